@@ -1,0 +1,74 @@
+#include "platform/rtl/DateTime.h"
+
+#include <cmath>
+
+#include "platform/rtl/Exception.h"
+
+namespace rtl {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+
+// Splits a TDateTime into whole days and milliseconds of the day. Negative
+// values keep the Delphi convention: the fraction is the time regardless of sign.
+void Split(TDateTime dt, qint64& days, qint64& msecs) {
+  double whole = std::trunc(dt);
+  double frac = std::fabs(dt - whole);
+  days = static_cast<qint64>(whole);
+  msecs = std::llround(frac * MSecsPerDay);
+  if (msecs >= static_cast<qint64>(MSecsPerDay)) {
+    msecs -= static_cast<qint64>(MSecsPerDay);
+    days += dt < 0 ? -1 : 1;
+  }
+}
+}  // namespace
+
+TDateTime EncodeDate(int year, int month, int day) {
+  QDate d(year, month, day);
+  if (!d.isValid() || year < 1 || year > 9999)
+    throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+  return static_cast<double>(kEpoch.daysTo(d));
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec) {
+  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
+    throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+  return ((hour * 3600.0 + min * 60.0 + sec) * 1000.0 + msec) / MSecsPerDay;
+}
+
+void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
+  qint64 days, ms;
+  Split(dt, days, ms);
+  QDate d = kEpoch.addDays(days);
+  year = d.year();
+  month = d.month();
+  day = d.day();
+}
+
+void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
+  qint64 days, ms;
+  Split(dt, days, ms);
+  hour = static_cast<int>(ms / 3600000);
+  min = static_cast<int>(ms / 60000 % 60);
+  sec = static_cast<int>(ms / 1000 % 60);
+  msec = static_cast<int>(ms % 1000);
+}
+
+TDateTime FromQDate(const QDate& d) { return static_cast<double>(kEpoch.daysTo(d)); }
+
+TDateTime FromQDateTime(const QDateTime& dt) {
+  double days = static_cast<double>(kEpoch.daysTo(dt.date()));
+  double frac = dt.time().msecsSinceStartOfDay() / MSecsPerDay;
+  return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime ToQDateTime(TDateTime dt) {
+  qint64 days, ms;
+  Split(dt, days, ms);
+  return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
+TDateTime Date() { return FromQDate(QDate::currentDate()); }
+
+}  // namespace rtl

@@ -1,0 +1,67 @@
+#pragma once
+// Message boxes and modal dialogs, with one seam that tests answer.
+//
+// Every modal dialog and message box of the program goes through ShowModal
+// or MessageDlg here. When a test answerer is installed it is asked instead
+// of showing anything, so no test ever blocks on a dialog.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+
+// A set of dialog buttons.
+class TMsgDlgButtons {
+ public:
+  constexpr TMsgDlgButtons() = default;
+  constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
+    for (TMsgDlgBtn b : buttons) FBits |= 1u << b;
+  }
+  constexpr bool Contains(TMsgDlgBtn b) const { return FBits & (1u << b); }
+  constexpr TMsgDlgButtons& operator<<(TMsgDlgBtn b) { FBits |= 1u << b; return *this; }
+  constexpr TMsgDlgButtons& operator>>(TMsgDlgBtn b) { FBits &= ~(1u << b); return *this; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr unsigned Bits() const { return FBits; }
+  constexpr bool operator==(const TMsgDlgButtons&) const = default;
+
+ private:
+  unsigned FBits = 0;
+};
+
+// Modal results.
+enum TModalResult : int {
+  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+  mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+};
+
+// What a test answerer is told about the dialog it answers.
+struct DialogRequest {
+  QString Kind;     // "MessageDlg" for a message box, else the dialog's objectName
+  QString Caption;  // window caption
+  QString Text;     // message text (message boxes)
+  TMsgDlgType DlgType = mtCustom;
+  TMsgDlgButtons Buttons;
+  QDialog* Dialog = nullptr;  // the dialog for ShowModal, so a test may inspect or grab it
+};
+
+using DialogAnswerer = std::function<int(const DialogRequest&)>;
+
+namespace vcl {
+
+// Installs (or with an empty function removes) the test answerer.
+void SetDialogAnswerer(DialogAnswerer answerer);
+bool HasDialogAnswerer();
+
+// Asks the installed test answerer (only call when HasDialogAnswerer()).
+int AnswerRequest(const DialogRequest& req);
+
+// Runs a dialog modally and returns its modal result.
+int ShowModal(QDialog* dialog);
+
+}  // namespace vcl
+
+// The standard message box: caption by type, buttons in the standard order.
+int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx);
