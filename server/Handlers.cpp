@@ -12,6 +12,7 @@ namespace {
 const ServerFamily* const kFamilies[] = {
     &CoreFamily,
     &ServerInfoHandlers,
+    &DiagnosticHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

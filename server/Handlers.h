@@ -100,6 +100,7 @@ void InitDatabase(Store& db, const InitSettings& settings);
 // The families (each in its own handlers_<family>.cpp).
 extern const ServerFamily CoreFamily;
 extern const ServerFamily ServerInfoHandlers;
+extern const ServerFamily DiagnosticHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

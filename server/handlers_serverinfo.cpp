@@ -57,9 +57,11 @@ const SeedMessage kMessages[] = {
 
 void Seed(Store& db, const InitSettings&) {
   db.Sql("INSERT INTO server_info_items(id, int_value, text_value) VALUES(?, ?, ?)").With(0, 0, "UTF-8").Run();
-  db.Sql("INSERT INTO server_info_items(id, int_value) VALUES(?, ?)").With(1, 1).Run();
-  db.Sql("INSERT INTO server_info_items(id, int_value) VALUES(?, ?)").With(5, 0).Run();
-  db.Sql("INSERT INTO server_info_items(id) VALUES(?)").With(7).Run();  // the server time, filled per call
+  // Items without a text carry the server's null text.
+  db.Sql("INSERT INTO server_info_items(id, int_value, text_value) VALUES(?, ?, ?)").With(1, 1, "RES_NULL").Run();
+  db.Sql("INSERT INTO server_info_items(id, int_value, text_value) VALUES(?, ?, ?)").With(5, 0, "RES_NULL").Run();
+  // The server time, filled per call.
+  db.Sql("INSERT INTO server_info_items(id, int_value, text_value) VALUES(?, ?, ?)").With(7, 0, "RES_NULL").Run();
   for (const SeedMessage& m : kMessages)
     db.Sql("INSERT INTO messages(number, key_text, text, cause, action, description) VALUES(?, ?, ?, ?, ?, ?)")
         .With(m.Number, m.Key, m.Text, m.Cause, m.Action, std::string("Message ") + std::to_string(m.Number))

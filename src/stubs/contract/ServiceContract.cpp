@@ -9,6 +9,7 @@ namespace {
 // One line per family.
 const Family* const kFamilies[] = {
     &ServerInfoFamily,
+    &DiagnosticFamily,
 };
 }  // namespace
 
