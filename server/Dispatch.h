@@ -5,14 +5,10 @@
 #include <vector>
 
 #include "platform/nqw32/wire/Wire.h"
+#include "server/CallCheck.h"
 #include "server/Handlers.h"
 
 namespace corvex {
-
-// Checks every record of a call against its service's row: number of records,
-// type codes, null flags, and array lengths against their count parameters.
-// Empty when sound, else what is wrong.
-std::string CheckCall(const svc::Service& def, const std::vector<nqw::wire::Value>& params);
 
 // Runs one call of a logged-in session and builds its reply. Never throws.
 nqw::wire::Reply DispatchCall(ServerContext& server, Store& db, const Session& caller,
