@@ -3,6 +3,7 @@
 #include "platform/win/Registry.h"
 #include "platform/win/VersionResource.h"
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "support/TempEnv.h"
 
@@ -146,4 +147,18 @@ TEST_F(VantorRegistryTest, LegacyTreeCopiedOnlyWhenNewRootIsMissing) {
   reg.WriteInteger(QStringLiteral("Port"), 1);
   MigrateLegacyRegistry();
   EXPECT_FALSE(ReadServerConfig(QStringLiteral("Newer"), d));
+}
+
+// Without a product version the program key cannot be formed: the trace still
+// comes up, with its defaults, and the registry lines are switched back on.
+TEST_F(VantorRegistryTest, TraceComesUpWithoutVersionInformation) {
+  FreeQvgTrace();
+  UseVersion(QString(), QString());
+  TQvgTrace* t = nullptr;
+  EXPECT_NO_THROW(t = QvgTrace());
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->Active());
+  EXPECT_EQ(t->Flags(), DefaultTraceFlags);
+  EXPECT_FALSE(RegistryTraceOff());
+  FreeQvgTrace();
 }
