@@ -165,8 +165,8 @@ TEST_F(TraceTest, SettingsSaveAndLoadThroughRegistry) {
   EXPECT_EQ(loaded->Flags(), 5u);
   EXPECT_FALSE(loaded->PrintTime);
   EXPECT_EQ(loaded->LocalFilename, QStringLiteral("/tmp/t.log"));
-  EXPECT_EQ(loaded->ClassList(), (QStringList{QStringLiteral("TBASE"), QStringLiteral("TOTHER")}));
-  EXPECT_EQ(loaded->ClassAndAncestorList(), QStringList{QStringLiteral("TDERIVED")});
+  EXPECT_EQ(loaded->ClassList(), (QStringList{QStringLiteral("TBase"), QStringLiteral("TOther")}));
+  EXPECT_EQ(loaded->ClassAndAncestorList(), QStringList{QStringLiteral("TDerived")});
   loaded->AddObserver(&Capture);
 }
 
