@@ -1,0 +1,628 @@
+// libnqw32.so: the transport library. Holds the one server connection of the
+// process, the blocks it hands out by handle, and turns parameter records into
+// call frames and reply values back into records.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/nqw32/nqw32.h"
+#include "platform/nqw32/wire/Channel.h"
+#include "platform/nqw32/wire/EnvAddress.h"
+
+using namespace nqw::wire;
+
+namespace {
+
+// ---- blocks by handle --------------------------------------------------------
+
+// Handles count up and are never reused, so a stale handle can only miss.
+class HandleTable {
+ public:
+  TNqwHandle Allocate(uint32_t size) {
+    std::lock_guard lock(FMutex);
+    TNqwHandle h;
+    do {
+      h = ++FNext;
+    } while (h == 0 || FBlocks.count(h));
+    Block& b = FBlocks[h];
+    b.Data.reset(new (std::nothrow) char[size ? size : 1]());
+    if (!b.Data) {
+      FBlocks.erase(h);
+      return 0;
+    }
+    b.Size = size;
+    return h;
+  }
+  void Free(TNqwHandle h) {
+    std::lock_guard lock(FMutex);
+    FBlocks.erase(h);
+  }
+  void* Pointer(TNqwHandle h, uint32_t* size) {
+    std::lock_guard lock(FMutex);
+    auto it = FBlocks.find(h);
+    if (it == FBlocks.end()) {
+      if (size) *size = 0;
+      return nullptr;
+    }
+    if (size) *size = it->second.Size;
+    return it->second.Data.get();
+  }
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> Data;
+    uint32_t Size = 0;
+  };
+  std::mutex FMutex;
+  std::unordered_map<TNqwHandle, Block> FBlocks;
+  TNqwHandle FNext = 0;
+};
+
+// Never destroyed: blocks may be freed from thread exits after static teardown began.
+HandleTable& Blocks() {
+  static HandleTable* table = new HandleTable;
+  return *table;
+}
+
+TNqwHandle AllocText(const std::string& s) {
+  TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(s.size() + 1));
+  if (h) std::memcpy(Blocks().Pointer(h, nullptr), s.c_str(), s.size() + 1);
+  return h;
+}
+
+// The blocks of the last reply read on this thread; they live until the next
+// call on the thread, so the caller can read its outputs at leisure.
+struct ThreadBlocks {
+  std::vector<TNqwHandle> Handles;
+  void Release() {
+    for (TNqwHandle h : Handles) Blocks().Free(h);
+    Handles.clear();
+  }
+  ~ThreadBlocks() { Release(); }
+};
+thread_local ThreadBlocks tLastReply;
+
+// ---- records <-> values --------------------------------------------------------
+
+// Reads an input record into a value, checking every handle and size; records
+// the handles met so the library can release them after the call.
+bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, int depth, std::string& error) {
+  if (depth > MaxDepth) {
+    error = "records nested too deeply";
+    return false;
+  }
+  v = Value();
+  v.Type = rec.Type;
+  v.Null = rec.Null != 0;
+  int32_t base = BaseType(rec.Type);
+  if (base < 0 || IsOutput(rec.Type)) {
+    error = "unknown type code " + std::to_string(rec.Type);
+    return false;
+  }
+  if (base == TText || IsArrayBase(base) || base == THash) {
+    TNqwHandle h = base == TText ? rec.Value.Text : rec.Value.Array.First;
+    if (h) seen.push_back(h);
+  }
+  if (v.Null) return true;
+  switch (base) {
+    case TInt: v.Int = rec.Value.Int; return true;
+    case TReal: v.Real = rec.Value.Real; return true;
+    case TDate: std::memcpy(v.Date.data(), rec.Value.Bytes, 8); return true;
+    case TText: {
+      uint32_t size = 0;
+      const char* p = static_cast<const char*>(Blocks().Pointer(rec.Value.Text, &size));
+      const void* nul = p ? std::memchr(p, 0, size) : nullptr;
+      if (!nul) {
+        error = "text record with a handle the library did not issue";
+        return false;
+      }
+      v.Text.assign(p, static_cast<const char*>(nul) - p);
+      return true;
+    }
+    default: {
+      int32_t n = rec.Value.Array.Count;
+      if (n <= 0) return true;
+      size_t each = base == THash ? sizeof(TNqwHashEntry) : sizeof(TNqwValue);
+      uint32_t size = 0;
+      const char* p = static_cast<const char*>(Blocks().Pointer(rec.Value.Array.First, &size));
+      if (!p || size / each < static_cast<uint32_t>(n)) {
+        error = "array record with a handle the library did not issue or a block too small";
+        return false;
+      }
+      v.Items.resize(n);
+      if (base == THash) v.Keys.resize(n);
+      for (int32_t i = 0; i < n; ++i) {
+        TNqwValue elem;
+        if (base == THash) {
+          TNqwHashEntry entry;
+          std::memcpy(&entry, p + i * each, each);
+          uint32_t ksize = 0;
+          const char* k = static_cast<const char*>(Blocks().Pointer(entry.Key, &ksize));
+          const void* nul = k ? std::memchr(k, 0, ksize) : nullptr;
+          if (!nul) {
+            error = "hash key with a handle the library did not issue";
+            return false;
+          }
+          seen.push_back(entry.Key);
+          v.Keys[i].assign(k, static_cast<const char*>(nul) - k);
+          elem = entry.Value;
+        } else {
+          std::memcpy(&elem, p + i * each, each);
+        }
+        if (!ReadRecord(elem, v.Items[i], seen, depth + 1, error)) return false;
+      }
+      std::string err = CheckValue(v);
+      if (!err.empty()) {
+        error = err;
+        return false;
+      }
+      return true;
+    }
+  }
+}
+
+// Writes a value into a record, with blocks of its own for texts and elements.
+bool FillRecord(const Value& v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
+  rec.Null = v.Null ? 1 : 0;
+  std::memset(rec.Value.Bytes, 0, 8);
+  int32_t base = BaseType(v.Type);
+  if (v.Null) return true;
+  switch (base) {
+    case TInt: rec.Value.Int = v.Int; return true;
+    case TReal: rec.Value.Real = v.Real; return true;
+    case TDate: std::memcpy(rec.Value.Bytes, v.Date.data(), 8); return true;
+    case TText:
+      rec.Value.Text = AllocText(v.Text);
+      owned.push_back(rec.Value.Text);
+      return rec.Value.Text != 0;
+    default: {
+      size_t each = base == THash ? sizeof(TNqwHashEntry) : sizeof(TNqwValue);
+      size_t n = v.Items.size();
+      if (n > 0x7fffffffu / each) return false;
+      TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(n * each));
+      if (!h) return false;
+      owned.push_back(h);
+      rec.Value.Array.Count = static_cast<int32_t>(n);
+      rec.Value.Array.First = h;
+      char* p = static_cast<char*>(Blocks().Pointer(h, nullptr));
+      for (size_t i = 0; i < n; ++i) {
+        TNqwValue elem{};
+        elem.Type = v.Items[i].Type;
+        if (!FillRecord(v.Items[i], elem, owned)) return false;
+        if (base == THash) {
+          TNqwHashEntry entry{};
+          entry.Key = AllocText(i < v.Keys.size() ? v.Keys[i] : std::string());
+          owned.push_back(entry.Key);
+          entry.Value = elem;
+          std::memcpy(p + i * each, &entry, each);
+        } else {
+          std::memcpy(p + i * each, &elem, each);
+        }
+      }
+      return true;
+    }
+  }
+}
+
+// Frees what a record has attached (texts, elements, keys), depth-first.
+void ReleaseRecord(const TNqwValue& rec, int depth) {
+  int32_t base = BaseType(rec.Type);
+  if (base == TText) {
+    Blocks().Free(rec.Value.Text);
+  } else if ((IsArrayBase(base) || base == THash) && depth <= MaxDepth) {
+    uint32_t size = 0;
+    const char* p = static_cast<const char*>(Blocks().Pointer(rec.Value.Array.First, &size));
+    size_t each = base == THash ? sizeof(TNqwHashEntry) : sizeof(TNqwValue);
+    if (p) {
+      size_t n = std::min<size_t>(rec.Value.Array.Count > 0 ? rec.Value.Array.Count : 0, size / each);
+      for (size_t i = 0; i < n; ++i) {
+        if (base == THash) {
+          TNqwHashEntry entry;
+          std::memcpy(&entry, p + i * each, each);
+          Blocks().Free(entry.Key);
+          ReleaseRecord(entry.Value, depth + 1);
+        } else {
+          TNqwValue elem;
+          std::memcpy(&elem, p + i * each, each);
+          ReleaseRecord(elem, depth + 1);
+        }
+      }
+    }
+    Blocks().Free(rec.Value.Array.First);
+  }
+}
+
+// ---- connection state --------------------------------------------------------
+
+struct State {
+  std::mutex Lock;  // guards everything below and the socket's request/reply turns
+  bool Initialised = false;
+  std::string Host, AppPassword;
+  int Port = 0;
+  Client Channel;
+  int32_t OperatorId = 0, SessionId = 0;
+  int32_t Errno = 0;
+  std::string Errmsg;
+  TNqwEventHandler Handler = nullptr;
+  std::FILE* Trace = nullptr;
+  int32_t LongConversion = 0;
+};
+
+State& S() {
+  static State* s = new State;
+  return *s;
+}
+
+void SetError(State& s, int32_t no, const std::string& text) {
+  s.Errno = no;
+  s.Errmsg = text;
+}
+
+void TraceLine(State& s, const std::string& line) {
+  if (!s.Trace) return;
+  char stamp[32];
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+  std::fprintf(s.Trace, "%s %s\n", stamp, line.c_str());
+  std::fflush(s.Trace);
+}
+
+// Exchanges under the state lock; a transport failure drops the session.
+bool Exchange(State& s, const Request& r, Reply& reply) {
+  std::string error;
+  if (!s.Channel.IsOpen()) {
+    SetError(s, nqweNotConnected, "Not connected to the server");
+    return false;
+  }
+  if (!s.Channel.Exchange(r, reply, error)) {
+    s.OperatorId = s.SessionId = 0;
+    SetError(s, nqweConnectionLost, "Connection to the server lost: " + error);
+    TraceLine(s, "transport failure: " + error);
+    return false;
+  }
+  return true;
+}
+
+std::string Str(const char* p) { return p ? std::string(p) : std::string(); }
+
+int32_t Connect(Request& r) {
+  State& s = S();
+  std::lock_guard lock(s.Lock);
+  if (!s.Initialised) {
+    SetError(s, nqweNotInitialised, "The transport library is not initialised");
+    return 0;
+  }
+  if (s.Channel.IsOpen()) {
+    Reply ignored;
+    Request bye;
+    bye.RequestKind = Kind::Disconnect;
+    Exchange(s, bye, ignored);
+    s.Channel.Close();
+  }
+  s.OperatorId = s.SessionId = 0;
+  std::string error;
+  if (!s.Channel.Open(s.Host, s.Port, error)) {
+    SetError(s, nqweUnreachable, "Cannot reach the server: " + error);
+    TraceLine(s, "connect failed: " + error);
+    return 0;
+  }
+  r.Connect.AppPassword = s.AppPassword;
+  Reply reply;
+  if (!Exchange(s, r, reply)) return 0;
+  TraceLine(s, "connect user=" + r.Connect.User + " status=" + std::to_string(reply.Status));
+  if (reply.Status != 1) {
+    SetError(s, reply.Errno, reply.Errmsg);
+    s.Channel.Close();
+    return 0;
+  }
+  s.OperatorId = reply.OperatorId;
+  s.SessionId = reply.SessionId;
+  SetError(s, 0, std::string());
+  return 1;
+}
+
+// Reads a workstation environment file (or, without one, the WSNADDR variable).
+bool ReadEnvironment(State& s, const std::string& file) {
+  std::string addr, appPassword;
+  bool haveAddr = false;
+  if (!file.empty()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+      if (name.find("WSNADDR") != std::string::npos) {
+        addr = value;
+        haveAddr = true;
+      } else if (name.find("OBE_TUXEDO_APP_PW") != std::string::npos) {
+        appPassword = value;
+      }
+    }
+  } else if (const char* env = std::getenv("WSNADDR")) {
+    addr = env;
+    haveAddr = true;
+  }
+  if (!haveAddr) return false;
+  std::string host, port;
+  SplitWsnAddr(addr, host, port);
+  char* end = nullptr;
+  long p = std::strtol(port.c_str(), &end, 10);
+  if (host.empty() || port.empty() || *end || p <= 0 || p > 65535) return false;
+  s.Host = host;
+  s.Port = static_cast<int>(p);
+  s.AppPassword = appPassword;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t nqwInit(const char* appCode, const char* msgDir, const char* tempDir, const char* envFile) {
+  (void)appCode;
+  (void)msgDir;
+  (void)tempDir;
+  State& s = S();
+  std::lock_guard lock(s.Lock);
+  if (!ReadEnvironment(s, Str(envFile))) {
+    SetError(s, nqweEnvFile, "Cannot read the server address from the environment file " + Str(envFile));
+    return 0;
+  }
+  s.Initialised = true;
+  SetError(s, 0, std::string());
+  return 1;
+}
+
+int32_t nqwConnectFlagsCX(const char* user, const char* password, const char* newPassword, const char* host,
+                          int32_t flags, int32_t clientType, const char* clientVersion, const char* extra) {
+  Request r;
+  r.RequestKind = Kind::Connect;
+  r.Connect.User = Str(user);
+  r.Connect.Password = Str(password);
+  r.Connect.HasNewPassword = newPassword != nullptr;
+  r.Connect.NewPassword = Str(newPassword);
+  r.Connect.Host = Str(host);
+  r.Connect.Flags = flags;
+  r.Connect.ClientType = clientType;
+  r.Connect.ClientVersion = Str(clientVersion);
+  r.Connect.Extra = Str(extra);
+  return Connect(r);
+}
+
+int32_t nqwConnectExternalFlagsCX(const char* user, const void* token, uint16_t tokenLength, const char* host,
+                                  int32_t flags, int32_t clientType, const char* clientVersion, const char* extra) {
+  Request r;
+  r.RequestKind = Kind::ConnectExternal;
+  r.Connect.User = Str(user);
+  if (token && tokenLength) r.Connect.Token.assign(static_cast<const char*>(token), tokenLength);
+  r.Connect.Host = Str(host);
+  r.Connect.Flags = flags;
+  r.Connect.ClientType = clientType;
+  r.Connect.ClientVersion = Str(clientVersion);
+  r.Connect.Extra = Str(extra);
+  return Connect(r);
+}
+
+int32_t nqwDisconnect(void) {
+  State& s = S();
+  std::lock_guard lock(s.Lock);
+  if (s.Channel.IsOpen()) {
+    Request r;
+    r.RequestKind = Kind::Disconnect;
+    Reply reply;
+    Exchange(s, r, reply);
+    s.Channel.Close();
+    TraceLine(s, "disconnect");
+  }
+  s.OperatorId = s.SessionId = 0;
+  return 1;
+}
+
+int32_t nqwOperatorGetId(void) {
+  std::lock_guard lock(S().Lock);
+  return S().OperatorId;
+}
+
+int32_t nqwOperatorGetSessionId(void) {
+  std::lock_guard lock(S().Lock);
+  return S().SessionId;
+}
+
+void nqwSetLongConversion(int32_t mode) {
+  std::lock_guard lock(S().Lock);
+  S().LongConversion = mode;
+}
+
+int32_t nqwGetErrno(void) {
+  std::lock_guard lock(S().Lock);
+  return S().Errno;
+}
+
+const char* nqwErrmsg(void) {
+  thread_local std::string copy;
+  std::lock_guard lock(S().Lock);
+  copy = S().Errmsg;
+  return copy.c_str();
+}
+
+int32_t nqwEventSetHandlerx(TNqwEventHandler handler) {
+  std::lock_guard lock(S().Lock);
+  S().Handler = handler;
+  return 1;
+}
+
+int32_t nqwEventCheck(int32_t* eventCount) {
+  State& s = S();
+  Reply reply;
+  TNqwEventHandler handler;
+  bool alive;
+  {
+    std::lock_guard lock(s.Lock);
+    Request r;
+    r.RequestKind = Kind::EventCheck;
+    if (!Exchange(s, r, reply)) {
+      if (eventCount) *eventCount = 0;
+      return 0;
+    }
+    alive = reply.Status == 1;
+    if (!alive) {
+      SetError(s, reply.Errno, reply.Errmsg);
+      s.Channel.Close();
+      s.OperatorId = s.SessionId = 0;
+    }
+    handler = s.Handler;
+  }
+  // The handler runs without the lock: it may call back into the library.
+  if (eventCount) *eventCount = static_cast<int32_t>(reply.Events.size());
+  for (const Event& e : reply.Events) {
+    std::vector<TNqwHandle> owned;
+    TNqwValue rec{};
+    rec.Type = e.Param.Type;
+    bool ok = FillRecord(e.Param, rec, owned);
+    if (ok && handler) handler(e.Name.c_str(), &rec);
+    for (TNqwHandle h : owned) Blocks().Free(h);
+  }
+  return alive ? 1 : 0;
+}
+
+int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwValue* result, int32_t count,
+                       TNqwValue* first) {
+  State& s = S();
+  tLastReply.Release();
+  Request r;
+  r.RequestKind = Kind::Call;
+  r.Call.Service = Str(service);
+  std::memcpy(r.Call.Date.data(), date.Bytes, 8);
+  r.Call.Mode = eight;
+
+  // Read the input records, checking every handle; the blocks they name are
+  // the library's from now on and are released whatever the outcome.
+  std::vector<TNqwHandle> inputs;
+  std::string error;
+  bool ok = result != nullptr && count >= 0 && static_cast<uint32_t>(count) <= MaxParams &&
+            (count == 0 || first != nullptr) && service != nullptr;
+  if (!ok) error = "bad call arguments";
+  for (int32_t i = 0; ok && i < count; ++i) {
+    Value& v = r.Call.Params.emplace_back();
+    if (IsOutput(first[i].Type)) {
+      ok = BaseType(first[i].Type) >= 0;
+      v = Value::MakeNull(first[i].Type);
+      if (!ok) error = "unknown type code " + std::to_string(first[i].Type);
+    } else {
+      ok = ReadRecord(first[i], v, inputs, 0, error);
+    }
+    if (!ok) error = "parameter " + std::to_string(i + 1) + ": " + error;
+  }
+  auto releaseInputs = [&] {
+    for (int32_t i = 0; i < count && first; ++i)
+      if (!IsOutput(first[i].Type)) ReleaseRecord(first[i], 0);
+    for (TNqwHandle h : inputs) Blocks().Free(h);
+  };
+  if (!ok) {
+    releaseInputs();
+    std::lock_guard lock(s.Lock);
+    SetError(s, nqweBadRecord, error);
+    TraceLine(s, "call " + r.Call.Service + " refused: " + error);
+    return 0;
+  }
+  releaseInputs();
+
+  std::lock_guard lock(s.Lock);
+  Reply reply;
+  if (!Exchange(s, r, reply)) return 0;
+  TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
+                   std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
+  if (reply.Status != 1) {
+    SetError(s, reply.Errno, reply.Errmsg);
+    return 0;
+  }
+  // The reply must match the output records exactly before anything is written.
+  size_t outs = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (IsOutput(first[i].Type)) {
+      if (outs >= reply.Outputs.size() || BaseType(reply.Outputs[outs].Type) != BaseType(first[i].Type)) {
+        SetError(s, nqweBadReply, "The server's reply does not match the call's outputs");
+        return 0;
+      }
+      ++outs;
+    }
+  if (outs != reply.Outputs.size() || BaseType(reply.Result.Type) != TInt) {
+    SetError(s, nqweBadReply, "The server's reply does not match the call's outputs");
+    return 0;
+  }
+  outs = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (IsOutput(first[i].Type)) {
+      if (!FillRecord(reply.Outputs[outs++], first[i], tLastReply.Handles)) {
+        SetError(s, nqweBadReply, "Out of memory for the call's outputs");
+        return 0;
+      }
+    }
+  result->Null = 0;
+  result->Type = TInt;
+  result->Value.Int = reply.Result.Int;
+  SetError(s, reply.Errno, reply.Errmsg);
+  return 1;
+}
+
+TNqwHandle nqwMalloc(uint32_t size) { return Blocks().Allocate(size); }
+
+TNqwHandle nqwMallocString(const char* text) { return AllocText(Str(text)); }
+
+void nqwFree(TNqwHandle block) { Blocks().Free(block); }
+
+int32_t nqwFreeVariantArray(int32_t lastIndex, TNqwValue* first) {
+  if (!first) return 0;
+  for (int32_t i = 0; i <= lastIndex; ++i) ReleaseRecord(first[i], 0);
+  return 1;
+}
+
+void nqwTraceOn(const char* fileName) {
+  State& s = S();
+  std::lock_guard lock(s.Lock);
+  if (s.Trace) std::fclose(s.Trace);
+  s.Trace = nullptr;
+  if (!fileName) return;
+  mode_t old = ::umask(077);
+  s.Trace = std::fopen(fileName, "a");
+  ::umask(old);
+}
+
+void nqwTraceOff(void) {
+  State& s = S();
+  std::lock_guard lock(s.Lock);
+  if (s.Trace) std::fclose(s.Trace);
+  s.Trace = nullptr;
+}
+
+void* nqwHandleToPointer(TNqwHandle block, uint32_t* size) { return Blocks().Pointer(block, size); }
+
+int32_t nqwTxControl(int32_t operation) {
+  State& s = S();
+  std::lock_guard lock(s.Lock);
+  Request r;
+  r.RequestKind = Kind::TxControl;
+  r.TxOperation = operation;
+  Reply reply;
+  if (!Exchange(s, r, reply)) return 0;
+  SetError(s, reply.Errno, reply.Errmsg);
+  return reply.Status;
+}
+
+}  // extern "C"

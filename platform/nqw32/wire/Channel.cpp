@@ -1,0 +1,128 @@
+#include "platform/nqw32/wire/Channel.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace nqw::wire {
+
+namespace {
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+// 1 read, 0 closed at once, -1 failed or closed part-way.
+int ReadAll(int fd, char* p, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t k = ::recv(fd, p + got, n - got, 0);
+    if (k < 0 && errno == EINTR) continue;
+    if (k == 0) return got == 0 ? 0 : -1;
+    if (k < 0) return -1;
+    got += static_cast<size_t>(k);
+  }
+  return 1;
+}
+}  // namespace
+
+bool WriteFrame(int fd, std::string_view body) {
+  uint32_t n = static_cast<uint32_t>(body.size());
+  char len[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+  // One buffer for small frames keeps them in one segment.
+  if (body.size() < 4096) {
+    std::string buf(len, 4);
+    buf.append(body);
+    return WriteAll(fd, buf.data(), buf.size());
+  }
+  return WriteAll(fd, len, 4) && WriteAll(fd, body.data(), body.size());
+}
+
+std::string ReadFrame(int fd, std::string& body, uint32_t maxSize) {
+  unsigned char len[4];
+  int r = ReadAll(fd, reinterpret_cast<char*>(len), 4);
+  if (r == 0) return "closed";
+  if (r < 0) return "connection lost";
+  uint32_t n = uint32_t(len[0]) | uint32_t(len[1]) << 8 | uint32_t(len[2]) << 16 | uint32_t(len[3]) << 24;
+  if (n == 0 || n > maxSize) return "bad frame length";
+  body.resize(n);
+  if (ReadAll(fd, body.data(), n) != 1) return "connection lost";
+  return {};
+}
+
+int ConnectTcp(const std::string& host, int port, std::string& error) {
+  if (port <= 0 || port > 65535) {
+    error = "bad port " + std::to_string(port);
+    return -1;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res);
+  if (rc != 0) {
+    error = "cannot resolve " + host + ": " + gai_strerror(rc);
+    return -1;
+  }
+  int fd = -1;
+  for (addrinfo* a = res; a; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) break;
+    ::close(fd);
+    fd = -1;
+  }
+  ::freeaddrinfo(res);
+  if (fd < 0) {
+    error = "cannot connect to " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    return -1;
+  }
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+Client::~Client() { Close(); }
+
+bool Client::Open(const std::string& host, int port, std::string& error) {
+  Close();
+  FFd = ConnectTcp(host, port, error);
+  return FFd >= 0;
+}
+
+void Client::Close() {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+}
+
+bool Client::Exchange(const Request& r, Reply& reply, std::string& error) {
+  if (FFd < 0) {
+    error = "not connected";
+    return false;
+  }
+  std::string body;
+  if (!WriteFrame(FFd, EncodeRequest(r))) {
+    error = "connection lost";
+  } else if (std::string err = ReadFrame(FFd, body); !err.empty()) {
+    error = err == "closed" ? "connection closed by the server" : err;
+  } else if (std::string derr = DecodeReply(r.RequestKind, body, reply); !derr.empty()) {
+    error = "bad reply: " + derr;
+  } else {
+    return true;
+  }
+  Close();
+  return false;
+}
+
+}  // namespace nqw::wire

@@ -1,0 +1,38 @@
+#pragma once
+// Frames over a TCP socket, and the client side of one server connection.
+#include <string>
+#include <string_view>
+
+#include "platform/nqw32/wire/Wire.h"
+
+namespace nqw::wire {
+
+// Writes length and body; false when the peer is gone.
+bool WriteFrame(int fd, std::string_view body);
+// Reads one frame body; an empty answer on success, else what went wrong
+// ("closed" when the peer closed before a frame began).
+std::string ReadFrame(int fd, std::string& body, uint32_t maxSize = MaxFrameSize);
+
+// A connected TCP socket to host:port, or -1 with the reason in error.
+int ConnectTcp(const std::string& host, int port, std::string& error);
+
+// One connection to the server: a request goes out, its reply comes back.
+class Client {
+ public:
+  Client() = default;
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool Open(const std::string& host, int port, std::string& error);
+  void Close();
+  bool IsOpen() const { return FFd >= 0; }
+  // Sends r and decodes the reply; false (with error) when the transport
+  // failed, after which the connection is closed.
+  bool Exchange(const Request& r, Reply& reply, std::string& error);
+
+ private:
+  int FFd = -1;
+};
+
+}  // namespace nqw::wire

@@ -1,0 +1,89 @@
+#include "server/CallLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace corvex {
+
+namespace {
+void AppendText(std::string& out, const std::string& s) {
+  out += '"';
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+void AppendValue(std::string& out, const nqw::wire::Value& v) {
+  using namespace nqw::wire;
+  if (v.Null) {
+    out += "null";
+    return;
+  }
+  char buf[40];
+  switch (BaseType(v.Type)) {
+    case TInt: out += std::to_string(v.Int); break;
+    case TReal: std::snprintf(buf, sizeof buf, "%.17g", v.Real); out += buf; break;
+    case TText: AppendText(out, v.Text); break;
+    default:
+      out += '[';
+      for (size_t i = 0; i < v.Items.size(); ++i) {
+        if (i) out += ',';
+        AppendValue(out, v.Items[i]);
+      }
+      out += ']';
+      break;
+  }
+}
+}  // namespace
+
+std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params) {
+  std::string line(def.Name);
+  line += " session=" + std::to_string(sessionId);
+  for (size_t i = 0; i < params.size() && i < def.Params.size(); ++i) {
+    const svc::Param& p = def.Params[i];
+    if (p.Direction != svc::Dir::In) continue;
+    line += ' ' + std::to_string(i + 1) + '=';
+    if (p.Secret)
+      line += "******";
+    else
+      AppendValue(line, params[i]);
+  }
+  return line;
+}
+
+CallLog::~CallLog() {
+  if (FFile) std::fclose(FFile);
+}
+
+bool CallLog::Open(const std::string& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  FFile = ::fdopen(fd, "a");
+  return FFile != nullptr;
+}
+
+void CallLog::Write(const std::string& line) {
+  std::lock_guard lock(FMutex);
+  if (!FFile) return;
+  std::fputs(line.c_str(), FFile);
+  std::fputc('\n', FFile);
+  std::fflush(FFile);
+}
+
+}  // namespace corvex

@@ -1,0 +1,28 @@
+#pragma once
+// The call log: one line per service call with its decoded inputs, so tests
+// and administrators can see what arrived. Secret inputs are masked.
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/nqw32/wire/Wire.h"
+#include "src/stubs/contract/ServiceContract.h"
+
+namespace corvex {
+
+// "SERVICE session=N 1=5 2=\"text\" 3=[1,2]" (outputs left out).
+std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params);
+
+class CallLog {
+ public:
+  ~CallLog();
+  bool Open(const std::string& file);
+  void Write(const std::string& line);
+
+ private:
+  std::mutex FMutex;
+  std::FILE* FFile = nullptr;
+};
+
+}  // namespace corvex

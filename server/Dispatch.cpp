@@ -1,0 +1,88 @@
+#include "server/Dispatch.h"
+
+#include <ctime>
+#include <exception>
+
+#include "platform/nqw32/nqw32.h"
+
+namespace corvex {
+
+using namespace nqw::wire;
+
+namespace {
+Reply Refuse(int32_t no, std::string text) {
+  Reply r;
+  r.Status = 0;
+  r.Errno = no;
+  r.Errmsg = std::move(text);
+  return r;
+}
+
+std::string Stamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+}  // namespace
+
+void AddSessionTrace(Store& db, const Session& session, const std::string& line) {
+  db.Sql("INSERT INTO session_trace(session_id, operator_id, line) VALUES(?, ?, ?)")
+      .With(session.Id, session.OperatorId, Stamp() + " " + line)
+      .Run();
+}
+
+Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, CallRequest& call) {
+  std::string name = call.Service;
+  if (!name.empty() && name.back() == '&') name.pop_back();
+  const svc::Service* def = svc::FindService(name);
+  Handler handler = def ? Handlers().Find(def->Name) : nullptr;
+  std::string problem;
+  if (!def || !handler)
+    problem = "Service " + name + " is not available on this server";
+  else
+    problem = CheckCall(*def, call.Params);
+  try {
+    if (!problem.empty()) {
+      AddSessionTrace(db, caller, name + ": " + problem);
+      return Refuse(nqweBadRequest, problem);
+    }
+    server.Log.Write(FormatCall(*def, caller.Id, call.Params));
+
+    // Outputs start as empty values of their type.
+    for (size_t i = 0; i < call.Params.size(); ++i)
+      if (def->Params[i].Direction == svc::Dir::Out) {
+        int32_t type = call.Params[i].Type;
+        call.Params[i] = Value();
+        call.Params[i].Type = type;
+      }
+    CallContext ctx(server, db, caller, *def, call.Params);
+    int rc;
+    try {
+      rc = handler(ctx);
+    } catch (const std::exception& e) {
+      rc = ctx.Fail(std::string("Internal server error: ") + e.what());
+    }
+
+    Reply reply;
+    reply.Result = Value::MakeInt(rc);
+    for (size_t i = 0; i < call.Params.size(); ++i) {
+      if (def->Params[i].Direction != svc::Dir::Out) continue;
+      Value& out = call.Params[i];
+      // An empty text travels as the server's null text.
+      if (BaseType(out.Type) == TText && out.Text.empty()) out.Text = "RES_NULL";
+      reply.Outputs.push_back(std::move(out));
+    }
+    if (rc != 0 && !(def->Flags & svc::NoErrorText)) {
+      const std::string& err = reply.Outputs.back().Text;
+      if (err != "RES_NULL") AddSessionTrace(db, caller, name + ": " + err);
+    }
+    return reply;
+  } catch (const std::exception& e) {
+    return Refuse(nqweBadRequest, std::string("Internal server error: ") + e.what());
+  }
+}
+
+}  // namespace corvex

@@ -1,0 +1,142 @@
+#include "server/Handlers.h"
+
+#include <ctime>
+#include <stdexcept>
+
+namespace corvex {
+
+using nqw::wire::Value;
+
+namespace {
+// One line per family; the core (users, profiles, sessions) comes first.
+const ServerFamily* const kFamilies[] = {
+    &CoreFamily,
+    &ServerInfoHandlers,
+    &DiagnosticHandlers,
+};
+
+[[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
+  throw std::logic_error(std::string(def.Name) + " parameter " + std::to_string(no) + ": " + what);
+}
+
+std::vector<Value> Items(int32_t type, size_t n) { return std::vector<Value>(n, Value::MakeInt(0, type)); }
+}  // namespace
+
+std::span<const ServerFamily* const> ServerFamilies() { return kFamilies; }
+
+const HandlerRegistry& Handlers() {
+  static const HandlerRegistry* registry = [] {
+    auto* r = new HandlerRegistry;
+    for (const ServerFamily* f : kFamilies)
+      if (f->Register) f->Register(*r);
+    return r;
+  }();
+  return *registry;
+}
+
+void InitDatabase(Store& db, const InitSettings& settings) {
+  InTransaction(db, [&] {
+    for (const ServerFamily* f : kFamilies)
+      if (f->CreateSchema) f->CreateSchema(db);
+    for (const ServerFamily* f : kFamilies)
+      if (f->Seed) f->Seed(db, settings);
+  });
+}
+
+void HandlerRegistry::Add(std::string_view service, Handler handler) {
+  const svc::Service* def = svc::FindService(service);
+  if (!def) throw std::logic_error("no service table row for handler " + std::string(service));
+  FHandlers[def->Name] = handler;
+}
+
+Handler HandlerRegistry::Find(std::string_view service) const {
+  auto it = FHandlers.find(service);
+  return it == FHandlers.end() ? nullptr : it->second;
+}
+
+const Value& CallContext::At(int no) const {
+  if (no < 1 || static_cast<size_t>(no) > FParams.size()) Misuse(Def, no, "no such parameter");
+  return FParams[no - 1];
+}
+
+Value& CallContext::At(int no, svc::Dir dir) {
+  if (no < 1 || static_cast<size_t>(no) > FParams.size()) Misuse(Def, no, "no such parameter");
+  if (Def.Params[no - 1].Direction != dir) Misuse(Def, no, "wrong direction");
+  return FParams[no - 1];
+}
+
+int32_t CallContext::Int(int no) const { return At(no).Int; }
+double CallContext::Real(int no) const { return At(no).Real; }
+const std::string& CallContext::Text(int no) const { return At(no).Text; }
+
+std::vector<int32_t> CallContext::Ints(int no) const {
+  std::vector<int32_t> out;
+  for (const Value& v : At(no).Items) out.push_back(v.Int);
+  return out;
+}
+std::vector<double> CallContext::Reals(int no) const {
+  std::vector<double> out;
+  for (const Value& v : At(no).Items) out.push_back(v.Real);
+  return out;
+}
+std::vector<std::string> CallContext::Texts(int no) const {
+  std::vector<std::string> out;
+  for (const Value& v : At(no).Items) out.push_back(v.Text);
+  return out;
+}
+
+void CallContext::SetInt(int no, int32_t v) { At(no, svc::Dir::Out).Int = v; }
+void CallContext::SetReal(int no, double v) { At(no, svc::Dir::Out).Real = v; }
+void CallContext::SetText(int no, std::string v) { At(no, svc::Dir::Out).Text = std::move(v); }
+
+void CallContext::SetInts(int no, const std::vector<int32_t>& v) {
+  Value& out = At(no, svc::Dir::Out);
+  out.Items = Items(nqw::wire::TInt, v.size());
+  for (size_t i = 0; i < v.size(); ++i) out.Items[i].Int = v[i];
+}
+void CallContext::SetReals(int no, const std::vector<double>& v) {
+  Value& out = At(no, svc::Dir::Out);
+  out.Items = Items(nqw::wire::TReal, v.size());
+  for (size_t i = 0; i < v.size(); ++i) out.Items[i].Real = v[i];
+}
+void CallContext::SetTexts(int no, const std::vector<std::string>& v) {
+  Value& out = At(no, svc::Dir::Out);
+  out.Items = Items(nqw::wire::TText, v.size());
+  for (size_t i = 0; i < v.size(); ++i) out.Items[i].Text = v[i];
+}
+
+int CallContext::Fail(const std::string& text, int code) {
+  if (!(Def.Flags & svc::NoErrorText) && !FParams.empty()) FParams.back().Text = text;
+  return code;
+}
+
+bool CallContext::CheckOperator(int32_t operatorId) {
+  if (operatorId == Caller.OperatorId) return true;
+  Fail("Operator id " + std::to_string(operatorId) + " is not the caller's");
+  return false;
+}
+
+bool CallContext::CheckSession(int32_t sessionId) {
+  if (sessionId == Caller.Id) return true;
+  Fail("Session id " + std::to_string(sessionId) + " is not the caller's");
+  return false;
+}
+
+double NowAsDateTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  localtime_r(&ts.tv_sec, &tm);
+  // Days from 1970-01-01 to the local civil date (proleptic Gregorian).
+  int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
+  y -= m <= 2;
+  int era = (y >= 0 ? y : y - 399) / 400;
+  int yoe = y - era * 400;
+  int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  long days = era * 146097L + doe - 719468L;
+  double secs = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + ts.tv_nsec / 1e9;
+  return static_cast<double>(days + 25569) + secs / 86400.0;
+}
+
+}  // namespace corvex

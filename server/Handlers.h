@@ -1,0 +1,108 @@
+#pragma once
+// What a service handler sees, and how families of handlers are registered.
+//
+// A family of services adds one file handlers_<family>.cpp that defines a
+// ServerFamily (its handlers, its tables and its starter rows) and one line in
+// Families.cpp. Handlers read their inputs and write their outputs by the
+// parameter numbers (from 1) of the service table.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/nqw32/wire/Wire.h"
+#include "server/CallLog.h"
+#include "server/Sessions.h"
+#include "server/Store.h"
+#include "src/stubs/contract/ServiceContract.h"
+
+namespace corvex {
+
+// Shared by every connection of one server process.
+struct ServerContext {
+  std::string DbFile;
+  std::string AppPassword;  // empty: not checked
+  SessionTable Sessions;
+  CallLog Log;
+  int64_t StartedAt = 0;  // seconds since the epoch
+};
+
+class CallContext {
+ public:
+  CallContext(ServerContext& server, Store& db, const Session& caller, const svc::Service& def,
+              std::vector<nqw::wire::Value>& params)
+      : Server(server), Db(db), Caller(caller), Def(def), FParams(params) {}
+
+  ServerContext& Server;
+  Store& Db;
+  const Session& Caller;
+  const svc::Service& Def;
+
+  int32_t Int(int no) const;
+  double Real(int no) const;
+  const std::string& Text(int no) const;
+  std::vector<int32_t> Ints(int no) const;
+  std::vector<double> Reals(int no) const;
+  std::vector<std::string> Texts(int no) const;
+
+  void SetInt(int no, int32_t v);
+  void SetReal(int no, double v);
+  void SetText(int no, std::string v);
+  void SetInts(int no, const std::vector<int32_t>& v);
+  void SetReals(int no, const std::vector<double>& v);
+  void SetTexts(int no, const std::vector<std::string>& v);
+
+  // Puts text into the error-text output (the last one) and answers code.
+  int Fail(const std::string& text, int code = 1);
+  // The ids a caller sends must be its own; answers false after Fail otherwise.
+  bool CheckOperator(int32_t operatorId);
+  bool CheckSession(int32_t sessionId);
+
+ private:
+  nqw::wire::Value& At(int no, svc::Dir dir);
+  const nqw::wire::Value& At(int no) const;
+  std::vector<nqw::wire::Value>& FParams;
+};
+
+using Handler = int (*)(CallContext&);
+
+class HandlerRegistry {
+ public:
+  // Registers the handler of a service of the service table (else throws).
+  void Add(std::string_view service, Handler handler);
+  Handler Find(std::string_view service) const;
+
+ private:
+  std::unordered_map<std::string_view, Handler> FHandlers;
+};
+
+struct InitSettings {
+  std::string AdminUser = "admin";
+  std::string AdminPassword;
+};
+
+struct ServerFamily {
+  std::string_view Name;
+  void (*Register)(HandlerRegistry&);
+  void (*CreateSchema)(Store&);                    // may be null
+  void (*Seed)(Store&, const InitSettings&);       // may be null
+};
+
+std::span<const ServerFamily* const> ServerFamilies();
+const HandlerRegistry& Handlers();
+
+// Creates every family's tables and starter rows in an empty database.
+void InitDatabase(Store& db, const InitSettings& settings);
+
+// The families (each in its own handlers_<family>.cpp).
+extern const ServerFamily CoreFamily;
+extern const ServerFamily ServerInfoHandlers;
+extern const ServerFamily DiagnosticHandlers;
+
+// Current local time as days since 1899-12-30 with the time as fraction.
+double NowAsDateTime();
+
+}  // namespace corvex

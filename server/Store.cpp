@@ -1,0 +1,117 @@
+#include "server/Store.h"
+
+namespace corvex {
+
+Query::~Query() {
+  if (FSt) {
+    sqlite3_reset(FSt);
+    sqlite3_clear_bindings(FSt);
+  }
+}
+
+namespace {
+void Check(sqlite3* db, int rc) {
+  if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db));
+}
+}  // namespace
+
+Query& Query::Bind(int index, int64_t v) {
+  Check(FDb, sqlite3_bind_int64(FSt, index, v));
+  return *this;
+}
+Query& Query::Bind(int index, double v) {
+  Check(FDb, sqlite3_bind_double(FSt, index, v));
+  return *this;
+}
+Query& Query::Bind(int index, const std::string& v) {
+  Check(FDb, sqlite3_bind_text(FSt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+Query& Query::BindNull(int index) {
+  Check(FDb, sqlite3_bind_null(FSt, index));
+  return *this;
+}
+
+bool Query::Next() {
+  int rc = sqlite3_step(FSt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw StoreError(sqlite3_errmsg(FDb));
+}
+
+void Query::Run() {
+  while (Next()) {
+  }
+}
+
+std::string Query::Text(int col) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FSt, col));
+  return p ? std::string(p, sqlite3_column_bytes(FSt, col)) : std::string();
+}
+
+Store::Store(const std::string& file) {
+  int rc = sqlite3_open_v2(file.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = FDb ? sqlite3_errmsg(FDb) : "out of memory";
+    sqlite3_close(FDb);
+    FDb = nullptr;
+    throw StoreError("cannot open " + file + ": " + msg);
+  }
+  sqlite3_busy_timeout(FDb, 10000);
+  Exec("PRAGMA journal_mode=WAL");
+  Exec("PRAGMA foreign_keys=ON");
+  Exec("PRAGMA synchronous=NORMAL");
+}
+
+Store::~Store() {
+  for (auto& [sql, st] : FCache) sqlite3_finalize(st);
+  if (FDb) {
+    if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(FDb);
+  }
+}
+
+Query Store::Sql(const char* sql) {
+  auto it = FCache.find(sql);
+  if (it == FCache.end()) {
+    sqlite3_stmt* st = nullptr;
+    Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
+    it = FCache.emplace(sql, st).first;
+  }
+  return Query(FDb, it->second);
+}
+
+void Store::Exec(const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(FDb, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "unknown error";
+    sqlite3_free(err);
+    throw StoreError(msg);
+  }
+}
+
+void Store::Begin() { Exec("BEGIN IMMEDIATE"); }
+void Store::Commit() { Exec("COMMIT"); }
+void Store::Rollback() {
+  if (InTransaction()) Exec("ROLLBACK");
+}
+
+std::optional<std::string> Store::Setting(const std::string& name) {
+  Query q = Sql("SELECT value FROM settings WHERE name = ?");
+  q.With(name);
+  if (q.Next()) return q.Text(0);
+  return std::nullopt;
+}
+
+std::string Store::Setting(const std::string& name, const std::string& fallback) {
+  return Setting(name).value_or(fallback);
+}
+
+void Store::SetSetting(const std::string& name, const std::string& value) {
+  Sql("INSERT INTO settings(name, value) VALUES(?, ?) ON CONFLICT(name) DO UPDATE SET value = excluded.value")
+      .With(name, value)
+      .Run();
+}
+
+}  // namespace corvex

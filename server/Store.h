@@ -1,0 +1,101 @@
+#pragma once
+// The server's SQLite store: one connection per client connection, statements
+// prepared once and cached, values always bound, never spliced into SQL.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace corvex {
+
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One run of a cached statement; resets it when it goes out of scope.
+class Query {
+ public:
+  Query(sqlite3* db, sqlite3_stmt* st) : FDb(db), FSt(st) {}
+  Query(Query&& other) noexcept : FDb(other.FDb), FSt(other.FSt) { other.FSt = nullptr; }
+  Query(const Query&) = delete;
+  ~Query();
+
+  Query& Bind(int index, int64_t v);
+  Query& Bind(int index, int v) { return Bind(index, static_cast<int64_t>(v)); }
+  Query& Bind(int index, double v);
+  Query& Bind(int index, const std::string& v);
+  Query& Bind(int index, const char* v) { return Bind(index, std::string(v)); }
+  Query& BindNull(int index);
+  // Binds the values in order from parameter 1.
+  template <typename... Ts>
+  Query& With(const Ts&... vs) {
+    int i = 0;
+    (Bind(++i, vs), ...);
+    return *this;
+  }
+
+  bool Next();  // the next row; false when done
+  void Run();   // runs to the end
+  int64_t Int(int col) const { return sqlite3_column_int64(FSt, col); }
+  double Real(int col) const { return sqlite3_column_double(FSt, col); }
+  std::string Text(int col) const;
+  bool IsNull(int col) const { return sqlite3_column_type(FSt, col) == SQLITE_NULL; }
+
+ private:
+  sqlite3* FDb;
+  sqlite3_stmt* FSt;
+};
+
+class Store {
+ public:
+  // Opens (or creates) the database file.
+  explicit Store(const std::string& file);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  Query Sql(const char* sql);  // prepared once per connection
+  void Exec(const char* sql);  // statements without parameters (schema)
+  int64_t LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
+  int Changes() const { return sqlite3_changes(FDb); }
+
+  // The global transaction of a session.
+  void Begin();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const { return !sqlite3_get_autocommit(FDb); }
+
+  // Server settings (name/value pairs).
+  std::optional<std::string> Setting(const std::string& name);
+  std::string Setting(const std::string& name, const std::string& fallback);
+  void SetSetting(const std::string& name, const std::string& value);
+
+  sqlite3* Handle() const { return FDb; }
+
+ private:
+  sqlite3* FDb = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> FCache;
+};
+
+// Runs fn inside a transaction unless the caller's session already holds one.
+template <typename Fn>
+void InTransaction(Store& db, Fn&& fn) {
+  if (db.InTransaction()) {
+    fn();
+    return;
+  }
+  db.Begin();
+  try {
+    fn();
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+  db.Commit();
+}
+
+}  // namespace corvex

@@ -1,0 +1,29 @@
+// Diagnostic services: an echo of every parameter type, and a chosen result.
+#include "server/Handlers.h"
+
+namespace corvex {
+
+namespace {
+
+int Echo(CallContext& c) {
+  c.SetInt(7, c.Int(1));
+  c.SetInts(8, c.Ints(2));
+  c.SetReals(9, c.Reals(3));
+  c.SetTexts(10, c.Texts(4));
+  c.SetText(11, c.Text(5));
+  c.SetInt(12, c.Int(6));
+  return 0;
+}
+
+int Result(CallContext& c) { return c.Int(1); }
+
+void Register(HandlerRegistry& r) {
+  r.Add("DIAG_Echo", Echo);
+  r.Add("DIAG_Result", Result);
+}
+
+}  // namespace
+
+const ServerFamily DiagnosticHandlers{"Diagnostic", Register, nullptr, nullptr};
+
+}  // namespace corvex

@@ -1,0 +1,120 @@
+// corvex-server: the stand-in Corvex server.
+//
+//   corvex-server --db FILE [--init] [--listen HOST:PORT] [--call-log FILE]
+//                 [--admin-user NAME] [--admin-password-file FILE] [--app-password-file FILE]
+//
+// --init creates the database with its starter configuration; the first
+// administrator's password comes from --admin-password-file or the variable
+// CORVEX_ADMIN_PASSWORD (there is no built-in one). The optional application
+// password comes from --app-password-file or CORVEX_APP_PASSWORD.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "server/Auth.h"
+#include "server/Server.h"
+
+namespace {
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "corvex-server: %s\n", why);
+  std::fprintf(stderr,
+               "usage: corvex-server --db FILE [--init] [--listen HOST:PORT] [--call-log FILE]\n"
+               "                     [--admin-user NAME] [--admin-password-file FILE] [--app-password-file FILE]\n");
+  return 2;
+}
+
+// The first line of a file, without its line end.
+bool ReadSecretFile(const std::string& file, std::string& value) {
+  std::ifstream in(file);
+  if (!in) return false;
+  std::getline(in, value);
+  if (!value.empty() && value.back() == '\r') value.pop_back();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  corvex::ServerOptions options;
+  corvex::InitSettings init;
+  bool doInit = false, listen = false;
+  std::string adminPasswordFile, appPasswordFile;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    std::string listenAt;
+    if (a == "--db") {
+      if (!next(options.DbFile)) return Usage("--db needs a file");
+    } else if (a == "--init") {
+      doInit = true;
+    } else if (a == "--listen") {
+      if (!next(listenAt)) return Usage("--listen needs HOST:PORT");
+      size_t colon = listenAt.rfind(':');
+      if (colon == std::string::npos) return Usage("--listen needs HOST:PORT");
+      options.Host = listenAt.substr(0, colon);
+      char* end = nullptr;
+      long port = std::strtol(listenAt.c_str() + colon + 1, &end, 10);
+      if (*end || port < 0 || port > 65535) return Usage("bad port");
+      options.Port = static_cast<int>(port);
+      listen = true;
+    } else if (a == "--call-log") {
+      if (!next(options.CallLogFile)) return Usage("--call-log needs a file");
+    } else if (a == "--admin-user") {
+      if (!next(init.AdminUser)) return Usage("--admin-user needs a name");
+    } else if (a == "--admin-password-file") {
+      if (!next(adminPasswordFile)) return Usage("--admin-password-file needs a file");
+    } else if (a == "--app-password-file") {
+      if (!next(appPasswordFile)) return Usage("--app-password-file needs a file");
+    } else {
+      return Usage(("unknown option " + a).c_str());
+    }
+  }
+  if (options.DbFile.empty()) return Usage("--db is required");
+  if (!doInit && !listen) return Usage("nothing to do: give --init or --listen");
+  if (!corvex::InitCrypto()) return Usage("the crypto library cannot start");
+
+  if (!appPasswordFile.empty()) {
+    if (!ReadSecretFile(appPasswordFile, options.AppPassword)) return Usage("cannot read the application password file");
+  } else if (const char* env = std::getenv("CORVEX_APP_PASSWORD")) {
+    options.AppPassword = env;
+  }
+
+  try {
+    if (doInit) {
+      if (!adminPasswordFile.empty()) {
+        if (!ReadSecretFile(adminPasswordFile, init.AdminPassword)) return Usage("cannot read the password file");
+      } else if (const char* env = std::getenv("CORVEX_ADMIN_PASSWORD")) {
+        init.AdminPassword = env;
+      }
+      if (init.AdminPassword.empty())
+        return Usage("--init needs the administrator's password (--admin-password-file or CORVEX_ADMIN_PASSWORD)");
+      corvex::Store db(options.DbFile);
+      if (corvex::Query q = db.Sql("SELECT count(*) FROM sqlite_master"); q.Next() && q.Int(0) > 0)
+        return Usage("--init needs a new, empty database");
+      corvex::InitDatabase(db, init);
+    }
+    if (!listen) return 0;
+
+    ::signal(SIGPIPE, SIG_IGN);
+    corvex::Server server(options);
+    std::string error;
+    if (!server.Listen(error)) return Usage(error.c_str());
+    std::printf("LISTENING %s:%d\n", options.Host.c_str(), server.Port());
+    std::fflush(stdout);
+    server.Serve();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvex-server: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

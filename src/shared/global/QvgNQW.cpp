@@ -1,0 +1,307 @@
+#include "src/shared/global/QvgNQW.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextStream>
+#include <cstring>
+#include <memory>
+
+#include "platform/nqw32/wire/EnvAddress.h"
+#include "platform/rtl/Exception.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgLibrary.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgOTV.h"
+
+RTL_CLASS_IMPL(TQvgNQW, TObject)
+
+const QString NqwHashMarker = QStringLiteral("HaShMaRkEr");
+
+TQvgNQW* QvgNQW() {
+  static std::unique_ptr<TQvgNQW> instance = std::make_unique<TQvgNQW>();
+  return instance.get();
+}
+
+void* TQvgNQW::GetLibraryHandle() {
+  if (!FHandle) {
+    FHandle = qvglib::Load(LibraryName);
+    if (!FHandle)
+      throw EQvgException::CreateMsgParams(41321, nullptr, true, {40}, {QString::fromLatin1(LibraryName)});
+  }
+  return FHandle;
+}
+
+void* TQvgNQW::GetFunction(const char* exportName) {
+  void* f = qvglib::Find(GetLibraryHandle(), exportName);
+  if (!f)
+    throw EQvgException::CreateMsgParams(40978, nullptr, true, {56, 40},
+                                         {QString::fromLatin1(exportName), QString::fromLatin1(LibraryName)});
+  return f;
+}
+
+void TQvgNQW::UnloadLibrary() {
+  if (FHandle && qvglib::Unload(FHandle)) FHandle = nullptr;
+}
+
+int32_t TQvgNQW::nqwInit(const QByteArray& appCode, const QByteArray& msgDir, const QByteArray& tempDir,
+                         const QByteArray& envFile) {
+  return Entry(FInit, "nqwInit")(appCode.constData(), msgDir.constData(), tempDir.constData(), envFile.constData());
+}
+int32_t TQvgNQW::nqwConnectFlagsCX(const char* user, const char* password, const char* newPassword,
+                                   const char* host, int32_t flags, int32_t clientType, const char* clientVersion,
+                                   const char* extra) {
+  return Entry(FConnect, "nqwConnectFlagsCX")(user, password, newPassword, host, flags, clientType, clientVersion,
+                                              extra);
+}
+int32_t TQvgNQW::nqwConnectExternalFlagsCX(const char* user, const void* token, uint16_t tokenLength,
+                                           const char* host, int32_t flags, int32_t clientType,
+                                           const char* clientVersion, const char* extra) {
+  return Entry(FConnectExternal, "nqwConnectExternalFlagsCX")(user, token, tokenLength, host, flags, clientType,
+                                                              clientVersion, extra);
+}
+int32_t TQvgNQW::nqwDisconnect() { return Entry(FDisconnect, "nqwDisconnect")(); }
+int32_t TQvgNQW::nqwOperatorGetId() { return Entry(FOperatorGetId, "nqwOperatorGetId")(); }
+int32_t TQvgNQW::nqwOperatorGetSessionId() { return Entry(FOperatorGetSessionId, "nqwOperatorGetSessionId")(); }
+void TQvgNQW::nqwSetLongConversion(int32_t mode) { Entry(FSetLongConversion, "nqwSetLongConversion")(mode); }
+int32_t TQvgNQW::nqwGetErrno() { return Entry(FGetErrno, "nqwGetErrno")(); }
+const char* TQvgNQW::nqwErrmsg() { return Entry(FErrmsg, "nqwErrmsg")(); }
+int32_t TQvgNQW::nqwEventCheck(int32_t* eventCount) { return Entry(FEventCheck, "nqwEventCheck")(eventCount); }
+int32_t TQvgNQW::nqwEventSetHandlerx(TNqwEventHandler handler) {
+  return Entry(FEventSetHandler, "nqwEventSetHandlerx")(handler);
+}
+int32_t TQvgNQW::nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwValue* result,
+                                int32_t count, TNqwValue* first) {
+  return Entry(FVariantCall, "nqwVariantCall")(service, date, eight, result, count, first);
+}
+TNqwHandle TQvgNQW::nqwMalloc(uint32_t size) { return Entry(FMalloc, "nqwMalloc")(size); }
+TNqwHandle TQvgNQW::nqwMallocString(const char* text) { return Entry(FMallocString, "nqwMallocString")(text); }
+void TQvgNQW::nqwFree(TNqwHandle block) { Entry(FFree, "nqwFree")(block); }
+int32_t TQvgNQW::nqwFreeVariantArray(int32_t lastIndex, TNqwValue* first) {
+  return Entry(FFreeVariantArray, "nqwFreeVariantArray")(lastIndex, first);
+}
+void TQvgNQW::nqwTraceOn(const char* fileName) { Entry(FTraceOn, "nqwTraceOn")(fileName); }
+void TQvgNQW::nqwTraceOff() { Entry(FTraceOff, "nqwTraceOff")(); }
+void* TQvgNQW::nqwHandleToPointer(TNqwHandle block, uint32_t* size) {
+  return Entry(FHandleToPointer, "nqwHandleToPointer")(block, size);
+}
+
+namespace {
+const char* const kDateFormat = "dd-mm-yyyy hh:nn:ss";
+}
+
+void TQvgNQW::DateTimeToNqwDate(TDateTime value, TNqwDate& date) {
+  TQvgOTV* otv = QvgOTV();
+  uint32_t v = otv->otv_create_value();
+  int y, mo, d, h, mi, s, ms;
+  rtl::DecodeDate(value, y, mo, d);
+  rtl::DecodeTime(value, h, mi, s, ms);
+  QByteArray text = QString::asprintf("%02d-%02d-%04d %02d:%02d:%02d", d, mo, y, h, mi, s).toLatin1();
+  otv->otv_string_tovalue(text, kDateFormat, OTV_KIND_DATETIME, v);
+  TOtvDate out{};
+  otv->otv_todate(v, &out);
+  static_assert(sizeof out == sizeof date);
+  std::memcpy(date.Bytes, out.Bytes, sizeof date.Bytes);
+}
+
+TDateTime TQvgNQW::NqwDateToDateTime(const TNqwDate& date) {
+  TOtvDate in;
+  std::memcpy(in.Bytes, date.Bytes, sizeof in.Bytes);
+  char buffer[OTV_FORMAT_BUFFER] = {};
+  QvgOTV()->otv_format_date(in, kDateFormat, buffer);
+  QString text = QString::fromLatin1(buffer, qstrnlen(buffer, sizeof buffer));
+  int d, mo, y, h, mi, s;
+  char tail;
+  if (std::sscanf(buffer, "%2d-%2d-%4d %2d:%2d:%2d%c", &d, &mo, &y, &h, &mi, &s, &tail) != 6)
+    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+  return rtl::EncodeDate(y, mo, d) + rtl::EncodeTime(h, mi, s, 0);
+}
+
+void TQvgNQW::ShowLastError() {
+  int32_t no = nqwGetErrno();
+  QString text = QString::fromLocal8Bit(nqwErrmsg());
+  qvMessageDlgText(text, mtError, {mbOK}, no == nqweServiceFailed ? -1024 : 0, nullptr);
+}
+
+bool TQvgNQW::WriteEnvFile(const QString& fileName, const QString& host, const QString& port,
+                           const QString& appPassword) {
+  QFile f(fileName);
+  const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, owner)) return false;
+  // An existing file keeps its permissions on open: narrow them before writing.
+  if (!f.setPermissions(owner)) return false;
+  QByteArray text = "WSNADDR=//" + ToWireText(host) + ":" + ToWireText(port) + "\r\n" +
+                    "OBE_TUXEDO_APP_PW=" + ToWireText(appPassword) + "\r\n";
+  bool ok = f.write(text) == text.size();
+  f.close();
+  return ok && f.error() == QFileDevice::NoError;
+}
+
+bool TQvgNQW::ReadEnvFile(const QString& fileName, QString& host, int32_t& port, QString& appPassword) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()), 2);
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  for (QByteArray line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.trimmed().isEmpty()) continue;
+    qsizetype eq = line.indexOf('=');
+    QByteArray name = eq < 0 ? line : line.left(eq);
+    QByteArray value = eq < 0 ? QByteArray() : line.mid(eq + 1);
+    if (name.trimmed().contains("WSNADDR")) {
+      std::string hostPart, portPart;
+      nqw::wire::SplitWsnAddr(value.toStdString(), hostPart, portPart);
+      bool ok = false;
+      int32_t number = QByteArray::fromStdString(portPart).toInt(&ok);
+      if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(QString::fromStdString(portPart)));
+      host = FromWireText(hostPart.data(), static_cast<qsizetype>(hostPart.size()));
+      port = number;
+    } else if (name.trimmed().contains("OBE_TUXEDO_APP_PW")) {
+      appPassword = FromWireText(value.constData(), value.size());
+    }
+  }
+  return true;
+}
+
+namespace {
+// The code page of texts on the wire, and its converter name.
+QByteArray WireCodecName() {
+  int cp = ServerCodePage == 65001 ? 65001 : (ServerCodePage > 0 ? ServerCodePage : ClientCodePage);
+  if (cp == 65001 || cp <= 0) return "UTF-8";
+  return "windows-" + QByteArray::number(cp);
+}
+}  // namespace
+
+QByteArray TQvgNQW::ToWireText(const QString& text) {
+  QByteArray name = WireCodecName();
+  if (name == "UTF-8") return text.toUtf8();
+  QStringEncoder enc(name.constData());
+  if (!enc.isValid()) return text.toLatin1();
+  return enc.encode(text);
+}
+
+QString TQvgNQW::FromWireText(const char* text, qsizetype length) {
+  QByteArray name = WireCodecName();
+  if (name == "UTF-8") return QString::fromUtf8(text, length);
+  QStringDecoder dec(name.constData());
+  if (!dec.isValid()) return QString::fromLatin1(text, length);
+  return dec.decode(QByteArrayView(text, length));
+}
+
+// ---- CopyNQWVariant ------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void Unsupported() {
+  throw EQvgException(QStringLiteral("NQW type not supported by CopyNQWVariant"), 0);
+}
+
+[[noreturn]] void BadHandle() {
+  throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
+}
+
+// A block of n records of the given size, or an error: never a wild pointer.
+const char* Elements(TNqwHandle handle, int32_t n, size_t each) {
+  if (n <= 0) return nullptr;
+  uint32_t size = 0;
+  const char* p = static_cast<const char*>(QvgNQW()->nqwHandleToPointer(handle, &size));
+  if (!p || size / each < static_cast<uint32_t>(n)) BadHandle();
+  return p;
+}
+
+QString Text(TNqwHandle handle) {
+  uint32_t size = 0;
+  const char* p = static_cast<const char*>(QvgNQW()->nqwHandleToPointer(handle, &size));
+  const void* nul = p ? std::memchr(p, 0, size) : nullptr;
+  if (!nul) BadHandle();
+  return TQvgNQW::FromWireText(p, static_cast<const char*>(nul) - p);
+}
+
+// Converts a decoded element to the element type of its array.
+QVariant ToElementType(const QVariant& v, int base) {
+  bool ok = true;
+  QVariant out;
+  switch (base) {
+    case nqwIntArray: out = v.toInt(&ok); break;
+    case nqwRealArray: out = v.toDouble(&ok); break;
+    case nqwTextArray: out = v.toString(); break;
+    case nqwDateArray:
+      if (v.typeId() == QMetaType::QDateTime)
+        out = v;
+      else
+        out = rtl::ToQDateTime(v.toDouble(&ok));
+      break;
+    default: out = v; break;
+  }
+  if (!ok) throw EConvertError(QStringLiteral("Could not convert variant of type (%1)").arg(v.typeName()));
+  return out;
+}
+
+void Copy(const TNqwValue& rec, int expected, QVariant& value, int depth) {
+  if (depth > 8) Unsupported();
+  bool null = rec.Null == 1;
+  int code = rec.Type;
+  int base = (code & 0x100) ? code - nqwOutputFlag : code & ~nqwReturnedFlag;
+  switch (base) {
+    case nqwInt: value = null ? 0 : rec.Value.Int; return;
+    case nqwReal:
+      if (expected == nqwInt)
+        value = static_cast<int>(0x80000000u);
+      else
+        value = null ? 0.0 : rec.Value.Real;
+      return;
+    case nqwText: value = null ? QString() : Text(rec.Value.Text); return;
+    case nqwDate: {
+      if (null) {
+        value = 0.0;
+        return;
+      }
+      TNqwDate d;
+      std::memcpy(d.Bytes, rec.Value.Bytes, 8);
+      value = rtl::ToQDateTime(QvgNQW()->NqwDateToDateTime(d));
+      return;
+    }
+    case nqwIntArray: case nqwRealArray: case nqwTextArray: case nqwDateArray: case nqwAnyArray: {
+      QVariantList list;
+      if (!null) {
+        int32_t n = rec.Value.Array.Count;
+        const char* p = Elements(rec.Value.Array.First, n, sizeof(TNqwValue));
+        list.reserve(n > 0 ? n : 0);
+        for (int32_t i = 0; i < n; ++i) {
+          TNqwValue elem;
+          std::memcpy(&elem, p + i * sizeof(TNqwValue), sizeof elem);
+          QVariant v;
+          Copy(elem, NqwNoExpectedType, v, depth + 1);
+          list.append(ToElementType(v, base));
+        }
+      }
+      value = list;
+      return;
+    }
+    case nqwHash: {
+      QVariantList keys, values;
+      if (!null) {
+        int32_t n = rec.Value.Array.Count;
+        const char* p = Elements(rec.Value.Array.First, n, sizeof(TNqwHashEntry));
+        for (int32_t i = 0; i < n; ++i) {
+          TNqwHashEntry entry;
+          std::memcpy(&entry, p + i * sizeof(TNqwHashEntry), sizeof entry);
+          keys.append(Text(entry.Key));
+          QVariant v;
+          Copy(entry.Value, NqwNoExpectedType, v, depth + 1);
+          values.append(v);
+        }
+      }
+      value = QVariantList{NqwHashMarker, QVariant(keys), QVariant(values)};
+      return;
+    }
+    default:
+      Unsupported();
+  }
+}
+
+}  // namespace
+
+void CopyNQWVariant(const TNqwValue& record, int expected, QVariant& value) { Copy(record, expected, value, 0); }

@@ -1,0 +1,104 @@
+#pragma once
+// The binding of the transport library (libnqw32.so): every export, bound by
+// name on its first call, and the conversions every server call needs.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include "platform/nqw32/nqw32.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/RtlClass.h"
+
+class TQvgNQW : public TObject {
+  RTL_CLASS(TQvgNQW)
+ public:
+  static constexpr const char* LibraryName = "libnqw32.so";
+
+  void* GetLibraryHandle();
+  void* GetFunction(const char* exportName);
+  void UnloadLibrary();
+
+  // The exports, arguments passed unchanged.
+  int32_t nqwInit(const QByteArray& appCode, const QByteArray& msgDir, const QByteArray& tempDir,
+                  const QByteArray& envFile);
+  int32_t nqwConnectFlagsCX(const char* user, const char* password, const char* newPassword, const char* host,
+                            int32_t flags, int32_t clientType, const char* clientVersion, const char* extra);
+  int32_t nqwConnectExternalFlagsCX(const char* user, const void* token, uint16_t tokenLength, const char* host,
+                                    int32_t flags, int32_t clientType, const char* clientVersion, const char* extra);
+  int32_t nqwDisconnect();
+  int32_t nqwOperatorGetId();
+  int32_t nqwOperatorGetSessionId();
+  void nqwSetLongConversion(int32_t mode);
+  int32_t nqwGetErrno();
+  const char* nqwErrmsg();
+  int32_t nqwEventCheck(int32_t* eventCount);
+  int32_t nqwEventSetHandlerx(TNqwEventHandler handler);
+  int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwValue* result, int32_t count,
+                         TNqwValue* first);
+  TNqwHandle nqwMalloc(uint32_t size);
+  TNqwHandle nqwMallocString(const char* text);
+  void nqwFree(TNqwHandle block);
+  int32_t nqwFreeVariantArray(int32_t lastIndex, TNqwValue* first);
+  void nqwTraceOn(const char* fileName);
+  void nqwTraceOff();
+  void* nqwHandleToPointer(TNqwHandle block, uint32_t* size);
+
+  // The transport's date value of a date-time (through the expression library).
+  void DateTimeToNqwDate(TDateTime value, TNqwDate& date);
+  TDateTime NqwDateToDateTime(const TNqwDate& date);
+  // Shows the library's last error to the user.
+  void ShowLastError();
+
+  // The workstation environment file: written readable by its owner only,
+  // since it holds the application password in clear for the library.
+  static bool WriteEnvFile(const QString& fileName, const QString& host, const QString& port,
+                           const QString& appPassword);
+  // Raises EInOutError for a missing file and EConvertError for a bad port.
+  static bool ReadEnvFile(const QString& fileName, QString& host, int32_t& port, QString& appPassword);
+
+  // Texts cross the wire 8-bit: UTF-8 when the server says so, else the
+  // configured single-byte code page.
+  static QByteArray ToWireText(const QString& text);
+  static QString FromWireText(const char* text, qsizetype length);
+
+ private:
+  template <typename F>
+  F Entry(F& slot, const char* name) {
+    if (!slot) slot = reinterpret_cast<F>(GetFunction(name));
+    return slot;
+  }
+  void* FHandle = nullptr;
+  decltype(&::nqwInit) FInit = nullptr;
+  decltype(&::nqwConnectFlagsCX) FConnect = nullptr;
+  decltype(&::nqwConnectExternalFlagsCX) FConnectExternal = nullptr;
+  decltype(&::nqwDisconnect) FDisconnect = nullptr;
+  decltype(&::nqwOperatorGetId) FOperatorGetId = nullptr;
+  decltype(&::nqwOperatorGetSessionId) FOperatorGetSessionId = nullptr;
+  decltype(&::nqwSetLongConversion) FSetLongConversion = nullptr;
+  decltype(&::nqwGetErrno) FGetErrno = nullptr;
+  decltype(&::nqwErrmsg) FErrmsg = nullptr;
+  decltype(&::nqwEventCheck) FEventCheck = nullptr;
+  decltype(&::nqwEventSetHandlerx) FEventSetHandler = nullptr;
+  decltype(&::nqwVariantCall) FVariantCall = nullptr;
+  decltype(&::nqwMalloc) FMalloc = nullptr;
+  decltype(&::nqwMallocString) FMallocString = nullptr;
+  decltype(&::nqwFree) FFree = nullptr;
+  decltype(&::nqwFreeVariantArray) FFreeVariantArray = nullptr;
+  decltype(&::nqwTraceOn) FTraceOn = nullptr;
+  decltype(&::nqwTraceOff) FTraceOff = nullptr;
+  decltype(&::nqwHandleToPointer) FHandleToPointer = nullptr;
+};
+
+// The singleton, created on first use.
+TQvgNQW* QvgNQW();
+
+// No expected type: each record decodes by its own code.
+constexpr int NqwNoExpectedType = static_cast<int>(0x80000000u);
+
+// Decodes one returned record. expected is 1, 2 or 4 where the caller knows the
+// element type, else NqwNoExpectedType. Raises EQvgException for a code it does
+// not know and for a record naming memory the library never issued.
+void CopyNQWVariant(const TNqwValue& record, int expected, QVariant& value);
+
+// The marker of a decoded hash: [marker, keys, values].
+extern const QString NqwHashMarker;

@@ -1,0 +1,17 @@
+#include "src/stubs/DiagnosticStubs.h"
+
+#include "src/stubs/StubCall.h"
+
+using stubs::CallService;
+using stubs::In;
+using stubs::Out;
+
+int DIAG_Echo(int32_t count, const QVariant& ints, const QVariant& reals, const QVariant& texts, const QString& text,
+              int16_t small, int32_t& countOut, QVariant& intsOut, QVariant& realsOut, QVariant& textsOut,
+              QString& textOut, int16_t& smallOut, QString& errorText) {
+  return CallService("DIAG_Echo", {In(count), In(ints), In(reals), In(texts), In(text), In(small), Out(countOut),
+                                   Out(intsOut), Out(realsOut), Out(textsOut), Out(textOut), Out(smallOut),
+                                   Out(errorText)});
+}
+
+int DIAG_Result(int32_t result) { return CallService("DIAG_Result", {In(result)}); }

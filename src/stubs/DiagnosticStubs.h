@@ -1,0 +1,10 @@
+#pragma once
+// Stubs of the stand-in server's diagnostic services (tests and benchmarks).
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+int DIAG_Echo(int32_t count, const QVariant& ints, const QVariant& reals, const QVariant& texts, const QString& text,
+              int16_t small, int32_t& countOut, QVariant& intsOut, QVariant& realsOut, QVariant& textsOut,
+              QString& textOut, int16_t& smallOut, QString& errorText);
+int DIAG_Result(int32_t result);

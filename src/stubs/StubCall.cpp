@@ -1,0 +1,243 @@
+#include "src/stubs/StubCall.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/rtl/DateTime.h"
+#include "src/shared/global/CXStatistics.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgNQW.h"
+#include "src/stubs/contract/ServiceContract.h"
+
+namespace stubs {
+
+namespace {
+
+using svc::Type;
+
+bool Fits(const svc::Param& p, Arg::Kind k) {
+  bool in = p.Direction == svc::Dir::In;
+  switch (p.ParamType) {
+    case Type::Int: return k == (in ? Arg::Kind::Int : Arg::Kind::OutInt);
+    case Type::Int16: return k == (in ? Arg::Kind::Int16 : Arg::Kind::OutInt16);
+    case Type::Real: case Type::Date: return k == (in ? Arg::Kind::Real : Arg::Kind::OutReal);
+    case Type::Str: return k == (in ? Arg::Kind::Text : Arg::Kind::OutText);
+    default: return k == (in ? Arg::Kind::Array : Arg::Kind::OutArray);
+  }
+}
+
+const svc::Service& Lookup(std::string_view name, std::initializer_list<Arg> args) {
+  const svc::Service* def = svc::FindService(name);
+  bool ok = def && def->Params.size() == args.size();
+  for (size_t i = 0; ok && i < args.size(); ++i) ok = Fits(def->Params[i], args.begin()[i].ArgKind);
+  if (!ok)
+    throw EQvgException(QStringLiteral("The arguments of %1 do not match its service table")
+                            .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))),
+                        0);
+  return *def;
+}
+
+QVariantList ArrayOf(const QVariant& v) {
+  if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList) return v.toList();
+  throw EQvgException(QStringLiteral("Variant is not an array"), 0);
+}
+
+int32_t ToInt(const QVariant& v) {
+  bool ok = false;
+  int32_t i = v.toInt(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (Integer)").arg(v.typeName()));
+  return i;
+}
+
+double ToDouble(const QVariant& v) {
+  bool ok = false;
+  double d = v.toDouble(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (Double)").arg(v.typeName()));
+  return d;
+}
+
+// The library blocks of the records being packed; released again if packing
+// fails, since the library takes them over only with the call.
+class Packer {
+ public:
+  explicit Packer(TQvgNQW* nqw) : FNqw(nqw) {}
+  ~Packer() {
+    for (TNqwHandle h : FBlocks) FNqw->nqwFree(h);
+  }
+  void HandOver() { FBlocks.clear(); }
+
+  TNqwHandle Text(const QString& s) {
+    QByteArray bytes = s.isEmpty() ? QByteArray("RES_NULL") : TQvgNQW::ToWireText(s);
+    return Keep(FNqw->nqwMallocString(bytes.constData()));
+  }
+  TNqwValue* Elements(int32_t count) {
+    uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
+    TNqwHandle h = Keep(FNqw->nqwMalloc(n * sizeof(TNqwValue)));
+    FLastBlock = h;
+    uint32_t size = 0;
+    auto* p = static_cast<TNqwValue*>(FNqw->nqwHandleToPointer(h, &size));
+    if (!p || size < n * sizeof(TNqwValue)) throw EQvgException(QStringLiteral("Transport library out of memory"), 0);
+    return p;
+  }
+  TNqwHandle LastBlock() const { return FLastBlock; }
+
+ private:
+  TNqwHandle Keep(TNqwHandle h) {
+    if (!h) throw EQvgException(QStringLiteral("Transport library out of memory"), 0);
+    FBlocks.push_back(h);
+    return h;
+  }
+  TQvgNQW* FNqw;
+  std::vector<TNqwHandle> FBlocks;
+  TNqwHandle FLastBlock = 0;
+};
+
+void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<TNqwValue>& recs, Packer& pack) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const Arg& a = args.begin()[i];
+    const svc::Param& p = def.Params[i];
+    TNqwValue& r = recs[i];
+    r.Type = svc::WireType(p);
+    if (p.Direction == svc::Dir::Out) {
+      r.Null = 1;
+      continue;
+    }
+    r.Null = 0;
+    switch (a.ArgKind) {
+      case Arg::Kind::Int: r.Value.Int = a.Int; break;
+      case Arg::Kind::Int16: r.Value.Int = a.Int16; break;
+      case Arg::Kind::Real: r.Value.Real = a.Real; break;
+      case Arg::Kind::Text: r.Value.Text = pack.Text(*a.Text); break;
+      default: {
+        QVariantList list = ArrayOf(*a.Array);
+        int32_t count = p.ParamType == Type::StrArr ? static_cast<int32_t>(list.size())
+                                                    : args.begin()[p.CountParam - 1].Int;
+        if (p.ParamType != Type::StrArr && count > list.size())
+          throw EQvgException(QStringLiteral("Variant array index out of bounds"), 0);
+        TNqwValue* elems = pack.Elements(count);
+        r.Value.Array.Count = count;
+        r.Value.Array.First = pack.LastBlock();
+        for (int32_t k = 0; k < count; ++k) {
+          TNqwValue& e = elems[k];
+          e.Null = 0;
+          if (p.ParamType == Type::IntArr) {
+            e.Type = nqwInt;
+            e.Value.Int = ToInt(list[k]);
+          } else if (p.ParamType == Type::RealArr) {
+            e.Type = nqwReal;
+            e.Value.Real = ToDouble(list[k]);
+          } else {
+            e.Type = nqwText;
+            e.Value.Text = pack.Text(list[k].toString());
+          }
+        }
+      }
+    }
+  }
+}
+
+// Output values are decoded in full before any output argument is touched.
+struct Decoded {
+  int32_t Int = 0;
+  double Real = 0;
+  QString Text;
+  QVariant Array;
+};
+
+Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
+  Decoded d;
+  switch (p.ParamType) {
+    case Type::Int: case Type::Int16: d.Int = r.Value.Int; break;
+    case Type::Real: case Type::Date: d.Real = r.Value.Real; break;
+    case Type::Str: {
+      QVariant v;
+      TNqwValue text = r;
+      text.Null = 0;
+      text.Type = nqwText;
+      CopyNQWVariant(text, nqwText, v);
+      d.Text = v.toString();
+      if (d.Text == QLatin1String("RES_NULL")) d.Text.clear();
+      break;
+    }
+    default: {
+      int scalar = p.ParamType == Type::IntArr ? nqwInt : p.ParamType == Type::RealArr ? nqwReal : nqwText;
+      int32_t n = r.Value.Array.Count;
+      QVariantList list;
+      if (n > 0) {
+        uint32_t size = 0;
+        const char* base = static_cast<const char*>(QvgNQW()->nqwHandleToPointer(r.Value.Array.First, &size));
+        if (!base || size / sizeof(TNqwValue) < static_cast<uint32_t>(n))
+          throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
+        list.reserve(n);
+        for (int32_t i = 0; i < n; ++i) {
+          TNqwValue e;
+          std::memcpy(&e, base + i * sizeof(TNqwValue), sizeof e);
+          QVariant v;
+          CopyNQWVariant(e, scalar, v);
+          list.append(scalar == nqwInt ? QVariant(ToInt(v)) : scalar == nqwReal ? QVariant(ToDouble(v))
+                                                                                 : QVariant(v.toString()));
+        }
+      }
+      d.Array = list;
+    }
+  }
+  return d;
+}
+
+void Assign(const Arg& a, Decoded& d) {
+  switch (a.ArgKind) {
+    case Arg::Kind::OutInt: *a.OutInt = d.Int; break;
+    case Arg::Kind::OutInt16: *a.OutInt16 = static_cast<int16_t>(d.Int & 0xffff); break;
+    case Arg::Kind::OutReal: *a.OutReal = d.Real; break;
+    case Arg::Kind::OutText: *a.OutText = std::move(d.Text); break;
+    case Arg::Kind::OutArray: *a.OutArray = std::move(d.Array); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+int CallService(std::string_view service, std::initializer_list<Arg> args) {
+  const svc::Service& def = Lookup(service, args);
+  const QString name = QString::fromLatin1(def.Name.data(), static_cast<qsizetype>(def.Name.size()));
+  int rc = 3;
+  TCXStatistics* stats = CXStatistics();
+  stats->RPCThreadStart();
+  try {
+    stats->RPCStart();
+    TQvgNQW* nqw = QvgNQW();
+    std::vector<TNqwValue> recs(args.size());
+    std::memset(recs.data(), 0, recs.size() * sizeof(TNqwValue));
+    Packer pack(nqw);
+    Pack(def, args, recs, pack);
+    TNqwValue result{};
+    result.Null = 1;
+    result.Type = nqwInt;
+    TNqwDate date;
+    nqw->DateTimeToNqwDate(rtl::Now(), date);
+    const QByteArray wireName = name.toLatin1() + '&';
+    pack.HandOver();
+    if (nqw->nqwVariantCall(wireName.constData(), date, 8, &result, static_cast<int32_t>(recs.size()),
+                            recs.data()) == 1) {
+      std::vector<Decoded> outs;
+      for (size_t i = 0; i < recs.size(); ++i)
+        if (def.Params[i].Direction == svc::Dir::Out) outs.push_back(Unpack(def.Params[i], recs[i]));
+      size_t k = 0;
+      for (size_t i = 0; i < recs.size(); ++i)
+        if (def.Params[i].Direction == svc::Dir::Out) Assign(args.begin()[i], outs[k++]);
+      rc = (def.Flags & svc::ZeroOnCompletion) ? 0 : result.Value.Int;
+    }
+    stats->RPCEnd(name, rc, QStringLiteral("CLT:"));
+  } catch (const Exception&) {
+    stats->RPCEnd(name, 2, QStringLiteral("CLT:"));
+    stats->RPCThreadEnd();
+    throw;
+  } catch (...) {
+    stats->RPCThreadEnd();
+    throw;
+  }
+  stats->RPCThreadEnd();
+  return rc;
+}
+
+}  // namespace stubs

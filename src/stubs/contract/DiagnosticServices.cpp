@@ -1,0 +1,23 @@
+// Diagnostic services of the stand-in server: an echo of every parameter type,
+// for tests and benchmarks of the transport. The client program never calls them.
+#include "src/stubs/contract/ServiceContract.h"
+
+namespace svc {
+
+namespace {
+using enum Type;
+
+constexpr Param DIAG_Echo[] = {In(Int),      In(IntArr, 1), In(RealArr, 1), In(StrArr), In(Str), In(Int16),
+                               Out(Int),     Out(IntArr),   Out(RealArr),   Out(StrArr), Out(Str), Out(Int16),
+                               Out(Str)};
+constexpr Param DIAG_Result[] = {In(Int)};
+
+constexpr Service kServices[] = {
+    {"DIAG_Echo", DIAG_Echo},
+    {"DIAG_Result", DIAG_Result, NoErrorText | ZeroOnCompletion},
+};
+}  // namespace
+
+const Family DiagnosticFamily{"Diagnostic", kServices};
+
+}  // namespace svc

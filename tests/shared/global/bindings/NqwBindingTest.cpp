@@ -1,0 +1,236 @@
+// The transport binding: decoding returned records, the date conversions,
+// the environment file, and missing libraries and exports.
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <cstring>
+
+#include "platform/rtl/Exception.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgNQW.h"
+#include "support/TempEnv.h"
+#include "shared/global/bindings/BindingTestSupport.h"
+
+namespace {
+
+// Builds records in library memory, as the library returns them.
+class Records {
+ public:
+  TNqwValue Int(int32_t v, int32_t code = 0x21, int16_t null = 0) { return Make(code, null, [&](TNqwValue& r) { r.Value.Int = v; }); }
+  TNqwValue Real(double v, int32_t code = 0x22, int16_t null = 0) { return Make(code, null, [&](TNqwValue& r) { r.Value.Real = v; }); }
+  TNqwValue Text(const char* s, int32_t code = 0x24, int16_t null = 0) {
+    return Make(code, null, [&](TNqwValue& r) { r.Value.Text = QvgNQW()->nqwMallocString(s); });
+  }
+  TNqwValue Date(TDateTime dt, int32_t code = 0x28, int16_t null = 0) {
+    TNqwDate d;
+    QvgNQW()->DateTimeToNqwDate(dt, d);
+    return Make(code, null, [&](TNqwValue& r) { std::memcpy(r.Value.Bytes, d.Bytes, 8); });
+  }
+  TNqwValue Array(int32_t code, const std::vector<TNqwValue>& elems, int16_t null = 0) {
+    TNqwHandle h = QvgNQW()->nqwMalloc(static_cast<uint32_t>(elems.size() * sizeof(TNqwValue)));
+    if (!elems.empty()) std::memcpy(QvgNQW()->nqwHandleToPointer(h, nullptr), elems.data(), elems.size() * sizeof(TNqwValue));
+    return Make(code, null, [&](TNqwValue& r) {
+      r.Value.Array.Count = static_cast<int32_t>(elems.size());
+      r.Value.Array.First = h;
+    });
+  }
+  TNqwValue Hash(const std::vector<std::pair<const char*, TNqwValue>>& entries, int32_t code = 0xB0) {
+    TNqwHandle h = QvgNQW()->nqwMalloc(static_cast<uint32_t>(entries.size() * sizeof(TNqwHashEntry)));
+    auto* p = static_cast<TNqwHashEntry*>(QvgNQW()->nqwHandleToPointer(h, nullptr));
+    for (size_t i = 0; i < entries.size(); ++i) {
+      p[i].Key = QvgNQW()->nqwMallocString(entries[i].first);
+      p[i].Value = entries[i].second;
+    }
+    return Make(code, 0, [&](TNqwValue& r) {
+      r.Value.Array.Count = static_cast<int32_t>(entries.size());
+      r.Value.Array.First = h;
+    });
+  }
+
+ private:
+  template <typename Fn>
+  TNqwValue Make(int32_t code, int16_t null, Fn&& fill) {
+    TNqwValue r{};
+    r.Null = null;
+    r.Type = code;
+    fill(r);
+    return r;
+  }
+};
+
+QVariant Decode(const TNqwValue& r, int expected = NqwNoExpectedType) {
+  QVariant v;
+  CopyNQWVariant(r, expected, v);
+  return v;
+}
+
+TEST(CopyNQWVariantTest, ScalarsByEveryCode) {
+  Records rec;
+  const TDateTime when = rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(14, 7, 9, 0);
+  for (int32_t offset : {0, 0x20, 0x120}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(Decode(rec.Int(-7, 1 + offset)), QVariant(-7));
+    EXPECT_EQ(Decode(rec.Real(2.5, 2 + offset)), QVariant(2.5));
+    EXPECT_EQ(Decode(rec.Text("t\xfc", 4 + offset)), QVariant(QStringLiteral("tü")));  // Windows-1252
+    EXPECT_EQ(Decode(rec.Date(when, 8 + offset)).toDateTime(), rtl::ToQDateTime(when)) << Decode(rec.Date(when, 8 + offset)).toString().toStdString();
+  }
+  // Once the server says UTF-8, texts are read as UTF-8.
+  ServerCodePage = 65001;
+  EXPECT_EQ(Decode(rec.Text("t\xc3\xbc")), QVariant(QStringLiteral("tü")));
+  ServerCodePage = -1;
+  // Nulls
+  EXPECT_EQ(Decode(rec.Int(5, 0x21, 1)), QVariant(0));
+  EXPECT_EQ(Decode(rec.Real(5, 0x22, 1)), QVariant(0.0));
+  EXPECT_EQ(Decode(rec.Text("x", 0x24, 1)), QVariant(QString()));
+  EXPECT_EQ(Decode(rec.Date(when, 0x28, 1)), QVariant(0.0));
+  // A real read where an integer is expected is the integer null, value or not.
+  EXPECT_EQ(Decode(rec.Real(2.5), 1), QVariant(static_cast<int>(0x80000000u)));
+}
+
+TEST(CopyNQWVariantTest, ArraysAndHashes) {
+  Records rec;
+  QVariant v = Decode(rec.Array(0x61, {rec.Int(1, 1), rec.Int(9, 1, 1)}));
+  EXPECT_EQ(v.toList(), (QVariantList{1, 0}));
+  EXPECT_EQ(Decode(rec.Array(0x62, {rec.Real(0.25, 2)})).toList(), (QVariantList{0.25}));
+  EXPECT_EQ(Decode(rec.Array(0x64, {rec.Text("a", 4), rec.Text("b", 4, 1)})).toList(),
+            (QVariantList{QStringLiteral("a"), QString()}));
+  QVariantList dates = Decode(rec.Array(0x68, {rec.Date(1.5, 8), rec.Date(1.5, 8, 1)})).toList();
+  EXPECT_EQ(dates, (QVariantList{rtl::ToQDateTime(1.5), rtl::ToQDateTime(0)}));
+  // An array of any type keeps each element's own type.
+  EXPECT_EQ(Decode(rec.Array(0x70, {rec.Int(3, 1), rec.Text("s", 4), rec.Real(1.5, 2)})).toList(),
+            (QVariantList{3, QStringLiteral("s"), 1.5}));
+  // A null array is empty, whatever its count says.
+  EXPECT_EQ(Decode(rec.Array(0x61, {rec.Int(1, 1)}, 1)).toList(), QVariantList());
+
+  QVariantList hash = Decode(rec.Hash({{"Name", rec.Text("x", 4)}, {"Count", rec.Int(2, 1)}})).toList();
+  EXPECT_EQ(hash, (QVariantList{NqwHashMarker, QVariantList{QStringLiteral("Name"), QStringLiteral("Count")},
+                                QVariantList{QStringLiteral("x"), 2}}));
+  EXPECT_EQ(Decode(rec.Hash({}, 0x90)).toList(), (QVariantList{NqwHashMarker, QVariantList(), QVariantList()}));
+}
+
+TEST(CopyNQWVariantTest, UnknownCodesAndForeignHandlesAreRefused) {
+  Records rec;
+  auto message = [](const TNqwValue& r) {
+    try {
+      Decode(r);
+    } catch (const EQvgException& e) {
+      return e.Message();
+    }
+    return QStringLiteral("no exception");
+  };
+  const QString unsupported = QStringLiteral("NQW type not supported by CopyNQWVariant");
+  EXPECT_EQ(message(rec.Int(1, 0x3)), unsupported);
+  EXPECT_EQ(message(rec.Int(1, 0x11)), unsupported);
+  EXPECT_EQ(message(rec.Array(0x50, {rec.Int(1, 1), rec.Int(1, 0x99)})), unsupported);
+
+  // Handles the library never issued, or blocks too small for their count.
+  const QString foreign = QStringLiteral("NQW record refers to memory the library did not issue");
+  TNqwValue text{};
+  text.Type = 0x24;
+  text.Value.Text = 0xdeadbeef;
+  EXPECT_EQ(message(text), foreign);
+  TNqwValue array = rec.Array(0x61, {rec.Int(1, 1)});
+  array.Value.Array.Count = 1000;
+  EXPECT_EQ(message(array), foreign);
+  QvgNQW()->nqwFree(array.Value.Array.First);
+  array.Value.Array.Count = 1;
+  EXPECT_EQ(message(array), foreign);
+  // A text block without its terminating NUL.
+  TNqwHandle h = QvgNQW()->nqwMalloc(4);
+  std::memcpy(QvgNQW()->nqwHandleToPointer(h, nullptr), "abcd", 4);
+  text.Value.Text = h;
+  EXPECT_EQ(message(text), foreign);
+}
+
+TEST(NqwDateTest, DateStampDropsTheFractionOfASecond) {
+  const TDateTime when = rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(14, 7, 9, 850);
+  TNqwDate d;
+  QvgNQW()->DateTimeToNqwDate(when, d);
+  EXPECT_EQ(QvgNQW()->NqwDateToDateTime(d), rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(14, 7, 9, 0));
+  TNqwDate none{};
+  EXPECT_THROW(QvgNQW()->NqwDateToDateTime(none), EConvertError);
+}
+
+class EnvFileTest : public TempEnvTest {};
+
+TEST_F(EnvFileTest, WrittenForItsOwnerOnlyAndReadBack) {
+  const QString file = TempPath(QStringLiteral("ws.env"));
+  {
+    QFile f(file);  // an older, world-readable file is narrowed on rewrite
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  }
+  ASSERT_TRUE(TQvgNQW::WriteEnvFile(file, QStringLiteral("srv1"), QStringLiteral("9000"), QStringLiteral("s3cret")));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("WSNADDR=//srv1:9000\r\nOBE_TUXEDO_APP_PW=s3cret\r\n"));
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  QString host, password;
+  int32_t port = 0;
+  ASSERT_TRUE(TQvgNQW::ReadEnvFile(file, host, port, password));
+  EXPECT_EQ(host, QStringLiteral("srv1"));
+  EXPECT_EQ(port, 9000);
+  EXPECT_EQ(password, QStringLiteral("s3cret"));
+
+  ASSERT_TRUE(TQvgNQW::WriteEnvFile(file, QStringLiteral("h"), QStringLiteral("1"), QString()));
+  f.seek(0);
+  EXPECT_EQ(f.readAll(), QByteArray("WSNADDR=//h:1\r\nOBE_TUXEDO_APP_PW=\r\n"));
+  EXPECT_FALSE(TQvgNQW::WriteEnvFile(TempPath(QStringLiteral("no/such/folder/ws.env")), QStringLiteral("h"),
+                                     QStringLiteral("1"), QString()));
+}
+
+TEST_F(EnvFileTest, ReaderTakesTheFirstAddressOfAQuotedList) {
+  const QString file = TempPath(QStringLiteral("list.env"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("WSNADDR=\"(//hostA:7001|//hostB:7002),(//hostC:7003)\"\n\nOTHER=1\n");
+  f.close();
+  QString host, password = QStringLiteral("as passed");
+  int32_t port = 0;
+  ASSERT_TRUE(TQvgNQW::ReadEnvFile(file, host, port, password));
+  EXPECT_EQ(host, QStringLiteral("hostA"));
+  EXPECT_EQ(port, 7001);
+  EXPECT_EQ(password, QStringLiteral("as passed"));
+
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("WSNADDR=//h:port\r\n");
+  f.close();
+  EXPECT_THROW(TQvgNQW::ReadEnvFile(file, host, port, password), EConvertError);
+  EXPECT_THROW(TQvgNQW::ReadEnvFile(TempPath(QStringLiteral("missing.env")), host, port, password), EInOutError);
+}
+
+// The number and parameters of a catalogue exception raised by fn.
+template <typename Fn>
+std::pair<int, QStringList> Raised(Fn&& fn) {
+  try {
+    fn();
+  } catch (const EQvgException& e) {
+    return {e.MsgNo, e.ParamValues};
+  }
+  return {0, {}};
+}
+
+TEST(NqwLoadingTest, MissingLibraryAndMissingExport) {
+  QTemporaryDir empty;
+  {
+    LibraryFolder folder(empty.path());
+    TQvgNQW nqw;
+    auto [no, params] = Raised([&] { nqw.nqwGetErrno(); });
+    EXPECT_EQ(no, 41321);
+    EXPECT_EQ(params, QStringList{QStringLiteral("libnqw32.so")});
+  }
+  LibraryFolder folder(LibraryFolder::Lacking());
+  TQvgNQW nqw;
+  EXPECT_EQ(nqw.nqwInit("CX", "", "", ""), 1);  // present exports work
+  auto [no, params] = Raised([&] { nqw.nqwConnectFlagsCX("u", "p", nullptr, "h", 0, 1, "v", ""); });
+  EXPECT_EQ(no, 40978);
+  EXPECT_EQ(params, (QStringList{QStringLiteral("nqwConnectFlagsCX"), QStringLiteral("libnqw32.so")}));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The call contract of every stub, against the real server: how texts, arrays
+// and failures travel.
+#include <QVariant>
+
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgNQW.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/stubs/StubCall.h"
+#include "support/ServerFixture.h"
+
+namespace {
+
+class CallContractTest : public ServerTest {
+ protected:
+  struct Echoed {
+    int Rc = -1;
+    int32_t Count = -1;
+    QVariant Ints, Reals, Texts;
+    QString Text, Error;
+    int16_t Small = 0;
+  };
+  Echoed Echo(int32_t count, const QVariantList& ints, const QVariantList& reals, const QStringList& texts,
+              const QString& text, int16_t small = 0) {
+    Echoed e;
+    e.Rc = DIAG_Echo(count, ints, reals, QVariant(texts), text, small, e.Count, e.Ints, e.Reals, e.Texts, e.Text,
+                     e.Small, e.Error);
+    return e;
+  }
+  // The call-log entry of the last call.
+  QString LastLogged() const {
+    QStringList log = NewCallLog();
+    return log.isEmpty() ? QString() : log.last();
+  }
+};
+
+TEST_F(CallContractTest, EmptyInputTextArrivesAsNullTextAndABlankStaysABlank) {
+  Echoed e = Echo(0, {}, {}, {QString(), QStringLiteral(" ")}, QString());
+  ASSERT_EQ(e.Rc, 0) << e.Error.toStdString();
+  EXPECT_TRUE(LastLogged().contains(QStringLiteral("4=[\"RES_NULL\",\" \"] 5=\"RES_NULL\""))) << LastLogged().toStdString();
+  // Echoed back: the scalar null text becomes empty, array elements stay as they are.
+  EXPECT_EQ(e.Text, QString());
+  EXPECT_EQ(e.Texts.toList(), (QVariantList{QStringLiteral("RES_NULL"), QStringLiteral(" ")}));
+  EXPECT_EQ(e.Error, QString());
+
+  e = Echo(0, {}, {}, {}, QStringLiteral(" "));
+  EXPECT_TRUE(LastLogged().endsWith(QStringLiteral("5=\" \" 6=0"))) << LastLogged().toStdString();
+  EXPECT_EQ(e.Text, QStringLiteral(" "));
+  e = Echo(0, {}, {}, {}, QStringLiteral("res_null"));
+  EXPECT_EQ(e.Text, QStringLiteral("res_null"));
+}
+
+TEST_F(CallContractTest, NumericArraysSendExactlyTheirCountParametersElements) {
+  const QVariantList ints{1, -2, 3, 4}, reals{0.5, 1.5, 2.5, 3.5};
+  Echoed e = Echo(2, ints, reals, {}, QStringLiteral("x"));
+  ASSERT_EQ(e.Rc, 0);
+  EXPECT_TRUE(LastLogged().contains(QStringLiteral("1=2 2=[1,-2] 3=[0.5,1.5]"))) << LastLogged().toStdString();
+  EXPECT_EQ(e.Ints.toList(), (QVariantList{1, -2}));
+  EXPECT_EQ(e.Reals.toList(), (QVariantList{0.5, 1.5}));
+
+  e = Echo(0, ints, reals, {}, QStringLiteral("x"));
+  EXPECT_TRUE(LastLogged().contains(QStringLiteral("1=0 2=[] 3=[]"))) << LastLogged().toStdString();
+  EXPECT_EQ(e.Ints.toList(), QVariantList());  // bounds 0 to -1
+  EXPECT_TRUE(e.Ints.typeId() == QMetaType::QVariantList);
+}
+
+TEST_F(CallContractTest, Int16TravelsSignExtendedAndComesBackAsItsLow16Bits) {
+  Echoed e = Echo(0, {}, {}, {}, QStringLiteral("x"), -5);
+  EXPECT_TRUE(LastLogged().endsWith(QStringLiteral("6=-5"))) << LastLogged().toStdString();
+  EXPECT_EQ(e.Small, -5);
+}
+
+TEST_F(CallContractTest, BadArgumentsRaiseBeforeAnythingIsSent) {
+  int32_t count;
+  QVariant ints, reals, texts;
+  QString text, error = QStringLiteral("kept");
+  int16_t small;
+  const qsizetype logged = NewCallLog().size();
+  // A count larger than its array, and a value that is not an array.
+  EXPECT_THROW(DIAG_Echo(3, QVariantList{1}, QVariantList{1.0, 2.0, 3.0}, QVariantList{}, QString(), 0, count, ints,
+                         reals, texts, text, small, error),
+               EQvgException);
+  EXPECT_THROW(DIAG_Echo(0, QVariant(5), QVariantList{}, QVariantList{}, QString(), 0, count, ints, reals, texts, text,
+                         small, error),
+               EQvgException);
+  EXPECT_THROW(DIAG_Echo(1, QVariantList{QStringLiteral("x")}, QVariantList{1.0}, QVariantList{}, QString(), 0, count,
+                         ints, reals, texts, text, small, error),
+               EConvertError);
+  // Arguments that do not fit the service table.
+  EXPECT_THROW(stubs::CallService("DIAG_Result", {stubs::In(1.5)}), EQvgException);
+  EXPECT_THROW(stubs::CallService("NO_SuchService", {}), EQvgException);
+  EXPECT_EQ(NewCallLog().size(), logged);
+  EXPECT_EQ(error, QStringLiteral("kept"));
+}
+
+TEST_F(CallContractTest, ZeroOnCompletionServicesAnswerZero) {
+  EXPECT_EQ(DIAG_Result(7), 0);
+  EXPECT_TRUE(LastLogged().startsWith(QStringLiteral("DIAG_Result"))) << LastLogged().toStdString();
+}
+
+TEST_F(CallContractTest, FailedTransportAnswersThreeAndLeavesOutputsAsPassed) {
+  CorvexServer doomed;
+  QString why;
+  ASSERT_TRUE(doomed.Start(&why)) << why.toStdString();
+  TQvgNQW* nqw = QvgNQW();
+  nqw->nqwDisconnect();
+  ASSERT_EQ(nqw->nqwInit("CX", "", "", QFile::encodeName(doomed.EnvFile())), 1);
+  ASSERT_EQ(nqw->nqwConnectFlagsCX("admin", doomed.AdminPassword().toUtf8().constData(), nullptr, "h", 0, 1, "9", ""), 1);
+  doomed.Stop();
+
+  int32_t count = 42;
+  QVariant ints(QStringLiteral("as passed")), reals, texts(QVariantList{1});
+  QString text = QStringLiteral("t"), error = QStringLiteral("e");
+  int16_t small = 9;
+  EXPECT_EQ(DIAG_Echo(1, QVariantList{5}, QVariantList{5.0}, QVariantList{}, QStringLiteral("x"), 1, count, ints, reals,
+                      texts, text, small, error),
+            3);
+  EXPECT_EQ(count, 42);
+  EXPECT_EQ(ints, QVariant(QStringLiteral("as passed")));
+  EXPECT_FALSE(reals.isValid());
+  EXPECT_EQ(texts, QVariant(QVariantList{1}));
+  EXPECT_EQ(text, QStringLiteral("t"));
+  EXPECT_EQ(error, QStringLiteral("e"));
+  EXPECT_EQ(small, 9);
+  EXPECT_EQ(nqw->nqwGetErrno(), nqweConnectionLost);
+  // A lost connection also ends the session.
+  EXPECT_EQ(DIAG_Result(1), 3);
+  EXPECT_EQ(nqw->nqwGetErrno(), nqweNotConnected);
+}
+
+TEST_F(CallContractTest, LargeArraysRoundTrip) {
+  QVariantList ints, reals;
+  QStringList texts;
+  for (int i = 0; i < 20000; ++i) {
+    ints << i * 7 - 3;
+    reals << i / 4.0;
+    texts << QStringLiteral("row %1 ü").arg(i);
+  }
+  Echoed e = Echo(static_cast<int32_t>(ints.size()), ints, reals, texts, QStringLiteral("x"));
+  ASSERT_EQ(e.Rc, 0);
+  EXPECT_EQ(e.Count, 20000);
+  EXPECT_EQ(e.Ints.toList(), ints);
+  EXPECT_EQ(e.Reals.toList(), reals);
+  EXPECT_EQ(e.Texts.toStringList(), texts);
+}
+
+}  // namespace

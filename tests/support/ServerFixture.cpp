@@ -1,0 +1,123 @@
+#include "support/ServerFixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <vector>
+
+#include "src/shared/global/QvgNQW.h"
+
+extern char** environ;
+
+namespace {
+QString BinDir() {
+  QString dir = qEnvironmentVariable("LOOMSTEAD_BIN_DIR");
+  if (!dir.isEmpty()) return dir;
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+}
+}  // namespace
+
+CorvexServer::CorvexServer() : FAdminPassword(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+CorvexServer::~CorvexServer() { Stop(); }
+
+bool CorvexServer::Start(QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    Stop();
+    return false;
+  };
+  const QByteArray exe = QFile::encodeName(QDir(BinDir()).filePath(QStringLiteral("corvex-server")));
+  const QByteArray db = QFile::encodeName(DbFile()), log = QFile::encodeName(CallLogFile());
+  std::vector<const char*> argv = {exe.constData(), "--db",   db.constData(), "--init", "--listen",
+                                   "127.0.0.1:0",   "--call-log", log.constData(), nullptr};
+  // The administrator's password reaches the server through its environment only.
+  std::vector<QByteArray> envStore;
+  for (char** e = environ; *e; ++e)
+    if (!QByteArray(*e).startsWith("CORVEX_")) envStore.emplace_back(*e);
+  envStore.push_back("CORVEX_ADMIN_PASSWORD=" + FAdminPassword.toUtf8());
+  std::vector<char*> envp;
+  for (QByteArray& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return fail(QStringLiteral("pipe failed"));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  int rc = ::posix_spawn(&FPid, exe.constData(), &actions, nullptr, const_cast<char**>(argv.data()), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (rc != 0) {
+    ::close(out[0]);
+    FPid = -1;
+    return fail(QStringLiteral("cannot start %1").arg(QString::fromLocal8Bit(exe)));
+  }
+  // Wait for "LISTENING host:port".
+  QByteArray line;
+  char c;
+  pollfd p{out[0], POLLIN, 0};
+  while (!line.endsWith('\n')) {
+    if (::poll(&p, 1, 20000) <= 0 || ::read(out[0], &c, 1) != 1) break;
+    line.append(c);
+  }
+  ::close(out[0]);
+  if (!line.startsWith("LISTENING ")) return fail(QStringLiteral("the server did not start: %1").arg(QString::fromLocal8Bit(line)));
+  FPort = line.trimmed().mid(line.lastIndexOf(':') + 1).toInt();
+  if (!TQvgNQW::WriteEnvFile(EnvFile(), QStringLiteral("127.0.0.1"), QString::number(FPort), QString()))
+    return fail(QStringLiteral("cannot write the environment file"));
+  return true;
+}
+
+void CorvexServer::Stop() {
+  if (FPid > 0) {
+    ::kill(FPid, SIGTERM);
+    int status;
+    ::waitpid(FPid, &status, 0);
+  }
+  FPid = -1;
+}
+
+QStringList CorvexServer::CallLog() const {
+  QFile f(CallLogFile());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+CorvexServer* ServerTest::FServer = nullptr;
+
+void ServerTest::SetUpTestSuite() {
+  FServer = new CorvexServer;
+  QString error;
+  if (!FServer->Start(&error)) FAIL() << error.toStdString();
+}
+
+void ServerTest::TearDownTestSuite() {
+  QvgNQW()->nqwDisconnect();
+  delete FServer;
+  FServer = nullptr;
+}
+
+int ServerTest::Connect(const QString& user, const QString& password, int flags, const char* newPassword) {
+  TQvgNQW* nqw = QvgNQW();
+  if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server().EnvFile())) != 1)
+    return 0;
+  return nqw->nqwConnectFlagsCX(user.toUtf8().constData(), password.toUtf8().constData(), newPassword, "localhost",
+                                flags, 1, "9.00.16", "");
+}
+
+void ServerTest::SetUp() {
+  ASSERT_TRUE(FServer && FServer->Running()) << "no server";
+  FLogStart = Server().CallLog().size();
+  ASSERT_EQ(Connect(CorvexServer::AdminUser(), Server().AdminPassword()), 1) << QvgNQW()->nqwErrmsg();
+}
+
+void ServerTest::TearDown() { QvgNQW()->nqwDisconnect(); }
