@@ -10,6 +10,7 @@
 
 #include "platform/win/Registry.h"
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgLists.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -104,7 +105,10 @@ QString TQvgRJIniFile::ReadString(const QString& section, const QString& key, co
       }
     }
   }
-  if (IsPathKey(key)) result = ExpandEnvironment(result).trimmed();
+  if (IsPathKey(key)) {
+    ExpandEnvText(result);
+    result = result.trimmed();
+  }
   return result;
 }
 
@@ -133,33 +137,6 @@ bool TQvgRJIniFile::IsPathKey(const QString& key) {
       QStringLiteral("ClientToClientPath"), QStringLiteral("BackgroundImage"), QStringLiteral("CachePath"),
       QStringLiteral("OutputDirectory"), QStringLiteral("ConfigFile")};
   return keys.contains(key);  // exact, same case
-}
-
-QString TQvgRJIniFile::ExpandEnvironment(const QString& text) {
-  QString out;
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const qsizetype open = text.indexOf(QLatin1Char('%'), i);
-    if (open < 0) break;
-    const qsizetype close = text.indexOf(QLatin1Char('%'), open + 1);
-    if (close < 0) break;
-    const QString name = text.mid(open + 1, close - open - 1);
-    out += text.mid(i, open - i);
-    if (!name.isEmpty() && qEnvironmentVariableIsSet(name.toLocal8Bit().constData())) {
-      out += qEnvironmentVariable(name.toLocal8Bit().constData());
-      i = close + 1;
-    } else {
-      // Not a variable: keep the "%" and look for a reference from the next one.
-      out += QLatin1Char('%');
-      i = open + 1;
-      if (!name.isEmpty()) {
-        out += name;
-        i = close;
-      }
-    }
-  }
-  out += text.mid(i);
-  return out;
 }
 
 // ---- Servers
@@ -243,14 +220,16 @@ TQvgLangServer::TQvgLangServer(const QString& name, const QString& specification
 
 void TQvgLangServer::GetLanguageName(QString& result) const {
   result.clear();
-  if (LanguageCode.trimmed().isEmpty()) return;
-  QString code = LanguageCode.trimmed();
-  code.replace(QLatin1Char('-'), QLatin1Char('_'));
-  const QLocale loc(code);
-  // An unknown code falls back to the C locale: no known locale, empty name.
-  if (loc.language() == QLocale::C || loc.language() == QLocale::AnyLanguage) return;
+  const quint32 lcid = LanguageCodeToLcid(LanguageCode);
+  if (lcid == 0) return;  // no known locale
+  const QString code = LcidToLanguageCode(lcid);
+  const QLocale loc(QString(code).replace(QLatin1Char('-'), QLatin1Char('_')));
+  if (loc.language() == QLocale::C || loc.language() == QLocale::AnyLanguage) {
+    result = QStringLiteral("<unknown>");
+    return;
+  }
   result = QLocale::languageToString(loc.language());
-  if (code.contains(QLatin1Char('_')))
+  if (code.contains(QLatin1Char('-')))
     result += QStringLiteral(" (%1)").arg(QLocale::territoryToString(loc.territory()));
 }
 

@@ -40,8 +40,6 @@ class TQvgRJIniFile : public TObject {
   std::vector<QStringList> SectionsNamedExactly(const QString& section) const;
 
   static bool IsPathKey(const QString& key);
-  // %NAME% replaced by the variable's value when it is set; others stay.
-  static QString ExpandEnvironment(const QString& text);
 
  private:
   struct Section {
