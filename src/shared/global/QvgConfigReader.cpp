@@ -14,6 +14,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgLists.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/VantorRegistry.h"
 
@@ -23,7 +24,12 @@ RTL_CLASS_IMPL(TQvgLangServerParser, TObject)
 RTL_CLASS_IMPL(TQvgConfigReader, TObject)
 
 const QString ClientDetailsSection = QStringLiteral("CX Client Details");
-TEnvFileReader LangServerEnvFileReader;
+TEnvFileReader LangServerEnvFileReader = [](const QString& file, QString& host, int& port, QString& password) {
+  int32_t p = 0;
+  bool ok = TQvgNQW::ReadEnvFile(file, host, p, password);
+  port = p;
+  return ok;
+};
 int GlobalFontCharset = 1;
 
 namespace {

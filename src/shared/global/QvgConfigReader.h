@@ -72,8 +72,8 @@ class TQvgLangServer : public TObject {
 };
 
 // Reads a workstation environment file: (file, host, port, application
-// password) -> success; raises on a missing file or a bad port. Installed by
-// the transport library's binding; unset, an environment-file server fails.
+// password) -> success; raises on a missing file or a bad port. The transport
+// binding's reader by default; tests may replace it.
 using TEnvFileReader = std::function<bool(const QString&, QString&, int&, QString&)>;
 extern TEnvFileReader LangServerEnvFileReader;
 
