@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -285,4 +286,20 @@ TEST_F(MsgHandler, CallStackAndActiveControlTrace) {
   EXPECT_EQ(traced.Debug->Message,
             "\r\nActive Control Trace:\r\nctrl class=QLineEdit, ctrl name=edtName\r\n"
             "ctrl class=QWidget, ctrl name=frmFact\r\n");
+}
+
+TEST(MsgHandlerStart, MissingCatalogueRaisesBeforeAnyWindow) {
+  QTemporaryDir empty;
+  qputenv("LOOMSTEAD_MESSAGES_DIR", empty.path().toLocal8Bit());
+  ResetMessageLibraries();
+  try {
+    TQvaMsgHandler handler;
+    FAIL() << "no error";
+  } catch (const EQvgException& e) {
+    EXPECT_EQ(e.MsgNo, -256);
+    EXPECT_EQ(e.Message(), "The message file 'cx_errmsg.txt' is missing.  Please contact support.");
+  }
+  EXPECT_EQ(InstalledMsgHandler(), nullptr);
+  qunsetenv("LOOMSTEAD_MESSAGES_DIR");
+  ResetMessageLibraries();
 }
