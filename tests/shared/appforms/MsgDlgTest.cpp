@@ -30,7 +30,7 @@ class MsgDlg : public ::testing::Test {
   static QString Text(int msgNo) { return LoadResourceString(msgNo, false, false); }
   // Pictures go to the build folder, never into the sources.
   static QString ScreenshotPath(const QString& name) {
-    const QString bin = qEnvironmentVariable("LOOMSTEAD_BIN_DIR", QDir::currentPath());
+    const QString bin = qEnvironmentVariable("LOOMSTEAD_BIN_DIR", QCoreApplication::applicationDirPath());
     QDir dir(bin + "/../screenshots");
     dir.mkpath(".");
     return dir.filePath(name);
