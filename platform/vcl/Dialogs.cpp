@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVariant>
 
 namespace vcl {
 
@@ -25,6 +26,11 @@ int ShowModal(QDialog* dialog) {
     req.Kind = dialog->objectName();
     req.Caption = dialog->windowTitle();
     req.Dialog = dialog;
+    req.Text = dialog->property("vclText").toString();
+    const QVariant type = dialog->property("vclDlgType");
+    if (type.isValid()) req.DlgType = static_cast<TMsgDlgType>(type.toInt());
+    const QVariant buttons = dialog->property("vclButtons");
+    if (buttons.isValid()) req.Buttons = TMsgDlgButtons::FromBits(buttons.toUInt());
     int result = Answerer()(req);
     dialog->setResult(result);
     return result;
@@ -60,7 +66,27 @@ const ButtonInfo kButtons[] = {
     {mbNoToAll, "N&o to All", mrNoToAll, QMessageBox::NoRole},
     {mbYesToAll, "Yes to &All", mrYesToAll, QMessageBox::YesRole}, {mbHelp, "&Help", mrNone, QMessageBox::HelpRole},
 };
+
+const ButtonInfo* FindButton(TMsgDlgBtn b) {
+  for (const ButtonInfo& i : kButtons)
+    if (i.Btn == b) return &i;
+  return nullptr;
+}
 }  // namespace
+
+namespace vcl {
+QString StandardButtonCaption(TMsgDlgBtn button) {
+  const ButtonInfo* b = FindButton(button);
+  return b ? QString::fromLatin1(b->Caption) : QString();
+}
+
+int StandardButtonResult(TMsgDlgBtn button) {
+  const ButtonInfo* b = FindButton(button);
+  return b ? b->Result : mrNone;
+}
+
+QString StandardDialogCaption(TMsgDlgType dlgType) { return QString::fromLatin1(CaptionOf(dlgType)); }
+}  // namespace vcl
 
 int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int /*helpCtx*/) {
   if (vcl::HasDialogAnswerer()) {

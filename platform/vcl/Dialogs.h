@@ -25,6 +25,11 @@ class TMsgDlgButtons {
   constexpr TMsgDlgButtons& operator>>(TMsgDlgBtn b) { FBits &= ~(1u << b); return *this; }
   constexpr bool Empty() const { return FBits == 0; }
   constexpr unsigned Bits() const { return FBits; }
+  static constexpr TMsgDlgButtons FromBits(unsigned bits) {
+    TMsgDlgButtons b;
+    b.FBits = bits;
+    return b;
+  }
   constexpr bool operator==(const TMsgDlgButtons&) const = default;
 
  private:
@@ -58,8 +63,17 @@ bool HasDialogAnswerer();
 // Asks the installed test answerer (only call when HasDialogAnswerer()).
 int AnswerRequest(const DialogRequest& req);
 
-// Runs a dialog modally and returns its modal result.
+// Runs a dialog modally and returns its modal result. A dialog may carry the
+// dynamic properties "vclText" (QString), "vclDlgType" and "vclButtons" (int)
+// that are passed on to the test answerer.
 int ShowModal(QDialog* dialog);
+
+// The standard caption ("&Yes", "N&o to All", ...) and modal result of a button.
+QString StandardButtonCaption(TMsgDlgBtn button);
+int StandardButtonResult(TMsgDlgBtn button);
+// The standard caption of a dialog type ("Warning", "Error", "Information",
+// "Confirm"; empty for the custom type).
+QString StandardDialogCaption(TMsgDlgType dlgType);
 
 }  // namespace vcl
 

@@ -1,9 +1,32 @@
 #include "src/shared/global/QvgMsgFunctions.h"
 
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgMsgConnection.h"
 
 RTL_CLASS_IMPL(TQvgMsgDebug, TObject)
 RTL_CLASS_IMPL(TQvgBaseMsgHandler, TObject)
+RTL_CLASS_IMPL(TQvgCtrlDebugInfo, TObject)
+
+MsgStrValueHook MessageStrValueHook;
+MsgRefKeyHook MessageRefKeyHook;
+MsgFormatHook MessageFormatHook;
+
+std::array<QString, 11>& MsgButtonCaptions() {
+  static std::array<QString, 11> captions;
+  return captions;
+}
+
+std::array<QString, 5>& MsgDialogCaptions() {
+  static std::array<QString, 5> captions;
+  return captions;
+}
+
+int TQvgCtrlDebugInfoList::AddUnique(const QString& infoName, const QString& infoValue) {
+  for (const auto& item : FItems)
+    if (item->InfoName == infoName && item->InfoValue == infoValue) return -1;
+  FItems.push_back(std::make_unique<TQvgCtrlDebugInfo>(infoName, infoValue));
+  return Count() - 1;
+}
 
 namespace {
 TQvgBaseMsgHandler* gHandler = nullptr;
@@ -36,11 +59,13 @@ void CopyMsgDebug(TQvgMsgDebug& dest, const TQvgMsgDebug* source) {
 int qvMessageDlgText(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int msgNo,
                      TQvgMsgDebug* debug) {
   if (gHandler) return gHandler->PostDialog(msg, dlgType, buttons, msgNo, debug);
+  delete debug;
   return MessageDlg(msg, dlgType, buttons, 0);
 }
 
 int qvMessageDlg(int msgNo, TMsgDlgType dlgType, TMsgDlgButtons buttons, TQvgMsgDebug* debug, bool local) {
   if (gHandler) return gHandler->ShowMessageNo(msgNo, dlgType, buttons, debug, local);
+  delete debug;
   return MessageDlg(QString::asprintf("qvMessageDlg: Messages not initialised cannot display error %d.", msgNo),
                     dlgType, buttons, 0);
 }
@@ -48,6 +73,7 @@ int qvMessageDlg(int msgNo, TMsgDlgType dlgType, TMsgDlgButtons buttons, TQvgMsg
 int qvMessageDlg(int msgNo, TMsgDlgType dlgType, TMsgDlgButtons buttons, TQvgMsgDebug* debug, bool local,
                  const QList<int>& paramIds, const QStringList& paramValues) {
   if (gHandler) return gHandler->ShowMessageParams(msgNo, dlgType, buttons, debug, local, paramIds, paramValues);
+  delete debug;
   return MessageDlg(QString::asprintf("qvMessageDlg: Messages not initialised cannot display error %d.", msgNo),
                     dlgType, buttons, 0);
 }
@@ -64,3 +90,10 @@ void qvGetMessage(int msgNo, bool local, const QList<int>& paramIds, const QStri
   }
   text = QString::asprintf("Message: %d", msgNo);
 }
+
+namespace {
+IQvgMsgConnection* gConnection = nullptr;
+}
+
+IQvgMsgConnection* GlobalMsgConnection() { return gConnection; }
+void SetGlobalMsgConnection(IQvgMsgConnection* connection) { gConnection = connection; }

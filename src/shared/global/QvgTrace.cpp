@@ -36,6 +36,19 @@ QStringList Normalised(const QStringList& names) {
   return out;
 }
 
+// The names as typed, sorted and without duplicates, both without regard to case.
+QStringList AsTyped(const QStringList& names) {
+  QStringList out;
+  for (const QString& n : names) {
+    if (n.isEmpty()) continue;
+    bool known = false;
+    for (const QString& o : out) known = known || o.compare(n, Qt::CaseInsensitive) == 0;
+    if (!known) out << n;
+  }
+  out.sort(Qt::CaseInsensitive);
+  return out;
+}
+
 }  // namespace
 
 TQvgTrace::TQvgTrace() : SwitchValueName(TraceSwitchValueName) {}
@@ -53,22 +66,24 @@ TQvgTrace::~TQvgTrace() {
 
 QStringList TQvgTrace::ClassList() const {
   std::lock_guard<std::mutex> g(FListMutex);
-  return FClassList;
+  return FClassNames;
 }
 
 QStringList TQvgTrace::ClassAndAncestorList() const {
   std::lock_guard<std::mutex> g(FListMutex);
-  return FClassAndAncestorList;
+  return FClassAndAncestorNames;
 }
 
 void TQvgTrace::SetClassList(const QStringList& names) {
   std::lock_guard<std::mutex> g(FListMutex);
+  FClassNames = AsTyped(names);
   FClassList = Normalised(names);
   FListsInUse = !FClassList.isEmpty() || !FClassAndAncestorList.isEmpty();
 }
 
 void TQvgTrace::SetClassAndAncestorList(const QStringList& names) {
   std::lock_guard<std::mutex> g(FListMutex);
+  FClassAndAncestorNames = AsTyped(names);
   FClassAndAncestorList = Normalised(names);
   FListsInUse = !FClassList.isEmpty() || !FClassAndAncestorList.isEmpty();
 }
@@ -182,7 +197,15 @@ void TQvgTrace::ResetObservers() {
     try {
       o->Reset(mode);
     } catch (const EInOutError& e) {
+      // The file output goes off at once, so no later line tries the file again.
       OutputToFile = false;
+      {
+        std::lock_guard<std::recursive_mutex> g(FObserverMutex);
+        if (FFileObserver) {
+          RemoveObserver(FFileObserver.get());
+          FFileObserver.reset();
+        }
+      }
       qvMessageDlg(41572, mtError, {mbOK}, nullptr, true, {99, 40}, {e.Message(), LocalFilename});
       break;
     }

@@ -134,8 +134,10 @@ class TQvgTrace : public TObject {
   std::atomic<bool> FListsInUse{false};
 
   mutable std::mutex FListMutex;  // guards the two class lists
-  QStringList FClassList;         // upper-cased, sorted
+  QStringList FClassList;         // upper-cased, sorted: for lookups
   QStringList FClassAndAncestorList;
+  QStringList FClassNames;        // as typed: what is shown and saved
+  QStringList FClassAndAncestorNames;
 
   // Guards the observer list and serialises lines, so lines from the worker
   // thread never interleave with one another or with a rebuild of the outputs.

@@ -15,7 +15,7 @@ void TQvgTraceFileObserver::WriteLine(const QString& line) {
     throw EInOutError(f.errorString(), static_cast<int>(f.error()));
   QByteArray bytes = line.toUtf8();
   bytes += "\r\n";
-  if (f.write(bytes) != bytes.size()) throw EInOutError(f.errorString(), static_cast<int>(f.error()));
+  if (f.write(bytes) != bytes.size() || !f.flush()) throw EInOutError(f.errorString(), static_cast<int>(f.error()));
 }
 
 void TQvgTraceFileObserver::Reset(int mode) {

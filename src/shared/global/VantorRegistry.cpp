@@ -23,7 +23,7 @@ void RegTrace(const QString& line) {
 }
 
 struct VersionCacheItems {
-  std::mutex mutex;
+  std::recursive_mutex mutex;  // tracing inside may build the trace, which reads the version again
   bool haveVersion = false, haveFull = false, haveName = false, haveCopyright = false;
   QString version, full, name, copyright;
 };
@@ -67,7 +67,7 @@ void GetFileVersionDetails(const QString& itemName, QString& result) {
 
 void VantorVersion(QString& result) {
   VersionCacheItems& c = Cache();
-  std::lock_guard<std::mutex> g(c.mutex);
+  std::lock_guard<std::recursive_mutex> g(c.mutex);
   if (!c.haveVersion) {
     RegTrace(QStringLiteral("Retrieving Product Version from version details"));
     GetFileVersionDetails(QStringLiteral("ProductVersion"), c.version);
@@ -90,7 +90,7 @@ QString VantorVersion() {
 
 void VantorFullVersion(QString& result) {
   VersionCacheItems& c = Cache();
-  std::lock_guard<std::mutex> g(c.mutex);
+  std::lock_guard<std::recursive_mutex> g(c.mutex);
   if (!c.haveFull) {
     RegTrace(QStringLiteral("Retrieving File Version from version details"));
     GetFileVersionDetails(QStringLiteral("FileVersion"), c.full);
@@ -112,7 +112,7 @@ QString VantorFullVersion() {
 
 void VantorProductName(QString& result) {
   VersionCacheItems& c = Cache();
-  std::lock_guard<std::mutex> g(c.mutex);
+  std::lock_guard<std::recursive_mutex> g(c.mutex);
   if (!c.haveName) {
     GetFileVersionDetails(QStringLiteral("ProductName"), c.name);
     c.haveName = true;
@@ -123,7 +123,7 @@ void VantorProductName(QString& result) {
 
 void VantorCopyright(QString& result) {
   VersionCacheItems& c = Cache();
-  std::lock_guard<std::mutex> g(c.mutex);
+  std::lock_guard<std::recursive_mutex> g(c.mutex);
   if (!c.haveCopyright) {
     GetFileVersionDetails(QStringLiteral("LegalCopyright"), c.copyright);
     c.haveCopyright = true;
@@ -134,7 +134,7 @@ void VantorCopyright(QString& result) {
 
 void ResetVersionCache() {
   VersionCacheItems& c = Cache();
-  std::lock_guard<std::mutex> g(c.mutex);
+  std::lock_guard<std::recursive_mutex> g(c.mutex);
   c.haveVersion = c.haveFull = c.haveName = c.haveCopyright = false;
   c.version.clear();
   c.full.clear();

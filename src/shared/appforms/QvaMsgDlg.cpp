@@ -1,0 +1,337 @@
+#include "src/shared/appforms/QvaMsgDlg.h"
+
+#include <QCoreApplication>
+#include <QTextCursor>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "src/shared/appforms/QvaMsgDlgHelp.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgResStrings.h"
+
+TClass TQvaMsgDlg::StaticClass() {
+  static const rtl::TClass cls{"TQvaMsgDlg", nullptr};
+  return &cls;
+}
+
+const TMsgDlgBtn MsgDlgButtonOrder[11] = {mbYes,   mbNo,     mbOK,  mbCancel,  mbAbort,   mbRetry,
+                                          mbIgnore, mbAll,   mbNoToAll, mbYesToAll, mbHelp};
+const char* const MsgDlgButtonNames[11] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
+                                           "Ignore", "All", "NoToAll", "YesToAll", "Help"};
+
+namespace {
+
+int MulDiv(int a, int b, int c) { return c == 0 ? 0 : static_cast<int>(std::lround(double(a) * b / c)); }
+
+QString ButtonCaption(TMsgDlgBtn b) {
+  const QString own = MsgButtonCaptions()[b];
+  return own.isEmpty() ? vcl::StandardButtonCaption(b) : own;
+}
+
+int ButtonResult(TMsgDlgBtn b) {
+  switch (b) {
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    default: return vcl::StandardButtonResult(b);
+  }
+}
+
+QString CaptionWithoutAccelerator(const QString& caption) {
+  QString c = caption;
+  c.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  c.remove(QLatin1Char('&'));
+  c.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return c;
+}
+
+// Texts keep CR LF line breaks; the widgets want LF.
+QString ForDisplay(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+QStyle::StandardPixmap IconOf(TMsgDlgType t) {
+  switch (t) {
+    case mtWarning: return QStyle::SP_MessageBoxWarning;
+    case mtError: return QStyle::SP_MessageBoxCritical;
+    case mtInformation: return QStyle::SP_MessageBoxInformation;
+    default: return QStyle::SP_MessageBoxQuestion;
+  }
+}
+
+QRect ScreenRect() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+TQvaMsgDlg::TQvaMsgDlg(const QString& text, TMsgDlgType dlgType, TMsgDlgButtons buttons, int msgNo)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  TraceScope ts("Create", GetTraceContext());
+  setObjectName(QStringLiteral("QvaMsgDlg"));
+  FReportLevel = 0;
+  FFullText = text;
+  FDisplayText = text.size() > MaxDisplayChars ? text.left(MaxDisplayChars) + QStringLiteral("\r\n\r\n...") : text;
+  FHasIcon = dlgType != mtCustom;
+  FDlgButtons = buttons;
+  if (msgNo > 0) FDlgButtons << mbHelp;
+  FMsgNo = msgNo;
+  FDlgType = dlgType;
+  setFont(GlobalFont());
+
+  lblMessage = new QLabel(this);
+  lblMessage->setObjectName(QStringLiteral("lblMessage"));
+  lblMessage->setWordWrap(true);
+  lblMessage->setTextFormat(Qt::PlainText);
+  lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  imgDlgIcon = new QLabel(this);
+  imgDlgIcon->setObjectName(QStringLiteral("imgDlgIcon"));
+
+  pnlInfo = new QWidget(this);
+  pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+  auto* infoLayout = new QVBoxLayout(pnlInfo);
+  infoLayout->setContentsMargins(0, 0, 0, 0);
+  pnlAddionalInfo = new QWidget(pnlInfo);
+  pnlAddionalInfo->setObjectName(QStringLiteral("pnlAddionalInfo"));
+  auto* addLayout = new QVBoxLayout(pnlAddionalInfo);
+  addLayout->setContentsMargins(0, 0, 0, 0);
+  lblAddionalInfo = new QLabel(pnlAddionalInfo);
+  lblAddionalInfo->setObjectName(QStringLiteral("lblAddionalInfo"));
+  lblAddionalInfo->setWordWrap(true);
+  addLayout->addWidget(lblAddionalInfo);
+  memInfo = new QPlainTextEdit(pnlInfo);
+  memInfo->setObjectName(QStringLiteral("memInfo"));
+  infoLayout->addWidget(pnlAddionalInfo);
+  infoLayout->addWidget(memInfo, 1);
+  pnlInfo->hide();
+  pnlInfo->resize(pnlInfo->width(), 0);
+
+  // What the test answerer is told.
+  setProperty("vclText", FDisplayText);
+  setProperty("vclDlgType", static_cast<int>(dlgType));
+  setProperty("vclButtons", FDlgButtons.Bits());
+}
+
+TQvaMsgDlg::~TQvaMsgDlg() = default;
+
+void TQvaMsgDlg::BuildLayout() {
+  // Average character width and height of the dialog font.
+  const QFontMetrics fm(font());
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  FCharSize = QSize(fm.horizontalAdvance(letters) / 52, fm.height());
+  FHorzMargin = MulDiv(8, FCharSize.width(), 4);
+  FVertMargin = MulDiv(8, FCharSize.height(), 8);
+  FVertSpacing = MulDiv(10, FCharSize.height(), 8);
+  FButtonWidth = MulDiv(50, FCharSize.width(), 4);
+  MeasureButtons();
+  SizeToText();
+  if (FDlgType == mtCustom) {
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+  } else {
+    const QString own = MsgDialogCaptions()[FDlgType];
+    setWindowTitle(own.isEmpty() ? vcl::StandardDialogCaption(FDlgType) : own);
+  }
+  if (FHasIcon) {
+    imgDlgIcon->setPixmap(style()->standardIcon(IconOf(FDlgType)).pixmap(32, 32));
+    imgDlgIcon->setGeometry(FHorzMargin, FVertMargin, 32, 32);
+  } else {
+    imgDlgIcon->hide();
+  }
+  PlaceMessage();
+  CreateButtons();
+}
+
+void TQvaMsgDlg::MeasureButtons() {
+  const QFontMetrics fm(font());
+  FButtonCount = 0;
+  for (TMsgDlgBtn b : MsgDlgButtonOrder) {
+    if (!FDlgButtons.Contains(b)) continue;
+    ++FButtonCount;
+    FButtonWidth = std::max(FButtonWidth, fm.horizontalAdvance(CaptionWithoutAccelerator(ButtonCaption(b))) + 40);
+  }
+  FButtonHeight = MulDiv(14, FCharSize.height(), 8);
+  FButtonSpacing = MulDiv(4, FCharSize.width(), 4);
+}
+
+void TQvaMsgDlg::SizeToText() {
+  const QFontMetrics fm(font());
+  FTextRect = fm.boundingRect(QRect(0, 0, ScreenRect().width() / 2, 0),
+                              Qt::TextWordWrap | Qt::TextExpandTabs, ForDisplay(FDisplayText));
+  FTextRect.moveTo(0, 0);
+  FTextWidth = FTextRect.width();
+  FTextHeight = FTextRect.height();
+  if (FHasIcon) {
+    FTextWidth += MulDiv(10, FCharSize.width(), 4) + 32;
+    FTextHeight = std::max(FTextHeight, 32);
+  }
+  FButtonGroupWidth = FButtonCount > 0 ? FButtonWidth * FButtonCount + (FButtonCount - 1) * FButtonSpacing : 0;
+  const int clientWidth = std::max(FButtonGroupWidth, FTextWidth) + 2 * FHorzMargin;
+  const int clientHeight = FTextHeight + FButtonHeight + FVertSpacing + 2 * FVertMargin;
+  setFixedSize(clientWidth, clientHeight);
+  const QRect screen = ScreenRect();
+  move(screen.center() - QPoint(clientWidth / 2, clientHeight / 2));
+}
+
+void TQvaMsgDlg::PlaceMessage() {
+  lblMessage->setText(ForDisplay(FDisplayText));
+  QRect r = FTextRect;
+  const int left = FTextWidth - FTextRect.right() - 1 + FHorzMargin;
+  if (layoutDirection() == Qt::RightToLeft)
+    r.moveTo(width() - left - r.width(), FVertMargin);
+  else
+    r.moveTo(left, FVertMargin);
+  lblMessage->setGeometry(r);
+}
+
+void TQvaMsgDlg::CreateButtons() {
+  int x = (width() - FButtonGroupWidth) / 2;
+  const int top = FTextHeight + FVertMargin + FVertSpacing;
+  bool haveDefault = false;
+  for (int i = 0; i < 11; ++i) {
+    const TMsgDlgBtn b = MsgDlgButtonOrder[i];
+    if (!FDlgButtons.Contains(b)) continue;
+    auto* button = new QPushButton(ButtonCaption(b), this);
+    button->setObjectName(QString::fromLatin1(MsgDlgButtonNames[i]));
+    button->setGeometry(x, top, FButtonWidth, FButtonHeight);
+    button->setProperty("modalResult", ButtonResult(b));
+    if (b == mbHelp) {
+      button->setAutoDefault(false);
+      connect(button, &QPushButton::clicked, this, [this] {
+        try {
+          ShowHelp();
+        } catch (const EQvgException& e) {
+          qvShowException(e);  // nothing may cross the event loop
+        }
+      });
+    } else {
+      const int result = ButtonResult(b);
+      connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+      if (!haveDefault && (b == mbOK || b == mbYes)) {
+        button->setDefault(true);
+        haveDefault = true;
+      }
+    }
+    FButtonList.push_back(button);
+    x += FButtonWidth + FButtonSpacing;
+  }
+}
+
+void TQvaMsgDlg::reject() {
+  // Escape and the close box answer Cancel only when there is a Cancel button.
+  if (FDlgButtons.Contains(mbCancel))
+    done(mrCancel);
+  else if (FDlgButtons.Contains(mbNo) && !FDlgButtons.Contains(mbYes))
+    done(mrNo);
+}
+
+void TQvaMsgDlg::SetDebug(TQvgMsgDebug* debug) { FDebug.reset(debug); }
+
+int TQvaMsgDlg::ShowModal() {
+  TraceScope ts("ShowModal", GetTraceContext());
+  FReportLevel = 2;
+  int number = FMsgNo;
+  if (number == -512 && InstalledMsgHandler()) number = InstalledMsgHandler()->MessageNoFromText(FFullText);
+  bool logging = false;
+  if (ErrorLoggingEnabled > 0) {
+    const QString severity = ErrorLoggingSeverity;
+    if (severity.compare(QLatin1String("Info"), Qt::CaseInsensitive) == 0)
+      logging = number != 41758;
+    else if (severity.compare(QLatin1String("Warning"), Qt::CaseInsensitive) == 0)
+      logging = FDlgType == mtWarning || FDlgType == mtError;
+    else if (severity.compare(QLatin1String("Error"), Qt::CaseInsensitive) == 0)
+      logging = FDlgType == mtError;
+  }
+  const bool unexpected = FMsgNo == 40002 || FMsgNo == 41280 || FMsgNo == -256;
+  if (unexpected) logging = true;
+  // Logging takes effect only with the runtime data layer as message source.
+  const bool logs = logging && MessageLookupMode == 1;
+  if (logs) FReportLevel = 1;
+  if (unexpected) FReportLevel = 3;
+
+  const bool askUserInfo = ErrorUserInfoEnabled && FReportLevel == 3;
+  if (askUserInfo) {
+    const int infoWidth = std::max(width(), 420);
+    setFixedSize(infoWidth, height() + 250);
+    pnlInfo->setGeometry(FHorzMargin, FTextHeight + FVertMargin + FVertSpacing, infoWidth - 2 * FHorzMargin, 210);
+    memInfo->setPlainText(ForDisplay(LoadResourceString(41701, false, false)));
+    lblAddionalInfo->setText(ForDisplay(LoadResourceString(41702, false, false)));
+    pnlInfo->show();
+    int x = (width() - FButtonGroupWidth) / 2;
+    for (QPushButton* b : FButtonList) {
+      b->move(x, height() - b->height() - 40);
+      x += FButtonWidth + FButtonSpacing;
+    }
+    QTextCursor cursor = memInfo->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock);
+    memInfo->setTextCursor(cursor);
+    memInfo->setFocus();
+  }
+
+  if (logs) {
+    CreateDetails();
+    if (!askUserInfo) FDetails->WriteClientTrace(FReportLevel, ErrorLoggingEnabled);
+    if (FDetails->btnAdvanced->text() == MakeMenuCaption(LoadResourceString(40051, false, false))) FDetails->btnAdvanced->hide();
+    const QString marker = QStringLiteral("External exception C0000006");
+    const int pos = FDetails->Debug.Message.indexOf(marker, 0, Qt::CaseInsensitive);
+    if (pos >= 0)
+      FDetails->Debug.Message.replace(
+          pos, marker.size(),
+          QStringLiteral("An external Network Error caused the Client to raise the following: External exception C0000006"));
+  }
+
+  int result = mrNone;
+  if (TestPlayback) {
+    show();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (TestDialogHook) TestDialogHook();
+    if (this->result() == 0 && TestIdleHook) TestIdleHook();
+    result = this->result();
+  } else {
+    result = vcl::ShowModal(this);
+  }
+
+  if (askUserInfo) {
+    CreateDetails();
+    FDetails->ResetClientTrace();
+    FDetails->Debug.Message += QStringLiteral("\r\n\r\nAdditional User Info:\r\n") + memInfo->toPlainText() +
+                               QStringLiteral("\r\n");
+    FDetails->WriteClientTrace(3, 1);
+  }
+  return result;
+}
+
+void TQvaMsgDlg::ShowHelp() {
+  CreateDetails();
+  FDetails->ShowModal();
+}
+
+void TQvaMsgDlg::CreateDetails() {
+  if (FDetails) return;
+  FDetails = std::make_unique<TQvaMsgDlgHelp>(nullptr);
+  FDetails->MsgNo = FMsgNo;
+  FDetails->MessageText = FDisplayText;
+  FDetails->SeverityText = windowTitle();
+  if (FFullText.size() > MaxDisplayChars) {
+    // The screen shows the start only: the whole text goes to the detail.
+    if (!FDebug) FDebug = std::make_unique<TQvgMsgDebug>(true, QString(), QString(), QString(), QString());
+    FDebug->Message += QStringLiteral("\r\n") + FFullText;
+  }
+  CopyMsgDebug(FDetails->Debug, FDebug.get());
+  FDetails->ShowMessageDetails();
+}
