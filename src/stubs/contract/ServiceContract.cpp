@@ -16,6 +16,7 @@ const Family* const kFamilies[] = {
     &StorageFamily,
     &MapFamily,
     &ParameterFamily,
+    &CoreFamily,
 };
 }  // namespace
 

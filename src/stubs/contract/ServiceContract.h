@@ -59,5 +59,6 @@ extern const Family SearchRunFamily;
 extern const Family StorageFamily;
 extern const Family MapFamily;
 extern const Family ParameterFamily;
+extern const Family CoreFamily;
 
 }  // namespace svc
