@@ -127,6 +127,9 @@ extern const ServerFamily ServerInfoHandlers;
 extern const ServerFamily DiagnosticHandlers;
 extern const ServerFamily StorageHandlers;
 extern const ServerFamily ClassHandlers;
+extern const ServerFamily FactBasedHandlers;
+extern const ServerFamily ObjectDataHandlers;
+extern const ServerFamily SearchRunHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
