@@ -6,6 +6,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "src/stubs/ObjectDataStubs.h"
+#include "src/stubs/SearchRunStubs.h"
 #include "src/stubs/StorageStubs.h"
 #include "stubs/CoreTestSupport.h"
 
@@ -259,6 +260,281 @@ TEST_F(FactBasedTest, ReadModes) {
     EXPECT_EQ(r.Rc, c.Rc) << c.Name;
     EXPECT_TRUE(r.Error.startsWith(QLatin1String(c.ErrorKey)) || !*c.ErrorKey) << c.Name << ": " << r.Error.toStdString();
   }
+}
+
+}  // namespace
+
+// ---- Object data and stored searches over fact-based objects
+
+namespace {
+
+constexpr int16_t Message = 50, Group = 168;
+constexpr int32_t MsgKey = 905, MsgText = 195, MsgGroup = 897, GroupName = 900;
+
+struct ObjectReply {
+  int Rc = -1;
+  QString Error;
+  int32_t Objects = 0, Facts = 0, Base = 0;
+  QVariantList Keys, FactCounts, FactKeys, States;
+  QStringList Texts;
+};
+
+ObjectReply GetData2(int32_t type, int16_t classKey, const QVariantList& keys, int32_t handle,
+                     const QVariantList& facts) {
+  ObjectReply r;
+  QVariant oc, ok, ofc, os, ou, fk, iv, tv, dv, st;
+  r.Rc = KNX_ObjGetData2(CoreTest_Session(), type, 1, classKey, int32_t(keys.size()), keys, 0, 0, handle, 0,
+                         int16_t(facts.size()), facts, 0, r.Objects, r.Facts, r.Base, oc, ok, ofc, os, ou, fk, iv, tv,
+                         dv, st, r.Error);
+  r.Keys = ok.toList();
+  r.FactCounts = ofc.toList();
+  r.FactKeys = fk.toList();
+  r.States = st.toList();
+  r.Texts = tv.toStringList();
+  return r;
+}
+
+struct SearchReply {
+  int Rc = -1;
+  int32_t Handle = 0, Rows = -1, Async = -1;
+  QString Error;
+};
+
+// Runs a stored search as the fixed-search request does: one spare text element.
+SearchReply Exec(int32_t search, const QList<QPair<int32_t, QString>>& params) {
+  QVariantList keys;
+  QStringList texts;
+  for (const auto& [k, v] : params) {
+    keys << k;
+    texts << v;
+  }
+  texts << QString();
+  SearchReply r;
+  r.Rc = KPL_ExecSearch(CoreTest_Session(), search, int16_t(keys.size()), keys, QVariant(texts), 0, r.Handle, r.Rows,
+                        r.Async, r.Error);
+  return r;
+}
+
+class SearchRunTest : public FactBasedTest {
+ protected:
+  // A message group with three messages, two of them in the group.
+  void SetUp() override {
+    FactBasedTest::SetUp();
+    if (FGroup) return;
+    FGroup = Lock(Group, 0);
+    FOtherGroup = Lock(Group, 0);
+    for (int32_t& m : FMessages) m = Lock(Message, 0);
+    CommitResult r = RunCommit([&](QString& e) {
+      return DefineBatch({{Group, FGroup, {Text(GroupName, "Errors")}},
+                          {Group, FOtherGroup, {Text(GroupName, "Hints")}},
+                          {Message, FMessages[0], {Text(MsgKey, "OD-2"), Text(MsgText, "Alpha one"), Int(MsgGroup, FGroup)}},
+                          {Message, FMessages[1], {Text(MsgKey, "OD-1"), Text(MsgText, "O'Brien's alpha"), Int(MsgGroup, FGroup)}},
+                          {Message, FMessages[2], {Text(MsgKey, "OD-3"), Text(MsgText, "Alpha three"), Int(MsgGroup, FOtherGroup)}}},
+                         Today(), e);
+    });
+    ASSERT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+  }
+  static QString G(int32_t group) { return QString::number(group); }
+  static inline int32_t FGroup = 0, FOtherGroup = 0;
+  static inline int32_t FMessages[3] = {};
+};
+
+TEST_F(SearchRunTest, StarterSearchWithAParameterReadsItsRowsThroughTheHandle) {
+  SearchReply s = Exec(2, {{168, G(FGroup)}});
+  ASSERT_EQ(s.Rc, 0) << s.Error.toStdString();
+  EXPECT_EQ(s.Rows, 2);
+  EXPECT_EQ(s.Async, 0);
+  ObjectReply rows = GetData2(2, Message, {}, s.Handle, {MsgKey, MsgText, 196});
+  ASSERT_EQ(rows.Rc, 0) << rows.Error.toStdString();
+  // Sorted by message key: OD-1 before OD-2; a fact without a value reads null.
+  EXPECT_EQ(rows.Keys, (QVariantList{FMessages[1], FMessages[0]}));
+  EXPECT_EQ(rows.Base, 2);
+  EXPECT_EQ(rows.FactCounts, (QVariantList{3, 3}));
+  EXPECT_EQ(rows.Texts.mid(0, 2), (QStringList{"OD-1", "O'Brien's alpha"}));
+  EXPECT_EQ(rows.States, (QVariantList{0, 0, 1, 0, 0, 1}));
+
+  // The handle is the session's own: another session cannot read it, nor as another class.
+  WireSession other;
+  LoginSecond(other);
+  using W = WireSession;
+  std::vector<nqw::wire::Value> out;
+  EXPECT_EQ(other.Call("KNX_ObjGetData2", {W::Int(other.SessionId), W::Int(2), W::Int(1), W::Int(Message), W::Int(0),
+                                           W::Ints({}), W::Int(0), W::Int(0), W::Int(s.Handle), W::Int(0), W::Int(0),
+                                           W::Ints({}), W::Real(0)}, &out), 1);
+  EXPECT_EQ(other.ErrorText().substr(0, 11), "<RJ-43109> ");
+  other.Logout();
+  EXPECT_TRUE(GetData2(2, Group, {}, s.Handle, {}).Error.startsWith(QLatin1String("<RJ-43110>")));
+}
+
+TEST_F(SearchRunTest, MessageSearchesAnswerTheFoundKey) {
+  struct Case {
+    const char* Name;
+    int32_t Search;
+    QList<QPair<int32_t, QString>> Params;
+    int32_t Rows, Handle;
+  };
+  const Case cases[] = {
+      {"text, no group", 4, {{4, "%ALPHA%"}}, 3, FMessages[1]},
+      {"text with a quote", 4, {{4, "%o'brien%"}}, 1, FMessages[1]},
+      {"text, in a group", 5, {{4, "%three%"}, {168, G(FOtherGroup)}}, 1, FMessages[2]},
+      {"text, in another group", 5, {{4, "%three%"}, {168, G(FGroup)}}, 0, 0},
+      {"by id", 6, {{4, "OD-3"}}, 1, FMessages[2]},
+      {"by id in its group", 7, {{4, "OD-2"}, {168, G(FGroup)}}, 1, FMessages[0]},
+  };
+  for (const Case& c : cases) {
+    SearchReply s = Exec(c.Search, c.Params);
+    ASSERT_EQ(s.Rc, 0) << c.Name << s.Error.toStdString();
+    EXPECT_EQ(s.Rows, c.Rows) << c.Name;
+    if (c.Rows) {
+      EXPECT_EQ(s.Handle, c.Handle) << c.Name;
+    }
+  }
+  // A parameter the search needs but was not given; a search that does not exist.
+  SearchReply missing = Exec(5, {{4, "%a%"}});
+  EXPECT_EQ(missing.Rc, 1);
+  EXPECT_TRUE(missing.Error.startsWith(QLatin1String("<RJ-43107>"))) << missing.Error.toStdString();
+  EXPECT_TRUE(Exec(99999, {}).Error.startsWith(QLatin1String("<RJ-43003>")));
+}
+
+TEST_F(SearchRunTest, RefKeyAndPickList) {
+  int32_t key = 0;
+  QString error;
+  ASSERT_EQ(KPL_GetRefKey(Session(), Message, MsgKey, QStringLiteral("OD-2"), 0, key, error), 0) << error.toStdString();
+  EXPECT_EQ(key, FMessages[0]);
+  EXPECT_EQ(KPL_GetRefKey(Session(), Message, MsgKey, QStringLiteral("NO-SUCH"), 0, key, error), 1);
+  EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43111>"))) << error.toStdString();
+
+  int32_t listValue = 0, entries = 0;
+  QVariant keys, descs;
+  QStringList values = {G(FGroup)};
+  while (values.size() < 10) values << QString();
+  ASSERT_EQ(KNX_PDListExpression(Session(), 2, 1, QVariantList{168}, QVariant(values), 0, listValue, entries, keys,
+                                 descs, error),
+            0)
+      << error.toStdString();
+  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(keys.toList(), (QVariantList{FMessages[1], FMessages[0]}));
+  EXPECT_EQ(descs.toStringList(), (QStringList{"OD-1", "OD-2"}));
+}
+
+TEST_F(SearchRunTest, ReadByKeyAndByClass) {
+  ObjectReply one = GetData2(3, Message, {FMessages[2]}, 0, {MsgText});
+  ASSERT_EQ(one.Rc, 0) << one.Error.toStdString();
+  EXPECT_EQ(one.Keys, (QVariantList{FMessages[2]}));
+  EXPECT_EQ(one.Texts, (QStringList{"Alpha three"}));
+  ObjectReply groups = GetData2(7, Group, {}, 0, {GroupName});
+  ASSERT_EQ(groups.Rc, 0);
+  EXPECT_TRUE(groups.Keys.contains(FGroup) && groups.Keys.contains(FOtherGroup));
+  EXPECT_EQ(groups.Objects, groups.Keys.size());
+  EXPECT_EQ(groups.Facts, groups.Keys.size());
+  EXPECT_TRUE(GetData2(9, Group, {}, 0, {}).Error.startsWith(QLatin1String("<RJ-43103>")));
+}
+
+}  // namespace
+
+namespace {
+
+// The object-changing services of the data layer, inside the session's transaction.
+class ObjectChangeTest : public SearchRunTest {};
+
+TEST_F(ObjectChangeTest, UpdateCommitsAndAbortDiscards) {
+  const int32_t m = FMessages[2];
+  int32_t objects = 0, facts = 0;
+  QVariant oc, ok, ofc, os, ou, fk, st, iv, tv, dv;
+  QString error;
+  auto update = [&](const QString& text) {
+    return KNX_FactUpdate(Session(), Message, m, MsgText, 0, 0, 0, text, 0, 0, 0, objects, oc, ok, ofc, os, ou, facts,
+                          fk, st, iv, tv, dv, error);
+  };
+  // The set-up's locks go: the object is in update mode only once asked for.
+  ASSERT_EQ(KVO_ReleaseObject(Session(), 0, 0, 1, error), 0);
+  // Outside a transaction nothing changes.
+  EXPECT_EQ(update("x"), 1);
+  EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43104>"))) << error.toStdString();
+
+  for (bool commit : {false, true}) {
+    ASSERT_EQ(Tux()->BeginTrans(), 0);
+    // Not in update mode yet.
+    EXPECT_EQ(update("x"), 1);
+    EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43002>"))) << error.toStdString();
+    ASSERT_EQ(KNX_ObjUpdateMulti(Session(), QVariantList{Message}, 1, QVariantList{m}, 0, 0, 0, objects, facts, oc, ok,
+                                 ofc, os, ou, fk, iv, tv, dv, st, error),
+              0)
+        << error.toStdString();
+    EXPECT_EQ(ou.toList(), QVariantList{1});
+    ASSERT_EQ(update(commit ? "Committed" : "Aborted"), 0) << error.toStdString();
+    EXPECT_EQ(objects, 1);
+    EXPECT_TRUE(tv.toStringList().contains(commit ? "Committed" : "Aborted"));
+    // A validation changes nothing and answers the object as it stands.
+    ASSERT_EQ(KNX_FactValidate(Session(), Message, m, MsgText, 0, 0, 0, QString(), 0, 0, 0, objects, oc, ok, ofc, os,
+                               ou, facts, fk, st, iv, tv, dv, error),
+              0);
+    ASSERT_EQ(KNX_ObjTerminate(Session(), 0, Message, m, 0, 0, objects, facts, oc, ok, ofc, os, fk, iv, tv, dv, st,
+                               error),
+              0)
+        << error.toStdString();
+    EXPECT_EQ(commit ? Tux()->CommitTrans() : Tux()->AbortTrans(), 0);
+  }
+  EXPECT_EQ(GetData2(3, Message, {m}, 0, {MsgText}).Texts, QStringList{"Committed"});
+  // Terminating an object not in update mode, or with a bad class key, is refused.
+  EXPECT_EQ(KNX_ObjTerminate(Session(), 0, Message, m, 0, 0, objects, facts, oc, ok, ofc, os, fk, iv, tv, dv, st, error), 1);
+  EXPECT_EQ(KNX_ObjTerminate(Session(), 0, 3001, m, 0, 0, objects, facts, oc, ok, ofc, os, fk, iv, tv, dv, st, error), 1);
+  EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43015>"))) << error.toStdString();
+}
+
+TEST_F(ObjectChangeTest, CreateAndRemove) {
+  int32_t objects = 0, facts = 0;
+  QVariant oc, ok, ofc, os, ou, fk, st, iv, tv, dv, flags;
+  QString error;
+  ASSERT_EQ(Tux()->BeginTrans(), 0);
+  // Two messages and a group: fact counts 2, 0 and 1.
+  QStringList texts = {"OD-9", "Created", "New group"};
+  ASSERT_EQ(KNX_ObjCreateMulti(Session(), QVariantList{Message, Message, Group}, 3, 0, 0, 0, 3, QVariantList{2, 0, 1},
+                               QVariantList{MsgKey, MsgText, GroupName}, QVariantList{0, 0, 0}, QVariant(texts),
+                               QVariantList{0.0, 0.0, 0.0}, 0, objects, facts, oc, ok, ofc, os, ou, fk, iv, tv, dv, st,
+                               error),
+            0)
+      << error.toStdString();
+  ASSERT_EQ(objects, 3);
+  EXPECT_EQ(oc.toList(), (QVariantList{Message, Message, Group}));
+  const int32_t created = ok.toList()[0].toInt();
+  EXPECT_GT(created, 0);
+  EXPECT_EQ(ou.toList(), (QVariantList{1, 1, 1}));  // in update mode for this session
+
+  // Removing needs the stamp the object was read with.
+  const double stamp = os.toList()[0].toDouble();
+  EXPECT_EQ(KNX_ObjRemove(Session(), Message, created, 0, 0, 0, stamp - 1, 0, objects, facts, oc, ok, ofc, os, ou, fk,
+                          iv, tv, dv, st, flags, error),
+            1);
+  EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43106>"))) << error.toStdString();
+  ASSERT_EQ(KNX_ObjRemove(Session(), Message, created, 0, 0, 0, stamp, 0, objects, facts, oc, ok, ofc, os, ou, fk, iv,
+                          tv, dv, st, flags, error),
+            0)
+      << error.toStdString();
+  EXPECT_EQ(flags.toList(), QVariantList{1});
+  ASSERT_EQ(Tux()->CommitTrans(), 0);
+  EXPECT_EQ(GetData2(3, Message, {created}, 0, {MsgKey}).Objects, 0);
+}
+
+TEST_F(ObjectChangeTest, MenusBuildAndSubsets) {
+  int32_t entries = 0;
+  QVariant subs, values, captions;
+  QString error;
+  ASSERT_EQ(KNX_GetStructVal(Session(), 1, QString(), entries, subs, values, captions, error), 0);
+  EXPECT_EQ(entries, 3);
+  EXPECT_EQ(subs.toList(), (QVariantList{2, 3, 0}));
+  ASSERT_EQ(KNX_GetStructVal(Session(), 77, QStringLiteral("x"), entries, subs, values, captions, error), 0);
+  EXPECT_EQ(entries, 0);
+
+  // The storage build has nothing to do, and says so in the session's trace.
+  EXPECT_EQ(KNX_BuildDB_EX(Session(), 4, 0, MsgText, 0, 0, error), 0) << error.toStdString();
+
+  int32_t masters = 0, total = 0;
+  QVariant mkeys, counts, refs;
+  EXPECT_EQ(KNX_ObjGetRefSubset(0, 0, Message, 1, QVariantList{FGroup}, MsgText, 0, masters, mkeys, counts, total, refs,
+                                error),
+            1);
+  EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43105>"))) << error.toStdString();
 }
 
 }  // namespace
