@@ -20,6 +20,8 @@ const ServerFamily* const kFamilies[] = {
     &FactBasedHandlers,
     &ObjectDataHandlers,
     &SearchRunHandlers,
+    &MapHandlers,
+    &ParameterHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -130,6 +130,8 @@ extern const ServerFamily ClassHandlers;
 extern const ServerFamily FactBasedHandlers;
 extern const ServerFamily ObjectDataHandlers;
 extern const ServerFamily SearchRunHandlers;
+extern const ServerFamily MapHandlers;
+extern const ServerFamily ParameterHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
