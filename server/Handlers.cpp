@@ -22,6 +22,7 @@ const ServerFamily* const kFamilies[] = {
     &SearchRunHandlers,
     &MapHandlers,
     &ParameterHandlers,
+    &ImportExportHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
