@@ -23,6 +23,7 @@ const ServerFamily* const kFamilies[] = {
     &MapHandlers,
     &ParameterHandlers,
     &ImportExportHandlers,
+    &CacheLoadHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

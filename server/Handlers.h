@@ -134,6 +134,7 @@ extern const ServerFamily SearchRunHandlers;
 extern const ServerFamily MapHandlers;
 extern const ServerFamily ParameterHandlers;
 extern const ServerFamily ImportExportHandlers;
+extern const ServerFamily CacheLoadHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
