@@ -53,5 +53,6 @@ std::span<const Family* const> Families();
 // The families (each defined in its own file).
 extern const Family ServerInfoFamily;
 extern const Family DiagnosticFamily;
+extern const Family KindsFamily;
 
 }  // namespace svc
