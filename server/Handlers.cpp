@@ -13,6 +13,7 @@ const ServerFamily* const kFamilies[] = {
     &CoreFamily,
     &ServerInfoHandlers,
     &DiagnosticHandlers,
+    &StorageHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

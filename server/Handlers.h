@@ -101,6 +101,7 @@ void InitDatabase(Store& db, const InitSettings& settings);
 extern const ServerFamily CoreFamily;
 extern const ServerFamily ServerInfoHandlers;
 extern const ServerFamily DiagnosticHandlers;
+extern const ServerFamily StorageHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

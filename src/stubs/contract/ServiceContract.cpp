@@ -10,6 +10,12 @@ namespace {
 const Family* const kFamilies[] = {
     &ServerInfoFamily,
     &DiagnosticFamily,
+    &ObjectDataFamily,
+    &CacheLoadFamily,
+    &SearchRunFamily,
+    &StorageFamily,
+    &MapFamily,
+    &ParameterFamily,
     &KindsFamily,
 };
 }  // namespace
