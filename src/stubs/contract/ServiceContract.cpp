@@ -10,6 +10,9 @@ namespace {
 const Family* const kFamilies[] = {
     &ServerInfoFamily,
     &DiagnosticFamily,
+    &BusinessRuleFamily,
+    &TriggerFamily,
+    &SearchFamily,
 };
 }  // namespace
 

@@ -53,5 +53,8 @@ std::span<const Family* const> Families();
 // The families (each defined in its own file).
 extern const Family ServerInfoFamily;
 extern const Family DiagnosticFamily;
+extern const Family BusinessRuleFamily;
+extern const Family TriggerFamily;
+extern const Family SearchFamily;
 
 }  // namespace svc
