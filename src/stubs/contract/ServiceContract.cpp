@@ -10,6 +10,7 @@ namespace {
 const Family* const kFamilies[] = {
     &ServerInfoFamily,
     &DiagnosticFamily,
+    &CoreFamily,
     &BusinessRuleFamily,
     &TriggerFamily,
     &SearchFamily,

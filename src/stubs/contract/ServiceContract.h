@@ -53,6 +53,7 @@ std::span<const Family* const> Families();
 // The families (each defined in its own file).
 extern const Family ServerInfoFamily;
 extern const Family DiagnosticFamily;
+extern const Family CoreFamily;
 extern const Family BusinessRuleFamily;
 extern const Family TriggerFamily;
 extern const Family SearchFamily;
