@@ -16,6 +16,9 @@ const ServerFamily* const kFamilies[] = {
     &ServerInfoHandlers,
     &DiagnosticHandlers,
     &ClassHandlers,
+    &BusinessRuleHandlers,
+    &TriggerHandlers,
+    &SearchHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
