@@ -17,6 +17,9 @@ const ServerFamily* const kFamilies[] = {
     &DiagnosticHandlers,
     &StorageHandlers,
     &ClassHandlers,
+    &BusinessRuleHandlers,
+    &TriggerHandlers,
+    &SearchHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

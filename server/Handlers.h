@@ -127,6 +127,9 @@ extern const ServerFamily ServerInfoHandlers;
 extern const ServerFamily DiagnosticHandlers;
 extern const ServerFamily StorageHandlers;
 extern const ServerFamily ClassHandlers;
+extern const ServerFamily BusinessRuleHandlers;
+extern const ServerFamily TriggerHandlers;
+extern const ServerFamily SearchHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -17,6 +17,9 @@ const Family* const kFamilies[] = {
     &MapFamily,
     &ParameterFamily,
     &CoreFamily,
+    &BusinessRuleFamily,
+    &TriggerFamily,
+    &SearchFamily,
 };
 }  // namespace
 
