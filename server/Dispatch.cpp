@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/nqw32/nqw32.h"
+#include "server/ServerMessages.h"
 
 namespace corvex {
 
@@ -34,7 +35,26 @@ void AddSessionTrace(Store& db, const Session& session, const std::string& line)
       .Run();
 }
 
-Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, CallRequest& call) {
+Reply NotLoggedInReply(const Session& caller, const CallRequest& call) {
+  std::string name = call.Service;
+  if (!name.empty() && name.back() == '&') name.pop_back();
+  const svc::Service* def = svc::FindService(name);
+  if (!def || (def->Flags & svc::NoErrorText)) return Refuse(nqweNotConnected, "The session has ended");
+  Reply reply;
+  reply.Result = Value::MakeInt(1);
+  for (const svc::Param& p : def->Params) {
+    if (p.Direction != svc::Dir::Out) continue;
+    Value out;
+    out.Type = svc::WireType(p);
+    if (BaseType(out.Type) == TText) out.Text = "RES_NULL";
+    reply.Outputs.push_back(std::move(out));
+  }
+  reply.Outputs.back().Text = msg::Text(msg::NotLoggedIn, {{"UserId", std::to_string(caller.OperatorId)},
+                                                           {"SessionId", std::to_string(caller.Id)}});
+  return reply;
+}
+
+Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, SessionState& state, CallRequest& call) {
   std::string name = call.Service;
   if (!name.empty() && name.back() == '&') name.pop_back();
   const svc::Service* def = svc::FindService(name);
@@ -58,7 +78,7 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Call
         call.Params[i] = Value();
         call.Params[i].Type = type;
       }
-    CallContext ctx(server, db, caller, *def, call.Params);
+    CallContext ctx(server, db, caller, state, *def, call.Params);
     int rc;
     try {
       rc = handler(ctx);

@@ -11,8 +11,12 @@
 namespace corvex {
 
 // Runs one call of a logged-in session and builds its reply. Never throws.
-nqw::wire::Reply DispatchCall(ServerContext& server, Store& db, const Session& caller,
+nqw::wire::Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, SessionState& state,
                               nqw::wire::CallRequest& call);
+
+// The answer to a call of a session that is gone: the not-logged-in text in
+// its error-text output (a transport refusal for a service without one).
+nqw::wire::Reply NotLoggedInReply(const Session& caller, const nqw::wire::CallRequest& call);
 
 // Appends a line to a session's server-side error trace.
 void AddSessionTrace(Store& db, const Session& session, const std::string& line);

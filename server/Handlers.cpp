@@ -3,6 +3,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "server/ServerMessages.h"
+
 namespace corvex {
 
 using nqw::wire::Value;
@@ -14,6 +16,10 @@ const ServerFamily* const kFamilies[] = {
     &ServerInfoHandlers,
     &DiagnosticHandlers,
     &StorageHandlers,
+    &ClassHandlers,
+    &BusinessRuleHandlers,
+    &TriggerHandlers,
+    &SearchHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
@@ -53,6 +59,12 @@ void HandlerRegistry::Add(std::string_view service, Handler handler) {
 Handler HandlerRegistry::Find(std::string_view service) const {
   auto it = FHandlers.find(service);
   return it == FHandlers.end() ? nullptr : it->second;
+}
+
+const std::vector<Validator>& HandlerRegistry::Validators(int32_t classKey) const {
+  static const std::vector<Validator> none;
+  auto it = FValidators.find(classKey);
+  return it == FValidators.end() ? none : it->second;
 }
 
 const Value& CallContext::At(int no) const {
@@ -113,13 +125,17 @@ int CallContext::Fail(const std::string& text, int code) {
 
 bool CallContext::CheckOperator(int32_t operatorId) {
   if (operatorId == Caller.OperatorId) return true;
-  Fail("Operator id " + std::to_string(operatorId) + " is not the caller's");
+  Fail(msg::Text(msg::NotCallersOperator, {{"UserId", std::to_string(operatorId)}}));
   return false;
 }
 
 bool CallContext::CheckSession(int32_t sessionId) {
   if (sessionId == Caller.Id) return true;
-  Fail("Session id " + std::to_string(sessionId) + " is not the caller's");
+  if (!Server.Sessions.IsLive(sessionId))
+    Fail(msg::Text(msg::NotLoggedIn, {{"UserId", std::to_string(Caller.OperatorId)},
+                                      {"SessionId", std::to_string(sessionId)}}));
+  else
+    Fail(msg::Text(msg::NotCallersSession, {{"SessionId", std::to_string(sessionId)}}));
   return false;
 }
 

@@ -6,6 +6,7 @@
 // Families.cpp. Handlers read their inputs and write their outputs by the
 // parameter numbers (from 1) of the service table.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,7 +15,10 @@
 #include <vector>
 
 #include "platform/nqw32/wire/Wire.h"
+#include "server/AdminTrans.h"
 #include "server/CallLog.h"
+#include "server/Locks.h"
+#include "server/ObjectStore.h"
 #include "server/Sessions.h"
 #include "server/Store.h"
 #include "src/stubs/contract/ServiceContract.h"
@@ -28,17 +32,23 @@ struct ServerContext {
   SessionTable Sessions;
   CallLog Log;
   int64_t StartedAt = 0;  // seconds since the epoch
+  LockTable Locks;
+  KeyIssuer Keys;
+  std::atomic<int64_t> LastAdminTrans{-1};  // -1: not yet read from the store
+  std::atomic<bool> Reloading{false};       // system state 2 while set
 };
 
 class CallContext {
  public:
-  CallContext(ServerContext& server, Store& db, const Session& caller, const svc::Service& def,
+  CallContext(ServerContext& server, Store& db, const Session& caller, SessionState& state, const svc::Service& def,
               std::vector<nqw::wire::Value>& params)
-      : Server(server), Db(db), Caller(caller), Def(def), FParams(params) {}
+      : Server(server), Db(db), Objects(db), Caller(caller), State(state), Def(def), FParams(params) {}
 
   ServerContext& Server;
   Store& Db;
+  ObjectStore Objects;
   const Session& Caller;
+  SessionState& State;
   const svc::Service& Def;
 
   int32_t Int(int no) const;
@@ -55,9 +65,12 @@ class CallContext {
   void SetReals(int no, const std::vector<double>& v);
   void SetTexts(int no, const std::vector<std::string>& v);
 
+  const nqw::wire::Value& Param(int no) const { return At(no); }
+
   // Puts text into the error-text output (the last one) and answers code.
   int Fail(const std::string& text, int code = 1);
   // The ids a caller sends must be its own; answers false after Fail otherwise.
+  // A session id of a session that is gone gets the not-logged-in text.
   bool CheckOperator(int32_t operatorId);
   bool CheckSession(int32_t sessionId);
 
@@ -68,6 +81,8 @@ class CallContext {
 };
 
 using Handler = int (*)(CallContext&);
+// Checks one object defined in an administrative transaction at its end.
+using Validator = void (*)(ObjectStore&, const StoredObject&, std::vector<AdminFinding>&);
 
 class HandlerRegistry {
  public:
@@ -75,8 +90,17 @@ class HandlerRegistry {
   void Add(std::string_view service, Handler handler);
   Handler Find(std::string_view service) const;
 
+  void AddValidator(int32_t classKey, Validator v) { FValidators[classKey].push_back(v); }
+  const std::vector<Validator>& Validators(int32_t classKey) const;
+
+  // An attribute that holds the key of an object of targetClass (for dependencies).
+  void AddReference(int32_t attr, int32_t targetClass) { FReferences[attr] = targetClass; }
+  const std::unordered_map<int32_t, int32_t>& References() const { return FReferences; }
+
  private:
   std::unordered_map<std::string_view, Handler> FHandlers;
+  std::unordered_map<int32_t, std::vector<Validator>> FValidators;
+  std::unordered_map<int32_t, int32_t> FReferences;
 };
 
 struct InitSettings {
@@ -102,6 +126,10 @@ extern const ServerFamily CoreFamily;
 extern const ServerFamily ServerInfoHandlers;
 extern const ServerFamily DiagnosticHandlers;
 extern const ServerFamily StorageHandlers;
+extern const ServerFamily ClassHandlers;
+extern const ServerFamily BusinessRuleHandlers;
+extern const ServerFamily TriggerHandlers;
+extern const ServerFamily SearchHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

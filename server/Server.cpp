@@ -15,6 +15,7 @@
 #include "platform/nqw32/wire/Channel.h"
 #include "server/Auth.h"
 #include "server/Dispatch.h"
+#include "server/ServerMessages.h"
 
 namespace corvex {
 
@@ -42,6 +43,8 @@ Connection::~Connection() {
 void Connection::EndSession() {
   if (!FSession) return;
   FDb.Rollback();
+  FState = SessionState{};
+  FServer.Locks.ReleaseSession(FSession->Id);
   FServer.Sessions.End(FSession->Id);
   FServer.Sessions.Forget(FSession->Id);
   FDb.Sql("UPDATE session_log SET ended = ? WHERE id = ?").With(static_cast<int64_t>(std::time(nullptr)),
@@ -123,28 +126,46 @@ Reply Connection::Handle(Request& request, bool& close) {
       }
       return r;
     }
-    if (!alive) return Refuse(nqweNotConnected, "The session has ended");
-    if (request.RequestKind == Kind::TxControl) {
-      switch (request.TxOperation) {
-        case 1:
-          if (FDb.InTransaction()) return Refuse(nqweBadRequest, "A transaction is already open");
-          FDb.Begin();
-          return Reply();
-        case 2:
-          if (!FDb.InTransaction()) return Refuse(nqweBadRequest, "No transaction is open");
-          FDb.Commit();
-          return Reply();
-        case 3:
-          if (!FDb.InTransaction()) return Refuse(nqweBadRequest, "No transaction is open");
-          FDb.Rollback();
-          return Reply();
-        default:
-          return Refuse(nqweBadRequest, "Unknown transaction operation");
-      }
+    if (!alive) {
+      // Whatever the ended session left open goes; its calls learn it is gone.
+      FDb.Rollback();
+      FState = SessionState{};
+      FServer.Locks.ReleaseSession(FSession->Id);
+      if (request.RequestKind == Kind::Call) return NotLoggedInReply(*FSession, request.Call);
+      return Refuse(nqweNotConnected, "The session has ended");
     }
-    return DispatchCall(FServer, FDb, *FSession, request.Call);
+    if (request.RequestKind == Kind::TxControl) return TxControl(request.TxOperation);
+    return DispatchCall(FServer, FDb, *FSession, FState, request.Call);
   } catch (const std::exception& e) {
     return Refuse(nqweBadRequest, std::string("Internal server error: ") + e.what());
+  }
+}
+
+// The session's global transaction: begin, commit and abort of the Tuxedo
+// stand-in. An administrative transaction that has not ended successfully
+// keeps the commit from happening; it is rolled back instead.
+Reply Connection::TxControl(int32_t operation) {
+  switch (operation) {
+    case 1:
+      if (FDb.InTransaction()) return Refuse(nqweBadRequest, "A transaction is already open");
+      FDb.Begin();
+      return Reply();
+    case 2:
+      if (!FDb.InTransaction()) return Refuse(nqweBadRequest, "No transaction is open");
+      if (!MayCommitGlobal(FState)) {
+        FDb.Rollback();
+        OnGlobalRollback(FDb, *FSession, FState);
+        return Refuse(nqweServiceFailed, msg::Text(msg::AdminNotEnded));
+      }
+      FDb.Commit();
+      return Reply();
+    case 3:
+      if (!FDb.InTransaction()) return Refuse(nqweBadRequest, "No transaction is open");
+      FDb.Rollback();
+      OnGlobalRollback(FDb, *FSession, FState);
+      return Reply();
+    default:
+      return Refuse(nqweBadRequest, "Unknown transaction operation");
   }
 }
 

@@ -31,9 +31,12 @@ class Connection {
   nqw::wire::Reply Login(const nqw::wire::ConnectRequest& c, bool external);
   void EndSession();
 
+  nqw::wire::Reply TxControl(int32_t operation);
+
   ServerContext& FServer;
   Store FDb;
   std::shared_ptr<Session> FSession;
+  SessionState FState;
 };
 
 class Server {

@@ -44,6 +44,7 @@ class Query {
   double Real(int col) const { return sqlite3_column_double(FSt, col); }
   std::string Text(int col) const;
   bool IsNull(int col) const { return sqlite3_column_type(FSt, col) == SQLITE_NULL; }
+  sqlite3_stmt* Statement() const { return FSt; }
 
  private:
   sqlite3* FDb;

@@ -1,9 +1,16 @@
 // The core of the store: settings, users with their profiles and access
-// levels, and the session log. No handlers of its own.
+// levels, the session log and the generic object store; and the services of
+// the administrative transaction, locks, reload and dependencies.
+#include <chrono>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
+#include "server/Access.h"
 #include "server/Auth.h"
+#include "server/Generic.h"
 #include "server/Handlers.h"
+#include "server/ServerMessages.h"
 
 namespace corvex {
 
@@ -43,6 +50,7 @@ void CreateSchema(Store& db) {
       line TEXT NOT NULL);
     CREATE INDEX session_trace_by_session ON session_trace(session_id, id);
   )sql");
+  ObjectStore::CreateSchema(db);
 }
 
 // The access codes of the tools and of the client itself.
@@ -69,8 +77,214 @@ void Seed(Store& db, const InitSettings& init) {
       .Run();
 }
 
+// Administrative transaction.
+
+int Cleanup(CallContext& c) { return AdminCleanup(c); }
+int StartAdminTrans(CallContext& c) { return AdminStart(c, 2); }
+int EndAdminTrans(CallContext& c) { return AdminEnd(c, c.Int(2) != 0); }
+int ReleaseAdminTrans(CallContext& c) { return AdminRelease(c); }
+
+// Locks.
+
+int LockFailure(CallContext& c, int32_t cls, int32_t key, const LockHolder& other) {
+  return c.Fail(msg::Text(msg::ObjectLocked, {{"Key", std::to_string(key)},
+                                              {"Number", std::to_string(cls)},
+                                              {"Name", other.User}}));
+}
+
+// Takes the lock of (cls, key) for the caller and answers both stamps.
+int LockAndAnswer(CallContext& c, int32_t cls, int32_t key, std::vector<int64_t> identity) {
+  LockHolder me{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, std::move(identity)};
+  LockHolder other;
+  if (!c.Server.Locks.Take(cls, key, me, c.Server.Sessions, &other)) return LockFailure(c, cls, key, other);
+  c.SetReal(4, c.Objects.ObjectStamp(cls, key));
+  c.SetReal(5, c.Objects.ClassStamp(cls));
+  c.SetInt(6, key);
+  return 0;
+}
+
+int IssueFailure(CallContext& c, int32_t cls) {
+  return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(cls)}}));
+}
+
+int LockObject(CallContext& c) {
+  if (!c.CheckOperator(c.Int(1))) return 1;
+  const int32_t cls = c.Int(2);
+  int32_t key = c.Int(3);
+  if (!RequireClassAccess(c, cls)) return 1;
+  if (cls <= 0 || key < 0)
+    return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
+  if (key == 0) {
+    std::optional<int32_t> issued = generic::NewKey(c, cls);
+    if (!issued) return IssueFailure(c, cls);
+    key = *issued;
+  } else if (!c.Objects.Exists(cls, key) && !c.Server.Locks.HeldBy(cls, key, c.Caller.Id)) {
+    return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
+  }
+  return LockAndAnswer(c, cls, key, {});
+}
+
+// Entries of the action hierarchy are named by their parent and action.
+constexpr int32_t ActionHierClass = 28, ParentAttr = 280003, ActionAttr = 280004;
+
+int LockObjEx(CallContext& c) {
+  const int32_t cls = c.Int(1), parent = c.Int(2), action = c.Int(3);
+  if (!RequireClassAccess(c, cls)) return 1;
+  if (cls != ActionHierClass)
+    return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(parent) + "-" + std::to_string(action)},
+                                          {"Number", std::to_string(cls)}}));
+  std::vector<int64_t> identity{parent, action};
+  std::optional<int32_t> key = c.Objects.FindByIdentity(
+      cls, {{ParentAttr, static_cast<int64_t>(parent)}, {ActionAttr, static_cast<int64_t>(action)}});
+  if (!key) key = c.Server.Locks.KeyByIdentity(cls, identity, c.Caller.Id);
+  if (!key) key = generic::NewKey(c, cls);
+  if (!key) return IssueFailure(c, cls);
+  return LockAndAnswer(c, cls, *key, std::move(identity));
+}
+
+int ReleaseObject(CallContext& c) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  const int32_t cls = c.Int(2), key = c.Int(3);
+  if (c.Int(4) == 1) {
+    if (cls == 0)
+      c.Server.Locks.ReleaseSession(c.Caller.Id);  // everything the session holds
+    else
+      c.Server.Locks.ReleaseClass(cls, c.Caller.Id);
+  } else {
+    c.Server.Locks.Release(cls, key, c.Caller.Id);
+  }
+  return 0;
+}
+
+// Reload: the system state is 2 while it runs; every session hears of the
+// change both ways.
+
+nqw::wire::Event StateNotice(int32_t state) {
+  nqw::wire::Event e;
+  e.Name = "POSTADMINTOOLEVENT";
+  e.Param = nqw::wire::Value::MakeNull(nqw::wire::TAnyArray);
+  e.Param.Null = false;
+  e.Param.Items = {nqw::wire::Value::MakeInt(state), nqw::wire::Value::MakeInt(1), nqw::wire::Value::MakeInt(0)};
+  return e;
+}
+
+constexpr auto ReloadTime = std::chrono::milliseconds(300);
+
+int AsynReloadConfig(CallContext& c) {
+  if (!c.CheckSession(c.Int(1)) || !RequireAccess(c, "CX_KLS")) return 1;
+  if (c.Server.Reloading.exchange(true)) return 0;  // one reload at a time
+  const int32_t state = std::stoi(c.Db.Setting("SystemState", "1"));
+  ServerContext& server = c.Server;
+  server.Sessions.Broadcast(StateNotice(2));
+  std::thread([&server, state] {
+    std::this_thread::sleep_for(ReloadTime);
+    server.Reloading = false;
+    server.Sessions.Broadcast(StateNotice(state));
+  }).detach();
+  return 0;
+}
+
+// Dependencies: the objects whose values refer to this one (dependents) and
+// those this one's values refer to (bases).
+
+std::string ObjectName(ObjectStore& store, int32_t cls, int32_t key) {
+  std::optional<StoredObject> o = store.Load(cls, key, false);
+  if (!o) return {};
+  if (cls < 50) return o->Text(cls * 10000 + 1);
+  std::optional<StoredObject> def = store.Load(1, cls, false);
+  int32_t nameFact = def ? def->Int(10014) : NullInt;
+  return nameFact > 0 ? o->Text(nameFact) : std::string();
+}
+
+struct DependencyColumns {
+  std::vector<int32_t> Classes, Keys, Kinds, Flags;
+  std::vector<std::string> Names, ClassNames;
+  std::set<std::pair<int32_t, int32_t>> Seen;
+
+  void Add(ObjectStore& store, int32_t cls, int32_t key) {
+    if (!Seen.insert({cls, key}).second) return;
+    std::optional<StoredObject> o = store.Load(cls, key, false);
+    if (!o) return;
+    Classes.push_back(cls);
+    Keys.push_back(key);
+    Names.push_back(ObjectName(store, cls, key));
+    ClassNames.push_back(ObjectName(store, 1, cls));
+    Kinds.push_back(1);  // a reference held in a value
+    Flags.push_back(o->Obsolete() ? 1 : 0);
+  }
+  void Emit(CallContext& c, int first) const {
+    c.SetInts(first, Classes);
+    c.SetInts(first + 1, Keys);
+    c.SetTexts(first + 2, Names);
+    c.SetTexts(first + 3, ClassNames);
+    c.SetInts(first + 4, Kinds);
+    c.SetInts(first + 5, Flags);
+  }
+};
+
+int GetDependencies(CallContext& c) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  const int32_t cls = c.Int(2), key = c.Int(3);
+  std::optional<StoredObject> self = c.Objects.Load(cls, key);
+  if (!self) return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
+  const auto& refs = Handlers().References();
+
+  DependencyColumns dependents, bases;
+  std::vector<int32_t> attrs;
+  for (const auto& [attr, target] : refs)
+    if (target == cls) attrs.push_back(attr);
+  for (const ObjectStore::Referrer& r : c.Objects.ReferrersOf(attrs, key))
+    if (r.ClassKey != cls || r.Key != key) dependents.Add(c.Objects, r.ClassKey, r.Key);
+
+  auto addBase = [&](int32_t attr, const StoredValue& v) {
+    auto it = refs.find(attr);
+    int32_t target = AsInt(v);
+    if (it != refs.end() && target > 0 && target != NullInt && !(it->second == cls && target == key))
+      bases.Add(c.Objects, it->second, target);
+  };
+  std::map<int32_t, StoredValue> ordered(self->Values.begin(), self->Values.end());
+  for (const auto& [attr, v] : ordered) addBase(attr, v);
+  for (const auto& [set, rows] : self->Children)
+    for (const ChildRow& row : rows)
+      for (const auto& [attr, v] : row.Values) addBase(attr, v);
+
+  c.SetInt(5, static_cast<int32_t>(dependents.Classes.size()));
+  c.SetInt(6, static_cast<int32_t>(bases.Classes.size()));
+  dependents.Emit(c, 7);
+  bases.Emit(c, 13);
+  return 0;
+}
+
+int GetLastUpdate(CallContext& c) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  const int32_t cls = c.Int(2), key = c.Int(3);
+  c.SetReal(4, key ? c.Objects.ObjectStamp(cls, key) : 0);
+  c.SetReal(5, c.Objects.ClassStamp(cls));
+  return 0;
+}
+
+int GetClassObjCount(CallContext& c) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  c.SetInt(4, static_cast<int32_t>(c.Objects.Count(c.Int(2), c.Int(3) == 1)));
+  return 0;
+}
+
+void Register(HandlerRegistry& r) {
+  r.Add("KVO_Cleanup", Cleanup);
+  r.Add("KVO_StartAdminTrans", StartAdminTrans);
+  r.Add("KVO_EndAdminTrans", EndAdminTrans);
+  r.Add("KVO_ReleaseAdminTrans", ReleaseAdminTrans);
+  r.Add("KVO_AsynReloadConfig", AsynReloadConfig);
+  r.Add("KVO_GetDependencies", GetDependencies);
+  r.Add("KVO_LockObject", LockObject);
+  r.Add("KVO_LockObjEx", LockObjEx);
+  r.Add("KVO_ReleaseObject", ReleaseObject);
+  r.Add("KVO_GetLastUpdate", GetLastUpdate);
+  r.Add("KVO_GetClassObjCount", GetClassObjCount);
+}
+
 }  // namespace
 
-const ServerFamily CoreFamily{"Core", nullptr, CreateSchema, Seed};
+const ServerFamily CoreFamily{"Core", Register, CreateSchema, Seed};
 
 }  // namespace corvex

@@ -99,7 +99,7 @@ int GetServerInfo(CallContext& c) {
 
 int ProcInfo(CallContext& c) {
   auto sessions = c.Server.Sessions.LiveSessions();
-  c.SetInt(2, std::stoi(c.Db.Setting("SystemState", "0")));
+  c.SetInt(2, c.Server.Reloading ? 2 : std::stoi(c.Db.Setting("SystemState", "0")));
   c.SetInt(3, static_cast<int32_t>(sessions.size()));
   c.SetInt(4, static_cast<int32_t>(::getpid()));
   c.SetInt(5, static_cast<int32_t>(std::time(nullptr) - c.Server.StartedAt));

@@ -44,8 +44,11 @@ TEST_F(ServerInfoStubsTest, IdsThatAreNotTheCallersAreRefused) {
   int32_t count = 0;
   QVariant ids, ints, texts, reals;
   QString error;
+  // A session id that names no live session gets the not-logged-in text.
   EXPECT_EQ(KJB_GetServerInfo(Op(), Session() + 1, count, ids, ints, texts, reals, error), 1);
-  EXPECT_TRUE(error.contains(QStringLiteral("is not the caller's"))) << error.toStdString();
+  EXPECT_EQ(error, QStringLiteral("<RJ-40042>  User %1 at session %2 is not logged in").arg(Op()).arg(Session() + 1));
+  EXPECT_EQ(KJB_GetServerInfo(Op() + 1, Session(), count, ids, ints, texts, reals, error), 1);
+  EXPECT_EQ(error, QStringLiteral("<RJ-43009>  Operator id %1 is not the caller's.").arg(Op() + 1));
   EXPECT_EQ(KJB_GetServerInfo(-999, -999, count, ids, ints, texts, reals, error), 1);
 }
 

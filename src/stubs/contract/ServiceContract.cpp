@@ -16,6 +16,10 @@ const Family* const kFamilies[] = {
     &StorageFamily,
     &MapFamily,
     &ParameterFamily,
+    &CoreFamily,
+    &BusinessRuleFamily,
+    &TriggerFamily,
+    &SearchFamily,
     &KindsFamily,
 };
 }  // namespace

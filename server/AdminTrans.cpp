@@ -1,0 +1,123 @@
+#include "server/AdminTrans.h"
+
+#include <algorithm>
+#include <set>
+
+#include "server/Access.h"
+#include "server/Handlers.h"
+#include "server/ServerMessages.h"
+
+namespace corvex {
+
+namespace {
+
+int Severity(int32_t kind) { return kind == AdminFinding::Error ? EndErrors : kind == AdminFinding::Warning ? EndWarnings : 0; }
+
+// Keeps the messages under the transaction id, for FASP_GetSysMessage.
+void WriteMessages(Store& db, int32_t operatorId, const AdminTrans& a) {
+  db.Sql("DELETE FROM admin_messages WHERE trans_id = ?").With(a.Id).Run();
+  const double stamp = NowAsDateTime();
+  int seq = 0;
+  for (const AdminFinding& m : a.Messages)
+    db.Sql("INSERT INTO admin_messages(trans_id, seq, operator_id, kind, severity, stamp, class_key, object_key, text) "
+           "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .With(a.Id, ++seq, operatorId, m.FindingKind, Severity(m.FindingKind), stamp, m.ClassKey, m.ObjectKey, m.Text)
+        .Run();
+}
+
+// Transaction ids: a running number, with the session's part as the fraction.
+double NextId(CallContext& c) {
+  int64_t last = c.Server.LastAdminTrans.load();
+  if (last < 0) {
+    Query q = c.Db.Sql("SELECT max(trans_id) FROM admin_messages");
+    int64_t stored = q.Next() && !q.IsNull(0) ? static_cast<int64_t>(q.Real(0)) : 0;
+    c.Server.LastAdminTrans.compare_exchange_strong(last, stored);
+  }
+  int64_t number = ++c.Server.LastAdminTrans;
+  return static_cast<double>(number) + static_cast<double>(c.Caller.Id % 1000) / 1000.0;
+}
+
+}  // namespace
+
+int AdminCleanup(CallContext& c) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  c.State.Admin = AdminTrans{};
+  return 0;
+}
+
+int AdminStart(CallContext& c, int idOutput) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  if (!RequireAccess(c, "CX_KLS")) return 1;
+  if (c.State.Admin.State != AdminTrans::Phase::None) return c.Fail(msg::Text(msg::AdminTransOpen));
+  if (!c.Db.InTransaction()) return c.Fail(msg::Text(msg::NoGlobalTrans));
+  c.State.Admin = AdminTrans{};
+  c.State.Admin.State = AdminTrans::Phase::Open;
+  c.State.Admin.Id = NextId(c);
+  c.SetReal(idOutput, c.State.Admin.Id);
+  return 0;
+}
+
+int AdminEnd(CallContext& c, bool overrideWarnings) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  AdminTrans& a = c.State.Admin;
+  if (a.State != AdminTrans::Phase::Open) return c.Fail(msg::Text(msg::NoAdminTrans));
+  if (!c.Db.InTransaction()) return c.Fail(msg::Text(msg::NoGlobalTrans));
+
+  a.Messages.clear();
+  std::set<std::pair<int32_t, int32_t>> done;
+  for (const auto& [cls, key] : a.Defined) {
+    if (!done.insert({cls, key}).second) continue;
+    const std::vector<Validator>& checks = Handlers().Validators(cls);
+    if (checks.empty()) continue;
+    std::optional<StoredObject> o = c.Objects.Load(cls, key);
+    if (!o) continue;
+    for (Validator v : checks) v(c.Objects, *o, a.Messages);
+  }
+  WriteMessages(c.Db, c.Caller.OperatorId, a);
+
+  auto count = [&](int32_t kind) {
+    return std::count_if(a.Messages.begin(), a.Messages.end(),
+                         [kind](const AdminFinding& m) { return m.FindingKind == kind; });
+  };
+  int rc = 0;
+  if (long errors = count(AdminFinding::Error)) {
+    rc = c.Fail(msg::Text(msg::CommitErrors, {{"Count", std::to_string(errors)}}), EndErrors);
+  } else if (long warnings = count(AdminFinding::Warning); warnings && !overrideWarnings) {
+    rc = c.Fail(msg::Text(msg::CommitWarnings, {{"Count", std::to_string(warnings)}}), EndWarnings);
+  }
+  a.State = rc == 0 ? AdminTrans::Phase::Ended : AdminTrans::Phase::Failed;
+  return rc;
+}
+
+int AdminRelease(CallContext& c) {
+  if (!c.CheckSession(c.Int(1))) return 1;
+  c.State.Admin = AdminTrans{};
+  return 0;
+}
+
+bool RequireAdminTrans(CallContext& c) {
+  if (c.State.Admin.State != AdminTrans::Phase::Open) {
+    c.Fail(msg::Text(msg::NoAdminTrans));
+    return false;
+  }
+  if (!c.Db.InTransaction()) {
+    c.Fail(msg::Text(msg::NoGlobalTrans));
+    return false;
+  }
+  return true;
+}
+
+void NoteDefined(CallContext& c, int32_t classKey, int32_t key) { c.State.Admin.Defined.emplace_back(classKey, key); }
+
+void OnGlobalRollback(Store& db, const Session& s, SessionState& state) {
+  AdminTrans& a = state.Admin;
+  if (a.State == AdminTrans::Phase::Open || a.State == AdminTrans::Phase::Ended) a.State = AdminTrans::Phase::Failed;
+  a.Defined.clear();
+  if (a.Id != 0 && !a.Messages.empty()) WriteMessages(db, s.OperatorId, a);
+}
+
+bool MayCommitGlobal(const SessionState& state) {
+  return state.Admin.State == AdminTrans::Phase::None || state.Admin.State == AdminTrans::Phase::Ended;
+}
+
+}  // namespace corvex

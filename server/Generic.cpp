@@ -1,0 +1,275 @@
+#include "server/Generic.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "server/Access.h"
+#include "server/ServerMessages.h"
+
+namespace corvex::generic {
+
+namespace {
+
+using svc::Type;
+
+bool IsIntType(Type t) { return t == Type::Int || t == Type::Int16 || t == Type::IntArr; }
+bool IsRealType(Type t) { return t == Type::Real || t == Type::Date || t == Type::RealArr; }
+
+// The value a field carries for one object, before conversion to its wire type.
+StoredValue ValueFor(const Field& f, const StoredObject& o) {
+  switch (f.FieldRole) {
+    case Role::Key: return static_cast<int64_t>(o.Key);
+    case Role::Attr: case Role::LastModUser: case Role::LastModDate: return o.Value(f.Attr);
+    case Role::ObsoleteFlag: return static_cast<int64_t>(o.Obsolete() ? 1 : 0);
+    case Role::ObsoleteDate: return o.ObsoleteDate.value_or(NoDate);
+    case Role::LastUpdate: return o.LastUpdate;
+    case Role::Fixed: return static_cast<int64_t>(f.Value);
+    case Role::ChildCount: {
+      auto it = o.Children.find(f.Set);
+      return static_cast<int64_t>(it == o.Children.end() ? 0 : it->second.size());
+    }
+    default: return std::monostate{};
+  }
+}
+
+// One output column (or scalar) being filled.
+struct Column {
+  Type ParamType;
+  std::vector<int32_t> Ints;
+  std::vector<double> Reals;
+  std::vector<std::string> Texts;
+
+  void Push(const StoredValue& v) {
+    if (IsIntType(ParamType))
+      Ints.push_back(AsInt(v));
+    else if (IsRealType(ParamType))
+      Reals.push_back(AsReal(v));
+    else
+      Texts.push_back(AsText(v));
+  }
+  void Emit(CallContext& c, int no) const {
+    switch (ParamType) {
+      case Type::Int: case Type::Int16: c.SetInt(no, Ints.empty() ? 0 : Ints.front()); break;
+      case Type::Real: case Type::Date: c.SetReal(no, Reals.empty() ? 0 : Reals.front()); break;
+      case Type::Str: c.SetText(no, Texts.empty() ? std::string() : Texts.front()); break;
+      case Type::IntArr: c.SetInts(no, Ints); break;
+      case Type::RealArr: c.SetReals(no, Reals); break;
+      case Type::StrArr: c.SetTexts(no, Texts); break;
+    }
+  }
+};
+
+// An input element (or scalar) as a stored value: the wire's nulls become null.
+StoredValue StoredOf(const nqw::wire::Value& v, Type t) {
+  if (IsIntType(t)) return v.Int == NullInt ? StoredValue() : StoredValue(static_cast<int64_t>(v.Int));
+  if (IsRealType(t)) return IsNullReal(v.Real) ? StoredValue() : StoredValue(v.Real);
+  if (v.Text.empty() || v.Text == "RES_NULL") return std::monostate{};
+  return v.Text;
+}
+
+const nqw::wire::Value* Element(CallContext& c, int no, size_t i) {
+  const nqw::wire::Value& p = c.Param(no);
+  if (!svc::IsArray(c.Def.Params[no - 1].ParamType)) return &p;
+  return i < p.Items.size() ? &p.Items[i] : nullptr;
+}
+
+int BadRows(CallContext& c, const std::string& why) {
+  return c.Fail(msg::Text(msg::BadRows, {{"RequestName", std::string(c.Def.Name)}, {"Text", why}}));
+}
+
+const Field* FindRole(const Shape& shape, Role r, int32_t set = 0) {
+  for (const Field& f : shape.Fields)
+    if (f.FieldRole == r && f.Set == set) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+bool CheckCaller(CallContext& c, int sessionNo, int operatorNo) {
+  if (sessionNo && !c.CheckSession(c.Int(sessionNo))) return false;
+  if (operatorNo && !c.CheckOperator(c.Int(operatorNo))) return false;
+  return true;
+}
+
+int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
+  for (const Field& f : shape.Fields) {
+    const svc::Param& p = c.Def.Params[f.No - 1];
+    if (p.Direction != svc::Dir::Out) continue;
+    Column col{p.ParamType, {}, {}, {}};
+    if (f.FieldRole == Role::Count) {
+      col.Push(static_cast<int64_t>(objects.size()));
+    } else if (f.FieldRole == Role::ChildTotal) {
+      int64_t total = 0;
+      for (const StoredObject& o : objects) {
+        auto it = o.Children.find(f.Set);
+        if (it != o.Children.end()) total += static_cast<int64_t>(it->second.size());
+      }
+      col.Push(total);
+    } else if (f.FieldRole == Role::ChildAttr) {
+      for (const StoredObject& o : objects) {
+        auto it = o.Children.find(f.Set);
+        if (it == o.Children.end()) continue;
+        for (const ChildRow& row : it->second) {
+          auto v = row.Values.find(f.Attr);
+          col.Push(v == row.Values.end() ? StoredValue() : v->second);
+        }
+      }
+    } else if (f.FieldRole == Role::Fixed && objects.empty() && !svc::IsArray(p.ParamType)) {
+      col.Push(static_cast<int64_t>(f.Value));
+    } else {
+      for (const StoredObject& o : objects) col.Push(ValueFor(f, o));
+    }
+    col.Emit(c, f.No);
+  }
+  return 0;
+}
+
+int Names(CallContext& c, const Shape& shape) {
+  bool children = false;
+  for (const Field& f : shape.Fields)
+    children |= f.FieldRole == Role::ChildAttr || f.FieldRole == Role::ChildCount || f.FieldRole == Role::ChildTotal;
+  return Rows(c, shape, c.Objects.LoadClass(shape.ClassKey, children));
+}
+
+int One(CallContext& c, const Shape& shape, int32_t key) {
+  std::optional<StoredObject> o = c.Objects.Load(shape.ClassKey, key);
+  if (!o)
+    return c.Fail(msg::Text(msg::ObjectMissing,
+                            {{"Key", std::to_string(key)}, {"Number", std::to_string(shape.ClassKey)}}));
+  return Rows(c, shape, {std::move(*o)});
+}
+
+int32_t RowCount(CallContext& c, const Shape& shape) {
+  const Field* f = FindRole(shape, Role::Count);
+  return f ? c.Int(f->No) : 1;
+}
+
+int Define(CallContext& c, const Shape& shape) {
+  if (!RequireAdminTrans(c) || !RequireClassAccess(c, shape.ClassKey)) return 1;
+  const int32_t cls = shape.ClassKey;
+  const int32_t n = RowCount(c, shape);
+  if (n < 0) return BadRows(c, "a negative row count");
+
+  // Every column holds a value for every row (text columns may hold more).
+  for (const Field& f : shape.Fields) {
+    const svc::Param& p = c.Def.Params[f.No - 1];
+    if (p.Direction != svc::Dir::In || !svc::IsArray(p.ParamType) || f.FieldRole == Role::ChildAttr) continue;
+    if (c.Param(f.No).Items.size() < static_cast<size_t>(n))
+      return BadRows(c, "parameter " + std::to_string(f.No) + " has fewer elements than rows");
+  }
+
+  // Child rows: each row's count, in row order, adding up to the total.
+  std::map<int32_t, std::vector<size_t>> offsets;  // per set: first child of each row, then the end
+  for (const Field& f : shape.Fields) {
+    if (f.FieldRole != Role::ChildCount) continue;
+    const Field* total = FindRole(shape, Role::ChildTotal, f.Set);
+    std::vector<size_t>& off = offsets[f.Set];
+    off.push_back(0);
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t k = Element(c, f.No, static_cast<size_t>(i))->Int;
+      if (k < 0) return BadRows(c, "a negative child count in row " + std::to_string(i + 1));
+      off.push_back(off.back() + static_cast<size_t>(k));
+    }
+    if (total && static_cast<size_t>(std::max(c.Int(total->No), 0)) != off.back())
+      return BadRows(c, "the child counts do not add up to parameter " + std::to_string(total->No));
+    for (const Field& col : shape.Fields)
+      if (col.FieldRole == Role::ChildAttr && col.Set == f.Set && c.Param(col.No).Items.size() < off.back())
+        return BadRows(c, "parameter " + std::to_string(col.No) + " has fewer elements than child rows");
+  }
+
+  // First pass: the key of every row, and its lock.
+  const Field* keyField = FindRole(shape, Role::Key);
+  if (!keyField && shape.Identity.empty()) return BadRows(c, "no key column");
+  std::vector<int32_t> keys(static_cast<size_t>(n), 0);
+  std::set<int32_t> seen;
+  for (int32_t i = 0; i < n; ++i) {
+    const size_t row = static_cast<size_t>(i);
+    int32_t key = 0;
+    if (!shape.Identity.empty()) {
+      std::vector<std::pair<int32_t, StoredValue>> idents;
+      std::vector<int64_t> identity;
+      for (int32_t attr : shape.Identity)
+        for (const Field& f : shape.Fields)
+          if (f.FieldRole == Role::Attr && f.Attr == attr) {
+            StoredValue v = StoredOf(*Element(c, f.No, row), c.Def.Params[f.No - 1].ParamType);
+            identity.push_back(AsInt(v));
+            idents.emplace_back(attr, std::move(v));
+          }
+      if (auto found = c.Objects.FindByIdentity(cls, idents))
+        key = *found;
+      else if (auto locked = c.Server.Locks.KeyByIdentity(cls, identity, c.Caller.Id))
+        key = *locked;
+      else if (shape.LockClass) {
+        std::optional<int32_t> issued = NewKey(c, cls);
+        if (!issued) return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(cls)}}));
+        key = *issued;
+      }
+    } else {
+      key = Element(c, keyField->No, row)->Int;
+    }
+    if (key <= 0 || (cls == 1 && key > INT16_MAX))
+      return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
+    if (!seen.insert(key).second) return BadRows(c, "the object " + std::to_string(key) + " is sent twice");
+    int32_t lockClass = cls, lockKey = key;
+    if (shape.LockClass) {
+      lockClass = shape.LockClass;
+      for (const Field& f : shape.Fields)
+        if (f.FieldRole == Role::Attr && f.Attr == shape.LockAttr) lockKey = Element(c, f.No, row)->Int;
+    }
+    if (!c.Server.Locks.HeldBy(lockClass, lockKey, c.Caller.Id))
+      return c.Fail(msg::Text(msg::ObjectNotLocked,
+                              {{"Key", std::to_string(lockKey)}, {"Number", std::to_string(lockClass)}}));
+    keys[row] = key;
+  }
+
+  // Second pass: write.
+  const double stamp = NowAsDateTime();
+  std::map<std::string, std::set<int32_t>> replaced;  // ReplaceAttr value -> keys sent
+  for (int32_t i = 0; i < n; ++i) {
+    const size_t row = static_cast<size_t>(i);
+    ObjectChange change;
+    change.ClassKey = cls;
+    change.Key = keys[row];
+    for (const Field& f : shape.Fields) {
+      const svc::Param& p = c.Def.Params[f.No - 1];
+      if (p.Direction != svc::Dir::In) continue;
+      switch (f.FieldRole) {
+        case Role::Attr: change.Values[f.Attr] = StoredOf(*Element(c, f.No, row), p.ParamType); break;
+        case Role::ObsoleteFlag: change.Obsolete = Element(c, f.No, row)->Int != 0; break;
+        case Role::ChildAttr: {
+          const std::vector<size_t>& off = offsets[f.Set];
+          auto& rows = change.Children[f.Set];
+          rows.resize(off[row + 1] - off[row]);
+          for (size_t k = off[row]; k < off[row + 1]; ++k)
+            rows[k - off[row]].Values[f.Attr] = StoredOf(c.Param(f.No).Items[k], p.ParamType);
+          break;
+        }
+        default: break;
+      }
+      if (f.FieldRole == Role::LastModUser) change.Values[f.Attr] = static_cast<int64_t>(c.Caller.OperatorId);
+      if (f.FieldRole == Role::LastModDate) change.Values[f.Attr] = stamp;
+    }
+    // Sets counted without columns still replace the object's rows of that set.
+    for (const auto& [set, off] : offsets) change.Children.try_emplace(set);
+    if (shape.ReplaceAttr) replaced[AsText(change.Values[shape.ReplaceAttr])].insert(change.Key);
+    c.Objects.Save(change, stamp);
+    NoteDefined(c, cls, change.Key);
+  }
+  for (const auto& [value, sent] : replaced)
+    for (const StoredObject& o : c.Objects.LoadClass(cls))
+      if (AsText(o.Value(shape.ReplaceAttr)) == value && !sent.count(o.Key)) c.Objects.Remove(cls, o.Key, stamp);
+  if (n > 0) c.Objects.TouchClass(cls, stamp);
+  return 0;
+}
+
+std::optional<int32_t> NewKey(CallContext& c, int32_t classKey) {
+  int32_t floor = c.Objects.MaxKey(classKey);
+  if (auto cls = c.Objects.Load(1, classKey, false)) {
+    int32_t limit = cls->Int(10022);
+    if (limit != NullInt) floor = std::max(floor, limit);
+  }
+  return c.Server.Keys.Issue(classKey, floor, classKey == 1 ? INT16_MAX : INT32_MAX);
+}
+
+}  // namespace corvex::generic

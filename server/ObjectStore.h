@@ -1,0 +1,106 @@
+#pragma once
+// The generic object store: objects of any class key, each with its values by
+// attribute (fact) number, child rows in numbered sets, an obsolete date and a
+// last-update stamp; and a last-update stamp per class. Every configuration
+// kind keeps its objects here: classes are objects of class 1 keyed by class
+// key, facts objects of class 2 keyed by fact key, and so on.
+//
+// It works on the caller's own connection, so what it writes inside the
+// session's global transaction is seen by others only after the commit.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "server/Store.h"
+
+namespace corvex {
+
+// A stored value: none (null), an integer, a real or a text.
+using StoredValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+constexpr int32_t NullInt = INT32_MIN;  // the integer null, $80000000
+constexpr double NoDate = 10000000.0;   // an obsolete date of this or more means none
+double NullReal();                      // the real null, bits $0043FFFFFFFFFFFF
+bool IsNullReal(double v);
+
+// Conversions used when a value travels as another type than it is stored.
+int32_t AsInt(const StoredValue& v);   // null or not a number: the integer null
+double AsReal(const StoredValue& v);   // null or not a number: the real null
+std::string AsText(const StoredValue& v);  // null: empty
+
+struct ChildRow {
+  std::map<int32_t, StoredValue> Values;  // by attribute number
+};
+
+struct StoredObject {
+  int32_t ClassKey = 0;
+  int32_t Key = 0;
+  double LastUpdate = 0;
+  std::optional<double> ObsoleteDate;  // none: current
+  std::unordered_map<int32_t, StoredValue> Values;
+  std::map<int32_t, std::vector<ChildRow>> Children;  // by child set
+
+  bool Obsolete() const { return ObsoleteDate.has_value(); }
+  // The value of an attribute; null when the object has none.
+  const StoredValue& Value(int32_t attr) const;
+  int32_t Int(int32_t attr) const { return AsInt(Value(attr)); }
+  std::string Text(int32_t attr) const { return AsText(Value(attr)); }
+};
+
+// What a define changes in one object.
+struct ObjectChange {
+  int32_t ClassKey = 0;
+  int32_t Key = 0;
+  std::map<int32_t, StoredValue> Values;              // attributes written; others keep theirs
+  std::map<int32_t, std::vector<ChildRow>> Children;  // child sets replaced as a whole
+  std::optional<bool> Obsolete;                       // none: unchanged
+};
+
+class ObjectStore {
+ public:
+  explicit ObjectStore(Store& db) : FDb(db) {}
+  static void CreateSchema(Store& db);
+
+  std::optional<StoredObject> Load(int32_t classKey, int32_t key, bool withChildren = true);
+  // Every object of a class in key order, obsolete ones too.
+  std::vector<StoredObject> LoadClass(int32_t classKey, bool withChildren = false);
+  // The objects of a class whose attribute holds the value, in key order.
+  std::vector<StoredObject> LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
+                                      bool withChildren = false);
+  bool Exists(int32_t classKey, int32_t key);
+  int64_t Count(int32_t classKey, bool includeObsolete);
+  int32_t MaxKey(int32_t classKey);
+  // The key of the object of a class whose attributes hold these values.
+  std::optional<int32_t> FindByIdentity(int32_t classKey, const std::vector<std::pair<int32_t, StoredValue>>& idents);
+
+  // Writes a change, stamping the object and its class with stamp.
+  void Save(const ObjectChange& change, double stamp);
+  void Remove(int32_t classKey, int32_t key, double stamp);
+
+  double ObjectStamp(int32_t classKey, int32_t key);  // 0 when none
+  double ClassStamp(int32_t classKey);                // 0 when none
+  void TouchClass(int32_t classKey, double stamp);
+
+  // References held in values and child rows: (class, key, attribute) of every
+  // object whose attribute among attrs holds key.
+  struct Referrer {
+    int32_t ClassKey, Key, Attr;
+  };
+  std::vector<Referrer> ReferrersOf(const std::vector<int32_t>& attrs, int32_t key);
+
+  Store& Db() { return FDb; }
+
+ private:
+  void LoadValues(StoredObject& o, bool withChildren);
+  Store& FDb;
+};
+
+// Binds a stored value to a statement parameter; reads one from a column.
+void BindValue(Query& q, int index, const StoredValue& v);
+StoredValue ColumnValue(sqlite3_stmt* st, int col);
+
+}  // namespace corvex

@@ -1,0 +1,75 @@
+#include "server/ServerMessages.h"
+
+#include <map>
+
+namespace corvex::msg {
+
+namespace {
+// The same texts stand in the message catalogue (a test compares them).
+const std::map<int, std::string_view>& Templates() {
+  static const std::map<int, std::string_view> t = {
+      {NotLoggedIn, "User {UserId} at session {SessionId} is not logged in"},
+      {ObjectLocked, "The object {Key} of class {Number} is locked by {Name}."},
+      {ObjectNotLocked, "The object {Key} of class {Number} is not locked by this session."},
+      {ObjectMissing, "The object {Key} of class {Number} does not exist."},
+      {NoAdminTrans, "No administrative transaction of this session is open."},
+      {AdminTransOpen, "An administrative transaction of this session is already open."},
+      {NoGlobalTrans, "The administrative transaction must run inside a global transaction."},
+      {NotPermitted, "The access level of this user does not allow this ({Text})."},
+      {NotCallersSession, "Session id {SessionId} is not the caller's."},
+      {NotCallersOperator, "Operator id {UserId} is not the caller's."},
+      {BadRows, "The rows sent to {RequestName} do not agree: {Text}."},
+      {CommitWarnings, "The commit found {Count} warnings."},
+      {CommitErrors, "The commit found {Count} errors."},
+      {KeysExhausted, "No new key is left for class {Number}."},
+      {AdminNotEnded, "The global transaction cannot commit before the administrative transaction has ended."},
+      {BadKey, "The key {Key} cannot be used for class {Number}."},
+      {ClassNoName, "The class {Key} has no name."},
+      {ClassNoDisplayName, "The class {Name} ({Key}) has no display name."},
+      {FactNoName, "The fact {Key} has no name."},
+      {FactNoClass, "The fact {Name} ({Key}) belongs to class {Number}, which does not exist."},
+      {FactNoDisplayName, "The fact {Name} ({Key}) has no display name."},
+      {FactStateNoFact, "The fact state of status {Key} names fact {Number}, which does not exist."},
+  };
+  return t;
+}
+}  // namespace
+
+std::string_view Template(int number) {
+  auto it = Templates().find(number);
+  return it == Templates().end() ? std::string_view() : it->second;
+}
+
+std::span<const int> All() {
+  static const int all[] = {NotLoggedIn,       ObjectLocked,      ObjectNotLocked,   ObjectMissing,
+                            NoAdminTrans,      AdminTransOpen,    NoGlobalTrans,     NotPermitted,
+                            NotCallersSession, NotCallersOperator, BadRows,          CommitWarnings,
+                            CommitErrors,      KeysExhausted,     AdminNotEnded,     BadKey,
+                            ClassNoName,       ClassNoDisplayName, FactNoName,       FactNoClass,
+                            FactNoDisplayName, FactStateNoFact};
+  return all;
+}
+
+std::string Text(int number, Params params) {
+  std::string_view t = Template(number);
+  std::string out = "<RJ-" + std::to_string(number) + ">  ";
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '{') {
+      size_t end = t.find('}', i);
+      if (end != std::string_view::npos) {
+        std::string_view name = t.substr(i + 1, end - i - 1);
+        for (const auto& [n, v] : params)
+          if (n == name) {
+            out += v;
+            i = end;
+            break;
+          }
+        if (i == end) continue;
+      }
+    }
+    out += t[i];
+  }
+  return out;
+}
+
+}  // namespace corvex::msg

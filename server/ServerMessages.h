@@ -1,0 +1,45 @@
+#pragma once
+// The server's error and validation texts. Each begins with its message key
+// ("<RJ-n>  "), which the client reads to find the message's help; the texts
+// themselves are those of the message catalogue, placeholders filled.
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace corvex::msg {
+
+constexpr int NotLoggedIn = 40042;         // {UserId} {SessionId}
+constexpr int ObjectLocked = 43001;        // {Key} {Number} {Name}
+constexpr int ObjectNotLocked = 43002;     // {Key} {Number}
+constexpr int ObjectMissing = 43003;       // {Key} {Number}
+constexpr int NoAdminTrans = 43004;
+constexpr int AdminTransOpen = 43005;
+constexpr int NoGlobalTrans = 43006;
+constexpr int NotPermitted = 43007;        // {Text}
+constexpr int NotCallersSession = 43008;   // {SessionId}
+constexpr int NotCallersOperator = 43009;  // {UserId}
+constexpr int BadRows = 43010;             // {RequestName} {Text}
+constexpr int CommitWarnings = 43011;      // {Count}
+constexpr int CommitErrors = 43012;        // {Count}
+constexpr int KeysExhausted = 43013;       // {Number}
+constexpr int AdminNotEnded = 43014;
+constexpr int BadKey = 43015;              // {Key} {Number}
+constexpr int ClassNoName = 43020;         // {Key}
+constexpr int ClassNoDisplayName = 43021;  // {Name} {Key}
+constexpr int FactNoName = 43022;          // {Key}
+constexpr int FactNoClass = 43023;         // {Name} {Key} {Number}
+constexpr int FactNoDisplayName = 43024;   // {Name} {Key}
+constexpr int FactStateNoFact = 43025;     // {Key} {Number}
+
+using Params = std::initializer_list<std::pair<std::string_view, std::string>>;
+
+// The text of a message with its key in front: "<RJ-43001>  The object ...".
+std::string Text(int number, Params params = {});
+// The catalogue text of a server message, placeholders unfilled (empty when unknown).
+std::string_view Template(int number);
+// Every message the server words itself, for comparison with the catalogue.
+std::span<const int> All();
+
+}  // namespace corvex::msg

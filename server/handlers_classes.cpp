@@ -1,0 +1,350 @@
+// Class, fact and fact-state services, and the starter classes and facts.
+//
+// Classes are objects of class 1 keyed by class key, facts objects of class 2
+// keyed by fact key, fact states objects of class 29 named by their status and
+// fact; each attribute is kept under its pseudo-fact key (class key x 10000 + n).
+#include <string>
+#include <vector>
+
+#include "server/Generic.h"
+#include "server/ServerMessages.h"
+
+namespace corvex {
+
+namespace {
+
+using namespace generic;
+
+// Numbers a run of columns from first on, in wire order.
+std::vector<Field> Seq(uint8_t first, std::initializer_list<std::initializer_list<Field>> runs) {
+  std::vector<Field> out;
+  for (const auto& run : runs)
+    for (Field f : run) {
+      f.No = first++;
+      out.push_back(f);
+    }
+  return out;
+}
+
+std::vector<Field> Join(std::vector<Field> a, const std::vector<Field>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Server-side attributes the client neither reads nor sends.
+constexpr int32_t ClassDocumentation = 10090;
+constexpr int32_t FactAsyncCalc = 20090;
+
+// ---- Classes
+
+// KVO_GetFullClass from No. 3, the Ex variants from No. 5: name .. class-id column.
+const std::initializer_list<Field> kClassHead = {
+    Attr(0, 10001), Attr(0, 10002), Attr(0, 10007), Attr(0, 10003), Attr(0, 10004), Attr(0, 10005),
+    Attr(0, 10006), Attr(0, 10008), Attr(0, 10009), Attr(0, 10010), Attr(0, 10011), Attr(0, 10012),
+    Attr(0, 10013), Attr(0, 10014), Attr(0, 10015), Attr(0, 10016), Attr(0, 10031), Attr(0, 10017),
+    LastUpdate(0),  ObsoleteDate(0), Attr(0, ClassDocumentation), Attr(0, 10022), Attr(0, 10023),
+    Attr(0, 10032), Attr(0, 10033), Attr(0, 10034), Attr(0, 10035)};
+const std::initializer_list<Field> kClassMiddle = {Attr(0, 10036), Attr(0, 10037), Attr(0, 10038),
+                                                   Attr(0, 10039), Attr(0, 10040), Attr(0, 10041)};
+const std::initializer_list<Field> kClassEx = {Attr(0, 10050),        Attr(0, 10051),        Attr(0, 10052),
+                                               Attr(0, 10053),        LastModUser(0, 10054), LastModDate(0, 10055),
+                                               Attr(0, 10056),        Attr(0, 10057)};
+const std::initializer_list<Field> kClassEx2 = {Attr(0, 10060)};
+
+// Define columns from No. 3: key .. expiry duration.
+const std::initializer_list<Field> kDefineClassHead = {
+    Key(0),         Attr(0, 10001), Attr(0, 10002), Attr(0, 10007), Attr(0, 10003), Attr(0, 10004),
+    Attr(0, 10005), Attr(0, 10006), Attr(0, 10008), Attr(0, 10009), Attr(0, 10010), Attr(0, 10011),
+    Attr(0, 10012), Attr(0, 10013), Attr(0, 10014), Attr(0, 10015), Attr(0, 10016), Attr(0, 10031),
+    Attr(0, 10017), Attr(0, ClassDocumentation), ObsoleteFlag(0), Attr(0, 10022), Attr(0, 10023),
+    Attr(0, 10032), Attr(0, 10033), Attr(0, 10034), Attr(0, 10035)};
+
+const std::vector<Field> kClassNames = {Count(2),        Key(3),          Attr(4, 10001), Attr(5, 10002),
+                                        Attr(6, 10003),  Attr(7, 10017),  Attr(8, 10022), Attr(9, 10032),
+                                        Attr(10, 10037), Attr(11, 10014), Attr(12, 10031), Attr(13, 10023),
+                                        Attr(14, 10040), ObsoleteDate(15)};
+const std::vector<Field> kFullClass = Seq(3, {kClassHead, kClassMiddle});
+const std::vector<Field> kFullClassEx = Join({Fixed(4)}, Seq(5, {kClassHead, kClassMiddle, kClassEx}));
+const std::vector<Field> kFullClassEx2 = Join({Fixed(4)}, Seq(5, {kClassHead, kClassMiddle, kClassEx, kClassEx2}));
+const std::vector<Field> kDefineClass = Join({Count(2)}, Seq(3, {kDefineClassHead, kClassMiddle}));
+const std::vector<Field> kDefineClassEx = Join({Count(2)}, Seq(3, {kDefineClassHead, kClassMiddle, kClassEx}));
+const std::vector<Field> kDefineClassEx2 =
+    Join({Count(2)}, Seq(3, {kDefineClassHead, kClassMiddle, kClassEx, kClassEx2}));
+
+Shape ClassShape(const std::vector<Field>& fields) { return Shape{1, fields}; }
+
+int GetClassNames(CallContext& c) {
+  if (!CheckCaller(c, 1)) return 1;
+  return Names(c, ClassShape(kClassNames));
+}
+
+template <const std::vector<Field>& Fields>
+int GetFullClass(CallContext& c) {
+  if (!CheckCaller(c, 1)) return 1;
+  return One(c, ClassShape(Fields), c.Int(2));
+}
+
+template <const std::vector<Field>& Fields>
+int DefineClass(CallContext& c) {
+  if (!CheckCaller(c, 1)) return 1;
+  return Define(c, ClassShape(Fields));
+}
+
+void ValidateClass(ObjectStore&, const StoredObject& o, std::vector<AdminFinding>& out) {
+  const std::string key = std::to_string(o.Key), name = o.Text(10001);
+  if (name.empty())
+    out.push_back({AdminFinding::Error, 1, o.Key, msg::Text(msg::ClassNoName, {{"Key", key}})});
+  else if (o.Text(10002).empty())
+    out.push_back({AdminFinding::Warning, 1, o.Key, msg::Text(msg::ClassNoDisplayName, {{"Name", name}, {"Key", key}})});
+}
+
+// ---- Facts
+
+const std::initializer_list<Field> kFactHead = {Key(0),         Attr(0, 20001), Attr(0, 20002), Attr(0, 20017),
+                                                Attr(0, 20003), Attr(0, 20004), Attr(0, 20005)};
+const std::initializer_list<Field> kFactAsync = {Attr(0, FactAsyncCalc)};
+const std::initializer_list<Field> kFactMiddle = {Attr(0, 20006), Attr(0, 20035), Attr(0, 20036), Attr(0, 20007),
+                                                  Attr(0, 20008), Attr(0, 20009), Attr(0, 20010), Attr(0, 20011),
+                                                  Attr(0, 20012), Attr(0, 20013), Attr(0, 20014)};
+const std::initializer_list<Field> kFactObjectType = {Attr(0, 20044)};
+const std::initializer_list<Field> kFactTail = {
+    Attr(0, 20015), Attr(0, 20016), Attr(0, 20018), Attr(0, 20019), Attr(0, 20020), Attr(0, 20021),
+    Attr(0, 20022), Attr(0, 20023), Attr(0, 20024), Attr(0, 20025), Attr(0, 20026), Attr(0, 20027),
+    Attr(0, 20030), Attr(0, 20037), LastUpdate(0),  ObsoleteDate(0), Attr(0, 20031), Attr(0, 20038)};
+const std::initializer_list<Field> kFactEx = {Attr(0, 20039), LastModUser(0, 20040), LastModDate(0, 20041),
+                                              Attr(0, 20042), Attr(0, 20043)};
+const std::initializer_list<Field> kFactMasking = {Attr(0, 20045)};
+// The define sends the text [20031] per fact and an obsolete flag where the read has the dates.
+const std::initializer_list<Field> kDefineFactTail = {
+    Attr(0, 20015), Attr(0, 20016), Attr(0, 20018), Attr(0, 20019), Attr(0, 20020), Attr(0, 20021),
+    Attr(0, 20022), Attr(0, 20023), Attr(0, 20024), Attr(0, 20025), Attr(0, 20026), Attr(0, 20027),
+    Attr(0, 20030), Attr(0, 20037), Attr(0, 20031), ObsoleteFlag(0), Attr(0, 20038)};
+
+const std::vector<Field> kFullFact = Join({Count(4)}, Seq(5, {kFactHead, kFactMiddle, kFactTail}));
+const std::vector<Field> kFullFactEx2 = Join({Fixed(6), Count(7)}, Seq(8, {kFactHead, kFactMiddle, kFactTail, kFactEx}));
+const std::vector<Field> kFullFactEx3 =
+    Join({Fixed(6), Count(7)}, Seq(8, {kFactHead, kFactAsync, kFactMiddle, kFactTail, kFactEx}));
+const std::vector<Field> kFullFactEx4 =
+    Join({Fixed(6), Count(7)}, Seq(8, {kFactHead, kFactAsync, kFactMiddle, kFactObjectType, kFactTail, kFactEx}));
+const std::vector<Field> kFullFactEx5 = Join(
+    {Fixed(6), Count(7)},
+    Seq(8, {kFactHead, kFactAsync, kFactMiddle, kFactObjectType, kFactTail, kFactEx, kFactMasking}));
+const std::vector<Field> kDefineFact = Join({Count(2)}, Seq(3, {kFactHead, kFactMiddle, kDefineFactTail}));
+const std::vector<Field> kDefineFactEx3 = Join(
+    {Count(2)}, Seq(3, {kFactHead, kFactMiddle, kFactObjectType, kDefineFactTail, kFactEx, kFactMasking}));
+
+Shape FactShape(const std::vector<Field>& fields) { return Shape{2, fields}; }
+
+// Reads one fact (No. 2 not 0) or every fact of the class in No. 3.
+template <const std::vector<Field>& Fields>
+int GetFullFact(CallContext& c) {
+  if (!CheckCaller(c, 1)) return 1;
+  const int32_t factKey = c.Int(2), classKey = c.Int(3);
+  if (factKey != 0) return One(c, FactShape(Fields), factKey);
+  if (!c.Objects.Exists(1, classKey))
+    return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(classKey)}, {"Number", "1"}}));
+  return Rows(c, FactShape(Fields), c.Objects.LoadWhere(2, 20014, static_cast<int64_t>(classKey)));
+}
+
+template <const std::vector<Field>& Fields>
+int DefineFact(CallContext& c) {
+  if (!CheckCaller(c, 1)) return 1;
+  return Define(c, FactShape(Fields));
+}
+
+void ValidateFact(ObjectStore& store, const StoredObject& o, std::vector<AdminFinding>& out) {
+  const std::string key = std::to_string(o.Key), name = o.Text(20001);
+  const int32_t owner = o.Int(20014);
+  if (name.empty()) {
+    out.push_back({AdminFinding::Error, 2, o.Key, msg::Text(msg::FactNoName, {{"Key", key}})});
+    return;
+  }
+  if (owner == NullInt || owner <= 0 || !store.Exists(1, owner))
+    out.push_back({AdminFinding::Error, 2, o.Key,
+                   msg::Text(msg::FactNoClass, {{"Name", name}, {"Key", key}, {"Number", std::to_string(owner)}})});
+  else if (o.Text(20002).empty())
+    out.push_back({AdminFinding::Warning, 2, o.Key, msg::Text(msg::FactNoDisplayName, {{"Name", name}, {"Key", key}})});
+}
+
+// ---- Fact states: rows named by (status, fact), locked through their status.
+
+constexpr int32_t StatusClass = 64;
+constexpr int32_t kFactStateIdentity[] = {290000, 290001};
+const std::vector<Field> kFactStateNames = {Count(2), Attr(3, 290000), Attr(4, 290001), Attr(5, 290003),
+                                            Attr(6, 290004)};
+const std::vector<Field> kDefineFactState = {Count(2),        Attr(3, 290000), Attr(4, 290001),
+                                             Attr(5, 290003), Attr(6, 290004), ObsoleteFlag(7)};
+
+Shape FactStateShape(const std::vector<Field>& fields) {
+  Shape s{29, fields, kFactStateIdentity};
+  s.LockClass = StatusClass;
+  s.LockAttr = 290000;
+  s.ReplaceAttr = 290000;  // the complete set of rows of a status travels each time
+  return s;
+}
+
+int GetFactStateNames(CallContext& c) {
+  if (!CheckCaller(c, 1)) return 1;
+  // The rows carry no obsolete state, so obsolete rows are not listed.
+  std::vector<StoredObject> rows;
+  for (StoredObject& o : c.Objects.LoadClass(29))
+    if (!o.Obsolete()) rows.push_back(std::move(o));
+  return Rows(c, FactStateShape(kFactStateNames), rows);
+}
+
+int DefineFactState(CallContext& c) {
+  if (!CheckCaller(c, 1)) return 1;
+  return Define(c, FactStateShape(kDefineFactState));
+}
+
+void ValidateFactState(ObjectStore& store, const StoredObject& o, std::vector<AdminFinding>& out) {
+  if (!store.Exists(2, o.Int(290001)))
+    out.push_back({AdminFinding::Error, 29, o.Key,
+                   msg::Text(msg::FactStateNoFact, {{"Key", std::to_string(o.Int(290000))},
+                                                    {"Number", std::to_string(o.Int(290001))}})});
+}
+
+void Register(HandlerRegistry& r) {
+  r.Add("KVO_GetClassNames", GetClassNames);
+  r.Add("KVO_GetFullClass", GetFullClass<kFullClass>);
+  r.Add("KVO_GetFullClassEx", GetFullClass<kFullClassEx>);
+  r.Add("KVO_GetFullClassEx2", GetFullClass<kFullClassEx2>);
+  r.Add("KVO_DefineClass", DefineClass<kDefineClass>);
+  r.Add("KVO_DefineClassEx", DefineClass<kDefineClassEx>);
+  r.Add("KVO_DefineClassEx2", DefineClass<kDefineClassEx2>);
+  r.Add("KVO_GetFullFact", GetFullFact<kFullFact>);
+  r.Add("KVO_GetFullFctEx2", GetFullFact<kFullFactEx2>);
+  r.Add("KVO_GetFullFctEx3", GetFullFact<kFullFactEx3>);
+  r.Add("KVO_GetFullFctEx4", GetFullFact<kFullFactEx4>);
+  r.Add("KVO_GetFullFctEx5", GetFullFact<kFullFactEx5>);
+  r.Add("KVO_DefineFact", DefineFact<kDefineFact>);
+  r.Add("KVO_DefineFactEx3", DefineFact<kDefineFactEx3>);
+  r.Add("KVO_GetFactStateNames", GetFactStateNames);
+  r.Add("KVO_DefineFactState", DefineFactState);
+
+  r.AddValidator(1, ValidateClass);
+  r.AddValidator(2, ValidateFact);
+  r.AddValidator(29, ValidateFactState);
+
+  // Attributes that hold keys of other objects.
+  for (int32_t attr : {10008, 10009, 10010, 10011, 10012, 10013, 10014, 10015, 10016, 10031, 10038, 10039, 10050,
+                       10051, 10052, 10053, 20011, 20012, 20039, 290001})
+    r.AddReference(attr, 2);
+  for (int32_t attr : {20010, 20014}) r.AddReference(attr, 1);
+  r.AddReference(10023, 7);
+  r.AddReference(20013, 7);
+  r.AddReference(20009, 70);
+  r.AddReference(290000, StatusClass);
+}
+
+// ---- Starter classes and facts
+
+struct StarterClass {
+  int32_t Key;
+  const char* Name;
+  const char* DisplayName;
+  int32_t Usage;         // 1: fact-based
+  int32_t CoreKeyLimit;  // keys up to this are the system's own
+};
+
+// The configuration classes and the fact-based classes the client reads.
+const StarterClass kStarterClasses[] = {
+    {1, "Class", "Class", 0, 1000},
+    {2, "Fact", "Fact", 0, 5000},
+    {3, "Configuration", "Configuration", 0, 100},
+    {7, "Search", "Search", 0, 100},
+    {8, "Parameter", "Parameter", 0, 100},
+    {9, "Calendar", "Calendar", 0, 100},
+    {10, "MergeDefinition", "Merge Definition", 0, 100},
+    {21, "BusinessRule", "Business Rule", 0, 100},
+    {22, "Validation", "Validation", 0, 100},
+    {23, "Thesaurus", "Thesaurus", 0, 100},
+    {24, "ImportExportMap", "Import/Export Map", 0, 100},
+    {25, "Trigger", "Trigger", 0, 100},
+    {26, "TriggerCondition", "Trigger Condition", 0, 100},
+    {27, "TriggeredOperation", "Triggered Operation", 0, 100},
+    {28, "ActionGroup", "Action Group", 0, 100},
+    {29, "FactState", "Fact State", 0, 0},
+    {30, "ExternalServices", "External Services", 0, 100},
+    {31, "UserPrompt", "User Prompt", 0, 100},
+    {50, "Message", "Message", 1, 44999},
+    {51, "MessageParameter", "Message Parameter", 1, 1000},
+    {56, "User", "User", 1, 100},
+    {64, "Status", "Status", 1, 100},
+    {65, "Escalation", "Escalation", 1, 100},
+    {66, "Script", "Script", 1, 100},
+    {69, "Image", "Image", 1, 100},
+    {70, "Icon", "Icon", 1, 100},
+    {71, "ServerMessage", "Server Message", 1, 39999},
+    {149, "Notification", "Notification", 1, 100},
+    {153, "MenuItem", "Menu Item", 1, 100},
+    {164, "ExpressionFunction", "Expression Function", 1, 100},
+    {171, "AuditProfile", "Audit Profile", 1, 100},
+};
+
+struct StarterFact {
+  int32_t Key;
+  int32_t ClassKey;
+  const char* Name;
+  const char* DisplayName;
+  int32_t TypeCode;  // 3 text, 2 integer, 11 reference
+  int32_t Length;
+};
+
+// The facts the client reads of the fact-based classes (message texts and
+// keys, parameter names), and a name fact for each of the others.
+const StarterFact kStarterFacts[] = {
+    {905, 50, "MessageKey", "Message Key", 3, 40},
+    {194, 50, "MessageText", "Message Text", 4, 2000},
+    {195, 50, "StructuredText", "Structured Text", 4, 2000},
+    {201, 51, "ParameterName", "Parameter Name", 3, 80},
+    {970, 71, "ServerMessageText", "Server Message Text", 4, 2000},
+    {1056, 56, "UserName", "User Name", 3, 80},
+    {1064, 64, "StatusName", "Status Name", 3, 80},
+    {1065, 65, "EscalationName", "Escalation Name", 3, 80},
+    {1066, 66, "ScriptName", "Script Name", 3, 80},
+    {1069, 69, "ImageName", "Image Name", 3, 80},
+    {1070, 70, "IconName", "Icon Name", 3, 80},
+    {1149, 149, "NotificationName", "Notification Name", 3, 80},
+    {1153, 153, "MenuItemName", "Menu Item Name", 3, 80},
+    {1164, 164, "FunctionName", "Function Name", 3, 80},
+    {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
+};
+
+int32_t NameFactOf(int32_t classKey) {
+  switch (classKey) {
+    case 50: return 905;
+    case 51: return 201;
+    case 71: return 970;
+    default:
+      for (const StarterFact& f : kStarterFacts)
+        if (f.ClassKey == classKey) return f.Key;
+      return 0;
+  }
+}
+
+void Seed(Store& db, const InitSettings&) {
+  ObjectStore store(db);
+  const double stamp = NowAsDateTime();
+  for (const StarterClass& k : kStarterClasses) {
+    ObjectChange c{1, k.Key, {}, {}, false};
+    c.Values = {{10001, std::string(k.Name)}, {10002, std::string(k.DisplayName)},
+                {10017, int64_t{k.Usage}},     {10022, int64_t{k.CoreKeyLimit}},
+                {10003, int64_t{0}},           {10040, int64_t{0}}};
+    if (int32_t nameFact = NameFactOf(k.Key)) c.Values[10014] = int64_t{nameFact};
+    store.Save(c, stamp);
+  }
+  for (const StarterFact& f : kStarterFacts) {
+    ObjectChange c{2, f.Key, {}, {}, false};
+    c.Values = {{20001, std::string(f.Name)}, {20002, std::string(f.DisplayName)}, {20003, int64_t{f.TypeCode}},
+                {20004, int64_t{0}},          {20005, int64_t{1}},                 {20007, int64_t{f.Length}},
+                {20014, int64_t{f.ClassKey}}, {20015, int64_t{3}}};
+    store.Save(c, stamp);
+  }
+}
+
+}  // namespace
+
+const ServerFamily ClassHandlers{"Classes", Register, nullptr, Seed};
+
+}  // namespace corvex

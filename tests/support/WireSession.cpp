@@ -1,0 +1,113 @@
+#include "support/WireSession.h"
+
+#include "src/stubs/contract/ServiceContract.h"
+
+using namespace nqw::wire;
+
+bool WireSession::Login(int port, const std::string& user, const std::string& password, std::string& error) {
+  if (!FClient.Open("127.0.0.1", port, error)) return false;
+  Request r;
+  r.RequestKind = Kind::Connect;
+  r.Connect.User = user;
+  r.Connect.Password = password;
+  Reply reply;
+  if (!FClient.Exchange(r, reply, error)) return false;
+  if (reply.Status != 1) {
+    error = reply.Errmsg;
+    return false;
+  }
+  OperatorId = reply.OperatorId;
+  SessionId = reply.SessionId;
+  return true;
+}
+
+void WireSession::Logout() {
+  if (!FClient.IsOpen()) return;
+  Request r;
+  r.RequestKind = Kind::Disconnect;
+  Reply reply;
+  std::string error;
+  FClient.Exchange(r, reply, error);
+  FClient.Close();
+}
+
+int WireSession::Call(std::string_view service, std::vector<Value> inputs, std::vector<Value>* outputs,
+                      std::string* error) {
+  const svc::Service* def = svc::FindService(service);
+  if (!def) {
+    if (error) *error = "no such service";
+    return -1;
+  }
+  Request r;
+  r.RequestKind = Kind::Call;
+  r.Call.Service = std::string(service) + "&";
+  size_t in = 0;
+  for (const svc::Param& p : def->Params) {
+    if (p.Direction == svc::Dir::In) {
+      if (in >= inputs.size()) {
+        if (error) *error = "too few inputs";
+        return -1;
+      }
+      Value v = std::move(inputs[in++]);
+      v.Type = svc::WireType(p);  // int16 travels as an integer, dates as reals
+      for (Value& e : v.Items) e.Type = v.Type & ~FlagArray;
+      r.Call.Params.push_back(std::move(v));
+    } else {
+      r.Call.Params.push_back(Value::MakeNull(svc::WireType(p)));
+    }
+  }
+  Reply reply;
+  std::string why;
+  if (!FClient.Exchange(r, reply, why) || reply.Status != 1) {
+    if (error) *error = why.empty() ? reply.Errmsg : why;
+    return -1;
+  }
+  FErrorText = !(def->Flags & svc::NoErrorText) && !reply.Outputs.empty() ? reply.Outputs.back().Text : "";
+  if (FErrorText == "RES_NULL") FErrorText.clear();
+  if (outputs) *outputs = std::move(reply.Outputs);
+  return reply.Result.Int;
+}
+
+bool WireSession::Tx(int32_t operation, std::string* error) {
+  Request r;
+  r.RequestKind = Kind::TxControl;
+  r.TxOperation = operation;
+  Reply reply;
+  std::string why;
+  if (!FClient.Exchange(r, reply, why)) {
+    if (error) *error = why;
+    return false;
+  }
+  if (error) *error = reply.Errmsg;
+  return reply.Status == 1;
+}
+
+std::vector<Event> WireSession::Events() {
+  Request r;
+  r.RequestKind = Kind::EventCheck;
+  Reply reply;
+  std::string why;
+  if (!FClient.Exchange(r, reply, why)) return {};
+  return reply.Events;
+}
+
+Value WireSession::Ints(const std::vector<int32_t>& v) {
+  Value a = Value::MakeNull(TIntArray);
+  a.Null = false;
+  for (int32_t x : v) a.Items.push_back(Value::MakeInt(x));
+  return a;
+}
+
+Value WireSession::Reals(const std::vector<double>& v) {
+  Value a = Value::MakeNull(TRealArray);
+  a.Null = false;
+  for (double x : v) a.Items.push_back(Value::MakeReal(x));
+  return a;
+}
+
+Value WireSession::Texts(const std::vector<std::string>& v) {
+  Value a = Value::MakeNull(TTextArray);
+  a.Null = false;
+  for (const std::string& x : v) a.Items.push_back(Value::MakeText(x.empty() ? "RES_NULL" : x));
+  return a;
+}

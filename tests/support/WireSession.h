@@ -1,0 +1,42 @@
+#pragma once
+// A second server session made directly on the wire, beside the transport
+// library's one (which is a process-wide singleton). Calls are built from the
+// service table: the caller gives the inputs, outputs come back in wire order.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/nqw32/wire/Channel.h"
+
+class WireSession {
+ public:
+  // Connects and logs in; false with the reason in error.
+  bool Login(int port, const std::string& user, const std::string& password, std::string& error);
+  void Logout();
+
+  // Calls a service; answers its return code, or -1 when the call did not
+  // complete (error then holds why). Outputs holds the outputs in wire order.
+  int Call(std::string_view service, std::vector<nqw::wire::Value> inputs, std::vector<nqw::wire::Value>* outputs,
+           std::string* error = nullptr);
+  // The error text of the last completed call.
+  const std::string& ErrorText() const { return FErrorText; }
+  // Global transaction: 1 begin, 2 commit, 3 abort; true when done.
+  bool Tx(int32_t operation, std::string* error = nullptr);
+  // Queued server events.
+  std::vector<nqw::wire::Event> Events();
+
+  int32_t OperatorId = 0;
+  int32_t SessionId = 0;
+
+  static nqw::wire::Value Int(int32_t v) { return nqw::wire::Value::MakeInt(v); }
+  static nqw::wire::Value Real(double v) { return nqw::wire::Value::MakeReal(v); }
+  static nqw::wire::Value Text(std::string v) { return nqw::wire::Value::MakeText(std::move(v)); }
+  static nqw::wire::Value Ints(const std::vector<int32_t>& v);
+  static nqw::wire::Value Reals(const std::vector<double>& v);
+  static nqw::wire::Value Texts(const std::vector<std::string>& v);
+
+ private:
+  nqw::wire::Client FClient;
+  std::string FErrorText;
+};
