@@ -20,6 +20,7 @@ const ServerFamily* const kFamilies[] = {
     &BusinessRuleHandlers,
     &TriggerHandlers,
     &SearchHandlers,
+    &KindsHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -130,6 +130,7 @@ extern const ServerFamily ClassHandlers;
 extern const ServerFamily BusinessRuleHandlers;
 extern const ServerFamily TriggerHandlers;
 extern const ServerFamily SearchHandlers;
+extern const ServerFamily KindsHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

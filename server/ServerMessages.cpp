@@ -30,6 +30,10 @@ const std::map<int, std::string_view>& Templates() {
       {FactNoClass, "The fact {Name} ({Key}) belongs to class {Number}, which does not exist."},
       {FactNoDisplayName, "The fact {Name} ({Key}) has no display name."},
       {FactStateNoFact, "The fact state of status {Key} names fact {Number}, which does not exist."},
+      {ActionHierPairInvalid, "The parent {Key} and action {Number} do not name an action hierarchy entry."},
+      {ConfigItemUnknown, "The configuration item {Key} does not exist."},
+      {ValidationRowMissing, "The validation {Key} has no value row {Number}."},
+      {RowOperationUnknown, "The row operation {Number} does not exist."},
   };
   return t;
 }
@@ -46,7 +50,8 @@ std::span<const int> All() {
                             NotCallersSession, NotCallersOperator, BadRows,          CommitWarnings,
                             CommitErrors,      KeysExhausted,     AdminNotEnded,     BadKey,
                             ClassNoName,       ClassNoDisplayName, FactNoName,       FactNoClass,
-                            FactNoDisplayName, FactStateNoFact};
+                            FactNoDisplayName, FactStateNoFact,
+                            ActionHierPairInvalid, ConfigItemUnknown, ValidationRowMissing, RowOperationUnknown};
   return all;
 }
 

@@ -32,6 +32,10 @@ constexpr int FactNoName = 43022;          // {Key}
 constexpr int FactNoClass = 43023;         // {Name} {Key} {Number}
 constexpr int FactNoDisplayName = 43024;   // {Name} {Key}
 constexpr int FactStateNoFact = 43025;     // {Key} {Number}
+constexpr int ActionHierPairInvalid = 43200;  // {Key} {Number}: parent, action
+constexpr int ConfigItemUnknown = 43201;      // {Key}
+constexpr int ValidationRowMissing = 43202;   // {Key} {Number}: validation, row
+constexpr int RowOperationUnknown = 43203;    // {Number}
 
 using Params = std::initializer_list<std::pair<std::string_view, std::string>>;
 

@@ -1,8 +1,3 @@
-// NOT BUILT YET (server/pending is outside the server's source glob): written
-// against the generic object store, generic handlers, locks and admin
-// transaction of branch core; moves to server/ once that is merged, with
-// ActionHierKey.h, a line in the family list and KindsHandlers in Handlers.h.
-//
 // Configurations, calendars, the action hierarchy, external services, user
 // prompts, merge templates and cross-validations: each service is a shape of
 // the generic handlers (which parameter carries which attribute), plus the few
@@ -26,8 +21,7 @@ namespace {
 
 using namespace generic;
 
-constexpr int32_t ConfigClass = 3, CalendarClass = 9, TemplateClass = 10, XValidClass = 22, ActionHierClass = 28,
-                  ExtServClass = 30, PromptClass = 31;
+constexpr int32_t ConfigClass = 3, CalendarClass = 9, TemplateClass = 10, XValidClass = 22, ExtServClass = 30, PromptClass = 31;
 
 int BadRowsOf(CallContext& c, const std::string& why) {
   return c.Fail(msg::Text(msg::BadRows, {{"RequestName", std::string(c.Def.Name)}, {"Text", why}}));
@@ -182,16 +176,23 @@ void AddCatalogue(Store& db, StoredObject& config) {
 // The error text of KVO_ExGetFullConfiguration is not its last output.
 constexpr int ExErrorText = 20;
 
+// KVO_ExGetFullConfiguration gets its error text as No. 20 as well.
+int FailConfigRead(CallContext& c, const std::string& text) {
+  if (c.Def.Flags & svc::NoErrorText) c.SetText(ExErrorText, text);
+  return c.Fail(text);
+}
+
 int ReadConfig(CallContext& c, std::span<const Field> fields) {
-  if (!CheckCaller(c, 1)) return 1;
-  const int32_t key = c.Int(2);
+  const int32_t session = c.Int(1), key = c.Int(2);
+  if (session != c.Caller.Id)
+    return FailConfigRead(c, c.Server.Sessions.IsLive(session)
+                                 ? msg::Text(msg::NotCallersSession, {{"SessionId", std::to_string(session)}})
+                                 : msg::Text(msg::NotLoggedIn, {{"UserId", std::to_string(c.Caller.OperatorId)},
+                                                                {"SessionId", std::to_string(session)}}));
   std::optional<StoredObject> o = c.Objects.Load(ConfigClass, key);
-  if (!o) {
-    std::string text =
-        msg::Text(msg::ObjectMissing, {{"Key", std::to_string(key)}, {"Number", std::to_string(ConfigClass)}});
-    if (c.Def.Flags & svc::NoErrorText) c.SetText(ExErrorText, text);
-    return c.Fail(text);
-  }
+  if (!o)
+    return FailConfigRead(
+        c, msg::Text(msg::ObjectMissing, {{"Key", std::to_string(key)}, {"Number", std::to_string(ConfigClass)}}));
   AddCatalogue(c.Db, *o);
   return Rows(c, {ConfigClass, fields}, {std::move(*o)});
 }
@@ -209,7 +210,8 @@ int DefineConfig(CallContext& c, std::span<const Field> fields) {
   for (size_t row = 0; row < counts.size(); ++row) {
     std::set<int32_t> seen;
     for (int32_t k = 0; k < counts[row] && next < items.size(); ++k, ++next) {
-      if (!InCatalogue(c.Db, items[next])) return BadRowsOf(c, "no configuration item " + std::to_string(items[next]));
+      if (!InCatalogue(c.Db, items[next]))
+        return c.Fail(msg::Text(msg::ConfigItemUnknown, {{"Key", std::to_string(items[next])}}));
       if (!seen.insert(items[next]).second)
         return BadRowsOf(c, "the item " + std::to_string(items[next]) + " is sent twice for one configuration");
     }
@@ -331,17 +333,14 @@ int GetFullActionHierar(CallContext& c) {
 
 int DefineActionHierarchy(CallContext& c) {
   if (!CheckCaller(c, 1)) return 1;
-  // An entry locked by its composite key through the older lock service is
-  // found by its pair from here on.
+  // Every entry is stored under the composite key of its pair, the key its
+  // lock (either form) holds.
   const int32_t n = std::max(c.Int(2), 0);
   const std::vector<int32_t> parents = c.Ints(3), actions = c.Ints(4);
-  for (size_t i = 0; i < static_cast<size_t>(n) && i < parents.size() && i < actions.size(); ++i) {
-    std::optional<int32_t> key = ActionHierKey(parents[i], actions[i]);
-    if (key && c.Server.Locks.HeldBy(ActionHierClass, *key, c.Caller.Id))
-      c.Server.Locks.Take(ActionHierClass, *key,
-                          {c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {parents[i], actions[i]}},
-                          c.Server.Sessions);
-  }
+  for (size_t i = 0; i < static_cast<size_t>(n) && i < parents.size() && i < actions.size(); ++i)
+    if (!ActionHierKey(parents[i], actions[i]))
+      return c.Fail(msg::Text(msg::ActionHierPairInvalid,
+                              {{"Key", std::to_string(parents[i])}, {"Number", std::to_string(actions[i])}}));
   Shape shape{ActionHierClass, kAhDefine};
   shape.Identity = kAhIdentity;
   return Define(c, shape);
@@ -470,7 +469,6 @@ int DefineExtServ(CallContext& c) {
   // Each service's share of the fields, then of the keys.
   const std::vector<int32_t> keys = c.Ints(3), fieldCounts = c.Ints(26);
   size_t field = 0, binRef = 0;
-  const double stamp = NowAsDateTime();
   for (size_t row = 0; row < keys.size(); ++row) {
     ObjectChange change;
     change.ClassKey = ExtServClass;
@@ -479,7 +477,7 @@ int DefineExtServ(CallContext& c) {
     for (int32_t f = 0; f < fieldCounts[row]; ++f, ++field)
       for (int32_t k = 0; k < binCounts[field]; ++k, ++binRef)
         refs.push_back(ChildRow{{{BinRefKey, static_cast<int64_t>(binKeys[binRef])}}});
-    c.Objects.Save(change, stamp);
+    c.Objects.Save(change, c.Objects.ObjectStamp(ExtServClass, keys[row]));  // the define's own stamp
   }
   return 0;
 }
@@ -707,7 +705,8 @@ enum RowOperation { Insert = 1, Replace = 2, Remove = 3, Clear = 4 };
 int DefineXValidData(CallContext& c) {
   if (!CheckCaller(c, 1) || !RequireAdminTrans(c) || !RequireClassAccess(c, XValidClass)) return 1;
   const int32_t key = c.Int(2), op = c.Int(3), n = c.Int(4);
-  if (op < Insert || op > Clear) return BadRowsOf(c, "unknown row operation " + std::to_string(op));
+  if (op < Insert || op > Clear)
+    return c.Fail(msg::Text(msg::RowOperationUnknown, {{"Number", std::to_string(op)}}));
   if (n < 0) return BadRowsOf(c, "a negative row count");
   // The validation may be new in this transaction: its lock is what counts.
   if (!c.Server.Locks.HeldBy(XValidClass, key, c.Caller.Id))
@@ -740,8 +739,8 @@ int DefineXValidData(CallContext& c) {
   if (op == Replace || op == Remove)
     for (int32_t i = 0; i < n; ++i)
       if (find(rowKeys[static_cast<size_t>(i)]) == table.end())
-        return BadRowsOf(c, "the validation " + std::to_string(key) + " has no row " +
-                                std::to_string(rowKeys[static_cast<size_t>(i)]));
+        return c.Fail(msg::Text(msg::ValidationRowMissing, {{"Key", std::to_string(key)},
+                                                             {"Number", std::to_string(rowKeys[static_cast<size_t>(i)])}}));
 
   if (op == Clear) {
     table.clear();
@@ -999,15 +998,6 @@ void Register(HandlerRegistry& r) {
 }
 
 }  // namespace
-
-std::optional<int32_t> ActionHierKey(int32_t parent, int32_t action) {
-  // (parent - 1) * 46340 + action names a pair only while the action key stays
-  // within one block and the product within 32 bits.
-  if (parent < 1 || action < 1 || action > ActionHierBlock) return std::nullopt;
-  int64_t key = static_cast<int64_t>(parent - 1) * ActionHierBlock + action;
-  if (key > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(key);
-}
 
 const ServerFamily KindsHandlers{"Kinds", Register, CreateSchema, Seed};
 
