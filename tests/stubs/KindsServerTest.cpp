@@ -290,4 +290,192 @@ TEST_F(KindsTest, BothLockFormsNameOneLockAcrossSessions) {
   }
 }
 
+// --- Calendars --------------------------------------------------------------
+
+struct CalendarRead {
+  QString Name, DisplayName, Description, Text90007, Categories, Version, Error;
+  int32_t Int90003 = 0, Periods = -1, LastModUser = 0, Unread4 = 0;
+  TDateTime LastUpdate = 0, Obsolete = 0, LastModified = 0;
+  QVariant Categories9, Starts, Finishes, Descriptions;
+};
+
+CalendarRead ReadCalendar(bool ex, int32_t key, int* rc) {
+  CalendarRead r;
+  const int32_t s = QvgNQW()->nqwOperatorGetSessionId();
+  if (ex)
+    *rc = KVO_GetFullCalendarEx(s, key, QString(), r.Unread4, r.Name, r.DisplayName, r.Int90003, r.Description,
+                                r.LastUpdate, r.Obsolete, r.Text90007, r.Periods, r.Categories9, r.Starts, r.Finishes,
+                                r.Descriptions, r.LastModUser, r.LastModified, r.Categories, r.Version, r.Error);
+  else
+    *rc = KVO_GetFullCalendar(s, key, r.Name, r.DisplayName, r.Int90003, r.Description, r.LastUpdate, r.Obsolete,
+                              r.Text90007, r.Periods, r.Categories9, r.Starts, r.Finishes, r.Descriptions, r.Error);
+  return r;
+}
+
+TEST_F(KindsTest, CalendarsWithTheirPeriodsReadBackThroughBothVariants) {
+  const int32_t a = Lock(9, 0), b = Lock(9, 0), c = Lock(9, 0);
+  ASSERT_GT(a, 0);
+  CommitResult r = RunCommit([&](QString& e) {
+    // a: a roster day, a holiday (8) and an overtime evening (9); b: none.
+    int rc = KVO_DefineCalendarEx(Session(), 2, Col(a, b), TextCol({"Shop", "Empty"}), TextCol({"Shop week", "None"}),
+                                  Col(4, 0), TextCol({"Opening hours", ""}), TextCol({"t90007", ""}), Col(0, 0),
+                                  Col(3, 0), 3, Col(1, 8, 9), Col(46000.375, 46010.0, 46003.75),
+                                  Col(46000.75, 46011.0, 46003.875), TextCol({"Monday", "Holiday", "Stock take"}),
+                                  Col(99, 99), Col(1.0, 1.0), TextCol({"Retail", ""}), TextCol({"2", ""}), e);
+    if (rc) return rc;
+    return KVO_DefineCalendar(Session(), 1, Col(c), TextCol({"Old"}), TextCol({"Old form"}), Col(1),
+                              TextCol({"d"}), TextCol({""}), Col(1), Col(1), 1, Col(2), Col(46001.0), Col(46001.5),
+                              TextCol({"Tuesday"}), e);
+  });
+  ASSERT_TRUE(r.Committed) << Why(r);
+  NewSession();
+
+  int32_t n = 0;
+  QVariant keys, names, displayNames, obsolete;
+  QString error;
+  ASSERT_EQ(KVO_GetCalendarNames(Session(), n, keys, names, displayNames, obsolete, error), 0);
+  ASSERT_GE(IndexOf(keys, c), 0);
+  EXPECT_EQ(L(names)[IndexOf(keys, a)], QStringLiteral("Shop"));
+  EXPECT_LT(L(obsolete)[IndexOf(keys, c)].toDouble(), NoDate);
+
+  for (bool ex : {false, true}) {
+    SCOPED_TRACE(ex);
+    int rc = -1;
+    CalendarRead x = ReadCalendar(ex, a, &rc);
+    ASSERT_EQ(rc, 0) << x.Error.toStdString();
+    EXPECT_EQ(x.Name, QStringLiteral("Shop"));
+    EXPECT_EQ(x.DisplayName, QStringLiteral("Shop week"));
+    EXPECT_EQ(x.Int90003, 4);
+    EXPECT_EQ(x.Description, QStringLiteral("Opening hours"));
+    EXPECT_EQ(x.Text90007, QStringLiteral("t90007"));
+    EXPECT_EQ(x.Obsolete, NoDate);
+    EXPECT_EQ(x.Periods, 3);
+    EXPECT_EQ(L(x.Categories9), Vals(1, 8, 9));
+    EXPECT_EQ(L(x.Starts), Vals(46000.375, 46010.0, 46003.75));
+    EXPECT_EQ(L(x.Finishes), Vals(46000.75, 46011.0, 46003.875));
+    EXPECT_EQ(L(x.Descriptions), Texts({"Monday", "Holiday", "Stock take"}));
+    if (ex) {
+      EXPECT_EQ(x.LastModUser, Op());
+      EXPECT_EQ(x.Categories, QStringLiteral("Retail"));
+      EXPECT_EQ(x.Version, QStringLiteral("2"));
+    }
+    EXPECT_EQ(ReadCalendar(ex, b, &rc).Periods, 0);
+    CalendarRead z = ReadCalendar(ex, c, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(L(z.Categories9), Vals(2));
+    EXPECT_EQ(L(z.Descriptions), Texts({"Tuesday"}));
+    EXPECT_LT(z.Obsolete, NoDate);
+  }
+}
+
+// --- External services ------------------------------------------------------
+
+struct Field {
+  int32_t Direction;
+  const char* Name;
+  QList<int32_t> BinRefs;
+};
+
+// Defines external services, each with its fields and their BinRef keys.
+int DefineServices(const QList<int32_t>& keys, const QList<QList<Field>>& fields, QString& e,
+                   int32_t binRefTotal = -1) {
+  QVariantList counts, seq, dir, storage, fact, prompt, type, width, lookup, depth, binCounts, binRefs, k, ints, reals,
+      obsolete;
+  QStringList names, structNames, values, texts;
+  for (qsizetype row = 0; row < keys.size(); ++row) {
+    k.append(keys[row]);
+    ints.append(3);
+    reals.append(30.5);
+    obsolete.append(0);
+    texts.append(QStringLiteral("svc%1").arg(keys[row]));
+    counts.append(fields[row].size());
+    for (qsizetype f = 0; f < fields[row].size(); ++f) {
+      const Field& fd = fields[row][f];
+      seq.append(int32_t(f + 1));
+      dir.append(fd.Direction);
+      storage.append(0);
+      fact.append(10001);
+      prompt.append(0);
+      type.append(3);
+      width.append(20 + int32_t(f));
+      lookup.append(0);
+      depth.append(0);
+      binCounts.append(fd.BinRefs.size());
+      for (int32_t ref : fd.BinRefs) binRefs.append(ref);
+      names.append(QString::fromUtf8(fd.Name));
+      structNames.append(QString::fromUtf8(fd.Name).toLower());
+      values.append(QString());
+    }
+  }
+  // A total above the counts' sum travels with as many keys as it names.
+  while (binRefTotal > binRefs.size()) binRefs.append(0);
+  const QVariant t = TextCol(texts);
+  return KVO_DefineExtServ(QvgNQW()->nqwOperatorGetSessionId(), int32_t(keys.size()), k, t, t, t, t, t, ints,
+                           TextCol({}), ints, ints, ints, reals, ints, ints, ints, ints, ints, ints, ints, ints, t, t,
+                           int32_t(seq.size()), counts, seq, dir, storage, fact, prompt, TextCol(structNames), type,
+                           TextCol(names), width, TextCol(values), lookup, depth, binCounts,
+                           int32_t(binRefs.size()), binRefs, obsolete, e);
+}
+
+struct ServiceRead {
+  QString Name, Error;
+  int32_t Fields = -1, BinRefTotal = -1;
+  double Timeout = 0;
+  QVariant Sequences, Directions, Names, BinCounts, BinRefs;
+};
+
+ServiceRead ReadService(int32_t key, int* rc) {
+  ServiceRead r;
+  QString s, ignoredText;
+  int32_t i = 0;
+  TDateTime d = 0;
+  QVariant v;
+  *rc = KVO_GetFullExtServ(QvgNQW()->nqwOperatorGetSessionId(), key, r.Name, s, s, s, s, i, s, i, i, i, r.Timeout, i,
+                           i, i, i, i, i, i, i, s, d, d, s, r.Fields, r.Sequences, r.Directions, v, v, v, v, v,
+                           r.Names, v, v, v, v, r.BinCounts, r.BinRefTotal, r.BinRefs, r.Error);
+  return r;
+}
+
+TEST_F(KindsTest, ExternalServicesKeepTheirFieldsAndBinRefKeysAtBothLevels) {
+  const int32_t a = Lock(30, 0), b = Lock(30, 0);
+  ASSERT_GT(a, 0);
+  CommitResult r = RunCommit([&](QString& e) {
+    return DefineServices({a, b}, {{{1, "In", {7}}, {2, "Out", {}}, {1, "Both", {8, 9}}}, {{1, "Only", {10, 11}}}},
+                          e);
+  });
+  ASSERT_TRUE(r.Committed) << Why(r);
+  NewSession();
+
+  int32_t n = 0;
+  QVariant keys, v;
+  QString error;
+  ASSERT_EQ(KVO_GetExtServNames(Session(), n, keys, v, v, v, v, v, v, v, v, error), 0);
+  EXPECT_GE(IndexOf(keys, a), 0);
+  EXPECT_GE(IndexOf(keys, b), 0);
+
+  int rc = -1;
+  ServiceRead x = ReadService(a, &rc);
+  ASSERT_EQ(rc, 0) << x.Error.toStdString();
+  EXPECT_EQ(x.Name, QStringLiteral("svc%1").arg(a));
+  EXPECT_EQ(x.Timeout, 30.5);
+  EXPECT_EQ(x.Fields, 3);
+  EXPECT_EQ(L(x.Sequences), Vals(1, 2, 3));
+  EXPECT_EQ(L(x.Directions), Vals(1, 2, 1));
+  EXPECT_EQ(L(x.Names), Texts({"In", "Out", "Both"}));
+  EXPECT_EQ(L(x.BinCounts), Vals(1, 0, 2));
+  EXPECT_EQ(x.BinRefTotal, 3);
+  EXPECT_EQ(L(x.BinRefs), Vals(7, 8, 9));
+  ServiceRead y = ReadService(b, &rc);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(L(y.BinCounts), Vals(2));
+  EXPECT_EQ(L(y.BinRefs), Vals(10, 11));
+
+  // BinRef counts that do not add up to their total change nothing.
+  ASSERT_EQ(Lock(30, a), a);
+  r = RunCommit([&](QString& e) { return DefineServices({a}, {{{1, "New", {1, 2}}}}, e, 3); });
+  EXPECT_FALSE(r.Committed);
+  EXPECT_TRUE(r.DefineError.startsWith(QStringLiteral("<RJ-43010>"))) << r.DefineError.toStdString();
+  EXPECT_EQ(L(ReadService(a, &rc).BinRefs), Vals(7, 8, 9));
+}
+
 }  // namespace
