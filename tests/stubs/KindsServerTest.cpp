@@ -478,4 +478,110 @@ TEST_F(KindsTest, ExternalServicesKeepTheirFieldsAndBinRefKeysAtBothLevels) {
   EXPECT_EQ(L(ReadService(a, &rc).BinRefs), Vals(7, 8, 9));
 }
 
+// --- User prompts -----------------------------------------------------------
+
+TEST_F(KindsTest, UserPromptsReadBackThroughBothVariants) {
+  const int32_t a = Lock(31, 0), b = Lock(31, 0);
+  ASSERT_GT(a, 0);
+  CommitResult r = RunCommit([&](QString& e) {
+    return KVO_DefinePrompt(Session(), 2, Col(a, b), TextCol({"Till", "Gone"}), TextCol({"Till number", "Old"}),
+                            Col(2, 0), TextCol({"Which till?", ""}), TextCol({"", "x"}), Col(4, 3), Col(1, 0),
+                            Col(8, 1), Col(2, 0), Col(5, 6), TextCol({"Asked once", ""}), TextCol({"t", ""}),
+                            Col(0, 1), e);
+  });
+  ASSERT_TRUE(r.Committed) << Why(r);
+  NewSession();
+
+  int32_t n = 0;
+  QVariant keys, names, displayNames, obsolete;
+  QString error;
+  ASSERT_EQ(KVO_GetPromptNames(Session(), n, keys, names, displayNames, obsolete, error), 0);
+  ASSERT_GE(IndexOf(keys, b), 0);
+  EXPECT_EQ(L(displayNames)[IndexOf(keys, a)], QStringLiteral("Till number"));
+  EXPECT_LT(L(obsolete)[IndexOf(keys, b)].toDouble(), NoDate);
+
+  for (bool ex : {false, true}) {
+    SCOPED_TRACE(ex);
+    QString name, display, entry, def, desc, text, u21, u22;
+    int32_t policy = 0, type = 0, mandatory = 0, width = 0, decimals = 0, i13 = 0, u4 = 0, modUser = 0;
+    TDateTime updated = 0, obs = 0, modified = 0;
+    const int rc = ex ? KVO_GetFullPromptEx(Session(), a, QString(), u4, name, display, policy, entry, def, type,
+                                            mandatory, width, decimals, i13, desc, updated, obs, text, modUser,
+                                            modified, u21, u22, error)
+                      : KVO_GetFullPrompt(Session(), a, name, display, policy, entry, def, type, mandatory, width,
+                                          decimals, i13, desc, updated, obs, text, error);
+    ASSERT_EQ(rc, 0) << error.toStdString();
+    EXPECT_EQ(name, QStringLiteral("Till"));
+    EXPECT_EQ(display, QStringLiteral("Till number"));
+    EXPECT_EQ(policy, 2);
+    EXPECT_EQ(entry, QStringLiteral("Which till?"));
+    EXPECT_EQ(def, QString());  // an empty default travels as the null text
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(mandatory, 1);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(decimals, 2);
+    EXPECT_EQ(i13, 5);
+    EXPECT_EQ(desc, QStringLiteral("Asked once"));
+    EXPECT_EQ(text, QStringLiteral("t"));
+    EXPECT_EQ(obs, NoDate);
+    if (ex) {
+      EXPECT_EQ(modUser, Op());
+      EXPECT_GT(modified, 40000);
+    }
+  }
+}
+
+// --- Merge templates --------------------------------------------------------
+
+TEST_F(KindsTest, MergeTemplatesKeepTheirActionTypesAndFieldsApart) {
+  const int32_t a = Lock(10, 0), b = Lock(10, 0);
+  ASSERT_GT(a, 0);
+  CommitResult r = RunCommit([&](QString& e) {
+    return KVO_DefineTemplate(Session(), 2, Col(a, b), TextCol({"Offer", "Blank"}), TextCol({"Offer letter", "B"}),
+                              TextCol({"", "d"}), Col(1, 0), TextCol({"offer.doc", ""}), TextCol({"t", ""}), 2,
+                              Col(2, 0), Col(5, 6), 3, Col(3, 0), Col(100, 200, 300), Col(0, 0), e);
+  });
+  ASSERT_TRUE(r.Committed) << Why(r);
+  NewSession();
+
+  int32_t n = 0;
+  QVariant keys, names, displayNames, ints, obsolete;
+  QString error;
+  ASSERT_EQ(KVO_GetTemplateNames(Session(), n, keys, names, displayNames, ints, obsolete, error), 0);
+  ASSERT_GE(IndexOf(keys, a), 0);
+  EXPECT_EQ(L(ints)[IndexOf(keys, a)].toInt(), 1);
+
+  for (bool ex : {false, true}) {
+    SCOPED_TRACE(ex);
+    for (int32_t key : {a, b}) {
+      QString name, display, desc, doc, text, u19, u20;
+      int32_t i4 = 0, u4 = 0, actions = -1, fields = -1, modUser = 0;
+      TDateTime updated = 0, obs = 0, modified = 0;
+      QVariant actionTypes, facts;
+      const int rc = ex ? KVO_GetFullTemplateEx(Session(), key, QString(), u4, name, display, desc, i4, doc, updated,
+                                                obs, text, actions, actionTypes, fields, facts, modUser, modified, u19,
+                                                u20, error)
+                        : KVO_GetFullTemplate(Session(), key, name, display, desc, i4, doc, updated, obs, text,
+                                              actions, actionTypes, fields, facts, error);
+      ASSERT_EQ(rc, 0) << error.toStdString();
+      if (key == a) {
+        EXPECT_EQ(display, QStringLiteral("Offer letter"));
+        EXPECT_EQ(desc, QString());
+        EXPECT_EQ(doc, QStringLiteral("offer.doc"));
+        EXPECT_EQ(actions, 2);
+        EXPECT_EQ(L(actionTypes), Vals(5, 6));
+        EXPECT_EQ(fields, 3);
+        EXPECT_EQ(L(facts), Vals(100, 200, 300));
+        if (ex) {
+          EXPECT_EQ(modUser, Op());
+        }
+      } else {
+        EXPECT_EQ(desc, QStringLiteral("d"));
+        EXPECT_EQ(actions, 0);
+        EXPECT_EQ(fields, 0);
+      }
+    }
+  }
+}
+
 }  // namespace
