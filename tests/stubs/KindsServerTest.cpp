@@ -584,4 +584,213 @@ TEST_F(KindsTest, MergeTemplatesKeepTheirActionTypesAndFieldsApart) {
   }
 }
 
+// --- Cross-validations ------------------------------------------------------
+
+struct ValueRows {
+  QList<int32_t> Keys;
+  QList<QStringList> Values;  // per row, its first two columns
+};
+
+// One row operation on a validation's value table, as the client sends it.
+int SendRows(int32_t key, int32_t op, const ValueRows& rows, QString& e) {
+  QVariantList keys, obsolete;
+  QStringList col1, col2;
+  for (qsizetype i = 0; i < rows.Keys.size(); ++i) {
+    keys.append(rows.Keys[i]);
+    obsolete.append(op >= 3 ? 1 : 0);
+    col1.append(rows.Values.value(i).value(0));
+    col2.append(rows.Values.value(i).value(1));
+  }
+  const QVariant none = TextCol({});
+  return KVO_DefineXValidData(QvgNQW()->nqwOperatorGetSessionId(), key, op, int32_t(keys.size()), keys,
+                              TextCol(col1), TextCol(col2), none, none, none, obsolete, e);
+}
+
+ValueRows ReadRows(int32_t key) {
+  int32_t n = -1;
+  QVariant keys, c1, c2, c3, c4, c5, u12, u13;
+  QString error;
+  EXPECT_EQ(KVO_GetXValidData(QvgNQW()->nqwOperatorGetSessionId(), key, QVariant(QStringList(5)), 0, n, keys, c1,
+                              c2, c3, c4, c5, u12, u13, error),
+            0)
+      << error.toStdString();
+  ValueRows out;
+  for (qsizetype i = 0; i < n; ++i) {
+    out.Keys.append(L(keys)[i].toInt());
+    out.Values.append({TextAt(c1, i), TextAt(c2, i)});
+    EXPECT_EQ(TextAt(c3, i), QString());
+  }
+  return out;
+}
+
+void ExpectRows(const ValueRows& got, const ValueRows& want) {
+  EXPECT_EQ(got.Keys, want.Keys);
+  EXPECT_EQ(got.Values, want.Values);
+}
+
+TEST_F(KindsTest, CrossValidationsWithValueFactsAndTableReadBackThroughEveryVariant) {
+  const int32_t a = Lock(22, 0), b = Lock(22, 0);
+  ASSERT_GT(a, 0);
+  CommitResult r = RunCommit([&](QString& e) {
+    // The client sends the value rows of a new validation before its define.
+    int rc = SendRows(a, 1, {{0, 0, 0}, {{"GB", "GBP"}, {"FR", "EUR"}, {"US", "USD"}}}, e);
+    if (rc) return rc;
+    rc = KVO_DefineXValid(Session(), 1, Col(b), TextCol({"Old"}), TextCol({"Old form"}), Col(3), TextCol({"m"}),
+                          Col(0), Col(1), TextCol({""}), 1, Col(1), Col(10001), TextCol({"FACTSTRING1"}), Col(0), e);
+    if (rc) return rc;
+    return KVO_DefineXValidEx2(Session(), 1, Col(a), TextCol({"Currency"}), TextCol({"Country currency"}), Col(1),
+                               TextCol({"Wrong currency"}), Col(7), Col(2), Col(4), TextCol({"t"}), 2, Col(2),
+                               Col(10001, 10002), TextCol({"FACTSTRING1", "FACTSTRING2"}), Col(0), Col(99), Col(1.0),
+                               TextCol({"Money"}), TextCol({"3"}), e);
+  });
+  ASSERT_TRUE(r.Committed) << Why(r);
+  NewSession();
+
+  int32_t n = 0;
+  QVariant keys, names, displayNames, classes, obsolete;
+  QString error;
+  ASSERT_EQ(KVO_GetXValidNames(Session(), n, keys, names, displayNames, classes, obsolete, error), 0);
+  ASSERT_GE(IndexOf(keys, b), 0);
+  EXPECT_EQ(L(names)[IndexOf(keys, a)], QStringLiteral("Currency"));
+  EXPECT_EQ(L(classes)[IndexOf(keys, a)].toInt(), 2);
+
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    QString name, display, message, text, categories, version;
+    int32_t type = 0, i9 = 0, cls = 0, objectType = 0, facts = -1, u4 = 0, modUser = 0;
+    TDateTime updated = 0, obs = 0, modified = 0;
+    QVariant factKeys, factNames;
+    int rc;
+    if (variant == 0)
+      rc = KVO_GetFullXValid(Session(), a, name, display, type, message, i9, cls, updated, obs, text, facts, factKeys,
+                             factNames, error);
+    else if (variant == 1)
+      rc = KVO_GetFullXValidEx(Session(), a, QString(), u4, name, display, type, message, i9, cls, updated, obs, text,
+                               facts, factKeys, factNames, modUser, modified, categories, version, error);
+    else
+      rc = KVO_GetFullXVEx2(Session(), a, QString(), u4, name, display, type, message, i9, cls, objectType, updated,
+                            obs, text, facts, factKeys, factNames, modUser, modified, categories, version, error);
+    ASSERT_EQ(rc, 0) << error.toStdString();
+    EXPECT_EQ(display, QStringLiteral("Country currency"));
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(message, QStringLiteral("Wrong currency"));
+    EXPECT_EQ(i9, 7);
+    EXPECT_EQ(cls, 2);
+    EXPECT_EQ(text, QStringLiteral("t"));
+    EXPECT_EQ(facts, 2);
+    EXPECT_EQ(L(factKeys), Vals(10001, 10002));
+    EXPECT_EQ(L(factNames), Texts({"FACTSTRING1", "FACTSTRING2"}));
+    if (variant > 0) {
+      EXPECT_EQ(modUser, Op());
+      EXPECT_EQ(categories, QStringLiteral("Money"));
+      EXPECT_EQ(version, QStringLiteral("3"));
+    }
+    if (variant == 2) {
+      EXPECT_EQ(objectType, 4);
+    }
+  }
+  // The server numbers inserted rows; the define left the table alone.
+  ExpectRows(ReadRows(a), {{1, 2, 3}, {{"GB", "GBP"}, {"FR", "EUR"}, {"US", "USD"}}});
+  EXPECT_TRUE(ReadRows(b).Keys.isEmpty());
+}
+
+class ValueTableTest : public KindsTest {
+ protected:
+  // A new validation whose table holds GB, FR and US as rows 1 to 3, committed.
+  void SetUp() override {
+    KindsTest::SetUp();
+    Key = Lock(22, 0);
+    ASSERT_GT(Key, 0);
+    CommitResult r = RunCommit([&](QString& e) {
+      int rc = SendRows(Key, 1, {{0, 0, 0}, {{"GB", "GBP"}, {"FR", "EUR"}, {"US", "USD"}}}, e);
+      if (rc) return rc;
+      return KVO_DefineXValid(Session(), 1, Col(Key), TextCol({"Table"}), TextCol({"Table"}), Col(1), TextCol({"m"}),
+                              Col(0), Col(1), TextCol({""}), 0, Col(0), QVariantList{}, TextCol({}), Col(0), e);
+    });
+    ASSERT_TRUE(r.Committed) << Why(r);
+  }
+  int32_t Key = 0;
+};
+
+TEST_F(ValueTableTest, OperationsApplyInTheOrderTheyAreSent) {
+  const int32_t key = Key;
+  CommitResult r = RunCommit([&](QString& e) {
+    int rc = SendRows(key, 3, {{1}, {}}, e);
+    if (!rc) rc = SendRows(key, 2, {{2}, {{"FR", "XPF"}}}, e);
+    if (!rc) rc = SendRows(key, 1, {{0, 0}, {{"DE", "EUR"}, {"CH", "CHF"}}}, e);
+    return rc;
+  });
+  ASSERT_TRUE(r.Committed) << Why(r);
+  NewSession();
+  ExpectRows(ReadRows(key), {{2, 3, 4, 5}, {{"FR", "XPF"}, {"US", "USD"}, {"DE", "EUR"}, {"CH", "CHF"}}});
+
+  // Reloaded from a file: clear, then the rows read.
+  ASSERT_EQ(Lock(22, key), key);
+  r = RunCommit([&](QString& e) {
+    int rc = SendRows(key, 4, {{2}, {}}, e);
+    if (!rc) rc = SendRows(key, 1, {{0, 0}, {{"ES", "EUR"}, {"IT", "EUR"}}}, e);
+    return rc;
+  });
+  ASSERT_TRUE(r.Committed) << Why(r);
+  ExpectRows(ReadRows(key), {{1, 2}, {{"ES", "EUR"}, {"IT", "EUR"}}});
+}
+
+TEST_F(ValueTableTest, OperationsThatCannotApplyChangeNothing) {
+  const int32_t key = Key;
+  const struct {
+    bool Locked;
+    int32_t Op;
+    QList<int32_t> Keys;
+    const char* Error;
+  } cases[] = {
+      {true, 3, {1, 99}, "<RJ-43202>  The validation %1 has no value row 99."},
+      {true, 2, {99}, "<RJ-43202>  The validation %1 has no value row 99."},
+      {true, 5, {1}, "<RJ-43203>  The row operation 5 does not exist."},
+      {false, 4, {1}, "<RJ-43002>  The object %1 of class 22 is not locked by this session."},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.Error);
+    QString error;
+    if (t.Locked)
+      ASSERT_EQ(Lock(22, key), key);
+    else
+      ASSERT_EQ(KVO_ReleaseObject(Session(), 22, 0, 1, error), 0);
+    CommitResult r = RunCommit([&](QString& e) { return SendRows(key, t.Op, {t.Keys, {{"x", "y"}, {"x", "y"}}}, e); });
+    EXPECT_FALSE(r.Committed);
+    QString want = QString::fromUtf8(t.Error);
+    if (want.contains(QLatin1String("%1"))) want = want.arg(key);
+    EXPECT_EQ(r.DefineError, want);
+    ExpectRows(ReadRows(key), {{1, 2, 3}, {{"GB", "GBP"}, {"FR", "EUR"}, {"US", "USD"}}});
+  }
+  // Outside an administrative transaction nothing is taken.
+  QString error;
+  ASSERT_EQ(Lock(22, key), key);
+  EXPECT_EQ(SendRows(key, 4, {{1}, {}}, error), 1);
+  EXPECT_TRUE(error.startsWith(QStringLiteral("<RJ-43004>"))) << error.toStdString();
+}
+
+// --- The starter configuration ----------------------------------------------
+
+TEST_F(KindsTest, TheStarterConfigurationHoldsObjectsOfEveryKind) {
+  const struct {
+    int16_t Class;
+    int32_t AtLeast;
+  } kinds[] = {{3, 2}, {9, 1}, {28, 2}, {30, 1}, {31, 2}, {10, 1}, {22, 1}};
+  for (const auto& k : kinds) {
+    int32_t n = -1;
+    QString error;
+    ASSERT_EQ(KVO_GetClassObjCount(Session(), k.Class, 0, n, error), 0) << error.toStdString();
+    EXPECT_GE(n, k.AtLeast) << k.Class;
+  }
+  // The seeded hierarchy entries are found by their pairs.
+  int32_t precedent = 0, user = 0, group = 0, calendar = 0;
+  double duration = 0;
+  TDateTime updated = 0, obs = 0;
+  QString error;
+  ASSERT_EQ(KVO_GetFullActionHierar(Session(), 1, 3, precedent, duration, user, group, calendar, updated, obs, error), 0)
+      << error.toStdString();
+  EXPECT_EQ(precedent, 2);
+  EXPECT_EQ(calendar, 1);
+}
+
 }  // namespace
