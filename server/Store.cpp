@@ -66,6 +66,7 @@ Store::Store(const std::string& file) {
 
 Store::~Store() {
   for (auto& [sql, st] : FCache) sqlite3_finalize(st);
+  for (auto& [sql, st] : FTextCache) sqlite3_finalize(st);
   if (FDb) {
     if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(FDb);
@@ -78,6 +79,16 @@ Query Store::Sql(const char* sql) {
     sqlite3_stmt* st = nullptr;
     Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
     it = FCache.emplace(sql, st).first;
+  }
+  return Query(FDb, it->second);
+}
+
+Query Store::SqlText(const std::string& sql) {
+  auto it = FTextCache.find(sql);
+  if (it == FTextCache.end()) {
+    sqlite3_stmt* st = nullptr;
+    Check(FDb, sqlite3_prepare_v2(FDb, sql.c_str(), -1, &st, nullptr));
+    it = FTextCache.emplace(sql, st).first;
   }
   return Query(FDb, it->second);
 }

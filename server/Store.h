@@ -59,7 +59,9 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  Query Sql(const char* sql);  // prepared once per connection
+  Query Sql(const char* sql);  // prepared once per connection (keyed by the literal)
+  // The same for SQL built from fixed mapping texts (never from input).
+  Query SqlText(const std::string& sql);
   void Exec(const char* sql);  // statements without parameters (schema)
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
   int Changes() const { return sqlite3_changes(FDb); }
@@ -80,6 +82,7 @@ class Store {
  private:
   sqlite3* FDb = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> FCache;
+  std::unordered_map<std::string, sqlite3_stmt*> FTextCache;
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.

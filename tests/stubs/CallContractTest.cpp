@@ -127,6 +127,28 @@ TEST_F(CallContractTest, FailedTransportAnswersThreeAndLeavesOutputsAsPassed) {
   EXPECT_EQ(nqw->nqwGetErrno(), nqweNotConnected);
 }
 
+TEST_F(CallContractTest, TheLibraryRefusesRecordsNamingMemoryItNeverIssued) {
+  TQvgNQW* nqw = QvgNQW();
+  TNqwValue recs[2] = {};
+  recs[0].Type = nqwText;
+  recs[0].Value.Text = 0xdeadbeef;  // never issued
+  recs[1].Type = nqwIntArray;
+  recs[1].Value.Array.Count = 1000;
+  recs[1].Value.Array.First = nqw->nqwMalloc(16);  // far too small for its count
+  TNqwValue result{};
+  TNqwDate date{};
+  const qsizetype logged = NewCallLog().size();
+  EXPECT_EQ(nqw->nqwVariantCall("DIAG_Result&", date, 8, &result, 2, recs), 0);
+  EXPECT_EQ(nqw->nqwGetErrno(), nqweBadRecord);
+  recs[0] = TNqwValue{};
+  recs[0].Type = nqwInt;
+  EXPECT_EQ(nqw->nqwVariantCall("DIAG_Result&", date, 8, &result, 2, recs), 0);
+  EXPECT_EQ(nqw->nqwGetErrno(), nqweBadRecord);
+  EXPECT_EQ(NewCallLog().size(), logged);
+  // The session is unharmed.
+  EXPECT_EQ(DIAG_Result(1), 0);
+}
+
 TEST_F(CallContractTest, LargeArraysRoundTrip) {
   QVariantList ints, reals;
   QStringList texts;

@@ -267,6 +267,7 @@ void TQvaMsgDlgHelp::ShowMessageDetails() {
   mmoCause->setPlainText(ForDisplay(cause));
   mmoAction->setPlainText(ForDisplay(action));
 
+  QvgTrace();  // before the version items: see ServerVersionBelow
   QString versions = Catalogue(40238) + QLatin1Char('\t') + VantorFullVersion();
   IQvgMsgConnection* conn = ConnectedConnection();
   if (conn && !conn->ServerVersion().isEmpty())

@@ -132,6 +132,9 @@ bool ServerVersionBelow(const QString& version) {
   bool below = false;
   if (CachedBelow(version, below)) return below;
   // Computed without the lock: normalising may show a message.
+  // The trace must exist before the version items are read: reading them
+  // writes a trace line, and creating the trace reads the version again.
+  QvgTrace();
   const QString fileVersion = NormaliseVersion(VantorFullVersion());
   const QString target = NormaliseVersion(TargetVersion);
   const QString wanted = NormaliseVersion(version);

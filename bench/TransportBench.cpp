@@ -1,0 +1,188 @@
+// The transport's costs: packing and decoding large arrays, and a round trip
+// of a small service against the local server beside a bare loopback echo of
+// the same frame sizes (the ratio is the figure that matters).
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QVariant>
+#include <memory>
+#include <thread>
+
+#include "platform/nqw32/wire/Channel.h"
+#include "src/shared/global/QvgLibrary.h"
+#include "src/shared/global/QvgNQW.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/stubs/ServerInfoStubs.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace nqw::wire;
+
+// A corvex-server with a fresh database, and the transport connected to it.
+class LocalServer {
+ public:
+  LocalServer() {
+    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QByteArray exe = QFile::encodeName(qvglib::ProgramFolder() + QStringLiteral("/corvex-server"));
+    const QByteArray db = QFile::encodeName(FDir.filePath(QStringLiteral("bench.db")));
+    const char* argv[] = {exe.constData(), "--db", db.constData(), "--init", "--listen", "127.0.0.1:0", nullptr};
+    std::vector<QByteArray> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    envStore.push_back("CORVEX_ADMIN_PASSWORD=" + password.toUtf8());
+    std::vector<char*> envp;
+    for (QByteArray& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (::posix_spawn(&FPid, exe.constData(), &actions, nullptr, const_cast<char**>(argv), envp.data()) != 0) FPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    QByteArray line;
+    char c;
+    while (FPid > 0 && !line.endsWith('\n') && ::read(out[0], &c, 1) == 1) line.append(c);
+    ::close(out[0]);
+    const QString env = FDir.filePath(QStringLiteral("ws.env"));
+    TQvgNQW::WriteEnvFile(env, QStringLiteral("127.0.0.1"), QString::fromLatin1(line.mid(line.lastIndexOf(':') + 1).trimmed()), {});
+    FReady = QvgNQW()->nqwInit("CX", "", "", QFile::encodeName(env)) == 1 &&
+             QvgNQW()->nqwConnectFlagsCX("admin", password.toUtf8().constData(), nullptr, "bench", 0, 1, "9", "") == 1;
+  }
+  ~LocalServer() {
+    QvgNQW()->nqwDisconnect();
+    if (FPid > 0) {
+      ::kill(FPid, SIGTERM);
+      ::waitpid(FPid, nullptr, 0);
+    }
+  }
+  bool Ready() const { return FReady; }
+
+ private:
+  QTemporaryDir FDir;
+  pid_t FPid = -1;
+  bool FReady = false;
+};
+
+LocalServer& Server() {
+  static LocalServer server;  // stopped at exit
+  return server;
+}
+
+// Frame codec alone: a call with three arrays of n elements, encoded and decoded.
+void BM_FrameEncodeDecode(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Request r;
+  r.RequestKind = Kind::Call;
+  r.Call.Service = "DIAG_Echo&";
+  Value ints = Value::MakeNull(TIntArray), reals = Value::MakeNull(TRealArray), texts = Value::MakeNull(TTextArray);
+  ints.Null = reals.Null = texts.Null = false;
+  for (int i = 0; i < n; ++i) {
+    ints.Items.push_back(Value::MakeInt(i));
+    reals.Items.push_back(Value::MakeReal(i * 0.5));
+    texts.Items.push_back(Value::MakeText("text " + std::to_string(i)));
+  }
+  r.Call.Params = {Value::MakeInt(n), ints, reals, texts};
+  for (auto _ : state) {
+    std::string body = EncodeRequest(r);
+    Request back;
+    benchmark::DoNotOptimize(DecodeRequest(body, back));
+  }
+  state.SetItemsProcessed(state.iterations() * n * 3);
+}
+BENCHMARK(BM_FrameEncodeDecode)->Arg(1000)->Arg(100000);
+
+// The whole stub path with large arrays: marshalling, the library's records,
+// the frames, the server's echo and the decoding into Variant arrays.
+void BM_StubEchoLargeArrays(benchmark::State& state) {
+  if (!Server().Ready()) {
+    state.SkipWithError("no server");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  QVariantList ints, reals;
+  QStringList texts;
+  for (int i = 0; i < n; ++i) {
+    ints << i;
+    reals << i * 0.5;
+    texts << QStringLiteral("text %1").arg(i);
+  }
+  const QVariant vi(ints), vr(reals), vt(texts);
+  for (auto _ : state) {
+    int32_t count;
+    QVariant oi, orr, ot;
+    QString text, error;
+    int16_t small;
+    if (DIAG_Echo(n, vi, vr, vt, QStringLiteral("x"), 0, count, oi, orr, ot, text, small, error) != 0)
+      state.SkipWithError("call failed");
+  }
+  state.SetItemsProcessed(state.iterations() * n * 3);
+}
+BENCHMARK(BM_StubEchoLargeArrays)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A small service round trip through its stub.
+void BM_SmallServiceRoundTrip(benchmark::State& state) {
+  if (!Server().Ready()) {
+    state.SkipWithError("no server");
+    return;
+  }
+  for (auto _ : state) {
+    int32_t a, b, c, d;
+    if (KHT_GetServerVersion(a, b, c, d) != 0) state.SkipWithError("call failed");
+  }
+}
+BENCHMARK(BM_SmallServiceRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The floor under it: a bare loopback exchange of frames of the same sizes.
+void BM_BareLoopbackEcho(benchmark::State& state) {
+  Request call;
+  call.RequestKind = Kind::Call;
+  call.Call.Service = "KHT_GetServerVersion&";
+  call.Call.Params.assign(4, Value::MakeNull(0x121));
+  Reply reply;
+  reply.Result = Value::MakeInt(0);
+  reply.Outputs.assign(4, Value::MakeInt(9, 0x121));
+  const std::string request = EncodeRequest(call), answer = EncodeReply(Kind::Call, reply);
+
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::listen(listener, 1);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  std::thread echo([&] {
+    int fd = ::accept(listener, nullptr, nullptr);
+    std::string body;
+    while (ReadFrame(fd, body).empty() && WriteFrame(fd, answer)) {
+    }
+    ::close(fd);
+  });
+  std::string error, body;
+  int fd = ConnectTcp("127.0.0.1", ntohs(addr.sin_port), error);
+  for (auto _ : state) {
+    WriteFrame(fd, request);
+    ReadFrame(fd, body);
+  }
+  ::close(fd);
+  echo.join();
+  ::close(listener);
+  state.counters["request_bytes"] = static_cast<double>(request.size());
+  state.counters["reply_bytes"] = static_cast<double>(answer.size());
+}
+BENCHMARK(BM_BareLoopbackEcho)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
