@@ -205,6 +205,8 @@ int Define(CallContext& c, const Shape& shape) {
         if (!issued) return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(cls)}}));
         key = *issued;
       }
+      if (key == 0)
+        return c.Fail(msg::Text(msg::ObjectNotLocked, {{"Key", "0"}, {"Number", std::to_string(cls)}}));
     } else {
       key = Element(c, keyField->No, row)->Int;
     }
@@ -225,7 +227,7 @@ int Define(CallContext& c, const Shape& shape) {
 
   // Second pass: write.
   const double stamp = NowAsDateTime();
-  std::map<std::string, std::set<int32_t>> replaced;  // ReplaceAttr value -> keys sent
+  std::map<std::string, std::pair<StoredValue, std::set<int32_t>>> replaced;  // ReplaceAttr value -> keys sent
   for (int32_t i = 0; i < n; ++i) {
     const size_t row = static_cast<size_t>(i);
     ObjectChange change;
@@ -252,13 +254,18 @@ int Define(CallContext& c, const Shape& shape) {
     }
     // Sets counted without columns still replace the object's rows of that set.
     for (const auto& [set, off] : offsets) change.Children.try_emplace(set);
-    if (shape.ReplaceAttr) replaced[AsText(change.Values[shape.ReplaceAttr])].insert(change.Key);
+    if (shape.ReplaceAttr) {
+      const StoredValue& owner = change.Values[shape.ReplaceAttr];
+      auto& entry = replaced[AsText(owner)];
+      entry.first = owner;
+      entry.second.insert(change.Key);
+    }
     c.Objects.Save(change, stamp);
     NoteDefined(c, cls, change.Key);
   }
-  for (const auto& [value, sent] : replaced)
-    for (const StoredObject& o : c.Objects.LoadClass(cls))
-      if (AsText(o.Value(shape.ReplaceAttr)) == value && !sent.count(o.Key)) c.Objects.Remove(cls, o.Key, stamp);
+  for (const auto& [text, entry] : replaced)
+    for (const StoredObject& o : c.Objects.LoadWhere(cls, shape.ReplaceAttr, entry.first))
+      if (!entry.second.count(o.Key)) c.Objects.Remove(cls, o.Key, stamp);
   if (n > 0) c.Objects.TouchClass(cls, stamp);
   return 0;
 }
