@@ -337,10 +337,15 @@ int DefineActionHierarchy(CallContext& c) {
   // lock (either form) holds.
   const int32_t n = std::max(c.Int(2), 0);
   const std::vector<int32_t> parents = c.Ints(3), actions = c.Ints(4);
-  for (size_t i = 0; i < static_cast<size_t>(n) && i < parents.size() && i < actions.size(); ++i)
-    if (!ActionHierKey(parents[i], actions[i]))
+  for (size_t i = 0; i < static_cast<size_t>(n) && i < parents.size() && i < actions.size(); ++i) {
+    std::optional<int32_t> key = ActionHierKey(parents[i], actions[i]);
+    if (!key)
       return c.Fail(msg::Text(msg::ActionHierPairInvalid,
                               {{"Key", std::to_string(parents[i])}, {"Number", std::to_string(actions[i])}}));
+    if (!c.Server.Locks.HeldBy(ActionHierClass, *key, c.Caller.Id))
+      return c.Fail(msg::Text(msg::ObjectNotLocked,
+                              {{"Key", std::to_string(*key)}, {"Number", std::to_string(ActionHierClass)}}));
+  }
   Shape shape{ActionHierClass, kAhDefine};
   shape.Identity = kAhIdentity;
   return Define(c, shape);
@@ -735,12 +740,17 @@ int DefineXValidData(CallContext& c) {
       r.Values[XvValue1 + v] = text == "RES_NULL" ? StoredValue() : StoredValue(text);
     }
   };
-  // Rows named by key must all exist before any is changed.
-  if (op == Replace || op == Remove)
-    for (int32_t i = 0; i < n; ++i)
-      if (find(rowKeys[static_cast<size_t>(i)]) == table.end())
-        return c.Fail(msg::Text(msg::ValidationRowMissing, {{"Key", std::to_string(key)},
-                                                             {"Number", std::to_string(rowKeys[static_cast<size_t>(i)])}}));
+  // Rows named by key must all exist, each named once, before any is changed.
+  if (op == Replace || op == Remove) {
+    std::set<int32_t> named;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t rowKey = rowKeys[static_cast<size_t>(i)];
+      if (find(rowKey) == table.end())
+        return c.Fail(msg::Text(msg::ValidationRowMissing,
+                                {{"Key", std::to_string(key)}, {"Number", std::to_string(rowKey)}}));
+      if (!named.insert(rowKey).second) return BadRowsOf(c, "the row " + std::to_string(rowKey) + " is sent twice");
+    }
+  }
 
   if (op == Clear) {
     table.clear();

@@ -201,6 +201,10 @@ TEST_F(KindsTest, ActionHierarchyEntriesLockedEitherWayAreDefinedAndReadBack) {
   EXPECT_EQ(key, Composite(501, 7));
   ASSERT_EQ(Lock(28, Composite(501, 8), &error), Composite(501, 8)) << error.toStdString();  // the older form
   CommitResult r = RunCommit([&](QString& e) {
+    // Rows without an action key are not sent; the call still comes.
+    int rc = KVO_DefineActionHierarchy(Session(), 0, QVariantList{}, QVariantList{}, QVariantList{}, QVariantList{},
+                                       QVariantList{}, QVariantList{}, QVariantList{}, QVariantList{}, e);
+    if (rc) return rc;
     return KVO_DefineActionHierarchy(Session(), 2, Col(501, 501), Col(7, 8), Col(6, 7), Col(0.5, 1.25), Col(1, 2),
                                      Col(62001, int32_t(0x80000000)), Col(1, 1), Col(0, 1), e);
   });
@@ -280,6 +284,15 @@ TEST_F(KindsTest, BothLockFormsNameOneLockAcrossSessions) {
   EXPECT_EQ(LockEx(600, 4), 0);
   EXPECT_EQ(otherLockEx(600, 4), 1);
   other.Logout();
+
+  // A pair locked by neither form cannot be defined.
+  CommitResult r = RunCommit([&](QString& e) {
+    return KVO_DefineActionHierarchy(Session(), 1, Col(600), Col(6), Col(0), Col(0.0), Col(1), Col(1), Col(1), Col(0),
+                                     e);
+  });
+  EXPECT_FALSE(r.Committed);
+  EXPECT_EQ(r.DefineError,
+            QStringLiteral("<RJ-43002>  The object %1 of class 28 is not locked by this session.").arg(Composite(600, 6)));
 
   // Pairs without a composite key of their own are refused.
   for (auto [parent, action] : {std::pair{1, 46341}, std::pair{0, 5}, std::pair{5, 0}, std::pair{46343, 1}}) {
@@ -745,6 +758,7 @@ TEST_F(ValueTableTest, OperationsThatCannotApplyChangeNothing) {
   } cases[] = {
       {true, 3, {1, 99}, "<RJ-43202>  The validation %1 has no value row 99."},
       {true, 2, {99}, "<RJ-43202>  The validation %1 has no value row 99."},
+      {true, 3, {2, 2}, "<RJ-43010>  The rows sent to KVO_DefineXValidData do not agree: the row 2 is sent twice."},
       {true, 5, {1}, "<RJ-43203>  The row operation 5 does not exist."},
       {false, 4, {1}, "<RJ-43002>  The object %1 of class 22 is not locked by this session."},
   };
