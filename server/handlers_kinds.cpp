@@ -21,7 +21,8 @@ namespace {
 
 using namespace generic;
 
-constexpr int32_t ConfigClass = 3, CalendarClass = 9, TemplateClass = 10, XValidClass = 22, ExtServClass = 30, PromptClass = 31;
+constexpr int32_t ConfigClass = 3, CalendarClass = 9, TemplateClass = 10, XValidClass = 22, ExtServClass = 30,
+                  PromptClass = 31;
 
 int BadRowsOf(CallContext& c, const std::string& why) {
   return c.Fail(msg::Text(msg::BadRows, {{"RequestName", std::string(c.Def.Name)}, {"Text", why}}));

@@ -255,7 +255,8 @@ TEST_F(KindsTest, BothLockFormsNameOneLockAcrossSessions) {
   WireSession other;
   LoginSecond(other);
   auto otherLock = [&](int32_t key) {
-    return other.Call("KVO_LockObject", {WireSession::Int(other.OperatorId), WireSession::Int(28), WireSession::Int(key)},
+    return other.Call("KVO_LockObject",
+                      {WireSession::Int(other.OperatorId), WireSession::Int(28), WireSession::Int(key)},
                       nullptr);
   };
   auto otherLockEx = [&](int32_t parent, int32_t action) {
@@ -292,7 +293,8 @@ TEST_F(KindsTest, BothLockFormsNameOneLockAcrossSessions) {
   });
   EXPECT_FALSE(r.Committed);
   EXPECT_EQ(r.DefineError,
-            QStringLiteral("<RJ-43002>  The object %1 of class 28 is not locked by this session.").arg(Composite(600, 6)));
+            QStringLiteral("<RJ-43002>  The object %1 of class 28 is not locked by this session.")
+                .arg(Composite(600, 6)));
 
   // Pairs without a composite key of their own are refused.
   for (auto [parent, action] : {std::pair{1, 46341}, std::pair{0, 5}, std::pair{5, 0}, std::pair{46343, 1}}) {
@@ -801,7 +803,8 @@ TEST_F(KindsTest, TheStarterConfigurationHoldsObjectsOfEveryKind) {
   double duration = 0;
   TDateTime updated = 0, obs = 0;
   QString error;
-  ASSERT_EQ(KVO_GetFullActionHierar(Session(), 1, 3, precedent, duration, user, group, calendar, updated, obs, error), 0)
+  ASSERT_EQ(
+      KVO_GetFullActionHierar(Session(), 1, 3, precedent, duration, user, group, calendar, updated, obs, error), 0)
       << error.toStdString();
   EXPECT_EQ(precedent, 2);
   EXPECT_EQ(calendar, 1);
