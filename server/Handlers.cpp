@@ -15,7 +15,11 @@ const ServerFamily* const kFamilies[] = {
     &CoreFamily,
     &ServerInfoHandlers,
     &DiagnosticHandlers,
+    &StorageHandlers,
     &ClassHandlers,
+    &BusinessRuleHandlers,
+    &TriggerHandlers,
+    &SearchHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -125,7 +125,11 @@ void InitDatabase(Store& db, const InitSettings& settings);
 extern const ServerFamily CoreFamily;
 extern const ServerFamily ServerInfoHandlers;
 extern const ServerFamily DiagnosticHandlers;
+extern const ServerFamily StorageHandlers;
 extern const ServerFamily ClassHandlers;
+extern const ServerFamily BusinessRuleHandlers;
+extern const ServerFamily TriggerHandlers;
+extern const ServerFamily SearchHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

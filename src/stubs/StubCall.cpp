@@ -110,8 +110,11 @@ void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<
       case Arg::Kind::Text: r.Value.Text = pack.Text(*a.Text); break;
       default: {
         QVariantList list = ArrayOf(*a.Array);
-        int32_t count = p.ParamType == Type::StrArr ? static_cast<int32_t>(list.size())
-                                                    : args.begin()[p.CountParam - 1].Int;
+        int32_t count = static_cast<int32_t>(list.size());
+        if (p.ParamType != Type::StrArr) {
+          const Arg& c = args.begin()[p.CountParam - 1];
+          count = c.ArgKind == Arg::Kind::Int16 ? c.Int16 : c.Int;
+        }
         if (p.ParamType != Type::StrArr && count > list.size())
           throw EQvgException(QStringLiteral("Variant array index out of bounds"), 0);
         TNqwValue* elems = pack.Elements(count);

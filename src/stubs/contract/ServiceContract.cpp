@@ -10,7 +10,16 @@ namespace {
 const Family* const kFamilies[] = {
     &ServerInfoFamily,
     &DiagnosticFamily,
+    &ObjectDataFamily,
+    &CacheLoadFamily,
+    &SearchRunFamily,
+    &StorageFamily,
+    &MapFamily,
+    &ParameterFamily,
     &CoreFamily,
+    &BusinessRuleFamily,
+    &TriggerFamily,
+    &SearchFamily,
 };
 }  // namespace
 

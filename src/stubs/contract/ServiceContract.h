@@ -53,6 +53,15 @@ std::span<const Family* const> Families();
 // The families (each defined in its own file).
 extern const Family ServerInfoFamily;
 extern const Family DiagnosticFamily;
+extern const Family ObjectDataFamily;
+extern const Family CacheLoadFamily;
+extern const Family SearchRunFamily;
+extern const Family StorageFamily;
+extern const Family MapFamily;
+extern const Family ParameterFamily;
 extern const Family CoreFamily;
+extern const Family BusinessRuleFamily;
+extern const Family TriggerFamily;
+extern const Family SearchFamily;
 
 }  // namespace svc
