@@ -127,9 +127,14 @@ int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& ob
 
 int Names(CallContext& c, const Shape& shape) {
   bool children = false;
-  for (const Field& f : shape.Fields)
+  std::vector<int32_t> attrs;  // only what the reply carries is loaded
+  for (const Field& f : shape.Fields) {
     children |= f.FieldRole == Role::ChildAttr || f.FieldRole == Role::ChildCount || f.FieldRole == Role::ChildTotal;
-  return Rows(c, shape, c.Objects.LoadClass(shape.ClassKey, children));
+    if (f.FieldRole == Role::Attr || f.FieldRole == Role::LastModUser || f.FieldRole == Role::LastModDate)
+      attrs.push_back(f.Attr);
+  }
+  std::sort(attrs.begin(), attrs.end());
+  return Rows(c, shape, c.Objects.LoadClass(shape.ClassKey, children, &attrs));
 }
 
 int One(CallContext& c, const Shape& shape, int32_t key) {

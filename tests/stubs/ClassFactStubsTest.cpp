@@ -547,6 +547,8 @@ TEST_F(CoreTest, ReloadGoesThroughStateTwoAndTellsEverySession) {
   WireSession other;
   LoginSecond(other);
   other.Events();
+  EXPECT_EQ(KVO_AsynReloadConfig(Session() + 1), 0);  // refused, yet the stub answers 0
+  EXPECT_TRUE(other.Events().empty());
   EXPECT_EQ(KVO_AsynReloadConfig(Session()), 0);
   int32_t state = 0, i3, i4, i5, i6, i7;
   QVariant c8, c9, texts;
