@@ -86,6 +86,7 @@ int AdminEnd(CallContext& c, bool overrideWarnings) {
     rc = c.Fail(msg::Text(msg::CommitWarnings, {{"Count", std::to_string(warnings)}}), EndWarnings);
   }
   a.State = rc == 0 ? AdminTrans::Phase::Ended : AdminTrans::Phase::Failed;
+  if (rc == 0) c.State.UncheckedDefines = false;
   return rc;
 }
 
@@ -107,17 +108,21 @@ bool RequireAdminTrans(CallContext& c) {
   return true;
 }
 
-void NoteDefined(CallContext& c, int32_t classKey, int32_t key) { c.State.Admin.Defined.emplace_back(classKey, key); }
+void NoteDefined(CallContext& c, int32_t classKey, int32_t key) {
+  c.State.Admin.Defined.emplace_back(classKey, key);
+  c.State.UncheckedDefines = true;
+}
 
 void OnGlobalRollback(Store& db, const Session& s, SessionState& state) {
   AdminTrans& a = state.Admin;
   if (a.State == AdminTrans::Phase::Open || a.State == AdminTrans::Phase::Ended) a.State = AdminTrans::Phase::Failed;
   a.Defined.clear();
+  state.UncheckedDefines = false;
   if (a.Id != 0 && !a.Messages.empty()) WriteMessages(db, s.OperatorId, a);
 }
 
-bool MayCommitGlobal(const SessionState& state) {
-  return state.Admin.State == AdminTrans::Phase::None || state.Admin.State == AdminTrans::Phase::Ended;
-}
+bool MayCommitGlobal(const SessionState& state) { return !state.UncheckedDefines; }
+
+void OnGlobalCommit(SessionState& state) { state.UncheckedDefines = false; }
 
 }  // namespace corvex

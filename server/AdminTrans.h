@@ -35,6 +35,9 @@ struct AdminTrans {
 // session's connection, seen by its calls only.
 struct SessionState {
   AdminTrans Admin;
+  // The global transaction holds defines that no successful end has checked
+  // yet; it may not commit until one has (a release does not clear this).
+  bool UncheckedDefines = false;
 };
 
 // Return codes of the end of an administrative transaction.
@@ -55,8 +58,10 @@ void NoteDefined(CallContext& c, int32_t classKey, int32_t key);
 // The connection's global transaction ends: an abort takes back what the
 // defines wrote (the transaction can no longer end) but keeps its messages.
 void OnGlobalRollback(Store& db, const Session& s, SessionState& state);
-// A commit is allowed unless an administrative transaction is open that has
-// not ended successfully.
+// A commit is allowed unless the global transaction holds defines that no
+// successful end of an administrative transaction has checked.
 bool MayCommitGlobal(const SessionState& state);
+// The global transaction committed.
+void OnGlobalCommit(SessionState& state);
 
 }  // namespace corvex

@@ -127,9 +127,14 @@ int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& ob
 
 int Names(CallContext& c, const Shape& shape) {
   bool children = false;
-  for (const Field& f : shape.Fields)
+  std::vector<int32_t> attrs;  // only what the reply carries is loaded
+  for (const Field& f : shape.Fields) {
     children |= f.FieldRole == Role::ChildAttr || f.FieldRole == Role::ChildCount || f.FieldRole == Role::ChildTotal;
-  return Rows(c, shape, c.Objects.LoadClass(shape.ClassKey, children));
+    if (f.FieldRole == Role::Attr || f.FieldRole == Role::LastModUser || f.FieldRole == Role::LastModDate)
+      attrs.push_back(f.Attr);
+  }
+  std::sort(attrs.begin(), attrs.end());
+  return Rows(c, shape, c.Objects.LoadClass(shape.ClassKey, children, &attrs));
 }
 
 int One(CallContext& c, const Shape& shape, int32_t key) {
@@ -144,6 +149,11 @@ int32_t RowCount(CallContext& c, const Shape& shape) {
   const Field* f = FindRole(shape, Role::Count);
   return f ? c.Int(f->No) : 1;
 }
+
+namespace {
+void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<int32_t>& keys,
+               std::map<int32_t, std::vector<size_t>>& offsets);
+}  // namespace
 
 int Define(CallContext& c, const Shape& shape) {
   if (!RequireAdminTrans(c) || !RequireClassAccess(c, shape.ClassKey)) return 1;
@@ -205,6 +215,8 @@ int Define(CallContext& c, const Shape& shape) {
         if (!issued) return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(cls)}}));
         key = *issued;
       }
+      if (key == 0)
+        return c.Fail(msg::Text(msg::ObjectNotLocked, {{"Key", "0"}, {"Number", std::to_string(cls)}}));
     } else {
       key = Element(c, keyField->No, row)->Int;
     }
@@ -223,9 +235,25 @@ int Define(CallContext& c, const Shape& shape) {
     keys[row] = key;
   }
 
-  // Second pass: write.
+  // Second pass: write, all rows or none.
+  c.Db.Exec("SAVEPOINT generic_define");
+  try {
+    WriteRows(c, shape, n, keys, offsets);
+  } catch (...) {
+    c.Db.Exec("ROLLBACK TO generic_define");
+    c.Db.Exec("RELEASE generic_define");
+    throw;
+  }
+  c.Db.Exec("RELEASE generic_define");
+  return 0;
+}
+
+namespace {
+void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<int32_t>& keys,
+               std::map<int32_t, std::vector<size_t>>& offsets) {
+  const int32_t cls = shape.ClassKey;
   const double stamp = NowAsDateTime();
-  std::map<std::string, std::set<int32_t>> replaced;  // ReplaceAttr value -> keys sent
+  std::map<std::string, std::pair<StoredValue, std::set<int32_t>>> replaced;  // ReplaceAttr value -> keys sent
   for (int32_t i = 0; i < n; ++i) {
     const size_t row = static_cast<size_t>(i);
     ObjectChange change;
@@ -252,16 +280,21 @@ int Define(CallContext& c, const Shape& shape) {
     }
     // Sets counted without columns still replace the object's rows of that set.
     for (const auto& [set, off] : offsets) change.Children.try_emplace(set);
-    if (shape.ReplaceAttr) replaced[AsText(change.Values[shape.ReplaceAttr])].insert(change.Key);
+    if (shape.ReplaceAttr) {
+      const StoredValue& owner = change.Values[shape.ReplaceAttr];
+      auto& entry = replaced[AsText(owner)];
+      entry.first = owner;
+      entry.second.insert(change.Key);
+    }
     c.Objects.Save(change, stamp);
     NoteDefined(c, cls, change.Key);
   }
-  for (const auto& [value, sent] : replaced)
-    for (const StoredObject& o : c.Objects.LoadClass(cls))
-      if (AsText(o.Value(shape.ReplaceAttr)) == value && !sent.count(o.Key)) c.Objects.Remove(cls, o.Key, stamp);
+  for (const auto& [text, entry] : replaced)
+    for (const StoredObject& o : c.Objects.LoadWhere(cls, shape.ReplaceAttr, entry.first))
+      if (!entry.second.count(o.Key)) c.Objects.Remove(cls, o.Key, stamp);
   if (n > 0) c.Objects.TouchClass(cls, stamp);
-  return 0;
 }
+}  // namespace
 
 std::optional<int32_t> NewKey(CallContext& c, int32_t classKey) {
   int32_t floor = c.Objects.MaxKey(classKey);

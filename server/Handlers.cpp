@@ -17,6 +17,10 @@ const ServerFamily* const kFamilies[] = {
     &DiagnosticHandlers,
     &StorageHandlers,
     &ClassHandlers,
+    &BusinessRuleHandlers,
+    &TriggerHandlers,
+    &SearchHandlers,
+    &KindsHandlers,
     &FactBasedHandlers,
     &ObjectDataHandlers,
     &SearchRunHandlers,
@@ -30,7 +34,6 @@ const ServerFamily* const kFamilies[] = {
   throw std::logic_error(std::string(def.Name) + " parameter " + std::to_string(no) + ": " + what);
 }
 
-std::vector<Value> Items(int32_t type, size_t n) { return std::vector<Value>(n, Value::MakeInt(0, type)); }
 }  // namespace
 
 std::span<const ServerFamily* const> ServerFamilies() { return kFamilies; }
@@ -106,20 +109,24 @@ void CallContext::SetInt(int no, int32_t v) { At(no, svc::Dir::Out).Int = v; }
 void CallContext::SetReal(int no, double v) { At(no, svc::Dir::Out).Real = v; }
 void CallContext::SetText(int no, std::string v) { At(no, svc::Dir::Out).Text = std::move(v); }
 
+// Elements are built in place: replies of many thousand rows are common.
 void CallContext::SetInts(int no, const std::vector<int32_t>& v) {
   Value& out = At(no, svc::Dir::Out);
-  out.Items = Items(nqw::wire::TInt, v.size());
-  for (size_t i = 0; i < v.size(); ++i) out.Items[i].Int = v[i];
+  out.Items.clear();
+  out.Items.reserve(v.size());
+  for (int32_t x : v) out.Items.push_back(Value::MakeInt(x, nqw::wire::TInt));
 }
 void CallContext::SetReals(int no, const std::vector<double>& v) {
   Value& out = At(no, svc::Dir::Out);
-  out.Items = Items(nqw::wire::TReal, v.size());
-  for (size_t i = 0; i < v.size(); ++i) out.Items[i].Real = v[i];
+  out.Items.clear();
+  out.Items.reserve(v.size());
+  for (double x : v) out.Items.push_back(Value::MakeReal(x, nqw::wire::TReal));
 }
 void CallContext::SetTexts(int no, const std::vector<std::string>& v) {
   Value& out = At(no, svc::Dir::Out);
-  out.Items = Items(nqw::wire::TText, v.size());
-  for (size_t i = 0; i < v.size(); ++i) out.Items[i].Text = v[i];
+  out.Items.clear();
+  out.Items.reserve(v.size());
+  for (const std::string& x : v) out.Items.push_back(Value::MakeText(x, nqw::wire::TText));
 }
 
 int CallContext::Fail(const std::string& text, int code) {

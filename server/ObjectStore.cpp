@@ -1,5 +1,6 @@
 #include "server/ObjectStore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,7 +134,8 @@ std::optional<StoredObject> ObjectStore::Load(int32_t classKey, int32_t key, boo
   return o;
 }
 
-std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChildren) {
+std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChildren,
+                                                 const std::vector<int32_t>* onlyAttrs) {
   std::vector<StoredObject> out;
   std::unordered_map<int32_t, size_t> index;
   {
@@ -152,8 +154,10 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
   Query v = FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE class_key = ?");
   v.With(classKey);
   while (v.Next()) {
+    const auto attr = static_cast<int32_t>(v.Int(1));
+    if (onlyAttrs && !std::binary_search(onlyAttrs->begin(), onlyAttrs->end(), attr)) continue;
     auto it = index.find(static_cast<int32_t>(v.Int(0)));
-    if (it != index.end()) out[it->second].Values[static_cast<int32_t>(v.Int(1))] = ColumnValue(v.Statement(), 2);
+    if (it != index.end()) out[it->second].Values.emplace(attr, ColumnValue(v.Statement(), 2));
   }
   if (withChildren) {
     Query c = FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values WHERE class_key = ? "

@@ -66,8 +66,10 @@ class ObjectStore {
   static void CreateSchema(Store& db);
 
   std::optional<StoredObject> Load(int32_t classKey, int32_t key, bool withChildren = true);
-  // Every object of a class in key order, obsolete ones too.
-  std::vector<StoredObject> LoadClass(int32_t classKey, bool withChildren = false);
+  // Every object of a class in key order, obsolete ones too; with onlyAttrs
+  // (sorted), only those attributes' values are loaded.
+  std::vector<StoredObject> LoadClass(int32_t classKey, bool withChildren = false,
+                                      const std::vector<int32_t>* onlyAttrs = nullptr);
   // The objects of a class whose attribute holds the value, in key order.
   std::vector<StoredObject> LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                       bool withChildren = false);

@@ -143,8 +143,8 @@ Reply Connection::Handle(Request& request, bool& close) {
 }
 
 // The session's global transaction: begin, commit and abort of the Tuxedo
-// stand-in. An administrative transaction that has not ended successfully
-// keeps the commit from happening; it is rolled back instead.
+// stand-in. Defines that no successful end of an administrative transaction
+// has checked keep the commit from happening; it is rolled back instead.
 Reply Connection::TxControl(int32_t operation) {
   switch (operation) {
     case 1:
@@ -159,6 +159,7 @@ Reply Connection::TxControl(int32_t operation) {
         return Refuse(nqweServiceFailed, msg::Text(msg::AdminNotEnded));
       }
       FDb.Commit();
+      OnGlobalCommit(FState);
       return Reply();
     case 3:
       if (!FDb.InTransaction()) return Refuse(nqweBadRequest, "No transaction is open");

@@ -30,6 +30,10 @@ const std::map<int, std::string_view>& Templates() {
       {FactNoClass, "The fact {Name} ({Key}) belongs to class {Number}, which does not exist."},
       {FactNoDisplayName, "The fact {Name} ({Key}) has no display name."},
       {FactStateNoFact, "The fact state of status {Key} names fact {Number}, which does not exist."},
+      {ActionHierPairInvalid, "The parent {Key} and action {Number} do not name an action hierarchy entry."},
+      {ConfigItemUnknown, "The configuration item {Key} does not exist."},
+      {ValidationRowMissing, "The validation {Key} has no value row {Number}."},
+      {RowOperationUnknown, "The row operation {Number} does not exist."},
       {NotFactBased, "The class {Number} does not keep its objects fact by fact."},
       {FactNotOfClass, "The fact {Key} is not a fact of class {Number}."},
       {BadFactValue, "The value of fact {Key} does not fit its type ({Text})."},
@@ -63,7 +67,11 @@ std::span<const int> All() {
                             CommitErrors,      KeysExhausted,     AdminNotEnded,     BadKey,
                             ClassNoName,       ClassNoDisplayName, FactNoName,       FactNoClass,
                             FactNoDisplayName, FactStateNoFact,
-                            NotFactBased, FactNotOfClass, BadFactValue, UnknownMode, NoTransaction, NotSubset, ChangedMeanwhile, SearchParamMissing, SearchOperator, BadHandle, HandleClass, RefKeyNotFound, PathRefused, FileFailed, MapClassMissing, ImportRowFailed};
+                            ActionHierPairInvalid, ConfigItemUnknown, ValidationRowMissing, RowOperationUnknown,
+                            NotFactBased,      FactNotOfClass,    BadFactValue,      UnknownMode,
+                            NoTransaction,     NotSubset,         ChangedMeanwhile,  SearchParamMissing,
+                            SearchOperator,    BadHandle,         HandleClass,       RefKeyNotFound,
+                            PathRefused,       FileFailed,        MapClassMissing,   ImportRowFailed};
   return all;
 }
 

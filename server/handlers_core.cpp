@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "server/Access.h"
+#include "server/ActionHierKey.h"
 #include "server/Auth.h"
 #include "server/Generic.h"
 #include "server/Handlers.h"
@@ -114,32 +115,31 @@ int LockObject(CallContext& c) {
   if (!RequireClassAccess(c, cls)) return 1;
   if (cls <= 0 || key < 0)
     return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
-  if (key == 0) {
+  // An action hierarchy entry is named by its composite key, stored or not;
+  // the lock keeps its pair so a define finds it.
+  std::vector<int64_t> identity;
+  if (cls == ActionHierClass && key != 0) {
+    if (auto pair = ActionHierPair(key)) identity = {pair->first, pair->second};
+  } else if (key == 0) {
     std::optional<int32_t> issued = generic::NewKey(c, cls);
     if (!issued) return IssueFailure(c, cls);
     key = *issued;
   } else if (!c.Objects.Exists(cls, key) && !c.Server.Locks.HeldBy(cls, key, c.Caller.Id)) {
     return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
   }
-  return LockAndAnswer(c, cls, key, {});
+  return LockAndAnswer(c, cls, key, std::move(identity));
 }
 
-// Entries of the action hierarchy are named by their parent and action.
-constexpr int32_t ActionHierClass = 28, ParentAttr = 280003, ActionAttr = 280004;
-
+// Entries of the action hierarchy are named by their parent and action; the
+// lock is that of their composite key, the one the older form sends.
 int LockObjEx(CallContext& c) {
   const int32_t cls = c.Int(1), parent = c.Int(2), action = c.Int(3);
   if (!RequireClassAccess(c, cls)) return 1;
-  if (cls != ActionHierClass)
-    return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(parent) + "-" + std::to_string(action)},
-                                          {"Number", std::to_string(cls)}}));
-  std::vector<int64_t> identity{parent, action};
-  std::optional<int32_t> key = c.Objects.FindByIdentity(
-      cls, {{ParentAttr, static_cast<int64_t>(parent)}, {ActionAttr, static_cast<int64_t>(action)}});
-  if (!key) key = c.Server.Locks.KeyByIdentity(cls, identity, c.Caller.Id);
-  if (!key) key = generic::NewKey(c, cls);
-  if (!key) return IssueFailure(c, cls);
-  return LockAndAnswer(c, cls, *key, std::move(identity));
+  std::optional<int32_t> key = ActionHierKey(parent, action);
+  if (cls != ActionHierClass || !key)
+    return c.Fail(msg::Text(msg::ActionHierPairInvalid,
+                            {{"Key", std::to_string(parent)}, {"Number", std::to_string(action)}}));
+  return LockAndAnswer(c, cls, *key, {parent, action});
 }
 
 int ReleaseObject(CallContext& c) {

@@ -118,6 +118,24 @@ TEST_F(LockTest, ACallOfASessionThatIsGoneGetsTheNotLoggedInText) {
   EXPECT_EQ(text, QStringLiteral("<RJ-40042>  User %1 at session %2 is not logged in").arg(op).arg(session));
 }
 
+TEST_F(LockTest, AReadOnlyUserCanNeitherLockNorCommit) {
+  ExecOnDb(Server().DbFile(), "INSERT INTO users(name, password_hash, profile_id) "
+                              "SELECT 'reader', password_hash, 2 FROM users WHERE id = 1");
+  WireSession reader;
+  std::string error;
+  ASSERT_TRUE(reader.Login(Server().Port(), "reader", Server().AdminPassword().toStdString(), error)) << error;
+  using W = WireSession;
+  EXPECT_EQ(reader.Call("KVO_LockObject", {W::Int(reader.OperatorId), W::Int(2), W::Int(0)}, nullptr), 1);
+  EXPECT_EQ(reader.ErrorText(), "<RJ-43007>  The access level of this user does not allow this (KLS_FAC).");
+  ASSERT_TRUE(reader.Tx(1));
+  EXPECT_EQ(reader.Call("KVO_StartAdminTrans", {W::Int(reader.SessionId)}, nullptr), 1);
+  EXPECT_EQ(reader.ErrorText(), "<RJ-43007>  The access level of this user does not allow this (CX_KLS).");
+  EXPECT_TRUE(reader.Tx(3));
+  // Reading is allowed.
+  EXPECT_EQ(reader.Call("KVO_GetLastUpdate", {W::Int(reader.SessionId), W::Int(2), W::Int(0)}, nullptr), 0);
+  reader.Logout();
+}
+
 class AdminTransTest : public CoreTest {};
 
 TEST_F(AdminTransTest, DefinesOutsideTheAdminTransactionAreRefused) {
@@ -188,27 +206,34 @@ TEST_F(AdminTransTest, AbortStoresNothing) {
 }
 
 TEST_F(AdminTransTest, ACommitWithoutASuccessfulEndIsRolledBack) {
-  ClassBatch batch;
-  batch.Rows = {{Lock(1, 0), QStringLiteral("Unended"), QStringLiteral("Unended")}};
-  QString error;
-  KVO_Cleanup(Session(), error);
-  ASSERT_EQ(Tux()->BeginTrans(), 0);
-  double id = 0;
-  ASSERT_EQ(KVO_StartAdminTrans(Session(), id, error), 0);
-  ASSERT_EQ(batch.DefineEx2(error), 0) << error.toStdString();
-  EXPECT_NE(Tux()->CommitTrans(), 0);
-  EXPECT_NE(Tux()->AbortTrans(), 0);  // already rolled back
-  KVO_ReleaseAdminTrans(Session(), 0, error);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(Server().DbFile()).constData(), &db), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM objects WHERE class_key = 1 AND object_key = ?", -1, &st,
-                               nullptr), SQLITE_OK);
-  sqlite3_bind_int(st, 1, batch.Rows[0].Key);
-  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(st, 0), 0);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
+  // Committed straight after the define, or after a release and a clean-up.
+  for (bool releasedFirst : {false, true}) {
+    ClassBatch batch;
+    batch.Rows = {{Lock(1, 0), QStringLiteral("Unended"), QStringLiteral("Unended")}};
+    QString error;
+    KVO_Cleanup(Session(), error);
+    ASSERT_EQ(Tux()->BeginTrans(), 0);
+    double id = 0;
+    ASSERT_EQ(KVO_StartAdminTrans(Session(), id, error), 0);
+    ASSERT_EQ(batch.DefineEx2(error), 0) << error.toStdString();
+    if (releasedFirst) {
+      EXPECT_EQ(KVO_ReleaseAdminTrans(Session(), 0, error), 0);
+      EXPECT_EQ(KVO_Cleanup(Session(), error), 0);
+    }
+    EXPECT_NE(Tux()->CommitTrans(), 0) << releasedFirst;
+    EXPECT_NE(Tux()->AbortTrans(), 0);  // already rolled back
+    KVO_ReleaseAdminTrans(Session(), 0, error);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Server().DbFile()).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM objects WHERE class_key = 1 AND object_key = ?", -1, &st,
+                                 nullptr), SQLITE_OK);
+    sqlite3_bind_int(st, 1, batch.Rows[0].Key);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 0) << releasedFirst;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
 }
 
 TEST_F(AdminTransTest, WarningsOnlyGiveFourWithTheirMessagesUntilOverridden) {

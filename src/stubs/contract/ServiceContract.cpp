@@ -17,6 +17,10 @@ const Family* const kFamilies[] = {
     &MapFamily,
     &ParameterFamily,
     &CoreFamily,
+    &BusinessRuleFamily,
+    &TriggerFamily,
+    &SearchFamily,
+    &KindsFamily,
 };
 }  // namespace
 

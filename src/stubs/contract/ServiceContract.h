@@ -60,5 +60,9 @@ extern const Family StorageFamily;
 extern const Family MapFamily;
 extern const Family ParameterFamily;
 extern const Family CoreFamily;
+extern const Family BusinessRuleFamily;
+extern const Family TriggerFamily;
+extern const Family SearchFamily;
+extern const Family KindsFamily;
 
 }  // namespace svc

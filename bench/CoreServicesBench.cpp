@@ -1,0 +1,166 @@
+// The class and fact services against the local server: the names of 10,000
+// classes, the full definitions of 10,000 facts of one class, and a whole
+// administrative commit of 1,000 defined facts.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "src/shared/global/CommonTux.h"
+#include "src/shared/global/QvgNQW.h"
+#include "src/stubs/CoreStubs.h"
+#include "src/stubs/contract/ServiceContract.h"
+#include "support/ServerFixture.h"
+
+namespace {
+
+int32_t Session() { return QvgNQW()->nqwOperatorGetSessionId(); }
+
+int32_t LockNew(int16_t classKey) {
+  double o, c;
+  int32_t key = 0, x7, x8, x9;
+  QString error;
+  return KVO_LockObject(QvgNQW()->nqwOperatorGetId(), classKey, 0, o, c, key, x7, x8, x9, error) == 0 ? key : 0;
+}
+
+// The columns of a define service for rows with these keys, filled by the
+// service table: key column (No. 3) as given, texts and numbers made up,
+// and fix(no, row) for the columns that must hold something in particular.
+std::vector<QVariant> Columns(const char* service, const std::vector<int32_t>& keys,
+                              const std::function<QVariant(int, size_t)>& fix) {
+  const svc::Service* def = svc::FindService(service);
+  std::vector<QVariant> cols(def->Params.size() + 1);
+  qsizetype textSize = 6;
+  while (textSize - 1 < static_cast<qsizetype>(keys.size())) textSize += 5;
+  for (size_t no = 3; no < def->Params.size(); ++no) {
+    const svc::Type t = def->Params[no - 1].ParamType;
+    QVariantList l;
+    for (size_t row = 0; row < keys.size(); ++row) {
+      QVariant v = fix(static_cast<int>(no), row);
+      if (!v.isValid())
+        v = no == 3 ? QVariant(keys[row])
+            : t == svc::Type::StrArr ? QVariant(QStringLiteral("v%1-%2").arg(no).arg(keys[row]))
+            : t == svc::Type::RealArr ? QVariant(1.5) : QVariant(static_cast<int>(no));
+      l.append(v);
+    }
+    if (t == svc::Type::StrArr)
+      while (l.size() < textSize) l.append(QString());
+    cols[no] = l;
+  }
+  return cols;
+}
+
+int DefineFacts(const std::vector<QVariant>& c, int32_t count, QString& e) {
+  return KVO_DefineFactEx3(Session(), count, c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11], c[12], c[13],
+                           c[14], c[15], c[16], c[17], c[18], c[19], c[20], c[21], c[22], c[23], c[24], c[25], c[26],
+                           c[27], c[28], c[29], c[30], c[31], c[32], c[33], c[34], c[35], c[36], c[37], c[38], c[39],
+                           c[40], c[41], c[42], c[43], c[44], e);
+}
+
+int DefineClasses(const std::vector<QVariant>& c, int32_t count, QString& e) {
+  return KVO_DefineClassEx2(Session(), count, c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11], c[12], c[13],
+                            c[14], c[15], c[16], c[17], c[18], c[19], c[20], c[21], c[22], c[23], c[24], c[25], c[26],
+                            c[27], c[28], c[29], c[30], c[31], c[32], c[33], c[34], c[35], c[36], c[37], c[38], c[39],
+                            c[40], c[41], c[42], c[43], c[44], e);
+}
+
+// Clean-up, begin, start, defines, end (accepting warnings), commit, release.
+bool Commit(const std::function<int(QString&)>& defines) {
+  QString e;
+  double id = 0;
+  TCommonTux* tux = TuxFunctions();
+  tux->SetSession(QvgNQW()->nqwOperatorGetId(), Session());
+  KVO_Cleanup(Session(), e);
+  if (tux->BeginTrans() != 0) return false;
+  bool ok = KVO_StartAdminTrans(Session(), id, e) == 0 && defines(e) == 0 && KVO_EndAdminTrans(Session(), 1, e) == 0;
+  ok = ok ? tux->CommitTrans() == 0 : (tux->AbortTrans(), false);
+  KVO_ReleaseAdminTrans(Session(), 1, e);
+  return ok;
+}
+
+struct Fixture {
+  CorvexServer Server;
+  bool Ready = false;
+  int32_t ClassKey = 0;
+  std::vector<QVariant> CommitColumns;  // 1,000 facts of the class, locked
+
+  Fixture() {
+    if (!Server.Start()) return;
+    TQvgNQW* nqw = QvgNQW();
+    if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server.EnvFile())) != 1 ||
+        nqw->nqwConnectFlagsCX("admin", Server.AdminPassword().toUtf8().constData(), nullptr, "bench", 0, 1, "9",
+                               "") != 1)
+      return;
+    // 10,000 classes, the first of which owns 10,000 facts.
+    std::vector<int32_t> classes, facts;
+    for (int i = 0; i < 10000; ++i) classes.push_back(LockNew(1));
+    for (int i = 0; i < 10000; ++i) facts.push_back(LockNew(2));
+    ClassKey = classes.front();
+    auto classCols = Columns("KVO_DefineClassEx2", classes, [](int, size_t) { return QVariant(); });
+    auto factCols = Columns("KVO_DefineFactEx3", facts, [&](int no, size_t) {
+      return no == 20 ? QVariant(ClassKey) : no == 16 ? QVariant(1) : QVariant();  // owning and reference class
+    });
+    Ready = Commit([&](QString& e) {
+      int rc = DefineClasses(classCols, 10000, e);
+      return rc ? rc : DefineFacts(factCols, 10000, e);
+    });
+    facts.resize(1000);
+    CommitColumns = Columns("KVO_DefineFactEx3", facts, [&](int no, size_t) {
+      return no == 20 ? QVariant(ClassKey) : no == 16 ? QVariant(1) : QVariant();
+    });
+  }
+  ~Fixture() { QvgNQW()->nqwDisconnect(); }
+};
+
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+void BM_ClassNames10000(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    int32_t count = 0;
+    QVariant keys, names, dn, c6, usage, core, c9, c10, c11, c12, c13, c14, obsolete;
+    QString error;
+    if (KVO_GetClassNames(Session(), count, keys, names, dn, c6, usage, core, c9, c10, c11, c12, c13, c14, obsolete,
+                          error) != 0 || count < 10000)
+      return state.SkipWithError("names failed");
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ClassNames10000)->Unit(benchmark::kMillisecond);
+
+void BM_FactsOfAClass10000(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    QVariant a[53];
+    int16_t unused = 0;
+    int32_t count = 0;
+    QString shared, error;
+    const QString r;
+    if (KVO_GetFullFctEx5(Session(), 0, static_cast<int16_t>(Shared().ClassKey), r, r, unused, count, a[8], a[9], a[10],
+                          a[11], a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22], a[23],
+                          a[24], a[25], a[26], a[27], a[28], a[29], a[30], a[31], a[32], a[33], a[34], a[35], a[36],
+                          a[37], a[38], a[39], a[40], a[41], a[42], a[43], shared, a[45], a[46], a[47], a[48], a[49],
+                          a[50], a[51], error) != 0 || count != 10000)
+      return state.SkipWithError("read failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FactsOfAClass10000)->Unit(benchmark::kMillisecond);
+
+void BM_CommitOf1000Facts(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state)
+    if (!Commit([](QString& e) { return DefineFacts(Shared().CommitColumns, 1000, e); }))
+      return state.SkipWithError("commit failed");
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_CommitOf1000Facts)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Column arrays of define calls: they grow in steps of 5, text columns carry
+// their unused elements empty.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "src/stubs/DefineColumns.h"
+
+namespace {
+
+TEST(DefineColumnsTest, ColumnsHoldAtLeastTheirRowsInStepsOfFive) {
+  const struct {
+    qsizetype Rows, Capacity;
+  } cases[] = {{0, 5}, {1, 5}, {5, 5}, {6, 10}, {10, 10}, {11, 15}};
+  for (const auto& c : cases) EXPECT_EQ(stubs::ColumnCapacity(c.Rows), c.Capacity) << c.Rows;
+
+  const QVariantList texts = stubs::TextColumn({QStringLiteral("a")}).toList();
+  EXPECT_EQ(texts, (QVariantList{QStringLiteral("a"), QString(), QString(), QString(), QString()}));
+  // A sub-table's text column follows the rows of its own table.
+  EXPECT_EQ(stubs::TextColumn({}, 7).toList().size(), 10);
+  EXPECT_EQ(stubs::IntColumn({1, 2, 3, 4, 5, 6}).toList().size(), 10);
+}
+
+TEST(DefineColumnsTest, NullRealAndObsoleteDates) {
+  const double null = stubs::NullDouble();
+  uint64_t bits;
+  std::memcpy(&bits, &null, sizeof bits);
+  EXPECT_EQ(bits, 0x0043FFFFFFFFFFFFULL);
+  EXPECT_TRUE(stubs::IsNullDouble(null));
+  EXPECT_FALSE(stubs::IsNullDouble(0.0));
+  EXPECT_TRUE(stubs::IsObsoleteDate(45000.0));
+  EXPECT_FALSE(stubs::IsObsoleteDate(10000000.0));
+  EXPECT_FALSE(stubs::IsObsoleteDate(null));
+}
+
+}  // namespace
