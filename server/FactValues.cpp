@@ -29,8 +29,24 @@ FactInfo Fact(ObjectStore& store, int32_t factKey) {
   if (type != NullInt) f.Type = type;
   f.OwnerClass = o->Int(FactOwnerClass) == NullInt ? 0 : o->Int(FactOwnerClass);
   f.RefClass = o->Int(FactRefClass) == NullInt ? 0 : o->Int(FactRefClass);
+  f.RefFact = std::max(o->Int(FactRefFact), 0);
   f.Flags = o->Int(FactAttrFlags) == NullInt ? 0 : o->Int(FactAttrFlags);
   return f;
+}
+
+std::vector<StoredObject> Members(ObjectStore& store, const FactInfo& subset, int32_t ownerKey) {
+  if (subset.RefFact > 0) return store.LoadWhere(subset.RefClass, subset.RefFact, int64_t{ownerKey}, true);
+  std::vector<StoredObject> out;
+  std::optional<StoredObject> owner = store.Load(subset.OwnerClass, ownerKey, true);
+  if (!owner) return out;
+  auto rows = owner->Children.find(subset.Key);
+  if (rows == owner->Children.end()) return out;
+  for (const ChildRow& row : rows->second) {
+    auto member = row.Values.find(1);
+    if (member == row.Values.end()) continue;
+    if (auto m = store.Load(subset.RefClass, AsInt(member->second), true)) out.push_back(std::move(*m));
+  }
+  return out;
 }
 
 int32_t ClassUsageFlags(ObjectStore& store, int32_t classKey) {

@@ -43,12 +43,19 @@ struct FactInfo {
   int32_t Type = TypeText;
   int32_t OwnerClass = 0;
   int32_t RefClass = 0;
+  int32_t RefFact = 0;
   int32_t Flags = 0;
 };
 
 FactInfo Fact(ObjectStore& store, int32_t factKey);
 int32_t ClassUsageFlags(ObjectStore& store, int32_t classKey);  // 0 for an unknown class
 bool ClassKnown(ObjectStore& store, int32_t classKey);
+
+// The members of a reference subset of an owner, in key order: the objects of
+// the subset's class whose reference fact (the subset fact's reference fact)
+// names the owner; for a subset fact without one, the keys kept in the
+// owner's child set of that fact.
+std::vector<StoredObject> Members(ObjectStore& store, const FactInfo& subset, int32_t ownerKey);
 
 // A value as it travels: null flag, integer, text and decimal representations.
 struct WireValue {

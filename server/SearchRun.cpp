@@ -131,15 +131,8 @@ class Runner {
     for (int32_t subset : path) {
       const FactInfo& f = Fact(subset);
       std::vector<StoredObject> next;
-      for (const StoredObject& from : level) {
-        auto rows = from.Children.find(subset);
-        if (rows == from.Children.end()) continue;
-        for (const ChildRow& row : rows->second) {
-          auto member = row.Values.find(1);
-          if (member == row.Values.end()) continue;
-          if (auto m = FStore.Load(f.RefClass, AsInt(member->second), true)) next.push_back(std::move(*m));
-        }
-      }
+      for (const StoredObject& from : level)
+        for (StoredObject& m : facts::Members(FStore, f, from.Key)) next.push_back(std::move(m));
       level = std::move(next);
     }
     std::vector<std::map<int32_t, StoredValue>> out;

@@ -39,13 +39,8 @@ int GetFactBased(CallContext& c) {
         return c.Fail(msg::Text(msg::NotSubset, {{"Key", N(subsetFact)}}));
       std::optional<StoredObject> owner = c.Objects.Load(fact.OwnerClass, key, true);
       if (!owner) return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", N(key)}, {"Number", N(fact.OwnerClass)}}));
-      auto members = owner->Children.find(subsetFact);
-      if (members != owner->Children.end())
-        for (const ChildRow& row : members->second) {
-          auto member = row.Values.find(1);
-          if (member == row.Values.end()) continue;
-          if (auto o = c.Objects.Load(classKey, AsInt(member->second), true)) objects.push_back(std::move(*o));
-        }
+      for (StoredObject& m : Members(c.Objects, fact, key))
+        if (m.ClassKey == classKey) objects.push_back(std::move(m));
       break;
     }
     default:
@@ -106,6 +101,8 @@ int Define(CallContext& c, bool withDate) {
       StoredValue v;
       std::string why;
       if (!ToStored(fact, in, v, why)) return c.Fail(msg::Text(msg::BadFactValue, {{"Key", N(fact.Key)}, {"Text", why}}));
+      // A password reads back as null; sent back so, it keeps the stored hash.
+      if ((fact.Flags & FlagPassword) && std::holds_alternative<std::monostate>(v)) continue;
       values[i].push_back({fact.Key, std::move(v)});
     }
   }
@@ -143,6 +140,8 @@ struct SeedFact {
   const char* Name;
   const char* DisplayName;
   int32_t TypeCode, RefClass;
+  int32_t RefFact = 0;  // of a subset: the members' fact that names their owner
+  int32_t Flags = 0;
 };
 const SeedFact kSeedFacts[] = {
     {900, 168, "GroupName", "Group Name", TypeText, 0},
@@ -151,9 +150,12 @@ const SeedFact kSeedFacts[] = {
     {1315, 172, "AuditProfile", "Audit Profile", TypeReference, 171},
     {1373, 173, "AuditedFactName", "Audited Fact Name", TypeText, 0},
     {1319, 173, "AuditGroup", "Audit Group", TypeReference, 172},
+    {1236, 171, "AuditGroups", "Audit Groups", TypeRefSubset, 172, 1315},
+    {1256, 172, "AuditedFacts", "Audited Facts", TypeRefSubset, 173, 1319},
     {1701, 70, "IconPicture", "Icon Picture", TypeImage, 0},
     {1702, 70, "IconSize", "Icon Size", TypeInteger, 0},
     {1703, 70, "IconScale", "Icon Scale", TypeDecimal, 0},
+    {1704, 56, "UserPassword", "User Password", TypeText, 0, 0, FlagPassword},
 };
 
 void Seed(Store& db, const InitSettings&) {
@@ -174,6 +176,8 @@ void Seed(Store& db, const InitSettings&) {
     c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.DisplayName)}, {FactType, int64_t{f.TypeCode}},
                 {FactOwnerClass, int64_t{f.ClassKey}}, {20015, int64_t{3}}};
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
+    if (f.RefFact) c.Values[FactRefFact] = int64_t{f.RefFact};
+    if (f.Flags) c.Values[FactAttrFlags] = int64_t{f.Flags};
     store.Save(c, stamp);
   }
 }

@@ -274,15 +274,11 @@ int ObjGetRefSubset(CallContext& c) {
     return c.Fail(msg::Text(msg::NotSubset, {{"Key", std::to_string(subsetFact)}}));
   std::vector<int32_t> masterKeys, counts, refs;
   for (int32_t m : masters) {
-    std::optional<StoredObject> o = c.Objects.Load(fact.OwnerClass, m, true);
-    if (!o) continue;
+    if (!c.Objects.Exists(fact.OwnerClass, m)) continue;
     int32_t n = 0;
-    auto rows = o->Children.find(subsetFact);
-    if (rows != o->Children.end())
-      for (const ChildRow& row : rows->second) {
-        auto member = row.Values.find(1);
-        if (member == row.Values.end() || !c.Objects.Exists(refClass, AsInt(member->second))) continue;
-        refs.push_back(AsInt(member->second));
+    for (const StoredObject& member : Members(c.Objects, fact, m))
+      if (member.ClassKey == refClass) {
+        refs.push_back(member.Key);
         ++n;
       }
     masterKeys.push_back(m);

@@ -1,6 +1,7 @@
 // Fact-based objects through their stubs, against the real server: defined in
 // batches inside a commit, read back in another session, by effective date.
 #include <QDateTime>
+#include <QFile>
 #include <QVariant>
 #include <cmath>
 
@@ -317,6 +318,11 @@ SearchReply Exec(int32_t search, const QList<QPair<int32_t, QString>>& params) {
 
 class SearchRunTest : public FactBasedTest {
  protected:
+  // Each suite has a server of its own, so its own messages.
+  static void SetUpTestSuite() {
+    FactBasedTest::SetUpTestSuite();
+    FGroup = 0;
+  }
   // A message group with three messages, two of them in the group.
   void SetUp() override {
     FactBasedTest::SetUp();
@@ -535,6 +541,89 @@ TEST_F(ObjectChangeTest, MenusBuildAndSubsets) {
                                 error),
             1);
   EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43105>"))) << error.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FactBasedTest, ReferenceSubsetsAreTheObjectsThatNameTheirOwner) {
+  constexpr int16_t Profile = 171, AuditGroup = 172;
+  constexpr int32_t ProfileName = 1171, GroupNameFact = 1372, GroupProfile = 1315, ProfileGroups = 1236;
+  const int32_t p = Lock(Profile, 0), q = Lock(Profile, 0);
+  const int32_t g1 = Lock(AuditGroup, 0), g2 = Lock(AuditGroup, 0), g3 = Lock(AuditGroup, 0);
+  CommitResult r = RunCommit([&](QString& e) {
+    return DefineBatch({{Profile, p, {Text(ProfileName, "P")}},
+                        {Profile, q, {Text(ProfileName, "Q")}},
+                        {AuditGroup, g1, {Text(GroupNameFact, "G1"), Int(GroupProfile, p)}},
+                        {AuditGroup, g2, {Text(GroupNameFact, "G2"), Int(GroupProfile, p)}},
+                        {AuditGroup, g3, {Text(GroupNameFact, "G3"), Int(GroupProfile, q)}}},
+                       Today(), e);
+  });
+  ASSERT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+
+  int32_t count = -1, v11 = 0;
+  QVariant classes, keys, rowCounts, stamps, factKeys, ints, texts, decs, nulls;
+  QString error;
+  ASSERT_EQ(KVO_GetFactBased(Session(), 3, AuditGroup, p, 0, ProfileGroups, 1, QVariantList{GroupNameFact}, Today(),
+                             count, v11, classes, keys, rowCounts, stamps, factKeys, ints, texts, decs, nulls, error),
+            0)
+      << error.toStdString();
+  EXPECT_EQ(keys.toList(), (QVariantList{g1, g2}));
+  EXPECT_EQ(texts.toStringList(), (QStringList{"G1", "G2"}));
+
+  int32_t masters = 0, total = 0;
+  QVariant mkeys, counts, refs;
+  ASSERT_EQ(KNX_ObjGetRefSubset(0, 0, AuditGroup, 3, QVariantList{p, q, 999999}, ProfileGroups, 0, masters, mkeys,
+                                counts, total, refs, error),
+            0)
+      << error.toStdString();
+  EXPECT_EQ(mkeys.toList(), (QVariantList{p, q}));
+  EXPECT_EQ(counts.toList(), (QVariantList{2, 1}));
+  EXPECT_EQ(total, 3);
+  EXPECT_EQ(refs.toList(), (QVariantList{g1, g2, g3}));
+}
+
+TEST_F(FactBasedTest, PasswordFactsAreKeptAsHashesAndNeverSentBack) {
+  constexpr int16_t User = 56;
+  constexpr int32_t UserName = 1056, UserPassword = 1704;
+  const int32_t u = Lock(User, 0);
+  CommitResult r = RunCommit([&](QString& e) {
+    return DefineBatch({{User, u, {Text(UserName, "clerk"), Text(UserPassword, "s3cret-Value")}}}, Today(), e);
+  });
+  ASSERT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+  auto stored = [&] {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(Server().DbFile()).constData(), &db), SQLITE_OK);
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM object_values WHERE attr = 1704 UNION ALL "
+                           "SELECT value FROM child_values WHERE attr = 1704", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  };
+  QStringList before = stored();
+  ASSERT_FALSE(before.isEmpty());
+  for (const QString& v : before) EXPECT_FALSE(v.contains("s3cret")) << v.toStdString();
+
+  int32_t count = -1, v11 = 0;
+  QVariant classes, keys, rowCounts, stamps, factKeys, ints, texts, decs, nulls;
+  QString error;
+  ASSERT_EQ(KVO_GetFactBased(Session(), 1, User, u, 0, 0, 1, QVariantList{UserPassword}, Today(), count, v11, classes,
+                             keys, rowCounts, stamps, factKeys, ints, texts, decs, nulls, error),
+            0);
+  EXPECT_EQ(nulls.toList(), QVariantList{1});
+  EXPECT_EQ(texts.toStringList(), QStringList{QString()});
+
+  // Sent back as the null it read, the password keeps its hash.
+  r = RunCommit([&](QString& e) {
+    return DefineBatch({{User, u, {Text(UserName, "clerk2"), Null(UserPassword)}}}, Today(), e);
+  });
+  ASSERT_TRUE(r.Committed) << r.DefineError.toStdString();
+  EXPECT_EQ(stored(), before);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ QVariant Texts5(QStringList t) {
 
 class ImportExportTest : public CoreTest {
  protected:
+  static void SetUpTestSuite() {
+    CoreTest::SetUpTestSuite();
+    FMap = 0;
+  }
   void SetUp() override {
     CoreTest::SetUp();
     QDir().mkpath(Server().TempPath("data"));
