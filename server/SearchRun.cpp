@@ -91,7 +91,8 @@ bool Test(const FactInfo& fact, const StoredValue* v, int32_t op, const std::str
       bool in = lo && hi && *lo >= 0 && *hi <= 0;
       return op == 13 ? in : !in;
     }
-    case 14: {  // In: a comma-separated list
+    case 14:
+    case 32: {  // In, In Record: a comma-separated list
       size_t start = 0;
       for (;;) {
         size_t comma = x.find(',', start);
