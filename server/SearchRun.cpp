@@ -182,6 +182,7 @@ std::mutex gResultsMutex;
 std::deque<Result> gResults;  // the newest last
 int32_t gLastHandle = 0;
 constexpr size_t kResultsPerSession = 32;
+constexpr size_t kResultsKept = 4096;  // of all sessions, ended ones too: the oldest go first
 
 }  // namespace
 
@@ -300,6 +301,7 @@ int32_t Keep(Result result) {
         gResults.erase(it);
         break;
       }
+  if (gResults.size() >= kResultsKept) gResults.pop_front();
   gResults.push_back(std::move(result));
   return gResults.back().Handle;
 }

@@ -2,6 +2,7 @@
 // handle or through reference subsets; created, updated, removed, validated
 // and terminated inside the session's global transaction; pick lists,
 // structured-value menus and the storage build.
+#include "server/Access.h"
 #include "server/Dispatch.h"
 #include "server/FactValues.h"
 #include "server/Generic.h"
@@ -182,6 +183,7 @@ int GetStructVal(CallContext& c) {
 int FactChange(CallContext& c, bool write) {
   if (!generic::CheckCaller(c, 1) || !RequireTransaction(c)) return 1;
   const int32_t classKey = c.Int(2), key = c.Int(3), factKey = c.Int(4);
+  if (write && !RequireClassAccess(c, classKey)) return 1;
   const double day = EffectiveDay(c.Real(11));
   std::optional<StoredObject> o = c.Objects.Load(classKey, key, true);
   if (!o) return c.Fail(Missing(classKey, key));
@@ -241,6 +243,7 @@ int ObjCreateMulti(CallContext& c) {
   for (int32_t i = 0; i < objects; ++i) {
     if (!(ClassUsageFlags(c.Objects, classes[i]) & UsageFactBased))
       return c.Fail(msg::Text(msg::NotFactBased, {{"Number", std::to_string(classes[i])}}));
+    if (!RequireClassAccess(c, classes[i])) return 1;
     for (int32_t k = 0; k < counts[i]; ++k, ++r) {
       FactInfo fact = Fact(c.Objects, factKeys[r]);
       if (!fact.Known || fact.OwnerClass != classes[i])
@@ -295,6 +298,7 @@ int ObjGetRefSubset(CallContext& c) {
 int ObjRemove(CallContext& c) {
   if (!generic::CheckCaller(c, 1) || !RequireTransaction(c)) return 1;
   const int32_t classKey = c.Int(2), key = c.Int(3);
+  if (!RequireClassAccess(c, classKey)) return 1;
   std::optional<StoredObject> o = c.Objects.Load(classKey, key, true);
   if (!o) return c.Fail(Missing(classKey, key));
   if (!InUpdate(c, classKey, key))
@@ -317,6 +321,7 @@ int ObjUpdateMulti(CallContext& c) {
   const double day = EffectiveDay(c.Real(7));
   std::vector<StoredObject> objects;
   for (int32_t i = 0; i < count; ++i) {
+    if (!RequireClassAccess(c, classes[i])) return 1;
     std::optional<StoredObject> o = c.Objects.Load(classes[i], keys[i], true);
     if (!o) return c.Fail(Missing(classes[i], keys[i]));
     objects.push_back(std::move(*o));

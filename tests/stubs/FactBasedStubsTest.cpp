@@ -492,9 +492,19 @@ TEST_F(ObjectChangeTest, CreateAndRemove) {
   int32_t objects = 0, facts = 0;
   QVariant oc, ok, ofc, os, ou, fk, st, iv, tv, dv, flags;
   QString error;
-  ASSERT_EQ(Tux()->BeginTrans(), 0);
   // Two messages and a group: fact counts 2, 0 and 1.
   QStringList texts = {"OD-9", "Created", "New group"};
+  // Read-only access to messages creates none.
+  ExecOnDb(Server().DbFile(), "UPDATE access_levels SET level = 1 WHERE code = 'KLS_MES'");
+  ASSERT_EQ(Tux()->BeginTrans(), 0);
+  EXPECT_EQ(KNX_ObjCreateMulti(Session(), QVariantList{Message}, 1, 0, 0, 0, 1, QVariantList{1}, QVariantList{MsgKey},
+                               QVariantList{0}, QVariant(texts), QVariantList{0.0}, 0, objects, facts, oc, ok, ofc, os,
+                               ou, fk, iv, tv, dv, st, error),
+            1);
+  EXPECT_TRUE(error.startsWith(QLatin1String("<RJ-43007>"))) << error.toStdString();
+  ASSERT_EQ(Tux()->AbortTrans(), 0);
+  ExecOnDb(Server().DbFile(), "UPDATE access_levels SET level = 2 WHERE code = 'KLS_MES'");
+  ASSERT_EQ(Tux()->BeginTrans(), 0);
   ASSERT_EQ(KNX_ObjCreateMulti(Session(), QVariantList{Message, Message, Group}, 3, 0, 0, 0, 3, QVariantList{2, 0, 1},
                                QVariantList{MsgKey, MsgText, GroupName}, QVariantList{0, 0, 0}, QVariant(texts),
                                QVariantList{0.0, 0.0, 0.0}, 0, objects, facts, oc, ok, ofc, os, ou, fk, iv, tv, dv, st,
