@@ -258,7 +258,7 @@ int ObjCreateMulti(CallContext& c) {
   ObjectSet set;
   const double stamp = NowAsDateTime();
   for (int32_t i = 0; i < objects; ++i) {
-    std::optional<int32_t> key = c.Server.Keys.Issue(classes[i], c.Objects.MaxKey(classes[i]));
+    std::optional<int32_t> key = generic::NewKey(c, classes[i]);
     if (!key) return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(classes[i])}}));
     LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
     c.Server.Locks.Take(classes[i], *key, holder, c.Server.Sessions);
