@@ -21,6 +21,13 @@ const ServerFamily* const kFamilies[] = {
     &TriggerHandlers,
     &SearchHandlers,
     &KindsHandlers,
+    &FactBasedHandlers,
+    &ObjectDataHandlers,
+    &SearchRunHandlers,
+    &MapHandlers,
+    &ParameterHandlers,
+    &ImportExportHandlers,
+    &CacheLoadHandlers,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

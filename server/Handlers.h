@@ -29,6 +29,7 @@ namespace corvex {
 struct ServerContext {
   std::string DbFile;
   std::string AppPassword;  // empty: not checked
+  std::string DataDir;      // the only folder whose files import and export read and write
   SessionTable Sessions;
   CallLog Log;
   int64_t StartedAt = 0;  // seconds since the epoch
@@ -131,6 +132,13 @@ extern const ServerFamily BusinessRuleHandlers;
 extern const ServerFamily TriggerHandlers;
 extern const ServerFamily SearchHandlers;
 extern const ServerFamily KindsHandlers;
+extern const ServerFamily FactBasedHandlers;
+extern const ServerFamily ObjectDataHandlers;
+extern const ServerFamily SearchRunHandlers;
+extern const ServerFamily MapHandlers;
+extern const ServerFamily ParameterHandlers;
+extern const ServerFamily ImportExportHandlers;
+extern const ServerFamily CacheLoadHandlers;
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <thread>
 
@@ -183,6 +184,9 @@ std::string Connection::HandleFrame(std::string_view body, bool& close) {
 Server::Server(ServerOptions options) : FOptions(std::move(options)) {
   FContext.DbFile = FOptions.DbFile;
   FContext.AppPassword = FOptions.AppPassword;
+  FContext.DataDir = FOptions.DataDir.empty()
+                         ? (std::filesystem::path(FOptions.DbFile).parent_path() / "data").string()
+                         : FOptions.DataDir;
   FContext.StartedAt = std::time(nullptr);
 }
 

@@ -14,6 +14,7 @@ struct ServerOptions {
   int Port = 0;  // 0: any free port
   std::string CallLogFile;
   std::string AppPassword;
+  std::string DataDir;  // empty: the folder "data" beside the database
 };
 
 // One client connection: it knows its session, never trusting ids it is sent.

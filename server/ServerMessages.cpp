@@ -34,6 +34,22 @@ const std::map<int, std::string_view>& Templates() {
       {ConfigItemUnknown, "The configuration item {Key} does not exist."},
       {ValidationRowMissing, "The validation {Key} has no value row {Number}."},
       {RowOperationUnknown, "The row operation {Number} does not exist."},
+      {NotFactBased, "The class {Number} does not keep its objects fact by fact."},
+      {FactNotOfClass, "The fact {Key} is not a fact of class {Number}."},
+      {BadFactValue, "The value of fact {Key} does not fit its type ({Text})."},
+      {UnknownMode, "The mode {Number} is not known to {RequestName}."},
+      {NoTransaction, "This change must run inside a transaction of the session."},
+      {NotSubset, "The fact {Key} is not a reference subset."},
+      {ChangedMeanwhile, "The object {Key} of class {Number} was changed by another user."},
+      {SearchParamMissing, "No value was given for parameter {Key} of search {Number}."},
+      {SearchOperator, "The operator {Number} cannot be used in a stored search."},
+      {BadHandle, "The search handle {Key} is not one of this session's results."},
+      {HandleClass, "The search handle {Key} holds objects of class {Number}."},
+      {RefKeyNotFound, "No object of class {Number} has the value {Text} in fact {Key}."},
+      {PathRefused, "The file name {FileName} is refused: the server reads and writes only plain file names inside its data folder."},
+      {FileFailed, "The file {FileName} could not be {Text}."},
+      {MapClassMissing, "The import/export map {Key} names no class."},
+      {ImportRowFailed, "Row {Number} was not imported: {Text}"},
   };
   return t;
 }
@@ -51,7 +67,8 @@ std::span<const int> All() {
                             CommitErrors,      KeysExhausted,     AdminNotEnded,     BadKey,
                             ClassNoName,       ClassNoDisplayName, FactNoName,       FactNoClass,
                             FactNoDisplayName, FactStateNoFact,
-                            ActionHierPairInvalid, ConfigItemUnknown, ValidationRowMissing, RowOperationUnknown};
+                            ActionHierPairInvalid, ConfigItemUnknown, ValidationRowMissing, RowOperationUnknown,
+                            NotFactBased, FactNotOfClass, BadFactValue, UnknownMode, NoTransaction, NotSubset, ChangedMeanwhile, SearchParamMissing, SearchOperator, BadHandle, HandleClass, RefKeyNotFound, PathRefused, FileFailed, MapClassMissing, ImportRowFailed};
   return all;
 }
 

@@ -36,6 +36,22 @@ constexpr int ActionHierPairInvalid = 43200;  // {Key} {Number}: parent, action
 constexpr int ConfigItemUnknown = 43201;      // {Key}
 constexpr int ValidationRowMissing = 43202;   // {Key} {Number}: validation, row
 constexpr int RowOperationUnknown = 43203;    // {Number}
+constexpr int NotFactBased = 43100;     // {Number}
+constexpr int FactNotOfClass = 43101;   // {Key} {Number}
+constexpr int BadFactValue = 43102;     // {Key} {Text}
+constexpr int UnknownMode = 43103;      // {Number} {RequestName}
+constexpr int NoTransaction = 43104;    
+constexpr int NotSubset = 43105;        // {Key}
+constexpr int ChangedMeanwhile = 43106; // {Key} {Number}
+constexpr int SearchParamMissing = 43107; // {Key} {Number}
+constexpr int SearchOperator = 43108;   // {Number}
+constexpr int BadHandle = 43109;        // {Key}
+constexpr int HandleClass = 43110;      // {Key} {Number}
+constexpr int RefKeyNotFound = 43111;   // {Number} {Key} {Text}
+constexpr int PathRefused = 43112;      // {FileName}
+constexpr int FileFailed = 43113;       // {FileName} {Text}
+constexpr int MapClassMissing = 43114;  // {Key}
+constexpr int ImportRowFailed = 43115;  // {Number} {Text}
 
 using Params = std::initializer_list<std::pair<std::string_view, std::string>>;
 

@@ -2,6 +2,7 @@
 //
 //   corvex-server --db FILE [--init] [--listen HOST:PORT] [--call-log FILE]
 //                 [--admin-user NAME] [--admin-password-file FILE] [--app-password-file FILE]
+//                 [--data-dir DIR]
 //
 // --init creates the database with its starter configuration; the first
 // administrator's password comes from --admin-password-file or the variable
@@ -25,7 +26,8 @@ int Usage(const char* why) {
   std::fprintf(stderr, "corvex-server: %s\n", why);
   std::fprintf(stderr,
                "usage: corvex-server --db FILE [--init] [--listen HOST:PORT] [--call-log FILE]\n"
-               "                     [--admin-user NAME] [--admin-password-file FILE] [--app-password-file FILE]\n");
+               "                     [--admin-user NAME] [--admin-password-file FILE] [--app-password-file FILE]\n"
+               "                     [--data-dir DIR]\n");
   return 2;
 }
 
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
       if (!next(init.AdminUser)) return Usage("--admin-user needs a name");
     } else if (a == "--admin-password-file") {
       if (!next(adminPasswordFile)) return Usage("--admin-password-file needs a file");
+    } else if (a == "--data-dir") {
+      if (!next(options.DataDir)) return Usage("--data-dir needs a folder");
     } else if (a == "--app-password-file") {
       if (!next(appPasswordFile)) return Usage("--app-password-file needs a file");
     } else {

@@ -1,0 +1,109 @@
+#pragma once
+// Fact values of the objects of fact-based classes (and of any class read
+// fact by fact): how a value travels (null flag, integer, text and decimal)
+// and how it is stored for its fact's type, the date-ranged versions of an
+// object, and the object sets that the object data services return.
+//
+// An object's values by fact key are its attributes in the generic object
+// store. Its date-ranged versions are the child rows of set VersionSet: each
+// row holds the date it takes effect (attribute 0) and the object's values from
+// then on. The attributes themselves are the version in effect today.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/Handlers.h"
+#include "server/ObjectStore.h"
+
+namespace corvex::facts {
+
+constexpr int32_t ClassOfClasses = 1;
+constexpr int32_t ClassOfFacts = 2;
+constexpr int32_t VersionSet = -1;
+constexpr int32_t UsageFactBased = 1;  // class usage flag 1: objects kept fact by fact
+
+// Class attributes and fact attributes as the class and fact definitions keep them.
+constexpr int32_t ClassUsage = 10017, ClassNameFact = 10014, ClassThisParam = 10006;
+constexpr int32_t FactName = 20001, FactType = 20003, FactRefClass = 20010, FactRefFact = 20011,
+                  FactOwnerClass = 20014, FactAttrFlags = 20027;
+constexpr int32_t FlagPassword = 0x08;
+
+// Fact type codes.
+enum : int32_t {
+  TypeBoolean = 1, TypeInteger = 2, TypeText = 3, TypeMemo = 4, TypeImage = 5, TypeDecimal = 6, TypePercent = 7,
+  TypeCurrency = 8, TypeDateTime = 9, TypeDuration = 10, TypeReference = 11, TypeKeyword = 12, TypeExpression = 13,
+  TypeRefSubset = 14
+};
+
+struct FactInfo {
+  int32_t Key = 0;
+  bool Known = false;
+  int32_t Type = TypeText;
+  int32_t OwnerClass = 0;
+  int32_t RefClass = 0;
+  int32_t Flags = 0;
+};
+
+FactInfo Fact(ObjectStore& store, int32_t factKey);
+int32_t ClassUsageFlags(ObjectStore& store, int32_t classKey);  // 0 for an unknown class
+bool ClassKnown(ObjectStore& store, int32_t classKey);
+
+// A value as it travels: null flag, integer, text and decimal representations.
+struct WireValue {
+  bool Null = true;
+  int32_t Int = NullInt;
+  std::string Text;
+  double Dec = 0;
+};
+
+// The stored form of a sent value for its fact's type; false with the reason
+// when the value does not fit (a Base64 text that is not one, for example).
+bool ToStored(const FactInfo& fact, const WireValue& in, StoredValue& out, std::string& why);
+WireValue ToWire(const FactInfo& fact, const StoredValue& v);
+
+bool IsBase64(const std::string& s);
+
+// The date part of a date-time; 0 or less means today.
+double EffectiveDay(double dt);
+
+// The object's values in effect on a day: none when the object did not exist
+// yet. An object without versions is taken as it stands.
+std::optional<std::map<int32_t, StoredValue>> ValuesAt(const StoredObject& o, double day);
+// The date-ranged versions of an object, oldest first: (day, values).
+std::vector<std::pair<double, std::map<int32_t, StoredValue>>> Versions(const StoredObject& o);
+
+// Writes values of an object effective from a day (creating the object when it
+// is new): the version of that day takes them, later versions keep theirs, and
+// the attributes follow the version in effect today.
+void SaveAt(ObjectStore& store, int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>& values,
+            std::optional<bool> obsolete, double day, double stamp);
+
+// The returned object set of the object data services: per object its class,
+// key, number of facts, time stamp and update flag; per fact its key, state
+// (0 a value, 1 null), integer, text and decimal value.
+struct ObjectSet {
+  std::vector<int32_t> ObjClass, ObjKey, ObjFactCount, ObjInUpdate;
+  std::vector<double> ObjStamp;
+  std::vector<int32_t> FactKey, State, Int;
+  std::vector<std::string> Text;
+  std::vector<double> Dec;
+
+  void AddObject(int32_t classKey, int32_t key, double stamp, bool inUpdate);
+  // A fact of the object added last.
+  void AddFact(int32_t factKey, const WireValue& v);
+  // The values of the wanted facts (every fact of the values when wanted is empty).
+  void AddValues(ObjectStore& store, const std::map<int32_t, StoredValue>& values, const std::vector<int32_t>& wanted);
+  int32_t Objects() const { return static_cast<int32_t>(ObjKey.size()); }
+  int32_t Facts() const { return static_cast<int32_t>(FactKey.size()); }
+};
+
+// Where a service puts the columns of an object set (parameter numbers, 0: not there).
+struct SetLayout {
+  int ObjectCount, FactCount, ObjClass, ObjKey, ObjFactCount, ObjStamp, ObjInUpdate;
+  int FactKey, State, Int, Text, Dec;
+};
+void WriteSet(CallContext& c, const ObjectSet& set, const SetLayout& layout);
+
+}  // namespace corvex::facts

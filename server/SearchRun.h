@@ -1,0 +1,37 @@
+#pragma once
+// Running stored searches (class 7, laid out as SearchStore.h says) over the
+// generic object store, and the results that sessions read back by handle.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/Handlers.h"
+#include "server/SearchStore.h"
+
+namespace corvex::search {
+
+constexpr int32_t UnlimitedRows = 70031;
+struct Result {
+  int32_t Handle = 0;
+  int32_t SessionId = 0;
+  int32_t ClassKey = 0;
+  double Day = 0;
+  std::vector<int32_t> Keys;  // in row order
+};
+
+// Runs a stored search with parameter values (by parameter key) at a day.
+// False with the reason when the search cannot run.
+bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::string>& params, double day,
+         Result& result, std::string& why);
+
+// Keeps a result for its session and answers its handle.
+int32_t Keep(Result result);
+// The result of a handle, when it belongs to the session.
+std::optional<Result> Find(int32_t handle, int32_t sessionId);
+
+// Whether a stored search answers the key of its first row in place of a handle.
+bool AnswersKey(Store& db, int32_t searchKey);
+
+}  // namespace corvex::search

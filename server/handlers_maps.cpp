@@ -1,0 +1,92 @@
+// Import/export maps (class 24) with their fields as child rows: names, the
+// full map in both variants and the define in both, over the generic handlers.
+#include <array>
+
+#include "server/Generic.h"
+#include "server/ServerMessages.h"
+
+namespace corvex {
+
+namespace {
+
+using namespace generic;
+
+constexpr int32_t MapClass = 24;
+constexpr int32_t Fields = 1;  // child set of a map
+
+const Field kNames[] = {Count(2), Key(3), Attr(4, 240001), Attr(5, 240002), Attr(6, 240003), ObsoleteDate(7)};
+
+// The full read from the name on, at first (3 for the older variant, 5 for the newer).
+constexpr std::array<Field, 17> Full(uint8_t at) {
+  return {Attr(at, 240001),
+          Attr(at + 1, 240002),
+          Attr(at + 2, 240003),
+          Attr(at + 3, 240004),
+          Attr(at + 4, 240005),
+          Attr(at + 5, 240006),
+          Attr(at + 6, 240007),
+          Attr(at + 7, 240008),
+          LastUpdate(at + 8),
+          ObsoleteDate(at + 9),
+          Attr(at + 10, 240011),
+          ChildTotal(at + 11, Fields),
+          ChildAttr(at + 12, Fields, 240013),
+          ChildAttr(at + 13, Fields, 240014),
+          ChildAttr(at + 14, Fields, 240015),
+          ChildAttr(at + 15, Fields, 240016),
+          ChildAttr(at + 16, Fields, 240017)};
+}
+const auto kFull = Full(3);
+const std::vector<Field> kFullEx = [] {
+  std::vector<Field> f = {Fixed(4)};
+  for (Field x : Full(5)) f.push_back(x);
+  for (Field x : {LastModUser(22, 240019), LastModDate(23, 240018), Attr(24, 240020), Attr(25, 240021)}) f.push_back(x);
+  return f;
+}();
+
+const std::vector<Field> kDefine = {
+    Count(2),           Key(3),           Attr(4, 240001),  Attr(5, 240002),
+    Attr(6, 240003),    Attr(7, 240004),  Attr(8, 240005),  Attr(9, 240006),
+    Attr(10, 240007),   Attr(11, 240008), Attr(12, 240011), ObsoleteFlag(13),
+    ChildCount(14, Fields), ChildTotal(15, Fields), ChildAttr(16, Fields, 240013), ChildAttr(17, Fields, 240014),
+    ChildAttr(18, Fields, 240015), ChildAttr(19, Fields, 240016), ChildAttr(20, Fields, 240017)};
+const std::vector<Field> kDefineEx = [] {
+  std::vector<Field> f = kDefine;
+  for (Field x : {LastModUser(21, 240019), LastModDate(22, 240018), Attr(23, 240020), Attr(24, 240021)}) f.push_back(x);
+  return f;
+}();
+
+int GetMapNames(CallContext& c) { return CheckCaller(c, 1) ? Names(c, {MapClass, kNames}) : 1; }
+
+template <const auto& F>
+int GetFullMap(CallContext& c) {
+  return CheckCaller(c, 1) ? One(c, {MapClass, F}, c.Int(2)) : 1;
+}
+
+template <const std::vector<Field>& F>
+int DefineMap(CallContext& c) {
+  return CheckCaller(c, 1) ? Define(c, {MapClass, F}) : 1;
+}
+
+// A map must name the class it imports or exports.
+void ValidateMap(ObjectStore&, const StoredObject& o, std::vector<AdminFinding>& out) {
+  const int32_t cls = o.Int(240003);
+  if (!o.Obsolete() && (cls == NullInt || cls <= 0))
+    out.push_back({AdminFinding::Error, MapClass, o.Key, msg::Text(msg::MapClassMissing, {{"Key", std::to_string(o.Key)}})});
+}
+
+void Register(HandlerRegistry& r) {
+  r.Add("KVO_GetMapNames", GetMapNames);
+  r.Add("KVO_GetFullMap", GetFullMap<kFull>);
+  r.Add("KVO_GetFullMapEx", GetFullMap<kFullEx>);
+  r.Add("KVO_DefineMap", DefineMap<kDefine>);
+  r.Add("KVO_DefineMapEx", DefineMap<kDefineEx>);
+  r.AddValidator(MapClass, ValidateMap);
+  r.AddReference(240003, 1);
+}
+
+}  // namespace
+
+const ServerFamily MapHandlers{"Maps", Register, nullptr, nullptr};
+
+}  // namespace corvex

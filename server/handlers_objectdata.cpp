@@ -1,0 +1,360 @@
+// Object data services: objects read by key, by class, through a search
+// handle or through reference subsets; created, updated, removed, validated
+// and terminated inside the session's global transaction; pick lists,
+// structured-value menus and the storage build.
+#include "server/Dispatch.h"
+#include "server/FactValues.h"
+#include "server/Generic.h"
+#include "server/SearchRun.h"
+#include "server/ServerMessages.h"
+
+namespace corvex {
+
+namespace {
+
+using namespace facts;
+
+void CreateSchema(Store& db) {
+  db.Exec(R"sql(
+    CREATE TABLE struct_menus(
+      menu_id INTEGER NOT NULL, seq INTEGER NOT NULL, caption TEXT NOT NULL,
+      sub_menu INTEGER NOT NULL DEFAULT 0, value_key INTEGER NOT NULL DEFAULT 0,
+      PRIMARY KEY(menu_id, seq));
+  )sql");
+}
+
+void Seed(Store& db, const InitSettings&) {
+  db.Exec(R"sql(
+    INSERT INTO struct_menus VALUES
+      (1, 1, 'Address', 2, 0), (1, 2, 'Telephone', 3, 0), (1, 3, 'E-mail', 0, 13),
+      (2, 1, 'Street', 0, 21), (2, 2, 'Town', 0, 22), (2, 3, 'Postcode', 0, 23),
+      (3, 1, 'Home', 0, 31), (3, 2, 'Work', 0, 32), (3, 3, 'Mobile', 0, 33);
+  )sql");
+}
+
+std::string Missing(int32_t classKey, int32_t key) {
+  return msg::Text(msg::ObjectMissing, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}});
+}
+std::string NotInUpdate(int32_t classKey, int32_t key) {
+  return msg::Text(msg::ObjectNotLocked, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}});
+}
+std::string NotOfClass(int32_t factKey, int32_t classKey) {
+  return msg::Text(msg::FactNotOfClass, {{"Key", std::to_string(factKey)}, {"Number", std::to_string(classKey)}});
+}
+std::string BadValue(int32_t factKey, const std::string& why) {
+  return msg::Text(msg::BadFactValue, {{"Key", std::to_string(factKey)}, {"Text", why}});
+}
+
+bool ValidClass(int32_t classKey) { return classKey >= 1 && classKey <= 3000; }
+
+bool RequireTransaction(CallContext& c) {
+  if (c.Db.InTransaction()) return true;
+  c.Fail(msg::Text(msg::NoTransaction));
+  return false;
+}
+
+bool InUpdate(CallContext& c, int32_t classKey, int32_t key) { return c.Server.Locks.HeldBy(classKey, key, c.Caller.Id); }
+
+// Adds an object with the wanted facts (all when none) at a day; false when it did not exist then.
+bool AddObject(CallContext& c, ObjectSet& set, const StoredObject& o, const std::vector<int32_t>& wanted, double day) {
+  std::optional<std::map<int32_t, StoredValue>> values = ValuesAt(o, day);
+  if (!values) return false;
+  set.AddObject(o.ClassKey, o.Key, o.LastUpdate, InUpdate(c, o.ClassKey, o.Key));
+  set.AddValues(c.Objects, *values, wanted);
+  return true;
+}
+
+// The layouts of the returned object sets, service by service.
+constexpr SetLayout kGetData2{14, 15, 17, 18, 19, 20, 21, 22, 26, 23, 24, 25};
+constexpr SetLayout kTerminate{7, 8, 9, 10, 11, 12, 0, 13, 17, 14, 15, 16};
+constexpr SetLayout kFactChange{12, 18, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23};
+constexpr SetLayout kDateRanged{6, 7, 8, 9, 10, 11, 0, 12, 16, 13, 14, 15};
+constexpr SetLayout kCreate{14, 15, 16, 17, 18, 19, 20, 21, 25, 22, 23, 24};
+constexpr SetLayout kRemove{9, 10, 11, 12, 13, 14, 15, 16, 20, 17, 18, 19};
+constexpr SetLayout kUpdate{8, 9, 10, 11, 12, 13, 14, 15, 19, 16, 17, 18};
+
+int ObjGetData2(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  const int32_t type = c.Int(2), classKey = c.Int(4), handle = c.Int(9);
+  const std::vector<int32_t> keys = c.Ints(6), wanted = c.Ints(12);
+  double day = EffectiveDay(c.Real(13));
+  ObjectSet set;
+  int32_t base = 0;
+  switch (type) {
+    case 2: {
+      std::optional<search::Result> r = search::Find(handle, c.Caller.Id);
+      if (!r) return c.Fail(msg::Text(msg::BadHandle, {{"Key", std::to_string(handle)}}));
+      if (classKey != r->ClassKey)
+        return c.Fail(msg::Text(msg::HandleClass, {{"Key", std::to_string(handle)}, {"Number", std::to_string(r->ClassKey)}}));
+      base = static_cast<int32_t>(r->Keys.size());
+      for (int32_t key : r->Keys)
+        if (auto o = c.Objects.Load(r->ClassKey, key, true)) AddObject(c, set, *o, wanted, r->Day);
+      break;
+    }
+    case 1:
+    case 3:
+      for (int32_t key : keys)
+        if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, wanted, day);
+      base = set.Objects();
+      break;
+    case 4:
+    case 7:
+      for (const StoredObject& o : c.Objects.LoadClass(classKey, true)) AddObject(c, set, o, wanted, day);
+      base = set.Objects();
+      break;
+    default:
+      return c.Fail(msg::Text(msg::UnknownMode, {{"Number", std::to_string(type)}, {"RequestName", std::string(c.Def.Name)}}));
+  }
+  WriteSet(c, set, kGetData2);
+  c.SetInt(16, base);
+  return 0;
+}
+
+int ObjTerminate(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  const int32_t classKey = c.Int(3), key = c.Int(4);
+  if (!ValidClass(classKey) || key <= 0) return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
+  if (!InUpdate(c, classKey, key))
+    return c.Fail(NotInUpdate(classKey, key));
+  ObjectSet set;
+  if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, {}, EffectiveDay(c.Real(6)));
+  c.Server.Locks.Release(classKey, key, c.Caller.Id);
+  WriteSet(c, set, kTerminate);
+  return 0;
+}
+
+// Runs a pick-list search: its criteria are its parameters.
+int PDListExpression(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  const int32_t count = std::max(c.Int(3), 0);
+  const std::vector<int32_t> params = c.Ints(4);
+  const std::vector<std::string> values = c.Texts(5);
+  std::map<int32_t, std::string> criteria;
+  for (int32_t i = 0; i < count && static_cast<size_t>(i) < values.size(); ++i)
+    criteria[params[i]] = values[i] == "RES_NULL" ? std::string() : values[i];
+  search::Result r;
+  std::string why;
+  if (!search::Run(c.Objects, c.Int(2), criteria, EffectiveDay(c.Real(6)), r, why)) return c.Fail(why);
+  std::optional<StoredObject> cls = c.Objects.Load(ClassOfClasses, r.ClassKey, false);
+  const int32_t nameFact = cls ? cls->Int(ClassNameFact) : NullInt;
+  std::vector<int32_t> keys;
+  std::vector<std::string> descs;
+  for (int32_t key : r.Keys) {
+    std::optional<StoredObject> o = c.Objects.Load(r.ClassKey, key, false);
+    keys.push_back(key);
+    descs.push_back(o && nameFact != NullInt ? o->Text(nameFact) : std::to_string(key));
+  }
+  c.SetInt(7, 4);
+  c.SetInt(8, static_cast<int32_t>(keys.size()));
+  c.SetInts(9, keys);
+  c.SetTexts(10, descs);
+  return 0;
+}
+
+// The store keeps every fact in its own row: there is nothing to build.
+int BuildDB(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  AddSessionTrace(c.Db, c.Caller,
+                  "KNX_BuildDB_EX: storage build of kind " + std::to_string(c.Int(2)) + " (class " +
+                      std::to_string(c.Int(3)) + ", fact " + std::to_string(c.Int(4)) + ") needs no work");
+  return 0;
+}
+
+int GetStructVal(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  std::vector<int32_t> subMenus, valueKeys;
+  std::vector<std::string> captions;
+  Query q = c.Db.Sql("SELECT caption, sub_menu, value_key FROM struct_menus WHERE menu_id = ? ORDER BY seq");
+  q.With(c.Int(2));
+  while (q.Next()) {
+    captions.push_back(q.Text(0));
+    subMenus.push_back(static_cast<int32_t>(q.Int(1)));
+    valueKeys.push_back(static_cast<int32_t>(q.Int(2)));
+  }
+  c.SetInt(4, static_cast<int32_t>(captions.size()));
+  c.SetInts(5, subMenus);
+  c.SetInts(6, valueKeys);
+  c.SetTexts(7, captions);
+  return 0;
+}
+
+// Sets (or, for a validation, only checks) one fact of an object in update mode.
+int FactChange(CallContext& c, bool write) {
+  if (!generic::CheckCaller(c, 1) || !RequireTransaction(c)) return 1;
+  const int32_t classKey = c.Int(2), key = c.Int(3), factKey = c.Int(4);
+  const double day = EffectiveDay(c.Real(11));
+  std::optional<StoredObject> o = c.Objects.Load(classKey, key, true);
+  if (!o) return c.Fail(Missing(classKey, key));
+  if (!InUpdate(c, classKey, key))
+    return c.Fail(NotInUpdate(classKey, key));
+  FactInfo fact = Fact(c.Objects, factKey);
+  if (!fact.Known || fact.OwnerClass != classKey)
+    return c.Fail(NotOfClass(factKey, classKey));
+  if (write) {
+    StoredValue v;
+    std::string why;
+    if (!ToStored(fact, {c.Int(6) != 0, c.Int(7), c.Text(8), c.Real(9)}, v, why)) return c.Fail(BadValue(fact.Key, why));
+    SaveAt(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime());
+    o = c.Objects.Load(classKey, key, true);
+  }
+  ObjectSet set;
+  AddObject(c, set, *o, {}, day);
+  WriteSet(c, set, kFactChange);
+  return 0;
+}
+int FactUpdate(CallContext& c) { return FactChange(c, true); }
+int FactValidate(CallContext& c) { return FactChange(c, false); }
+
+// One returned object per version, each with the date it takes effect as its stamp.
+int GetDateRangedObj(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  const int32_t classKey = c.Int(2), key = c.Int(3);
+  const std::vector<int32_t> wanted = c.Ints(5);
+  std::optional<StoredObject> o = c.Objects.Load(classKey, key, true);
+  if (!o) return c.Fail(Missing(classKey, key));
+  ObjectSet set;
+  auto versions = Versions(*o);
+  if (versions.empty()) versions.emplace_back(0.0, std::map<int32_t, StoredValue>(o->Values.begin(), o->Values.end()));
+  for (const auto& [from, values] : versions) {
+    set.AddObject(classKey, key, from, false);
+    set.AddValues(c.Objects, values, wanted);
+  }
+  WriteSet(c, set, kDateRanged);
+  return 0;
+}
+
+int ObjCreateMulti(CallContext& c) {
+  if (!generic::CheckCaller(c, 1) || !RequireTransaction(c)) return 1;
+  const int32_t objects = std::max<int32_t>(c.Int(3), 0), values = std::max<int32_t>(c.Int(7), 0);
+  const std::vector<int32_t> classes = c.Ints(2), counts = c.Ints(8), factKeys = c.Ints(9), ints = c.Ints(10);
+  const std::vector<std::string> texts = c.Texts(11);
+  const std::vector<double> decs = c.Reals(12);
+  const double day = EffectiveDay(c.Real(13));
+  int64_t total = 0;
+  for (int32_t n : counts) total += std::max(n, 0);
+  if (total != values || texts.size() < static_cast<size_t>(values))
+    return c.Fail(msg::Text(msg::BadRows, {{"RequestName", std::string(c.Def.Name)},
+                                    {"Text", "the fact values of the new objects do not add up to " + std::to_string(values)}}));
+
+  std::vector<std::map<int32_t, StoredValue>> rows(objects);
+  size_t r = 0;
+  for (int32_t i = 0; i < objects; ++i) {
+    if (!(ClassUsageFlags(c.Objects, classes[i]) & UsageFactBased))
+      return c.Fail(msg::Text(msg::NotFactBased, {{"Number", std::to_string(classes[i])}}));
+    for (int32_t k = 0; k < counts[i]; ++k, ++r) {
+      FactInfo fact = Fact(c.Objects, factKeys[r]);
+      if (!fact.Known || fact.OwnerClass != classes[i])
+        return c.Fail(NotOfClass(factKeys[r], classes[i]));
+      std::string why;
+      // Null marks a value the creator leaves empty.
+      WireValue in{ints[r] == NullInt && (texts[r].empty() || texts[r] == "RES_NULL") && IsNullReal(decs[r]), ints[r],
+                   texts[r], decs[r]};
+      if (!ToStored(fact, in, rows[i][fact.Key], why)) return c.Fail(BadValue(fact.Key, why));
+    }
+  }
+  ObjectSet set;
+  const double stamp = NowAsDateTime();
+  for (int32_t i = 0; i < objects; ++i) {
+    std::optional<int32_t> key = c.Server.Keys.Issue(classes[i], c.Objects.MaxKey(classes[i]));
+    if (!key) return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(classes[i])}}));
+    LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+    c.Server.Locks.Take(classes[i], *key, holder, c.Server.Sessions);
+    SaveAt(c.Objects, classes[i], *key, rows[i], false, day, stamp);
+    if (auto o = c.Objects.Load(classes[i], *key, true)) AddObject(c, set, *o, {}, day);
+  }
+  WriteSet(c, set, kCreate);
+  return 0;
+}
+
+int ObjGetRefSubset(CallContext& c) {
+  const int32_t refClass = c.Int(3), subsetFact = c.Int(6);
+  const std::vector<int32_t> masters = c.Ints(5);
+  FactInfo fact = Fact(c.Objects, subsetFact);
+  if (!fact.Known || fact.Type != TypeRefSubset)
+    return c.Fail(msg::Text(msg::NotSubset, {{"Key", std::to_string(subsetFact)}}));
+  std::vector<int32_t> masterKeys, counts, refs;
+  for (int32_t m : masters) {
+    std::optional<StoredObject> o = c.Objects.Load(fact.OwnerClass, m, true);
+    if (!o) continue;
+    int32_t n = 0;
+    auto rows = o->Children.find(subsetFact);
+    if (rows != o->Children.end())
+      for (const ChildRow& row : rows->second) {
+        auto member = row.Values.find(1);
+        if (member == row.Values.end() || !c.Objects.Exists(refClass, AsInt(member->second))) continue;
+        refs.push_back(AsInt(member->second));
+        ++n;
+      }
+    masterKeys.push_back(m);
+    counts.push_back(n);
+  }
+  c.SetInt(8, static_cast<int32_t>(masterKeys.size()));
+  c.SetInts(9, masterKeys);
+  c.SetInts(10, counts);
+  c.SetInt(11, static_cast<int32_t>(refs.size()));
+  c.SetInts(12, refs);
+  return 0;
+}
+
+int ObjRemove(CallContext& c) {
+  if (!generic::CheckCaller(c, 1) || !RequireTransaction(c)) return 1;
+  const int32_t classKey = c.Int(2), key = c.Int(3);
+  std::optional<StoredObject> o = c.Objects.Load(classKey, key, true);
+  if (!o) return c.Fail(Missing(classKey, key));
+  if (!InUpdate(c, classKey, key))
+    return c.Fail(NotInUpdate(classKey, key));
+  if (c.Real(7) != o->LastUpdate)
+    return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
+  ObjectSet set;
+  AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
+  c.Objects.Remove(classKey, key, NowAsDateTime());
+  c.Server.Locks.Release(classKey, key, c.Caller.Id);
+  WriteSet(c, set, kRemove);
+  c.SetInts(21, std::vector<int32_t>(set.ObjKey.size(), 1));  // removed
+  return 0;
+}
+
+int ObjUpdateMulti(CallContext& c) {
+  if (!generic::CheckCaller(c, 1) || !RequireTransaction(c)) return 1;
+  const int32_t count = std::max<int32_t>(c.Int(3), 0);
+  const std::vector<int32_t> classes = c.Ints(2), keys = c.Ints(4);
+  const double day = EffectiveDay(c.Real(7));
+  std::vector<StoredObject> objects;
+  for (int32_t i = 0; i < count; ++i) {
+    std::optional<StoredObject> o = c.Objects.Load(classes[i], keys[i], true);
+    if (!o) return c.Fail(Missing(classes[i], keys[i]));
+    objects.push_back(std::move(*o));
+  }
+  LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+  for (const StoredObject& o : objects) {
+    LockHolder other;
+    if (!c.Server.Locks.Take(o.ClassKey, o.Key, holder, c.Server.Sessions, &other))
+      return c.Fail(msg::Text(msg::ObjectLocked, {{"Key", std::to_string(o.Key)}, {"Number", std::to_string(o.ClassKey)},
+                                              {"Name", other.User}}));
+  }
+  ObjectSet set;
+  for (const StoredObject& o : objects) AddObject(c, set, o, {}, day);
+  WriteSet(c, set, kUpdate);
+  return 0;
+}
+
+void Register(HandlerRegistry& r) {
+  r.Add("KNX_ObjGetData2", ObjGetData2);
+  r.Add("KNX_ObjTerminate", ObjTerminate);
+  r.Add("KNX_PDListExpression", PDListExpression);
+  r.Add("KNX_BuildDB_EX", BuildDB);
+  r.Add("KNX_GetStructVal", GetStructVal);
+  r.Add("KNX_FactUpdate", FactUpdate);
+  r.Add("KNX_FactValidate", FactValidate);
+  r.Add("KNX_GetDateRangedObj", GetDateRangedObj);
+  r.Add("KNX_ObjCreateMulti", ObjCreateMulti);
+  r.Add("KNX_ObjGetRefSubset", ObjGetRefSubset);
+  r.Add("KNX_ObjRemove", ObjRemove);
+  r.Add("KNX_ObjUpdateMulti", ObjUpdateMulti);
+}
+
+}  // namespace
+
+const ServerFamily ObjectDataHandlers{"ObjectData", Register, CreateSchema, Seed};
+
+}  // namespace corvex

@@ -1,0 +1,144 @@
+// Stored searches run for a session, and the look-up of an object key by the
+// value of one of its facts.
+#include "server/FactValues.h"
+#include "server/Generic.h"
+#include "server/SearchRun.h"
+#include "server/ServerMessages.h"
+
+namespace corvex {
+
+namespace {
+
+using namespace facts;
+
+void CreateSchema(Store& db) {
+  // Stored searches whose handle output is the key of their first row (the
+  // message searches of the message picker read it so).
+  db.Exec("CREATE TABLE key_searches(search_key INTEGER PRIMARY KEY)");
+}
+
+// ---- Starter searches and the classes and facts they search
+
+constexpr int32_t OpEqual = 15, OpLike = 53;
+constexpr int32_t ParamText = 4, ParamGroup = 168, ParamProfile = 171, ParamAuditGroup = 172;
+
+struct StarterClause {
+  int32_t Fact, Op, Param;
+};
+struct StarterSearch {
+  int32_t Key;
+  const char* Name;
+  int32_t ClassKey;
+  bool WithObsolete;
+  std::vector<StarterClause> Clauses;  // one group, joined by And
+  bool AnswersKey;
+  int32_t SortFact;
+};
+
+const StarterSearch kStarterSearches[] = {
+    {2, "GroupMessages", 50, false, {{897, OpEqual, ParamGroup}}, false, 905},
+    {3, "GroupMessagesAll", 50, true, {{897, OpEqual, ParamGroup}}, false, 905},
+    {4, "MessageByText", 50, false, {{195, OpLike, ParamText}}, true, 905},
+    {5, "GroupMessageByText", 50, false, {{195, OpLike, ParamText}, {897, OpEqual, ParamGroup}}, true, 905},
+    {6, "MessageById", 50, false, {{905, OpEqual, ParamText}}, true, 0},
+    {7, "GroupMessageById", 50, false, {{905, OpEqual, ParamText}, {897, OpEqual, ParamGroup}}, true, 0},
+    {16, "ProfileGroups", 172, false, {{1315, OpEqual, ParamProfile}}, false, 0},
+    {17, "GroupFacts", 173, false, {{1319, OpEqual, ParamAuditGroup}}, false, 0},
+    {18, "FunctionsByName", 164, false, {{1164, OpLike, ParamText}}, false, 1164},
+};
+
+void Seed(Store& db, const InitSettings&) {
+  ObjectStore store(db);
+  const double stamp = NowAsDateTime();
+  for (const StarterSearch& s : kStarterSearches) {
+    ObjectChange c{search::ClassKey, s.Key, {}, {}, false};
+    c.Values = {{70001, std::string(s.Name)},      {70002, std::string(s.Name)},
+                {search::ClassSearched, int64_t{s.ClassKey}}, {search::IncludeObsolete, int64_t{s.WithObsolete ? -1 : 0}},
+                {search::SearchOperator, int64_t{search::And}}, {70013, int64_t{1}}};
+    std::vector<ChildRow>& groups = c.Children[search::GroupSet];
+    std::vector<ChildRow>& clauses = c.Children[search::ClauseSet];
+    c.Children[search::BinRefSet];
+    // And searches join the clauses of a group by Or: one group per clause.
+    for (const StarterClause& k : s.Clauses) {
+      groups.push_back({{{search::GroupNot, int64_t{0}}, {search::GroupClauses, int64_t{1}}}});
+      clauses.push_back({{{search::ClauseFact, int64_t{k.Fact}},
+                          {search::ClauseOperator, int64_t{k.Op}},
+                          {search::ClauseParameter, int64_t{k.Param}},
+                          {search::ClauseBinRefs, int64_t{0}}}});
+    }
+    if (s.SortFact) {
+      groups.push_back({{{search::GroupNot, int64_t{0}}, {search::GroupClauses, int64_t{1}}}});
+      clauses.push_back({{{search::ClauseFact, int64_t{s.SortFact}},
+                          {search::ClauseOperator, int64_t{search::SortAscending}},
+                          {search::ClauseBinRefs, int64_t{0}}}});
+    }
+    store.Save(c, stamp);
+    if (s.AnswersKey) db.Sql("INSERT OR IGNORE INTO key_searches(search_key) VALUES (?)").With(s.Key).Run();
+  }
+}
+
+int ExecSearch(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  const int32_t searchKey = c.Int(2), count = std::max(c.Int(3), 0);
+  const std::vector<int32_t> keys = c.Ints(4);
+  const std::vector<std::string> texts = c.Texts(5);
+  if (texts.size() < static_cast<size_t>(count))
+    return c.Fail(msg::Text(msg::BadRows, {{"RequestName", std::string(c.Def.Name)},
+                                           {"Text", "fewer parameter values than parameters"}}));
+  std::map<int32_t, std::string> params;
+  for (int32_t i = 0; i < count; ++i) params[keys[i]] = texts[i] == "RES_NULL" ? std::string() : texts[i];
+
+  search::Result result;
+  std::string why;
+  if (!search::Run(c.Objects, searchKey, params, EffectiveDay(c.Real(6)), result, why)) return c.Fail(why);
+  const int32_t rows = static_cast<int32_t>(result.Keys.size());
+  int32_t handle;
+  if (search::AnswersKey(c.Db, searchKey)) {
+    handle = rows ? result.Keys.front() : 0;
+  } else {
+    result.SessionId = c.Caller.Id;
+    handle = search::Keep(std::move(result));
+  }
+  c.SetInt(7, handle);
+  c.SetInt(8, rows);
+  c.SetInt(9, 0);  // searches run while the call waits
+  return 0;
+}
+
+int GetRefKey(CallContext& c) {
+  if (!generic::CheckCaller(c, 1)) return 1;
+  const int32_t classKey = c.Int(2), factKey = c.Int(3);
+  const std::string& value = c.Text(4);
+  const double day = EffectiveDay(c.Real(5));
+  FactInfo fact = Fact(c.Objects, factKey);
+  WireValue sent;
+  sent.Null = value == "RES_NULL";
+  sent.Text = value;
+  char* end = nullptr;
+  long long asInt = std::strtoll(value.c_str(), &end, 10);
+  if (end && !*end && !value.empty()) sent.Int = static_cast<int32_t>(asInt);
+  sent.Dec = std::strtod(value.c_str(), nullptr);
+  const std::string notFound = msg::Text(
+      msg::RefKeyNotFound, {{"Number", std::to_string(classKey)}, {"Key", std::to_string(factKey)}, {"Text", value}});
+  StoredValue wanted;
+  std::string why;
+  if (sent.Null || !ToStored(fact, sent, wanted, why) || std::holds_alternative<std::monostate>(wanted))
+    return c.Fail(notFound);
+  for (const StoredObject& o : c.Objects.LoadWhere(classKey, factKey, wanted))
+    if (ValuesAt(o, day)) {
+      c.SetInt(6, o.Key);
+      return 0;
+    }
+  return c.Fail(notFound);
+}
+
+void Register(HandlerRegistry& r) {
+  r.Add("KPL_ExecSearch", ExecSearch);
+  r.Add("KPL_GetRefKey", GetRefKey);
+}
+
+}  // namespace
+
+const ServerFamily SearchRunHandlers{"SearchRun", Register, CreateSchema, Seed};
+
+}  // namespace corvex
