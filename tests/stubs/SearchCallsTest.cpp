@@ -1,7 +1,9 @@
 // Searches with their groups, clauses, bin-refs and sort clauses through every
 // define and read form, against the real server.
 #include "src/stubs/DefineColumns.h"
+#include "src/stubs/ObjectDataStubs.h"
 #include "src/stubs/SearchCalls.h"
+#include "src/stubs/SearchRunStubs.h"
 #include "src/stubs/SearchStubs.h"
 #include "stubs/RuleTestSupport.h"
 
@@ -211,3 +213,49 @@ TEST_F(SearchCallsTest, TablesThatDoNotAddUpAreRefusedBeforeAnythingIsWritten) {
 }
 
 }  // namespace
+
+// A search defined through the define services is what the search runner
+// runs: its clauses pick the objects, read back through the handle.
+TEST_F(SearchCallsTest, ADefinedSearchIsRunWithItsClauses) {
+  BeginAdmin();
+  auto named = [](int32_t key, const char* name, int32_t classKey) {
+    TSearch s;
+    s.Key = key;
+    s.Name = QString::fromLatin1(name);
+    s.DisplayName = s.Name;
+    s.Available = true;
+    s.ClassKey = classKey;
+    s.ResultFact = 70001;
+    return s;
+  };
+  const TSearch first = named(NewKey(7), "Needle one", 7);
+  const TSearch second = named(NewKey(7), "Needle two", 7);
+  const TSearch other = named(NewKey(7), "Haystack", 7);
+  // Searches over searches: those whose name matches "Needle*" and is not
+  // "Needle two" (groups are joined by the search's And; clauses inside a
+  // group by the opposite).
+  TSearch runner = named(NewKey(7), "Finds needles", 7);
+  TSearchGroup like, notTwo;
+  like.Clauses = {Clause(70001, 16, QStringLiteral("Needle*"))};
+  notTwo.Clauses = {Clause(70001, 17, QStringLiteral("Needle two")), Clause(70001, SortAscending, QString())};
+  runner.Groups = {like, notTwo};
+  QString error;
+  ASSERT_EQ(DefineSearches(Session(), {first, second, other, runner}, error), 0) << error.toStdString();
+  CommitAdmin();
+
+  int32_t handle = 0, rows = -1, async = -1;
+  ASSERT_EQ(KPL_ExecSearch(Session(), runner.Key, 0, QVariantList{}, QVariant(QStringList{QString()}), 0, handle, rows,
+                           async, error),
+            0)
+      << error.toStdString();
+  EXPECT_EQ(rows, 1);
+  int32_t objects = 0, facts = 0, base = 0;
+  QVariant classes, keys, factCounts, stamps, inUpdate, factKeys, ints, texts, decs, valueStates;
+  ASSERT_EQ(KNX_ObjGetData2(Session(), 2, 1, 7, 0, QVariantList{}, 0, 0, handle, 0, 1, QVariantList{70001}, 0, objects,
+                            facts, base, classes, keys, factCounts, stamps, inUpdate, factKeys, ints, texts, decs,
+                            valueStates, error),
+            0)
+      << error.toStdString();
+  EXPECT_EQ(keys.toList(), QVariantList{first.Key});
+  EXPECT_EQ(texts.toStringList().value(0), QStringLiteral("Needle one"));
+}
