@@ -516,6 +516,10 @@ TEST_F(ObjectChangeTest, CreateAndRemove) {
   const int32_t created = ok.toList()[0].toInt();
   EXPECT_GT(created, 0);
   EXPECT_EQ(ou.toList(), (QVariantList{1, 1, 1}));  // in update mode for this session
+  // The second object has no facts: the third's follow the first's.
+  EXPECT_EQ(ofc.toList(), (QVariantList{2, 0, 1}));
+  EXPECT_EQ(fk.toList(), (QVariantList{MsgText, MsgKey, GroupName}));
+  EXPECT_EQ(facts, 3);
 
   // Removing needs the stamp the object was read with.
   const double stamp = os.toList()[0].toDouble();
