@@ -10,7 +10,6 @@ namespace corvex {
 
 using namespace nqw::wire;
 
-namespace {
 Reply Refuse(int32_t no, std::string text) {
   Reply r;
   r.Status = 0;
@@ -18,6 +17,8 @@ Reply Refuse(int32_t no, std::string text) {
   r.Errmsg = std::move(text);
   return r;
 }
+
+namespace {
 
 std::string Stamp() {
   std::time_t t = std::time(nullptr);

@@ -10,6 +10,9 @@
 
 namespace corvex {
 
+// A refusal by the transport: no service ran (errno and text for the client).
+nqw::wire::Reply Refuse(int32_t no, std::string text);
+
 // Runs one call of a logged-in session and builds its reply. Never throws.
 nqw::wire::Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, SessionState& state,
                               nqw::wire::CallRequest& call);

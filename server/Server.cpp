@@ -22,16 +22,6 @@ namespace corvex {
 
 using namespace nqw::wire;
 
-namespace {
-Reply Refuse(int32_t no, std::string text) {
-  Reply r;
-  r.Status = 0;
-  r.Errno = no;
-  r.Errmsg = std::move(text);
-  return r;
-}
-}  // namespace
-
 Connection::Connection(ServerContext& server, const std::string& dbFile) : FServer(server), FDb(dbFile) {}
 
 Connection::~Connection() {

@@ -61,17 +61,14 @@ std::string_view Template(int number) {
 }
 
 std::span<const int> All() {
-  static const int all[] = {NotLoggedIn,       ObjectLocked,      ObjectNotLocked,   ObjectMissing,
-                            NoAdminTrans,      AdminTransOpen,    NoGlobalTrans,     NotPermitted,
-                            NotCallersSession, NotCallersOperator, BadRows,          CommitWarnings,
-                            CommitErrors,      KeysExhausted,     AdminNotEnded,     BadKey,
-                            ClassNoName,       ClassNoDisplayName, FactNoName,       FactNoClass,
-                            FactNoDisplayName, FactStateNoFact,
-                            ActionHierPairInvalid, ConfigItemUnknown, ValidationRowMissing, RowOperationUnknown,
-                            NotFactBased,      FactNotOfClass,    BadFactValue,      UnknownMode,
-                            NoTransaction,     NotSubset,         ChangedMeanwhile,  SearchParamMissing,
-                            SearchOperator,    BadHandle,         HandleClass,       RefKeyNotFound,
-                            PathRefused,       FileFailed,        MapClassMissing,   ImportRowFailed};
+  static const int all[] = {
+    NotLoggedIn, ObjectLocked, ObjectNotLocked, ObjectMissing, NoAdminTrans, AdminTransOpen, NoGlobalTrans,
+    NotPermitted, NotCallersSession, NotCallersOperator, BadRows, CommitWarnings, CommitErrors, KeysExhausted,
+    AdminNotEnded, BadKey, ClassNoName, ClassNoDisplayName, FactNoName, FactNoClass, FactNoDisplayName,
+    FactStateNoFact, NotFactBased, FactNotOfClass, BadFactValue, UnknownMode, NoTransaction, NotSubset,
+    ChangedMeanwhile, SearchParamMissing, SearchOperator, BadHandle, HandleClass, RefKeyNotFound, PathRefused,
+    FileFailed, MapClassMissing, ImportRowFailed, ActionHierPairInvalid, ConfigItemUnknown,
+    ValidationRowMissing, RowOperationUnknown};
   return all;
 }
 

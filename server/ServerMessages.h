@@ -10,48 +10,51 @@
 
 namespace corvex::msg {
 
-constexpr int NotLoggedIn = 40042;         // {UserId} {SessionId}
-constexpr int ObjectLocked = 43001;        // {Key} {Number} {Name}
-constexpr int ObjectNotLocked = 43002;     // {Key} {Number}
-constexpr int ObjectMissing = 43003;       // {Key} {Number}
+constexpr int NotLoggedIn = 40042;            // {UserId} {SessionId}
+
+constexpr int ObjectLocked = 43001;           // {Key} {Number} {Name}
+constexpr int ObjectNotLocked = 43002;        // {Key} {Number}
+constexpr int ObjectMissing = 43003;          // {Key} {Number}
 constexpr int NoAdminTrans = 43004;
 constexpr int AdminTransOpen = 43005;
 constexpr int NoGlobalTrans = 43006;
-constexpr int NotPermitted = 43007;        // {Text}
-constexpr int NotCallersSession = 43008;   // {SessionId}
-constexpr int NotCallersOperator = 43009;  // {UserId}
-constexpr int BadRows = 43010;             // {RequestName} {Text}
-constexpr int CommitWarnings = 43011;      // {Count}
-constexpr int CommitErrors = 43012;        // {Count}
-constexpr int KeysExhausted = 43013;       // {Number}
+constexpr int NotPermitted = 43007;           // {Text}
+constexpr int NotCallersSession = 43008;      // {SessionId}
+constexpr int NotCallersOperator = 43009;     // {UserId}
+constexpr int BadRows = 43010;                // {RequestName} {Text}
+constexpr int CommitWarnings = 43011;         // {Count}
+constexpr int CommitErrors = 43012;           // {Count}
+constexpr int KeysExhausted = 43013;          // {Number}
 constexpr int AdminNotEnded = 43014;
-constexpr int BadKey = 43015;              // {Key} {Number}
-constexpr int ClassNoName = 43020;         // {Key}
-constexpr int ClassNoDisplayName = 43021;  // {Name} {Key}
-constexpr int FactNoName = 43022;          // {Key}
-constexpr int FactNoClass = 43023;         // {Name} {Key} {Number}
-constexpr int FactNoDisplayName = 43024;   // {Name} {Key}
-constexpr int FactStateNoFact = 43025;     // {Key} {Number}
+constexpr int BadKey = 43015;                 // {Key} {Number}
+constexpr int ClassNoName = 43020;            // {Key}
+constexpr int ClassNoDisplayName = 43021;     // {Name} {Key}
+constexpr int FactNoName = 43022;             // {Key}
+constexpr int FactNoClass = 43023;            // {Name} {Key} {Number}
+constexpr int FactNoDisplayName = 43024;      // {Name} {Key}
+constexpr int FactStateNoFact = 43025;        // {Key} {Number}
+
+constexpr int NotFactBased = 43100;           // {Number}
+constexpr int FactNotOfClass = 43101;         // {Key} {Number}
+constexpr int BadFactValue = 43102;           // {Key} {Text}
+constexpr int UnknownMode = 43103;            // {Number} {RequestName}
+constexpr int NoTransaction = 43104;
+constexpr int NotSubset = 43105;              // {Key}
+constexpr int ChangedMeanwhile = 43106;       // {Key} {Number}
+constexpr int SearchParamMissing = 43107;     // {Key} {Number}
+constexpr int SearchOperator = 43108;         // {Number}
+constexpr int BadHandle = 43109;              // {Key}
+constexpr int HandleClass = 43110;            // {Key} {Number}
+constexpr int RefKeyNotFound = 43111;         // {Number} {Key} {Text}
+constexpr int PathRefused = 43112;            // {FileName}
+constexpr int FileFailed = 43113;             // {FileName} {Text}
+constexpr int MapClassMissing = 43114;        // {Key}
+constexpr int ImportRowFailed = 43115;        // {Number} {Text}
+
 constexpr int ActionHierPairInvalid = 43200;  // {Key} {Number}: parent, action
 constexpr int ConfigItemUnknown = 43201;      // {Key}
 constexpr int ValidationRowMissing = 43202;   // {Key} {Number}: validation, row
 constexpr int RowOperationUnknown = 43203;    // {Number}
-constexpr int NotFactBased = 43100;     // {Number}
-constexpr int FactNotOfClass = 43101;   // {Key} {Number}
-constexpr int BadFactValue = 43102;     // {Key} {Text}
-constexpr int UnknownMode = 43103;      // {Number} {RequestName}
-constexpr int NoTransaction = 43104;
-constexpr int NotSubset = 43105;        // {Key}
-constexpr int ChangedMeanwhile = 43106;  // {Key} {Number}
-constexpr int SearchParamMissing = 43107;  // {Key} {Number}
-constexpr int SearchOperator = 43108;   // {Number}
-constexpr int BadHandle = 43109;        // {Key}
-constexpr int HandleClass = 43110;      // {Key} {Number}
-constexpr int RefKeyNotFound = 43111;   // {Number} {Key} {Text}
-constexpr int PathRefused = 43112;      // {FileName}
-constexpr int FileFailed = 43113;       // {FileName} {Text}
-constexpr int MapClassMissing = 43114;  // {Key}
-constexpr int ImportRowFailed = 43115;  // {Number} {Text}
 
 using Params = std::initializer_list<std::pair<std::string_view, std::string>>;
 
