@@ -6,6 +6,8 @@
 #include <QSplitter>
 #include <gtest/gtest.h>
 
+#include "support/Screenshots.h"
+
 #include "shared/appforms/MsgTestSupport.h"
 #include "src/shared/appforms/QvaMsgDlg.h"
 #include "src/shared/appforms/QvaMsgDlgHelp.h"
@@ -28,13 +30,6 @@ class MsgDlg : public ::testing::Test {
     ResetGlobals();
   }
   static QString Text(int msgNo) { return LoadResourceString(msgNo, false, false); }
-  // Pictures go to the build folder, never into the sources.
-  static QString ScreenshotPath(const QString& name) {
-    const QString bin = qEnvironmentVariable("LOOMSTEAD_BIN_DIR", QCoreApplication::applicationDirPath());
-    QDir dir(bin + "/../screenshots");
-    dir.mkpath(".");
-    return dir.filePath(name);
-  }
   std::unique_ptr<TQvaMsgHandler> FHandler;
 };
 

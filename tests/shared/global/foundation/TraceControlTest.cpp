@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/Screenshots.h"
+
 #include "GuiApp.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Registry.h"
@@ -196,9 +198,7 @@ TEST_F(TraceControlTest, ScreenshotOffscreen) {
   ASSERT_FALSE(shot.isNull());
   EXPECT_GT(shot.width(), 400);
   EXPECT_GT(shot.height(), 300);
-  const QString dir = qEnvironmentVariable("LOOMSTEAD_BIN_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
-  QDir().mkpath(dir);
-  EXPECT_TRUE(shot.save(dir + QStringLiteral("/trace-control-panel.png")));
+  EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("trace-control-panel.png"))));
 }
 
 }  // namespace
