@@ -186,13 +186,13 @@ QStringList SplitCommaText(const QString& text) {
   return items;
 }
 
-TQvgLangServer::TQvgLangServer(const QString& name, const QString& specification) : Name(name) {
+TQvgLangServer::TQvgLangServer(const QString& name, const QString& serverLine) : Name(name) {
   TraceScope ts("Create", Ctx(StaticClass(), this));
-  if (specification.isEmpty()) return;
+  if (serverLine.isEmpty()) return;
   auto fail = [&] {
     return EQvgException::CreateMsgParams(41221, nullptr, true, {169}, {name});
   };
-  const QStringList items = SplitCommaText(specification);
+  const QStringList items = SplitCommaText(serverLine);
   auto item = [&](int i) { return i < items.size() ? items[i] : QString(); };
   if (!items.isEmpty() && !items[0].isEmpty() && QFileInfo(items[0]).isFile()) {
     QString host, password;
@@ -247,9 +247,9 @@ QString TQvgLangServer::LanguageName() const {
 
 TQvgLangServerParser::TQvgLangServerParser(const TQvgRJIniFile* iniFile) : FIniFile(iniFile) { Parse(); }
 
-std::unique_ptr<TQvgLangServer> TQvgLangServerParser::TryCreate(const QString& name, const QString& spec) const {
+std::unique_ptr<TQvgLangServer> TQvgLangServerParser::TryCreate(const QString& name, const QString& serverLine) const {
   try {
-    return std::make_unique<TQvgLangServer>(name, spec);
+    return std::make_unique<TQvgLangServer>(name, serverLine);
   } catch (const EQvgException& e) {
     qvShowException(e);  // shown at once; the entry is skipped
     return nullptr;
@@ -273,9 +273,9 @@ void TQvgLangServerParser::Parse() {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq >= 0) {
       const QString name = line.left(eq);
-      const QString spec = line.mid(eq + 1);
-      if (name.isEmpty() || spec.isEmpty()) continue;
-      auto server = TryCreate(name, spec);
+      const QString serverLine = line.mid(eq + 1);
+      if (name.isEmpty() || serverLine.isEmpty()) continue;
+      auto server = TryCreate(name, serverLine);
       if (!server) continue;
       AddServer(std::move(server));
       // Language entries of this server; each line is used once, even a faulty one.
@@ -296,14 +296,14 @@ void TQvgLangServerParser::Parse() {
     } else {
       const QString name = line.trimmed();
       if (name.isEmpty()) continue;
-      QStringList specs;
-      ReadServerSection(name, specs);
-      if (specs.isEmpty()) continue;
-      auto first = TryCreate(name, specs[0]);
+      QStringList serverLines;
+      ReadServerSection(name, serverLines);
+      if (serverLines.isEmpty()) continue;
+      auto first = TryCreate(name, serverLines[0]);
       if (!first) continue;  // the further sections of that name go with it
       AddServer(std::move(first));
-      for (qsizetype i = 1; i < specs.size(); ++i) {
-        auto entry = TryCreate(name, specs[i]);
+      for (qsizetype i = 1; i < serverLines.size(); ++i) {
+        auto entry = TryCreate(name, serverLines[i]);
         if (!entry) continue;
         const QString lang = entry->LanguageName();
         FServers.back().Entries.emplace_back(lang, std::move(entry));
@@ -312,8 +312,8 @@ void TQvgLangServerParser::Parse() {
   }
 }
 
-void TQvgLangServerParser::ReadServerSection(const QString& serverName, QStringList& specifications) const {
-  specifications.clear();
+void TQvgLangServerParser::ReadServerSection(const QString& serverName, QStringList& serverLines) const {
+  serverLines.clear();
   for (const QStringList& lines : FIniFile->SectionsNamedExactly(serverName)) {
     auto value = [&](const char* key) {
       const QString k = QString::fromLatin1(key);
@@ -329,7 +329,7 @@ void TQvgLangServerParser::ReadServerSection(const QString& serverName, QStringL
     else
       parts << value("ServerHost") << value("ServerPort") << value("LanguageCode") << value("AppPassword")
             << value("UTF8") << value("ServicePrincipalName");
-    specifications << parts.join(QLatin1Char(','));
+    serverLines << parts.join(QLatin1Char(','));
   }
 }
 

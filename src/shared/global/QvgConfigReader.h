@@ -56,8 +56,8 @@ class TQvgRJIniFile : public TObject {
 class TQvgLangServer : public TObject {
   RTL_CLASS(TQvgLangServer)
  public:
-  // Raises EQvgException 41221 (parameter 169 = name) for a faulty specification.
-  TQvgLangServer(const QString& name, const QString& specification);
+  // Raises EQvgException 41221 (parameter 169 = name) for a faulty server line.
+  TQvgLangServer(const QString& name, const QString& serverLine);
   void GetLanguageName(QString& result) const;
   QString LanguageName() const;
 
@@ -91,12 +91,12 @@ class TQvgLangServerParser : public TObject {
 
   explicit TQvgLangServerParser(const TQvgRJIniFile* iniFile);  // parses at once
   void Parse();
-  void ReadServerSection(const QString& serverName, QStringList& specifications) const;
+  void ReadServerSection(const QString& serverName, QStringList& serverLines) const;
   const std::vector<TServer>& Servers() const { return FServers; }
 
  private:
   void AddServer(std::unique_ptr<TQvgLangServer> server);
-  std::unique_ptr<TQvgLangServer> TryCreate(const QString& name, const QString& spec) const;
+  std::unique_ptr<TQvgLangServer> TryCreate(const QString& name, const QString& serverLine) const;
   const TQvgRJIniFile* FIniFile;
   std::vector<TServer> FServers;
   QStringList FMainLines;

@@ -84,7 +84,7 @@ TEST_F(SettingsFileTest, ClientDetailsAndHostServersReachTheRegistry) {
   EXPECT_EQ(test.AppPassword, QString());
   EXPECT_EQ(reader.ServerAppPassword(QStringLiteral("Test")), QStringLiteral("apppw"));
 
-  // The bad port is reported once and skipped; the empty specification is ignored.
+  // The bad port is reported once and skipped; the empty server line is ignored.
   TQvgConfigDetails none;
   EXPECT_FALSE(ReadServerConfig(QStringLiteral("Bad"), none));
   EXPECT_FALSE(ReadServerConfig(QStringLiteral("Empty"), none));

@@ -67,8 +67,8 @@ TEST(IntMap, GrowsTenPastTheIndexAndRefusesNegative) {
 struct SortFixture {
   std::vector<std::unique_ptr<TObject>> marks;
   TQvgSortNodeList nodes;
-  SortFixture(std::initializer_list<std::pair<const char*, const char*>> spec) {
-    for (const auto& [id, parent] : spec) {
+  SortFixture(std::initializer_list<std::pair<const char*, const char*>> tree) {
+    for (const auto& [id, parent] : tree) {
       marks.push_back(std::make_unique<TObject>());
       nodes.push_back(std::make_unique<TQvgSortNode>(QString::fromLatin1(id), QString::fromLatin1(parent),
                                                      marks.back().get()));
