@@ -21,9 +21,7 @@ TCXStatistics::TCXStatistics(bool enabled) : FEnabled(enabled) {
   if (FEnabled) FLock = std::make_unique<std::recursive_mutex>();
 }
 
-TCXStatistics::~TCXStatistics() {
-  if (FHandle) qvglib::Unload(FHandle);
-}
+TCXStatistics::~TCXStatistics() { FLibrary.Unload(); }
 
 bool TCXStatistics::RequestPausing() const { return (StatisticsOptions & RequestPausingFlag) != 0; }
 
@@ -32,22 +30,9 @@ QString TCXStatistics::ElapsedText(qint64 ns) {
   return QString::asprintf("%lldh %lldm %llds %lldms", h, m % 60, s % 60, ms % 1000);
 }
 
-void* TCXStatistics::GetLibraryHandle() {
-  if (!FHandle) {
-    FHandle = qvglib::Load(LibraryName);
-    if (!FHandle)
-      throw EQvcMissingTuxedoFile::CreateMsgParams(41321, nullptr, true, {40}, {QString::fromLatin1(LibraryName)});
-  }
-  return FHandle;
-}
+void* TCXStatistics::GetLibraryHandle() { return FLibrary.Handle(); }
 
-void* TCXStatistics::GetFunction(const char* exportName) {
-  void* f = qvglib::Find(GetLibraryHandle(), exportName);
-  if (!f)
-    throw EQvcMissingTuxedoFunction::CreateMsgParams(
-        40978, nullptr, true, {56, 40}, {QString::fromLatin1(exportName), QString::fromLatin1(LibraryName)});
-  return f;
-}
+void* TCXStatistics::GetFunction(const char* exportName) { return FLibrary.Function(exportName); }
 
 namespace {
 // An exception inside a library call becomes message 41309 with a detail.
@@ -68,14 +53,14 @@ auto Guarded(const char* method, const char* param56, Fn&& fn) -> decltype(fn())
 }  // namespace
 
 void TCXStatistics::VRL_Start() {
-  Guarded("VRL_Start", "VRL_Start", [&] { return Entry(FStartEx, "_VRL_StartEx")(0); });
+  Guarded("VRL_Start", "VRL_Start", [&] { return FLibrary.Entry(FStartEx, "_VRL_StartEx")(0); });
   ++FLevel;
   QvgTrace()->WriteLine(QString::asprintf("VRL_Start %d", FLevel));
 }
 
 qint64 TCXStatistics::VRL_End(const QString& name, int code) {
   QByteArray n = name.toLocal8Bit();
-  qint64 elapsed = Guarded("VRL_End", "VRL_End", [&] { return Entry(FEndEx, "_VRL_EndEx")(0, "", n.constData(), 0, code); });
+  qint64 elapsed = Guarded("VRL_End", "VRL_End", [&] { return FLibrary.Entry(FEndEx, "_VRL_EndEx")(0, "", n.constData(), 0, code); });
   if (QvgTrace()->Active()) {
     if (code != 0) {
       if (!name.isEmpty()) QvgTrace()->WriteLine(QString::asprintf("VRL_End %d %s Failed", FLevel, n.constData()));
@@ -88,12 +73,12 @@ qint64 TCXStatistics::VRL_End(const QString& name, int code) {
 }
 
 void TCXStatistics::VRL_PauseEx() {
-  Guarded("VRL_PauseEx", "VRL_PasueEx", [&] { return Entry(FPauseEx, "_VRL_PauseEx")(0); });
+  Guarded("VRL_PauseEx", "VRL_PasueEx", [&] { return FLibrary.Entry(FPauseEx, "_VRL_PauseEx")(0); });
   QvgTrace()->WriteLine(QString::asprintf("VRL_Pause %d", FLevel));
 }
 
 void TCXStatistics::VRL_ResumeEx() {
-  Guarded("VRL_ResumeEx", "VRL_ResumeEx", [&] { return Entry(FResumeEx, "_VRL_ResumeEx")(0); });
+  Guarded("VRL_ResumeEx", "VRL_ResumeEx", [&] { return FLibrary.Entry(FResumeEx, "_VRL_ResumeEx")(0); });
   QvgTrace()->WriteLine(QString::asprintf("VRL_Resume %d", FLevel));
 }
 

@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "platform/rtl/RtlClass.h"
+#include "src/shared/global/CommonTux.h"
+#include "src/shared/global/QvgLibrary.h"
 
 class TCXStatistics : public TObject {
   RTL_CLASS(TCXStatistics)
@@ -54,13 +56,8 @@ class TCXStatistics : public TObject {
   void Resume();
   void CloseLevels(int keep);
   bool RequestPausing() const;
-  template <typename F>
-  F Entry(F& slot, const char* name) {
-    if (!slot) slot = reinterpret_cast<F>(GetFunction(name));
-    return slot;
-  }
 
-  void* FHandle = nullptr;
+  TLibraryBinding<EQvcMissingTuxedoFile, EQvcMissingTuxedoFunction> FLibrary{LibraryName};
   int (*FStartEx)(int) = nullptr;
   qint64 (*FEndEx)(int, const char*, const char*, qint16, int) = nullptr;
   int (*FPauseEx)(int) = nullptr;

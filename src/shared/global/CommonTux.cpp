@@ -18,7 +18,12 @@ TCommonTux* TuxFunctions() {
   return instance.get();
 }
 
-TCommonTux::TCommonTux() { TraceScope scope("Create", Context()); }
+TCommonTux::TCommonTux() {
+  TraceScope scope("Create", Context());
+  FLibrary.OnLoadFailed = [this] {
+    QvgTrace()->WriteMsg(Format("LoadLibrary returned 0 while attempting to retrieve %s", LibraryName), Context());
+  };
+}
 
 TCommonTux::~TCommonTux() { TraceScope scope("Destroy", Context()); }
 
@@ -28,25 +33,9 @@ bool TCommonTux::TuxError() {
   return was;
 }
 
-void* TCommonTux::GetLibaryHandle() {
-  if (!FHandle) {
-    FHandle = qvglib::Load(LibraryName);
-    if (!FHandle) {
-      QvgTrace()->WriteMsg(Format("LoadLibrary returned 0 while attempting to retrieve %s", LibraryName), Context());
-      throw EQvcMissingTuxedoFile::CreateMsgParams(41321, nullptr, true, {40}, {QString::fromLatin1(LibraryName)});
-    }
-  }
-  return FHandle;
-}
+void* TCommonTux::GetLibaryHandle() { return FLibrary.Handle(); }
 
-void* TCommonTux::GetFunction(const char* exportName) {
-  void* f = qvglib::Find(GetLibaryHandle(), exportName);
-  ++FLookups;
-  if (!f)
-    throw EQvcMissingTuxedoFunction::CreateMsgParams(
-        40978, nullptr, true, {56, 40}, {QString::fromLatin1(exportName), QString::fromLatin1(LibraryName)});
-  return f;
-}
+void* TCommonTux::GetFunction(const char* exportName) { return FLibrary.Function(exportName); }
 
 template <typename Fn>
 auto TCommonTux::Guard(const char* method, const char* exportName, const QString& data, Fn&& fn) -> decltype(fn()) {
@@ -71,33 +60,33 @@ auto TCommonTux::Guard(const char* method, const char* exportName, const QString
 }
 
 int32_t TCommonTux::FreeDLLMem(void* block) {
-  return Guard("FreeDLLMem", "rpc_free", {}, [&] { return Entry(FFree, "rpc_free")(block); });
+  return Guard("FreeDLLMem", "rpc_free", {}, [&] { return FLibrary.Entry(FFree, "rpc_free")(block); });
 }
 
 int32_t TCommonTux::Blob2Base64(const void* bytes, int32_t count, char** text, int32_t* length) {
   return Guard("Blob2Base64", "CMN_Blob2Base64", {},
-               [&] { return Entry(FBlob2Base64, "CMN_Blob2Base64")(bytes, count, text, length); });
+               [&] { return FLibrary.Entry(FBlob2Base64, "CMN_Blob2Base64")(bytes, count, text, length); });
 }
 
 int32_t TCommonTux::Base642Blob(const char* text, void** bytes, int32_t* count) {
   return Guard("Base642Blob", "CMN_Base642Blob", {},
-               [&] { return Entry(FBase642Blob, "CMN_Base642Blob")(text, bytes, count); });
+               [&] { return FLibrary.Entry(FBase642Blob, "CMN_Base642Blob")(text, bytes, count); });
 }
 
 int32_t TCommonTux::GetClientInfo(char** hostName, char** hostAddress) {
   return Guard("GetClientInfo", "tuxobeGetClientInfo", {},
-               [&] { return Entry(FGetClientInfo, "tuxobeGetClientInfo")(hostName, hostAddress); });
+               [&] { return FLibrary.Entry(FGetClientInfo, "tuxobeGetClientInfo")(hostName, hostAddress); });
 }
 
 void TCommonTux::RPC_Release() {
-  Guard("RPC_Release", "rpc_release", {}, [&] { Entry(FRelease, "rpc_release")(); });
+  Guard("RPC_Release", "rpc_release", {}, [&] { FLibrary.Entry(FRelease, "rpc_release")(); });
 }
 
 int32_t TCommonTux::SetEnv(const QByteArray& name, const QByteArray& value) {
   QString data = QStringLiteral("Variable: ") + QString::fromLocal8Bit(name) + QStringLiteral("\r\nValue: ") +
                  QString::fromLocal8Bit(value);
   return Guard("SetEnv", "tuxobeSetEnv", data,
-               [&] { return Entry(FSetEnv, "tuxobeSetEnv")(name.constData(), value.constData()); });
+               [&] { return FLibrary.Entry(FSetEnv, "tuxobeSetEnv")(name.constData(), value.constData()); });
 }
 
 void TCommonTux::SetSession(int32_t operatorId, int32_t sessionId) {
@@ -109,17 +98,17 @@ void TCommonTux::SetSession(int32_t operatorId, int32_t sessionId) {
 
 int32_t TCommonTux::ErrInit(const QByteArray& messageFolder) {
   return Guard("ErrInit", "tuxobeErrInit", {},
-               [&] { return Entry(FErrInit, "tuxobeErrInit")(messageFolder.constData()); });
+               [&] { return FLibrary.Entry(FErrInit, "tuxobeErrInit")(messageFolder.constData()); });
 }
 
 int32_t TCommonTux::BeginTrans() {
-  return Guard("BeginTrans", "tuxobeBeginTrans", {}, [&] { return Entry(FBeginTrans, "tuxobeBeginTrans")(); });
+  return Guard("BeginTrans", "tuxobeBeginTrans", {}, [&] { return FLibrary.Entry(FBeginTrans, "tuxobeBeginTrans")(); });
 }
 
 int32_t TCommonTux::CommitTrans() {
-  return Guard("CommitTrans", "tuxobeCommitTrans", {}, [&] { return Entry(FCommitTrans, "tuxobeCommitTrans")(); });
+  return Guard("CommitTrans", "tuxobeCommitTrans", {}, [&] { return FLibrary.Entry(FCommitTrans, "tuxobeCommitTrans")(); });
 }
 
 int32_t TCommonTux::AbortTrans() {
-  return Guard("AbortTrans", "tuxobeAbortTrans", {}, [&] { return Entry(FAbortTrans, "tuxobeAbortTrans")(); });
+  return Guard("AbortTrans", "tuxobeAbortTrans", {}, [&] { return FLibrary.Entry(FAbortTrans, "tuxobeAbortTrans")(); });
 }

@@ -8,6 +8,7 @@
 #include "platform/rtl/RtlClass.h"
 #include "platform/tux_obe_common/tux_obe_common.h"
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgLibrary.h"
 #include "src/shared/global/QvgTrace.h"
 
 QVG_EXCEPTION_CLASS(EQvcTuxCommonException, EQvgException)
@@ -41,24 +42,18 @@ class TCommonTux : public TObject {
   int32_t AbortTrans();
 
   // How many times an export was looked up (tests: tuxobeSetSession each time).
-  int Lookups() const { return FLookups; }
+  int Lookups() const { return FLibrary.Lookups(); }
 
  protected:
   bool FTuxError = false;
 
  private:
   TraceContext Context() const { return {StaticClass(), this, tcConnectivity}; }
-  template <typename F>
-  F Entry(F& slot, const char* name) {
-    if (!slot) slot = reinterpret_cast<F>(GetFunction(name));
-    return slot;
-  }
   // Calls fn, turning any fault into message 41309.
   template <typename Fn>
   auto Guard(const char* method, const char* exportName, const QString& data, Fn&& fn) -> decltype(fn());
 
-  void* FHandle = nullptr;
-  int FLookups = 0;
+  TLibraryBinding<EQvcMissingTuxedoFile, EQvcMissingTuxedoFunction> FLibrary{LibraryName};
   decltype(&::rpc_free) FFree = nullptr;
   decltype(&::CMN_Blob2Base64) FBlob2Base64 = nullptr;
   decltype(&::CMN_Base642Blob) FBase642Blob = nullptr;

@@ -24,67 +24,52 @@ TQvgNQW* QvgNQW() {
   return instance.get();
 }
 
-void* TQvgNQW::GetLibraryHandle() {
-  if (!FHandle) {
-    FHandle = qvglib::Load(LibraryName);
-    if (!FHandle)
-      throw EQvgException::CreateMsgParams(41321, nullptr, true, {40}, {QString::fromLatin1(LibraryName)});
-  }
-  return FHandle;
-}
+void* TQvgNQW::GetLibraryHandle() { return FLibrary.Handle(); }
 
-void* TQvgNQW::GetFunction(const char* exportName) {
-  void* f = qvglib::Find(GetLibraryHandle(), exportName);
-  if (!f)
-    throw EQvgException::CreateMsgParams(40978, nullptr, true, {56, 40},
-                                         {QString::fromLatin1(exportName), QString::fromLatin1(LibraryName)});
-  return f;
-}
+void* TQvgNQW::GetFunction(const char* exportName) { return FLibrary.Function(exportName); }
 
-void TQvgNQW::UnloadLibrary() {
-  if (FHandle && qvglib::Unload(FHandle)) FHandle = nullptr;
-}
+void TQvgNQW::UnloadLibrary() { FLibrary.Unload(); }
 
 int32_t TQvgNQW::nqwInit(const QByteArray& appCode, const QByteArray& msgDir, const QByteArray& tempDir,
                          const QByteArray& envFile) {
-  return Entry(FInit, "nqwInit")(appCode.constData(), msgDir.constData(), tempDir.constData(), envFile.constData());
+  return FLibrary.Entry(FInit, "nqwInit")(appCode.constData(), msgDir.constData(), tempDir.constData(), envFile.constData());
 }
 int32_t TQvgNQW::nqwConnectFlagsCX(const char* user, const char* password, const char* newPassword,
                                    const char* host, int32_t flags, int32_t clientType, const char* clientVersion,
                                    const char* extra) {
-  return Entry(FConnect, "nqwConnectFlagsCX")(user, password, newPassword, host, flags, clientType, clientVersion,
+  return FLibrary.Entry(FConnect, "nqwConnectFlagsCX")(user, password, newPassword, host, flags, clientType, clientVersion,
                                               extra);
 }
 int32_t TQvgNQW::nqwConnectExternalFlagsCX(const char* user, const void* token, uint16_t tokenLength,
                                            const char* host, int32_t flags, int32_t clientType,
                                            const char* clientVersion, const char* extra) {
-  return Entry(FConnectExternal, "nqwConnectExternalFlagsCX")(user, token, tokenLength, host, flags, clientType,
+  return FLibrary.Entry(FConnectExternal, "nqwConnectExternalFlagsCX")(user, token, tokenLength, host, flags, clientType,
                                                               clientVersion, extra);
 }
-int32_t TQvgNQW::nqwDisconnect() { return Entry(FDisconnect, "nqwDisconnect")(); }
-int32_t TQvgNQW::nqwOperatorGetId() { return Entry(FOperatorGetId, "nqwOperatorGetId")(); }
-int32_t TQvgNQW::nqwOperatorGetSessionId() { return Entry(FOperatorGetSessionId, "nqwOperatorGetSessionId")(); }
-void TQvgNQW::nqwSetLongConversion(int32_t mode) { Entry(FSetLongConversion, "nqwSetLongConversion")(mode); }
-int32_t TQvgNQW::nqwGetErrno() { return Entry(FGetErrno, "nqwGetErrno")(); }
-const char* TQvgNQW::nqwErrmsg() { return Entry(FErrmsg, "nqwErrmsg")(); }
-int32_t TQvgNQW::nqwEventCheck(int32_t* eventCount) { return Entry(FEventCheck, "nqwEventCheck")(eventCount); }
+int32_t TQvgNQW::nqwDisconnect() { return FLibrary.Entry(FDisconnect, "nqwDisconnect")(); }
+int32_t TQvgNQW::nqwOperatorGetId() { return FLibrary.Entry(FOperatorGetId, "nqwOperatorGetId")(); }
+int32_t TQvgNQW::nqwOperatorGetSessionId() { return FLibrary.Entry(FOperatorGetSessionId, "nqwOperatorGetSessionId")(); }
+void TQvgNQW::nqwSetLongConversion(int32_t mode) { FLibrary.Entry(FSetLongConversion, "nqwSetLongConversion")(mode); }
+int32_t TQvgNQW::nqwGetErrno() { return FLibrary.Entry(FGetErrno, "nqwGetErrno")(); }
+const char* TQvgNQW::nqwErrmsg() { return FLibrary.Entry(FErrmsg, "nqwErrmsg")(); }
+int32_t TQvgNQW::nqwEventCheck(int32_t* eventCount) { return FLibrary.Entry(FEventCheck, "nqwEventCheck")(eventCount); }
 int32_t TQvgNQW::nqwEventSetHandlerx(TNqwEventHandler handler) {
-  return Entry(FEventSetHandler, "nqwEventSetHandlerx")(handler);
+  return FLibrary.Entry(FEventSetHandler, "nqwEventSetHandlerx")(handler);
 }
 int32_t TQvgNQW::nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwValue* result,
                                 int32_t count, TNqwValue* first) {
-  return Entry(FVariantCall, "nqwVariantCall")(service, date, eight, result, count, first);
+  return FLibrary.Entry(FVariantCall, "nqwVariantCall")(service, date, eight, result, count, first);
 }
-TNqwHandle TQvgNQW::nqwMalloc(uint32_t size) { return Entry(FMalloc, "nqwMalloc")(size); }
-TNqwHandle TQvgNQW::nqwMallocString(const char* text) { return Entry(FMallocString, "nqwMallocString")(text); }
-void TQvgNQW::nqwFree(TNqwHandle block) { Entry(FFree, "nqwFree")(block); }
+TNqwHandle TQvgNQW::nqwMalloc(uint32_t size) { return FLibrary.Entry(FMalloc, "nqwMalloc")(size); }
+TNqwHandle TQvgNQW::nqwMallocString(const char* text) { return FLibrary.Entry(FMallocString, "nqwMallocString")(text); }
+void TQvgNQW::nqwFree(TNqwHandle block) { FLibrary.Entry(FFree, "nqwFree")(block); }
 int32_t TQvgNQW::nqwFreeVariantArray(int32_t lastIndex, TNqwValue* first) {
-  return Entry(FFreeVariantArray, "nqwFreeVariantArray")(lastIndex, first);
+  return FLibrary.Entry(FFreeVariantArray, "nqwFreeVariantArray")(lastIndex, first);
 }
-void TQvgNQW::nqwTraceOn(const char* fileName) { Entry(FTraceOn, "nqwTraceOn")(fileName); }
-void TQvgNQW::nqwTraceOff() { Entry(FTraceOff, "nqwTraceOff")(); }
+void TQvgNQW::nqwTraceOn(const char* fileName) { FLibrary.Entry(FTraceOn, "nqwTraceOn")(fileName); }
+void TQvgNQW::nqwTraceOff() { FLibrary.Entry(FTraceOff, "nqwTraceOff")(); }
 void* TQvgNQW::nqwHandleToPointer(TNqwHandle block, uint32_t* size) {
-  return Entry(FHandleToPointer, "nqwHandleToPointer")(block, size);
+  return FLibrary.Entry(FHandleToPointer, "nqwHandleToPointer")(block, size);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/nqw32/nqw32.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/RtlClass.h"
+#include "src/shared/global/QvgLibrary.h"
 
 class TQvgNQW : public TObject {
   RTL_CLASS(TQvgNQW)
@@ -62,12 +63,7 @@ class TQvgNQW : public TObject {
   static QString FromWireText(const char* text, qsizetype length);
 
  private:
-  template <typename F>
-  F Entry(F& slot, const char* name) {
-    if (!slot) slot = reinterpret_cast<F>(GetFunction(name));
-    return slot;
-  }
-  void* FHandle = nullptr;
+  TLibraryBinding<EQvgException, EQvgException> FLibrary{LibraryName};
   decltype(&::nqwInit) FInit = nullptr;
   decltype(&::nqwConnectFlagsCX) FConnect = nullptr;
   decltype(&::nqwConnectExternalFlagsCX) FConnectExternal = nullptr;

@@ -12,31 +12,18 @@ TQvgOTV* QvgOTV() {
   return instance.get();
 }
 
-void* TQvgOTV::GetLibraryHandle() {
-  if (!FHandle) {
-    FHandle = qvglib::Load(LibraryName);
-    if (!FHandle)
-      throw EQvgException::CreateMsgParams(41321, nullptr, true, {40}, {QString::fromLatin1(LibraryName)});
-  }
-  return FHandle;
-}
+void* TQvgOTV::GetLibraryHandle() { return FLibrary.Handle(); }
 
-void* TQvgOTV::GetFunction(const char* exportName) {
-  void* f = qvglib::Find(GetLibraryHandle(), exportName);
-  if (!f)
-    throw EQvgException::CreateMsgParams(40978, nullptr, true, {56, 40},
-                                         {QString::fromLatin1(exportName), QString::fromLatin1(LibraryName)});
-  return f;
-}
+void* TQvgOTV::GetFunction(const char* exportName) { return FLibrary.Function(exportName); }
 
-uint32_t TQvgOTV::otv_create_value() { return Entry(FCreateValue, "otv_create_value")(); }
+uint32_t TQvgOTV::otv_create_value() { return FLibrary.Entry(FCreateValue, "otv_create_value")(); }
 
 int16_t TQvgOTV::otv_string_tovalue(const QByteArray& text, const QByteArray& format, int32_t four, uint32_t value) {
-  return Entry(FStringToValue, "otv_string_tovalue")(text.constData(), format.constData(), four, value);
+  return FLibrary.Entry(FStringToValue, "otv_string_tovalue")(text.constData(), format.constData(), four, value);
 }
 
-int16_t TQvgOTV::otv_todate(uint32_t value, TOtvDate* date) { return Entry(FToDate, "otv_todate")(value, date); }
+int16_t TQvgOTV::otv_todate(uint32_t value, TOtvDate* date) { return FLibrary.Entry(FToDate, "otv_todate")(value, date); }
 
 int16_t TQvgOTV::otv_format_date(TOtvDate date, const QByteArray& format, char* buffer) {
-  return Entry(FFormatDate, "otv_format_date")(date, format.constData(), buffer);
+  return FLibrary.Entry(FFormatDate, "otv_format_date")(date, format.constData(), buffer);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/otv32/otv32.h"
 #include "platform/rtl/RtlClass.h"
+#include "src/shared/global/QvgLibrary.h"
 
 class TQvgOTV : public TObject {
   RTL_CLASS(TQvgOTV)
@@ -20,12 +21,7 @@ class TQvgOTV : public TObject {
   int16_t otv_format_date(TOtvDate date, const QByteArray& format, char* buffer);
 
  private:
-  template <typename F>
-  F Entry(F& slot, const char* name) {
-    if (!slot) slot = reinterpret_cast<F>(GetFunction(name));
-    return slot;
-  }
-  void* FHandle = nullptr;
+  TLibraryBinding<EQvgException, EQvgException> FLibrary{LibraryName};
   decltype(&::otv_create_value) FCreateValue = nullptr;
   decltype(&::otv_string_tovalue) FStringToValue = nullptr;
   decltype(&::otv_todate) FToDate = nullptr;
