@@ -48,6 +48,12 @@ constexpr Field ChildTotal(uint8_t no, int32_t set) { return {no, Role::ChildTot
 constexpr Field ChildCount(uint8_t no, int32_t set) { return {no, Role::ChildCount, 0, set}; }
 constexpr Field ChildAttr(uint8_t no, int32_t set, int32_t attr) { return {no, Role::ChildAttr, attr, set}; }
 
+// A shape made of two runs of fields.
+inline std::vector<Field> Join(std::vector<Field> a, const std::vector<Field>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 struct Shape {
   int32_t ClassKey = 0;
   std::span<const Field> Fields;

@@ -28,11 +28,6 @@ std::vector<Field> Attrs(uint8_t first, const std::array<int32_t, N>& attrs) {
   for (int32_t a : attrs) out.push_back(Attr(first++, a));
   return out;
 }
-std::vector<Field> Join(std::vector<Field> a, const std::vector<Field>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The definitions of the keys asked (No. 2 of a newer variant) that exist, in the order asked.
 std::vector<StoredObject> Asked(CallContext& c, int32_t classKey, bool withChildren = false) {
   std::vector<StoredObject> out;

@@ -26,11 +26,6 @@ std::vector<Field> Seq(uint8_t first, std::initializer_list<std::initializer_lis
   return out;
 }
 
-std::vector<Field> Join(std::vector<Field> a, const std::vector<Field>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Server-side attributes the client neither reads nor sends.
 constexpr int32_t ClassDocumentation = 10090;
 constexpr int32_t FactAsyncCalc = 20090;
