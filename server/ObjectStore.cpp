@@ -2,22 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace corvex {
-
-double NullReal() {
-  const uint64_t bits = 0x0043FFFFFFFFFFFFull;
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-
-bool IsNullReal(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits == 0x0043FFFFFFFFFFFFull;
-}
 
 int32_t AsInt(const StoredValue& v) {
   if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<int32_t>(*i);

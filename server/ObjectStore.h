@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/Store.h"
+#include "src/stubs/contract/ServiceContract.h"
 
 namespace corvex {
 
@@ -24,8 +25,8 @@ using StoredValue = std::variant<std::monostate, int64_t, double, std::string>;
 
 constexpr int32_t NullInt = INT32_MIN;  // the integer null, $80000000
 constexpr double NoDate = 10000000.0;   // an obsolete date of this or more means none
-double NullReal();                      // the real null, bits $0043FFFFFFFFFFFF
-bool IsNullReal(double v);
+using svc::IsNullReal;  // the real null of the wire, bits $0043FFFFFFFFFFFF
+using svc::NullReal;
 
 // Conversions used when a value travels as another type than it is stored.
 int32_t AsInt(const StoredValue& v);   // null or not a number: the integer null

@@ -85,7 +85,7 @@ int DefineBusRules(int32_t sessionId, const QList<TBusRule>& rules, QString& err
     paramCounts << static_cast<int32_t>(r.ParamFacts.size());
     paramFacts << r.ParamFacts;
     nullUsers << NullInteger;
-    nullTimes << NullDouble();
+    nullTimes << svc::NullReal();
     categories << r.Categories;
     versions << r.Version;
   }

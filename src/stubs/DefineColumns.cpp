@@ -1,11 +1,8 @@
 #include "src/stubs/DefineColumns.h"
 
-#include <cstring>
-
 namespace stubs {
 
 namespace {
-constexpr uint64_t kNullDoubleBits = 0x0043FFFFFFFFFFFFULL;
 constexpr qsizetype kColumnStep = 5;
 
 template <typename T>
@@ -19,17 +16,6 @@ QVariant Padded(const QList<T>& values, qsizetype rows, const T& fill) {
 }
 }  // namespace
 
-double NullDouble() {
-  double d;
-  std::memcpy(&d, &kNullDoubleBits, sizeof d);
-  return d;
-}
-
-bool IsNullDouble(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits == kNullDoubleBits;
-}
 
 qsizetype ColumnCapacity(qsizetype rows) {
   if (rows <= kColumnStep) return kColumnStep;
@@ -42,7 +28,7 @@ QVariant IntColumn(const QList<int32_t>& values) { return IntColumn(values, valu
 QVariant IntColumn(const QList<int32_t>& values, qsizetype rows) { return Padded<int32_t>(values, rows, 0); }
 QVariant RealColumn(const QList<double>& values) { return Padded<double>(values, values.size(), 0.0); }
 
-bool IsObsoleteDate(TDateTime date) { return !IsNullDouble(date) && date < 10000000.0; }
+bool IsObsoleteDate(TDateTime date) { return !svc::IsNullReal(date) && date < 10000000.0; }
 
 QList<int32_t> IntsOf(const QVariant& array) {
   QList<int32_t> out;

@@ -8,12 +8,9 @@
 #include <cstdint>
 
 #include "platform/rtl/DateTime.h"
+#include "src/stubs/contract/ServiceContract.h"
 
 namespace stubs {
-
-// The real that newer define services send where the client has no value.
-double NullDouble();
-bool IsNullDouble(double value);
 
 // A define request creates its columns with 5 elements and grows them in
 // steps of 5, so a column holds at least as many elements as its table has

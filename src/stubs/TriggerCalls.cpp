@@ -127,7 +127,7 @@ int DefineTriggers(int32_t sessionId, const QList<TTrigger>& triggers, QString& 
     flags << (t.Flag250008 ? 1 : 0);
     obsolete << (t.Obsolete ? 1 : 0);
     nullUsers << NullInteger;
-    nullTimes << NullDouble();
+    nullTimes << svc::NullReal();
     categories << t.Categories;
     versions << t.Version;
   }

@@ -96,7 +96,7 @@ TEST_F(BusinessRuleCallsTest, OneRuleTravelsAsOneElementIntegerColumnsAndFiveEle
   EXPECT_EQ(sent[17], QStringLiteral("[]"));
   // The columns that stand where the full read returns the last-modified user and time.
   EXPECT_EQ(sent[18], QStringLiteral("[-2147483648]"));
-  EXPECT_EQ(sent[19], QString::asprintf("[%.17g]", stubs::NullDouble()));
+  EXPECT_EQ(sent[19], QString::asprintf("[%.17g]", svc::NullReal()));
   CommitAdmin();
 }
 

@@ -22,12 +22,12 @@ TEST(DefineColumnsTest, ColumnsHoldAtLeastTheirRowsInStepsOfFive) {
 }
 
 TEST(DefineColumnsTest, NullRealAndObsoleteDates) {
-  const double null = stubs::NullDouble();
+  const double null = svc::NullReal();
   uint64_t bits;
   std::memcpy(&bits, &null, sizeof bits);
   EXPECT_EQ(bits, 0x0043FFFFFFFFFFFFULL);
-  EXPECT_TRUE(stubs::IsNullDouble(null));
-  EXPECT_FALSE(stubs::IsNullDouble(0.0));
+  EXPECT_TRUE(svc::IsNullReal(null));
+  EXPECT_FALSE(svc::IsNullReal(0.0));
   EXPECT_TRUE(stubs::IsObsoleteDate(45000.0));
   EXPECT_FALSE(stubs::IsObsoleteDate(10000000.0));
   EXPECT_FALSE(stubs::IsObsoleteDate(null));

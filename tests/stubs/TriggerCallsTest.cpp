@@ -55,7 +55,7 @@ TEST_F(TriggerCallsTest, TriggersRoundTripThroughBothForms) {
     EXPECT_EQ(sent[4], QStringLiteral("[\"Trigger 0\",\"Trigger 1\",\"Trigger 2\",\"RES_NULL\",\"RES_NULL\"]"));
     if (ex2) {
       EXPECT_EQ(sent[13], QStringLiteral("[-2147483648,-2147483648,-2147483648]"));
-      const QString null = QString::asprintf("%.17g", stubs::NullDouble());
+      const QString null = QString::asprintf("%.17g", svc::NullReal());
       EXPECT_EQ(sent[14], QStringLiteral("[%1,%1,%1]").arg(null));
     }
     CommitAdmin();

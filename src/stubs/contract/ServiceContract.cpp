@@ -1,5 +1,7 @@
 #include "src/stubs/contract/ServiceContract.h"
 
+#include <cstring>
+
 #include <string>
 #include <unordered_map>
 
@@ -51,6 +53,19 @@ const Service* FindService(std::string_view name) {
   }();
   auto it = index->find(name);
   return it == index->end() ? nullptr : it->second;
+}
+
+double NullReal() {
+  const uint64_t bits = 0x0043FFFFFFFFFFFFull;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+bool IsNullReal(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits == 0x0043FFFFFFFFFFFFull;
 }
 
 }  // namespace svc

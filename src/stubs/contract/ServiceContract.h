@@ -65,4 +65,8 @@ extern const Family TriggerFamily;
 extern const Family SearchFamily;
 extern const Family KindsFamily;
 
+// The real null of the wire: the double with the bits $0043FFFFFFFFFFFF.
+double NullReal();
+bool IsNullReal(double value);
+
 }  // namespace svc
