@@ -147,6 +147,26 @@ void TQvgTestCmd::ReadSectionTail(QString& rest, bool withName) {
   if (withName && Section != 0) SectionName = Token(rest);
 }
 
+QString TQvgTestCmd::ReadGridSelection(QString& rest, const QStringList& script, int& index) {
+  if (!Selection) Selection = std::make_unique<TQvgGridSelection>();
+  QString t = Token(rest);
+  if (!IsSectionKeyword(t)) {
+    SectionName = t;
+    t = Token(rest);
+  }
+  Section = SectionFromKeyword(t);
+  if (index + 1 < script.size()) {
+    QString row = script[++index];
+    Selection->ReadRow(row);
+  }
+  QString col;
+  if (index + 1 < script.size()) {
+    col = script[++index];
+    Selection->ReadColumn(col);
+  }
+  return col;
+}
+
 void TQvgTestCmd::ReadLines(const QStringList& script, int& index, int count) {
   Lines.clear();
   if (count >= 0) {
@@ -242,22 +262,8 @@ bool TQvgTestCmdModify::ReadScript(const QStringList& script, int& index) {
       return true;
     }
     case 10: {
-      if (!Selection) Selection = std::make_unique<TQvgGridSelection>();
-      QString t = Token(rest);
-      if (!IsSectionKeyword(t)) {
-        SectionName = t;
-        t = Token(rest);
-      }
-      Section = SectionFromKeyword(t);
-      if (index + 1 < script.size()) {
-        QString row = script[++index];
-        Selection->ReadRow(row);
-      }
-      if (index + 1 < script.size()) {
-        QString col = script[++index];
-        Selection->ReadColumn(col);
-        if (Token(col) == QLatin1String("TEXT")) Value = Token(col);
-      }
+      QString col = ReadGridSelection(rest, script, index);
+      if (Token(col) == QLatin1String("TEXT")) Value = Token(col);
       return true;
     }
     case 11:
@@ -378,21 +384,7 @@ bool TQvgTestCmdCheckState::ReadScript(const QStringList& script, int& index) {
       ControlName = Token(rest);
       break;
     case 10: {
-      if (!Selection) Selection = std::make_unique<TQvgGridSelection>();
-      QString t = Token(rest);
-      if (!IsSectionKeyword(t)) {
-        SectionName = t;
-        t = Token(rest);
-      }
-      Section = SectionFromKeyword(t);
-      if (index + 1 < script.size()) {
-        QString row = script[++index];
-        Selection->ReadRow(row);
-      }
-      if (index + 1 < script.size()) {
-        QString col = script[++index];
-        Selection->ReadColumn(col);
-      }
+      ReadGridSelection(rest, script, index);
       break;
     }
     case 15:

@@ -66,6 +66,9 @@ class TQvgTestCmd : public TObject {
  protected:
   bool SetKindFromTable(const QString& name, const char* const* names, int last);
   void ReadSectionTail(QString& rest, bool withName);
+  // A grid selection: optional section name and section keyword, then the
+  // row and column lines that follow; answers what is left of the column line.
+  QString ReadGridSelection(QString& rest, const QStringList& script, int& index);
 };
 
 class TQvgTestCmdModify : public TQvgTestCmd {
