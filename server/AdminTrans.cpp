@@ -49,7 +49,7 @@ int AdminStart(CallContext& c, int idOutput) {
   if (!c.CheckSession(c.Int(1))) return 1;
   if (!RequireAccess(c, "CX_KLS")) return 1;
   if (c.State.Admin.State != AdminTrans::Phase::None) return c.Fail(msg::Text(msg::AdminTransOpen));
-  if (!c.Db.InTransaction()) return c.Fail(msg::Text(msg::NoGlobalTrans));
+  if (!c.Db.GlobalOpen()) return c.Fail(msg::Text(msg::NoGlobalTrans));
   c.State.Admin = AdminTrans{};
   c.State.Admin.State = AdminTrans::Phase::Open;
   c.State.Admin.Id = NextId(c);
@@ -61,7 +61,7 @@ int AdminEnd(CallContext& c, bool overrideWarnings) {
   if (!c.CheckSession(c.Int(1))) return 1;
   AdminTrans& a = c.State.Admin;
   if (a.State != AdminTrans::Phase::Open) return c.Fail(msg::Text(msg::NoAdminTrans));
-  if (!c.Db.InTransaction()) return c.Fail(msg::Text(msg::NoGlobalTrans));
+  if (!c.Db.GlobalOpen()) return c.Fail(msg::Text(msg::NoGlobalTrans));
 
   a.Messages.clear();
   std::set<std::pair<int32_t, int32_t>> done;
@@ -101,7 +101,7 @@ bool RequireAdminTrans(CallContext& c) {
     c.Fail(msg::Text(msg::NoAdminTrans));
     return false;
   }
-  if (!c.Db.InTransaction()) {
+  if (!c.Db.GlobalOpen()) {
     c.Fail(msg::Text(msg::NoGlobalTrans));
     return false;
   }

@@ -2,14 +2,38 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cctype>
+#include <semaphore>
 #include <stdexcept>
+#include <thread>
 
 namespace corvex {
+
+namespace {
+
+// One password hash or check per core at a time.
+std::counting_semaphore<64>& HashSlots() {
+  static std::counting_semaphore<64> slots(
+      static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)));
+  return slots;
+}
+
+class SlotHold {
+ public:
+  SlotHold() { HashSlots().acquire(); }
+  ~SlotHold() { HashSlots().release(); }
+  SlotHold(const SlotHold&) = delete;
+  SlotHold& operator=(const SlotHold&) = delete;
+};
+
+}  // namespace
 
 bool InitCrypto() { return sodium_init() >= 0; }
 
 std::string HashPassword(const std::string& password) {
   char out[crypto_pwhash_STRBYTES];
+  SlotHold slot;
   if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw std::runtime_error("out of memory while hashing a password");
@@ -17,12 +41,71 @@ std::string HashPassword(const std::string& password) {
 }
 
 bool VerifyPassword(const std::string& hash, const std::string& password) {
+  SlotHold slot;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+const std::string& DummyHash() {
+  static const std::string hash = [] {
+    unsigned char random[32];
+    randombytes_buf(random, sizeof random);
+    return HashPassword(std::string(reinterpret_cast<const char*>(random), sizeof random));
+  }();
+  return hash;
 }
 
 bool SameSecret(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   return a.empty() || sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string LoginThrottle::Key(const std::string& name) {
+  std::string key = name;
+  for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return key;
+}
+
+std::chrono::milliseconds LoginThrottle::DelayFor(const std::string& name, Clock::time_point now) {
+  std::lock_guard lock(FMutex);
+  auto it = FEntries.find(Key(name));
+  if (it == FEntries.end() || now - it->second.Last > Forget) return std::chrono::milliseconds(0);
+  const int over = it->second.Failures - FreeAttempts;
+  if (over < 0) return std::chrono::milliseconds(0);
+  auto delay = FirstDelay * (int64_t{1} << std::min(over, 16));
+  return std::min(delay, std::chrono::milliseconds(MaxDelay));
+}
+
+void LoginThrottle::Failed(const std::string& name, Clock::time_point now) {
+  std::lock_guard lock(FMutex);
+  const std::string key = Key(name);
+  auto it = FEntries.find(key);
+  if (it == FEntries.end()) {
+    if (FEntries.size() >= FMaxNames && !FByAge.empty()) {
+      FEntries.erase(FByAge.front());
+      FByAge.pop_front();
+    }
+    FByAge.push_back(key);
+    it = FEntries.emplace(key, Entry{0, now, std::prev(FByAge.end())}).first;
+  } else {
+    FByAge.splice(FByAge.end(), FByAge, it->second.Age);
+  }
+  Entry& e = it->second;
+  if (now - e.Last > Forget) e.Failures = 0;
+  ++e.Failures;
+  e.Last = now;
+}
+
+void LoginThrottle::Succeeded(const std::string& name) {
+  std::lock_guard lock(FMutex);
+  auto it = FEntries.find(Key(name));
+  if (it == FEntries.end()) return;
+  FByAge.erase(it->second.Age);
+  FEntries.erase(it);
+}
+
+size_t LoginThrottle::NamesKept() const {
+  std::lock_guard lock(FMutex);
+  return FEntries.size();
 }
 
 }  // namespace corvex

@@ -82,7 +82,9 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
     CallContext ctx(server, db, caller, state, *def, call.Params);
     int rc;
     try {
-      rc = handler(ctx);
+      // In a global transaction the call sees the session's staged changes
+      // and stages its own.
+      rc = db.InGlobal([&] { return handler(ctx); });
     } catch (const std::exception& e) {
       rc = ctx.Fail(std::string("Internal server error: ") + e.what());
     }

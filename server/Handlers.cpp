@@ -60,7 +60,9 @@ void InitDatabase(Store& db, const InitSettings& settings) {
 void HandlerRegistry::Add(std::string_view service, Handler handler) {
   const svc::Service* def = svc::FindService(service);
   if (!def) throw std::logic_error("no service table row for handler " + std::string(service));
-  FHandlers[def->Name] = handler;
+  // Two families answering one service would leave one of them dead code.
+  if (!FHandlers.emplace(def->Name, handler).second)
+    throw std::logic_error("a second handler for service " + std::string(service));
 }
 
 Handler HandlerRegistry::Find(std::string_view service) const {

@@ -16,20 +16,34 @@
 
 #include "platform/nqw32/wire/Wire.h"
 #include "server/AdminTrans.h"
+#include "server/Auth.h"
 #include "server/CallLog.h"
 #include "server/Locks.h"
 #include "server/ObjectStore.h"
 #include "server/Sessions.h"
 #include "server/Store.h"
+#include "server/Timers.h"
 #include "src/stubs/contract/ServiceContract.h"
 
 namespace corvex {
+
+// What one connection may cost and how long it may wait.
+struct ServerLimits {
+  uint32_t MaxFrame = 256u << 20;      // bytes of a request or a reply
+  int64_t FrameTimeoutMs = 30000;      // a begun frame must be complete within this
+  int64_t LoginTimeoutMs = 60000;      // a new connection must log in within this
+  int64_t TransactionIdleMs = 300000;  // a global transaction without a call for this long is aborted
+  int MaxConnections = 64;
+};
 
 // Shared by every connection of one server process.
 struct ServerContext {
   std::string DbFile;
   std::string AppPassword;  // empty: not checked
   std::string DataDir;      // the only folder whose files import and export read and write
+  ServerLimits Limits;
+  LoginThrottle Throttle;
+  TimerQueue Timers;
   SessionTable Sessions;
   CallLog Log;
   int64_t StartedAt = 0;  // seconds since the epoch

@@ -3,14 +3,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <ctime>
-#include <thread>
+#include <filesystem>
 
 #include "platform/nqw32/nqw32.h"
 #include "platform/nqw32/wire/Channel.h"
@@ -21,8 +23,33 @@
 namespace corvex {
 
 using namespace nqw::wire;
+using Clock = std::chrono::steady_clock;
 
-Connection::Connection(ServerContext& server, const std::string& dbFile) : FServer(server), FDb(dbFile) {}
+namespace {
+
+int64_t Seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+Event MessageEvent(const std::string& text) {
+  Event e;
+  e.Name = "ErrMessage";
+  e.Param = Value::MakeNull(TAnyArray);
+  e.Param.Null = false;
+  e.Param.Items = {Value::MakeText(text)};
+  return e;
+}
+
+// Whether a user may change anything at all.
+bool HasWriteRight(Store& db, int32_t operatorId) {
+  Query q = db.Sql("SELECT 1 FROM users u JOIN access_levels a ON a.profile_id = u.profile_id "
+                   "WHERE u.id = ? AND a.level >= 2 LIMIT 1");
+  q.With(operatorId);
+  return q.Next();
+}
+
+}  // namespace
+
+Connection::Connection(ServerContext& server, const std::string& dbFile)
+    : FServer(server), FDb(dbFile), FLastCall(Clock::now()) {}
 
 Connection::~Connection() {
   try {
@@ -31,15 +58,21 @@ Connection::~Connection() {
   }
 }
 
+void Connection::AbortGlobal() {
+  if (!FDb.GlobalOpen()) return;
+  FDb.AbortGlobal();
+  if (FSession) OnGlobalRollback(FDb, *FSession, FState);
+}
+
 void Connection::EndSession() {
   if (!FSession) return;
+  FDb.AbortGlobal();
   FDb.Rollback();
   FState = SessionState{};
   FServer.Locks.ReleaseSession(FSession->Id);
   FServer.Sessions.End(FSession->Id);
   FServer.Sessions.Forget(FSession->Id);
-  FDb.Sql("UPDATE session_log SET ended = ? WHERE id = ?").With(static_cast<int64_t>(std::time(nullptr)),
-                                                                  FSession->Id).Run();
+  FDb.Sql("UPDATE session_log SET ended = ? WHERE id = ?").With(Seconds(), FSession->Id).Run();
   FSession.reset();
 }
 
@@ -48,26 +81,55 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   if (!FServer.AppPassword.empty() && !SameSecret(FServer.AppPassword, c.AppPassword))
     return Refuse(nqweBadLogin, "Invalid application password");
 
-  Query q = FDb.Sql("SELECT id, name, password_hash, password_expired FROM users "
-                    "WHERE name = ? COLLATE NOCASE AND obsolete = 0");
-  q.With(c.User);
-  if (!q.Next()) return Refuse(nqweBadLogin, "Invalid user name or password");
-  int32_t operatorId = static_cast<int32_t>(q.Int(0));
-  std::string userName = q.Text(1), hash = q.Text(2);
-  bool expired = q.Int(3) != 0;
-  if (!VerifyPassword(hash, c.Password)) return Refuse(nqweBadLogin, "Invalid user name or password");
-  if (c.HasNewPassword) {
-    if (c.NewPassword.empty()) return Refuse(nqweBadLogin, "The new password may not be empty");
-    FDb.Sql("UPDATE users SET password_hash = ?, password_expired = 0 WHERE id = ?")
-        .With(HashPassword(c.NewPassword), operatorId)
-        .Run();
-  } else if (expired) {
-    return Refuse(nqwePasswordExpired, "The password of user " + userName + " has expired");
-  }
+  // Guessing is slowed down per name, known or not.
+  if (auto delay = FServer.Throttle.DelayFor(c.User, Clock::now()); delay.count() > 0)
+    std::this_thread::sleep_for(delay);
 
+  int32_t operatorId = 0;
+  std::string userName, hash;
+  bool known = false, expired = false;
+  {
+    Query q = FDb.Sql("SELECT id, name, password_hash, password_expired FROM users "
+                      "WHERE name = ? COLLATE NOCASE AND obsolete = 0");
+    q.With(c.User);
+    if (q.Next()) {
+      known = true;
+      operatorId = static_cast<int32_t>(q.Int(0));
+      userName = q.Text(1);
+      hash = q.Text(2);
+      expired = q.Int(3) != 0;
+    }
+  }
+  // An unknown user is checked against a hash no password matches, so the
+  // answer takes as long and reads the same as for a wrong password.
+  const bool matches = VerifyPassword(known ? hash : DummyHash(), c.Password);
+  if (!known || !matches) {
+    FServer.Throttle.Failed(c.User, Clock::now());
+    return Refuse(nqweBadLogin, "Invalid user name or password");
+  }
+  FServer.Throttle.Succeeded(c.User);
+
+  if (c.HasNewPassword && c.NewPassword.empty()) return Refuse(nqweBadLogin, "The new password may not be empty");
+  if (!c.HasNewPassword && expired)
+    return Refuse(nqwePasswordExpired, "The password of user " + userName + " has expired");
   std::vector<int32_t> others = FServer.Sessions.SessionsOf(operatorId);
+  if (FSession) std::erase(others, FSession->Id);
   if (!others.empty() && !(c.Flags & NQW_FLAG_REPLACE_SESSION))
     return Refuse(nqweAlreadyConnected, "User " + userName + " is already connected");
+
+  // The new session is stored before any other one ends, so a login that
+  // fails here leaves the sessions it would have replaced alone.
+  const std::string newHash = c.HasNewPassword ? HashPassword(c.NewPassword) : std::string();
+  int32_t sessionId = 0;
+  InTransaction(FDb, [&] {
+    if (!newHash.empty())
+      FDb.Sql("UPDATE users SET password_hash = ?, password_expired = 0 WHERE id = ?").With(newHash, operatorId).Run();
+    FDb.Sql("INSERT INTO session_log(operator_id, host, client_version, started) VALUES(?, ?, ?, ?)")
+        .With(operatorId, c.Host, c.ClientVersion, Seconds())
+        .Run();
+    sessionId = static_cast<int32_t>(FDb.LastInsertId());
+  });
+
   for (int32_t other : others) {
     Event notice;
     notice.Name = "LogoutNotice";
@@ -78,12 +140,7 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
     FServer.Sessions.Queue(other, std::move(notice));
     FServer.Sessions.End(other);
   }
-
   EndSession();
-  FDb.Sql("INSERT INTO session_log(operator_id, host, client_version, started) VALUES(?, ?, ?, ?)")
-      .With(operatorId, c.Host, c.ClientVersion, static_cast<int64_t>(std::time(nullptr)))
-      .Run();
-  int32_t sessionId = static_cast<int32_t>(FDb.LastInsertId());
   FSession = FServer.Sessions.Add(sessionId, operatorId, userName);
   Reply r;
   r.OperatorId = operatorId;
@@ -92,6 +149,9 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
 }
 
 Reply Connection::Handle(Request& request, bool& close) {
+  std::lock_guard busy(FBusy);
+  // Collecting events is no work of a transaction: only calls keep it alive.
+  if (request.RequestKind != Kind::EventCheck) FLastCall = Clock::now();
   close = false;
   try {
     switch (request.RequestKind) {
@@ -119,7 +179,7 @@ Reply Connection::Handle(Request& request, bool& close) {
     }
     if (!alive) {
       // Whatever the ended session left open goes; its calls learn it is gone.
-      FDb.Rollback();
+      FDb.AbortGlobal();
       FState = SessionState{};
       FServer.Locks.ReleaseSession(FSession->Id);
       if (request.RequestKind == Kind::Call) return NotLoggedInReply(*FSession, request.Call);
@@ -133,32 +193,60 @@ Reply Connection::Handle(Request& request, bool& close) {
 }
 
 // The session's global transaction: begin, commit and abort of the Tuxedo
-// stand-in. Defines that no successful end of an administrative transaction
-// has checked keep the commit from happening; it is rolled back instead.
+// stand-in. Its calls' changes are staged and applied in one short write at
+// commit. Defines that no successful end of an administrative transaction has
+// checked keep the commit from happening; it is taken back instead.
 Reply Connection::TxControl(int32_t operation) {
   switch (operation) {
     case 1:
-      if (FDb.InTransaction()) return Refuse(nqweBadRequest, "A transaction is already open");
-      FDb.Begin();
+      if (FDb.GlobalOpen()) return Refuse(nqweBadRequest, "A transaction is already open");
+      if (!HasWriteRight(FDb, FSession->OperatorId))
+        return Refuse(nqweServiceFailed, msg::Text(msg::NotPermitted, {{"Text", "changes"}}));
+      FDb.BeginGlobal();
       return Reply();
     case 2:
-      if (!FDb.InTransaction()) return Refuse(nqweBadRequest, "No transaction is open");
+      if (!FDb.GlobalOpen()) return Refuse(nqweBadRequest, "No transaction is open");
       if (!MayCommitGlobal(FState)) {
-        FDb.Rollback();
-        OnGlobalRollback(FDb, *FSession, FState);
+        AbortGlobal();
         return Refuse(nqweServiceFailed, msg::Text(msg::AdminNotEnded));
       }
-      FDb.Commit();
+      try {
+        FDb.CommitGlobal();
+      } catch (const std::exception& e) {
+        AbortGlobal();
+        return Refuse(nqweServiceFailed, std::string("The commit failed: ") + e.what());
+      }
       OnGlobalCommit(FState);
       return Reply();
     case 3:
-      if (!FDb.InTransaction()) return Refuse(nqweBadRequest, "No transaction is open");
-      FDb.Rollback();
-      OnGlobalRollback(FDb, *FSession, FState);
+      if (!FDb.GlobalOpen()) return Refuse(nqweBadRequest, "No transaction is open");
+      AbortGlobal();
       return Reply();
     default:
       return Refuse(nqweBadRequest, "Unknown transaction operation");
   }
+}
+
+void Connection::Finish() {
+  std::lock_guard busy(FBusy);
+  try {
+    EndSession();
+  } catch (const std::exception&) {
+  }
+}
+
+bool Connection::AbortIdleTransaction(Clock::time_point now) {
+  std::unique_lock busy(FBusy, std::try_to_lock);
+  if (!busy.owns_lock() || !FSession || !FDb.GlobalOpen()) return false;
+  const auto limit = std::chrono::milliseconds(FServer.Limits.TransactionIdleMs);
+  if (now - FLastCall < limit) return false;
+  AbortGlobal();
+  FServer.Locks.ReleaseSession(FSession->Id);
+  FServer.Sessions.Queue(FSession->Id,
+                         MessageEvent("The global transaction had no call for " +
+                                      std::to_string(FServer.Limits.TransactionIdleMs / 1000) +
+                                      " seconds and was aborted; its changes were taken back and its locks released."));
+  return true;
 }
 
 std::string Connection::HandleFrame(std::string_view body, bool& close) {
@@ -168,7 +256,15 @@ std::string Connection::HandleFrame(std::string_view body, bool& close) {
     close = false;
     return EncodeReply(Kind::Disconnect, Refuse(nqweBadRequest, "Bad request: " + err));
   }
-  return EncodeReply(request.RequestKind, Handle(request, close));
+  std::string out = EncodeReply(request.RequestKind, Handle(request, close));
+  if (out.size() > FServer.Limits.MaxFrame) {
+    std::string what = request.RequestKind == Kind::Call ? "The reply of " + request.Call.Service : "The reply";
+    out = EncodeReply(request.RequestKind,
+                      Refuse(nqweServiceFailed, what + " (" + std::to_string(out.size()) +
+                                                    " bytes) is larger than the server's frame limit of " +
+                                                    std::to_string(FServer.Limits.MaxFrame) + " bytes"));
+  }
+  return out;
 }
 
 Server::Server(ServerOptions options) : FOptions(std::move(options)) {
@@ -177,11 +273,18 @@ Server::Server(ServerOptions options) : FOptions(std::move(options)) {
   FContext.DataDir = FOptions.DataDir.empty()
                          ? (std::filesystem::path(FOptions.DbFile).parent_path() / "data").string()
                          : FOptions.DataDir;
+  FContext.Limits = FOptions.Limits;
   FContext.StartedAt = std::time(nullptr);
+  FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  FContext.Timers.SetWake([this] { Wake(); });
+  DummyHash();  // made now, so the first unknown user waits no longer than others
 }
 
 Server::~Server() {
+  FContext.Timers.Clear();
+  JoinFinished(true);
   if (FListenFd >= 0) ::close(FListenFd);
+  if (FWakeFd >= 0) ::close(FWakeFd);
 }
 
 bool Server::Listen(std::string& error) {
@@ -210,36 +313,130 @@ bool Server::Listen(std::string& error) {
   return true;
 }
 
+void Server::Wake() {
+  uint64_t one = 1;
+  if (FWakeFd >= 0) [[maybe_unused]] auto n = ::write(FWakeFd, &one, sizeof one);
+}
+
+void Server::Stop() {
+  FStopping = true;
+  Wake();
+}
+
 void Server::Serve() {
-  for (;;) {
-    int fd = ::accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
-      return;
+  auto nextDue = Clock::time_point::max();
+  while (!FStopping) {
+    // Idle transactions are looked at a few times within their limit.
+    auto tick = std::chrono::milliseconds(std::clamp<int64_t>(FContext.Limits.TransactionIdleMs / 4, 10, 1000));
+    auto wait = std::min<Clock::duration>(tick, std::max<Clock::duration>(nextDue - Clock::now(), Clock::duration(0)));
+    pollfd fds[3] = {{FListenFd, POLLIN, 0}, {FWakeFd, POLLIN, 0}, {FOptions.StopFd, POLLIN, 0}};
+    int rc = ::poll(fds, FOptions.StopFd >= 0 ? 3 : 2,
+                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1);
+    if (rc < 0 && errno != EINTR) break;
+    if (rc > 0 && (fds[1].revents & POLLIN)) {
+      uint64_t n;
+      [[maybe_unused]] auto got = ::read(FWakeFd, &n, sizeof n);
     }
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::thread([this, fd] {
-      try {
-        Connection conn(FContext, FOptions.DbFile);
-        std::string body;
-        for (;;) {
-          std::string err = ReadFrame(fd, body);
-          if (!err.empty()) {
-            // A frame that cannot be read cannot be skipped: answer and hang up.
-            if (err == "bad frame length")
-              WriteFrame(fd, EncodeReply(Kind::Disconnect, Refuse(nqweBadRequest, "Bad request: " + err)));
-            break;
-          }
-          bool close = false;
-          if (!WriteFrame(fd, conn.HandleFrame(body, close)) || close) break;
-        }
-      } catch (const std::exception&) {
-        // The store could not be opened: nothing to answer with.
-      }
-      ::close(fd);
-    }).detach();
+    if (rc > 0 && FOptions.StopFd >= 0 && (fds[2].revents & POLLIN)) break;
+    if (FStopping) break;
+    nextDue = FContext.Timers.RunDue(Clock::now());
+    Housekeeping();
+    if (rc > 0 && (fds[0].revents & POLLIN)) Accept();
   }
+  // Every connection ends: a thread waiting for a frame sees its socket shut;
+  // one running a call finishes it first.
+  for (Slot& s : FSlots) ::shutdown(s.Fd, SHUT_RDWR);
+  JoinFinished(true);
+  FContext.Timers.Clear();
+}
+
+void Server::Housekeeping() {
+  JoinFinished(false);
+  const auto now = Clock::now();
+  for (Slot& s : FSlots)
+    if (!s.Done) s.Conn->AbortIdleTransaction(now);
+}
+
+void Server::JoinFinished(bool all) {
+  for (auto it = FSlots.begin(); it != FSlots.end();) {
+    if (all || it->Done) {
+      if (it->Thread.joinable()) it->Thread.join();
+      ::close(it->Fd);
+      it = FSlots.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Server::Accept() {
+  int fd = ::accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return;  // EINTR, EMFILE and the like: the loop comes back
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // A peer that stops reading cannot hold a thread in a write for ever.
+  timeval sendLimit{static_cast<time_t>(FContext.Limits.FrameTimeoutMs / 1000),
+                    static_cast<suseconds_t>(FContext.Limits.FrameTimeoutMs % 1000 * 1000)};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+
+  JoinFinished(false);
+  if (static_cast<int>(FSlots.size()) >= FContext.Limits.MaxConnections) {
+    WriteFrame(fd, EncodeReply(Kind::Disconnect,
+                               Refuse(nqweUnreachable, "The server has reached its limit of " +
+                                                           std::to_string(FContext.Limits.MaxConnections) +
+                                                           " connections; try again later")));
+    ::close(fd);
+    return;
+  }
+  std::unique_ptr<Connection> conn;
+  try {
+    conn = std::make_unique<Connection>(FContext, FOptions.DbFile);
+  } catch (const std::exception& e) {
+    WriteFrame(fd, EncodeReply(Kind::Disconnect, Refuse(nqweUnreachable, std::string("Server error: ") + e.what())));
+    ::close(fd);
+    return;
+  }
+  Slot& slot = FSlots.emplace_back();
+  slot.Fd = fd;
+  slot.Conn = std::move(conn);
+  slot.Thread = std::thread([this, &slot] { RunConnection(slot); });
+}
+
+void Server::RunConnection(Slot& slot) {
+  const ServerLimits& limits = FContext.Limits;
+  const auto loginBy = Clock::now() + std::chrono::milliseconds(limits.LoginTimeoutMs);
+  std::string body;
+  try {
+    for (;;) {
+      FrameTimeouts timeouts;
+      timeouts.FrameMs = limits.FrameTimeoutMs;
+      // Until it logs in, a connection may not sit idle for long.
+      if (!slot.Conn->LoggedIn())
+        timeouts.FirstByteMs =
+            std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(loginBy - Clock::now()).count());
+      uint32_t announced = 0;
+      ReadResult r = ReadFrameTimed(slot.Fd, body, limits.MaxFrame, timeouts, &announced);
+      if (r == ReadResult::TooLarge) {
+        // A frame that cannot be read cannot be skipped: answer and hang up.
+        WriteFrame(slot.Fd, EncodeReply(Kind::Disconnect,
+                                        Refuse(nqweBadRequest, "Bad request: a frame of " + std::to_string(announced) +
+                                                                   " bytes (the limit is " +
+                                                                   std::to_string(limits.MaxFrame) + ")")));
+        break;
+      }
+      if (r != ReadResult::Done) break;
+      bool close = false;
+      std::string reply = slot.Conn->HandleFrame(body, close);
+      body = std::string();  // a large request's memory goes before the reply is written
+      if (!WriteFrame(slot.Fd, reply) || close) break;
+    }
+  } catch (const std::exception&) {
+    // Nothing to answer with: the connection ends.
+  }
+  slot.Conn->Finish();  // its session ends now, not when the thread is joined
+  ::shutdown(slot.Fd, SHUT_RDWR);
+  slot.Done = true;
+  Wake();
 }
 
 }  // namespace corvex

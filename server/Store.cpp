@@ -1,6 +1,18 @@
+// The changeset functions of SQLite are declared only on request.
+#define SQLITE_ENABLE_SESSION 1
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include "server/Store.h"
 
 namespace corvex {
+
+namespace {
+// Every write of the process waits here, in turn.
+std::mutex gWriteGate;
+
+void Check(sqlite3* db, int rc) {
+  if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db));
+}
+}  // namespace
 
 Query::~Query() {
   if (FSt) {
@@ -8,12 +20,6 @@ Query::~Query() {
     sqlite3_clear_bindings(FSt);
   }
 }
-
-namespace {
-void Check(sqlite3* db, int rc) {
-  if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db));
-}
-}  // namespace
 
 Query& Query::Bind(int index, int64_t v) {
   Check(FDb, sqlite3_bind_int64(FSt, index, v));
@@ -33,8 +39,16 @@ Query& Query::BindNull(int index) {
 }
 
 bool Query::Next() {
+  // A write outside a transaction is its own transaction: it takes the gate
+  // until it is done.
+  if (!FGate.owns_lock() && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb))
+    FGate = std::unique_lock(gWriteGate);
   int rc = sqlite3_step(FSt);
   if (rc == SQLITE_ROW) return true;
+  if (FGate.owns_lock()) {
+    sqlite3_reset(FSt);  // ends the statement's own transaction
+    FGate.unlock();
+  }
   if (rc == SQLITE_DONE) return false;
   throw StoreError(sqlite3_errmsg(FDb));
 }
@@ -65,6 +79,7 @@ Store::Store(const std::string& file) {
 }
 
 Store::~Store() {
+  if (FRecorder) sqlite3session_delete(FRecorder);
   for (auto& [sql, st] : FCache) sqlite3_finalize(st);
   for (auto& [sql, st] : FTextCache) sqlite3_finalize(st);
   if (FDb) {
@@ -102,10 +117,118 @@ void Store::Exec(const char* sql) {
   }
 }
 
-void Store::Begin() { Exec("BEGIN IMMEDIATE"); }
-void Store::Commit() { Exec("COMMIT"); }
+void Store::Begin() {
+  FGate = std::unique_lock(gWriteGate);
+  try {
+    Exec("BEGIN IMMEDIATE");
+  } catch (...) {
+    FGate = {};
+    throw;
+  }
+}
+
+void Store::BeginRead() { Exec("BEGIN DEFERRED"); }
+
+void Store::Commit() {
+  try {
+    Exec("COMMIT");
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+  if (FGate.owns_lock()) FGate.unlock();
+}
+
 void Store::Rollback() {
-  if (InTransaction()) Exec("ROLLBACK");
+  if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (FGate.owns_lock()) FGate.unlock();
+}
+
+void Store::BeginGlobal() {
+  FGlobalOpen = true;
+  FStaged.clear();
+}
+
+void Store::AbortGlobal() {
+  FGlobalOpen = false;
+  FStaged.clear();
+}
+
+void Store::CommitGlobal() {
+  if (!FStaged.empty()) {
+    Begin();
+    try {
+      ApplyStaged();
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+    Commit();
+  }
+  AbortGlobal();
+}
+
+namespace {
+// Another session may have changed a staged row since: the staged version
+// wins, as it would have had the transaction held its lock. A row that is gone
+// stays gone; a constraint that no longer holds fails the whole apply.
+int OnConflict(void*, int conflict, sqlite3_changeset_iter*) {
+  switch (conflict) {
+    case SQLITE_CHANGESET_DATA:
+    case SQLITE_CHANGESET_CONFLICT: return SQLITE_CHANGESET_REPLACE;
+    case SQLITE_CHANGESET_NOTFOUND: return SQLITE_CHANGESET_OMIT;
+    default: return SQLITE_CHANGESET_ABORT;
+  }
+}
+}  // namespace
+
+void Store::ApplyStaged() {
+  if (FStaged.empty()) return;
+  int rc = sqlite3changeset_apply(FDb, static_cast<int>(FStaged.size()), FStaged.data(), nullptr, OnConflict, nullptr);
+  if (rc != SQLITE_OK) throw StoreError(std::string("the staged changes cannot be applied: ") + sqlite3_errstr(rc));
+}
+
+void Store::OpenStagedCall() {
+  Begin();
+  try {
+    ApplyStaged();
+    Check(FDb, sqlite3session_create(FDb, "main", &FRecorder));
+    Check(FDb, sqlite3session_attach(FRecorder, nullptr));
+  } catch (...) {
+    CloseStagedCall(false);
+    throw;
+  }
+}
+
+void Store::CloseStagedCall(bool keep) {
+  int rc = SQLITE_OK;
+  if (FRecorder && keep) {
+    int size = 0;
+    void* changes = nullptr;
+    rc = sqlite3session_changeset(FRecorder, &size, &changes);
+    if (rc == SQLITE_OK && size > 0) {
+      if (FStaged.empty()) {
+        FStaged.assign(static_cast<const char*>(changes), static_cast<size_t>(size));
+      } else {
+        // The earlier changes and this call's, as one changeset.
+        sqlite3_changegroup* group = nullptr;
+        int outSize = 0;
+        void* out = nullptr;
+        rc = sqlite3changegroup_new(&group);
+        if (rc == SQLITE_OK) rc = sqlite3changegroup_add(group, static_cast<int>(FStaged.size()), FStaged.data());
+        if (rc == SQLITE_OK) rc = sqlite3changegroup_add(group, size, changes);
+        if (rc == SQLITE_OK) rc = sqlite3changegroup_output(group, &outSize, &out);
+        if (rc == SQLITE_OK) FStaged.assign(static_cast<const char*>(out), static_cast<size_t>(outSize));
+        sqlite3_free(out);
+        sqlite3changegroup_delete(group);
+      }
+    }
+    sqlite3_free(changes);
+  }
+  if (FRecorder) sqlite3session_delete(FRecorder);
+  FRecorder = nullptr;
+  Rollback();
+  if (rc != SQLITE_OK) throw StoreError(std::string("the changes cannot be staged: ") + sqlite3_errstr(rc));
 }
 
 std::optional<std::string> Store::Setting(const std::string& name) {

@@ -1,12 +1,20 @@
 #pragma once
 // The server's SQLite store: one connection per client connection, statements
 // prepared once and cached, values always bound, never spliced into SQL.
+//
+// Writers of one server process queue on one in-process gate instead of
+// polling SQLite's lock, so a short write never starves behind a busy writer.
+// A session's global transaction holds no database lock between its calls:
+// what its calls change is staged (as a changeset) and applied in one short
+// write transaction at commit.
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace corvex {
@@ -20,7 +28,7 @@ class StoreError : public std::runtime_error {
 class Query {
  public:
   Query(sqlite3* db, sqlite3_stmt* st) : FDb(db), FSt(st) {}
-  Query(Query&& other) noexcept : FDb(other.FDb), FSt(other.FSt) { other.FSt = nullptr; }
+  Query(Query&& other) noexcept : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)) { other.FSt = nullptr; }
   Query(const Query&) = delete;
   ~Query();
 
@@ -49,6 +57,7 @@ class Query {
  private:
   sqlite3* FDb;
   sqlite3_stmt* FSt;
+  std::unique_lock<std::mutex> FGate;  // held while a write runs outside a transaction
 };
 
 class Store {
@@ -66,11 +75,43 @@ class Store {
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
   int Changes() const { return sqlite3_changes(FDb); }
 
-  // The global transaction of a session.
+  // A short write transaction (waits for the write gate).
   void Begin();
   void Commit();
   void Rollback();
   bool InTransaction() const { return !sqlite3_get_autocommit(FDb); }
+  // A read transaction: one consistent view for several queries, no gate.
+  void BeginRead();
+
+  // The global transaction of a session: staged changes, no lock held.
+  bool GlobalOpen() const { return FGlobalOpen; }
+  void BeginGlobal();
+  // Applies the staged changes in one write transaction; throws (nothing
+  // applied) when they cannot be.
+  void CommitGlobal();
+  void AbortGlobal();
+  // Runs fn with the staged changes in place and stages what fn changes
+  // besides. Outside a global transaction fn just runs. If fn throws, its
+  // own changes are dropped and the earlier ones kept.
+  template <typename Fn>
+  auto InGlobal(Fn&& fn) -> decltype(fn()) {
+    if (!FGlobalOpen) return fn();
+    OpenStagedCall();
+    try {
+      if constexpr (std::is_void_v<decltype(fn())>) {
+        fn();
+        CloseStagedCall(true);
+      } else {
+        auto result = fn();
+        CloseStagedCall(true);
+        return result;
+      }
+    } catch (...) {
+      CloseStagedCall(false);
+      throw;
+    }
+  }
+  size_t StagedBytes() const { return FStaged.size(); }
 
   // Server settings (name/value pairs).
   std::optional<std::string> Setting(const std::string& name);
@@ -80,9 +121,17 @@ class Store {
   sqlite3* Handle() const { return FDb; }
 
  private:
+  void OpenStagedCall();
+  void CloseStagedCall(bool keep);
+  void ApplyStaged();
+
   sqlite3* FDb = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> FCache;
   std::unordered_map<std::string, sqlite3_stmt*> FTextCache;
+  std::unique_lock<std::mutex> FGate;  // held from Begin to Commit or Rollback
+  bool FGlobalOpen = false;
+  std::string FStaged;               // the global transaction's changeset so far
+  struct sqlite3_session* FRecorder = nullptr;  // records the running staged call
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.

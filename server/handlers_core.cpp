@@ -4,7 +4,6 @@
 #include <chrono>
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include "server/Access.h"
 #include "server/ActionHierKey.h"
@@ -176,11 +175,10 @@ int AsynReloadConfig(CallContext& c) {
   const int32_t state = std::stoi(c.Db.Setting("SystemState", "1"));
   ServerContext& server = c.Server;
   server.Sessions.Broadcast(StateNotice(2));
-  std::thread([&server, state] {
-    std::this_thread::sleep_for(ReloadTime);
+  server.Timers.After(ReloadTime, [&server, state] {
     server.Reloading = false;
     server.Sessions.Broadcast(StateNotice(state));
-  }).detach();
+  });
   return 0;
 }
 

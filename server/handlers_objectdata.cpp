@@ -49,7 +49,7 @@ std::string BadValue(int32_t factKey, const std::string& why) {
 bool ValidClass(int32_t classKey) { return classKey >= 1 && classKey <= 3000; }
 
 bool RequireTransaction(CallContext& c) {
-  if (c.Db.InTransaction()) return true;
+  if (c.Db.GlobalOpen()) return true;
   c.Fail(msg::Text(msg::NoTransaction));
   return false;
 }

@@ -1,14 +1,14 @@
 // corvex-server: the stand-in Corvex server.
 //
-//   corvex-server --db FILE [--init] [--listen HOST:PORT] [--call-log FILE]
-//                 [--admin-user NAME] [--admin-password-file FILE] [--app-password-file FILE]
-//                 [--data-dir DIR]
+//   corvex-server --db FILE [--init] [--listen HOST:PORT] [options]   (--help lists them)
 //
 // --init creates the database with its starter configuration; the first
 // administrator's password comes from --admin-password-file or the variable
 // CORVEX_ADMIN_PASSWORD (there is no built-in one). The optional application
 // password comes from --app-password-file or CORVEX_APP_PASSWORD.
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +22,40 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: corvex-server --db FILE [--init] [--listen HOST:PORT] [options]\n"
+    "  --init                      create the database with its starter configuration\n"
+    "  --admin-user NAME           the first administrator (with --init; default admin)\n"
+    "  --admin-password-file FILE  its password (else CORVEX_ADMIN_PASSWORD)\n"
+    "  --listen HOST:PORT          serve on this address (port 0: any free port)\n"
+    "  --call-log FILE             one line per call\n"
+    "  --app-password-file FILE    the application password (else CORVEX_APP_PASSWORD)\n"
+    "  --data-dir DIR              the folder of import and export files\n"
+    "  --max-frame BYTES           largest request or reply (default 268435456)\n"
+    "  --frame-timeout SECONDS     a begun frame must arrive within this (default 30)\n"
+    "  --login-timeout SECONDS     a new connection must log in within this (default 60)\n"
+    "  --max-connections N         connections served at once (default 64)\n"
+    "  --tx-idle-limit SECONDS     a global transaction without a call is aborted after this (default 300)\n"
+    "  --help                      this text\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr, "corvex-server: %s\n", why);
-  std::fprintf(stderr,
-               "usage: corvex-server --db FILE [--init] [--listen HOST:PORT] [--call-log FILE]\n"
-               "                     [--admin-user NAME] [--admin-password-file FILE] [--app-password-file FILE]\n"
-               "                     [--data-dir DIR]\n");
+  std::fprintf(stderr, "corvex-server: %s\n%s", why, kUsage);
   return 2;
+}
+
+// A positive number of seconds (fractions allowed) as milliseconds.
+bool ParseSeconds(const std::string& text, int64_t& ms) {
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end || !(v > 0) || v > 1e7) return false;
+  ms = static_cast<int64_t>(v * 1000 + 0.5);
+  return ms > 0;
+}
+
+bool ParseCount(const std::string& text, long long max, long long& value) {
+  char* end = nullptr;
+  value = std::strtoll(text.c_str(), &end, 10);
+  return !text.empty() && !*end && value > 0 && value <= max;
 }
 
 // The first line of a file, without its line end.
@@ -54,8 +81,12 @@ int main(int argc, char** argv) {
       into = argv[++i];
       return true;
     };
-    std::string listenAt;
-    if (a == "--db") {
+    std::string listenAt, number;
+    long long count = 0;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--db") {
       if (!next(options.DbFile)) return Usage("--db needs a file");
     } else if (a == "--init") {
       doInit = true;
@@ -79,6 +110,21 @@ int main(int argc, char** argv) {
       if (!next(options.DataDir)) return Usage("--data-dir needs a folder");
     } else if (a == "--app-password-file") {
       if (!next(appPasswordFile)) return Usage("--app-password-file needs a file");
+    } else if (a == "--max-frame") {
+      if (!next(number) || !ParseCount(number, 1LL << 31, count)) return Usage("--max-frame needs a number of bytes");
+      options.Limits.MaxFrame = static_cast<uint32_t>(count);
+    } else if (a == "--max-connections") {
+      if (!next(number) || !ParseCount(number, 100000, count)) return Usage("--max-connections needs a number");
+      options.Limits.MaxConnections = static_cast<int>(count);
+    } else if (a == "--frame-timeout") {
+      if (!next(number) || !ParseSeconds(number, options.Limits.FrameTimeoutMs))
+        return Usage("--frame-timeout needs seconds");
+    } else if (a == "--login-timeout") {
+      if (!next(number) || !ParseSeconds(number, options.Limits.LoginTimeoutMs))
+        return Usage("--login-timeout needs seconds");
+    } else if (a == "--tx-idle-limit") {
+      if (!next(number) || !ParseSeconds(number, options.Limits.TransactionIdleMs))
+        return Usage("--tx-idle-limit needs seconds");
     } else {
       return Usage(("unknown option " + a).c_str());
     }
@@ -110,6 +156,14 @@ int main(int argc, char** argv) {
     if (!listen) return 0;
 
     ::signal(SIGPIPE, SIG_IGN);
+    // A stop signal ends the server cleanly: every thread is joined before
+    // the state they use goes.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    options.StopFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
     corvex::Server server(options);
     std::string error;
     if (!server.Listen(error)) return Usage(error.c_str());

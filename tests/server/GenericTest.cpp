@@ -61,7 +61,7 @@ class GenericTest : public ::testing::Test {
     init.AdminPassword = "not-used-here";
     InitDatabase(*Db, init);
     Me = Server.Sessions.Add(1001, 1, "admin");
-    Db->Begin();
+    Db->BeginGlobal();
     State.Admin.State = AdminTrans::Phase::Open;
     for (int32_t key : {501, 502}) Server.Locks.Take(9, key, {1001, 1, "admin", {}}, Server.Sessions);
   }
@@ -71,14 +71,14 @@ class GenericTest : public ::testing::Test {
     Params = {Value::MakeInt(1001), Value::MakeInt(count), keys,   names, Value::MakeInt(total), perRow,
               starts,               labels,                obsolete, Value::MakeNull(0x124)};
     CallContext c(Server, *Db, *Me, State, kDefine, Params);
-    return generic::Define(c, Shape{9, kDefineFields});
+    return Db->InGlobal([&] { return generic::Define(c, Shape{9, kDefineFields}); });
   }
   int Read(int32_t key) {
     Params = {Value::MakeInt(1001), Value::MakeInt(key), Value::MakeNull(0x124), Value::MakeNull(0x121),
               Value::MakeNull(0x162), Value::MakeNull(0x164), Value::MakeNull(0x122), Value::MakeNull(0x124)};
     for (size_t i = 2; i < Params.size(); ++i) Params[i].Null = false;
     CallContext c(Server, *Db, *Me, State, kRead, Params);
-    return One(c, Shape{9, kReadFields}, key);
+    return Db->InGlobal([&] { return One(c, Shape{9, kReadFields}, key); });
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> out;

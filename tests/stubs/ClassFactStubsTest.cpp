@@ -627,7 +627,7 @@ TEST(ServerKilledTest, NothingOfAnUncommittedTransactionIsStored) {
     if (commit) {
       ASSERT_TRUE(s.Tx(2));
     }
-    server.Stop();  // the process ends without a word
+    server.Kill();  // the process ends without a word
     EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = 29"), commit ? 1 : 0);
   }
 }

@@ -118,7 +118,7 @@ TEST_F(LockTest, ACallOfASessionThatIsGoneGetsTheNotLoggedInText) {
   EXPECT_EQ(text, QStringLiteral("<RJ-40042>  User %1 at session %2 is not logged in").arg(op).arg(session));
 }
 
-TEST_F(LockTest, AReadOnlyUserCanNeitherLockNorCommit) {
+TEST_F(LockTest, AReadOnlyUserCanNeitherLockNorBeginNorCommit) {
   ExecOnDb(Server().DbFile(), "INSERT INTO users(name, password_hash, profile_id) "
                               "SELECT 'reader', password_hash, 2 FROM users WHERE id = 1");
   WireSession reader;
@@ -127,10 +127,11 @@ TEST_F(LockTest, AReadOnlyUserCanNeitherLockNorCommit) {
   using W = WireSession;
   EXPECT_EQ(reader.Call("KVO_LockObject", {W::Int(reader.OperatorId), W::Int(2), W::Int(0)}, nullptr), 1);
   EXPECT_EQ(reader.ErrorText(), "<RJ-43007>  The access level of this user does not allow this (KLS_FAC).");
-  ASSERT_TRUE(reader.Tx(1));
+  // A user without any right to change cannot begin a global transaction.
+  EXPECT_FALSE(reader.Tx(1, &error));
+  EXPECT_EQ(error, "<RJ-43007>  The access level of this user does not allow this (changes).");
   EXPECT_EQ(reader.Call("KVO_StartAdminTrans", {W::Int(reader.SessionId)}, nullptr), 1);
   EXPECT_EQ(reader.ErrorText(), "<RJ-43007>  The access level of this user does not allow this (CX_KLS).");
-  EXPECT_TRUE(reader.Tx(3));
   // Reading is allowed.
   EXPECT_EQ(reader.Call("KVO_GetLastUpdate", {W::Int(reader.SessionId), W::Int(2), W::Int(0)}, nullptr), 0);
   reader.Logout();

@@ -29,7 +29,7 @@ CorvexServer::CorvexServer() : FAdminPassword(QUuid::createUuid().toString(QUuid
 
 CorvexServer::~CorvexServer() { Stop(); }
 
-bool CorvexServer::Start(QString* error) {
+bool CorvexServer::Start(QString* error, const QStringList& options) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     Stop();
@@ -37,8 +37,12 @@ bool CorvexServer::Start(QString* error) {
   };
   const QByteArray exe = QFile::encodeName(QDir(BinDir()).filePath(QStringLiteral("corvex-server")));
   const QByteArray db = QFile::encodeName(DbFile()), log = QFile::encodeName(CallLogFile());
-  std::vector<const char*> argv = {exe.constData(), "--db",   db.constData(), "--init", "--listen",
-                                   "127.0.0.1:0",   "--call-log", log.constData(), nullptr};
+  std::vector<const char*> argv = {exe.constData(), "--db",       db.constData(), "--init",
+                                   "--listen",      "127.0.0.1:0", "--call-log",   log.constData()};
+  std::vector<QByteArray> optionStore;
+  for (const QString& o : options) optionStore.push_back(o.toUtf8());
+  for (const QByteArray& o : optionStore) argv.push_back(o.constData());
+  argv.push_back(nullptr);
   // The administrator's password reaches the server through its environment only.
   std::vector<QByteArray> envStore;
   for (char** e = environ; *e; ++e)
@@ -77,11 +81,20 @@ bool CorvexServer::Start(QString* error) {
   return true;
 }
 
-void CorvexServer::Stop() {
+int CorvexServer::Stop() {
+  int status = 0;
   if (FPid > 0) {
     ::kill(FPid, SIGTERM);
-    int status;
     ::waitpid(FPid, &status, 0);
+  }
+  FPid = -1;
+  return status;
+}
+
+void CorvexServer::Kill() {
+  if (FPid > 0) {
+    ::kill(FPid, SIGKILL);
+    ::waitpid(FPid, nullptr, 0);
   }
   FPid = -1;
 }
@@ -94,10 +107,10 @@ QStringList CorvexServer::CallLog() const {
 
 CorvexServer* ServerTest::FServer = nullptr;
 
-void ServerTest::SetUpTestSuite() {
+void ServerTest::StartSuiteServer(const QStringList& options) {
   FServer = new CorvexServer;
   QString error;
-  if (!FServer->Start(&error)) FAIL() << error.toStdString();
+  if (!FServer->Start(&error, options)) FAIL() << error.toStdString();
 }
 
 void ServerTest::TearDownTestSuite() {

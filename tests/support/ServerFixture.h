@@ -14,11 +14,15 @@ class CorvexServer {
   CorvexServer(const CorvexServer&) = delete;
   CorvexServer& operator=(const CorvexServer&) = delete;
 
-  // Creates the database and starts serving; false with the reason otherwise.
-  bool Start(QString* error = nullptr);
-  // Stops the process (the database stays).
-  void Stop();
+  // Creates the database and starts serving with these further options;
+  // false with the reason otherwise.
+  bool Start(QString* error = nullptr, const QStringList& options = {});
+  // Stops the process (the database stays); answers its wait status.
+  int Stop();
+  // Kills the process outright, as a crash would.
+  void Kill();
   bool Running() const { return FPid > 0; }
+  pid_t Pid() const { return FPid; }
 
   int Port() const { return FPort; }
   QString DbFile() const { return FDir.filePath(QStringLiteral("corvex.db")); }
@@ -42,7 +46,9 @@ class CorvexServer {
 // the administrator and disconnects at its end.
 class ServerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite();
+  static void SetUpTestSuite() { StartSuiteServer({}); }
+  // For a suite whose server needs further options.
+  static void StartSuiteServer(const QStringList& options);
   static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;

@@ -1,12 +1,15 @@
 #include "platform/nqw32/wire/Channel.h"
 
 #include <netdb.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace nqw::wire {
@@ -23,18 +26,6 @@ bool WriteAll(int fd, const char* p, size_t n) {
   return true;
 }
 
-// 1 read, 0 closed at once, -1 failed or closed part-way.
-int ReadAll(int fd, char* p, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t k = ::recv(fd, p + got, n - got, 0);
-    if (k < 0 && errno == EINTR) continue;
-    if (k == 0) return got == 0 ? 0 : -1;
-    if (k < 0) return -1;
-    got += static_cast<size_t>(k);
-  }
-  return 1;
-}
 }  // namespace
 
 bool WriteFrame(int fd, std::string_view body) {
@@ -50,15 +41,70 @@ bool WriteFrame(int fd, std::string_view body) {
 }
 
 std::string ReadFrame(int fd, std::string& body, uint32_t maxSize) {
+  switch (ReadFrameTimed(fd, body, maxSize, {})) {
+    case ReadResult::Done: return {};
+    case ReadResult::Closed: return "closed";
+    case ReadResult::TooLarge: return "bad frame length";
+    default: return "connection lost";
+  }
+}
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Receives up to n bytes before the deadline (none when it is max()): the
+// count received, 0 when the peer closed, -1 on failure, -2 on time-out.
+ssize_t ReceiveBy(int fd, char* p, size_t n, Clock::time_point deadline) {
+  for (;;) {
+    if (deadline != Clock::time_point::max()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return -2;
+      pollfd pf{fd, POLLIN, 0};
+      int rc = ::poll(&pf, 1, static_cast<int>(std::min<int64_t>(left, 60000)));
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc < 0) return -1;
+      if (rc == 0) continue;  // the loop checks the deadline
+    }
+    ssize_t k = ::recv(fd, p, n, 0);
+    if (k < 0 && errno == EINTR) continue;
+    return k < 0 ? -1 : k;
+  }
+}
+
+Clock::time_point DeadlineAfter(int64_t ms) {
+  return ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(ms);
+}
+}  // namespace
+
+ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const FrameTimeouts& timeouts,
+                          uint32_t* announced) {
   unsigned char len[4];
-  int r = ReadAll(fd, reinterpret_cast<char*>(len), 4);
-  if (r == 0) return "closed";
-  if (r < 0) return "connection lost";
+  size_t got = 0;
+  Clock::time_point deadline = DeadlineAfter(timeouts.FirstByteMs);
+  while (got < 4) {
+    ssize_t k = ReceiveBy(fd, reinterpret_cast<char*>(len) + got, 4 - got, deadline);
+    if (k == -2) return ReadResult::TimedOut;
+    if (k == 0) return got == 0 ? ReadResult::Closed : ReadResult::Lost;
+    if (k < 0) return ReadResult::Lost;
+    if (got == 0) deadline = DeadlineAfter(timeouts.FrameMs);  // the frame has begun
+    got += static_cast<size_t>(k);
+  }
   uint32_t n = uint32_t(len[0]) | uint32_t(len[1]) << 8 | uint32_t(len[2]) << 16 | uint32_t(len[3]) << 24;
-  if (n == 0 || n > maxSize) return "bad frame length";
-  body.resize(n);
-  if (ReadAll(fd, body.data(), n) != 1) return "connection lost";
-  return {};
+  if (announced) *announced = n;
+  if (n == 0 || n > maxSize) return ReadResult::TooLarge;
+  // The buffer grows with what arrived (at most doubling), so a frame that
+  // announces much and sends little costs little.
+  constexpr size_t Chunk = 64 * 1024;
+  body.clear();
+  got = 0;
+  while (got < n) {
+    if (got == body.size()) body.resize(std::min<size_t>(n, std::max(Chunk, 2 * got)));
+    ssize_t k = ReceiveBy(fd, body.data() + got, body.size() - got, deadline);
+    if (k == -2) return ReadResult::TimedOut;
+    if (k <= 0) return ReadResult::Lost;
+    got += static_cast<size_t>(k);
+  }
+  return ReadResult::Done;
 }
 
 int ConnectTcp(const std::string& host, int port, std::string& error) {

@@ -13,6 +13,19 @@ bool WriteFrame(int fd, std::string_view body);
 // ("closed" when the peer closed before a frame began).
 std::string ReadFrame(int fd, std::string& body, uint32_t maxSize = MaxFrameSize);
 
+// How long a reader waits, in milliseconds (-1: for ever): for a frame to
+// begin, and for a begun frame to be complete.
+struct FrameTimeouts {
+  int64_t FirstByteMs = -1;
+  int64_t FrameMs = -1;
+};
+enum class ReadResult { Done, Closed, TimedOut, TooLarge, Lost };
+// Reads one frame body as its bytes arrive: memory grows with what was really
+// received, never with the length a frame announces. A length of 0 or above
+// maxSize is TooLarge (announced tells it).
+ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const FrameTimeouts& timeouts,
+                          uint32_t* announced = nullptr);
+
 // A connected TCP socket to host:port, or -1 with the reason in error.
 int ConnectTcp(const std::string& host, int port, std::string& error);
 

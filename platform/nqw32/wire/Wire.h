@@ -14,7 +14,7 @@
 
 namespace nqw::wire {
 
-constexpr uint32_t MaxFrameSize = 32u << 20;
+constexpr uint32_t MaxFrameSize = 256u << 20;  // what a reader accepts unless told otherwise
 constexpr uint32_t MaxValues = 2u << 20;  // decoded values in one frame
 constexpr int MaxDepth = 4;          // nested arrays and hashes inside one value
 constexpr uint32_t MaxParams = 1024;  // parameter records of one call

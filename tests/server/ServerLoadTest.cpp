@@ -1,0 +1,395 @@
+// The server under hostile input and several sessions at once: memory bounded
+// by what really arrives, stalled and surplus connections, logins and other
+// sessions while one holds an open global transaction, idle transactions.
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "platform/nqw32/nqw32.h"
+#include "platform/nqw32/wire/Channel.h"
+#include "server/Auth.h"
+#include "server/Handlers.h"
+#include "stubs/StubTestSupport.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+using namespace nqw::wire;
+using W = WireSession;
+
+// The peak resident memory of a process, in KiB.
+long PeakKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Waits until the server closes the socket (true), or 20 s pass.
+bool ClosedByServer(int fd) {
+  char buf[4096];
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    if (::poll(&p, 1, 20000) <= 0) return false;
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return true;  // a refusal frame may come first
+  }
+}
+
+int CountRows(const QString& dbFile, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+std::string Header(uint32_t n) { return {char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; }
+
+int Open(int port) {
+  std::string error;
+  int fd = ConnectTcp("127.0.0.1", port, error);
+  EXPECT_GE(fd, 0) << error;
+  return fd;
+}
+
+// Creates a user of a profile with the administrator's password.
+void AddUser(CorvexServer& server, const std::string& name, int profile) {
+  ExecOnDb(server.DbFile(), ("INSERT OR IGNORE INTO users(name, password_hash, profile_id) SELECT '" + name +
+                             "', password_hash, " + std::to_string(profile) + " FROM users WHERE id = 1")
+                                .c_str());
+}
+
+// A whole commit of one new fact state, as the client runs it.
+bool CommitFactState(WireSession& s, std::string& why) {
+  std::vector<Value> out;
+  if (s.Call("KVO_LockObject", {W::Int(s.OperatorId), W::Int(64), W::Int(0)}, &out) != 0) return why = s.ErrorText(), false;
+  const int32_t status = out.at(2).Int;
+  s.Call("KVO_Cleanup", {W::Int(s.SessionId)}, nullptr);
+  if (!s.Tx(1, &why)) return false;
+  bool ok = s.Call("KVO_StartAdminTrans", {W::Int(s.SessionId)}, nullptr) == 0 &&
+            s.Call("KVO_DefineFactState", {W::Int(s.SessionId), W::Int(1), W::Ints({status}), W::Ints({905}),
+                                           W::Ints({3}), W::Ints({2}), W::Ints({0})}, nullptr) == 0 &&
+            s.Call("KVO_EndAdminTrans", {W::Int(s.SessionId), W::Int(1)}, nullptr) == 0;
+  if (!ok) why = s.ErrorText();
+  ok = ok ? s.Tx(2, &why) : (s.Tx(3), false);
+  s.Call("KVO_ReleaseAdminTrans", {W::Int(s.SessionId), W::Int(1)}, nullptr);
+  s.Call("KVO_ReleaseObject", {W::Int(s.SessionId), W::Int(64), W::Int(status), W::Int(0)}, nullptr);
+  return ok;
+}
+
+// A server with short time-outs and small limits.
+class LimitsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FServer = new CorvexServer;
+    QString error;
+    if (!FServer->Start(&error, {"--frame-timeout", "1", "--login-timeout", "1", "--max-connections", "12",
+                                 "--max-frame", "4096"}))
+      FAIL() << error.toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete FServer;
+    FServer = nullptr;
+  }
+  static CorvexServer* FServer;
+};
+CorvexServer* LimitsTest::FServer = nullptr;
+
+TEST_F(LimitsTest, AnnouncedSizesCostNothingUntilTheBytesArriveAndStalledFramesAreDropped) {
+  const long before = PeakKiB(FServer->Pid());
+  ASSERT_GT(before, 0);
+  // Eight frames announcing 32 MiB each that send 64 bytes, and a call whose
+  // array claims far more elements than its frame holds.
+  std::vector<int> stalled;
+  for (int i = 0; i < 8; ++i) {
+    int fd = Open(FServer->Port());
+    std::string start = Header(32u << 20) + std::string(64, '\x04');
+    ASSERT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+    stalled.push_back(fd);
+  }
+  int fd = Open(FServer->Port());
+  std::string claim("\x04", 1);
+  claim += Header(8) + "DIAG_Echo" + std::string(8, '\0') + Header(8) + Header(1);
+  claim += Header(TIntArray) + std::string(1, '\0') + Header(0x7fffffff) + std::string(16, '\0');
+  ASSERT_TRUE(WriteFrame(fd, claim));
+  std::string answer;
+  ASSERT_EQ(ReadFrame(fd, answer), "");
+  Reply r;
+  ASSERT_EQ(DecodeReply(Kind::Disconnect, answer, r), "");
+  EXPECT_EQ(r.Errno, nqweBadRequest);
+  EXPECT_NE(r.Errmsg.find("count"), std::string::npos) << r.Errmsg;
+  ::close(fd);
+
+  for (int s : stalled) {
+    EXPECT_TRUE(ClosedByServer(s));  // at the frame time-out
+    ::close(s);
+  }
+  EXPECT_LT(PeakKiB(FServer->Pid()) - before, 16 * 1024) << "the announced 256 MiB were reserved";
+}
+
+TEST_F(LimitsTest, IdleAndHalfSentConnectionsAreClosedAndTheServerGoesOn) {
+  int idle = Open(FServer->Port());
+  int halfHeader = Open(FServer->Port());
+  ASSERT_EQ(::send(halfHeader, "\x10\x00", 2, MSG_NOSIGNAL), 2);
+  EXPECT_TRUE(ClosedByServer(idle));
+  EXPECT_TRUE(ClosedByServer(halfHeader));
+  ::close(idle);
+  ::close(halfHeader);
+
+  WireSession s;
+  std::string error;
+  ASSERT_TRUE(s.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error)) << error;
+  s.Logout();
+}
+
+TEST_F(LimitsTest, FramesAndRepliesOverTheLimitAreRefusedClearly) {
+  int fd = Open(FServer->Port());
+  ASSERT_TRUE(WriteFrame(fd, std::string(5000, '\x04')));
+  std::string answer;
+  ASSERT_EQ(ReadFrame(fd, answer), "");
+  Reply r;
+  ASSERT_EQ(DecodeReply(Kind::Disconnect, answer, r), "");
+  EXPECT_EQ(r.Errno, nqweBadRequest);
+  EXPECT_EQ(r.Errmsg, "Bad request: a frame of 5000 bytes (the limit is 4096)");
+  EXPECT_TRUE(ClosedByServer(fd));
+  ::close(fd);
+
+  // A reply that would pass the limit is refused; the connection stays.
+  WireSession s;
+  std::string error;
+  ASSERT_TRUE(s.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error)) << error;
+  EXPECT_EQ(s.Call("KVO_GetClassNames", {W::Int(s.SessionId)}, nullptr, &error), -1);
+  EXPECT_NE(error.find("is larger than the server's frame limit of 4096 bytes"), std::string::npos) << error;
+  EXPECT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  s.Logout();
+}
+
+TEST_F(LimitsTest, ConnectionsAboveTheCapAreRefusedAndOthersServed) {
+  // Fill every place, then one more.
+  std::vector<WireSession> sessions(12);
+  std::string error;
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    std::string user = "capped" + std::to_string(i);
+    AddUser(*FServer, user, 1);
+    ASSERT_TRUE(sessions[i].Login(FServer->Port(), user, FServer->AdminPassword().toStdString(), error)) << error;
+  }
+  WireSession surplus;
+  EXPECT_FALSE(surplus.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error));
+  EXPECT_EQ(error, "The server has reached its limit of 12 connections; try again later");
+  EXPECT_EQ(sessions[3].Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+
+  // A place that frees up is taken again (once the server has seen it go).
+  sessions[0].Logout();
+  bool in = false;
+  for (int attempt = 0; attempt < 200 && !in; ++attempt) {
+    WireSession again;
+    in = again.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error);
+    if (in) again.Logout();
+    else std::this_thread::yield();
+  }
+  EXPECT_TRUE(in) << error;
+  for (WireSession& s : sessions) s.Logout();
+}
+
+TEST(ServerShutdownTest, StopsCleanlyWithSessionsAndAReloadUnderWay) {
+  CorvexServer server;
+  QString why;
+  ASSERT_TRUE(server.Start(&why)) << why.toStdString();
+  WireSession s;
+  std::string error;
+  ASSERT_TRUE(s.Login(server.Port(), "admin", server.AdminPassword().toStdString(), error)) << error;
+  ASSERT_EQ(s.Call("KVO_AsynReloadConfig", {W::Int(s.SessionId)}, nullptr), 0) << s.ErrorText();
+  int status = server.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(ServerShutdownTest, HelpPrintsTheOptionsAndSucceeds) {
+  const QByteArray exe = QFile::encodeName(
+      QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2) + "/corvex-server");
+  FILE* p = ::popen((exe + " --help").constData(), "r");
+  ASSERT_TRUE(p);
+  std::string out;
+  char buf[512];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(::pclose(p), 0);
+  EXPECT_EQ(out.rfind("usage: corvex-server", 0), 0u) << out;
+  EXPECT_NE(out.find("--tx-idle-limit"), std::string::npos);
+}
+
+TEST(HandlerRegistryTest, ASecondHandlerForAServiceIsRefused) {
+  corvex::HandlerRegistry r;
+  auto handler = [](corvex::CallContext&) { return 0; };
+  r.Add("DIAG_Result", handler);
+  EXPECT_THROW(r.Add("DIAG_Result", handler), std::logic_error);
+  EXPECT_THROW(r.Add("NO_SuchService", handler), std::logic_error);
+}
+
+TEST(LoginThrottleTest, RepeatedFailuresOfOneNameAreSlowedDownUntilASuccess) {
+  using corvex::LoginThrottle;
+  using std::chrono::milliseconds;
+  LoginThrottle t(2);
+  const auto t0 = LoginThrottle::Clock::time_point{} + std::chrono::hours(1);
+  for (int i = 0; i < LoginThrottle::FreeAttempts; ++i) {
+    EXPECT_EQ(t.DelayFor("Admin", t0), milliseconds(0));
+    t.Failed("Admin", t0);
+  }
+  EXPECT_EQ(t.DelayFor("admin", t0), LoginThrottle::FirstDelay);  // names compare without case
+  t.Failed("admin", t0);
+  EXPECT_EQ(t.DelayFor("ADMIN", t0), 2 * LoginThrottle::FirstDelay);
+  for (int i = 0; i < 20; ++i) t.Failed("admin", t0);
+  EXPECT_EQ(t.DelayFor("admin", t0), LoginThrottle::MaxDelay);
+  EXPECT_EQ(t.DelayFor("other", t0), milliseconds(0));  // other names are not slowed
+
+  // Old failures are forgotten; so are all of a name's after a success.
+  EXPECT_EQ(t.DelayFor("admin", t0 + LoginThrottle::Forget + milliseconds(1)), milliseconds(0));
+  t.Succeeded("admin");
+  EXPECT_EQ(t.DelayFor("admin", t0), milliseconds(0));
+
+  // Guessing many names keeps only the most recent ones.
+  for (const char* name : {"a", "b", "c", "d"}) t.Failed(name, t0);
+  EXPECT_EQ(t.NamesKept(), 2u);
+}
+
+// Several sessions against one server while one of them holds an open global
+// transaction.
+class ConcurrencyTest : public ServerTest {};
+class IdleTransactionTest : public ServerTest {
+ protected:
+  static void SetUpTestSuite() { StartSuiteServer({"--tx-idle-limit", "1"}); }
+};
+
+TEST_F(ConcurrencyTest, OthersAreAnsweredAtOnceWhileAGlobalTransactionIsOpen) {
+  for (const char* user : {"holder", "writer", "late"}) AddUser(Server(), user, 1);
+  const std::string password = Server().AdminPassword().toStdString();
+  std::string error;
+
+  // One session stages a change in an open global transaction and waits.
+  WireSession holder;
+  ASSERT_TRUE(holder.Login(Server().Port(), "holder", password, error)) << error;
+  std::vector<Value> out;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(64), W::Int(0)}, &out), 0);
+  const int32_t status = out.at(2).Int;
+  ASSERT_TRUE(holder.Tx(1, &error)) << error;
+  ASSERT_EQ(holder.Call("KVO_StartAdminTrans", {W::Int(holder.SessionId)}, nullptr), 0) << holder.ErrorText();
+  ASSERT_EQ(holder.Call("KVO_DefineFactState", {W::Int(holder.SessionId), W::Int(1), W::Ints({status}),
+                                                W::Ints({905}), W::Ints({3}), W::Ints({2}), W::Ints({0})},
+                        nullptr),
+            0)
+      << holder.ErrorText();
+
+  // Another commits again and again meanwhile.
+  std::atomic<bool> stop{false};
+  std::atomic<int> commits{0};
+  std::string writerError;
+  std::thread writer([&] {
+    WireSession w;
+    if (!w.Login(Server().Port(), "writer", password, writerError)) return;
+    while (!stop) {
+      if (!CommitFactState(w, writerError)) break;
+      ++commits;
+    }
+    w.Logout();
+  });
+  while (commits < 2 && writerError.empty()) std::this_thread::yield();
+
+  // A login, a refused call and a logout of a third are answered (they used
+  // to wait for the transaction's lock and fail after 10 s).
+  WireSession late;
+  ASSERT_TRUE(late.Login(Server().Port(), "late", password, error)) << error;
+  EXPECT_EQ(late.Call("KVO_StartAdminTrans", {W::Int(late.SessionId)}, nullptr), 1);
+  EXPECT_EQ(late.ErrorText(), "<RJ-43006>  The administrative transaction must run inside a global transaction.");
+  late.Logout();
+  stop = true;
+  writer.join();
+  EXPECT_EQ(writerError, "");
+  EXPECT_GE(commits, 2);
+
+  // What was staged is stored at the holder's commit, not before.
+  ASSERT_EQ(holder.Call("KVO_EndAdminTrans", {W::Int(holder.SessionId), W::Int(1)}, nullptr), 0) << holder.ErrorText();
+  const std::string states = "SELECT count(*) FROM objects WHERE class_key = 29";
+  const int before = CountRows(Server().DbFile(), states);
+  ASSERT_TRUE(holder.Tx(2, &error)) << error;
+  EXPECT_EQ(CountRows(Server().DbFile(), states), before + 1);
+  holder.Logout();
+}
+
+TEST_F(IdleTransactionTest, AnIdleGlobalTransactionIsAbortedAndItsLocksFreed) {
+  for (const char* user : {"sleeper", "next"}) AddUser(Server(), user, 1);
+  const std::string password = Server().AdminPassword().toStdString();
+  std::string error;
+  WireSession sleeper, next;
+  ASSERT_TRUE(sleeper.Login(Server().Port(), "sleeper", password, error)) << error;
+  ASSERT_TRUE(next.Login(Server().Port(), "next", password, error)) << error;
+  std::vector<Value> out;
+  ASSERT_EQ(sleeper.Call("KVO_LockObject", {W::Int(sleeper.OperatorId), W::Int(2), W::Int(905)}, nullptr), 0);
+  ASSERT_EQ(next.Call("KVO_LockObject", {W::Int(next.OperatorId), W::Int(2), W::Int(905)}, nullptr), 1);
+  ASSERT_EQ(sleeper.Call("KVO_LockObject", {W::Int(sleeper.OperatorId), W::Int(64), W::Int(0)}, &out), 0);
+  const int32_t status = out.at(2).Int;
+  ASSERT_TRUE(sleeper.Tx(1, &error)) << error;
+  ASSERT_EQ(sleeper.Call("KVO_StartAdminTrans", {W::Int(sleeper.SessionId)}, nullptr), 0);
+  ASSERT_EQ(sleeper.Call("KVO_DefineFactState", {W::Int(sleeper.SessionId), W::Int(1), W::Ints({status}),
+                                                 W::Ints({905}), W::Ints({3}), W::Ints({2}), W::Ints({0})},
+                         nullptr),
+            0);
+
+  // The session is told once the limit has passed without a call.
+  std::vector<Event> events;
+  for (int i = 0; i < 400 && events.empty(); ++i) {
+    events = sleeper.Events();
+    if (events.empty()) ::poll(nullptr, 0, 50);
+  }
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Name, "ErrMessage");
+  EXPECT_NE(events[0].Param.Items.at(0).Text.find("was aborted"), std::string::npos);
+  EXPECT_FALSE(sleeper.Tx(2, &error));
+  EXPECT_EQ(error, "No transaction is open");
+
+  // Its locks are free: another session takes one and commits.
+  ASSERT_EQ(next.Call("KVO_LockObject", {W::Int(next.OperatorId), W::Int(2), W::Int(905)}, nullptr), 0)
+      << next.ErrorText();
+  EXPECT_TRUE(CommitFactState(next, error)) << error;
+  sleeper.Logout();
+  next.Logout();
+}
+
+TEST_F(ConcurrencyTest, ARefusedLoginChangesNothing) {
+  // A second login without the replace flag that asks for a new password is
+  // refused before the password changes or the first session ends.
+  std::string error;
+  Request login;
+  login.RequestKind = Kind::Connect;
+  login.Connect.User = "admin";
+  login.Connect.Password = Server().AdminPassword().toStdString();
+  login.Connect.HasNewPassword = true;
+  login.Connect.NewPassword = "changed";
+  Client c;
+  ASSERT_TRUE(c.Open("127.0.0.1", Server().Port(), error)) << error;
+  Reply reply;
+  ASSERT_TRUE(c.Exchange(login, reply, error)) << error;
+  EXPECT_EQ(reply.Errno, nqweAlreadyConnected);
+  // The password is the old one still.
+  login.Connect.HasNewPassword = false;
+  login.Connect.Flags = NQW_FLAG_REPLACE_SESSION;
+  ASSERT_TRUE(c.Exchange(login, reply, error)) << error;
+  EXPECT_EQ(reply.Status, 1) << reply.Errmsg;
+}
+
+}  // namespace
