@@ -76,6 +76,9 @@ Store::Store(const std::string& file) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA foreign_keys=ON");
   Exec("PRAGMA synchronous=NORMAL");
+  // A staged call's changes stay in memory until it rolls back instead of
+  // spilling to the log; pages are only taken as they are used.
+  Exec("PRAGMA cache_spill=OFF");
 }
 
 Store::~Store() {
