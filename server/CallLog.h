@@ -19,6 +19,7 @@ class CallLog {
   ~CallLog();
   bool Open(const std::string& file);
   void Write(const std::string& line);
+  bool IsOpen() const { return FFile != nullptr; }  // set once, before serving
 
  private:
   std::mutex FMutex;

@@ -70,7 +70,7 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
       AddSessionTrace(db, caller, name + ": " + problem);
       return Refuse(nqweBadRequest, problem);
     }
-    server.Log.Write(FormatCall(*def, caller.Id, call.Params));
+    if (server.Log.IsOpen()) server.Log.Write(FormatCall(*def, caller.Id, call.Params));
 
     // Outputs start as empty values of their type.
     for (size_t i = 0; i < call.Params.size(); ++i)

@@ -55,19 +55,17 @@ using Clock = std::chrono::steady_clock;
 // Receives up to n bytes before the deadline (none when it is max()): the
 // count received, 0 when the peer closed, -1 on failure, -2 on time-out.
 ssize_t ReceiveBy(int fd, char* p, size_t n, Clock::time_point deadline) {
+  const bool timed = deadline != Clock::time_point::max();
   for (;;) {
-    if (deadline != Clock::time_point::max()) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return -2;
-      pollfd pf{fd, POLLIN, 0};
-      int rc = ::poll(&pf, 1, static_cast<int>(std::min<int64_t>(left, 60000)));
-      if (rc < 0 && errno == EINTR) continue;
-      if (rc < 0) return -1;
-      if (rc == 0) continue;  // the loop checks the deadline
-    }
-    ssize_t k = ::recv(fd, p, n, 0);
-    if (k < 0 && errno == EINTR) continue;
-    return k < 0 ? -1 : k;
+    // What has arrived is taken at once; only then is it worth waiting.
+    ssize_t k = ::recv(fd, p, n, timed ? MSG_DONTWAIT : 0);
+    if (k >= 0) return k;
+    if (errno == EINTR) continue;
+    if (!timed || (errno != EAGAIN && errno != EWOULDBLOCK)) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return -2;
+    pollfd pf{fd, POLLIN, 0};
+    if (::poll(&pf, 1, static_cast<int>(std::min<int64_t>(left, 60000))) < 0 && errno != EINTR) return -1;
   }
 }
 
