@@ -71,10 +71,9 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   for (int32_t other : others) {
     Event notice;
     notice.Name = "LogoutNotice";
-    notice.Param = Value::MakeNull(THash);
-    notice.Param.Null = false;
-    notice.Param.Keys = {"Reason", "SessionId"};
-    notice.Param.Items = {Value::MakeText("The user logged in again elsewhere"), Value::MakeInt(other)};
+    notice.Param = Value::MakeArray(THash);
+    notice.Param.AddKeyed("Reason", Value::MakeText("The user logged in again elsewhere"));
+    notice.Param.AddKeyed("SessionId", Value::MakeInt(other));
     FServer.Sessions.Queue(other, std::move(notice));
     FServer.Sessions.End(other);
   }

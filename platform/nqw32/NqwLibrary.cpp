@@ -58,6 +58,16 @@ class HandleTable {
     if (size) *size = it->second.Size;
     return it->second.Data.get();
   }
+  // The NUL-terminated text of a block, or false for a handle not issued or a
+  // block without a terminator.
+  bool Text(TNqwHandle h, std::string_view& text) {
+    uint32_t size = 0;
+    const char* p = static_cast<const char*>(Pointer(h, &size));
+    const void* nul = p ? std::memchr(p, 0, size) : nullptr;
+    if (!nul) return false;
+    text = std::string_view(p, static_cast<const char*>(nul) - p);
+    return true;
+  }
 
  private:
   struct Block {
@@ -75,9 +85,9 @@ HandleTable& Blocks() {
   return *table;
 }
 
-TNqwHandle AllocText(const std::string& s) {
+TNqwHandle AllocText(std::string_view s) {
   TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(s.size() + 1));
-  if (h) std::memcpy(Blocks().Pointer(h, nullptr), s.c_str(), s.size() + 1);
+  if (h) std::memcpy(Blocks().Pointer(h, nullptr), s.data(), s.size());
   return h;
 }
 
@@ -102,9 +112,9 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
     error = "records nested too deeply";
     return false;
   }
-  v = Value();
   v.Type = rec.Type;
   v.Null = rec.Null != 0;
+  v.ClearItems();
   int32_t base = BaseType(rec.Type);
   if (base < 0 || IsOutput(rec.Type)) {
     error = "unknown type code " + std::to_string(rec.Type);
@@ -120,14 +130,12 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
     case TReal: v.Real = rec.Value.Real; return true;
     case TDate: std::memcpy(v.Date.data(), rec.Value.Bytes, 8); return true;
     case TText: {
-      uint32_t size = 0;
-      const char* p = static_cast<const char*>(Blocks().Pointer(rec.Value.Text, &size));
-      const void* nul = p ? std::memchr(p, 0, size) : nullptr;
-      if (!nul) {
+      std::string_view text;
+      if (!Blocks().Text(rec.Value.Text, text)) {
         error = "text record with a handle the library did not issue";
         return false;
       }
-      v.Text.assign(p, static_cast<const char*>(nul) - p);
+      v.Text.assign(text);
       return true;
     }
     default: {
@@ -140,27 +148,28 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
         error = "array record with a handle the library did not issue or a block too small";
         return false;
       }
-      v.Items.resize(n);
-      if (base == THash) v.Keys.resize(n);
+      v.Reserve(static_cast<size_t>(n));
+      Value elem;  // reused: its buffers outlive one element
       for (int32_t i = 0; i < n; ++i) {
-        TNqwValue elem;
+        TNqwValue e;
+        std::string_view key;
         if (base == THash) {
           TNqwHashEntry entry;
           std::memcpy(&entry, p + i * each, each);
-          uint32_t ksize = 0;
-          const char* k = static_cast<const char*>(Blocks().Pointer(entry.Key, &ksize));
-          const void* nul = k ? std::memchr(k, 0, ksize) : nullptr;
-          if (!nul) {
+          if (!Blocks().Text(entry.Key, key)) {
             error = "hash key with a handle the library did not issue";
             return false;
           }
           seen.push_back(entry.Key);
-          v.Keys[i].assign(k, static_cast<const char*>(nul) - k);
-          elem = entry.Value;
+          e = entry.Value;
         } else {
-          std::memcpy(&elem, p + i * each, each);
+          std::memcpy(&e, p + i * each, each);
         }
-        if (!ReadRecord(elem, v.Items[i], seen, depth + 1, error)) return false;
+        if (!ReadRecord(e, elem, seen, depth + 1, error)) return false;
+        if (base == THash)
+          v.AddKeyed(key, elem);
+        else
+          v.Add(elem);
       }
       std::string err = CheckValue(v);
       if (!err.empty()) {
@@ -173,22 +182,22 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
 }
 
 // Writes a value into a record, with blocks of its own for texts and elements.
-bool FillRecord(const Value& v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
-  rec.Null = v.Null ? 1 : 0;
+bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
+  rec.Null = v.Null() ? 1 : 0;
   std::memset(rec.Value.Bytes, 0, 8);
-  int32_t base = BaseType(v.Type);
-  if (v.Null) return true;
+  int32_t base = BaseType(v.Type());
+  if (v.Null()) return true;
   switch (base) {
-    case TInt: rec.Value.Int = v.Int; return true;
-    case TReal: rec.Value.Real = v.Real; return true;
-    case TDate: std::memcpy(rec.Value.Bytes, v.Date.data(), 8); return true;
+    case TInt: rec.Value.Int = v.Int(); return true;
+    case TReal: rec.Value.Real = v.Real(); return true;
+    case TDate: std::memcpy(rec.Value.Bytes, v.Date().data(), 8); return true;
     case TText:
-      rec.Value.Text = AllocText(v.Text);
+      rec.Value.Text = AllocText(v.Text());
       owned.push_back(rec.Value.Text);
       return rec.Value.Text != 0;
     default: {
       size_t each = base == THash ? sizeof(TNqwHashEntry) : sizeof(TNqwValue);
-      size_t n = v.Items.size();
+      size_t n = v.Size();
       if (n > 0x7fffffffu / each) return false;
       TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(n * each));
       if (!h) return false;
@@ -198,11 +207,11 @@ bool FillRecord(const Value& v, TNqwValue& rec, std::vector<TNqwHandle>& owned) 
       char* p = static_cast<char*>(Blocks().Pointer(h, nullptr));
       for (size_t i = 0; i < n; ++i) {
         TNqwValue elem{};
-        elem.Type = v.Items[i].Type;
-        if (!FillRecord(v.Items[i], elem, owned)) return false;
+        elem.Type = v.At(i).Type();
+        if (!FillRecord(v.At(i), elem, owned)) return false;
         if (base == THash) {
           TNqwHashEntry entry{};
-          entry.Key = AllocText(i < v.Keys.size() ? v.Keys[i] : std::string());
+          entry.Key = AllocText(v.Key(i));
           owned.push_back(entry.Key);
           entry.Value = elem;
           std::memcpy(p + i * each, &entry, each);
@@ -494,7 +503,7 @@ int32_t nqwEventCheck(int32_t* eventCount) {
     std::vector<TNqwHandle> owned;
     TNqwValue rec{};
     rec.Type = e.Param.Type;
-    bool ok = FillRecord(e.Param, rec, owned);
+    bool ok = FillRecord(e.Param.View(), rec, owned);
     if (ok && handler) handler(e.Name.c_str(), &rec);
     for (TNqwHandle h : owned) Blocks().Free(h);
   }
@@ -569,7 +578,7 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   outs = 0;
   for (int32_t i = 0; i < count; ++i)
     if (IsOutput(first[i].Type)) {
-      if (!FillRecord(reply.Outputs[outs++], first[i], tLastReply.Handles)) {
+      if (!FillRecord(reply.Outputs[outs++].View(), first[i], tLastReply.Handles)) {
         SetError(s, nqweBadReply, "Out of memory for the call's outputs");
         return 0;
       }

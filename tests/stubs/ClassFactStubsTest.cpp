@@ -562,8 +562,8 @@ TEST_F(CoreTest, ReloadGoesThroughStateTwoAndTellsEverySession) {
   ASSERT_EQ(events.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(events[i].Name, "POSTADMINTOOLEVENT");
-    ASSERT_EQ(events[i].Param.Items.size(), 3u);
-    EXPECT_EQ(events[i].Param.Items[0].Int, i == 0 ? 2 : 1);
+    ASSERT_EQ(events[i].Param.Size(), 3u);
+    EXPECT_EQ(events[i].Param.At(0).Int(), i == 0 ? 2 : 1);
   }
   ASSERT_EQ(KVU_ProcInfo(0, state, i3, i4, i5, i6, i7, c8, c9, texts), 0);
   EXPECT_EQ(state, 1);

@@ -13,13 +13,10 @@ Request SampleCall() {
   r.RequestKind = Kind::Call;
   r.Call.Service = "KVO_Sample&";
   r.Call.Date = {1, 2, 3, 4, 5, 6, 7, 8};
-  Value ints = Value::MakeNull(TIntArray);
-  ints.Null = false;
-  ints.Items = {Value::MakeInt(1), Value::MakeInt(-2)};
-  Value hash = Value::MakeNull(THash);
-  hash.Null = false;
-  hash.Keys = {"a", "b"};
-  hash.Items = {Value::MakeText("x"), Value::MakeReal(2.5)};
+  Value ints = Value::MakeInts(std::vector<int32_t>{1, -2});
+  Value hash = Value::MakeArray(THash);
+  hash.AddKeyed("a", Value::MakeText("x"));
+  hash.AddKeyed("b", Value::MakeReal(2.5));
   r.Call.Params = {Value::MakeInt(7), Value::MakeReal(-0.5), Value::MakeText(std::string("t\0x", 3)), ints, hash,
                    Value::MakeNull(0x164)};
   return r;
