@@ -44,6 +44,7 @@ class Reader {
   size_t Remaining() const { return FData.size() - FPos; }
   bool AtEnd() const { return FPos == FData.size(); }
   const char* Here() const { return FData.data() + FPos; }
+  void Skip(size_t n) { FPos += n; }
   bool GetU8(uint8_t& v) {
     if (Remaining() < 1) return false;
     v = static_cast<uint8_t>(FData[FPos++]);
@@ -101,6 +102,23 @@ constexpr size_t MinValueSize = 5;  // code and null flag
 
 bool IsContainer(int32_t base) { return base == THash || IsArrayBase(base); }
 
+// Whether code is base W as sent, returned or as an output.
+template <int32_t W>
+bool OfBase(int32_t code) {
+  return code == W || code == (W | FlagReturned) || code == (W | FlagOutput);
+}
+
+// Runs f<W>() for the element base of a typed array.
+template <typename F>
+decltype(auto) ForPlain(int32_t want, F&& f) {
+  switch (want) {
+    case TInt: return f.template operator()<TInt>();
+    case TReal: return f.template operator()<TReal>();
+    case TText: return f.template operator()<TText>();
+    default: return f.template operator()<TDate>();
+  }
+}
+
 }  // namespace
 
 // The codec of values: reads into cells and writes from them.
@@ -119,9 +137,14 @@ struct Codec {
     if (depth > MaxDepth) return Fail("values nested too deeply");
     uint8_t n;
     if (!Rd.GetI32(type) || !Rd.GetU8(n)) return Fail("truncated value");
-    if (n > 1) return Fail("bad null flag");
     null = n != 0;
     base = BaseType(type);
+    return n <= 1 && base >= 0 && (want < 0 || base == want) ? true : BadHead(type, n, want);
+  }
+
+  bool BadHead(int32_t type, uint8_t null, int32_t want) {
+    if (null > 1) return Fail("bad null flag");
+    int32_t base = BaseType(type);
     if (base < 0) return Fail("unknown type code " + std::to_string(type));
     if (want >= 0 && base != want) return Fail("array element of the wrong type");
     return true;
@@ -164,15 +187,65 @@ struct Codec {
 
   // Elements of a typed array: scalars only, so the block stays where it is.
   bool Plain(Value& root, Cell* cells, uint32_t n, int32_t want, int depth) {
+    if (n && depth > MaxDepth) return Fail("values nested too deeply");
+    return ForPlain(want, [&]<int32_t W>() { return PlainOf<W>(root, cells, n); });
+  }
+
+  // The hot loop of decoding: reads through locals, since the byte stores
+  // into cells would otherwise make the compiler reload the reader each time.
+  template <int32_t W>
+  bool PlainOf(Value& root, Cell* cells, uint32_t n) {
+    const char* const start = Rd.Here();
+    const char* p = start;
+    const char* const end = p + Rd.Remaining();
+    constexpr size_t payload = W == TInt ? 4 : 8;  // a text's length comes first
+    bool ok = true;
     for (uint32_t i = 0; i < n; ++i) {
-      Cell& c = cells[i];
-      bool null;
-      int32_t base;
-      if (!Head(c.Type, null, base, depth, want)) return false;
+      if (size_t(end - p) < MinValueSize) {
+        ok = Fail("truncated value");
+        break;
+      }
+      uint32_t code;
+      std::memcpy(&code, p, 4);
+      if constexpr (!Little) code = __builtin_bswap32(code);
+      const int32_t type = static_cast<int32_t>(code);
+      const uint8_t null = static_cast<uint8_t>(p[4]);
+      if (null > 1 || !OfBase<W>(type)) {
+        ok = BadHead(type, null, W);
+        break;
+      }
+      p += MinValueSize;
+      Cell c;
+      c.Type = type;
       c.Null = null;
-      if (!null && !Scalar(root, c, base)) return false;
+      if (!null) {
+        if (size_t(end - p) < (W == TText ? 4 : payload)) {
+          ok = Fail(W == TInt ? "truncated integer" : W == TReal ? "truncated real" : W == TText ? "truncated text"
+                                                                                                 : "truncated date");
+          break;
+        }
+        if constexpr (W == TText) {
+          uint32_t len;
+          std::memcpy(&len, p, 4);
+          if constexpr (!Little) len = __builtin_bswap32(len);
+          p += 4;
+          if (size_t(end - p) < len) {
+            ok = Fail("truncated text");
+            break;
+          }
+          c.Range = {static_cast<uint32_t>(root.FBytes.size()), len};
+          root.FBytes.append(p, len);
+          p += len;
+        } else {
+          std::memcpy(&c.Raw, p, payload);
+          if constexpr (!Little) c.Raw = payload == 4 ? __builtin_bswap32(uint32_t(c.Raw)) : __builtin_bswap64(c.Raw);
+          p += payload;
+        }
+      }
+      cells[i] = c;
     }
-    return true;
+    Rd.Skip(static_cast<size_t>(p - start));
+    return ok;
   }
 
   bool Scalar(Value& root, Cell& c, int32_t base) {
@@ -214,11 +287,60 @@ struct Codec {
 
   // ---- writing: sizes first, then the bytes ----
 
-  static size_t CellsSize(const Value& root, const Cell* cells, uint32_t n, bool hash) {
+  static size_t CellsSize(const Value& root, const Cell* cells, uint32_t n, int32_t base) {
     size_t size = 4;
+    if (base != THash && base != TAnyArray)
+      return size + ForPlain(base & ~FlagArray, [&]<int32_t W>() { return PlainSize<W>(root, cells, n); });
+    const bool hash = base == THash;
     for (uint32_t i = 0; i < (hash ? 2 * n : n); ++i)
       size += hash && i % 2 == 0 ? 4 + cells[i].Range.Count : CellSize(root, cells[i]);
     return size;
+  }
+
+  template <int32_t W>
+  static size_t PlainSize(const Value& root, const Cell* cells, uint32_t n) {
+    size_t size = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const Cell& c = cells[i];
+      if (c.Null)
+        size += MinValueSize;
+      else if (!OfBase<W>(c.Type))
+        size += CellSize(root, c);
+      else if constexpr (W == TInt)
+        size += MinValueSize + 4;
+      else if constexpr (W == TText)
+        size += MinValueSize + 4 + c.Range.Count;
+      else
+        size += MinValueSize + 8;
+    }
+    return size;
+  }
+
+  // Writes through a local cursor and copies of each cell: char stores may
+  // alias anything, which would make the compiler reload both every time.
+  template <int32_t W>
+  static void WritePlain(const Value& root, const Cell* cells, uint32_t n, char*& out) {
+    char* p = out;
+    const char* const bytes = root.FBytes.data();
+    for (uint32_t i = 0; i < n; ++i) {
+      const Cell c = cells[i];
+      if (!c.Null && !OfBase<W>(c.Type)) {
+        WriteCell(root, c, p);
+        continue;
+      }
+      Put32(p, static_cast<uint32_t>(c.Type));
+      *p++ = static_cast<char>(c.Null);
+      if (c.Null) continue;
+      if constexpr (W == TInt) {
+        Put32(p, static_cast<uint32_t>(c.Int));
+      } else if constexpr (W == TText) {
+        Put32(p, c.Range.Count);
+        PutBytes(p, bytes + c.Range.First, c.Range.Count);
+      } else {
+        Put64(p, c.Raw);
+      }
+    }
+    out = p;
   }
 
   static size_t CellSize(const Value& root, const Cell& c) {
@@ -229,7 +351,7 @@ struct Codec {
       case TText: return MinValueSize + 4 + c.Range.Count;
       default:
         if (!IsContainer(base)) return MinValueSize;
-        return MinValueSize + CellsSize(root, root.FNested.data() + c.Range.First, c.Range.Count, base == THash);
+        return MinValueSize + CellsSize(root, root.FNested.data() + c.Range.First, c.Range.Count, base);
     }
   }
 
@@ -241,12 +363,15 @@ struct Codec {
       case TText: return MinValueSize + 4 + v.Text.size();
       default:
         if (!IsContainer(base)) return MinValueSize;
-        return MinValueSize + CellsSize(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base == THash);
+        return MinValueSize + CellsSize(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base);
     }
   }
 
-  static void WriteCells(const Value& root, const Cell* cells, uint32_t n, bool hash, char*& p) {
+  static void WriteCells(const Value& root, const Cell* cells, uint32_t n, int32_t base, char*& p) {
     Put32(p, n);
+    if (base != THash && base != TAnyArray)
+      return ForPlain(base & ~FlagArray, [&]<int32_t W>() { WritePlain<W>(root, cells, n, p); });
+    const bool hash = base == THash;
     for (uint32_t i = 0; i < (hash ? 2 * n : n); ++i) {
       if (hash && i % 2 == 0) {
         Put32(p, cells[i].Range.Count);
@@ -270,7 +395,7 @@ struct Codec {
         break;
       default:
         if (IsContainer(base))
-          WriteCells(root, root.FNested.data() + c.Range.First, c.Range.Count, base == THash, p);
+          WriteCells(root, root.FNested.data() + c.Range.First, c.Range.Count, base, p);
         break;
     }
   }
@@ -293,7 +418,7 @@ struct Codec {
         PutBytes(p, v.Text.data(), v.Text.size());
         break;
       default:
-        if (IsContainer(base)) WriteCells(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base == THash, p);
+        if (IsContainer(base)) WriteCells(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base, p);
         break;
     }
   }
