@@ -149,6 +149,7 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
         return false;
       }
       v.Reserve(static_cast<size_t>(n));
+      const int32_t want = base == THash || base == TAnyArray ? -1 : base & ~FlagArray;
       Value elem;  // reused: its buffers outlive one element
       for (int32_t i = 0; i < n; ++i) {
         TNqwValue e;
@@ -166,15 +167,14 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
           std::memcpy(&e, p + i * each, each);
         }
         if (!ReadRecord(e, elem, seen, depth + 1, error)) return false;
+        if (want >= 0 && BaseType(elem.Type) != want) {
+          error = "array element of the wrong type";
+          return false;
+        }
         if (base == THash)
           v.AddKeyed(key, elem);
         else
           v.Add(elem);
-      }
-      std::string err = CheckValue(v);
-      if (!err.empty()) {
-        error = err;
-        return false;
       }
       return true;
     }
