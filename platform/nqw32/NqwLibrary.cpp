@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/nqw32/nqw32.h"
@@ -27,36 +26,41 @@ namespace {
 // ---- blocks by handle --------------------------------------------------------
 
 // Handles count up and are never reused, so a stale handle can only miss.
+// Calls hand over a block per text, so the table is an open-addressed one
+// (linear probing on the handle, which counts up and so spreads by itself).
 class HandleTable {
  public:
   TNqwHandle Allocate(uint32_t size) {
+    char* data = new (std::nothrow) char[size ? size : 1]();
+    if (!data) return 0;
     std::lock_guard lock(FMutex);
+    if ((FLive + 1) * 2 > FSlots.size()) Grow();
     TNqwHandle h;
     do {
       h = ++FNext;
-    } while (h == 0 || FBlocks.count(h));
-    Block& b = FBlocks[h];
-    b.Data.reset(new (std::nothrow) char[size ? size : 1]());
-    if (!b.Data) {
-      FBlocks.erase(h);
-      return 0;
-    }
-    b.Size = size;
+    } while (h == 0 || Find(h) != nullptr);
+    Slot* s = &FSlots[h & Mask()];
+    while (s->Handle) s = Next(s);
+    *s = {h, size, data};
+    ++FLive;
     return h;
   }
   void Free(TNqwHandle h) {
-    std::lock_guard lock(FMutex);
-    FBlocks.erase(h);
+    char* data = nullptr;
+    {
+      std::lock_guard lock(FMutex);
+      Slot* s = Find(h);
+      if (!s) return;
+      data = s->Data;
+      Erase(s);
+    }
+    delete[] data;
   }
   void* Pointer(TNqwHandle h, uint32_t* size) {
     std::lock_guard lock(FMutex);
-    auto it = FBlocks.find(h);
-    if (it == FBlocks.end()) {
-      if (size) *size = 0;
-      return nullptr;
-    }
-    if (size) *size = it->second.Size;
-    return it->second.Data.get();
+    const Slot* s = Find(h);
+    if (size) *size = s ? s->Size : 0;
+    return s ? s->Data : nullptr;
   }
   // The NUL-terminated text of a block, or false for a handle not issued or a
   // block without a terminator.
@@ -70,12 +74,47 @@ class HandleTable {
   }
 
  private:
-  struct Block {
-    std::unique_ptr<char[]> Data;
+  struct Slot {
+    TNqwHandle Handle = 0;  // 0: empty
     uint32_t Size = 0;
+    char* Data = nullptr;
   };
+  size_t Mask() const { return FSlots.size() - 1; }
+  Slot* Next(Slot* s) { return s == &FSlots.back() ? FSlots.data() : s + 1; }
+  Slot* Find(TNqwHandle h) {
+    if (!h || FSlots.empty()) return nullptr;
+    for (Slot* s = &FSlots[h & Mask()]; s->Handle; s = Next(s))
+      if (s->Handle == h) return s;
+    return nullptr;
+  }
+  // Removes a slot and moves later ones of its probe run back into the gap.
+  void Erase(Slot* gap) {
+    *gap = Slot();
+    --FLive;
+    for (Slot* s = Next(gap); s->Handle; s = Next(s)) {
+      size_t home = s->Handle & Mask(), at = static_cast<size_t>(s - FSlots.data()),
+             hole = static_cast<size_t>(gap - FSlots.data());
+      // s may fill the gap unless its home lies cyclically in (gap, s].
+      bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+      if (stays) continue;
+      *gap = *s;
+      *s = Slot();
+      gap = s;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, FSlots.size() * 2));
+    old.swap(FSlots);
+    for (const Slot& o : old)
+      if (o.Handle) {
+        Slot* s = &FSlots[o.Handle & Mask()];
+        while (s->Handle) s = Next(s);
+        *s = o;
+      }
+  }
   std::mutex FMutex;
-  std::unordered_map<TNqwHandle, Block> FBlocks;
+  std::vector<Slot> FSlots;  // a power of two in size, at most half full
+  size_t FLive = 0;
   TNqwHandle FNext = 0;
 };
 
