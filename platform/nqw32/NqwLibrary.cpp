@@ -27,7 +27,8 @@ namespace {
 
 // Handles count up and are never reused, so a stale handle can only miss.
 // Calls hand over a block per text, so the table is an open-addressed one
-// (linear probing on the handle, which counts up and so spreads by itself).
+// with linear probing. Handles are scattered over it by a multiplicative
+// hash: taken as they count up, they would pile into long runs.
 class HandleTable {
  public:
   TNqwHandle Allocate(uint32_t size) {
@@ -39,7 +40,7 @@ class HandleTable {
     do {
       h = ++FNext;
     } while (h == 0 || Find(h) != nullptr);
-    Slot* s = &FSlots[h & Mask()];
+    Slot* s = &FSlots[Home(h)];
     while (s->Handle) s = Next(s);
     *s = {h, size, data};
     ++FLive;
@@ -79,11 +80,11 @@ class HandleTable {
     uint32_t Size = 0;
     char* Data = nullptr;
   };
-  size_t Mask() const { return FSlots.size() - 1; }
+  size_t Home(TNqwHandle h) const { return static_cast<size_t>((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> (64 - FBits)); }
   Slot* Next(Slot* s) { return s == &FSlots.back() ? FSlots.data() : s + 1; }
   Slot* Find(TNqwHandle h) {
     if (!h || FSlots.empty()) return nullptr;
-    for (Slot* s = &FSlots[h & Mask()]; s->Handle; s = Next(s))
+    for (Slot* s = &FSlots[Home(h)]; s->Handle; s = Next(s))
       if (s->Handle == h) return s;
     return nullptr;
   }
@@ -92,7 +93,7 @@ class HandleTable {
     *gap = Slot();
     --FLive;
     for (Slot* s = Next(gap); s->Handle; s = Next(s)) {
-      size_t home = s->Handle & Mask(), at = static_cast<size_t>(s - FSlots.data()),
+      size_t home = Home(s->Handle), at = static_cast<size_t>(s - FSlots.data()),
              hole = static_cast<size_t>(gap - FSlots.data());
       // s may fill the gap unless its home lies cyclically in (gap, s].
       bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
@@ -103,17 +104,19 @@ class HandleTable {
     }
   }
   void Grow() {
-    std::vector<Slot> old(std::max<size_t>(64, FSlots.size() * 2));
+    FBits = FSlots.empty() ? 6 : FBits + 1;
+    std::vector<Slot> old(size_t(1) << FBits);
     old.swap(FSlots);
     for (const Slot& o : old)
       if (o.Handle) {
-        Slot* s = &FSlots[o.Handle & Mask()];
+        Slot* s = &FSlots[Home(o.Handle)];
         while (s->Handle) s = Next(s);
         *s = o;
       }
   }
   std::mutex FMutex;
-  std::vector<Slot> FSlots;  // a power of two in size, at most half full
+  std::vector<Slot> FSlots;  // 2^FBits slots, at most half full
+  int FBits = 0;
   size_t FLive = 0;
   TNqwHandle FNext = 0;
 };
