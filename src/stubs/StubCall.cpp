@@ -176,6 +176,12 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
         for (int32_t i = 0; i < n; ++i) {
           TNqwValue e;
           std::memcpy(&e, base + i * sizeof(TNqwValue), sizeof e);
+          // Present integers and reals of the array's own kind need no conversion.
+          const int code = (e.Type & 0x100) ? e.Type - nqwOutputFlag : e.Type & ~nqwReturnedFlag;
+          if (e.Null != 1 && code == scalar && scalar != nqwText) {
+            list.append(scalar == nqwInt ? QVariant(e.Value.Int) : QVariant(e.Value.Real));
+            continue;
+          }
           QVariant v;
           CopyNQWVariant(e, scalar, v);
           list.append(scalar == nqwInt ? QVariant(ToInt(v)) : scalar == nqwReal ? QVariant(ToDouble(v))
