@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -81,20 +82,79 @@ LocalServer& Server() {
   return server;
 }
 
-// Frame codec alone: a call with three arrays of n elements, encoded and decoded.
+// The three arrays of the echo benchmarks, n elements each.
+Value IntArray(int n) {
+  Value v = Value::MakeArray(TIntArray);
+  for (int i = 0; i < n; ++i) v.AddInt(i);
+  return v;
+}
+Value RealArray(int n) {
+  Value v = Value::MakeArray(TRealArray);
+  for (int i = 0; i < n; ++i) v.AddReal(i * 0.5);
+  return v;
+}
+Value TextArray(int n) {
+  Value v = Value::MakeArray(TTextArray);
+  for (int i = 0; i < n; ++i) v.AddText("text " + std::to_string(i));
+  return v;
+}
+
+// A call request holding one array: 0 integers, 1 reals, 2 texts.
+Request ArrayCall(int kind, int n) {
+  Request r;
+  r.RequestKind = Kind::Call;
+  r.Call.Service = "DIAG_Echo&";
+  r.Call.Params = {kind == 0 ? IntArray(n) : kind == 1 ? RealArray(n) : TextArray(n)};
+  return r;
+}
+
+const char* KindName(int kind) { return kind == 0 ? "int" : kind == 1 ? "real" : "text"; }
+
+// Codec against the floor: encode, decode, and a copy of the same bytes.
+void BM_ArrayEncode(benchmark::State& state) {
+  const Request r = ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string body = EncodeRequest(r);
+    bytes = body.size();
+    benchmark::DoNotOptimize(body.data());
+  }
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ArrayEncode)->ArgsProduct({{0, 1, 2}, {100000}})->Unit(benchmark::kMicrosecond);
+
+void BM_ArrayDecode(benchmark::State& state) {
+  const std::string body = EncodeRequest(ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  for (auto _ : state) {
+    Request back;
+    if (!DecodeRequest(body, back).empty()) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(back.Call.Params.data());
+  }
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_ArrayDecode)->ArgsProduct({{0, 1, 2}, {100000}})->Unit(benchmark::kMicrosecond);
+
+void BM_ArrayMemcpy(benchmark::State& state) {
+  const std::string body = EncodeRequest(ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  std::string copy(body.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), body.data(), body.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_ArrayMemcpy)->ArgsProduct({{0, 1, 2}, {100000}})->Unit(benchmark::kMicrosecond);
+
+// Frame codec alone: a call with the three arrays of the stub echo, encoded and decoded.
 void BM_FrameEncodeDecode(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Request r;
   r.RequestKind = Kind::Call;
   r.Call.Service = "DIAG_Echo&";
-  Value ints = Value::MakeNull(TIntArray), reals = Value::MakeNull(TRealArray), texts = Value::MakeNull(TTextArray);
-  ints.Null = reals.Null = texts.Null = false;
-  for (int i = 0; i < n; ++i) {
-    ints.Items.push_back(Value::MakeInt(i));
-    reals.Items.push_back(Value::MakeReal(i * 0.5));
-    texts.Items.push_back(Value::MakeText("text " + std::to_string(i)));
-  }
-  r.Call.Params = {Value::MakeInt(n), ints, reals, texts};
+  r.Call.Params = {Value::MakeInt(n), IntArray(n), RealArray(n), TextArray(n)};
   for (auto _ : state) {
     std::string body = EncodeRequest(r);
     Request back;
@@ -102,7 +162,7 @@ void BM_FrameEncodeDecode(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n * 3);
 }
-BENCHMARK(BM_FrameEncodeDecode)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_FrameEncodeDecode)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The whole stub path with large arrays: marshalling, the library's records,
 // the frames, the server's echo and the decoding into Variant arrays.

@@ -16,15 +16,15 @@ std::string CheckCall(const svc::Service& def, const std::vector<Value>& params)
                                             std::to_string(svc::WireType(p)) + " belongs";
     if (p.Direction == svc::Dir::Out) continue;
     if (v.Null) return where + "an input without a value";
-    for (const Value& e : v.Items)
-      if (e.Null || e.Type != (v.Type & ~FlagArray)) return where + "bad array element";
+    for (Item e : v.Items())
+      if (e.Null() || e.Type() != (v.Type & ~FlagArray)) return where + "bad array element";
     if (p.CountParam) {
       if (p.CountParam > params.size() || def.Params[p.CountParam - 1].Direction != svc::Dir::In)
         return where + "bad count parameter in the service table";
       int32_t count = params[p.CountParam - 1].Int;
       size_t expected = count > 0 ? static_cast<size_t>(count) : 0;
-      if (v.Items.size() != expected)
-        return where + std::to_string(v.Items.size()) + " elements where parameter " +
+      if (v.Size() != expected)
+        return where + std::to_string(v.Size()) + " elements where parameter " +
                std::to_string(p.CountParam) + " says " + std::to_string(count);
     }
   }

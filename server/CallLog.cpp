@@ -8,7 +8,7 @@
 namespace corvex {
 
 namespace {
-void AppendText(std::string& out, const std::string& s) {
+void AppendText(std::string& out, std::string_view s) {
   out += '"';
   for (unsigned char c : s) {
     if (c == '"' || c == '\\') {
@@ -29,22 +29,22 @@ void AppendText(std::string& out, const std::string& s) {
   out += '"';
 }
 
-void AppendValue(std::string& out, const nqw::wire::Value& v) {
+void AppendValue(std::string& out, nqw::wire::Item v) {
   using namespace nqw::wire;
-  if (v.Null) {
+  if (v.Null()) {
     out += "null";
     return;
   }
   char buf[40];
-  switch (BaseType(v.Type)) {
-    case TInt: out += std::to_string(v.Int); break;
-    case TReal: std::snprintf(buf, sizeof buf, "%.17g", v.Real); out += buf; break;
-    case TText: AppendText(out, v.Text); break;
+  switch (BaseType(v.Type())) {
+    case TInt: out += std::to_string(v.Int()); break;
+    case TReal: std::snprintf(buf, sizeof buf, "%.17g", v.Real()); out += buf; break;
+    case TText: AppendText(out, v.Text()); break;
     default:
       out += '[';
-      for (size_t i = 0; i < v.Items.size(); ++i) {
+      for (size_t i = 0; i < v.Size(); ++i) {
         if (i) out += ',';
-        AppendValue(out, v.Items[i]);
+        AppendValue(out, v.At(i));
       }
       out += ']';
       break;
@@ -62,7 +62,7 @@ std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::ve
     if (p.Secret)
       line += "******";
     else
-      AppendValue(line, params[i]);
+      AppendValue(line, params[i].View());
   }
   return line;
 }

@@ -61,17 +61,17 @@ struct Column {
 };
 
 // An input element (or scalar) as a stored value: the wire's nulls become null.
-StoredValue StoredOf(const nqw::wire::Value& v, Type t) {
-  if (IsIntType(t)) return v.Int == NullInt ? StoredValue() : StoredValue(static_cast<int64_t>(v.Int));
-  if (IsRealType(t)) return IsNullReal(v.Real) ? StoredValue() : StoredValue(v.Real);
-  if (v.Text.empty() || v.Text == "RES_NULL") return std::monostate{};
-  return v.Text;
+StoredValue StoredOf(nqw::wire::Item v, Type t) {
+  if (IsIntType(t)) return v.Int() == NullInt ? StoredValue() : StoredValue(static_cast<int64_t>(v.Int()));
+  if (IsRealType(t)) return IsNullReal(v.Real()) ? StoredValue() : StoredValue(v.Real());
+  if (v.Text().empty() || v.Text() == "RES_NULL") return std::monostate{};
+  return std::string(v.Text());
 }
 
-const nqw::wire::Value* Element(CallContext& c, int no, size_t i) {
+std::optional<nqw::wire::Item> Element(CallContext& c, int no, size_t i) {
   const nqw::wire::Value& p = c.Param(no);
-  if (!svc::IsArray(c.Def.Params[no - 1].ParamType)) return &p;
-  return i < p.Items.size() ? &p.Items[i] : nullptr;
+  if (!svc::IsArray(c.Def.Params[no - 1].ParamType)) return p.View();
+  return i < p.Size() ? std::optional(p.At(i)) : std::nullopt;
 }
 
 int BadRows(CallContext& c, const std::string& why) {
@@ -165,7 +165,7 @@ int Define(CallContext& c, const Shape& shape) {
   for (const Field& f : shape.Fields) {
     const svc::Param& p = c.Def.Params[f.No - 1];
     if (p.Direction != svc::Dir::In || !svc::IsArray(p.ParamType) || f.FieldRole == Role::ChildAttr) continue;
-    if (c.Param(f.No).Items.size() < static_cast<size_t>(n))
+    if (c.Param(f.No).Size() < static_cast<size_t>(n))
       return BadRows(c, "parameter " + std::to_string(f.No) + " has fewer elements than rows");
   }
 
@@ -177,14 +177,14 @@ int Define(CallContext& c, const Shape& shape) {
     std::vector<size_t>& off = offsets[f.Set];
     off.push_back(0);
     for (int32_t i = 0; i < n; ++i) {
-      int32_t k = Element(c, f.No, static_cast<size_t>(i))->Int;
+      int32_t k = Element(c, f.No, static_cast<size_t>(i))->Int();
       if (k < 0) return BadRows(c, "a negative child count in row " + std::to_string(i + 1));
       off.push_back(off.back() + static_cast<size_t>(k));
     }
     if (total && static_cast<size_t>(std::max(c.Int(total->No), 0)) != off.back())
       return BadRows(c, "the child counts do not add up to parameter " + std::to_string(total->No));
     for (const Field& col : shape.Fields)
-      if (col.FieldRole == Role::ChildAttr && col.Set == f.Set && c.Param(col.No).Items.size() < off.back())
+      if (col.FieldRole == Role::ChildAttr && col.Set == f.Set && c.Param(col.No).Size() < off.back())
         return BadRows(c, "parameter " + std::to_string(col.No) + " has fewer elements than child rows");
   }
 
@@ -218,7 +218,7 @@ int Define(CallContext& c, const Shape& shape) {
       if (key == 0)
         return c.Fail(msg::Text(msg::ObjectNotLocked, {{"Key", "0"}, {"Number", std::to_string(cls)}}));
     } else {
-      key = Element(c, keyField->No, row)->Int;
+      key = Element(c, keyField->No, row)->Int();
     }
     if (key <= 0 || (cls == 1 && key > INT16_MAX))
       return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
@@ -227,7 +227,7 @@ int Define(CallContext& c, const Shape& shape) {
     if (shape.LockClass) {
       lockClass = shape.LockClass;
       for (const Field& f : shape.Fields)
-        if (f.FieldRole == Role::Attr && f.Attr == shape.LockAttr) lockKey = Element(c, f.No, row)->Int;
+        if (f.FieldRole == Role::Attr && f.Attr == shape.LockAttr) lockKey = Element(c, f.No, row)->Int();
     }
     if (!c.Server.Locks.HeldBy(lockClass, lockKey, c.Caller.Id))
       return c.Fail(msg::Text(msg::ObjectNotLocked,
@@ -264,13 +264,13 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
       if (p.Direction != svc::Dir::In) continue;
       switch (f.FieldRole) {
         case Role::Attr: change.Values[f.Attr] = StoredOf(*Element(c, f.No, row), p.ParamType); break;
-        case Role::ObsoleteFlag: change.Obsolete = Element(c, f.No, row)->Int != 0; break;
+        case Role::ObsoleteFlag: change.Obsolete = Element(c, f.No, row)->Int() != 0; break;
         case Role::ChildAttr: {
           const std::vector<size_t>& off = offsets[f.Set];
           auto& rows = change.Children[f.Set];
           rows.resize(off[row + 1] - off[row]);
           for (size_t k = off[row]; k < off[row + 1]; ++k)
-            rows[k - off[row]].Values[f.Attr] = StoredOf(c.Param(f.No).Items[k], p.ParamType);
+            rows[k - off[row]].Values[f.Attr] = StoredOf(c.Param(f.No).At(k), p.ParamType);
           break;
         }
         default: break;

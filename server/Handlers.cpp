@@ -7,6 +7,7 @@
 
 namespace corvex {
 
+using nqw::wire::Item;
 using nqw::wire::Value;
 
 namespace {
@@ -93,17 +94,17 @@ const std::string& CallContext::Text(int no) const { return At(no).Text; }
 
 std::vector<int32_t> CallContext::Ints(int no) const {
   std::vector<int32_t> out;
-  for (const Value& v : At(no).Items) out.push_back(v.Int);
+  for (Item v : At(no).Items()) out.push_back(v.Int());
   return out;
 }
 std::vector<double> CallContext::Reals(int no) const {
   std::vector<double> out;
-  for (const Value& v : At(no).Items) out.push_back(v.Real);
+  for (Item v : At(no).Items()) out.push_back(v.Real());
   return out;
 }
 std::vector<std::string> CallContext::Texts(int no) const {
   std::vector<std::string> out;
-  for (const Value& v : At(no).Items) out.push_back(v.Text);
+  for (Item v : At(no).Items()) out.emplace_back(v.Text());
   return out;
 }
 
@@ -114,21 +115,23 @@ void CallContext::SetText(int no, std::string v) { At(no, svc::Dir::Out).Text = 
 // Elements are built in place: replies of many thousand rows are common.
 void CallContext::SetInts(int no, const std::vector<int32_t>& v) {
   Value& out = At(no, svc::Dir::Out);
-  out.Items.clear();
-  out.Items.reserve(v.size());
-  for (int32_t x : v) out.Items.push_back(Value::MakeInt(x, nqw::wire::TInt));
+  out.ClearItems();
+  out.Reserve(v.size());
+  for (int32_t x : v) out.AddInt(x);
 }
 void CallContext::SetReals(int no, const std::vector<double>& v) {
   Value& out = At(no, svc::Dir::Out);
-  out.Items.clear();
-  out.Items.reserve(v.size());
-  for (double x : v) out.Items.push_back(Value::MakeReal(x, nqw::wire::TReal));
+  out.ClearItems();
+  out.Reserve(v.size());
+  for (double x : v) out.AddReal(x);
 }
 void CallContext::SetTexts(int no, const std::vector<std::string>& v) {
   Value& out = At(no, svc::Dir::Out);
-  out.Items.clear();
-  out.Items.reserve(v.size());
-  for (const std::string& x : v) out.Items.push_back(Value::MakeText(x, nqw::wire::TText));
+  size_t bytes = 0;
+  for (const std::string& x : v) bytes += x.size();
+  out.ClearItems();
+  out.Reserve(v.size(), bytes);
+  for (const std::string& x : v) out.AddText(x);
 }
 
 int CallContext::Fail(const std::string& text, int code) {

@@ -32,9 +32,8 @@ int64_t Seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 Event MessageEvent(const std::string& text) {
   Event e;
   e.Name = "ErrMessage";
-  e.Param = Value::MakeNull(TAnyArray);
-  e.Param.Null = false;
-  e.Param.Items = {Value::MakeText(text)};
+  e.Param = Value::MakeArray(TAnyArray);
+  e.Param.AddText(text);
   return e;
 }
 
@@ -133,10 +132,9 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   for (int32_t other : others) {
     Event notice;
     notice.Name = "LogoutNotice";
-    notice.Param = Value::MakeNull(THash);
-    notice.Param.Null = false;
-    notice.Param.Keys = {"Reason", "SessionId"};
-    notice.Param.Items = {Value::MakeText("The user logged in again elsewhere"), Value::MakeInt(other)};
+    notice.Param = Value::MakeArray(THash);
+    notice.Param.AddKeyed("Reason", Value::MakeText("The user logged in again elsewhere"));
+    notice.Param.AddKeyed("SessionId", Value::MakeInt(other));
     FServer.Sessions.Queue(other, std::move(notice));
     FServer.Sessions.End(other);
   }

@@ -161,9 +161,8 @@ int ReleaseObject(CallContext& c) {
 nqw::wire::Event StateNotice(int32_t state) {
   nqw::wire::Event e;
   e.Name = "POSTADMINTOOLEVENT";
-  e.Param = nqw::wire::Value::MakeNull(nqw::wire::TAnyArray);
-  e.Param.Null = false;
-  e.Param.Items = {nqw::wire::Value::MakeInt(state), nqw::wire::Value::MakeInt(1), nqw::wire::Value::MakeInt(0)};
+  e.Param = nqw::wire::Value::MakeArray(nqw::wire::TAnyArray);
+  for (int32_t x : {state, 1, 0}) e.Param.AddInt(x);
   return e;
 }
 

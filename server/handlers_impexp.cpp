@@ -280,9 +280,8 @@ bool FromFileText(ObjectStore& store, const MapField& f, const std::string& text
 // ---- Events
 
 Value Ints(std::initializer_list<int32_t> v) {
-  Value a = Value::MakeNull(nqw::wire::TAnyArray);
-  a.Null = false;
-  for (int32_t x : v) a.Items.push_back(Value::MakeInt(x));
+  Value a = Value::MakeArray(nqw::wire::TAnyArray);
+  for (int32_t x : v) a.AddInt(x);
   return a;
 }
 
@@ -295,7 +294,7 @@ void Notify(CallContext& c, const char* name, Value param) {
 
 void NotifyResult(CallContext& c, const char* name, bool ok, const std::string& prompt) {
   Value a = Ints({ok ? 0 : 1});
-  a.Items.push_back(Value::MakeText(ok ? "SUCCESS" : prompt));
+  a.AddText(ok ? "SUCCESS" : prompt);
   Notify(c, name, std::move(a));
 }
 

@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/nqw32/nqw32.h"
@@ -27,45 +26,98 @@ namespace {
 // ---- blocks by handle --------------------------------------------------------
 
 // Handles count up and are never reused, so a stale handle can only miss.
+// Calls hand over a block per text, so the table is an open-addressed one
+// with linear probing. Handles are scattered over it by a multiplicative
+// hash: taken as they count up, they would pile into long runs.
 class HandleTable {
  public:
   TNqwHandle Allocate(uint32_t size) {
+    char* data = new (std::nothrow) char[size ? size : 1]();
+    if (!data) return 0;
     std::lock_guard lock(FMutex);
+    if ((FLive + 1) * 2 > FSlots.size()) Grow();
     TNqwHandle h;
     do {
       h = ++FNext;
-    } while (h == 0 || FBlocks.count(h));
-    Block& b = FBlocks[h];
-    b.Data.reset(new (std::nothrow) char[size ? size : 1]());
-    if (!b.Data) {
-      FBlocks.erase(h);
-      return 0;
-    }
-    b.Size = size;
+    } while (h == 0 || Find(h) != nullptr);
+    Slot* s = &FSlots[Home(h)];
+    while (s->Handle) s = Next(s);
+    *s = {h, size, data};
+    ++FLive;
     return h;
   }
   void Free(TNqwHandle h) {
-    std::lock_guard lock(FMutex);
-    FBlocks.erase(h);
+    char* data = nullptr;
+    {
+      std::lock_guard lock(FMutex);
+      Slot* s = Find(h);
+      if (!s) return;
+      data = s->Data;
+      Erase(s);
+    }
+    delete[] data;
   }
   void* Pointer(TNqwHandle h, uint32_t* size) {
     std::lock_guard lock(FMutex);
-    auto it = FBlocks.find(h);
-    if (it == FBlocks.end()) {
-      if (size) *size = 0;
-      return nullptr;
-    }
-    if (size) *size = it->second.Size;
-    return it->second.Data.get();
+    const Slot* s = Find(h);
+    if (size) *size = s ? s->Size : 0;
+    return s ? s->Data : nullptr;
+  }
+  // The NUL-terminated text of a block, or false for a handle not issued or a
+  // block without a terminator.
+  bool Text(TNqwHandle h, std::string_view& text) {
+    uint32_t size = 0;
+    const char* p = static_cast<const char*>(Pointer(h, &size));
+    const void* nul = p ? std::memchr(p, 0, size) : nullptr;
+    if (!nul) return false;
+    text = std::string_view(p, static_cast<const char*>(nul) - p);
+    return true;
   }
 
  private:
-  struct Block {
-    std::unique_ptr<char[]> Data;
+  struct Slot {
+    TNqwHandle Handle = 0;  // 0: empty
     uint32_t Size = 0;
+    char* Data = nullptr;
   };
+  size_t Home(TNqwHandle h) const { return static_cast<size_t>((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> (64 - FBits)); }
+  Slot* Next(Slot* s) { return s == &FSlots.back() ? FSlots.data() : s + 1; }
+  Slot* Find(TNqwHandle h) {
+    if (!h || FSlots.empty()) return nullptr;
+    for (Slot* s = &FSlots[Home(h)]; s->Handle; s = Next(s))
+      if (s->Handle == h) return s;
+    return nullptr;
+  }
+  // Removes a slot and moves later ones of its probe run back into the gap.
+  void Erase(Slot* gap) {
+    *gap = Slot();
+    --FLive;
+    for (Slot* s = Next(gap); s->Handle; s = Next(s)) {
+      size_t home = Home(s->Handle), at = static_cast<size_t>(s - FSlots.data()),
+             hole = static_cast<size_t>(gap - FSlots.data());
+      // s may fill the gap unless its home lies cyclically in (gap, s].
+      bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+      if (stays) continue;
+      *gap = *s;
+      *s = Slot();
+      gap = s;
+    }
+  }
+  void Grow() {
+    FBits = FSlots.empty() ? 6 : FBits + 1;
+    std::vector<Slot> old(size_t(1) << FBits);
+    old.swap(FSlots);
+    for (const Slot& o : old)
+      if (o.Handle) {
+        Slot* s = &FSlots[Home(o.Handle)];
+        while (s->Handle) s = Next(s);
+        *s = o;
+      }
+  }
   std::mutex FMutex;
-  std::unordered_map<TNqwHandle, Block> FBlocks;
+  std::vector<Slot> FSlots;  // 2^FBits slots, at most half full
+  int FBits = 0;
+  size_t FLive = 0;
   TNqwHandle FNext = 0;
 };
 
@@ -75,9 +127,9 @@ HandleTable& Blocks() {
   return *table;
 }
 
-TNqwHandle AllocText(const std::string& s) {
+TNqwHandle AllocText(std::string_view s) {
   TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(s.size() + 1));
-  if (h) std::memcpy(Blocks().Pointer(h, nullptr), s.c_str(), s.size() + 1);
+  if (h) std::memcpy(Blocks().Pointer(h, nullptr), s.data(), s.size());
   return h;
 }
 
@@ -102,9 +154,9 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
     error = "records nested too deeply";
     return false;
   }
-  v = Value();
   v.Type = rec.Type;
   v.Null = rec.Null != 0;
+  v.ClearItems();
   int32_t base = BaseType(rec.Type);
   if (base < 0 || IsOutput(rec.Type)) {
     error = "unknown type code " + std::to_string(rec.Type);
@@ -120,14 +172,12 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
     case TReal: v.Real = rec.Value.Real; return true;
     case TDate: std::memcpy(v.Date.data(), rec.Value.Bytes, 8); return true;
     case TText: {
-      uint32_t size = 0;
-      const char* p = static_cast<const char*>(Blocks().Pointer(rec.Value.Text, &size));
-      const void* nul = p ? std::memchr(p, 0, size) : nullptr;
-      if (!nul) {
+      std::string_view text;
+      if (!Blocks().Text(rec.Value.Text, text)) {
         error = "text record with a handle the library did not issue";
         return false;
       }
-      v.Text.assign(p, static_cast<const char*>(nul) - p);
+      v.Text.assign(text);
       return true;
     }
     default: {
@@ -140,32 +190,33 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
         error = "array record with a handle the library did not issue or a block too small";
         return false;
       }
-      v.Items.resize(n);
-      if (base == THash) v.Keys.resize(n);
+      v.Reserve(static_cast<size_t>(n));
+      const int32_t want = base == THash || base == TAnyArray ? -1 : base & ~FlagArray;
+      Value elem;  // reused: its buffers outlive one element
       for (int32_t i = 0; i < n; ++i) {
-        TNqwValue elem;
+        TNqwValue e;
+        std::string_view key;
         if (base == THash) {
           TNqwHashEntry entry;
           std::memcpy(&entry, p + i * each, each);
-          uint32_t ksize = 0;
-          const char* k = static_cast<const char*>(Blocks().Pointer(entry.Key, &ksize));
-          const void* nul = k ? std::memchr(k, 0, ksize) : nullptr;
-          if (!nul) {
+          if (!Blocks().Text(entry.Key, key)) {
             error = "hash key with a handle the library did not issue";
             return false;
           }
           seen.push_back(entry.Key);
-          v.Keys[i].assign(k, static_cast<const char*>(nul) - k);
-          elem = entry.Value;
+          e = entry.Value;
         } else {
-          std::memcpy(&elem, p + i * each, each);
+          std::memcpy(&e, p + i * each, each);
         }
-        if (!ReadRecord(elem, v.Items[i], seen, depth + 1, error)) return false;
-      }
-      std::string err = CheckValue(v);
-      if (!err.empty()) {
-        error = err;
-        return false;
+        if (!ReadRecord(e, elem, seen, depth + 1, error)) return false;
+        if (want >= 0 && BaseType(elem.Type) != want) {
+          error = "array element of the wrong type";
+          return false;
+        }
+        if (base == THash)
+          v.AddKeyed(key, elem);
+        else
+          v.Add(elem);
       }
       return true;
     }
@@ -173,22 +224,22 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
 }
 
 // Writes a value into a record, with blocks of its own for texts and elements.
-bool FillRecord(const Value& v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
-  rec.Null = v.Null ? 1 : 0;
+bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
+  rec.Null = v.Null() ? 1 : 0;
   std::memset(rec.Value.Bytes, 0, 8);
-  int32_t base = BaseType(v.Type);
-  if (v.Null) return true;
+  int32_t base = BaseType(v.Type());
+  if (v.Null()) return true;
   switch (base) {
-    case TInt: rec.Value.Int = v.Int; return true;
-    case TReal: rec.Value.Real = v.Real; return true;
-    case TDate: std::memcpy(rec.Value.Bytes, v.Date.data(), 8); return true;
+    case TInt: rec.Value.Int = v.Int(); return true;
+    case TReal: rec.Value.Real = v.Real(); return true;
+    case TDate: std::memcpy(rec.Value.Bytes, v.Date().data(), 8); return true;
     case TText:
-      rec.Value.Text = AllocText(v.Text);
+      rec.Value.Text = AllocText(v.Text());
       owned.push_back(rec.Value.Text);
       return rec.Value.Text != 0;
     default: {
       size_t each = base == THash ? sizeof(TNqwHashEntry) : sizeof(TNqwValue);
-      size_t n = v.Items.size();
+      size_t n = v.Size();
       if (n > 0x7fffffffu / each) return false;
       TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(n * each));
       if (!h) return false;
@@ -198,11 +249,11 @@ bool FillRecord(const Value& v, TNqwValue& rec, std::vector<TNqwHandle>& owned) 
       char* p = static_cast<char*>(Blocks().Pointer(h, nullptr));
       for (size_t i = 0; i < n; ++i) {
         TNqwValue elem{};
-        elem.Type = v.Items[i].Type;
-        if (!FillRecord(v.Items[i], elem, owned)) return false;
+        elem.Type = v.At(i).Type();
+        if (!FillRecord(v.At(i), elem, owned)) return false;
         if (base == THash) {
           TNqwHashEntry entry{};
-          entry.Key = AllocText(i < v.Keys.size() ? v.Keys[i] : std::string());
+          entry.Key = AllocText(v.Key(i));
           owned.push_back(entry.Key);
           entry.Value = elem;
           std::memcpy(p + i * each, &entry, each);
@@ -494,7 +545,7 @@ int32_t nqwEventCheck(int32_t* eventCount) {
     std::vector<TNqwHandle> owned;
     TNqwValue rec{};
     rec.Type = e.Param.Type;
-    bool ok = FillRecord(e.Param, rec, owned);
+    bool ok = FillRecord(e.Param.View(), rec, owned);
     if (ok && handler) handler(e.Name.c_str(), &rec);
     for (TNqwHandle h : owned) Blocks().Free(h);
   }
@@ -569,7 +620,7 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   outs = 0;
   for (int32_t i = 0; i < count; ++i)
     if (IsOutput(first[i].Type)) {
-      if (!FillRecord(reply.Outputs[outs++], first[i], tLastReply.Handles)) {
+      if (!FillRecord(reply.Outputs[outs++].View(), first[i], tLastReply.Handles)) {
         SetError(s, nqweBadReply, "Out of memory for the call's outputs");
         return 0;
       }

@@ -1,6 +1,7 @@
 #include "src/stubs/StubCall.h"
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -175,6 +176,12 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
         for (int32_t i = 0; i < n; ++i) {
           TNqwValue e;
           std::memcpy(&e, base + i * sizeof(TNqwValue), sizeof e);
+          // Present integers and reals of the array's own kind need no conversion.
+          const int code = (e.Type & 0x100) ? e.Type - nqwOutputFlag : e.Type & ~nqwReturnedFlag;
+          if (e.Null != 1 && code == scalar && scalar != nqwText) {
+            list.append(scalar == nqwInt ? QVariant(e.Value.Int) : QVariant(e.Value.Real));
+            continue;
+          }
           QVariant v;
           CopyNQWVariant(e, scalar, v);
           list.append(scalar == nqwInt ? QVariant(ToInt(v)) : scalar == nqwReal ? QVariant(ToDouble(v))
@@ -198,6 +205,19 @@ void Assign(const Arg& a, Decoded& d) {
   }
 }
 
+// The request date has whole seconds; building it goes through the time zone
+// and the expression library, so it is made once a second per thread.
+TNqwDate RequestDate(TQvgNQW* nqw) {
+  thread_local std::time_t second = -1;
+  thread_local TNqwDate date{};
+  const std::time_t now = std::time(nullptr);
+  if (now != second) {
+    nqw->DateTimeToNqwDate(rtl::Now(), date);
+    second = now;
+  }
+  return date;
+}
+
 }  // namespace
 
 int CallService(std::string_view service, std::initializer_list<Arg> args) {
@@ -216,8 +236,7 @@ int CallService(std::string_view service, std::initializer_list<Arg> args) {
     TNqwValue result{};
     result.Null = 1;
     result.Type = nqwInt;
-    TNqwDate date;
-    nqw->DateTimeToNqwDate(rtl::Now(), date);
+    const TNqwDate date = RequestDate(nqw);
     const QByteArray wireName = name.toLatin1() + '&';
     pack.HandOver();
     if (nqw->nqwVariantCall(wireName.constData(), date, 8, &result, static_cast<int32_t>(recs.size()),

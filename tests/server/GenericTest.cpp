@@ -34,21 +34,14 @@ constexpr Field kReadFields[] = {Attr(3, 90001), ChildTotal(4, 1), ChildAttr(5, 
                                  ObsoleteDate(7)};
 
 Value Ints(std::initializer_list<int32_t> v) {
-  Value a = Value::MakeNull(nqw::wire::TIntArray);
-  a.Null = false;
-  for (int32_t x : v) a.Items.push_back(Value::MakeInt(x));
-  return a;
+  return Value::MakeInts(std::vector<int32_t>(v));
 }
 Value Reals(std::initializer_list<double> v) {
-  Value a = Value::MakeNull(nqw::wire::TRealArray);
-  a.Null = false;
-  for (double x : v) a.Items.push_back(Value::MakeReal(x));
-  return a;
+  return Value::MakeReals(std::vector<double>(v));
 }
 Value Texts(std::initializer_list<const char*> v) {
-  Value a = Value::MakeNull(nqw::wire::TTextArray);
-  a.Null = false;
-  for (const char* x : v) a.Items.push_back(Value::MakeText(x));
+  Value a = Value::MakeArray(nqw::wire::TTextArray);
+  for (const char* x : v) a.AddText(x);
   return a;
 }
 
@@ -82,7 +75,7 @@ class GenericTest : public ::testing::Test {
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> out;
-    for (const Value& v : Params[5].Items) out.push_back(v.Text);
+    for (nqw::wire::Item v : Params[5].Items()) out.emplace_back(v.Text());
     return out;
   }
 
@@ -102,14 +95,14 @@ TEST_F(GenericTest, ChildRowsAreSplitByTheirPerRowCounts) {
   ASSERT_EQ(Read(501), 0);
   EXPECT_EQ(Params[2].Text, "First");
   EXPECT_EQ(Params[3].Int, 3);
-  ASSERT_EQ(Params[4].Items.size(), 3u);
-  EXPECT_EQ(Params[4].Items[2].Real, 3.0);
+  ASSERT_EQ(Params[4].Size(), 3u);
+  EXPECT_EQ(Params[4].At(2).Real(), 3.0);
   EXPECT_EQ(Labels(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(Params[6].Real, NoDate);
 
   ASSERT_EQ(Read(502), 0);
   EXPECT_EQ(Params[3].Int, 0);
-  EXPECT_TRUE(Params[5].Items.empty());
+  EXPECT_EQ(Params[5].Size(), 0u);
   EXPECT_LT(Params[6].Real, NoDate);  // obsolete
 
   // A second define replaces the rows of the child set.

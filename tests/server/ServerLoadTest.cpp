@@ -358,7 +358,7 @@ TEST_F(IdleTransactionTest, AnIdleGlobalTransactionIsAbortedAndItsLocksFreed) {
   }
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Name, "ErrMessage");
-  EXPECT_NE(events[0].Param.Items.at(0).Text.find("was aborted"), std::string::npos);
+  EXPECT_NE(events[0].Param.Items().At(0).Text().find("was aborted"), std::string::npos);
   EXPECT_FALSE(sleeper.Tx(2, &error));
   EXPECT_EQ(error, "No transaction is open");
 

@@ -562,8 +562,8 @@ TEST_F(CoreTest, ReloadGoesThroughStateTwoAndTellsEverySession) {
   ASSERT_EQ(events.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(events[i].Name, "POSTADMINTOOLEVENT");
-    ASSERT_EQ(events[i].Param.Items.size(), 3u);
-    EXPECT_EQ(events[i].Param.Items[0].Int, i == 0 ? 2 : 1);
+    ASSERT_EQ(events[i].Param.Size(), 3u);
+    EXPECT_EQ(events[i].Param.At(0).Int(), i == 0 ? 2 : 1);
   }
   ASSERT_EQ(KVU_ProcInfo(0, state, i3, i4, i5, i6, i7, c8, c9, texts), 0);
   EXPECT_EQ(state, 1);
@@ -602,6 +602,32 @@ int CountRows(const QString& dbFile, const char* sql) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   return n;
+}
+
+// A class as large as big configurations have, on a server of its own.
+class LargeClassTest : public CoreTest {};
+
+TEST_F(LargeClassTest, AFullReadOfAHundredThousandFactsOfOneClass) {
+  // Stored straight into the database: a class and its facts with a name,
+  // display name, description and owner each.
+  ExecOnDb(Server().DbFile(), R"sql(
+    INSERT INTO objects(class_key, object_key, last_update) VALUES(1, 2900, 1.0);
+    INSERT INTO object_values VALUES(1, 2900, 10001, 'Large'), (1, 2900, 10002, 'Large');
+    WITH RECURSIVE n(k) AS (SELECT 300000 UNION ALL SELECT k + 1 FROM n WHERE k < 399999)
+      INSERT INTO objects(class_key, object_key, last_update) SELECT 2, k, 1.0 FROM n;
+    WITH RECURSIVE n(k) AS (SELECT 300000 UNION ALL SELECT k + 1 FROM n WHERE k < 399999)
+      INSERT INTO object_values SELECT 2, k, a.column1,
+        CASE a.column1 WHEN 20014 THEN 2900 ELSE 'Fact ' || k || ' ' || a.column1 END
+      FROM n, (VALUES (20001), (20002), (20003), (20014)) AS a;
+  )sql");
+  Outs o;
+  ASSERT_EQ(ReadFacts("KVO_GetFullFctEx5", 0, 2900, o), 0) << o.S[52].toStdString() << QvgNQW()->nqwErrmsg();
+  EXPECT_EQ(o.I[7], 100000);
+  const QVariantList keys = o.A[8].toList(), names = o.A[9].toList();
+  ASSERT_EQ(keys.size(), 100000);
+  ASSERT_EQ(names.size(), 100000);
+  for (qsizetype row : {qsizetype(0), qsizetype(54321), qsizetype(99999)})
+    EXPECT_EQ(names[row].toString(), QStringLiteral("Fact %1 20001").arg(keys[row].toInt()));
 }
 
 TEST(ServerKilledTest, NothingOfAnUncommittedTransactionIsStored) {

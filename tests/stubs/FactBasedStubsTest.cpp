@@ -141,12 +141,12 @@ TEST_F(FactBasedTest, DefinedInOneSessionReadsBackInAnotherAfterCommit) {
                                             W::Real(Today())}, &out), 0)
       << other.ErrorText();
   ASSERT_EQ(out.at(0).Int, 1);
-  ASSERT_EQ(out.at(3).Items.at(0).Int, b);
-  ASSERT_EQ(out.at(4).Items.at(0).Int, 4);
-  EXPECT_EQ(out.at(8).Items.at(0).Text, "O'Brien \"quoted\"");
-  EXPECT_EQ(out.at(10).Items.at(1).Int, 1);  // picture null
-  EXPECT_EQ(out.at(7).Items.at(2).Int, 32);
-  EXPECT_EQ(out.at(10).Items.at(3).Int, 1);  // scale null
+  ASSERT_EQ(out.at(3).At(0).Int(), b);
+  ASSERT_EQ(out.at(4).At(0).Int(), 4);
+  EXPECT_EQ(out.at(8).At(0).Text(), "O'Brien \"quoted\"");
+  EXPECT_EQ(out.at(10).At(1).Int(), 1);  // picture null
+  EXPECT_EQ(out.at(7).At(2).Int(), 32);
+  EXPECT_EQ(out.at(10).At(3).Int(), 1);  // scale null
   other.Logout();
 
   const QList<int32_t> wanted = {IconName, IconPicture, IconSize, IconScale};

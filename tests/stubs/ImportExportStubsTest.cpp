@@ -69,10 +69,10 @@ class ImportExportTest : public CoreTest {
     for (const Event& e : s.Events()) {
       if (e.Name == progress) {
         std::vector<int32_t> v;
-        for (const auto& item : e.Param.Items) v.push_back(item.Int);
+        for (nqw::wire::Item item : e.Param.Items()) v.push_back(item.Int());
         run.Progress.push_back(v);
       } else if (e.Name == result) {
-        run.Result = e.Param.Items.at(1).Text;
+        run.Result = e.Param.At(1).Text();
       }
     }
     return run;

@@ -50,7 +50,7 @@ int WireSession::Call(std::string_view service, std::vector<Value> inputs, std::
       }
       Value v = std::move(inputs[in++]);
       v.Type = svc::WireType(p);  // int16 travels as an integer, dates as reals
-      for (Value& e : v.Items) e.Type = v.Type & ~FlagArray;
+      for (size_t i = 0; i < v.Size(); ++i) v.SetItemType(i, v.Type & ~FlagArray);
       r.Call.Params.push_back(std::move(v));
     } else {
       r.Call.Params.push_back(Value::MakeNull(svc::WireType(p)));
@@ -92,22 +92,15 @@ std::vector<Event> WireSession::Events() {
 }
 
 Value WireSession::Ints(const std::vector<int32_t>& v) {
-  Value a = Value::MakeNull(TIntArray);
-  a.Null = false;
-  for (int32_t x : v) a.Items.push_back(Value::MakeInt(x));
-  return a;
+  return Value::MakeInts(v);
 }
 
 Value WireSession::Reals(const std::vector<double>& v) {
-  Value a = Value::MakeNull(TRealArray);
-  a.Null = false;
-  for (double x : v) a.Items.push_back(Value::MakeReal(x));
-  return a;
+  return Value::MakeReals(v);
 }
 
 Value WireSession::Texts(const std::vector<std::string>& v) {
-  Value a = Value::MakeNull(TTextArray);
-  a.Null = false;
-  for (const std::string& x : v) a.Items.push_back(Value::MakeText(x.empty() ? "RES_NULL" : x));
+  Value a = Value::MakeArray(TTextArray);
+  for (const std::string& x : v) a.AddText(x.empty() ? "RES_NULL" : x);
   return a;
 }

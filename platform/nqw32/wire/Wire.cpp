@@ -1,10 +1,13 @@
 #include "platform/nqw32/wire/Wire.h"
 
+#include <bit>
 #include <cstring>
 
 namespace nqw::wire {
 
 namespace {
+
+constexpr bool Little = std::endian::native == std::endian::little;
 
 // Little-endian writers.
 void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
@@ -13,26 +16,35 @@ void PutU32(std::string& out, uint32_t v) {
   out.append(b, 4);
 }
 void PutI32(std::string& out, int32_t v) { PutU32(out, static_cast<uint32_t>(v)); }
-void PutF64(std::string& out, double v) {
-  uint64_t u;
-  std::memcpy(&u, &v, 8);
-  PutU32(out, static_cast<uint32_t>(u));
-  PutU32(out, static_cast<uint32_t>(u >> 32));
-}
 void PutText(std::string& out, std::string_view s) {
   PutU32(out, static_cast<uint32_t>(s.size()));
   out.append(s);
+}
+
+// Writers into a buffer sized beforehand: values are measured, then written.
+void Put32(char*& p, uint32_t v) {
+  if constexpr (!Little) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+  p += 4;
+}
+void Put64(char*& p, uint64_t v) {
+  if constexpr (!Little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+  p += 8;
+}
+void PutBytes(char*& p, const void* data, size_t n) {
+  if (n) std::memcpy(p, data, n);
+  p += n;
 }
 
 // Bounds-checked reader: every Get answers false instead of reading past the end.
 class Reader {
  public:
   explicit Reader(std::string_view data) : FData(data) {}
-  // Every decoded value spends one unit, so a frame of many tiny values cannot
-  // make the decoder allocate far more memory than the frame holds.
-  bool Spend() { return FBudget-- > 0; }
   size_t Remaining() const { return FData.size() - FPos; }
   bool AtEnd() const { return FPos == FData.size(); }
+  const char* Here() const { return FData.data() + FPos; }
+  void Skip(size_t n) { FPos += n; }
   bool GetU8(uint8_t& v) {
     if (Remaining() < 1) return false;
     v = static_cast<uint8_t>(FData[FPos++]);
@@ -40,8 +52,8 @@ class Reader {
   }
   bool GetU32(uint32_t& v) {
     if (Remaining() < 4) return false;
-    const auto* p = reinterpret_cast<const uint8_t*>(FData.data() + FPos);
-    v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    std::memcpy(&v, Here(), 4);
+    if constexpr (!Little) v = __builtin_bswap32(v);
     FPos += 4;
     return true;
   }
@@ -52,77 +64,372 @@ class Reader {
     return true;
   }
   bool GetF64(double& v) {
-    uint32_t lo, hi;
-    if (!GetU32(lo) || !GetU32(hi)) return false;
-    uint64_t u = uint64_t(hi) << 32 | lo;
+    if (Remaining() < 8) return false;
+    uint64_t u;
+    std::memcpy(&u, Here(), 8);
+    if constexpr (!Little) u = __builtin_bswap64(u);
     std::memcpy(&v, &u, 8);
+    FPos += 8;
     return true;
   }
   bool GetBytes(uint8_t* dest, size_t n) {
     if (Remaining() < n) return false;
-    std::memcpy(dest, FData.data() + FPos, n);
+    std::memcpy(dest, Here(), n);
+    FPos += n;
+    return true;
+  }
+  // A length-prefixed text, left in the frame.
+  bool GetView(std::string_view& s) {
+    uint32_t n;
+    if (!GetU32(n) || Remaining() < n) return false;
+    s = std::string_view(Here(), n);
     FPos += n;
     return true;
   }
   bool GetText(std::string& s) {
-    uint32_t n;
-    if (!GetU32(n) || Remaining() < n) return false;
-    s.assign(FData.data() + FPos, n);
-    FPos += n;
+    std::string_view v;
+    if (!GetView(v)) return false;
+    s.assign(v);
     return true;
   }
 
  private:
   std::string_view FData;
   size_t FPos = 0;
-  uint32_t FBudget = MaxValues;
 };
 
 constexpr size_t MinValueSize = 5;  // code and null flag
 
-std::string DecodeValue(Reader& rd, Value& v, int depth);
+bool IsContainer(int32_t base) { return base == THash || IsArrayBase(base); }
 
-std::string DecodeItems(Reader& rd, Value& v, int depth, bool hash) {
-  uint32_t n;
-  if (!rd.GetU32(n)) return "truncated element count";
-  size_t minEach = MinValueSize + (hash ? 4 : 0);
-  if (n > rd.Remaining() / minEach) return "element count larger than the frame";
-  v.Items.resize(n);
-  if (hash) v.Keys.resize(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    if (hash && !rd.GetText(v.Keys[i])) return "truncated hash key";
-    std::string err = DecodeValue(rd, v.Items[i], depth + 1);
-    if (!err.empty()) return err;
-  }
-  return {};
+// Whether code is base W as sent, returned or as an output.
+template <int32_t W>
+bool OfBase(int32_t code) {
+  return code == W || code == (W | FlagReturned) || code == (W | FlagOutput);
 }
 
-std::string DecodeValue(Reader& rd, Value& v, int depth) {
-  if (depth > MaxDepth) return "values nested too deeply";
-  if (!rd.Spend()) return "too many values in one frame";
-  uint8_t null;
-  if (!rd.GetI32(v.Type) || !rd.GetU8(null)) return "truncated value";
-  if (null > 1) return "bad null flag";
-  v.Null = null != 0;
-  int32_t base = BaseType(v.Type);
-  if (base < 0) return "unknown type code " + std::to_string(v.Type);
-  if (v.Null) return {};
-  switch (base) {
-    case TInt: return rd.GetI32(v.Int) ? std::string() : "truncated integer";
-    case TReal: return rd.GetF64(v.Real) ? std::string() : "truncated real";
-    case TText: return rd.GetText(v.Text) ? std::string() : "truncated text";
-    case TDate: return rd.GetBytes(v.Date.data(), 8) ? std::string() : "truncated date";
-    case THash: return DecodeItems(rd, v, depth, true);
-    default: {
-      std::string err = DecodeItems(rd, v, depth, false);
-      if (!err.empty()) return err;
-      // Typed arrays hold scalars of their own kind (null or returned forms allowed).
-      if (base != TAnyArray)
-        for (const Value& e : v.Items)
-          if (BaseType(e.Type) != (base & ~FlagArray)) return "array element of the wrong type";
-      return {};
+// Runs f<W>() for the element base of a typed array.
+template <typename F>
+decltype(auto) ForPlain(int32_t want, F&& f) {
+  switch (want) {
+    case TInt: return f.template operator()<TInt>();
+    case TReal: return f.template operator()<TReal>();
+    case TText: return f.template operator()<TText>();
+    default: return f.template operator()<TDate>();
+  }
+}
+
+}  // namespace
+
+// The codec of values: reads into cells and writes from them.
+struct Codec {
+  Reader& Rd;
+  std::string Error;
+
+  bool Fail(std::string why) {
+    Error = std::move(why);
+    return false;
+  }
+
+  // Reads a value's code and null flag, checked; want is the element base a
+  // typed array demands, or -1.
+  bool Head(int32_t& type, bool& null, int32_t& base, int depth, int32_t want) {
+    if (depth > MaxDepth) return Fail("values nested too deeply");
+    uint8_t n;
+    if (!Rd.GetI32(type) || !Rd.GetU8(n)) return Fail("truncated value");
+    null = n != 0;
+    base = BaseType(type);
+    return n <= 1 && base >= 0 && (want < 0 || base == want) ? true : BadHead(type, n, want);
+  }
+
+  bool BadHead(int32_t type, uint8_t null, int32_t want) {
+    if (null > 1) return Fail("bad null flag");
+    int32_t base = BaseType(type);
+    if (base < 0) return Fail("unknown type code " + std::to_string(type));
+    if (want >= 0 && base != want) return Fail("array element of the wrong type");
+    return true;
+  }
+
+  bool TextInto(Value& root, Cell::Span& span) {
+    std::string_view s;
+    if (!Rd.GetView(s)) return false;
+    span = {static_cast<uint32_t>(root.FBytes.size()), static_cast<uint32_t>(s.size())};
+    root.FBytes.append(s);
+    return true;
+  }
+
+  // Reads the elements of an array or hash into a block of cells: the root's
+  // own (top) or a new block of nested ones. The count is checked against the
+  // bytes left before the block is allocated.
+  bool Block(Value& root, bool top, int32_t base, int depth, Cell::Span& span) {
+    uint32_t n;
+    if (!Rd.GetU32(n)) return Fail("truncated element count");
+    const bool hash = base == THash;
+    if (n > Rd.Remaining() / (MinValueSize + (hash ? 4 : 0))) return Fail("element count larger than the frame");
+    std::vector<Cell>& cells = top ? root.FTop : root.FNested;
+    const size_t first = top ? 0 : cells.size();
+    cells.resize(first + (hash ? 2 * size_t(n) : n));
+    span = {static_cast<uint32_t>(first), n};
+    const int32_t want = hash || base == TAnyArray ? -1 : base & ~FlagArray;
+    if (!hash && want != -1) return Plain(root, cells.data() + first, n, want, depth + 1);
+    for (uint32_t i = 0; i < n; ++i) {
+      Cell c;
+      if (hash) {
+        c.Type = TText;
+        if (!TextInto(root, c.Range)) return Fail("truncated hash key");
+        (top ? root.FTop : root.FNested)[first + 2 * i] = c;
+      }
+      if (!Element(root, c, depth + 1, want)) return false;
+      (top ? root.FTop : root.FNested)[first + (hash ? 2 * i + 1 : i)] = c;
+    }
+    return true;
+  }
+
+  // Elements of a typed array: scalars only, so the block stays where it is.
+  bool Plain(Value& root, Cell* cells, uint32_t n, int32_t want, int depth) {
+    if (n && depth > MaxDepth) return Fail("values nested too deeply");
+    return ForPlain(want, [&]<int32_t W>() { return PlainOf<W>(root, cells, n); });
+  }
+
+  // The hot loop of decoding: reads through locals, since the byte stores
+  // into cells would otherwise make the compiler reload the reader each time.
+  template <int32_t W>
+  bool PlainOf(Value& root, Cell* cells, uint32_t n) {
+    const char* const start = Rd.Here();
+    const char* p = start;
+    const char* const end = p + Rd.Remaining();
+    constexpr size_t payload = W == TInt ? 4 : 8;  // a text's length comes first
+    bool ok = true;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (size_t(end - p) < MinValueSize) {
+        ok = Fail("truncated value");
+        break;
+      }
+      uint32_t code;
+      std::memcpy(&code, p, 4);
+      if constexpr (!Little) code = __builtin_bswap32(code);
+      const int32_t type = static_cast<int32_t>(code);
+      const uint8_t null = static_cast<uint8_t>(p[4]);
+      if (null > 1 || !OfBase<W>(type)) {
+        ok = BadHead(type, null, W);
+        break;
+      }
+      p += MinValueSize;
+      Cell c;
+      c.Type = type;
+      c.Null = null;
+      if (!null) {
+        if (size_t(end - p) < (W == TText ? 4 : payload)) {
+          ok = Fail(W == TInt ? "truncated integer" : W == TReal ? "truncated real" : W == TText ? "truncated text"
+                                                                                                 : "truncated date");
+          break;
+        }
+        if constexpr (W == TText) {
+          uint32_t len;
+          std::memcpy(&len, p, 4);
+          if constexpr (!Little) len = __builtin_bswap32(len);
+          p += 4;
+          if (size_t(end - p) < len) {
+            ok = Fail("truncated text");
+            break;
+          }
+          c.Range = {static_cast<uint32_t>(root.FBytes.size()), len};
+          root.FBytes.append(p, len);
+          p += len;
+        } else {
+          std::memcpy(&c.Raw, p, payload);
+          if constexpr (!Little) c.Raw = payload == 4 ? __builtin_bswap32(uint32_t(c.Raw)) : __builtin_bswap64(c.Raw);
+          p += payload;
+        }
+      }
+      cells[i] = c;
+    }
+    Rd.Skip(static_cast<size_t>(p - start));
+    return ok;
+  }
+
+  bool Scalar(Value& root, Cell& c, int32_t base) {
+    switch (base) {
+      case TInt: return Rd.GetI32(c.Int) || Fail("truncated integer");
+      case TReal: return Rd.GetF64(c.Real) || Fail("truncated real");
+      case TText: return TextInto(root, c.Range) || Fail("truncated text");
+      default: return Rd.GetBytes(c.Date, 8) || Fail("truncated date");
     }
   }
+
+  bool Element(Value& root, Cell& c, int depth, int32_t want) {
+    bool null;
+    int32_t base;
+    if (!Head(c.Type, null, base, depth, want)) return false;
+    c.Null = null;
+    c.Raw = 0;
+    if (null) return true;
+    if (IsContainer(base)) return Block(root, false, base, depth, c.Range);
+    return Scalar(root, c, base);
+  }
+
+  bool Root(Value& v) {
+    v = Value();
+    int32_t base;
+    if (!Head(v.Type, v.Null, base, 0, -1)) return false;
+    if (v.Null) return true;
+    switch (base) {
+      case TInt: return Rd.GetI32(v.Int) || Fail("truncated integer");
+      case TReal: return Rd.GetF64(v.Real) || Fail("truncated real");
+      case TText: return Rd.GetText(v.Text) || Fail("truncated text");
+      case TDate: return Rd.GetBytes(v.Date.data(), 8) || Fail("truncated date");
+      default: {
+        Cell::Span span;
+        return Block(v, true, base, 0, span);
+      }
+    }
+  }
+
+  // ---- writing: sizes first, then the bytes ----
+
+  static size_t CellsSize(const Value& root, const Cell* cells, uint32_t n, int32_t base) {
+    size_t size = 4;
+    if (base != THash && base != TAnyArray)
+      return size + ForPlain(base & ~FlagArray, [&]<int32_t W>() { return PlainSize<W>(root, cells, n); });
+    const bool hash = base == THash;
+    for (uint32_t i = 0; i < (hash ? 2 * n : n); ++i)
+      size += hash && i % 2 == 0 ? 4 + cells[i].Range.Count : CellSize(root, cells[i]);
+    return size;
+  }
+
+  template <int32_t W>
+  static size_t PlainSize(const Value& root, const Cell* cells, uint32_t n) {
+    size_t size = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const Cell& c = cells[i];
+      if (c.Null)
+        size += MinValueSize;
+      else if (!OfBase<W>(c.Type))
+        size += CellSize(root, c);
+      else if constexpr (W == TInt)
+        size += MinValueSize + 4;
+      else if constexpr (W == TText)
+        size += MinValueSize + 4 + c.Range.Count;
+      else
+        size += MinValueSize + 8;
+    }
+    return size;
+  }
+
+  // Writes through a local cursor and copies of each cell: char stores may
+  // alias anything, which would make the compiler reload both every time.
+  template <int32_t W>
+  static void WritePlain(const Value& root, const Cell* cells, uint32_t n, char*& out) {
+    char* p = out;
+    const char* const bytes = root.FBytes.data();
+    for (uint32_t i = 0; i < n; ++i) {
+      const Cell c = cells[i];
+      if (!c.Null && !OfBase<W>(c.Type)) {
+        WriteCell(root, c, p);
+        continue;
+      }
+      Put32(p, static_cast<uint32_t>(c.Type));
+      *p++ = static_cast<char>(c.Null);
+      if (c.Null) continue;
+      if constexpr (W == TInt) {
+        Put32(p, static_cast<uint32_t>(c.Int));
+      } else if constexpr (W == TText) {
+        Put32(p, c.Range.Count);
+        PutBytes(p, bytes + c.Range.First, c.Range.Count);
+      } else {
+        Put64(p, c.Raw);
+      }
+    }
+    out = p;
+  }
+
+  static size_t CellSize(const Value& root, const Cell& c) {
+    if (c.Null) return MinValueSize;
+    switch (int32_t base = BaseType(c.Type)) {
+      case TInt: return MinValueSize + 4;
+      case TReal: case TDate: return MinValueSize + 8;
+      case TText: return MinValueSize + 4 + c.Range.Count;
+      default:
+        if (!IsContainer(base)) return MinValueSize;
+        return MinValueSize + CellsSize(root, root.FNested.data() + c.Range.First, c.Range.Count, base);
+    }
+  }
+
+  static size_t RootSize(const Value& v) {
+    if (v.Null) return MinValueSize;
+    switch (int32_t base = BaseType(v.Type)) {
+      case TInt: return MinValueSize + 4;
+      case TReal: case TDate: return MinValueSize + 8;
+      case TText: return MinValueSize + 4 + v.Text.size();
+      default:
+        if (!IsContainer(base)) return MinValueSize;
+        return MinValueSize + CellsSize(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base);
+    }
+  }
+
+  static void WriteCells(const Value& root, const Cell* cells, uint32_t n, int32_t base, char*& p) {
+    Put32(p, n);
+    if (base != THash && base != TAnyArray)
+      return ForPlain(base & ~FlagArray, [&]<int32_t W>() { WritePlain<W>(root, cells, n, p); });
+    const bool hash = base == THash;
+    for (uint32_t i = 0; i < (hash ? 2 * n : n); ++i) {
+      if (hash && i % 2 == 0) {
+        Put32(p, cells[i].Range.Count);
+        PutBytes(p, root.FBytes.data() + cells[i].Range.First, cells[i].Range.Count);
+      } else {
+        WriteCell(root, cells[i], p);
+      }
+    }
+  }
+
+  static void WriteCell(const Value& root, const Cell& c, char*& p) {
+    Put32(p, static_cast<uint32_t>(c.Type));
+    *p++ = c.Null ? 1 : 0;
+    if (c.Null) return;
+    switch (int32_t base = BaseType(c.Type)) {
+      case TInt: Put32(p, static_cast<uint32_t>(c.Int)); break;
+      case TReal: case TDate: Put64(p, c.Raw); break;
+      case TText:
+        Put32(p, c.Range.Count);
+        PutBytes(p, root.FBytes.data() + c.Range.First, c.Range.Count);
+        break;
+      default:
+        if (IsContainer(base))
+          WriteCells(root, root.FNested.data() + c.Range.First, c.Range.Count, base, p);
+        break;
+    }
+  }
+
+  static void WriteRoot(const Value& v, char*& p) {
+    Put32(p, static_cast<uint32_t>(v.Type));
+    *p++ = v.Null ? 1 : 0;
+    if (v.Null) return;
+    switch (int32_t base = BaseType(v.Type)) {
+      case TInt: Put32(p, static_cast<uint32_t>(v.Int)); break;
+      case TReal: {
+        uint64_t u;
+        std::memcpy(&u, &v.Real, 8);
+        Put64(p, u);
+        break;
+      }
+      case TDate: PutBytes(p, v.Date.data(), 8); break;
+      case TText:
+        Put32(p, static_cast<uint32_t>(v.Text.size()));
+        PutBytes(p, v.Text.data(), v.Text.size());
+        break;
+      default:
+        if (IsContainer(base)) WriteCells(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base, p);
+        break;
+    }
+  }
+};
+
+namespace {
+
+std::string DecodeValue(Reader& rd, Value& v) {
+  Codec codec{rd, {}};
+  codec.Root(v);
+  return std::move(codec.Error);
 }
 
 std::string DecodeConnect(Reader& rd, ConnectRequest& c, bool external) {
@@ -159,45 +466,256 @@ int32_t BaseType(int32_t code) {
   }
 }
 
-std::string CheckValue(const Value& v, int depth) {
+namespace {
+
+std::string CheckItem(Item v, int depth) {
   if (depth > MaxDepth) return "values nested too deeply";
-  int32_t base = BaseType(v.Type);
-  if (base < 0) return "unknown type code " + std::to_string(v.Type);
-  if (base == THash && v.Keys.size() != v.Items.size()) return "hash keys and values differ in number";
-  for (const Value& e : v.Items) {
-    if (IsArrayBase(base) && base != TAnyArray && BaseType(e.Type) != (base & ~FlagArray))
+  int32_t base = BaseType(v.Type());
+  if (base < 0) return "unknown type code " + std::to_string(v.Type());
+  for (Item e : v) {
+    if (IsArrayBase(base) && base != TAnyArray && BaseType(e.Type()) != (base & ~FlagArray))
       return "array element of the wrong type";
-    std::string err = CheckValue(e, depth + 1);
+    std::string err = CheckItem(e, depth + 1);
     if (!err.empty()) return err;
   }
   return {};
 }
 
+}  // namespace
+
+std::string CheckValue(const Value& v, int depth) { return CheckItem(v.View(), depth); }
+
 void EncodeValue(const Value& v, std::string& out) {
-  PutI32(out, v.Type);
-  PutU8(out, v.Null ? 1 : 0);
-  if (v.Null) return;
-  int32_t base = BaseType(v.Type);
-  switch (base) {
-    case TInt: PutI32(out, v.Int); break;
-    case TReal: PutF64(out, v.Real); break;
-    case TText: PutText(out, v.Text); break;
-    case TDate: out.append(reinterpret_cast<const char*>(v.Date.data()), 8); break;
-    case THash:
-      PutU32(out, static_cast<uint32_t>(v.Items.size()));
-      for (size_t i = 0; i < v.Items.size(); ++i) {
-        PutText(out, i < v.Keys.size() ? v.Keys[i] : std::string());
-        EncodeValue(v.Items[i], out);
-      }
-      break;
+  size_t at = out.size();
+  out.resize(at + Codec::RootSize(v));
+  char* p = out.data() + at;
+  Codec::WriteRoot(v, p);
+}
+
+// ---- elements --------------------------------------------------------------
+
+const Cell* Item::Elements() const {
+  if (!FCell) return FRoot->FTop.data();
+  return FRoot->FNested.data() + FCell->Range.First;
+}
+
+int32_t Item::Int() const { return FCell ? FCell->Int : FRoot->Int; }
+double Item::Real() const { return FCell ? FCell->Real : FRoot->Real; }
+
+std::string_view Item::Text() const {
+  if (!FCell) return FRoot->Text;
+  if (FCell->Null) return {};
+  return std::string_view(FRoot->FBytes).substr(FCell->Range.First, FCell->Range.Count);
+}
+
+std::array<uint8_t, 8> Item::Date() const {
+  if (!FCell) return FRoot->Date;
+  std::array<uint8_t, 8> d;
+  std::memcpy(d.data(), FCell->Date, 8);
+  return d;
+}
+
+size_t Item::Size() const {
+  int32_t base = BaseType(Type());
+  if (Null() || !IsContainer(base)) return 0;
+  if (FCell) return FCell->Range.Count;
+  return base == THash ? FRoot->FTop.size() / 2 : FRoot->FTop.size();
+}
+
+Item Item::At(size_t i) const {
+  bool hash = BaseType(Type()) == THash;
+  return Item(FRoot, Elements() + (hash ? 2 * i + 1 : i));
+}
+
+std::string_view Item::Key(size_t i) const {
+  if (BaseType(Type()) != THash) return {};
+  return Item(FRoot, Elements() + 2 * i).Text();
+}
+
+Value Item::ToValue() const {
+  if (!FCell) return *FRoot;
+  Value v;
+  v.Type = Type();
+  v.Null = Null();
+  if (v.Null) return v;
+  switch (int32_t base = BaseType(v.Type)) {
+    case TInt: v.Int = Int(); break;
+    case TReal: v.Real = Real(); break;
+    case TText: v.Text = Text(); break;
+    case TDate: v.Date = Date(); break;
     default:
-      if (IsArrayBase(base)) {
-        PutU32(out, static_cast<uint32_t>(v.Items.size()));
-        for (const Value& e : v.Items) EncodeValue(e, out);
-      }
+      for (size_t i = 0; i < Size(); ++i)
+        if (base == THash)
+          v.AddKeyed(Key(i), At(i));
+        else
+          v.Add(At(i));
       break;
   }
+  return v;
 }
+
+Value Value::MakeInts(std::span<const int32_t> v, int32_t type) {
+  Value x = MakeArray(type);
+  x.FTop.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i) x.FTop[i].Int = v[i];
+  return x;
+}
+
+Value Value::MakeReals(std::span<const double> v, int32_t type) {
+  Value x = MakeArray(type);
+  x.FTop.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    x.FTop[i].Type = TReal;
+    x.FTop[i].Real = v[i];
+  }
+  return x;
+}
+
+Value Value::MakeTexts(std::span<const std::string> v, int32_t type) {
+  Value x = MakeArray(type);
+  size_t bytes = 0;
+  for (const std::string& s : v) bytes += s.size();
+  x.Reserve(v.size(), bytes);
+  for (const std::string& s : v) x.AddText(s);
+  return x;
+}
+
+void Value::Reserve(size_t elements, size_t textBytes) {
+  FTop.reserve(BaseType(Type) == THash ? 2 * elements : elements);
+  FBytes.reserve(textBytes);
+}
+
+Cell& Value::Push() { return FTop.emplace_back(); }
+
+void Value::AddInt(int32_t v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Int = v;
+}
+
+void Value::AddReal(double v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Real = v;
+}
+
+void Value::AddText(std::string_view v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Range = {static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(v.size())};
+  FBytes.append(v);
+}
+
+void Value::AddNull(int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Null = 1;
+}
+
+// The cell c of value from, as a cell of this value with its texts and nested
+// elements copied over.
+Cell Value::CopyCell(const Value& from, const Cell& c) {
+  Cell out = c;
+  if (c.Null) return out;
+  int32_t base = BaseType(c.Type);
+  if (base == TText) {
+    out.Range.First = static_cast<uint32_t>(FBytes.size());
+    FBytes.append(from.FBytes, c.Range.First, c.Range.Count);
+  } else if (IsContainer(base)) {
+    size_t n = base == THash ? 2 * size_t(c.Range.Count) : c.Range.Count;
+    size_t first = FNested.size();
+    FNested.resize(first + n);
+    out.Range.First = static_cast<uint32_t>(first);
+    for (size_t i = 0; i < n; ++i) {
+      Cell e = CopyCell(from, from.FNested[c.Range.First + i]);
+      FNested[first + i] = e;
+    }
+  }
+  return out;
+}
+
+void Value::Add(Item e) {
+  if (e.FRoot == this) {  // copying from ourselves: take a copy first
+    Value copy = e.ToValue();
+    Add(copy.View());
+    return;
+  }
+  if (e.FCell) {
+    Cell c = CopyCell(*e.FRoot, *e.FCell);
+    FTop.push_back(c);
+    return;
+  }
+  const Value& v = *e.FRoot;
+  if (v.Null) return AddNull(v.Type);
+  switch (int32_t base = BaseType(v.Type)) {
+    case TInt: return AddInt(v.Int, v.Type);
+    case TReal: return AddReal(v.Real, v.Type);
+    case TText: return AddText(v.Text, v.Type);
+    case TDate: {
+      Cell& c = Push();
+      c.Type = v.Type;
+      std::memcpy(c.Date, v.Date.data(), 8);
+      return;
+    }
+    default: {
+      Cell c;
+      c.Type = v.Type;
+      if (IsContainer(base)) {
+        size_t first = FNested.size();
+        FNested.resize(first + v.FTop.size());
+        for (size_t i = 0; i < v.FTop.size(); ++i) {
+          Cell x = CopyCell(v, v.FTop[i]);
+          FNested[first + i] = x;
+        }
+        c.Range = {static_cast<uint32_t>(first), static_cast<uint32_t>(e.Size())};
+      }
+      FTop.push_back(c);
+      return;
+    }
+  }
+}
+
+void Value::AddKeyed(std::string_view key, Item e) {
+  AddText(key);
+  Add(e);
+}
+
+void Value::SetItemType(size_t i, int32_t type) {
+  FTop[BaseType(Type) == THash ? 2 * i + 1 : i].Type = type;
+}
+
+void Value::ClearItems() {
+  FTop.clear();
+  FNested.clear();
+  FBytes.clear();
+}
+
+size_t Value::BytesUsed() const {
+  auto heap = [](const std::string& s) { return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0; };
+  return sizeof(Value) + heap(Text) + heap(FBytes) + (FTop.capacity() + FNested.capacity()) * sizeof(Cell);
+}
+
+namespace {
+
+bool SameItem(Item a, Item b) {
+  if (a.Type() != b.Type() || a.Null() != b.Null()) return false;
+  if (a.Null()) return true;
+  switch (int32_t base = BaseType(a.Type())) {
+    case TInt: return a.Int() == b.Int();
+    case TReal: return a.Real() == b.Real();
+    case TText: return a.Text() == b.Text();
+    case TDate: return a.Date() == b.Date();
+    default:
+      if (a.Size() != b.Size()) return false;
+      for (size_t i = 0; i < a.Size(); ++i)
+        if ((base == THash && a.Key(i) != b.Key(i)) || !SameItem(a.At(i), b.At(i))) return false;
+      return true;
+  }
+}
+
+}  // namespace
+
+bool Value::operator==(const Value& o) const { return SameItem(View(), o.View()); }
 
 std::string EncodeRequest(const Request& r) {
   std::string out;
@@ -259,7 +777,7 @@ std::string DecodeRequest(std::string_view body, Request& r) {
       if (n > MaxParams || n > rd.Remaining() / MinValueSize) return "bad parameter count";
       r.Call.Params.resize(n);
       for (Value& v : r.Call.Params) {
-        err = DecodeValue(rd, v, 0);
+        err = DecodeValue(rd, v);
         if (!err.empty()) break;
       }
       break;
@@ -315,14 +833,14 @@ std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r) {
       if (!rd.GetI32(r.OperatorId) || !rd.GetI32(r.SessionId)) return "truncated connect reply";
       break;
     case Kind::Call: {
-      err = DecodeValue(rd, r.Result, 0);
+      err = DecodeValue(rd, r.Result);
       if (!err.empty()) return err;
       uint32_t n;
       if (!rd.GetU32(n)) return "truncated output count";
       if (n > MaxParams || n > rd.Remaining() / MinValueSize) return "bad output count";
       r.Outputs.resize(n);
       for (Value& v : r.Outputs) {
-        err = DecodeValue(rd, v, 0);
+        err = DecodeValue(rd, v);
         if (!err.empty()) return err;
       }
       break;
@@ -334,7 +852,7 @@ std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r) {
       r.Events.resize(n);
       for (Event& e : r.Events) {
         if (!rd.GetText(e.Name)) return "truncated event name";
-        err = DecodeValue(rd, e.Param, 0);
+        err = DecodeValue(rd, e.Param);
         if (!err.empty()) return err;
       }
       break;

@@ -6,8 +6,11 @@
 // every read is bounds-checked, counts are checked against the bytes that
 // remain before anything is allocated, type codes against the known set, and
 // nesting is limited, so a bad frame yields an error text and never a crash.
+// A decoded frame holds a small multiple of its own size: every element costs
+// one 16-byte cell plus its text bytes, and each one took at least 5 bytes.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +18,6 @@
 namespace nqw::wire {
 
 constexpr uint32_t MaxFrameSize = 256u << 20;  // what a reader accepts unless told otherwise
-constexpr uint32_t MaxValues = 2u << 20;  // decoded values in one frame
 constexpr int MaxDepth = 4;          // nested arrays and hashes inside one value
 constexpr uint32_t MaxParams = 1024;  // parameter records of one call
 constexpr uint32_t MaxEvents = 4096;
@@ -31,7 +33,69 @@ inline bool IsOutput(int32_t code) { return (code & 0x100) != 0; }
 inline bool IsArrayBase(int32_t base) { return base == TIntArray || base == TRealArray || base == TTextArray ||
                                                base == TDateArray || base == TAnyArray; }
 
-// One decoded value: a scalar, an array of values, or a hash.
+// One element of a decoded array or hash: its code as sent, its null flag and
+// its payload. Texts and nested elements live in the owning value's buffers,
+// so an element costs 16 bytes whatever its kind.
+struct Cell {
+  struct Span {
+    uint32_t First, Count;  // text: bytes in the text buffer; array or hash: its elements' cells
+  };
+  int32_t Type = TInt;
+  uint8_t Null = 0;
+  union {
+    int32_t Int;
+    double Real;
+    uint8_t Date[8];
+    Span Range;
+    uint64_t Raw = 0;
+  };
+};
+static_assert(sizeof(Cell) == 16);
+
+struct Value;
+
+// A read-only view of a value or of one of its elements (nested to any depth).
+// Valid while the value it came from lives unchanged.
+class Item {
+ public:
+  int32_t Type() const;
+  bool Null() const;
+  int32_t Int() const;
+  double Real() const;
+  std::string_view Text() const;
+  std::array<uint8_t, 8> Date() const;
+  // Elements of an array or hash (none for a scalar or a null value).
+  size_t Size() const;
+  Item At(size_t i) const;
+  std::string_view Key(size_t i) const;  // hash keys
+  // A value of its own holding the same (deep copy).
+  Value ToValue() const;
+
+  class Iterator {
+   public:
+    Item operator*() const { return FOwner->At(FIndex); }
+    Iterator& operator++() { ++FIndex; return *this; }
+    bool operator==(const Iterator& o) const { return FIndex == o.FIndex; }
+   private:
+    friend class Item;
+    Iterator(const Item* owner, size_t index) : FOwner(owner), FIndex(index) {}
+    const Item* FOwner;
+    size_t FIndex;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, Size()}; }
+
+ private:
+  friend struct Value;
+  friend struct Codec;
+  Item(const Value* root, const Cell* cell) : FRoot(root), FCell(cell) {}
+  const Cell* Elements() const;
+  const Value* FRoot;
+  const Cell* FCell;  // null: the root value itself
+};
+
+// One decoded value: a scalar in the fields below, or an array or hash whose
+// elements are cells, packed in two vectors with their texts in one buffer.
 struct Value {
   int32_t Type = TInt;  // full code as sent
   bool Null = false;
@@ -39,15 +103,55 @@ struct Value {
   double Real = 0;
   std::string Text;
   std::array<uint8_t, 8> Date{};
-  std::vector<Value> Items;       // array elements, hash values
-  std::vector<std::string> Keys;  // hash keys
 
   static Value MakeInt(int32_t v, int32_t type = TInt) { Value x; x.Type = type; x.Int = v; return x; }
   static Value MakeReal(double v, int32_t type = TReal) { Value x; x.Type = type; x.Real = v; return x; }
   static Value MakeText(std::string v, int32_t type = TText) { Value x; x.Type = type; x.Text = std::move(v); return x; }
   static Value MakeNull(int32_t type) { Value x; x.Type = type; x.Null = true; return x; }
-  bool operator==(const Value&) const = default;
+  // An empty array or hash, present (not null).
+  static Value MakeArray(int32_t type) { Value x; x.Type = type; return x; }
+  // Typed arrays of plain elements.
+  static Value MakeInts(std::span<const int32_t> v, int32_t type = TIntArray);
+  static Value MakeReals(std::span<const double> v, int32_t type = TRealArray);
+  static Value MakeTexts(std::span<const std::string> v, int32_t type = TTextArray);
+
+  // Elements, as views.
+  Item View() const { return Item(this, nullptr); }
+  size_t Size() const { return View().Size(); }
+  Item At(size_t i) const { return View().At(i); }
+  std::string_view Key(size_t i) const { return View().Key(i); }
+  Item Items() const { return View(); }  // for range loops over the elements
+
+  // Appending elements to an array (hashes take AddKeyed).
+  void Reserve(size_t elements, size_t textBytes = 0);
+  void AddInt(int32_t v, int32_t type = TInt);
+  void AddReal(double v, int32_t type = TReal);
+  void AddText(std::string_view v, int32_t type = TText);
+  void AddNull(int32_t type);
+  void Add(Item e);  // any element, nested ones copied in full
+  void Add(const Value& e) { Add(e.View()); }
+  void AddKeyed(std::string_view key, Item e);
+  void AddKeyed(std::string_view key, const Value& e) { AddKeyed(key, e.View()); }
+  void SetItemType(size_t i, int32_t type);
+  void ClearItems();
+
+  // The memory this value holds, its own size included.
+  size_t BytesUsed() const;
+
+  bool operator==(const Value& o) const;
+
+ private:
+  friend class Item;
+  friend struct Codec;
+  Cell CopyCell(const Value& from, const Cell& c);
+  Cell& Push();
+  std::vector<Cell> FTop;     // elements of this value (hash: key and value cells alternate)
+  std::vector<Cell> FNested;  // elements of nested arrays and hashes, a block each
+  std::string FBytes;         // the texts of all cells
 };
+
+inline int32_t Item::Type() const { return FCell ? FCell->Type : FRoot->Type; }
+inline bool Item::Null() const { return FCell ? FCell->Null != 0 : FRoot->Null; }
 
 enum class Kind : uint8_t {
   Connect = 1, ConnectExternal = 2, Disconnect = 3, Call = 4, EventCheck = 5, TxControl = 6, Reply = 0x80

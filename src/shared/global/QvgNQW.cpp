@@ -151,28 +151,65 @@ bool TQvgNQW::ReadEnvFile(const QString& fileName, QString& host, int32_t& port,
 }
 
 namespace {
-// The code page of texts on the wire, and its converter name.
-QByteArray WireCodecName() {
+// The code page of texts on the wire (65001 for UTF-8).
+int WireCodePage() {
   int cp = ServerCodePage == 65001 ? 65001 : (ServerCodePage > 0 ? ServerCodePage : ClientCodePage);
-  if (cp == 65001 || cp <= 0) return "UTF-8";
-  return "windows-" + QByteArray::number(cp);
+  return cp <= 0 ? 65001 : cp;
+}
+
+// The converters of the wire's code page, opened once per thread and code
+// page: opening one costs far more than converting a short text.
+struct WireConverters {
+  int CodePage = 0;
+  QStringEncoder Encoder;
+  QStringDecoder Decoder;
+  bool AsciiSame = false;  // the code page keeps ASCII as it is: plain texts skip the converters
+};
+
+bool IsAscii(QStringView s) {
+  for (QChar c : s)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
+bool IsAscii(QByteArrayView s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+WireConverters& Converters() {
+  thread_local WireConverters c;
+  const int cp = WireCodePage();
+  if (c.CodePage != cp && cp != 65001) {
+    const QByteArray name = "windows-" + QByteArray::number(cp);
+    c.Encoder = QStringEncoder(name.constData());
+    c.Decoder = QStringDecoder(name.constData());
+    QByteArray ascii(0x80, Qt::Uninitialized);
+    for (int i = 0; i < 0x80; ++i) ascii[i] = static_cast<char>(i);
+    c.AsciiSame = c.Encoder.isValid() && c.Decoder.isValid() && c.Encoder.encode(QString::fromLatin1(ascii)) == ascii &&
+                  c.Decoder.decode(ascii) == QString::fromLatin1(ascii);
+  }
+  c.CodePage = cp;
+  return c;
 }
 }  // namespace
 
 QByteArray TQvgNQW::ToWireText(const QString& text) {
-  QByteArray name = WireCodecName();
-  if (name == "UTF-8") return text.toUtf8();
-  QStringEncoder enc(name.constData());
-  if (!enc.isValid()) return text.toLatin1();
-  return enc.encode(text);
+  WireConverters& c = Converters();
+  if (c.CodePage == 65001) return text.toUtf8();
+  if (!c.Encoder.isValid() || (c.AsciiSame && IsAscii(text))) return text.toLatin1();
+  c.Encoder.resetState();
+  return c.Encoder.encode(text);
 }
 
 QString TQvgNQW::FromWireText(const char* text, qsizetype length) {
-  QByteArray name = WireCodecName();
-  if (name == "UTF-8") return QString::fromUtf8(text, length);
-  QStringDecoder dec(name.constData());
-  if (!dec.isValid()) return QString::fromLatin1(text, length);
-  return dec.decode(QByteArrayView(text, length));
+  WireConverters& c = Converters();
+  if (c.CodePage == 65001) return QString::fromUtf8(text, length);
+  if (!c.Decoder.isValid() || (c.AsciiSame && IsAscii(QByteArrayView(text, length))))
+    return QString::fromLatin1(text, length);
+  c.Decoder.resetState();
+  return c.Decoder.decode(QByteArrayView(text, length));
 }
 
 // ---- CopyNQWVariant ------------------------------------------------------------

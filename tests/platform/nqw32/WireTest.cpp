@@ -1,6 +1,9 @@
 // The frame codec: what it encodes it decodes, and what is broken it refuses.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "platform/nqw32/wire/EnvAddress.h"
 #include "platform/nqw32/wire/Wire.h"
 
@@ -13,13 +16,10 @@ Request SampleCall() {
   r.RequestKind = Kind::Call;
   r.Call.Service = "KVO_Sample&";
   r.Call.Date = {1, 2, 3, 4, 5, 6, 7, 8};
-  Value ints = Value::MakeNull(TIntArray);
-  ints.Null = false;
-  ints.Items = {Value::MakeInt(1), Value::MakeInt(-2)};
-  Value hash = Value::MakeNull(THash);
-  hash.Null = false;
-  hash.Keys = {"a", "b"};
-  hash.Items = {Value::MakeText("x"), Value::MakeReal(2.5)};
+  Value ints = Value::MakeInts(std::vector<int32_t>{1, -2});
+  Value hash = Value::MakeArray(THash);
+  hash.AddKeyed("a", Value::MakeText("x"));
+  hash.AddKeyed("b", Value::MakeReal(2.5));
   r.Call.Params = {Value::MakeInt(7), Value::MakeReal(-0.5), Value::MakeText(std::string("t\0x", 3)), ints, hash,
                    Value::MakeNull(0x164)};
   return r;
@@ -83,6 +83,149 @@ TEST(WireTest, BadCodesCountsAndNestingAreRefused) {
     Request r;
     EXPECT_NE(DecodeRequest(body, r), "") << what;
   }
+}
+
+// Wire bytes of a call to "S" whose parameters are the given encoded values.
+std::string CallOf(const std::string& params, uint32_t count) {
+  Request r;
+  r.RequestKind = Kind::Call;
+  r.Call.Service = "S";
+  std::string body = EncodeRequest(r);
+  body.resize(body.size() - 4);
+  body.append(reinterpret_cast<const char*>(&count), 4);
+  return body + params;
+}
+
+std::string U32(uint32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
+std::string Head(int32_t code, bool null = false) { return U32(static_cast<uint32_t>(code)) + (null ? '\1' : '\0'); }
+std::string Repeat(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(WireTest, FramesOfTinyValuesDecodeWithinASmallMultipleOfTheirSize) {
+  const size_t n = 20000;
+  const std::string nulls = Head(TAnyArray) + U32(n) + Repeat(Head(TInt, true), n);
+  const std::string emptyArrays = Head(TAnyArray) + U32(n) + Repeat(Head(TAnyArray) + U32(0), n);
+  const std::string nullHash = Head(THash) + U32(n) + Repeat(U32(0) + Head(TText, true), n);
+  const std::string smallInner = Head(TAnyArray) + U32(2) + Head(TInt, true) + Head(TText) + U32(0);
+  const std::string deep = Head(TAnyArray) + U32(n / 4) +
+                           Repeat(Head(TAnyArray) + U32(1) + Head(THash) + U32(1) + U32(0) + smallInner, n / 4);
+  const struct {
+    const char* What;
+    std::string Body;
+  } cases[] = {
+      {"nulls", CallOf(nulls, 1)},
+      {"empty arrays", CallOf(emptyArrays, 1)},
+      {"hash of null values", CallOf(nullHash, 1)},
+      {"nesting to the limit", CallOf(deep, 1)},
+      {"many parameters", CallOf(Repeat(Head(TText) + U32(0), MaxParams), MaxParams)},
+      {"empty texts", CallOf(Head(TTextArray) + U32(n) + Repeat(Head(TText) + U32(0), n), 1)},
+  };
+  for (const auto& c : cases) {
+    Request r;
+    ASSERT_EQ(DecodeRequest(c.Body, r), "") << c.What;
+    // Beyond 8 bytes a frame byte, only the fixed part of each parameter,
+    // whose number the record limit bounds.
+    size_t used = 0;
+    for (const Value& v : r.Call.Params) used += v.BytesUsed() - sizeof(Value);
+    EXPECT_LE(used, 8 * c.Body.size()) << c.What;
+    EXPECT_EQ(EncodeRequest(r), c.Body) << c.What;
+  }
+}
+
+// Arrays as their elements are built, and how each must read back.
+struct ArrayCase {
+  const char* What;
+  Value Built;
+};
+
+std::vector<ArrayCase> ArrayCases() {
+  std::vector<ArrayCase> out;
+  auto add = [&](const char* what, Value v) { out.push_back({what, std::move(v)}); };
+  for (int32_t type : {TIntArray, TRealArray, TTextArray, TDateArray, TAnyArray, THash}) {
+    add("empty", Value::MakeArray(type));
+    add("null", Value::MakeNull(type));
+  }
+  Value ints = Value::MakeArray(TIntArray | FlagReturned);
+  ints.AddInt(-1);
+  ints.AddNull(TInt);
+  ints.AddInt(7, TInt | FlagReturned);
+  ints.AddNull(TInt | FlagOutput);
+  add("integers with nulls and returned and output codes", ints);
+  Value reals = Value::MakeArray(TRealArray);
+  reals.AddReal(-0.25);
+  reals.AddNull(TReal | FlagReturned);
+  reals.AddReal(1e300, TReal | FlagOutput);
+  add("reals", reals);
+  Value texts = Value::MakeArray(TTextArray);
+  texts.AddText(std::string("a\0b", 3));
+  texts.AddText("");
+  texts.AddNull(TText);
+  texts.AddText(std::string(1, '\0'), TText | FlagReturned);
+  add("texts with zero bytes, empty and null", texts);
+  Value dates = Value::MakeArray(TDateArray);
+  Value date = Value::MakeNull(TDate);
+  date.Null = false;
+  date.Date = {8, 7, 6, 5, 4, 3, 2, 1};
+  dates.Add(date);
+  dates.AddNull(TDate);
+  add("dates", dates);
+  Value hash = Value::MakeArray(THash);
+  hash.AddKeyed("", texts);
+  hash.AddKeyed(std::string("k\0", 2), Value::MakeInt(3));
+  Value any = Value::MakeArray(TAnyArray);
+  any.Add(ints);
+  any.Add(hash);
+  any.AddText("after the nested ones");
+  any.Add(any.At(1));  // an element of itself
+  add("nested arrays and hashes", any);
+  return out;
+}
+
+TEST(WireTest, CompactArraysRoundTripElementByElement) {
+  for (const ArrayCase& c : ArrayCases()) {
+    std::string bytes;
+    EncodeValue(c.Built, bytes);
+    Request back;
+    ASSERT_EQ(DecodeRequest(CallOf(bytes, 1), back), "") << c.What;
+    const Value& got = back.Call.Params.at(0);
+    EXPECT_EQ(got, c.Built) << c.What;
+    for (size_t i = 0; i < got.Size(); ++i) EXPECT_EQ(got.At(i).ToValue(), c.Built.At(i).ToValue()) << c.What;
+    std::string again;
+    EncodeValue(got, again);
+    EXPECT_EQ(again, bytes) << c.What;
+    EXPECT_EQ(CheckValue(got), "") << c.What;
+  }
+}
+
+TEST(WireTest, ElementsReadBackWithTheirOwnCodesAndBytes) {
+  const std::vector<ArrayCase> cases = ArrayCases();
+  auto find = [&](std::string_view what) -> const Value& {
+    for (const ArrayCase& c : cases)
+      if (what == c.What) return c.Built;
+    throw std::logic_error("no case");
+  };
+  const Value& ints = find("integers with nulls and returned and output codes");
+  ASSERT_EQ(ints.Size(), 4u);
+  EXPECT_EQ(ints.At(2).Type(), TInt | FlagReturned);
+  EXPECT_EQ(ints.At(2).Int(), 7);
+  EXPECT_TRUE(ints.At(3).Null());
+  EXPECT_EQ(ints.At(3).Type(), TInt | FlagOutput);
+
+  const Value& any = find("nested arrays and hashes");
+  ASSERT_EQ(any.Size(), 4u);
+  Item hash = any.At(1);
+  ASSERT_EQ(hash.Size(), 2u);
+  EXPECT_EQ(hash.Key(0), "");
+  EXPECT_EQ(hash.Key(1), std::string_view("k\0", 2));
+  EXPECT_EQ(hash.At(0).At(0).Text(), std::string_view("a\0b", 3));
+  EXPECT_TRUE(hash.At(0).At(2).Null());
+  EXPECT_EQ(hash.At(1).Int(), 3);
+  EXPECT_EQ(any.At(2).Text(), "after the nested ones");
+  EXPECT_EQ(any.At(3).ToValue(), hash.ToValue());
+  EXPECT_EQ(find("null").Size(), 0u);
 }
 
 TEST(WireTest, ServerAddressesOfEnvironmentFiles) {

@@ -145,6 +145,39 @@ TEST(CopyNQWVariantTest, UnknownCodesAndForeignHandlesAreRefused) {
   EXPECT_EQ(message(text), foreign);
 }
 
+TEST(NqwBlocksTest, BlocksStayFindableWhileOthersAreFreedInAnyOrder) {
+  TQvgNQW* nqw = QvgNQW();
+  const uint32_t n = 5000;  // enough for the table to grow several times
+  std::vector<TNqwHandle> handles;
+  for (uint32_t i = 0; i < n; ++i) {
+    handles.push_back(nqw->nqwMalloc(i % 40 + 1));
+    ASSERT_NE(handles.back(), 0u);
+    std::memset(nqw->nqwHandleToPointer(handles.back(), nullptr), static_cast<int>(i % 251), i % 40 + 1);
+  }
+  std::vector<bool> freed(n);
+  for (uint32_t k = 0; k < n; k += 2) {  // every other block, in a scrambled order
+    uint32_t i = (k * 7919u) % n;
+    if (freed[i]) continue;
+    nqw->nqwFree(handles[i]);
+    freed[i] = true;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t size = 99;
+    const auto* p = static_cast<const unsigned char*>(nqw->nqwHandleToPointer(handles[i], &size));
+    if (freed[i]) {
+      EXPECT_EQ(p, nullptr) << i;
+      EXPECT_EQ(size, 0u) << i;
+    } else {
+      ASSERT_NE(p, nullptr) << i;
+      EXPECT_EQ(size, i % 40 + 1) << i;
+      EXPECT_EQ(p[size - 1], i % 251) << i;
+    }
+  }
+  for (uint32_t i = 0; i < n; ++i)
+    if (!freed[i]) nqw->nqwFree(handles[i]);
+  EXPECT_EQ(nqw->nqwHandleToPointer(handles[1], nullptr), nullptr);
+}
+
 TEST(NqwDateTest, DateStampDropsTheFractionOfASecond) {
   const TDateTime when = rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(14, 7, 9, 850);
   TNqwDate d;
