@@ -18,10 +18,33 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Another install may hold the package manager's lock: wait for it (up to
+# LOCK_WAIT seconds) instead of failing at once. apt waits for the lock itself
+# with DPkg::Lock::Timeout; the loop also covers a lock it does not wait for.
+LOCK_WAIT=${LOCK_WAIT:-900}
+apt_waiting() {
+  local waited=0 out rc
+  while :; do
+    rc=0
+    out=$("$@" -o DPkg::Lock::Timeout="$LOCK_WAIT" 2>&1) || rc=$?
+    if ((rc == 0)); then
+      [ -n "$out" ] && printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -qiE 'could not get lock|unable to lock|is another process using it' <<<"$out" || ((waited >= LOCK_WAIT)); then
+      printf '%s\n' "$out" >&2
+      return "$rc"
+    fi
+    echo "setup: the package manager is busy (another install is running); waiting..." >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+
 if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq "${missing[@]}"
+  apt_waiting $SUDO apt-get update -qq
+  apt_waiting $SUDO apt-get install -y -qq "${missing[@]}"
 fi

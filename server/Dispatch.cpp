@@ -86,7 +86,7 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
       // and stages its own.
       rc = db.InGlobal([&] { return handler(ctx); });
     } catch (const std::exception& e) {
-      rc = ctx.Fail(std::string("Internal server error: ") + e.what());
+      rc = ctx.Fail(msg::Text(msg::InternalError, {{"Text", e.what()}}));
     }
 
     Reply reply;

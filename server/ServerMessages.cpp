@@ -1,63 +1,52 @@
 #include "server/ServerMessages.h"
 
+#include <QByteArray>
+#include <QString>
+#include <charconv>
 #include <map>
+#include <stdexcept>
+
+#include "platform/messages/MessageFiles.h"
+
+extern const char kMessageCatalogueText[];
 
 namespace corvex::msg {
 
 namespace {
-// The same texts stand in the message catalogue (a test compares them).
-const std::map<int, std::string_view>& Templates() {
-  static const std::map<int, std::string_view> t = {
-      {NotLoggedIn, "User {UserId} at session {SessionId} is not logged in"},
-      {ObjectLocked, "The object {Key} of class {Number} is locked by {Name}."},
-      {ObjectNotLocked, "The object {Key} of class {Number} is not locked by this session."},
-      {ObjectMissing, "The object {Key} of class {Number} does not exist."},
-      {NoAdminTrans, "No administrative transaction of this session is open."},
-      {AdminTransOpen, "An administrative transaction of this session is already open."},
-      {NoGlobalTrans, "The administrative transaction must run inside a global transaction."},
-      {NotPermitted, "The access level of this user does not allow this ({Text})."},
-      {NotCallersSession, "Session id {SessionId} is not the caller's."},
-      {NotCallersOperator, "Operator id {UserId} is not the caller's."},
-      {BadRows, "The rows sent to {RequestName} do not agree: {Text}."},
-      {CommitWarnings, "The commit found {Count} warnings."},
-      {CommitErrors, "The commit found {Count} errors."},
-      {KeysExhausted, "No new key is left for class {Number}."},
-      {AdminNotEnded, "The global transaction cannot commit before the administrative transaction has ended."},
-      {BadKey, "The key {Key} cannot be used for class {Number}."},
-      {ClassNoName, "The class {Key} has no name."},
-      {ClassNoDisplayName, "The class {Name} ({Key}) has no display name."},
-      {FactNoName, "The fact {Key} has no name."},
-      {FactNoClass, "The fact {Name} ({Key}) belongs to class {Number}, which does not exist."},
-      {FactNoDisplayName, "The fact {Name} ({Key}) has no display name."},
-      {FactStateNoFact, "The fact state of status {Key} names fact {Number}, which does not exist."},
-      {ActionHierPairInvalid, "The parent {Key} and action {Number} do not name an action hierarchy entry."},
-      {ConfigItemUnknown, "The configuration item {Key} does not exist."},
-      {ValidationRowMissing, "The validation {Key} has no value row {Number}."},
-      {RowOperationUnknown, "The row operation {Number} does not exist."},
-      {NotFactBased, "The class {Number} does not keep its objects fact by fact."},
-      {FactNotOfClass, "The fact {Key} is not a fact of class {Number}."},
-      {BadFactValue, "The value of fact {Key} does not fit its type ({Text})."},
-      {UnknownMode, "The mode {Number} is not known to {RequestName}."},
-      {NoTransaction, "This change must run inside a transaction of the session."},
-      {NotSubset, "The fact {Key} is not a reference subset."},
-      {ChangedMeanwhile, "The object {Key} of class {Number} was changed by another user."},
-      {SearchParamMissing, "No value was given for parameter {Key} of search {Number}."},
-      {SearchOperator, "The operator {Number} cannot be used in a stored search."},
-      {BadHandle, "The search handle {Key} is not one of this session's results."},
-      {HandleClass, "The search handle {Key} holds objects of class {Number}."},
-      {RefKeyNotFound, "No object of class {Number} has the value {Text} in fact {Key}."},
-      {PathRefused, "The file name {FileName} is refused: the server reads and writes only plain file names inside its data folder."},
-      {FileFailed, "The file {FileName} could not be {Text}."},
-      {MapClassMissing, "The import/export map {Key} names no class."},
-      {ImportRowFailed, "Row {Number} was not imported: {Text}"},
-  };
-  return t;
+
+const std::map<int, CatalogueEntry>& Catalogue() {
+  static const std::map<int, CatalogueEntry> entries = [] {
+    std::map<int, CatalogueEntry> out;
+    msgfiles::MessageSource source;
+    QString error;
+    // The build checks the file (the client's message files come from it too).
+    if (!msgfiles::ParseMessageSource(QByteArray(kMessageCatalogueText), source, error))
+      throw std::runtime_error("message catalogue: " + error.toStdString());
+    for (const msgfiles::MessageEntry& m : source.Messages)
+      out[m.Number] = {m.Text.toStdString(), m.Cause.toStdString(), m.Action.toStdString()};
+    return out;
+  }();
+  return entries;
 }
+
 }  // namespace
 
+const CatalogueEntry* Find(int number) {
+  auto it = Catalogue().find(number);
+  return it == Catalogue().end() ? nullptr : &it->second;
+}
+
+const CatalogueEntry* FindByKey(std::string_view key) {
+  if (!key.starts_with("RJ-")) return nullptr;
+  int number = 0;
+  const char* end = key.data() + key.size();
+  auto [p, ec] = std::from_chars(key.data() + 3, end, number);
+  return ec == std::errc() && p == end ? Find(number) : nullptr;
+}
+
 std::string_view Template(int number) {
-  auto it = Templates().find(number);
-  return it == Templates().end() ? std::string_view() : it->second;
+  const CatalogueEntry* e = Find(number);
+  return e ? std::string_view(e->Text) : std::string_view();
 }
 
 std::span<const int> All() {
@@ -68,7 +57,8 @@ std::span<const int> All() {
     FactStateNoFact, NotFactBased, FactNotOfClass, BadFactValue, UnknownMode, NoTransaction, NotSubset,
     ChangedMeanwhile, SearchParamMissing, SearchOperator, BadHandle, HandleClass, RefKeyNotFound, PathRefused,
     FileFailed, MapClassMissing, ImportRowFailed, ActionHierPairInvalid, ConfigItemUnknown,
-    ValidationRowMissing, RowOperationUnknown};
+    ValidationRowMissing, RowOperationUnknown, NoSecurityProfile, MessageNotFound, UnknownSaveType,
+    TraceLineCount, UnknownTraceKind, TraceNotPermitted, NotStorageTable, NoSuchColumn, InternalError};
   return all;
 }
 

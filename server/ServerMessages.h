@@ -1,7 +1,8 @@
 #pragma once
 // The server's error and validation texts. Each begins with its message key
 // ("<RJ-n>  "), which the client reads to find the message's help; the texts
-// themselves are those of the message catalogue, placeholders filled.
+// themselves, and the help the server gives, come from the message catalogue
+// (platform/messages/catalogue.tsv, compiled in).
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -56,7 +57,25 @@ constexpr int ConfigItemUnknown = 43201;      // {Key}
 constexpr int ValidationRowMissing = 43202;   // {Key} {Number}: validation, row
 constexpr int RowOperationUnknown = 43203;    // {Number}
 
+constexpr int NoSecurityProfile = 43300;       // {Name}
+constexpr int MessageNotFound = 43301;         // {Key}
+constexpr int UnknownSaveType = 43302;         // {Number}
+constexpr int TraceLineCount = 43303;
+constexpr int UnknownTraceKind = 43304;        // {Number}
+constexpr int TraceNotPermitted = 43305;       // {SessionId}
+constexpr int NotStorageTable = 43306;         // {Name}
+constexpr int NoSuchColumn = 43307;            // {Name} {Text}
+constexpr int InternalError = 43308;           // {Text}
+
 using Params = std::initializer_list<std::pair<std::string_view, std::string>>;
+
+// A message of the catalogue: its text (placeholders unfilled), cause and action.
+struct CatalogueEntry {
+  std::string Text, Cause, Action;
+};
+// By number, or by its key ("RJ-41321"); null when the catalogue has none.
+const CatalogueEntry* Find(int number);
+const CatalogueEntry* FindByKey(std::string_view key);
 
 // The text of a message with its key in front: "<RJ-43001>  The object ...".
 std::string Text(int number, Params params = {});

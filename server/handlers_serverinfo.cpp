@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "server/Handlers.h"
+#include "server/ServerMessages.h"
 
 namespace corvex {
 
@@ -15,9 +16,6 @@ void CreateSchema(Store& db) {
     CREATE TABLE server_info_items(
       id INTEGER PRIMARY KEY, int_value INTEGER NOT NULL DEFAULT 0,
       text_value TEXT NOT NULL DEFAULT '', real_value REAL NOT NULL DEFAULT 0);
-    CREATE TABLE messages(
-      number INTEGER PRIMARY KEY, key_text TEXT UNIQUE, text TEXT NOT NULL,
-      cause TEXT NOT NULL DEFAULT '', action TEXT NOT NULL DEFAULT '', description TEXT NOT NULL DEFAULT '');
     CREATE TABLE admin_messages(
       trans_id REAL NOT NULL, seq INTEGER NOT NULL, operator_id INTEGER NOT NULL,
       kind INTEGER NOT NULL, severity INTEGER NOT NULL DEFAULT 0, stamp REAL NOT NULL DEFAULT 0,
@@ -29,32 +27,6 @@ void CreateSchema(Store& db) {
   )sql");
 }
 
-struct SeedMessage {
-  int Number;
-  const char* Key;
-  const char* Text;
-  const char* Cause;
-  const char* Action;
-};
-
-// A few server messages (below 40000) and client messages the help dialog asks about.
-const SeedMessage kMessages[] = {
-    {1001, "SRV_LOCKED", "The object is locked by another user.", "Another session holds the lock.",
-     "Wait until the other user releases the object, then try again.", },
-    {1002, "SRV_STALE", "The object was changed by another user.", "The last update stamp differs.",
-     "Refresh the object and make the change again."},
-    {1003, "SRV_NOT_PERMITTED", "You are not permitted to do this.", "Your access level is too low.",
-     "Ask an administrator for the access right."},
-    {40865, "CLT_SESSION_LOST", "The connection to the server was lost.", "The server ended the session.",
-     "Log in again."},
-    {41309, "CLT_LIBRARY_CALL", "A call of the library {FileName} failed.", "The library raised an error.",
-     "Check the installation of the library."},
-    {41321, "CLT_LIBRARY_MISSING", "The library {FileName} could not be loaded.", "The file is missing.",
-     "Reinstall the client."},
-    {41351, "CLT_SERVER_INFO", "The server information could not be read.", "The server refused the request.",
-     "Check the server and log in again."},
-};
-
 void Seed(Store& db, const InitSettings&) {
   db.Sql("INSERT INTO server_info_items(id, int_value, text_value) VALUES(?, ?, ?)").With(0, 0, "UTF-8").Run();
   // Items without a text carry the server's null text.
@@ -62,10 +34,6 @@ void Seed(Store& db, const InitSettings&) {
   db.Sql("INSERT INTO server_info_items(id, int_value, text_value) VALUES(?, ?, ?)").With(5, 0, "RES_NULL").Run();
   // The server time, filled per call.
   db.Sql("INSERT INTO server_info_items(id, int_value, text_value) VALUES(?, ?, ?)").With(7, 0, "RES_NULL").Run();
-  for (const SeedMessage& m : kMessages)
-    db.Sql("INSERT INTO messages(number, key_text, text, cause, action, description) VALUES(?, ?, ?, ?, ?, ?)")
-        .With(m.Number, m.Key, m.Text, m.Cause, m.Action, std::string("Message ") + std::to_string(m.Number))
-        .Run();
 }
 
 int GetServerVersion(CallContext& c) {
@@ -124,7 +92,7 @@ int GetSecurityProfile(CallContext& c) {
   Query p = c.Db.Sql("SELECT p.id, p.default_category FROM users u JOIN profiles p ON p.id = u.profile_id "
                      "WHERE u.id = ?");
   p.With(c.Caller.OperatorId);
-  if (!p.Next()) return c.Fail("No security profile for user " + c.Caller.User);
+  if (!p.Next()) return c.Fail(msg::Text(msg::NoSecurityProfile, {{"Name", c.Caller.User}}));
   int64_t profile = p.Int(0);
   c.SetText(2, "SP" + std::to_string(profile));
   c.SetText(6, p.Text(1));
@@ -146,16 +114,15 @@ int GetSecurityProfile(CallContext& c) {
   return 0;
 }
 
+// Help for a message of the catalogue, by number or by key ("RJ-41321").
 int GetMessageHelp(CallContext& c) {
-  bool byKey = c.Text(2) != "RES_NULL";
-  Query q = byKey ? c.Db.Sql("SELECT text, cause, action, description FROM messages WHERE key_text = ?")
-                  : c.Db.Sql("SELECT text, cause, action, description FROM messages WHERE number = ?");
-  if (byKey)
-    q.With(c.Text(2));
-  else
-    q.With(c.Int(1));
-  if (!q.Next()) return c.Fail("Message " + (byKey ? c.Text(2) : std::to_string(c.Int(1))) + " not found");
-  for (int i = 0; i < 4; ++i) c.SetText(3 + i, q.Text(i));
+  const bool byKey = c.Text(2) != "RES_NULL";
+  const msg::CatalogueEntry* m = byKey ? msg::FindByKey(c.Text(2)) : msg::Find(c.Int(1));
+  if (!m) return c.Fail(msg::Text(msg::MessageNotFound, {{"Key", byKey ? c.Text(2) : std::to_string(c.Int(1))}}));
+  c.SetText(3, m->Text);
+  c.SetText(4, m->Cause);
+  c.SetText(5, m->Action);
+  c.SetText(6, "");  // the catalogue has no descriptions
   return 0;
 }
 
@@ -190,10 +157,10 @@ int GetSysMessage(CallContext& c) {
 int WriteClientTrace(CallContext& c) {
   if (!c.CheckOperator(c.Int(1)) || !c.CheckOperator(c.Int(2)) || !c.CheckSession(c.Int(3))) return 1;
   int32_t saveType = c.Int(4);
-  if (saveType < 1 || saveType > 4) return c.Fail("Unknown save type " + std::to_string(saveType));
+  if (saveType < 1 || saveType > 4) return c.Fail(msg::Text(msg::UnknownSaveType, {{"Number", std::to_string(saveType)}}));
   std::vector<std::string> lines = c.Texts(7);
   if (c.Int(5) != static_cast<int32_t>(lines.size()) - 1)
-    return c.Fail("The line count does not match the lines sent");
+    return c.Fail(msg::Text(msg::TraceLineCount));
   std::string joined;
   for (const std::string& l : lines) joined += l + '\n';
   c.Db.Sql("INSERT INTO client_traces(operator_id, session_id, save_type, logging, stamp, lines) "
@@ -206,12 +173,12 @@ int WriteClientTrace(CallContext& c) {
 int GetMsgTrace(CallContext& c) {
   if (!c.CheckOperator(c.Int(1))) return 1;
   int32_t tracedOperator = c.Int(2), tracedSession = c.Int(3), kind = c.Int(4);
-  if (kind < 1 || kind > 5) return c.Fail("Unknown trace kind " + std::to_string(kind));
+  if (kind < 1 || kind > 5) return c.Fail(msg::Text(msg::UnknownTraceKind, {{"Number", std::to_string(kind)}}));
   // A user reads the traces of his own sessions only.
   Query s = c.Db.Sql("SELECT operator_id FROM session_log WHERE id = ?");
   s.With(tracedSession);
   if (!s.Next() || s.Int(0) != c.Caller.OperatorId || tracedOperator != c.Caller.OperatorId)
-    return c.Fail("Not permitted to read the trace of session " + std::to_string(tracedSession));
+    return c.Fail(msg::Text(msg::TraceNotPermitted, {{"SessionId", std::to_string(tracedSession)}}));
   if (kind == 5) c.Db.Sql("UPDATE session_log SET traced = 1 WHERE id = ?").With(tracedSession).Run();
   std::vector<std::string> lines{"Server trace of session " + std::to_string(tracedSession)};
   Query q = c.Db.Sql("SELECT line FROM session_trace WHERE session_id = ? ORDER BY id");

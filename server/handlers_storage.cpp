@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "server/Handlers.h"
+#include "server/ServerMessages.h"
 
 namespace corvex {
 
@@ -173,7 +174,7 @@ int GetTableNames(CallContext& c) {
 int GetColumnNames(CallContext& c) {
   if (!c.CheckSession(c.Int(1))) return 1;
   std::optional<std::string> table = CatalogueTable(c.Db, c.Text(2));
-  if (!table) return c.Fail("Table " + c.Text(2) + " is not a storage table of this server");
+  if (!table) return c.Fail(msg::Text(msg::NotStorageTable, {{"Name", c.Text(2)}}));
   std::vector<std::string> names;
   std::vector<int32_t> inUse, types, sizes;
   for (const Column& col : ColumnsOf(c.Db, *table)) {
@@ -198,17 +199,17 @@ int GetColumnNames(CallContext& c) {
 int GetColumnValues(CallContext& c) {
   if (!c.CheckSession(c.Int(1))) return 1;
   std::optional<std::string> table = CatalogueTable(c.Db, c.Text(2));
-  if (!table) return c.Fail("Table " + c.Text(2) + " is not a storage table of this server");
+  if (!table) return c.Fail(msg::Text(msg::NotStorageTable, {{"Name", c.Text(2)}}));
   std::vector<Column> columns = ColumnsOf(c.Db, *table);
   const Column* valueCol = FindColumn(columns, c.Text(3));
   const Column* textCol = FindColumn(columns, c.Text(4));
-  if (!valueCol) return c.Fail("Table " + *table + " has no column " + c.Text(3));
-  if (!textCol) return c.Fail("Table " + *table + " has no column " + c.Text(4));
+  if (!valueCol) return c.Fail(msg::Text(msg::NoSuchColumn, {{"Name", *table}, {"Text", c.Text(3)}}));
+  if (!textCol) return c.Fail(msg::Text(msg::NoSuchColumn, {{"Name", *table}, {"Text", c.Text(4)}}));
   const Column* filterCol = nullptr;
   bool filtered = !IsNullText(c.Text(5)) && !IsNullText(c.Text(6));
   if (filtered) {
     filterCol = FindColumn(columns, c.Text(5));
-    if (!filterCol) return c.Fail("Table " + *table + " has no column " + c.Text(5));
+    if (!filterCol) return c.Fail(msg::Text(msg::NoSuchColumn, {{"Name", *table}, {"Text", c.Text(5)}}));
   }
   std::string sql = "SELECT " + QuoteIdentifier(valueCol->Name) + ", " + QuoteIdentifier(textCol->Name) + " FROM " +
                     QuoteIdentifier(*table);

@@ -5,6 +5,9 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -21,6 +24,26 @@ int32_t gOperatorId = 0, gSessionId = 0;
 std::string gMessageFolder;
 char gHostName[256];
 char gHostAddress[64];
+
+// The library's log: one line per conversion and release, appended to
+// "<ULOGPFX>.log" while the log prefix is set (the client sets it before login).
+// Only sizes and results are written, never the data.
+void Log(const std::string& line) {
+  std::lock_guard lock(gMutex);
+  const char* prefix = std::getenv("ULOGPFX");
+  if (!prefix || !*prefix) return;
+  const mode_t old = ::umask(077);
+  FILE* f = std::fopen((std::string(prefix) + ".log").c_str(), "a");
+  ::umask(old);
+  if (!f) return;
+  std::fprintf(f, "%s\n", line.c_str());
+  std::fclose(f);
+}
+
+int32_t Logged(const char* what, const std::string& detail, int32_t status) {
+  Log(std::string(what) + " " + detail + " status=" + std::to_string(status));
+  return status;
+}
 
 int DecodeChar(char c) {
   const char* p = c ? std::strchr(kAlphabet, c) : nullptr;
@@ -53,15 +76,18 @@ extern "C" {
 
 int32_t rpc_free(void* block) {
   std::free(block);
+  Log(block ? "rpc_free" : "rpc_free null");
   return 0;
 }
 
 int32_t CMN_Blob2Base64(const void* bytes, int32_t count, char** text, int32_t* length) {
-  if (!text || !length || count < 0 || (count > 0 && !bytes) || count > (INT32_MAX / 4) * 3 - 3) return -1;
+  const std::string detail = "bytes=" + std::to_string(count);
+  if (!text || !length || count < 0 || (count > 0 && !bytes) || count > (INT32_MAX / 4) * 3 - 3)
+    return Logged("CMN_Blob2Base64", detail, -1);
   const auto* in = static_cast<const unsigned char*>(bytes);
   size_t outLen = (static_cast<size_t>(count) + 2) / 3 * 4;
   char* out = static_cast<char*>(std::malloc(outLen + 1));
-  if (!out) return -2;
+  if (!out) return Logged("CMN_Blob2Base64", detail, -2);
   size_t o = 0;
   for (int32_t i = 0; i < count; i += 3) {
     uint32_t v = in[i] << 16 | (i + 1 < count ? in[i + 1] << 8 : 0) | (i + 2 < count ? in[i + 2] : 0);
@@ -73,15 +99,16 @@ int32_t CMN_Blob2Base64(const void* bytes, int32_t count, char** text, int32_t* 
   out[o] = '\0';
   *text = out;
   *length = static_cast<int32_t>(o);
-  return 0;
+  return Logged("CMN_Blob2Base64", detail, 0);
 }
 
 int32_t CMN_Base642Blob(const char* text, void** bytes, int32_t* count) {
-  if (!text || !bytes || !count) return -1;
+  if (!text || !bytes || !count) return Logged("CMN_Base642Blob", "null argument", -1);
   size_t len = std::strlen(text);
-  if (len % 4 != 0 || len > static_cast<size_t>(INT32_MAX)) return -3;
+  const std::string detail = "length=" + std::to_string(len);
+  if (len % 4 != 0 || len > static_cast<size_t>(INT32_MAX)) return Logged("CMN_Base642Blob", detail, -3);
   auto* out = static_cast<unsigned char*>(std::malloc(len / 4 * 3 + 1));
-  if (!out) return -2;
+  if (!out) return Logged("CMN_Base642Blob", detail, -2);
   size_t o = 0;
   for (size_t i = 0; i < len; i += 4) {
     int a = DecodeChar(text[i]), b = DecodeChar(text[i + 1]);
@@ -90,7 +117,7 @@ int32_t CMN_Base642Blob(const char* text, void** bytes, int32_t* count) {
     bool last = i + 4 == len;
     if (a < 0 || b < 0 || c < 0 || d < 0 || ((pad3 || pad4) && !last) || (pad3 && !pad4)) {
       std::free(out);
-      return -3;
+      return Logged("CMN_Base642Blob", detail, -3);
     }
     uint32_t v = a << 18 | b << 12 | c << 6 | d;
     out[o++] = static_cast<unsigned char>(v >> 16);
@@ -99,7 +126,7 @@ int32_t CMN_Base642Blob(const char* text, void** bytes, int32_t* count) {
   }
   *bytes = out;
   *count = static_cast<int32_t>(o);
-  return 0;
+  return Logged("CMN_Base642Blob", detail, 0);
 }
 
 int32_t tuxobeGetClientInfo(char** hostName, char** hostAddress) {

@@ -57,6 +57,15 @@ double ToDouble(const QVariant& v) {
   return d;
 }
 
+// An unassigned element is the empty text; anything else must convert.
+QString ToText(const QVariant& v) {
+  if (!v.isValid()) return {};
+  QVariant text = v;
+  if (!text.convert(QMetaType::fromType<QString>()))
+    throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (String)").arg(v.typeName()));
+  return text.toString();
+}
+
 // The library blocks of the records being packed; released again if packing
 // fails, since the library takes them over only with the call.
 class Packer {
@@ -132,7 +141,7 @@ void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<
             e.Value.Real = ToDouble(list[k]);
           } else {
             e.Type = nqwText;
-            e.Value.Text = pack.Text(list[k].toString());
+            e.Value.Text = pack.Text(ToText(list[k]));
           }
         }
       }

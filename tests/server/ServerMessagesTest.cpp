@@ -22,6 +22,27 @@ TEST(ServerMessagesTest, EveryServerTextStandsInTheCatalogue) {
   }
 }
 
+TEST(ServerMessagesTest, HelpForEveryCatalogueMessageByNumberAndKey) {
+  msgfiles::MessageSource source;
+  QString error;
+  ASSERT_TRUE(msgfiles::ReadMessageSource(QStringLiteral(LOOMSTEAD_MESSAGES_SOURCE), source, error));
+  for (const msgfiles::MessageEntry& m : source.Messages) {
+    const corvex::msg::CatalogueEntry* e = corvex::msg::Find(m.Number);
+    ASSERT_TRUE(e) << m.Number;
+    EXPECT_EQ(e->Text, m.Text.toStdString());
+    EXPECT_EQ(e->Cause, m.Cause.toStdString());
+    EXPECT_EQ(e->Action, m.Action.toStdString());
+    EXPECT_EQ(corvex::msg::FindByKey("RJ-" + std::to_string(m.Number)), e);
+  }
+  EXPECT_FALSE(corvex::msg::Find(1001));
+  EXPECT_FALSE(corvex::msg::FindByKey("41321"));
+}
+
+TEST(ServerMessagesTest, EveryServerTextBeginsWithItsKey) {
+  for (int number : corvex::msg::All())
+    EXPECT_EQ(corvex::msg::Text(number).rfind("<RJ-" + std::to_string(number) + ">  ", 0), 0u) << number;
+}
+
 TEST(ServerMessagesTest, KeyInFrontAndPlaceholdersFilled) {
   using namespace corvex::msg;
   EXPECT_EQ(Text(NotLoggedIn, {{"UserId", "7"}, {"SessionId", "1001"}}),

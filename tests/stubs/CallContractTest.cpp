@@ -85,6 +85,13 @@ TEST_F(CallContractTest, BadArgumentsRaiseBeforeAnythingIsSent) {
   EXPECT_THROW(DIAG_Echo(1, QVariantList{QStringLiteral("x")}, QVariantList{1.0}, QVariantList{}, QString(), 0, count,
                          ints, reals, texts, text, small, error),
                EConvertError);
+  // A text element that is no text is an error, not a null text.
+  for (const QVariant& element : {QVariant(QVariantList{1, 2}), QVariant(QVariantMap{{"a", 1}})}) {
+    SCOPED_TRACE(element.typeName());
+    EXPECT_THROW(DIAG_Echo(0, QVariantList{}, QVariantList{}, QVariantList{QStringLiteral("ok"), element}, QString(), 0,
+                           count, ints, reals, texts, text, small, error),
+                 EConvertError);
+  }
   // Arguments that do not fit the service table.
   EXPECT_THROW(stubs::CallService("DIAG_Result", {stubs::In(1.5)}), EQvgException);
   EXPECT_THROW(stubs::CallService("NO_SuchService", {}), EQvgException);

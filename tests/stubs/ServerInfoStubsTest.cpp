@@ -88,11 +88,18 @@ TEST_F(ServerInfoStubsTest, MessageHelpByNumberOrByKey) {
   EXPECT_FALSE(action.isEmpty());
   EXPECT_TRUE(NewCallLog().last().endsWith(QStringLiteral("1=41321 2=\"RES_NULL\"")));
 
-  ASSERT_EQ(KJB_GetMessageHelp(0, QStringLiteral("SRV_LOCKED"), text, cause, action, description, error), 0);
-  EXPECT_EQ(text, QStringLiteral("The object is locked by another user."));
+  // By the key in front of a server error text: the catalogue's help of that message.
+  ASSERT_EQ(KJB_GetMessageHelp(0, QStringLiteral("RJ-43001"), text, cause, action, description, error), 0);
+  EXPECT_EQ(text, QStringLiteral("The object {Key} of class {Number} is locked by {Name}."));
+  EXPECT_EQ(cause, QStringLiteral("Another session holds the lock of the object."));
 
-  EXPECT_EQ(KJB_GetMessageHelp(0, QStringLiteral(" "), text, cause, action, description, error), 1);
-  EXPECT_EQ(error, QStringLiteral("Message   not found"));
+  for (const QString& key : {QStringLiteral(" "), QStringLiteral("RJ-"), QStringLiteral("RJ-43001x"),
+                             QStringLiteral("SRV_LOCKED")}) {
+    EXPECT_EQ(KJB_GetMessageHelp(0, key, text, cause, action, description, error), 1);
+    EXPECT_EQ(error, QStringLiteral("<RJ-43301>  The message %1 is not known to the server.").arg(key));
+  }
+  EXPECT_EQ(KJB_GetMessageHelp(1001, QString(), text, cause, action, description, error), 1);
+  EXPECT_EQ(error, QStringLiteral("<RJ-43301>  The message 1001 is not known to the server."));
 }
 
 TEST_F(ServerInfoStubsTest, SystemMessagesOfTheCallersAdminTransaction) {
@@ -132,8 +139,11 @@ TEST_F(ServerInfoStubsTest, ClientTraceIsStoredAndTheServerTraceReadBack) {
   EXPECT_EQ(source, QStringLiteral("corvex-server"));
   EXPECT_EQ(value, got.size());
   ASSERT_EQ(got.size(), 3);
-  EXPECT_TRUE(got[1].endsWith(QStringLiteral("KNY_WriteClientTraceEx: Unknown save type 7")));
-  EXPECT_TRUE(got[2].endsWith(QStringLiteral("KNY_WriteClientTraceEx: The line count does not match the lines sent")));
+  EXPECT_TRUE(got[1].endsWith(QStringLiteral("KNY_WriteClientTraceEx: <RJ-43302>  The save type 7 is not known.")))
+      << got[1].toStdString();
+  EXPECT_TRUE(
+      got[2].endsWith(QStringLiteral("KNY_WriteClientTraceEx: <RJ-43303>  The line count does not match the lines sent.")))
+      << got[2].toStdString();
   EXPECT_TRUE(NewCallLog().last().contains(QStringLiteral("6=0 7=0 8=0 9=\"RES_NULL\" 10=0 11=0")));
 }
 
@@ -142,7 +152,7 @@ TEST_F(ServerInfoStubsTest, TracesOfAnotherUsersSessionAreRefused) {
   int32_t value = 0;
   QVariant trace;
   EXPECT_EQ(KVO_GetMsgTrace(Op(), Op(), 1, 1, 0, 0, 0, 0, QString(), 0, 0, source, value, trace, error), 1);
-  EXPECT_TRUE(error.startsWith(QStringLiteral("Not permitted"))) << error.toStdString();
+  EXPECT_TRUE(error.startsWith(QStringLiteral("<RJ-43305>  "))) << error.toStdString();
   EXPECT_EQ(KVO_GetMsgTrace(Op() + 1, Op(), Session(), 1, 0, 0, 0, 0, QString(), 0, 0, source, value, trace, error), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "src/shared/global/QvgBlob.h"
 
 #include "platform/rtl/RtlErrors.h"
+#include "src/shared/global/CommonTux.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 
 RTL_CLASS_IMPL(TRBlob, TObject)
@@ -11,31 +12,11 @@ void BlobAssert(bool condition, const char* text) {
   if (!condition) throw EAssertionFailed(QString::fromLatin1(text), QStringLiteral("rblob"));
 }
 
-TBlobBase64Codec StandardCodec() {
-  TBlobBase64Codec c;
-  c.Blob2Base64 = [](const QByteArray& bytes, QByteArray& text) {
-    text = bytes.toBase64();
-    return 0;
-  };
-  c.Base642Blob = [](const QByteArray& text, QByteArray& bytes) {
-    auto r = QByteArray::fromBase64Encoding(text.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!r) return -1;
-    bytes = *r;
-    return 0;
-  };
-  return c;
-}
-
 void ReportBase64Failure(const char* what) {
   qvMessageDlg(41280, mtError, {mbOK}, nullptr, true, {99}, {QString::fromLatin1(what)});
 }
 
 }  // namespace
-
-TBlobBase64Codec& BlobBase64Codec() {
-  static TBlobBase64Codec codec = StandardCodec();
-  return codec;
-}
 
 void TRBlob::SetSize(int newSize) {
   BlobAssert(newSize >= 0 && newSize <= MaxSize, "Input parameter, nSize, is illegal");
@@ -85,28 +66,33 @@ void TRBlob::GetAsString(bool raw, QString& text) const {
 }
 
 void TRBlob::FromBase64(const QString& text) {
+  const QByteArray work = text.toLatin1();  // zero-terminated
   FData.clear();
-  QByteArray bytes;
-  const auto& codec = BlobBase64Codec();
-  if (!codec.Base642Blob || codec.Base642Blob(text.toLatin1(), bytes) < 0) {
+  TCommonTux* tux = TuxFunctions();
+  void* block = nullptr;
+  int32_t count = 0;
+  const int32_t status = tux->Base642Blob(work.constData(), &block, &count);
+  if (status < 0) {
     ReportBase64Failure("Failed to convert Base64 String to blob");
     return;
   }
-  if (bytes.size() > MaxSize) {
-    ReportBase64Failure("Failed to convert Base64 String to blob");
-    return;
-  }
-  FData = bytes;
+  // More than a buffer may hold is refused like a bad text.
+  const bool fits = count <= MaxSize;
+  if (fits && count > 0) FData = QByteArray(static_cast<const char*>(block), count);
+  if (block) tux->FreeDLLMem(block);
+  if (!fits) ReportBase64Failure("Failed to convert Base64 String to blob");
 }
 
 void TRBlob::ToBase64(QString& text) const {
   text.clear();
   if (Size() <= 0) return;
-  QByteArray out;
-  const auto& codec = BlobBase64Codec();
-  if (!codec.Blob2Base64 || codec.Blob2Base64(FData, out) < 0) {
+  TCommonTux* tux = TuxFunctions();
+  char* out = nullptr;
+  int32_t length = 0;
+  if (tux->Blob2Base64(FData.constData(), Size(), &out, &length) < 0) {
     ReportBase64Failure("Failed to convert blob into a Base64 String");
     return;
   }
   text = QString::fromLatin1(out);
+  if (out) tux->FreeDLLMem(out);
 }

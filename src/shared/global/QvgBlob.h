@@ -1,20 +1,12 @@
 #pragma once
 // A block of raw bytes of bounded size, convertible to and from an escaped
-// text form and Base64 text.
+// text form and Base64 text. Base64 goes through the Tuxedo access library
+// (TuxFunctions), so its errors (missing library or export, a fault in the
+// call) reach the caller as the binding raises them.
 #include <QByteArray>
 #include <QString>
-#include <functional>
 
 #include "platform/rtl/RtlClass.h"
-
-// The Base64 conversion of the Tuxedo access library, as the buffer uses it:
-// a negative status is a failure. The library's binding installs its own
-// pair; until then the standard alphabet (strict decoding) is used.
-struct TBlobBase64Codec {
-  std::function<int(const QByteArray& bytes, QByteArray& text)> Blob2Base64;
-  std::function<int(const QByteArray& text, QByteArray& bytes)> Base642Blob;
-};
-TBlobBase64Codec& BlobBase64Codec();
 
 class TRBlob : public TObject {
   RTL_CLASS(TRBlob)
@@ -30,7 +22,8 @@ class TRBlob : public TObject {
   // The text conversions need Size below MaxSize.
   void SetFromString(const QString& text, bool raw);
   void GetAsString(bool raw, QString& text) const;
-  // A failed conversion shows message 41280 and leaves an empty buffer / text.
+  // A conversion the library refuses shows message 41280 and leaves an empty
+  // buffer / text; an error of the binding itself is raised.
   void FromBase64(const QString& text);
   void ToBase64(QString& text) const;
 

@@ -156,12 +156,20 @@ void ResetVersionGates() {
 
 // ---- Server time ---------------------------------------------------------
 
-int ServerClockSampleDelay = 100;
-
 namespace {
 std::mutex gClockMutex;
 bool gClockMeasured = false;
 TDateTime gClockOffset = 0;
+ServerClockSeam gClockSeam;
+
+TDateTime LocalNow() { return gClockSeam.LocalNow ? gClockSeam.LocalNow() : rtl::Now(); }
+void PauseBetweenSamples() {
+  constexpr std::chrono::milliseconds kSampleGap(100);
+  if (gClockSeam.Pause)
+    gClockSeam.Pause(kSampleGap);
+  else
+    std::this_thread::sleep_for(kSampleGap);
+}
 }  // namespace
 
 TDateTime RoundToSecond(TDateTime value) { return std::nearbyint(value * rtl::SecsPerDay) / rtl::SecsPerDay; }
@@ -171,13 +179,12 @@ TDateTime ServerNow() {
   if (!gClockMeasured && ServerTimeSource) {
     auto sample = [] {
       const TDateTime server = ServerTimeSource();
-      return server - rtl::Now();
+      return server - LocalNow();
     };
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(ServerClockSampleDelay)); };
     const TDateTime first = sample();
-    pause();
+    PauseBetweenSamples();
     const TDateTime second = sample();
-    pause();
+    PauseBetweenSamples();
     const TDateTime third = sample();
     TDateTime choice = first;
     if (std::fabs(first) >= std::fabs(second)) choice = second;
@@ -185,13 +192,18 @@ TDateTime ServerNow() {
     gClockOffset = RoundToSecond(choice);
     gClockMeasured = true;
   }
-  return RoundToSecond(rtl::Now() + (gClockMeasured ? gClockOffset : 0));
+  return RoundToSecond(LocalNow() + (gClockMeasured ? gClockOffset : 0));
 }
 
 void ResetServerClock() {
   std::lock_guard<std::mutex> g(gClockMutex);
   gClockMeasured = false;
   gClockOffset = 0;
+}
+
+void SetServerClockSeam(ServerClockSeam seam) {
+  std::lock_guard<std::mutex> g(gClockMutex);
+  gClockSeam = std::move(seam);
 }
 
 // ---- Fonts and text metrics ----------------------------------------------

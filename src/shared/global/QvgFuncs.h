@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/rtl/DateTime.h"
 
@@ -57,8 +59,14 @@ TDateTime ServerNow();
 TDateTime RoundToSecond(TDateTime value);
 // Forgets the measured offset (tests).
 void ResetServerClock();
-// The pause between two clock samples, in milliseconds (100; tests shorten it).
-extern int ServerClockSampleDelay;
+// The local clock and the pause between two samples; tests give fixed ones so
+// the samples do not depend on when the clock is read. Empty members mean the
+// real clock and a real pause.
+struct ServerClockSeam {
+  std::function<TDateTime()> LocalNow;
+  std::function<void(std::chrono::milliseconds)> Pause;
+};
+void SetServerClockSeam(ServerClockSeam seam);
 
 // ---- Fonts and text metrics ----------------------------------------------
 

@@ -261,11 +261,22 @@ QVariant ToElementType(const QVariant& v, int base) {
   return out;
 }
 
+// The kind of a record: the code as written, or as returned (0x20 added);
+// every other code is refused.
+int BaseCode(int32_t code) {
+  const int32_t base = code & ~nqwReturnedFlag;
+  switch (base) {
+    case nqwInt: case nqwReal: case nqwText: case nqwDate:
+    case nqwIntArray: case nqwRealArray: case nqwTextArray: case nqwDateArray: case nqwAnyArray:
+    case nqwHash: return base;
+    default: Unsupported();
+  }
+}
+
 void Copy(const TNqwValue& rec, int expected, QVariant& value, int depth) {
   if (depth > 8) Unsupported();
   bool null = rec.Null == 1;
-  int code = rec.Type;
-  int base = (code & 0x100) ? code - nqwOutputFlag : code & ~nqwReturnedFlag;
+  const int base = BaseCode(rec.Type);
   switch (base) {
     case nqwInt: value = null ? 0 : rec.Value.Int; return;
     case nqwReal:

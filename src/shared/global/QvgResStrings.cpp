@@ -139,7 +139,8 @@ void LoadResourceString(int msgNo, bool addKey, bool raw, QString& text) {
   const int id = msgNo - msgfiles::FirstClientMessage;
   QString loaded;
   if (!gMsgLib.Table->LoadString(id, loaded) || loaded.isEmpty())
-    throw EQvgException(QStringLiteral("Could not load message %1 from the .dll file.").arg(id), MsgNoReadyText,
+    throw EQvgException(QStringLiteral("Could not load message %1 from the message file %2.").arg(id).arg(gMsgLib.Name),
+                        MsgNoReadyText,
                         ResDebug("LoadResourceString"));
   loaded = CutToBuffer(loaded);
   const bool sampleText = msgNo >= 40698 && msgNo <= 40701;
@@ -166,7 +167,8 @@ void LoadParam(int id, QString& name) {
   if (!gParamLib.Table) return;
   QString loaded;
   if (!gParamLib.Table->LoadString(id, loaded) || loaded.isEmpty())
-    throw EQvgException(QStringLiteral("Could not load message parameter %1 from the .dll file.").arg(id),
+    throw EQvgException(
+        QStringLiteral("Could not load message parameter %1 from the message file %2.").arg(id).arg(gParamLib.Name),
                         MsgNoReadyText, ResDebug("LoadParam"));
   name = ConstructMessage(CutToBuffer(loaded), nullptr);
 }

@@ -319,18 +319,21 @@ TEST_F(MsgDlg, LayoutStepsOfTheMostDerivedClassRun) {
 TEST_F(MsgDlg, ScreenshotsLookLikeRealDialogs) {
   RecordingAnswerer answers;
   QImage shot, helpShot;
+  QString shotText, helpText;
   answers.OnDialog = [&](const DialogRequest& req) {
     if (req.Kind == "QvaMsgDlg") {
+      shotText = req.Text;
       shot = req.Dialog->grab().toImage();
       auto* dlg = qobject_cast<TQvaMsgDlg*>(req.Dialog);
       dlg->CreateDetails();
       dlg->Details()->btnAdvancedClick();
+      helpText = dlg->Details()->mmoMsg->toPlainText();
       helpShot = dlg->Details()->grab().toImage();
     }
   };
   qvMessageDlg(41321, mtError, {mbOK, mbCancel}, CreateMsgDebug("QvgNQW", "GetLibraryHandle", "Transport", true,
                                                                    "dlopen failed", "nqw32"),
-               true, {40}, {"nqw32.dll"});
+               true, {40}, {"libnqw32.so"});
   ASSERT_FALSE(shot.isNull());
   EXPECT_GE(shot.width(), 200);
   EXPECT_GE(shot.height(), 60);
@@ -342,4 +345,7 @@ TEST_F(MsgDlg, ScreenshotsLookLikeRealDialogs) {
   EXPECT_TRUE(shot.save(ScreenshotPath("QvaMsgDlg.png")));
   ASSERT_FALSE(helpShot.isNull());
   EXPECT_TRUE(helpShot.save(ScreenshotPath("QvaMsgDlgHelp.png")));
+  // The dialog names the file that was looked for; its help keeps the general text.
+  EXPECT_EQ(shotText, "<RJ-41321>  The library libnqw32.so could not be loaded.");
+  EXPECT_EQ(helpText, "The library {FileName} could not be loaded.");
 }

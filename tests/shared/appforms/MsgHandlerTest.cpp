@@ -73,10 +73,10 @@ TEST_F(MsgHandler, ReadyTexts) {
 }
 
 TEST_F(MsgHandler, NumberedMessagesCarryKeyAndHelp) {
-  qvMessageDlg(41321, mtError, {mbOK}, nullptr, true, {40}, {"otv32.dll"});
+  qvMessageDlg(41321, mtError, {mbOK}, nullptr, true, {40}, {"libotv32.so"});
   qvMessageDlg(40865, mtWarning, {mbYes, mbNo}, nullptr, true);
   ASSERT_EQ(FAnswers.Shown.size(), 2u);
-  EXPECT_EQ(FAnswers.Shown[0].Text, "<RJ-41321>  The library otv32.dll could not be loaded.");
+  EXPECT_EQ(FAnswers.Shown[0].Text, "<RJ-41321>  The library libotv32.so could not be loaded.");
   EXPECT_EQ(FAnswers.Shown[0].ButtonNames, (QStringList{"OK", "Help"}));
   EXPECT_EQ(FAnswers.Shown[1].ButtonNames, (QStringList{"Yes", "No", "Help"}));
   // Not local: without lookup mode the server text cannot be had.
@@ -109,14 +109,14 @@ TEST_F(MsgHandler, OwnExceptionsByKind) {
   qvShowException(EQvgException("The message file 'x' is missing.", -256,
                                  CreateMsgDebug("QvgResStrings", "LoadErrMsgLibrary", "Messages", true, "", "")));
   // By number with parameters.
-  qvShowException(EQvgException::CreateMsgParams(40978, nullptr, true, {56, 40}, {"nqwCall", "nqw32.dll"}));
+  qvShowException(EQvgException::CreateMsgParams(40978, nullptr, true, {56, 40}, {"nqwCall", "libnqw32.so"}));
   // A negative number other than the ready-text ones falls to 41280.
   qvShowException(EQvgException("odd", -7, nullptr));
   ASSERT_EQ(FAnswers.Shown.size(), 3u);
   EXPECT_EQ(FAnswers.Shown[0].Text, "The message file 'x' is missing.");
   EXPECT_EQ(FAnswers.Shown[0].ButtonNames, QStringList{"OK"});
   EXPECT_EQ(FDetails[0].MethodName, "LoadErrMsgLibrary");
-  EXPECT_EQ(FAnswers.Shown[1].Text, "<RJ-40978>  The function nqwCall cannot be found in nqw32.dll.");
+  EXPECT_EQ(FAnswers.Shown[1].Text, "<RJ-40978>  The function nqwCall cannot be found in libnqw32.so.");
   EXPECT_TRUE(FAnswers.Shown[2].Text.startsWith("<RJ-41280>"));
 }
 
@@ -133,7 +133,7 @@ TEST_F(MsgHandler, FatalErrorsAskToShutDown) {
   EXPECT_EQ(qvShowException(EQvgFatal::CreateMsgID(44998, nullptr, true)), mrNo);
   EXPECT_EQ(FAnswers.Shown[1].Text,
             "An unexpected error has occurred while attempting to retrieve the message for error 44998.\r\n"
-            "The error is \"Could not load message 4998 from the .dll file.\".\r\n"
+            "The error is \"Could not load message 4998 from the message file cx_errmsg.txt.\".\r\n"
             "Do you wish to shut down the application now?");
   // Without a number the fatal error shows its own text.
   qvShowException(EQvgFatal("Server gone", 0, nullptr));
@@ -145,7 +145,7 @@ TEST_F(MsgHandler, BrokenTextShowsInnerErrorThenNumber) {
   qvMessageDlg(44998, mtWarning, {mbOK}, nullptr, true);
   qvMessageDlg(44998, mtWarning, {mbOK}, nullptr, true, {40}, {"x"});
   ASSERT_EQ(FAnswers.Shown.size(), 4u);
-  EXPECT_EQ(FAnswers.Shown[0].Text, "Could not load message 4998 from the .dll file.");
+  EXPECT_EQ(FAnswers.Shown[0].Text, "Could not load message 4998 from the message file cx_errmsg.txt.");
   EXPECT_EQ(FAnswers.Shown[1].Text, "44998");
   EXPECT_EQ(FMsgNos[1], 0);
   EXPECT_EQ(FAnswers.Shown[1].ButtonNames, QStringList{"OK"});

@@ -70,7 +70,7 @@ QVariant Decode(const TNqwValue& r, int expected = NqwNoExpectedType) {
 TEST(CopyNQWVariantTest, ScalarsByEveryCode) {
   Records rec;
   const TDateTime when = rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(14, 7, 9, 0);
-  for (int32_t offset : {0, 0x20, 0x120}) {
+  for (int32_t offset : {0, 0x20}) {
     SCOPED_TRACE(offset);
     EXPECT_EQ(Decode(rec.Int(-7, 1 + offset)), QVariant(-7));
     EXPECT_EQ(Decode(rec.Real(2.5, 2 + offset)), QVariant(2.5));
@@ -122,8 +122,14 @@ TEST(CopyNQWVariantTest, UnknownCodesAndForeignHandlesAreRefused) {
     return QStringLiteral("no exception");
   };
   const QString unsupported = QStringLiteral("NQW type not supported by CopyNQWVariant");
-  EXPECT_EQ(message(rec.Int(1, 0x3)), unsupported);
-  EXPECT_EQ(message(rec.Int(1, 0x11)), unsupported);
+  // Only the codes a record can carry as sent or as returned (0x20 added) decode:
+  // the stubs' output codes among them are not values.
+  for (int32_t code : {0x0, 0x3, 0x11, 0x40, 0x60, 0x80, 0xA0, 0x101, 0x121, 0x122, 0x124, 0x128, 0x161, 0x164,
+                       0x170, 0x190, 0x1B0, 0x10001, -1, INT32_MIN | 1}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(message(rec.Int(1, code)), unsupported);
+    EXPECT_EQ(message(rec.Int(1, code, 1)), unsupported);  // null or not
+  }
   EXPECT_EQ(message(rec.Array(0x50, {rec.Int(1, 1), rec.Int(1, 0x99)})), unsupported);
 
   // Handles the library never issued, or blocks too small for their count.

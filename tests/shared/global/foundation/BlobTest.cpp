@@ -15,12 +15,8 @@ class BlobTest : public ::testing::Test {
       return static_cast<int>(mrOk);
     });
   }
-  void TearDown() override {
-    vcl::SetDialogAnswerer({});
-    BlobBase64Codec() = Saved;
-  }
+  void TearDown() override { vcl::SetDialogAnswerer({}); }
   QStringList Shown;
-  TBlobBase64Codec Saved = BlobBase64Codec();
 };
 
 QByteArray Bytes(std::initializer_list<int> b) {
@@ -58,6 +54,9 @@ TEST_F(BlobTest, EscapedAndRawTextForms) {
     EXPECT_EQ(text.size(), c.bytes.size());
   }
   TRBlob raw = Filled(Bytes({0x41, 0x00, 0x5C, 0x42}));
+  TRBlob copy;
+  copy.Assign(raw);
+  EXPECT_EQ(copy.Data(), raw.Data());
   QString text;
   raw.GetAsString(true, text);
   ASSERT_EQ(text.size(), 4);
@@ -103,45 +102,6 @@ TEST_F(BlobTest, SizeLimits) {
   }
 }
 
-TEST_F(BlobTest, Base64BothWays) {
-  TRBlob blob = Filled(Bytes({0x41, 0x00, 0x5C, 0x42}));
-  QString b64;
-  blob.ToBase64(b64);
-  EXPECT_EQ(b64, QStringLiteral("QQBcQg=="));
-  TRBlob back;
-  back.FromBase64(b64);
-  EXPECT_EQ(back.Data(), Bytes({0x41, 0x00, 0x5C, 0x42}));
-  TRBlob copy;
-  copy.Assign(back);
-  EXPECT_EQ(copy.Data(), back.Data());
-  EXPECT_TRUE(Shown.isEmpty());
-}
-
-TEST_F(BlobTest, EmptyBufferEncodesWithoutTheLibrary) {
-  int calls = 0;
-  BlobBase64Codec().Blob2Base64 = [&](const QByteArray&, QByteArray&) {
-    ++calls;
-    return 0;
-  };
-  TRBlob empty;
-  QString text = QStringLiteral("stale");
-  empty.ToBase64(text);
-  EXPECT_EQ(text, QString());
-  EXPECT_EQ(calls, 0);
-}
-
-TEST_F(BlobTest, RejectedConversionsReport41280AndLeaveNothing) {
-  TRBlob blob = Filled("abc");
-  blob.FromBase64(QStringLiteral("not*base64"));
-  EXPECT_EQ(blob.Size(), 0);
-  ASSERT_EQ(Shown.size(), 1);
-  EXPECT_THAT(Shown[0].toStdString(), testing::HasSubstr("41280"));
-
-  BlobBase64Codec().Blob2Base64 = [](const QByteArray&, QByteArray&) { return -1; };
-  QString text = QStringLiteral("stale");
-  Filled("abc").ToBase64(text);
-  EXPECT_EQ(text, QString());
-  EXPECT_EQ(Shown.size(), 2);
-}
+// Base64 goes through the Tuxedo access library: tests/shared/global/bindings.
 
 }  // namespace

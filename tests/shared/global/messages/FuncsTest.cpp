@@ -26,6 +26,7 @@ class Funcs : public ::testing::Test {
     ResetGlobals();
     ResetVersionGates();
     ResetServerClock();
+    SetServerClockSeam({});
     SetCmdLineArgs({});
   }
 };
@@ -120,34 +121,68 @@ TEST_F(Funcs, VersionGatesFromSeveralThreads) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// A fake local clock that moves only when the sampler pauses; the server's
+// samples are fixed offsets from it, so ties are exact.
+struct FakeClock {
+  TDateTime Local = 45000.25;  // 06:00:00
+  QStringList Steps;
+  ServerClockSeam Seam() {
+    return {[this] { return Local; },
+            [this](std::chrono::milliseconds ms) {
+              Steps << QStringLiteral("pause %1").arg(ms.count());
+              Local += ms.count() / 1000.0 / rtl::SecsPerDay;
+            }};
+  }
+};
+
 TEST_F(Funcs, ServerClockTakesTheSmallestSample) {
-  ServerClockSampleDelay = 0;
   const struct {
-    double Samples[3];
+    double Samples[3];  // server minus local, seconds
     double Offset;
-  } cases[] = {{{5, -3, 3}, -3}, {{2, -2, 9}, -2}, {{-1, 4, 0}, 0}};
+  } cases[] = {
+      {{5, -3, 3}, -3},   // the third ties the choice and does not replace it
+      {{2, -2, 9}, -2},   // the second ties the first and replaces it
+      {{-1, 4, 0}, 0},    //
+      {{2.4, 7, -9}, 2},  // the offset is rounded to a whole second
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Samples));
+    FakeClock clock;
+    SetServerClockSeam(clock.Seam());
     ResetServerClock();
     int call = 0;
-    ServerTimeSource = [&] { return rtl::Now() + c.Samples[call++] / rtl::SecsPerDay; };
-    const TDateTime server = ServerNow();
-    EXPECT_EQ(call, 3);
-    EXPECT_NEAR((server - rtl::Now()) * rtl::SecsPerDay, c.Offset, 1.01);
-    ServerNow();
+    ServerTimeSource = [&] {
+      clock.Steps << QStringLiteral("sample");
+      return clock.Local + c.Samples[call++] / rtl::SecsPerDay;
+    };
+    EXPECT_DOUBLE_EQ(ServerNow(), RoundToSecond(clock.Local + c.Offset / rtl::SecsPerDay));
+    EXPECT_EQ(clock.Steps, (QStringList{"sample", "pause 100", "sample", "pause 100", "sample"}));
+    clock.Local += 10 / rtl::SecsPerDay;
+    EXPECT_DOUBLE_EQ(ServerNow(), RoundToSecond(clock.Local + c.Offset / rtl::SecsPerDay));
     EXPECT_EQ(call, 3);  // measured once
   }
-  // A failing source measures again next time.
-  ResetServerClock();
+}
+
+TEST_F(Funcs, ServerClockMeasuresAgainAfterAFailingSource) {
+  FakeClock clock;
+  SetServerClockSeam(clock.Seam());
   ServerTimeSource = []() -> TDateTime { throw Exception("server gone"); };
   EXPECT_THROW(ServerNow(), Exception);
   int calls = 0;
   ServerTimeSource = [&] {
     ++calls;
-    return rtl::Now();
+    return clock.Local + 60 / rtl::SecsPerDay;
   };
-  ServerNow();
+  EXPECT_DOUBLE_EQ(ServerNow(), RoundToSecond(clock.Local + 60 / rtl::SecsPerDay));
   EXPECT_EQ(calls, 3);
-  ServerClockSampleDelay = 100;
+}
+
+TEST_F(Funcs, ServerClockWithoutSourceIsTheLocalClockRounded) {
+  FakeClock clock;
+  clock.Local += 0.6 / rtl::SecsPerDay;
+  SetServerClockSeam(clock.Seam());
+  EXPECT_DOUBLE_EQ(ServerNow(), 45000.25 + 1 / rtl::SecsPerDay);
+  EXPECT_TRUE(clock.Steps.isEmpty());
 }
 
 TEST_F(Funcs, RoundToSecond) {

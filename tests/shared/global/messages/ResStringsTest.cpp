@@ -116,10 +116,10 @@ TEST_F(ResStrings, ConstructMessagePlaceholders) {
 
 TEST_F(ResStrings, BuildMessageFillsParameters) {
   QString text;
-  BuildMessage(41321, {40}, {"nqw32.dll"}, false, text);
-  EXPECT_EQ(text, "The library nqw32.dll could not be loaded.");
-  BuildMessageText(40978, {56, 40}, {"nqwCall", "nqw32.dll"}, text);
-  EXPECT_EQ(text, "<RJ-40978>  The function nqwCall cannot be found in nqw32.dll.");
+  BuildMessage(41321, {40}, {"libnqw32.so"}, false, text);
+  EXPECT_EQ(text, "The library libnqw32.so could not be loaded.");
+  BuildMessageText(40978, {56, 40}, {"nqwCall", "libnqw32.so"}, text);
+  EXPECT_EQ(text, "<RJ-40978>  The function nqwCall cannot be found in libnqw32.so.");
   // A repeated name keeps the last value.
   BuildMessage(41321, {40, 40}, {"first", "second"}, false, text);
   EXPECT_EQ(text, "The library second could not be loaded.");
@@ -137,7 +137,7 @@ TEST_F(ResStrings, MissingTextRaisesWithStringId) {
     LoadResourceString(44998, false, false);
     FAIL() << "no error";
   } catch (const EQvgException& e) {
-    EXPECT_EQ(e.Message(), "Could not load message 4998 from the .dll file.");
+    EXPECT_EQ(e.Message(), "Could not load message 4998 from the message file cx_errmsg.txt.");
     EXPECT_EQ(e.MsgNo, -256);
     ASSERT_TRUE(e.Debug);
     EXPECT_EQ(e.Debug->MethodName, "LoadResourceString");
@@ -164,7 +164,7 @@ TEST_F(OwnCatalogue, MissingCatalogueRaisesOncePerRun) {
   // Without parameter names every parameter is ignored.
   Write("cx_errmsg.txt", SpecialTexts() + "1321\tLibrary missing.\n");
   QString text;
-  BuildMessage(41321, {40}, {"x.dll"}, false, text);
+  BuildMessage(41321, {40}, {"libx.so"}, false, text);
   EXPECT_EQ(text, "Library missing.");
 }
 
