@@ -34,6 +34,7 @@ struct ServerLimits {
   int64_t LoginTimeoutMs = 60000;      // a new connection must log in within this
   int64_t TransactionIdleMs = 300000;  // a global transaction without a call for this long is aborted
   int MaxConnections = 64;
+  int64_t ReloadMs = 300;  // how long a reload keeps the system state at 2
 };
 
 // Shared by every connection of one server process.

@@ -36,6 +36,7 @@ const char kUsage[] =
     "  --login-timeout SECONDS     a new connection must log in within this (default 60)\n"
     "  --max-connections N         connections served at once (default 64)\n"
     "  --tx-idle-limit SECONDS     a global transaction without a call is aborted after this (default 300)\n"
+    "  --reload-time SECONDS       how long a configuration reload takes (default 0.3)\n"
     "  --help                      this text\n";
 
 int Usage(const char* why) {
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     } else if (a == "--login-timeout") {
       if (!next(number) || !ParseSeconds(number, options.Limits.LoginTimeoutMs))
         return Usage("--login-timeout needs seconds");
+    } else if (a == "--reload-time") {
+      if (!next(number) || !ParseSeconds(number, options.Limits.ReloadMs)) return Usage("--reload-time needs seconds");
     } else if (a == "--tx-idle-limit") {
       if (!next(number) || !ParseSeconds(number, options.Limits.TransactionIdleMs))
         return Usage("--tx-idle-limit needs seconds");

@@ -543,30 +543,58 @@ TEST_F(CoreTest, EntriesNamedByParentAndActionAreLockedByTheirPair) {
   EXPECT_TRUE(NewCallLog().contains(QStringLiteral("KVO_LockObjEx session=%1 1=28 2=5 3=6").arg(Session())));
 }
 
-TEST_F(CoreTest, ReloadGoesThroughStateTwoAndTellsEverySession) {
+// Waits (up to 20 s) until a session has collected n events.
+std::vector<nqw::wire::Event> AwaitEvents(WireSession& s, size_t n) {
+  std::vector<nqw::wire::Event> events;
+  for (int i = 0; i < 1000 && events.size() < n; ++i) {
+    for (auto& e : s.Events()) events.push_back(std::move(e));
+    if (events.size() < n) QThread::msleep(20);
+  }
+  return events;
+}
+
+int32_t SystemState() {
+  int32_t state = 0, i3, i4, i5, i6, i7;
+  QVariant c8, c9, texts;
+  EXPECT_EQ(KVU_ProcInfo(0, state, i3, i4, i5, i6, i7, c8, c9, texts), 0);
+  return state;
+}
+
+// A reload that lasts far longer than the test, so its state is seen for sure.
+class LongReloadTest : public CoreTest {
+ protected:
+  static void SetUpTestSuite() { StartSuiteServer({"--reload-time", "600"}); }
+};
+
+TEST_F(LongReloadTest, AReloadShowsStateTwoAndTellsEverySession) {
   WireSession other;
   LoginSecond(other);
   other.Events();
   EXPECT_EQ(KVO_AsynReloadConfig(Session() + 1), 0);  // refused, yet the stub answers 0
   EXPECT_TRUE(other.Events().empty());
   EXPECT_EQ(KVO_AsynReloadConfig(Session()), 0);
-  int32_t state = 0, i3, i4, i5, i6, i7;
-  QVariant c8, c9, texts;
-  ASSERT_EQ(KVU_ProcInfo(0, state, i3, i4, i5, i6, i7, c8, c9, texts), 0);
-  EXPECT_EQ(state, 2);
-  std::vector<nqw::wire::Event> events;
-  for (int i = 0; i < 50 && events.size() < 2; ++i) {
-    for (auto& e : other.Events()) events.push_back(std::move(e));
-    QThread::msleep(20);
-  }
+  EXPECT_EQ(SystemState(), 2);
+  std::vector<nqw::wire::Event> events = AwaitEvents(other, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Name, "POSTADMINTOOLEVENT");
+  ASSERT_EQ(events[0].Param.Size(), 3u);
+  EXPECT_EQ(events[0].Param.At(0).Int(), 2);
+  other.Logout();
+}
+
+TEST_F(CoreTest, AReloadEndsInTheStoredStateWithASecondEvent) {
+  WireSession other;
+  LoginSecond(other);
+  other.Events();
+  EXPECT_EQ(KVO_AsynReloadConfig(Session()), 0);
+  std::vector<nqw::wire::Event> events = AwaitEvents(other, 2);
   ASSERT_EQ(events.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(events[i].Name, "POSTADMINTOOLEVENT");
     ASSERT_EQ(events[i].Param.Size(), 3u);
     EXPECT_EQ(events[i].Param.At(0).Int(), i == 0 ? 2 : 1);
   }
-  ASSERT_EQ(KVU_ProcInfo(0, state, i3, i4, i5, i6, i7, c8, c9, texts), 0);
-  EXPECT_EQ(state, 1);
+  EXPECT_EQ(SystemState(), 1);
   other.Logout();
 }
 
