@@ -98,7 +98,6 @@ class ObjectStore {
   Store& Db() { return FDb; }
 
  private:
-  void LoadValues(StoredObject& o, bool withChildren);
   Store& FDb;
 };
 
