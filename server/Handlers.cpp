@@ -111,22 +111,24 @@ void CallContext::SetText(int no, std::string v) { At(no, svc::Dir::Out).Text = 
 
 // Elements are built in place: replies of many thousand rows are common.
 void CallContext::SetInts(int no, const std::vector<int32_t>& v) {
-  Value& out = At(no, svc::Dir::Out);
-  out.Items.clear();
-  out.Items.reserve(v.size());
-  for (int32_t x : v) out.Items.push_back(Value::MakeInt(x, nqw::wire::TInt));
+  std::vector<Value>& items = Elements(no, v.size(), nqw::wire::TInt);
+  for (size_t i = 0; i < v.size(); ++i) items[i].Int = v[i];
 }
 void CallContext::SetReals(int no, const std::vector<double>& v) {
-  Value& out = At(no, svc::Dir::Out);
-  out.Items.clear();
-  out.Items.reserve(v.size());
-  for (double x : v) out.Items.push_back(Value::MakeReal(x, nqw::wire::TReal));
+  std::vector<Value>& items = Elements(no, v.size(), nqw::wire::TReal);
+  for (size_t i = 0; i < v.size(); ++i) items[i].Real = v[i];
 }
-void CallContext::SetTexts(int no, const std::vector<std::string>& v) {
-  Value& out = At(no, svc::Dir::Out);
-  out.Items.clear();
-  out.Items.reserve(v.size());
-  for (const std::string& x : v) out.Items.push_back(Value::MakeText(x, nqw::wire::TText));
+void CallContext::SetTexts(int no, std::vector<std::string> v) {
+  std::vector<Value>& items = Elements(no, v.size(), nqw::wire::TText);
+  for (size_t i = 0; i < v.size(); ++i) items[i].Text = std::move(v[i]);
+}
+
+std::vector<Value>& CallContext::Elements(int no, size_t n, int32_t type) {
+  std::vector<Value>& items = At(no, svc::Dir::Out).Items;
+  items.clear();
+  items.resize(n);
+  for (Value& x : items) x.Type = type;
+  return items;
 }
 
 int CallContext::Fail(const std::string& text, int code) {

@@ -64,7 +64,7 @@ class CallContext {
   void SetText(int no, std::string v);
   void SetInts(int no, const std::vector<int32_t>& v);
   void SetReals(int no, const std::vector<double>& v);
-  void SetTexts(int no, const std::vector<std::string>& v);
+  void SetTexts(int no, std::vector<std::string> v);
 
   const nqw::wire::Value& Param(int no) const { return At(no); }
 
@@ -77,6 +77,8 @@ class CallContext {
 
  private:
   nqw::wire::Value& At(int no, svc::Dir dir);
+  // The output array of parameter no, made of n elements of that type.
+  std::vector<nqw::wire::Value>& Elements(int no, size_t n, int32_t type);
   const nqw::wire::Value& At(int no) const;
   std::vector<nqw::wire::Value>& FParams;
 };
