@@ -8,6 +8,7 @@
 // administrator's password comes from --admin-password-file or the variable
 // CORVEX_ADMIN_PASSWORD (there is no built-in one). The optional application
 // password comes from --app-password-file or CORVEX_APP_PASSWORD.
+#include <malloc.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
     if (!listen) return 0;
 
     ::signal(SIGPIPE, SIG_IGN);
+    // A large reply is built from many arrays of some megabytes; kept in the
+    // heap when freed, the next one reuses them instead of faulting in fresh pages.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     corvex::Server server(options);
     std::string error;
     if (!server.Listen(error)) return Usage(error.c_str());
