@@ -111,8 +111,10 @@ int main(int argc, char** argv) {
     if (!listen) return 0;
 
     ::signal(SIGPIPE, SIG_IGN);
-    // A large reply is built from many arrays of some megabytes; kept in the
-    // heap when freed, the next one reuses them instead of faulting in fresh pages.
+    // A large reply is built from many arrays of some megabytes. Kept in one
+    // heap when freed, the next reply reuses them; a connection thread's own
+    // arena would hand them back and fault fresh pages in on every call.
+    ::mallopt(M_ARENA_MAX, 1);
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     corvex::Server server(options);
