@@ -1,6 +1,7 @@
 // The class and fact services against the local server: the names of 10,000
-// classes, the full definitions of 10,000 facts of one class, and a whole
-// administrative commit of 1,000 defined facts.
+// classes, the full definitions of 10,000 and of 100,000 facts of one class,
+// and a whole administrative commit of 1,000 defined facts. The server runs
+// in another process, so the times are wall-clock times.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -84,8 +85,8 @@ bool Commit(const std::function<int(QString&)>& defines) {
 struct Fixture {
   CorvexServer Server;
   bool Ready = false;
-  int32_t ClassKey = 0;
-  std::vector<QVariant> CommitColumns;  // 1,000 facts of the class, locked
+  int32_t ClassKey = 0, LargeClassKey = 0;  // owners of 10,000 and of 100,000 facts
+  std::vector<QVariant> CommitColumns;      // 1,000 facts of the first class, locked
 
   Fixture() {
     if (!Server.Start()) return;
@@ -94,22 +95,29 @@ struct Fixture {
         nqw->nqwConnectFlagsCX("admin", Server.AdminPassword().toUtf8().constData(), nullptr, "bench", 0, 1, "9",
                                "") != 1)
       return;
-    // 10,000 classes, the first of which owns 10,000 facts.
-    std::vector<int32_t> classes, facts;
+    std::vector<int32_t> classes;
     for (int i = 0; i < 10000; ++i) classes.push_back(LockNew(1));
-    for (int i = 0; i < 10000; ++i) facts.push_back(LockNew(2));
-    ClassKey = classes.front();
+    ClassKey = classes[0];
+    LargeClassKey = classes[1];
     auto classCols = Columns("KVO_DefineClassEx2", classes, [](int, size_t) { return QVariant(); });
-    auto factCols = Columns("KVO_DefineFactEx3", facts, [&](int no, size_t) {
-      return no == 20 ? QVariant(ClassKey) : no == 16 ? QVariant(1) : QVariant();  // owning and reference class
-    });
-    Ready = Commit([&](QString& e) {
-      int rc = DefineClasses(classCols, 10000, e);
-      return rc ? rc : DefineFacts(factCols, 10000, e);
-    });
-    facts.resize(1000);
-    CommitColumns = Columns("KVO_DefineFactEx3", facts, [&](int no, size_t) {
-      return no == 20 ? QVariant(ClassKey) : no == 16 ? QVariant(1) : QVariant();
+    Ready = Commit([&](QString& e) { return DefineClasses(classCols, 10000, e); });
+    // The facts, in defines of 10,000 as a frame holds them.
+    std::vector<int32_t> first;
+    for (auto [owner, count] : {std::pair{ClassKey, 1}, std::pair{LargeClassKey, 10}})
+      for (int batch = 0; batch < count && Ready; ++batch) {
+        std::vector<int32_t> facts;
+        for (int i = 0; i < 10000; ++i) facts.push_back(LockNew(2));
+        if (first.empty()) first = facts;
+        auto factCols = FactColumns(facts, owner);
+        Ready = Commit([&](QString& e) { return DefineFacts(factCols, 10000, e); });
+      }
+    first.resize(1000);
+    CommitColumns = FactColumns(first, ClassKey);
+  }
+  // Columns of facts of a class (owning class No. 20, reference class No. 16).
+  static std::vector<QVariant> FactColumns(const std::vector<int32_t>& facts, int32_t owner) {
+    return Columns("KVO_DefineFactEx3", facts, [&](int no, size_t) {
+      return no == 20 ? QVariant(owner) : no == 16 ? QVariant(1) : QVariant();
     });
   }
   ~Fixture() { QvgNQW()->nqwDisconnect(); }
@@ -133,26 +141,27 @@ void BM_ClassNames10000(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_ClassNames10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassNames10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FactsOfAClass10000(benchmark::State& state) {
+void BM_FactsOfAClass(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
+  const int32_t owner = state.range(0) == 10000 ? Shared().ClassKey : Shared().LargeClassKey;
   for (auto _ : state) {
     QVariant a[53];
     int16_t unused = 0;
     int32_t count = 0;
     QString shared, error;
     const QString r;
-    if (KVO_GetFullFctEx5(Session(), 0, static_cast<int16_t>(Shared().ClassKey), r, r, unused, count, a[8], a[9], a[10],
-                          a[11], a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22], a[23],
-                          a[24], a[25], a[26], a[27], a[28], a[29], a[30], a[31], a[32], a[33], a[34], a[35], a[36],
-                          a[37], a[38], a[39], a[40], a[41], a[42], a[43], shared, a[45], a[46], a[47], a[48], a[49],
-                          a[50], a[51], error) != 0 || count != 10000)
-      return state.SkipWithError("read failed");
+    if (KVO_GetFullFctEx5(Session(), 0, static_cast<int16_t>(owner), r, r, unused, count, a[8], a[9], a[10], a[11],
+                          a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22], a[23], a[24],
+                          a[25], a[26], a[27], a[28], a[29], a[30], a[31], a[32], a[33], a[34], a[35], a[36], a[37],
+                          a[38], a[39], a[40], a[41], a[42], a[43], shared, a[45], a[46], a[47], a[48], a[49], a[50],
+                          a[51], error) != 0 || count != state.range(0))
+      return state.SkipWithError(("read failed: " + error + QString::fromUtf8(QvgNQW()->nqwErrmsg())).toUtf8().constData());
   }
-  state.SetItemsProcessed(state.iterations() * 10000);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FactsOfAClass10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactsOfAClass)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CommitOf1000Facts(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
@@ -161,6 +170,8 @@ void BM_CommitOf1000Facts(benchmark::State& state) {
       return state.SkipWithError("commit failed");
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_CommitOf1000Facts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitOf1000Facts)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Last: while the reply is over the transport's frame limit, the connection ends with it.
+BENCHMARK(BM_FactsOfAClass)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

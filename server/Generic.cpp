@@ -48,14 +48,14 @@ struct Column {
     else
       Texts.push_back(AsText(v));
   }
-  void Emit(CallContext& c, int no) const {
+  void Emit(CallContext& c, int no) {
     switch (ParamType) {
       case Type::Int: case Type::Int16: c.SetInt(no, Ints.empty() ? 0 : Ints.front()); break;
       case Type::Real: case Type::Date: c.SetReal(no, Reals.empty() ? 0 : Reals.front()); break;
       case Type::Str: c.SetText(no, Texts.empty() ? std::string() : Texts.front()); break;
       case Type::IntArr: c.SetInts(no, Ints); break;
       case Type::RealArr: c.SetReals(no, Reals); break;
-      case Type::StrArr: c.SetTexts(no, Texts); break;
+      case Type::StrArr: c.SetTexts(no, std::move(Texts)); break;
     }
   }
 };

@@ -21,6 +21,7 @@
 #include "server/Locks.h"
 #include "server/ObjectStore.h"
 #include "server/Sessions.h"
+#include "server/SettingsCache.h"
 #include "server/Store.h"
 #include "server/Timers.h"
 #include "src/stubs/contract/ServiceContract.h"
@@ -50,6 +51,7 @@ struct ServerContext {
   int64_t StartedAt = 0;  // seconds since the epoch
   LockTable Locks;
   KeyIssuer Keys;
+  SettingsCache Settings;
   std::atomic<int64_t> LastAdminTrans{-1};  // -1: not yet read from the store
   std::atomic<bool> Reloading{false};       // system state 2 while set
 };

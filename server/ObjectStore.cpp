@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "server/ReadTransaction.h"
+
 namespace corvex {
 
 int32_t AsInt(const StoredValue& v) {
@@ -71,6 +73,8 @@ StoredValue ColumnValue(sqlite3_stmt* st, int col) {
 }
 
 void ObjectStore::CreateSchema(Store& db) {
+  // No foreign keys: with them every write checks its parent and keeps a
+  // statement journal; Remove deletes an object's values itself.
   db.Exec(R"sql(
     CREATE TABLE objects(
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
@@ -78,104 +82,132 @@ void ObjectStore::CreateSchema(Store& db) {
       PRIMARY KEY(class_key, object_key)) WITHOUT ROWID;
     CREATE TABLE object_values(
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL, attr INTEGER NOT NULL, value,
-      PRIMARY KEY(class_key, object_key, attr),
-      FOREIGN KEY(class_key, object_key) REFERENCES objects(class_key, object_key) ON DELETE CASCADE) WITHOUT ROWID;
+      PRIMARY KEY(class_key, object_key, attr)) WITHOUT ROWID;
     CREATE INDEX object_values_by_value ON object_values(attr, value);
     CREATE TABLE child_values(
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL, child_set INTEGER NOT NULL,
       row_no INTEGER NOT NULL, attr INTEGER NOT NULL, value,
-      PRIMARY KEY(class_key, object_key, child_set, row_no, attr),
-      FOREIGN KEY(class_key, object_key) REFERENCES objects(class_key, object_key) ON DELETE CASCADE) WITHOUT ROWID;
+      PRIMARY KEY(class_key, object_key, child_set, row_no, attr)) WITHOUT ROWID;
     CREATE INDEX child_values_by_value ON child_values(attr, value);
     CREATE TABLE class_stamps(class_key INTEGER PRIMARY KEY, last_update REAL NOT NULL);
   )sql");
 }
 
-void ObjectStore::LoadValues(StoredObject& o, bool withChildren) {
-  Query v = FDb.Sql("SELECT attr, value FROM object_values WHERE class_key = ? AND object_key = ?");
-  v.With(o.ClassKey, o.Key);
-  while (v.Next()) o.Values[static_cast<int32_t>(v.Int(0))] = ColumnValue(v.Statement(), 1);
-  if (!withChildren) return;
-  Query c = FDb.Sql("SELECT child_set, row_no, attr, value FROM child_values WHERE class_key = ? AND object_key = ? "
-                    "ORDER BY child_set, row_no");
-  c.With(o.ClassKey, o.Key);
-  while (c.Next()) {
-    auto& rows = o.Children[static_cast<int32_t>(c.Int(0))];
-    size_t row = static_cast<size_t>(c.Int(1));
-    if (rows.size() <= row) rows.resize(row + 1);
-    rows[row].Values[static_cast<int32_t>(c.Int(2))] = ColumnValue(c.Statement(), 3);
+namespace {
+
+// Objects being loaded: the queries that fill them name each row's object by
+// its key (first column), so a whole selection is read with a few queries.
+class Loading {
+ public:
+  explicit Loading(int32_t classKey) : FClassKey(classKey) {}
+
+  // Rows of (object_key, last_update, obsolete_date).
+  void Objects(Query&& q) {
+    while (q.Next()) {
+      StoredObject& o = FOut.emplace_back();
+      o.ClassKey = FClassKey;
+      o.Key = static_cast<int32_t>(q.Int(0));
+      o.LastUpdate = q.Real(1);
+      if (!q.IsNull(2)) o.ObsoleteDate = q.Real(2);
+      FIndex.emplace(o.Key, FOut.size() - 1);
+    }
   }
-}
+  // Rows of (object_key, attr, value).
+  void Values(Query&& q) {
+    while (q.Next())
+      if (StoredObject* o = Find(q.Int(0)))
+        o->Values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
+  }
+  // Rows of (object_key, child_set, row_no, attr, value), in any order.
+  void Children(Query&& q) {
+    while (q.Next()) {
+      StoredObject* o = Find(q.Int(0));
+      if (!o) continue;
+      auto& rows = o->Children[static_cast<int32_t>(q.Int(1))];
+      const auto row = static_cast<size_t>(q.Int(2));
+      if (rows.size() <= row) rows.resize(row + 1);
+      rows[row].Values[static_cast<int32_t>(q.Int(3))] = ColumnValue(q.Statement(), 4);
+    }
+  }
+  bool Empty() const { return FOut.empty(); }
+  std::vector<StoredObject> Take() { return std::move(FOut); }
+
+ private:
+  StoredObject* Find(int64_t key) {
+    if (FOut.size() == 1) return FOut.front().Key == key ? &FOut.front() : nullptr;
+    auto it = FIndex.find(static_cast<int32_t>(key));
+    return it == FIndex.end() ? nullptr : &FOut[it->second];
+  }
+  int32_t FClassKey;
+  std::vector<StoredObject> FOut;
+  std::unordered_map<int32_t, size_t> FIndex;
+};
+
+}  // namespace
 
 std::optional<StoredObject> ObjectStore::Load(int32_t classKey, int32_t key, bool withChildren) {
-  Query q = FDb.Sql("SELECT last_update, obsolete_date FROM objects WHERE class_key = ? AND object_key = ?");
-  q.With(classKey, key);
-  if (!q.Next()) return std::nullopt;
-  StoredObject o;
-  o.ClassKey = classKey;
-  o.Key = key;
-  o.LastUpdate = q.Real(0);
-  if (!q.IsNull(1)) o.ObsoleteDate = q.Real(1);
-  LoadValues(o, withChildren);
-  return o;
+  ReadTransaction read(FDb);
+  Loading l(classKey);
+  l.Objects(std::move(
+      FDb.Sql("SELECT object_key, last_update, obsolete_date FROM objects WHERE class_key = ? AND object_key = ?")
+          .With(classKey, key)));
+  if (l.Empty()) return std::nullopt;
+  l.Values(std::move(
+      FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE class_key = ? AND object_key = ?")
+          .With(classKey, key)));
+  if (withChildren)
+    l.Children(std::move(FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values "
+                                 "WHERE class_key = ? AND object_key = ?")
+                             .With(classKey, key)));
+  return std::move(l.Take().front());
 }
 
 std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChildren,
                                                  const std::vector<int32_t>* onlyAttrs) {
-  std::vector<StoredObject> out;
-  std::unordered_map<int32_t, size_t> index;
-  {
-    Query q = FDb.Sql("SELECT object_key, last_update, obsolete_date FROM objects WHERE class_key = ? "
-                      "ORDER BY object_key");
-    q.With(classKey);
-    while (q.Next()) {
-      StoredObject& o = out.emplace_back();
-      o.ClassKey = classKey;
-      o.Key = static_cast<int32_t>(q.Int(0));
-      o.LastUpdate = q.Real(1);
-      if (!q.IsNull(2)) o.ObsoleteDate = q.Real(2);
-      index.emplace(o.Key, out.size() - 1);
-    }
+  ReadTransaction read(FDb);
+  Loading l(classKey);
+  l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date FROM objects WHERE class_key = ? "
+                              "ORDER BY object_key")
+                          .With(classKey)));
+  if (onlyAttrs) {
+    // By attribute through the value index: only the rows asked for are read.
+    for (int32_t attr : *onlyAttrs)
+      l.Values(std::move(FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE attr = ? AND class_key = ?")
+                             .With(attr, classKey)));
+  } else {
+    l.Values(std::move(FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE class_key = ?").With(classKey)));
   }
-  Query v = FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE class_key = ?");
-  v.With(classKey);
-  while (v.Next()) {
-    const auto attr = static_cast<int32_t>(v.Int(1));
-    if (onlyAttrs && !std::binary_search(onlyAttrs->begin(), onlyAttrs->end(), attr)) continue;
-    auto it = index.find(static_cast<int32_t>(v.Int(0)));
-    if (it != index.end()) out[it->second].Values.emplace(attr, ColumnValue(v.Statement(), 2));
-  }
-  if (withChildren) {
-    Query c = FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values WHERE class_key = ? "
-                      "ORDER BY object_key, child_set, row_no");
-    c.With(classKey);
-    while (c.Next()) {
-      auto it = index.find(static_cast<int32_t>(c.Int(0)));
-      if (it == index.end()) continue;
-      auto& rows = out[it->second].Children[static_cast<int32_t>(c.Int(1))];
-      size_t row = static_cast<size_t>(c.Int(2));
-      if (rows.size() <= row) rows.resize(row + 1);
-      rows[row].Values[static_cast<int32_t>(c.Int(3))] = ColumnValue(c.Statement(), 4);
-    }
-  }
-  return out;
+  if (withChildren)
+    l.Children(std::move(
+        FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values WHERE class_key = ?")
+            .With(classKey)));
+  return l.Take();
 }
 
 std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                                  bool withChildren) {
-  std::vector<int32_t> keys;
-  {
-    Query q = FDb.Sql("SELECT object_key FROM object_values WHERE attr = ? AND value = ? AND class_key = ? "
-                      "ORDER BY object_key");
+  // Each query walks the selecting attribute's index rows (w) and joins what it reads.
+  auto selected = [&](const char* sql) {
+    Query q = FDb.Sql(sql);
     q.Bind(1, attr);
     BindValue(q, 2, value);
     q.Bind(3, classKey);
-    while (q.Next()) keys.push_back(static_cast<int32_t>(q.Int(0)));
-  }
-  std::vector<StoredObject> out;
-  for (int32_t key : keys)
-    if (auto o = Load(classKey, key, withChildren)) out.push_back(std::move(*o));
-  return out;
+    return q;
+  };
+  ReadTransaction read(FDb);
+  Loading l(classKey);
+  l.Objects(selected("SELECT o.object_key, o.last_update, o.obsolete_date FROM object_values w "
+                     "JOIN objects o ON o.class_key = w.class_key AND o.object_key = w.object_key "
+                     "WHERE w.attr = ? AND w.value = ? AND w.class_key = ? ORDER BY w.object_key"));
+  if (l.Empty()) return {};
+  l.Values(selected("SELECT v.object_key, v.attr, v.value FROM object_values w "
+                    "JOIN object_values v ON v.class_key = w.class_key AND v.object_key = w.object_key "
+                    "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
+  if (withChildren)
+    l.Children(selected("SELECT c.object_key, c.child_set, c.row_no, c.attr, c.value FROM object_values w "
+                        "JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
+                        "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
+  return l.Take();
 }
 
 bool ObjectStore::Exists(int32_t classKey, int32_t key) {
@@ -211,6 +243,41 @@ std::optional<int32_t> ObjectStore::FindByIdentity(int32_t classKey,
   return std::nullopt;
 }
 
+namespace {
+
+// Runs a statement over many rows in chunks of up to 64 (values bound, never
+// spliced), the chunk's text made by fill(sql, rows). Few statements instead of
+// one a value, and none of them needs a statement journal: these are plain
+// deletes and INSERT OR IGNORE after one (a multi-row statement that may abort
+// would copy every page it touches into the define's savepoint journal).
+template <typename Fill, typename BindRow>
+void Chunked(Store& db, size_t rows, Fill fill, BindRow bindRow) {
+  for (size_t done = 0; done < rows;) {
+    size_t batch = 64;
+    while (batch > rows - done) batch /= 2;
+    std::string sql;
+    fill(sql, batch);
+    Query q = db.SqlText(sql);
+    for (size_t i = 0; i < batch; ++i) bindRow(q, static_cast<int>(i), done + i);
+    q.Run();
+    done += batch;
+  }
+}
+
+// "head VALUES(?,..),(?,..)" for rows of `columns` values.
+auto Tuples(const char* head, int columns) {
+  return [head, columns](std::string& sql, size_t rows) {
+    sql = head;
+    for (size_t r = 0; r < rows; ++r) {
+      sql += r ? ",(?" : " VALUES(?";
+      for (int i = 1; i < columns; ++i) sql += ",?";
+      sql += ')';
+    }
+  };
+}
+
+}  // namespace
+
 void ObjectStore::Save(const ObjectChange& change, double stamp) {
   const int32_t cls = change.ClassKey, key = change.Key;
   FDb.Sql("INSERT INTO objects(class_key, object_key, last_update) VALUES(?, ?, ?) "
@@ -225,29 +292,51 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
     else
       FDb.Sql("UPDATE objects SET obsolete_date = NULL WHERE class_key = ? AND object_key = ?").With(cls, key).Run();
   }
-  for (const auto& [attr, value] : change.Values) {
-    Query q = FDb.Sql("INSERT OR REPLACE INTO object_values(class_key, object_key, attr, value) VALUES(?, ?, ?, ?)");
-    q.With(cls, key, attr);
-    BindValue(q, 4, value);
-    q.Run();
-  }
+  std::vector<std::pair<int32_t, const StoredValue*>> values;
+  values.reserve(change.Values.size());
+  for (const auto& [attr, value] : change.Values) values.emplace_back(attr, &value);
+  Chunked(
+      FDb, values.size(),
+      [](std::string& sql, size_t rows) {
+        sql = "DELETE FROM object_values WHERE class_key = ? AND object_key = ? AND attr IN (?";
+        for (size_t r = 1; r < rows; ++r) sql += ",?";
+        sql += ')';
+      },
+      [&](Query& q, int i, size_t at) {
+        if (i == 0) q.Bind(1, cls).Bind(2, key);
+        q.Bind(3 + i, values[at].first);
+      });
+  Chunked(FDb, values.size(), Tuples("INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value)", 4),
+          [&](Query& q, int i, size_t at) {
+            q.Bind(4 * i + 1, cls).Bind(4 * i + 2, key).Bind(4 * i + 3, values[at].first);
+            BindValue(q, 4 * i + 4, *values[at].second);
+          });
   for (const auto& [set, rows] : change.Children) {
     FDb.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ? AND child_set = ?")
         .With(cls, key, set)
         .Run();
+    struct Cell {
+      int64_t Row;
+      int32_t Attr;
+      const StoredValue* Value;
+    };
+    std::vector<Cell> cells;
     for (size_t row = 0; row < rows.size(); ++row)
-      for (const auto& [attr, value] : rows[row].Values) {
-        Query q = FDb.Sql("INSERT INTO child_values(class_key, object_key, child_set, row_no, attr, value) "
-                          "VALUES(?, ?, ?, ?, ?, ?)");
-        q.With(cls, key, set, static_cast<int64_t>(row), attr);
-        BindValue(q, 6, value);
-        q.Run();
-      }
+      for (const auto& [attr, value] : rows[row].Values) cells.push_back({static_cast<int64_t>(row), attr, &value});
+    Chunked(FDb, cells.size(),
+            Tuples("INSERT OR IGNORE INTO child_values(class_key, object_key, child_set, row_no, attr, value)", 6),
+            [&](Query& q, int i, size_t at) {
+              const int p = 6 * i;
+              q.Bind(p + 1, cls).Bind(p + 2, key).Bind(p + 3, set).Bind(p + 4, cells[at].Row).Bind(p + 5, cells[at].Attr);
+              BindValue(q, p + 6, *cells[at].Value);
+            });
   }
   TouchClass(cls, stamp);
 }
 
 void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
+  FDb.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
+  FDb.Sql("DELETE FROM object_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
   FDb.Sql("DELETE FROM objects WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
   TouchClass(classKey, stamp);
 }

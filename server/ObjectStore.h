@@ -7,6 +7,7 @@
 //
 // It works on the caller's own connection, so what it writes inside the
 // session's global transaction is seen by others only after the commit.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -37,12 +38,46 @@ struct ChildRow {
   std::map<int32_t, StoredValue> Values;  // by attribute number
 };
 
+// The values of one object by attribute, in attribute order: a sorted vector,
+// since an object has few and the store hands them over in that order (a full
+// read of many objects then allocates once per object, not once per value).
+class AttrValues {
+ public:
+  using value_type = std::pair<int32_t, StoredValue>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  const_iterator begin() const { return FItems.begin(); }
+  const_iterator end() const { return FItems.end(); }
+  bool empty() const { return FItems.empty(); }
+  size_t size() const { return FItems.size(); }
+  const_iterator find(int32_t attr) const {
+    auto it = LowerBound(attr);
+    return it != FItems.end() && it->first == attr ? it : FItems.end();
+  }
+  // Adds a value unless the attribute has one.
+  void emplace(int32_t attr, StoredValue v) {
+    if (FItems.empty() || FItems.back().first < attr) {
+      FItems.emplace_back(attr, std::move(v));
+      return;
+    }
+    auto it = LowerBound(attr);
+    if (it == FItems.end() || it->first != attr) FItems.emplace(it, attr, std::move(v));
+  }
+
+ private:
+  std::vector<value_type>::const_iterator LowerBound(int32_t attr) const {
+    return std::lower_bound(FItems.begin(), FItems.end(), attr,
+                            [](const value_type& item, int32_t a) { return item.first < a; });
+  }
+  std::vector<value_type> FItems;
+};
+
 struct StoredObject {
   int32_t ClassKey = 0;
   int32_t Key = 0;
   double LastUpdate = 0;
   std::optional<double> ObsoleteDate;  // none: current
-  std::unordered_map<int32_t, StoredValue> Values;
+  AttrValues Values;
   std::map<int32_t, std::vector<ChildRow>> Children;  // by child set
 
   bool Obsolete() const { return ObsoleteDate.has_value(); }
@@ -98,7 +133,6 @@ class ObjectStore {
   Store& Db() { return FDb; }
 
  private:
-  void LoadValues(StoredObject& o, bool withChildren);
   Store& FDb;
 };
 

@@ -169,7 +169,7 @@ nqw::wire::Event StateNotice(int32_t state) {
 int AsynReloadConfig(CallContext& c) {
   if (!c.CheckSession(c.Int(1)) || !RequireAccess(c, "CX_KLS")) return 1;
   if (c.Server.Reloading.exchange(true)) return 0;  // one reload at a time
-  const int32_t state = std::stoi(c.Db.Setting("SystemState", "1"));
+  const int32_t state = std::stoi(c.Server.Settings.Get(c.Db, "SystemState", "1"));
   ServerContext& server = c.Server;
   server.Sessions.Broadcast(StateNotice(2));
   server.Timers.After(std::chrono::milliseconds(server.Limits.ReloadMs), [&server, state] {

@@ -1,6 +1,9 @@
 // Import and export through an import/export map (class 24): the server reads
 // and writes files only inside its data folder, reports progress and the
 // result to the session as events, and checks the caller's rights itself.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -59,19 +62,37 @@ std::string DataPath(CallContext& c, const std::string& name) {
   return path.string();
 }
 
+// Creates a new file beside path to write into: never an existing file and
+// never through a link, so nothing planted in the folder redirects the write.
+// Another name is taken when one is in the way. Answers -1 when none is free.
+int CreateBeside(const std::string& path, std::string& tmp) {
+  for (int i = 0; i < 16; ++i) {
+    tmp = path + ".part" + (i ? std::to_string(i) : std::string());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // Writes a file through a temporary beside it, so a failed run leaves no half file.
 bool WriteFile(const std::string& path, const std::string& content) {
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << content;
-    if (!out.flush()) return false;
+  std::string tmp;
+  const int fd = CreateBeside(path, tmp);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < content.size();) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
+  ok = ::close(fd) == 0 && ok;
+  // rename replaces a link at path itself, never what it points to.
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
 }
 
 // ---- Maps

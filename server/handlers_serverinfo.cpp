@@ -38,7 +38,7 @@ void Seed(Store& db, const InitSettings&) {
 
 int GetServerVersion(CallContext& c) {
   int v[4] = {0, 0, 0, 0};
-  std::string text = c.Db.Setting("ServerVersion", "0.0.0.0");
+  std::string text = c.Server.Settings.Get(c.Db, "ServerVersion", "0.0.0.0");
   std::sscanf(text.c_str(), "%d.%d.%d.%d", &v[0], &v[1], &v[2], &v[3]);
   for (int i = 0; i < 4; ++i) c.SetInt(i + 1, v[i]);
   return 0;
@@ -56,7 +56,7 @@ int GetServerInfo(CallContext& c) {
     texts.push_back(q.Text(2));
     reals.push_back(ids.back() == 7 ? NowAsDateTime() : q.Real(3));
   }
-  if (!ids.empty() && ids.front() == 0) texts.front() = c.Db.Setting("Charset", texts.front());
+  if (!ids.empty() && ids.front() == 0) texts.front() = c.Server.Settings.Get(c.Db, "Charset", texts.front());
   c.SetInt(3, static_cast<int32_t>(ids.size()));
   c.SetInts(4, ids);
   c.SetInts(5, ints);
@@ -67,7 +67,7 @@ int GetServerInfo(CallContext& c) {
 
 int ProcInfo(CallContext& c) {
   auto sessions = c.Server.Sessions.LiveSessions();
-  c.SetInt(2, c.Server.Reloading ? 2 : std::stoi(c.Db.Setting("SystemState", "0")));
+  c.SetInt(2, c.Server.Reloading ? 2 : std::stoi(c.Server.Settings.Get(c.Db, "SystemState", "0")));
   c.SetInt(3, static_cast<int32_t>(sessions.size()));
   c.SetInt(4, static_cast<int32_t>(::getpid()));
   c.SetInt(5, static_cast<int32_t>(std::time(nullptr) - c.Server.StartedAt));

@@ -6,6 +6,7 @@
 // administrator's password comes from --admin-password-file or the variable
 // CORVEX_ADMIN_PASSWORD (there is no built-in one). The optional application
 // password comes from --app-password-file or CORVEX_APP_PASSWORD.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -167,6 +168,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     options.StopFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    // A large reply is built from many arrays of some megabytes. Kept in one
+    // heap when freed, the next reply reuses them; a connection thread's own
+    // arena would hand them back and fault fresh pages in on every call.
+    ::mallopt(M_ARENA_MAX, 1);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     corvex::Server server(options);
     std::string error;
     if (!server.Listen(error)) return Usage(error.c_str());

@@ -2,6 +2,8 @@
 // with progress and result events; names outside the folder are refused.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <QVariant>
 
 #include "src/stubs/MapStubs.h"
@@ -160,6 +162,50 @@ TEST_F(ImportExportTest, NamesOutsideTheDataFolderAndMissingRightsAreRefused) {
                                       W::Int(1), W::Real(0)}, nullptr), 1);
   EXPECT_EQ(other.ErrorText().substr(0, 12), "<RJ-43007>  ");
   ExecOnDb(Server().DbFile(), "UPDATE access_levels SET level = 2 WHERE code IN ('KLS_IMP', 'KLS_EXP')");
+  other.Logout();
+}
+
+// A link planted at the name of a file the server writes beside its target
+// (the temporary of an export, that of an import's log) is never followed: the
+// file outside the data folder keeps its content and the run writes its own.
+TEST_F(ImportExportTest, LinksPlantedBesideTheTargetAreNotFollowed) {
+  WireSession other;
+  LoginSecond(other);
+  const QString outside = Server().TempPath("outside.txt");
+  {
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+  }
+  WriteData("linked.csv", Messages);
+  auto exportGroup = [&] {
+    std::vector<nqw::wire::Value> out;
+    if (other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(2), W::Int(1), W::Ints({168}),
+                                      W::Texts({std::to_string(FGroup), "RES_NULL"}), W::Real(0)}, &out) != 0)
+      return -1;
+    return other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(out.at(0).Int), W::Text("linked-out.csv"),
+                                     W::Int(FMap), W::Int(1), W::Real(0)}, nullptr);
+  };
+  struct Case {
+    const char* Name;
+    QString Planted, Written;
+    std::function<int()> Run;
+    const char* Expected;  // in the written file
+  } cases[] = {
+      {"an import's log", "linked.log.part", "linked.log", [&] { return Import(other, "linked.csv", "linked.log"); },
+       "Imported 2 of 2 rows"},
+      {"an export's temporary", "linked-out.csv.part", "linked-out.csv", exportGroup, "IE-2,"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QFile::link(outside, Server().TempPath("data/" + c.Planted))) << c.Name;
+    EXPECT_EQ(c.Run(), 0) << c.Name << ": " << other.ErrorText();
+    EXPECT_TRUE(ReadData(c.Written).contains(c.Expected)) << c.Name << ": " << ReadData(c.Written).toStdString();
+    EXPECT_FALSE(QFileInfo(Server().TempPath("data/" + c.Written)).isSymLink()) << c.Name;
+    EXPECT_TRUE(QFileInfo(Server().TempPath("data/" + c.Planted)).isSymLink()) << c.Name;
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me")) << c.Name;
+  }
   other.Logout();
 }
 
