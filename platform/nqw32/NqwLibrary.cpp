@@ -832,6 +832,50 @@ void nqwTraceOff(void) {
 
 void* nqwHandleToPointer(TNqwHandle block, uint32_t* size) { return Blocks().Pointer(block, size); }
 
+int32_t nqwMallocTexts(int32_t count, const char* texts, uint32_t size, TNqwValue* records) {
+  if (count < 0 || (count > 0 && (!texts || !records))) return 0;
+  std::vector<uint32_t> ends;
+  ends.reserve(static_cast<size_t>(count));
+  for (uint32_t at = 0; at < size; ) {
+    const void* nul = std::memchr(texts + at, 0, size - at);
+    if (!nul || ends.size() == static_cast<size_t>(count)) return 0;
+    at = static_cast<uint32_t>(static_cast<const char*>(nul) - texts) + 1;
+    ends.push_back(at);
+  }
+  if (ends.size() != static_cast<size_t>(count)) return 0;
+  if (count == 0) return 1;
+  char* data = nullptr;
+  TNqwHandle h = Blocks().AllocateRun(std::move(ends), data);
+  if (!h) return 0;
+  std::memcpy(data, texts, size);
+  for (int32_t i = 0; i < count; ++i) {
+    records[i] = TNqwValue{};
+    records[i].Type = nqwText;
+    records[i].Value.Text = h + static_cast<TNqwHandle>(i);
+  }
+  return 1;
+}
+
+int32_t nqwRecordTexts(int32_t count, const TNqwValue* records, const char** texts, uint32_t* lengths) {
+  if (count < 0 || (count > 0 && (!records || !texts || !lengths))) return 0;
+  int32_t ok = 1;
+  auto held = Blocks().Hold();
+  for (int32_t i = 0; i < count; ++i) {
+    texts[i] = nullptr;
+    lengths[i] = 0;
+    const TNqwValue& r = records[i];
+    if (r.Null || BaseType(r.Type) != TText) continue;
+    std::string_view text;
+    if (!held.Text(r.Value.Text, text)) {
+      ok = 0;
+      continue;
+    }
+    texts[i] = text.data();
+    lengths[i] = static_cast<uint32_t>(text.size());
+  }
+  return ok;
+}
+
 int32_t nqwTxControl(int32_t operation) {
   State& s = S();
   std::lock_guard lock(s.Lock);
