@@ -199,6 +199,7 @@ struct Codec {
     const char* p = start;
     const char* const end = p + Rd.Remaining();
     constexpr size_t payload = W == TInt ? 4 : 8;  // a text's length comes first
+    if constexpr (W == TText) root.FBytes.reserve(root.FBytes.size() + TextBytes(p, end, n));
     bool ok = true;
     for (uint32_t i = 0; i < n; ++i) {
       if (size_t(end - p) < MinValueSize) {
@@ -246,6 +247,25 @@ struct Codec {
     }
     Rd.Skip(static_cast<size_t>(p - start));
     return ok;
+  }
+
+  // The bytes of the texts of n text elements as far as they lie within the
+  // frame, so the text buffer grows once; the elements are checked after.
+  static size_t TextBytes(const char* p, const char* end, uint32_t n) {
+    size_t bytes = 0;
+    for (uint32_t i = 0; i < n && size_t(end - p) >= MinValueSize; ++i) {
+      p += MinValueSize;
+      if (p[-1]) continue;
+      uint32_t len;
+      if (size_t(end - p) < 4) break;
+      std::memcpy(&len, p, 4);
+      if constexpr (!Little) len = __builtin_bswap32(len);
+      p += 4;
+      if (size_t(end - p) < len) break;
+      bytes += len;
+      p += len;
+    }
+    return bytes;
   }
 
   bool Scalar(Value& root, Cell& c, int32_t base) {
@@ -491,6 +511,19 @@ void EncodeValue(const Value& v, std::string& out) {
   char* p = out.data() + at;
   Codec::WriteRoot(v, p);
 }
+
+namespace {
+// A call's values, sized first so that a large frame is allocated once.
+void EncodeValues(const std::vector<Value>& values, std::string& out) {
+  size_t total = 0;
+  for (const Value& v : values) total += Codec::RootSize(v);
+  PutU32(out, static_cast<uint32_t>(values.size()));
+  size_t at = out.size();
+  out.resize(at + total);
+  char* p = out.data() + at;
+  for (const Value& v : values) Codec::WriteRoot(v, p);
+}
+}  // namespace
 
 // ---- elements --------------------------------------------------------------
 
@@ -743,8 +776,7 @@ std::string EncodeRequest(const Request& r) {
       PutText(out, r.Call.Service);
       out.append(reinterpret_cast<const char*>(r.Call.Date.data()), 8);
       PutI32(out, r.Call.Mode);
-      PutU32(out, static_cast<uint32_t>(r.Call.Params.size()));
-      for (const Value& v : r.Call.Params) EncodeValue(v, out);
+      EncodeValues(r.Call.Params, out);
       break;
     case Kind::TxControl:
       PutI32(out, r.TxOperation);
@@ -803,8 +835,7 @@ std::string EncodeReply(Kind requestKind, const Reply& r) {
       break;
     case Kind::Call:
       EncodeValue(r.Result, out);
-      PutU32(out, static_cast<uint32_t>(r.Outputs.size()));
-      for (const Value& v : r.Outputs) EncodeValue(v, out);
+      EncodeValues(r.Outputs, out);
       break;
     case Kind::EventCheck:
       PutU32(out, static_cast<uint32_t>(r.Events.size()));
