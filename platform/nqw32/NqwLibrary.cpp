@@ -39,9 +39,9 @@ class HandleTable {
 
  public:
   TNqwHandle Allocate(uint32_t size) {
-    char* data = new (std::nothrow) char[size ? size : 1]();
-    if (!data) return 0;
     std::lock_guard lock(FMutex);
+    char* data = NewData(size);
+    if (!data) return 0;
     if ((FLive + 1) * 2 > FSlots.size()) Grow();
     TNqwHandle h;
     do {
@@ -58,18 +58,18 @@ class HandleTable {
   // and the start, or 0 when memory or handles run short.
   TNqwHandle AllocateRun(std::vector<uint32_t> ends, char*& data) {
     if (ends.empty()) return 0;
-    auto run = std::make_unique<Run>();
-    run->Data.reset(new (std::nothrow) char[ends.back() ? ends.back() : 1]);
-    if (!run->Data) return 0;
     const uint32_t n = static_cast<uint32_t>(ends.size());
+    std::lock_guard lock(FMutex);
+    if (FNext > UINT32_MAX - n) return 0;
+    auto run = std::make_unique<Run>();
+    run->Data = NewData(ends.back());
+    if (!run->Data) return 0;
     run->Count = run->Live = n;
     run->Ends = std::move(ends);
     run->Freed.assign(n, false);
-    std::lock_guard lock(FMutex);
-    if (FNext > UINT32_MAX - n) return 0;
     run->First = FNext + 1;
     FNext += n;
-    data = run->Data.get();
+    data = run->Data;
     TNqwHandle first = run->First;
     FRuns.emplace(first, std::move(run));
     return first;
@@ -123,7 +123,7 @@ class HandleTable {
   struct Run {
     TNqwHandle First = 0;
     uint32_t Count = 0, Live = 0;
-    std::unique_ptr<char[]> Data;
+    char* Data = nullptr;  // from NewData
     std::vector<uint32_t> Ends;
     std::vector<bool> Freed;
   };
@@ -159,7 +159,7 @@ class HandleTable {
       }
       uint32_t start = i ? r->Ends[i - 1] : 0;
       if (size) *size = r->Ends[i] - start;
-      return r->Data.get() + start;
+      return r->Data + start;
     }
     const Slot* s = Find(h);
     if (size) *size = s ? s->Size : 0;
@@ -172,15 +172,58 @@ class HandleTable {
       r->Freed[i] = true;
       if (--r->Live == 0) {
         if (last == r) last = nullptr;
+        DeleteData(r->Data, r->Ends.back());
         FRuns.erase(r->First);
       }
       return;
     }
     Slot* s = Find(h);
     if (!s) return;
-    char* data = s->Data;
+    DeleteData(s->Data, s->Size);
     Erase(s);
-    delete[] data;
+  }
+
+  // Zeroed memory for a block. Large ones carry their capacity in front and
+  // go back to a few spares when freed, for the next call's large blocks:
+  // fresh memory each time would cost a page fault per page.
+  static constexpr uint32_t Large = 64 * 1024;
+  static constexpr size_t Header = 16;  // keeps the data 16-byte aligned
+  char* NewData(uint32_t size) {
+    if (size < Large) return new (std::nothrow) char[size ? size : 1]();
+    auto best = FSpares.end();
+    for (auto it = FSpares.begin(); it != FSpares.end(); ++it)
+      if (Capacity(*it) >= size && Capacity(*it) / 2 <= size && (best == FSpares.end() || Capacity(*it) < Capacity(*best)))
+        best = it;
+    if (best != FSpares.end()) {
+      char* data = *best;
+      FSpareBytes -= Capacity(data);
+      FSpares.erase(best);
+      std::memset(data, 0, size);
+      return data;
+    }
+    char* raw = new (std::nothrow) char[Header + size]();
+    if (!raw) return nullptr;
+    std::memcpy(raw, &size, sizeof size);
+    return raw + Header;
+  }
+  void DeleteData(char* data, uint32_t size) {
+    if (size < Large) {
+      delete[] data;
+      return;
+    }
+    constexpr size_t MaxSpares = 8, MaxSpareBytes = 64u << 20;
+    const uint32_t capacity = Capacity(data);
+    if (FSpares.size() < MaxSpares && FSpareBytes + capacity <= MaxSpareBytes) {
+      FSpares.push_back(data);
+      FSpareBytes += capacity;
+      return;
+    }
+    delete[] (data - Header);
+  }
+  static uint32_t Capacity(const char* data) {
+    uint32_t capacity;
+    std::memcpy(&capacity, data - Header, sizeof capacity);
+    return capacity;
   }
   // Removes a slot and moves later ones of its probe run back into the gap.
   void Erase(Slot* gap) {
@@ -214,6 +257,8 @@ class HandleTable {
   size_t FLive = 0;
   TNqwHandle FNext = 0;
   std::map<TNqwHandle, std::unique_ptr<Run>> FRuns;  // by first handle
+  std::vector<char*> FSpares;  // freed large blocks' memory
+  size_t FSpareBytes = 0;
 };
 
 // Never destroyed: blocks may be freed from thread exits after static teardown began.
@@ -286,6 +331,10 @@ bool ReadRecord(const TNqwValue& rec, Value& v, int depth, std::string& error) {
   }
   v.Type = rec.Type;
   v.Null = rec.Null != 0;
+  v.Int = 0;
+  v.Real = 0;
+  v.Text.clear();
+  v.Date = {};
   v.ClearItems();
   int32_t base = BaseType(rec.Type);
   if (base < 0 || IsOutput(rec.Type)) {
@@ -722,7 +771,18 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
                        TNqwValue* first) {
   State& s = S();
   tLastReply.Release();
-  Request r;
+  // The thread's last request is reused: its values keep their buffers for
+  // the next call's, unless they grew large.
+  thread_local Request tRequest;
+  Request& r = tRequest;
+  struct Trim {
+    Request& R;
+    ~Trim() {
+      size_t bytes = 0;
+      for (const Value& v : R.Call.Params) bytes += v.BytesUsed();
+      if (bytes > (16u << 20)) R.Call.Params = {};
+    }
+  } trim{r};
   r.RequestKind = Kind::Call;
   r.Call.Service = Str(service);
   std::memcpy(r.Call.Date.data(), date.Bytes, 8);
@@ -734,8 +794,9 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   bool ok = result != nullptr && count >= 0 && static_cast<uint32_t>(count) <= MaxParams &&
             (count == 0 || first != nullptr) && service != nullptr;
   if (!ok) error = "bad call arguments";
+  r.Call.Params.resize(ok ? static_cast<size_t>(count) : 0);
   for (int32_t i = 0; ok && i < count; ++i) {
-    Value& v = r.Call.Params.emplace_back();
+    Value& v = r.Call.Params[static_cast<size_t>(i)];
     if (IsOutput(first[i].Type)) {
       ok = BaseType(first[i].Type) >= 0;
       v = Value::MakeNull(first[i].Type);

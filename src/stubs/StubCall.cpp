@@ -144,7 +144,7 @@ void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<
           r.Value.Array.First = pack.LastBlock();
           break;
         }
-        QVariantList list = ArrayOf(*a.Array);
+        const QVariantList list = ArrayOf(*a.Array);  // const: indexing must not detach it
         int32_t count = static_cast<int32_t>(list.size());
         if (p.ParamType != Type::StrArr) {
           const Arg& c = args.begin()[p.CountParam - 1];

@@ -752,6 +752,12 @@ bool Value::operator==(const Value& o) const { return SameItem(View(), o.View())
 
 std::string EncodeRequest(const Request& r) {
   std::string out;
+  EncodeRequest(r, out);
+  return out;
+}
+
+void EncodeRequest(const Request& r, std::string& out) {
+  out.clear();
   PutU8(out, static_cast<uint8_t>(r.RequestKind));
   const ConnectRequest& c = r.Connect;
   switch (r.RequestKind) {
@@ -784,7 +790,6 @@ std::string EncodeRequest(const Request& r) {
     default:
       break;
   }
-  return out;
 }
 
 std::string DecodeRequest(std::string_view body, Request& r) {
