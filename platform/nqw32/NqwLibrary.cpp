@@ -771,18 +771,22 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
                        TNqwValue* first) {
   State& s = S();
   tLastReply.Release();
-  // The thread's last request is reused: its values keep their buffers for
-  // the next call's, unless they grew large.
+  // The thread's last request and reply are reused: their values keep their
+  // buffers for the next call's, unless they grew large.
   thread_local Request tRequest;
+  thread_local Reply tReply;
   Request& r = tRequest;
   struct Trim {
-    Request& R;
     ~Trim() {
       size_t bytes = 0;
-      for (const Value& v : R.Call.Params) bytes += v.BytesUsed();
-      if (bytes > (16u << 20)) R.Call.Params = {};
+      for (const Value& v : tRequest.Call.Params) bytes += v.BytesUsed();
+      for (const Value& v : tReply.Outputs) bytes += v.BytesUsed();
+      if (bytes > (16u << 20)) {
+        tRequest.Call.Params = {};
+        tReply.Outputs = {};
+      }
     }
-  } trim{r};
+  } trim;
   r.RequestKind = Kind::Call;
   r.Call.Service = Str(service);
   std::memcpy(r.Call.Date.data(), date.Bytes, 8);
@@ -822,7 +826,8 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   releaseInputs();
 
   std::lock_guard lock(s.Lock);
-  Reply reply;
+  Reply& reply = tReply;
+  reply.Result = Value();  // a refusal leaves it out
   if (!Exchange(s, r, reply)) return 0;
   TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
                    std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));

@@ -289,7 +289,7 @@ struct Codec {
   }
 
   bool Root(Value& v) {
-    v = Value();
+    Clear(v);
     int32_t base;
     if (!Head(v.Type, v.Null, base, 0, -1)) return false;
     if (v.Null) return true;
@@ -303,6 +303,17 @@ struct Codec {
         return Block(v, true, base, 0, span);
       }
     }
+  }
+
+  // As a new value, but keeping the memory of its buffers for what is read.
+  static void Clear(Value& v) {
+    v.Type = TInt;
+    v.Null = false;
+    v.Int = 0;
+    v.Real = 0;
+    v.Text.clear();
+    v.Date = {};
+    v.ClearItems();
   }
 
   // ---- writing: sizes first, then the bytes ----
