@@ -461,10 +461,21 @@ bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
       bool plainTexts = base == TTextArray;
       for (size_t i = 0; plainTexts && i < n; ++i) plainTexts = BaseType(v.At(i).Type()) == TText;
       if (plainTexts) return FillTexts(v, p, owned);
+      const int32_t want = base & ~FlagArray;
       for (size_t i = 0; i < n; ++i) {
+        const Item e = v.At(i);
         TNqwValue elem{};
-        elem.Type = v.At(i).Type();
-        if (!FillRecord(v.At(i), elem, owned)) return false;
+        elem.Type = e.Type();
+        // Integers and reals of the array's own kind, the bulk of large replies, directly.
+        const bool own = elem.Type == want || elem.Type == (want | FlagReturned) || elem.Type == (want | FlagOutput);
+        if (own && (want == TInt || want == TReal)) {
+          elem.Null = e.Null() ? 1 : 0;
+          if (!e.Null() && want == TInt) elem.Value.Int = e.Int();
+          if (!e.Null() && want == TReal) elem.Value.Real = e.Real();
+          std::memcpy(p + i * each, &elem, each);
+          continue;
+        }
+        if (!FillRecord(e, elem, owned)) return false;
         if (base == THash) {
           TNqwHashEntry entry{};
           entry.Key = AllocText(v.Key(i));
