@@ -822,10 +822,12 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
     if (!ok) error = "parameter " + std::to_string(i + 1) + ": " + error;
   }
   auto releaseInputs = [&] {
-    std::vector<TNqwHandle> blocks;
+    thread_local std::vector<TNqwHandle> blocks;  // kept from call to call
+    blocks.clear();
     for (int32_t i = 0; i < count && first; ++i)
       if (!IsOutput(first[i].Type)) AttachedBlocks(first[i], 0, blocks);
     Blocks().Free(blocks);
+    if (blocks.capacity() > (4u << 20)) blocks = {};
   };
   if (!ok) {
     releaseInputs();

@@ -17,6 +17,9 @@ namespace {
 
 using svc::Type;
 
+// Scratch buffers larger than this are not kept for the next call.
+constexpr qsizetype KeptBytes = 16 << 20;
+
 bool Fits(const svc::Param& p, Arg::Kind k) {
   bool in = p.Direction == svc::Dir::In;
   switch (p.ParamType) {
@@ -80,7 +83,8 @@ class Packer {
     qsizetype bytes = count;
     if constexpr (std::is_same_v<List, QStringList>)
       for (int32_t k = 0; k < count; ++k) bytes += list[k].size();
-    QByteArray all;
+    thread_local QByteArray all;  // kept: a large one's fresh pages cost more than its copy
+    all.resize(0);
     all.reserve(bytes);
     for (int32_t k = 0; k < count; ++k) {
       const QString s = TextOf(list[k]);
@@ -90,8 +94,9 @@ class Packer {
         TQvgNQW::AppendWireText(s, all);
       all.append('\0');
     }
-    if (FNqw->nqwMallocTexts(count, all.constData(), static_cast<uint32_t>(all.size()), elems) != 1)
-      throw EQvgException(QStringLiteral("Transport library out of memory"), 0);
+    const bool made = FNqw->nqwMallocTexts(count, all.constData(), static_cast<uint32_t>(all.size()), elems) == 1;
+    if (all.capacity() > KeptBytes) all = QByteArray();
+    if (!made) throw EQvgException(QStringLiteral("Transport library out of memory"), 0);
     for (int32_t k = 0; k < count; ++k) FBlocks.push_back(elems[k].Value.Text);
   }
   TNqwValue* Elements(int32_t count) {
@@ -209,14 +214,20 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
           throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
         list.reserve(n);
         // The texts of a text array are looked up in one call.
-        std::vector<const char*> texts;
-        std::vector<uint32_t> lengths;
+        thread_local std::vector<const char*> texts;  // kept from call to call, like the buffer above
+        thread_local std::vector<uint32_t> lengths;
         if (scalar == nqwText) {
           texts.resize(static_cast<size_t>(n));
           lengths.resize(static_cast<size_t>(n));
           if (QvgNQW()->nqwRecordTexts(n, reinterpret_cast<const TNqwValue*>(base), texts.data(), lengths.data()) != 1)
             throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
         }
+        struct Trim {
+          ~Trim() {
+            if (texts.capacity() * sizeof(const char*) > KeptBytes) texts = {};
+            if (lengths.capacity() * sizeof(uint32_t) > KeptBytes) lengths = {};
+          }
+        } trim;
         for (int32_t i = 0; i < n; ++i) {
           TNqwValue e;
           std::memcpy(&e, base + i * sizeof(TNqwValue), sizeof e);
