@@ -7,6 +7,8 @@
 
 namespace corvex {
 
+using nqw::wire::BaseType;
+using nqw::wire::IsArrayBase;
 using nqw::wire::Item;
 using nqw::wire::Value;
 
@@ -93,18 +95,24 @@ double CallContext::Real(int no) const { return At(no).Real; }
 const std::string& CallContext::Text(int no) const { return At(no).Text; }
 
 std::vector<int32_t> CallContext::Ints(int no) const {
+  const Value& in = At(no);
   std::vector<int32_t> out;
-  for (Item v : At(no).Items()) out.push_back(v.Int());
+  out.reserve(in.Size());
+  for (Item v : in.Items()) out.push_back(v.Int());
   return out;
 }
 std::vector<double> CallContext::Reals(int no) const {
+  const Value& in = At(no);
   std::vector<double> out;
-  for (Item v : At(no).Items()) out.push_back(v.Real());
+  out.reserve(in.Size());
+  for (Item v : in.Items()) out.push_back(v.Real());
   return out;
 }
 std::vector<std::string> CallContext::Texts(int no) const {
+  const Value& in = At(no);
   std::vector<std::string> out;
-  for (Item v : At(no).Items()) out.emplace_back(v.Text());
+  out.reserve(in.Size());
+  for (Item v : in.Items()) out.emplace_back(v.Text());
   return out;
 }
 
@@ -132,6 +140,17 @@ void CallContext::SetTexts(int no, const std::vector<std::string>& v) {
   out.ClearItems();
   out.Reserve(v.size(), bytes);
   for (const std::string& x : v) out.AddText(x);
+}
+
+void CallContext::PassOn(int in, int out) {
+  Value& from = At(in, svc::Dir::In);
+  Value& to = At(out, svc::Dir::Out);
+  const int32_t base = BaseType(from.Type);
+  if (!IsArrayBase(base) || base != BaseType(to.Type)) Misuse(Def, out, "not an array of the input's kind");
+  const int32_t type = to.Type;
+  to = std::move(from);
+  to.Type = type;
+  from = Value::MakeArray(from.Type);
 }
 
 int CallContext::Fail(const std::string& text, int code) {

@@ -84,6 +84,9 @@ class CallContext {
   void SetTexts(int no, const std::vector<std::string>& v);
 
   const nqw::wire::Value& Param(int no) const { return At(no); }
+  // Hands the elements of input array in to output array out of the same
+  // kind without copying them; the input reads as empty afterwards.
+  void PassOn(int in, int out);
 
   // Puts text into the error-text output (the last one) and answers code.
   int Fail(const std::string& text, int code = 1);

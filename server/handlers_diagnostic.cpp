@@ -7,9 +7,9 @@ namespace {
 
 int Echo(CallContext& c) {
   c.SetInt(7, c.Int(1));
-  c.SetInts(8, c.Ints(2));
-  c.SetReals(9, c.Reals(3));
-  c.SetTexts(10, c.Texts(4));
+  c.PassOn(2, 8);
+  c.PassOn(3, 9);
+  c.PassOn(4, 10);
   c.SetText(11, c.Text(5));
   c.SetInt(12, c.Int(6));
   return 0;

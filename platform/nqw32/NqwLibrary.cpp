@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,56 +31,101 @@ namespace {
 // Calls hand over a block per text, so the table is an open-addressed one
 // with linear probing. Handles are scattered over it by a multiplicative
 // hash: taken as they count up, they would pile into long runs.
+// The texts of an array may instead share one allocation (a run): they get
+// consecutive handles, each still a block of its own to look up and free,
+// and the run is one entry however many texts it holds.
 class HandleTable {
+  struct Run;
+
  public:
   TNqwHandle Allocate(uint32_t size) {
-    char* data = new (std::nothrow) char[size ? size : 1]();
-    if (!data) return 0;
     std::lock_guard lock(FMutex);
+    char* data = NewData(size);
+    if (!data) return 0;
     if ((FLive + 1) * 2 > FSlots.size()) Grow();
     TNqwHandle h;
     do {
       h = ++FNext;
-    } while (h == 0 || Find(h) != nullptr);
+    } while (h == 0 || Find(h) != nullptr || RunOf(h) != nullptr);
     Slot* s = &FSlots[Home(h)];
     while (s->Handle) s = Next(s);
     *s = {h, size, data};
     ++FLive;
     return h;
   }
+  // Blocks laid back to back in one allocation, block i ending at ends[i]
+  // (bytes from the start). Answers the first handle (the others follow it)
+  // and the start, or 0 when memory or handles run short.
+  TNqwHandle AllocateRun(std::vector<uint32_t> ends, char*& data) {
+    if (ends.empty()) return 0;
+    const uint32_t n = static_cast<uint32_t>(ends.size());
+    std::lock_guard lock(FMutex);
+    if (FNext > UINT32_MAX - n) return 0;
+    auto run = std::make_unique<Run>();
+    run->Data = NewData(ends.back());
+    if (!run->Data) return 0;
+    run->Count = run->Live = n;
+    run->Ends = std::move(ends);
+    run->Freed.assign(n, false);
+    run->First = FNext + 1;
+    FNext += n;
+    data = run->Data;
+    TNqwHandle first = run->First;
+    FRuns.emplace(first, std::move(run));
+    return first;
+  }
   void Free(TNqwHandle h) {
-    char* data = nullptr;
-    {
-      std::lock_guard lock(FMutex);
-      Slot* s = Find(h);
-      if (!s) return;
-      data = s->Data;
-      Erase(s);
-    }
-    delete[] data;
+    std::lock_guard lock(FMutex);
+    Run* last = nullptr;
+    FreeLocked(h, last);
+  }
+  void Free(std::span<const TNqwHandle> handles) {
+    std::lock_guard lock(FMutex);
+    Run* last = nullptr;
+    for (TNqwHandle h : handles) FreeLocked(h, last);
   }
   void* Pointer(TNqwHandle h, uint32_t* size) {
     std::lock_guard lock(FMutex);
-    const Slot* s = Find(h);
-    if (size) *size = s ? s->Size : 0;
-    return s ? s->Data : nullptr;
+    Run* last = nullptr;
+    return PointerLocked(h, size, last);
   }
   // The NUL-terminated text of a block, or false for a handle not issued or a
   // block without a terminator.
-  bool Text(TNqwHandle h, std::string_view& text) {
-    uint32_t size = 0;
-    const char* p = static_cast<const char*>(Pointer(h, &size));
-    const void* nul = p ? std::memchr(p, 0, size) : nullptr;
-    if (!nul) return false;
-    text = std::string_view(p, static_cast<const char*>(nul) - p);
-    return true;
-  }
+  bool Text(TNqwHandle h, std::string_view& text) { return Hold().Text(h, text); }
+
+  // Lookups under one hold of the lock, for the many texts of an array.
+  class Held {
+   public:
+    explicit Held(HandleTable& t) : FTable(t), FLock(t.FMutex) {}
+    void* Pointer(TNqwHandle h, uint32_t* size) { return FTable.PointerLocked(h, size, FLast); }
+    bool Text(TNqwHandle h, std::string_view& text) {
+      uint32_t size = 0;
+      const char* p = static_cast<const char*>(Pointer(h, &size));
+      const void* nul = p ? std::memchr(p, 0, size) : nullptr;
+      if (!nul) return false;
+      text = std::string_view(p, static_cast<const char*>(nul) - p);
+      return true;
+    }
+
+   private:
+    HandleTable& FTable;
+    std::lock_guard<std::mutex> FLock;
+    Run* FLast = nullptr;
+  };
+  Held Hold() { return Held(*this); }
 
  private:
   struct Slot {
     TNqwHandle Handle = 0;  // 0: empty
     uint32_t Size = 0;
     char* Data = nullptr;
+  };
+  struct Run {
+    TNqwHandle First = 0;
+    uint32_t Count = 0, Live = 0;
+    char* Data = nullptr;  // from NewData
+    std::vector<uint32_t> Ends;
+    std::vector<bool> Freed;
   };
   size_t Home(TNqwHandle h) const { return static_cast<size_t>((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> (64 - FBits)); }
   Slot* Next(Slot* s) { return s == &FSlots.back() ? FSlots.data() : s + 1; }
@@ -87,6 +134,96 @@ class HandleTable {
     for (Slot* s = &FSlots[Home(h)]; s->Handle; s = Next(s))
       if (s->Handle == h) return s;
     return nullptr;
+  }
+  // The run holding handle h; last caches the one found before, since the
+  // texts of an array are looked up in order.
+  Run* RunOf(TNqwHandle h, Run*& last) {
+    if (last && h - last->First < last->Count) return last;
+    if (FRuns.empty()) return nullptr;
+    auto it = FRuns.upper_bound(h);
+    if (it == FRuns.begin()) return nullptr;
+    Run* r = std::prev(it)->second.get();
+    if (h - r->First >= r->Count) return nullptr;
+    return last = r;
+  }
+  Run* RunOf(TNqwHandle h) {
+    Run* last = nullptr;
+    return RunOf(h, last);
+  }
+  void* PointerLocked(TNqwHandle h, uint32_t* size, Run*& last) {
+    if (Run* r = RunOf(h, last)) {
+      uint32_t i = h - r->First;
+      if (r->Freed[i]) {
+        if (size) *size = 0;
+        return nullptr;
+      }
+      uint32_t start = i ? r->Ends[i - 1] : 0;
+      if (size) *size = r->Ends[i] - start;
+      return r->Data + start;
+    }
+    const Slot* s = Find(h);
+    if (size) *size = s ? s->Size : 0;
+    return s ? s->Data : nullptr;
+  }
+  void FreeLocked(TNqwHandle h, Run*& last) {
+    if (Run* r = RunOf(h, last)) {
+      uint32_t i = h - r->First;
+      if (r->Freed[i]) return;
+      r->Freed[i] = true;
+      if (--r->Live == 0) {
+        if (last == r) last = nullptr;
+        DeleteData(r->Data, r->Ends.back());
+        FRuns.erase(r->First);
+      }
+      return;
+    }
+    Slot* s = Find(h);
+    if (!s) return;
+    DeleteData(s->Data, s->Size);
+    Erase(s);
+  }
+
+  // Zeroed memory for a block. Large ones carry their capacity in front and
+  // go back to a few spares when freed, for the next call's large blocks:
+  // fresh memory each time would cost a page fault per page.
+  static constexpr uint32_t Large = 64 * 1024;
+  static constexpr size_t Header = 16;  // keeps the data 16-byte aligned
+  char* NewData(uint32_t size) {
+    if (size < Large) return new (std::nothrow) char[size ? size : 1]();
+    auto best = FSpares.end();
+    for (auto it = FSpares.begin(); it != FSpares.end(); ++it)
+      if (Capacity(*it) >= size && Capacity(*it) / 2 <= size && (best == FSpares.end() || Capacity(*it) < Capacity(*best)))
+        best = it;
+    if (best != FSpares.end()) {
+      char* data = *best;
+      FSpareBytes -= Capacity(data);
+      FSpares.erase(best);
+      std::memset(data, 0, size);
+      return data;
+    }
+    char* raw = new (std::nothrow) char[Header + size]();
+    if (!raw) return nullptr;
+    std::memcpy(raw, &size, sizeof size);
+    return raw + Header;
+  }
+  void DeleteData(char* data, uint32_t size) {
+    if (size < Large) {
+      delete[] data;
+      return;
+    }
+    constexpr size_t MaxSpares = 8, MaxSpareBytes = 64u << 20;
+    const uint32_t capacity = Capacity(data);
+    if (FSpares.size() < MaxSpares && FSpareBytes + capacity <= MaxSpareBytes) {
+      FSpares.push_back(data);
+      FSpareBytes += capacity;
+      return;
+    }
+    delete[] (data - Header);
+  }
+  static uint32_t Capacity(const char* data) {
+    uint32_t capacity;
+    std::memcpy(&capacity, data - Header, sizeof capacity);
+    return capacity;
   }
   // Removes a slot and moves later ones of its probe run back into the gap.
   void Erase(Slot* gap) {
@@ -119,6 +256,9 @@ class HandleTable {
   int FBits = 0;
   size_t FLive = 0;
   TNqwHandle FNext = 0;
+  std::map<TNqwHandle, std::unique_ptr<Run>> FRuns;  // by first handle
+  std::vector<char*> FSpares;  // freed large blocks' memory
+  size_t FSpareBytes = 0;
 };
 
 // Never destroyed: blocks may be freed from thread exits after static teardown began.
@@ -138,7 +278,7 @@ TNqwHandle AllocText(std::string_view s) {
 struct ThreadBlocks {
   std::vector<TNqwHandle> Handles;
   void Release() {
-    for (TNqwHandle h : Handles) Blocks().Free(h);
+    Blocks().Free(Handles);
     Handles.clear();
   }
   ~ThreadBlocks() { Release(); }
@@ -147,24 +287,59 @@ thread_local ThreadBlocks tLastReply;
 
 // ---- records <-> values --------------------------------------------------------
 
-// Reads an input record into a value, checking every handle and size; records
-// the handles met so the library can release them after the call.
-bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, int depth, std::string& error) {
+// Reads the elements of an integer, real or text array, whose elements hold
+// no blocks of their own beyond texts: one hold of the table for them all.
+bool ReadPlainElements(const char* p, int32_t n, int32_t want, Value& v, std::string& error) {
+  auto held = Blocks().Hold();
+  for (int32_t i = 0; i < n; ++i) {
+    TNqwValue e;
+    std::memcpy(&e, p + i * sizeof e, sizeof e);
+    int32_t base = BaseType(e.Type);
+    if (base < 0 || IsOutput(e.Type)) {
+      error = "unknown type code " + std::to_string(e.Type);
+      return false;
+    }
+    if (base != want) {
+      error = "array element of the wrong type";
+      return false;
+    }
+    if (e.Null) {
+      v.AddNull(e.Type);
+      continue;
+    }
+    switch (base) {
+      case TInt: v.AddInt(e.Value.Int, e.Type); break;
+      case TReal: v.AddReal(e.Value.Real, e.Type); break;
+      default: {
+        std::string_view text;
+        if (!held.Text(e.Value.Text, text)) {
+          error = "text record with a handle the library did not issue";
+          return false;
+        }
+        v.AddText(text, e.Type);
+      }
+    }
+  }
+  return true;
+}
+
+// Reads an input record into a value, checking every handle and size.
+bool ReadRecord(const TNqwValue& rec, Value& v, int depth, std::string& error) {
   if (depth > MaxDepth) {
     error = "records nested too deeply";
     return false;
   }
   v.Type = rec.Type;
   v.Null = rec.Null != 0;
+  v.Int = 0;
+  v.Real = 0;
+  v.Text.clear();
+  v.Date = {};
   v.ClearItems();
   int32_t base = BaseType(rec.Type);
   if (base < 0 || IsOutput(rec.Type)) {
     error = "unknown type code " + std::to_string(rec.Type);
     return false;
-  }
-  if (base == TText || IsArrayBase(base) || base == THash) {
-    TNqwHandle h = base == TText ? rec.Value.Text : rec.Value.Array.First;
-    if (h) seen.push_back(h);
   }
   if (v.Null) return true;
   switch (base) {
@@ -191,6 +366,9 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
         return false;
       }
       v.Reserve(static_cast<size_t>(n));
+      if (base == TIntArray || base == TRealArray || base == TTextArray)
+        return depth < MaxDepth ? ReadPlainElements(p, n, base & ~FlagArray, v, error)
+                                : (error = "records nested too deeply", false);
       const int32_t want = base == THash || base == TAnyArray ? -1 : base & ~FlagArray;
       Value elem;  // reused: its buffers outlive one element
       for (int32_t i = 0; i < n; ++i) {
@@ -203,12 +381,11 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
             error = "hash key with a handle the library did not issue";
             return false;
           }
-          seen.push_back(entry.Key);
           e = entry.Value;
         } else {
           std::memcpy(&e, p + i * each, each);
         }
-        if (!ReadRecord(e, elem, seen, depth + 1, error)) return false;
+        if (!ReadRecord(e, elem, depth + 1, error)) return false;
         if (want >= 0 && BaseType(elem.Type) != want) {
           error = "array element of the wrong type";
           return false;
@@ -221,6 +398,40 @@ bool ReadRecord(const TNqwValue& rec, Value& v, std::vector<TNqwHandle>& seen, i
       return true;
     }
   }
+}
+
+// Blocks for the present texts of a text array, in one run; the records'
+// texts point into it.
+bool FillTexts(Item v, char* p, std::vector<TNqwHandle>& owned) {
+  const size_t n = v.Size();
+  std::vector<uint32_t> ends;
+  uint64_t end = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Item e = v.At(i);
+    if (e.Null()) continue;
+    end += e.Text().size() + 1;
+    if (end > UINT32_MAX) return false;
+    ends.push_back(static_cast<uint32_t>(end));
+  }
+  char* data = nullptr;
+  TNqwHandle h = 0;
+  if (!ends.empty() && !(h = Blocks().AllocateRun(std::move(ends), data))) return false;
+  for (size_t i = 0; i < n; ++i) {
+    Item e = v.At(i);
+    TNqwValue elem{};
+    elem.Type = e.Type();
+    elem.Null = e.Null() ? 1 : 0;
+    if (!e.Null()) {
+      std::string_view t = e.Text();
+      std::memcpy(data, t.data(), t.size());
+      data[t.size()] = '\0';
+      data += t.size() + 1;
+      elem.Value.Text = h;
+      owned.push_back(h++);
+    }
+    std::memcpy(p + i * sizeof elem, &elem, sizeof elem);
+  }
+  return true;
 }
 
 // Writes a value into a record, with blocks of its own for texts and elements.
@@ -247,10 +458,24 @@ bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
       rec.Value.Array.Count = static_cast<int32_t>(n);
       rec.Value.Array.First = h;
       char* p = static_cast<char*>(Blocks().Pointer(h, nullptr));
+      bool plainTexts = base == TTextArray;
+      for (size_t i = 0; plainTexts && i < n; ++i) plainTexts = BaseType(v.At(i).Type()) == TText;
+      if (plainTexts) return FillTexts(v, p, owned);
+      const int32_t want = base & ~FlagArray;
       for (size_t i = 0; i < n; ++i) {
+        const Item e = v.At(i);
         TNqwValue elem{};
-        elem.Type = v.At(i).Type();
-        if (!FillRecord(v.At(i), elem, owned)) return false;
+        elem.Type = e.Type();
+        // Integers and reals of the array's own kind, the bulk of large replies, directly.
+        const bool own = elem.Type == want || elem.Type == (want | FlagReturned) || elem.Type == (want | FlagOutput);
+        if (own && (want == TInt || want == TReal)) {
+          elem.Null = e.Null() ? 1 : 0;
+          if (!e.Null() && want == TInt) elem.Value.Int = e.Int();
+          if (!e.Null() && want == TReal) elem.Value.Real = e.Real();
+          std::memcpy(p + i * each, &elem, each);
+          continue;
+        }
+        if (!FillRecord(e, elem, owned)) return false;
         if (base == THash) {
           TNqwHashEntry entry{};
           entry.Key = AllocText(v.Key(i));
@@ -266,11 +491,12 @@ bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
   }
 }
 
-// Frees what a record has attached (texts, elements, keys), depth-first.
-void ReleaseRecord(const TNqwValue& rec, int depth) {
+// The blocks a record has attached (texts, elements, keys), depth-first; all
+// are gathered before any is freed, since element blocks are read on the way.
+void AttachedBlocks(const TNqwValue& rec, int depth, std::vector<TNqwHandle>& out) {
   int32_t base = BaseType(rec.Type);
   if (base == TText) {
-    Blocks().Free(rec.Value.Text);
+    out.push_back(rec.Value.Text);
   } else if ((IsArrayBase(base) || base == THash) && depth <= MaxDepth) {
     uint32_t size = 0;
     const char* p = static_cast<const char*>(Blocks().Pointer(rec.Value.Array.First, &size));
@@ -281,16 +507,16 @@ void ReleaseRecord(const TNqwValue& rec, int depth) {
         if (base == THash) {
           TNqwHashEntry entry;
           std::memcpy(&entry, p + i * each, each);
-          Blocks().Free(entry.Key);
-          ReleaseRecord(entry.Value, depth + 1);
+          out.push_back(entry.Key);
+          AttachedBlocks(entry.Value, depth + 1, out);
         } else {
           TNqwValue elem;
           std::memcpy(&elem, p + i * each, each);
-          ReleaseRecord(elem, depth + 1);
+          AttachedBlocks(elem, depth + 1, out);
         }
       }
     }
-    Blocks().Free(rec.Value.Array.First);
+    out.push_back(rec.Value.Array.First);
   }
 }
 
@@ -547,7 +773,7 @@ int32_t nqwEventCheck(int32_t* eventCount) {
     rec.Type = e.Param.Type;
     bool ok = FillRecord(e.Param.View(), rec, owned);
     if (ok && handler) handler(e.Name.c_str(), &rec);
-    for (TNqwHandle h : owned) Blocks().Free(h);
+    Blocks().Free(owned);
   }
   return alive ? 1 : 0;
 }
@@ -556,7 +782,22 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
                        TNqwValue* first) {
   State& s = S();
   tLastReply.Release();
-  Request r;
+  // The thread's last request and reply are reused: their values keep their
+  // buffers for the next call's, unless they grew large.
+  thread_local Request tRequest;
+  thread_local Reply tReply;
+  Request& r = tRequest;
+  struct Trim {
+    ~Trim() {
+      size_t bytes = 0;
+      for (const Value& v : tRequest.Call.Params) bytes += v.BytesUsed();
+      for (const Value& v : tReply.Outputs) bytes += v.BytesUsed();
+      if (bytes > (16u << 20)) {
+        tRequest.Call.Params = {};
+        tReply.Outputs = {};
+      }
+    }
+  } trim;
   r.RequestKind = Kind::Call;
   r.Call.Service = Str(service);
   std::memcpy(r.Call.Date.data(), date.Bytes, 8);
@@ -564,26 +805,29 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
 
   // Read the input records, checking every handle; the blocks they name are
   // the library's from now on and are released whatever the outcome.
-  std::vector<TNqwHandle> inputs;
   std::string error;
   bool ok = result != nullptr && count >= 0 && static_cast<uint32_t>(count) <= MaxParams &&
             (count == 0 || first != nullptr) && service != nullptr;
   if (!ok) error = "bad call arguments";
+  r.Call.Params.resize(ok ? static_cast<size_t>(count) : 0);
   for (int32_t i = 0; ok && i < count; ++i) {
-    Value& v = r.Call.Params.emplace_back();
+    Value& v = r.Call.Params[static_cast<size_t>(i)];
     if (IsOutput(first[i].Type)) {
       ok = BaseType(first[i].Type) >= 0;
       v = Value::MakeNull(first[i].Type);
       if (!ok) error = "unknown type code " + std::to_string(first[i].Type);
     } else {
-      ok = ReadRecord(first[i], v, inputs, 0, error);
+      ok = ReadRecord(first[i], v, 0, error);
     }
     if (!ok) error = "parameter " + std::to_string(i + 1) + ": " + error;
   }
   auto releaseInputs = [&] {
+    thread_local std::vector<TNqwHandle> blocks;  // kept from call to call
+    blocks.clear();
     for (int32_t i = 0; i < count && first; ++i)
-      if (!IsOutput(first[i].Type)) ReleaseRecord(first[i], 0);
-    for (TNqwHandle h : inputs) Blocks().Free(h);
+      if (!IsOutput(first[i].Type)) AttachedBlocks(first[i], 0, blocks);
+    Blocks().Free(blocks);
+    if (blocks.capacity() > (4u << 20)) blocks = {};
   };
   if (!ok) {
     releaseInputs();
@@ -595,7 +839,8 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   releaseInputs();
 
   std::lock_guard lock(s.Lock);
-  Reply reply;
+  Reply& reply = tReply;
+  reply.Result = Value();  // a refusal leaves it out
   if (!Exchange(s, r, reply)) return 0;
   TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
                    std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
@@ -640,7 +885,9 @@ void nqwFree(TNqwHandle block) { Blocks().Free(block); }
 
 int32_t nqwFreeVariantArray(int32_t lastIndex, TNqwValue* first) {
   if (!first) return 0;
-  for (int32_t i = 0; i <= lastIndex; ++i) ReleaseRecord(first[i], 0);
+  std::vector<TNqwHandle> blocks;
+  for (int32_t i = 0; i <= lastIndex; ++i) AttachedBlocks(first[i], 0, blocks);
+  Blocks().Free(blocks);
   return 1;
 }
 
@@ -663,6 +910,50 @@ void nqwTraceOff(void) {
 }
 
 void* nqwHandleToPointer(TNqwHandle block, uint32_t* size) { return Blocks().Pointer(block, size); }
+
+int32_t nqwMallocTexts(int32_t count, const char* texts, uint32_t size, TNqwValue* records) {
+  if (count < 0 || (count > 0 && (!texts || !records))) return 0;
+  std::vector<uint32_t> ends;
+  ends.reserve(static_cast<size_t>(count));
+  for (uint32_t at = 0; at < size; ) {
+    const void* nul = std::memchr(texts + at, 0, size - at);
+    if (!nul || ends.size() == static_cast<size_t>(count)) return 0;
+    at = static_cast<uint32_t>(static_cast<const char*>(nul) - texts) + 1;
+    ends.push_back(at);
+  }
+  if (ends.size() != static_cast<size_t>(count)) return 0;
+  if (count == 0) return 1;
+  char* data = nullptr;
+  TNqwHandle h = Blocks().AllocateRun(std::move(ends), data);
+  if (!h) return 0;
+  std::memcpy(data, texts, size);
+  for (int32_t i = 0; i < count; ++i) {
+    records[i] = TNqwValue{};
+    records[i].Type = nqwText;
+    records[i].Value.Text = h + static_cast<TNqwHandle>(i);
+  }
+  return 1;
+}
+
+int32_t nqwRecordTexts(int32_t count, const TNqwValue* records, const char** texts, uint32_t* lengths) {
+  if (count < 0 || (count > 0 && (!records || !texts || !lengths))) return 0;
+  int32_t ok = 1;
+  auto held = Blocks().Hold();
+  for (int32_t i = 0; i < count; ++i) {
+    texts[i] = nullptr;
+    lengths[i] = 0;
+    const TNqwValue& r = records[i];
+    if (r.Null || BaseType(r.Type) != TText) continue;
+    std::string_view text;
+    if (!held.Text(r.Value.Text, text)) {
+      ok = 0;
+      continue;
+    }
+    texts[i] = text.data();
+    lengths[i] = static_cast<uint32_t>(text.size());
+  }
+  return ok;
+}
 
 int32_t nqwTxControl(int32_t operation) {
   State& s = S();

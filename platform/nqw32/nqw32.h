@@ -93,6 +93,17 @@ NQW_API void nqwTraceOff(void);
  * null (size 0) for any other handle. */
 NQW_API void* nqwHandleToPointer(TNqwHandle block, uint32_t* size);
 
+/* Blocks for count NUL-terminated texts laid back to back in size bytes, each
+ * a block of its own as from nqwMallocString, their handles put into count
+ * present text records. 1 done; 0 when the texts do not fill size exactly or
+ * memory is short, with nothing allocated. */
+NQW_API int32_t nqwMallocTexts(int32_t count, const char* texts, uint32_t size, TNqwValue* records);
+
+/* The texts of count records under one look-up: for a present text record its
+ * text and length (up to its NUL), else null and 0. 1 when every present text
+ * record names a text block the library issued, else 0. */
+NQW_API int32_t nqwRecordTexts(int32_t count, const TNqwValue* records, const char** texts, uint32_t* lengths);
+
 /* The global transaction of this process's server session, for the Tuxedo
  * access library: 1 begin, 2 commit, 3 abort. 1 = done. */
 NQW_API int32_t nqwTxControl(int32_t operation);

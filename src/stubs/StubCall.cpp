@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -15,6 +16,9 @@ namespace stubs {
 namespace {
 
 using svc::Type;
+
+// Scratch buffers larger than this are not kept for the next call.
+constexpr qsizetype KeptBytes = 16 << 20;
 
 bool Fits(const svc::Param& p, Arg::Kind k) {
   bool in = p.Direction == svc::Dir::In;
@@ -44,6 +48,7 @@ QVariantList ArrayOf(const QVariant& v) {
 }
 
 int32_t ToInt(const QVariant& v) {
+  if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
   bool ok = false;
   int32_t i = v.toInt(&ok);
   if (!ok) throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (Integer)").arg(v.typeName()));
@@ -51,6 +56,7 @@ int32_t ToInt(const QVariant& v) {
 }
 
 double ToDouble(const QVariant& v) {
+  if (v.typeId() == QMetaType::Double) return *static_cast<const double*>(v.constData());
   bool ok = false;
   double d = v.toDouble(&ok);
   if (!ok) throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (Double)").arg(v.typeName()));
@@ -80,6 +86,28 @@ class Packer {
     QByteArray bytes = s.isEmpty() ? QByteArray("RES_NULL") : TQvgNQW::ToWireText(s);
     return Keep(FNqw->nqwMallocString(bytes.constData()));
   }
+  // count texts into count element records, in one block of the library.
+  template <typename List>
+  void Texts(const List& list, int32_t count, TNqwValue* elems) {
+    qsizetype bytes = count;
+    if constexpr (std::is_same_v<List, QStringList>)
+      for (int32_t k = 0; k < count; ++k) bytes += list[k].size();
+    thread_local QByteArray all;  // kept: a large one's fresh pages cost more than its copy
+    all.resize(0);
+    all.reserve(bytes);
+    for (int32_t k = 0; k < count; ++k) {
+      const QString s = TextOf(list[k]);
+      if (s.isEmpty())
+        all.append("RES_NULL");
+      else
+        TQvgNQW::AppendWireText(s, all);
+      all.append('\0');
+    }
+    const bool made = FNqw->nqwMallocTexts(count, all.constData(), static_cast<uint32_t>(all.size()), elems) == 1;
+    if (all.capacity() > KeptBytes) all = QByteArray();
+    if (!made) throw EQvgException(QStringLiteral("Transport library out of memory"), 0);
+    for (int32_t k = 0; k < count; ++k) FBlocks.push_back(elems[k].Value.Text);
+  }
   TNqwValue* Elements(int32_t count) {
     uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
     TNqwHandle h = Keep(FNqw->nqwMalloc(n * sizeof(TNqwValue)));
@@ -92,6 +120,8 @@ class Packer {
   TNqwHandle LastBlock() const { return FLastBlock; }
 
  private:
+  static const QString& TextOf(const QString& s) { return s; }
+  static QString TextOf(const QVariant& v) { return ToText(v); }
   TNqwHandle Keep(TNqwHandle h) {
     if (!h) throw EQvgException(QStringLiteral("Transport library out of memory"), 0);
     FBlocks.push_back(h);
@@ -119,7 +149,16 @@ void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<
       case Arg::Kind::Real: r.Value.Real = a.Real; break;
       case Arg::Kind::Text: r.Value.Text = pack.Text(*a.Text); break;
       default: {
-        QVariantList list = ArrayOf(*a.Array);
+        // A text array given as a string list is read as it is.
+        if (p.ParamType == Type::StrArr && a.Array->typeId() == QMetaType::QStringList) {
+          const QStringList& texts = *static_cast<const QStringList*>(a.Array->constData());
+          const int32_t count = static_cast<int32_t>(texts.size());
+          r.Value.Array.Count = count;
+          pack.Texts(texts, count, pack.Elements(count));
+          r.Value.Array.First = pack.LastBlock();
+          break;
+        }
+        const QVariantList list = ArrayOf(*a.Array);  // const: indexing must not detach it
         int32_t count = static_cast<int32_t>(list.size());
         if (p.ParamType != Type::StrArr) {
           const Arg& c = args.begin()[p.CountParam - 1];
@@ -130,18 +169,19 @@ void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<
         TNqwValue* elems = pack.Elements(count);
         r.Value.Array.Count = count;
         r.Value.Array.First = pack.LastBlock();
+        if (p.ParamType == Type::StrArr) {
+          pack.Texts(list, count, elems);
+          break;
+        }
         for (int32_t k = 0; k < count; ++k) {
           TNqwValue& e = elems[k];
           e.Null = 0;
           if (p.ParamType == Type::IntArr) {
             e.Type = nqwInt;
             e.Value.Int = ToInt(list[k]);
-          } else if (p.ParamType == Type::RealArr) {
+          } else {
             e.Type = nqwReal;
             e.Value.Real = ToDouble(list[k]);
-          } else {
-            e.Type = nqwText;
-            e.Value.Text = pack.Text(ToText(list[k]));
           }
         }
       }
@@ -182,9 +222,28 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
         if (!base || size / sizeof(TNqwValue) < static_cast<uint32_t>(n))
           throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
         list.reserve(n);
+        // The texts of a text array are looked up in one call.
+        thread_local std::vector<const char*> texts;  // kept from call to call, like the buffer above
+        thread_local std::vector<uint32_t> lengths;
+        if (scalar == nqwText) {
+          texts.resize(static_cast<size_t>(n));
+          lengths.resize(static_cast<size_t>(n));
+          if (QvgNQW()->nqwRecordTexts(n, reinterpret_cast<const TNqwValue*>(base), texts.data(), lengths.data()) != 1)
+            throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
+        }
+        struct Trim {
+          ~Trim() {
+            if (texts.capacity() * sizeof(const char*) > KeptBytes) texts = {};
+            if (lengths.capacity() * sizeof(uint32_t) > KeptBytes) lengths = {};
+          }
+        } trim;
         for (int32_t i = 0; i < n; ++i) {
           TNqwValue e;
           std::memcpy(&e, base + i * sizeof(TNqwValue), sizeof e);
+          if (scalar == nqwText && texts[i]) {
+            list.append(QVariant(TQvgNQW::FromWireText(texts[i], lengths[i])));
+            continue;
+          }
           // Present integers and reals of the array's own kind need no conversion.
           const int code = (e.Type & 0x100) ? e.Type - nqwOutputFlag : e.Type & ~nqwReturnedFlag;
           if (e.Null != 1 && code == scalar && scalar != nqwText) {

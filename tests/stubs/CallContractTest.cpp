@@ -49,6 +49,28 @@ TEST_F(CallContractTest, EmptyInputTextArrivesAsNullTextAndABlankStaysABlank) {
   EXPECT_EQ(e.Text, QStringLiteral("res_null"));
 }
 
+TEST_F(CallContractTest, TextArraysTravelAlikeAsStringListsAndAsVariantLists) {
+  const QVariantList expected{QStringLiteral("a"), QStringLiteral("7"), QStringLiteral("RES_NULL"),
+                              QStringLiteral("t\u00fc \u20ac"), QStringLiteral(" ")};
+  const QVariant forms[] = {
+      QVariant(QStringList{QStringLiteral("a"), QStringLiteral("7"), QString(), QStringLiteral("t\u00fc \u20ac"),
+                           QStringLiteral(" ")}),
+      QVariant(QVariantList{QStringLiteral("a"), 7, QString(), QStringLiteral("t\u00fc \u20ac"), QStringLiteral(" ")}),
+  };
+  for (const QVariant& texts : forms) {
+    SCOPED_TRACE(texts.typeName());
+    int32_t count;
+    QVariant ints, reals, echoed;
+    QString text, error;
+    int16_t small;
+    ASSERT_EQ(DIAG_Echo(0, QVariantList{}, QVariantList{}, texts, QStringLiteral("x"), 0, count, ints, reals, echoed,
+                        text, small, error),
+              0)
+        << error.toStdString();
+    EXPECT_EQ(echoed.toList(), expected);
+  }
+}
+
 TEST_F(CallContractTest, NumericArraysSendExactlyTheirCountParametersElements) {
   const QVariantList ints{1, -2, 3, 4}, reals{0.5, 1.5, 2.5, 3.5};
   Echoed e = Echo(2, ints, reals, {}, QStringLiteral("x"));

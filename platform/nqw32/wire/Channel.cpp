@@ -155,18 +155,25 @@ bool Client::Exchange(const Request& r, Reply& reply, std::string& error) {
     error = "not connected";
     return false;
   }
-  std::string body;
-  if (!WriteFrame(FFd, EncodeRequest(r))) {
+  EncodeRequest(r, FOut);
+  bool ok = false;
+  if (!WriteFrame(FFd, FOut)) {
     error = "connection lost";
-  } else if (std::string err = ReadFrame(FFd, body); !err.empty()) {
+  } else if (std::string err = ReadFrame(FFd, FIn); !err.empty()) {
     error = err == "closed" ? "connection closed by the server" : err;
-  } else if (std::string derr = DecodeReply(r.RequestKind, body, reply); !derr.empty()) {
+  } else if (std::string derr = DecodeReply(r.RequestKind, FIn, reply); !derr.empty()) {
     error = "bad reply: " + derr;
   } else {
-    return true;
+    ok = true;
   }
-  Close();
-  return false;
+  // Only calls' frames are kept, and not the largest: the others may carry
+  // passwords, which are wiped.
+  constexpr size_t Keep = 16u << 20;
+  if (r.RequestKind != Kind::Call) std::fill(FOut.begin(), FOut.end(), '\0');
+  if (r.RequestKind != Kind::Call || FOut.capacity() > Keep) std::string().swap(FOut);
+  if (FIn.capacity() > Keep) std::string().swap(FIn);
+  if (!ok) Close();
+  return ok;
 }
 
 }  // namespace nqw::wire

@@ -46,6 +46,9 @@ class Client {
 
  private:
   int FFd = -1;
+  // Frame buffers kept from one call to the next: fresh memory for every
+  // large frame costs more in page faults than the frame's copies.
+  std::string FOut, FIn;
 };
 
 }  // namespace nqw::wire

@@ -199,6 +199,7 @@ struct Codec {
     const char* p = start;
     const char* const end = p + Rd.Remaining();
     constexpr size_t payload = W == TInt ? 4 : 8;  // a text's length comes first
+    if constexpr (W == TText) root.FBytes.reserve(root.FBytes.size() + TextBytes(p, end, n));
     bool ok = true;
     for (uint32_t i = 0; i < n; ++i) {
       if (size_t(end - p) < MinValueSize) {
@@ -248,6 +249,25 @@ struct Codec {
     return ok;
   }
 
+  // The bytes of the texts of n text elements as far as they lie within the
+  // frame, so the text buffer grows once; the elements are checked after.
+  static size_t TextBytes(const char* p, const char* end, uint32_t n) {
+    size_t bytes = 0;
+    for (uint32_t i = 0; i < n && size_t(end - p) >= MinValueSize; ++i) {
+      p += MinValueSize;
+      if (p[-1]) continue;
+      uint32_t len;
+      if (size_t(end - p) < 4) break;
+      std::memcpy(&len, p, 4);
+      if constexpr (!Little) len = __builtin_bswap32(len);
+      p += 4;
+      if (size_t(end - p) < len) break;
+      bytes += len;
+      p += len;
+    }
+    return bytes;
+  }
+
   bool Scalar(Value& root, Cell& c, int32_t base) {
     switch (base) {
       case TInt: return Rd.GetI32(c.Int) || Fail("truncated integer");
@@ -269,7 +289,7 @@ struct Codec {
   }
 
   bool Root(Value& v) {
-    v = Value();
+    Clear(v);
     int32_t base;
     if (!Head(v.Type, v.Null, base, 0, -1)) return false;
     if (v.Null) return true;
@@ -283,6 +303,17 @@ struct Codec {
         return Block(v, true, base, 0, span);
       }
     }
+  }
+
+  // As a new value, but keeping the memory of its buffers for what is read.
+  static void Clear(Value& v) {
+    v.Type = TInt;
+    v.Null = false;
+    v.Int = 0;
+    v.Real = 0;
+    v.Text.clear();
+    v.Date = {};
+    v.ClearItems();
   }
 
   // ---- writing: sizes first, then the bytes ----
@@ -491,6 +522,19 @@ void EncodeValue(const Value& v, std::string& out) {
   char* p = out.data() + at;
   Codec::WriteRoot(v, p);
 }
+
+namespace {
+// A call's values, sized first so that a large frame is allocated once.
+void EncodeValues(const std::vector<Value>& values, std::string& out) {
+  size_t total = 0;
+  for (const Value& v : values) total += Codec::RootSize(v);
+  PutU32(out, static_cast<uint32_t>(values.size()));
+  size_t at = out.size();
+  out.resize(at + total);
+  char* p = out.data() + at;
+  for (const Value& v : values) Codec::WriteRoot(v, p);
+}
+}  // namespace
 
 // ---- elements --------------------------------------------------------------
 
@@ -719,6 +763,12 @@ bool Value::operator==(const Value& o) const { return SameItem(View(), o.View())
 
 std::string EncodeRequest(const Request& r) {
   std::string out;
+  EncodeRequest(r, out);
+  return out;
+}
+
+void EncodeRequest(const Request& r, std::string& out) {
+  out.clear();
   PutU8(out, static_cast<uint8_t>(r.RequestKind));
   const ConnectRequest& c = r.Connect;
   switch (r.RequestKind) {
@@ -743,8 +793,7 @@ std::string EncodeRequest(const Request& r) {
       PutText(out, r.Call.Service);
       out.append(reinterpret_cast<const char*>(r.Call.Date.data()), 8);
       PutI32(out, r.Call.Mode);
-      PutU32(out, static_cast<uint32_t>(r.Call.Params.size()));
-      for (const Value& v : r.Call.Params) EncodeValue(v, out);
+      EncodeValues(r.Call.Params, out);
       break;
     case Kind::TxControl:
       PutI32(out, r.TxOperation);
@@ -752,7 +801,6 @@ std::string EncodeRequest(const Request& r) {
     default:
       break;
   }
-  return out;
 }
 
 std::string DecodeRequest(std::string_view body, Request& r) {
@@ -803,8 +851,7 @@ std::string EncodeReply(Kind requestKind, const Reply& r) {
       break;
     case Kind::Call:
       EncodeValue(r.Result, out);
-      PutU32(out, static_cast<uint32_t>(r.Outputs.size()));
-      for (const Value& v : r.Outputs) EncodeValue(v, out);
+      EncodeValues(r.Outputs, out);
       break;
     case Kind::EventCheck:
       PutU32(out, static_cast<uint32_t>(r.Events.size()));

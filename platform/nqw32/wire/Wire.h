@@ -197,6 +197,8 @@ struct Reply {
 // Encoders append to out.
 void EncodeValue(const Value& v, std::string& out);
 std::string EncodeRequest(const Request& r);
+// Into out (emptied first), whose memory a caller may keep for the next one.
+void EncodeRequest(const Request& r, std::string& out);
 std::string EncodeReply(Kind requestKind, const Reply& r);
 
 // Decoders answer an empty text on success, else what was wrong.

@@ -71,6 +71,12 @@ void TQvgNQW::nqwTraceOff() { FLibrary.Entry(FTraceOff, "nqwTraceOff")(); }
 void* TQvgNQW::nqwHandleToPointer(TNqwHandle block, uint32_t* size) {
   return FLibrary.Entry(FHandleToPointer, "nqwHandleToPointer")(block, size);
 }
+int32_t TQvgNQW::nqwMallocTexts(int32_t count, const char* texts, uint32_t size, TNqwValue* records) {
+  return FLibrary.Entry(FMallocTexts, "nqwMallocTexts")(count, texts, size, records);
+}
+int32_t TQvgNQW::nqwRecordTexts(int32_t count, const TNqwValue* records, const char** texts, uint32_t* lengths) {
+  return FLibrary.Entry(FRecordTexts, "nqwRecordTexts")(count, records, texts, lengths);
+}
 
 namespace {
 const char* const kDateFormat = "dd-mm-yyyy hh:nn:ss";
@@ -201,6 +207,18 @@ QByteArray TQvgNQW::ToWireText(const QString& text) {
   if (!c.Encoder.isValid() || (c.AsciiSame && IsAscii(text))) return text.toLatin1();
   c.Encoder.resetState();
   return c.Encoder.encode(text);
+}
+
+void TQvgNQW::AppendWireText(const QString& text, QByteArray& out) {
+  WireConverters& c = Converters();
+  if (IsAscii(text) && (c.CodePage == 65001 || !c.Encoder.isValid() || c.AsciiSame)) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    for (QChar ch : text) *p++ = static_cast<char>(ch.unicode());
+    return;
+  }
+  out += ToWireText(text);
 }
 
 QString TQvgNQW::FromWireText(const char* text, qsizetype length) {

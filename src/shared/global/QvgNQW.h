@@ -43,6 +43,8 @@ class TQvgNQW : public TObject {
   void nqwTraceOn(const char* fileName);
   void nqwTraceOff();
   void* nqwHandleToPointer(TNqwHandle block, uint32_t* size);
+  int32_t nqwMallocTexts(int32_t count, const char* texts, uint32_t size, TNqwValue* records);
+  int32_t nqwRecordTexts(int32_t count, const TNqwValue* records, const char** texts, uint32_t* lengths);
 
   // The transport's date value of a date-time (through the expression library).
   void DateTimeToNqwDate(TDateTime value, TNqwDate& date);
@@ -60,6 +62,8 @@ class TQvgNQW : public TObject {
   // Texts cross the wire 8-bit: UTF-8 when the server says so, else the
   // configured single-byte code page.
   static QByteArray ToWireText(const QString& text);
+  // Appends the wire text of text to out, as ToWireText would give it.
+  static void AppendWireText(const QString& text, QByteArray& out);
   static QString FromWireText(const char* text, qsizetype length);
 
  private:
@@ -83,6 +87,8 @@ class TQvgNQW : public TObject {
   decltype(&::nqwTraceOn) FTraceOn = nullptr;
   decltype(&::nqwTraceOff) FTraceOff = nullptr;
   decltype(&::nqwHandleToPointer) FHandleToPointer = nullptr;
+  decltype(&::nqwMallocTexts) FMallocTexts = nullptr;
+  decltype(&::nqwRecordTexts) FRecordTexts = nullptr;
 };
 
 // The singleton, created on first use.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <cstring>
+#include <functional>
 
 #include "platform/rtl/Exception.h"
 #include "src/shared/global/QvgException.h"
@@ -184,6 +185,73 @@ TEST(NqwBlocksTest, BlocksStayFindableWhileOthersAreFreedInAnyOrder) {
   EXPECT_EQ(nqw->nqwHandleToPointer(handles[1], nullptr), nullptr);
 }
 
+TEST(NqwBlocksTest, TextsAllocatedTogetherAreBlocksOfTheirOwn) {
+  TQvgNQW* nqw = QvgNQW();
+  const char texts[] = "ab\0\0xyz";  // with the literal's NUL: 8 bytes, three texts
+  TNqwValue recs[5] = {};
+  ASSERT_EQ(nqw->nqwMallocTexts(3, texts, sizeof texts, recs), 1);
+  recs[3].Type = nqwInt;
+  recs[4] = recs[0];
+  recs[4].Null = 1;
+  const char* found[5];
+  uint32_t lengths[5];
+  ASSERT_EQ(nqw->nqwRecordTexts(5, recs, found, lengths), 1);
+  const std::pair<const char*, uint32_t> expected[] = {{"ab", 2}, {"", 0}, {"xyz", 3}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(recs[i].Type, nqwText);
+    EXPECT_EQ(recs[i].Null, 0);
+    uint32_t size = 0;
+    const char* p = static_cast<const char*>(nqw->nqwHandleToPointer(recs[i].Value.Text, &size));
+    ASSERT_NE(p, nullptr) << i;
+    EXPECT_EQ(size, expected[i].second + 1) << i;
+    EXPECT_STREQ(p, expected[i].first);
+    EXPECT_EQ(found[i], p) << i;
+    EXPECT_EQ(lengths[i], expected[i].second) << i;
+  }
+  EXPECT_EQ(found[3], nullptr);  // not a text
+  EXPECT_EQ(found[4], nullptr);  // null
+  // Freeing one leaves the others; a freed one is no longer found.
+  nqw->nqwFree(recs[1].Value.Text);
+  EXPECT_EQ(nqw->nqwHandleToPointer(recs[1].Value.Text, nullptr), nullptr);
+  EXPECT_STREQ(static_cast<const char*>(nqw->nqwHandleToPointer(recs[2].Value.Text, nullptr)), "xyz");
+  EXPECT_EQ(nqw->nqwRecordTexts(3, recs, found, lengths), 0);
+  EXPECT_EQ(found[1], nullptr);
+  EXPECT_STREQ(found[0], "ab");
+  nqw->nqwFree(recs[0].Value.Text);
+  nqw->nqwFree(recs[2].Value.Text);
+  EXPECT_EQ(nqw->nqwHandleToPointer(recs[2].Value.Text, nullptr), nullptr);
+
+  // Texts that do not fill their bytes exactly are refused.
+  const struct {
+    int32_t Count;
+    const char* Bytes;
+    uint32_t Size;
+  } refused[] = {{1, "ab", 2}, {1, "a\0b", 4}, {2, "a", 2}, {-1, "", 0}, {0, "a", 2}};
+  for (const auto& r : refused) {
+    TNqwValue rec[2] = {};
+    EXPECT_EQ(nqw->nqwMallocTexts(r.Count, r.Bytes, r.Size, rec), 0) << r.Count << " " << r.Size;
+    EXPECT_EQ(rec[0].Value.Text, 0u);
+  }
+}
+
+TEST(NqwBlocksTest, LargeBlocksComeZeroedWhenTheirMemoryIsReused) {
+  TQvgNQW* nqw = QvgNQW();
+  const uint32_t size = 200000;
+  for (int round = 0; round < 3; ++round) {
+    TNqwHandle h = nqw->nqwMalloc(size - round);
+    uint32_t got = 0;
+    auto* p = static_cast<unsigned char*>(nqw->nqwHandleToPointer(h, &got));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(got, size - round);
+    bool zero = true;
+    for (uint32_t i = 0; i < got; ++i) zero = zero && p[i] == 0;
+    EXPECT_TRUE(zero) << round;
+    std::memset(p, 0xab, got);
+    nqw->nqwFree(h);
+    EXPECT_EQ(nqw->nqwHandleToPointer(h, nullptr), nullptr);
+  }
+}
+
 TEST(NqwDateTest, DateStampDropsTheFractionOfASecond) {
   const TDateTime when = rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(14, 7, 9, 850);
   TNqwDate d;
@@ -267,9 +335,16 @@ TEST(NqwLoadingTest, MissingLibraryAndMissingExport) {
   LibraryFolder folder(LibraryFolder::Lacking());
   TQvgNQW nqw;
   EXPECT_EQ(nqw.nqwInit("CX", "", "", ""), 1);  // present exports work
-  auto [no, params] = Raised([&] { nqw.nqwConnectFlagsCX("u", "p", nullptr, "h", 0, 1, "v", ""); });
-  EXPECT_EQ(no, 40978);
-  EXPECT_EQ(params, (QStringList{QStringLiteral("nqwConnectFlagsCX"), QStringLiteral("libnqw32.so")}));
+  const std::pair<const char*, std::function<void()>> missing[] = {
+      {"nqwConnectFlagsCX", [&] { nqw.nqwConnectFlagsCX("u", "p", nullptr, "h", 0, 1, "v", ""); }},
+      {"nqwMallocTexts", [&] { nqw.nqwMallocTexts(0, "", 0, nullptr); }},
+      {"nqwRecordTexts", [&] { nqw.nqwRecordTexts(0, nullptr, nullptr, nullptr); }},
+  };
+  for (const auto& [name, call] : missing) {
+    auto [no, params] = Raised(call);
+    EXPECT_EQ(no, 40978) << name;
+    EXPECT_EQ(params, (QStringList{QString::fromLatin1(name), QStringLiteral("libnqw32.so")}));
+  }
 }
 
 }  // namespace
