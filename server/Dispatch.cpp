@@ -1,7 +1,11 @@
 #include "server/Dispatch.h"
 
+#include <atomic>
 #include <ctime>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "platform/nqw32/nqw32.h"
 #include "server/ServerMessages.h"
@@ -28,7 +32,35 @@ std::string Stamp() {
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
 }
+struct ForcedResult {
+  int32_t Code = 0;
+  std::string Text;
+};
+
+std::atomic<bool> gTestHooks{false};
+std::mutex gForcedLock;
+std::map<std::pair<int32_t, std::string>, ForcedResult> gForced;  // (session, service)
+
+// Takes the armed result of this session's call of the service, if any.
+bool TakeForcedResult(int32_t sessionId, const std::string& service, ForcedResult& result) {
+  if (!gTestHooks.load(std::memory_order_relaxed)) return false;
+  std::lock_guard<std::mutex> lock(gForcedLock);
+  auto it = gForced.find({sessionId, service});
+  if (it == gForced.end()) return false;
+  result = std::move(it->second);
+  gForced.erase(it);
+  return true;
+}
 }  // namespace
+
+void EnableTestHooks() { gTestHooks = true; }
+
+bool TestHooksEnabled() { return gTestHooks.load(std::memory_order_relaxed); }
+
+void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text) {
+  std::lock_guard<std::mutex> lock(gForcedLock);
+  gForced[{sessionId, service}] = {code, text};
+}
 
 void AddSessionTrace(Store& db, const Session& session, const std::string& line) {
   db.Sql("INSERT INTO session_trace(session_id, operator_id, line) VALUES(?, ?, ?)")
@@ -87,6 +119,10 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
       rc = db.InGlobal([&] { return handler(ctx); });
     } catch (const std::exception& e) {
       rc = ctx.Fail(msg::Text(msg::InternalError, {{"Text", e.what()}}));
+    }
+    if (ForcedResult forced; TakeForcedResult(caller.Id, name, forced)) {
+      rc = forced.Code;
+      if (!(def->Flags & svc::NoErrorText)) ctx.SetText(static_cast<int>(call.Params.size()), forced.Text);
     }
 
     Reply reply;

@@ -21,6 +21,12 @@ nqw::wire::Reply DispatchCall(ServerContext& server, Store& db, const Session& c
 // its error-text output (a transport refusal for a service without one).
 nqw::wire::Reply NotLoggedInReply(const Session& caller, const nqw::wire::CallRequest& call);
 
+// Test hooks (option --test-hooks, never for real use): the session's next
+// call of a service does its work, then ends with this return code and text.
+void EnableTestHooks();
+bool TestHooksEnabled();
+void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text);
+
 // Appends a line to a session's server-side error trace.
 void AddSessionTrace(Store& db, const Session& session, const std::string& line);
 

@@ -1,4 +1,5 @@
 // Diagnostic services: an echo of every parameter type, and a chosen result.
+#include "server/Dispatch.h"
 #include "server/Handlers.h"
 
 namespace corvex {
@@ -17,9 +18,16 @@ int Echo(CallContext& c) {
 
 int Result(CallContext& c) { return c.Int(1); }
 
+int FailNext(CallContext& c) {
+  if (!TestHooksEnabled()) return c.Fail("DIAG_FailNext needs a server started with --test-hooks");
+  ArmForcedResult(c.Caller.Id, c.Text(1), c.Int(2), c.Text(3));
+  return 0;
+}
+
 void Register(HandlerRegistry& r) {
   r.Add("DIAG_Echo", Echo);
   r.Add("DIAG_Result", Result);
+  r.Add("DIAG_FailNext", FailNext);
 }
 
 }  // namespace

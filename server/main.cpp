@@ -19,6 +19,7 @@
 #include <string>
 
 #include "server/Auth.h"
+#include "server/Dispatch.h"
 #include "server/Server.h"
 
 namespace {
@@ -38,6 +39,7 @@ const char kUsage[] =
     "  --max-connections N         connections served at once (default 64)\n"
     "  --tx-idle-limit SECONDS     a global transaction without a call is aborted after this (default 300)\n"
     "  --reload-time SECONDS       how long a configuration reload takes (default 0.3)\n"
+    "  --test-hooks                tests only: DIAG_FailNext may arm a forced result\n"
     "  --help                      this text\n";
 
 int Usage(const char* why) {
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
       if (*end || port < 0 || port > 65535) return Usage("bad port");
       options.Port = static_cast<int>(port);
       listen = true;
+    } else if (a == "--test-hooks") {
+      corvex::EnableTestHooks();
     } else if (a == "--call-log") {
       if (!next(options.CallLogFile)) return Usage("--call-log needs a file");
     } else if (a == "--admin-user") {

@@ -15,3 +15,7 @@ int DIAG_Echo(int32_t count, const QVariant& ints, const QVariant& reals, const 
 }
 
 int DIAG_Result(int32_t result) { return CallService("DIAG_Result", {In(result)}); }
+
+int DIAG_FailNext(const QString& service, int32_t code, const QString& text, QString& errorText) {
+  return CallService("DIAG_FailNext", {In(service), In(code), In(text), Out(errorText)});
+}

@@ -8,3 +8,6 @@ int DIAG_Echo(int32_t count, const QVariant& ints, const QVariant& reals, const 
               int16_t small, int32_t& countOut, QVariant& intsOut, QVariant& realsOut, QVariant& textsOut,
               QString& textOut, int16_t& smallOut, QString& errorText);
 int DIAG_Result(int32_t result);
+// Tests only (server option --test-hooks): the session's next call of service
+// ends with code and text after doing its work.
+int DIAG_FailNext(const QString& service, int32_t code, const QString& text, QString& errorText);

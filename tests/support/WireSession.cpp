@@ -4,12 +4,14 @@
 
 using namespace nqw::wire;
 
-bool WireSession::Login(int port, const std::string& user, const std::string& password, std::string& error) {
+bool WireSession::Login(int port, const std::string& user, const std::string& password, std::string& error,
+                        int32_t flags) {
   if (!FClient.Open("127.0.0.1", port, error)) return false;
   Request r;
   r.RequestKind = Kind::Connect;
   r.Connect.User = user;
   r.Connect.Password = password;
+  r.Connect.Flags = flags;
   Reply reply;
   if (!FClient.Exchange(r, reply, error)) return false;
   if (reply.Status != 1) {

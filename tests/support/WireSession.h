@@ -11,8 +11,8 @@
 
 class WireSession {
  public:
-  // Connects and logs in; false with the reason in error.
-  bool Login(int port, const std::string& user, const std::string& password, std::string& error);
+  // Connects and logs in with the connect flags; false with the reason in error.
+  bool Login(int port, const std::string& user, const std::string& password, std::string& error, int32_t flags = 0);
   void Logout();
 
   // Calls a service; answers its return code, or -1 when the call did not

@@ -11,10 +11,14 @@ constexpr Param DIAG_Echo[] = {In(Int),      In(IntArr, 1), In(RealArr, 1), In(S
                                Out(Int),     Out(IntArr),   Out(RealArr),   Out(StrArr), Out(Str), Out(Int16),
                                Out(Str)};
 constexpr Param DIAG_Result[] = {In(Int)};
+// Tests only, on a server started with --test-hooks: the session's next call of
+// service (1) does its work and then ends with code (2) and text (3).
+constexpr Param DIAG_FailNext[] = {In(Str), In(Int), In(Str), Out(Str)};
 
 constexpr Service kServices[] = {
     {"DIAG_Echo", DIAG_Echo},
     {"DIAG_Result", DIAG_Result, NoErrorText | ZeroOnCompletion},
+    {"DIAG_FailNext", DIAG_FailNext},
 };
 }  // namespace
 

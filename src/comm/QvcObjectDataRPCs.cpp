@@ -1,0 +1,431 @@
+#include "src/comm/QvcObjectDataRPCs.h"
+
+#include "platform/rtl/DateTime.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/stubs/ObjectDataStubs.h"
+#include "src/stubs/SearchRunStubs.h"
+
+RTL_CLASS_IMPL(TQvcRPC_ObjectReturningProc, TQvcRemoteProc)
+RTL_CLASS_IMPL(TQvcRPC_ObjTerminate, TQvcRemoteProc)
+RTL_CLASS_IMPL(TQvcRPC_GetRawData, TQvcRemoteProc)
+RTL_CLASS_IMPL(TQvcRPC_GetData, TQvcRPC_GetRawData)
+RTL_CLASS_IMPL(TQvcRPC_GetObjData, TQvcRPC_GetData)
+RTL_CLASS_IMPL(TQvcRPC_GetLinkedData, TQvcRPC_GetData)
+RTL_CLASS_IMPL(TQvcRPC_GetSearchData, TQvcRPC_GetData)
+RTL_CLASS_IMPL(TQvcRPC_GetRefKey, TQvcRemoteProc)
+RTL_CLASS_IMPL(TQvcRPC_PDListExpression, TQvcRemoteProc)
+
+namespace {
+
+constexpr quint8 kNoCallLines = 1u << 1;  // aspect 1: the base's "Calling/Called instance" lines
+constexpr int kBadReply = 1;
+
+[[noreturn]] void Raise(int msgNo) { throw EQvgException::CreateMsgID(msgNo, nullptr, true); }
+
+TraceContext WithCategory(const TQvcRemoteProc* rpc, int category) { return {rpc->ClassType(), rpc, category}; }
+
+bool DetailTraced(const TQvcRemoteProc* rpc) {
+  return QvgTrace()->IsTraced(WithCategory(rpc, tcRPCs)) || QvgTrace()->IsTraced(WithCategory(rpc, tcPerformanceTest));
+}
+
+// "twice": under RPCs and under Performance Test.
+void Twice(const TQvcRemoteProc* rpc, const QString& line) {
+  QvgTrace()->WriteMsg(line, WithCategory(rpc, tcRPCs));
+  QvgTrace()->WriteMsg(line, WithCategory(rpc, tcPerformanceTest));
+}
+
+void SentAndTiming(const TQvcRemoteProc* rpc, const QString& line) {
+  QvgTrace()->WriteMsg(line, rpc->GetSentRPCTraceContext());
+  QvgTrace()->WriteMsg(line, rpc->GetCallTimingTraceContext());
+}
+
+QVariant IntArray(const QList<int>& values, qsizetype count) {
+  QVariantList list;
+  list.reserve(count);
+  for (qsizetype i = 0; i < count; ++i) list.append(values.at(i));
+  return list;
+}
+
+// Grows a list of slots by 5 when the used count has reached the capacity.
+template <typename T>
+void GrowSlots(QList<T>& list, int& capacity, int used) {
+  if (used < capacity) return;
+  capacity += 5;
+  list.resize(capacity);
+}
+
+}  // namespace
+
+// ---- The object-and-fact result ---------------------------------------------------
+
+QString TQvcObjectFactResult::CountProblem(int baseCount, bool withUpdateMode) const {
+  if (ObjCount < 0 || FactCount < 0) return QStringLiteral("negative counts");
+  if (baseCount > ObjCount) return QStringLiteral("a base count of %1 for %2 objects").arg(baseCount).arg(ObjCount);
+  const QVariantList counts = ObjFactCounts.toList();
+  for (const QVariant* a : {&ObjClassKeys, &ObjKeys, &ObjFactCounts, &ObjTimeStamps})
+    if (a->toList().size() != ObjCount) return QStringLiteral("object arrays that do not hold %1 objects").arg(ObjCount);
+  if (withUpdateMode && ObjInUpdateMode.toList().size() != ObjCount)
+    return QStringLiteral("object arrays that do not hold %1 objects").arg(ObjCount);
+  for (const QVariant* a : {&FactKeys, &FactIntVals, &FactStrVals, &FactDecVals, &FactStates})
+    if (a->toList().size() != FactCount) return QStringLiteral("fact arrays that do not hold %1 facts").arg(FactCount);
+  qint64 sum = 0;
+  for (const QVariant& c : counts) {
+    if (c.toInt() < 0) return QStringLiteral("a negative fact count");
+    sum += c.toInt();
+  }
+  if (sum != FactCount) return QStringLiteral("per-object fact counts of %1 for %2 facts").arg(sum).arg(FactCount);
+  return {};
+}
+
+void TQvcObjectFactResult::ClearResult() { *this = TQvcObjectFactResult(); }
+
+void TQvcObjectFactResult::TraceObjects(const TraceContext& ctx, bool withUpdateMode) const {
+  const QVariantList classes = ObjClassKeys.toList(), keys = ObjKeys.toList(), counts = ObjFactCounts.toList(),
+                     stamps = ObjTimeStamps.toList(), update = ObjInUpdateMode.toList(), factKeys = FactKeys.toList(),
+                     ints = FactIntVals.toList(), texts = FactStrVals.toList(), decs = FactDecVals.toList(),
+                     states = FactStates.toList();
+  TraceContext timing = ctx;
+  timing.Category = tcPerformanceTest;
+  auto twice = [&](const QString& line) {
+    QvgTrace()->WriteMsg(line, ctx);
+    QvgTrace()->WriteMsg(line, timing);
+  };
+  int fact = 0;
+  for (int i = 0; i < ObjCount && i < keys.size(); ++i) {
+    QString line = QString::asprintf("Object %d: ClassKey = %d, ObjectKey = %d, TimeStamp = %g", i + 1,
+                                     classes.value(i).toInt(), keys.value(i).toInt(), stamps.value(i).toDouble());
+    if (withUpdateMode) line += QStringLiteral(", InUpdateMode = %1").arg(update.value(i).toInt() ? "True" : "False");
+    twice(line);
+    for (int j = 0; j < counts.value(i).toInt() && fact < factKeys.size(); ++j, ++fact) {
+      // The value goes through the trace's translation, which masks secret values.
+      QString shown;
+      QvgTrace()->TranslateValue(factKeys.at(fact).toInt(), states.value(fact).toInt(), texts.value(fact).toString(),
+                                 shown);
+      twice(QString::asprintf("    Fact %d: Key = %d, State = %d, IntVal = %d, StrVal = %s, DecVal = %g", j + 1,
+                              factKeys.at(fact).toInt(), states.value(fact).toInt(), ints.value(fact).toInt(),
+                              qUtf8Printable(shown), decs.value(fact).toDouble()));
+    }
+  }
+}
+
+// Run on the worker after the stub: a reply whose counts do not add up is
+// refused as a whole, so nobody walks arrays shorter than their counts.
+static void RefuseBadCounts(TQvcRemoteProc* rpc, TQvcObjectFactResult& result, int* baseCount, bool withUpdateMode) {
+  if (rpc->ReturnCode != 0 && rpc->ReturnCode != 4) return;
+  const QString problem = result.CountProblem(baseCount ? *baseCount : -1, withUpdateMode);
+  if (problem.isEmpty() && (!baseCount || *baseCount >= 0)) return;
+  rpc->ReturnCode = kBadReply;
+  rpc->ErrorText = QStringLiteral("RPC \"%1\" returned a reply whose counts do not add up (%2).")
+                       .arg(QLatin1String(rpc->ClassName()), problem.isEmpty() ? QStringLiteral("negative base count")
+                                                                              : problem);
+  result.ClearResult();
+  if (baseCount) *baseCount = 0;
+}
+
+// ---- TQvcRPC_ObjectReturningProc ---------------------------------------------------
+
+void TQvcRPC_ObjectReturningProc::CheckResult(bool withUpdateMode) {
+  RefuseBadCounts(this, *this, nullptr, withUpdateMode);
+}
+
+void TQvcRPC_ObjectReturningProc::Call() {
+  TQvcRemoteProc::Call();
+  if (!DetailTraced(this)) return;
+  Twice(this, QString::asprintf("%s RPC returned %d objects %d facts", ClassName(), ObjCount, FactCount));
+  TraceObjects(WithCategory(this, tcRPCs), false);
+}
+
+// ---- TQvcRPC_ObjTerminate -----------------------------------------------------------
+
+TQvcRPC_ObjTerminate::TQvcRPC_ObjTerminate(TQvcConnection* connection) : TQvcRemoteProc(connection) {
+  TraceSuppression |= kNoCallLines;
+  CanOverrideWarnings = true;
+}
+
+void TQvcRPC_ObjTerminate::AddParams(int nKey, int nClass, int nCommitBool, double effDate) {
+  QvgTrace()->WriteMsg(
+      QString::asprintf("AddParams -- nKey: %d, nClass: %d, nCommitBool: %d", nKey, nClass, nCommitBool),
+      GetTraceContext());
+  if (nKey <= 0 || nClass < 1 || nClass > 3000) Raise(40925);
+  ObjectKey = nKey;
+  ClassKey = nClass;
+  Commit = nCommitBool;
+  EffDate = effDate > 0 ? effDate : rtl::Date();
+}
+
+void TQvcRPC_ObjTerminate::MakeCall() {
+  ServiceName = QStringLiteral("KNX_ObjTerminate");
+  ReturnCode = KNX_ObjTerminate(GetSessionId(), Commit, static_cast<int16_t>(ClassKey), ObjectKey,
+                                OverrideWarnings ? 1 : 0, EffDate, ObjCount, FactCount, ObjClassKeys, ObjKeys,
+                                ObjFactCounts, ObjTimeStamps, FactKeys, FactIntVals, FactStrVals, FactDecVals,
+                                FactStates, ErrorText);
+  RefuseBadCounts(this, *this, nullptr, false);
+}
+
+void TQvcRPC_ObjTerminate::ProcessResult() { RemoveTransactionDetails(ClassKey, ObjectKey, EffDate); }
+
+void TQvcRPC_ObjTerminate::Call() {
+  SentAndTiming(this, QString::asprintf("Calling %s, Class: %d, Key: %d, Commit: %d, Override: %d, EffDate: %s(%g)",
+                                        ClassName(), ClassKey, ObjectKey, Commit, OverrideWarnings ? 1 : 0,
+                                        qUtf8Printable(DateTimeText(EffDate)), EffDate));
+  TQvcRemoteProc::Call();
+  const TraceContext rpcs = WithCategory(this, tcRPCs);
+  QvgTrace()->WriteMsg(QStringLiteral("RPC returned %1 object(s)").arg(ObjCount), rpcs);
+  QvgTrace()->WriteMsg(QStringLiteral("RPC returned %1 fact(s)").arg(FactCount), rpcs);
+  if (QvgTrace()->IsTraced(rpcs)) TraceObjects(rpcs, false);
+  WriteSent(QStringLiteral("Called instance of %1, taking %2 ms").arg(QLatin1String(ClassName())).arg(ElapsedMs));
+}
+
+void TQvcRPC_ObjTerminate::AsyncCall() {
+  WriteSent(QString::asprintf(
+      "Calling instance of %s asynchronously, FnObjClass: %d, FnObjKey: %d, Commit: %d, Override: %d", ClassName(),
+      ClassKey, ObjectKey, Commit, OverrideWarnings ? 1 : 0));
+  TQvcRemoteProc::AsyncCall();
+}
+
+// ---- TQvcRPC_GetRawData ------------------------------------------------------------------
+
+TQvcRPC_GetRawData::TQvcRPC_GetRawData(TQvcConnection* connection)
+    : TQvcRemoteProc(connection), InputFacts(10, 0), EffDate(rtl::Date()), InputObjects(10, 0) {
+  TraceSuppression |= kNoCallLines;
+  ReturnsObjects = true;
+}
+
+void TQvcRPC_GetRawData::AddFact(int factKey) {
+  GrowSlots(InputFacts, FactCapacity, InputFactCount);
+  if (InputFacts.mid(0, InputFactCount).contains(factKey)) {
+    QvgTrace()->WriteMsg(QStringLiteral("Fact Key %1 already added to RPC").arg(factKey), GetTraceContext());
+    return;
+  }
+  InputFacts[InputFactCount++] = factKey;
+}
+
+void TQvcRPC_GetRawData::AddObject(int objectKey) {
+  GrowSlots(InputObjects, ObjectCapacity, InputObjectCount);
+  if (InputObjects.mid(0, InputObjectCount).contains(objectKey)) {
+    QvgTrace()->WriteMsg(QStringLiteral("Object Key %1 already added to RPC").arg(objectKey), GetTraceContext());
+    return;
+  }
+  InputObjects[InputObjectCount++] = objectKey;
+}
+
+void TQvcRPC_GetRawData::AddBinarySearchFact(int factKey) {
+  if (factKey < 1 || factKey > 39999)
+    throw EQvgException::CreateMsgParams(40922, nullptr, true, {56}, {QStringLiteral("AddBinarySearchFact")});
+  BinarySearchKey = factKey;
+}
+
+bool TQvcRPC_GetRawData::Succeeded() const { return ReturnCode == 0 || (ReturnCode == 4 && ObjCount > 0); }
+
+void TQvcRPC_GetRawData::MakeCall() {
+  ServiceName = QStringLiteral("KNX_ObjGetData2");
+  // Only the used slots travel: the server checks each array against its count.
+  ReturnCode = KNX_ObjGetData2(GetSessionId(), RetrievalType, RetrievalFlag, static_cast<int16_t>(ObjClass),
+                               InputObjectCount, IntArray(InputObjects, InputObjectCount),
+                               static_cast<int16_t>(RootClass), RootKey, SearchHandle, BinarySearchKey,
+                               InputFactCount, IntArray(InputFacts, InputFactCount), EffDate, ObjCount, FactCount,
+                               BaseCount, ObjClassKeys, ObjKeys, ObjFactCounts, ObjTimeStamps, ObjInUpdateMode,
+                               FactKeys, FactIntVals, FactStrVals, FactDecVals, FactStates, ErrorText);
+  RefuseBadCounts(this, *this, &BaseCount, true);
+}
+
+void TQvcRPC_GetRawData::TraceInputs(bool withContext) const {
+  const QString cont = QStringLiteral("\r") + QString(static_cast<int>(qstrlen(ClassName())) + 25, QLatin1Char(' '));
+  const QString tail = QString::asprintf("SearchHandle: %d, BinarySearchKey: %d, EffDate: %s(%g)", SearchHandle,
+                                         BinarySearchKey, qUtf8Printable(DateTimeText(EffDate)), EffDate);
+  if (InputObjectCount <= 1) {
+    SentAndTiming(this, QString::asprintf("Calling %s, ObjClass: %d, ObjKey: %d, RootClass: %d, RootKey: %d, "
+                                          "RetrievalType: %d,",
+                                          ClassName(), ObjClass, InputObjectCount == 1 ? InputObjects.at(0) : 0,
+                                          RootClass, RootKey, RetrievalType) +
+                            cont + tail);
+  } else {
+    SentAndTiming(this, QString::asprintf("Calling %s, RootClass: %d, RootKey: %d, RetrievalType: %d,", ClassName(),
+                                          RootClass, RootKey, RetrievalType) +
+                            cont + tail + QStringLiteral(", ObjCnt: %1").arg(InputObjectCount));
+    QString keys;
+    for (int i = 0; i < InputObjectCount; ++i) {
+      if (!keys.isEmpty()) keys += QStringLiteral(", ");
+      keys += QStringLiteral("(%1)%2").arg(i).arg(InputObjects.at(i));
+      if (keys.size() >= 111 || i == InputObjectCount - 1) {
+        WriteSent(QStringLiteral("Objects: ObjClass: %1, ObjKeys: %2").arg(ObjClass).arg(keys));
+        keys.clear();
+      }
+    }
+  }
+  if (!withContext || !DetailTraced(this)) return;
+  Twice(this, QStringLiteral("%1 Input Object(s)").arg(InputObjectCount));
+  for (int i = 0; i < InputObjectCount; ++i)
+    Twice(this, QString::asprintf("    Object %d: Key = %d", i + 1, InputObjects.at(i)));
+  Twice(this, QStringLiteral("%1 Input Fact(s)").arg(InputFactCount));
+  for (int i = 0; i < InputFactCount; ++i)
+    Twice(this, QString::asprintf("    Fact %d: Key = %d", i + 1, InputFacts.at(i)));
+}
+
+void TQvcRPC_GetRawData::Call() {
+  TraceInputs(true);
+  TQvcRemoteProc::Call();
+  Twice(this, QStringLiteral("RPC returned %1 object(s), with a BaseCount of %2").arg(ObjCount).arg(BaseCount));
+  Twice(this, QStringLiteral("RPC returned %1 fact(s)").arg(FactCount));
+  if (DetailTraced(this)) TraceObjects(WithCategory(this, tcRPCs), true);
+  SentAndTiming(this, QStringLiteral("Called instance of %1, taking %2 ms").arg(QLatin1String(ClassName())).arg(ElapsedMs));
+}
+
+void TQvcRPC_GetRawData::AsyncCall() {
+  SentAndTiming(this, QString::asprintf("Calling instance of %s asynchronously, ObjClass: %d, RootClass: %d, "
+                                        "RootKey: %d, RetrievalType: %d, SearchHandle: %d, BinarySearchKey: %d, "
+                                        "EffectiveDate: %g",
+                                        ClassName(), ObjClass, RootClass, RootKey, RetrievalType, SearchHandle,
+                                        BinarySearchKey, EffDate));
+  if (DetailTraced(this)) {
+    Twice(this, QStringLiteral("%1 Input Object(s)").arg(InputObjectCount));
+    Twice(this, QStringLiteral("%1 Input Fact(s)").arg(InputFactCount));
+  }
+  TQvcRemoteProc::AsyncCall();
+}
+
+// ---- TQvcRPC_GetData and its descendants ----------------------------------------------------
+
+std::unique_ptr<TQvgObjectDetails> TQvcRPC_GetData::Details(int index) const {
+  return std::make_unique<TQvgObjectDetails>(ObjClassKeys.toList().value(index).toInt(),
+                                             ObjKeys.toList().value(index).toInt(), 0.0, EffDate);
+}
+
+void TQvcRPC_GetData::ProcessResult() {
+  ObjectList.clear();
+  OtherObjectList.clear();
+  UpdateModeList.clear();
+  if (SearchHandle) {
+    QvgTrace()->WriteMsg(QStringLiteral("nSearchHandle: %1").arg(SearchHandle), WithCategory(this, tcRPCs));
+    for (int i = 0; i < ObjCount; ++i) (i < BaseCount ? ObjectList : OtherObjectList).push_back(Details(i));
+  } else if (BinarySearchKey || RetrievalType == 4) {
+    for (int i = 0; i < ObjCount; ++i) ObjectList.push_back(Details(i));
+  }
+  const QVariantList update = ObjInUpdateMode.toList();
+  for (int i = 0; i < ObjCount; ++i)
+    if (update.value(i).toInt() != 0) UpdateModeList.push_back(Details(i));
+}
+
+namespace {
+TQvcConnection* CheckObjData(TQvcConnection* connection, int objKey, int classKey, int type) {
+  if (type != 4 && type != 7 && objKey <= 0) Raise(40919);
+  if (classKey < 50 || classKey > 3000) Raise(40920);
+  return connection;
+}
+
+TQvcConnection* CheckLinkedData(TQvcConnection* connection, int masterKey, int masterClass) {
+  if (masterClass < 1 || masterClass > 3000) Raise(40971);
+  if (masterKey <= 0) Raise(40972);
+  return connection;
+}
+}  // namespace
+
+TQvcRPC_GetObjData::TQvcRPC_GetObjData(TQvcConnection* connection, int pnObjKey, int pnClassKey, int pnRootObjKey,
+                                       int pnRootClassKey, int pnRPCType)
+    : TQvcRPC_GetData(CheckObjData(connection, pnObjKey, pnClassKey, pnRPCType)) {
+  ObjClass = pnClassKey;
+  if (pnObjKey > 0 || pnRPCType == 4) AddObject(pnObjKey);
+  RootClass = pnRootClassKey;
+  RootKey = pnRootObjKey;
+  RetrievalType = pnRPCType;
+}
+
+TQvcRPC_GetLinkedData::TQvcRPC_GetLinkedData(TQvcConnection* connection, int pnMasterObjKey, int pnMasterClassKey,
+                                             int pnRPCType, int rootClassKey, int rootObjKey)
+    : TQvcRPC_GetData(CheckLinkedData(connection, pnMasterObjKey, pnMasterClassKey)) {
+  ObjClass = pnMasterClassKey;
+  AddObject(pnMasterObjKey);
+  RetrievalType = pnRPCType;
+  RootClass = rootClassKey;
+  RootKey = rootObjKey;
+}
+
+void TQvcRPC_GetLinkedData::ProcessResult() {
+  TQvcRPC_GetData::ProcessResult();
+  LinkedObjectList.clear();
+  if (!BinarySearchKey) return;
+  LinkedObjectList.reserve(static_cast<size_t>(std::max(BaseCount, 0)));
+  for (size_t i = 0; i < ObjectList.size(); ++i) {
+    const TQvgObjectDetails& d = *ObjectList[i];
+    auto entry = std::make_unique<TQvgObjectDetails>(d.ClassKey, d.ObjectKey, d.Stamp, d.EffectiveDate);
+    (static_cast<int>(i) < BaseCount ? LinkedObjectList : OtherObjectList).push_back(std::move(entry));
+  }
+}
+
+TQvcRPC_GetSearchData::TQvcRPC_GetSearchData(TQvcConnection* connection, int pnSearch, int pnClass, int pnRPCType)
+    : TQvcRPC_GetData(connection) {
+  ObjClass = pnClass;
+  SearchHandle = pnSearch;
+  RetrievalType = pnRPCType;
+}
+
+// ---- TQvcRPC_GetRefKey ---------------------------------------------------------------------------
+
+TQvcRPC_GetRefKey::TQvcRPC_GetRefKey(TQvcConnection* connection, int pnInRefClassKey, int pnInLookupFact,
+                                     const QString& psValue)
+    : TQvcRemoteProc(connection),
+      RefClassKey(static_cast<qint16>(pnInRefClassKey)),
+      LookupFact(pnInLookupFact),
+      Value(psValue),
+      EffDate(rtl::Date()) {}
+
+void TQvcRPC_GetRefKey::MakeCall() {
+  ReturnCode = KPL_GetRefKey(GetSessionId(), RefClassKey, LookupFact, Value, EffDate, ObjKey, ErrorText);
+}
+
+void TQvcRPC_GetRefKey::Call() {
+  const TraceContext rpcs = WithCategory(this, tcRPCs);
+  QvgTrace()->WriteMsg(QStringLiteral("Class: %1, Fact: %2, Value: %3").arg(RefClassKey).arg(LookupFact).arg(Value),
+                       rpcs);
+  TQvcRemoteProc::Call();
+  QvgTrace()->WriteMsg(QStringLiteral("ObjKey: %1").arg(ObjKey), rpcs);
+}
+
+// ---- TQvcRPC_PDListExpression ------------------------------------------------------------------
+
+TQvcRPC_PDListExpression::TQvcRPC_PDListExpression(TQvcConnection* connection, int nSearchKey)
+    : TQvcRemoteProc(connection), SearchKey(nSearchKey), CriteriaParams(10, 0), EffDate(rtl::Date()) {
+  CriteriaValues.resize(10);
+  TraceSuppression |= kNoCallLines;
+}
+
+void TQvcRPC_PDListExpression::AddCriteria(int nParm, const QString& sValStr) {
+  if (CriteriaParams.contains(nParm)) return;
+  if (CriteriaCount == CriteriaCapacity) {
+    CriteriaCapacity = static_cast<qint16>(CriteriaCapacity + 5);
+    CriteriaParams.resize(CriteriaCapacity);
+    CriteriaValues.resize(CriteriaCapacity);
+  }
+  CriteriaParams[CriteriaCount] = nParm;
+  CriteriaValues[CriteriaCount] = sValStr;
+  ++CriteriaCount;
+}
+
+void TQvcRPC_PDListExpression::MakeCall() {
+  ServiceName = QStringLiteral("KNX_PDListExpression");
+  QStringList values = CriteriaValues;
+  for (QString& v : values)
+    if (v.isEmpty()) v = QStringLiteral("RES_NULL");
+  ReturnCode = KNX_PDListExpression(GetSessionId(), SearchKey, CriteriaCount, IntArray(CriteriaParams, CriteriaCount),
+                                    QVariant(values), EffDate, ListValue, ResultCount, ResultKeys, ResultDescs,
+                                    ErrorText);
+}
+
+void TQvcRPC_PDListExpression::Call() {
+  // On the main thread: the server clock may need a request of its own.
+  if (EffDate == 0) EffDate = ServerNow();
+  WriteSent(QString::asprintf("Calling instance of %s, SearchKey: %d, EffDate: %g", ClassName(), SearchKey, EffDate));
+  TQvcRemoteProc::Call();
+  if (Succeeded() && QvgTrace()->IsTraced(WithCategory(this, tcRPCs))) {
+    QvgTrace()->WriteMsg(QStringLiteral("RPC returned %1 object(s)").arg(ResultCount), WithCategory(this, tcRPCs));
+    for (int i = 0; i < ResultCount; ++i)
+      QvgTrace()->WriteMsg(QStringLiteral("Object %1: Key:%2, Desc:%3").arg(i + 1).arg(GetItemKey(i)).arg(GetItemDesc(i)),
+                           WithCategory(this, tcRPCs));
+  }
+  WriteSent(QStringLiteral("Called instance of %1, taking %2 ms").arg(QLatin1String(ClassName())).arg(ElapsedMs));
+}
+
+int TQvcRPC_PDListExpression::GetItemKey(int i) const { return ResultKeys.toList().value(i).toInt(); }
+
+QString TQvcRPC_PDListExpression::GetItemDesc(int i) const { return ResultDescs.toList().value(i).toString(); }

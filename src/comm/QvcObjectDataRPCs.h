@@ -1,0 +1,168 @@
+#pragma once
+// Requests that read objects with their fact values, end an object of the
+// open transaction, resolve a reference key and evaluate a pick-list
+// expression.
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "src/comm/QvcRemoteProc.h"
+#include "src/shared/global/QvgLists.h"
+
+// The object-and-fact reply: N objects and F facts in parallel arrays, the
+// facts grouped by object in object order.
+struct TQvcObjectFactResult {
+  int ObjCount = 0;
+  int FactCount = 0;
+  QVariant ObjClassKeys, ObjKeys, ObjFactCounts, ObjTimeStamps, ObjInUpdateMode;
+  QVariant FactKeys, FactIntVals, FactStrVals, FactDecVals, FactStates;
+
+  // Why the server's counts do not fit its arrays, or empty when they do.
+  // baseCount < 0: the reply has none. withUpdateMode: ObjInUpdateMode belongs to it.
+  QString CountProblem(int baseCount, bool withUpdateMode) const;
+  void ClearResult();
+  // The object lines ("Object %d: ...") with their fact lines.
+  void TraceObjects(const TraceContext& ctx, bool withUpdateMode) const;
+};
+
+using TQvgObjectDetailsList = std::vector<std::unique_ptr<TQvgObjectDetails>>;
+
+// Base of the data layer's object-changing requests.
+class TQvcRPC_ObjectReturningProc : public TQvcRemoteProc, public TQvcObjectFactResult {
+  RTL_CLASS(TQvcRPC_ObjectReturningProc)
+ public:
+  using TQvcRemoteProc::TQvcRemoteProc;
+  void Call() override;
+
+ protected:
+  // For MakeCall of descendants: refuses a reply whose counts do not add up.
+  void CheckResult(bool withUpdateMode);
+};
+
+class TQvcRPC_ObjTerminate : public TQvcRemoteProc, public TQvcObjectFactResult {
+  RTL_CLASS(TQvcRPC_ObjTerminate)
+ public:
+  explicit TQvcRPC_ObjTerminate(TQvcConnection* connection);
+  void AddParams(int nKey, int nClass, int nCommitBool, double effDate);
+  void ProcessResult() override;
+  void MakeCall() override;
+  void Call() override;
+  void AsyncCall() override;
+
+  int Commit = 0;
+  int ClassKey = 0;
+  int ObjectKey = 0;
+  double EffDate = 0;
+};
+
+class TQvcRPC_GetRawData : public TQvcRemoteProc, public TQvcObjectFactResult {
+  RTL_CLASS(TQvcRPC_GetRawData)
+ public:
+  explicit TQvcRPC_GetRawData(TQvcConnection* connection);
+  void AddFact(int factKey);
+  void AddObject(int objectKey);
+  void AddBinarySearchFact(int factKey);  // 1 to 39999, else 40922
+
+  bool Succeeded() const override;  // also a warning that brought objects
+  void MakeCall() override;
+  void Call() override;
+  void AsyncCall() override;
+
+  int FactCapacity = 10;
+  int ObjectCapacity = 10;
+  qint16 InputFactCount = 0;
+  QList<int> InputFacts;  // FactCapacity entries, the first InputFactCount used
+  double EffDate = 0;
+  quint8 RetrievalFlag = 1;
+  int BaseCount = 0;
+  qint16 InputObjectCount = 0;
+  QList<int> InputObjects;  // ObjectCapacity entries, the first InputObjectCount used
+  int ObjClass = 0;
+  int RootClass = 0;
+  int RootKey = 0;
+  int SearchHandle = 0;
+  int RetrievalType = 0;
+  int BinarySearchKey = 0;
+
+ private:
+  void TraceInputs(bool withContext) const;
+};
+
+class TQvcRPC_GetData : public TQvcRPC_GetRawData {
+  RTL_CLASS(TQvcRPC_GetData)
+ public:
+  explicit TQvcRPC_GetData(TQvcConnection* connection) : TQvcRPC_GetRawData(connection) {}
+  void ProcessResult() override;
+
+  TQvgObjectDetailsList ObjectList;
+  TQvgObjectDetailsList OtherObjectList;
+  TQvgObjectDetailsList UpdateModeList;
+
+ protected:
+  std::unique_ptr<TQvgObjectDetails> Details(int index) const;
+};
+
+class TQvcRPC_GetObjData : public TQvcRPC_GetData {
+  RTL_CLASS(TQvcRPC_GetObjData)
+ public:
+  // Raises 40919 for an object key not above 0 unless the type is 4 or 7,
+  // 40920 for a class outside 50 to 3000.
+  TQvcRPC_GetObjData(TQvcConnection* connection, int pnObjKey, int pnClassKey, int pnRootObjKey, int pnRootClassKey,
+                     int pnRPCType);
+};
+
+class TQvcRPC_GetLinkedData : public TQvcRPC_GetData {
+  RTL_CLASS(TQvcRPC_GetLinkedData)
+ public:
+  // Raises 40971 for a class outside 1 to 3000, then 40972 for a key not above 0.
+  TQvcRPC_GetLinkedData(TQvcConnection* connection, int pnMasterObjKey, int pnMasterClassKey, int pnRPCType,
+                        int rootClassKey, int rootObjKey);
+  void ProcessResult() override;
+
+  TQvgObjectDetailsList LinkedObjectList;
+};
+
+class TQvcRPC_GetSearchData : public TQvcRPC_GetData {
+  RTL_CLASS(TQvcRPC_GetSearchData)
+ public:
+  TQvcRPC_GetSearchData(TQvcConnection* connection, int pnSearch, int pnClass, int pnRPCType);
+};
+
+class TQvcRPC_GetRefKey : public TQvcRemoteProc {
+  RTL_CLASS(TQvcRPC_GetRefKey)
+ public:
+  TQvcRPC_GetRefKey(TQvcConnection* connection, int pnInRefClassKey, int pnInLookupFact, const QString& psValue);
+  void MakeCall() override;
+  void Call() override;
+
+  int ObjKey = 0;
+  qint16 RefClassKey = 0;
+  int LookupFact = 0;
+  QString Value;
+  double EffDate = 0;
+};
+
+class TQvcRPC_PDListExpression : public TQvcRemoteProc {
+  RTL_CLASS(TQvcRPC_PDListExpression)
+ public:
+  TQvcRPC_PDListExpression(TQvcConnection* connection, int nSearchKey);
+  void AddCriteria(int nParm, const QString& sValStr);
+  void MakeCall() override;
+  void Call() override;
+
+  int GetItemKey(int i) const;
+  QString GetItemDesc(int i) const;
+
+  int SearchKey = 0;
+  qint16 CriteriaCount = 0;
+  qint16 CriteriaCapacity = 10;
+  QList<int> CriteriaParams;
+  QStringList CriteriaValues;
+  double EffDate = 0;
+  int ResultCount = 0;
+  QVariant ResultKeys;
+  QVariant ResultDescs;
+  int ListValue = 4;
+};

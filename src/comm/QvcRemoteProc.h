@@ -1,0 +1,153 @@
+#pragma once
+// The request base class, the per-connection request queue and its worker.
+//
+// The main thread creates, calls and frees requests and runs every completion
+// chain. Each connection has one worker thread that takes queued requests one
+// at a time and runs their MakeCall under the process-wide RPCCriticalSection.
+// A synchronous Call waits for its request without pumping events; the
+// completion of an asynchronous call is handed to the main thread as a queued
+// call, and a synchronous wait also serves hand-offs already posted, so the
+// two can never wait for each other.
+#include <QObject>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/rtl/RtlClass.h"
+#include "src/shared/global/QvgTrace.h"
+
+class TQvcConnection;
+class TQvcRPCQueue;
+
+// The idle wait of queues created from now on (3000 ms; tests lengthen it).
+extern int RPCQueueIdleWait;
+
+// Held for the whole of every MakeCall: one service call of the process at a time.
+extern std::mutex RPCCriticalSection;
+
+enum class TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
+
+class TQvcRemoteProc : public TObject {
+  RTL_CLASS(TQvcRemoteProc)
+ public:
+  using TNotifyEvent = std::function<void(TQvcRemoteProc*)>;
+
+  explicit TQvcRemoteProc(TQvcConnection* connection);
+  ~TQvcRemoteProc() override;
+  TQvcRemoteProc(const TQvcRemoteProc&) = delete;
+  TQvcRemoteProc& operator=(const TQvcRemoteProc&) = delete;
+
+  // Waits for the worker's signal; runs the completion chain when it came.
+  virtual TWaitResult WaitFor(int timeoutMs);
+  virtual void HandleError();
+  virtual void ProcessResult() {}
+  virtual bool Succeeded() const { return ReturnCode == 0; }
+  virtual TraceContext GetSentRPCTraceContext() const;
+  virtual TraceContext GetTraceContext() const;
+  virtual void MakeCall() = 0;
+  virtual void Call();
+  virtual void AsyncCall();
+
+  // Runs MakeCall under RPCCriticalSection: byHandler from the worker, else on
+  // the caller's thread without the queue and without the completion chain.
+  void DoMakeRPC(bool byHandler);
+
+  int GetSessionId() const;  // -999 without a connection
+  int GetUserId() const;     // -999 without a connection
+  void AddTransactionDetails(int classKey, int objectKey, double effDate);
+  void RemoveTransactionDetails(int classKey, int objectKey, double effDate);
+  TraceContext GetCallTimingTraceContext() const;
+  TraceContext GetRPCDetailTraceContext() const { return GetCallTimingTraceContext(); }
+  bool CanTrace(int aspect) const;
+
+  TQvcConnection* Connection = nullptr;
+  int ReturnCode = 0;
+  TNotifyEvent OnBeforeProcessResult;
+  TNotifyEvent OnAfterProcessResult;
+  TNotifyEvent OnCallReturned;
+  quint8 TraceSuppression = 0;  // bit n: aspect n is not traced
+  int ElapsedMs = 0;
+  quint8 Mode = 0;  // 0 idle, 1 synchronous call pending, 2 asynchronous call pending
+  TNotifyEvent OnAsyncComplete;
+  bool IgnoreTransportFailure = false;
+  bool SuppressErrors = false;
+  bool SuppressWarnings = false;
+  bool SuppressInformation = false;
+  QString ServiceName;
+  QString StatusText;
+  QString ErrorText;
+  bool OverrideWarnings = false;
+  bool CanOverrideWarnings = false;
+  QString CallDetails;
+  bool ReturnsObjects = false;
+
+ protected:
+  bool Enqueue();
+  void TranslateErrorText();
+  void WriteSent(const QString& line) const;
+
+ private:
+  friend class TQvcRPCQueue;
+  // Main thread: the end of an asynchronous call.
+  void AsyncCallComplete();
+
+  bool FSignaled = false;  // guarded by the queue's state lock
+};
+
+// The requests of one connection, first in first out, and their worker thread.
+class TQvcRPCQueue : public TObject {
+  RTL_CLASS(TQvcRPCQueue)
+ public:
+  explicit TQvcRPCQueue(TQvcConnection* connection);
+  // Stops and joins the worker at once; requests still queued are not run.
+  ~TQvcRPCQueue() override;
+
+  void Add(TQvcRemoteProc* request);
+  // Drops a request that is freed before it ran or before its completion.
+  void Forget(TQvcRemoteProc* request);
+  // The first waiting request, or null after waiting up to IdleWait for one.
+  TQvcRemoteProc* Pop();
+
+  // Request thread side: waits for the request's signal, serving pending
+  // hand-offs meanwhile.
+  TWaitResult WaitForRequest(TQvcRemoteProc* request, int timeoutMs);
+  // Runs the asynchronous completions handed over so far (main thread).
+  void ServeHandOffs();
+
+  TQvcConnection* Connection = nullptr;
+  int IdleWait;  // milliseconds an idle worker sleeps between looks at the list
+
+ private:
+  void Execute(std::stop_token stop);
+  void RunRequest(TQvcRemoteProc* request, const std::stop_token& stop);
+  void HandOff(TQvcRemoteProc* request, const std::stop_token& stop);
+
+  std::mutex FListLock;
+  std::deque<TQvcRemoteProc*> FList;
+  bool FWake = false;  // the auto-reset wake-up event, under FListLock
+  std::condition_variable FWakeEvent;
+
+  // Request signals and hand-offs share one lock and condition, so that a
+  // synchronous wait notices either.
+  mutable std::mutex FStateLock;
+  std::condition_variable FStateChanged;
+  std::deque<TQvcRemoteProc*> FHandOffs;
+  bool FHandOffTaken = false;
+  bool FStopping = false;
+
+  std::unique_ptr<QObject> FMainContext;  // lives on the main thread; target of hand-offs
+  std::jthread FWorker;                   // last: joined before the rest goes
+};
+
+// Receives exceptions raised by callbacks that run from the event loop (an
+// asynchronous completion); they never travel into the loop. By default an
+// EQvgException is shown through the message functions and others are traced.
+extern std::function<void(std::exception_ptr)> QueuedCallExceptionHandler;
+
+// A date-time as the request trace lines show it.
+QString DateTimeText(double value);
