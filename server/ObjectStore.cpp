@@ -295,22 +295,20 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
   std::vector<std::pair<int32_t, const StoredValue*>> values;
   values.reserve(change.Values.size());
   for (const auto& [attr, value] : change.Values) values.emplace_back(attr, &value);
+  // A value that did not change is left alone: a define sends whole objects,
+  // of which few values change.
+  const auto upsert = Tuples("INSERT INTO object_values(class_key, object_key, attr, value)", 4);
   Chunked(
       FDb, values.size(),
-      [](std::string& sql, size_t rows) {
-        sql = "DELETE FROM object_values WHERE class_key = ? AND object_key = ? AND attr IN (?";
-        for (size_t r = 1; r < rows; ++r) sql += ",?";
-        sql += ')';
+      [&](std::string& sql, size_t rows) {
+        upsert(sql, rows);
+        sql += " ON CONFLICT(class_key, object_key, attr) DO UPDATE SET value = excluded.value "
+               "WHERE value IS NOT excluded.value";
       },
       [&](Query& q, int i, size_t at) {
-        if (i == 0) q.Bind(1, cls).Bind(2, key);
-        q.Bind(3 + i, values[at].first);
+        q.Bind(4 * i + 1, cls).Bind(4 * i + 2, key).Bind(4 * i + 3, values[at].first);
+        BindValue(q, 4 * i + 4, *values[at].second);
       });
-  Chunked(FDb, values.size(), Tuples("INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value)", 4),
-          [&](Query& q, int i, size_t at) {
-            q.Bind(4 * i + 1, cls).Bind(4 * i + 2, key).Bind(4 * i + 3, values[at].first);
-            BindValue(q, 4 * i + 4, *values[at].second);
-          });
   for (const auto& [set, rows] : change.Children) {
     FDb.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ? AND child_set = ?")
         .With(cls, key, set)

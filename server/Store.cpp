@@ -1,6 +1,3 @@
-// The changeset functions of SQLite are declared only on request.
-#define SQLITE_ENABLE_SESSION 1
-#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include "server/Store.h"
 
 namespace corvex {
@@ -21,20 +18,30 @@ Query::~Query() {
   }
 }
 
+void Query::Keep(int index, BoundValue v) {
+  if (index < 1) return;
+  if (FValues.size() < static_cast<size_t>(index)) FValues.resize(static_cast<size_t>(index));
+  FValues[static_cast<size_t>(index) - 1] = std::move(v);
+}
+
 Query& Query::Bind(int index, int64_t v) {
   Check(FDb, sqlite3_bind_int64(FSt, index, v));
+  if (FRecorder) Keep(index, v);
   return *this;
 }
 Query& Query::Bind(int index, double v) {
   Check(FDb, sqlite3_bind_double(FSt, index, v));
+  if (FRecorder) Keep(index, v);
   return *this;
 }
 Query& Query::Bind(int index, const std::string& v) {
   Check(FDb, sqlite3_bind_text(FSt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  if (FRecorder) Keep(index, v);
   return *this;
 }
 Query& Query::BindNull(int index) {
   Check(FDb, sqlite3_bind_null(FSt, index));
+  if (FRecorder) Keep(index, std::monostate{});
   return *this;
 }
 
@@ -45,6 +52,12 @@ bool Query::Next() {
     FGate = std::unique_lock(gWriteGate);
   int rc = sqlite3_step(FSt);
   if (rc == SQLITE_ROW) return true;
+  // A staged call's write is kept once it has done its work; one that changed
+  // no row would change none again (locks keep others off those rows).
+  if (rc == SQLITE_DONE && FRecorder && !sqlite3_stmt_readonly(FSt) && sqlite3_changes(FDb) > 0) {
+    FRecorder->RecordWrite({sqlite3_sql(FSt), std::move(FValues), false});
+    FValues.clear();
+  }
   if (FGate.owns_lock()) {
     sqlite3_reset(FSt);  // ends the statement's own transaction
     FGate.unlock();
@@ -82,7 +95,6 @@ Store::Store(const std::string& file) {
 }
 
 Store::~Store() {
-  if (FRecorder) sqlite3session_delete(FRecorder);
   for (auto& [sql, st] : FCache) sqlite3_finalize(st);
   for (auto& [sql, st] : FTextCache) sqlite3_finalize(st);
   if (FDb) {
@@ -98,7 +110,7 @@ Query Store::Sql(const char* sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
     it = FCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second);
+  return Query(FDb, it->second, Recorder());
 }
 
 Query Store::SqlText(const std::string& sql) {
@@ -108,10 +120,10 @@ Query Store::SqlText(const std::string& sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql.c_str(), -1, &st, nullptr));
     it = FTextCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second);
+  return Query(FDb, it->second, Recorder());
 }
 
-void Store::Exec(const char* sql) {
+void Store::ExecRaw(const char* sql) {
   char* err = nullptr;
   if (sqlite3_exec(FDb, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";
@@ -120,21 +132,26 @@ void Store::Exec(const char* sql) {
   }
 }
 
+void Store::Exec(const char* sql) {
+  ExecRaw(sql);
+  if (FRecording) RecordWrite({sql, {}, true});
+}
+
 void Store::Begin() {
   FGate = std::unique_lock(gWriteGate);
   try {
-    Exec("BEGIN IMMEDIATE");
+    ExecRaw("BEGIN IMMEDIATE");
   } catch (...) {
     FGate = {};
     throw;
   }
 }
 
-void Store::BeginRead() { Exec("BEGIN DEFERRED"); }
+void Store::BeginRead() { ExecRaw("BEGIN DEFERRED"); }
 
 void Store::Commit() {
   try {
-    Exec("COMMIT");
+    ExecRaw("COMMIT");
   } catch (...) {
     Rollback();
     throw;
@@ -171,67 +188,50 @@ void Store::CommitGlobal() {
   AbortGlobal();
 }
 
-namespace {
-// Another session may have changed a staged row since: the staged version
-// wins, as it would have had the transaction held its lock. A row that is gone
-// stays gone; a constraint that no longer holds fails the whole apply.
-int OnConflict(void*, int conflict, sqlite3_changeset_iter*) {
-  switch (conflict) {
-    case SQLITE_CHANGESET_DATA:
-    case SQLITE_CHANGESET_CONFLICT: return SQLITE_CHANGESET_REPLACE;
-    case SQLITE_CHANGESET_NOTFOUND: return SQLITE_CHANGESET_OMIT;
-    default: return SQLITE_CHANGESET_ABORT;
-  }
-}
-}  // namespace
-
+// The staged writes run again in their order, on the state of now. Locks keep
+// other sessions from the objects they touch, so they do what they did.
 void Store::ApplyStaged() {
-  if (FStaged.empty()) return;
-  int rc = sqlite3changeset_apply(FDb, static_cast<int>(FStaged.size()), FStaged.data(), nullptr, OnConflict, nullptr);
-  if (rc != SQLITE_OK) throw StoreError(std::string("the staged changes cannot be applied: ") + sqlite3_errstr(rc));
+  for (const StagedWrite& w : FStaged) {
+    if (w.Script) {
+      ExecRaw(w.Sql.c_str());
+      continue;
+    }
+    Query q = SqlText(w.Sql);
+    for (size_t i = 0; i < w.Values.size(); ++i) {
+      const int index = static_cast<int>(i) + 1;
+      std::visit(
+          [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+              q.BindNull(index);
+            else
+              q.Bind(index, v);
+          },
+          w.Values[i]);
+    }
+    q.Run();
+  }
 }
 
 void Store::OpenStagedCall() {
   Begin();
   try {
     ApplyStaged();
-    Check(FDb, sqlite3session_create(FDb, "main", &FRecorder));
-    Check(FDb, sqlite3session_attach(FRecorder, nullptr));
   } catch (...) {
-    CloseStagedCall(false);
+    Rollback();
     throw;
   }
+  FCallWrites.clear();
+  FRecording = true;
 }
 
 void Store::CloseStagedCall(bool keep) {
-  int rc = SQLITE_OK;
-  if (FRecorder && keep) {
-    int size = 0;
-    void* changes = nullptr;
-    rc = sqlite3session_changeset(FRecorder, &size, &changes);
-    if (rc == SQLITE_OK && size > 0) {
-      if (FStaged.empty()) {
-        FStaged.assign(static_cast<const char*>(changes), static_cast<size_t>(size));
-      } else {
-        // The earlier changes and this call's, as one changeset.
-        sqlite3_changegroup* group = nullptr;
-        int outSize = 0;
-        void* out = nullptr;
-        rc = sqlite3changegroup_new(&group);
-        if (rc == SQLITE_OK) rc = sqlite3changegroup_add(group, static_cast<int>(FStaged.size()), FStaged.data());
-        if (rc == SQLITE_OK) rc = sqlite3changegroup_add(group, size, changes);
-        if (rc == SQLITE_OK) rc = sqlite3changegroup_output(group, &outSize, &out);
-        if (rc == SQLITE_OK) FStaged.assign(static_cast<const char*>(out), static_cast<size_t>(outSize));
-        sqlite3_free(out);
-        sqlite3changegroup_delete(group);
-      }
-    }
-    sqlite3_free(changes);
-  }
-  if (FRecorder) sqlite3session_delete(FRecorder);
-  FRecorder = nullptr;
+  FRecording = false;
+  if (keep)
+    FStaged.insert(FStaged.end(), std::make_move_iterator(FCallWrites.begin()),
+                   std::make_move_iterator(FCallWrites.end()));
+  FCallWrites.clear();
   Rollback();
-  if (rc != SQLITE_OK) throw StoreError(std::string("the changes cannot be staged: ") + sqlite3_errstr(rc));
 }
 
 std::optional<std::string> Store::Setting(const std::string& name) {

@@ -5,8 +5,8 @@
 // Writers of one server process queue on one in-process gate instead of
 // polling SQLite's lock, so a short write never starves behind a busy writer.
 // A session's global transaction holds no database lock between its calls:
-// what its calls change is staged (as a changeset) and applied in one short
-// write transaction at commit.
+// the writes of its calls are recorded (statement and bound values) and run
+// again in one short write transaction at commit.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
+#include <vector>
 
 namespace corvex {
 
@@ -24,11 +26,29 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class Store;
+
+// A value bound to a statement, as a staged write keeps it.
+using BoundValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+// One write of a staged call: a statement with its values, or (Script) a
+// statement text run as it is, such as a savepoint.
+struct StagedWrite {
+  std::string Sql;
+  std::vector<BoundValue> Values;
+  bool Script = false;
+};
+
 // One run of a cached statement; resets it when it goes out of scope.
 class Query {
  public:
-  Query(sqlite3* db, sqlite3_stmt* st) : FDb(db), FSt(st) {}
-  Query(Query&& other) noexcept : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)) { other.FSt = nullptr; }
+  // recorder: the store that keeps this statement's write, when it records.
+  Query(sqlite3* db, sqlite3_stmt* st, Store* recorder = nullptr) : FDb(db), FSt(st), FRecorder(recorder) {}
+  Query(Query&& other) noexcept
+      : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)), FRecorder(other.FRecorder),
+        FValues(std::move(other.FValues)) {
+    other.FSt = nullptr;
+  }
   Query(const Query&) = delete;
   ~Query();
 
@@ -55,9 +75,13 @@ class Query {
   sqlite3_stmt* Statement() const { return FSt; }
 
  private:
+  void Keep(int index, BoundValue v);
+
   sqlite3* FDb;
   sqlite3_stmt* FSt;
   std::unique_lock<std::mutex> FGate;  // held while a write runs outside a transaction
+  Store* FRecorder = nullptr;
+  std::vector<BoundValue> FValues;  // what was bound, while recording
 };
 
 class Store {
@@ -90,9 +114,9 @@ class Store {
   // applied) when they cannot be.
   void CommitGlobal();
   void AbortGlobal();
-  // Runs fn with the staged changes in place and stages what fn changes
+  // Runs fn with the staged writes in place and stages what fn writes
   // besides. Outside a global transaction fn just runs. If fn throws, its
-  // own changes are dropped and the earlier ones kept.
+  // own writes are dropped and the earlier ones kept.
   template <typename Fn>
   auto InGlobal(Fn&& fn) -> decltype(fn()) {
     if (!FGlobalOpen) return fn();
@@ -111,7 +135,8 @@ class Store {
       throw;
     }
   }
-  size_t StagedBytes() const { return FStaged.size(); }
+  // A staged call's write that completed (called by its query).
+  void RecordWrite(StagedWrite w) { FCallWrites.push_back(std::move(w)); }
 
   // Server settings (name/value pairs).
   std::optional<std::string> Setting(const std::string& name);
@@ -128,10 +153,14 @@ class Store {
   sqlite3* FDb = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> FCache;
   std::unordered_map<std::string, sqlite3_stmt*> FTextCache;
+  void ExecRaw(const char* sql);
+  Store* Recorder() { return FRecording ? this : nullptr; }
+
   std::unique_lock<std::mutex> FGate;  // held from Begin to Commit or Rollback
   bool FGlobalOpen = false;
-  std::string FStaged;               // the global transaction's changeset so far
-  struct sqlite3_session* FRecorder = nullptr;  // records the running staged call
+  bool FRecording = false;                // a staged call is running
+  std::vector<StagedWrite> FStaged;      // the global transaction's writes so far
+  std::vector<StagedWrite> FCallWrites;  // those of the running staged call
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.
