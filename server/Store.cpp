@@ -176,16 +176,20 @@ void Store::AbortGlobal() {
 
 void Store::CommitGlobal() {
   if (!FStaged.empty()) {
-    Begin();
-    try {
-      ApplyStaged();
-    } catch (...) {
-      Rollback();
-      throw;
-    }
+    BeginWithStaged();
     Commit();
   }
   AbortGlobal();
+}
+
+void Store::BeginWithStaged() {
+  Begin();
+  try {
+    ApplyStaged();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
 }
 
 // The staged writes run again in their order, on the state of now. Locks keep
@@ -214,13 +218,7 @@ void Store::ApplyStaged() {
 }
 
 void Store::OpenStagedCall() {
-  Begin();
-  try {
-    ApplyStaged();
-  } catch (...) {
-    Rollback();
-    throw;
-  }
+  BeginWithStaged();
   FCallWrites.clear();
   FRecording = true;
 }

@@ -149,6 +149,8 @@ class Store {
   void OpenStagedCall();
   void CloseStagedCall(bool keep);
   void ApplyStaged();
+  // A write transaction with the staged writes in it (rolled back if they fail).
+  void BeginWithStaged();
 
   sqlite3* FDb = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> FCache;

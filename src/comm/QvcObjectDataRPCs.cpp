@@ -1,5 +1,7 @@
 #include "src/comm/QvcObjectDataRPCs.h"
 
+#include <algorithm>
+
 #include "platform/rtl/DateTime.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -193,21 +195,21 @@ TQvcRPC_GetRawData::TQvcRPC_GetRawData(TQvcConnection* connection)
 }
 
 void TQvcRPC_GetRawData::AddFact(int factKey) {
-  GrowSlots(InputFacts, FactCapacity, InputFactCount);
-  if (InputFacts.mid(0, InputFactCount).contains(factKey)) {
-    QvgTrace()->WriteMsg(QStringLiteral("Fact Key %1 already added to RPC").arg(factKey), GetTraceContext());
-    return;
-  }
-  InputFacts[InputFactCount++] = factKey;
+  AddKey(InputFacts, FactCapacity, InputFactCount, factKey, "Fact");
 }
 
 void TQvcRPC_GetRawData::AddObject(int objectKey) {
-  GrowSlots(InputObjects, ObjectCapacity, InputObjectCount);
-  if (InputObjects.mid(0, InputObjectCount).contains(objectKey)) {
-    QvgTrace()->WriteMsg(QStringLiteral("Object Key %1 already added to RPC").arg(objectKey), GetTraceContext());
+  AddKey(InputObjects, ObjectCapacity, InputObjectCount, objectKey, "Object");
+}
+
+void TQvcRPC_GetRawData::AddKey(QList<int>& keys, int& capacity, qint16& count, int key, const char* what) {
+  GrowSlots(keys, capacity, count);
+  if (std::find(keys.cbegin(), keys.cbegin() + count, key) != keys.cbegin() + count) {
+    QvgTrace()->WriteMsg(QStringLiteral("%1 Key %2 already added to RPC").arg(QLatin1String(what)).arg(key),
+                         GetTraceContext());
     return;
   }
-  InputObjects[InputObjectCount++] = objectKey;
+  keys[count++] = key;
 }
 
 void TQvcRPC_GetRawData::AddBinarySearchFact(int factKey) {

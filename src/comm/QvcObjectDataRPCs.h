@@ -88,6 +88,8 @@ class TQvcRPC_GetRawData : public TQvcRemoteProc, public TQvcObjectFactResult {
 
  private:
   void TraceInputs(bool withContext) const;
+  // Adds a key to the used slots once, growing them by 5 when full.
+  void AddKey(QList<int>& keys, int& capacity, qint16& count, int key, const char* what);
 };
 
 class TQvcRPC_GetData : public TQvcRPC_GetRawData {
