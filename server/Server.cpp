@@ -378,7 +378,7 @@ void Server::Accept() {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
 
   JoinFinished(false);
-  if (static_cast<int>(FSlots.size()) >= FContext.Limits.MaxConnections) {
+  if (FLiveConnections >= FContext.Limits.MaxConnections) {
     WriteFrame(fd, EncodeReply(Kind::Disconnect,
                                Refuse(nqweUnreachable, "The server has reached its limit of " +
                                                            std::to_string(FContext.Limits.MaxConnections) +
@@ -397,6 +397,7 @@ void Server::Accept() {
   Slot& slot = FSlots.emplace_back();
   slot.Fd = fd;
   slot.Conn = std::move(conn);
+  ++FLiveConnections;
   slot.Thread = std::thread([this, &slot] { RunConnection(slot); });
 }
 
@@ -432,6 +433,7 @@ void Server::RunConnection(Slot& slot) {
     // Nothing to answer with: the connection ends.
   }
   slot.Conn->Finish();  // its session ends now, not when the thread is joined
+  --FLiveConnections;    // its place is free before its peer sees it close
   ::shutdown(slot.Fd, SHUT_RDWR);
   slot.Done = true;
   Wake();

@@ -89,6 +89,7 @@ class Server {
   int FPort = 0;
   std::atomic<bool> FStopping{false};
   std::list<Slot> FSlots;  // touched by the loop's thread only
+  std::atomic<int> FLiveConnections{0};  // slots whose connection has not ended
 };
 
 }  // namespace corvex

@@ -17,29 +17,20 @@
 #include "src/shared/global/QvgNQW.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "support/ServerFixture.h"
-#include "support/TempEnv.h"
+#include "support/AppTestEnvironment.h"
 
-class CommTestEnvironment : public ::testing::Environment {
+class CommTestEnvironment : public AppTestEnvironment {
  public:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "commtest";
-    static char* argv[] = {name, nullptr};
-    FRegistry = std::make_unique<TempRegistry>();
-    FApp = std::make_unique<QApplication>(argc, argv);
-    QvgTrace();
+    AppTestEnvironment::SetUp();
     FHandler = std::make_unique<TQvaMsgHandler>();  // its session test decides a lost session
   }
   void TearDown() override {
     FHandler.reset();
-    FreeQvgTrace();
-    FApp.reset();
-    FRegistry.reset();
+    AppTestEnvironment::TearDown();
   }
 
  private:
-  std::unique_ptr<TempRegistry> FRegistry;
-  std::unique_ptr<QApplication> FApp;
   std::unique_ptr<TQvaMsgHandler> FHandler;
 };
 

@@ -14,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "platform/nqw32/nqw32.h"
 #include "platform/nqw32/wire/Channel.h"
 #include "server/Auth.h"
@@ -49,18 +47,6 @@ bool ClosedByServer(int fd) {
   }
 }
 
-int CountRows(const QString& dbFile, const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* st = nullptr;
-  int n = -1;
-  if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) == SQLITE_OK &&
-      sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-    n = sqlite3_column_int(st, 0);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
-}
-
 std::string Header(uint32_t n) { return {char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; }
 
 int Open(int port) {
@@ -68,13 +54,6 @@ int Open(int port) {
   int fd = ConnectTcp("127.0.0.1", port, error);
   EXPECT_GE(fd, 0) << error;
   return fd;
-}
-
-// Creates a user of a profile with the administrator's password.
-void AddUser(CorvexServer& server, const std::string& name, int profile) {
-  ExecOnDb(server.DbFile(), ("INSERT OR IGNORE INTO users(name, password_hash, profile_id) SELECT '" + name +
-                             "', password_hash, " + std::to_string(profile) + " FROM users WHERE id = 1")
-                                .c_str());
 }
 
 // A whole commit of one new fact state, as the client runs it.
@@ -156,7 +135,7 @@ TEST_F(LimitsTest, IdleAndHalfSentConnectionsAreClosedAndTheServerGoesOn) {
 
   WireSession s;
   std::string error;
-  ASSERT_TRUE(s.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error)) << error;
+  ASSERT_TRUE(s.Login(*FServer, "admin", error)) << error;
   s.Logout();
 }
 
@@ -175,7 +154,7 @@ TEST_F(LimitsTest, FramesAndRepliesOverTheLimitAreRefusedClearly) {
   // A reply that would pass the limit is refused; the connection stays.
   WireSession s;
   std::string error;
-  ASSERT_TRUE(s.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error)) << error;
+  ASSERT_TRUE(s.Login(*FServer, "admin", error)) << error;
   EXPECT_EQ(s.Call("KVO_GetClassNames", {W::Int(s.SessionId)}, nullptr, &error), -1);
   EXPECT_NE(error.find("is larger than the server's frame limit of 4096 bytes"), std::string::npos) << error;
   EXPECT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
@@ -188,24 +167,19 @@ TEST_F(LimitsTest, ConnectionsAboveTheCapAreRefusedAndOthersServed) {
   std::string error;
   for (size_t i = 0; i < sessions.size(); ++i) {
     std::string user = "capped" + std::to_string(i);
-    AddUser(*FServer, user, 1);
-    ASSERT_TRUE(sessions[i].Login(FServer->Port(), user, FServer->AdminPassword().toStdString(), error)) << error;
+    AddUser(FServer->DbFile(), user, 1);
+    ASSERT_TRUE(sessions[i].Login(*FServer, user, error)) << error;
   }
   WireSession surplus;
-  EXPECT_FALSE(surplus.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error));
+  EXPECT_FALSE(surplus.Login(*FServer, "admin", error));
   EXPECT_EQ(error, "The server has reached its limit of 12 connections; try again later");
   EXPECT_EQ(sessions[3].Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
 
-  // A place that frees up is taken again (once the server has seen it go).
+  // A place is free again once the server has closed its connection.
   sessions[0].Logout();
-  bool in = false;
-  for (int attempt = 0; attempt < 200 && !in; ++attempt) {
-    WireSession again;
-    in = again.Login(FServer->Port(), "admin", FServer->AdminPassword().toStdString(), error);
-    if (in) again.Logout();
-    else std::this_thread::yield();
-  }
-  EXPECT_TRUE(in) << error;
+  WireSession again;
+  EXPECT_TRUE(again.Login(*FServer, "admin", error)) << error;
+  again.Logout();
   for (WireSession& s : sessions) s.Logout();
 }
 
@@ -215,7 +189,7 @@ TEST(ServerShutdownTest, StopsCleanlyWithSessionsAndAReloadUnderWay) {
   ASSERT_TRUE(server.Start(&why)) << why.toStdString();
   WireSession s;
   std::string error;
-  ASSERT_TRUE(s.Login(server.Port(), "admin", server.AdminPassword().toStdString(), error)) << error;
+  ASSERT_TRUE(s.Login(server, "admin", error)) << error;
   ASSERT_EQ(s.Call("KVO_AsynReloadConfig", {W::Int(s.SessionId)}, nullptr), 0) << s.ErrorText();
   int status = server.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -277,13 +251,12 @@ class IdleTransactionTest : public ServerTest {
 };
 
 TEST_F(ConcurrencyTest, OthersAreAnsweredAtOnceWhileAGlobalTransactionIsOpen) {
-  for (const char* user : {"holder", "writer", "late"}) AddUser(Server(), user, 1);
-  const std::string password = Server().AdminPassword().toStdString();
+  for (const char* user : {"holder", "writer", "late"}) AddUser(Server().DbFile(), user, 1);
   std::string error;
 
   // One session stages a change in an open global transaction and waits.
   WireSession holder;
-  ASSERT_TRUE(holder.Login(Server().Port(), "holder", password, error)) << error;
+  ASSERT_TRUE(holder.Login(Server(), "holder", error)) << error;
   std::vector<Value> out;
   ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(64), W::Int(0)}, &out), 0);
   const int32_t status = out.at(2).Int;
@@ -296,24 +269,23 @@ TEST_F(ConcurrencyTest, OthersAreAnsweredAtOnceWhileAGlobalTransactionIsOpen) {
       << holder.ErrorText();
 
   // Another commits again and again meanwhile.
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, writerEnded{false};
   std::atomic<int> commits{0};
-  std::string writerError;
+  std::string writerError;  // read once the writer has ended
   std::thread writer([&] {
     WireSession w;
-    if (!w.Login(Server().Port(), "writer", password, writerError)) return;
-    while (!stop) {
-      if (!CommitFactState(w, writerError)) break;
-      ++commits;
+    if (w.Login(Server(), "writer", writerError)) {
+      while (!stop && CommitFactState(w, writerError)) ++commits;
+      w.Logout();
     }
-    w.Logout();
+    writerEnded = true;
   });
-  while (commits < 2 && writerError.empty()) std::this_thread::yield();
+  while (commits < 2 && !writerEnded) std::this_thread::yield();
 
   // A login, a refused call and a logout of a third are answered (they used
   // to wait for the transaction's lock and fail after 10 s).
   WireSession late;
-  ASSERT_TRUE(late.Login(Server().Port(), "late", password, error)) << error;
+  ASSERT_TRUE(late.Login(Server(), "late", error)) << error;
   EXPECT_EQ(late.Call("KVO_StartAdminTrans", {W::Int(late.SessionId)}, nullptr), 1);
   EXPECT_EQ(late.ErrorText(), "<RJ-43006>  The administrative transaction must run inside a global transaction.");
   late.Logout();
@@ -332,12 +304,11 @@ TEST_F(ConcurrencyTest, OthersAreAnsweredAtOnceWhileAGlobalTransactionIsOpen) {
 }
 
 TEST_F(IdleTransactionTest, AnIdleGlobalTransactionIsAbortedAndItsLocksFreed) {
-  for (const char* user : {"sleeper", "next"}) AddUser(Server(), user, 1);
-  const std::string password = Server().AdminPassword().toStdString();
+  for (const char* user : {"sleeper", "next"}) AddUser(Server().DbFile(), user, 1);
   std::string error;
   WireSession sleeper, next;
-  ASSERT_TRUE(sleeper.Login(Server().Port(), "sleeper", password, error)) << error;
-  ASSERT_TRUE(next.Login(Server().Port(), "next", password, error)) << error;
+  ASSERT_TRUE(sleeper.Login(Server(), "sleeper", error)) << error;
+  ASSERT_TRUE(next.Login(Server(), "next", error)) << error;
   std::vector<Value> out;
   ASSERT_EQ(sleeper.Call("KVO_LockObject", {W::Int(sleeper.OperatorId), W::Int(2), W::Int(905)}, nullptr), 0);
   ASSERT_EQ(next.Call("KVO_LockObject", {W::Int(next.OperatorId), W::Int(2), W::Int(905)}, nullptr), 1);
@@ -351,11 +322,7 @@ TEST_F(IdleTransactionTest, AnIdleGlobalTransactionIsAbortedAndItsLocksFreed) {
             0);
 
   // The session is told once the limit has passed without a call.
-  std::vector<Event> events;
-  for (int i = 0; i < 400 && events.empty(); ++i) {
-    events = sleeper.Events();
-    if (events.empty()) ::poll(nullptr, 0, 50);
-  }
+  std::vector<Event> events = sleeper.AwaitEvents(1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Name, "ErrMessage");
   EXPECT_NE(events[0].Param.Items().At(0).Text().find("was aborted"), std::string::npos);

@@ -2,7 +2,6 @@
 // against the real server.
 #include <QFile>
 #include <QMap>
-#include <QThread>
 #include <sqlite3.h>
 
 #include "src/stubs/contract/ServiceContract.h"
@@ -543,16 +542,6 @@ TEST_F(CoreTest, EntriesNamedByParentAndActionAreLockedByTheirPair) {
   EXPECT_TRUE(NewCallLog().contains(QStringLiteral("KVO_LockObjEx session=%1 1=28 2=5 3=6").arg(Session())));
 }
 
-// Waits (up to 20 s) until a session has collected n events.
-std::vector<nqw::wire::Event> AwaitEvents(WireSession& s, size_t n) {
-  std::vector<nqw::wire::Event> events;
-  for (int i = 0; i < 1000 && events.size() < n; ++i) {
-    for (auto& e : s.Events()) events.push_back(std::move(e));
-    if (events.size() < n) QThread::msleep(20);
-  }
-  return events;
-}
-
 int32_t SystemState() {
   int32_t state = 0, i3, i4, i5, i6, i7;
   QVariant c8, c9, texts;
@@ -574,7 +563,8 @@ TEST_F(LongReloadTest, AReloadShowsStateTwoAndTellsEverySession) {
   EXPECT_TRUE(other.Events().empty());
   EXPECT_EQ(KVO_AsynReloadConfig(Session()), 0);
   EXPECT_EQ(SystemState(), 2);
-  std::vector<nqw::wire::Event> events = AwaitEvents(other, 1);
+  // The first event is queued by the call itself.
+  std::vector<nqw::wire::Event> events = other.Events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Name, "POSTADMINTOOLEVENT");
   ASSERT_EQ(events[0].Param.Size(), 3u);
@@ -587,7 +577,7 @@ TEST_F(CoreTest, AReloadEndsInTheStoredStateWithASecondEvent) {
   LoginSecond(other);
   other.Events();
   EXPECT_EQ(KVO_AsynReloadConfig(Session()), 0);
-  std::vector<nqw::wire::Event> events = AwaitEvents(other, 2);
+  std::vector<nqw::wire::Event> events = other.AwaitEvents(2);
   ASSERT_EQ(events.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(events[i].Name, "POSTADMINTOOLEVENT");
@@ -618,20 +608,6 @@ TEST_F(CoreTest, TheStarterConfigurationHoldsTheSystemClassesAndFacts) {
   for (int fact : {194, 195, 905}) EXPECT_TRUE(messageFacts.contains(fact)) << fact;
 }
 
-// ---- A server that dies before the commit keeps nothing of it.
-
-int CountRows(const QString& dbFile, const char* sql) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(QFile::encodeName(dbFile).constData(), &db) != SQLITE_OK) return -1;
-  sqlite3_stmt* st = nullptr;
-  int n = -1;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-    n = sqlite3_column_int(st, 0);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
-}
-
 // A class as large as big configurations have, on a server of its own.
 class LargeClassTest : public CoreTest {};
 
@@ -658,6 +634,8 @@ TEST_F(LargeClassTest, AFullReadOfAHundredThousandFactsOfOneClass) {
     EXPECT_EQ(names[row].toString(), QStringLiteral("Fact %1 20001").arg(keys[row].toInt()));
 }
 
+// ---- A server that dies before the commit keeps nothing of it.
+
 TEST(ServerKilledTest, NothingOfAnUncommittedTransactionIsStored) {
   for (bool commit : {false, true}) {
     CorvexServer server;
@@ -665,7 +643,7 @@ TEST(ServerKilledTest, NothingOfAnUncommittedTransactionIsStored) {
     ASSERT_TRUE(server.Start(&why)) << why.toStdString();
     WireSession s;
     std::string error;
-    ASSERT_TRUE(s.Login(server.Port(), "admin", server.AdminPassword().toStdString(), error)) << error;
+    ASSERT_TRUE(s.Login(server, "admin", error)) << error;
     using W = WireSession;
     std::vector<nqw::wire::Value> out;
     ASSERT_EQ(s.Call("KVO_LockObject", {W::Int(s.OperatorId), W::Int(64), W::Int(0)}, &out), 0) << s.ErrorText();

@@ -119,11 +119,10 @@ TEST_F(LockTest, ACallOfASessionThatIsGoneGetsTheNotLoggedInText) {
 }
 
 TEST_F(LockTest, AReadOnlyUserCanNeitherLockNorBeginNorCommit) {
-  ExecOnDb(Server().DbFile(), "INSERT INTO users(name, password_hash, profile_id) "
-                              "SELECT 'reader', password_hash, 2 FROM users WHERE id = 1");
+  AddUser(Server().DbFile(), "reader", 2);
   WireSession reader;
   std::string error;
-  ASSERT_TRUE(reader.Login(Server().Port(), "reader", Server().AdminPassword().toStdString(), error)) << error;
+  ASSERT_TRUE(reader.Login(Server(), "reader", error)) << error;
   using W = WireSession;
   EXPECT_EQ(reader.Call("KVO_LockObject", {W::Int(reader.OperatorId), W::Int(2), W::Int(0)}, nullptr), 1);
   EXPECT_EQ(reader.ErrorText(), "<RJ-43007>  The access level of this user does not allow this (KLS_FAC).");

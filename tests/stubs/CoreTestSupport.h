@@ -42,12 +42,9 @@ class CoreTest : public ServerTest {
 
   // A second user with full access, logged in on the wire.
   static void LoginSecond(WireSession& s, const char* user = "editor") {
-    ExecOnDb(Server().DbFile(),
-             (std::string("INSERT OR IGNORE INTO users(name, password_hash, profile_id) SELECT '") + user +
-              "', password_hash, 1 FROM users WHERE id = 1")
-                 .c_str());
+    AddUser(Server().DbFile(), user, 1);
     std::string error;
-    ASSERT_TRUE(s.Login(Server().Port(), user, Server().AdminPassword().toStdString(), error)) << error;
+    ASSERT_TRUE(s.Login(Server(), user, error)) << error;
   }
 
   struct CommitResult {

@@ -1,5 +1,12 @@
 #include "support/WireSession.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
+
+#include "support/ServerFixture.h"
+
 #include "src/stubs/contract/ServiceContract.h"
 
 using namespace nqw::wire;
@@ -23,13 +30,23 @@ bool WireSession::Login(int port, const std::string& user, const std::string& pa
   return true;
 }
 
+bool WireSession::Login(const CorvexServer& server, const std::string& user, std::string& error, int32_t flags) {
+  return Login(server.Port(), user, server.AdminPassword().toStdString(), error, flags);
+}
+
 void WireSession::Logout() {
   if (!FClient.IsOpen()) return;
   Request r;
   r.RequestKind = Kind::Disconnect;
   Reply reply;
   std::string error;
-  FClient.Exchange(r, reply, error);
+  if (FClient.Exchange(r, reply, error)) {
+    // The server hangs up once the session has ended.
+    char byte;
+    pollfd p{FClient.Fd(), POLLIN, 0};
+    while (::poll(&p, 1, 20000) > 0 && ::recv(FClient.Fd(), &byte, 1, 0) > 0) {
+    }
+  }
   FClient.Close();
 }
 
@@ -91,6 +108,14 @@ std::vector<Event> WireSession::Events() {
   std::string why;
   if (!FClient.Exchange(r, reply, why)) return {};
   return reply.Events;
+}
+
+std::vector<Event> WireSession::AwaitEvents(size_t n) {
+  std::vector<Event> events;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (events.size() < n && FClient.IsOpen() && std::chrono::steady_clock::now() < giveUp)
+    for (Event& e : Events()) events.push_back(std::move(e));
+  return events;
 }
 
 Value WireSession::Ints(const std::vector<int32_t>& v) {

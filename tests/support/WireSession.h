@@ -9,10 +9,15 @@
 
 #include "platform/nqw32/wire/Channel.h"
 
+class CorvexServer;
+
 class WireSession {
  public:
   // Connects and logs in with the connect flags; false with the reason in error.
   bool Login(int port, const std::string& user, const std::string& password, std::string& error, int32_t flags = 0);
+  // The same as a user of a test server, whose users share the administrator's password.
+  bool Login(const CorvexServer& server, const std::string& user, std::string& error, int32_t flags = 0);
+  // Logs out and returns once the server has closed the connection (at most 20 s).
   void Logout();
 
   // Calls a service; answers its return code, or -1 when the call did not
@@ -25,6 +30,8 @@ class WireSession {
   bool Tx(int32_t operation, std::string* error = nullptr);
   // Queued server events.
   std::vector<nqw::wire::Event> Events();
+  // Collects events until n have come, or 20 s have passed.
+  std::vector<nqw::wire::Event> AwaitEvents(size_t n);
 
   int32_t OperatorId = 0;
   int32_t SessionId = 0;

@@ -40,6 +40,7 @@ class Client {
   bool Open(const std::string& host, int port, std::string& error);
   void Close();
   bool IsOpen() const { return FFd >= 0; }
+  int Fd() const { return FFd; }
   // Sends r and decodes the reply; false (with error) when the transport
   // failed, after which the connection is closed.
   bool Exchange(const Request& r, Reply& reply, std::string& error);

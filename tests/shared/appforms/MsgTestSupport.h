@@ -13,28 +13,14 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/shared/global/QvgMsgConnection.h"
 #include "src/shared/global/QvgTrace.h"
-#include "support/TempEnv.h"
+#include "support/AppTestEnvironment.h"
 
-class MsgTestEnvironment : public ::testing::Environment {
+class MsgTestEnvironment : public AppTestEnvironment {
  public:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "msgtest";
-    static char* argv[] = {name, nullptr};
-    FRegistry = std::make_unique<TempRegistry>();
-    FApp = std::make_unique<QApplication>(argc, argv);
-    QvgTrace();  // as at program start: the trace exists before the registry routines run
+    AppTestEnvironment::SetUp();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
   }
-  void TearDown() override {
-    FreeQvgTrace();
-    FApp.reset();
-    FRegistry.reset();
-  }
-
- private:
-  std::unique_ptr<TempRegistry> FRegistry;
-  std::unique_ptr<QApplication> FApp;
 };
 
 // What one dialog showed.
