@@ -253,7 +253,8 @@ TEST_F(DatabaseConfigTest, EnteredApplicationPasswordSurvivesAReloadAndStaysOutO
   EXPECT_EQ(d.Server, QStringLiteral("ownhost"));
   EXPECT_EQ(d.Port, 7005);
   EXPECT_EQ(d.AppPassword, secret);
-  EXPECT_EQ(QFile::permissions(TRegistry::StoreFileName()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+  const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+  EXPECT_EQ(QFile::permissions(TRegistry::StoreFileName()) & others, 0);
 
   // Reading it back for the properties shows it masked, and Cancel keeps it.
   Answerer.OnDialog = [&](const DialogRequest& req) {

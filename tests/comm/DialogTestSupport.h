@@ -40,7 +40,8 @@ class DialogTest : public TraceTest {
   }
   // A configuration in the host form.
   static void AddConfig(const QString& name, const QString& spn = QString()) {
-    ASSERT_TRUE(WriteServerConfig(name, TQvgConfigDetails{QString(), QStringLiteral("host"), 7001, QString(), spn}, true));
+    const TQvgConfigDetails details{QString(), QStringLiteral("host"), 7001, QString(), spn};
+    ASSERT_TRUE(WriteServerConfig(name, details, true));
   }
   // A file with some content, its folders made.
   QString MakeFile(const QString& relative) {

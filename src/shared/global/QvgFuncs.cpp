@@ -617,7 +617,7 @@ QString NormalisePath(const QString& path) {
 }
 
 bool IsSafePathName(const QString& name) {
-  if (name.isEmpty() || name.contains(QStringLiteral(".."))) return false;
+  if (name.isEmpty() || name == QLatin1String(".") || name.contains(QStringLiteral(".."))) return false;
   for (QChar c : name)
     if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
   return true;

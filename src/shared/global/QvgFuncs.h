@@ -139,7 +139,7 @@ bool FindLineContaining(const QString& fileName, const QString& text, QString& l
 // as written; names that may not climb are checked with IsSafePathName.
 QString NormalisePath(const QString& path);
 // True for a name that can be one folder or file name under a folder it must
-// not leave: not empty, without "/", "\", ".." or control characters.
+// not leave: not empty nor ".", without "/", "\", ".." or control characters.
 bool IsSafePathName(const QString& name);
 
 // ---- Window bounds -------------------------------------------------------

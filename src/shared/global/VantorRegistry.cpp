@@ -233,7 +233,8 @@ bool ReadServerConfig(const QString& name, TQvgConfigDetails& details) {
   if (reg.ValueExists(QStringLiteral("Server"))) details.Server = reg.ReadString(QStringLiteral("Server"));
   details.Port = reg.ReadInteger(QStringLiteral("Port"));  // must exist: a missing port is a registry error
   if (reg.ValueExists(QStringLiteral("AppPassword"))) details.AppPassword = reg.ReadString(QStringLiteral("AppPassword"));
-  if (const QString fromSettings = SettingsAppPassword(name); !fromSettings.isEmpty()) details.AppPassword = fromSettings;
+  const QString fromSettings = SettingsAppPassword(name);
+  if (!fromSettings.isEmpty()) details.AppPassword = fromSettings;
   if (reg.ValueExists(QStringLiteral("ServicePrincipalName")))
     details.ServicePrincipalName = reg.ReadString(QStringLiteral("ServicePrincipalName"));
   return true;
