@@ -283,9 +283,17 @@ bool RenameServerConfig(const QString& oldName, const QString& newName) {
   QString oldKey = VantorKey(ConfigKey(oldName));
   QString newKey = VantorKey(ConfigKey(newName));
   if (!reg.OpenKey(oldKey, false)) return false;
-  // Renaming onto an existing configuration would lose one of them: refuse it.
-  if (reg.KeyExists(newKey) && oldKey.compare(newKey, Qt::CaseInsensitive) != 0) return false;
   reg.CloseKey();
+  if (oldKey.compare(newKey, Qt::CaseInsensitive) == 0) {
+    // Only the case changes, and the store matches names without case: move through a free name.
+    const QString passing = newKey + QStringLiteral(" (renaming)");
+    if (reg.KeyExists(passing)) return false;
+    reg.MoveKey(oldKey, passing, true);
+    reg.MoveKey(passing, newKey, true);
+    return true;
+  }
+  // Renaming onto an existing configuration would lose one of them: refuse it.
+  if (reg.KeyExists(newKey)) return false;
   reg.MoveKey(oldKey, newKey, true);
   return true;
 }
