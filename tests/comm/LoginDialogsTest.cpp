@@ -226,7 +226,12 @@ TEST_F(LoginDialogTest, NewPasswordChecksComeInOrder) {
 TEST_F(LoginDialogTest, Screenshots) {
   AddConfig(QStringLiteral("Production"));
   AddConfig(QStringLiteral("Test"));
+  QImage banner(360, 60, QImage::Format_RGB32);
+  banner.fill(QColor(40, 70, 120));
+  BannerFileName = TempPath(QStringLiteral("banner.png"));
+  ASSERT_TRUE(banner.save(BannerFileName));
   TQvcfrmLogin login;
+  BannerFileName.clear();
   login.edtUsername->setText(QStringLiteral("admin"));
   login.SelectConfig(QStringLiteral("Production"));
   login.FormDblClick();
