@@ -373,6 +373,7 @@ void TQvgConfigReader::ReadClientDetails() {
   CopyIniBoolToRegistry(cd, QStringLiteral("AlwaysDisplayLoginScreen"), QStringLiteral("Always Display Login Screen"),
                         QString());
   if (FParser) {
+    ForgetSettingsAppPasswords();
     for (const auto& server : FParser->Servers()) {
       if (server.Entries.empty()) continue;
       const TQvgLangServer& s = *server.Entries.front().second;
@@ -380,7 +381,9 @@ void TQvgConfigReader::ReadClientDetails() {
       details.WsEnvFile = s.EnvFile;
       details.Server = s.Host;
       details.Port = s.Port;
-      details.ServicePrincipalName = s.ServicePrincipalName;  // AppPassword stays empty: see ServerAppPassword
+      details.ServicePrincipalName = s.ServicePrincipalName;
+      // The store gets an empty password; ReadServerConfig answers with this one.
+      RememberSettingsAppPassword(server.Name, s.AppPassword);
       WriteServerConfig(server.Name, details, true);
     }
   }

@@ -8,7 +8,8 @@
 // Secrets stay out of the registry store: the client's "AppPassword" and the
 // servers' application passwords are kept in memory, read from the file (see
 // TQvgConfigReader::ApplicationPassword and ServerAppPassword); the server
-// configurations get an empty "AppPassword".
+// configurations get an empty "AppPassword" in the store, and ReadServerConfig
+// gives them the file's password from memory.
 #include <QFont>
 #include <QString>
 #include <QStringList>

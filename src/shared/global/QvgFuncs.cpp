@@ -605,6 +605,24 @@ bool FindLineContaining(const QString& fileName, const QString& text, QString& l
   return true;
 }
 
+QString NormalisePath(const QString& path) {
+  QString result;
+  result.reserve(path.size());
+  for (QChar c : path) {
+    if (c == QLatin1Char('\\')) c = QLatin1Char('/');
+    if (c == QLatin1Char('/') && result.endsWith(QLatin1Char('/'))) continue;
+    result += c;
+  }
+  return result;
+}
+
+bool IsSafePathName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name.contains(QStringLiteral(".."))) return false;
+  for (QChar c : name)
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
+  return true;
+}
+
 // ---- Window bounds -------------------------------------------------------
 
 namespace {

@@ -134,6 +134,13 @@ bool ReplaceEnvReference(QString& text, int openPos, int closePos);
 // Raise EInOutError when an existing file cannot be read.
 bool ReadLastLine(const QString& fileName, QString& line);
 bool FindLineContaining(const QString& fileName, const QString& text, QString& line);
+// A path written the Windows way ("a\b\c") as this system's path ("a/b/c"):
+// every "\" becomes "/" and repeated separators become one. ".." parts stay
+// as written; names that may not climb are checked with IsSafePathName.
+QString NormalisePath(const QString& path);
+// True for a name that can be one folder or file name under a folder it must
+// not leave: not empty nor ".", without "/", "\", ".." or control characters.
+bool IsSafePathName(const QString& name);
 
 // ---- Window bounds -------------------------------------------------------
 

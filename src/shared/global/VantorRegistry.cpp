@@ -1,12 +1,14 @@
 #include "src/shared/global/VantorRegistry.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <atomic>
 #include <mutex>
 
 #include "platform/win/Registry.h"
 #include "platform/win/VersionResource.h"
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgTrace.h"
 
 const QString VantorRootKey = QStringLiteral("\\Software\\Halvorn\\Velmora\\Corvex\\");
@@ -34,6 +36,23 @@ VersionCacheItems& Cache() {
 }
 
 QString ConfigKey(const QString& name) { return QStringLiteral("Config\\") + name; }
+
+// The settings file's application passwords, by case-folded configuration name.
+struct SettingsAppPasswords {
+  std::mutex mutex;
+  QHash<QString, QString> byName;
+};
+
+SettingsAppPasswords& AppPasswords() {
+  static SettingsAppPasswords* p = new SettingsAppPasswords;  // lives until the process ends
+  return *p;
+}
+
+QString SettingsAppPassword(const QString& name) {
+  SettingsAppPasswords& p = AppPasswords();
+  std::lock_guard<std::mutex> g(p.mutex);
+  return p.byName.value(name.toCaseFolded());
+}
 
 }  // namespace
 
@@ -214,25 +233,29 @@ bool ReadServerConfig(const QString& name, TQvgConfigDetails& details) {
   if (reg.ValueExists(QStringLiteral("Server"))) details.Server = reg.ReadString(QStringLiteral("Server"));
   details.Port = reg.ReadInteger(QStringLiteral("Port"));  // must exist: a missing port is a registry error
   if (reg.ValueExists(QStringLiteral("AppPassword"))) details.AppPassword = reg.ReadString(QStringLiteral("AppPassword"));
+  const QString fromSettings = SettingsAppPassword(name);
+  if (!fromSettings.isEmpty()) details.AppPassword = fromSettings;
   if (reg.ValueExists(QStringLiteral("ServicePrincipalName")))
     details.ServicePrincipalName = reg.ReadString(QStringLiteral("ServicePrincipalName"));
   return true;
 }
 
 bool WriteServerConfig(const QString& name, const TQvgConfigDetails& details, bool mayCreate) {
-  if (name.isEmpty()) return false;
+  if (name.isEmpty() || (mayCreate && !IsSafePathName(name))) return false;
   TRegistry reg;
   if (!reg.OpenKey(VantorKey(ConfigKey(name)), mayCreate)) return false;
   reg.WriteString(QStringLiteral("WSENVFILE"), details.WsEnvFile);
   reg.WriteString(QStringLiteral("Server"), details.Server);
   reg.WriteInteger(QStringLiteral("Port"), details.Port);
-  reg.WriteString(QStringLiteral("AppPassword"), details.AppPassword);
+  // The settings file's password comes back from memory on every read.
+  const bool fromSettings = !details.AppPassword.isEmpty() && details.AppPassword == SettingsAppPassword(name);
+  reg.WriteString(QStringLiteral("AppPassword"), fromSettings ? QString() : details.AppPassword);
   reg.WriteString(QStringLiteral("ServicePrincipalName"), details.ServicePrincipalName);
   return true;
 }
 
 bool CreateServerConfig(const QString& name, bool mayCreate) {
-  if (name.isEmpty()) return false;
+  if (!IsSafePathName(name)) return false;
   TRegistry reg;
   if (!reg.OpenKey(VantorKey(QStringLiteral("Config")), mayCreate)) return false;
   if (!reg.CreateKey(name)) return false;
@@ -255,14 +278,22 @@ bool DeleteServerConfig(const QString& name) {
 }
 
 bool RenameServerConfig(const QString& oldName, const QString& newName) {
-  if (oldName.isEmpty() || newName.isEmpty()) return false;
+  if (oldName.isEmpty() || !IsSafePathName(newName)) return false;
   TRegistry reg;
   QString oldKey = VantorKey(ConfigKey(oldName));
   QString newKey = VantorKey(ConfigKey(newName));
   if (!reg.OpenKey(oldKey, false)) return false;
-  // Renaming onto an existing configuration would lose one of them: refuse it.
-  if (reg.KeyExists(newKey) && oldKey.compare(newKey, Qt::CaseInsensitive) != 0) return false;
   reg.CloseKey();
+  if (oldKey.compare(newKey, Qt::CaseInsensitive) == 0) {
+    // Only the case changes, and the store matches names without case: move through a free name.
+    const QString passing = newKey + QStringLiteral(" (renaming)");
+    if (reg.KeyExists(passing)) return false;
+    reg.MoveKey(oldKey, passing, true);
+    reg.MoveKey(passing, newKey, true);
+    return true;
+  }
+  // Renaming onto an existing configuration would lose one of them: refuse it.
+  if (reg.KeyExists(newKey)) return false;
   reg.MoveKey(oldKey, newKey, true);
   return true;
 }
@@ -271,6 +302,21 @@ void ListServerConfigs(QStringList& list) {
   list.clear();
   TRegistry reg;
   if (reg.OpenKey(VantorKey(QStringLiteral("Config")), false)) list = reg.GetKeyNames();
+}
+
+void RememberSettingsAppPassword(const QString& name, const QString& password) {
+  SettingsAppPasswords& p = AppPasswords();
+  std::lock_guard<std::mutex> g(p.mutex);
+  if (password.isEmpty())
+    p.byName.remove(name.toCaseFolded());
+  else
+    p.byName.insert(name.toCaseFolded(), password);
+}
+
+void ForgetSettingsAppPasswords() {
+  SettingsAppPasswords& p = AppPasswords();
+  std::lock_guard<std::mutex> g(p.mutex);
+  p.byName.clear();
 }
 
 void CopyRegistryTree(TRegistry& source, const QString& sourcePath, const QString& destPath) {

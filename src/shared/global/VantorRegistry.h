@@ -41,12 +41,22 @@ bool VantorBoolValue(const QString& subKey, const QString& name);
 void VantorBoolValueWrite(const QString& subKey, const QString& name, bool value);
 void VantorDeleteKey(const QString& subKey);
 
+// Named server configurations under "Config". Their application passwords:
+// a configuration of the settings file gets the file's password, which stays
+// in this process's memory (RememberSettingsAppPassword) and is never written
+// to the store; a password entered for any other configuration is kept in the
+// store, which only its owner can read. Names that would not do as folder
+// names (IsSafePathName) are not created.
 bool ReadServerConfig(const QString& name, TQvgConfigDetails& details);
 bool WriteServerConfig(const QString& name, const TQvgConfigDetails& details, bool mayCreate);
 bool CreateServerConfig(const QString& name, bool mayCreate);
 bool RenameServerConfig(const QString& oldName, const QString& newName);
 bool DeleteServerConfig(const QString& name);
 void ListServerConfigs(QStringList& list);
+// The settings file's application password of a configuration (names without
+// regard to case); an empty password forgets it.
+void RememberSettingsAppPassword(const QString& name, const QString& password);
+void ForgetSettingsAppPasswords();
 
 // Switches this module's own trace lines off (true) or on; returns its argument.
 bool SetRegistryTraceOff(bool value);

@@ -112,6 +112,11 @@ TEST_F(VantorRegistryTest, ServerConfigurations) {
   EXPECT_EQ(d.Port, 7001);
   EXPECT_EQ(VantorIntegerValue(QStringLiteral("Config\\Renamed\\Extra"), QStringLiteral("X")), 3);
   EXPECT_FALSE(RenameServerConfig(QStringLiteral("Missing"), QStringLiteral("Other")));
+  // A change of case alone is a rename too.
+  EXPECT_TRUE(RenameServerConfig(QStringLiteral("Renamed"), QStringLiteral("RENAMED")));
+  ListServerConfigs(names);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Prod"), QStringLiteral("RENAMED")}));
+  EXPECT_EQ(VantorIntegerValue(QStringLiteral("Config\\Renamed\\Extra"), QStringLiteral("X")), 3);
 
   EXPECT_TRUE(DeleteServerConfig(QStringLiteral("Renamed")));
   EXPECT_FALSE(DeleteServerConfig(QStringLiteral("Renamed")));

@@ -26,7 +26,14 @@ class SettingsFileTest : public TempEnvTest {
   void TearDown() override {
     vcl::SetDialogAnswerer({});
     LangServerEnvFileReader = nullptr;
+    ForgetSettingsAppPasswords();
     FreeQvgTrace();
+  }
+  // The "AppPassword" as the store holds it.
+  static QString StoredAppPassword(const QString& config) {
+    TRegistry reg;
+    if (!reg.OpenKey(VantorKey(QStringLiteral("Config\\") + config), false)) return QStringLiteral("<no key>");
+    return reg.ReadString(QStringLiteral("AppPassword"));
   }
   QString WriteIni(const QString& text, const QString& name = QStringLiteral("cx.ini")) {
     const QString path = TempPath(name);
@@ -79,9 +86,11 @@ TEST_F(SettingsFileTest, ClientDetailsAndHostServersReachTheRegistry) {
   EXPECT_EQ(prod.AppPassword, QString());
   EXPECT_EQ(prod.ServicePrincipalName, QStringLiteral("HTTP/appserver@EXAMPLE"));
 
+  // A server's application password is read back from memory, never from the store.
   TQvgConfigDetails test;
   ASSERT_TRUE(ReadServerConfig(QStringLiteral("Test"), test));
-  EXPECT_EQ(test.AppPassword, QString());
+  EXPECT_EQ(test.AppPassword, QStringLiteral("apppw"));
+  EXPECT_EQ(StoredAppPassword(QStringLiteral("Test")), QString());
   EXPECT_EQ(reader.ServerAppPassword(QStringLiteral("Test")), QStringLiteral("apppw"));
 
   // The bad port is reported once and skipped; the empty server line is ignored.
@@ -175,7 +184,8 @@ TEST_F(SettingsFileTest, EnvironmentFileFormTakesHostPortAndPasswordFromTheFile)
   EXPECT_EQ(d.WsEnvFile, env);
   EXPECT_EQ(d.Server, QStringLiteral("envhost"));
   EXPECT_EQ(d.Port, 9100);
-  EXPECT_EQ(d.AppPassword, QString());
+  EXPECT_EQ(d.AppPassword, QStringLiteral("filepw"));
+  EXPECT_EQ(StoredAppPassword(QStringLiteral("Site")), QString());
   EXPECT_EQ(d.ServicePrincipalName, QStringLiteral("spn/site"));
   EXPECT_EQ(reader.ServerAppPassword(QStringLiteral("Site")), QStringLiteral("filepw"));
 
@@ -303,3 +313,43 @@ TEST_F(SettingsFileTest, FontSettings) {
 }
 
 }  // namespace
+
+TEST_F(SettingsFileTest, ApplicationPasswordsOfTheFileStayInMemoryAndEnteredOnesInTheStore) {
+  TQvgConfigReader reader(WriteIni(QStringLiteral("[CX Main Servers]\nFile=filehost,7001,,filepw\n")));
+  reader.Load();
+
+  // Written back as read (the properties dialog does so): the store still holds no file password.
+  TQvgConfigDetails d;
+  ASSERT_TRUE(ReadServerConfig(QStringLiteral("file"), d));
+  ASSERT_TRUE(WriteServerConfig(QStringLiteral("File"), d, false));
+  EXPECT_EQ(StoredAppPassword(QStringLiteral("File")), QString());
+
+  // A configuration of the user's own keeps what was entered across a fresh read of the store.
+  const TQvgConfigDetails own{QString(), QStringLiteral("ownhost"), 7002, QStringLiteral("entered"), QString()};
+  ASSERT_TRUE(WriteServerConfig(QStringLiteral("Own"), own, true));
+  TRegistry::ResetStore();
+  ASSERT_TRUE(ReadServerConfig(QStringLiteral("Own"), d));
+  EXPECT_EQ(d.AppPassword, QStringLiteral("entered"));
+  EXPECT_EQ(QFile::permissions(TRegistry::StoreFileName()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+  // A later settings file without the server forgets its password.
+  TQvgConfigReader later(WriteIni(QStringLiteral("[CX Main Servers]\n"), QStringLiteral("later.ini")));
+  later.Load();
+  ASSERT_TRUE(ReadServerConfig(QStringLiteral("File"), d));
+  EXPECT_EQ(d.AppPassword, QString());
+}
+
+TEST_F(SettingsFileTest, NamesThatCannotBeFolderNamesAreNotCreated) {
+  TQvgConfigDetails d{QString(), QStringLiteral("h"), 1, QString(), QString()};
+  ASSERT_TRUE(CreateServerConfig(QStringLiteral("Good"), true));
+  for (const QString& name : {QStringLiteral("a\\b"), QStringLiteral("../up"), QStringLiteral(".."),
+                              QStringLiteral("a/b"), QStringLiteral("tab\there")}) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(CreateServerConfig(name, true));
+    EXPECT_FALSE(WriteServerConfig(name, d, true));
+    EXPECT_FALSE(RenameServerConfig(QStringLiteral("Good"), name));
+  }
+  QStringList names;
+  ListServerConfigs(names);
+  EXPECT_EQ(names, QStringList{QStringLiteral("Good")});
+}

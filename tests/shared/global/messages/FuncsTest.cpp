@@ -324,6 +324,19 @@ TEST_F(Funcs, EnvironmentAndFiles) {
   EXPECT_THROW(ReadLastLine(dir.path(), line), EInOutError);  // exists, cannot be read as a file
 }
 
+TEST_F(Funcs, WindowsPathsAndFolderNames) {
+  const std::pair<const char*, const char*> paths[] = {{"users\\ADMIN\\Cache", "users/ADMIN/Cache"},
+                                                       {"/home/u\\\\x//y\\", "/home/u/x/y/"},
+                                                       {"..\\config", "../config"},
+                                                       {"", ""}};
+  for (const auto& [windows, local] : paths)
+    EXPECT_EQ(NormalisePath(QString::fromLatin1(windows)), QString::fromLatin1(local));
+  for (const char* good : {"Prod", "a.b", "My Server 2", ".hidden"})
+    EXPECT_TRUE(IsSafePathName(QString::fromLatin1(good))) << good;
+  for (const char* bad : {"", ".", "..", "../x", "a..b", "a/b", "a\\b", "tab\there", "nl\n"})
+    EXPECT_FALSE(IsSafePathName(QString::fromLatin1(bad))) << bad;
+}
+
 TEST_F(Funcs, FormBoundsInRegistry) {
   TempRegistry registry;
   QWidget form;
