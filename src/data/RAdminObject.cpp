@@ -59,10 +59,11 @@ void TRAdminObject::SetObsolete(bool value) {
   GetDataMan()->NotifyObjObsoleteChanged(FClassKey, FKey);
 }
 
-// Whole days: a date from today on (at any hour) is obsolete at once.
+// Whole days: a date from today on (at any hour) is obsolete at once. No date
+// (10000000 or more) needs no clock, which names loads rely on for speed.
 void TRAdminObject::SetObsoleteDate(TDateTime value) {
   FObsoleteDate = value;
-  SetObsolete(value >= 1 && std::floor(value) <= std::floor(DataNow()));
+  SetObsolete(value >= 1 && value < NoObsoleteDate && std::floor(value) <= std::floor(DataNow()));
 }
 
 // Full date and time: an object stays active until the very moment.
@@ -70,7 +71,7 @@ void TRAdminObject::Cancel() {
   Modified = false;
   Full = false;
   Locked = false;
-  SetObsolete(FObsoleteDate > 1 && DataNow() >= FObsoleteDate);
+  SetObsolete(FObsoleteDate > 1 && FObsoleteDate < NoObsoleteDate && DataNow() >= FObsoleteDate);
 }
 
 void TRAdminObject::ControlObsolete(bool value) {

@@ -53,6 +53,7 @@ class TCalendarDefineRPC : public TQvcRemoteProc {
     Names << o.Name;
     DisplayNames << o.DisplayName;
     Descriptions << o.Description;
+    Texts90007 << QString();
     Obsolete << (o.Obsolete() ? 1 : 0);
   }
   void MakeCall() override {
@@ -60,11 +61,11 @@ class TCalendarDefineRPC : public TQvcRemoteProc {
     for (qsizetype i = 0; i < Keys.size(); ++i) zeros << 0;
     ReturnCode = KVO_DefineCalendar(GetSessionId(), static_cast<int32_t>(Keys.size()), Keys,
                                     DefineTextColumn(Names), DefineTextColumn(DisplayNames), zeros,
-                                    DefineTextColumn(Descriptions), DefineTextColumn({}), Obsolete, zeros, 0,
+                                    DefineTextColumn(Descriptions), DefineTextColumn(Texts90007), Obsolete, zeros, 0,
                                     QVariantList{}, QVariantList{}, QVariantList{}, DefineTextColumn({}), ErrorText);
   }
   QVariantList Keys, Obsolete;
-  QStringList Names, DisplayNames, Descriptions;
+  QStringList Names, DisplayNames, Descriptions, Texts90007;
 };
 
 class TCalendarTestList : public TRAdminObjList {
@@ -121,9 +122,11 @@ class TCalendarTestList : public TRAdminObjList {
   }
   void HandleGetNamesReturn(TQvcRemoteProc& request) override {
     auto& r = static_cast<TCalendarNamesRPC&>(request);
+    const QVariantList keys = r.Keys.toList(), names = r.Names.toList(), displayNames = r.DisplayNames.toList(),
+                       obsolete = r.ObsoleteDates.toList();
     for (int i = 0; i < r.Count; ++i)
-      TakeName(r.Keys.toList().value(i).toInt(), r.Names.toList().value(i).toString(),
-               r.DisplayNames.toList().value(i).toString(), r.ObsoleteDates.toList().value(i).toDouble());
+      TakeName(keys.value(i).toInt(), names.value(i).toString(), displayNames.value(i).toString(),
+               obsolete.value(i).toDouble());
   }
   std::unique_ptr<TQvcRemoteProc> CreateGetFullRPC(bool) override {
     return std::make_unique<TCalendarFullRPC>(FConnection, FCurObj->Key());
