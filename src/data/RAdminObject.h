@@ -109,7 +109,7 @@ class TRAdminObject : public TObject {
   int LastModUser = 0;
   QString Categories;
   QString VersionStr;
-  int Node = 0;  // id in the node registry of the window that shows the object; 0 none
+  int Node = 0;  // id in the node registry (TRNodeRegistry) of the node that shows the object; 0 none
 
  private:
   int FKey;

@@ -2,7 +2,10 @@
 // registry, the answers for a class without list, the lookup rule of IsNull,
 // unique names and the held notifications of a copy.
 #include "data/DataTestSupport.h"
+#include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Dialogs.h"
+#include "src/data/RKindLists.h"
+#include "src/data/RNodeRegistry.h"
 
 namespace {
 
@@ -77,7 +80,68 @@ TEST_F(ListKeysTest, NameUniquenessIgnoresCaseObsoleteObjectsAndItself) {
   EXPECT_EQ(name, QStringLiteral("Other"));
 }
 
+TEST_F(ListKeysTest, MakingObsoleteDatesTheObjectNowAndRestoringClearsTheDate) {
+  TFakeList l(9);
+  l.Add(1)->Full = true;
+  EXPECT_FALSE(l.SetObsolete(2, true));
+  ASSERT_TRUE(l.SetObsolete(1, true));
+  EXPECT_TRUE(l.IsObsolete(1) && l.IsModified(1));
+  EXPECT_EQ(l.FindObject(1)->ObsoleteDate(), TestNow());
+  ASSERT_TRUE(l.SetObsolete(1, false));
+  EXPECT_FALSE(l.IsObsolete(1));
+  EXPECT_EQ(l.FindObject(1)->ObsoleteDate(), NoObsoleteDate);
+}
+
+TEST(NodeRegistryTest, AWindowsNodesAreForgottenWithIt) {
+  TRNodeRegistry r;
+  int window1 = 0, window2 = 0, node = 0;
+  const int a = r.Add(&window1, &node), b = r.Add(&window2, &node);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(r.Find(a), &node);
+  r.ForgetOwner(&window1);
+  EXPECT_EQ(r.Find(a), nullptr);
+  EXPECT_EQ(r.Find(b), &node);
+  EXPECT_EQ(r.Find(0), nullptr);
+  EXPECT_NE(r.Add(&window1, &node), a);  // ids are never reused
+}
+
 class DataManTest : public DataTest {};
+
+// A template list that answers with fixed values.
+class TFakeTemplateList : public TFakeList, public IRTemplateList {
+ public:
+  TFakeTemplateList() : TFakeList(10) {}
+  int AddTemplateField(int) override { return 4; }
+  void DeleteTemplateField(int, int index) override { Deleted = index; }
+  bool MoveTemplateField(int, int, int) override { return false; }
+  int Deleted = -1;
+};
+
+TEST_F(DataManTest, KindHelpersReachTheListOfTheirKind) {
+  TFakeTemplateList templates;
+  TFakeList notACalendarList(9);
+  DM()->AddObjList(10, &templates, false);
+  DM()->AddObjList(9, &notACalendarList, false);
+  DM()->BeginOp(4242);
+  EXPECT_EQ(DM()->AddTemplateItem(10, 1), 4);
+  EXPECT_EQ(DM()->AddTemplateItem(11, 1), -1);  // the template helpers want class 10
+  EXPECT_TRUE(DM()->DeleteTemplateItem(10, 1, 3));
+  EXPECT_EQ(templates.Deleted, 3);
+  EXPECT_TRUE(DM()->MoveTemplateItem(10, 1, 7, 9));  // true whatever the list says
+  EXPECT_EQ(DM()->OpCode(), 4242);                   // nothing recorded
+  EXPECT_THROW(DM()->AddCalendarPeriod(0, 1, nullptr), EInvalidCast);
+  const struct {
+    const char* Helper;
+    int Result, Missing;
+  } missing[] = {
+      {"FindActionHierChild", DM()->FindActionHierChild(1, 2), 0},
+      {"NewActionHierObject", DM()->NewActionHierObject(1, 2), 0},
+      {"ReactivateFactState", DM()->ReactivateFactState(1, 2), 0},
+      {"CopyFactState", DM()->CopyFactState(1, 2), 0},
+      {"LoadValidationFacts", DM()->LoadValidationFacts(1), 0},
+  };
+  for (const auto& m : missing) EXPECT_EQ(m.Result, m.Missing) << m.Helper;
+}
 
 TEST_F(DataManTest, AClassWithoutListGivesTheEmptyAnswers) {
   TRDataMan* dm = DM();

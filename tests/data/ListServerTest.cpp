@@ -193,6 +193,27 @@ TEST_F(ListServerTest, AModalCancelRestoresTheFirstCopyAndReleasesTheLocks) {
   EXPECT_TRUE(List->ObjNotFound(created));
 }
 
+TEST_F(ListServerTest, TemporaryObjectsAreLockedAndDroppedLocallyOnDiscard) {
+  const std::vector<int> keys = MakeCalendars({QStringLiteral("Temp kept"), QStringLiteral("Temp dropped")});
+  Mark();
+  EXPECT_EQ(List->SetTempObject(keys[0]), keys[0]);
+  EXPECT_EQ(Sent("KVO_LockObject", QStringLiteral(" 3=%1").arg(keys[0])), 1);
+  EXPECT_FALSE(List->IsLocked(keys[0]));  // the server lock is taken, the local flag is not set
+  List->KeepTempObjects();
+  EXPECT_FALSE(List->InTempSession());
+  EXPECT_EQ(List->SetTempObject(keys[1]), keys[1]);
+  List->DiscardTempObjects();
+  EXPECT_TRUE(List->ObjNotFound(keys[1]));
+  EXPECT_FALSE(List->ObjNotFound(keys[0]));
+
+  // An object nothing refers to: its dependency lists are retrieved and empty.
+  TRAdminObject* o = List->FindObject(keys[0]);
+  EXPECT_TRUE(o->PotentialDependents());
+  EXPECT_TRUE(DM()->RetrieveDependents(9, keys[0]));
+  EXPECT_FALSE(o->PotentialDependents() || o->PotentialBases());
+  EXPECT_EQ(DM()->GetDependentCount(9, keys[0]), 0);
+}
+
 TEST_F(ListServerTest, NamesComeOnceUntilTheClassChangesOnTheServer) {
   Mark();
   EXPECT_TRUE(DM()->GetNames(9));
