@@ -237,9 +237,14 @@ void TRAdminObjList::CheckLastUpdate() {
   }
 }
 
-bool TRAdminObjList::FetchNames() {
+bool TRAdminObjList::FetchNames() { return Fetch(FNamesLoaded); }
+bool TRAdminObjList::FetchAll() { return Fetch(FAllLoaded); }
+
+// The staleness check, then the names request unless `loaded` says it ran;
+// a request that ran loaded the names in any case.
+bool TRAdminObjList::Fetch(bool& loaded) {
   CheckLastUpdate();
-  if (FNamesLoaded) return true;
+  if (loaded) return true;
   std::unique_ptr<TQvcRemoteProc> request = CreateGetNamesRPC();
   if (!request) return true;
   request->Call();
@@ -248,22 +253,7 @@ bool TRAdminObjList::FetchNames() {
     throw EAbort();  // the request has shown its error
   }
   HandleGetNamesReturn(*request);
-  FNamesLoaded = true;
-  return true;
-}
-
-bool TRAdminObjList::FetchAll() {
-  CheckLastUpdate();
-  if (FAllLoaded) return true;
-  std::unique_ptr<TQvcRemoteProc> request = CreateGetNamesRPC();
-  if (!request) return true;
-  request->Call();
-  if (!request->Succeeded()) {
-    FLastUpdate = 0;
-    throw EAbort();
-  }
-  HandleGetNamesReturn(*request);
-  FAllLoaded = true;
+  loaded = true;
   FNamesLoaded = true;
   return true;
 }

@@ -281,6 +281,7 @@ class TRAdminObjList : public TObject {
   bool FModalEditing = false;
 
  private:
+  bool Fetch(bool& loaded);
   bool LoadAndLock(int key);
   const TRDependencyList* DependencyList(int key, bool bases) const;
   bool GetDependencyEntry(const TRDependencyList* list, int index, int& classKey, int& objKey, QString& text1,

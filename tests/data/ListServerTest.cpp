@@ -235,6 +235,25 @@ TEST_F(ListServerTest, NamesComeOnceUntilTheClassChangesOnTheServer) {
   EXPECT_EQ(Sent("KVO_GetLastUpdate"), 4);
 }
 
+TEST_F(ListServerTest, AFailedLoadStopsSilentlyAfterTheRequestReportedIt) {
+  FailNext("KVO_GetCalendarNames", 1, QStringLiteral("No names today"));
+  EXPECT_THROW(List->GetNames(), EAbort);
+  EXPECT_EQ(List->LastUpdate(), 0);
+  EXPECT_FALSE(List->Busy());
+  EXPECT_EQ(Messages, (std::vector<Reported>{{amtError, QStringLiteral("No names today")}}));
+  Mark();
+  EXPECT_TRUE(List->GetNames());  // tried again
+  EXPECT_EQ(Sent("KVO_GetCalendarNames"), 1);
+
+  const int key = List->FindObject(1) ? 1 : 0;
+  ASSERT_EQ(key, 1);  // the calendar of the starter configuration
+  FailNext("KVO_GetFullCalendar", 1, QStringLiteral("No calendar today"));
+  EXPECT_THROW(List->GetFullObject(key, true), EAbort);
+  EXPECT_FALSE(List->IsFull(key));
+  EXPECT_NE(List->GetFullObject(key, false), nullptr);
+  EXPECT_TRUE(List->IsFull(key));
+}
+
 TEST_F(ListServerTest, ReleaseAllResetsTheListsOnlyAfterASuccessfulRelease) {
   TRAdminObjList::RegisterDefaultKind([](int key) { return std::make_unique<TNoNamesList>(key); });
   const int key = MakeCalendars({QStringLiteral("Reset")})[0];
