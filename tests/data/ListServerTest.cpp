@@ -4,6 +4,7 @@
 #include "comm/CommTestSupport.h"
 #include "data/CalendarTestList.h"
 #include "data/DataTestSupport.h"
+#include "src/comm/QvcLockRPCs.h"
 #include "stubs/CoreTestSupport.h"
 
 namespace {
@@ -144,6 +145,19 @@ TEST_F(ListServerTest, TheFirstLockAfterAnotherSessionsChangeReloadsTheNamesOnce
   EXPECT_GT(DM()->LockObjectEx(9, keys[1]), 0);
   EXPECT_EQ(Window.LockedClasses, std::vector<int>{9});
   EXPECT_EQ(Sent("KVO_GetCalendarNames"), 1);
+}
+
+TEST_F(ListServerTest, TheCompositeLockNamesAnEntryByParentAndAction) {
+  Mark();
+  std::unique_ptr<TQvcRPC_LockObject> lock = TQvcRPC_LockObject::CreateComposite(FConnection.get(), 28, 1, 2);
+  lock->Call();
+  ASSERT_TRUE(lock->Succeeded()) << lock->ErrorText.toStdString();
+  EXPECT_GT(lock->FdClassLastUpdate, 0);
+  EXPECT_EQ(lock->CallDetails, QStringLiteral("(Class 28, Object 1)"));
+  const QStringList sent = NewCallLog().mid(FMark);
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].startsWith(QStringLiteral("KVO_LockObjEx "))) << sent[0].toStdString();
+  EXPECT_TRUE(sent[0].contains(QStringLiteral(" 1=28 2=1 3=2"))) << sent[0].toStdString();
 }
 
 TEST_F(ListServerTest, ANewObjectTakesItsKeyFromTheServerAndGoesWithACancel) {
