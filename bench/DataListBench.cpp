@@ -12,9 +12,9 @@
 #include <memory>
 #include <new>
 
+#include "bench/BenchCommit.h"
 #include "data/CalendarTestList.h"
 #include "src/comm/QvcConnection.h"
-#include "src/shared/global/CommonTux.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/stubs/CoreStubs.h"
 #include "support/ServerFixture.h"
@@ -64,20 +64,12 @@ struct Fixture {
       row.DisplayName = row.Name;
       define.Add(row);
     }
-    QString e;
-    double id = 0;
-    TCommonTux* tux = TuxFunctions();
-    tux->SetSession(nqw->nqwOperatorGetId(), Session());
-    KVO_Cleanup(Session(), e);
-    if (tux->BeginTrans() != 0) return;
-    Ready = KVO_StartAdminTrans(Session(), id, e) == 0;
-    if (Ready) {
+    Ready = CommitDefines([&](QString& e) {
       define.Call();
-      Ready = define.Succeeded() && KVO_EndAdminTrans(Session(), 1, e) == 0;
-    }
-    Ready = Ready ? tux->CommitTrans() == 0 : (tux->AbortTrans(), false);
-    KVO_ReleaseAdminTrans(Session(), 1, e);
-    if (!Ready) fprintf(stderr, "set-up failed: %s %s\n", qPrintable(e), qPrintable(define.ErrorText));
+      e = define.ErrorText;
+      return define.Succeeded() ? 0 : 1;
+    });
+    if (!Ready) fprintf(stderr, "set-up failed: %s\n", qPrintable(define.ErrorText));
   }
   ~Fixture() {
     FreeDataMan();
