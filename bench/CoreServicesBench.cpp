@@ -14,6 +14,7 @@
 #include "src/shared/global/QvgNQW.h"
 #include "src/stubs/CoreStubs.h"
 #include "src/stubs/contract/ServiceContract.h"
+#include "bench/BenchCommit.h"
 #include "support/ServerFixture.h"
 
 namespace {
@@ -68,20 +69,6 @@ int DefineClasses(const std::vector<QVariant>& c, int32_t count, QString& e) {
                             c[40], c[41], c[42], c[43], c[44], e);
 }
 
-// Clean-up, begin, start, defines, end (accepting warnings), commit, release.
-bool Commit(const std::function<int(QString&)>& defines) {
-  QString e;
-  double id = 0;
-  TCommonTux* tux = TuxFunctions();
-  tux->SetSession(QvgNQW()->nqwOperatorGetId(), Session());
-  KVO_Cleanup(Session(), e);
-  if (tux->BeginTrans() != 0) return false;
-  bool ok = KVO_StartAdminTrans(Session(), id, e) == 0 && defines(e) == 0 && KVO_EndAdminTrans(Session(), 1, e) == 0;
-  ok = ok ? tux->CommitTrans() == 0 : (tux->AbortTrans(), false);
-  KVO_ReleaseAdminTrans(Session(), 1, e);
-  return ok;
-}
-
 struct Fixture {
   CorvexServer Server;
   bool Ready = false;
@@ -100,7 +87,7 @@ struct Fixture {
     ClassKey = classes[0];
     LargeClassKey = classes[1];
     auto classCols = Columns("KVO_DefineClassEx2", classes, [](int, size_t) { return QVariant(); });
-    Ready = Commit([&](QString& e) { return DefineClasses(classCols, 10000, e); });
+    Ready = CommitDefines([&](QString& e) { return DefineClasses(classCols, 10000, e); });
     // The facts, in defines of 10,000 as a frame holds them.
     std::vector<int32_t> first;
     for (auto [owner, count] : {std::pair{ClassKey, 1}, std::pair{LargeClassKey, 10}})
@@ -109,7 +96,7 @@ struct Fixture {
         for (int i = 0; i < 10000; ++i) facts.push_back(LockNew(2));
         if (first.empty()) first = facts;
         auto factCols = FactColumns(facts, owner);
-        Ready = Commit([&](QString& e) { return DefineFacts(factCols, 10000, e); });
+        Ready = CommitDefines([&](QString& e) { return DefineFacts(factCols, 10000, e); });
       }
     first.resize(1000);
     CommitColumns = FactColumns(first, ClassKey);
@@ -166,7 +153,7 @@ BENCHMARK(BM_FactsOfAClass)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_CommitOf1000Facts(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
   for (auto _ : state)
-    if (!Commit([](QString& e) { return DefineFacts(Shared().CommitColumns, 1000, e); }))
+    if (!CommitDefines([](QString& e) { return DefineFacts(Shared().CommitColumns, 1000, e); }))
       return state.SkipWithError("commit failed");
   state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -6,11 +6,8 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/data/AdminEnums.h"
 #include "src/data/ALIntegerList.h"
-#include "support/AppTestEnvironment.h"
 
 namespace {
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AppTestEnvironment);
 
 // Records the texts of the error boxes shown while it lives.
 class ErrorBoxes {

@@ -1,0 +1,289 @@
+#pragma once
+// The data manager: the one facade through which tools read and write
+// configuration objects by class key, object key and fact key. It finds the
+// class's object list in its registry, forwards the call, records the
+// operation and any failure in its error record, and answers the list's
+// result; it never raises on its own. It also queues the change
+// notifications and delivers them to its listeners, and keeps the keys of
+// new objects for the message tool.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "src/data/RAdminObjList.h"
+#include "src/shared/global/QvgIntMap.h"
+#include "src/shared/global/QvgLists.h"
+
+class TQvcConnection;
+
+// A listener of change notifications; told apart by identity.
+class IRDMListener {
+ public:
+  virtual ~IRDMListener() = default;
+  virtual void ObjChanged(int kind, int classKey, int objKey) = 0;
+  virtual void FactChanged(int kind, int classKey, int factKey, int objKey) = 0;
+};
+
+// Notification kinds.
+enum : int { nkCreated = 1, nkRemoved = 2, nkObsoleteChanged = 3, nkFactChanged = 4 };
+
+class TRDMNotification : public TObject {
+  RTL_CLASS(TRDMNotification)
+ public:
+  virtual void Deliver(IRDMListener& listener) const = 0;
+  // True when tool windows must hear it before the core listeners.
+  virtual bool OthersFirst() const = 0;
+};
+
+class TRDMObjNotification : public TRDMNotification {
+  RTL_CLASS(TRDMObjNotification)
+ public:
+  TRDMObjNotification(int kind, int classKey, int objKey) : Kind(kind), ClassKey(classKey), ObjKey(objKey) {}
+  void Deliver(IRDMListener& listener) const override { listener.ObjChanged(Kind, ClassKey, ObjKey); }
+  bool OthersFirst() const override { return Kind == nkRemoved; }
+  int Kind, ClassKey, ObjKey;
+};
+
+class TRDMFactNotification : public TRDMNotification {
+  RTL_CLASS(TRDMFactNotification)
+ public:
+  TRDMFactNotification(int kind, int classKey, int objKey, int factKey)
+      : ClassKey(classKey), ObjKey(objKey), FactKey(factKey), Kind(kind) {}
+  void Deliver(IRDMListener& listener) const override { listener.FactChanged(Kind, ClassKey, FactKey, ObjKey); }
+  bool OthersFirst() const override { return false; }
+  int ClassKey, ObjKey, FactKey, Kind;
+};
+
+class TRDataMan : public TObject {
+  RTL_CLASS(TRDataMan)
+ public:
+  TRDataMan();
+  ~TRDataMan() override;
+  TRDataMan(const TRDataMan&) = delete;
+  TRDataMan& operator=(const TRDataMan&) = delete;
+
+  void GetTraceContext(TraceContext& context) const { context = {StaticClass(), this, tcDataSets}; }
+
+  // The main window as the lists see it; none when running headless.
+  static IRMainWindowLink* MainWindow();
+  static void SetMainWindow(IRMainWindowLink* window);
+
+  // ---- Registry
+  void SetConnection(TQvcConnection* connection) { Connection = connection; }
+  // List null: the class's kind is created (and owned here) unless a list is registered.
+  void AddObjList(int classKey, TRAdminObjList* list, bool newClass);
+  TRAdminObjList* GetResClass(int classKey);
+  TRAdminObjList* GetObjList(int classKey) { return GetResClass(classKey); }
+
+  // ---- Error record
+  void BeginOp(int opCode);
+  void SetError(int objKey, int factKey, int index, TRAdminObjList* list);
+  int GetErrorCode() const { return FErrCode; }
+  int OpCode() const { return FOpCode; }
+  int ErrorCount() const { return FErrCount; }
+
+  // ---- Loading, object life and state
+  bool GetNames(int classKey);
+  bool ReloadNames(int classKey);
+  bool RefreshNames(int classKey);
+  bool GetAllFull(int classKey, bool includeSubsetFacts = false);
+  bool GetFullObject(int classKey, int objKey, bool force, bool keepLocked);
+  bool GetFullObjects(int classKey, const QList<int>& keys, bool force);
+  bool GetFullFact(int classKey, int objKey, int factKey, QVariantList& values, bool flag);
+  bool FillKeyedList(int classKey, TQvgGenericIntList* keyedList, TQvgIntList* intList);
+  int NewObject(int classKey);
+  void DeleteObject(int classKey, int objKey);
+  void CancelObject(int classKey, int objKey, bool locked);
+  int LockObjectEx(int classKey, int objKey);
+  bool LockObject(int classKey, int objKey);
+  bool UnlockObject(int classKey, int objKey);
+  bool IsClassLocked(int classKey);
+  int GetNextObjKey(int classKey);
+  bool SetModified(int classKey, int objKey);
+  bool SetObsolete(int classKey, int objKey, bool value);
+  void SetFull(int classKey, int objKey);
+  bool ObjNotFound(int classKey, int objKey);
+  bool IsObsolete(int classKey, int objKey);
+  bool IsCreated(int classKey, int objKey);
+  bool IsModified(int classKey, int objKey);
+  bool IsFull(int classKey, int objKey);
+  bool IsSystemObject(int classKey, int objKey, bool excludeAbsent);
+  bool IsLocked(int classKey, int objKey);
+  TQvdRPCCallType GetAsyncCalc(int classKey, int objKey);
+  void ObjIterInit(int classKey, int& cursor);
+  bool ObjIterNext(int classKey, int& cursor);
+  bool IsClassFactBased(int classKey);  // class usage bit 1, asked of the class list
+
+  // ---- Reset after commit or cancel
+  void ReleaseAll(bool cancelling);
+  void ResetLists(bool cancelling);
+
+  // ---- Keys of new objects kept for the message tool
+  bool IsNewObjKey(int key) const { return FNewObjKeys.IndexOfKey(key) >= 0; }
+  int AddNewObjKey(int key) { return FNewObjKeys.Add(key, nullptr); }
+  void RemoveNewObjKey(int key);
+  int GetNewObjKey(int index) const { return FNewObjKeys.GetKey(index); }
+  int GetNewObjKeyCount() const { return FNewObjKeys.Count(); }
+  void ClearNewObjKeys() { FNewObjKeys.Clear(); }
+
+  // ---- Values: result-code getters (6: no list, the value left as it was)
+  quint8 GetObjStrValRC(int classKey, int objKey, int factKey, QString& value);
+  quint8 GetObjIntValRC(int classKey, int objKey, int factKey, int& value);
+  quint8 GetObjDblValRC(int classKey, int objKey, int factKey, double& value);
+  quint8 GetObjRefKeyRC(int classKey, int objKey, int factKey, int& value);
+  // Plain getters: the empty value when null, missing or without list.
+  void GetObjStrVal(int classKey, int objKey, int factKey, QString& value);
+  void GetObjMemoVal(int classKey, int objKey, int factKey, QString& value);
+  double GetObjDblVal(int classKey, int objKey, int factKey);
+  int GetObjIntVal(int classKey, int objKey, int factKey);
+  int GetObjRefKey(int classKey, int objKey, int factKey);
+  std::optional<QByteArray> GetObjBlobVal(int classKey, int objKey, int factKey);
+  void GetObjChildStrVal(int classKey, int objKey, int factKey, int index, QString& value);
+  double GetObjChildDblVal(int classKey, int objKey, int factKey, int index);
+  int GetObjChildIntVal(int classKey, int objKey, int factKey, int index);
+  int GetObjChildRefKey(int classKey, int objKey, int factKey, int index);
+  void GetObjSubChildStrVal(int classKey, int objKey, int factKey, int index, int subIndex, QString& value);
+  int GetObjSubChildIntVal(int classKey, int objKey, int factKey, int index, int subIndex);
+  int GetObjSubChildRefKey(int classKey, int objKey, int factKey, int index, int subIndex);
+  void GetObjectName(int classKey, int objKey, QString& name);
+  double GetObjectLastUpdate(int classKey, int objKey);
+  void GetObjectDescription(int classKey, int objKey, QString& text);
+  int GetFactType(int classKey, int factKey);
+  static void CompleteLineEnd(const QString& text, QString& result);
+
+  // Setters: false without list (nothing recorded) or when the list refuses.
+  bool SetObjVal(int classKey, int objKey, int factKey, int intValue, const QString& strValue);
+  bool SetObjStrVal(int classKey, int objKey, int factKey, const QString& strValue);
+  bool SetObjIntVal(int classKey, int objKey, int factKey, int intValue);
+  bool SetObjDblVal(int classKey, int objKey, int factKey, double value);
+  bool SetObjBlobVal(int classKey, int objKey, int factKey, const QByteArray& value);
+  bool SetChildObjVal(int classKey, int objKey, int factKey, int index, int intValue, const QString& strValue);
+  bool SetChildDblVal(int classKey, int objKey, int factKey, int index, double value);
+  bool SetSubChildObjVal(int classKey, int objKey, int factKey, int index, int subIndex, int intValue,
+                         const QString& strValue);
+  bool SetNull(int classKey, int objKey, int factKey, bool isNull);
+  bool SetChildNull(int classKey, int objKey, int factKey, int index, bool isNull);
+  bool SetSubChildNull(int classKey, int objKey, int factKey, int index, int subIndex, bool isNull);
+
+  // Null and load-state tests. A lookup fact is null when its reference is,
+  // or when the referenced object's foreign fact is.
+  bool IsNull(int classKey, int objKey, int factKey);
+  bool IsUnknown(int classKey, int objKey, int factKey);
+  bool IsNil(int classKey, int objKey, int factKey);
+  bool IsChildNull(int classKey, int objKey, int factKey, int index);
+  bool IsSubChildNull(int classKey, int objKey, int factKey, int index, int subIndex);
+
+  // Modal and temporary editing.
+  int SetModalObject(int classKey, int objKey);
+  void ModalAccept(int classKey);
+  void ModalCancel(int classKey);
+  void KeepTempObjects(int classKey);
+  void DiscardTempObjects(int classKey);
+  bool ValidateChanges(int classKey, int objKey);
+
+  // Tree nodes, as ids of the window's node registry (0: none).
+  void SetObjectNode(int classKey, int objKey, int nodeId, int node);
+  int GetObjectNode(int classKey, int objKey, int nodeId);
+
+  // Child objects.
+  int AddChildObj(int classKey, int objKey, int factKey);
+  bool DeleteChildObj(int classKey, int objKey, int factKey, int index);
+  int AddSubChildObj(int classKey, int objKey, int factKey, int index, int item);
+  bool DeleteSubChildObj(int classKey, int objKey, int factKey, int index, int subIndex);
+  int SetSubChildData(int classKey, int objKey, int factKey, int index, int subIndex, TObject* item);
+
+  // Dependents and bases.
+  bool RetrieveDependents(int classKey, int objKey);
+  bool RetrieveBases(int classKey, int objKey);
+  bool GetDependent(int classKey, int objKey, int index, int& depClassKey, int& depObjKey, QString& text1,
+                    QString& text2, int& count, bool& kind);
+  bool GetBase(int classKey, int objKey, int index, int& depClassKey, int& depObjKey, QString& text1, QString& text2,
+               int& count, bool& kind);
+  int GetDependentCount(int classKey, int objKey);
+  int GetBaseCount(int classKey, int objKey);
+
+  // Names and copies.
+  bool IsNameUnique(int classKey, int objKey, const QString& name);
+  void MakeUniqueName(int classKey, int objKey, const QString& base, QString& name);
+  int CopyObject(int classKey, int objKey);  // listeners hear of the copy only once it is complete
+  int CopyModalObject(int classKey, int objKey);
+
+  // Kind helpers: the list of one fixed class key; a list of another kind
+  // raises EInvalidCast; nothing is recorded.
+  int AddTemplateItem(int classKey, int objKey);
+  bool DeleteTemplateItem(int classKey, int objKey, int index);
+  bool MoveTemplateItem(int classKey, int objKey, int fromPos, int toPos);
+  int AddCalendarPeriod(int classKey, int objKey, TObject* data);
+  void DeleteCalendarPeriod(int classKey, int objKey, int pos);
+  int FindActionHierChild(int parentKey, int actionKey);
+  int NewActionHierObject(int parentKey, int actionKey);
+  int ReactivateFactState(int ownerKey, int factKey);
+  int AddExistingFactState(int stateKey, int ownerKey, int factKey);
+  int CopyFactState(int stateKey, int ownerKey);
+  int FindFactState(int ownerKey, int factKey);
+  void RemoveFactStates(int ownerKey);
+  bool LoadValidationFacts(int objKey);
+
+  // ---- Change notifications
+  void NotifyObjCreated(int classKey, int objKey) { Queue(std::make_unique<TRDMObjNotification>(nkCreated, classKey, objKey)); }
+  void NotifyObjRemoved(int classKey, int objKey) { Queue(std::make_unique<TRDMObjNotification>(nkRemoved, classKey, objKey)); }
+  void NotifyObjObsoleteChanged(int classKey, int objKey) {
+    Queue(std::make_unique<TRDMObjNotification>(nkObsoleteChanged, classKey, objKey));
+  }
+  void NotifyFactChanged(int classKey, int objKey, int factKey) {
+    Queue(std::make_unique<TRDMFactNotification>(nkFactChanged, classKey, objKey, factKey));
+  }
+  void HoldNotifications() { ++FHoldCount; }
+  void ReleaseNotifications();
+  void SendNotifications();
+  static void DeliverNotification(const std::vector<IRDMListener*>& listeners, const TRDMNotification& notification);
+  void SubscribeListener(IRDMListener* listener);
+  void SubscribeCoreListener(IRDMListener* listener);
+  void UnsubscribeListener(IRDMListener* listener);
+  int HoldCount() const { return FHoldCount; }
+  size_t QueuedNotifications() const { return FNotifications.size(); }
+
+  TQvcConnection* Connection = nullptr;
+  bool SuppressLastUpdate = false;  // lists holding a server time skip their staleness request
+
+ private:
+  // BeginOp, the list (null: none) and its cleared last error.
+  TRAdminObjList* Begin(int opCode, int classKey);
+  // The registry entry, without the on-demand path.
+  TRAdminObjList* Registered(int classKey);
+  void RecordIfError(TRAdminObjList* list, int objKey, int factKey = 0, int index = 0);
+  // Loads the class definition when it is not full yet.
+  void LoadClassFirst(int classKey);
+  void Queue(std::unique_ptr<TRDMNotification> notification);
+  template <typename Kind>
+  Kind* KindList(int classKey);
+
+  std::vector<IRDMListener*> FNonCoreListeners;
+  std::vector<IRDMListener*> FCoreListeners;
+  int FErrClassKey = 0;
+  int FErrObjKey = 0;
+  int FErrFactKey = 0;
+  int FErrIndex = 0;
+  int FErrCode = 0;
+  int FOpCode = 0;
+  int FErrCount = 0;
+  TRAdminObjList* FClassList = nullptr;
+  TIntMap FListMap;                                          // does not own
+  std::map<int, std::unique_ptr<TRAdminObjList>> FOwnedLists;  // the lists made here
+  int FHoldCount = 0;
+  bool FSending = false;
+  TQvgIntList FNewObjKeys;
+  std::deque<std::unique_ptr<TRDMNotification>> FNotifications;
+};
+
+// The one data manager of the process, created on first use.
+TRDataMan* GetDataMan();
+// Frees it (program end; tests start afresh with it); the next GetDataMan makes a new one.
+void FreeDataMan();
+// A process-wide counter for numbering trace lines; safe from any thread.
+int NumberTraceLine(const QString& text);
