@@ -100,7 +100,8 @@ int QueueEvent(CallContext& c) {
   e.Param = nqw::wire::Value::MakeArray(nqw::wire::TAnyArray);
   for (size_t i = 0; i < kinds.size(); ++i) {
     nqw::wire::Value p;
-    if (!MakeParam(kinds[i], values[i], p)) return c.Fail("DIAG_QueueEvent: bad parameter " + std::to_string(i + 1));
+    // An empty text travels as "RES_NULL".
+    if (!MakeParam(kinds[i], values[i] == "RES_NULL" ? std::string() : values[i], p)) return c.Fail("DIAG_QueueEvent: bad parameter " + std::to_string(i + 1));
     if (c.Int(2) == 0) {
       e.Param = std::move(p);
       break;
