@@ -121,8 +121,12 @@ class ConnectionTest : public ::testing::Test {
     ASSERT_TRUE(Server().AddUser(name, levels, expired, &error)) << error.toStdString();
   }
 
-  // Presets a silent login of user with password on configuration "Testing".
+  // Presets a silent login of user with password on a configuration.
   void Preset(const QString& user, const QString& password, const QString& config = QStringLiteral("Testing")) {
+    // After the registry's values, which the login would read over these.
+    if (!Connection->RegistryRead()) {
+      ASSERT_EQ(Connection->ReadUserRegistryValues(), 1);
+    }
     Connection->SetUserName(user);
     Connection->UserNameOriginal = user;
     Connection->SetUserPassword(password);

@@ -28,7 +28,17 @@ void* TQvgNQW::GetLibraryHandle() { return FLibrary.Handle(); }
 
 void* TQvgNQW::GetFunction(const char* exportName) { return FLibrary.Function(exportName); }
 
-void TQvgNQW::UnloadLibrary() { FLibrary.Unload(); }
+void TQvgNQW::UnloadLibrary() {
+  FLibrary.Unload();
+  if (FLibrary.Loaded()) return;
+  // The exports went with the library: each is bound afresh on its next use.
+  FInit = nullptr; FConnect = nullptr; FConnectExternal = nullptr; FDisconnect = nullptr;
+  FOperatorGetId = nullptr; FOperatorGetSessionId = nullptr; FSetLongConversion = nullptr;
+  FGetErrno = nullptr; FErrmsg = nullptr; FEventCheck = nullptr; FEventSetHandler = nullptr;
+  FVariantCall = nullptr; FMalloc = nullptr; FMallocString = nullptr; FFree = nullptr;
+  FFreeVariantArray = nullptr; FTraceOn = nullptr; FTraceOff = nullptr; FHandleToPointer = nullptr;
+  FMallocTexts = nullptr; FRecordTexts = nullptr;
+}
 
 int32_t TQvgNQW::nqwInit(const QByteArray& appCode, const QByteArray& msgDir, const QByteArray& tempDir,
                          const QByteArray& envFile) {
