@@ -231,6 +231,22 @@ TEST_F(LoginTest, SettingsChangeWhatTheyShould) {
   EXPECT_EQ(Connection->FindTransactionDetails(5, 6, 2.5), 1);
 }
 
+TEST_F(LoginTest, ALogoutEndsTheTransactionsObjectsAndStopsWhenTheServerRefuses) {
+  TestLogin = true;
+  Preset(QStringLiteral("admin"), Password());
+  ASSERT_EQ(Connection->Login(true, nullptr, 0, -1), lrLoggedIn);
+  Connection->AddTransactionDetails(64, 987654, 0);  // an object the session holds no update of
+  try {
+    Connection->Logout();
+    ADD_FAILURE() << "no exception";
+  } catch (const EQvgException& e) {
+    EXPECT_EQ(e.MsgNo, 40915);
+  }
+  EXPECT_EQ(NewCallLog(QStringLiteral("KNX_ObjTerminate")).size(), 1);
+  EXPECT_EQ(Connection->TransactionDetails().size(), 1u);  // kept, and the logout stopped there
+  EXPECT_EQ(Connection->State(), csLoggingOut);
+}
+
 // ---- The Tuxedo installation check ----
 
 class TuxedoCheckTest : public ConnectionTest {
