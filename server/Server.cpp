@@ -132,9 +132,10 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   for (int32_t other : others) {
     Event notice;
     notice.Name = "LogoutNotice";
-    notice.Param = Value::MakeArray(THash);
-    notice.Param.AddKeyed("Reason", Value::MakeText("The user logged in again elsewhere"));
-    notice.Param.AddKeyed("SessionId", Value::MakeInt(other));
+    // Parameters are an array: the client drops a message whose parameters are not.
+    notice.Param = Value::MakeArray(TAnyArray);
+    notice.Param.AddText("The user logged in again elsewhere");
+    notice.Param.AddInt(other);
     FServer.Sessions.Queue(other, std::move(notice));
     FServer.Sessions.End(other);
   }

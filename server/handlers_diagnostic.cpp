@@ -1,4 +1,8 @@
-// Diagnostic services: an echo of every parameter type, and a chosen result.
+// Diagnostic services: an echo of every parameter type, a chosen result, and
+// (test hooks only) a forced result and a queued event.
+#include <cstdlib>
+#include <string_view>
+
 #include "server/Dispatch.h"
 #include "server/Handlers.h"
 
@@ -24,10 +28,95 @@ int FailNext(CallContext& c) {
   return 0;
 }
 
+// The elements of an array parameter's value: "|" between them, none for "".
+std::vector<std::string> Elements(const std::string& text) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = text.find('|', start);
+    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) return out;
+    start = bar + 1;
+  }
+}
+
+bool ToInt(const std::string& text, int32_t& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool ToReal(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && !*end;
+}
+
+// One parameter of kind int, real, text, int[], real[], text[] or any[] (an
+// array of texts sent as an array of any elements); false for a bad one.
+bool MakeParam(const std::string& kind, const std::string& text, nqw::wire::Value& out) {
+  using namespace nqw::wire;
+  int32_t i = 0;
+  double d = 0;
+  if (kind == "int") {
+    if (!ToInt(text, i)) return false;
+    out = Value::MakeInt(i);
+  } else if (kind == "real") {
+    if (!ToReal(text, d)) return false;
+    out = Value::MakeReal(d);
+  } else if (kind == "text") {
+    out = Value::MakeText(text);
+  } else if (kind == "int[]") {
+    out = Value::MakeArray(TIntArray);
+    for (const std::string& e : Elements(text)) {
+      if (!ToInt(e, i)) return false;
+      out.AddInt(i);
+    }
+  } else if (kind == "real[]") {
+    out = Value::MakeArray(TRealArray);
+    for (const std::string& e : Elements(text)) {
+      if (!ToReal(e, d)) return false;
+      out.AddReal(d);
+    }
+  } else if (kind == "text[]" || kind == "any[]") {
+    out = Value::MakeArray(kind == "text[]" ? TTextArray : TAnyArray);
+    for (const std::string& e : Elements(text)) out.AddText(e);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int QueueEvent(CallContext& c) {
+  if (!TestHooksEnabled()) return c.Fail("DIAG_QueueEvent needs a server started with --test-hooks");
+  const std::vector<std::string> kinds = c.Texts(3), values = c.Texts(4);
+  if (c.Text(1).empty() || kinds.size() != values.size() || (c.Int(2) == 0 && kinds.empty()))
+    return c.Fail("DIAG_QueueEvent needs a name and one value per parameter kind");
+  nqw::wire::Event e;
+  e.Name = c.Text(1);
+  e.Param = nqw::wire::Value::MakeArray(nqw::wire::TAnyArray);
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    nqw::wire::Value p;
+    // An empty text travels as "RES_NULL".
+    if (!MakeParam(kinds[i], values[i] == "RES_NULL" ? std::string() : values[i], p)) return c.Fail("DIAG_QueueEvent: bad parameter " + std::to_string(i + 1));
+    if (c.Int(2) == 0) {
+      e.Param = std::move(p);
+      break;
+    }
+    e.Param.Add(p);
+  }
+  c.Server.Sessions.Queue(c.Caller.Id, std::move(e));
+  return 0;
+}
+
 void Register(HandlerRegistry& r) {
   r.Add("DIAG_Echo", Echo);
   r.Add("DIAG_Result", Result);
   r.Add("DIAG_FailNext", FailNext);
+  r.Add("DIAG_QueueEvent", QueueEvent);
 }
 
 }  // namespace

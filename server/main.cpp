@@ -39,7 +39,8 @@ const char kUsage[] =
     "  --max-connections N         connections served at once (default 64)\n"
     "  --tx-idle-limit SECONDS     a global transaction without a call is aborted after this (default 300)\n"
     "  --reload-time SECONDS       how long a configuration reload takes (default 0.3)\n"
-    "  --test-hooks                tests only: DIAG_FailNext may arm a forced result\n"
+    "  --test-hooks                tests only: DIAG_FailNext may arm a forced result and\n"
+    "                              DIAG_QueueEvent may queue an event to the caller\n"
     "  --help                      this text\n";
 
 int Usage(const char* why) {

@@ -1,21 +1,384 @@
 #include "src/comm/QvcConnection.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
+#include "platform/vcl/Dialogs.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Registry.h"
+#include "src/comm/QvcLoginDlg.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/comm/QvcRemoteProc.h"
 #include "src/comm/QvcServerInfoRPCs.h"
+#include "src/shared/global/CommonTux.h"
+#include "src/shared/global/QvgConfigReader.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
+#include "src/shared/global/VantorRegistry.h"
 
 RTL_CLASS_IMPL(TQvcConnection, TObject)
 
-TQvcConnection::TQvcConnection() {
+namespace {
+
+constexpr int kSettingParam = 109;
+
+// The connection whose FetchServerTime is the program's server-time source.
+TQvcConnection* gTimeSourceOwner = nullptr;
+
+QString BoolText(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+// One trailing "\" or "/" less.
+QString WithoutTrailingSeparator(const QString& path) {
+  if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'))) return path.chopped(1);
+  return path;
+}
+
+// The folder exists or was made, and can be written.
+bool UsableFolder(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) return info.isDir() && info.isWritable();
+  return QDir().mkpath(path);
+}
+
+}  // namespace
+
+TQvcConnection::TQvcConnection() : FEventTimer(std::make_unique<QTimer>()) {
+  FEventTimer->setInterval(500);
+  QObject::connect(FEventTimer.get(), &QTimer::timeout, FEventTimer.get(), [this] { ProcessNewEvents(); });
   QvgTrace()->WriteMsg(QStringLiteral("Creating RPC Queue"), GetTraceContext());
   FQueue = std::make_unique<TQvcRPCQueue>(this);
+  try {
+    SetTuxedoLogPrefix();
+  } catch (const Exception& e) {
+    // A missing Tuxedo library is reported by the login that needs it.
+    QvgTrace()->WriteMsg(QStringLiteral("SetTuxedoLogPrefix failed: %1").arg(e.Message()), GetTraceContext());
+  }
 }
 
 TQvcConnection::~TQvcConnection() {
+  FEventTimer->stop();
+  ClearEventConnection(this);
+  ReleaseEventPoller();
+  SetProgramConnection(false);
   QvgTrace()->WriteMsg(QStringLiteral("Freeing RPC Queue"), GetTraceContext());
   FQueue.reset();
+  std::lock_guard<std::mutex> lock(FMessagesLock);
+  FMessages.clear();
+}
+
+// ---- Settings -------------------------------------------------------------------
+
+void TQvcConnection::RaiseIfConnected(const char* property) const {
+  if (IsConnected())
+    throw EQvgException::CreateMsgParams(40903, nullptr, true, {kSettingParam}, {QString::fromLatin1(property)});
+}
+
+void TQvcConnection::SetUserName(const QString& value) {
+  RaiseIfConnected("UserName");
+  FUserName = QLocale().toUpper(value);
+}
+
+void TQvcConnection::SetUserPassword(const QString& value) {
+  RaiseIfConnected("UserPassword");
+  FUserPassword = value;
+}
+
+void TQvcConnection::SetApplicationPassword(const QString& value) {
+  RaiseIfConnected("ApplicationPassword");
+  FApplicationPassword = value;
+}
+
+void TQvcConnection::SetConfigName(const QString& value) {
+  RaiseIfConnected("ConfigName");
+  if (value == FConfigName) return;
+  FConfigName = value;
+  LoadServerConfig(value);
+}
+
+void TQvcConnection::SetMachineName(const QString& value) {
+  RaiseIfConnected("MachineName");
+  if (value == FMachineName) return;
+  FMachineName = value;
+  FConfigName.clear();
+}
+
+void TQvcConnection::SetPort(int value) {
+  RaiseIfConnected("Port");
+  if (value == FPort) return;
+  FPort = value;
+  FConfigName.clear();
+}
+
+void TQvcConnection::SetConfigReader(TQvgConfigReader* reader) {
+  FOwnedConfigReader.reset();
+  FConfigReader = reader;
+}
+
+void TQvcConnection::LoadServerConfig(const QString& name) {
+  TQvgConfigDetails details;
+  if (name.isEmpty() || !ReadServerConfig(name, details)) return;
+  WsEnvFile = details.WsEnvFile;
+  FMachineName = details.Server;
+  FPort = details.Port;
+  MachineApplicationPassword = details.AppPassword;
+  ServicePrincipalName = details.ServicePrincipalName;
+}
+
+void TQvcConnection::TracePerformance(const QString& text) {
+  QvgTrace()->WriteMsg(QStringLiteral("Performance: ") + text, {ClassType(), this, tcPerformance});
+}
+
+// ---- Registry and user folders ----------------------------------------------------
+
+int TQvcConnection::ReadUserRegistryValues() {
+  if (!FConfigReader) {
+    FOwnedConfigReader = std::make_unique<TQvgConfigReader>();
+    FConfigReader = FOwnedConfigReader.get();
+  }
+  FConfigReader->Load();
+  TRegistry reg;
+  if (!reg.KeyExists(VantorKey())) return 2;
+  if (reg.OpenKeyReadOnly(VantorKey())) {
+    auto text = [&](const char* name) {
+      const QString n = QString::fromLatin1(name);
+      return reg.ValueExists(n) ? reg.ReadString(n) : QString();
+    };
+    UserPath = text("User Path");
+    ConfigPath = text("Config Path");
+    HelpPath = text("Help Path");
+    if (reg.ValueExists(QStringLiteral("Last Config"))) SetConfigName(reg.ReadString(QStringLiteral("Last Config")));
+    if (reg.ValueExists(QStringLiteral("Application Password")))
+      SetApplicationPassword(reg.ReadString(QStringLiteral("Application Password")));
+    auto flag = [&](const char* name) {
+      const QString n = QString::fromLatin1(name);
+      return reg.ValueExists(n) && reg.ReadBool(n);
+    };
+    UseWindowsLogin = flag("Use Windows Login");
+    AlwaysDisplayLoginScreen = flag("Always Display Login Screen");
+    reg.CloseKey();
+  }
+  if (UserPath.isEmpty()) {
+    if (!LocalPath(QStringLiteral("%APPDATA%\\Halvorn\\Velmora\\CX"), UserPath) &&
+        !LocalPath(QStringLiteral("%USERPROFILE%\\Application Data\\Halvorn\\Velmora\\CX"), UserPath))
+      UserPath = QStringLiteral(".");
+  } else {
+    UserPath = LocalPath(WithoutTrailingSeparator(UserPath));
+  }
+  if (!QDir().mkpath(UserPath))
+    MessageDlg(QStringLiteral("Could not create user path '%1'").arg(UserPath), mtError, {mbOK}, 0);
+
+  if (ConfigPath.isEmpty())
+    ConfigPath = QDir(QStringLiteral("../config")).exists() ? QStringLiteral("../config") : QStringLiteral(".");
+  else
+    ConfigPath = LocalPath(WithoutTrailingSeparator(ConfigPath));
+  QvgTrace()->WriteMsg(QStringLiteral("FConfigPath = '%1'").arg(ConfigPath), GetTraceContext());
+
+  if (HelpPath.isEmpty())
+    HelpPath = QDir(QStringLiteral("../help")).exists() ? QStringLiteral("../help") : QStringLiteral(".");
+  else
+    HelpPath = LocalPath(WithoutTrailingSeparator(HelpPath));
+  HelpPath = QFileInfo(HelpPath).absoluteFilePath();
+
+  DocsPath = ConfigPath + QStringLiteral("/docs");
+  FRegistryRead = true;
+  return 1;
+}
+
+QString TQvcConnection::GetUserFolder() {
+  if (!FRegistryRead) ReadUserRegistryValues();
+  return UserPath + QLatin1Char('/') + FUserName;
+}
+
+QString TQvcConnection::GetTempFolder() { return GetUserFolder() + QStringLiteral("/Temp"); }
+
+QString TQvcConnection::GetDocsFolder() { return GetUserFolder() + QStringLiteral("/Docs"); }
+
+bool TQvcConnection::PrepareUserFolders() {
+  for (const QString& folder : {GetTempFolder(), GetDocsFolder()}) {
+    if (!UsableFolder(folder)) {
+      UserFolderError = folder;
+      return false;
+    }
+  }
+  TuxFunctions()->SetEnv("ULOGPFX", QFile::encodeName(GetTempFolder() + QStringLiteral("/ULOG")));
+  if (!FLoginSilent) {
+    TRegistry reg;
+    if (reg.OpenKey(VantorKey(), false)) reg.WriteString(QStringLiteral("Last Config"), FConfigName);
+  }
+  return true;
+}
+
+// ---- Login ---------------------------------------------------------------------
+
+bool TQvcConnection::PromptForLogin(QScreen* monitor, bool& cancelled) {
+  if (OnLoginPrompt) {
+    QvgTrace()->WriteMsg(QStringLiteral("Triggering OnLoginPrompt event"), GetTraceContext());
+    TQvcLoginDetails& details = FLoginDetails;  // UseConfig stays as the handler leaves it
+    details.UserName = FUserName;
+    details.Password = FUserPassword;
+    details.ConfigName = FConfigName;
+    OnLoginPrompt(this, details, cancelled);
+    if (cancelled) return false;
+    FUserName = QLocale().toUpper(details.UserName);
+    UserNameOriginal = details.UserName;
+    FUserPassword = details.Password;
+    if (details.UseConfig) {
+      FConfigName = details.ConfigName;
+      LoadServerConfig(FConfigName);
+    } else {
+      WsEnvFile = details.WsEnvFile;
+      FMachineName = details.MachineName;
+      FPort = details.Port;
+      MachineApplicationPassword = details.AppPassword;
+      ServicePrincipalName = details.ServicePrincipalName;
+    }
+    details.Password.clear();
+    return true;
+  }
+  QvgTrace()->WriteMsg(QStringLiteral("Displaying default login dialog"), GetTraceContext());
+  TQvcfrmLogin dialog;
+  dialog.SetConnection(this);
+  dialog.edtUsername->setText(UserNameOriginal);
+  dialog.edtPassword->setText(FUserPassword);
+  dialog.SelectConfig(FConfigName);
+  if (monitor) {
+    const QRect r = monitor->geometry();
+    dialog.move(r.left() + r.width() / 2 - dialog.width() / 2, r.top() + r.height() / 2 - dialog.height() / 2);
+  }
+  const bool show = ServicePrincipalName.isEmpty() || AlwaysDisplayLoginScreen;
+  if (show && vcl::ShowModal(&dialog) != mrOk) {
+    cancelled = true;
+    return false;
+  }
+  FUserName = QLocale().toUpper(dialog.edtUsername->text());
+  UserNameOriginal = dialog.edtUsername->text();
+  FUserPassword = dialog.edtPassword->text();
+  FConfigName = dialog.cmbConfig->currentText();
+  LoadServerConfig(FConfigName);
+  return true;
+}
+
+int TQvcConnection::Login(bool silent, QScreen* monitor, int /*reserved*/, int clientType) {
+  FLoginSilent = silent;
+  const TraceContext ctx = GetTraceContext();
+  QvgTrace()->WriteMsg(QStringLiteral("Login START: pSilent: ") + BoolText(silent), ctx);
+  int result = lrFailed;
+  auto finish = [&](int r) {
+    QvgTrace()->WriteMsg(QStringLiteral("Login result = %1").arg(r), ctx);
+    QvgTrace()->WriteMsg(QStringLiteral("Login END"), ctx);
+    return r;
+  };
+  if (IsConnected()) return finish(lrLoggedIn);
+  if (!FRegistryRead) {
+    MigrateLegacyRegistry();
+    QvgTrace()->WriteMsg(QStringLiteral("Reading User Registry Values"), ctx);
+    const int read = ReadUserRegistryValues();
+    if (read == 2) return finish(lrNoRegistryKey);
+    if (read != 1) return finish(lrFailed);
+  }
+  if (!silent && FUserName.isEmpty()) {
+    const QString name = win::GetUserName();
+    if (!name.isEmpty()) {
+      FUserName = name;
+      UserNameOriginal = name;
+    }
+  }
+  FState = csLoggingIn;
+  FLoginDetails.UseConfig = true;
+  bool promptAgain = true;
+  for (int attempt = 1; promptAgain && !IsConnected(); ++attempt) {
+    promptAgain = !TestLogin && (ServicePrincipalName.isEmpty() || AlwaysDisplayLoginScreen);
+    if (!(attempt == 1 && (silent || UseWindowsLogin))) {
+      bool cancelled = false;
+      PromptForLogin(monitor, cancelled);
+      if (cancelled) {
+        QvgNQW()->UnloadLibrary();
+        QvgTrace()->WriteMsg(QStringLiteral("Login cancelled by user"), ctx);
+        result = lrCancelled;
+        break;
+      }
+    }
+    if (FUserName.isEmpty() || FMachineName.isEmpty() || FPort == -1) {
+      QvgTrace()->WriteMsg(QStringLiteral("Unable to login, not enough details"), ctx);
+      result = lrNotEnoughDetails;
+      continue;
+    }
+    try {
+      if (!PrepareUserFolders()) return finish(lrUserFolders);
+      result = InitConnection(clientType);
+    } catch (const EQvgException& e) {
+      QvgTrace()->WriteMsg(QStringLiteral("Exception when initializing Tuxedo (%1)").arg(e.Message()), ctx);
+      ReleaseEventPoller();
+      if (dynamic_cast<const EQvcMissingTuxedoFile*>(&e) || dynamic_cast<const EQvcMissingTuxedoFunction*>(&e)) {
+        result = lrTuxedoMissing;
+        promptAgain = false;
+      } else {
+        result = lrInitException;
+        if (!silent) qvShowException(e);
+      }
+      continue;
+    } catch (const Exception& e) {
+      QvgTrace()->WriteMsg(QStringLiteral("Exception when initializing Tuxedo (%1)").arg(e.Message()), ctx);
+      ReleaseEventPoller();
+      result = lrInitException;
+      if (!silent) qvShowException(EQvgException(e.Message(), 0));
+      continue;
+    }
+    if (result != lrLoggedIn) continue;
+    FState = csConnected;
+    SetProgramConnection(true);
+    TQvcRPC_GetServerInfo info(this);
+    info.Call();
+    if (!info.Succeeded()) {
+      qvMessageDlg(41351, mtError, {mbOK}, nullptr, true);
+      return finish(lrServerInfo);
+    }
+    if (CharsetConversionEnabled) CodePageFromCharsetName(info.GetServerCharset());
+  }
+  if (!IsConnected()) {
+    FState = csNotConnected;
+    return finish(result);
+  }
+  return finish(lrLoggedIn);
+}
+
+void TQvcConnection::SetProgramConnection(bool on) {
+  if (on) {
+    SetGlobalMsgConnection(this);
+    ServerTimeSource = [this] { return FetchServerTime(); };
+    gTimeSourceOwner = this;
+    return;
+  }
+  if (GlobalMsgConnection() == this) SetGlobalMsgConnection(nullptr);
+  if (gTimeSourceOwner == this) {
+    ServerTimeSource = nullptr;
+    gTimeSourceOwner = nullptr;
+  }
+}
+
+void TQvcConnection::Logout() {
+  if (!IsConnected()) return;
+  const TraceContext ctx = GetTraceContext();
+  QvgTrace()->WriteMsg(QStringLiteral("Logout START"), ctx);
+  FState = csLoggingOut;
+  SetCheckEvents(false);
+  TerminateTransactionObjects(0);
+  SetTuxedoLogPrefix();
+  Disconnect();
+  ClearEventConnection(this);
+  ReleaseEventPoller();
+  SetProgramConnection(false);
+  FState = csNotConnected;
+  QvgTrace()->WriteMsg(QStringLiteral("Logout END"), ctx);
 }
 
 void TQvcConnection::SetRPCActive(bool active, TQvcRemoteProc*) {
@@ -30,19 +393,94 @@ void TQvcConnection::SetRPCActive(bool active, TQvcRemoteProc*) {
 void TQvcConnection::SetLoginIds(int operatorId, int sessionId) {
   FOperatorId = operatorId;
   FSessionId = sessionId;
-  FConnected = true;
+  FState = csConnected;
 }
 
+// ---- Transaction objects ------------------------------------------------------------
+
 void TQvcConnection::AddTransactionDetails(int classKey, int objectKey, double effDate) {
-  FTransactionDetails.push_back({classKey, objectKey, effDate});
+  QvgTrace()->WriteMsg(QStringLiteral("AddTransactionDetails pClass: %1, pObject: %2").arg(classKey).arg(objectKey),
+                       GetTraceContext());
+  if (classKey == 0 || objectKey == 0) return;
+  if (FindTransactionDetails(classKey, objectKey, effDate) < 0)
+    FTransactionDetails.push_back({classKey, objectKey, effDate});
 }
 
 void TQvcConnection::RemoveTransactionDetails(int classKey, int objectKey, double effDate) {
+  const int i = FindTransactionDetails(classKey, objectKey, effDate);
+  if (i >= 0) FTransactionDetails.erase(FTransactionDetails.begin() + i);
+}
+
+int TQvcConnection::FindTransactionDetails(int classKey, int objectKey, double effDate) const {
+  if (classKey == 0 || objectKey == 0) return -1;
   auto it = std::find_if(FTransactionDetails.begin(), FTransactionDetails.end(), [&](const TTransactionDetails& d) {
     return d.ClassKey == classKey && d.ObjectKey == objectKey && d.EffDate == effDate;
   });
-  if (it != FTransactionDetails.end()) FTransactionDetails.erase(it);
+  return it == FTransactionDetails.end() ? -1 : static_cast<int>(it - FTransactionDetails.begin());
 }
+
+void TQvcConnection::TerminateTransactionObjects(int commit) {
+  while (!FTransactionDetails.empty()) {
+    const TTransactionDetails d = FTransactionDetails.front();
+    if (IsConnected() || LogoutAtShutdown) {
+      TQvcRPC_ObjTerminate rpc(this);
+      rpc.AddParams(d.ObjectKey, d.ClassKey, commit, d.EffDate);
+      rpc.Call();
+      if (!rpc.Succeeded()) throw EQvgException::CreateMsgID(40915, nullptr, true);
+    }
+    // The request's own removal may have taken it already.
+    RemoveTransactionDetails(d.ClassKey, d.ObjectKey, d.EffDate);
+  }
+}
+
+// ---- Security profile, versions and time ------------------------------------------
+
+void TQvcConnection::LoadSecurityProfile() {
+  TQvcRPC_GetSecurityProfile rpc(this);
+  rpc.DoMakeRPC(false);
+  ProfileText = rpc.Profile;
+  bool ok = false;
+  ProfileNumber = ProfileText.mid(2).toInt(&ok);
+  if (!ok) ProfileNumber = 0;
+  if ((ApplicationKind == 3 || ApplicationKind == 4) && rpc.ItemCount > 0) {
+    AccessCodes = rpc.ItemCodes.split(QLatin1Char(','));
+    AccessLevels = rpc.ItemLevels.split(QLatin1Char(','));
+  }
+}
+
+int TQvcConnection::GetAccessRight(const QString& code) const {
+  for (qsizetype i = 0; i < AccessCodes.size(); ++i)
+    if (AccessCodes.at(i).compare(code, Qt::CaseInsensitive) == 0) return AccessLevels.value(i).toInt();  // not a number: 0
+  return 0;
+}
+
+void TQvcConnection::RetrieveServerVersion() {
+  TQvcRPC_GetServerVersion rpc(this);
+  rpc.Call();
+  if (!rpc.Succeeded()) return;
+  ServerVersionShort = QString::asprintf("%d.%.2d.%.2d", rpc.Major, rpc.Minor, rpc.Release);
+  ServerVersionFull = QString::asprintf("%d.%d.%d.%d", rpc.Major, rpc.Minor, rpc.Release, rpc.Build);
+}
+
+void TQvcConnection::SetClientVersion(const QString& version) {
+  if (version.isEmpty()) return;
+  if (NormaliseVersion(version) < NormaliseVersion(QStringLiteral("6.01.00.00"))) {
+    qvMessageDlgText(QStringLiteral("Versions less than 6.01.00.00 not supported in this client"), mtWarning, {mbOK},
+                     0, nullptr);
+    return;
+  }
+  FClientVersion = version;
+}
+
+TDateTime TQvcConnection::GetServerTime() { return ServerNow(); }
+
+TDateTime TQvcConnection::FetchServerTime() {
+  TQvcRPC_GetServerInfo rpc(this);
+  rpc.Call();
+  return rpc.GetServerTime();
+}
+
+// ---- IQvgMsgConnection --------------------------------------------------------------
 
 bool TQvcConnection::GetRefKey(const QString& value, int lookupFact, int refClass, int& resultKey) {
   TQvcRPC_GetRefKey rpc(this, refClass, lookupFact, value);

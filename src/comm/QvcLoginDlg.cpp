@@ -49,28 +49,6 @@ QString VersionItem(void (*read)(QString&)) {
   return text;
 }
 
-// The connection's login gains the Windows user name and the user path; until
-// it has them, the dialog runs with empty texts.
-template <class C>
-QString WindowsUserNameOf(const C* connection) {
-  if constexpr (requires { QString(connection->WindowsUserName()); })
-    return connection ? connection->WindowsUserName() : QString();
-  else if constexpr (requires { QString(connection->WindowsUserName); })
-    return connection ? connection->WindowsUserName : QString();
-  else
-    return QString();
-}
-
-template <class C>
-QString UserPathOf(const C* connection) {
-  if constexpr (requires { QString(connection->UserPath()); })
-    return connection ? connection->UserPath() : QString();
-  else if constexpr (requires { QString(connection->UserPath); })
-    return connection ? connection->UserPath : QString();
-  else
-    return QString();
-}
-
 template <class W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -253,7 +231,7 @@ void TQvcfrmLogin::ApplyServerConfig() {
   if (cmbConfig->currentIndex() >= 0) ReadServerConfig(cmbConfig->currentText(), details);
   if (!details.ServicePrincipalName.trimmed().isEmpty()) {
     // Kerberos: the Windows login decides who logs in; there is no password.
-    const QString windowsUser = WindowsUserNameOf(FConnection);
+    const QString windowsUser = FConnection ? FConnection->WindowsUserName() : QString();
     if (!windowsUser.isEmpty()) edtUsername->setText(windowsUser);
     edtUsername->setEnabled(false);
     lblPassword->hide();
@@ -294,7 +272,7 @@ void TQvcfrmLogin::showEvent(QShowEvent* event) {
 void TQvcfrmLogin::OpenDatabaseConfigClick() {
   TQvcfrmDatabaseConfig dialog(this);
   dialog.UserName = edtUsername->text();
-  dialog.UserPath = UserPathOf(FConnection);
+  dialog.UserPath = FConnection ? FConnection->UserPath : QString();
   vcl::ShowModal(&dialog);
   const int selected = dialog.SelectedIndex();
   GetKnownConfigNames();

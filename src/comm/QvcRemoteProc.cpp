@@ -257,7 +257,25 @@ void TQvcRPCQueue::Forget(TQvcRemoteProc* request) {
     FList.erase(std::remove(FList.begin(), FList.end(), request), FList.end());
   }
   std::lock_guard<std::mutex> lock(FStateLock);
-  FHandOffs.erase(std::remove(FHandOffs.begin(), FHandOffs.end(), request), FHandOffs.end());
+  std::erase_if(FHandOffs, [&](const THandOff& h) { return h.Request == request; });
+}
+
+void TQvcRPCQueue::ForgetHandOffs(const void* owner) {
+  std::lock_guard<std::mutex> lock(FStateLock);
+  std::erase_if(FHandOffs, [&](const THandOff& h) { return !h.Request && h.Owner == owner; });
+}
+
+bool TQvcRPCQueue::HandOffPending(const TQvcRemoteProc* request) const {
+  return std::any_of(FHandOffs.begin(), FHandOffs.end(), [&](const THandOff& h) { return h.Request == request; });
+}
+
+void TQvcRPCQueue::HandToMainThread(const void* owner, std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> lock(FStateLock);
+    FHandOffs.push_back({nullptr, std::move(fn), owner});
+  }
+  FStateChanged.notify_all();  // a synchronous wait serves it too
+  QMetaObject::invokeMethod(FMainContext.get(), [this] { ServeHandOffs(); }, Qt::QueuedConnection);
 }
 
 TQvcRemoteProc* TQvcRPCQueue::Pop() {
@@ -303,27 +321,28 @@ void TQvcRPCQueue::RunRequest(TQvcRemoteProc* request, const std::stop_token& st
 
 void TQvcRPCQueue::HandOff(TQvcRemoteProc* request, const std::stop_token& stop) {
   std::unique_lock<std::mutex> lock(FStateLock);
-  FHandOffs.push_back(request);
-  FHandOffTaken = false;
+  FHandOffs.push_back({request, nullptr, nullptr});
   FStateChanged.notify_all();  // a synchronous wait serves it too
   QMetaObject::invokeMethod(FMainContext.get(), [this] { ServeHandOffs(); }, Qt::QueuedConnection);
-  FStateChanged.wait(lock, [&] { return FHandOffTaken || FStopping || stop.stop_requested(); });
+  FStateChanged.wait(lock, [&] { return !HandOffPending(request) || FStopping || stop.stop_requested(); });
 }
 
 void TQvcRPCQueue::ServeHandOffs() {
   for (;;) {
-    TQvcRemoteProc* request;
+    THandOff handOff;
     {
       std::lock_guard<std::mutex> lock(FStateLock);
       if (FHandOffs.empty()) return;
-      request = FHandOffs.front();
-      FHandOffs.pop_front();
       // Taken: the worker may go on, so a Call made by the completion cannot wait for it.
-      FHandOffTaken = true;
+      handOff = std::move(FHandOffs.front());
+      FHandOffs.pop_front();
     }
     FStateChanged.notify_all();
     try {
-      request->AsyncCallComplete();
+      if (handOff.Request)
+        handOff.Request->AsyncCallComplete();
+      else
+        handOff.Run();
     } catch (...) {
       if (QueuedCallExceptionHandler) QueuedCallExceptionHandler(std::current_exception());
     }

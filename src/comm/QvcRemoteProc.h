@@ -116,8 +116,13 @@ class TQvcRPCQueue : public TObject {
   // Request thread side: waits for the request's signal, serving pending
   // hand-offs meanwhile.
   TWaitResult WaitForRequest(TQvcRemoteProc* request, int timeoutMs);
-  // Runs the asynchronous completions handed over so far (main thread).
+  // Runs the asynchronous completions and calls handed over so far (main thread).
   void ServeHandOffs();
+  // Hands fn to the main thread through the same list, served by the event
+  // loop and by any synchronous wait; returns at once. owner tags it.
+  void HandToMainThread(const void* owner, std::function<void()> fn);
+  // Drops the calls of owner that have not run yet.
+  void ForgetHandOffs(const void* owner);
 
   TQvcConnection* Connection = nullptr;
   int IdleWait;  // milliseconds an idle worker sleeps between looks at the list
@@ -134,10 +139,17 @@ class TQvcRPCQueue : public TObject {
 
   // Request signals and hand-offs share one lock and condition, so that a
   // synchronous wait notices either.
+  // An asynchronous completion (Request) or a call (Run) for the main thread.
+  struct THandOff {
+    TQvcRemoteProc* Request = nullptr;
+    std::function<void()> Run;
+    const void* Owner = nullptr;
+  };
+  bool HandOffPending(const TQvcRemoteProc* request) const;  // under FStateLock
+
   mutable std::mutex FStateLock;
   std::condition_variable FStateChanged;
-  std::deque<TQvcRemoteProc*> FHandOffs;
-  bool FHandOffTaken = false;
+  std::deque<THandOff> FHandOffs;
   bool FStopping = false;
 
   std::unique_ptr<QObject> FMainContext;  // lives on the main thread; target of hand-offs

@@ -84,11 +84,11 @@ TEST_F(SessionTest, SecondLoginOfAUserNeedsTheReplaceFlagAndEndsTheFirst) {
   EXPECT_EQ(count, 1);
   ASSERT_EQ(gEvents.size(), 1u);
   EXPECT_EQ(gEvents[0].Name, QStringLiteral("LogoutNotice"));
-  QVariantList hash = gEvents[0].Value.toList();
-  ASSERT_EQ(hash.size(), 3);
-  EXPECT_EQ(hash[0].toString(), NqwHashMarker);
-  EXPECT_EQ(hash[1].toList(), (QVariantList{QStringLiteral("Reason"), QStringLiteral("SessionId")}));
-  EXPECT_EQ(hash[2].toList().value(1).toInt(), oldSession);
+  // Its parameters are an array (reason, ended session): a client drops any other shape.
+  QVariantList params = gEvents[0].Value.toList();
+  ASSERT_EQ(params.size(), 2);
+  EXPECT_FALSE(params[0].toString().isEmpty());
+  EXPECT_EQ(params[1].toInt(), oldSession);
   QvgNQW()->nqwEventSetHandlerx(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "support/ServerFixture.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <functional>
 #include <vector>
 
 #include "src/shared/global/QvgNQW.h"
@@ -103,6 +105,50 @@ QStringList CorvexServer::CallLog() const {
   QFile f(CallLogFile());
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool CorvexServer::AddUser(const QString& name, const QList<QPair<QString, int>>& levels, bool expired,
+                           QString* error) const {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(QFile::encodeName(DbFile()).constData(), &db) == SQLITE_OK;
+  if (ok) sqlite3_busy_timeout(db, 5000);
+  // Statements with bound values; the profile gets the user's row id.
+  auto run = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
+    if (!ok) return;
+    sqlite3_stmt* st = nullptr;
+    ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    if (ok) {
+      bind(st);
+      ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+  };
+  const QByteArray user = name.toUtf8();
+  run("BEGIN", [](sqlite3_stmt*) {});
+  run("INSERT INTO profiles(name) VALUES(?)",
+      [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT); });
+  const sqlite3_int64 profile = ok ? sqlite3_last_insert_rowid(db) : 0;
+  for (qsizetype i = 0; i < levels.size(); ++i) {
+    const QByteArray code = levels.at(i).first.toUtf8();
+    run("INSERT INTO access_levels(profile_id, seq, code, level) VALUES(?, ?, ?, ?)", [&](sqlite3_stmt* st) {
+      sqlite3_bind_int64(st, 1, profile);
+      sqlite3_bind_int64(st, 2, i + 1);
+      sqlite3_bind_text(st, 3, code.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, 4, levels.at(i).second);
+    });
+  }
+  run("INSERT INTO users(name, password_hash, password_expired, profile_id) "
+      "SELECT ?, password_hash, ?, ? FROM users WHERE id = 1",
+      [&](sqlite3_stmt* st) {
+        sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, expired ? 1 : 0);
+        sqlite3_bind_int64(st, 3, profile);
+      });
+  run(ok ? "COMMIT" : "ROLLBACK", [](sqlite3_stmt*) {});
+  if (!ok && error) *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open the database");
+  if (!ok && db) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return ok;
 }
 
 CorvexServer* ServerTest::FServer = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // A corvex-server on an ephemeral loopback port with a fresh database, and a
 // gtest fixture that gives each test a transport connected to it.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +36,11 @@ class CorvexServer {
   QString AdminPassword() const { return FAdminPassword; }
   // The lines of the call log so far.
   QStringList CallLog() const;
+  // A user who logs in with the administrator's password, in a profile of its
+  // own holding these access levels (code, level) in this order; with expired
+  // set the password must be changed at the next login. False with the reason.
+  bool AddUser(const QString& name, const QList<QPair<QString, int>>& levels, bool expired = false,
+               QString* error = nullptr) const;
 
  private:
   QTemporaryDir FDir;

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 #include <QWidget>
@@ -621,6 +623,59 @@ bool IsSafePathName(const QString& name) {
   for (QChar c : name)
     if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
   return true;
+}
+
+// ---- Paths ----------------------------------------------------------------
+
+QString WindowsFolder(const QString& variable) {
+  QString value;
+  GetEnvVar(variable, value);
+  if (!value.isEmpty()) return value;
+  const QString name = variable.toUpper();
+  const QString home = QDir::homePath();
+  if (name == QLatin1String("USERPROFILE")) return home;
+  if (name == QLatin1String("APPDATA")) {
+    GetEnvVar(QStringLiteral("XDG_DATA_HOME"), value);
+    return value.isEmpty() ? home + QStringLiteral("/.local/share") : value;
+  }
+  return QString();
+}
+
+namespace {
+// Replaces the %NAME% references; false when one names nothing.
+bool ReplaceFolderReferences(QString& text) {
+  static const QRegularExpression reference(QStringLiteral("%([^%\\s]+)%"));
+  bool all = true;
+  QString out;
+  qsizetype last = 0;
+  for (auto it = reference.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString value = WindowsFolder(m.captured(1));
+    out += text.mid(last, m.capturedStart() - last);
+    if (value.isEmpty()) {
+      all = false;
+      out += m.captured();
+    } else {
+      out += value;
+    }
+    last = m.capturedEnd();
+  }
+  text = out + text.mid(last);
+  return all;
+}
+}  // namespace
+
+bool LocalPath(const QString& path, QString& result) {
+  QString text = path;
+  if (!ReplaceFolderReferences(text)) return false;
+  result = NormalisePath(text);
+  return true;
+}
+
+QString LocalPath(const QString& path) {
+  QString text = path;
+  ReplaceFolderReferences(text);
+  return NormalisePath(text);
 }
 
 // ---- Window bounds -------------------------------------------------------

@@ -142,6 +142,19 @@ QString NormalisePath(const QString& path);
 // not leave: not empty nor ".", without "/", "\", ".." or control characters.
 bool IsSafePathName(const QString& name);
 
+// ---- Paths ----------------------------------------------------------------
+
+// The folder a Windows folder variable stands for: the variable's own value
+// when set; else APPDATA is the XDG data folder ($XDG_DATA_HOME, else
+// ~/.local/share) and USERPROFILE the home folder; empty for any other name.
+QString WindowsFolder(const QString& variable);
+// A path written the Windows way ("\" separators, %NAME% references) as a
+// local path: references are replaced (APPDATA and USERPROFILE through
+// WindowsFolder, others from the environment) and "\" becomes "/". False,
+// result untouched, when a reference names nothing.
+bool LocalPath(const QString& path, QString& result);
+QString LocalPath(const QString& path);  // references that name nothing stay as written
+
 // ---- Window bounds -------------------------------------------------------
 
 // "Width", "Height", "Left", "Top" under the registry key "<key>\<objectName>".

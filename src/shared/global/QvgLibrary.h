@@ -57,6 +57,7 @@ class TLibraryBinding {
   std::function<void()> OnLoadFailed;
   // How many times an export was looked up.
   int Lookups() const { return FLookups; }
+  bool Loaded() const { return FHandle != nullptr; }
   // Releases the library; the handle is cleared only when that succeeds.
   void Unload() {
     if (FHandle && qvglib::Unload(FHandle)) FHandle = nullptr;

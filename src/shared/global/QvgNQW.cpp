@@ -28,7 +28,17 @@ void* TQvgNQW::GetLibraryHandle() { return FLibrary.Handle(); }
 
 void* TQvgNQW::GetFunction(const char* exportName) { return FLibrary.Function(exportName); }
 
-void TQvgNQW::UnloadLibrary() { FLibrary.Unload(); }
+void TQvgNQW::UnloadLibrary() {
+  FLibrary.Unload();
+  if (FLibrary.Loaded()) return;
+  // The exports went with the library: each is bound afresh on its next use.
+  FInit = nullptr; FConnect = nullptr; FConnectExternal = nullptr; FDisconnect = nullptr;
+  FOperatorGetId = nullptr; FOperatorGetSessionId = nullptr; FSetLongConversion = nullptr;
+  FGetErrno = nullptr; FErrmsg = nullptr; FEventCheck = nullptr; FEventSetHandler = nullptr;
+  FVariantCall = nullptr; FMalloc = nullptr; FMallocString = nullptr; FFree = nullptr;
+  FFreeVariantArray = nullptr; FTraceOn = nullptr; FTraceOff = nullptr; FHandleToPointer = nullptr;
+  FMallocTexts = nullptr; FRecordTexts = nullptr;
+}
 
 int32_t TQvgNQW::nqwInit(const QByteArray& appCode, const QByteArray& msgDir, const QByteArray& tempDir,
                          const QByteArray& envFile) {
@@ -117,6 +127,8 @@ void TQvgNQW::ShowLastError() {
 
 bool TQvgNQW::WriteEnvFile(const QString& fileName, const QString& host, const QString& port,
                            const QString& appPassword) {
+  for (const QString* value : {&host, &port, &appPassword})
+    if (value->contains(QLatin1Char('\n')) || value->contains(QLatin1Char('\r'))) return false;
   QFile f(fileName);
   const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, owner)) return false;
@@ -356,3 +368,32 @@ void Copy(const TNqwValue& rec, int expected, QVariant& value, int depth) {
 }  // namespace
 
 void CopyNQWVariant(const TNqwValue& record, int expected, QVariant& value) { Copy(record, expected, value, 0); }
+
+int NqwVarType(const TNqwValue& record) {
+  constexpr int varArray = 0x2000, varVariant = 0x0C;
+  const int base = BaseCode(record.Type);
+  if (base == nqwHash) return varVariant;  // no variant array: a hash has keys
+  const bool array = (base & nqwArrayFlag) != 0;
+  if (record.Null == 1 && !array) return 1;
+  switch (base) {
+    case nqwInt: case nqwIntArray: return (array ? varArray : 0) | 3;
+    case nqwReal: case nqwRealArray: return (array ? varArray : 0) | 5;
+    case nqwDate: case nqwDateArray: return (array ? varArray : 0) | 7;
+    case nqwText: case nqwTextArray: return (array ? varArray : 0) | 8;
+    default: return varArray | varVariant;
+  }
+}
+
+QList<int> NqwElementVarTypes(const TNqwValue& record) {
+  QList<int> types;
+  const int base = BaseCode(record.Type);
+  if (!(base & nqwArrayFlag) || record.Null == 1) return types;
+  const int32_t n = record.Value.Array.Count;
+  const char* p = Elements(record.Value.Array.First, n, sizeof(TNqwValue));
+  for (int32_t i = 0; i < n; ++i) {
+    TNqwValue elem;
+    std::memcpy(&elem, p + i * sizeof(TNqwValue), sizeof elem);
+    types.append(NqwVarType(elem));
+  }
+  return types;
+}

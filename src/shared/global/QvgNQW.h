@@ -2,6 +2,7 @@
 // The binding of the transport library (libnqw32.so): every export, bound by
 // name on its first call, and the conversions every server call needs.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -53,7 +54,9 @@ class TQvgNQW : public TObject {
   void ShowLastError();
 
   // The workstation environment file: written readable by its owner only,
-  // since it holds the application password in clear for the library.
+  // since it holds the application password in clear for the library. A
+  // value with a line break is refused (false, nothing written): it would
+  // add a line of its own to the file.
   static bool WriteEnvFile(const QString& fileName, const QString& host, const QString& port,
                            const QString& appPassword);
   // Raises EInOutError for a missing file and EConvertError for a bad port.
@@ -101,6 +104,15 @@ constexpr int NqwNoExpectedType = static_cast<int>(0x80000000u);
 // element type, else NqwNoExpectedType. Raises EQvgException for a code it does
 // not know and for a record naming memory the library never issued.
 void CopyNQWVariant(const TNqwValue& record, int expected, QVariant& value);
+
+// The variant type code a record converts to: 3 integer, 5 real, 7 date,
+// 8 text, 1 a null scalar; an array adds $2000 to its element's code ($200C
+// for elements of any type); a hash is $000C, a variant that is no array.
+// Raises as CopyNQWVariant does for a code it does not know.
+int NqwVarType(const TNqwValue& record);
+// The type codes of an array record's elements, in order; checked as
+// CopyNQWVariant checks them. Empty for a record that is no array.
+QList<int> NqwElementVarTypes(const TNqwValue& record);
 
 // The marker of a decoded hash: [marker, keys, values].
 extern const QString NqwHashMarker;

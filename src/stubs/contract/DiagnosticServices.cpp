@@ -14,11 +14,17 @@ constexpr Param DIAG_Result[] = {In(Int)};
 // Tests only, on a server started with --test-hooks: the session's next call of
 // service (1) does its work and then ends with code (2) and text (3).
 constexpr Param DIAG_FailNext[] = {In(Str), In(Int), In(Str), Out(Str)};
+// Tests only, on a server started with --test-hooks: queues the event named (1)
+// to the caller's own session. Its parameters are described by kinds (3) and
+// values (4), one of each per parameter; (2) 1 sends them as an array, 0 sends
+// the first parameter alone.
+constexpr Param DIAG_QueueEvent[] = {In(Str), In(Int), In(StrArr), In(StrArr), Out(Str)};
 
 constexpr Service kServices[] = {
     {"DIAG_Echo", DIAG_Echo},
     {"DIAG_Result", DIAG_Result, NoErrorText | ZeroOnCompletion},
     {"DIAG_FailNext", DIAG_FailNext},
+    {"DIAG_QueueEvent", DIAG_QueueEvent},
 };
 }  // namespace
 
