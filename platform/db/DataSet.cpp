@@ -157,7 +157,7 @@ void TDataSet::CheckRequiredFields() const {
 
 TRecordBuffer* TDataSet::ActiveBuffer() const {
   if (FPeeking) return FPeekBuffer.get();
-  return FActiveRecord < FRecordCount ? FBuffers[FActiveRecord].get() : nullptr;
+  return FActiveRecord >= 0 && FActiveRecord < FRecordCount ? FBuffers[FActiveRecord].get() : nullptr;
 }
 
 void TDataSet::UpdateBufferCount() {
@@ -286,6 +286,7 @@ int TDataSet::GetPriorRecords() {
 }
 
 void TDataSet::Resync(TResyncModes mode) {
+  if (FBuffers.empty()) return;  // closed: nothing buffered
   TRecordBuffer* spare = FBuffers[FRecordCount].get();
   if (mode & rmExact) {
     CursorPosChanged();

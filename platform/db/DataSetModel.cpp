@@ -8,16 +8,31 @@
 class TDataSetModel::Link : public TDataLink {
  public:
   explicit Link(TDataSetModel* model) : FModel(model) {}
+  // Leaves the source without telling a model that is going away.
+  void Detach() {
+    FModel = nullptr;
+    SetDataSource(nullptr);
+  }
 
  protected:
-  void ActiveChanged() override { FModel->Reload(); }
-  void LayoutChanged() override { FModel->Reload(); }
-  void DataSetChanged() override { FModel->DataSetChanged(); }
-  void DataSetScrolled(int) override {
-    if (!FModel->FReading) emit FModel->currentRowChanged(FModel->CurrentRow());
+  void ActiveChanged() override {
+    if (FModel) FModel->Reload();
   }
-  void RecordChanged(TField* field) override { FModel->RecordChanged(field); }
-  void FieldsDestroyed() override { FModel->FieldsGone(); }
+  void LayoutChanged() override {
+    if (FModel) FModel->Reload();
+  }
+  void DataSetChanged() override {
+    if (FModel) FModel->DataSetChanged();
+  }
+  void DataSetScrolled(int) override {
+    if (FModel && !FModel->FReading) emit FModel->currentRowChanged(FModel->CurrentRow());
+  }
+  void RecordChanged(TField* field) override {
+    if (FModel) FModel->RecordChanged(field);
+  }
+  void FieldsDestroyed() override {
+    if (FModel) FModel->FieldsGone();
+  }
 
  private:
   TDataSetModel* FModel;
@@ -28,7 +43,7 @@ TDataSetModel::TDataSetModel(TDataSource* source, QObject* parent)
   SetDataSource(source);
 }
 
-TDataSetModel::~TDataSetModel() { FLink->SetDataSource(nullptr); }
+TDataSetModel::~TDataSetModel() { FLink->Detach(); }
 
 TDataSource* TDataSetModel::DataSource() const { return FLink->DataSource(); }
 
