@@ -643,9 +643,11 @@ QString TDataSet::ReadFieldTextAt(int position, TField* field) {
       }
       self->FreeBookmark(bookmark);
       self->EnableControls();
+      --self->FReadingAside;
     }
   };
   TBookmark bookmark = GetBookmark();
+  ++FReadingAside;
   DisableControls();
   Return back{this, bookmark};
   First();

@@ -146,6 +146,9 @@ class TDataSet : public TObject {
   // The text of a field at a 0-based position counted from the first record,
   // read by moving there and back to the bookmark with the controls disabled.
   QString ReadFieldTextAt(int position, TField* field);
+  // True while ReadFieldTextAt runs: the refresh it ends with changes nothing
+  // that a view shows, and views that redraw on it would read again for ever.
+  bool ReadingAside() const { return FReadingAside > 0; }
   // Runs `read` with the record at a 0-based position as the one the fields
   // read, without moving the cursor and without any notification; false (and
   // `read` not run) when the dataset cannot position directly or there is no
@@ -278,6 +281,7 @@ class TDataSet : public TObject {
   bool FEOF = false;
   bool FModified = false;
   bool FPeeking = false;
+  int FReadingAside = 0;
   int FDisableCount = 0;
   TDataSetState FDisableState = dsInactive;
   TDataEvent FEnableEvent = deDataSetChange;

@@ -25,7 +25,7 @@ class TDataSetModel::Link : public TDataLink {
     if (FModel) FModel->DataSetChanged();
   }
   void DataSetScrolled(int) override {
-    if (FModel && !FModel->FReading) emit FModel->currentRowChanged(FModel->CurrentRow());
+    if (FModel && !FModel->ReadingAside()) emit FModel->currentRowChanged(FModel->CurrentRow());
   }
   void RecordChanged(TField* field) override {
     if (FModel) FModel->RecordChanged(field);
@@ -63,8 +63,12 @@ int TDataSetModel::CurrentRow() const {
   return recNo > 0 ? recNo - 1 : -1;
 }
 
+bool TDataSetModel::ReadingAside() const {
+  const TDataSet* dataSet = FLink->DataSet();
+  return dataSet && dataSet->ReadingAside();
+}
+
 void TDataSetModel::Reload() {
-  if (FReading) return;
   beginResetModel();
   FColumns.clear();
   FRows = 0;
@@ -84,10 +88,11 @@ void TDataSetModel::FieldsGone() {
   endResetModel();
 }
 
-// Reading a row may move the dataset and bring a refresh back to us: those
-// notifications are our own and change nothing.
+// Reading a row of a dataset that cannot position directly moves it there
+// and back and ends with a refresh that changes nothing: any view's read
+// would otherwise make every view on the dataset read again.
 void TDataSetModel::DataSetChanged() {
-  if (FReading) return;
+  if (ReadingAside()) return;
   const TDataSet* dataSet = FLink->DataSet();
   if (!dataSet || std::max(0, dataSet->RecordCount()) != FRows) return Reload();
   if (FRows > 0 && !FColumns.empty()) emit dataChanged(index(0, 0), index(FRows - 1, columnCount() - 1));
@@ -95,7 +100,7 @@ void TDataSetModel::DataSetChanged() {
 }
 
 void TDataSetModel::RecordChanged(TField* field) {
-  if (FReading || FRows == 0 || FColumns.empty()) return;
+  if (ReadingAside() || FRows == 0 || FColumns.empty()) return;
   const int row = CurrentRow();
   int first = 0;
   int last = columnCount() - 1;
@@ -125,14 +130,11 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   });
   if (peeked) return value;
   // A dataset that cannot position directly is walked there and back.
-  FReading = true;
   try {
-    value = dataSet->ReadFieldTextAt(index.row(), field);
+    return dataSet->ReadFieldTextAt(index.row(), field);
   } catch (const Exception&) {
-    value = QVariant();
+    return QVariant();  // no exception crosses a view's painting
   }
-  FReading = false;
-  return value;
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {

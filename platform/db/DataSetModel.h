@@ -36,9 +36,9 @@ class TDataSetModel : public QAbstractTableModel {
   void DataSetChanged();
   void RecordChanged(TField* field);
   void FieldsGone();
+  bool ReadingAside() const;
 
   std::unique_ptr<Link> FLink;
   std::vector<TField*> FColumns;
   int FRows = 0;
-  mutable bool FReading = false;
 };

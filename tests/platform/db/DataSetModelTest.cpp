@@ -113,8 +113,11 @@ TEST(DataSetModel, ReadingRowsLeavesTheDataSetAlone) {
     Shown t(50, sequenced);
     t.ds->MoveBy(2);
     RecordingLink other(&t.source);
+    TDataSetModel second(&t.source);  // a second view on the same dataset
     QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+    QSignalSpy secondChanged(&second, &QAbstractItemModel::dataChanged);
+    QSignalSpy secondReset(&second, &QAbstractItemModel::modelReset);
     t.view.grab();
     QCoreApplication::processEvents();
     QStringList column;
@@ -124,6 +127,8 @@ TEST(DataSetModel, ReadingRowsLeavesTheDataSetAlone) {
     EXPECT_EQ(CurrentId(*t.ds), 3);
     EXPECT_TRUE(changed.isEmpty());
     EXPECT_TRUE(reset.isEmpty());
+    EXPECT_TRUE(secondChanged.isEmpty()) << "one view's reading does not redraw another";
+    EXPECT_TRUE(secondReset.isEmpty());
     if (sequenced) {
       EXPECT_TRUE(other.Log.isEmpty()) << "direct reads tell no one";
     }
