@@ -1,0 +1,145 @@
+#include "platform/db/DataSetModel.h"
+
+#include <algorithm>
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
+
+class TDataSetModel::Link : public TDataLink {
+ public:
+  explicit Link(TDataSetModel* model) : FModel(model) {}
+  // Leaves the source without telling a model that is going away.
+  void Detach() {
+    FModel = nullptr;
+    SetDataSource(nullptr);
+  }
+
+ protected:
+  void ActiveChanged() override {
+    if (FModel) FModel->Reload();
+  }
+  void LayoutChanged() override {
+    if (FModel) FModel->Reload();
+  }
+  void DataSetChanged() override {
+    if (FModel) FModel->DataSetChanged();
+  }
+  void DataSetScrolled(int) override {
+    if (FModel && !FModel->ReadingAside()) emit FModel->currentRowChanged(FModel->CurrentRow());
+  }
+  void RecordChanged(TField* field) override {
+    if (FModel) FModel->RecordChanged(field);
+  }
+  void FieldsDestroyed() override {
+    if (FModel) FModel->FieldsGone();
+  }
+
+ private:
+  TDataSetModel* FModel;
+};
+
+TDataSetModel::TDataSetModel(TDataSource* source, QObject* parent)
+    : QAbstractTableModel(parent), FLink(std::make_unique<Link>(this)) {
+  SetDataSource(source);
+}
+
+TDataSetModel::~TDataSetModel() { FLink->Detach(); }
+
+TDataSource* TDataSetModel::DataSource() const { return FLink->DataSource(); }
+
+void TDataSetModel::SetDataSource(TDataSource* source) {
+  FLink->SetDataSource(source);
+  Reload();
+}
+
+TField* TDataSetModel::ColumnField(int column) const {
+  return column >= 0 && column < static_cast<int>(FColumns.size()) ? FColumns[column] : nullptr;
+}
+
+int TDataSetModel::CurrentRow() const {
+  const TDataSet* dataSet = FLink->DataSet();
+  if (!FLink->Active() || !dataSet || !dataSet->IsSequenced()) return -1;
+  const int recNo = dataSet->RecNo();
+  return recNo > 0 ? recNo - 1 : -1;
+}
+
+bool TDataSetModel::ReadingAside() const {
+  const TDataSet* dataSet = FLink->DataSet();
+  return dataSet && dataSet->ReadingAside();
+}
+
+void TDataSetModel::Reload() {
+  beginResetModel();
+  FColumns.clear();
+  FRows = 0;
+  if (TDataSet* dataSet = FLink->DataSet(); FLink->Active() && dataSet) {
+    for (int i = 0; i < dataSet->FieldCount(); ++i)
+      if (dataSet->Fields(i)->Visible) FColumns.push_back(dataSet->Fields(i));
+    FRows = std::max(0, dataSet->RecordCount());
+  }
+  endResetModel();
+  emit currentRowChanged(CurrentRow());
+}
+
+void TDataSetModel::FieldsGone() {
+  beginResetModel();
+  FColumns.clear();
+  FRows = 0;
+  endResetModel();
+}
+
+// Reading a row of a dataset that cannot position directly moves it there
+// and back and ends with a refresh that changes nothing: any view's read
+// would otherwise make every view on the dataset read again.
+void TDataSetModel::DataSetChanged() {
+  if (ReadingAside()) return;
+  const TDataSet* dataSet = FLink->DataSet();
+  if (!dataSet || std::max(0, dataSet->RecordCount()) != FRows) return Reload();
+  if (FRows > 0 && !FColumns.empty()) emit dataChanged(index(0, 0), index(FRows - 1, columnCount() - 1));
+  emit currentRowChanged(CurrentRow());
+}
+
+void TDataSetModel::RecordChanged(TField* field) {
+  if (ReadingAside() || FRows == 0 || FColumns.empty()) return;
+  const int row = CurrentRow();
+  int first = 0;
+  int last = columnCount() - 1;
+  if (field) {
+    const auto it = std::find(FColumns.begin(), FColumns.end(), field);
+    if (it == FColumns.end()) return;
+    first = last = static_cast<int>(it - FColumns.begin());
+  }
+  if (row < 0 || row >= FRows) emit dataChanged(index(0, first), index(FRows - 1, last));
+  else emit dataChanged(index(row, first), index(row, last));
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FColumns.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+  TField* field = ColumnField(index.column());
+  TDataSet* dataSet = FLink->DataSet();
+  if (!field || !dataSet || index.row() < 0 || index.row() >= FRows) return {};
+  QVariant value;
+  const bool peeked = dataSet->PeekRecord(index.row(), [&] {
+    value = role == Qt::DisplayRole ? QVariant(field->DisplayText()) : field->Value();
+  });
+  if (peeked) return value;
+  // A dataset that cannot position directly is walked there and back.
+  try {
+    return dataSet->ReadFieldTextAt(index.row(), field);
+  } catch (const Exception&) {
+    return QVariant();  // no exception crosses a view's painting
+  }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  const TField* field = ColumnField(section);
+  return field ? QVariant(field->DisplayLabel()) : QVariant();
+}

@@ -1,0 +1,143 @@
+#include "platform/db/Fields.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+RTL_CLASS_IMPL(TField, TObject)
+RTL_CLASS_IMPL(TStringField, TField)
+RTL_CLASS_IMPL(TIntegerField, TField)
+RTL_CLASS_IMPL(TFloatField, TField)
+
+namespace {
+
+// The user's number format, without group separators (they never parse back).
+QLocale NumberLocale() {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+bool ParseInteger(const QString& text, int& value) {
+  bool ok = false;
+  value = text.trimmed().toInt(&ok);
+  return ok;
+}
+
+bool ParseFloat(const QString& text, double& value) {
+  bool ok = false;
+  value = NumberLocale().toDouble(text.trimmed(), &ok);
+  return ok;
+}
+
+}  // namespace
+
+TField::TField(const QString& fieldName, TFieldType dataType)
+    : FFieldName(fieldName), FDataType(dataType) {}
+
+TField::~TField() = default;
+
+void TField::SetReadOnly(bool value) {
+  if (FReadOnly == value) return;
+  FReadOnly = value;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+QVariant TField::Data() const { return FDataSet ? FDataSet->GetFieldData(const_cast<TField*>(this)) : QVariant(); }
+
+void TField::SetData(const QVariant& value) {
+  if (!FDataSet) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName));
+  FDataSet->SetFieldValue(this, value);
+}
+
+QVariant TField::Value() const { return Data(); }
+
+void TField::SetValue(const QVariant& value) { SetData(value.isNull() ? QVariant() : Convert(value)); }
+
+void TField::ConvertError(const QString& text, const char* what) const {
+  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+                          .arg(text, QLatin1String(what), DisplayLabel()));
+}
+
+QString TField::GetAsString() const { return Data().toString(); }
+void TField::SetAsStringImpl(const QString& value) { SetData(Convert(value)); }
+int TField::GetAsInteger() const { return Convert(Data()).toInt(); }
+void TField::SetAsIntegerImpl(int value) { SetData(Convert(value)); }
+double TField::GetAsFloat() const { return Convert(Data()).toDouble(); }
+void TField::SetAsFloatImpl(double value) { SetData(Convert(value)); }
+
+int TStringField::GetAsInteger() const {
+  int value = 0;
+  if (IsNull()) return 0;
+  if (!ParseInteger(Data().toString(), value)) ConvertError(Data().toString(), "integer");
+  return value;
+}
+
+double TStringField::GetAsFloat() const {
+  double value = 0;
+  if (IsNull()) return 0;
+  if (!ParseFloat(Data().toString(), value)) ConvertError(Data().toString(), "floating point");
+  return value;
+}
+
+QVariant TStringField::Convert(const QVariant& value) const {
+  if (value.typeId() == QMetaType::Double) return NumberLocale().toString(value.toDouble(), 'g', 15);
+  return value.toString();
+}
+
+QString TIntegerField::GetAsString() const { return IsNull() ? QString() : QString::number(Data().toInt()); }
+
+void TIntegerField::SetAsStringImpl(const QString& value) {
+  if (value.trimmed().isEmpty()) return Clear();
+  SetData(Convert(value));
+}
+
+QVariant TIntegerField::Convert(const QVariant& value) const {
+  int result = 0;
+  switch (value.typeId()) {
+    case QMetaType::Int: return value;
+    case QMetaType::QString:
+      if (!ParseInteger(value.toString(), result)) ConvertError(value.toString(), "integer");
+      return result;
+    case QMetaType::Double: {
+      const double d = std::round(value.toDouble());
+      if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+        ConvertError(QString::number(value.toDouble(), 'g', 15), "integer");
+      return static_cast<int>(d);
+    }
+    default: {
+      bool ok = false;
+      result = value.toInt(&ok);
+      if (!ok) ConvertError(value.toString(), "integer");
+      return result;
+    }
+  }
+}
+
+QString TFloatField::GetAsString() const {
+  return IsNull() ? QString() : NumberLocale().toString(Data().toDouble(), 'g', 15);
+}
+
+void TFloatField::SetAsStringImpl(const QString& value) {
+  if (value.trimmed().isEmpty()) return Clear();
+  SetData(Convert(value));
+}
+
+int TFloatField::GetAsInteger() const {
+  const double d = std::round(Data().toDouble());
+  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+    ConvertError(GetAsString(), "integer");
+  return static_cast<int>(d);
+}
+
+QVariant TFloatField::Convert(const QVariant& value) const {
+  double result = 0;
+  if (value.typeId() == QMetaType::QString) {
+    if (!ParseFloat(value.toString(), result)) ConvertError(value.toString(), "floating point");
+    return result;
+  }
+  bool ok = false;
+  result = value.toDouble(&ok);
+  if (!ok) ConvertError(value.toString(), "floating point");
+  return result;
+}

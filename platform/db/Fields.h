@@ -1,0 +1,111 @@
+#pragma once
+// Fields: one column of a dataset, read and written at the active record.
+// A null value is an invalid QVariant. Text that does not convert raises
+// EConvertError and leaves the value as it was.
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "platform/db/DataSet.h"
+
+class TField : public TObject {
+  RTL_CLASS(TField)
+ public:
+  TField(const QString& fieldName, TFieldType dataType);
+  ~TField() override;
+
+  const QString& FieldName() const { return FFieldName; }
+  TFieldType DataType() const { return FDataType; }
+  TDataSet* DataSet() const { return FDataSet; }
+  int Index() const { return FIndex; }
+
+  bool ReadOnly() const { return FReadOnly; }
+  // Changing it refreshes the controls (a layout change of the dataset).
+  void SetReadOnly(bool value);
+  bool Required = false;
+  bool Visible = true;
+  QString DisplayLabel() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
+  void SetDisplayLabel(const QString& value) { FDisplayLabel = value; }
+
+  QVariant Value() const;
+  void SetValue(const QVariant& value);
+  bool IsNull() const { return Value().isNull(); }
+  void Clear() { SetData(QVariant()); }
+
+  QString AsString() const { return GetAsString(); }
+  void SetAsString(const QString& value) { SetAsStringImpl(value); }
+  int AsInteger() const { return GetAsInteger(); }
+  void SetAsInteger(int value) { SetAsIntegerImpl(value); }
+  double AsFloat() const { return GetAsFloat(); }
+  void SetAsFloat(double value) { SetAsFloatImpl(value); }
+  // The text a control shows.
+  QString DisplayText() const { return GetText(true); }
+
+  std::function<void(TField*)> OnChange;
+  std::function<void(TField*)> OnValidate;  // may raise to refuse the value
+
+ protected:
+  virtual QString GetAsString() const;
+  virtual void SetAsStringImpl(const QString& value);
+  virtual int GetAsInteger() const;
+  virtual void SetAsIntegerImpl(int value);
+  virtual double GetAsFloat() const;
+  virtual void SetAsFloatImpl(double value);
+  virtual QString GetText(bool displayText) const { Q_UNUSED(displayText); return GetAsString(); }
+  // The value in the field's own type, or raises EConvertError.
+  virtual QVariant Convert(const QVariant& value) const = 0;
+
+  QVariant Data() const;
+  void SetData(const QVariant& value);
+  [[noreturn]] void ConvertError(const QString& text, const char* what) const;
+
+ private:
+  friend class TDataSet;
+  QString FFieldName;
+  QString FDisplayLabel;
+  TFieldType FDataType;
+  bool FReadOnly = false;
+  TDataSet* FDataSet = nullptr;
+  int FIndex = -1;
+};
+
+class TStringField : public TField {
+  RTL_CLASS(TStringField)
+ public:
+  explicit TStringField(const QString& name) : TField(name, ftString) {}
+
+ protected:
+  QString GetAsString() const override { return Data().toString(); }
+  void SetAsStringImpl(const QString& value) override { SetData(value); }
+  int GetAsInteger() const override;
+  double GetAsFloat() const override;
+  QVariant Convert(const QVariant& value) const override;
+};
+
+class TIntegerField : public TField {
+  RTL_CLASS(TIntegerField)
+ public:
+  explicit TIntegerField(const QString& name) : TField(name, ftInteger) {}
+
+ protected:
+  QString GetAsString() const override;
+  void SetAsStringImpl(const QString& value) override;  // empty text clears
+  int GetAsInteger() const override { return Data().toInt(); }
+  void SetAsIntegerImpl(int value) override { SetData(value); }
+  double GetAsFloat() const override { return Data().toInt(); }
+  QVariant Convert(const QVariant& value) const override;
+};
+
+class TFloatField : public TField {
+  RTL_CLASS(TFloatField)
+ public:
+  explicit TFloatField(const QString& name) : TField(name, ftFloat) {}
+
+ protected:
+  QString GetAsString() const override;
+  void SetAsStringImpl(const QString& value) override;  // empty text clears; the user's locale
+  int GetAsInteger() const override;
+  double GetAsFloat() const override { return Data().toDouble(); }
+  void SetAsFloatImpl(double value) override { SetData(value); }
+  QVariant Convert(const QVariant& value) const override;
+};

@@ -1,0 +1,154 @@
+// The table model over a dataset: rows, columns and changes reach a view,
+// and reading rows neither moves the dataset nor echoes back as changes.
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "platform/db/DataSetModel.h"
+#include "tests/platform/db/DbTestSupport.h"
+
+namespace {
+
+class WidgetEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "test_db";
+    static char* argv[] = {name, nullptr};
+    FApp = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { FApp.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> FApp;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
+
+struct Shown {
+  explicit Shown(int count, bool sequenced = true)
+      : ds(MakeItems(count, sequenced)), source(ds.get()), model(&source) {
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.show();
+  }
+  QString Cell(int row, int column) { return model.data(model.index(row, column)).toString(); }
+  int ViewRows() { return view.verticalHeader()->count(); }
+  int ViewColumns() { return view.horizontalHeader()->count(); }
+  std::unique_ptr<TMemoryDataSet> ds;
+  TDataSource source;
+  TDataSetModel model;
+  QTableView view;
+};
+
+TEST(DataSetModel, RowsColumnsAndHeaders) {
+  Shown t(3);
+  EXPECT_EQ(t.ViewRows(), 3);
+  EXPECT_EQ(t.ViewColumns(), 3);
+  QStringList headers;
+  for (int c = 0; c < 3; ++c) headers << t.model.headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(headers, (QStringList{"ID", "NAME", "PRICE"}));
+  EXPECT_EQ(t.Cell(1, 1), "N2");
+  EXPECT_EQ(t.Cell(2, 2), "1.5");
+  EXPECT_EQ(t.model.data(t.model.index(2, 0), Qt::EditRole), QVariant(3));
+  EXPECT_FALSE(t.model.data(t.model.index(3, 0)).isValid());
+  EXPECT_EQ(t.model.ColumnField(1), t.ds->FieldByName("NAME"));
+}
+
+TEST(DataSetModel, ChangesReachTheView) {
+  Shown t(3);
+  QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+  QSignalSpy current(&t.model, &TDataSetModel::currentRowChanged);
+
+  t.ds->Next();
+  ASSERT_FALSE(current.isEmpty());
+  EXPECT_EQ(current.last().at(0).toInt(), 1);
+
+  t.ds->Edit();
+  changed.clear();
+  t.ds->FieldByName("NAME")->SetAsString("typed");
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>(), t.model.index(1, 1)) << "just that cell";
+  EXPECT_EQ(changed[0][1].value<QModelIndex>(), t.model.index(1, 1));
+  EXPECT_EQ(t.Cell(1, 1), "typed") << "the pending edit shows";
+  t.ds->Cancel();
+  EXPECT_EQ(t.Cell(1, 1), "N2");
+
+  const struct {
+    std::function<void()> run;
+    int rows;
+  } steps[] = {
+      {[&] { t.ds->AppendRecord({4, "N4", 2.0}); }, 4},
+      {[&] { t.ds->First(); t.ds->Delete(); }, 3},
+      {[&] { t.ds->Close(); }, 0},
+      {[&] { t.ds->Open(); }, 3},
+  };
+  for (const auto& step : steps) {
+    reset.clear();
+    step.run();
+    EXPECT_FALSE(reset.isEmpty());
+    EXPECT_EQ(t.ViewRows(), step.rows);
+    EXPECT_EQ(t.ViewColumns(), step.rows ? 3 : 0);
+  }
+  EXPECT_EQ(t.Cell(0, 1), "N2");
+  EXPECT_EQ(t.Cell(2, 1), "N4");
+
+  reset.clear();
+  changed.clear();
+  t.ds->Edit();
+  t.ds->FieldByName("PRICE")->SetAsFloat(9);
+  t.ds->Post();
+  EXPECT_TRUE(reset.isEmpty()) << "same rows: no reset";
+  EXPECT_FALSE(changed.isEmpty());
+  EXPECT_EQ(t.Cell(0, 2), "9");
+}
+
+// Painting reads every visible cell; that must leave the dataset where it is
+// and must not come back as a change (which would repaint for ever).
+TEST(DataSetModel, ReadingRowsLeavesTheDataSetAlone) {
+  for (bool sequenced : {true, false}) {
+    SCOPED_TRACE(sequenced ? "sequenced" : "not sequenced");
+    Shown t(50, sequenced);
+    t.ds->MoveBy(2);
+    RecordingLink other(&t.source);
+    TDataSetModel second(&t.source);  // a second view on the same dataset
+    QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+    QSignalSpy secondChanged(&second, &QAbstractItemModel::dataChanged);
+    QSignalSpy secondReset(&second, &QAbstractItemModel::modelReset);
+    t.view.grab();
+    QCoreApplication::processEvents();
+    QStringList column;
+    for (int row = 0; row < 50; ++row) column << t.Cell(row, 1);
+    EXPECT_EQ(column.first(), "N1");
+    EXPECT_EQ(column.last(), "N50");
+    EXPECT_EQ(CurrentId(*t.ds), 3);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(reset.isEmpty());
+    EXPECT_TRUE(secondChanged.isEmpty()) << "one view's reading does not redraw another";
+    EXPECT_TRUE(secondReset.isEmpty());
+    if (sequenced) {
+      EXPECT_TRUE(other.Log.isEmpty()) << "direct reads tell no one";
+    }
+  }
+}
+
+TEST(DataSetModel, ModelWithoutSourceOrClosedDataSetIsEmpty) {
+  TDataSetModel model;
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(model.columnCount(), 0);
+  EXPECT_EQ(model.CurrentRow(), -1);
+  auto ds = MakeItems(2);
+  ds->Close();
+  TDataSource source(ds.get());
+  model.SetDataSource(&source);
+  EXPECT_EQ(model.rowCount(), 0);
+  ds->Open();
+  EXPECT_EQ(model.rowCount(), 2);
+  ds.reset();  // the dataset goes first: the model follows it to empty
+  EXPECT_EQ(model.rowCount(), 0);
+}
+
+}  // namespace
