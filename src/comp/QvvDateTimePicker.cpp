@@ -126,9 +126,8 @@ QSize TQvvDateTimePicker::sizeHint() const { return {175, QDateTimeEdit::sizeHin
 QDate TQvvDateTimePicker::ApplyCenturyCutOff(QDate date, int cutOff) {
   if (!date.isValid()) return date;
   const int yy = date.year() % 100;
-  const int year = (yy < cutOff ? 2000 : 1900) + yy;
-  // The 29th of February may not exist in the other century.
-  return QDate(year, date.month(), std::min(date.day(), QDate(year, date.month(), 1).daysInMonth()));
+  // Of 19yy and 20yy only 1900 and 2000 differ in leap days, and 00 maps to 2000.
+  return QDate((yy < cutOff ? 2000 : 1900) + yy, date.month(), date.day());
 }
 
 int TQvvDateTimePicker::DropDownMinWidth() const {

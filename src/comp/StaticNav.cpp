@@ -37,10 +37,11 @@ QImage TStaticNav::DrawnGlyph(TNavbtn button) {
   QPainter p(&glyph);
   p.setPen(QPen(Qt::black, 0));
   p.setBrush(Qt::black);
-  if (button == nbFirst || button == nbPrev)
-    p.drawPolygon(QPolygon({QPoint(0, 5), QPoint(5, 0), QPoint(5, 10)}));
-  else
-    p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(5, 5), QPoint(0, 10)}));
+  const QPolygon triangle = button == nbFirst || button == nbPrev
+                                ? QPolygon({QPoint(0, 5), QPoint(5, 0), QPoint(5, 10)})
+                                : QPolygon({QPoint(0, 0), QPoint(5, 5), QPoint(0, 10)});
+  p.drawPolygon(triangle);
+  p.drawPoints(triangle);  // the outline ends short of some corners; the arrows stay symmetric
   // The bar of "first" and "last"; a line stops short of its end point.
   if (button == nbFirst) p.drawLine(0, 0, 0, 9);
   if (button == nbLast) p.drawLine(5, 0, 5, 9);
