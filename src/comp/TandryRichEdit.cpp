@@ -1,11 +1,13 @@
 #include "src/comp/TandryRichEdit.h"
 
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/vcl/Dialogs.h"
 #include "src/shared/global/QvgResStrings.h"
@@ -34,6 +36,22 @@ void TTandryRichEdit::LayoutButtons() {
     const int h = i < 3 ? quarter : height() - 3 * quarter;
     FButtons[static_cast<size_t>(i)]->setGeometry(0, i * quarter, FButtonWidth, h);
   }
+  FitCaptions();
+}
+
+void TTandryRichEdit::FitCaptions() {
+  // A caption in the user's language may be wider than the button: a smaller
+  // font keeps it whole (down to a readable size).
+  QFont f = font();
+  auto widest = [&] {
+    const QFontMetrics fm(f);
+    int w = 0;
+    for (const QToolButton* b : FButtons) w = std::max(w, fm.horizontalAdvance(b->text()));
+    return w;
+  };
+  const int room = FButtonWidth - 8;
+  while (widest() > room && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 0.5);
+  for (QToolButton* b : FButtons) b->setFont(f);
 }
 
 void TTandryRichEdit::resizeEvent(QResizeEvent* event) {

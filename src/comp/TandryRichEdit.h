@@ -40,6 +40,7 @@ class TTandryRichEdit : public QFrame {
  private:
   bool SelectionHas(bool (*has)(const QTextCharFormat&)) const;
   void LayoutButtons();
+  void FitCaptions();
 
   QPointer<QTextEdit> FRichEdit;
   QList<QIcon> FImageList;

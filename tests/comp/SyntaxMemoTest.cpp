@@ -283,6 +283,10 @@ TEST_F(SyntaxMemoTest, EditorOptionsApplyOnlyWhenConfirmed) {
       dlg->spnTabWidth->setValue(8);
       dlg->Rows[reserved].chkBold->setChecked(false);
       dlg->Rows[reserved].btnColor->click();
+      if (result == mrOk) {
+        dlg->adjustSize();
+        EXPECT_TRUE(dlg->grab().save(ScreenshotPath(QStringLiteral("comp_syntax_memo_options.png"))));
+      }
       return result;
     };
   };
@@ -349,6 +353,8 @@ TEST_F(SyntaxMemoTest, ScreenshotWithMenuOpen) {
       "  Message&(\"Large order\", MB_OK);\n"
       "} else { total := round(total * 1.2); }\n"
       "return total;"));
+  memo.moveCursor(QTextCursor::End);
+  Type(QStringLiteral(" # done"));
   Select(0, 9);
   QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
   QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(120, 40), memo.mapToGlobal(QPoint(120, 40)));
