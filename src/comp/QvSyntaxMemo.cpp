@@ -20,8 +20,8 @@
 namespace {
 
 const QSet<QString>& ReservedWords() {
-  static const QSet<QString> words{"var",    "try",   "except", "if",     "then",  "else", "elseif",
-                                   "while",  "do",    "for",    "return", "break", "const"};
+  static const QSet<QString> words{"var",   "try", "except", "if",     "then",  "else", "elseif",
+                                   "while", "do",  "for",    "return", "break", "const"};
   return words;
 }
 
@@ -30,64 +30,63 @@ const QSet<QString>& WordOperators() {
   return words;
 }
 
-// Symbol operators, longest first so that "<<=" wins over "<<" and "<".
+// Words matched by their start go longest first, so that "<<=" wins over "<<".
+QStringList LongestFirst(QStringList words) {
+  std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  return words;
+}
+
 const QStringList& SymbolOperators() {
-  static const QStringList ops = [] {
-    QStringList l{"+", "+=", "-", "-=", "*", "*=", "/", "/=", "%", "%=", "^", "^=", ":=", "=", "!=", "<>", "<=>",
-                  "<", "<=", ">", ">=", "!", "&&", "||", "&", "&=", "|", "|=", "<<", "<<=", ">>", ">>=", "~"};
-    std::stable_sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    return l;
-  }();
+  static const QStringList ops = LongestFirst({"+",  "+=", "-", "-=", "*",  "*=",  "/",  "/=",  "%",  "%=",  "^",
+                                               "^=", ":=", "=", "!=", "<>", "<=>", "<",  "<=",  ">",  ">=",  "!",
+                                               "&&", "||", "&", "&=", "|",  "|=",  "<<", "<<=", ">>", ">>=", "~"});
   return ops;
 }
 
 const QSet<QString>& BuiltinFunctions() {
   static const QSet<QString> words{
-      "is_defined", "sin",         "cos",          "tan",        "asin",         "acos",        "atan",
-      "atan2",      "exp",         "log",          "logl0",      "sqrt",         "abs",         "floor",
-      "ceil",       "max",         "min",          "to_string",  "to_date",      "to_long",     "to_double",
-      "substr",     "length",      "position",     "to_lower",   "to_upper",     "char",        "ord",
-      "dayofweek",  "dayofmonth",  "dayofyear",    "weekofyear", "monthofyear",  "seconds",     "minutes",
-      "hourofday",  "monthsbetween", "daysbetween", "daysinmonth", "current_date", "current_time", "to_time",
-      "add_months", "nvl",         "undefine",     "print",      "message_box",  "bit_and",     "bit_or",
-      "bit_shl",    "bit_shr",     "bit_xor",      "bit_not",    "bit_set",      "bit_reset",   "bit_test",
-      "abort",      "error_number", "error_message", "sizeof",   "push",         "pop",         "to_integer",
-      "to_real",    "bcd_add",     "lpad",         "rpad",       "ltrim",        "rtrim",       "is_long",
-      "is_integer", "is_double",   "is_real",      "is_string",  "is_date",      "keys",        "values",
-      "round",      "hash",        "array",        "eval",       "delete",       "sleep",       "debug",
-      "assert",     "line",        "parse",        "sort",       "sum",          "count",       "avg",
-      "bsearch",    "distinct",    "to_blob"};
+      "is_defined", "sin",           "cos",           "tan",         "asin",         "acos",         "atan",
+      "atan2",      "exp",           "log",           "logl0",       "sqrt",         "abs",          "floor",
+      "ceil",       "max",           "min",           "to_string",   "to_date",      "to_long",      "to_double",
+      "substr",     "length",        "position",      "to_lower",    "to_upper",     "char",         "ord",
+      "dayofweek",  "dayofmonth",    "dayofyear",     "weekofyear",  "monthofyear",  "seconds",      "minutes",
+      "hourofday",  "monthsbetween", "daysbetween",   "daysinmonth", "current_date", "current_time", "to_time",
+      "add_months", "nvl",           "undefine",      "print",       "message_box",  "bit_and",      "bit_or",
+      "bit_shl",    "bit_shr",       "bit_xor",       "bit_not",     "bit_set",      "bit_reset",    "bit_test",
+      "abort",      "error_number",  "error_message", "sizeof",      "push",         "pop",          "to_integer",
+      "to_real",    "bcd_add",       "lpad",          "rpad",        "ltrim",        "rtrim",        "is_long",
+      "is_integer", "is_double",     "is_real",       "is_string",   "is_date",      "keys",         "values",
+      "round",      "hash",          "array",         "eval",        "delete",       "sleep",        "debug",
+      "assert",     "line",          "parse",         "sort",        "sum",          "count",        "avg",
+      "bsearch",    "distinct",      "to_blob"};
   return words;
 }
 
-// Engine functions carry their result's type sigil in the name; longest first.
+// Engine functions carry their result's type sigil in the name.
 const QStringList& EngineFunctions() {
-  static const QStringList names = [] {
-    QStringList l{"StaticObj@",        "ObjectInsert@",      "ObjectUpdate&",      "ObjectRemove&",
-                  "ObjectSearch@[]",   "ObjectValidate&",    "ObjectFactGet?",     "ObjectFactGetOld?",
-                  "ObjectFactDerive?", "ClassGet@",          "ObjectState&",       "TransactionGet@[]",
-                  "CurrentObjectGet@", "ParamValue?",        "BusRuleExecute&",    "ExternalServiceCall&",
-                  "ActionEscalate&",   "Warn&",              "RaiseError&",        "Message&",
-                  "ScriptOpen",        "C2CScriptRun&",      "Trace&",             "to_blob_array@[]"};
-    std::stable_sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    return l;
-  }();
+  static const QStringList names =
+      LongestFirst({"StaticObj@",        "ObjectInsert@",   "ObjectUpdate&",   "ObjectRemove&",
+                    "ObjectSearch@[]",   "ObjectValidate&", "ObjectFactGet?",  "ObjectFactGetOld?",
+                    "ObjectFactDerive?", "ClassGet@",       "ObjectState&",    "TransactionGet@[]",
+                    "CurrentObjectGet@", "ParamValue?",     "BusRuleExecute&", "ExternalServiceCall&",
+                    "ActionEscalate&",   "Warn&",           "RaiseError&",     "Message&",
+                    "ScriptOpen",        "C2CScriptRun&",   "Trace&",          "to_blob_array@[]"});
   return names;
 }
 
 const QSet<QString>& Constants() {
   static const QSet<QString> words{
-      "TRUE",     "FALSE",       "PI",         "EPS",       "SECOND",     "MINUTE",    "HOUR",
-      "DAY",      "MB_OK",       "MB_OKCANCEL", "MB_ABORTRETRYIGNORE", "MB_YESNOCANCEL", "MB_YESNO",
-      "MB_RETRYCANCEL", "IDOK",  "IDCANCEL",   "IDABORT",   "IDRETRY",    "IDIGNORE",  "IDYES",
-      "IDNO",     "MAX_LONG",    "MAX_DOUBLE", "MAX_DATE",  "MIN_LONG",   "MIN_DOUBLE", "MIN_DATE",
-      "MAX_INTEGER", "MAX_REAL", "MIN_INTEGER", "MIN_REAL", "STDOUT",     "STDERR"};
+      "TRUE",        "FALSE",      "PI",          "EPS",        "SECOND",         "MINUTE",   "HOUR",
+      "DAY",         "MB_OK",      "MB_OKCANCEL", "MB_ABORTRETRYIGNORE", "MB_YESNOCANCEL", "MB_YESNO",
+      "MB_RETRYCANCEL", "IDOK",    "IDCANCEL",    "IDABORT",    "IDRETRY",        "IDIGNORE", "IDYES",
+      "IDNO",        "MAX_LONG",   "MAX_DOUBLE",  "MAX_DATE",   "MIN_LONG",       "MIN_DOUBLE", "MIN_DATE",
+      "MAX_INTEGER", "MAX_REAL",   "MIN_INTEGER", "MIN_REAL",   "STDOUT",         "STDERR"};
   return words;
 }
 
 const QStringList& ObjectPrefixes() {
-  static const QStringList words{"Class:",  "Fact:",   "Search:",        "Business_Rule:",
-                                 "External_Service:", "Parameter:", "Script:", "Error_Message:"};
+  static const QStringList words{
+      "Class:", "Fact:", "Search:", "Business_Rule:", "External_Service:", "Parameter:", "Script:", "Error_Message:"};
   return words;
 }
 
@@ -199,10 +198,14 @@ std::vector<TSyntaxTokenSpan> TQvSyntaxMemoParser::Tokenize(const QString& s) {
         while (j < n && IsIdentChar(s[j])) ++j;
         const QString word = s.mid(i, j - i);
         TSyntaxToken t = TSyntaxToken::Identifier;
-        if (ReservedWords().contains(word)) t = TSyntaxToken::ReservedWord;
-        else if (WordOperators().contains(word)) t = TSyntaxToken::Operator;
-        else if (BuiltinFunctions().contains(word)) t = TSyntaxToken::BuiltinFunction;
-        else if (Constants().contains(word)) t = TSyntaxToken::Constant;
+        if (ReservedWords().contains(word))
+          t = TSyntaxToken::ReservedWord;
+        else if (WordOperators().contains(word))
+          t = TSyntaxToken::Operator;
+        else if (BuiltinFunctions().contains(word))
+          t = TSyntaxToken::BuiltinFunction;
+        else if (Constants().contains(word))
+          t = TSyntaxToken::Constant;
         add(j - i, t);
       }
     } else if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
@@ -213,7 +216,8 @@ std::vector<TSyntaxTokenSpan> TQvSyntaxMemoParser::Tokenize(const QString& s) {
       add(1, TSyntaxToken::Parenthesis);
     } else {
       const auto& ops = SymbolOperators();
-      auto op = std::find_if(ops.begin(), ops.end(), [&](const QString& o) { return QStringView(s).mid(i).startsWith(o); });
+      auto op =
+          std::find_if(ops.begin(), ops.end(), [&](const QString& o) { return QStringView(s).mid(i).startsWith(o); });
       add(op != ops.end() ? int(op->size()) : 1, op != ops.end() ? TSyntaxToken::Operator : TSyntaxToken::Default);
     }
   }
@@ -264,14 +268,13 @@ QString CommentText(const QString& text, bool adding) {
 
 TQvSyntaxMemoPopupMenu::TQvSyntaxMemoPopupMenu(QWidget* parent) : QMenu(parent) {
   static const char* const captions[ItemCount] = {
-      "&Undo",   "&Redo",  "-", "Cu&t",  "&Copy", "&Paste", "&Delete", "-", "Select &All",
-      "-", "Comment Selected", "Uncomment Selected", "-", "&Editor Options...", "&Print", "-", "&Drilldown"};
+      "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All", "-",
+      "Comment Selected", "Uncomment Selected", "-", "&Editor Options...", "&Print", "-", "&Drilldown"};
   for (int i = 0; i < ItemCount; ++i) {
     const QString caption = QString::fromLatin1(captions[i]);
     QAction* a = caption == QLatin1String("-") ? addSeparator() : addAction(caption);
     FItems[i] = a;
-    if (!a->isSeparator())
-      connect(a, &QAction::triggered, this, [this, i] { ItemClick(static_cast<TItem>(i)); });
+    if (!a->isSeparator()) connect(a, &QAction::triggered, this, [this, i] { ItemClick(static_cast<TItem>(i)); });
   }
   FItems[miSep5]->setVisible(false);
   FItems[miDrilldown]->setVisible(false);
@@ -308,18 +311,41 @@ void TQvSyntaxMemoPopupMenu::ItemClick(TItem item) {
   if (!FMemo) return;
   TQvSyntaxMemo* m = FMemo;
   switch (item) {
-    case miUndo: m->Undo(); break;
-    case miRedo: m->Redo(); break;
-    case miCut: m->CutToClipboard(); break;
-    case miCopy: m->copy(); break;
-    case miPaste: m->PasteFromClipboard(); break;
-    case miDelete: m->DeleteSelection(); break;
-    case miSelectAll: m->selectAll(); break;
-    case miComment: m->CommentSelected(true); break;
-    case miUncomment: m->CommentSelected(false); break;
-    case miEditorOptions: m->ShowEditorOptions(); break;
-    case miPrint: m->Print(); break;
-    default: break;
+    case miUndo:
+      m->Undo();
+      break;
+    case miRedo:
+      m->Redo();
+      break;
+    case miCut:
+      m->CutToClipboard();
+      break;
+    case miCopy:
+      m->copy();
+      break;
+    case miPaste:
+      m->PasteFromClipboard();
+      break;
+    case miDelete:
+      m->DeleteSelection();
+      break;
+    case miSelectAll:
+      m->selectAll();
+      break;
+    case miComment:
+      m->CommentSelected(true);
+      break;
+    case miUncomment:
+      m->CommentSelected(false);
+      break;
+    case miEditorOptions:
+      m->ShowEditorOptions();
+      break;
+    case miPrint:
+      m->Print();
+      break;
+    default:
+      break;
   }
 }
 
