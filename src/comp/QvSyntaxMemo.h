@@ -1,0 +1,158 @@
+#pragma once
+// The expression-language editor: a plain-text memo with highlighting, named
+// undo and redo steps, printing, an options dialog and its own popup menu
+// whose commands comment or uncomment lines with "#".
+#include <QColor>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStringList>
+#include <QSyntaxHighlighter>
+#include <vector>
+
+class QPrinter;
+class TQvSyntaxMemo;
+
+// Token classes of the expression language, in the definition's order.
+enum class TSyntaxToken {
+  Comment, String, Number, ReservedWord, Operator, BuiltinFunction, Constant, Identifier,
+  Brace, Bracket, Parenthesis, Default, ObjectPrefix
+};
+constexpr int SyntaxTokenCount = static_cast<int>(TSyntaxToken::ObjectPrefix) + 1;
+
+struct TSyntaxStyle {
+  QString Name;  // "Comment", "Reserved word", ...
+  QColor Color;
+  bool Bold = false;
+  bool Italic = false;
+  bool operator==(const TSyntaxStyle&) const = default;
+};
+
+// One token of a line: where it starts, how long it is, its class.
+struct TSyntaxTokenSpan {
+  int Start;
+  int Length;
+  TSyntaxToken Token;
+  bool operator==(const TSyntaxTokenSpan&) const = default;
+};
+
+// Highlighter of the expression language ("#" comments, strings, numbers,
+// reserved words, operators, built-in and engine functions, constants and
+// object prefixes such as "Fact:").
+class TQvSyntaxMemoParser : public QSyntaxHighlighter {
+  Q_OBJECT
+ public:
+  explicit TQvSyntaxMemoParser(QObject* parent = nullptr);
+
+  QString LanguageName() const { return QStringLiteral("OTV"); }
+  // The language's styles can be changed in the editor options.
+  virtual bool HasOptionsPage() const { return true; }
+
+  const std::vector<TSyntaxStyle>& Styles() const { return FStyles; }
+  void SetStyles(const std::vector<TSyntaxStyle>& styles);
+  static std::vector<TSyntaxStyle> DefaultStyles();
+
+  // Splits one line into tokens (blanks belong to no token).
+  static std::vector<TSyntaxTokenSpan> Tokenize(const QString& line);
+
+ protected:
+  void highlightBlock(const QString& text) override;
+
+ private:
+  std::vector<TSyntaxStyle> FStyles;
+};
+
+// Adds "#" to the start of every line that does not begin with one (adding),
+// or removes every "#" before the first character of its line that is not a
+// blank, carriage return, line feed or "#" (removing). Over the whole text.
+QString CommentText(const QString& text, bool adding);
+
+// The memo's popup menu. Items in order: Undo, Redo, -, Cut, Copy, Paste,
+// Delete, -, Select All, -, Comment Selected, Uncomment Selected, -, Editor
+// Options, Print, - (hidden), Drilldown (hidden).
+class TQvSyntaxMemoPopupMenu : public QMenu {
+  Q_OBJECT
+ public:
+  enum TItem {
+    miUndo, miRedo, miSep1, miCut, miCopy, miPaste, miDelete, miSep2, miSelectAll, miSep3,
+    miComment, miUncomment, miSep4, miEditorOptions, miPrint, miSep5, miDrilldown, ItemCount
+  };
+
+  explicit TQvSyntaxMemoPopupMenu(QWidget* parent = nullptr);
+
+  QAction* Item(TItem item) const { return FItems[item]; }
+  // The memo the menu acts on (the one that opened it last).
+  TQvSyntaxMemo* Memo() const { return FMemo; }
+  void SetMemo(TQvSyntaxMemo* memo) { FMemo = memo; }
+  // Enables and names the items for the memo's state (done on every popup).
+  void UpdateItems();
+
+ private:
+  void ItemClick(TItem item);
+
+  QAction* FItems[ItemCount] = {};
+  QPointer<TQvSyntaxMemo> FMemo;
+};
+
+class TQvSyntaxMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit TQvSyntaxMemo(QWidget* parent = nullptr);
+
+  // The assigned popup menu when there is one, else the memo's own.
+  QMenu* PopupMenu() const;
+  void SetPopupMenu(QMenu* menu) { FAssignedMenu = menu; }
+  TQvSyntaxMemoPopupMenu* OwnPopupMenu() const { return FOwnMenu; }
+
+  // The first parser: the highlighter of the memo's language (not owned).
+  TQvSyntaxMemoParser* Parser1() const { return FParser1; }
+  void SetParser1(TQvSyntaxMemoParser* parser);
+
+  // Spaces a tab advances.
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int chars);
+
+  // Named undo and redo: the name of the step that Undo or Redo would take
+  // back or do again ("Typing", "Delete", "Cut", "Paste", "Comment", ...),
+  // empty when there is none.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  QString UndoName() const;
+  QString RedoName() const;
+  void Undo();
+  void Redo();
+
+  // Clipboard and selection commands as named undo steps.
+  void CutToClipboard();
+  void PasteFromClipboard();
+  void DeleteSelection();
+  // Comments (adding) or uncomments every line of the text, in one undo step.
+  void CommentSelected(bool adding);
+
+  // The options dialog (through the dialog seam); true when confirmed.
+  bool ShowEditorOptions();
+  // The print dialog (through the dialog seam); prints when confirmed.
+  bool Print();
+  // Prints the text on a printer already set up.
+  void PrintTo(QPrinter* printer) const;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Runs an edit under a name for the undo step it adds.
+  template <typename Edit>
+  void NamedEdit(const QString& name, Edit edit);
+  void UndoStepAdded();
+  void UpdateLook();
+
+  TQvSyntaxMemoPopupMenu* FOwnMenu;
+  QPointer<QMenu> FAssignedMenu;
+  QPointer<TQvSyntaxMemoParser> FParser1;
+  int FTabWidth = 4;
+  QString FPendingName;
+  QStringList FUndoNames;  // last is the next to undo
+  QStringList FRedoNames;  // last is the next to redo
+};

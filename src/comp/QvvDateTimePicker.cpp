@@ -1,0 +1,206 @@
+#include "src/comp/QvvDateTimePicker.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <algorithm>
+
+#include "src/comp/ReadOnlyLook.h"
+#include "src/shared/global/QvgGlobals.h"
+
+// ---- Clock ----------------------------------------------------------------------
+
+namespace {
+std::function<QDate()>& TodaySource() {
+  static std::function<QDate()> source;
+  return source;
+}
+
+QColor SystemColor(QPalette::ColorRole role) { return QApplication::palette().color(QPalette::Active, role); }
+
+// A locale format without its time-zone part: the edit cannot show one.
+QString WithoutTimeZone(const QString& format) {
+  QString out;
+  bool quoted = false;
+  for (const QChar c : format) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    out += c;
+  }
+  return out.trimmed();
+}
+}  // namespace
+
+QDate CalendarToday() { return TodaySource() ? TodaySource()() : QDate::currentDate(); }
+void SetCalendarClock(std::function<QDate()> today) { TodaySource() = std::move(today); }
+
+// ---- Calendar settings ------------------------------------------------------------
+
+TQvvCalendarSettings::TQvvCalendarSettings(QObject* parent)
+    : QObject(parent),
+      BackgroundColor(SystemColor(QPalette::Base)),
+      DateBevelHighlightColor(SystemColor(QPalette::Highlight)),
+      OtherMonthDayColor(0xC0, 0xC0, 0xC0),
+      SelectedDayColor(SystemColor(QPalette::Base)),
+      TodayColor(0xFF, 0x00, 0x00),
+      HeaderBackgroundColor(SystemColor(QPalette::Base)),
+      HeaderFont(GlobalFont()),
+      DateDisplayFont(GlobalFont()),
+      CalendarFont(GlobalFont()) {
+  DayHeaderColors.fill(SystemColor(QPalette::Highlight));
+}
+
+TQvvCellLook TQvvCalendarSettings::CellLook(QDate date, int shownMonth, QDate selected, QDate today) const {
+  TQvvCellLook look;
+  look.Background = date == selected ? SelectedDayColor : BackgroundColor;
+  if (date.month() != shownMonth) look.Text = OtherMonthDayColor;
+  else if (date == today) look.Text = TodayColor;
+  else look.Text = SystemColor(QPalette::Text);
+  if (date == today && TodayBevel == sbasCircle) look.Bevel = TodayColor;
+  else if (date == selected && SelectedBevel == sbasCircle) look.Bevel = DateBevelHighlightColor;
+  return look;
+}
+
+void TQvvCalendarSettings::ApplyTo(QCalendarWidget* calendar) const {
+  calendar->setFirstDayOfWeek(FirstWeekDay);
+  calendar->setGridVisible(Grid != cgNoGrid);
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+  calendar->setFont(CalendarFont);
+  QTextCharFormat header;
+  header.setBackground(HeaderBackgroundColor);
+  header.setFont(HeaderFont);
+  calendar->setHeaderTextFormat(header);
+  for (int d = Qt::Monday; d <= Qt::Sunday; ++d) {
+    QTextCharFormat day;
+    day.setForeground(DayHeaderColors[d - Qt::Monday]);
+    calendar->setWeekdayTextFormat(static_cast<Qt::DayOfWeek>(d), day);
+  }
+  // The month and year above the days.
+  if (QWidget* nav = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) nav->setFont(DateDisplayFont);
+}
+
+TQvvCalendar::TQvvCalendar(const TQvvCalendarSettings* settings, QWidget* parent)
+    : QCalendarWidget(parent), FSettings(settings) {
+  setObjectName(QStringLiteral("QvvCalendar"));
+  FSettings->ApplyTo(this);
+}
+
+void TQvvCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
+  const TQvvCellLook look = FSettings->CellLook(date, monthShown(), selectedDate(), CalendarToday());
+  painter->save();
+  painter->fillRect(rect, look.Background);
+  if (look.Bevel.isValid()) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(look.Bevel, 1.5));
+    const int side = std::min(rect.width(), rect.height()) - 3;
+    QRect circle(0, 0, side, side);
+    circle.moveCenter(rect.center());
+    painter->drawEllipse(circle);
+  }
+  painter->setFont(FSettings->CalendarFont);
+  painter->setPen(look.Text);
+  painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+  painter->restore();
+}
+
+// ---- Date-time edit ------------------------------------------------------------------
+
+TQvvDateTimePicker::TQvvDateTimePicker(QWidget* parent)
+    : QDateTimeEdit(parent), FSettings(new TQvvCalendarSettings(this)), FCalendar(new TQvvCalendar(FSettings)) {
+  setCalendarPopup(true);
+  setCalendarWidget(FCalendar);  // the edit's popup owns it
+  connect(FCalendar, &QCalendarWidget::clicked, this, &TQvvDateTimePicker::CalendarPicked);
+  connect(FCalendar, &QCalendarWidget::activated, this, &TQvvDateTimePicker::CalendarPicked);
+  connect(this, &QAbstractSpinBox::editingFinished, this, &TQvvDateTimePicker::EditingDone);
+  UpdateFormat();
+  UpdateDropDownWidth();
+  resize(sizeHint());
+  ApplyReadOnlyLook(this, isReadOnly(), true);
+}
+
+QSize TQvvDateTimePicker::sizeHint() const { return {175, QDateTimeEdit::sizeHint().height()}; }
+
+QDate TQvvDateTimePicker::ApplyCenturyCutOff(QDate date, int cutOff) {
+  if (!date.isValid()) return date;
+  const int yy = date.year() % 100;
+  // Of 19yy and 20yy only 1900 and 2000 differ in leap days, and 00 maps to 2000.
+  return QDate((yy < cutOff ? 2000 : 1900) + yy, date.month(), date.day());
+}
+
+int TQvvDateTimePicker::DropDownMinWidth() const {
+  const QFontMetrics fm(GlobalFont());
+  int width = 0;
+  for (int d = Qt::Monday; d <= Qt::Sunday; ++d) width += fm.horizontalAdvance(locale().dayName(d, QLocale::ShortFormat));
+  return width + 80;
+}
+
+bool TQvvDateTimePicker::HasTwoDigitYear() const {
+  const QString format = displayFormat();
+  return format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
+}
+
+void TQvvDateTimePicker::UpdateFormat() {
+  const QLocale loc = locale();
+  const QString date = loc.dateFormat(QLocale::ShortFormat);
+  const QString time = WithoutTimeZone(loc.timeFormat(QLocale::LongFormat));
+  setDisplayFormat(date + QString(FDateTimeGap, QLatin1Char(' ')) + time);
+}
+
+void TQvvDateTimePicker::UpdateDropDownWidth() {
+  FCalendar->setLocale(locale());
+  FCalendar->setMinimumWidth(std::max(DropDownMinWidth(), FCalendar->minimumSizeHint().width()));
+}
+
+void TQvvDateTimePicker::CalendarPicked(QDate date) {
+  if (CalendarRetainTime || isReadOnly()) return;
+  setDateTime(QDateTime(date, QTime(0, 0)));
+}
+
+void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
+  const bool digit = !event->text().isEmpty() && event->text().front().isDigit();
+  if (digit && !isReadOnly() && currentSection() == QDateTimeEdit::YearSection) FYearTyped = true;
+  QDateTimeEdit::keyPressEvent(event);
+}
+
+void TQvvDateTimePicker::EditingDone() {
+  // Only a year the user typed in two digits is placed by the cut-off; a
+  // value set by the program keeps its century.
+  if (!FYearTyped) return;
+  FYearTyped = false;
+  if (!HasTwoDigitYear()) return;
+  const QDate placed = ApplyCenturyCutOff(date(), FCenturyCutOff);
+  if (placed != date()) setDate(placed);
+}
+
+void TQvvDateTimePicker::changeEvent(QEvent* event) {
+  QDateTimeEdit::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::EnabledChange:
+    case QEvent::ReadOnlyChange:
+      ApplyReadOnlyLook(this, isReadOnly(), true);
+      break;
+    case QEvent::LocaleChange:
+      UpdateFormat();
+      UpdateDropDownWidth();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Picker that reports each value once ------------------------------------------
+
+TRDateTimePicker::TRDateTimePicker(QWidget* parent) : QDateTimeEdit(parent) {
+  connect(this, &QDateTimeEdit::dateTimeChanged, this, &TRDateTimePicker::DateTimeChange);
+}
+
+bool TRDateTimePicker::DateTimeChange(const QDateTime& value) {
+  const TDateTime v = rtl::FromQDateTime(value);
+  if (v == FLastValue) return false;
+  FLastValue = v;
+  if (OnChange) OnChange(this);
+  return true;
+}

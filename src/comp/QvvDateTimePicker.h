@@ -1,0 +1,122 @@
+#pragma once
+// The date controls of the tool windows: the calendar settings every
+// drop-down calendar shares, the date-time edit with that calendar and the
+// program's read-only look, and a picker that reports each value once.
+#include <QCalendarWidget>
+#include <QColor>
+#include <QDateTimeEdit>
+#include <QFont>
+#include <array>
+#include <functional>
+
+#include "platform/rtl/DateTime.h"
+
+// Today's date as the calendars mark it; tests give a fixed one.
+QDate CalendarToday();
+void SetCalendarClock(std::function<QDate()> today);  // empty: the real date
+
+enum TQvvCalendarGrid { cgNoGrid, cgGrid };
+enum TQvvBevelStyle { sbasNone, sbasCircle };
+
+// How one day cell of the calendar is drawn.
+struct TQvvCellLook {
+  QColor Background;
+  QColor Text;
+  QColor Bevel;  // invalid: no bevel
+  bool operator==(const TQvvCellLook&) const = default;
+};
+
+class TQvvCalendarSettings : public QObject {
+  Q_OBJECT
+ public:
+  explicit TQvvCalendarSettings(QObject* parent = nullptr);
+
+  QColor BackgroundColor;
+  QColor DateBevelHighlightColor;  // the bevel round the selected day
+  QColor OtherMonthDayColor;       // days of the previous and next month
+  QColor SelectedDayColor;         // the selected day's background
+  QColor TodayColor;               // today's text and bevel
+  TQvvCalendarGrid Grid = cgNoGrid;
+  TQvvBevelStyle TodayBevel = sbasCircle;
+  TQvvBevelStyle SelectedBevel = sbasCircle;
+  Qt::DayOfWeek FirstWeekDay = Qt::Monday;
+  QColor HeaderBackgroundColor;
+  std::array<QColor, 7> DayHeaderColors;  // Monday to Sunday
+  QFont HeaderFont;
+  QFont DateDisplayFont;
+  QFont CalendarFont;
+
+  // The look of a day cell in a calendar showing shownMonth.
+  TQvvCellLook CellLook(QDate date, int shownMonth, QDate selected, QDate today) const;
+  // Gives a calendar the first weekday, grid, header and fonts.
+  void ApplyTo(QCalendarWidget* calendar) const;
+};
+
+// The drop-down calendar: draws its days as its settings say.
+class TQvvCalendar : public QCalendarWidget {
+  Q_OBJECT
+ public:
+  TQvvCalendar(const TQvvCalendarSettings* settings, QWidget* parent = nullptr);
+
+ protected:
+  void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+
+ private:
+  const TQvvCalendarSettings* FSettings;
+};
+
+class TQvvDateTimePicker : public QDateTimeEdit {
+  Q_OBJECT
+ public:
+  explicit TQvvDateTimePicker(QWidget* parent = nullptr);
+
+  TQvvCalendarSettings* CalendarSettings() const { return FSettings; }
+  TQvvCalendar* Calendar() const { return FCalendar; }
+
+  // Two-digit years below the cut-off are in the 2000s, the others in the 1900s.
+  int CenturyCutOff() const { return FCenturyCutOff; }
+  static QDate ApplyCenturyCutOff(QDate date, int cutOff);
+  // Blanks between the date and the time part.
+  int DateTimeGap() const { return FDateTimeGap; }
+  // Picking a day in the calendar keeps the time (off: the time becomes 00:00:00).
+  bool CalendarRetainTime = false;
+
+  // The least width of the drop-down calendar: the seven short day names in
+  // the program's font, plus 80.
+  int DropDownMinWidth() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void UpdateFormat();
+  void UpdateDropDownWidth();
+  void CalendarPicked(QDate date);
+  void EditingDone();
+  bool HasTwoDigitYear() const;
+
+  TQvvCalendarSettings* FSettings;
+  TQvvCalendar* FCalendar;
+  int FCenturyCutOff = 66;
+  int FDateTimeGap = 2;
+  bool FYearTyped = false;
+};
+
+// A date-time edit that reports a value only when it differs from the last one
+// it reported.
+class TRDateTimePicker : public QDateTimeEdit {
+  Q_OBJECT
+ public:
+  using TNotifyEvent = std::function<void(QObject* sender)>;
+  explicit TRDateTimePicker(QWidget* parent = nullptr);
+
+  TNotifyEvent OnChange;
+  TDateTime LastReported() const { return FLastValue; }
+  // The control's change notification: false when it was swallowed.
+  bool DateTimeChange(const QDateTime& value);
+
+ private:
+  TDateTime FLastValue = 0;
+};

@@ -1,0 +1,204 @@
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "comp/CompTestSupport.h"
+#include "src/comp/QvvDateTimePicker.h"
+#include "src/comp/ReadOnlyLook.h"
+#include "src/shared/global/QvgGlobals.h"
+
+namespace {
+
+const QLocale kUS(QLocale::English, QLocale::UnitedStates);
+
+class DateControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetCalendarClock([] { return QDate(2021, 3, 10); }); }
+  void TearDown() override { SetCalendarClock({}); }
+};
+
+TEST(CenturyCutOffTest, TwoDigitYearsBelowSixtySixAreInTheTwoThousands) {
+  struct Case {
+    QDate typed;
+    QDate placed;
+  };
+  const Case cases[] = {
+      {QDate(1965, 5, 1), QDate(2065, 5, 1)}, {QDate(2065, 5, 1), QDate(2065, 5, 1)},
+      {QDate(2066, 5, 1), QDate(1966, 5, 1)}, {QDate(1966, 5, 1), QDate(1966, 5, 1)},
+      {QDate(1900, 1, 1), QDate(2000, 1, 1)}, {QDate(2099, 12, 31), QDate(1999, 12, 31)},
+      {QDate(2000, 2, 29), QDate(2000, 2, 29)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TQvvDateTimePicker::ApplyCenturyCutOff(c.typed, 66), c.placed) << c.typed.toString(Qt::ISODate).toStdString();
+  EXPECT_FALSE(TQvvDateTimePicker::ApplyCenturyCutOff(QDate(), 66).isValid());
+}
+
+TEST_F(DateControlsTest, TypedTwoDigitYearIsPlacedByTheCutOffButAProgramValueKeepsItsCentury) {
+  TQvvDateTimePicker picker;
+  picker.setLocale(kUS);
+  ASSERT_TRUE(picker.displayFormat().contains(QLatin1String("yy")));
+  ASSERT_FALSE(picker.displayFormat().contains(QLatin1String("yyyy")));
+  EXPECT_EQ(picker.CenturyCutOff(), 66);
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  picker.setFocus();
+  auto typeYear = [&](const char* digits) {
+    picker.setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(&picker, QString::fromLatin1(digits));
+    QTest::keyClick(&picker, Qt::Key_Return);
+  };
+  picker.setDateTime(QDateTime(QDate(2021, 3, 4), QTime(10, 11, 12)));
+  typeYear("70");
+  EXPECT_EQ(picker.date(), QDate(1970, 3, 4));
+  typeYear("65");
+  EXPECT_EQ(picker.date(), QDate(2065, 3, 4));
+  EXPECT_EQ(picker.time(), QTime(10, 11, 12));
+
+  picker.setDate(QDate(1950, 6, 7));
+  picker.setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClicks(&picker, QStringLiteral("8"));
+  QTest::keyClick(&picker, Qt::Key_Return);
+  EXPECT_EQ(picker.date(), QDate(1950, 6, 8));
+}
+
+TEST_F(DateControlsTest, NewPickerIs175WideAndTakesADateFollowedByATime) {
+  TQvvDateTimePicker picker;
+  picker.setLocale(kUS);
+  EXPECT_EQ(picker.width(), 175);
+  EXPECT_EQ(picker.sizeHint().width(), 175);
+  EXPECT_TRUE(picker.calendarPopup());
+  EXPECT_EQ(picker.DateTimeGap(), 2);
+  EXPECT_EQ(picker.displayFormat(), kUS.dateFormat(QLocale::ShortFormat) + QStringLiteral("  h:mm:ss AP"));
+  const QAbstractSpinBox& box = picker;
+  QString text = QStringLiteral("3/4/21  10:11:12 AM");
+  int pos = 0;
+  EXPECT_EQ(box.validate(text, pos), QValidator::Acceptable);
+  QString dateOnly = QStringLiteral("3/4/21");
+  EXPECT_NE(box.validate(dateOnly, pos), QValidator::Acceptable);
+}
+
+TEST_F(DateControlsTest, PickingADayInTheCalendarClearsTheTime) {
+  TQvvDateTimePicker picker;
+  picker.setDateTime(QDateTime(QDate(2021, 3, 4), QTime(10, 11, 12)));
+  emit picker.Calendar()->clicked(QDate(2021, 3, 9));
+  EXPECT_EQ(picker.dateTime(), QDateTime(QDate(2021, 3, 9), QTime(0, 0)));
+  picker.CalendarRetainTime = true;
+  picker.setTime(QTime(8, 0));
+  emit picker.Calendar()->activated(QDate(2021, 3, 12));
+  EXPECT_EQ(picker.dateTime(), QDateTime(QDate(2021, 3, 12), QTime(8, 0)));
+}
+
+TEST_F(DateControlsTest, ReadOnlyPickerIsLightAndSkippedByTab) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* before = new QLineEdit(&form);
+  auto* picker = new TQvvDateTimePicker(&form);
+  auto* after = new QLineEdit(&form);
+  layout->addWidget(before);
+  layout->addWidget(picker);
+  layout->addWidget(after);
+  form.show();
+  QApplication::setActiveWindow(&form);
+
+  picker->setReadOnly(true);
+  EXPECT_EQ(picker->palette().color(QPalette::Base), ReadOnlyLookColor(true, true));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
+
+  picker->setReadOnly(false);
+  EXPECT_EQ(picker->palette().color(QPalette::Base), ReadOnlyLookColor(true, false));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), picker);
+
+  picker->setEnabled(false);
+  EXPECT_EQ(picker->palette().color(QPalette::Disabled, QPalette::Base), ReadOnlyLookColor(false, false));
+}
+
+TEST_F(DateControlsTest, CalendarStartsOnMondayWithoutGridAndMarksToday) {
+  TQvvDateTimePicker picker;
+  QCalendarWidget* cal = picker.Calendar();
+  const TQvvCalendarSettings& s = *picker.CalendarSettings();
+  EXPECT_EQ(cal->firstDayOfWeek(), Qt::Monday);
+  EXPECT_FALSE(cal->isGridVisible());
+  EXPECT_EQ(cal->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
+  EXPECT_EQ(cal->headerTextFormat().background().color(), s.HeaderBackgroundColor);
+  const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+  for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
+    EXPECT_EQ(cal->weekdayTextFormat(Qt::DayOfWeek(d)).foreground().color(), highlight) << d;
+
+  const QDate today = CalendarToday();
+  ASSERT_EQ(today, QDate(2021, 3, 10));
+  const QDate selected(2021, 3, 4);
+  const QColor text = QApplication::palette().color(QPalette::Text);
+  struct Case {
+    const char* name;
+    QDate date;
+    TQvvCellLook look;
+  };
+  const Case cases[] = {
+      {"today", today, {s.BackgroundColor, QColor(255, 0, 0), QColor(255, 0, 0)}},
+      {"selected", selected, {s.SelectedDayColor, text, highlight}},
+      {"plain day", QDate(2021, 3, 5), {s.BackgroundColor, text, QColor()}},
+      {"next month", QDate(2021, 4, 1), {s.BackgroundColor, QColor(0xC0, 0xC0, 0xC0), QColor()}},
+      {"previous month", QDate(2021, 2, 28), {s.BackgroundColor, QColor(0xC0, 0xC0, 0xC0), QColor()}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(s.CellLook(c.date, 3, selected, today), c.look) << c.name;
+}
+
+TEST_F(DateControlsTest, DropDownWidensForLongShortDayNames) {
+  TQvvDateTimePicker picker;
+  auto namesWidth = [&] {
+    const QFontMetrics fm(GlobalFont());
+    int w = 0;
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) w += fm.horizontalAdvance(picker.locale().dayName(d, QLocale::ShortFormat));
+    return w;
+  };
+  const QFont saved = GlobalFont();
+  GlobalFont().setPointSize(28);
+  picker.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));  // "seg.", "ter.", ... in a large font
+  EXPECT_EQ(picker.DropDownMinWidth(), namesWidth() + 80);
+  EXPECT_GE(picker.Calendar()->minimumWidth(), namesWidth() + 80);
+  EXPECT_GT(picker.Calendar()->minimumWidth(), picker.Calendar()->QCalendarWidget::minimumSizeHint().width());
+  GlobalFont() = saved;
+}
+
+TEST(RDateTimePickerTest, AnEqualValueIsReportedOnce) {
+  TRDateTimePicker picker;
+  int changes = 0;
+  picker.OnChange = [&](QObject* sender) {
+    EXPECT_EQ(sender, &picker);
+    ++changes;
+  };
+  const QDateTime a(QDate(2021, 3, 4), QTime(10, 0));
+  const QDateTime b(QDate(2021, 3, 5), QTime(10, 0));
+  EXPECT_TRUE(picker.DateTimeChange(a));
+  EXPECT_FALSE(picker.DateTimeChange(a));
+  EXPECT_EQ(changes, 1);
+  picker.setDateTime(b);
+  picker.setDateTime(a);
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(picker.LastReported(), rtl::FromQDateTime(a));
+  // The start value is the zero date: a notification of it is swallowed too.
+  TRDateTimePicker fresh;
+  EXPECT_FALSE(fresh.DateTimeChange(QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+}
+
+TEST_F(DateControlsTest, ScreenshotOfTheDropDown) {
+  QWidget form;
+  form.resize(300, 260);
+  auto* picker = new TQvvDateTimePicker(&form);
+  picker->setLocale(kUS);
+  picker->move(10, 10);
+  picker->setDateTime(QDateTime(QDate(2021, 3, 4), QTime(10, 11, 12)));
+  form.show();
+  QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 8, picker->height() / 2));  // the arrow
+  QWidget* popup = picker->Calendar()->window();
+  ASSERT_TRUE(popup->isVisible());
+  SaveWithPopup(&form, popup, QStringLiteral("comp_date_dropdown.png"));
+  popup->hide();
+}
+
+}  // namespace
