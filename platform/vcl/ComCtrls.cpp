@@ -233,7 +233,11 @@ class TTreeLabelDelegate : public QStyledItemDelegate {
   explicit TTreeLabelDelegate(TTreeView* tree) : QStyledItemDelegate(tree), FTree(tree) {}
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     auto* node = static_cast<TTreeNode*>(FTree->itemFromIndex(index));
-    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && node) FTree->LabelEdited(node, edit->text());
+    try {
+      if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && node) FTree->LabelEdited(node, edit->text());
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
   }
 
  private:
@@ -247,14 +251,16 @@ TTreeView::TTreeView(QObject* owner) : TWinControl(owner), FItems(this) {
   setEditTriggers(SelectedClicked | EditKeyPressed);
   setItemDelegate(new TTreeLabelDelegate(this));
   QItemSelectionModel* old = selectionModel();
-  setSelectionModel(new vcl::VetoSelection(model(), this, [this](const QModelIndex& target) {
+  auto* selection = new vcl::VetoSelection(model(), this, [this](const QModelIndex& target) {
     return AllowChange(static_cast<TTreeNode*>(itemFromIndex(target)));
-  }));
-  delete old;
-  connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+  });
+  setSelectionModel(selection);
+  delete old;  // and with it the tree's own signals of the current item: OnChange stands for them
+  connect(selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+    TTreeNode* current = static_cast<TTreeNode*>(itemFromIndex(index));
     // The current node is the selected one, however it became current.
     if (current && !current->isSelected()) current->setSelected(true);
-    if (OnChange) OnChange(this, static_cast<TTreeNode*>(current));
+    if (OnChange && !signalsBlocked()) OnChange(this, current);
   });
 }
 
@@ -284,7 +290,12 @@ void TTreeView::SetTopItem(TTreeNode* node) {
 
 bool TTreeView::AllowChange(TTreeNode* node) {
   bool allow = true;
-  if (OnChanging) OnChanging(this, node, allow);
+  try {
+    if (OnChanging) OnChanging(this, node, allow);
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+    return false;
+  }
   return allow;
 }
 

@@ -104,7 +104,9 @@ class FocusTracker : public QObject {
 namespace vcl {
 
 void SetOwner(QObject* component, QObject* owner) {
-  auto* list = owner->findChild<OwnedComponents*>(QString(), Qt::FindDirectChildrenOnly);
+  OwnedComponents* list = nullptr;
+  for (QObject* child : owner->children())
+    if ((list = dynamic_cast<OwnedComponents*>(child))) break;
   if (!list) list = new OwnedComponents(owner);
   list->FItems.append(component);
 }

@@ -37,6 +37,8 @@ class TStringGridModel : public QAbstractTableModel {
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole) return QVariant();
+    // Without a fixed row (column) the header shows nothing of the cells.
+    if ((orientation == Qt::Horizontal ? G->HeaderRows() : G->HeaderCols()) == 0) return QVariant();
     return orientation == Qt::Horizontal ? G->FCells[size_t(section + G->HeaderCols())]
                                          : G->FCells[size_t(section + G->HeaderRows()) * G->FColCount];
   }
@@ -167,6 +169,7 @@ TStringGrid::TStringGrid(QObject* owner) : TWinControl(owner) {
   QItemSelectionModel* old = selectionModel();
   setSelectionModel(new vcl::VetoSelection(FModel, this, [this](const QModelIndex& target) {
     if (!target.isValid()) return true;
+    if (IsFixed(target.column() + HeaderCols(), target.row() + HeaderRows())) return false;
     try {
       return SelectCell(target.column() + HeaderCols(), target.row() + HeaderRows());
     } catch (...) {
@@ -542,6 +545,8 @@ void TStringGrid::SetEditorMode(bool value) {
   if (value == EditorMode()) return;
   if (value) {
     if (FOptions.Contains(goEditing)) edit(currentIndex());
+    // Opened by the program, the editor goes on after the text rather than replacing it.
+    if (QLineEdit* editor = InplaceEditor()) editor->end(false);
   } else if (QLineEdit* editor = FDelegate->Editor()) {
     FDelegate->Finish(editor);
   }
@@ -623,6 +628,19 @@ bool TStringGrid::event(QEvent* event) {
     }
   }
   return TWinControl::event(event);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+  TWinControl::focusInEvent(event);
+  // Not when the focus comes back from the closing editor: the key that
+  // closed it decides what comes next.
+  if (FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor) && !EditorMode() && !FClosingEditor)
+    edit(currentIndex());
+}
+
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  const QScopedValueRollback closing(FClosingEditor, true);
+  TWinControl::closeEditor(editor, hint);
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -135,6 +135,8 @@ class TStringGrid : public TWinControl<QTableView> {
 
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -171,5 +173,6 @@ class TStringGrid : public TWinControl<QTableView> {
   TGridOptions FOptions;
   bool FDefaultDrawing = true;
   bool FApplyingSizes = false;
+  bool FClosingEditor = false;
   QPainter* FCanvas = nullptr;
 };

@@ -71,18 +71,21 @@ int TComboItems::AddObject(const QString& text, TItemObject object) {
     index = 0;
     while (index < Count() && FCombo->itemText(index).compare(text, Qt::CaseInsensitive) <= 0) ++index;
   }
-  FCombo->insertItem(index, text, qlonglong(object));
+  FCombo->InsertKeepingIndex(index, text, object);
   return index;
 }
 
 void TComboItems::InsertObject(int index, const QString& text, TItemObject object) {
   if (index < 0 || index > Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-  FCombo->insertItem(index, text, qlonglong(object));
+  FCombo->InsertKeepingIndex(index, text, object);
 }
 
 void TComboItems::Delete(int index) {
   CheckIndex(index);
+  const bool wasCurrent = index == FCombo->currentIndex();
   FCombo->removeItem(index);
+  // Deleting the chosen item leaves none chosen.
+  if (wasCurrent) FCombo->setCurrentIndex(-1);
 }
 
 void TComboItems::Clear() { FCombo->clear(); }
@@ -110,6 +113,13 @@ void TComboBox::ConnectEdit() {
     connect(edit, &QLineEdit::textEdited, this, [this] {
       if (OnChange) OnChange(this);
     });
+}
+
+void TComboBox::InsertKeepingIndex(int index, const QString& text, TItemObject object) {
+  // The first item of a list would become the chosen one: a new item chooses nothing.
+  const bool none = currentIndex() < 0;
+  insertItem(index, text, qlonglong(object));
+  if (none && currentIndex() >= 0) setCurrentIndex(-1);
 }
 
 void TComboBox::SetStyle(TComboBoxStyle value) {
@@ -142,7 +152,7 @@ void TComboBox::SetSorted(bool value) {
   const QSignalBlocker block(this);
   clear();
   for (const auto& [text, data] : items) addItem(text, data);
-  if (index >= 0) setCurrentIndex(findText(current, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+  setCurrentIndex(index >= 0 ? findText(current, Qt::MatchFixedString | Qt::MatchCaseSensitive) : -1);
 }
 
 void TComboBox::showPopup() {

@@ -92,10 +92,12 @@ class TComboItems {
 };
 
 class TComboBox : public TWinControl<QComboBox> {
+  friend class TComboItems;
+
  public:
   explicit TComboBox(QObject* owner = nullptr);
   TComboItems Items() { return TComboItems(this); }
-  // -1 for no item.
+  // -1 for no item; adding items chooses none.
   int ItemIndex() const { return currentIndex(); }
   void SetItemIndex(int index);
   // The typed text (drop-down style) or the chosen item's text.
@@ -118,6 +120,7 @@ class TComboBox : public TWinControl<QComboBox> {
 
  private:
   void ConnectEdit();
+  void InsertKeepingIndex(int index, const QString& text, TItemObject object);
   bool FSorted = false;
 };
 
