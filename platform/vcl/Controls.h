@@ -65,9 +65,9 @@ class TControl {
   QWidget* Parent() const { return FWidget->parentWidget(); }
   void SetParent(QWidget* parent);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool visible);
+  virtual void SetVisible(bool visible);
   bool Enabled() const { return FWidget->isEnabled(); }
-  void SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
+  virtual void SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
 
   // Visible and enabled up to its window, and a control that takes the focus.
   bool CanFocus() const;

@@ -6,22 +6,28 @@
 #include "platform/vcl/Forms.h"
 
 TEdit::TEdit(QObject* owner) : TWinControl(owner) {
-  connect(this, &QLineEdit::textChanged, this, [this] {
-    if (OnChange) OnChange(this);
-  });
+  connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
 }
 
 TMemo::TMemo(QObject* owner) : TWinControl(owner) {
   setTabChangesFocus(true);
-  connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (OnChange) OnChange(this);
-  });
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { Change(); });
+}
+
+void TMemo::Change() {
+  if (OnChange) OnChange(this);
 }
 
 TCheckBox::TCheckBox(QObject* owner) : TWinControl(owner) {
-  connect(this, &QCheckBox::stateChanged, this, [this] {
-    if (OnClick) OnClick(this);
-  });
+  connect(this, &QCheckBox::stateChanged, this, [this] { Click(); });
+}
+
+void TCheckBox::Click() {
+  if (OnClick) OnClick(this);
 }
 
 TCheckBoxState TCheckBox::State() const {
@@ -103,16 +109,16 @@ int TComboItems::IndexOfObject(TItemObject object) const {
 TComboBox::TComboBox(QObject* owner) : TWinControl(owner) {
   setInsertPolicy(NoInsert);
   // activated is the user's choice only; the program's index changes do not raise it.
-  connect(this, qOverload<int>(&QComboBox::activated), this, [this] {
-    if (OnChange) OnChange(this);
-  });
+  connect(this, qOverload<int>(&QComboBox::activated), this, [this] { Change(); });
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
 }
 
 void TComboBox::ConnectEdit() {
   if (QLineEdit* edit = lineEdit())
-    connect(edit, &QLineEdit::textEdited, this, [this] {
-      if (OnChange) OnChange(this);
-    });
+    connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
 }
 
 void TComboBox::InsertKeepingIndex(int index, const QString& text, TItemObject object) {

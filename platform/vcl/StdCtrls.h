@@ -27,6 +27,10 @@ class TEdit : public TWinControl<QLineEdit> {
   void SetMaxLength(int value) { setMaxLength(value > 0 ? value : 32767); }
 
   TNotifyEvent OnChange;
+
+ protected:
+  // The text changed: raises OnChange.
+  virtual void Change();
 };
 
 class TMemo : public TWinControl<QPlainTextEdit> {
@@ -42,6 +46,9 @@ class TMemo : public TWinControl<QPlainTextEdit> {
   void SetWordWrap(bool value) { setLineWrapMode(value ? WidgetWidth : NoWrap); }
 
   TNotifyEvent OnChange;
+
+ protected:
+  virtual void Change();
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -60,6 +67,10 @@ class TCheckBox : public TWinControl<QCheckBox> {
 
   // The state changed, by a click or by the program.
   TNotifyEvent OnClick;
+
+ protected:
+  // Raises OnClick.
+  virtual void Click();
 };
 
 enum TComboBoxStyle { csDropDown, csDropDownList };
@@ -117,6 +128,10 @@ class TComboBox : public TWinControl<QComboBox> {
   TNotifyEvent OnDropDown;
 
   void showPopup() override;
+
+ protected:
+  // The user changed the choice or the text: raises OnChange.
+  virtual void Change();
 
  private:
   void ConnectEdit();

@@ -70,7 +70,15 @@ TEST_F(GridTest, CellsAndObjectsKeepTheirPlaceWhenTheGridChangesSize) {
 
 TEST_F(GridTest, FixedCellsShowAsHeadersAndAreNeverCurrent) {
   Fill(4, 4);
+  Grid->SetColWidths(0, 20);
+  Grid->SetColWidths(2, 90);
+  Grid->SetRowHeights(3, 40);
   Grid->SetFixedRows(2);
+  // Sizes outlive the change of the fixed rows.
+  EXPECT_EQ(Grid->verticalHeader()->width(), 20);
+  EXPECT_EQ(Grid->columnWidth(1), 90);
+  EXPECT_EQ(Grid->rowHeight(2), 40);
+  EXPECT_EQ(Grid->ColWidths(2), 90);
   Activate(*Form);
   // The first fixed row and column stay in place as the table's headers.
   EXPECT_EQ(Grid->model()->headerData(0, Qt::Horizontal).toString(), "1,0");
