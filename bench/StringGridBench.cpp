@@ -25,15 +25,19 @@ void App() {
 
 QString Text(int col, int row) { return QStringLiteral("Cell %1,%2").arg(col).arg(row); }
 
+void Fill(TStringGrid& grid) {
+  grid.resize(800, 600);
+  grid.SetColCount(kCols);
+  grid.SetRowCount(kRows);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) grid.SetCells(c, r, Text(c, r));
+}
+
 void BM_StringGridFillAndPaint(benchmark::State& state) {
   App();
   for (auto _ : state) {
     TStringGrid grid;
-    grid.resize(800, 600);
-    grid.SetColCount(kCols);
-    grid.SetRowCount(kRows);
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) grid.SetCells(c, r, Text(c, r));
+    Fill(grid);
     benchmark::DoNotOptimize(grid.grab());
   }
 }
@@ -65,11 +69,7 @@ BENCHMARK(BM_TableWidgetFillAndPaint)->Unit(benchmark::kMillisecond);
 void BM_StringGridScrollAndPaint(benchmark::State& state) {
   App();
   TStringGrid grid;
-  grid.resize(800, 600);
-  grid.SetColCount(kCols);
-  grid.SetRowCount(kRows);
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) grid.SetCells(c, r, Text(c, r));
+  Fill(grid);
   int top = 1;
   for (auto _ : state) {
     top = top + 25 < kRows ? top + 25 : 1;

@@ -268,19 +268,20 @@ void TStringGrid::SetRowCount(int value) {
 void TStringGrid::SetFixedCols(int value) {
   if (value < 0 || value >= FColCount)
     throw EInvalidGridOperation(QStringLiteral("Fixed column count must be less than column count"));
-  if (value == FFixedCols) return;
-  FModel->beginResetModel();
-  FFixedCols = value;
-  FModel->endResetModel();
-  ApplyLayout();
+  SetFixed(FFixedCols, value);
 }
 
 void TStringGrid::SetFixedRows(int value) {
   if (value < 0 || value >= FRowCount)
     throw EInvalidGridOperation(QStringLiteral("Fixed row count must be less than row count"));
-  if (value == FFixedRows) return;
+  SetFixed(FFixedRows, value);
+}
+
+void TStringGrid::SetFixed(int& count, int value) {
+  if (value == count) return;
+  // The first fixed row and column are the headers: the table is another one.
   FModel->beginResetModel();
-  FFixedRows = value;
+  count = value;
   FModel->endResetModel();
   ApplyLayout();
 }

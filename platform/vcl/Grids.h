@@ -150,6 +150,7 @@ class TStringGrid : public TWinControl<QTableView> {
   void CheckCell(int ACol, int ARow) const;
   QModelIndex IndexOf(int ACol, int ARow) const;
   void Resize(int cols, int rows);
+  void SetFixed(int& count, int value);
   void ApplyLayout();
   void ApplySizes();
   void CellChanged(int ACol, int ARow);

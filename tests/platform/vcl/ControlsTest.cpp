@@ -8,7 +8,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new VclEnvironment);
+static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AppTestEnvironment);
 
 namespace {
 

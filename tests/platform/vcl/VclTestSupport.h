@@ -1,27 +1,14 @@
 #pragma once
-// One widget application per test program, and a shown, active form to put
-// controls on, so that focus really moves.
+// A shown, active form to put controls on, so that focus really moves. The
+// test program has one application (AppTestEnvironment).
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/vcl/Forms.h"
+#include "support/AppTestEnvironment.h"
 #include "support/Screenshots.h"
-
-class VclEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "vcl-test";
-    static char* argv[] = {name, nullptr};
-    FApp = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { FApp.reset(); }
-
- private:
-  std::unique_ptr<QApplication> FApp;
-};
 
 class FormTest : public ::testing::Test {
  protected:
