@@ -35,7 +35,9 @@ int ShowModal(QDialog* dialog) {
     dialog->setResult(result);
     return result;
   }
-  return dialog->exec();
+  // The title-bar close of a plain dialog rejects it (0): that is a Cancel.
+  const int result = dialog->exec();
+  return result == QDialog::Rejected ? int(mrCancel) : result;
 }
 
 }  // namespace vcl

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/vcl/Sets.h"
+
 class QDialog;
 class QWidget;
 
@@ -14,27 +16,7 @@ enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom }
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 
 // A set of dialog buttons.
-class TMsgDlgButtons {
- public:
-  constexpr TMsgDlgButtons() = default;
-  constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
-    for (TMsgDlgBtn b : buttons) FBits |= 1u << b;
-  }
-  constexpr bool Contains(TMsgDlgBtn b) const { return FBits & (1u << b); }
-  constexpr TMsgDlgButtons& operator<<(TMsgDlgBtn b) { FBits |= 1u << b; return *this; }
-  constexpr TMsgDlgButtons& operator>>(TMsgDlgBtn b) { FBits &= ~(1u << b); return *this; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr unsigned Bits() const { return FBits; }
-  static constexpr TMsgDlgButtons FromBits(unsigned bits) {
-    TMsgDlgButtons b;
-    b.FBits = bits;
-    return b;
-  }
-  constexpr bool operator==(const TMsgDlgButtons&) const = default;
-
- private:
-  unsigned FBits = 0;
-};
+using TMsgDlgButtons = vcl::TSet<TMsgDlgBtn>;
 
 // Modal results.
 enum TModalResult : int {
@@ -65,7 +47,8 @@ int AnswerRequest(const DialogRequest& req);
 
 // Runs a dialog modally and returns its modal result. A dialog may carry the
 // dynamic properties "vclText" (QString), "vclDlgType" and "vclButtons" (int)
-// that are passed on to the test answerer.
+// that are passed on to the test answerer. Closing the dialog from its title
+// bar gives mrCancel.
 int ShowModal(QDialog* dialog);
 
 // The standard caption ("&Yes", "N&o to All", ...) and modal result of a button.

@@ -1,0 +1,206 @@
+#include "platform/vcl/Controls.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QMenuBar>
+#include <QtDebug>
+
+namespace {
+
+// The components an owner frees, kept as a child of the owner so that they
+// go when it goes.
+class OwnedComponents : public QObject {
+ public:
+  explicit OwnedComponents(QObject* owner) : QObject(owner) {}
+  ~OwnedComponents() override {
+    // The last created goes first, as an owner frees its components.
+    for (qsizetype i = FItems.size(); i-- > 0;) delete FItems[i].data();
+  }
+  QList<QPointer<QObject>> FItems;
+};
+
+std::function<void(std::exception_ptr)>& ExceptionHandler() {
+  static std::function<void(std::exception_ptr)> handler;
+  return handler;
+}
+
+TControl* AsControl(QObject* object) { return dynamic_cast<TControl*>(object); }
+
+// The form a widget belongs to: the nearest form or window up its parents.
+QWidget* FormOf(QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    TControl* c = AsControl(w);
+    if ((c && c->IsForm()) || w->isWindow()) return w;
+  }
+  return nullptr;
+}
+
+// The controls from w up to its form (not included), innermost first.
+QList<QPointer<QWidget>> ControlChain(QWidget* w, const QWidget* form) {
+  QList<QPointer<QWidget>> chain;
+  for (; w && w != form; w = w->parentWidget())
+    if (AsControl(w)) chain.append(w);
+  return chain;
+}
+
+// Remembers per form which widget has the form's focus, and raises exit and
+// enter when that changes. Focus that goes to another window, a popup or the
+// menu bar is not a change within the form.
+class FocusTracker : public QObject {
+ public:
+  static FocusTracker& Instance() {
+    static QPointer<FocusTracker> tracker;
+    if (!tracker) tracker = new FocusTracker(QCoreApplication::instance());
+    return *tracker;
+  }
+  bool Dispatching() const { return FDispatching > 0; }
+  QWidget* FocusedOf(const QWidget* form) const { return FFocused.value(form); }
+
+ private:
+  explicit FocusTracker(QObject* app) : QObject(app) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Changed(now); });
+  }
+
+  void Changed(QWidget* now) {
+    if (!now) return;
+    const Qt::WindowType type = now->window()->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || qobject_cast<QMenuBar*>(now)) return;
+    QWidget* form = FormOf(now);
+    if (!FFocused.contains(form))
+      connect(form, &QObject::destroyed, this, [this, form] { FFocused.remove(form); });
+    QWidget* prev = FFocused.value(form);
+    if (prev == now) return;
+    FFocused.insert(form, now);
+    const QList<QPointer<QWidget>> left = ControlChain(prev, form);
+    const QList<QPointer<QWidget>> entered = ControlChain(now, form);
+    ++FDispatching;
+    // A handler that moved the focus directly has had its own change raised: stop.
+    const auto moved = [&] { return FFocused.value(form) != now; };
+    for (const QPointer<QWidget>& c : left) {
+      if (moved()) break;
+      if (c && !entered.contains(c)) Raise(c, &TControl::DoExit);
+    }
+    for (qsizetype i = entered.size(); i-- > 0;) {
+      if (moved()) break;
+      if (entered[i] && !left.contains(entered[i])) Raise(entered[i], &TControl::DoEnter);
+    }
+    --FDispatching;
+  }
+
+  static void Raise(QWidget* w, void (TControl::*event)()) {
+    try {
+      (AsControl(w)->*event)();
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
+  }
+
+  QHash<const QWidget*, QPointer<QWidget>> FFocused;
+  int FDispatching = 0;
+};
+
+}  // namespace
+
+namespace vcl {
+
+void SetOwner(QObject* component, QObject* owner) {
+  OwnedComponents* list = nullptr;
+  for (QObject* child : owner->children())
+    if ((list = dynamic_cast<OwnedComponents*>(child))) break;
+  if (!list) list = new OwnedComponents(owner);
+  list->FItems.append(component);
+}
+
+int TagOf(const QObject* object) {
+  const auto* c = dynamic_cast<const TControl*>(object);
+  return c ? c->Tag() : 0;
+}
+
+void SetExceptionHandler(std::function<void(std::exception_ptr)> handler) { ExceptionHandler() = std::move(handler); }
+
+void HandleException(std::exception_ptr error) {
+  if (ExceptionHandler()) {
+    ExceptionHandler()(error);
+    return;
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    qWarning("Exception in an event handler: %s", e.what());
+  } catch (...) {
+    qWarning("Exception in an event handler");
+  }
+}
+
+QWidget* FocusedControlOf(const QWidget* form) {
+  QWidget* w = FocusTracker::Instance().FocusedOf(form);
+  const QList<QPointer<QWidget>> chain = ControlChain(w, form);
+  return chain.isEmpty() ? w : chain.first().data();
+}
+
+}  // namespace vcl
+
+TControl::TControl(QWidget* self, QObject* owner) : FWidget(self), FOwner(owner) {
+  if (owner) vcl::SetOwner(self, owner);
+  FocusTracker::Instance();
+}
+
+TControl::~TControl() = default;
+
+void TControl::SetParent(QWidget* parent) {
+  FWidget->setParent(parent);
+  if (parent && FVisible) FWidget->show();
+}
+
+void TControl::SetVisible(bool visible) {
+  FVisible = visible;
+  // A control without a parent would show as a window of its own.
+  if (!visible || FWidget->parentWidget() || IsForm()) FWidget->setVisible(visible);
+}
+
+bool TControl::CanFocus() const {
+  return FWidget->isVisible() && FWidget->isEnabled() && FWidget->focusPolicy() != Qt::NoFocus;
+}
+
+void TControl::SetFocus() {
+  if (FocusTracker::Instance().Dispatching()) {
+    QPointer<QWidget> w = FWidget;
+    QMetaObject::invokeMethod(
+        FWidget, [w] { if (w) w->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+    return;
+  }
+  FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void TControl::DoEnter() {
+  if (OnEnter) OnEnter(FWidget);
+}
+
+void TControl::DoExit() {
+  if (OnExit) OnExit(FWidget);
+}
+
+void TControl::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  if (OnKeyDown) OnKeyDown(FWidget, key, shift);
+}
+
+void TControl::KeyPress(QChar& key) {
+  if (OnKeyPress) OnKeyPress(FWidget, key);
+}
+
+bool TControl::FilterKey(QKeyEvent* event, std::unique_ptr<QKeyEvent>& changed) {
+  int key = event->key();
+  KeyDown(key, event->modifiers());
+  if (key == 0) return false;
+  QString text = event->text();
+  if (!text.isEmpty()) {
+    QChar ch = text.front();
+    KeyPress(ch);
+    if (ch.isNull()) return false;
+    text.front() = ch;
+  }
+  if (key != event->key() || text != event->text())
+    changed = std::make_unique<QKeyEvent>(event->type(), key, event->modifiers(), text, event->isAutoRepeat(),
+                                          event->count());
+  return true;
+}

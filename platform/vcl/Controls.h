@@ -1,0 +1,122 @@
+#pragma once
+// What every control of the forms shares, on top of its Qt widget: Tag,
+// Name, an owner that frees it apart from the Qt parent that shows it, and
+// the enter, exit and key events.
+//
+// Enter and exit follow the form's own focus: OnExit is raised only when the
+// focus moves to another control of the same form, never when the window is
+// deactivated or a popup or menu takes the keyboard. A handler that moves the
+// focus (SetFocus) has it moved once the events in progress are done.
+#include <QKeyEvent>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+// What a combo item, a tree node or a grid cell carries besides its text: an
+// integer key, or an address cast to an integer.
+using TItemObject = qintptr;
+
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+// Key is a Qt::Key code; a handler sets it to 0 to eat the key.
+using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
+// Key is the typed character; a handler sets it to a null QChar to eat it.
+using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+
+namespace vcl {
+
+// Makes owner free component when the owner goes, whatever the component's
+// Qt parent is at that time.
+void SetOwner(QObject* component, QObject* owner);
+
+// The Tag of a control (0 for anything that is not one).
+int TagOf(const QObject* object);
+
+// The application's handler of exceptions raised by event handlers that run
+// from the event loop; they never travel into Qt. Without one, the message is
+// written as a warning.
+void SetExceptionHandler(std::function<void(std::exception_ptr)> handler);
+void HandleException(std::exception_ptr error);
+
+// The control of a form that last had the focus there (its active control),
+// or null.
+QWidget* FocusedControlOf(const QWidget* form);
+
+}  // namespace vcl
+
+class TControl {
+ public:
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  int Tag() const { return FTag; }
+  virtual void SetTag(int value) { FTag = value; }
+  QString Name() const { return FWidget->objectName(); }
+  void SetName(const QString& name) { FWidget->setObjectName(name); }
+  QObject* Owner() const { return FOwner; }
+  QWidget* Widget() const { return FWidget; }
+
+  // Where the control shows; a control that is not hidden shows with it.
+  QWidget* Parent() const { return FWidget->parentWidget(); }
+  void SetParent(QWidget* parent);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool visible);
+  bool Enabled() const { return FWidget->isEnabled(); }
+  virtual void SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
+
+  // Visible and enabled up to its window, and a control that takes the focus.
+  bool CanFocus() const;
+  bool Focused() const { return FWidget->hasFocus(); }
+  void SetFocus();
+
+  // True for a form: the focus events of its controls stop there.
+  virtual bool IsForm() const { return false; }
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+
+  // The focus came into or left the control within its form.
+  virtual void DoEnter();
+  virtual void DoExit();
+
+ protected:
+  TControl(QWidget* self, QObject* owner);
+  virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
+  virtual void KeyPress(QChar& key);
+  // Runs the key events; false when they ate the key, else the event the
+  // control handles (the original, or a new one when a handler changed the key).
+  bool FilterKey(QKeyEvent* event, std::unique_ptr<QKeyEvent>& changed);
+
+ private:
+  QWidget* FWidget;
+  QPointer<QObject> FOwner;
+  int FTag = 0;
+  bool FVisible = true;
+};
+
+// A control on a Qt widget class: TWinControl<QLineEdit> and so on. Created
+// with an owner that is a widget, it shows there until SetParent moves it.
+template <class Q>
+class TWinControl : public Q, public TControl {
+ public:
+  explicit TWinControl(QObject* owner = nullptr) : Q(qobject_cast<QWidget*>(owner)), TControl(this, owner) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    std::unique_ptr<QKeyEvent> changed;
+    if (FilterKey(event, changed)) Q::keyPressEvent(changed ? changed.get() : event);
+  }
+};
+
+// A plain container.
+class TPanel : public TWinControl<QWidget> {
+ public:
+  using TWinControl::TWinControl;
+};

@@ -1,0 +1,97 @@
+#include "platform/vcl/Forms.h"
+
+#include <QCloseEvent>
+
+#include "platform/vcl/StdCtrls.h"
+
+TForm::TForm(QObject* owner) : TWinControl<QDialog>(owner) {
+  setWindowFlag(Qt::WindowMinMaxButtonsHint);
+}
+
+int TForm::ShowModal() {
+  FModalResult = mrNone;
+  FModal = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FModal};
+  FModalResult = vcl::ShowModal(this);
+  return FModalResult;
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::SetModalResult(int result) {
+  FModalResult = result;
+  if (!FModal || result == mrNone) return;
+  // Looked at once the event in progress is done, so that a click handler may
+  // still take the result back.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        try {
+          EndModal();
+        } catch (...) {
+          vcl::HandleException(std::current_exception());
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void TForm::EndModal() {
+  if (!FModal || FModalResult == mrNone || !isVisible()) return;
+  TCloseAction action = CloseQuery() ? caHide : caNone;
+  if (action != caNone && OnClose) OnClose(this, action);
+  if (action == caNone) {
+    FModalResult = mrNone;
+    return;
+  }
+  done(FModalResult);
+}
+
+void TForm::Close() {
+  if (FModal) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  switch (action) {
+    case caHide: hide(); break;
+    case caFree: deleteLater(); break;
+    case caMinimize: showMinimized(); break;
+    case caNone: break;
+  }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  // Close decides whether and how the form goes.
+  event->ignore();
+  Close();
+}
+
+void TForm::reject() {
+  for (QPushButton* p : findChildren<QPushButton*>()) {
+    auto* b = dynamic_cast<TButton*>(p);
+    if (b && b->Cancel() && b->isVisible() && b->isEnabled()) {
+      b->Click();
+      return;
+    }
+  }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  TWinControl<QDialog>::showEvent(event);
+  if (OnShow) OnShow(this);
+}
+
+bool TForm::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && OnActivate) OnActivate(this);
+  if (event->type() == QEvent::WindowDeactivate && OnDeactivate) OnDeactivate(this);
+  return TWinControl<QDialog>::event(event);
+}

@@ -1,0 +1,212 @@
+#include "platform/vcl/StdCtrls.h"
+
+#include <QAbstractItemView>
+
+#include "platform/rtl/RtlErrors.h"
+#include "platform/vcl/Forms.h"
+
+TEdit::TEdit(QObject* owner) : TWinControl(owner) {
+  connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+TMemo::TMemo(QObject* owner) : TWinControl(owner) {
+  setTabChangesFocus(true);
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { Change(); });
+}
+
+void TMemo::Change() {
+  if (OnChange) OnChange(this);
+}
+
+TCheckBox::TCheckBox(QObject* owner) : TWinControl(owner) {
+  connect(this, &QCheckBox::stateChanged, this, [this] { Click(); });
+}
+
+void TCheckBox::Click() {
+  if (OnClick) OnClick(this);
+}
+
+TCheckBoxState TCheckBox::State() const {
+  switch (checkState()) {
+    case Qt::Checked: return cbChecked;
+    case Qt::PartiallyChecked: return cbGrayed;
+    default: return cbUnchecked;
+  }
+}
+
+void TCheckBox::SetState(TCheckBoxState value) {
+  if (value == cbGrayed) setTristate(true);
+  setCheckState(value == cbChecked ? Qt::Checked : value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// Combo items ------------------------------------------------------------------
+
+namespace {
+constexpr int kObjectRole = Qt::UserRole;
+}
+
+void TComboItems::CheckIndex(int index) const {
+  if (index < 0 || index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+int TComboItems::Count() const { return FCombo->count(); }
+
+QString TComboItems::Strings(int index) const {
+  CheckIndex(index);
+  return FCombo->itemText(index);
+}
+
+TItemObject TComboItems::Objects(int index) const {
+  CheckIndex(index);
+  return FCombo->itemData(index, kObjectRole).value<qlonglong>();
+}
+
+void TComboItems::SetObjects(int index, TItemObject object) {
+  CheckIndex(index);
+  FCombo->setItemData(index, qlonglong(object), kObjectRole);
+}
+
+int TComboItems::AddObject(const QString& text, TItemObject object) {
+  int index = Count();
+  if (FCombo->Sorted()) {
+    index = 0;
+    while (index < Count() && FCombo->itemText(index).compare(text, Qt::CaseInsensitive) <= 0) ++index;
+  }
+  FCombo->InsertKeepingIndex(index, text, object);
+  return index;
+}
+
+void TComboItems::InsertObject(int index, const QString& text, TItemObject object) {
+  if (index < 0 || index > Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  FCombo->InsertKeepingIndex(index, text, object);
+}
+
+void TComboItems::Delete(int index) {
+  CheckIndex(index);
+  const bool wasCurrent = index == FCombo->currentIndex();
+  FCombo->removeItem(index);
+  // Deleting the chosen item leaves none chosen.
+  if (wasCurrent) FCombo->setCurrentIndex(-1);
+}
+
+void TComboItems::Clear() { FCombo->clear(); }
+
+int TComboItems::IndexOf(const QString& text) const { return FCombo->findText(text, Qt::MatchFixedString); }
+
+int TComboItems::IndexOfObject(TItemObject object) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Objects(i) == object) return i;
+  return -1;
+}
+
+// Combo box -------------------------------------------------------------------
+
+TComboBox::TComboBox(QObject* owner) : TWinControl(owner) {
+  setInsertPolicy(NoInsert);
+  // activated is the user's choice only; the program's index changes do not raise it.
+  connect(this, qOverload<int>(&QComboBox::activated), this, [this] { Change(); });
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::ConnectEdit() {
+  if (QLineEdit* edit = lineEdit())
+    connect(edit, &QLineEdit::textEdited, this, [this] { Change(); });
+}
+
+void TComboBox::InsertKeepingIndex(int index, const QString& text, TItemObject object) {
+  // The first item of a list would become the chosen one: a new item chooses nothing.
+  const bool none = currentIndex() < 0;
+  insertItem(index, text, qlonglong(object));
+  if (none && currentIndex() >= 0) setCurrentIndex(-1);
+}
+
+void TComboBox::SetStyle(TComboBoxStyle value) {
+  if (value == Style()) return;
+  setEditable(value == csDropDown);
+  ConnectEdit();
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  setCurrentIndex(index);
+}
+
+void TComboBox::SetText(const QString& value) {
+  if (isEditable())
+    setEditText(value);
+  else
+    setCurrentIndex(findText(value, Qt::MatchFixedString));
+}
+
+void TComboBox::SetSorted(bool value) {
+  FSorted = value;
+  if (!value || count() < 2) return;
+  const QString current = currentText();
+  const int index = currentIndex();
+  QList<std::pair<QString, QVariant>> items;
+  for (int i = 0; i < count(); ++i) items.append({itemText(i), itemData(i, kObjectRole)});
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+  const QSignalBlocker block(this);
+  clear();
+  for (const auto& [text, data] : items) addItem(text, data);
+  setCurrentIndex(index >= 0 ? findText(current, Qt::MatchFixedString | Qt::MatchCaseSensitive) : -1);
+}
+
+void TComboBox::showPopup() {
+  if (OnDropDown) OnDropDown(this);
+  QComboBox::showPopup();
+}
+
+// Buttons ---------------------------------------------------------------------
+
+TButton::TButton(QObject* owner) : TWinControl(owner) {
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] {
+    // The result first, so that the click handler may take it back.
+    if (FModalResult != mrNone)
+      for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* form = dynamic_cast<TForm*>(w)) {
+          form->SetModalResult(FModalResult);
+          break;
+        }
+    if (OnClick) OnClick(this);
+  });
+}
+
+TSpeedButton::TSpeedButton(QObject* owner) : TWinControl(owner) {
+  setFocusPolicy(Qt::NoFocus);
+  setAutoRaise(true);
+  connect(this, &QToolButton::clicked, this, [this] {
+    if (OnClick) OnClick(this);
+  });
+}
+
+void TSpeedButton::SetGroupIndex(int value) {
+  FGroupIndex = value;
+  setCheckable(value != 0);
+}
+
+void TSpeedButton::SetDown(bool value) {
+  if (FGroupIndex == 0) return;
+  setChecked(value);
+  if (!value || !parentWidget()) return;
+  for (QToolButton* b : parentWidget()->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    auto* other = dynamic_cast<TSpeedButton*>(b);
+    if (other && other != this && other->FGroupIndex == FGroupIndex) other->setChecked(false);
+  }
+}
+
+void TSpeedButton::nextCheckState() {
+  // A down button of a group stays down unless the group may be all up.
+  if (isChecked() && !FAllowAllUp) return;
+  SetDown(!isChecked());
+}

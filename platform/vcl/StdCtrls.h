@@ -1,0 +1,199 @@
+#pragma once
+// The standard controls: edit, memo, check box, combo box, buttons, label.
+//
+// Change events: an edit and a memo raise OnChange on every change of their
+// text, typed or set by the program; a check box raises OnClick on every
+// change of its state, clicked or set. A combo box raises OnChange only for
+// what the user does (picking an item, typing); setting its ItemIndex or
+// Text from the program raises nothing.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/vcl/Controls.h"
+
+class TEdit : public TWinControl<QLineEdit> {
+ public:
+  explicit TEdit(QObject* owner = nullptr);
+  QString Text() const { return text(); }
+  void SetText(const QString& value) { setText(value); }
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool value) { setReadOnly(value); }
+  int MaxLength() const { return maxLength(); }
+  void SetMaxLength(int value) { setMaxLength(value > 0 ? value : 32767); }
+
+  TNotifyEvent OnChange;
+
+ protected:
+  // The text changed: raises OnChange.
+  virtual void Change();
+};
+
+class TMemo : public TWinControl<QPlainTextEdit> {
+ public:
+  explicit TMemo(QObject* owner = nullptr);
+  QString Text() const { return toPlainText(); }
+  void SetText(const QString& value) { setPlainText(value); }
+  QStringList Lines() const { return toPlainText().split(QLatin1Char('\n')); }
+  void SetLines(const QStringList& lines) { setPlainText(lines.join(QLatin1Char('\n'))); }
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool value) { setReadOnly(value); }
+  bool WordWrap() const { return lineWrapMode() != NoWrap; }
+  void SetWordWrap(bool value) { setLineWrapMode(value ? WidgetWidth : NoWrap); }
+
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual void Change();
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TWinControl<QCheckBox> {
+ public:
+  explicit TCheckBox(QObject* owner = nullptr);
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& value) { setText(value); }
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool value) { setCheckState(value ? Qt::Checked : Qt::Unchecked); }
+  TCheckBoxState State() const;
+  void SetState(TCheckBoxState value);
+  bool AllowGrayed() const { return isTristate(); }
+  void SetAllowGrayed(bool value) { setTristate(value); }
+
+  // The state changed, by a click or by the program.
+  TNotifyEvent OnClick;
+
+ protected:
+  // Raises OnClick.
+  virtual void Click();
+};
+
+enum TComboBoxStyle { csDropDown, csDropDownList };
+
+class TComboBox;
+
+// The items of a combo box, each a text and an object; a view of the combo
+// box, handed out by value.
+class TComboItems {
+ public:
+  explicit TComboItems(TComboBox* combo) : FCombo(combo) {}
+  int Count() const;
+  QString Strings(int index) const;
+  TItemObject Objects(int index) const;
+  void SetObjects(int index, TItemObject object);
+  // Appended, or at its place by text in a sorted combo box; returns the index.
+  int Add(const QString& text) { return AddObject(text, 0); }
+  int AddObject(const QString& text, TItemObject object);
+  void Insert(int index, const QString& text) { InsertObject(index, text, 0); }
+  void InsertObject(int index, const QString& text, TItemObject object);
+  void Delete(int index);
+  void Clear();
+  // The first item with this text (case-insensitive) or object; -1 for none.
+  int IndexOf(const QString& text) const;
+  int IndexOfObject(TItemObject object) const;
+
+ private:
+  void CheckIndex(int index) const;
+  TComboBox* FCombo;
+};
+
+class TComboBox : public TWinControl<QComboBox> {
+  friend class TComboItems;
+
+ public:
+  explicit TComboBox(QObject* owner = nullptr);
+  TComboItems Items() { return TComboItems(this); }
+  // -1 for no item; adding items chooses none.
+  int ItemIndex() const { return currentIndex(); }
+  void SetItemIndex(int index);
+  // The typed text (drop-down style) or the chosen item's text.
+  QString Text() const { return currentText(); }
+  // The drop-down style shows the text; the list style chooses the item with
+  // that text (case-insensitive), or none.
+  void SetText(const QString& value);
+  TComboBoxStyle Style() const { return isEditable() ? csDropDown : csDropDownList; }
+  void SetStyle(TComboBoxStyle value);
+  bool Sorted() const { return FSorted; }
+  // Sorting puts the present items in order and keeps later ones in it.
+  void SetSorted(bool value);
+  int DropDownCount() const { return maxVisibleItems(); }
+  void SetDropDownCount(int value) { setMaxVisibleItems(value); }
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+
+  void showPopup() override;
+
+ protected:
+  // The user changed the choice or the text: raises OnChange.
+  virtual void Change();
+
+ private:
+  void ConnectEdit();
+  void InsertKeepingIndex(int index, const QString& text, TItemObject object);
+  bool FSorted = false;
+};
+
+class TButton : public TWinControl<QPushButton> {
+ public:
+  explicit TButton(QObject* owner = nullptr);
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& value) { setText(value); }
+  // Clicking gives the button's form this modal result (mrNone: nothing).
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int value) { FModalResult = value; }
+  // The button that Enter clicks.
+  bool Default() const { return isDefault(); }
+  void SetDefault(bool value) { setDefault(value); }
+  // The button that Escape clicks.
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool value) { FCancel = value; }
+  void Click() { click(); }
+
+  TNotifyEvent OnClick;
+
+ private:
+  int FModalResult = 0;
+  bool FCancel = false;
+};
+
+// A tool-bar button: never takes the focus; with a GroupIndex it stays down
+// and lets the others of its group up.
+class TSpeedButton : public TWinControl<QToolButton> {
+ public:
+  explicit TSpeedButton(QObject* owner = nullptr);
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& value) { setText(value); }
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int value);
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+  bool Down() const { return isChecked(); }
+  void SetDown(bool value);
+  bool Flat() const { return autoRaise(); }
+  void SetFlat(bool value) { setAutoRaise(value); }
+  void Click() { click(); }
+
+  TNotifyEvent OnClick;
+
+ protected:
+  void nextCheckState() override;
+
+ private:
+  int FGroupIndex = 0;
+  bool FAllowAllUp = false;
+};
+
+class TLabel : public TWinControl<QLabel> {
+ public:
+  explicit TLabel(QObject* owner = nullptr) : TWinControl(owner) {}
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& value) { setText(value); }
+  // The control that the label's accelerator focuses.
+  void SetFocusControl(QWidget* control) { setBuddy(control); }
+};
