@@ -361,11 +361,14 @@ struct Codec {
     void Finish() { Out.resize(static_cast<size_t>(P - Out.data())); }
   };
 
-  // At least the bytes of a value: each cell takes at most 13 bytes besides
-  // its text, and each text is in the text buffer once.
+  // The bytes a value takes, or more: a cell takes at most 13 bytes besides
+  // its text (those of an integer or text array 9, unless of another kind),
+  // and each text is in the text buffer once.
   static size_t Expected(const Value& v) {
     constexpr size_t most = MinValueSize + 8;
-    return most + v.Text.size() + (v.FTop.size() + v.FNested.size()) * most + v.FBytes.size();
+    const int32_t base = BaseType(v.Type);
+    const size_t top = base == TIntArray || base == TTextArray ? MinValueSize + 4 : most;
+    return most + v.Text.size() + v.FTop.size() * top + v.FNested.size() * most + v.FBytes.size();
   }
 
   // The bytes of a present element of a typed array of W.
@@ -507,23 +510,6 @@ std::string DecodeConnect(Reader& rd, ConnectRequest& c, bool external) {
 
 }  // namespace
 
-int32_t BaseType(int32_t code) {
-  int32_t base = code;
-  if ((base & 0x100) != 0) {
-    if ((base & FlagOutput) != FlagOutput) return -1;
-    base &= ~FlagOutput;
-  } else {
-    base &= ~FlagReturned;
-  }
-  switch (base) {
-    case TInt: case TReal: case TText: case TDate: case TIntArray: case TRealArray: case TTextArray:
-    case TDateArray: case TAnyArray: case THash:
-      return base;
-    default:
-      return -1;
-  }
-}
-
 namespace {
 
 std::string CheckItem(Item v, int depth) {
@@ -562,19 +548,8 @@ void EncodeValues(const std::vector<Value>& values, std::string& out) {
 
 // ---- elements --------------------------------------------------------------
 
-const Cell* Item::Elements() const {
-  if (!FCell) return FRoot->FTop.data();
-  return FRoot->FNested.data() + FCell->Range.First;
-}
 
-int32_t Item::Int() const { return FCell ? FCell->Int : FRoot->Int; }
-double Item::Real() const { return FCell ? FCell->Real : FRoot->Real; }
 
-std::string_view Item::Text() const {
-  if (!FCell) return FRoot->Text;
-  if (FCell->Null) return {};
-  return std::string_view(FRoot->FBytes).substr(FCell->Range.First, FCell->Range.Count);
-}
 
 std::array<uint8_t, 8> Item::Date() const {
   if (!FCell) return FRoot->Date;
@@ -583,17 +558,7 @@ std::array<uint8_t, 8> Item::Date() const {
   return d;
 }
 
-size_t Item::Size() const {
-  int32_t base = BaseType(Type());
-  if (Null() || !IsContainer(base)) return 0;
-  if (FCell) return FCell->Range.Count;
-  return base == THash ? FRoot->FTop.size() / 2 : FRoot->FTop.size();
-}
 
-Item Item::At(size_t i) const {
-  bool hash = BaseType(Type()) == THash;
-  return Item(FRoot, Elements() + (hash ? 2 * i + 1 : i));
-}
 
 std::string_view Item::Key(size_t i) const {
   if (BaseType(Type()) != THash) return {};
