@@ -40,6 +40,14 @@ struct Column {
   std::vector<double> Reals;
   std::vector<std::string> Texts;
 
+  void Reserve(size_t n) {
+    if (IsIntType(ParamType))
+      Ints.reserve(n);
+    else if (IsRealType(ParamType))
+      Reals.reserve(n);
+    else
+      Texts.reserve(n);
+  }
   void Push(const StoredValue& v) {
     if (IsIntType(ParamType))
       Ints.push_back(AsInt(v));
@@ -92,37 +100,84 @@ bool CheckCaller(CallContext& c, int sessionNo, int operatorNo) {
   return true;
 }
 
-int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
-  for (const Field& f : shape.Fields) {
-    const svc::Param& p = c.Def.Params[f.No - 1];
-    if (p.Direction != svc::Dir::Out) continue;
-    Column col{p.ParamType, {}, {}, {}};
-    if (f.FieldRole == Role::Count) {
-      col.Push(static_cast<int64_t>(objects.size()));
-    } else if (f.FieldRole == Role::ChildTotal) {
-      int64_t total = 0;
-      for (const StoredObject& o : objects) {
-        auto it = o.Children.find(f.Set);
-        if (it != o.Children.end()) total += static_cast<int64_t>(it->second.size());
-      }
-      col.Push(total);
-    } else if (f.FieldRole == Role::ChildAttr) {
-      for (const StoredObject& o : objects) {
-        auto it = o.Children.find(f.Set);
-        if (it == o.Children.end()) continue;
-        for (const ChildRow& row : it->second) {
-          auto v = row.Values.find(f.Attr);
-          col.Push(v == row.Values.end() ? StoredValue() : v->second);
-        }
-      }
-    } else if (f.FieldRole == Role::Fixed && objects.empty() && !svc::IsArray(p.ParamType)) {
-      col.Push(static_cast<int64_t>(f.Value));
-    } else {
-      for (const StoredObject& o : objects) col.Push(ValueFor(f, o));
+namespace {
+
+// The output columns of a shape, filled object by object: each object is
+// read whole while it is at hand, which matters with many thousand of them.
+class RowWriter {
+ public:
+  RowWriter(CallContext& c, const Shape& shape, size_t expected) : FContext(c) {
+    for (const Field& f : shape.Fields) {
+      const svc::Param& p = c.Def.Params[f.No - 1];
+      if (p.Direction != svc::Dir::Out) continue;
+      FCols.push_back({&f, Column{p.ParamType, {}, {}, {}}, 0});
+      const bool perObject = f.FieldRole != Role::Count && f.FieldRole != Role::ChildTotal &&
+                             f.FieldRole != Role::ChildAttr && svc::IsArray(p.ParamType);
+      if (perObject) FCols.back().Col.Reserve(expected);
     }
-    col.Emit(c, f.No);
   }
-  return 0;
+
+  void Add(const StoredObject& o) {
+    ++FObjects;
+    for (auto& [f, col, total] : FCols) {
+      switch (f->FieldRole) {
+        case Role::Count: break;
+        case Role::ChildTotal: {
+          auto it = o.Children.find(f->Set);
+          if (it != o.Children.end()) total += static_cast<int64_t>(it->second.size());
+          break;
+        }
+        case Role::ChildAttr: {
+          auto it = o.Children.find(f->Set);
+          if (it == o.Children.end()) break;
+          for (const ChildRow& row : it->second) {
+            auto v = row.Values.find(f->Attr);
+            col.Push(v == row.Values.end() ? StoredValue() : v->second);
+          }
+          break;
+        }
+        case Role::Attr: case Role::LastModUser: case Role::LastModDate: col.Push(o.Value(f->Attr)); break;
+        default: col.Push(ValueFor(*f, o)); break;
+      }
+    }
+  }
+
+  int Finish() {
+    for (auto& [f, col, total] : FCols) {
+      if (f->FieldRole == Role::Count)
+        col.Push(static_cast<int64_t>(FObjects));
+      else if (f->FieldRole == Role::ChildTotal)
+        col.Push(total);
+      else if (f->FieldRole == Role::Fixed && FObjects == 0 && !svc::IsArray(col.ParamType))
+        col.Push(static_cast<int64_t>(f->Value));
+      col.Emit(FContext, f->No);
+    }
+    return 0;
+  }
+
+ private:
+  struct Out {
+    const Field* F;
+    Column Col;
+    int64_t Total;  // a child total's count so far
+  };
+  CallContext& FContext;
+  std::vector<Out> FCols;
+  size_t FObjects = 0;
+};
+
+}  // namespace
+
+int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
+  RowWriter rows(c, shape, objects.size());
+  for (const StoredObject& o : objects) rows.Add(o);
+  return rows.Finish();
+}
+
+int RowsWhere(CallContext& c, const Shape& shape, int32_t attr, const StoredValue& value) {
+  RowWriter rows(c, shape, 0);
+  c.Objects.ForEachWhere(shape.ClassKey, attr, value, [&](const StoredObject& o) { rows.Add(o); });
+  return rows.Finish();
 }
 
 int Names(CallContext& c, const Shape& shape) {
