@@ -33,37 +33,44 @@ StoredValue ValueFor(const Field& f, const StoredObject& o) {
   }
 }
 
-// One output column (or scalar) being filled.
+// One output column (or scalar) being filled; an array column is built in
+// its output in place.
 struct Column {
   Type ParamType;
+  nqw::wire::Value* Array = nullptr;  // the output, for an array column
   std::vector<int32_t> Ints;
   std::vector<double> Reals;
   std::vector<std::string> Texts;
 
+  Column(CallContext& c, int no, Type t) : ParamType(t) {
+    if (!svc::IsArray(t)) return;
+    Array = &c.Output(no);
+    Array->ClearItems();
+  }
   void Reserve(size_t n) {
-    if (IsIntType(ParamType))
-      Ints.reserve(n);
-    else if (IsRealType(ParamType))
-      Reals.reserve(n);
-    else
-      Texts.reserve(n);
+    if (Array) Array->Reserve(n);
   }
   void Push(const StoredValue& v) {
-    if (IsIntType(ParamType))
-      Ints.push_back(AsInt(v));
-    else if (IsRealType(ParamType))
-      Reals.push_back(AsReal(v));
-    else
-      Texts.push_back(AsText(v));
+    switch (ParamType) {
+      case Type::IntArr: Array->AddInt(AsInt(v)); break;
+      case Type::RealArr: Array->AddReal(AsReal(v)); break;
+      case Type::StrArr:
+        if (const auto* s = std::get_if<std::string>(&v))
+          Array->AddText(*s);
+        else
+          Array->AddText(AsText(v));
+        break;
+      case Type::Int: case Type::Int16: Ints.push_back(AsInt(v)); break;
+      case Type::Real: case Type::Date: Reals.push_back(AsReal(v)); break;
+      case Type::Str: Texts.push_back(AsText(v)); break;
+    }
   }
   void Emit(CallContext& c, int no) {
     switch (ParamType) {
       case Type::Int: case Type::Int16: c.SetInt(no, Ints.empty() ? 0 : Ints.front()); break;
       case Type::Real: case Type::Date: c.SetReal(no, Reals.empty() ? 0 : Reals.front()); break;
       case Type::Str: c.SetText(no, Texts.empty() ? std::string() : Texts.front()); break;
-      case Type::IntArr: c.SetInts(no, Ints); break;
-      case Type::RealArr: c.SetReals(no, Reals); break;
-      case Type::StrArr: c.SetTexts(no, std::move(Texts)); break;
+      default: break;  // built in place
     }
   }
 };
@@ -110,7 +117,7 @@ class RowWriter {
     for (const Field& f : shape.Fields) {
       const svc::Param& p = c.Def.Params[f.No - 1];
       if (p.Direction != svc::Dir::Out) continue;
-      FCols.push_back({&f, Column{p.ParamType, {}, {}, {}}, 0});
+      FCols.push_back({&f, Column(c, f.No, p.ParamType), 0});
       const bool perObject = f.FieldRole != Role::Count && f.FieldRole != Role::ChildTotal &&
                              f.FieldRole != Role::ChildAttr && svc::IsArray(p.ParamType);
       if (perObject) FCols.back().Col.Reserve(expected);
