@@ -202,6 +202,7 @@ struct Codec {
     constexpr size_t payload = W == TInt ? 4 : 8;  // a text's length comes first
     uint32_t i = 0;
     if constexpr (W != TText) i = Sound<W>(cells, n, p, end);
+    size_t textBytes = 0;
     bool ok = true;
     for (; i < n; ++i) {
       if (size_t(end - p) < MinValueSize) {
@@ -236,10 +237,10 @@ struct Codec {
             ok = Fail("truncated text");
             break;
           }
-          // The buffer grows as it goes: sizing it first took a second walk
-          // over the frame, each step waiting on the length before it.
-          c.Range = {static_cast<uint32_t>(root.FBytes.size()), len};
-          root.FBytes.append(p, len);
+          // Where the text lies in the frame for now: the texts are copied
+          // once all are read, into a buffer grown once.
+          c.Range = {static_cast<uint32_t>(p - start), len};
+          textBytes += len;
           p += len;
         } else {
           std::memcpy(&c.Raw, p, payload);
@@ -249,8 +250,31 @@ struct Codec {
       }
       cells[i] = c;
     }
+    if constexpr (W == TText) CopyTexts(root, cells, i, start, end, textBytes);
     Rd.Skip(static_cast<size_t>(p - start));
     return ok;
+  }
+
+  // The texts of the first n cells, which name where each lies in the frame
+  // from start, copied into the text buffer in one go.
+  static void CopyTexts(Value& root, Cell* cells, uint32_t n, const char* start, const char* end, size_t bytes) {
+    size_t at = root.FBytes.size();
+    root.FBytes.resize(at + bytes);
+    char* const out = root.FBytes.data();
+    const size_t size = root.FBytes.size();
+    for (uint32_t i = 0; i < n; ++i) {
+      Cell& c = cells[i];
+      if (c.Null) continue;
+      const char* from = start + c.Range.First;
+      // A short text moves as 16 bytes where both sides have them: a call
+      // of memcpy costs more. What lies past it is written over next.
+      if (c.Range.Count <= 16 && size - at >= 16 && size_t(end - from) >= 16)
+        std::memcpy(out + at, from, 16);
+      else if (c.Range.Count)
+        std::memcpy(out + at, from, c.Range.Count);
+      c.Range.First = static_cast<uint32_t>(at);
+      at += c.Range.Count;
+    }
   }
 
   // The leading sound elements of an integer, real or date array, read in
