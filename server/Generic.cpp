@@ -113,15 +113,18 @@ namespace {
 // read whole while it is at hand, which matters with many thousand of them.
 class RowWriter {
  public:
-  RowWriter(CallContext& c, const Shape& shape, size_t expected) : FContext(c) {
+  RowWriter(CallContext& c, const Shape& shape) : FContext(c) {
     for (const Field& f : shape.Fields) {
       const svc::Param& p = c.Def.Params[f.No - 1];
-      if (p.Direction != svc::Dir::Out) continue;
-      FCols.push_back({&f, Column(c, f.No, p.ParamType), 0});
-      const bool perObject = f.FieldRole != Role::Count && f.FieldRole != Role::ChildTotal &&
-                             f.FieldRole != Role::ChildAttr && svc::IsArray(p.ParamType);
-      if (perObject) FCols.back().Col.Reserve(expected);
+      if (p.Direction == svc::Dir::Out) FCols.push_back({&f, Column(c, f.No, p.ParamType), 0});
     }
+  }
+
+  // Room in the columns of one element per object for this many.
+  void Expect(size_t objects) {
+    for (auto& [f, col, total] : FCols)
+      if (f->FieldRole != Role::Count && f->FieldRole != Role::ChildTotal && f->FieldRole != Role::ChildAttr)
+        col.Reserve(objects);
   }
 
   void Add(const StoredObject& o) {
@@ -176,14 +179,16 @@ class RowWriter {
 }  // namespace
 
 int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
-  RowWriter rows(c, shape, objects.size());
+  RowWriter rows(c, shape);
+  rows.Expect(objects.size());
   for (const StoredObject& o : objects) rows.Add(o);
   return rows.Finish();
 }
 
 int RowsWhere(CallContext& c, const Shape& shape, int32_t attr, const StoredValue& value) {
-  RowWriter rows(c, shape, 0);
-  c.Objects.ForEachWhere(shape.ClassKey, attr, value, [&](const StoredObject& o) { rows.Add(o); });
+  RowWriter rows(c, shape);
+  c.Objects.ForEachWhere(
+      shape.ClassKey, attr, value, [&](size_t n) { rows.Expect(n); }, [&](const StoredObject& o) { rows.Add(o); });
   return rows.Finish();
 }
 

@@ -109,7 +109,6 @@ class Loading {
       o.Key = static_cast<int32_t>(q.Int(0));
       o.LastUpdate = q.Real(1);
       if (!q.IsNull(2)) o.ObsoleteDate = q.Real(2);
-      FIndex.emplace(o.Key, FOut.size() - 1);
     }
   }
   // Rows of (object_key, attr, value). An object's first value makes room
@@ -141,6 +140,8 @@ class Loading {
  private:
   StoredObject* Find(int64_t key) {
     if (FOut.size() == 1) return FOut.front().Key == key ? &FOut.front() : nullptr;
+    if (FIndex.empty())  // made when first wanted: a streamed read never needs it
+      for (size_t i = 0; i < FOut.size(); ++i) FIndex.emplace(FOut[i].Key, i);
     auto it = FIndex.find(static_cast<int32_t>(key));
     return it == FIndex.end() ? nullptr : &FOut[it->second];
   }
@@ -228,6 +229,7 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
 }
 
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
+                               const std::function<void(size_t)>& count,
                                const std::function<void(const StoredObject&)>& fn) {
   ReadTransaction read(FDb);
   // The objects first (few bytes each), then their values in the same order
@@ -235,6 +237,7 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   Loading l(classKey);
   l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value));
   std::vector<StoredObject> heads = l.Take();
+  count(heads.size());
   if (heads.empty()) return;
   Query q = Selected(FDb, kSelectedValues, classKey, attr, value);
   AttrValues values;  // its memory serves each object in turn

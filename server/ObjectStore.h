@@ -114,8 +114,8 @@ class ObjectStore {
                                       bool withChildren = false);
   // The same without their children, handed to fn one at a time (each valid
   // only during its call), so that many thousand need not be held at once;
-  // fn must not read the store itself.
-  void ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
+  // fn must not read the store itself. count is told their number first.
+  void ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value, const std::function<void(size_t)>& count,
                     const std::function<void(const StoredObject&)>& fn);
   bool Exists(int32_t classKey, int32_t key);
   int64_t Count(int32_t classKey, bool includeObsolete);
