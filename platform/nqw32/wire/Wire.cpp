@@ -302,9 +302,16 @@ struct Codec {
         Cell c;
         c.Type = static_cast<int32_t>(code);
         c.Null = null;
-        if (!null) {
-          std::memcpy(&c.Raw, p + MinValueSize, payload);
-          if constexpr (!Little) c.Raw = payload == 4 ? __builtin_bswap32(uint32_t(c.Raw)) : __builtin_bswap64(c.Raw);
+        // The payload is read into a whole register and stored with the
+        // cell: a 4-byte store into it, read back as 16 bytes, would stall.
+        if (!null && W == TInt) {
+          uint32_t v;
+          std::memcpy(&v, p + MinValueSize, 4);
+          if constexpr (!Little) v = __builtin_bswap32(v);
+          c.Int = static_cast<int32_t>(v);
+        } else if (!null) {
+          std::memcpy(&c.Raw, p + MinValueSize, 8);
+          if constexpr (!Little) c.Raw = __builtin_bswap64(c.Raw);
         }
         p += null ? MinValueSize : whole;
         cells[i] = c;
