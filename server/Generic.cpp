@@ -33,29 +33,44 @@ StoredValue ValueFor(const Field& f, const StoredObject& o) {
   }
 }
 
-// One output column (or scalar) being filled.
+// One output column (or scalar) being filled; an array column is built in
+// its output in place.
 struct Column {
   Type ParamType;
+  nqw::wire::Value* Array = nullptr;  // the output, for an array column
   std::vector<int32_t> Ints;
   std::vector<double> Reals;
   std::vector<std::string> Texts;
 
+  Column(CallContext& c, int no, Type t) : ParamType(t) {
+    if (!svc::IsArray(t)) return;
+    Array = &c.Output(no);
+    Array->ClearItems();
+  }
+  void Reserve(size_t n) {
+    if (Array) Array->Reserve(n);
+  }
   void Push(const StoredValue& v) {
-    if (IsIntType(ParamType))
-      Ints.push_back(AsInt(v));
-    else if (IsRealType(ParamType))
-      Reals.push_back(AsReal(v));
-    else
-      Texts.push_back(AsText(v));
+    switch (ParamType) {
+      case Type::IntArr: Array->AddInt(AsInt(v)); break;
+      case Type::RealArr: Array->AddReal(AsReal(v)); break;
+      case Type::StrArr:
+        if (const auto* s = std::get_if<std::string>(&v))
+          Array->AddText(*s);
+        else
+          Array->AddText(AsText(v));
+        break;
+      case Type::Int: case Type::Int16: Ints.push_back(AsInt(v)); break;
+      case Type::Real: case Type::Date: Reals.push_back(AsReal(v)); break;
+      case Type::Str: Texts.push_back(AsText(v)); break;
+    }
   }
   void Emit(CallContext& c, int no) {
     switch (ParamType) {
       case Type::Int: case Type::Int16: c.SetInt(no, Ints.empty() ? 0 : Ints.front()); break;
       case Type::Real: case Type::Date: c.SetReal(no, Reals.empty() ? 0 : Reals.front()); break;
       case Type::Str: c.SetText(no, Texts.empty() ? std::string() : Texts.front()); break;
-      case Type::IntArr: c.SetInts(no, Ints); break;
-      case Type::RealArr: c.SetReals(no, Reals); break;
-      case Type::StrArr: c.SetTexts(no, std::move(Texts)); break;
+      default: break;  // built in place
     }
   }
 };
@@ -92,37 +107,89 @@ bool CheckCaller(CallContext& c, int sessionNo, int operatorNo) {
   return true;
 }
 
-int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
-  for (const Field& f : shape.Fields) {
-    const svc::Param& p = c.Def.Params[f.No - 1];
-    if (p.Direction != svc::Dir::Out) continue;
-    Column col{p.ParamType, {}, {}, {}};
-    if (f.FieldRole == Role::Count) {
-      col.Push(static_cast<int64_t>(objects.size()));
-    } else if (f.FieldRole == Role::ChildTotal) {
-      int64_t total = 0;
-      for (const StoredObject& o : objects) {
-        auto it = o.Children.find(f.Set);
-        if (it != o.Children.end()) total += static_cast<int64_t>(it->second.size());
-      }
-      col.Push(total);
-    } else if (f.FieldRole == Role::ChildAttr) {
-      for (const StoredObject& o : objects) {
-        auto it = o.Children.find(f.Set);
-        if (it == o.Children.end()) continue;
-        for (const ChildRow& row : it->second) {
-          auto v = row.Values.find(f.Attr);
-          col.Push(v == row.Values.end() ? StoredValue() : v->second);
-        }
-      }
-    } else if (f.FieldRole == Role::Fixed && objects.empty() && !svc::IsArray(p.ParamType)) {
-      col.Push(static_cast<int64_t>(f.Value));
-    } else {
-      for (const StoredObject& o : objects) col.Push(ValueFor(f, o));
+namespace {
+
+// The output columns of a shape, filled object by object: each object is
+// read whole while it is at hand, which matters with many thousand of them.
+class RowWriter {
+ public:
+  RowWriter(CallContext& c, const Shape& shape) : FContext(c) {
+    for (const Field& f : shape.Fields) {
+      const svc::Param& p = c.Def.Params[f.No - 1];
+      if (p.Direction == svc::Dir::Out) FCols.push_back({&f, Column(c, f.No, p.ParamType), 0});
     }
-    col.Emit(c, f.No);
   }
-  return 0;
+
+  // Room in the columns of one element per object for this many.
+  void Expect(size_t objects) {
+    for (auto& [f, col, total] : FCols)
+      if (f->FieldRole != Role::Count && f->FieldRole != Role::ChildTotal && f->FieldRole != Role::ChildAttr)
+        col.Reserve(objects);
+  }
+
+  void Add(const StoredObject& o) {
+    ++FObjects;
+    for (auto& [f, col, total] : FCols) {
+      switch (f->FieldRole) {
+        case Role::Count: break;
+        case Role::ChildTotal: {
+          auto it = o.Children.find(f->Set);
+          if (it != o.Children.end()) total += static_cast<int64_t>(it->second.size());
+          break;
+        }
+        case Role::ChildAttr: {
+          auto it = o.Children.find(f->Set);
+          if (it == o.Children.end()) break;
+          for (const ChildRow& row : it->second) {
+            auto v = row.Values.find(f->Attr);
+            col.Push(v == row.Values.end() ? StoredValue() : v->second);
+          }
+          break;
+        }
+        case Role::Attr: case Role::LastModUser: case Role::LastModDate: col.Push(o.Value(f->Attr)); break;
+        default: col.Push(ValueFor(*f, o)); break;
+      }
+    }
+  }
+
+  int Finish() {
+    for (auto& [f, col, total] : FCols) {
+      if (f->FieldRole == Role::Count)
+        col.Push(static_cast<int64_t>(FObjects));
+      else if (f->FieldRole == Role::ChildTotal)
+        col.Push(total);
+      else if (f->FieldRole == Role::Fixed && FObjects == 0 && !svc::IsArray(col.ParamType))
+        col.Push(static_cast<int64_t>(f->Value));
+      col.Emit(FContext, f->No);
+    }
+    return 0;
+  }
+
+ private:
+  struct Out {
+    const Field* F;
+    Column Col;
+    int64_t Total;  // a child total's count so far
+  };
+  CallContext& FContext;
+  std::vector<Out> FCols;
+  size_t FObjects = 0;
+};
+
+}  // namespace
+
+int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
+  RowWriter rows(c, shape);
+  rows.Expect(objects.size());
+  for (const StoredObject& o : objects) rows.Add(o);
+  return rows.Finish();
+}
+
+int RowsWhere(CallContext& c, const Shape& shape, int32_t attr, const StoredValue& value) {
+  RowWriter rows(c, shape);
+  c.Objects.ForEachWhere(
+      shape.ClassKey, attr, value, [&](size_t n) { rows.Expect(n); }, [&](const StoredObject& o) { rows.Add(o); });
+  return rows.Finish();
 }
 
 int Names(CallContext& c, const Shape& shape) {

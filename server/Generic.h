@@ -74,6 +74,9 @@ struct Shape {
 int Names(CallContext& c, const Shape& shape);
 // The given objects as rows of parallel arrays.
 int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects);
+// The objects of the class whose attribute holds the value, in key order, as
+// rows, read one at a time (many thousand are never held at once).
+int RowsWhere(CallContext& c, const Shape& shape, int32_t attr, const StoredValue& value);
 // One object's attributes into scalar outputs (child sets into arrays); a
 // missing object is an error.
 int One(CallContext& c, const Shape& shape, int32_t key);

@@ -84,6 +84,8 @@ class CallContext {
   void SetTexts(int no, const std::vector<std::string>& v);
 
   const nqw::wire::Value& Param(int no) const { return At(no); }
+  // An output itself, to build a large array in place element by element.
+  nqw::wire::Value& Output(int no) { return At(no, svc::Dir::Out); }
   // Hands the elements of input array in to output array out of the same
   // kind without copying them; the input reads as empty afterwards.
   void PassOn(int in, int out);

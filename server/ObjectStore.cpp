@@ -109,14 +109,19 @@ class Loading {
       o.Key = static_cast<int32_t>(q.Int(0));
       o.LastUpdate = q.Real(1);
       if (!q.IsNull(2)) o.ObsoleteDate = q.Real(2);
-      FIndex.emplace(o.Key, FOut.size() - 1);
     }
   }
-  // Rows of (object_key, attr, value).
+  // Rows of (object_key, attr, value). An object's first value makes room
+  // for as many as the fullest object so far has: objects of one class have
+  // much the same attributes, and growing each one by steps cost an
+  // allocation per step.
   void Values(Query&& q) {
     while (q.Next())
-      if (StoredObject* o = Find(q.Int(0)))
+      if (StoredObject* o = Find(q.Int(0))) {
+        if (o->Values.empty()) o->Values.reserve(FMostValues);
         o->Values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
+        FMostValues = std::max(FMostValues, o->Values.size());
+      }
   }
   // Rows of (object_key, child_set, row_no, attr, value), in any order.
   void Children(Query&& q) {
@@ -135,10 +140,13 @@ class Loading {
  private:
   StoredObject* Find(int64_t key) {
     if (FOut.size() == 1) return FOut.front().Key == key ? &FOut.front() : nullptr;
+    if (FIndex.empty())  // made when first wanted: a streamed read never needs it
+      for (size_t i = 0; i < FOut.size(); ++i) FIndex.emplace(FOut[i].Key, i);
     auto it = FIndex.find(static_cast<int32_t>(key));
     return it == FIndex.end() ? nullptr : &FOut[it->second];
   }
   int32_t FClassKey;
+  size_t FMostValues = 0;
   std::vector<StoredObject> FOut;
   std::unordered_map<int32_t, size_t> FIndex;
 };
@@ -184,30 +192,64 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
   return l.Take();
 }
 
+namespace {
+// Each query walks the selecting attribute's index rows (w) and joins what it
+// reads, in key order (the index's own: no sorting).
+constexpr const char* kSelectedObjects =
+    "SELECT o.object_key, o.last_update, o.obsolete_date FROM object_values w "
+    "JOIN objects o ON o.class_key = w.class_key AND o.object_key = w.object_key "
+    "WHERE w.attr = ? AND w.value = ? AND w.class_key = ? ORDER BY w.object_key";
+constexpr const char* kSelectedValues =
+    "SELECT v.object_key, v.attr, v.value FROM object_values w "
+    "JOIN object_values v ON v.class_key = w.class_key AND v.object_key = w.object_key "
+    "WHERE w.attr = ? AND w.value = ? AND w.class_key = ? ORDER BY w.object_key";
+
+Query Selected(Store& db, const char* sql, int32_t classKey, int32_t attr, const StoredValue& value) {
+  Query q = db.Sql(sql);
+  q.Bind(1, attr);
+  BindValue(q, 2, value);
+  q.Bind(3, classKey);
+  return q;
+}
+}  // namespace
+
 std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                                  bool withChildren) {
-  // Each query walks the selecting attribute's index rows (w) and joins what it reads.
-  auto selected = [&](const char* sql) {
-    Query q = FDb.Sql(sql);
-    q.Bind(1, attr);
-    BindValue(q, 2, value);
-    q.Bind(3, classKey);
-    return q;
-  };
+  auto selected = [&](const char* sql) { return Selected(FDb, sql, classKey, attr, value); };
   ReadTransaction read(FDb);
   Loading l(classKey);
-  l.Objects(selected("SELECT o.object_key, o.last_update, o.obsolete_date FROM object_values w "
-                     "JOIN objects o ON o.class_key = w.class_key AND o.object_key = w.object_key "
-                     "WHERE w.attr = ? AND w.value = ? AND w.class_key = ? ORDER BY w.object_key"));
+  l.Objects(selected(kSelectedObjects));
   if (l.Empty()) return {};
-  l.Values(selected("SELECT v.object_key, v.attr, v.value FROM object_values w "
-                    "JOIN object_values v ON v.class_key = w.class_key AND v.object_key = w.object_key "
-                    "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
+  l.Values(selected(kSelectedValues));
   if (withChildren)
     l.Children(selected("SELECT c.object_key, c.child_set, c.row_no, c.attr, c.value FROM object_values w "
                         "JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
                         "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
   return l.Take();
+}
+
+void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
+                               const std::function<void(size_t)>& count,
+                               const std::function<void(const StoredObject&)>& fn) {
+  ReadTransaction read(FDb);
+  // The objects first (few bytes each), then their values in the same order
+  // into one object at a time.
+  Loading l(classKey);
+  l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value));
+  std::vector<StoredObject> heads = l.Take();
+  count(heads.size());
+  if (heads.empty()) return;
+  Query q = Selected(FDb, kSelectedValues, classKey, attr, value);
+  AttrValues values;  // its memory serves each object in turn
+  bool row = q.Next();
+  for (StoredObject& o : heads) {
+    values.clear();
+    for (; row && q.Int(0) <= o.Key; row = q.Next())
+      if (q.Int(0) == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
+    std::swap(o.Values, values);
+    fn(o);
+    std::swap(o.Values, values);
+  }
 }
 
 bool ObjectStore::Exists(int32_t classKey, int32_t key) {

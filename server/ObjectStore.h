@@ -9,6 +9,7 @@
 // session's global transaction is seen by others only after the commit.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ class AttrValues {
   const_iterator end() const { return FItems.end(); }
   bool empty() const { return FItems.empty(); }
   size_t size() const { return FItems.size(); }
+  void reserve(size_t n) { FItems.reserve(n); }
+  void clear() { FItems.clear(); }
   const_iterator find(int32_t attr) const {
     auto it = LowerBound(attr);
     return it != FItems.end() && it->first == attr ? it : FItems.end();
@@ -109,6 +112,11 @@ class ObjectStore {
   // The objects of a class whose attribute holds the value, in key order.
   std::vector<StoredObject> LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                       bool withChildren = false);
+  // The same without their children, handed to fn one at a time (each valid
+  // only during its call), so that many thousand need not be held at once;
+  // fn must not read the store itself. count is told their number first.
+  void ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value, const std::function<void(size_t)>& count,
+                    const std::function<void(const StoredObject&)>& fn);
   bool Exists(int32_t classKey, int32_t key);
   int64_t Count(int32_t classKey, bool includeObsolete);
   int32_t MaxKey(int32_t classKey);

@@ -138,7 +138,7 @@ int GetFullFact(CallContext& c) {
   if (factKey != 0) return One(c, FactShape(Fields), factKey);
   if (!c.Objects.Exists(1, classKey))
     return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(classKey)}, {"Number", "1"}}));
-  return Rows(c, FactShape(Fields), c.Objects.LoadWhere(2, 20014, static_cast<int64_t>(classKey)));
+  return RowsWhere(c, FactShape(Fields), 20014, static_cast<int64_t>(classKey));
 }
 
 template <const std::vector<Field>& Fields>

@@ -240,14 +240,18 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
         for (int32_t i = 0; i < n; ++i) {
           TNqwValue e;
           std::memcpy(&e, base + i * sizeof(TNqwValue), sizeof e);
+          // Elements are made in place: a temporary moved in costs as much again.
           if (scalar == nqwText && texts[i]) {
-            list.append(QVariant(TQvgNQW::FromWireText(texts[i], lengths[i])));
+            list.emplaceBack(TQvgNQW::FromWireText(texts[i], lengths[i]));
             continue;
           }
           // Present integers and reals of the array's own kind need no conversion.
           const int code = (e.Type & 0x100) ? e.Type - nqwOutputFlag : e.Type & ~nqwReturnedFlag;
           if (e.Null != 1 && code == scalar && scalar != nqwText) {
-            list.append(scalar == nqwInt ? QVariant(e.Value.Int) : QVariant(e.Value.Real));
+            if (scalar == nqwInt)
+              list.emplaceBack(e.Value.Int);
+            else
+              list.emplaceBack(e.Value.Real);
             continue;
           }
           QVariant v;
@@ -256,7 +260,7 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
                                                                                  : QVariant(v.toString()));
         }
       }
-      d.Array = list;
+      d.Array = std::move(list);
     }
   }
   return d;

@@ -634,6 +634,25 @@ TEST_F(LargeClassTest, AFullReadOfAHundredThousandFactsOfOneClass) {
     EXPECT_EQ(names[row].toString(), QStringLiteral("Fact %1 20001").arg(keys[row].toInt()));
 }
 
+// Values of a fact whose object row is missing (a store damaged by hand) are
+// passed over: the facts on either side keep their own values.
+TEST_F(LargeClassTest, AFullReadPassesOverValuesOfAMissingFact) {
+  ExecOnDb(Server().DbFile(), R"sql(
+    INSERT INTO objects(class_key, object_key, last_update) VALUES(1, 2901, 1.0);
+    INSERT INTO object_values VALUES(1, 2901, 10001, 'Gappy'), (1, 2901, 10002, 'Gappy');
+    INSERT INTO objects(class_key, object_key, last_update) VALUES(2, 400001, 1.0), (2, 400003, 1.0);
+    INSERT INTO object_values VALUES
+      (2, 400001, 20001, 'Before'), (2, 400001, 20014, 2901),
+      (2, 400002, 20001, 'Stray'), (2, 400002, 20014, 2901),
+      (2, 400003, 20001, 'After'), (2, 400003, 20014, 2901);
+  )sql");
+  Outs o;
+  ASSERT_EQ(ReadFacts("KVO_GetFullFctEx5", 0, 2901, o), 0) << o.S[52].toStdString();
+  EXPECT_EQ(o.I[7], 2);
+  EXPECT_EQ(o.A[8].toList(), (QVariantList{400001, 400003}));
+  EXPECT_EQ(o.A[9].toList(), (QVariantList{QStringLiteral("Before"), QStringLiteral("After")}));
+}
+
 // ---- A server that dies before the commit keeps nothing of it.
 
 TEST(ServerKilledTest, NothingOfAnUncommittedTransactionIsStored) {

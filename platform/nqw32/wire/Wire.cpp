@@ -1,5 +1,6 @@
 #include "platform/nqw32/wire/Wire.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -199,9 +200,11 @@ struct Codec {
     const char* p = start;
     const char* const end = p + Rd.Remaining();
     constexpr size_t payload = W == TInt ? 4 : 8;  // a text's length comes first
-    if constexpr (W == TText) root.FBytes.reserve(root.FBytes.size() + TextBytes(p, end, n));
+    uint32_t i = 0;
+    if constexpr (W != TText) i = Sound<W>(cells, n, p, end);
+    size_t textBytes = 0;
     bool ok = true;
-    for (uint32_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
       if (size_t(end - p) < MinValueSize) {
         ok = Fail("truncated value");
         break;
@@ -234,8 +237,10 @@ struct Codec {
             ok = Fail("truncated text");
             break;
           }
-          c.Range = {static_cast<uint32_t>(root.FBytes.size()), len};
-          root.FBytes.append(p, len);
+          // Where the text lies in the frame for now: the texts are copied
+          // once all are read, into a buffer grown once.
+          c.Range = {static_cast<uint32_t>(p - start), len};
+          textBytes += len;
           p += len;
         } else {
           std::memcpy(&c.Raw, p, payload);
@@ -245,27 +250,75 @@ struct Codec {
       }
       cells[i] = c;
     }
+    if constexpr (W == TText) CopyTexts(root, cells, i, start, end, textBytes);
     Rd.Skip(static_cast<size_t>(p - start));
     return ok;
   }
 
-  // The bytes of the texts of n text elements as far as they lie within the
-  // frame, so the text buffer grows once; the elements are checked after.
-  static size_t TextBytes(const char* p, const char* end, uint32_t n) {
-    size_t bytes = 0;
-    for (uint32_t i = 0; i < n && size_t(end - p) >= MinValueSize; ++i) {
-      p += MinValueSize;
-      if (p[-1]) continue;
-      uint32_t len;
-      if (size_t(end - p) < 4) break;
-      std::memcpy(&len, p, 4);
-      if constexpr (!Little) len = __builtin_bswap32(len);
-      p += 4;
-      if (size_t(end - p) < len) break;
-      bytes += len;
-      p += len;
+  // The texts of the first n cells, which name where each lies in the frame
+  // from start, copied into the text buffer in one go.
+  static void CopyTexts(Value& root, Cell* cells, uint32_t n, const char* start, const char* end, size_t bytes) {
+    size_t at = root.FBytes.size();
+    root.FBytes.resize(at + bytes);
+    char* const out = root.FBytes.data();
+    const size_t size = root.FBytes.size();
+    for (uint32_t i = 0; i < n; ++i) {
+      Cell& c = cells[i];
+      if (c.Null) continue;
+      const char* from = start + c.Range.First;
+      // A short text moves as 16 bytes where both sides have them: a call
+      // of memcpy costs more. What lies past it is written over next.
+      if (c.Range.Count <= 16 && size - at >= 16 && size_t(end - from) >= 16)
+        std::memcpy(out + at, from, 16);
+      else if (c.Range.Count)
+        std::memcpy(out + at, from, c.Range.Count);
+      c.Range.First = static_cast<uint32_t>(at);
+      at += c.Range.Count;
     }
-    return bytes;
+  }
+
+  // The leading sound elements of an integer, real or date array, read in
+  // stretches that surely lie within the frame (an element takes at most
+  // `whole` bytes), so that no element needs a bounds check of its own.
+  // Stops at the first element that is not sound; the loop above reads on
+  // from there and says what is wrong with it.
+  template <int32_t W>
+  static uint32_t Sound(Cell* cells, uint32_t n, const char*& pos, const char* end) {
+    constexpr size_t payload = W == TInt ? 4 : 8, whole = MinValueSize + payload;
+    const char* p = pos;
+    uint32_t i = 0;
+    while (i < n) {
+      const uint32_t stop = i + static_cast<uint32_t>(std::min<size_t>(size_t(end - p) / whole, n - i));
+      if (stop == i) break;
+      for (; i < stop; ++i) {
+        uint32_t code;
+        std::memcpy(&code, p, 4);
+        if constexpr (!Little) code = __builtin_bswap32(code);
+        const uint8_t null = static_cast<uint8_t>(p[4]);
+        if (null > 1 || !OfBase<W>(static_cast<int32_t>(code))) {
+          pos = p;
+          return i;
+        }
+        Cell c;
+        c.Type = static_cast<int32_t>(code);
+        c.Null = null;
+        // The payload is read into a whole register and stored with the
+        // cell: a 4-byte store into it, read back as 16 bytes, would stall.
+        if (!null && W == TInt) {
+          uint32_t v;
+          std::memcpy(&v, p + MinValueSize, 4);
+          if constexpr (!Little) v = __builtin_bswap32(v);
+          c.Int = static_cast<int32_t>(v);
+        } else if (!null) {
+          std::memcpy(&c.Raw, p + MinValueSize, 8);
+          if constexpr (!Little) c.Raw = __builtin_bswap64(c.Raw);
+        }
+        p += null ? MinValueSize : whole;
+        cells[i] = c;
+      }
+    }
+    pos = p;
+    return i;
   }
 
   bool Scalar(Value& root, Cell& c, int32_t base) {
@@ -316,48 +369,83 @@ struct Codec {
     v.ClearItems();
   }
 
-  // ---- writing: sizes first, then the bytes ----
+  // ---- writing: in one pass, room made as the bytes come ----
 
-  static size_t CellsSize(const Value& root, const Cell* cells, uint32_t n, int32_t base) {
-    size_t size = 4;
-    if (base != THash && base != TAnyArray)
-      return size + ForPlain(base & ~FlagArray, [&]<int32_t W>() { return PlainSize<W>(root, cells, n); });
-    const bool hash = base == THash;
-    for (uint32_t i = 0; i < (hash ? 2 * n : n); ++i)
-      size += hash && i % 2 == 0 ? 4 + cells[i].Range.Count : CellSize(root, cells[i]);
-    return size;
+  // The frame being written. Each write first makes room for itself, so a
+  // large array is walked once (sizing it exactly took a walk of its own);
+  // room for what is expected is made at the start, so it is made once.
+  struct Sink {
+    std::string& Out;
+    char* P;
+    char* End;
+    Sink(std::string& out, size_t expected) : Out(out), P(out.data() + out.size()), End(P) { Room(expected); }
+    void Room(size_t n) {
+      if (size_t(End - P) < n) Grow(n);
+    }
+    void Grow(size_t n) {
+      const size_t at = static_cast<size_t>(P - Out.data());
+      Out.resize(std::max(at + n, Out.size() + Out.size() / 2));
+      P = Out.data() + at;
+      End = Out.data() + Out.size();
+    }
+    // Drops the room not written.
+    void Finish() { Out.resize(static_cast<size_t>(P - Out.data())); }
+  };
+
+  // The bytes a value takes, or more: a cell takes at most 13 bytes besides
+  // its text (those of an integer or text array 9, unless of another kind),
+  // and each text is in the text buffer once.
+  static size_t Expected(const Value& v) {
+    constexpr size_t most = MinValueSize + 8;
+    const int32_t base = BaseType(v.Type);
+    const size_t top = base == TIntArray || base == TTextArray ? MinValueSize + 4 : most;
+    return most + v.Text.size() + v.FTop.size() * top + v.FNested.size() * most + v.FBytes.size();
   }
 
+  // The bytes of a present element of a typed array of W.
   template <int32_t W>
-  static size_t PlainSize(const Value& root, const Cell* cells, uint32_t n) {
-    size_t size = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      const Cell& c = cells[i];
-      if (c.Null)
-        size += MinValueSize;
-      else if (!OfBase<W>(c.Type))
-        size += CellSize(root, c);
-      else if constexpr (W == TInt)
-        size += MinValueSize + 4;
-      else if constexpr (W == TText)
-        size += MinValueSize + 4 + c.Range.Count;
-      else
-        size += MinValueSize + 8;
+  static constexpr size_t Whole = MinValueSize + (W == TInt || W == TText ? 4 : 8);
+
+  static void WriteCells(const Value& root, const Cell* cells, uint32_t n, int32_t base, Sink& s) {
+    s.Room(4);
+    Put32(s.P, n);
+    if (base != THash && base != TAnyArray)
+      return ForPlain(base & ~FlagArray, [&]<int32_t W>() { WritePlain<W>(root, cells, n, s); });
+    const bool hash = base == THash;
+    for (uint32_t i = 0; i < (hash ? 2 * n : n); ++i) {
+      if (hash && i % 2 == 0) {
+        s.Room(4 + cells[i].Range.Count);
+        Put32(s.P, cells[i].Range.Count);
+        PutBytes(s.P, root.FBytes.data() + cells[i].Range.First, cells[i].Range.Count);
+      } else {
+        WriteCell(root, cells[i], s);
+      }
     }
-    return size;
   }
 
   // Writes through a local cursor and copies of each cell: char stores may
   // alias anything, which would make the compiler reload both every time.
   template <int32_t W>
-  static void WritePlain(const Value& root, const Cell* cells, uint32_t n, char*& out) {
-    char* p = out;
+  static void WritePlain(const Value& root, const Cell* cells, uint32_t n, Sink& s) {
+    char* p = s.P;
+    char* end = s.End;
     const char* const bytes = root.FBytes.data();
+    const size_t bytesSize = root.FBytes.size();
     for (uint32_t i = 0; i < n; ++i) {
       const Cell c = cells[i];
       if (!c.Null && !OfBase<W>(c.Type)) {
-        WriteCell(root, c, p);
+        s.P = p;
+        WriteCell(root, c, s);
+        p = s.P;
+        end = s.End;
         continue;
+      }
+      const size_t need = c.Null ? MinValueSize : Whole<W> + (W == TText ? c.Range.Count : 0);
+      if (size_t(end - p) < need) {
+        s.P = p;
+        s.Grow(need);
+        p = s.P;
+        end = s.End;
       }
       Put32(p, static_cast<uint32_t>(c.Type));
       *p++ = static_cast<char>(c.Null);
@@ -366,90 +454,63 @@ struct Codec {
         Put32(p, static_cast<uint32_t>(c.Int));
       } else if constexpr (W == TText) {
         Put32(p, c.Range.Count);
-        PutBytes(p, bytes + c.Range.First, c.Range.Count);
+        // A short text goes as 16 bytes in one move where both sides have
+        // them: a call of memcpy costs more than the copy. What lies past
+        // the text is written over next, or dropped at the end.
+        if (c.Range.Count <= 16 && size_t(end - p) >= 16 && bytesSize - c.Range.First >= 16) {
+          std::memcpy(p, bytes + c.Range.First, 16);
+          p += c.Range.Count;
+        } else {
+          PutBytes(p, bytes + c.Range.First, c.Range.Count);
+        }
       } else {
         Put64(p, c.Raw);
       }
     }
-    out = p;
+    s.P = p;
   }
 
-  static size_t CellSize(const Value& root, const Cell& c) {
-    if (c.Null) return MinValueSize;
-    switch (int32_t base = BaseType(c.Type)) {
-      case TInt: return MinValueSize + 4;
-      case TReal: case TDate: return MinValueSize + 8;
-      case TText: return MinValueSize + 4 + c.Range.Count;
-      default:
-        if (!IsContainer(base)) return MinValueSize;
-        return MinValueSize + CellsSize(root, root.FNested.data() + c.Range.First, c.Range.Count, base);
-    }
-  }
-
-  static size_t RootSize(const Value& v) {
-    if (v.Null) return MinValueSize;
-    switch (int32_t base = BaseType(v.Type)) {
-      case TInt: return MinValueSize + 4;
-      case TReal: case TDate: return MinValueSize + 8;
-      case TText: return MinValueSize + 4 + v.Text.size();
-      default:
-        if (!IsContainer(base)) return MinValueSize;
-        return MinValueSize + CellsSize(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base);
-    }
-  }
-
-  static void WriteCells(const Value& root, const Cell* cells, uint32_t n, int32_t base, char*& p) {
-    Put32(p, n);
-    if (base != THash && base != TAnyArray)
-      return ForPlain(base & ~FlagArray, [&]<int32_t W>() { WritePlain<W>(root, cells, n, p); });
-    const bool hash = base == THash;
-    for (uint32_t i = 0; i < (hash ? 2 * n : n); ++i) {
-      if (hash && i % 2 == 0) {
-        Put32(p, cells[i].Range.Count);
-        PutBytes(p, root.FBytes.data() + cells[i].Range.First, cells[i].Range.Count);
-      } else {
-        WriteCell(root, cells[i], p);
-      }
-    }
-  }
-
-  static void WriteCell(const Value& root, const Cell& c, char*& p) {
-    Put32(p, static_cast<uint32_t>(c.Type));
-    *p++ = c.Null ? 1 : 0;
+  static void WriteCell(const Value& root, const Cell& c, Sink& s) {
+    s.Room(MinValueSize + 8);
+    Put32(s.P, static_cast<uint32_t>(c.Type));
+    *s.P++ = c.Null ? 1 : 0;
     if (c.Null) return;
     switch (int32_t base = BaseType(c.Type)) {
-      case TInt: Put32(p, static_cast<uint32_t>(c.Int)); break;
-      case TReal: case TDate: Put64(p, c.Raw); break;
+      case TInt: Put32(s.P, static_cast<uint32_t>(c.Int)); break;
+      case TReal: case TDate: Put64(s.P, c.Raw); break;
       case TText:
-        Put32(p, c.Range.Count);
-        PutBytes(p, root.FBytes.data() + c.Range.First, c.Range.Count);
+        s.Room(4 + c.Range.Count);
+        Put32(s.P, c.Range.Count);
+        PutBytes(s.P, root.FBytes.data() + c.Range.First, c.Range.Count);
         break;
       default:
         if (IsContainer(base))
-          WriteCells(root, root.FNested.data() + c.Range.First, c.Range.Count, base, p);
+          WriteCells(root, root.FNested.data() + c.Range.First, c.Range.Count, base, s);
         break;
     }
   }
 
-  static void WriteRoot(const Value& v, char*& p) {
-    Put32(p, static_cast<uint32_t>(v.Type));
-    *p++ = v.Null ? 1 : 0;
+  static void WriteRoot(const Value& v, Sink& s) {
+    s.Room(MinValueSize + 8);
+    Put32(s.P, static_cast<uint32_t>(v.Type));
+    *s.P++ = v.Null ? 1 : 0;
     if (v.Null) return;
     switch (int32_t base = BaseType(v.Type)) {
-      case TInt: Put32(p, static_cast<uint32_t>(v.Int)); break;
+      case TInt: Put32(s.P, static_cast<uint32_t>(v.Int)); break;
       case TReal: {
         uint64_t u;
         std::memcpy(&u, &v.Real, 8);
-        Put64(p, u);
+        Put64(s.P, u);
         break;
       }
-      case TDate: PutBytes(p, v.Date.data(), 8); break;
+      case TDate: PutBytes(s.P, v.Date.data(), 8); break;
       case TText:
-        Put32(p, static_cast<uint32_t>(v.Text.size()));
-        PutBytes(p, v.Text.data(), v.Text.size());
+        s.Room(4 + v.Text.size());
+        Put32(s.P, static_cast<uint32_t>(v.Text.size()));
+        PutBytes(s.P, v.Text.data(), v.Text.size());
         break;
       default:
-        if (IsContainer(base)) WriteCells(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base, p);
+        if (IsContainer(base)) WriteCells(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base, s);
         break;
     }
   }
@@ -480,23 +541,6 @@ std::string DecodeConnect(Reader& rd, ConnectRequest& c, bool external) {
 
 }  // namespace
 
-int32_t BaseType(int32_t code) {
-  int32_t base = code;
-  if ((base & 0x100) != 0) {
-    if ((base & FlagOutput) != FlagOutput) return -1;
-    base &= ~FlagOutput;
-  } else {
-    base &= ~FlagReturned;
-  }
-  switch (base) {
-    case TInt: case TReal: case TText: case TDate: case TIntArray: case TRealArray: case TTextArray:
-    case TDateArray: case TAnyArray: case THash:
-      return base;
-    default:
-      return -1;
-  }
-}
-
 namespace {
 
 std::string CheckItem(Item v, int depth) {
@@ -517,40 +561,26 @@ std::string CheckItem(Item v, int depth) {
 std::string CheckValue(const Value& v, int depth) { return CheckItem(v.View(), depth); }
 
 void EncodeValue(const Value& v, std::string& out) {
-  size_t at = out.size();
-  out.resize(at + Codec::RootSize(v));
-  char* p = out.data() + at;
-  Codec::WriteRoot(v, p);
+  Codec::Sink s(out, Codec::Expected(v));
+  Codec::WriteRoot(v, s);
+  s.Finish();
 }
 
 namespace {
-// A call's values, sized first so that a large frame is allocated once.
 void EncodeValues(const std::vector<Value>& values, std::string& out) {
-  size_t total = 0;
-  for (const Value& v : values) total += Codec::RootSize(v);
   PutU32(out, static_cast<uint32_t>(values.size()));
-  size_t at = out.size();
-  out.resize(at + total);
-  char* p = out.data() + at;
-  for (const Value& v : values) Codec::WriteRoot(v, p);
+  size_t expected = 0;
+  for (const Value& v : values) expected += Codec::Expected(v);
+  Codec::Sink s(out, expected);
+  for (const Value& v : values) Codec::WriteRoot(v, s);
+  s.Finish();
 }
 }  // namespace
 
 // ---- elements --------------------------------------------------------------
 
-const Cell* Item::Elements() const {
-  if (!FCell) return FRoot->FTop.data();
-  return FRoot->FNested.data() + FCell->Range.First;
-}
 
-int32_t Item::Int() const { return FCell ? FCell->Int : FRoot->Int; }
-double Item::Real() const { return FCell ? FCell->Real : FRoot->Real; }
 
-std::string_view Item::Text() const {
-  if (!FCell) return FRoot->Text;
-  if (FCell->Null) return {};
-  return std::string_view(FRoot->FBytes).substr(FCell->Range.First, FCell->Range.Count);
-}
 
 std::array<uint8_t, 8> Item::Date() const {
   if (!FCell) return FRoot->Date;
@@ -559,17 +589,7 @@ std::array<uint8_t, 8> Item::Date() const {
   return d;
 }
 
-size_t Item::Size() const {
-  int32_t base = BaseType(Type());
-  if (Null() || !IsContainer(base)) return 0;
-  if (FCell) return FCell->Range.Count;
-  return base == THash ? FRoot->FTop.size() / 2 : FRoot->FTop.size();
-}
 
-Item Item::At(size_t i) const {
-  bool hash = BaseType(Type()) == THash;
-  return Item(FRoot, Elements() + (hash ? 2 * i + 1 : i));
-}
 
 std::string_view Item::Key(size_t i) const {
   if (BaseType(Type()) != THash) return {};

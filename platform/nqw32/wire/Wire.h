@@ -28,7 +28,22 @@ constexpr int32_t TInt = 0x1, TReal = 0x2, TText = 0x4, TDate = 0x8, TIntArray =
 constexpr int32_t FlagArray = 0x40, FlagReturned = 0x20, FlagOutput = 0x120;
 
 // The base code of a known code, or -1.
-int32_t BaseType(int32_t code);
+inline int32_t BaseType(int32_t code) {
+  int32_t base = code;
+  if ((base & 0x100) != 0) {
+    if ((base & FlagOutput) != FlagOutput) return -1;
+    base &= ~FlagOutput;
+  } else {
+    base &= ~FlagReturned;
+  }
+  switch (base) {
+    case TInt: case TReal: case TText: case TDate: case TIntArray: case TRealArray: case TTextArray:
+    case TDateArray: case TAnyArray: case THash:
+      return base;
+    default:
+      return -1;
+  }
+}
 inline bool IsOutput(int32_t code) { return (code & 0x100) != 0; }
 inline bool IsArrayBase(int32_t base) { return base == TIntArray || base == TRealArray || base == TTextArray ||
                                                base == TDateArray || base == TAnyArray; }
@@ -150,8 +165,30 @@ struct Value {
   std::string FBytes;         // the texts of all cells
 };
 
+// Inline: element loops over large arrays call these for every element.
 inline int32_t Item::Type() const { return FCell ? FCell->Type : FRoot->Type; }
 inline bool Item::Null() const { return FCell ? FCell->Null != 0 : FRoot->Null; }
+inline int32_t Item::Int() const { return FCell ? FCell->Int : FRoot->Int; }
+inline double Item::Real() const { return FCell ? FCell->Real : FRoot->Real; }
+inline std::string_view Item::Text() const {
+  if (!FCell) return FRoot->Text;
+  if (FCell->Null) return {};
+  return std::string_view(FRoot->FBytes).substr(FCell->Range.First, FCell->Range.Count);
+}
+inline const Cell* Item::Elements() const {
+  if (!FCell) return FRoot->FTop.data();
+  return FRoot->FNested.data() + FCell->Range.First;
+}
+inline size_t Item::Size() const {
+  int32_t base = BaseType(Type());
+  if (Null() || !(base == THash || IsArrayBase(base))) return 0;
+  if (FCell) return FCell->Range.Count;
+  return base == THash ? FRoot->FTop.size() / 2 : FRoot->FTop.size();
+}
+inline Item Item::At(size_t i) const {
+  bool hash = BaseType(Type()) == THash;
+  return Item(FRoot, Elements() + (hash ? 2 * i + 1 : i));
+}
 
 enum class Kind : uint8_t {
   Connect = 1, ConnectExternal = 2, Disconnect = 3, Call = 4, EventCheck = 5, TxControl = 6, Reply = 0x80

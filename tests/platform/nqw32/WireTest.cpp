@@ -228,6 +228,77 @@ TEST(WireTest, ElementsReadBackWithTheirOwnCodesAndBytes) {
   EXPECT_EQ(find("null").Size(), 0u);
 }
 
+// Long arrays take the codec's fast loops; what they read and write must be
+// what the element-by-element loops do, up to the last element, and a fault
+// anywhere in them must still be found.
+TEST(WireTest, LongArraysReadAndWriteAsShortOnesDo) {
+  const int n = 1000;
+  Value ints = Value::MakeArray(TIntArray), reals = Value::MakeArray(TRealArray), texts = Value::MakeArray(TTextArray);
+  std::string intBytes = Head(TIntArray) + U32(n);
+  std::vector<size_t> starts;  // of the integers in intBytes
+  for (int i = 0; i < n; ++i) {
+    starts.push_back(intBytes.size());
+    const int32_t code = i % 3 ? TInt : TInt | FlagReturned;
+    if (i % 7 == 0) {
+      ints.AddNull(code);
+      intBytes += Head(code, true);
+    } else {
+      ints.AddInt(i - 500, code);
+      intBytes += Head(code) + U32(static_cast<uint32_t>(i - 500));
+    }
+    i % 5 == 0 ? reals.AddNull(TReal) : reals.AddReal(i * 0.25);
+    // Texts of 0 to 40 bytes, so that some end within 16 bytes of the buffer's end.
+    i % 11 == 0 ? texts.AddNull(TText) : texts.AddText(std::string(static_cast<size_t>(i % 41), char('a' + i % 26)));
+  }
+  std::string bytes;
+  EncodeValue(ints, bytes);
+  EXPECT_EQ(bytes, intBytes);
+  const std::string body = CallOf(intBytes, 1);
+  for (const Value* v : {&ints, &reals, &texts}) {
+    std::string one;
+    EncodeValue(*v, one);
+    Request back;
+    ASSERT_EQ(DecodeRequest(CallOf(one, 1), back), "");
+    EXPECT_EQ(back.Call.Params.at(0), *v);
+    Request two;
+    two.Call.Params = {*v, ints, *v};
+    Request twoBack;
+    ASSERT_EQ(DecodeRequest(EncodeRequest(two), twoBack), "");
+    EXPECT_EQ(twoBack.Call.Params, two.Call.Params);
+  }
+  // A bad null flag or code at the start, in the middle and at the end; a
+  // frame cut anywhere in the last elements.
+  for (size_t i : {0, 1, 450, n - 2, n - 1}) {
+    const size_t at = body.size() - intBytes.size() + starts[i];
+    std::string bad = body;
+    bad[at + 4] = 2;
+    Request r;
+    EXPECT_EQ(DecodeRequest(bad, r), "bad null flag") << at;
+    bad = body;
+    bad[at] = static_cast<char>(TText);
+    EXPECT_EQ(DecodeRequest(bad, r), "array element of the wrong type") << at;
+  }
+  for (size_t cut = body.size() - 40; cut < body.size(); ++cut) {
+    Request r;
+    EXPECT_NE(DecodeRequest(std::string_view(body).substr(0, cut), r), "") << cut;
+  }
+}
+
+// The encoder writes what it is given; the decoder is the one to refuse it.
+TEST(WireTest, ElementsOfAnotherKindInATypedArrayAreWrittenAsTheyAre) {
+  Value ints = Value::MakeArray(TIntArray);
+  ints.AddInt(1);
+  ints.AddText("odd one");
+  ints.Add(Value::MakeInts(std::vector<int32_t>{2}));
+  ints.AddNull(TInt);
+  std::string bytes;
+  EncodeValue(ints, bytes);
+  EXPECT_EQ(bytes, Head(TIntArray) + U32(4) + Head(TInt) + U32(1) + Head(TText) + U32(7) + "odd one" +
+                       Head(TIntArray) + U32(1) + Head(TInt) + U32(2) + Head(TInt, true));
+  Request r;
+  EXPECT_EQ(DecodeRequest(CallOf(bytes, 1), r), "array element of the wrong type");
+}
+
 TEST(WireTest, ServerAddressesOfEnvironmentFiles) {
   const struct {
     const char* Value;
