@@ -3,6 +3,7 @@
 // class by class (or one by one), never all names at once. It remembers per
 // class whether that class's facts are loaded and exposes each fact as the
 // attributes 20001 to 20045.
+#include "src/comm/QvcRemoteProc.h"
 #include "src/data/RAdminObjFact.h"
 #include "src/data/RAdminObjList.h"
 #include "src/shared/global/QvgIntMap.h"
