@@ -101,7 +101,8 @@ void TQvcRPC_GetFullClass::MakeCall() {
                                 ClassUsage, LastUpdate, ObsoleteDate, documentation, coreKeyLimit, DefaultSearch,
                                 TableName, RemoteTableName, ObjKeyColumn, ClassIDColumn, classId, EntityName,
                                 StartDateFact, EndDateFact, CommitSequence, ExpiryDuration, ErrorText);
-  ClassID = QString::number(classId);
+  // A null id is no number to show: it reads empty, as the other forms give it.
+  ClassID = classId == IntNull ? QString() : QString::number(classId);
 }
 
 // ---- Define arrays
