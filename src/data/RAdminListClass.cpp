@@ -320,6 +320,7 @@ bool TRAdminList_Class::DefineObjects() {
                      o->AllocationFunction, o->Obsolete());
   }
   if (request.Arrays.RowCount == 0) return true;
+  request.SuppressErrors = request.SuppressWarnings = request.SuppressInformation = false;  // every message
   request.Call();
   return request.Succeeded();
 }
