@@ -3,7 +3,7 @@
 #include "src/comm/QvcClassFactRPCs.h"
 #include "src/data/RAttrTable.h"
 
-RTL_CLASS_IMPL(TRAdminList_Class, TRAdminObjList)
+RTL_CLASS_IMPL(TRAdminList_Class, TRAdminObjList)  // the table base has no class reference of its own
 
 namespace {
 
@@ -48,7 +48,7 @@ D Date(int id, Set set, double C::*field) {
   return d;
 }
 
-const attr::Table<C>& Attributes() {
+const attr::Table<C>& ClassAttributes() {
   static const attr::Table<C> table = [] {
     D obsolete = Date(10019, Set::ObsoleteDate, nullptr);
     obsolete.ObsoleteDate = true, obsolete.NullTest = Null::Double;
@@ -134,30 +134,7 @@ const attr::Table<C>& Attributes() {
 
 // ---- Value access
 
-int TRAdminList_Class::GetFactType(int factKey) { return Attributes().FactType(factKey); }
-quint8 TRAdminList_Class::GetObjStrVal(int key, int factKey, QString& value) {
-  return Attributes().GetStr(FindClass(key), factKey, value);
-}
-quint8 TRAdminList_Class::GetObjIntVal(int key, int factKey, int& value) {
-  return Attributes().GetInt(FindClass(key), factKey, value);
-}
-quint8 TRAdminList_Class::GetObjDblVal(int key, int factKey, double& value) {
-  return Attributes().GetDbl(FindClass(key), factKey, value);
-}
-quint8 TRAdminList_Class::GetObjRefKey(int key, int factKey, int& value) {
-  return Attributes().GetRef(FindClass(key), factKey, value);
-}
-void TRAdminList_Class::GetObjectName(int key, QString& name) { name = GetStr(key, 10001); }
-double TRAdminList_Class::GetObjectLastUpdate(int key) { return GetDbl(key, 10018); }
-
-bool TRAdminList_Class::SetObjVal(int key, int factKey, int intValue, const QString& strValue) {
-  const int code = Attributes().SetValue(*this, FindClass(key), factKey, intValue, strValue);
-  return code == 0 || Fail(code);
-}
-bool TRAdminList_Class::IsNull(int key, int factKey) { return Attributes().IsNull(FindClass(key), factKey); }
-bool TRAdminList_Class::SetNull(int key, int factKey, bool isNull) {
-  return Attributes().SetNullState(*this, FindClass(key), factKey, isNull);
-}
+const attr::Table<TRAdminObj_Class>& TRAdminList_Class::Attributes() const { return ClassAttributes(); }
 
 void TRAdminList_Class::SetObjectNode(int key, int factKey, int node) {
   TRAdminObj_Class* o = FindClass(key);
@@ -257,42 +234,6 @@ void TRAdminList_Class::HandleGetFullReturn(TQvcRemoteProc& request) {
 }
 
 // ---- Objects
-
-TRAdminObject* TRAdminList_Class::CreateNewObject() {
-  PutObject(FNewObjKey, std::make_unique<TRAdminObj_Class>(FNewObjKey, true));
-  return FindObject(FNewObjKey);
-}
-
-TRAdminObject* TRAdminList_Class::GetOrCreateObject(int key) {
-  if (TRAdminObject* o = FindObject(key)) {
-    o->Full = false;
-    return o;
-  }
-  PutObject(key, std::make_unique<TRAdminObj_Class>(key, false));
-  return FindObject(key);
-}
-
-std::unique_ptr<TRAdminObject> TRAdminList_Class::CreateObjectInstance(int key) {
-  return std::make_unique<TRAdminObj_Class>(key, false);
-}
-
-int TRAdminList_Class::CreateExistingObject(int key) {
-  const TRAdminObject* o = GetOrCreateObject(key);
-  return o ? o->Key() : 0;
-}
-
-int TRAdminList_Class::CopyObject(int key) {
-  const TRAdminObject* source = FindObject(key);
-  if (!source) return 0;
-  const int copy = NewObject();
-  TRAdminObject* o = FindObject(copy);
-  if (!o) return 0;
-  o->Assign(*source);
-  o->Full = true;
-  o->Created = true;
-  o->LastUpdate = DataNow();
-  return copy;
-}
 
 void TRAdminList_Class::ObjectCommitted(TRAdminObject* object) {
   TRAdminObjList::ObjectCommitted(object);

@@ -2,30 +2,20 @@
 // The list of class 1: one TRAdminObj_Class per configuration class on the
 // server, its attributes 10001 to 10060, and the usage tests by class key.
 #include "src/data/RAdminObjClass.h"
-#include "src/data/RAdminObjList.h"
+#include "src/data/RAttrTable.h"
 
-class TRAdminList_Class : public TRAdminObjList {
+class TRAdminList_Class : public attr::TRTableList<TRAdminObj_Class> {
   RTL_CLASS(TRAdminList_Class)
  public:
-  explicit TRAdminList_Class(int classKey = 1) : TRAdminObjList(classKey) {}
+  explicit TRAdminList_Class(int classKey = 1) : TRTableList(classKey) {}
 
-  TRAdminObj_Class* FindClass(int key) const { return static_cast<TRAdminObj_Class*>(FindObject(key)); }
+  TRAdminObj_Class* FindClass(int key) const { return FindTyped(key); }
 
   bool DefineObjects() override;
   void Cancel() override;
-  int CreateExistingObject(int key) override;
-  int CopyObject(int key) override;
-  int GetFactType(int factKey) override;
-  quint8 GetObjStrVal(int key, int factKey, QString& value) override;
-  quint8 GetObjIntVal(int key, int factKey, int& value) override;
-  quint8 GetObjDblVal(int key, int factKey, double& value) override;
-  quint8 GetObjRefKey(int key, int factKey, int& value) override;
-  void GetObjectName(int key, QString& name) override;
-  double GetObjectLastUpdate(int key) override;
-  bool SetObjVal(int key, int factKey, int intValue, const QString& strValue) override;
-  bool IsNull(int key, int factKey) override;
-  bool SetNull(int key, int factKey, bool isNull) override;
-  bool ValidateChanges(int) override { return true; }
+  int CopyObject(int key) override { return CopyAs(key, DataNow()); }
+  void GetObjectName(int key, QString& name) override { name = GetStr(key, 10001); }
+  double GetObjectLastUpdate(int key) override { return GetDbl(key, 10018); }
   void SetObjectNode(int key, int factKey, int node) override;
   int GetObjectNode(int key, int factKey) override;
 
@@ -53,8 +43,9 @@ class TRAdminList_Class : public TRAdminObjList {
   void HandleGetNamesReturn(TQvcRemoteProc& request) override;
   std::unique_ptr<TQvcRemoteProc> CreateGetFullRPC(bool force) override;
   void HandleGetFullReturn(TQvcRemoteProc& request) override;
-  TRAdminObject* CreateNewObject() override;
-  TRAdminObject* GetOrCreateObject(int key) override;
-  std::unique_ptr<TRAdminObject> CreateObjectInstance(int key) override;
+  const attr::Table<TRAdminObj_Class>& Attributes() const override;
+  std::unique_ptr<TRAdminObj_Class> MakeObject(int key, bool created) override {
+    return std::make_unique<TRAdminObj_Class>(key, created);
+  }
   void ObjectCommitted(TRAdminObject* object) override;
 };

@@ -4,7 +4,7 @@
 #include "src/data/RAttrTable.h"
 #include "src/shared/global/QvgLists.h"
 
-RTL_CLASS_IMPL(TRAdminList_Fact, TRAdminObjList)
+RTL_CLASS_IMPL(TRAdminList_Fact, TRAdminObjList)  // the table base has no class reference of its own
 
 namespace {
 
@@ -53,7 +53,7 @@ D Date(int id, Set set, double F::*field) {
   return d;
 }
 
-const attr::Table<F>& Attributes() {
+const attr::Table<F>& FactAttributes() {
   static const attr::Table<F> table = [] {
     D obsolete = Date(20029, Set::ObsoleteDate, nullptr);
     obsolete.ObsoleteDate = true;
@@ -123,31 +123,7 @@ TObject LoadedMarker;
 
 // ---- Value access
 
-int TRAdminList_Fact::GetFactType(int factKey) { return Attributes().FactType(factKey); }
-quint8 TRAdminList_Fact::GetObjStrVal(int key, int factKey, QString& value) {
-  return Attributes().GetStr(FindFact(key), factKey, value);
-}
-quint8 TRAdminList_Fact::GetObjIntVal(int key, int factKey, int& value) {
-  return Attributes().GetInt(FindFact(key), factKey, value);
-}
-quint8 TRAdminList_Fact::GetObjDblVal(int key, int factKey, double& value) {
-  return Attributes().GetDbl(FindFact(key), factKey, value);
-}
-quint8 TRAdminList_Fact::GetObjRefKey(int key, int factKey, int& value) {
-  return Attributes().GetRef(FindFact(key), factKey, value);
-}
-void TRAdminList_Fact::GetObjectName(int key, QString& name) { name = GetStr(key, 20001); }
-double TRAdminList_Fact::GetObjectLastUpdate(int key) { return GetDbl(key, 20028); }
-
-bool TRAdminList_Fact::SetObjVal(int key, int factKey, int intValue, const QString& strValue) {
-  const int code = Attributes().SetValue(*this, FindFact(key), factKey, intValue, strValue);
-  if (code == -1) return false;  // already told with its box
-  return code == 0 || Fail(code);
-}
-bool TRAdminList_Fact::IsNull(int key, int factKey) { return Attributes().IsNull(FindFact(key), factKey); }
-bool TRAdminList_Fact::SetNull(int key, int factKey, bool isNull) {
-  return Attributes().SetNullState(*this, FindFact(key), factKey, isNull);
-}
+const attr::Table<TRAdminObj_Fact>& TRAdminList_Fact::Attributes() const { return FactAttributes(); }
 
 // ---- Loading
 
@@ -264,42 +240,6 @@ void TRAdminList_Fact::LoadFactRow(const TQvcRPC_GetFullFact& r, int i, TRAdminO
 }
 
 // ---- Objects
-
-TRAdminObject* TRAdminList_Fact::CreateNewObject() {
-  PutObject(FNewObjKey, std::make_unique<TRAdminObj_Fact>(FNewObjKey, true, this));
-  return FindObject(FNewObjKey);
-}
-
-TRAdminObject* TRAdminList_Fact::GetOrCreateObject(int key) {
-  if (TRAdminObject* o = FindObject(key)) {
-    o->Full = false;
-    return o;
-  }
-  PutObject(key, std::make_unique<TRAdminObj_Fact>(key, false, this));
-  return FindObject(key);
-}
-
-std::unique_ptr<TRAdminObject> TRAdminList_Fact::CreateObjectInstance(int key) {
-  return std::make_unique<TRAdminObj_Fact>(key, false, this);
-}
-
-int TRAdminList_Fact::CreateExistingObject(int key) {
-  const TRAdminObject* o = GetOrCreateObject(key);
-  return o ? o->Key() : 0;
-}
-
-int TRAdminList_Fact::CopyObject(int key) {
-  const TRAdminObject* source = FindObject(key);
-  if (!source) return 0;
-  const int copy = NewObject();
-  TRAdminObject* o = FindObject(copy);
-  if (!o) return 0;
-  o->Assign(*source);
-  o->Full = true;
-  o->Created = true;
-  o->LastUpdate = 0;
-  return copy;
-}
 
 int TRAdminList_Fact::ClearStorage(int factKey) {
   TRAdminObj_Fact* f = FindFact(factKey);

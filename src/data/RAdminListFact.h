@@ -5,36 +5,26 @@
 // attributes 20001 to 20045.
 #include "src/comm/QvcRemoteProc.h"
 #include "src/data/RAdminObjFact.h"
-#include "src/data/RAdminObjList.h"
+#include "src/data/RAttrTable.h"
 #include "src/shared/global/QvgIntMap.h"
 
 class TQvcRPC_GetFullFact;
 
-class TRAdminList_Fact : public TRAdminObjList {
+class TRAdminList_Fact : public attr::TRTableList<TRAdminObj_Fact> {
   RTL_CLASS(TRAdminList_Fact)
  public:
-  explicit TRAdminList_Fact(int classKey = 2) : TRAdminObjList(classKey) {}
+  explicit TRAdminList_Fact(int classKey = 2) : TRTableList(classKey) {}
 
-  TRAdminObj_Fact* FindFact(int key) const { return static_cast<TRAdminObj_Fact*>(FindObject(key)); }
+  TRAdminObj_Fact* FindFact(int key) const { return FindTyped(key); }
 
   bool GetNames() override;
   TRAdminObject* GetFullObject(int key, bool force) override;
   bool DefineObjects() override;
   void Cancel() override;
   bool IsNameUnique(int key, const QString& name) override;
-  int CreateExistingObject(int key) override;
-  int CopyObject(int key) override;
-  int GetFactType(int factKey) override;
-  quint8 GetObjStrVal(int key, int factKey, QString& value) override;
-  quint8 GetObjIntVal(int key, int factKey, int& value) override;
-  quint8 GetObjDblVal(int key, int factKey, double& value) override;
-  quint8 GetObjRefKey(int key, int factKey, int& value) override;
-  void GetObjectName(int key, QString& name) override;
-  double GetObjectLastUpdate(int key) override;
-  bool SetObjVal(int key, int factKey, int intValue, const QString& strValue) override;
-  bool IsNull(int key, int factKey) override;
-  bool SetNull(int key, int factKey, bool isNull) override;
-  bool ValidateChanges(int) override { return true; }
+  int CopyObject(int key) override { return CopyAs(key, 0); }
+  void GetObjectName(int key, QString& name) override { name = GetStr(key, 20001); }
+  double GetObjectLastUpdate(int key) override { return GetDbl(key, 20028); }
 
   bool IsClassLoaded(int classKey) { return classKey >= 0 && classKey < FLoadedClasses.Count() && FLoadedClasses.Get(classKey); }
   void SetClassLoaded(int classKey, bool loaded);
@@ -50,9 +40,10 @@ class TRAdminList_Fact : public TRAdminObjList {
   void HandleGetNamesReturn(TQvcRemoteProc&) override {}
   std::unique_ptr<TQvcRemoteProc> CreateGetFullRPC(bool) override { return nullptr; }
   void HandleGetFullReturn(TQvcRemoteProc&) override {}
-  TRAdminObject* CreateNewObject() override;
-  TRAdminObject* GetOrCreateObject(int key) override;
-  std::unique_ptr<TRAdminObject> CreateObjectInstance(int key) override;
+  const attr::Table<TRAdminObj_Fact>& Attributes() const override;
+  std::unique_ptr<TRAdminObj_Fact> MakeObject(int key, bool created) override {
+    return std::make_unique<TRAdminObj_Fact>(key, created, this);
+  }
 
  private:
   TIntMap FLoadedClasses;  // a non-nil entry: the class's facts are loaded

@@ -324,4 +324,69 @@ bool Table<Obj>::SetNullState(TRAdminObjList& list, Obj* o, int id, bool isNull)
   return true;
 }
 
+
+// A list whose objects (Obj) expose their values through an attribute table.
+template <class Obj>
+class TRTableList : public TRAdminObjList {
+ public:
+  using TRAdminObjList::TRAdminObjList;
+
+  Obj* FindTyped(int key) const { return static_cast<Obj*>(FindObject(key)); }
+
+  int GetFactType(int factKey) override { return Attributes().FactType(factKey); }
+  quint8 GetObjStrVal(int key, int factKey, QString& value) override {
+    return Attributes().GetStr(FindTyped(key), factKey, value);
+  }
+  quint8 GetObjIntVal(int key, int factKey, int& value) override {
+    return Attributes().GetInt(FindTyped(key), factKey, value);
+  }
+  quint8 GetObjDblVal(int key, int factKey, double& value) override {
+    return Attributes().GetDbl(FindTyped(key), factKey, value);
+  }
+  quint8 GetObjRefKey(int key, int factKey, int& value) override {
+    return Attributes().GetRef(FindTyped(key), factKey, value);
+  }
+  bool SetObjVal(int key, int factKey, int intValue, const QString& strValue) override {
+    const int code = Attributes().SetValue(*this, FindTyped(key), factKey, intValue, strValue);
+    if (code == -1) return false;  // already told with its box
+    return code == 0 || Fail(code);
+  }
+  bool IsNull(int key, int factKey) override { return Attributes().IsNull(FindTyped(key), factKey); }
+  bool SetNull(int key, int factKey, bool isNull) override {
+    return Attributes().SetNullState(*this, FindTyped(key), factKey, isNull);
+  }
+  bool ValidateChanges(int) override { return true; }
+
+ protected:
+  virtual const attr::Table<Obj>& Attributes() const = 0;
+  virtual std::unique_ptr<Obj> MakeObject(int key, bool created) = 0;
+
+  TRAdminObject* CreateNewObject() override {
+    PutObject(FNewObjKey, MakeObject(FNewObjKey, true));
+    return FindObject(FNewObjKey);
+  }
+  TRAdminObject* GetOrCreateObject(int key) override {
+    if (TRAdminObject* o = FindObject(key)) {
+      o->Full = false;
+      return o;
+    }
+    PutObject(key, MakeObject(key, false));
+    return FindObject(key);
+  }
+  std::unique_ptr<TRAdminObject> CreateObjectInstance(int key) override { return MakeObject(key, false); }
+  // A new object (its key from the server) like the source, full and created.
+  int CopyAs(int key, double lastUpdate) {
+    const TRAdminObject* source = FindObject(key);
+    if (!source) return 0;
+    const int copy = NewObject();
+    TRAdminObject* o = FindObject(copy);
+    if (!o) return 0;
+    o->Assign(*source);
+    o->Full = true;
+    o->Created = true;
+    o->LastUpdate = lastUpdate;
+    return copy;
+  }
+};
+
 }  // namespace attr
