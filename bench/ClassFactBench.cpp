@@ -3,21 +3,13 @@
 // loaded through the fact list (goal for both: at most 1.5 times the stub).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <memory>
-
 #include "bench/BenchCommit.h"
+#include "bench/BenchServer.h"
 #include "src/comm/QvcClassFactRPCs.h"
-#include "src/comm/QvcConnection.h"
 #include "src/data/RAdminListClass.h"
 #include "src/data/RAdminListFact.h"
-#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgLists.h"
-#include "src/shared/global/QvgNQW.h"
 #include "src/stubs/CoreStubs.h"
-#include "support/ServerFixture.h"
 
 namespace {
 
@@ -33,20 +25,9 @@ int32_t NewKey(int16_t classKey) {
 }
 
 // The server with 10,000 more classes, the last of them with 2,000 facts.
-struct Fixture {
+struct Fixture : BenchServer {
   Fixture() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    App = std::make_unique<QCoreApplication>(argc, argv);
-    if (!Server.Start()) return;
-    TQvgNQW* nqw = QvgNQW();
-    if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server.EnvFile())) != 1 ||
-        nqw->nqwConnectFlagsCX("admin", Server.AdminPassword().toUtf8().constData(), nullptr, "bench", 0, 1, "9",
-                               "") != 1)
-      return;
-    Connection = std::make_unique<TQvcConnection>();
-    Connection->SetLoginIds(nqw->nqwOperatorGetId(), Session());
+    if (!Connection) return;
     TQvcRPC_DefineClass classes(Connection.get());
     for (int i = 0; i < Classes; ++i) {
       const int32_t key = NewKey(1);
@@ -74,14 +55,6 @@ struct Fixture {
     });
     if (!Ready) fprintf(stderr, "set-up failed: %s %s\n", qPrintable(classes.ErrorText), qPrintable(facts.ErrorText));
   }
-  ~Fixture() {
-    FreeDataMan();
-    Connection.reset();
-    QvgNQW()->nqwDisconnect();
-  }
-  std::unique_ptr<QCoreApplication> App;
-  CorvexServer Server;
-  std::unique_ptr<TQvcConnection> Connection;
   int32_t Owner = 0;
   bool Ready = false;
 };
@@ -111,17 +84,14 @@ BENCHMARK(BM_ClassNamesStub)->Unit(benchmark::kMillisecond)->UseRealTime();
 // and every class made and named.
 void BM_ClassNamesList(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto list = std::make_unique<TRAdminList_Class>();
-    list->SetConnection(Shared().Connection.get());
-    state.ResumeTiming();
-    if (!list->GetNames() || list->Count() < Classes) return state.SkipWithError("names failed");
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * Classes);
+  TimeFreshLists(
+      state,
+      [] {
+        auto list = std::make_unique<TRAdminList_Class>();
+        list->SetConnection(Shared().Connection.get());
+        return list;
+      },
+      [](TRAdminList_Class& list) { return list.GetNames() && list.Count() >= Classes; }, Classes);
 }
 BENCHMARK(BM_ClassNamesList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,19 +119,18 @@ BENCHMARK(BM_FactsOfClassStub)->Unit(benchmark::kMillisecond)->UseRealTime();
 // fact made and loaded, and the caller's list filled.
 void BM_FactsOfClassList(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto list = std::make_unique<TRAdminList_Fact>();
-    list->SetConnection(Shared().Connection.get());
-    TQvgIntList facts;
-    state.ResumeTiming();
-    if (!list->GetFactsOfClass(Shared().Owner, &facts, false) || facts.Count() < Facts)
-      return state.SkipWithError("facts failed");
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * Facts);
+  TimeFreshLists(
+      state,
+      [] {
+        auto list = std::make_unique<TRAdminList_Fact>();
+        list->SetConnection(Shared().Connection.get());
+        return list;
+      },
+      [](TRAdminList_Fact& list) {
+        TQvgIntList facts;
+        return list.GetFactsOfClass(Shared().Owner, &facts, false) && facts.Count() >= Facts;
+      },
+      Facts);
 }
 BENCHMARK(BM_FactsOfClassList)->Unit(benchmark::kMillisecond)->UseRealTime();
 

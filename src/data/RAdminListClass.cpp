@@ -15,10 +15,7 @@ using attr::SetNull;
 using namespace attr;  // the Read flags
 
 D Int(int id, quint8 kind, quint16 reads, Set set, Null null, SetNull rule, int C::*field, bool mark = false) {
-  D d;
-  d.Id = id, d.Kind = kind, d.Reads = reads, d.SetRule = set, d.NullTest = null, d.NullRule = rule;
-  d.IntField = field, d.Mark = mark;
-  return d;
+  return IntAttr<C>(id, kind, reads, set, null, rule, field, mark);
 }
 D Ref(int id, SetNull rule, int C::*field, bool mark = false) {
   return Int(id, ftReference, RRef, Set::Int, Null::Integer, rule, field, mark);
@@ -32,10 +29,7 @@ D Flag(int id, bool C::*field) {
   return d;
 }
 D Text(int id, quint8 kind, quint16 reads, Set set, Null null, SetNull rule, QString C::*field, bool mark = false) {
-  D d;
-  d.Id = id, d.Kind = kind, d.Reads = reads, d.SetRule = set, d.NullTest = null, d.NullRule = rule;
-  d.StrField = field, d.Mark = mark;
-  return d;
+  return TextAttr<C>(id, kind, reads, set, null, rule, field, mark);
 }
 D Storage(int id, QString C::*field, quint16 reads = RStr | StrEmptyIfNull) {
   return Text(id, ftText, reads, Set::TextOrNull, Null::Text, SetNull::Flag, field);

@@ -16,10 +16,7 @@ using attr::SetNull;
 using namespace attr;  // the Read flags
 
 D Int(int id, quint8 kind, quint16 reads, Set set, Null null, SetNull rule, int F::*field, bool mark = true) {
-  D d;
-  d.Id = id, d.Kind = kind, d.Reads = reads, d.SetRule = set, d.NullTest = null, d.NullRule = rule;
-  d.IntField = field, d.Mark = mark;
-  return d;
+  return IntAttr<F>(id, kind, reads, set, null, rule, field, mark);
 }
 // An integer with its null property: "(1)" getters, rule I, flag SetNull that marks.
 D Nullable(int id, quint8 kind, quint16 reads, int F::*field) {
@@ -37,10 +34,7 @@ D Always(int id, quint8 kind, quint16 reads, Null null, int F::*field, int value
 }
 D Stored(int id, int F::*field) { return Int(id, ftNone, RInt, Set::Stored, Null::None, SetNull::None, field, false); }
 D Text(int id, quint16 reads, Set set, Null null, SetNull rule, QString F::*field) {
-  D d;
-  d.Id = id, d.Kind = ftText, d.Reads = reads, d.SetRule = set, d.NullTest = null, d.NullRule = rule;
-  d.StrField = field, d.Mark = true;
-  return d;
+  return TextAttr<F>(id, ftText, reads, set, null, rule, field, true);
 }
 D NullableText(int id, QString F::*field, Set set = Set::TextOrNull) {
   return Text(id, RStr | NStr, set, Null::Text, SetNull::Flag, field);

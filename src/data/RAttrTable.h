@@ -72,6 +72,22 @@ struct Def {
   bool ObsoleteDate = false;  // the base's obsolete date
 };
 
+// A row for an integer or a text field.
+template <class Obj>
+Def<Obj> IntAttr(int id, quint8 kind, quint16 reads, Set set, Null null, SetNull rule, int Obj::*field, bool mark) {
+  Def<Obj> d;
+  d.Id = id, d.Kind = kind, d.Reads = reads, d.SetRule = set, d.NullTest = null, d.NullRule = rule;
+  d.IntField = field, d.Mark = mark;
+  return d;
+}
+template <class Obj>
+Def<Obj> TextAttr(int id, quint8 kind, quint16 reads, Set set, Null null, SetNull rule, QString Obj::*field,
+                  bool mark) {
+  Def<Obj> d = IntAttr<Obj>(id, kind, reads, set, null, rule, nullptr, mark);
+  d.StrField = field;
+  return d;
+}
+
 // Date and period texts of the getters.
 quint8 DateTextOf(double date, QString& text);
 quint8 PeriodTextOf(double days, QString& text);
