@@ -262,13 +262,7 @@ bool TRAdminList_Class::DefineObjects() {
 
 void TRAdminList_Class::Cancel() {
   std::vector<int> created, modified;
-  First();
-  TRAdminObject* o;
-  while (Next(o))
-    if (o->Created)
-      created.push_back(o->Key());
-    else if (o->Modified)
-      modified.push_back(o->Key());
+  ChangedKeys(created, modified);
   for (int key : created) DeleteObject(key);
   for (int key : modified) {
     FindObject(key)->Cancel();

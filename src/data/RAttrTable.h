@@ -390,6 +390,16 @@ class TRTableList : public TRAdminObjList {
     return FindObject(key);
   }
   std::unique_ptr<TRAdminObject> CreateObjectInstance(int key) override { return MakeObject(key, false); }
+  // Keys of the created and of the modified objects, in key order.
+  void ChangedKeys(std::vector<int>& created, std::vector<int>& modified) {
+    First();
+    TRAdminObject* o;
+    while (Next(o))
+      if (o->Created)
+        created.push_back(o->Key());
+      else if (o->Modified)
+        modified.push_back(o->Key());
+  }
   // A new object (its key from the server) like the source, full and created.
   int CopyAs(int key, double lastUpdate) {
     const TRAdminObject* source = FindObject(key);
