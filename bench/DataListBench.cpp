@@ -13,6 +13,7 @@
 #include <new>
 
 #include "bench/BenchCommit.h"
+#include "bench/BenchServer.h"
 #include "data/CalendarTestList.h"
 #include "src/comm/QvcConnection.h"
 #include "src/shared/global/QvgNQW.h"
@@ -39,26 +40,15 @@ constexpr int Calendars = 10000;
 int32_t Session() { return QvgNQW()->nqwOperatorGetSessionId(); }
 
 // The server with 10,000 calendars, the transport's session and a connection.
-struct Fixture {
+struct Fixture : BenchServer {
   Fixture() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    App = std::make_unique<QCoreApplication>(argc, argv);
-    if (!Server.Start()) return;
-    TQvgNQW* nqw = QvgNQW();
-    if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server.EnvFile())) != 1 ||
-        nqw->nqwConnectFlagsCX("admin", Server.AdminPassword().toUtf8().constData(), nullptr, "bench", 0, 1, "9",
-                               "") != 1)
-      return;
-    Connection = std::make_unique<TQvcConnection>();
-    Connection->SetLoginIds(nqw->nqwOperatorGetId(), Session());
+    if (!Connection) return;
     TCalendarDefineRPC define(Connection.get());
     for (int i = 0; i < Calendars; ++i) {
       double o, c;
       int32_t key = 0, x7, x8, x9;
       QString e;
-      if (KVO_LockObject(nqw->nqwOperatorGetId(), 9, 0, o, c, key, x7, x8, x9, e) != 0) return;
+      if (KVO_LockObject(QvgNQW()->nqwOperatorGetId(), 9, 0, o, c, key, x7, x8, x9, e) != 0) return;
       TRAdminObject row(key, 9, true);
       row.Name = QStringLiteral("Calendar %1").arg(key);
       row.DisplayName = row.Name;
@@ -71,14 +61,6 @@ struct Fixture {
     });
     if (!Ready) fprintf(stderr, "set-up failed: %s\n", qPrintable(define.ErrorText));
   }
-  ~Fixture() {
-    FreeDataMan();
-    Connection.reset();
-    QvgNQW()->nqwDisconnect();
-  }
-  std::unique_ptr<QCoreApplication> App;
-  CorvexServer Server;
-  std::unique_ptr<TQvcConnection> Connection;
   bool Ready = false;
 };
 
@@ -105,17 +87,14 @@ BENCHMARK(BM_CalendarNamesStub)->Unit(benchmark::kMillisecond)->UseRealTime();
 // queue, and 10,000 objects made and named.
 void BM_CalendarNamesList(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto list = std::make_unique<TCalendarTestList>();
-    list->SetConnection(Shared().Connection.get());
-    state.ResumeTiming();
-    if (!list->GetNames() || list->Count() < Calendars) return state.SkipWithError("names failed");
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * Calendars);
+  TimeFreshLists(
+      state,
+      [] {
+        auto list = std::make_unique<TCalendarTestList>();
+        list->SetConnection(Shared().Connection.get());
+        return list;
+      },
+      [](TCalendarTestList& list) { return list.GetNames() && list.Count() >= Calendars; }, Calendars);
 }
 BENCHMARK(BM_CalendarNamesList)->Unit(benchmark::kMillisecond)->UseRealTime();
 

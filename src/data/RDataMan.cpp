@@ -22,7 +22,6 @@ std::unique_ptr<TRDataMan>& Instance() {
 IRMainWindowLink* MainWindowLink = nullptr;
 
 constexpr int CoreKeyLimitAttr = 10022;
-constexpr int ClassUsageAttr = 10017;
 
 [[noreturn]] void AssertFailed(const char* text, int line) {
   throw EAssertionFailed(QString::fromLatin1(text), QStringLiteral("RDataMan.cpp, line %1").arg(line));
@@ -370,14 +369,6 @@ bool TRDataMan::ObjIterNext(int classKey, int& cursor) {
   if (!l) return false;
   const bool r = l->ObjIterNext(cursor);
   RecordIfError(l, 0);
-  return r;
-}
-
-bool TRDataMan::IsClassFactBased(int classKey) {
-  BeginOp(5103);
-  if (!FClassList || classKey < 1 || FClassList->ObjNotFound(classKey)) return false;
-  const bool r = (FClassList->GetInt(classKey, ClassUsageAttr) & 1) != 0;
-  RecordIfError(FClassList, classKey);
   return r;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "src/data/RAdminObjClass.h"
 #include "src/data/RAdminObjList.h"
 #include "src/shared/global/QvgIntMap.h"
 #include "src/shared/global/QvgLists.h"
@@ -117,7 +118,43 @@ class TRDataMan : public TObject {
   TQvdRPCCallType GetAsyncCalc(int classKey, int objKey);
   void ObjIterInit(int classKey, int& cursor);
   bool ObjIterNext(int classKey, int& cursor);
-  bool IsClassFactBased(int classKey);  // class usage bit 1, asked of the class list
+
+  // ---- Class usage tests (attribute 10017 of the class list's class);
+  // false without class list, for a key below 1 or a class it does not hold.
+  bool IsClassFactBased(int classKey);
+  bool IsClassExtensible(int classKey);
+  bool IsClassFlag4(int classKey);
+  bool IsClassFlag8(int classKey);
+  bool IsClassStatic(int classKey);
+  bool IsClassCached(int classKey);
+  bool IsClassConfig(int classKey);
+  bool IsClassStructured(int classKey);
+  bool IsClassExternal(int classKey);
+  bool IsClassAdminStatic(int classKey);
+  bool IsClassShared(int classKey);
+  bool IsClassDateRanged(int classKey);
+  bool IsClassDateOnlyRanged(int classKey);
+  bool IsClassDateTimeRanged(int classKey);
+  bool IsClassFlag4096(int classKey);
+  bool IsClassKeyAdjusted(int classKey);
+  // The class's range start or end date fact.
+  bool IsRangeDateFact(int classKey, int factKey);
+  // Index in the shared class-icon image list.
+  static int GetClassImageIndex(int classKey);
+
+  // ---- Messages held as configuration data: below 40000 class 71 (text
+  // 970), from 40000 on class 50 (text 194); parameter names class 51 (201).
+  void GetMessageText(int msgId, bool withKey, QString& text);
+  // Raises EQvgException when the two arrays differ in length.
+  void FormatMessage(int msgId, bool withKey, const QList<int>& paramIds, const QStringList& paramValues,
+                     QString& text);
+
+  // ---- The system configuration (class 3, object 1)
+  // The value of the last item of that name; '' when none. The object must be loaded.
+  void GetConfigValue(const QString& name, QString& value);
+  void GetConfigParam(int paramId, QString& value);
+  int GetDefaultRowLimit();  // 0 when missing or no number
+  int GetHardRowLimit();
 
   // ---- Reset after commit or cancel
   void ReleaseAll(bool cancelling);
@@ -259,6 +296,9 @@ class TRDataMan : public TObject {
   void RecordIfError(TRAdminObjList* list, int objKey, int factKey = 0, int index = 0);
   // Loads the class definition when it is not full yet.
   void LoadClassFirst(int classKey);
+  bool TestClassUsage(int opCode, int classKey, TClassUsageTest test);
+  int ConfigRowLimit(int index);
+  bool LoadConfiguration();
   void Queue(std::unique_ptr<TRDMNotification> notification);
   template <typename Kind>
   Kind* KindList(int classKey);

@@ -1,0 +1,3 @@
+#include "src/data/RAdminListThesaurus.h"
+
+RTL_CLASS_IMPL(TRAdminList_Thesaurus, TRAdminObjList)

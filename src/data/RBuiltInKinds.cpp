@@ -1,0 +1,11 @@
+#include "src/data/RBuiltInKinds.h"
+
+#include "src/data/RAdminListClass.h"
+#include "src/data/RAdminListFact.h"
+#include "src/data/RAdminListThesaurus.h"
+
+void RegisterClassFactKinds() {
+  TRAdminObjList::RegisterKind(1, [](int key) { return std::make_unique<TRAdminList_Class>(key); });
+  TRAdminObjList::RegisterKind(2, [](int key) { return std::make_unique<TRAdminList_Fact>(key); });
+  TRAdminObjList::RegisterKind(23, [](int key) { return std::make_unique<TRAdminList_Thesaurus>(key); });
+}

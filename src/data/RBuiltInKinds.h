@@ -1,0 +1,4 @@
+#pragma once
+// Puts the list kinds of classes 1 (classes), 2 (facts) and 23 (thesaurus)
+// in the registry of TRAdminObjList::Create; the start-up calls it once.
+void RegisterClassFactKinds();
