@@ -115,11 +115,7 @@ void TDunmoreStringGrid::SetResGridOptions(TResGridOptions options) {
   const bool show = options.Contains(goShowRowSelector);
   if (show != FResGridOptions.Contains(goShowRowSelector)) {
     HideColumnControl();
-    if (show)
-      gridctl::AddRowSelector(this);
-    else
-      gridctl::RemoveRowSelector(this);
-    FColOffset = show ? 1 : 0;
+    gridctl::SetRowSelector(this, show, FColOffset);
   }
   FResGridOptions = options;
   viewport()->repaint();

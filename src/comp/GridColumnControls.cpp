@@ -222,7 +222,14 @@ void CopyToClipboard(TStringGrid* grid, QWidget* shown) {
   }
 }
 
-void AddRowSelector(TStringGrid* grid) {
+void SetRowSelector(TStringGrid* grid, bool show, int& colOffset) {
+  colOffset = show ? 1 : 0;
+  if (!show) {
+    grid->MoveColumn(0, grid->ColCount() - 1);
+    grid->SetFixedCols(grid->FixedCols() - 1);
+    grid->SetColCount(grid->ColCount() - 1);
+    return;
+  }
   grid->SetColCount(grid->ColCount() + 1);
   grid->MoveColumn(grid->ColCount() - 1, 0);
   grid->SetFixedCols(grid->FixedCols() + 1);
@@ -231,12 +238,6 @@ void AddRowSelector(TStringGrid* grid) {
     grid->SetCells(0, r, QString());
     grid->SetObjects(0, r, 0);
   }
-}
-
-void RemoveRowSelector(TStringGrid* grid) {
-  grid->MoveColumn(0, grid->ColCount() - 1);
-  grid->SetFixedCols(grid->FixedCols() - 1);
-  grid->SetColCount(grid->ColCount() - 1);
 }
 
 void DrawSelectorArrow(QPainter* painter, const QRect& cell) {

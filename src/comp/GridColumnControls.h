@@ -92,9 +92,8 @@ void DropNewRow(TStringGrid* grid, int targetRow, int& newRow);
 void CopyToClipboard(TStringGrid* grid, QWidget* shown);
 
 // Adds (the last column moved to the front, one more fixed column, 15
-// pixels wide, empty) or removes the row-selector column.
-void AddRowSelector(TStringGrid* grid);
-void RemoveRowSelector(TStringGrid* grid);
+// pixels wide, empty) or removes the row-selector column; colOffset follows.
+void SetRowSelector(TStringGrid* grid, bool show, int& colOffset);
 constexpr int kSelectorWidth = 15;
 
 // The black arrow of the current row in its selector cell.

@@ -53,11 +53,7 @@ void TTandryStringGrid::SetResGridOptions(TResGridOptions options) {
   const bool show = options.Contains(goShowRowSelector);
   if (show != FResGridOptions.Contains(goShowRowSelector)) {
     if (QWidget* control = ShownControl()) control->hide();
-    if (show)
-      gridctl::AddRowSelector(this);
-    else
-      gridctl::RemoveRowSelector(this);
-    FColOffset = show ? 1 : 0;
+    gridctl::SetRowSelector(this, show, FColOffset);
   }
   FResGridOptions = options;
   viewport()->update();
