@@ -276,6 +276,19 @@ TEST(TandryStringGridTest, ComboShowsOnSelectionAndWritesOnLeaving) {
   EXPECT_EQ(f.Cell(2, 2), "set by the program");
 }
 
+TEST(TandryStringGridTest, WithTheRowSelectorTheControlWritesItsOwnDataColumn) {
+  TandryForm f;
+  f.grid->SetResGridOptions({goShowRowSelector});
+  TComboBox* combo = AddCombo(f, 2);
+  f.Show();
+  f.grid->FocusCell(3, 1);
+  ASSERT_TRUE(combo->isVisible());
+  combo->SetItemIndex(1);
+  f.grid->FocusCell(2, 2);
+  EXPECT_EQ(f.grid->GetCellText(2, 1), "two");
+  EXPECT_EQ(f.grid->GetCellText(1, 1), "");
+}
+
 TEST(TandryStringGridTest, TypingIntoACellWithoutControlChangesNothing) {
   TandryForm f;
   AddCombo(f, 2);
