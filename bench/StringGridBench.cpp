@@ -1,5 +1,6 @@
-// A 10,000 x 10 string grid filled and painted, beside a plain QTableWidget
-// with the same cells (goal: the grid within 2x of the table widget).
+// A 10,000 x 10 string grid (plain, and the Dunmore grid with its row
+// selector and cell drawing) filled and painted, beside a plain QTableWidget
+// with the same cells (goal: each grid within 2x of the table widget).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "platform/vcl/Grids.h"
+#include "src/comp/DunmoreStringGrid.h"
 
 namespace {
 
@@ -42,6 +44,18 @@ void BM_StringGridFillAndPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StringGridFillAndPaint)->Unit(benchmark::kMillisecond);
+
+void BM_DunmoreGridFillAndPaint(benchmark::State& state) {
+  App();
+  for (auto _ : state) {
+    TDunmoreStringGrid grid;
+    grid.SetResGridOptions({goShowRowSelector});
+    grid.SetColCount(kCols);
+    Fill(grid);
+    benchmark::DoNotOptimize(grid.grab());
+  }
+}
+BENCHMARK(BM_DunmoreGridFillAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_TableWidgetFillAndPaint(benchmark::State& state) {
   App();

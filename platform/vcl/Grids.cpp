@@ -464,6 +464,27 @@ void TStringGrid::MoveRow(int fromIndex, int toIndex) {
   ApplySizes();
 }
 
+void TStringGrid::MoveColumn(int fromIndex, int toIndex) {
+  CheckCell(fromIndex, 0);
+  CheckCell(toIndex, 0);
+  if (fromIndex == toIndex) return;
+  const auto rotate = [&](auto first) {
+    if (fromIndex < toIndex)
+      std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
+    else
+      std::rotate(first + toIndex, first + fromIndex, first + fromIndex + 1);
+  };
+  for (int r = 0; r < FRowCount; ++r) {
+    rotate(FCells.begin() + size_t(r) * FColCount);
+    if (!FObjects.empty()) rotate(FObjects.begin() + size_t(r) * FColCount);
+  }
+  rotate(FColWidths.begin());
+  const int first = std::min(fromIndex, toIndex), last = std::max(fromIndex, toIndex);
+  for (int r = 0; r < FRowCount; ++r)
+    for (int c = first; c <= last; ++c) CellChanged(c, r);
+  ApplySizes();
+}
+
 void TStringGrid::DeleteRow(int ARow) {
   MoveRow(ARow, FRowCount - 1);
   SetRowCount(FRowCount - 1);

@@ -113,6 +113,8 @@ class TStringGrid : public TWinControl<QTableView> {
   // Row operations that keep texts and objects with their rows.
   void DeleteRow(int ARow);
   void MoveRow(int fromIndex, int toIndex);
+  // Moves a column with its texts, objects and width.
+  void MoveColumn(int fromIndex, int toIndex);
 
   TDrawCellEvent OnDrawCell;
   TSelectCellEvent OnSelectCell;

@@ -1,0 +1,328 @@
+#include "src/comp/DunmoreStringGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgResStrings.h"
+
+bool TDunmoreStringGrid::ColumnsLoaded = false;
+bool TDunmoreStringGrid::TabPending = false;
+
+namespace {
+
+void ShowMessage(int msgNo, TMsgDlgType type) { qvMessageDlg(msgNo, type, {mbOK}, nullptr, true); }
+
+}  // namespace
+
+// Columns -----------------------------------------------------------------------
+
+TSGColumn::TSGColumn(TSGridColumns* collection) : FCollection(collection) {
+  TDunmoreStringGrid* grid = Grid();
+  // The first data column no definition uses; none free: a new column.
+  for (int c = grid->FixedCols(); c < grid->ColCount() && FColumn < 0; ++c) {
+    bool used = false;
+    for (int i = 0; i < collection->Count(); ++i) used = used || collection->Items(i)->FColumn == c;
+    if (!used) FColumn = c;
+  }
+  if (FColumn < 0) {
+    grid->SetColCount(grid->ColCount() + 1);
+    FColumn = grid->ColCount() - 1;
+  }
+}
+
+TSGColumn::~TSGColumn() { QObject::disconnect(FGone); }
+
+TDunmoreStringGrid* TSGColumn::Grid() const { return FCollection->GetOwner(); }
+
+void TSGColumn::SetColumn(int value) {
+  if (!TDunmoreStringGrid::ColumnsLoaded) {
+    FColumn = value;
+    return;
+  }
+  TDunmoreStringGrid* grid = Grid();
+  if (value >= grid->ColCount()) return ShowMessage(40789, mtError);
+  if (value < grid->FixedCols()) return ShowMessage(40792, mtWarning);
+  for (int i = 0; i < FCollection->Count(); ++i)
+    if (FCollection->Items(i) != this && FCollection->Items(i)->FColumn == value) return ShowMessage(40793, mtWarning);
+  FColumn = value;
+}
+
+void TSGColumn::SetControl(QWidget* control) {
+  if (control == FControl) return;
+  if (!control) return ShowMessage(40790, mtError);
+  if (control == Grid()) return ShowMessage(40791, mtError);
+  QObject::disconnect(FGone);
+  FControl = control;
+  TDunmoreStringGrid* grid = Grid();
+  FWatch = std::make_unique<gridctl::TControlWatch>(control, grid);
+  FWatch->OnMouseActivate = [grid] { grid->ControlMouseActivate(); };
+  FWatch->OnLostFocus = [grid, this] { grid->ControlExit(this); };
+  FGone = QObject::connect(control, &QObject::destroyed, grid, [grid](QObject* gone) { grid->Notification(gone); });
+}
+
+TSGColumn* TSGridColumns::Add() {
+  FItems.push_back(std::make_unique<TSGColumn>(this));
+  return FItems.back().get();
+}
+
+void TSGridColumns::Delete(int index) {
+  if (FGrid->FCurColumn == Items(index)) FGrid->HideColumnControl();
+  FItems.erase(FItems.begin() + index);
+}
+
+// Grid --------------------------------------------------------------------------
+
+TDunmoreStringGrid::TDunmoreStringGrid(QObject* owner) : TStringGrid(owner) {
+  ColumnsLoaded = false;
+  SetOptions(Options() + TGridOptions{goTabs});
+}
+
+TDunmoreStringGrid::~TDunmoreStringGrid() {
+  FCurColumn = nullptr;
+  FColumnControls.Clear();
+}
+
+void TDunmoreStringGrid::Loaded() {
+  for (int i = 0; i < FColumnControls.Count(); ++i)
+    if (QWidget* control = FColumnControls.Items(i)->Control()) gridctl::PrepareColumnControl(control, this);
+  ColumnsLoaded = true;
+}
+
+void TDunmoreStringGrid::Notification(QObject* component) {
+  for (int i = 0; i < FColumnControls.Count(); ++i) {
+    TSGColumn* column = FColumnControls.Items(i);
+    if (column->FControl == component || !column->FControl) {
+      column->FControl = nullptr;
+      if (FCurColumn == column) FCurColumn = nullptr;
+    }
+  }
+}
+
+QWidget* TDunmoreStringGrid::ShownControl() const { return FCurColumn ? FCurColumn->Control() : nullptr; }
+
+bool TDunmoreStringGrid::IsColumnControl(const QWidget* widget) const {
+  for (int i = 0; i < FColumnControls.Count(); ++i)
+    if (gridctl::IsInside(widget, FColumnControls.Items(i)->Control())) return true;
+  return false;
+}
+
+void TDunmoreStringGrid::SetResGridOptions(TResGridOptions options) {
+  const bool show = options.Contains(goShowRowSelector);
+  if (show != FResGridOptions.Contains(goShowRowSelector)) {
+    HideColumnControl();
+    gridctl::SetRowSelector(this, show, FColOffset);
+  }
+  FResGridOptions = options;
+  viewport()->repaint();
+  verticalHeader()->viewport()->repaint();
+}
+
+void TDunmoreStringGrid::SetReadOnly(bool value) {
+  FReadOnly = value;
+  SetOptions(value ? Options() - TGridOptions{goEditing} : Options() + TGridOptions{goEditing});
+}
+
+void TDunmoreStringGrid::SetDefaultColWidth(int width) {
+  TStringGrid::SetDefaultColWidth(width);
+  if (FColOffset) SetColWidths(0, gridctl::kSelectorWidth);
+}
+
+void TDunmoreStringGrid::DeleteRow(int ARow) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    TStringGrid::DeleteRow(ARow);
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void TDunmoreStringGrid::ClearCells(bool all) {
+  for (int r = all ? 0 : FixedRows(); r < RowCount(); ++r)
+    for (int c = all ? 0 : FixedCols(); c < ColCount(); ++c) {
+      SetCells(c, r, QString());
+      SetObjects(c, r, 0);
+    }
+  SetRowCount(FixedRows() + 1);
+}
+
+// Column controls ------------------------------------------------------------------
+
+void TDunmoreStringGrid::ShowColumnControl(int ACol) {
+  for (int i = 0; i < FColumnControls.Count(); ++i) {
+    TSGColumn* column = FColumnControls.Items(i);
+    QWidget* control = column->Control();
+    if (column->Column() + FColOffset != ACol || !control) continue;
+    FCurColumn = column;
+    column->ShownCol = ACol;
+    column->ShownRow = Row();
+    gridctl::PlaceOverCell(control, this, ACol, Row());
+    if (OnShowControl) OnShowControl(control);
+    control->show();
+    control->raise();
+    SetControlText(Cells(Col(), Row()), control);
+    return;
+  }
+}
+
+void TDunmoreStringGrid::HideColumnControl() {
+  if (!FCurColumn) return;
+  if (QWidget* control = FCurColumn->Control()) {
+    if (OnHideControl) OnHideControl(control);
+    control->hide();
+  }
+  FCurColumn = nullptr;
+}
+
+void TDunmoreStringGrid::GetControlText(TSGColumn* column, QString& text) {
+  text.clear();
+  const QWidget* control = column ? column->Control() : InplaceEditor();
+  if (control && column && !column->PropertyName.isEmpty()) {
+    if (!gridctl::PropertyText(control, column->PropertyName, text))
+      BuildMessageText(40794, {103, 104}, {column->PropertyName.toUpper(), control->objectName().toUpper()}, text);
+  } else if (control) {
+    text = gridctl::ControlText(control, true);
+  }
+  if (OnGetColumnText) OnGetColumnText(this, column ? column->Column() : -1, text);
+}
+
+void TDunmoreStringGrid::SetControlText(const QString& text, QWidget* control) {
+  if (FCurColumn && !FCurColumn->PropertyName.isEmpty())
+    gridctl::SetPropertyText(control, FCurColumn->PropertyName, text);
+  else
+    gridctl::SetControlText(control, text, true);
+}
+
+void TDunmoreStringGrid::ControlExit(TSGColumn* column) {
+  if (FCurColumn != column) return;
+  bool allow = true;
+  QString value;
+  GetControlText(FCurColumn, value);
+  if (OnExitCell) OnExitCell(Col(), Row(), Cells(Col(), Row()), value, allow);
+  if (allow && (FCurColumn || InplaceEditor())) {
+    SetCells(Col(), Row(), value);
+    FNewRow = -1;
+  }
+  HideColumnControl();
+}
+
+QString TDunmoreStringGrid::CurrentNewValue() {
+  QString value = Cells(Col(), Row());
+  if (FCurColumn || InplaceEditor()) GetControlText(FCurColumn, value);
+  return value;
+}
+
+// Selection ------------------------------------------------------------------------
+
+bool TDunmoreStringGrid::SelectCell(int ACol, int ARow) {
+  const int oldCol = Col(), oldRow = Row();
+  if (ARow != oldRow && OnExitRow) {
+    bool allow = true;
+    OnExitRow(oldRow, ARow, allow);
+    if (!allow) return false;
+  }
+  if ((ACol != oldCol || ARow != oldRow) && OnExitCell) {
+    bool allow = true;
+    OnExitCell(oldCol, oldRow, Cells(oldCol, oldRow), CurrentNewValue(), allow);
+  }
+  HideColumnControl();
+  TabPending = false;
+  FCellOptions = {coShowCtrl, coAllowSelect};
+  if (FReadOnly) FCellOptions << coReadOnly;
+  if (OnSelectCell) OnSelectCell(this, ACol - FColOffset, ARow, FCellOptions);
+  if (!FCellOptions.Contains(coAllowSelect)) return false;
+  gridctl::DropNewRow(this, ARow, FNewRow);
+  for (int i = 0; i < FColumnControls.Count(); ++i) {
+    TSGColumn* column = FColumnControls.Items(i);
+    QWidget* control = column->Control();
+    if (column->Column() + FColOffset != ACol || !control) continue;
+    if (gridctl::IsMemo(control)) {
+      // A memo always shows: read-only where the cell takes no control.
+      gridctl::SetReadOnlyProperty(control, !FCellOptions.Contains(coShowCtrl));
+      FCellOptions << coShowCtrl;
+    }
+    gridctl::SetReadOnlyProperty(control, FCellOptions.Contains(coReadOnly));
+  }
+  if (ARow != oldRow && FColOffset) verticalHeader()->viewport()->update();
+  return true;
+}
+
+void TDunmoreStringGrid::TopLeftChanged() {
+  TStringGrid::TopLeftChanged();
+  HideColumnControl();
+  SelectCell(Col(), Row());
+}
+
+void TDunmoreStringGrid::DoExit() {
+  if (OnExitCell) {
+    bool allow = true;
+    OnExitCell(Col(), Row(), Cells(Col(), Row()), CurrentNewValue(), allow);
+  }
+  TStringGrid::DoExit();
+  if (!IsColumnControl(QApplication::focusWidget())) HideColumnControl();
+}
+
+// Keys and mouse -------------------------------------------------------------------
+
+bool TDunmoreStringGrid::CanEditAcceptKey(QChar key) {
+  return !FCellOptions.Contains(coReadOnly) && TStringGrid::CanEditAcceptKey(key);
+}
+
+void TDunmoreStringGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  TStringGrid::KeyDown(key, shift);
+  if (key == Qt::Key_C && shift == Qt::ControlModifier) {
+    CopyToClipboard();
+    key = 0;
+    return;
+  }
+  if (FResGridOptions.Contains(goAllowNewRows)) gridctl::NewRowKeyDown(this, key, FNewRow);
+}
+
+void TDunmoreStringGrid::KeyPress(QChar& key) {
+  TStringGrid::KeyPress(key);
+  if (key.isNull() || key == QLatin1Char('\t') || !FCellOptions.Contains(coShowCtrl)) return;
+  ShowColumnControl(Col());
+  QWidget* control = ShownControl();
+  if (!control) return;
+  if (control->isVisible() && control->focusPolicy() != Qt::NoFocus) control->setFocus(Qt::OtherFocusReason);
+  TabPending = true;
+  if (control->isEnabled()) gridctl::SendChar(control, key);
+  key = QChar();  // the control took it, not the in-place editor
+}
+
+void TDunmoreStringGrid::keyReleaseEvent(QKeyEvent* event) {
+  if (!gridctl::TabReleased(this, event, TabPending)) TStringGrid::keyReleaseEvent(event);
+}
+
+void TDunmoreStringGrid::mousePressEvent(QMouseEvent* event) {
+  int col = -1, row = -1;
+  MouseToCell(int(event->position().x()), int(event->position().y()), col, row);
+  const bool current = col == Col() && row == Row();
+  TStringGrid::mousePressEvent(event);
+  if (current && FCellOptions.Contains(coShowCtrl)) ShowColumnControl(Col());
+}
+
+// Drawing -------------------------------------------------------------------------
+
+void TDunmoreStringGrid::DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState state) {
+  QPainter* canvas = Canvas();
+  QBrush brush = canvas->brush();
+  QPen pen = canvas->pen();
+  QFont font = canvas->font();
+  TFontAlign align = faLeft;
+  if (OnFormatCell) OnFormatCell(ACol - FColOffset, ARow, state, brush, pen, font, align);
+  canvas->setBrush(brush);
+  canvas->setPen(pen);
+  canvas->setFont(font);
+  canvas->fillRect(rect, brush);
+  int imageIndex = -1;
+  if (!ImageList.isEmpty() && OnNeedCellImage) OnNeedCellImage(this, ACol - FColOffset, ARow, imageIndex);
+  if (FColOffset && ACol == 0 && ARow == Row()) gridctl::DrawSelectorArrow(canvas, rect);
+  gridctl::DrawCellContent(canvas, rect, ImageList, imageIndex, Cells(ACol, ARow));
+}

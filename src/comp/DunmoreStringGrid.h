@@ -1,0 +1,153 @@
+#pragma once
+// The string grid of the tool windows: column definitions whose editor
+// controls are laid over the current cell of their column, an optional
+// row-selector column, new rows on the down arrow and per-cell options.
+//
+// Public cell operations and the events (except OnExitCell) address data
+// columns: the grid column less the row-selector column while it is shown.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "src/comp/GridColumnControls.h"
+
+class TDunmoreStringGrid;
+class TSGridColumns;
+
+using TCellImageIndex = std::function<void(TDunmoreStringGrid* TandryGrid, int Col, int Row, int& ImageIndex)>;
+using TExitCell =
+    std::function<void(int Col, int Row, const QString& OldValue, const QString& NewValue, bool& AllowChange)>;
+using TExitRow = std::function<void(int OldRow, int NewRow, bool& AllowChange)>;
+using THideControl = std::function<void(QWidget* Ctrl)>;
+using TShowControl = std::function<void(QWidget* Ctrl)>;
+using TSelectCell = std::function<void(QObject* Sender, int Col, int Row, TCellOptions& CellOptions)>;
+using TFormatCell = std::function<void(int ACol, int ARow, TGridDrawState State, QBrush& Brush, QPen& Pen,
+                                       QFont& Font, TFontAlign& Align)>;
+using TGetColumnText = std::function<void(QObject* Sender, int Col, QString& ColText)>;
+
+// One column definition: a data column and the control that edits it. The
+// column watches its control's events (focus lost, mouse, Tab).
+class TSGColumn {
+ public:
+  explicit TSGColumn(TSGridColumns* collection);
+  ~TSGColumn();
+
+  QWidget* Control() const { return FControl; }
+  void SetControl(QWidget* control);
+  int Column() const { return FColumn; }
+  void SetColumn(int value);
+  // A Qt property of the control that holds the cell's value.
+  QString PropertyName;
+  // The cell over which the control was last placed.
+  int ShownRow = -1;
+  int ShownCol = -1;
+
+ private:
+  friend class TDunmoreStringGrid;
+  TDunmoreStringGrid* Grid() const;
+  TSGridColumns* FCollection;
+  QPointer<QWidget> FControl;
+  std::unique_ptr<gridctl::TControlWatch> FWatch;
+  QMetaObject::Connection FGone;
+  int FColumn = -1;
+};
+
+class TSGridColumns {
+ public:
+  explicit TSGridColumns(TDunmoreStringGrid* grid) : FGrid(grid) {}
+  TDunmoreStringGrid* GetOwner() const { return FGrid; }
+  TSGColumn* Add();
+  int Count() const { return int(FItems.size()); }
+  TSGColumn* Items(int index) const { return FItems.at(size_t(index)).get(); }
+  void Delete(int index);
+  void Clear() { FItems.clear(); }
+
+ private:
+  TDunmoreStringGrid* FGrid;
+  std::vector<std::unique_ptr<TSGColumn>> FItems;
+};
+
+class TDunmoreStringGrid : public TStringGrid {
+ public:
+  explicit TDunmoreStringGrid(QObject* owner = nullptr);
+  ~TDunmoreStringGrid() override;
+
+  // Cleared by every grid's constructor, set by Loaded: column numbers are
+  // checked only once the form is built.
+  static bool ColumnsLoaded;
+  // A Tab released in a column control moves the grid to the next cell.
+  static bool TabPending;
+
+  // The form is built: column controls hidden in front, out of the Tab order.
+  void Loaded();
+
+  TSGridColumns* ColumnControls() { return &FColumnControls; }
+  TImageList ImageList;
+  TResGridOptions ResGridOptions() const { return FResGridOptions; }
+  void SetResGridOptions(TResGridOptions options);
+  int ColOffset() const { return FColOffset; }
+  int NewRow() const { return FNewRow; }
+  TCellOptions CellOptions() const { return FCellOptions; }
+  QWidget* ShownControl() const;
+
+  void SetCellText(int ACol, int ARow, const QString& text) { SetCells(ACol + FColOffset, ARow, text); }
+  QString GetCellText(int ACol, int ARow) const { return Cells(ACol + FColOffset, ARow); }
+  void SetColWidth(int ACol, int width) { SetColWidths(ACol + FColOffset, width); }
+  int GetColWidth(int ACol) const { return ColWidths(ACol + FColOffset); }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  int GetDefaultColWidth() const { return DefaultColWidth(); }
+  void SetDefaultColWidth(int width);
+  void DeleteRow(int ARow);
+  void ClearRow(int ARow) { gridctl::ClearRow(this, ARow); }
+  void ClearCells(bool all);
+  void ShowColumnControl(int ACol);
+  void HideColumnControl();
+  bool DoSelectCell(int ACol, int ARow) { return SelectCell(ACol, ARow); }
+  // The clipboard copy: the shown control's, the editor's or the cell text.
+  void CopyToClipboard() { gridctl::CopyToClipboard(this, ShownControl()); }
+
+  TCellImageIndex OnNeedCellImage;
+  TExitCell OnExitCell;
+  TExitRow OnExitRow;
+  THideControl OnHideControl;
+  TShowControl OnShowControl;
+  TSelectCell OnSelectCell;
+  TFormatCell OnFormatCell;
+  TGetColumnText OnGetColumnText;
+
+  virtual void SetControlText(const QString& text, QWidget* control);
+  // The value of a definition's control (without one: the in-place editor).
+  virtual void GetControlText(TSGColumn* column, QString& text);
+
+  void DoExit() override;
+
+ protected:
+  bool SelectCell(int ACol, int ARow) override;
+  void DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState state) override;
+  void TopLeftChanged() override;
+  bool CanEditAcceptKey(QChar key) override;
+  void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+  void KeyPress(QChar& key) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  friend class TSGColumn;
+  friend class TSGridColumns;
+  void Notification(QObject* component);
+  void ControlExit(TSGColumn* column);
+  void ControlMouseActivate() { TabPending = true, FNewRow = -1; }
+  QString CurrentNewValue();
+  bool IsColumnControl(const QWidget* widget) const;
+
+  TSGridColumns FColumnControls{this};
+  TResGridOptions FResGridOptions;
+  bool FReadOnly = false;
+  TSGColumn* FCurColumn = nullptr;
+  int FNewRow = -1;  // 1-based number of a row the down arrow added, not typed into yet
+  int FColOffset = 0;
+  TCellOptions FCellOptions;
+};

@@ -1,0 +1,266 @@
+#include "src/comp/GridColumnControls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "platform/vcl/StdCtrls.h"
+#include "src/shared/global/QvgFuncs.h"
+
+namespace gridctl {
+
+namespace {
+
+bool IsTimeKind(const QDateTimeEdit* edit) {
+  return !(edit->displayedSections() & QDateTimeEdit::DateSections_Mask);
+}
+
+// The locale's long time format without the time zone.
+QString LongTimeFormat(const QLocale& locale) {
+  return locale.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+}
+
+QString ShortDateFormat(const QLocale& locale) { return FourDigitYearFormat(locale.dateFormat(QLocale::ShortFormat)); }
+
+QMetaProperty FindProperty(const QWidget* control, const char* name) {
+  const int index = control->metaObject()->indexOfProperty(name);
+  return index < 0 ? QMetaProperty() : control->metaObject()->property(index);
+}
+
+}  // namespace
+
+QString FourDigitYearFormat(QString format) {
+  if (!format.contains(QLatin1String("yyyy"))) {
+    const qsizetype at = format.indexOf(QLatin1String("yy"));
+    if (at >= 0) format.insert(at, QLatin1String("yy"));
+  }
+  return format;
+}
+
+QString ControlText(const QWidget* control, bool withText) {
+  if (auto* combo = qobject_cast<const QComboBox*>(control))
+    return combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex());
+  if (auto* edit = qobject_cast<const QDateTimeEdit*>(control))
+    return IsTimeKind(edit) ? edit->locale().toString(edit->time(), LongTimeFormat(edit->locale()))
+                            : edit->locale().toString(edit->date(), ShortDateFormat(edit->locale()));
+  if (auto* box = qobject_cast<const QCheckBox*>(control))
+    return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+  if (!withText) return QString();
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+  if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return memo->toPlainText();
+  if (auto* memo = qobject_cast<const QTextEdit*>(control)) return memo->toPlainText();
+  return QString();
+}
+
+void SetControlText(QWidget* control, const QString& text, bool withText) {
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+  } else if (auto* edit = qobject_cast<QDateTimeEdit*>(control)) {
+    if (text.isEmpty()) return;
+    const QLocale locale = edit->locale();
+    if (IsTimeKind(edit)) {
+      const QTime time = locale.toTime(text, LongTimeFormat(locale));
+      if (time.isValid()) edit->setTime(time);
+    } else {
+      QDate date = locale.toDate(text, ShortDateFormat(locale));
+      if (!date.isValid()) date = locale.toDate(text, QLocale::ShortFormat);
+      if (date.isValid()) edit->setDate(date);
+    }
+  } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    const bool checked = text.toUpper() == QLatin1String("TRUE");
+    if (auto* vclBox = dynamic_cast<TCheckBox*>(box)) {
+      const TNotifyEvent click = std::exchange(vclBox->OnClick, nullptr);
+      vclBox->SetChecked(checked);
+      vclBox->OnClick = click;
+    } else {
+      const QSignalBlocker quiet(box);
+      box->setChecked(checked);
+    }
+  } else if (withText) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->setPlainText(text);
+    else if (auto* rich = qobject_cast<QTextEdit*>(control)) rich->setPlainText(text);
+  }
+}
+
+bool PropertyText(const QWidget* control, const QString& name, QString& text) {
+  QVariant value;
+  GetPublishedPropValue(control, name, value);
+  text = value.toString();
+  return value.isValid();
+}
+
+void SetPropertyText(QWidget* control, const QString& name, const QString& text) {
+  const QMetaProperty prop = FindProperty(control, name.toLatin1().constData());
+  if (prop.isValid() && prop.metaType().id() == QMetaType::QString) prop.write(control, text);
+}
+
+void SetReadOnlyProperty(QWidget* control, bool readOnly) {
+  QMetaProperty prop = FindProperty(control, "ReadOnly");
+  if (!prop.isValid()) prop = FindProperty(control, "readOnly");
+  if (prop.isValid() && prop.metaType().id() == QMetaType::Bool) prop.write(control, readOnly);
+}
+
+bool IsMemo(const QWidget* control) {
+  return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
+}
+
+void PlaceOverCell(QWidget* control, const TStringGrid* grid, int col, int row) {
+  QRect cell = grid->CellRect(col, row);
+  if (QWidget* parent = control->parentWidget()) cell.moveTopLeft(grid->mapTo(parent->window(), cell.topLeft()) -
+                                                                  parent->mapTo(parent->window(), QPoint(0, 0)));
+  const bool button = qobject_cast<QAbstractButton*>(control) && !qobject_cast<QCheckBox*>(control);
+  if (button)
+    control->move(cell.right() + 1 - control->width(), cell.top());
+  else
+    control->setGeometry(cell);
+}
+
+void PrepareColumnControl(QWidget* control, QWidget* grid) {
+  control->raise();
+  control->hide();
+  control->setFocusPolicy(Qt::ClickFocus);
+  if (control->window() == grid->window()) QWidget::setTabOrder(control, grid);
+}
+
+TControlWatch::TControlWatch(QWidget* control, QWidget* grid) : FControl(control), FGrid(grid) {
+  control->installEventFilter(this);
+}
+
+TControlWatch::~TControlWatch() {
+  if (FControl) FControl->removeEventFilter(this);
+}
+
+bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != FControl) return false;
+  try {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (OnMouseActivate) OnMouseActivate();
+        break;
+      case QEvent::FocusOut: {
+        // Not when a pop-up of the control or another window takes the keyboard.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && OnLostFocus) OnLostFocus();
+        break;
+      }
+      case QEvent::KeyPress: {
+        // Tab goes back to the grid; its release there moves on to the next cell.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+          FGrid->setFocus(Qt::TabFocusReason);
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  return false;
+}
+
+bool IsInside(const QWidget* widget, const QWidget* control) {
+  return control && widget && (widget == control || control->isAncestorOf(widget));
+}
+
+void SendChar(QWidget* control, QChar key) {
+  QKeyEvent typed(QEvent::KeyPress, key.isLetterOrNumber() ? key.toUpper().unicode() : int(Qt::Key_unknown),
+                  Qt::NoModifier, QString(key));
+  QApplication::sendEvent(control, &typed);
+}
+
+bool TabReleased(QWidget* grid, const QKeyEvent* event, bool& pending) {
+  if ((event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) || !pending) return false;
+  pending = false;
+  QKeyEvent tab(QEvent::KeyPress, event->key(), event->modifiers());
+  QApplication::sendEvent(grid, &tab);
+  return true;
+}
+
+void ClearRow(TStringGrid* grid, int row) {
+  for (int c = std::max(grid->FixedCols() - 1, 0); c < grid->ColCount(); ++c) {
+    grid->SetCells(c, row, QString());
+    grid->SetObjects(c, row, 0);
+  }
+}
+
+void NewRowKeyDown(TStringGrid* grid, int key, int& newRow) {
+  if (key == Qt::Key_Down && grid->Row() == grid->RowCount() - 1 && newRow == -1) {
+    grid->SetRowCount(grid->RowCount() + 1);
+    newRow = grid->RowCount();
+    ClearRow(grid, grid->RowCount() - 1);
+  } else if (newRow != -1 && ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= 65 && key <= 122))) {
+    newRow = -1;
+  }
+}
+
+void DropNewRow(TStringGrid* grid, int targetRow, int& newRow) {
+  if (newRow == -1 || targetRow == newRow - 1) return;
+  newRow = -1;
+  grid->SetRowCount(grid->RowCount() - 1);
+}
+
+void CopyToClipboard(TStringGrid* grid, QWidget* shown) {
+  if (shown && shown->isVisible()) {
+    QMetaObject::invokeMethod(shown, "copy");
+  } else if (QLineEdit* editor = grid->InplaceEditor(); editor && editor->isVisible()) {
+    editor->copy();
+  } else if (const QString text = grid->Cells(grid->Col(), grid->Row()); !text.isEmpty()) {
+    QApplication::clipboard()->setText(text);
+  }
+}
+
+void SetRowSelector(TStringGrid* grid, bool show, int& colOffset) {
+  colOffset = show ? 1 : 0;
+  if (!show) {
+    grid->MoveColumn(0, grid->ColCount() - 1);
+    grid->SetFixedCols(grid->FixedCols() - 1);
+    grid->SetColCount(grid->ColCount() - 1);
+    return;
+  }
+  grid->SetColCount(grid->ColCount() + 1);
+  grid->MoveColumn(grid->ColCount() - 1, 0);
+  grid->SetFixedCols(grid->FixedCols() + 1);
+  grid->SetColWidths(0, kSelectorWidth);
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    grid->SetCells(0, r, QString());
+    grid->SetObjects(0, r, 0);
+  }
+}
+
+void DrawSelectorArrow(QPainter* painter, const QRect& cell) {
+  if (cell.height() <= 10) return;
+  const QPoint c = cell.center();
+  const QPoint corners[] = {{c.x(), c.y() - 5}, {c.x() + 5, c.y()}, {c.x(), c.y() + 5}};
+  painter->save();
+  painter->setPen(Qt::black);
+  painter->setBrush(Qt::black);
+  painter->drawPolygon(corners, 3);
+  painter->restore();
+}
+
+void DrawCellContent(QPainter* painter, const QRect& rect, const TImageList& images, int imageIndex,
+                     const QString& text) {
+  int left = rect.left();
+  if (imageIndex >= 0 && imageIndex < images.size()) {
+    painter->drawPixmap(rect.topLeft(), images[imageIndex]);
+    left += images[imageIndex].width();
+  }
+  if (!text.isEmpty())
+    painter->drawText(QRect(left + 2, rect.top() + 2, rect.right() - left - 2, rect.height() - 2),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+}  // namespace gridctl
