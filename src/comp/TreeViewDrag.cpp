@@ -116,6 +116,9 @@ void TTreeViewDrag::DragDrop(QObject* source, int x, int y) {
   if (!beginNode) return;  // nothing was dragged
   TTreeNode* endNode = GetNodeAt(x, y);
   if (beginNode == endNode) return;
+  // A node cannot move into its own branch.
+  for (TTreeNode* n = endNode; n; n = n->Parent())
+    if (n == beginNode) return;
   bool allowMove = true;
   if (OnNodeMove) OnNodeMove(beginNode, endNode, allowMove);
   if (allowMove) beginNode->MoveTo(endNode, naAddChild);
