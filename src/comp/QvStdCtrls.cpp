@@ -8,16 +8,9 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "src/comp/ReadOnlyLook.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
-
-namespace {
-bool LooksChanged(const QEvent* event) {
-  return event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange;
-}
-}  // namespace
 
 // ---- Combo box ---------------------------------------------------------------
 
@@ -136,29 +129,6 @@ void TQvListBox::SetReadOnly(bool value) {
 void TQvListBox::changeEvent(QEvent* event) {
   TListBox::changeEvent(event);
   if (event->type() == QEvent::EnabledChange) ApplyReadOnlyLook(this, FReadOnly, true);
-}
-
-// ---- Edit, memo, rich edit -------------------------------------------------------
-
-TQvEdit::TQvEdit(QObject* owner) : TEdit(owner) { ApplyReadOnlyLook(this, isReadOnly(), true); }
-
-void TQvEdit::changeEvent(QEvent* event) {
-  TEdit::changeEvent(event);
-  if (LooksChanged(event)) ApplyReadOnlyLook(this, isReadOnly(), true);
-}
-
-TQvMemo::TQvMemo(QObject* owner) : TMemo(owner) { ApplyReadOnlyLook(this, isReadOnly(), true); }
-
-void TQvMemo::changeEvent(QEvent* event) {
-  TMemo::changeEvent(event);
-  if (LooksChanged(event)) ApplyReadOnlyLook(this, isReadOnly(), true);
-}
-
-TQvRichEdit::TQvRichEdit(QObject* owner) : TRichEdit(owner) { ApplyReadOnlyLook(this, isReadOnly(), true); }
-
-void TQvRichEdit::changeEvent(QEvent* event) {
-  TRichEdit::changeEvent(event);
-  if (LooksChanged(event)) ApplyReadOnlyLook(this, isReadOnly(), true);
 }
 
 // ---- Mask edit -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QIcon>
 
 #include "src/comp/MoreStdCtrls.h"
+#include "src/comp/ReadOnlyLook.h"
 
 class TQvComboBox : public TComboBox {
  public:
@@ -69,28 +70,34 @@ class TQvListBox : public TListBox {
 };
 
 // The edits take their read-only state from the control's own ReadOnly.
-class TQvEdit : public TEdit {
+template <class Base>
+class TQvReadOnlyAware : public Base {
  public:
-  explicit TQvEdit(QObject* owner = nullptr);
+  explicit TQvReadOnlyAware(QObject* owner = nullptr) : Base(owner) { UpdateLook(); }
 
  protected:
-  void changeEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override {
+    Base::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) UpdateLook();
+  }
+
+ private:
+  void UpdateLook() { ApplyReadOnlyLook(this, this->isReadOnly(), true); }
 };
 
-class TQvMemo : public TMemo {
+class TQvEdit : public TQvReadOnlyAware<TEdit> {
  public:
-  explicit TQvMemo(QObject* owner = nullptr);
-
- protected:
-  void changeEvent(QEvent* event) override;
+  using TQvReadOnlyAware::TQvReadOnlyAware;
 };
 
-class TQvRichEdit : public TRichEdit {
+class TQvMemo : public TQvReadOnlyAware<TMemo> {
  public:
-  explicit TQvRichEdit(QObject* owner = nullptr);
+  using TQvReadOnlyAware::TQvReadOnlyAware;
+};
 
- protected:
-  void changeEvent(QEvent* event) override;
+class TQvRichEdit : public TQvReadOnlyAware<TRichEdit> {
+ public:
+  using TQvReadOnlyAware::TQvReadOnlyAware;
 };
 
 // A mask edit that pastes only what the client's code page can hold (when
