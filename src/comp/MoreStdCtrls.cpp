@@ -1,0 +1,50 @@
+#include "src/comp/MoreStdCtrls.h"
+
+namespace {
+constexpr int kObjectRole = Qt::UserRole + 1;
+}
+
+TListBox::TListBox(QObject* owner) : TWinControl(owner) {
+  connect(this, &QListWidget::itemClicked, this, [this] {
+    if (OnClick) OnClick(this);
+  });
+}
+
+QString TListBox::Strings(int index) const {
+  const QListWidgetItem* it = item(index);
+  if (!it) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return it->text();
+}
+
+TItemObject TListBox::Objects(int index) const {
+  const QListWidgetItem* it = item(index);
+  if (!it) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return static_cast<TItemObject>(it->data(kObjectRole).toLongLong());
+}
+
+int TListBox::AddObject(const QString& text, TItemObject object) {
+  auto* it = new QListWidgetItem(text, this);
+  it->setData(kObjectRole, qlonglong(object));
+  return count() - 1;
+}
+
+TRichEdit::TRichEdit(QObject* owner) : TWinControl(owner) {
+  setTabChangesFocus(true);
+  connect(this, &QTextEdit::textChanged, this, [this] {
+    if (OnChange) OnChange(this);
+  });
+}
+
+void TMaskEdit::ValidateEdit() {
+  if (!inputMask().isEmpty() && !hasAcceptableInput()) ValidateError();
+}
+
+void TMaskEdit::DoExit() {
+  ValidateEdit();
+  TEdit::DoExit();
+}
+
+void TMaskEdit::ValidateError() {
+  SetFocus();
+  throw EDBEditError(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Standard controls that platform/vcl does not have yet: a list box, a rich
+// edit and a mask edit, in the same style (owner, Tag, events).
+#include <QListWidget>
+#include <QTextEdit>
+
+#include "platform/rtl/RtlErrors.h"
+#include "platform/vcl/StdCtrls.h"
+
+class TListBox : public TWinControl<QListWidget> {
+ public:
+  explicit TListBox(QObject* owner = nullptr);
+  int Count() const { return count(); }
+  QString Strings(int index) const;
+  TItemObject Objects(int index) const;
+  int AddObject(const QString& text, TItemObject object);
+  int Add(const QString& text) { return AddObject(text, 0); }
+  void Clear() { clear(); }
+  // -1 for no item.
+  int ItemIndex() const { return currentRow(); }
+  void SetItemIndex(int index) { setCurrentRow(index); }
+
+  // The user chose another item.
+  TNotifyEvent OnClick;
+};
+
+class TRichEdit : public TWinControl<QTextEdit> {
+ public:
+  explicit TRichEdit(QObject* owner = nullptr);
+  QString Text() const { return toPlainText(); }
+  void SetText(const QString& value) { setPlainText(value); }
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool value) { setReadOnly(value); }
+
+  TNotifyEvent OnChange;
+};
+
+// The text does not fit the edit mask.
+class EDBEditError : public Exception {
+  RTL_CLASS_INLINE(EDBEditError, Exception)
+ public:
+  using Exception::Exception;
+};
+
+// An edit with an input mask (Qt's mask syntax). Leaving it with a text that
+// does not fit the mask is a validation error: the focus stays.
+class TMaskEdit : public TEdit {
+ public:
+  explicit TMaskEdit(QObject* owner = nullptr) : TEdit(owner) {}
+  QString EditMask() const { return inputMask(); }
+  void SetEditMask(const QString& value) { setInputMask(value); }
+  // The text as shown, with the mask's blanks.
+  QString EditText() const { return displayText(); }
+  bool Modified() const { return isModified(); }
+  void SetModified(bool value) { setModified(value); }
+
+  // Raises the validation error when the text does not fit the mask.
+  void ValidateEdit();
+  void DoExit() override;
+
+ protected:
+  // Keeps the focus here and raises EDBEditError.
+  virtual void ValidateError();
+};

@@ -1,0 +1,199 @@
+#include "src/comp/TreeViewDrag.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The pointer this close to the top or bottom edge scrolls the tree.
+constexpr int kScrollMargin = 10;
+
+TTreeNode* FirstTopLevel(const TTreeView* tree) { return static_cast<TTreeNode*>(tree->topLevelItem(0)); }
+
+// The sibling chain that starts at first: the first one with exactly this text.
+TTreeNode* FindSibling(TTreeNode* first, const QString& text) {
+  for (TTreeNode* n = first; n; n = n->GetNextSibling())
+    if (n->Text() == text) return n;
+  return nullptr;
+}
+
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.append(url.toLocalFile());
+  return files;
+}
+
+}  // namespace
+
+TTreeViewDrag::TTreeViewDrag(QObject* owner) : TTreeView(owner) {
+  FScrollTimer.setInterval(100);
+  QObject::connect(&FScrollTimer, &QTimer::timeout, this, [this] { ScrollTick(); });
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  // The edge scroll is ours; the view's own would scroll twice.
+  setAutoScroll(false);
+}
+
+QString TTreeViewDrag::NodeMimeType() { return QStringLiteral("application/x-loomstead-tree-node"); }
+
+// ---- Selecting by text and path --------------------------------------------
+
+QString TTreeViewDrag::SelectedText() const {
+  const TTreeNode* node = Selected();
+  return node ? node->Text() : QString();
+}
+
+void TTreeViewDrag::SetSelectedText(const QString& value) {
+  const TTreeNode* selected = Selected();
+  TTreeNode* first = selected && selected->Parent() ? selected->Parent()->GetFirstChild() : FirstTopLevel(this);
+  SelectAndFocus(FindSibling(first, value));
+}
+
+QString TTreeViewDrag::SelectedHierarchy() const {
+  QStringList path;
+  for (const TTreeNode* n = Selected(); n; n = n->Parent()) path.prepend(n->Text());
+  return path.join(QLatin1Char('|'));
+}
+
+void TTreeViewDrag::SetSelectedHierarchy(const QString& value) {
+  TTreeNode* first = FirstTopLevel(this);
+  QString rest = value;
+  TTreeNode* found = nullptr;
+  for (;;) {
+    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
+    found = FindSibling(first, bar < 0 ? rest : rest.left(bar));
+    if (!found || bar < 0) break;
+    rest = rest.mid(bar + 1);
+    first = found->GetFirstChild();
+    if (!first) {
+      found = nullptr;
+      break;
+    }
+  }
+  SelectAndFocus(found);
+}
+
+void TTreeViewDrag::SelectAndFocus(TTreeNode* node) {
+  if (node) SetSelected(node);
+  SetFocus();
+}
+
+// ---- Dragging nodes ----------------------------------------------------------
+
+bool TTreeViewDrag::DragOver(QObject* source, int x, int y, TDragState state) {
+  bool accept = false;
+  if (OnDragOver) {
+    accept = true;
+    OnDragOver(this, source, x, y, state, accept);
+  }
+  if (FAllowDragging && dynamic_cast<TTreeViewDrag*>(source)) accept = true;
+  FScrollDirection = sdNone;
+  if (FAllowDragScroll) {
+    if (y < kScrollMargin)
+      FScrollDirection = sdUp;
+    else if (y > viewport()->height() - kScrollMargin)
+      FScrollDirection = sdDown;
+  }
+  return accept;
+}
+
+void TTreeViewDrag::DragDrop(QObject* source, int x, int y) {
+  // The flag holds for this drop only, whatever the handlers do.
+  struct ResetIgnore {
+    bool& Flag;
+    ~ResetIgnore() { Flag = false; }
+  } reset{FIgnoreDragDrop};
+  if (OnDragDrop) OnDragDrop(this, source, x, y);
+  if (FIgnoreDragDrop) return;
+  auto* sourceTree = dynamic_cast<TTreeViewDrag*>(source);
+  TTreeNode* beginNode = sourceTree ? sourceTree->Selected() : nullptr;
+  if (!beginNode) return;  // nothing was dragged
+  TTreeNode* endNode = GetNodeAt(x, y);
+  if (beginNode == endNode) return;
+  // A node cannot move into its own branch.
+  for (TTreeNode* n = endNode; n; n = n->Parent())
+    if (n == beginNode) return;
+  bool allowMove = true;
+  if (OnNodeMove) OnNodeMove(beginNode, endNode, allowMove);
+  if (allowMove) beginNode->MoveTo(endNode, naAddChild);
+}
+
+void TTreeViewDrag::FilesDropped(int x, int y, const QStringList& fileNames) {
+  TTreeNode* node = GetNodeAt(x, y);
+  if (OnFileDropped) OnFileDropped(this, node, fileNames);
+}
+
+// ---- Edge scroll -------------------------------------------------------------
+
+void TTreeViewDrag::BeginDragging() { FScrollTimer.start(); }
+
+void TTreeViewDrag::EndDragging() {
+  FScrollTimer.stop();
+  FScrollDirection = sdNone;
+}
+
+void TTreeViewDrag::ScrollTick() {
+  TTreeNode* top = TopItem();
+  if (!top) return;
+  TTreeNode* next = nullptr;
+  if (FScrollDirection == sdUp)
+    next = top->GetPrevVisible();
+  else if (FScrollDirection == sdDown)
+    next = top->GetNextVisible();
+  if (next) SetTopItem(next);
+}
+
+// ---- The Qt drag and drop events ---------------------------------------------
+
+void TTreeViewDrag::startDrag(Qt::DropActions) {
+  if (!Selected()) return;
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setData(NodeMimeType(), Selected()->Text().toUtf8());
+  drag->setMimeData(data);
+  BeginDragging();
+  drag->exec(Qt::MoveAction);
+  EndDragging();
+}
+
+void TTreeViewDrag::AnswerDrag(QDragMoveEvent* event, TDragState state) {
+  const QPoint at = event->position().toPoint();
+  bool accept = false;
+  if (event->mimeData()->hasFormat(NodeMimeType()))
+    accept = DragOver(event->source(), at.x(), at.y(), state);
+  else if (FAcceptExplorer && !LocalFiles(event->mimeData()).isEmpty())
+    accept = true;
+  if (accept)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TTreeViewDrag::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(event, dsDragEnter); }
+
+void TTreeViewDrag::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(event, dsDragMove); }
+
+void TTreeViewDrag::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+
+void TTreeViewDrag::dropEvent(QDropEvent* event) {
+  const QPoint at = event->position().toPoint();
+  try {
+    if (event->mimeData()->hasFormat(NodeMimeType())) {
+      DragDrop(event->source(), at.x(), at.y());
+    } else if (FAcceptExplorer) {
+      const QStringList files = LocalFiles(event->mimeData());
+      if (!files.isEmpty()) FilesDropped(at.x(), at.y(), files);
+    }
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  // The move is done here, never by the view's own drop handling.
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
+}
