@@ -160,10 +160,15 @@ void TComboBox::SetStyle(TComboBoxStyle value) {
   const bool ownerDraw = value == csOwnerDrawFixed;
   if (ownerDraw != FOwnerDraw) {
     FOwnerDraw = ownerDraw;
-    if (ownerDraw)
-      setItemDelegate(new TOwnerDrawDelegate(this));  // the view takes it over
-    else
-      setItemDelegate(new QStyledItemDelegate(this));
+    // The box keeps both delegates; the list's own comes back with a list style.
+    if (ownerDraw) {
+      FListDelegate = itemDelegate();
+      setItemDelegate(new TOwnerDrawDelegate(this));
+    } else {
+      QAbstractItemDelegate* ownerDrawn = itemDelegate();
+      setItemDelegate(FListDelegate);
+      delete ownerDrawn;
+    }
   }
   setEditable(value == csDropDown);
   ConnectEdit();

@@ -17,6 +17,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Sets.h"
 
+class QAbstractItemDelegate;
 class QPainter;
 
 class TEdit : public TWinControl<QLineEdit> {
@@ -159,6 +160,7 @@ class TComboBox : public TWinControl<QComboBox> {
   bool FOwnerDraw = false;
   int FItemHeight = 16;
   QPainter* FCanvas = nullptr;
+  QAbstractItemDelegate* FListDelegate = nullptr;
 };
 
 class TButton : public TWinControl<QPushButton> {
