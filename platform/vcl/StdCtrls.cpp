@@ -186,6 +186,7 @@ void TComboBox::SetItemHeight(int value) {
 
 void TComboBox::DrawItem(QPainter* painter, int index, const QRect& rect, TOwnerDrawState state) {
   painter->save();
+  painter->setClipRect(rect);
   const bool highlighted = state.Contains(odSelected);
   painter->setBrush(palette().brush(highlighted ? QPalette::Highlight : QPalette::Base));
   painter->setPen(palette().color(highlighted ? QPalette::HighlightedText : QPalette::Text));
