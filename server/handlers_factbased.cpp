@@ -5,6 +5,8 @@
 #include "server/Generic.h"
 #include "server/ServerMessages.h"
 
+#include <sodium.h>
+
 namespace corvex {
 
 namespace {
@@ -156,7 +158,58 @@ const SeedFact kSeedFacts[] = {
     {1702, 70, "IconSize", "Icon Size", TypeInteger, 0},
     {1703, 70, "IconScale", "Icon Scale", TypeDecimal, 0},
     {1704, 56, "UserPassword", "User Password", TypeText, 0, 0, FlagPassword},
+    {219, 70, "IconImage", "Image", TypeImage, 0},
 };
+
+// Starter icons: a 20 x 20 picture each, a shape on olive, the colour the
+// client draws as transparent. One is obsolete, as a configuration gathers.
+constexpr int32_t IconClass = 70, IconNameFact = 1070, IconImageFact = 219;
+struct SeedIcon {
+  int32_t Key;
+  const char* Name;
+  uint8_t R, G, B;
+  bool Round, Obsolete;
+};
+const SeedIcon kSeedIcons[] = {
+    {1, "Folder", 230, 190, 40, false, false},
+    {2, "Person", 40, 90, 200, true, false},
+    {3, "Alarm", 210, 30, 30, true, false},
+    {4, "Old Arrow", 120, 120, 120, false, true},
+};
+
+// A 24-bit bottom-up bitmap file of 20 x 20 pixels, as Base64.
+std::string IconPicture(const SeedIcon& icon) {
+  constexpr int Side = 20, Row = Side * 3;  // a row of 60 bytes needs no padding
+  std::vector<uint8_t> bmp(54 + Row * Side, 0);
+  auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp[at + i] = uint8_t(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, uint32_t(bmp.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, Side, 4);
+  put(22, Side, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, Row * Side, 4);
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x) {
+      const int dx = 2 * x - 19, dy = 2 * y - 19;
+      const bool inside = icon.Round ? dx * dx + dy * dy <= 14 * 14 : (x >= 3 && x <= 16 && y >= 4 && y <= 15);
+      uint8_t* px = &bmp[54 + y * Row + x * 3];  // blue, green, red
+      if (inside) {
+        px[0] = icon.B, px[1] = icon.G, px[2] = icon.R;
+      } else {
+        px[0] = 0, px[1] = 128, px[2] = 128;
+      }
+    }
+  std::string out(sodium_base64_ENCODED_LEN(bmp.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), bmp.data(), bmp.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating zero
+  return out;
+}
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
@@ -179,6 +232,11 @@ void Seed(Store& db, const InitSettings&) {
     if (f.RefFact) c.Values[FactRefFact] = int64_t{f.RefFact};
     if (f.Flags) c.Values[FactAttrFlags] = int64_t{f.Flags};
     store.Save(c, stamp);
+  }
+  for (const SeedIcon& i : kSeedIcons) {
+    if (store.Exists(IconClass, i.Key)) continue;
+    store.Save({IconClass, i.Key, {{IconNameFact, std::string(i.Name)}, {IconImageFact, IconPicture(i)}}, {}, i.Obsolete},
+               stamp);
   }
 }
 

@@ -138,6 +138,14 @@ QWidget* FocusedControlOf(const QWidget* form) {
   return chain.isEmpty() ? w : chain.first().data();
 }
 
+TWaitCursor::TWaitCursor() : FOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+  if (FOn) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TWaitCursor::~TWaitCursor() {
+  if (FOn) QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace vcl
 
 TControl::TControl(QWidget* self, QObject* owner) : FWidget(self), FOwner(owner) {

@@ -46,6 +46,19 @@ void HandleException(std::exception_ptr error);
 // or null.
 QWidget* FocusedControlOf(const QWidget* form);
 
+// The hourglass while it lives (when there is a screen); the cursor before it
+// comes back when it goes, also when an exception passes.
+class TWaitCursor {
+ public:
+  TWaitCursor();
+  ~TWaitCursor();
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+ private:
+  bool FOn;
+};
+
 }  // namespace vcl
 
 class TControl {

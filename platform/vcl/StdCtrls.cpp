@@ -1,6 +1,10 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 
 #include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Forms.h"
@@ -128,10 +132,99 @@ void TComboBox::InsertKeepingIndex(int index, const QString& text, TItemObject o
   if (none && currentIndex() >= 0) setCurrentIndex(-1);
 }
 
+namespace {
+
+// Draws the items of an owner-drawn combo box's list through the box.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  explicit TOwnerDrawDelegate(TComboBox* combo) : QStyledItemDelegate(combo), FCombo(combo) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    TOwnerDrawState state;
+    if (option.state & QStyle::State_Selected) state << odSelected;
+    if (option.state & QStyle::State_HasFocus) state << odFocused;
+    if (!(option.state & QStyle::State_Enabled)) state << odDisabled;
+    FCombo->DrawItem(painter, index.row(), option.rect, state);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), FCombo->ItemHeight()};
+  }
+
+ private:
+  TComboBox* FCombo;
+};
+
+}  // namespace
+
 void TComboBox::SetStyle(TComboBoxStyle value) {
   if (value == Style()) return;
+  const bool ownerDraw = value == csOwnerDrawFixed;
+  if (ownerDraw != FOwnerDraw) {
+    FOwnerDraw = ownerDraw;
+    // The box keeps both delegates; the list's own comes back with a list style.
+    if (ownerDraw) {
+      FListDelegate = itemDelegate();
+      setItemDelegate(new TOwnerDrawDelegate(this));
+    } else {
+      QAbstractItemDelegate* ownerDrawn = itemDelegate();
+      setItemDelegate(FListDelegate);
+      delete ownerDrawn;
+    }
+  }
   setEditable(value == csDropDown);
   ConnectEdit();
+  update();
+}
+
+void TComboBox::SetItemHeight(int value) {
+  if (value <= 0) return;
+  FItemHeight = value;
+  if (FOwnerDraw) {
+    view()->doItemsLayout();
+    updateGeometry();
+  }
+}
+
+void TComboBox::DrawItem(QPainter* painter, int index, const QRect& rect, TOwnerDrawState state) {
+  painter->save();
+  painter->setClipRect(rect);
+  const bool highlighted = state.Contains(odSelected);
+  painter->setBrush(palette().brush(highlighted ? QPalette::Highlight : QPalette::Base));
+  painter->setPen(palette().color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+  painter->setFont(font());
+  if (OnDrawItem) {
+    FCanvas = painter;
+    try {
+      OnDrawItem(this, index, rect, state);
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
+    FCanvas = nullptr;
+  } else {
+    painter->fillRect(rect, painter->brush());
+    if (index >= 0 && index < count())
+      painter->drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, itemText(index));
+  }
+  painter->restore();
+}
+
+void TComboBox::paintEvent(QPaintEvent* event) {
+  if (!FOwnerDraw) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  // The frame and button as usual; the chosen item drawn by its owner.
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  if (currentIndex() < 0) return;
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  TOwnerDrawState state{odComboBoxEdit};
+  if (hasFocus()) state << odSelected << odFocused;
+  if (!isEnabled()) state << odDisabled;
+  DrawItem(&painter, currentIndex(), field, state);
 }
 
 void TComboBox::SetItemIndex(int index) {

@@ -15,6 +15,10 @@
 #include <QToolButton>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Sets.h"
+
+class QAbstractItemDelegate;
+class QPainter;
 
 class TEdit : public TWinControl<QLineEdit> {
  public:
@@ -73,9 +77,16 @@ class TCheckBox : public TWinControl<QCheckBox> {
   virtual void Click();
 };
 
-enum TComboBoxStyle { csDropDown, csDropDownList };
+// csOwnerDrawFixed: a list style whose items (in the list and in the closed
+// box) OnDrawItem draws, all ItemHeight high.
+enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
 
 class TComboBox;
+
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
+using TOwnerDrawState = vcl::TSet<TOwnerDrawStateItem>;
+// Draws item Index of Control within Rect on the control's Canvas.
+using TDrawItemEvent = std::function<void(TComboBox* Control, int Index, const QRect& Rect, TOwnerDrawState State)>;
 
 // The items of a combo box, each a text and an object; a view of the combo
 // box, handed out by value.
@@ -116,8 +127,13 @@ class TComboBox : public TWinControl<QComboBox> {
   // The drop-down style shows the text; the list style chooses the item with
   // that text (case-insensitive), or none.
   void SetText(const QString& value);
-  TComboBoxStyle Style() const { return isEditable() ? csDropDown : csDropDownList; }
+  TComboBoxStyle Style() const { return isEditable() ? csDropDown : FOwnerDraw ? csOwnerDrawFixed : csDropDownList; }
   void SetStyle(TComboBoxStyle value);
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int value);
+  // The painter of the item being drawn (OnDrawItem only), its brush the
+  // item's background and its pen the text colour; null otherwise.
+  QPainter* Canvas() const { return FCanvas; }
   bool Sorted() const { return FSorted; }
   // Sorting puts the present items in order and keeps later ones in it.
   void SetSorted(bool value);
@@ -126,17 +142,25 @@ class TComboBox : public TWinControl<QComboBox> {
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
+  TDrawItemEvent OnDrawItem;
 
   void showPopup() override;
+  // Draws an item of an owner-drawn box through OnDrawItem.
+  void DrawItem(QPainter* painter, int index, const QRect& rect, TOwnerDrawState state);
 
  protected:
   // The user changed the choice or the text: raises OnChange.
   virtual void Change();
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ConnectEdit();
   void InsertKeepingIndex(int index, const QString& text, TItemObject object);
   bool FSorted = false;
+  bool FOwnerDraw = false;
+  int FItemHeight = 16;
+  QPainter* FCanvas = nullptr;
+  QAbstractItemDelegate* FListDelegate = nullptr;
 };
 
 class TButton : public TWinControl<QPushButton> {

@@ -1,10 +1,10 @@
 #include "src/data/RAdminObject.h"
 
-#include <QGuiApplication>
 #include <bit>
 #include <cmath>
 
 #include "platform/rtl/RtlErrors.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcServerInfoRPCs.h"
 #include "src/data/RDataMan.h"
@@ -24,20 +24,6 @@ constexpr double NullDoubleCentre = 2.225073858507201e-307;
 constexpr double NullDoubleTolerance = 4.450147717014402e-307;
 
 QString Item(const QVariant& array, int i) { return array.toList().value(i).toString(); }
-
-// Hourglass for the duration of a server request, when there is a screen.
-class WaitCursor {
- public:
-  WaitCursor() : FOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (FOn) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (FOn) QGuiApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool FOn;
-};
 
 }  // namespace
 
@@ -96,7 +82,7 @@ void TRAdminObject::Assign(const TRAdminObject& source) {
 }
 
 void TRAdminObject::RetrieveDependencies() {
-  WaitCursor hourglass;
+  vcl::TWaitCursor hourglass;  // for the duration of the server request
   TQvcRPC_GetDependencies request(GetDataMan()->Connection);
   request.ClassKey = static_cast<qint16>(FClassKey);
   request.ObjectKey = FKey;

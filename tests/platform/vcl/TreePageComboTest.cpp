@@ -1,5 +1,7 @@
 // Trees (sorting, vetoed selection, label editing), page controls and combo objects.
+#include <QAbstractItemView>
 #include <QLayout>
+#include <QPainter>
 #include <QTabBar>
 
 #include "VclTestSupport.h"
@@ -197,4 +199,30 @@ TEST_F(FormTest, ComboItemsCarryObjectsAndNoneIsMinusOne) {
   for (auto [text, key] : {std::pair("b", 1), {"A", 2}, {"a", 3}}) sorted->Items().AddObject(text, key);
   EXPECT_EQ(sorted->Items().Strings(0) + sorted->Items().Strings(1) + sorted->Items().Strings(2), "Aab");
   EXPECT_EQ(sorted->Items().Objects(1), 3);
+}
+
+TEST_F(FormTest, AnOwnerDrawnComboDrawsItsItemsAndTheChosenOneThroughOnDrawItem) {
+  auto* combo = new TComboBox(Form.get());
+  for (const char* text : {"one", "two"}) combo->Items().Add(text);
+  combo->SetStyle(csOwnerDrawFixed);
+  EXPECT_EQ(combo->Style(), csOwnerDrawFixed);
+  combo->SetItemHeight(24);
+  QList<std::pair<int, bool>> drawn;  // index, drawn as the closed box
+  combo->OnDrawItem = [&](TComboBox* c, int index, const QRect& rect, TOwnerDrawState state) {
+    ASSERT_NE(c->Canvas(), nullptr);
+    c->Canvas()->fillRect(rect, Qt::green);
+    drawn.append({index, state.Contains(odComboBoxEdit)});
+  };
+  combo->SetItemIndex(1);
+  Form->show();
+  const QImage face = combo->grab().toImage();
+  EXPECT_EQ(drawn, (QList<std::pair<int, bool>>{{1, true}}));
+  EXPECT_EQ(face.pixelColor(face.width() / 3, face.height() / 2), QColor(Qt::green));
+  EXPECT_EQ(combo->Canvas(), nullptr);
+  EXPECT_EQ(combo->view()->sizeHintForRow(0), 24);
+
+  drawn.clear();
+  combo->SetStyle(csDropDownList);
+  combo->grab();
+  EXPECT_TRUE(drawn.isEmpty()) << "a list style draws itself";
 }

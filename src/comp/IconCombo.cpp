@@ -1,0 +1,136 @@
+#include "src/comp/IconCombo.h"
+
+#include <QPainter>
+
+#include "platform/vcl/Controls.h"
+#include "src/comm/QvcObjectDataRPCs.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgBlob.h"
+#include "src/stubs/StorageStubs.h"
+
+namespace {
+
+constexpr int IconClass = 70;
+constexpr int IconNameFact = 1070;
+constexpr int IconImageFact = 219;
+const QColor TransparentOlive(0x80, 0x80, 0x00);
+
+struct TIconObject {
+  int Key = 0;
+  QString Name;
+  QByteArray Picture;
+};
+
+// Reads the current icons with name and picture. The data manager has no list
+// of the fact-based classes yet, so this asks the fact-based read itself; it
+// answers none when the server refused (the connection reported why).
+class TIconReadRPC : public TQvcRPC_ObjectReturningProc {
+  RTL_CLASS_INLINE(TIconReadRPC, TQvcRPC_ObjectReturningProc)
+ public:
+  using TQvcRPC_ObjectReturningProc::TQvcRPC_ObjectReturningProc;
+  void MakeCall() override {
+    constexpr int32_t CurrentObjects = 2;
+    const QVariantList facts{IconNameFact, IconImageFact};
+    ReturnCode = KVO_GetFactBased(GetSessionId(), CurrentObjects, IconClass, 0, 0, 0, int16_t(facts.size()), facts, 0,
+                                  ObjCount, FactCount, ObjClassKeys, ObjKeys, ObjFactCounts, ObjTimeStamps, FactKeys,
+                                  FactIntVals, FactStrVals, FactDecVals, FactStates, ErrorText);
+    if (ReturnCode == 0) CheckResult(false);
+  }
+};
+
+std::vector<TIconObject> ReadCurrentIcons() {
+  TIconReadRPC request(GetDataMan()->Connection);
+  request.Call();
+  std::vector<TIconObject> icons;
+  if (request.ReturnCode != 0) return icons;
+  const QVariantList keys = request.ObjKeys.toList(), counts = request.ObjFactCounts.toList(),
+                     facts = request.FactKeys.toList(), states = request.FactStates.toList();
+  const QStringList texts = request.FactStrVals.toStringList();
+  qsizetype row = 0;
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    TIconObject icon{keys[i].toInt(), {}, {}};
+    for (int n = counts[i].toInt(); n > 0; --n, ++row) {
+      if (states[row].toInt() != 0) continue;  // null
+      if (facts[row].toInt() == IconNameFact) {
+        icon.Name = texts[row];
+      } else if (facts[row].toInt() == IconImageFact) {
+        TRBlob blob;
+        blob.FromBase64(texts[row]);
+        icon.Picture = blob.Data();
+      }
+    }
+    icons.push_back(std::move(icon));
+  }
+  std::sort(icons.begin(), icons.end(), [](const TIconObject& a, const TIconObject& b) { return a.Key < b.Key; });
+  return icons;
+}
+
+}  // namespace
+
+void TIconRegistry::Clear() {
+  FPictures.clear();
+  FIcons.clear();
+}
+
+int TIconRegistry::Add(int iconKey, const QByteArray& picture) {
+  // A missing or unreadable picture still takes its place, left empty.
+  QImage image;
+  if (!picture.isEmpty()) image.loadFromData(picture);
+  if (image.isNull()) {
+    image = QImage(PictureSize, PictureSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+  } else {
+    if (image.size() != QSize(PictureSize, PictureSize))
+      image = image.scaled(PictureSize, PictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb olive = TransparentOlive.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (line[x] == olive) line[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  FPictures.append(image);
+  const int index = int(FPictures.size()) - 1;
+  FIcons.push_back({iconKey, index});
+  return index;
+}
+
+int TIconRegistry::ImageIndex(int iconKey) const {
+  for (const TIconRec& r : FIcons)
+    if (r.IconKey == iconKey) return r.ImageIndex;
+  return 0;
+}
+
+TIconRegistry& IconRegistry() {
+  static TIconRegistry registry;
+  return registry;
+}
+
+int GetIconImageIndex(int iconKey) { return IconRegistry().ImageIndex(iconKey); }
+
+void FillIconCombo(TComboBox* combo) {
+  vcl::TWaitCursor hourglass;
+  combo->Items().Clear();
+  TIconRegistry& registry = IconRegistry();
+  registry.Clear();
+  const std::vector<TIconObject> icons = ReadCurrentIcons();
+  combo->Items().Add(QString());
+  for (const TIconObject& icon : icons) {
+    combo->Items().AddObject(icon.Name, icon.Key);
+    registry.Add(icon.Key, icon.Picture);
+  }
+}
+
+void DrawIconComboItem(TComboBox* combo, int index, const QRect& rect, TOwnerDrawState) {
+  QPainter* canvas = combo->Canvas();
+  canvas->fillRect(rect, canvas->brush());
+  if (index < 0 || index >= combo->Items().Count()) return;
+  const TItemObject key = combo->Items().Objects(index);
+  if (key == 0) return;
+  const QList<QImage>& pictures = IconRegistry().Pictures();
+  const int picture = GetIconImageIndex(int(key));
+  if (picture < pictures.size()) canvas->drawImage(rect.topLeft(), pictures[picture]);
+  const QRect text(rect.left() + TIconRegistry::PictureSize + 2, rect.top() + 2, rect.width(), rect.height() - 2);
+  canvas->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, combo->Items().Strings(index));
+}
