@@ -85,7 +85,7 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
 TQvvDBGrid::TQvvDBGrid(QObject* owner)
     : TWinControl(owner), FSource(new TDataSetModel(nullptr, this)), FScrollBar(new QScrollBar(Qt::Vertical)) {
   FModel = new Model(this);
-  FOptions = {dgEditing, dgTitles, dgCancelOnExit, dgColumnResize};
+  FOptions = {dgEditing, dgTitles, dgTabs, dgCancelOnExit, dgColumnResize};
   setModel(FModel);
   setSelectionMode(SingleSelection);
   setTabKeyNavigation(false);  // Tab is ours (TabMove)
