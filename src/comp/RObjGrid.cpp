@@ -109,7 +109,11 @@ void TRObjGrid::GetCellText(int position, int columnIndex, QString& text) {
   text.clear();
   const TColumn* column = Columns(columnIndex);
   TField* field = column ? column->Field() : nullptr;
-  if (field) text = field->DataSet()->ReadFieldTextAt(position, field);
+  if (!field) return;
+  // A dataset that can read a record in place is not moved at all.
+  TDataSet* dataSet = field->DataSet();
+  if (!dataSet->PeekRecord(position, [&] { text = field->DisplayText(); }))
+    text = dataSet->ReadFieldTextAt(position, field);
 }
 
 bool TRObjGrid::CanEditShow() const {
