@@ -7,21 +7,12 @@
 #include <memory>
 #include <random>
 
+#include "bench/BenchApp.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemoryDataSet.h"
 #include "src/comp/RObjGrid.h"
 
 namespace {
-
-void App() {
-  static std::unique_ptr<QApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-}
 
 struct Grid {
   explicit Grid(int records) {
@@ -35,7 +26,7 @@ struct Grid {
     grid.show();
     QApplication::processEvents();
   }
-  bool app = (App(), true);  // before the grid
+  bool app = (BenchApp(), true);  // before the grid
   TMemoryDataSet ds;
   TDataSource source;
   TRObjGrid grid;

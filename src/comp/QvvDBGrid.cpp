@@ -314,13 +314,9 @@ bool TQvvDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 
 bool TQvvDBGrid::event(QEvent* event) {
   // Tab is a key of the grid, not a move of the form's focus.
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      keyPressEvent(key);
-      return true;
-    }
+  if (QKeyEvent* key = vcl::TabKeyPress(event)) {
+    keyPressEvent(key);
+    return true;
   }
   return TWinControl::event(event);
 }

@@ -234,18 +234,6 @@ TEST(ObjGridTest, TitleClicksChooseAndFlipTheSortColumn) {
   EXPECT_EQ(f.grid->Sorts, sorts);
 }
 
-// A NAME field that cannot show the value "BAD".
-class FailingField : public TStringField {
- public:
-  FailingField() : TStringField(QStringLiteral("NAME")) {}
-
- protected:
-  QString GetAsString() const override {
-    if (Data().toString() == "BAD") throw EDatabaseError(QStringLiteral("unreadable"));
-    return TStringField::GetAsString();
-  }
-};
-
 std::unique_ptr<TMemoryDataSet> MakeNames(int count, bool sequenced, int badPosition) {
   auto ds = std::make_unique<TMemoryDataSet>();
   ds->SetSequenced(sequenced);

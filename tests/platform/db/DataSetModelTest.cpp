@@ -135,18 +135,6 @@ TEST(DataSetModel, ReadingRowsLeavesTheDataSetAlone) {
   }
 }
 
-// A NAME field that cannot show the value "BAD".
-class FailingField : public TStringField {
- public:
-  FailingField() : TStringField(QStringLiteral("NAME")) {}
-
- protected:
-  QString GetAsString() const override {
-    if (Data().toString() == "BAD") throw EDatabaseError(QStringLiteral("unreadable"));
-    return TStringField::GetAsString();
-  }
-};
-
 TEST(DataSetModel, AFieldThatCannotBeReadShowsAnEmptyCell) {
   for (bool sequenced : {true, false}) {
     SCOPED_TRACE(sequenced ? "sequenced" : "not sequenced");
