@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <memory>
 
+#include "bench/BenchApp.h"
 #include "platform/vcl/Grids.h"
 #include "src/comp/DunmoreStringGrid.h"
 
@@ -14,16 +15,6 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kCols = 10;
-
-void App() {
-  static std::unique_ptr<QApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-}
 
 QString Text(int col, int row) { return QStringLiteral("Cell %1,%2").arg(col).arg(row); }
 
@@ -36,7 +27,7 @@ void Fill(TStringGrid& grid) {
 }
 
 void BM_StringGridFillAndPaint(benchmark::State& state) {
-  App();
+  BenchApp();
   for (auto _ : state) {
     TStringGrid grid;
     Fill(grid);
@@ -46,7 +37,7 @@ void BM_StringGridFillAndPaint(benchmark::State& state) {
 BENCHMARK(BM_StringGridFillAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_DunmoreGridFillAndPaint(benchmark::State& state) {
-  App();
+  BenchApp();
   for (auto _ : state) {
     TDunmoreStringGrid grid;
     grid.SetResGridOptions({goShowRowSelector});
@@ -58,7 +49,7 @@ void BM_DunmoreGridFillAndPaint(benchmark::State& state) {
 BENCHMARK(BM_DunmoreGridFillAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_TableWidgetFillAndPaint(benchmark::State& state) {
-  App();
+  BenchApp();
   for (auto _ : state) {
     QTableWidget table;
     table.resize(800, 600);
@@ -81,7 +72,7 @@ BENCHMARK(BM_TableWidgetFillAndPaint)->Unit(benchmark::kMillisecond);
 
 // Scrolling through the filled grid: one page further, then painted.
 void BM_StringGridScrollAndPaint(benchmark::State& state) {
-  App();
+  BenchApp();
   TStringGrid grid;
   Fill(grid);
   int top = 1;

@@ -124,16 +124,16 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   TField* field = ColumnField(index.column());
   TDataSet* dataSet = FLink->DataSet();
   if (!field || !dataSet || index.row() < 0 || index.row() >= FRows) return {};
-  QVariant value;
-  const bool peeked = dataSet->PeekRecord(index.row(), [&] {
-    value = role == Qt::DisplayRole ? QVariant(field->DisplayText()) : field->Value();
-  });
-  if (peeked) return value;
-  // A dataset that cannot position directly is walked there and back.
+  // No exception crosses a view's painting: a field that cannot be read shows nothing.
   try {
-    return dataSet->ReadFieldTextAt(index.row(), field);
+    QVariant value;
+    const bool peeked = dataSet->PeekRecord(index.row(), [&] {
+      value = role == Qt::DisplayRole ? QVariant(field->DisplayText()) : field->Value();
+    });
+    // A dataset that cannot position directly is walked there and back.
+    return peeked ? value : QVariant(dataSet->ReadFieldTextAt(index.row(), field));
   } catch (const Exception&) {
-    return QVariant();  // no exception crosses a view's painting
+    return QVariant();
   }
 }
 

@@ -59,6 +59,15 @@ class TWaitCursor {
   bool FOn;
 };
 
+// The press of Tab or Shift+Tab (without Ctrl or Alt) in event, which a grid
+// takes as its own key before the form moves the focus; null for any other event.
+inline QKeyEvent* TabKeyPress(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return nullptr;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  return tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ? key : nullptr;
+}
+
 }  // namespace vcl
 
 class TControl {

@@ -641,13 +641,9 @@ void TStringGrid::DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState
 
 bool TStringGrid::event(QEvent* event) {
   // Tab is a key of the grid with goTabs, not a move of the form's focus.
-  if (event->type() == QEvent::KeyPress && FOptions.Contains(goTabs)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      keyPressEvent(key);
-      return true;
-    }
+  if (QKeyEvent* key = vcl::TabKeyPress(event); key && FOptions.Contains(goTabs)) {
+    keyPressEvent(key);
+    return true;
   }
   return TWinControl::event(event);
 }

@@ -135,6 +135,25 @@ TEST(DataSetModel, ReadingRowsLeavesTheDataSetAlone) {
   }
 }
 
+TEST(DataSetModel, AFieldThatCannotBeReadShowsAnEmptyCell) {
+  for (bool sequenced : {true, false}) {
+    SCOPED_TRACE(sequenced ? "sequenced" : "not sequenced");
+    TMemoryDataSet ds;
+    ds.SetSequenced(sequenced);
+    ds.AddField(std::make_unique<FailingField>());
+    ds.Open();
+    for (const char* name : {"A", "BAD", "C"}) ds.AppendRecord({QString::fromLatin1(name)});
+    ds.First();
+    TDataSource source(&ds);
+    TDataSetModel model(&source);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "A");
+    EXPECT_FALSE(model.data(model.index(1, 0)).isValid());
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), "C");
+    EXPECT_EQ(ds.FieldByName("NAME")->AsString(), "A");
+    EXPECT_FALSE(ds.ControlsDisabled());
+  }
+}
+
 TEST(DataSetModel, ModelWithoutSourceOrClosedDataSetIsEmpty) {
   TDataSetModel model;
   EXPECT_EQ(model.rowCount(), 0);

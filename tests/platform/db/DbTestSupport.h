@@ -21,6 +21,18 @@ inline std::unique_ptr<TMemoryDataSet> MakeItems(int count, bool sequenced = tru
   return ds;
 }
 
+// A NAME field that cannot show the value "BAD".
+class FailingField : public TStringField {
+ public:
+  FailingField() : TStringField(QStringLiteral("NAME")) {}
+
+ protected:
+  QString GetAsString() const override {
+    if (Data().toString() == "BAD") throw EDatabaseError(QStringLiteral("unreadable"));
+    return TStringField::GetAsString();
+  }
+};
+
 inline int CurrentId(const TDataSet& ds) { return ds.FieldByName(QStringLiteral("ID"))->AsInteger(); }
 
 // Writes each notification as a word: "active"/"inactive", "editing"/"browsing",

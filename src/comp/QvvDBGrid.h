@@ -1,0 +1,136 @@
+#pragma once
+// The data grid: one row per record of a data source, one column per field
+// shown. Its vertical scroll bar always shows and stands for the current
+// record (not for the rows in view): a short list gets a fixed range of 0 to
+// 1, a dataset without record numbers a five-step bar (start, middle, end).
+#include <QTableView>
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Sets.h"
+
+class QScrollBar;
+class TDataSet;
+class TDataSetModel;
+class TDataSource;
+class TField;
+class TQvvDBGrid;
+
+enum TDBGridOption { dgEditing, dgTitles, dgTabs, dgRowSelect, dgCancelOnExit, dgColumnResize };
+using TDBGridOptions = vcl::TSet<TDBGridOption>;
+
+// A column of the grid: a field under a title. Its ID stays with it while
+// other columns come and go.
+class TColumn {
+ public:
+  TColumn(TQvvDBGrid* grid, int id, const QString& fieldName) : FGrid(grid), FID(id), FieldName(fieldName) {}
+  int ID() const { return FID; }
+  // The field named FieldName in the grid's dataset; null when there is none.
+  TField* Field() const;
+  // The title shown: Title, else the field's label, else FieldName.
+  QString Caption() const;
+
+ private:
+  TQvvDBGrid* FGrid;
+  int FID;
+
+ public:
+  QString FieldName;
+  QString Title;
+  bool ReadOnly = false;
+};
+
+// The values of a scroll bar as the platform counts them: Max includes the
+// page (a bar over N positions with a page of P has Max = N + P - 1).
+struct TScrollInfo {
+  int Min = 0;
+  int Max = 0;
+  int Page = 0;
+  int Pos = 0;
+  bool operator==(const TScrollInfo&) const = default;
+};
+
+using TColumnEvent = std::function<void(TColumn* Column)>;
+
+class TQvvDBGrid : public TWinControl<QTableView> {
+ public:
+  explicit TQvvDBGrid(QObject* owner = nullptr);
+  ~TQvvDBGrid() override;
+
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* source);
+  TDataSet* DataSet() const;  // null without an active dataset
+
+  TDBGridOptions Options() const { return FOptions; }
+  void SetOptions(TDBGridOptions options);
+
+  // Columns: until one is added, one per visible field of the dataset.
+  int ColumnCount() const { return static_cast<int>(FColumns.size()); }
+  TColumn* Columns(int index) const;
+  TColumn* AddColumn(const QString& fieldName);
+  void RemoveColumn(TColumn* column);
+  TColumn* FindColumnById(int id) const;
+  int ColumnIndex(const TColumn* column) const;  // -1 when not a column of this grid
+
+  // The current column (0-based) and the row of the current record (0-based,
+  // -1 when none).
+  int SelectedIndex() const;
+  void SetSelectedIndex(int index);
+  TColumn* SelectedColumn() const { return Columns(SelectedIndex()); }
+  int CurrentRow() const;
+  int RecordRows() const;  // the records the grid shows rows for
+
+  // The grid's rows as the platform counts them: the title row and the data
+  // rows in view, at least one.
+  int RowCount() const;
+  int VisibleRowCount() const;
+
+  // The vertical scroll bar and its values.
+  QScrollBar* RecordScrollBar() const { return FScrollBar; }
+  TScrollInfo ScrollInfo() const;
+
+  TColumnEvent OnTitleClick;
+
+ protected:
+  // Writes the vertical bar's values for the dataset's position; only what changed.
+  virtual void UpdateScrollBar();
+  // A click on a column's title: raises OnTitleClick.
+  virtual void TitleClick(TColumn* column);
+  // The first row or column in view changed.
+  virtual void TopLeftChanged() {}
+  // A column's width changed.
+  virtual void ColWidthsChanged() {}
+  // May the in-place editor open on the current cell?
+  virtual bool CanEditShow() const;
+
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  // Tab with dgTabs: the next (previous) cell, past the last (first) one on
+  // to the form's next (previous) control.
+  void TabMove(bool forward);
+
+ private:
+  class Model;
+  friend class Model;
+  friend class TColumn;
+  void Reload();
+  void FollowDataSet(int row);
+  void ScrollBarAction(int action);
+  void WriteScrollInfo(const TScrollInfo& info);
+  void FitWideColumn(int x);
+
+  TDataSetModel* FSource;
+  Model* FModel;
+  QScrollBar* FScrollBar;
+  std::vector<std::unique_ptr<TColumn>> FColumns;
+  bool FDefaultColumns = true;
+  int FNextColumnId = 1;
+  TDBGridOptions FOptions;
+  bool FFollowing = false;
+  bool FColumnResized = false;
+};
