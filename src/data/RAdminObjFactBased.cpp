@@ -1,0 +1,231 @@
+#include "src/data/RAdminObjFactBased.h"
+
+#include <QLocale>
+
+#include "platform/vcl/Dialogs.h"
+#include "src/data/RAdminObjList.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgBlob.h"
+
+RTL_CLASS_IMPL(TRAdminFactVal, TObject)
+RTL_CLASS_IMPL(TRAdminObj_FactBased, TRAdminObject)
+
+namespace {
+// Stored like an image: a byte buffer.
+constexpr int ImageLikeType = 16;
+}  // namespace
+
+// ---- One value
+
+TRAdminFactVal::TRAdminFactVal(TRAdminObj_Fact* factDef, TRAdminObj_FactBased* owner)
+    : FactDef(factDef),
+      Owner(owner),
+      State(factDef->Derivation == DerivationLookup ? StateLookup : StateNotLoaded),
+      HasBlob(factDef->FactType == ftImage || factDef->FactType == ImageLikeType) {
+  if (HasBlob) Blob = std::make_unique<TRBlob>();
+  if (factDef->FactType == ftReferenceSubset) SubsetKeys = std::make_unique<TALIntegerList>();
+}
+
+TRAdminFactVal::~TRAdminFactVal() = default;
+
+void TRAdminFactVal::AutoLoad(bool checkFromSearch) {
+  IRFactBasedList* list = Owner->AdminList;
+  if (!list || list->ObjList().Busy() || list->IsNameOnlyFact(FactKey())) return;
+  if (checkFromSearch && list->FromSearch()) return;
+  if (IsUnknown()) Owner->GetFull();
+}
+
+void TRAdminFactVal::PrepareToModify() {
+  IRFactBasedList* list = Owner->AdminList;
+  if (!list) return;  // a modal copy: its list's object is prepared already
+  TRAdminObjList& objList = list->ObjList();
+  if (objList.Busy()) return;
+  if (!list->IsNameOnlyFact(FactKey())) Owner->GetFull();
+  // A failing lock does not stop the change.
+  if (!Owner->Locked) objList.LockObject(Owner->Key());
+  if (objList.ModalEditing()) objList.SetModalObject(Owner->Key());
+}
+
+int TRAdminFactVal::GetValue(int& intVal, QString& text, double& decVal) {
+  AutoLoad(true);
+  intVal = IntVal;
+  if (HasBlob)
+    Blob->ToBase64(text);
+  else
+    text = StrVal;
+  decVal = DecVal;
+  return FactType();
+}
+
+void TRAdminFactVal::SetValue(int intVal, const QString& text, double decVal, int flags) {
+  PrepareToModify();
+  const bool wasNull = IsNull();
+  const int oldInt = IntVal;
+  const QString oldText = StrVal;
+  IntVal = intVal;
+  StrVal = text;
+  DecVal = decVal;
+  if (HasBlob) Blob->FromBase64(text);
+  State = (State & StateLookup) ? flags | StateLookup : flags;
+  bool changed = wasNull != IsNull();
+  if (!changed) {
+    switch (FactType()) {
+      case ftBoolean: case ftInteger: case ftReference: changed = IntVal != oldInt; break;
+      case ftText: changed = StrVal != oldText; break;
+      default: break;
+    }
+  }
+  if (changed) GetDataMan()->NotifyFactChanged(Owner->ClassKey(), Owner->Key(), FactKey());
+}
+
+void TRAdminFactVal::SetNull(bool flag) {
+  PrepareToModify();
+  if (!flag || IsNull()) return;
+  State = StateNull;
+  GetDataMan()->NotifyFactChanged(Owner->ClassKey(), Owner->Key(), FactKey());
+}
+
+void TRAdminFactVal::CopyFrom(TRAdminFactVal& source) {
+  IntVal = source.IntVal;
+  StrVal = source.StrVal;
+  DecVal = source.DecVal;
+  State = source.State;
+  if (HasBlob && source.HasBlob) Blob->Assign(*source.Blob);
+  GetDataMan()->NotifyFactChanged(Owner->ClassKey(), Owner->Key(), FactKey());
+}
+
+int TRAdminFactVal::Compare(TRAdminFactVal& other, bool ascending) {
+  int i1 = 0, i2 = 0;
+  QString s1, s2;
+  double d1 = 0, d2 = 0;
+  const int type = GetValue(i1, s1, d1);
+  other.GetValue(i2, s2, d2);
+  switch (type) {
+    case ftBoolean: case ftInteger: return ascending ? i1 - i2 : i2 - i1;
+    case ftText: case ftMemo: case ftReference: {
+      const int c = ascending ? QString::localeAwareCompare(s1, s2) : QString::localeAwareCompare(s2, s1);
+      return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    case ftDecimal: case ftPercent: case ftCurrency: case ftDateTime: case ftDuration:
+      if (d1 == d2) return 0;
+      return ascending ? (d1 >= d2 ? 1 : -1) : (d1 > d2 ? -1 : 1);
+    default: return 0;
+  }
+}
+
+// ---- The object
+
+TRAdminObj_FactBased::TRAdminObj_FactBased(int key, int classKey, bool created, IRFactBasedList* adminList)
+    : TRAdminObject(key, classKey, created), AdminList(adminList) {
+  FactVals.SetSorted(true);
+  FactVals.Duplicates = dupIgnore;
+}
+
+TRAdminObj_FactBased::~TRAdminObj_FactBased() { ClearList(); }
+
+void TRAdminObj_FactBased::ClearList() {
+  for (int i = 0; i < FactVals.Count(); ++i) delete static_cast<TRAdminFactVal*>(FactVals.GetObject(i));
+  FactVals.Clear();
+}
+
+int TRAdminObj_FactBased::AddFactVal(std::unique_ptr<TRAdminFactVal> value) {
+  int index = 0;
+  if (FactVals.Find(value->FactKey(), index)) return index;  // the value held stays
+  return FactVals.AddObject(value->FactKey(), value.release());
+}
+
+TRAdminFactVal* TRAdminObj_FactBased::GetFactValByKey(int factKey) const {
+  return static_cast<TRAdminFactVal*>(FactVals.GetObjectByValue(factKey));
+}
+
+TRAdminFactVal* TRAdminObj_FactBased::GetFactVal(TRAdminObj_Fact* factDef) {
+  if (TRAdminFactVal* v = GetFactValByKey(factDef->Key())) return v;
+  auto v = std::make_unique<TRAdminFactVal>(factDef, this);
+  TRAdminFactVal* raw = v.get();
+  AddFactVal(std::move(v));
+  return raw;
+}
+
+TRAdminFactVal* TRAdminObj_FactBased::CreateFactVal(int factKey) {
+  if (!AdminList) {
+    MessageDlg(QStringLiteral("CreateFactVal :  Fact based object does not know it's Admin List"), mtError, {mbOK}, 0);
+    return nullptr;
+  }
+  TRAdminObj_Fact* def = AdminList->FactDefByKey(factKey);
+  if (!def) {
+    MessageDlg(QStringLiteral("CreateFactVal :  FactDef %1 does not exist for class %2")
+                   .arg(factKey)
+                   .arg(AdminList->ObjList().ClassKey()),
+               mtError, {mbOK}, 0);
+    return nullptr;
+  }
+  return GetFactVal(def);
+}
+
+void TRAdminObj_FactBased::GetFull() {
+  if (Created || Full || !AdminList) return;
+  AdminList->ObjList().GetFullObject(Key(), false);
+}
+
+int TRAdminObj_FactBased::GetVal(TRAdminObj_Fact* factDef, int& intVal, QString& text, double& decVal) {
+  return GetFactVal(factDef)->GetValue(intVal, text, decVal);
+}
+
+void TRAdminObj_FactBased::SetVal(TRAdminObj_Fact* factDef, int intVal, const QString& text, double decVal,
+                                  int flags) {
+  GetFactVal(factDef)->SetValue(intVal, text, decVal, flags);
+}
+
+bool TRAdminObj_FactBased::IsNull(TRAdminObj_Fact* factDef) {
+  TRAdminFactVal* v = GetFactVal(factDef);
+  v->AutoLoad(true);
+  return v->IsUnknown() || v->IsNull();
+}
+
+bool TRAdminObj_FactBased::IsUnknown(int factKey) const {
+  const TRAdminFactVal* v = GetFactValByKey(factKey);
+  return !v || v->IsUnknown();
+}
+
+bool TRAdminObj_FactBased::IsNull2(int factKey) {
+  TRAdminFactVal* v = GetFactValByKey(factKey);
+  if (!v) return true;
+  v->AutoLoad(false);
+  return v->IsUnknown() || v->IsNull();
+}
+
+void TRAdminObj_FactBased::SetNull2(int factKey, bool flag) {
+  TRAdminFactVal* v = GetFactValByKey(factKey);
+  if (!v) return;  // only a value held can be set null
+  v->SetValue(0, QString(), 0, 0);
+  v->SetNull(flag);
+}
+
+void TRAdminObj_FactBased::Cancel() {
+  TRAdminObject::Cancel();
+  for (int i = 0; i < FactVals.Count(); ++i) {
+    auto* v = static_cast<TRAdminFactVal*>(FactVals.GetObject(i));
+    if (v->SubsetKeys) {
+      v->KeysLoaded = false;
+      v->SubsetKeys->Clear();
+      v->IntVal = 0;
+    }
+  }
+}
+
+void TRAdminObj_FactBased::Assign(const TRAdminObject& source) {
+  TRAdminObject::Assign(source);
+  ClearList();
+  const auto* from = dynamic_cast<const TRAdminObj_FactBased*>(&source);
+  if (!from) return;
+  for (int i = 0; i < from->FactVals.Count(); ++i) {
+    auto* s = static_cast<TRAdminFactVal*>(from->FactVals.GetObject(i));
+    auto v = std::make_unique<TRAdminFactVal>(s->FactDef, this);
+    v->CopyFrom(*s);
+    AddFactVal(std::move(v));
+  }
+}
+
+int TRAdminObj_FactBased::CompareObj(TRAdminObj_Fact* factDef, TRAdminObj_FactBased& other, bool ascending) {
+  return GetFactVal(factDef)->Compare(*other.GetFactVal(factDef), ascending);
+}
