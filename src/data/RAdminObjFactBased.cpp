@@ -130,8 +130,9 @@ void TRAdminObj_FactBased::ClearList() {
 
 int TRAdminObj_FactBased::AddFactVal(std::unique_ptr<TRAdminFactVal> value) {
   int index = 0;
-  if (FactVals.Find(value->FactKey(), index)) return index;  // the value held stays
-  return FactVals.AddObject(value->FactKey(), value.release());
+  const int key = value->FactKey();
+  if (FactVals.Find(key, index)) return index;  // the value held stays
+  return FactVals.AddObject(key, value.release());
 }
 
 TRAdminFactVal* TRAdminObj_FactBased::GetFactValByKey(int factKey) const {
