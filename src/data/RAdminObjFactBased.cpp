@@ -5,7 +5,10 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
+#include "src/comm/QvcFactBasedRPCs.h"
+#include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/global/QvgBlob.h"
+#include "src/shared/global/QvgException.h"
 
 RTL_CLASS_IMPL(TRAdminFactVal, TObject)
 RTL_CLASS_IMPL(TRAdminObj_FactBased, TRAdminObject)
@@ -23,7 +26,10 @@ TRAdminFactVal::TRAdminFactVal(TRAdminObj_Fact* factDef, TRAdminObj_FactBased* o
       State(factDef->Derivation == DerivationLookup ? StateLookup : StateNotLoaded),
       HasBlob(factDef->FactType == ftImage || factDef->FactType == ImageLikeType) {
   if (HasBlob) Blob = std::make_unique<TRBlob>();
-  if (factDef->FactType == ftReferenceSubset) SubsetKeys = std::make_unique<TALIntegerList>();
+  if (factDef->FactType == ftReferenceSubset) {
+    SubsetKeys = std::make_unique<TALIntegerList>();
+    SubsetKeys->SetSorted(true);
+  }
 }
 
 TRAdminFactVal::~TRAdminFactVal() = default;
@@ -111,6 +117,89 @@ int TRAdminFactVal::Compare(TRAdminFactVal& other, bool ascending) {
       return ascending ? (d1 >= d2 ? 1 : -1) : (d1 > d2 ? -1 : 1);
     default: return 0;
   }
+}
+
+// ---- Reference-subset keys
+
+namespace {
+constexpr int ClassOfClasses = 1, ClassNameFactAttr = 10014, ClassThisParamAttr = 10006;
+// Audit profiles keep their groups, and audit groups their facts, also where a stored search finds them.
+struct SubsetSearch {
+  int OwnerClass, Fact, Search, MemberClass;
+};
+constexpr SubsetSearch SubsetSearches[] = {{171, 1236, 16, 172}, {172, 1256, 17, 173}};
+}  // namespace
+
+void TRAdminFactVal::LoadBinRefKeys() {
+  KeysLoaded = false;
+  if (!Owner->Created) {
+    const int refClass = FactDef->RefClass;
+    TRDataMan* dm = GetDataMan();
+    const int nameFact = dm->GetObjIntVal(ClassOfClasses, refClass, ClassNameFactAttr);
+    if (nameFact <= 0)
+      throw EQvgException::CreateMsgParams(
+          41212, nullptr, true, {164},
+          {QStringLiteral("CLIENT ERROR: Trying to retrieve RefSubset keys for class(%1) that is not loaded into "
+                          "memory.")
+               .arg(refClass)});
+    TQvcRPC_GetFactBasedObj request(dm->Connection, 3, Owner->Key(), refClass);
+    request.SubsetFactKey = FactKey();
+    request.SetFactKeys({nameFact});
+    request.Call();
+    if (request.Succeeded() || (request.ReturnCode == 4 && request.ObjCount > 0))
+      for (int i = 0; i < request.ObjCount; ++i)
+        if (request.GetObjClassKey(i) == refClass) SubsetKeys->Add(request.GetObjKey(i));
+    RunSubsetSearch();
+  }
+  KeysLoaded = true;
+}
+
+void TRAdminFactVal::RunSubsetSearch() {
+  const int ownerClass = Owner->ClassKey();
+  const SubsetSearch* found = nullptr;
+  for (const SubsetSearch& s : SubsetSearches)
+    if (s.OwnerClass == ownerClass && s.Fact == FactKey()) found = &s;
+  if (!found) return;
+  TRDataMan* dm = GetDataMan();
+  dm->GetFullObject(ClassOfClasses, ownerClass, false, false);
+  TQvcRPC_AdminFixedSearch search(dm->Connection, found->Search);
+  search.AddParam(QString::number(Owner->Key()), dm->GetObjIntVal(ClassOfClasses, ownerClass, ClassThisParamAttr));
+  search.Call();
+  if (!search.Succeeded() || search.RowCount <= 0) return;
+  TQvcRPC_GetSearchData rows(dm->Connection, search.Handle, found->MemberClass, 2);
+  rows.Call();
+  if (!rows.Succeeded()) return;
+  for (const auto& row : rows.ObjectList) SubsetKeys->Add(row->ObjectKey);
+}
+
+void TRAdminFactVal::GetBinRefKeys(QList<int>* keys) {
+  if (!keys || !SubsetKeys) return;
+  if (!KeysLoaded) LoadBinRefKeys();
+  for (int i = 0; i < SubsetKeys->Count(); ++i) keys->append(SubsetKeys->Integers(i));
+}
+
+void TRAdminFactVal::AddBinRefKey(int key) {
+  if (!SubsetKeys) return;
+  if (!KeysLoaded) LoadBinRefKeys();
+  if (SubsetKeys->IndexOf(key) >= 0) return;
+  if (IsNull()) SetValue(0, QString(), 0, 0);
+  SubsetKeys->Add(key);
+  ++IntVal;
+}
+
+void TRAdminFactVal::DeleteBinRefKey(int key) {
+  if (!SubsetKeys) return;
+  if (!KeysLoaded) LoadBinRefKeys();
+  const int i = SubsetKeys->IndexOf(key);
+  if (i < 0) return;
+  SubsetKeys->Delete(i);
+  --IntVal;
+}
+
+void TRAdminFactVal::ClearBinRefKeys() {
+  if (SubsetKeys) SubsetKeys->Clear();
+  KeysLoaded = false;
+  IntVal = 0;
 }
 
 // ---- The object
@@ -206,11 +295,7 @@ void TRAdminObj_FactBased::Cancel() {
   TRAdminObject::Cancel();
   for (int i = 0; i < FactVals.Count(); ++i) {
     auto* v = static_cast<TRAdminFactVal*>(FactVals.GetObject(i));
-    if (v->SubsetKeys) {
-      v->KeysLoaded = false;
-      v->SubsetKeys->Clear();
-      v->IntVal = 0;
-    }
+    if (v->SubsetKeys) v->ClearBinRefKeys();
   }
 }
 
@@ -229,4 +314,28 @@ void TRAdminObj_FactBased::Assign(const TRAdminObject& source) {
 
 int TRAdminObj_FactBased::CompareObj(TRAdminObj_Fact* factDef, TRAdminObj_FactBased& other, bool ascending) {
   return GetFactVal(factDef)->Compare(*other.GetFactVal(factDef), ascending);
+}
+
+void TRAdminObj_FactBased::BinRefGetKeys(int factKey, QList<int>* keys, bool reload) {
+  TRAdminFactVal* v = GetFactValByKey(factKey);
+  if (!v && AdminList)
+    if (TRAdminObj_Fact* def = AdminList->FactDefByKey(factKey)) v = GetFactVal(def);
+  if (!v) return;
+  if (reload || !v->KeysLoaded) v->LoadBinRefKeys();
+  v->GetBinRefKeys(keys);
+}
+
+void TRAdminObj_FactBased::BinRefAddKey(int factKey, int key) {
+  TRAdminFactVal* v = GetFactValByKey(factKey);
+  if (!v) v = CreateFactVal(factKey);
+  if (!v) return;
+  v->AddBinRefKey(key);
+  Modified = true;
+}
+
+void TRAdminObj_FactBased::BinRefDeleteKey(int factKey, int key) {
+  if (TRAdminFactVal* v = GetFactValByKey(factKey)) {
+    v->DeleteBinRefKey(key);
+    Modified = true;
+  }
 }

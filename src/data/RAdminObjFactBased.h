@@ -3,6 +3,7 @@
 // A value is made on first touch as not loaded; reading one that is not
 // loaded loads the whole object (the names' facts excepted); changing one
 // first loads, locks and, where the list asks, takes the modal copy.
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -28,6 +29,9 @@ class IRFactBasedList {
 };
 
 class TRAdminFactVal : public TObject {
+  // The two subsets whose keys also come from a stored search.
+  void RunSubsetSearch();
+
   RTL_CLASS(TRAdminFactVal)
  public:
   static constexpr int StateLookup = 1, StateNull = 256, StateNotLoaded = 8192;
@@ -49,6 +53,13 @@ class TRAdminFactVal : public TObject {
   int Compare(TRAdminFactVal& other, bool ascending);
   // Reading loads the owner in full first, unless a rule says otherwise.
   void AutoLoad(bool checkFromSearch);
+
+  // Reference-subset keys (data type 14).
+  void LoadBinRefKeys();
+  void GetBinRefKeys(QList<int>* keys);
+  void AddBinRefKey(int key);
+  void DeleteBinRefKey(int key);
+  void ClearBinRefKeys();
 
   int IntVal = 0;
   QString StrVal;
@@ -88,6 +99,9 @@ class TRAdminObj_FactBased : public TRAdminObject {
   void SetNull2(int factKey, bool flag);
   void ClearList();
   int CompareObj(TRAdminObj_Fact* factDef, TRAdminObj_FactBased& other, bool ascending);
+  void BinRefGetKeys(int factKey, QList<int>* keys, bool reload);
+  void BinRefAddKey(int factKey, int key);
+  void BinRefDeleteKey(int factKey, int key);
   bool IsLoadedFromSearch() const { return AdminList && AdminList->FromSearch(); }
 
   TALIntegerList FactVals;
