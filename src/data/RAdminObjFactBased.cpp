@@ -135,7 +135,7 @@ void TRAdminFactVal::LoadBinRefKeys() {
   if (!Owner->Created) {
     const int refClass = FactDef->RefClass;
     TRDataMan* dm = GetDataMan();
-    const int nameFact = dm->GetObjIntVal(ClassOfClasses, refClass, ClassNameFactAttr);
+    const int nameFact = dm->GetObjRefKey(ClassOfClasses, refClass, ClassNameFactAttr);
     if (nameFact <= 0)
       throw EQvgException::CreateMsgParams(
           41212, nullptr, true, {164},
@@ -163,7 +163,7 @@ void TRAdminFactVal::RunSubsetSearch() {
   TRDataMan* dm = GetDataMan();
   dm->GetFullObject(ClassOfClasses, ownerClass, false, false);
   TQvcRPC_AdminFixedSearch search(dm->Connection, found->Search);
-  search.AddParam(QString::number(Owner->Key()), dm->GetObjIntVal(ClassOfClasses, ownerClass, ClassThisParamAttr));
+  search.AddParam(QString::number(Owner->Key()), dm->GetObjRefKey(ClassOfClasses, ownerClass, ClassThisParamAttr));
   search.Call();
   if (!search.Succeeded() || search.RowCount <= 0) return;
   TQvcRPC_GetSearchData rows(dm->Connection, search.Handle, found->MemberClass, 2);

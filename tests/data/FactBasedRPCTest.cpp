@@ -5,6 +5,9 @@
 
 #include "comm/CommTestSupport.h"
 #include "src/comm/QvcFactBasedRPCs.h"
+#include "src/data/RAdminListClass.h"
+#include "src/data/RAdminObjFactBased.h"
+#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/CoreTestSupport.h"
@@ -21,6 +24,8 @@ constexpr int IconClass = 70, IconName = 1070, IconSize = 1702, IconScale = 1703
 // Audit profiles (171) hold their groups (172) in the subset fact 1236; a group
 // names its profile in fact 1315 and itself in fact 1372.
 constexpr int ProfileClass = 171, GroupClass = 172, ProfileGroups = 1236, GroupProfile = 1315, GroupName = 1372;
+// An audited fact (173) names its group in fact 1319; a group holds them in the subset fact 1256.
+constexpr int AuditedFactClass = 173, GroupFacts = 1256, FactGroup = 1319, AuditedFactName = 1373;
 
 class FactBasedRPCTest : public CommServerTest {
  protected:
@@ -193,6 +198,62 @@ TEST_F(FactBasedRPCTest, SubsetModeAndFixedSearchFindTheGroupsOfAProfile) {
       EXPECT_EQ(search.RowCount, s.Rows);
     }
   }
+}
+
+TEST_F(FactBasedRPCTest, SubsetKeysComeFromTheSubsetReadAndTheAuditSearches) {
+  std::vector<Obj> profile{{ProfileClass, 0, {}}};
+  ASSERT_TRUE(Define(profile));
+  std::vector<Obj> groups{{GroupClass, 0, {{GroupName, 0, QStringLiteral("Logins"), 0}, {GroupProfile, profile[0].Key, {}, 0}}}};
+  ASSERT_TRUE(Define(groups));
+  std::vector<Obj> facts;
+  for (const char* name : {"UserName", "Password"})
+    facts.push_back({AuditedFactClass, 0, {{AuditedFactName, 0, QLatin1String(name), 0}, {FactGroup, groups[0].Key, {}, 0}}});
+  ASSERT_TRUE(Define(facts));
+
+  FreeDataMan();
+  GetDataMan()->SetConnection(FConnection.get());
+  TRAdminList_Class classes;
+  classes.SetConnection(FConnection.get());
+  GetDataMan()->AddObjList(1, &classes, false);
+
+  const struct {
+    int OwnerClass, Owner, Fact, Members, Search;
+    QList<int> Keys;
+  } cases[] = {
+      {ProfileClass, profile[0].Key, ProfileGroups, GroupClass, 16, {groups[0].Key}},
+      {GroupClass, groups[0].Key, GroupFacts, AuditedFactClass, 17, {facts[0].Key, facts[1].Key}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Search);
+    TRAdminObj_Fact def(c.Fact, false, nullptr);
+    def.FactType = ftReferenceSubset;
+    def.RefClass = c.Members;
+    TRAdminObj_FactBased owner(c.Owner, c.OwnerClass, false, nullptr);
+    TRAdminFactVal* value = owner.GetFactVal(&def);
+    // The members' class must be in memory to name its name fact.
+    EXPECT_THROW(value->LoadBinRefKeys(), EQvgException);
+    EXPECT_FALSE(value->KeysLoaded);
+    ASSERT_TRUE(GetDataMan()->GetFullObject(1, c.Members, false, false));
+    Mark();
+    QList<int> keys;
+    owner.BinRefGetKeys(c.Fact, &keys, false);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, c.Keys);
+    EXPECT_TRUE(value->KeysLoaded);
+    const QString search = SentSinceMark().filter(QRegularExpression(QStringLiteral("^KPL_ExecSearch "))).value(0);
+    EXPECT_EQ(Input(search, 2), QString::number(c.Search)) << search.toStdString();
+    EXPECT_EQ(Input(search, 4), QStringLiteral("[%1]").arg(c.OwnerClass)) << search.toStdString();  // its ThisParam
+    // The spare element travels as the empty text's marker.
+    EXPECT_EQ(Input(search, 5).toStdString(), QStringLiteral("[\"%1\",\"RES_NULL\"]").arg(c.Owner).toStdString());
+    EXPECT_EQ(SentSinceMark().filter(QRegularExpression(QStringLiteral("^KVO_GetFactBased "))).size(), 1);
+
+    // Adding a key held already, or deleting one not held, changes nothing.
+    const int count = value->IntVal;
+    owner.BinRefAddKey(c.Fact, c.Keys[0]);
+    owner.BinRefDeleteKey(c.Fact, 999999);
+    EXPECT_EQ(value->IntVal, count);
+  }
+  FreeDataMan();
 }
 
 }  // namespace
