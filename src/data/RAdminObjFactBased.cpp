@@ -1,6 +1,12 @@
 #include "src/data/RAdminObjFactBased.h"
 
 #include <QLocale>
+#include <cmath>
+#include <cstring>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/RtlErrors.h"
+#include "src/shared/global/QvgPeriod.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "src/data/RAdminObjList.h"
@@ -116,6 +122,119 @@ int TRAdminFactVal::Compare(TRAdminFactVal& other, bool ascending) {
       if (d1 == d2) return 0;
       return ascending ? (d1 >= d2 ? 1 : -1) : (d1 > d2 ? -1 : 1);
     default: return 0;
+  }
+}
+
+// ---- Field buffers
+
+namespace {
+// Days from 1 January 0001 to 30 December 1899, the time-stamp form's offset.
+constexpr double DateDelta = 693594;
+
+double ToTimeStampMs(double dateTime) {
+  if (!std::isfinite(dateTime)) return 0;
+  const double whole = std::trunc(dateTime);
+  const double msOfDay = std::round(std::fabs(dateTime - whole) * rtl::MSecsPerDay);
+  return (whole + DateDelta) * rtl::MSecsPerDay + msOfDay;
+}
+
+double FromTimeStampMs(double ms) {
+  ms = std::round(ms);
+  const double date = std::floor(ms / rtl::MSecsPerDay);
+  const double time = (ms - date * rtl::MSecsPerDay) / rtl::MSecsPerDay;
+  return date >= DateDelta ? date - DateDelta + time : date - DateDelta - time;
+}
+
+template <typename T>
+void Put(QByteArray* buffer, T value) {
+  buffer->resize(sizeof value);
+  std::memcpy(buffer->data(), &value, sizeof value);
+}
+
+template <typename T>
+T Take(const QByteArray& buffer) {
+  T value{};
+  std::memcpy(&value, buffer.constData(), std::min<size_t>(sizeof value, static_cast<size_t>(buffer.size())));
+  return value;
+}
+
+// The text up to its terminating zero.
+QString ZeroText(const QByteArray* buffer) {
+  if (!buffer) return QString();
+  const qsizetype end = buffer->indexOf('\0');
+  return QString::fromUtf8(end < 0 ? *buffer : buffer->left(end));
+}
+}  // namespace
+
+void TRAdminFactVal::GetData(QByteArray* buffer) {
+  if (!buffer) return;
+  int i = 0;
+  QString text;
+  double d = 0;
+  switch (GetValue(i, text, d)) {
+    case ftInteger: case ftReference: Put<qint32>(buffer, i); break;
+    case ftBoolean: Put<qint16>(buffer, static_cast<qint16>(i)); break;
+    case ftDecimal: case ftPercent: case ftCurrency: Put<double>(buffer, d); break;
+    case ftDateTime: Put<double>(buffer, ToTimeStampMs(d)); break;
+    case ftDuration: *buffer = FormatPeriod(d).toUtf8() + '\0'; break;
+    case ftText: case ftMemo:
+      if (!text.isEmpty()) *buffer = text.toUtf8() + '\0';
+      break;
+    default: break;
+  }
+}
+
+void TRAdminFactVal::SetData(const QByteArray* buffer) {
+  const int type = FactType();
+  if (type == ftReference && !IsLookupFact())
+    throw EAssertionFailed(QStringLiteral("Reference Fact reached SetData in Fact Val, FactKey=%1 Name=%2")
+                               .arg(FactKey())
+                               .arg(FactDef->Name),
+                           QStringLiteral("RAdminObjFactBased.cpp"));
+  if (IsLookupFact()) {
+    State = StateLookup;
+    return;
+  }
+  switch (type) {
+    case ftBoolean: case ftInteger: case ftDecimal: case ftPercent: case ftCurrency: case ftDateTime: case ftDuration:
+      if (!buffer) {
+        SetNull(true);
+        return;
+      }
+      if (type == ftBoolean) IntVal = Take<qint16>(*buffer);
+      else if (type == ftInteger) IntVal = Take<qint32>(*buffer);
+      else if (type == ftDateTime) DecVal = FromTimeStampMs(Take<double>(*buffer));
+      else if (type == ftDuration) {
+        try {
+          DecVal = ParsePeriod(ZeroText(buffer));
+        } catch (const EQvgInvalidPeriod&) {
+          MessageDlg(QStringLiteral("the period entered is invalid, please retry"), mtError, {mbOK}, 0);
+          DecVal = 0;
+        }
+      } else DecVal = Take<double>(*buffer);
+      State = 0;
+      break;
+    case ftText: case ftMemo:
+      if (!buffer) {
+        SetNull(true);
+        return;
+      }
+      StrVal = ZeroText(buffer);
+      State = StrVal.isEmpty() ? StateNull : 0;
+      break;
+    case ftImage: {
+      const QByteArray bytes = buffer ? buffer->left(buffer->indexOf('\0') < 0 ? buffer->size() : buffer->indexOf('\0'))
+                                      : QByteArray();
+      Blob->SetSize(0);
+      if (bytes.isEmpty()) {
+        State = StateNull;
+      } else {
+        Blob->SetFromString(QString::fromLatin1(bytes), true);
+        State = 0;
+      }
+      break;
+    }
+    default: break;
   }
 }
 

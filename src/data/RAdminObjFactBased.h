@@ -3,6 +3,7 @@
 // A value is made on first touch as not loaded; reading one that is not
 // loaded loads the whole object (the names' facts excepted); changing one
 // first loads, locks and, where the list asks, takes the modal copy.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -53,6 +54,11 @@ class TRAdminFactVal : public TObject {
   int Compare(TRAdminFactVal& other, bool ascending);
   // Reading loads the owner in full first, unless a rule says otherwise.
   void AutoLoad(bool checkFromSearch);
+
+  // Raw field buffers of the data manager, laid out by data type; a null
+  // buffer reads nothing and sets the value null.
+  void GetData(QByteArray* buffer);
+  void SetData(const QByteArray* buffer);
 
   // Reference-subset keys (data type 14).
   void LoadBinRefKeys();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/DataTestSupport.h"
+#include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/data/RAdminObjFactBased.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr int IconClass = 70;
 // Facts of the stand-in class: a name fact, a description, numbers and texts, a lookup.
-constexpr int NameFact = 1, DescFact = 2, IntFact = 3, DecFact = 4, TextFact = 5, LookupFact = 6;
+constexpr int NameFact = 1, DescFact = 2, IntFact = 3, DecFact = 4, TextFact = 5, LookupFact = 6, BoolFact = 7,
+              DateFact = 8, DurationFact = 9, RefFact = 10;
 
 class TFactBasedTestList : public TRAdminObjList, public IRFactBasedList {
  public:
@@ -22,6 +24,10 @@ class TFactBasedTestList : public TRAdminObjList, public IRFactBasedList {
     Def(DecFact, ftDecimal);
     Def(TextFact, ftText);
     Def(LookupFact, ftInteger, TRAdminFactVal::DerivationLookup);
+    Def(BoolFact, ftBoolean);
+    Def(DateFact, ftDateTime);
+    Def(DurationFact, ftDuration);
+    Def(RefFact, ftReference);
   }
   TRAdminObjList& ObjList() override { return *this; }
   bool IsNameOnlyFact(int factKey) const override { return factKey == NameFact; }
@@ -255,6 +261,65 @@ TEST_F(FactBasedObjTest, CreateFactValNeedsTheListAndAFactOfIt) {
   vcl::SetDialogAnswerer({});
   EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("CreateFactVal :  FactDef 99 does not exist for class 70"),
                                          QStringLiteral("CreateFactVal :  Fact based object does not know it's Admin List")}));
+}
+
+template <typename T>
+QByteArray Bytes(T value) {
+  return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+TEST_F(FactBasedObjTest, FieldBuffersByDataType) {
+  TRAdminObj_FactBased* o = List->Obj(10);
+  o->Full = o->Locked = true;
+  // 10 March 2026 noon as time-stamp milliseconds: days since 1 January 0001 plus one.
+  const double noonMs = (46091.0 + 693594.0) * 86400000.0 + 43200000.0;
+  const struct {
+    const char* Name;
+    int Fact;
+    QByteArray In;
+    int State;
+    QByteArray Out;
+  } cases[] = {
+      {"integer", IntFact, Bytes<qint32>(-70000), 0, Bytes<qint32>(-70000)},
+      {"boolean in 16 bits", BoolFact, Bytes<qint16>(-1), 0, Bytes<qint16>(-1)},
+      {"decimal", DecFact, Bytes<double>(2.25), 0, Bytes<double>(2.25)},
+      {"date-time as milliseconds", DateFact, Bytes<double>(noonMs), 0, Bytes<double>(noonMs)},
+      {"text with its zero", TextFact, QByteArray("abc\0junk", 8), 0, QByteArray("abc\0", 4)},
+      {"empty text is null, buffer untouched", TextFact, QByteArray(1, '\0'), 256, QByteArray("keep")},
+      {"lookup stays a lookup", LookupFact, Bytes<qint32>(9), TRAdminFactVal::StateLookup, Bytes<qint32>(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRAdminFactVal* v = o->GetFactVal(List->D(c.Fact));
+    v->SetData(&c.In);
+    EXPECT_EQ(v->State, c.State);
+    QByteArray out("keep");
+    v->GetData(&out);
+    EXPECT_EQ(out.toHex().toStdString(), c.Out.toHex().toStdString());
+  }
+  EXPECT_DOUBLE_EQ(o->GetFactValByKey(DateFact)->DecVal, TestNow());
+
+  // A null buffer makes the value null.
+  o->GetFactVal(List->D(IntFact))->SetData(nullptr);
+  EXPECT_TRUE(o->GetFactValByKey(IntFact)->IsNull());
+
+  // A reference is set by name look-up, never through a buffer.
+  const QByteArray key = Bytes<qint32>(5);
+  EXPECT_THROW(o->GetFactVal(List->D(RefFact))->SetData(&key), EAssertionFailed);
+
+  // A period that does not parse is reported and reads 0.
+  std::vector<QString> shown;
+  vcl::SetDialogAnswerer([&](const DialogRequest& r) {
+    shown.push_back(r.Text);
+    return static_cast<int>(mrOk);
+  });
+  const QByteArray period("not a period", 13);
+  TRAdminFactVal* duration = o->GetFactVal(List->D(DurationFact));
+  duration->SetData(&period);
+  vcl::SetDialogAnswerer({});
+  EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("the period entered is invalid, please retry")});
+  EXPECT_EQ(duration->DecVal, 0);
+  EXPECT_EQ(duration->State, 0);
 }
 
 }  // namespace
