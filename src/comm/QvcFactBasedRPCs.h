@@ -1,0 +1,102 @@
+#pragma once
+// The requests of the fact-based classes: the fact values of one object, of a
+// whole class or of a reference subset; the batch define of objects with their
+// values at commit; and the run of one of the server's stored searches.
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include "src/comm/QvcRemoteProc.h"
+
+// What the read request needs to know of one fact definition.
+struct TQvcFactDefInfo {
+  int Key = 0;
+  bool Obsolete = false;
+  bool Created = false;  // created in this session: the server does not know it yet
+  int FactType = 0;
+};
+
+class TQvcRPC_GetFactBasedObj : public TQvcRemoteProc {
+  RTL_CLASS(TQvcRPC_GetFactBasedObj)
+ public:
+  // Modes: 1 one object, 2 a set of objects, 3 the reference subset held by
+  // SubsetFactKey of object objKey (classKey the referenced class), 4 every
+  // object of the class.
+  TQvcRPC_GetFactBasedObj(TQvcConnection* connection, int mode, int objKey, int classKey);
+  void SetFactDefs(const QList<TQvcFactDefInfo>& facts);
+  void SetFactKeys(const QList<int>& keys);
+  void MakeCall() override;
+  void Call() override;
+
+  int GetObjClassKey(int i) const { return FObjClassKeys.value(i).toInt(); }
+  int GetObjKey(int i) const { return FObjKeys.value(i).toInt(); }
+  int GetObjFactCount(int i) const { return FObjFactCounts.value(i).toInt(); }
+  double GetObjTimeStamp(int i) const { return FObjTimeStamps.value(i).toDouble(); }
+  int GetFactKey(int i) const { return FFactKeys.value(i).toInt(); }
+  int GetFactIntVal(int i) const { return FFactIntVals.value(i).toInt(); }
+  QString GetFactStrVal(int i) const { return FFactStrVals.value(i).toString(); }
+  double GetFactDecVal(int i) const { return FFactDecVals.value(i).toDouble(); }
+  int GetFactState(int i) const { return FFactStates.value(i).toInt(); }
+
+  qint16 ClassKey = 0;
+  int ObjKey = 0;
+  int Reserved = 0;
+  int Mode = 0;
+  int SubsetFactKey = 0;
+  double EffDate = 0;
+  qint16 InputFactCount = 0;
+  QVariantList InputFacts;
+  int ObjCount = 0;
+  int FactCount = 0;
+  bool IncludeRefSubsets = false;
+
+ private:
+  void TraceReply() const;
+  QVariantList FObjClassKeys, FObjKeys, FObjFactCounts, FObjTimeStamps, FFactKeys, FFactIntVals, FFactStrVals,
+      FFactDecVals, FFactStates;
+};
+
+class TQvcRPC_DefineFactBased : public TQvcRemoteProc {
+  RTL_CLASS(TQvcRPC_DefineFactBased)
+ public:
+  explicit TQvcRPC_DefineFactBased(TQvcConnection* connection);
+  void Reset();
+  void AddObject(int classKey, int objKey, bool obsolete);
+  // One value of the object added last; text is the Base64 of a byte buffer
+  // for values that hold one. traceText is what the trace shows of it.
+  void AddFactValue(int factKey, bool isNull, int intVal, const QString& text, double decVal,
+                    const QString& traceText);
+  void MakeCall() override;
+  void Call() override;
+  // The commit reports the server's messages; a failed define says nothing itself.
+  void HandleError() override {}
+
+  int ObjCapacity = 5;
+  int ValueCapacity = 5;
+  int ObjCount = 0;
+  int ValueCount = 0;
+  QVariantList ClassKeys, ObjKeys, ObsoleteFlags, ObjValueCounts;
+  QVariantList FactKeys, NullFlags, IntVals, StrVals, DecVals;
+  QString ServerMessage;
+  int TracedClassKey = 0;
+  double EffDate = 0;
+};
+
+class TQvcRPC_AdminFixedSearch : public TQvcRemoteProc {
+  RTL_CLASS(TQvcRPC_AdminFixedSearch)
+ public:
+  TQvcRPC_AdminFixedSearch(TQvcConnection* connection, int searchKey);
+  // The arrays always hold one element more than ParamCount.
+  void AddParam(const QString& value, int paramKey);
+  bool IsAsync() const { return AsyncMode != 0; }
+  void MakeCall() override;
+
+  int SearchKey = 0;
+  qint16 ParamCount = 0;
+  QVariantList ParamKeys{0};
+  QVariantList ParamValues{QString()};
+  int Handle = 0;
+  int RowCount = 0;
+  int AsyncMode = 0;
+  double EffDate = 0;
+};
