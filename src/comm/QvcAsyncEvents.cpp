@@ -229,13 +229,21 @@ bool TQvcConnection::InitAsyncMsgs() {
 void TQvcConnection::ReleaseEventPoller() { FPoller.reset(); }
 
 void TQvcConnection::QueueAsyncMessage(std::unique_ptr<TQvcAsyncMessage> message) {
-  std::lock_guard<std::mutex> lock(FMessagesLock);
-  FMessages.push_back(std::move(message));
+  {
+    std::lock_guard<std::mutex> lock(FMessagesLock);
+    FMessages.push_back(std::move(message));
+  }
+  FMessagesQueued.notify_all();
 }
 
 int TQvcConnection::PendingAsyncMessages() const {
   std::lock_guard<std::mutex> lock(FMessagesLock);
   return static_cast<int>(FMessages.size());
+}
+
+bool TQvcConnection::WaitForAsyncMessages(int count, std::chrono::milliseconds bound) const {
+  std::unique_lock<std::mutex> lock(FMessagesLock);
+  return FMessagesQueued.wait_for(lock, bound, [&] { return static_cast<int>(FMessages.size()) >= count; });
 }
 
 void TQvcConnection::CheckEvents() {

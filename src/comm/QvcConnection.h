@@ -8,6 +8,8 @@
 // poller and the transport's event callback.
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -212,6 +214,9 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
   // Appends a message to the list (any thread).
   void QueueAsyncMessage(std::unique_ptr<TQvcAsyncMessage> message);
   int PendingAsyncMessages() const;
+  // Waits (any thread) until at least count messages are pending or the bound
+  // has passed; true when they are.
+  bool WaitForAsyncMessages(int count, std::chrono::milliseconds bound) const;
   bool HasEventPoller() const { return FPoller != nullptr; }
 
   // ---- Requests ----
@@ -271,6 +276,7 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
 
   std::unique_ptr<QTimer> FEventTimer;
   mutable std::mutex FMessagesLock;
+  mutable std::condition_variable FMessagesQueued;
   std::deque<std::unique_ptr<TQvcAsyncMessage>> FMessages;
   std::unique_ptr<TQvcCheckNewEvent> FPoller;
 };

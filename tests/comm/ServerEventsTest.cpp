@@ -2,7 +2,7 @@
 // hook, a reload, a replacing login), the connection collects them with
 // CheckEvents, and each tick of the dispatch timer, called here directly,
 // turns one into an event, a trace line or an error.
-#include <QThread>
+#include <chrono>
 
 #include "comm/ConnectionTestSupport.h"
 #include "src/stubs/StubCall.h"
@@ -84,6 +84,15 @@ class ServerEventsTest : public ConnectionTest {
     QStringList out = Events;
     for (const auto& e : Raised) out << QStringLiteral("Error %1").arg(RaisedMsgNo(e));
     return out.join(QStringLiteral("; "));
+  }
+
+  // Checks for events until count messages are pending. The server queues
+  // them on its own schedule; the bound only stops a test whose events never
+  // come, like WireSession::AwaitEvents.
+  void CollectAsyncMessages(int count) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Connection->PendingAsyncMessages() < count && std::chrono::steady_clock::now() < giveUp)
+      Connection->CheckEvents();
   }
 
   QStringList Events;
@@ -188,11 +197,8 @@ TEST_F(ServerEventsTest, AReloadByAnotherSessionDeliversStateTwoAndBack) {
   std::string error;
   ASSERT_TRUE(other.Login(Server(), "reloader", error)) << error;
   ASSERT_EQ(other.Call("KVO_AsynReloadConfig", {WireSession::Int(other.SessionId)}, nullptr, &error), 0) << error;
-  // The server ends the reload on its own clock; collect until both notices came.
-  for (int i = 0; i < 400 && Connection->PendingAsyncMessages() < 2; ++i) {
-    Connection->CheckEvents();
-    if (Connection->PendingAsyncMessages() < 2) QThread::msleep(50);
-  }
+  // The server ends the reload on its own; collect until both notices came.
+  CollectAsyncMessages(2);
   ASSERT_EQ(Connection->PendingAsyncMessages(), 2);
   Connection->ProcessNewEvents();
   Connection->ProcessNewEvents();
@@ -208,8 +214,7 @@ class TWaitForEventRPC : public TEchoRPC {
  public:
   using TEchoRPC::TEchoRPC;
   void MakeCall() override {
-    for (int i = 0; i < 2000 && Connection->PendingAsyncMessages() == 0; ++i) QThread::msleep(10);
-    Collected = Connection->PendingAsyncMessages() > 0;
+    Collected = Connection->WaitForAsyncMessages(1, std::chrono::seconds(20));
     TEchoRPC::MakeCall();
   }
   bool Collected = false;
