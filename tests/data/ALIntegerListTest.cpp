@@ -3,24 +3,11 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/vcl/Dialogs.h"
+#include "shared/appforms/MsgTestSupport.h"
 #include "src/data/AdminEnums.h"
 #include "src/data/ALIntegerList.h"
 
 namespace {
-
-// Records the texts of the error boxes shown while it lives.
-class ErrorBoxes {
- public:
-  ErrorBoxes() {
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Texts << r.Text;
-      return int(mrOk);
-    });
-  }
-  ~ErrorBoxes() { vcl::SetDialogAnswerer({}); }
-  QStringList Texts;
-};
 
 std::vector<int> Values(const TALIntegerList& list) {
   std::vector<int> v;
@@ -91,7 +78,7 @@ TEST(ALIntegerListTest, CapacityGrowsByFourThenSixteenThenAQuarter) {
 }
 
 TEST(ALIntegerListTest, BadIndexOrCapacityShowsItsErrorAndChangesNothing) {
-  ErrorBoxes boxes;
+  RecordingAnswerer boxes;
   TALIntegerList list;
   list.Add(1);
   list.Add(2);
@@ -101,9 +88,9 @@ TEST(ALIntegerListTest, BadIndexOrCapacityShowsItsErrorAndChangesNothing) {
   list.SetCapacity(1);
   list.SetCount(-1);
   list.SetCapacity(TALBaseQuickSortList::MaxListSize + 1);
-  EXPECT_EQ(boxes.Texts, QStringList({"TALBaseQuickSortList List Index Error", "TALBaseQuickSortList List Index Error",
-                                      "TALBaseQuickSortList List Index Error", "TALBaseQuickSortList : Capacity Error",
-                                      "TALBaseQuickSortList : Capacity Error", "TALBaseQuickSortList : Capacity Error"}));
+  const QString index = QStringLiteral("TALBaseQuickSortList List Index Error");
+  const QString capacity = QStringLiteral("TALBaseQuickSortList : Capacity Error");
+  EXPECT_EQ(boxes.Texts(), (std::vector<QString>{index, index, index, capacity, capacity, capacity}));
   EXPECT_EQ(Values(list), (std::vector<int>{1, 2}));
   list.SetCount(1);
   EXPECT_EQ(Values(list), (std::vector<int>{1})) << "shrinking deletes from the end";

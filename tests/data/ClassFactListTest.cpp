@@ -4,7 +4,7 @@
 #include <map>
 
 #include "data/DataTestSupport.h"
-#include "platform/vcl/Dialogs.h"
+#include "shared/appforms/MsgTestSupport.h"
 #include "src/data/RAdminListClass.h"
 #include "src/data/RAdminListFact.h"
 #include "src/data/RAttrTable.h"
@@ -40,22 +40,7 @@ class TTestFactList : public TRAdminList_Fact {
   }
 };
 
-class ClassFactListTest : public DataTest {
- protected:
-  void TearDown() override {
-    vcl::SetDialogAnswerer({});
-    DataTest::TearDown();
-  }
-  // Box texts shown from now on (answered OK).
-  std::vector<QString>& AnswerBoxes() {
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Boxes.push_back(r.Text);
-      return static_cast<int>(mrOk);
-    });
-    return Boxes;
-  }
-  std::vector<QString> Boxes;
-};
+class ClassFactListTest : public DataTest {};
 
 enum class G { Str, Int, Dbl, Ref };
 
@@ -325,11 +310,11 @@ TEST_F(ClassFactListTest, FactGettersAndSetRules) {
   EXPECT_TRUE(list.IsNull(7, 20014));
 
   // A text that is no period: the box, 0 stored, false.
-  std::vector<QString>& boxes = AnswerBoxes();
+  RecordingAnswerer boxes;
   f->ExpiryDuration = 2.5;
   f->Modified = false;
   EXPECT_FALSE(list.SetObjVal(7, 20025, 0, QString()));
-  EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("the period entered is invalid, please retry")});
+  EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("the period entered is invalid, please retry")});
   EXPECT_EQ(f->ExpiryDuration, 0);
   EXPECT_TRUE(f->Modified);
   f->Modified = false;

@@ -3,7 +3,7 @@
 // unique names and the held notifications of a copy.
 #include "data/DataTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
-#include "platform/vcl/Dialogs.h"
+#include "shared/appforms/MsgTestSupport.h"
 #include "src/data/RKindLists.h"
 #include "src/data/RNodeRegistry.h"
 
@@ -196,14 +196,10 @@ TEST_F(DataManTest, RegistryKeepsTheFirstListAndMakesTheDefaultKindOnDemand) {
   DM()->AddObjList(9, &second, false);
   EXPECT_EQ(DM()->GetResClass(9), &first);
 
-  std::vector<QString> shown;
-  vcl::SetDialogAnswerer([&](const DialogRequest& r) {
-    shown.push_back(r.Text);
-    return static_cast<int>(mrOk);
-  });
+  RecordingAnswerer boxes;
   EXPECT_EQ(DM()->GetResClass(60), nullptr);  // no kind to make it of yet
   EXPECT_EQ(DM()->GetErrorCode(), 31);
-  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("DataMan: GetResClass, Class not found, Class Key was 60")}));
+  EXPECT_EQ(boxes.Texts(), (std::vector<QString>{QStringLiteral("DataMan: GetResClass, Class not found, Class Key was 60")}));
   TRAdminObjList::RegisterDefaultKind([](int key) { return std::make_unique<TFakeList>(key); });
   TRAdminObjList* made = DM()->GetResClass(60);
   ASSERT_NE(made, nullptr);
@@ -212,8 +208,7 @@ TEST_F(DataManTest, RegistryKeepsTheFirstListAndMakesTheDefaultKindOnDemand) {
   EXPECT_FALSE(made->NewClass());
   EXPECT_EQ(DM()->GetResClass(61), nullptr);  // not a class of the class list: no message, code 0
   EXPECT_EQ(DM()->GetErrorCode(), 0);
-  EXPECT_EQ(shown.size(), 1u);
-  vcl::SetDialogAnswerer({});
+  EXPECT_EQ(boxes.Shown.size(), 1u);
   TRAdminObjList::RegisterDefaultKind({});
 }
 

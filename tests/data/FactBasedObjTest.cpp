@@ -5,7 +5,7 @@
 
 #include "data/DataTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
-#include "platform/vcl/Dialogs.h"
+#include "shared/appforms/MsgTestSupport.h"
 #include "src/data/RAdminObjFactBased.h"
 
 namespace {
@@ -248,18 +248,13 @@ TEST_F(FactBasedObjTest, ChangesOfNullStateOrComparedContentAreHeard) {
 }
 
 TEST_F(FactBasedObjTest, CreateFactValNeedsTheListAndAFactOfIt) {
-  std::vector<QString> shown;
-  vcl::SetDialogAnswerer([&](const DialogRequest& r) {
-    shown.push_back(r.Text);
-    return static_cast<int>(mrOk);
-  });
+  RecordingAnswerer boxes;
   TRAdminObj_FactBased* o = List->Obj(10);
   EXPECT_NE(o->CreateFactVal(IntFact), nullptr);
   EXPECT_EQ(o->CreateFactVal(99), nullptr);
   TRAdminObj_FactBased orphan(11, IconClass, false, nullptr);
   EXPECT_EQ(orphan.CreateFactVal(IntFact), nullptr);
-  vcl::SetDialogAnswerer({});
-  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("CreateFactVal :  FactDef 99 does not exist for class 70"),
+  EXPECT_EQ(boxes.Texts(), (std::vector<QString>{QStringLiteral("CreateFactVal :  FactDef 99 does not exist for class 70"),
                                          QStringLiteral("CreateFactVal :  Fact based object does not know it's Admin List")}));
 }
 
@@ -308,16 +303,11 @@ TEST_F(FactBasedObjTest, FieldBuffersByDataType) {
   EXPECT_THROW(o->GetFactVal(List->D(RefFact))->SetData(&key), EAssertionFailed);
 
   // A period that does not parse is reported and reads 0.
-  std::vector<QString> shown;
-  vcl::SetDialogAnswerer([&](const DialogRequest& r) {
-    shown.push_back(r.Text);
-    return static_cast<int>(mrOk);
-  });
+  RecordingAnswerer boxes;
   const QByteArray period("not a period", 13);
   TRAdminFactVal* duration = o->GetFactVal(List->D(DurationFact));
   duration->SetData(&period);
-  vcl::SetDialogAnswerer({});
-  EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("the period entered is invalid, please retry")});
+  EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("the period entered is invalid, please retry")});
   EXPECT_EQ(duration->DecVal, 0);
   EXPECT_EQ(duration->State, 0);
 }

@@ -55,6 +55,13 @@ class RecordingAnswerer {
   }
   ~RecordingAnswerer() { vcl::SetDialogAnswerer(nullptr); }
 
+  // The texts shown, in order.
+  std::vector<QString> Texts() const {
+    std::vector<QString> texts;
+    for (const ShownDialog& d : Shown) texts.push_back(d.Text);
+    return texts;
+  }
+
   std::vector<ShownDialog> Shown;
   std::deque<int> Answers;
   int Default = mrOk;
