@@ -44,10 +44,7 @@ void TDBEdit::DataChange() {
 }
 
 // Without a field that may change, the text cannot be typed over.
-void TDBEdit::UpdateEditable() {
-  const TField* field = FDataLink->Field();
-  QLineEdit::setReadOnly(FDataLink->ReadOnly() || !field || field->ReadOnly());
-}
+void TDBEdit::UpdateEditable() { QLineEdit::setReadOnly(!FDataLink->CanModify()); }
 
 // The first key that changes the text starts editing, before the change
 // (the state change shows the record again); when the dataset refuses, the
@@ -56,7 +53,14 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
   const bool changes = (!event->text().isEmpty() && event->text().at(0).isPrint()) ||
                        event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
                        event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
-  if (changes && !isReadOnly() && !FDataLink->Edit()) return;
+  if (changes && !isReadOnly()) {
+    try {
+      if (!FDataLink->Edit()) return;
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+      return;
+    }
+  }
   TEdit::keyPressEvent(event);
 }
 

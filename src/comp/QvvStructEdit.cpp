@@ -201,9 +201,11 @@ void TQvvStructEditBase::mousePressEvent(QMouseEvent* event) {
 
 void TQvvStructEditBase::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  if (FTracking)
+    SetHot(ButtonRect().contains(at));
+  else
+    TDBEdit::mouseMoveEvent(event);
   UpdateCursor(at);
-  if (!FTracking) return TDBEdit::mouseMoveEvent(event);
-  SetHot(ButtonRect().contains(at));
 }
 
 void TQvvStructEditBase::mouseReleaseEvent(QMouseEvent* event) {
