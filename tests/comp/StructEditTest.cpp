@@ -304,7 +304,7 @@ TEST(StructEditLook, DotsAreAnEighthOfTheHeightAndAtLeastOnePixel) {
     int Height;
     int Dot;
   };
-  for (const Case c : {Case{7, 1}, Case{15, 1}, Case{24, 3}}) {
+  for (const Case c : {Case{7, 1}, Case{15, 1}, Case{20, 2}}) {
     SCOPED_TRACE(c.Height);
     TQvvDBStructEdit edit;
     GreyShadows(edit);
@@ -337,16 +337,22 @@ TEST(StructEditLook, DotsAreAnEighthOfTheHeightAndAtLeastOnePixel) {
 TEST(StructEditLook, ATandEditWithoutAWritableFieldInvertsItsDots) {
   TDBTandEdit edit;
   GreyShadows(edit);
-  edit.setFixedSize(80, 24);
+  edit.setFixedSize(80, 20);
   edit.show();
   const QImage image = Picture(edit);
   const QRgb inverted = (edit.palette().color(QPalette::Base).rgb() ^ edit.palette().color(QPalette::Button).rgb());
   EXPECT_TRUE(PixelsOf(image, edit.ButtonRect(), qRgb(0, 0, 0)).isEmpty());
-  EXPECT_EQ(PixelsOf(image, edit.ButtonRect(), inverted).size(), 27);
+  EXPECT_EQ(PixelsOf(image, edit.ButtonRect(), inverted).size(), 12);
 }
 
 TEST(StructEditLook, TheCursorIsAnArrowOnlyOverTheButton) {
+  TMemoryDataSet ds;
+  ds.FieldDefs() = {{QStringLiteral("Kind"), ftInteger}};
+  ds.Open();
+  TDataSource source(&ds);
   TQvvDBStructEdit edit;
+  edit.SetDataSource(&source);
+  edit.SetDataField(QStringLiteral("Kind"));
   edit.setFixedSize(100, 24);
   edit.show();
   const int w = edit.ButtonWidth();
