@@ -432,7 +432,10 @@ TEST_F(StructEdits, PictureOfAnEditWithItsMenuOpen) {
   form.resize(260, 120);
   edit.setParent(&form);
   edit.setGeometry(10, 10, 200, 24);
+  TDBTandEdit withoutField(&form);  // its dots inverted
+  withoutField.setGeometry(10, 50, 200, 24);
   form.show();
+  SaveWithPopup(&form, nullptr, QStringLiteral("struct_edits.png"));
   edit.SetRPCIndex(1);
   ClickButton(edit);
   ASSERT_FALSE(edit.PopupMenu()->actions().isEmpty());
