@@ -90,7 +90,7 @@ void TQvvStructPopupMenu::BuildMenu(int menuId, QAction* parent) {
       QMenu* level = into->addMenu(rpc.GetEntryText(i));
       item = level->menuAction();
       item->setData(subMenu);
-      level->addAction(QString());  // the placeholder until the level is read
+      level->addAction(QString());  // the placeholder until the level is read: an item without a tag
       connect(level, &QMenu::aboutToShow, this, [this, item] { Guarded([&] { ItemClick(item); }); });
     } else {
       item = into->addAction(rpc.GetEntryText(i));
@@ -104,8 +104,9 @@ void TQvvStructPopupMenu::ItemClick(QAction* item) {
   const int tag = ItemTag(item);
   if (tag > 0) {
     QMenu* level = item->menu();
-    if (!level || level->actions().isEmpty() || !level->actions().first()->text().isEmpty()) return;
-    QAction* placeholder = level->actions().first();
+    // Known by its missing tag: an entry may have an empty caption too.
+    QAction* placeholder = level && !level->actions().isEmpty() ? level->actions().first() : nullptr;
+    if (!placeholder || placeholder->data().isValid()) return;
     BuildMenu(tag, item);
     level->removeAction(placeholder);
     placeholder->deleteLater();

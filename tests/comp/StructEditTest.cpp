@@ -150,8 +150,15 @@ TEST_F(StructEdits, WithoutAConnectionOfItsOwnTheMenuUsesTheProgramsConnection) 
   SetGlobalMsgConnection(FConnection.get());
   edit.SetRPCIndex(40);
   ClickButton(edit);
-  EXPECT_EQ(Captions(edit.PopupMenu()), (QStringList{"Unknown", "Address"}));
-  EXPECT_EQ(MenusRead(), QList<int>{40});
+  EXPECT_EQ(Captions(edit.PopupMenu()), (QStringList{"Unknown", "Address", "Other"}));
+  // A level whose first entry has no caption is still read only once.
+  QAction* other = Item(edit.PopupMenu(), QStringLiteral("Other"));
+  ASSERT_TRUE(other);
+  OpenLevel(other);
+  OpenLevel(other);
+  EXPECT_EQ(Captions(other->menu()), (QStringList{"", "Named"}));
+  EXPECT_EQ(Tags(other->menu()), (QList<int>{-410, -411}));
+  EXPECT_EQ(MenusRead(), (QList<int>{40, 41}));
   edit.PopupMenu()->hide();
 }
 
