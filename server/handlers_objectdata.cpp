@@ -24,7 +24,18 @@ void CreateSchema(Store& db) {
   )sql");
 }
 
+// A level whose first entry stands for value key 0 (a value, not a level),
+// whose second opens the address level and whose third a level that begins
+// with an entry without a caption.
+void SeedValueKeyZeroMenu(Store& db) {
+  db.Exec(R"sql(
+    INSERT INTO struct_menus VALUES (40, 1, 'Unknown', 0, 0), (40, 2, 'Address', 2, 0), (40, 3, 'Other', 41, 0),
+      (41, 1, '', 0, 410), (41, 2, 'Named', 0, 411);
+  )sql");
+}
+
 void Seed(Store& db, const InitSettings&) {
+  SeedValueKeyZeroMenu(db);
   db.Exec(R"sql(
     INSERT INTO struct_menus VALUES
       (1, 1, 'Address', 2, 0), (1, 2, 'Telephone', 3, 0), (1, 3, 'E-mail', 0, 13),
