@@ -85,9 +85,9 @@ class LaunchTest : public ::testing::Test {
   void ExpectStarted(const char* run) {
     SCOPED_TRACE(run);
     const QMap<QString, QString> report = StartupReport();
-    EXPECT_EQ(report.value(QStringLiteral("title")), QStringLiteral("Local(admin):Configuration Loomstead"));
-    EXPECT_EQ(report.value(QStringLiteral("initialised")), QStringLiteral("1"));
-    EXPECT_EQ(report.value(QStringLiteral("eventtimer")), QStringLiteral("1"));
+    EXPECT_EQ(report.value(QStringLiteral("title")).toStdString(), "Local(admin):Configuration Loomstead");
+    EXPECT_EQ(report.value(QStringLiteral("initialised")).toStdString(), "1");
+    EXPECT_EQ(report.value(QStringLiteral("eventtimer")).toStdString(), "1");
     const QString picture = Report() + QStringLiteral(".png");
     EXPECT_TRUE(QFileInfo::exists(picture));
     const QString copy = ScreenshotPath(QStringLiteral("run-main-window.png"));
