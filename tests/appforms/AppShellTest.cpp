@@ -5,63 +5,40 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "comm/DialogTestSupport.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/QvaAboutBox.h"
 #include "src/appforms/QvaMsgTextFuncs.h"
 #include "src/appforms/QvaSplash.h"
 #include "src/appforms/QvaWebPage.h"
 #include "src/comm/QvcConnection.h"
-#include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgResStrings.h"
-#include "support/AppTestEnvironment.h"
 #include "support/Screenshots.h"
 
 namespace {
 
-class ShellEnvironment : public AppTestEnvironment {
- public:
-  void SetUp() override {
-    AppTestEnvironment::SetUp();
-    FHandler = std::make_unique<TQvaMsgHandler>();
-  }
-  void TearDown() override {
-    FHandler.reset();
-    AppTestEnvironment::TearDown();
-  }
-
- private:
-  std::unique_ptr<TQvaMsgHandler> FHandler;
-};
-
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+    ::testing::AddGlobalTestEnvironment(new DialogTestEnvironment);
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public DialogTest {
  protected:
-  void SetUp() override {
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Shown << r.Text;
-      return Answer;
-    });
-  }
   void TearDown() override {
-    vcl::SetDialogAnswerer({});
     SplashScreenFileName.clear();
     BannerFileName.clear();
     ShowMessageKeys = false;
+    DialogTest::TearDown();
   }
 
   QString Picture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 90));
-    const QString file = FDir.filePath(QStringLiteral("picture%1x%2.png").arg(width).arg(height));
+    const QString file = TempPath(QStringLiteral("picture%1x%2.png").arg(width).arg(height));
     EXPECT_TRUE(image.save(file));
     return file;
   }
@@ -69,17 +46,14 @@ class ShellTest : public ::testing::Test {
   bool ShownMessage(int msgNo, const QList<int>& ids = {}, const QStringList& values = {}) const {
     QString text;
     qvGetMessage(msgNo, true, ids, values, text);
-    return !text.isEmpty() && std::any_of(Shown.begin(), Shown.end(), [&](const QString& s) { return s.contains(text); });
+    const std::vector<QString> shown = Answerer.Texts();
+    return !text.isEmpty() && std::any_of(shown.begin(), shown.end(), [&](const QString& s) { return s.contains(text); });
   }
   static void SendMouse(QWidget* target, QEvent::Type type) {
-    QMouseEvent e(type, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), button, button, Qt::NoModifier);
     QApplication::sendEvent(target, &e);
   }
-
-  QTemporaryDir FDir;
-  QStringList Shown;
-  int Answer = mrOk;
 };
 
 // ---- Splash window ----
@@ -109,7 +83,7 @@ TEST_F(SplashTest, APictureOfAboutTheWindowsSizeResizesItAndASmallOneIsStretched
     EXPECT_EQ(splash.size(), QSize(c.Image.width(), c.Image.height() + 10));
     EXPECT_EQ(splash.imgVantor->hasScaledContents(), c.Stretched);
     EXPECT_EQ(splash.imgVantor->pixmap().size(), c.Picture);
-    EXPECT_TRUE(Shown.isEmpty());
+    EXPECT_TRUE(Answerer.Shown.empty());
   }
 }
 
@@ -136,7 +110,7 @@ TEST_F(SplashTest, AClickOnThePictureTogglesTheDetailsBetweenPictureAndProgress)
 }
 
 TEST_F(SplashTest, AMissingPictureIsReportedAndTheStartGoesOn) {
-  SplashScreenFileName = FDir.filePath(QStringLiteral("missing.bmp"));
+  SplashScreenFileName = TempPath(QStringLiteral("missing.bmp"));
   TQvafrmSplashScreen splash(nullptr);
   EXPECT_TRUE(ShownMessage(41480, {40}, {SplashScreenFileName}));
   EXPECT_TRUE(splash.isVisible());
@@ -181,12 +155,12 @@ TEST_F(SplashTest, StagesShowInTheStatusLineAndAConfirmedCancelCallsItsHandler) 
 
   int cancels = 0;
   splash.OnCancel = [&](QObject*) { ++cancels; };
-  Answer = mrNo;
+  Answerer.Default = mrNo;
   splash.btnCancel->Click();
   EXPECT_TRUE(ShownMessage(41579));
   EXPECT_EQ(cancels, 0);
   EXPECT_EQ(splash.ModalResult(), mrNone);
-  Answer = mrYes;
+  Answerer.Default = mrYes;
   splash.btnCancel->Click();
   EXPECT_EQ(cancels, 1);
   EXPECT_EQ(splash.ModalResult(), mrCancel);
@@ -271,9 +245,9 @@ TEST_F(AboutBoxTest, TheBannerComesFromTheSettingsAndAFailureIsReported) {
   BannerFileName = Picture(200, 80);
   auto box = Shown_(nullptr);
   EXPECT_EQ(box->ProductLogo->pixmap().size(), QSize(200, 80));
-  EXPECT_TRUE(Shown.isEmpty());
+  EXPECT_TRUE(Answerer.Shown.empty());
 
-  BannerFileName = FDir.filePath(QStringLiteral("missing.png"));
+  BannerFileName = TempPath(QStringLiteral("missing.png"));
   box = Shown_(nullptr);
   EXPECT_TRUE(ShownMessage(41479, {40}, {BannerFileName}));
   EXPECT_TRUE(box->isVisible());
@@ -286,7 +260,7 @@ class WebPageTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     FOldCurrent = QDir::currentPath();
-    QDir::setCurrent(FDir.path());
+    QDir::setCurrent(TempPath(QString()));
     QDir().mkpath(QStringLiteral("help"));
     Write(QStringLiteral("help/index.htm"), QStringLiteral("Help Index"));
     Write(QStringLiteral("here.htm"), QStringLiteral("Here"));
@@ -305,7 +279,7 @@ class WebPageTest : public ShellTest {
 };
 
 TEST_F(WebPageTest, RelativeNamesAreTakenInTheFolderUnlessTheyAreWebAddressesOrFilesHere) {
-  const QString folder = FDir.filePath(QStringLiteral("help"));
+  const QString folder = TempPath(QStringLiteral("help"));
   const QString slashed = folder + QStringLiteral("/");
   struct Case {
     QString Url;
