@@ -102,6 +102,7 @@ cleanup() {
   if [ -n "$xvfb_pid" ]; then
     kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
+    say "Xvfb (pid $xvfb_pid) stopped"
   fi
 }
 trap cleanup EXIT
@@ -142,7 +143,7 @@ if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DIS
   xvfb_pid=$!
   display=$(await_line "$display_file" '^[0-9]+$' "$xvfb_pid") || die "Xvfb did not start; see $data/xvfb.log"
   export DISPLAY=":$display"
-  say "no display here: the program shows on the virtual display $DISPLAY (Xvfb); Ctrl-C ends it"
+  say "no display here: the program shows on the virtual display $DISPLAY (Xvfb, pid $xvfb_pid); Ctrl-C ends it"
 fi
 
 say "starting $bin/loomstead as '$user' on configuration '$config'; its log: $log"

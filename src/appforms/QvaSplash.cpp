@@ -79,8 +79,7 @@ TQvafrmSplashScreen::TQvafrmSplashScreen(TComponent* owner) : TForm(owner) {
   ReasonLbl = Named(new TLabel(pnlDetails), "ReasonLbl");
   lblCacheDir = Named(new TLabel(pnlDetails), "lblCacheDir");
   pnlStatus = Named(new TPanel(pnlDetails), "pnlStatus");
-  for (QWidget* w : {static_cast<QWidget*>(CopyRight), static_cast<QWidget*>(ReasonLbl),
-                     static_cast<QWidget*>(lblCacheDir), static_cast<QWidget*>(pnlStatus)})
+  for (QWidget* w : std::initializer_list<QWidget*>{CopyRight, ReasonLbl, lblCacheDir, pnlStatus})
     details->addWidget(w);
   auto* status = new QHBoxLayout(pnlStatus);
   status->setContentsMargins(0, 0, 0, 0);

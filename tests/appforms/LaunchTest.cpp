@@ -24,17 +24,19 @@ class LaunchTest : public ::testing::Test {
   QString Report() const { return FHome.filePath(QStringLiteral("startup.txt")); }
 
   // Runs the launcher to its end; answers its exit code, with its output.
-  int Launch(QString& output) {
+  // Without a display of any kind the launcher brings its own virtual one.
+  int Launch(QString& output, bool noDisplay = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
       if (name.startsWith(QLatin1String("LOOMSTEAD_")) || name.startsWith(QLatin1String("XDG_")) ||
           name == QLatin1String("DISPLAY") || name == QLatin1String("WAYLAND_DISPLAY") ||
-          name == QLatin1String("TUXDIR") || name.startsWith(QLatin1String("CORVEX_")))
+          name == QLatin1String("TUXDIR") || name.startsWith(QLatin1String("CORVEX_")) ||
+          name == QLatin1String("QT_QPA_PLATFORM"))
         env.remove(name);
     env.insert(QStringLiteral("HOME"), FHome.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), FHome.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!noDisplay) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LOOMSTEAD_STARTUP_REPORT"), Report());
     QFile::remove(Report());
     QProcess p;
@@ -63,13 +65,10 @@ class LaunchTest : public ::testing::Test {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-  // The server's process id and port as the launcher reported them.
-  static bool ServerOf(const QString& output, pid_t& pid, int& port) {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("corvex-server \\(pid (\\d+)\\) listening on 127\\.0\\.0\\.1:(\\d+)")).match(output);
-    pid = m.hasMatch() ? m.captured(1).toInt() : 0;
-    port = m.hasMatch() ? m.captured(2).toInt() : 0;
-    return m.hasMatch();
+  // The number the launcher reported where pattern's group stands; 0 when none.
+  static int Reported(const QString& output, const QString& pattern) {
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(output);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
   }
   static bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -113,21 +112,29 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
   const QByteArray password = Read(passwordFile).trimmed();
   ASSERT_GE(password.size(), 20);
 
-  pid_t pid = 0;
-  int port = 0;
-  ASSERT_TRUE(ServerOf(output, pid, port)) << output.toStdString();
+  const QString serverPid = QStringLiteral("corvex-server \\(pid (\\d+)\\)");
+  const QString serverPort = QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)");
+  pid_t pid = Reported(output, serverPid);
+  int port = Reported(output, serverPort);
+  ASSERT_NE(pid, 0) << output.toStdString();
   EXPECT_TRUE(Gone(pid));
   const QByteArray settings = Read(ini);
   EXPECT_TRUE(settings.contains("[CX Client Details]"));
   EXPECT_TRUE(settings.contains("\nLocal=127.0.0.1," + QByteArray::number(port) + "\n")) << settings.toStdString();
   ExpectStarted("first run");
 
+  // The second run on a machine without a display.
   const ino_t database = Inode(db);
-  ASSERT_EQ(Launch(output), 0) << output.toStdString();
+  ASSERT_EQ(Launch(output, true), 0) << output.toStdString();
+  const pid_t xvfb = Reported(output, QStringLiteral("Xvfb, pid (\\d+)"));
+  ASSERT_NE(xvfb, 0) << output.toStdString();
+  EXPECT_TRUE(Gone(xvfb));
   EXPECT_FALSE(output.contains(QStringLiteral("first run"))) << output.toStdString();
   EXPECT_EQ(Read(passwordFile).trimmed(), password);
   EXPECT_EQ(Inode(db), database);
-  ASSERT_TRUE(ServerOf(output, pid, port));
+  pid = Reported(output, serverPid);
+  port = Reported(output, serverPort);
+  ASSERT_NE(pid, 0);
   EXPECT_TRUE(Gone(pid));
   EXPECT_TRUE(Read(ini).contains("\nLocal=127.0.0.1," + QByteArray::number(port) + "\n"));
   ExpectStarted("second run");
