@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libsodium-dev libjpeg-dev
   clang libclang-rt-14-dev
+  xvfb  # a virtual display for the run command where there is none
 )
 
 missing=()

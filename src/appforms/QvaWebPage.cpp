@@ -1,0 +1,84 @@
+#include "src/appforms/QvaWebPage.h"
+
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "src/shared/global/QvgFuncs.h"
+
+TQvafrmWebPage* QvafrmWebPage = nullptr;
+
+namespace {
+
+bool IsWebAddress(const QString& url) { return url.toUpper().startsWith(QLatin1String("HTTP")); }
+
+// A local page name, with "?query" and "#anchor" kept apart from the file.
+QUrl LocalPageUrl(const QString& url) {
+  if (url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return QUrl(url);
+  QString file = LocalPath(url), query, fragment;
+  if (const qsizetype hash = file.indexOf(QLatin1Char('#')); hash >= 0) {
+    fragment = file.mid(hash + 1);
+    file.truncate(hash);
+  }
+  if (const qsizetype ask = file.indexOf(QLatin1Char('?')); ask >= 0) {
+    query = file.mid(ask + 1);
+    file.truncate(ask);
+  }
+  QUrl page = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+  if (!query.isEmpty()) page.setQuery(query);
+  if (!fragment.isEmpty()) page.setFragment(fragment);
+  return page;
+}
+
+}  // namespace
+
+TQvafrmWebPage::TQvafrmWebPage(TComponent* owner) : TForm(owner) {
+  setObjectName(QStringLiteral("QvafrmWebPage"));
+  // A window of its own with its own task-bar button; the owner still frees it.
+  setParent(nullptr, Qt::Window);
+  resize(950, 750);
+  webHTML = new QTextBrowser(this);
+  webHTML->setObjectName(QStringLiteral("webHTML"));
+  webHTML->setOpenExternalLinks(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(webHTML);
+  connect(webHTML, &QTextBrowser::sourceChanged, this, [this] { webHTMLTitleChange(); });
+  OnClose = [this](QObject*, TCloseAction& action) { FormClose(action); };
+}
+
+TQvafrmWebPage::~TQvafrmWebPage() {
+  if (QvafrmWebPage == this) QvafrmWebPage = nullptr;
+}
+
+void TQvafrmWebPage::FormClose(TCloseAction& action) { action = caFree; }
+
+void TQvafrmWebPage::Navigate(const QString& url) {
+  FURL = url;
+  if (IsWebAddress(url)) {
+    const QString escaped = url.toHtmlEscaped();
+    webHTML->setHtml(QStringLiteral("<html><head><title>%1</title></head><body><p><a href=\"%1\">%1</a></p></body></html>")
+                         .arg(escaped));
+  } else {
+    webHTML->setSource(LocalPageUrl(url));
+  }
+  webHTMLTitleChange();
+  show();
+  raise();
+}
+
+void TQvafrmWebPage::webHTMLTitleChange() {
+  const QString title = webHTML->documentTitle();
+  SetCaption(title.isEmpty() ? FURL : title);
+}
+
+void ShowWebPage(TComponent* owner, const QString& url, const QString* folder) {
+  if (!QvafrmWebPage) QvafrmWebPage = new TQvafrmWebPage(owner);
+  QString page = url;
+  if (folder && !IsWebAddress(url) && !QFileInfo(LocalPath(url)).isFile()) {
+    const bool endsWithSeparator = folder->endsWith(QLatin1Char('\\')) || folder->endsWith(QLatin1Char('/'));
+    page = *folder + (endsWithSeparator ? QString() : QStringLiteral("\\")) + url;
+  }
+  QvafrmWebPage->Navigate(page);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The one window that shows help pages: a local page (with its links), or a
+// web address as a link that opens in the desktop's browser.
+#include <QString>
+
+#include "platform/vcl/Forms.h"
+
+class QTextBrowser;
+
+using TComponent = QObject;  // the owner that frees a window with itself
+
+class TQvafrmWebPage : public TForm {
+ public:
+  explicit TQvafrmWebPage(TComponent* owner);
+  ~TQvafrmWebPage() override;
+
+  // Shows the page and the window.
+  void Navigate(const QString& url);
+  QString URL() const { return FURL; }
+
+  QTextBrowser* webHTML = nullptr;
+
+ private:
+  void FormClose(TCloseAction& action);
+  void webHTMLTitleChange();
+  QString FURL;
+};
+
+// The single web-page window, null when there is none.
+extern TQvafrmWebPage* QvafrmWebPage;
+
+// Shows url in the single web-page window, made (owned by owner) when there
+// is none. With a folder, a name that is not a web address ("HTTP" in any
+// case) nor an existing file is taken inside that folder.
+void ShowWebPage(TComponent* owner, const QString& url, const QString* folder);
