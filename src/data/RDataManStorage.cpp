@@ -66,7 +66,7 @@ bool TRDataMan::TableNameIterNext(int& cursor, QString& name, bool local) const 
 // ---- Columns
 
 bool TRDataMan::GetColumnNames(const QString& table) {
-  if (table == FColumnTable && !table.isEmpty()) return true;
+  if (table == FColumnTable) return true;
   ClearColumns();
   TQvcRPC_GetColumnNames request(Connection);
   request.SetTable(table);
