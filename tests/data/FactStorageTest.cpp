@@ -326,6 +326,68 @@ TEST_F(FactStorageTest, ChangingTheTableMovesOrdinaryFactsInPlaceAndBlobsToTheNe
   }
 }
 
+// ---- Remote storage and whole classes
+
+TEST_F(FactStorageTest, RemoteClassesKeepTheirFactsInTheRemoteTable) {
+  constexpr int Shared = 1024, RemoteStorage = 4096;
+  const int cls = NewClass(QStringLiteral("Remote"), Shared | RemoteStorage);
+  ASSERT_TRUE(Classes->SetObjVal(cls, RemoteTableName, 0, QStringLiteral("CONTACT")));
+  EXPECT_TRUE(DM()->HasRemoteStorage(cls));
+  const int plain = NewFact(cls, ftText), group = NewFact(cls, ftInteger);
+  ASSERT_TRUE(Classes->SetObjVal(cls, 10011, group, {}));
+  ASSERT_TRUE(DM()->AllocateFactStorage(plain, false));
+  EXPECT_EQ(PlaceOf(plain), (Place{"CONTACT", "", "", 0}));
+  EXPECT_TRUE(DM()->IsFactInRemoteTable(plain));
+  ASSERT_TRUE(DM()->AllocateFactStorage(group, false));  // the security group fact is derived, without storage
+  EXPECT_EQ(PlaceOf(group), NoPlace);
+  EXPECT_EQ(DM()->GetObjIntVal(2, group, Derivation), dvDerived);
+  EXPECT_EQ(DM()->GetObjIntVal(2, group, InitialState) & 1, 1);
+  EXPECT_TRUE(DM()->IsClassTableUnused(cls));
+
+  // A copy into the remote table takes the source's table and column, without key column or row.
+  const int source = NewFact(cls, ftText), copy = NewFact(cls, ftText);
+  ASSERT_TRUE(Facts->SetObjVal(source, Table, 0, QStringLiteral("CONTACT")));
+  ASSERT_TRUE(Facts->SetObjVal(source, Column, 0, QStringLiteral("NAME")));
+  DM()->CopyFactStorage(cls, copy, cls, source);
+  QString column;
+  DM()->GetObjStrVal(2, copy, Column, column);
+  EXPECT_EQ(column, QStringLiteral("NAME"));
+  EXPECT_TRUE(DM()->IsNull(2, copy, RowKey));
+}
+
+TEST_F(FactStorageTest, AClassTableIsSetClearedAndItsFactsReallocated) {
+  const int cls = NewClass(QStringLiteral("Whole"), Static);
+  const int name = NewFact(cls, ftText, 243), text = NewFact(cls, ftText), memo = NewFact(cls, ftMemo);
+  DM()->SetClassStorageTable(cls, false, false);
+  EXPECT_EQ(PlaceOf(name), (Place{"UDOC_Val", "RowKey", "s1", 1}));
+  EXPECT_EQ(PlaceOf(text), (Place{"UDOC_Val", "RowKey", "s2", 100}));
+  EXPECT_EQ(PlaceOf(memo), (Place{"UDOC_Bin", "FactKey", "b1", memo}));
+  EXPECT_EQ(DM()->GetObjIntVal(2, name, Usage) & 4, 4);  // a system fact placed by the class's table
+  EXPECT_EQ(DM()->GetObjIntVal(2, text, Usage) & 4, 0);
+
+  DM()->SetClassStorageTable(cls, true, false);
+  QString table;
+  DM()->GetObjStrVal(1, cls, TableName, table);
+  EXPECT_EQ(table, QString());
+  for (int f : {name, text, memo}) EXPECT_EQ(PlaceOf(f), NoPlace) << f;
+  EXPECT_EQ(DM()->GetObjIntVal(2, name, Usage) & 4, 0);
+
+  DM()->SetClassStorageTable(cls, false, true);
+  EXPECT_EQ(PlaceOf(name), (Place{"UDOCDynamic_Val", "RowKey", "s1", 1}));
+  EXPECT_EQ(PlaceOf(text), (Place{"UDOCDynamic_Val", "RowKey", "s2", 100}));
+  EXPECT_EQ(PlaceOf(memo), (Place{"UDOCDynamic_Bin", "FactKey", "b1", memo}));
+
+  // Reallocation finds each fact its place again, quietly.
+  ASSERT_TRUE(Facts->SetObjVal(text, Column, 0, QStringLiteral("s9")));
+  EXPECT_TRUE(DM()->ReallocateClassStorage(cls));
+  EXPECT_EQ(PlaceOf(name), (Place{"UDOCDynamic_Val", "RowKey", "s1", 1}));
+  EXPECT_EQ(PlaceOf(text), (Place{"UDOCDynamic_Val", "RowKey", "s2", 100}));
+  EXPECT_EQ(TakeBoxes(), std::vector<int>{});
+  const int plainClass = NewClass(QStringLiteral("NotFactBased"), 0);
+  ASSERT_TRUE(Classes->SetObjVal(plainClass, ClassUsage, 0, {}));
+  EXPECT_FALSE(DM()->ReallocateClassStorage(plainClass));
+}
+
 // ---- Soundex facts
 
 TEST_F(FactStorageTest, SoundexFactsGoBesideTheirTextFact) {
