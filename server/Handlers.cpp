@@ -31,6 +31,7 @@ const ServerFamily* const kFamilies[] = {
     &ParameterHandlers,
     &ImportExportHandlers,
     &CacheLoadHandlers,
+    &StorageLayoutFamily,  // after every family that seeds classes and facts
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

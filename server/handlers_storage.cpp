@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 
 #include "server/Handlers.h"
 #include "server/ServerMessages.h"
@@ -171,26 +172,40 @@ int GetTableNames(CallContext& c) {
   return 0;
 }
 
+// Upper-case names of the columns that lead an index of the table, the
+// integer primary key (the row id) among them.
+std::set<std::string> IndexedColumns(Store& db, const std::string& table) {
+  std::set<std::string> out;
+  Query pk = db.Sql("SELECT name, type FROM pragma_table_info(?) WHERE pk = 1 AND "
+                    "(SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0) = 1");
+  pk.With(table, table);
+  while (pk.Next())
+    if (Upper(pk.Text(1)) == "INTEGER") out.insert(Upper(pk.Text(0)));
+  Query q = db.Sql("SELECT ii.name FROM pragma_index_list(?) AS il, pragma_index_info(il.name) AS ii "
+                   "WHERE ii.seqno = 0");
+  q.With(table);
+  while (q.Next()) out.insert(Upper(q.Text(0)));
+  return out;
+}
+
 int GetColumnNames(CallContext& c) {
   if (!c.CheckSession(c.Int(1))) return 1;
   std::optional<std::string> table = CatalogueTable(c.Db, c.Text(2));
   if (!table) return c.Fail(msg::Text(msg::NotStorageTable, {{"Name", c.Text(2)}}));
+  const std::set<std::string> indexed = IndexedColumns(c.Db, *table);
   std::vector<std::string> names;
-  std::vector<int32_t> inUse, types, sizes;
+  std::vector<int32_t> indexedFlags, types, sizes;
   for (const Column& col : ColumnsOf(c.Db, *table)) {
-    // A column is in use when it holds a value in any row.
-    OneShot used(c.Db, "SELECT EXISTS(SELECT 1 FROM " + QuoteIdentifier(*table) + " WHERE " +
-                           QuoteIdentifier(col.Name) + " IS NOT NULL)");
     int32_t type = 0, size = 0;
     TypeOf(col.DeclaredType, type, size);
     names.push_back(col.Name);
-    inUse.push_back(used->Next() && used->Int(0) ? 1 : 0);
+    indexedFlags.push_back(indexed.contains(Upper(col.Name)) ? 1 : 0);
     types.push_back(type);
     sizes.push_back(size);
   }
   c.SetInt(3, static_cast<int32_t>(names.size()));
   c.SetTexts(4, names);
-  c.SetInts(5, inUse);
+  c.SetInts(5, indexedFlags);
   c.SetInts(6, types);
   c.SetInts(7, sizes);
   return 0;

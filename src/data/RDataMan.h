@@ -7,6 +7,7 @@
 // notifications and delivers them to its listeners, and keeps the keys of
 // new objects for the message tool.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <deque>
@@ -17,6 +18,7 @@
 
 #include "src/data/RAdminObjClass.h"
 #include "src/data/RAdminObjList.h"
+#include "src/data/RFactStorageGrd.h"
 #include "src/shared/global/QvgIntMap.h"
 #include "src/shared/global/QvgLists.h"
 
@@ -319,6 +321,86 @@ class TRDataMan : public TObject {
   bool FSending = false;
   TQvgIntList FNewObjKeys;
   std::deque<std::unique_ptr<TRDMNotification>> FNotifications;
+
+  // ---- Database look-ups and fact storage (RDataManStorage.cpp)
+ public:
+  // A column of the cached table.
+  struct TRColumnRec {
+    QString Table, Column;  // Column trimmed
+    bool Indexed = false;
+    int DataType = 0;       // 1 Integer, 2 Decimal, 3 String, 4 Binary, 5 Date
+    int Size = 0;
+  };
+  struct TRColValues {
+    QString Value, Text;
+  };
+
+  // Fills the chosen cache once; false (sending nothing) while it is loaded, until ClearTableNameCache.
+  bool GetTableNames(bool local);
+  void ClearTableNameCache();
+  static void TableNameIterInit(int& cursor) { cursor = -1; }
+  bool TableNameIterNext(int& cursor, QString& name, bool local) const;
+  // The column cache follows the last table asked for (names compared exactly).
+  bool GetColumnNames(const QString& table);
+  int GetColumnCount() const { return static_cast<int>(FColumns.size()); }
+  static void ColumnIterInit(int& cursor) { cursor = -1; }
+  bool ColumnIterNext(int& cursor, QString& name) const;
+  bool IsColumnIndexed(int index) const;
+  int GetColumnType(int index) const;  // -1 outside the cache
+  int GetColumnSize(int index) const;  // -1 outside the cache
+  // Whether the column named by the upper-case letter and the number (such as S12) is indexed.
+  bool IsStorageColumnIndexed(QChar letter, int number, const QString& table);
+  void ClearColumns();
+  // A filter typed by the user goes as TQvcRPC_GetColumnValues::QuoteFilter(text).
+  bool GetColumnValues(const QString& table, const QString& valueColumn, const QString& textColumn,
+                       const QString& filterColumn, const QString& filterValue);
+  static void ColValueIterInit(int& cursor) { cursor = -1; }
+  bool ColValueIterNext(int& cursor) const;
+  void GetColValue(int index, QString& value) const;
+  void GetColValueText(int index, QString& text) const;
+  void ClearColValues() { FColValues.clear(); }
+
+  // Storage of the facts of fact-based classes.
+  void GetDefaultStorageTable(int classKey, QString& table);
+  bool GetFactStorageTable(int factKey, QString& table, QString& keyColumn);
+  bool IsBinFact(int factKey);
+  bool HasFactStorage(int factKey);
+  bool FactNeedsStorage(int factKey);
+  void SetFactStorageKind(int factKey);
+  bool AllocateFactStorage(int factKey, bool quiet);
+  bool AllocateSystemFactStorage(int factKey, int code, const QString& table);
+  bool SetFactStorage(int factKey, const QString& table, int row, const QString& column, const QString& keyColumn);
+  bool SetFactRowStorage(int factKey, int row, const QString& column);
+  void SetFactRemoteStorage(int factKey);
+  bool SetRemoteSystemFactStorage(int classKey, int factKey);
+  bool ClearFactStorage(int factKey);
+  bool MoveFactStorage(int newFact, int textFact);
+  void CopyFactStorage(int newClassKey, int newFact, int sourceClassKey, int sourceFact);
+  bool IsFactInClassTable(int factKey);
+  bool IsFactInRemoteTable(int factKey);
+  bool HasRemoteStorage(int classKey);
+  bool IsClassTableUnused(int classKey);
+  void PrepareStorageGrid(int classKey);
+  void SetStorageGridFlag(quint8 value);
+  bool CountStorageColumns(int classKey, QStringList* intCols = nullptr, QStringList* strCols = nullptr,
+                           QStringList* decCols = nullptr, QStringList* dateCols = nullptr);
+  void ChangeStorageTable(int classKey, int kindCode);
+  bool ReallocateClassStorage(int classKey);
+  void SetClassStorageTable(int classKey, bool clear, bool dynamic);
+  TQvdFactStorageGrd& StorageGrid();
+  // The keys of the facts of a class, ascending, loaded into the fact list when not yet there.
+  std::vector<int> StorageClassFacts(int classKey);
+
+ private:
+  bool StorageFactSkipped(int classKey, int factKey);
+
+  QStringList FLocalTables, FRemoteTables;
+  bool FLocalTablesLoaded = false, FRemoteTablesLoaded = false;
+  std::vector<TRColumnRec> FColumns;
+  QHash<QString, int> FColumnIndex;  // column name to position in FColumns
+  QString FColumnTable;
+  std::vector<TRColValues> FColValues;
+  std::unique_ptr<TQvdFactStorageGrd> FStorageGrid;
 };
 
 // The one data manager of the process, created on first use.

@@ -33,8 +33,8 @@ int KVO_GetAttributeTypes(int32_t sessionId, int16_t classKey, const QString& st
 }
 
 int KVO_GetColumnNames(int32_t sessionId, const QString& tableName, int32_t& count, QVariant& columnNames,
-                       QVariant& inUse, QVariant& dataTypes, QVariant& sizes, QString& errorText) {
-  return CallService("KVO_GetColumnNames", {In(sessionId), In(tableName), Out(count), Out(columnNames), Out(inUse),
+                       QVariant& indexed, QVariant& dataTypes, QVariant& sizes, QString& errorText) {
+  return CallService("KVO_GetColumnNames", {In(sessionId), In(tableName), Out(count), Out(columnNames), Out(indexed),
                                             Out(dataTypes), Out(sizes), Out(errorText)});
 }
 

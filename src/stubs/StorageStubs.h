@@ -17,7 +17,7 @@ int KVO_DefineFactBased(int32_t sessionId, int32_t objectCount, const QVariant& 
 int KVO_GetAttributeTypes(int32_t sessionId, int16_t classKey, const QString& storageColumn, int32_t& count,
                           QVariant& codes, QVariant& names, QString& errorText);
 int KVO_GetColumnNames(int32_t sessionId, const QString& tableName, int32_t& count, QVariant& columnNames,
-                       QVariant& inUse, QVariant& dataTypes, QVariant& sizes, QString& errorText);
+                       QVariant& indexed, QVariant& dataTypes, QVariant& sizes, QString& errorText);
 int KVO_GetColumnValues(int32_t sessionId, const QString& tableName, const QString& valueColumn,
                         const QString& textColumn, const QString& filterColumn, const QString& filterValue,
                         int32_t& count, QVariant& values, QVariant& texts, QString& errorText);

@@ -26,21 +26,30 @@ TEST_F(StorageStubsTest, TableNamesOfTheCatalogueOnly) {
   EXPECT_EQ(count, names.toList().size());
 }
 
-TEST_F(StorageStubsTest, ColumnsWithTypesSizesAndUse) {
+TEST_F(StorageStubsTest, ColumnsWithTypesSizesAndIndexing) {
   int32_t count = 0;
-  QVariant names, inUse, types, sizes;
+  QVariant names, indexed, types, sizes;
   QString error;
-  ASSERT_EQ(KVO_GetColumnNames(Session(), QStringLiteral("contact"), count, names, inUse, types, sizes, error), 0)
+  ASSERT_EQ(KVO_GetColumnNames(Session(), QStringLiteral("contact"), count, names, indexed, types, sizes, error), 0)
       << error.toStdString();
   EXPECT_EQ(names.toStringList(),
             (QStringList{"CONTACT_ID", "NAME", "EMAIL", "PHONE", "CREDIT_LIMIT", "PHOTO", "CREATED"}));
   EXPECT_EQ(types.toList(), (QVariantList{1, 3, 3, 3, 2, 4, 5}));
   EXPECT_EQ(sizes.toList(), (QVariantList{0, 60, 80, 30, 0, 0, 0}));
-  EXPECT_EQ(inUse.toList(), (QVariantList{1, 1, 1, 1, 1, 0, 1}));  // no photo stored
+  EXPECT_EQ(indexed.toList(), (QVariantList{1, 0, 0, 0, 0, 0, 0}));  // the row id only
+
+  // A storage table: the columns that lead an index of their own, not those of the key's second place.
+  ASSERT_EQ(KVO_GetColumnNames(Session(), QStringLiteral("UDOC_Val"), count, names, indexed, types, sizes, error), 0)
+      << error.toStdString();
+  QStringList indexedNames;
+  for (int i = 0; i < count; ++i)
+    if (indexed.toList().value(i).toInt()) indexedNames << names.toStringList().value(i);
+  EXPECT_EQ(indexedNames, (QStringList{"ObjKey", "I1", "I2", "I6", "I7", "S1", "S6", "S7", "S8", "D1", "D2", "T1"}));
+  EXPECT_EQ(types.toList().mid(0, 3), (QVariantList{1, 1, 1}));
 
   for (const char* bad : {"users", "CONTACT; DROP TABLE CONTACT", "", "sqlite_master"}) {
     error.clear();
-    EXPECT_EQ(KVO_GetColumnNames(Session(), QString::fromLatin1(bad), count, names, inUse, types, sizes, error), 1)
+    EXPECT_EQ(KVO_GetColumnNames(Session(), QString::fromLatin1(bad), count, names, indexed, types, sizes, error), 1)
         << bad;
     EXPECT_TRUE(error.contains(QStringLiteral("is not a storage table"))) << error.toStdString();
   }
