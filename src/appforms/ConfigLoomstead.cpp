@@ -283,6 +283,8 @@ void TfrmConfigLoomstead::FormCreate() {
 
 void TfrmConfigLoomstead::FailStart() {
   FStartFailed = true;
+  // Nothing stays running while the program ends.
+  if (QvConnection->IsConnected()) QvConnection->Logout();
   TerminateApplication();
 }
 
@@ -295,7 +297,7 @@ bool TfrmConfigLoomstead::StartUp() {
   TargetVersion = GetCmdLineParam(QStringLiteral("VERSION"));
 
   // Settings file: a named one only when it exists.
-  const QString named = GetCmdLineParam(QStringLiteral("ini"));
+  const QString named = CmdLinePathParam(QStringLiteral("ini"));
   if (!named.isEmpty())
     FIniFileName = QFileInfo::exists(named) ? QFileInfo(named).absoluteFilePath() : QString();
   else

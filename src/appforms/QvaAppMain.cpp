@@ -42,6 +42,16 @@ bool CmdLineSwitch(const QString& name) {
   return false;
 }
 
+QString CmdLinePathParam(const QString& name) {
+  // The switch itself may still be written with either prefix.
+  QStringList args = CmdLineArgs();
+  for (QString& a : args)
+    if (a.startsWith(QLatin1Char('/')) && a.mid(1).compare(name, Qt::CaseInsensitive) == 0) a[0] = QLatin1Char('-');
+  QString value;
+  GetCmdLineParam(args, name, QStringLiteral("-"), value);
+  return value;
+}
+
 TQvaFrmAppMain::TQvaFrmAppMain(QObject* owner)
     : TForm(owner), QvLangConnection(std::make_unique<TQvcConnection>()),
       QvConnection(std::make_unique<TQvcConnection>()) {

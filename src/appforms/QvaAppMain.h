@@ -25,6 +25,9 @@ void ResetApplicationTerminated();  // a new start in the same process (tests)
 
 // Whether a switch ("-name" or "/name", any case) is on the command line.
 bool CmdLineSwitch(const QString& name);
+// The item after a switch that names a file: an absolute path starts with "/",
+// so only a following "-" item counts as the next switch.
+QString CmdLinePathParam(const QString& name);
 
 class TQvaFrmAppMain : public TForm {
  public:
