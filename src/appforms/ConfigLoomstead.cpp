@@ -145,7 +145,11 @@ TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner)
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildControls();
   OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
-  OnClose = [this](QObject*, TCloseAction&) { FormClose(); };
+  // Closing the main window ends the program.
+  OnClose = [this](QObject*, TCloseAction&) {
+    FormClose();
+    TerminateApplication();
+  };
   FormCreate();
 }
 
