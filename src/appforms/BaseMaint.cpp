@@ -39,7 +39,6 @@ const TToolWindowFactory* FindToolWindow(int toolKey) {
 
 TfrmToolPlaceholder::TfrmToolPlaceholder(QObject* owner, const QString& caption, int helpContext)
     : TfrmBaseMaint(owner) {
-  setObjectName(QStringLiteral("frmToolPlaceholder"));
   SetCaption(caption);
   HelpContext = helpContext;
   resize(480, 320);

@@ -65,6 +65,7 @@ class TRFormManager : public TObject {
 // How a manager makes its tool's windows.
 struct TToolInfo {
   int ToolKey;          // the registry key of the tool's window (the Tag of its button)
+  const char* Name;     // the window's name, under which its bounds are stored
   const char* Caption;  // null: the manager makes no window
   int Help, ModalHelp;
   bool ToolTabClass, ModalTabClass;  // the constructor gets the tab class

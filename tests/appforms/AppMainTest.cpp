@@ -367,6 +367,16 @@ TEST_F(AppMainTest, ToolsFollowTheUsersRights) {
   EXPECT_FALSE(search->isMinimized());
   EXPECT_EQ(ToolWindows(), 1);
 
+  // Its bounds are kept under its name when it closes and given back when it opens again.
+  search->setGeometry(40, 50, 420, 310);
+  search->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
+  EXPECT_EQ(VantorIntegerValue(QStringLiteral("Configuration Loomstead\\frmSearch"), QStringLiteral("Width")), 420);
+  Window->CreateConfigTool(7, 0, 0);
+  ASSERT_NE(Window->ActiveConfigTool(), nullptr);
+  EXPECT_EQ(Window->ActiveConfigTool()->size(), QSize(420, 310));
+
   // Pickers: none for classes without a code, none for a new object of a read-only tool.
   Dialogs.clear();
   EXPECT_EQ(Window->CreateConfigToolExt2(26, 5, 0, nullptr), 0);
