@@ -257,7 +257,6 @@ void TfrmConfigLoomstead::BuildControls() {
 void TfrmConfigLoomstead::InitApplication() {
   TQvaFrmAppMain::InitApplication();
   MessageLookupMode = 2;
-  // Server state changes are handled with the reload (Part of the commit work).
   GetDataMan();  // the hooks below read through the one data manager
   MessageStrValueHook = [](int classKey, int objKey, int factKey) {
     QString value;

@@ -51,7 +51,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void SetActiveConfigTool(TfrmBaseMaint* tool) override { FActiveConfigTool = tool; }
   void ReSetActiveConfigTool(TfrmBaseMaint* tool) override;
 
-  // ---- Commands (the window stack, commit, cancel and reload come with their own issue)
+  // ---- Commands (routing to the tool windows, commit, cancel and reload do nothing yet)
   void ToolSelect(QObject* sender);
   void ExitApp();
   void EnableOpButtons(quint16 mask);
@@ -116,7 +116,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void SetToolButtonTags();
   void SetOpButtonTags();
   void InitialiseConfigClass();
-  void SplashStage(const QString& text);
+  void SplashStage(const QString& text, bool step = true);
   void FreeSplash();
   TRFormManager* AddManager(std::unique_ptr<TRFormManager> manager);
   TRAdminObjList* AddList(int classKey, TRFormManager* manager);

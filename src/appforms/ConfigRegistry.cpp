@@ -2,7 +2,6 @@
 // a list per fact-based class, each tied to the form manager of its tool.
 #include <QCoreApplication>
 #include <QScreen>
-#include <map>
 
 #include "platform/rtl/Exception.h"
 #include "src/appforms/BaseMaint.h"
@@ -25,10 +24,11 @@ class TRListPlaceholder : public TRAdminList_Thesaurus {
 
 }  // namespace
 
-void TfrmConfigLoomstead::SplashStage(const QString& text) {
+void TfrmConfigLoomstead::SplashStage(const QString& text, bool step) {
   if (!FSplashScreen) return;
+  QvgTrace()->WriteMsg(QStringLiteral("Splash stage: ") + text, {nullptr, nullptr, tcVisualControllers});
   FSplashScreen->NextStage(text);
-  FSplashScreen->NextStep();
+  if (step) FSplashScreen->NextStep();
 }
 
 void TfrmConfigLoomstead::FreeSplash() {
@@ -65,7 +65,7 @@ void TfrmConfigLoomstead::InitialiseConfigClass() {
     if (QScreen* s = screen()) FSplashScreen->move(s->geometry().center() - FSplashScreen->rect().center());
     FSplashScreen->show();
     FSplashScreen->repaint();
-    FSplashScreen->NextStage(QStringLiteral("Initialising"));
+    SplashStage(QStringLiteral("Initialising"), false);
   }
   TRDataMan::SetMainWindow(this);
   FClassList = std::make_unique<TRAdminList_Class>(1);

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "src/shared/global/QvgTrace.h"
 
 TQvafrmSplashScreen::TQvafrmSplashScreen(TComponent* owner) : TForm(owner), FStatus(new QLabel(this)) {
   setObjectName(QStringLiteral("QvafrmSplashScreen"));
@@ -16,7 +15,6 @@ TQvafrmSplashScreen::TQvafrmSplashScreen(TComponent* owner) : TForm(owner), FSta
 }
 
 void TQvafrmSplashScreen::NextStage(const QString& text) {
-  QvgTrace()->WriteMsg(QStringLiteral("NextStage sText: %1").arg(text), {nullptr, nullptr, tcVisualComponents});
   FStatus->setText(text);
   FStatus->repaint();
 }

@@ -3,6 +3,7 @@
 // connection's messages, the application's exception handler and shutdown.
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -215,8 +216,8 @@ TEST_F(AppMainTest, StartUpBuildsTheRegistryAndStartsTheEventTimer) {
 
   // Splash stages in the table's order, then one per class from the 25th on.
   QStringList stages;
-  for (const QString& line : TraceLines(QStringLiteral("NextStage sText: ")))
-    stages << line.mid(line.indexOf(QStringLiteral("sText: ")) + 7);
+  for (const QString& line : TraceLines(QStringLiteral("Splash stage: ")))
+    stages << line.section(QStringLiteral("Splash stage: "), 1);
   const QStringList expected = {
       "Initialising", "Allocating Fact class", "Allocating Configuration class", "Allocating Search class",
       "Allocating Parameter class", "Allocating Merge Definition class", "Allocating Cross Validation class",
@@ -253,7 +254,7 @@ TEST_F(AppMainTest, TestLoginDefaultsAndNoSplash) {
   Start({QStringLiteral("-user"), FServer->AdminPassword(), QStringLiteral("-nss")});
   ASSERT_FALSE(Window->StartFailed()) << Summary();
   EXPECT_EQ(Window->Caption(), QStringLiteral("Testing(TESTUSER):Configuration Loomstead"));
-  EXPECT_TRUE(TraceLines(QStringLiteral("NextStage")).isEmpty());
+  EXPECT_TRUE(TraceLines(QStringLiteral("Splash stage: ")).isEmpty());
   EXPECT_TRUE(Window->Initialised());
 }
 
@@ -306,6 +307,26 @@ TEST_F(AppMainTest, FailuresEndTheStartUp) {
   EXPECT_EQ(LoginFailureText(14), QStringLiteral("Login failure: UNKNOWN RETURN VALUE"));
   EXPECT_EQ(LoginFailureText(3), QStringLiteral("Login failure: Not enough details to login"));
   EXPECT_TRUE(LoginFailureText(15).isEmpty());
+}
+
+TEST_F(AppMainTest, TypedCharactersOutsideTheCodePageAreReported) {
+  FIni = WriteIni(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\nValidateUnicodeInput=1\n")
+                      .arg(FDir.path()));
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  Dialogs.clear();
+  QKeyEvent plain(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(Window->cbxDefaultCategory, &plain);
+  EXPECT_TRUE(Dialogs.empty());
+  QKeyEvent foreign(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x0416)));
+  QCoreApplication::sendEvent(Window->cbxDefaultCategory, &foreign);
+  EXPECT_TRUE(ShownText(QStringLiteral("cannot be used here"))) << Summary();
+  // The hooks go with the window.
+  Window.reset();
+  Dialogs.clear();
+  QWidget other;
+  QCoreApplication::sendEvent(&other, &foreign);
+  EXPECT_TRUE(Dialogs.empty());
 }
 
 TEST_F(AppMainTest, ReadOnlyUserRunsWithTheProfileDefaultCategory) {
