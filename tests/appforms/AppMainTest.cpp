@@ -2,6 +2,7 @@
 // timer, the failures that end the start, the tool access rules, the
 // connection's messages, the application's exception handler and shutdown.
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/ConfigMenus.h"
+#include "src/appforms/StartupReport.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/data/RAdminListClass.h"
 #include "src/data/RBuiltInKinds.h"
@@ -242,9 +244,21 @@ TEST_F(AppMainTest, StartUpBuildsTheRegistryAndStartsTheEventTimer) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(Window->grab().save(ScreenshotPath(QStringLiteral("appmain.png"))));
 
-  // Shutdown: no locks, no question; the session ends.
-  Window->Close();
+  // The start-up report; then the window closes as a user closes it: no locks, no question.
+  const QString report = FDir.filePath(QStringLiteral("startup.txt"));
+  const int lists = Window->ListCount();
+  Dialogs.clear();
+  WriteStartupReport(Window.get(), report);
+  QFile f(report);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()),
+            QStringLiteral("title=Testing(admin):Configuration Loomstead\ninitialised=1\nmanagers=27\nlists=%1\n"
+                           "eventtimer=1\n").arg(lists));
+  EXPECT_TRUE(QFileInfo::exists(report + QStringLiteral(".png")));
+  EXPECT_GT(lists, 30);
   EXPECT_FALSE(Window->isVisible());
+  EXPECT_TRUE(Dialogs.empty());
+  EXPECT_TRUE(ApplicationTerminated());
   Window.reset();
   EXPECT_FALSE(TraceLines(QStringLiteral("Logout END")).isEmpty());
 }
@@ -287,7 +301,7 @@ TEST_F(AppMainTest, FailuresEndTheStartUp) {
       {"user folder unusable",
        [&] { FIni = WriteIni(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%2\n").arg(FDir.path(), userFile)); },
        {QStringLiteral("-user"), QStringLiteral("admin/")},
-       [&] { return ShownText(QStringLiteral("cannot be used")); }},
+       [&] { return ShownText(QStringLiteral("cannot be used")) && ShownText(userFile); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
