@@ -211,6 +211,8 @@ std::string IconPicture(const SeedIcon& icon) {
   return out;
 }
 
+void SeedCategories(ObjectStore& store, double stamp);
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -236,6 +238,38 @@ void Seed(Store& db, const InitSettings&) {
   for (const SeedIcon& i : kSeedIcons) {
     if (store.Exists(IconClass, i.Key)) continue;
     store.Save({IconClass, i.Key, {{IconNameFact, std::string(i.Name)}, {IconImageFact, IconPicture(i)}}, {}, i.Obsolete},
+               stamp);
+  }
+  SeedCategories(store, stamp);
+}
+
+// The category class (170) with its facts and starter categories. Key 1 lies
+// within the class's core key limit and so is a system category; "General"
+// is the read-only profile's default.
+void SeedCategories(ObjectStore& store, double stamp) {
+  constexpr int32_t CategoryClass = 170, NameFact = 992, CodeFact = 996, DescriptionFact = 989, KindFact = 994;
+  if (!store.Exists(ClassOfClasses, CategoryClass))
+    store.Save({ClassOfClasses, CategoryClass,
+                {{10001, std::string("Category")}, {10002, std::string("Category")},
+                 {ClassUsage, int64_t{UsageFactBased}}, {10022, int64_t{100}}, {ClassNameFact, int64_t{NameFact}}},
+                {}, false},
+               stamp);
+  const std::pair<int32_t, const char*> facts[] = {
+      {NameFact, "CategoryName"}, {CodeFact, "CategoryCode"}, {DescriptionFact, "CategoryDescription"}, {KindFact, "CategoryKind"}};
+  for (const auto& [key, name] : facts) {
+    if (store.Exists(ClassOfFacts, key)) continue;
+    store.Save({ClassOfFacts, key,
+                {{FactName, std::string(name)}, {20002, std::string(name)},
+                 {FactType, int64_t{key == KindFact ? TypeInteger : TypeText}},
+                 {FactOwnerClass, int64_t{CategoryClass}}, {20015, int64_t{3}}},
+                {}, false},
+               stamp);
+  }
+  const std::tuple<int32_t, const char*, int64_t> categories[] = {
+      {1, "System", 1}, {101, "General", 2}, {102, "Finance", 2}, {103, "Marketing", 2}};
+  for (const auto& [key, name, kind] : categories) {
+    if (store.Exists(CategoryClass, key)) continue;
+    store.Save({CategoryClass, key, {{NameFact, std::string(name)}, {CodeFact, std::string(name)}, {KindFact, kind}}, {}, false},
                stamp);
   }
 }

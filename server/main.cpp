@@ -39,6 +39,7 @@ const char kUsage[] =
     "  --max-connections N         connections served at once (default 64)\n"
     "  --tx-idle-limit SECONDS     a global transaction without a call is aborted after this (default 300)\n"
     "  --reload-time SECONDS       how long a configuration reload takes (default 0.3)\n"
+    "  --system-state N            tests only: the system state the server reports (3 restricted mode)\n"
     "  --test-hooks                tests only: DIAG_FailNext may arm a forced result and\n"
     "                              DIAG_QueueEvent may queue an event to the caller\n"
     "  --help                      this text\n";
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   corvex::ServerOptions options;
   corvex::InitSettings init;
   bool doInit = false, listen = false;
-  std::string adminPasswordFile, appPasswordFile;
+  std::string adminPasswordFile, appPasswordFile, systemState;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&](std::string& into) {
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
       listen = true;
     } else if (a == "--test-hooks") {
       corvex::EnableTestHooks();
+    } else if (a == "--system-state") {
+      if (!next(systemState) || !ParseCount(systemState, 127, count)) return Usage("--system-state needs a state from 1 to 127");
     } else if (a == "--call-log") {
       if (!next(options.CallLogFile)) return Usage("--call-log needs a file");
     } else if (a == "--admin-user") {
@@ -162,6 +165,7 @@ int main(int argc, char** argv) {
         return Usage("--init needs a new, empty database");
       corvex::InitDatabase(db, init);
     }
+    if (!systemState.empty()) corvex::Store(options.DbFile).SetSetting("SystemState", systemState);
     if (!listen) return 0;
 
     ::signal(SIGPIPE, SIG_IGN);

@@ -1,17 +1,22 @@
 // The program's main routine.
-#include <QApplication>
+#include <QTimer>
 #include <memory>
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
+#include "src/appforms/BaseMaint.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/QvaAppMain.h"
+#include "src/appforms/StartupReport.h"
+#include "src/comm/QvcConnection.h"
+#include "src/data/RBuiltInKinds.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
-
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/QvgTraceWindow.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  TQvaApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Configuration Loomstead"));
   std::unique_ptr<TQvaMsgHandler> msgHandler;
   try {
@@ -25,7 +30,25 @@ int main(int argc, char* argv[]) {
   // the trace is first used.
   TraceSwitchValueName = QStringLiteral("Trace Active - KLS");
   InstallTraceWindows();
-  QvgTrace();
-  FreeQvgTrace();  // saves the trace settings
-  return 0;
+  struct TraceEnd {
+    ~TraceEnd() { FreeQvgTrace(); }  // saves the trace settings
+  } traceEnd;
+  if (!TQvcConnection::CheckTuxedoInstallation()) return 1;
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+  RegisterClassFactKinds();
+
+  auto main = std::make_unique<TfrmConfigLoomstead>();
+  auto dataSetView = std::make_unique<TfrmDataSetView>(nullptr);
+  const QString report = StartupReportFile();
+  if (main->StartFailed()) {
+    if (!report.isEmpty()) WriteStartupReport(main.get(), report);
+    return 1;
+  }
+  main->show();
+  if (!report.isEmpty()) QTimer::singleShot(0, main.get(), [&] { WriteStartupReport(main.get(), report); });
+  if (ApplicationTerminated()) return 0;
+  const int result = app.exec();
+  dataSetView.reset();
+  main.reset();
+  return result;
 }

@@ -21,6 +21,9 @@ class QObject;
 // integer key, or an address cast to an integer.
 using TItemObject = qintptr;
 
+// The owner of a window or control: the object that frees it with itself.
+using TComponent = QObject;
+
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 // Key is a Qt::Key code; a handler sets it to 0 to eat the key.
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;

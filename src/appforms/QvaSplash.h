@@ -8,7 +8,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/shared/global/QvgTrace.h"
 
-using TComponent = QObject;  // the owner that frees a window with itself
 
 class TQvafrmSplashScreen : public TForm {
   RTL_STATIC_CLASS(TQvafrmSplashScreen)

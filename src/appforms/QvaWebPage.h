@@ -7,7 +7,6 @@
 
 class QTextBrowser;
 
-using TComponent = QObject;  // the owner that frees a window with itself
 
 class TQvafrmWebPage : public TForm {
  public:

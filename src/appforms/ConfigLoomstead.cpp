@@ -1,0 +1,671 @@
+#include "src/appforms/ConfigLoomstead.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/rtl/Exception.h"
+#include "src/appforms/BaseMaint.h"
+#include "src/appforms/ConfigMenus.h"
+#include "src/appforms/QvaSplash.h"
+#include "src/appforms/QvaWebPage.h"
+#include "src/comm/QvcServerInfoRPCs.h"
+#include "src/data/RAdminListClass.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgResStrings.h"
+#include "src/shared/global/QvgTrace.h"
+#include "src/shared/global/VantorRegistry.h"
+
+namespace {
+
+TfrmConfigLoomstead* gMainWindow = nullptr;
+TfrmDependencies* gDependencies = nullptr;
+
+const QString kSettingsKey = QStringLiteral("Configuration Loomstead");
+const QString kProfileDefault = QStringLiteral(" (Profile Default)");
+
+// The default category text without its delimiters.
+QString StripCategoryDelimiters(const QString& text) {
+  QString s = text.trimmed();
+  while (s.startsWith(QLatin1Char(CategorySeparator))) s.remove(0, 1);
+  while (s.endsWith(QLatin1Char(CategorySeparator))) s.chop(1);
+  return s;
+}
+
+QString WithoutProfileDefault(const QString& text) {
+  const qsizetype at = text.indexOf(kProfileDefault);
+  return at < 0 ? text : text.left(at);
+}
+
+// Characters typed or pasted that the client's code page cannot hold are reported; the input goes on.
+class TInputCheck : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Paste))
+        ClipboardTextIsAnsi(true);
+      else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+        WideTextIsAnsi(key->text(), true);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+QPointer<TInputCheck> gInputCheck;
+
+void InstallInputHooks() {
+  if (!gInputCheck) {
+    gInputCheck = new TInputCheck(qApp);
+    qApp->installEventFilter(gInputCheck);
+  }
+}
+
+void RemoveInputHooks() { delete gInputCheck; }
+
+}  // namespace
+
+TfrmConfigLoomstead* ConfigLoomstead() { return gMainWindow; }
+TfrmDependencies* DependencyBrowser() { return gDependencies; }
+
+QString LoginFailureText(int result) {
+  QString text;
+  switch (result) {
+    case lrFailed: text = QStringLiteral("Could not log in, unknown error"); break;
+    case lrCancelled: text = QStringLiteral("Login cancelled by user"); break;
+    case lrNotEnoughDetails: text = QStringLiteral("Not enough details to login"); break;
+    case lrInitException: text = QStringLiteral("Tuxedo initialization error"); break;
+    case lrCallbackFailed: text = QStringLiteral("Tuxedo callback subscription error"); break;
+    case lrRefused: text = QStringLiteral("Another connection component is active"); break;
+    case 7: text = QStringLiteral("Another session exists on the server"); break;
+    case lrTuxedoMissing:
+      text = QStringLiteral("%1 (%2)").arg(QStringLiteral("Missing or invalid Tuxedo file"),
+                                           TQvcConnection::GetTuxedoLibraryName());
+      break;
+    case lrNoRegistryKey: {
+      QString msg;
+      qvGetMessage(40904, true, {107}, {VantorKey()}, msg);
+      return msg;
+    }
+    case lrLoggedIn:
+    case lrUserFolders:
+    case lrServerInfo: return QString();
+    default: text = QStringLiteral("UNKNOWN RETURN VALUE"); break;
+  }
+  return QStringLiteral("Login failure: %1").arg(text);
+}
+
+QString ToolPermissionCode(int classKey) {
+  switch (classKey) {
+    case 1: return QStringLiteral("KLS_CLA");
+    case 2: return QStringLiteral("KLS_FAC");
+    case 3:
+    case 158: return QStringLiteral("KLS_IDT");
+    case 7: return QStringLiteral("KLS_SEA");
+    case 8: return QStringLiteral("KLS_PAR");
+    case 9: return QStringLiteral("KLS_CAL");
+    case 10: return QStringLiteral("KLS_MRG");
+    case 21: return QStringLiteral("KLS_BUS");
+    case 22: return QStringLiteral("KLS_VAL");
+    case 24: return QStringLiteral("KLS_MAP");
+    case 25: return QStringLiteral("KLS_TRIG");
+    case 28: return QStringLiteral("KLS_WRK");
+    case 29: return QStringLiteral("KLS_STA");
+    case 31: return QStringLiteral("KLS_PRM");
+    case 50: return QStringLiteral("KLS_MES");
+    case 56: return QStringLiteral("KLS_USR");
+    case 65: return QStringLiteral("KLS_ESC");
+    case 66: return QStringLiteral("KLS_SCR");
+    case 69: return QStringLiteral("KLS_IMG");
+    case 70: return QStringLiteral("KLS_ICO");
+    case 149: return QStringLiteral("KLS_NOT");
+    case 153: return QStringLiteral("KLS_MEN");
+    case 164: return QStringLiteral("KLS_OTV");
+    case 171: return QStringLiteral("KLS_AUD");
+    case -4: return QStringLiteral("KLS_DAT");
+    case -3: return QStringLiteral("KLS_EXP");
+    case -2: return QStringLiteral("KLS_IMP");
+    default: return QString();
+  }
+}
+
+// ---- Creation
+
+TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner) {
+  setObjectName(QStringLiteral("frmConfigLoomstead"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  BuildControls();
+  OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
+  // Closing the main window ends the program.
+  OnClose = [this](QObject*, TCloseAction&) {
+    FormClose();
+    TerminateApplication();
+  };
+  FormCreate();
+}
+
+TfrmConfigLoomstead::~TfrmConfigLoomstead() { FormDestroy(); }
+
+void TfrmConfigLoomstead::BuildControls() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto bar = [&](const char* name) {
+    auto* panel = new TPanel(this);
+    panel->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(1);
+    layout->addWidget(panel);
+    return panel;
+  };
+  auto button = [](TPanel* panel, const char* name, const QString& hint, auto handler) {
+    auto* b = new TSpeedButton(panel);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setText(hint);
+    b->OnClick = handler;
+    static_cast<QHBoxLayout*>(panel->layout())->addWidget(b);
+    return b;
+  };
+  auto separator = [](TPanel* panel) { static_cast<QHBoxLayout*>(panel->layout())->addSpacing(8); };
+
+  pnlControlToolBar = bar("pnlControlToolBar");
+  auto* ops = pnlControlToolBar;
+  btnLock = button(ops, "btnLock", QStringLiteral("Lock"), [this](QObject*) { Lock(); });
+  btnCommit = button(ops, "btnCommit", QStringLiteral("Save"), [this](QObject*) { Commit(); });
+  btnCancel = button(ops, "btnCancel", QStringLiteral("Cancel"), [this](QObject*) { Cancel(); });
+  separator(ops);
+  btnUndo = button(ops, "btnUndo", QStringLiteral("Undo"), [this](QObject*) { UnDo(); });
+  btnNew = button(ops, "btnNew", QStringLiteral("New"), [this](QObject*) { New(); });
+  btnRecycle = button(ops, "btnRecycle", QStringLiteral("Make Obsolete/Restore"), [this](QObject*) { Recycle(); });
+  separator(ops);
+  btnCut = button(ops, "btnCut", QStringLiteral("Cut"), [this](QObject*) { Cut(); });
+  btnCopy = button(ops, "btnCopy", QStringLiteral("Copy"), [this](QObject*) { Copy(); });
+  btnPaste = button(ops, "btnPaste", QStringLiteral("Paste"), [this](QObject*) { Paste(); });
+  btnRename = button(ops, "btnRename", QStringLiteral("Rename"), [this](QObject*) { Rename(); });
+  separator(ops);
+  btnRefresh = button(ops, "btnRefresh", QStringLiteral("Refresh"), [this](QObject*) { Refresh(); });
+  btnShowDependents =
+      button(ops, "btnShowDependents", QStringLiteral("Show Dependencies"), [this](QObject*) { ShowDependencies(); });
+  btnCompile =
+      button(ops, "btnCompile", QStringLiteral("Re-load Configuration"), [this](QObject*) { ReloadConfiguration(); });
+  separator(ops);
+  btnExit = button(ops, "btnExit", QStringLiteral("Exit"), [this](QObject*) { ExitApp(); });
+  static_cast<QHBoxLayout*>(ops->layout())->addStretch();
+
+  pnlToolsToolBar = bar("pnlToolsToolBar");
+  auto* tools = pnlToolsToolBar;
+  auto tool = [&](const char* name, const QString& hint) {
+    return button(tools, name, hint, [this](QObject* sender) { ToolSelect(sender); });
+  };
+  btnClass = tool("btnClass", QStringLiteral("Class and Data Tool"));
+  btnFact = tool("btnFact", QStringLiteral("Fact Tool"));
+  btnBusinessRule = tool("btnBusinessRule", QStringLiteral("Business Rule Tool"));
+  btnCrossVal = tool("btnCrossVal", QStringLiteral("Validation Tool"));
+  btnTrigger = tool("btnTrigger", QStringLiteral("Trigger Tool"));
+  btnOTVFunction = tool("btnOTVFunction", QStringLiteral("OTV Function Tool"));
+  btnMessages = tool("btnMessages", QStringLiteral("Message Tool"));
+  separator(tools);
+  btnConfig = tool("btnConfig", QStringLiteral("Interface Design Tool"));
+  btnMenu = tool("btnMenu", QStringLiteral("Menu Tool"));
+  btnIcon = tool("btnIcon", QStringLiteral("Icon Tool"));
+  btnImage = tool("btnImage", QStringLiteral("Image Tool"));
+  separator(tools);
+  btnPrompt = tool("btnPrompt", QStringLiteral("User Prompt Tool"));
+  btnImportExport = tool("btnImportExport", QStringLiteral("Import/Export Map Tool"));
+  separator(tools);
+  btnWork = tool("btnWork", QStringLiteral("Workflow Tool"));
+  btnEscalation = tool("btnEscalation", QStringLiteral("Escalation Tool"));
+  btnTemplate = tool("btnTemplate", QStringLiteral("Merge Definition Tool"));
+  btnNotification = tool("btnNotification", QStringLiteral("Notification Tool"));
+  btnStatus = tool("btnStatus", QStringLiteral("Status Tool"));
+  btnCalendar = tool("btnCalendar", QStringLiteral("Calendar Tool"));
+  btnScript = tool("btnScript", QStringLiteral("Scripting Tool"));
+  separator(tools);
+  btnComplexSearch = tool("btnComplexSearch", QStringLiteral("Search Tool"));
+  btnParameter = tool("btnParameter", QStringLiteral("Parameter Tool"));
+  separator(tools);
+  btnAudit = tool("btnAudit", QStringLiteral("Auditing Tool"));
+  btnUserPerm = tool("btnUserPerm", QStringLiteral("User Tool"));
+  static_cast<QHBoxLayout*>(tools->layout())->addStretch();
+
+  pnlDefaultCategory = bar("pnlDefaultCategory");
+  lblDefaultCategory = new TLabel(pnlDefaultCategory);
+  lblDefaultCategory->setObjectName(QStringLiteral("lblDefaultCategory"));
+  cbxDefaultCategory = new TComboBox(pnlDefaultCategory);
+  cbxDefaultCategory->setObjectName(QStringLiteral("cbxDefaultCategory"));
+  cbxDefaultCategory->setMinimumWidth(200);
+  cbxDefaultCategory->OnDropDown = [this](QObject*) { PopulateCategories(cbxDefaultCategory); };
+  cbxDefaultCategory->OnChange = [this](QObject*) { DefaultCategorySelect(); };
+  lblDefaultCategory->SetFocusControl(cbxDefaultCategory);
+  auto* row = static_cast<QHBoxLayout*>(pnlDefaultCategory->layout());
+  row->addWidget(lblDefaultCategory);
+  row->addWidget(cbxDefaultCategory);
+  row->addStretch();
+}
+
+void TfrmConfigLoomstead::InitApplication() {
+  TQvaFrmAppMain::InitApplication();
+  MessageLookupMode = 2;
+  GetDataMan();  // the hooks below read through the one data manager
+  MessageStrValueHook = [](int classKey, int objKey, int factKey) {
+    QString value;
+    GetDataMan()->GetObjStrVal(classKey, objKey, factKey, value);
+    return value;
+  };
+  MessageRefKeyHook = [](int classKey, int objKey, int factKey) {
+    return GetDataMan()->GetObjRefKey(classKey, objKey, factKey);
+  };
+  MessageFormatHook = [](int msgNo, bool withKey, const QList<int>& ids, const QStringList& values, QString& text) {
+    GetDataMan()->FormatMessage(msgNo, withKey, ids, values, text);
+  };
+}
+
+void TfrmConfigLoomstead::FormCreate() {
+  gMainWindow = this;
+  try {
+    if (!StartUp()) FailStart();
+  } catch (const EAbort&) {
+    FailStart();
+  } catch (...) {
+    FreeSplash();
+    AppException(this, std::current_exception());
+    FailStart();
+  }
+}
+
+void TfrmConfigLoomstead::FailStart() {
+  FStartFailed = true;
+  // Nothing stays running while the program ends.
+  if (QvConnection->IsConnected()) QvConnection->Logout();
+  TerminateApplication();
+}
+
+bool TfrmConfigLoomstead::StartUp() {
+  FStartFailed = FOwnReload = FClassToolOpen = false;
+  FClassToolForm = nullptr;
+  InitApplication();
+  FNoOnTop = CmdLineSwitch(QStringLiteral("noontop"));
+  FShowSplash = !CmdLineSwitch(QStringLiteral("nss"));
+  TargetVersion = GetCmdLineParam(QStringLiteral("VERSION"));
+
+  // Settings file: a named one only when it exists.
+  const QString named = CmdLinePathParam(QStringLiteral("ini"));
+  if (!named.isEmpty())
+    FIniFileName = QFileInfo::exists(named) ? QFileInfo(named).absoluteFilePath() : QString();
+  else
+    FIniFileName = FindIniFile();
+  if (FIniFileName.isEmpty()) {
+    qvMessageDlg(41466, mtError, {mbAbort}, nullptr, true, {40}, {QStringLiteral("cx.ini")});
+    return false;
+  }
+  FConfigReader = std::make_unique<TQvgLSConfigReader>(FIniFileName);
+  FConfigReader->Load();
+  const TQvgRJIniFile& ini = *FConfigReader->IniFile();
+  if (!ini.SectionExists(ClientDetailsSection)) {
+    qvMessageDlg(41467, mtError, {mbAbort}, nullptr, true, {40, 207}, {FIniFileName, ClientDetailsSection});
+    return false;
+  }
+  CharsetConversionEnabled = ini.ReadInteger(ClientDetailsSection, QStringLiteral("NQWCharsetConversion"), 0) != 0;
+
+  FClientVersion = GetCmdLineParam(QStringLiteral("VERSION"));
+  QvConnection->SetClientVersion(FClientVersion);
+  QvConnection->SetConfigReader(FConfigReader.get());
+  QvConnection->ApplicationKind = 3;
+  ReadClientDetails();
+  if (ini.SectionExists(QStringLiteral("Error Logging"))) {
+    ErrorLoggingEnabled = ini.ReadInteger(QStringLiteral("Error Logging"), QStringLiteral("Enabled"), 0);
+    ErrorLoggingSeverity = ini.ReadString(QStringLiteral("Error Logging"), QStringLiteral("Severity"), QStringLiteral("Error"));
+  }
+  MeasuredTextWidth = SampleTextWidth(font());
+  MeasuredTextWidth2 = SampleTextWidth2(font());
+  MeasuredFontHeight = GetFontHeight(font());
+
+  if (CmdLineSwitch(QStringLiteral("user"))) {
+    TestLogin = true;
+    const QString value = GetCmdLineParam(QStringLiteral("user"));
+    SetTestLoginUser(value);
+    // "name/" takes the password from the environment, never from the command
+    // line; the variable is removed at once so that no child inherits it.
+    if (value.endsWith(QLatin1Char('/')) && value.count(QLatin1Char('/')) == 1) {
+      TestLoginPassword = qEnvironmentVariable("LOOMSTEAD_PASSWORD");
+      qunsetenv("LOOMSTEAD_PASSWORD");
+    }
+    TestLoginConfig = GetCmdLineParam(QStringLiteral("config"));
+    QvConnection->OnLoginPrompt = [this](TQvcConnection* sender, TQvcLoginDetails& details, bool& cancel) {
+      SupplyTestLogin(sender, details, cancel);
+    };
+  }
+  if (UnicodeInputValidation) InstallInputHooks();
+
+  const int result = QvConnection->Login(false, screen(), 0, -1);
+  TestLoginPassword.clear();
+  if (result != lrLoggedIn) {
+    if (result == lrUserFolders) {
+      auto* debug = new TQvgMsgDebug(true, FormClassName(), QStringLiteral("Login"), QStringLiteral("Startup"), QString());
+      qvMessageDlg(41319, mtError, {mbOK}, debug, true, {189}, {UserFolderError});
+      return false;
+    }
+    const QString text = LoginFailureText(result);
+    if (!text.isEmpty()) {
+      QvgTrace()->WriteMsg(text, {nullptr, nullptr, tcVisualControllers}, true);
+      if (result != lrCancelled) qvMessageDlgText(text, mtError, {mbOK}, 0, nullptr);
+    }
+    return false;
+  }
+
+  QvConnection->LoadSecurityProfile();
+  if (QvConnection->GetAccessRight(QStringLiteral("CX_KLS")) == 0) {
+    QString product;
+    VantorProductName(product);
+    qvMessageDlg(41769, mtError, {mbOK}, nullptr, true, {89}, {product});
+    return false;
+  }
+  GetDataMan()->SetConnection(QvConnection.get());
+  CheckTraceActive();
+  QvConnection->RetrieveServerVersion();
+
+  const QString title = QvConnection->ConfigName() + QStringLiteral("(") + QvConnection->UserNameOriginal +
+                        QStringLiteral("):") + QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(title);
+  SetCaption(title);
+
+  ServerSystemState = GetSystemState();
+  btnCompile->setEnabled(false);
+  if (ServerSystemState == 3 && ServerVersionAtLeast(QStringLiteral("7.00.00.00"))) {
+    AnnotateCaption(3);
+    btnCompile->setEnabled(true);
+  }
+  SetOpButtonTags();
+  SetToolButtonTags();
+  EnableToolButtons(true);
+
+  FFormManagers.clear();
+  FModalForms.clear();
+  InitialiseConfigClass();
+  if (!FInitialised) return false;
+
+  QvConnection->CheckEvents();
+  QvConnection->ProcessNewEvents();
+  QvConnection->SetCheckEvents(true);
+
+  FMenus = new TdtmConfigMenus(this);
+  FMenus->EnableMenusByRights(true);
+  FMenus->SetReloadMenuItem(btnCompile->isEnabled());
+  layout()->setMenuBar(FMenus->mnuMain);
+
+  auto helpPath = [this](const QString& name, const QString& fallback) {
+    QString value = VantorStringValue(QString(), name);
+    if (value.isEmpty()) value = fallback;
+    return NormalisePath(QvConnection->HelpPath + QStringLiteral("\\") + value);
+  };
+  FHelpFile = helpPath(QStringLiteral("Configuration Help File"), QStringLiteral("d-cx-olh\\index.htm"));
+  FHelpTopic = helpPath(QStringLiteral("Configuration Help Topic"), QStringLiteral("d-cx-olh\\opentopic.htm"));
+
+  SetUpDefaultCategory();
+
+  FDependencies = new TfrmDependencies(this);
+  gDependencies = FDependencies;
+  EnableOpButtons(768);
+
+  if (QScreen* s = screen()) {
+    const QRect r = s->availableGeometry();
+    move(r.left() + (r.width() - frameGeometry().width()) / 2, r.top());
+  }
+
+  ErrorUserInfoEnabled = false;
+  try {
+    QString value;
+    GetDataMan()->GetConfigParam(57, value);
+    ErrorUserInfoEnabled = value.trimmed().toInt() == 1;
+  } catch (...) {
+    // an unreadable parameter leaves the additional information off
+  }
+  return true;
+}
+
+void TfrmConfigLoomstead::ReadClientDetails() {
+  const TQvgRJIniFile& ini = *FConfigReader->IniFile();
+  SplashScreenFileName = ini.ReadString(ClientDetailsSection, QStringLiteral("SplashScreenFile"), QString());
+  BannerFileName = ini.ReadString(ClientDetailsSection, QStringLiteral("BannerFile"), QString());
+  UnicodeInputValidation = ini.ReadInteger(ClientDetailsSection, QStringLiteral("ValidateUnicodeInput"), 0) != 0;
+  ApplyFontSettings(this, *FConfigReader, QStringLiteral("MS Sans Serif"), 0);
+}
+
+void TfrmConfigLoomstead::SupplyTestLogin(TQvcConnection*, TQvcLoginDetails& details, bool& cancelLogin) {
+  details.UserName = TestLoginUser.isEmpty() ? QStringLiteral("TESTUSER") : TestLoginUser;
+  details.Password = TestLoginPassword;
+  details.UseConfig = true;
+  details.ConfigName = TestLoginConfig.isEmpty() ? QStringLiteral("Testing") : TestLoginConfig;
+  cancelLogin = false;
+}
+
+int TfrmConfigLoomstead::GetSystemState() {
+  TQvcRPC_GetProcInfo rpc(QvConnection.get(), false);
+  rpc.Call();
+  return rpc.GetSystemState() & 0x7f;
+}
+
+void TfrmConfigLoomstead::SetOpButtonTags() {
+  int tag = 0;
+  for (TSpeedButton* b : {btnNew, btnCut, btnCopy, btnPaste, btnRecycle, btnUndo, btnRename, btnExit, btnRefresh})
+    b->SetTag(++tag);
+}
+
+void TfrmConfigLoomstead::SetToolButtonTags() {
+  const std::pair<TSpeedButton*, int> tags[] = {
+      {btnClass, 1},         {btnFact, 2},        {btnBusinessRule, 21}, {btnCrossVal, 22},  {btnTrigger, 25},
+      {btnOTVFunction, 164}, {btnMessages, 50},   {btnConfig, 3},        {btnMenu, 153},     {btnIcon, 70},
+      {btnImage, 69},        {btnPrompt, 31},     {btnImportExport, 24}, {btnWork, 28},      {btnEscalation, 65},
+      {btnTemplate, 10},     {btnNotification, 149}, {btnStatus, 29},    {btnCalendar, 9},   {btnScript, 66},
+      {btnComplexSearch, 7}, {btnParameter, 8},   {btnAudit, 171},       {btnUserPerm, 56}};
+  for (const auto& [button, tag] : tags) button->SetTag(tag);
+}
+
+int TfrmConfigLoomstead::ToolLevel(int classKey) const {
+  const QString code = ToolPermissionCode(classKey);
+  return code.isEmpty() ? 0 : QvConnection->GetAccessRight(code);
+}
+
+void TfrmConfigLoomstead::EnableToolButtons(bool value) {
+  for (TSpeedButton* b : pnlToolsToolBar->findChildren<TSpeedButton*>())
+    b->setEnabled(value && (b->Tag() == 0 || ToolLevel(b->Tag()) > 0));
+}
+
+void TfrmConfigLoomstead::AnnotateCaption(int state) {
+  const QString title = QGuiApplication::applicationDisplayName();
+  switch (state) {
+    case 3: SetCaption(title + QStringLiteral(" [Restricted Mode]")); break;
+    case 2: SetCaption(title + QStringLiteral(" [Reloading Configuration]")); break;
+    default: SetCaption(title); break;
+  }
+}
+
+void TfrmConfigLoomstead::showEvent(QShowEvent* event) {
+  TQvaFrmAppMain::showEvent(event);
+  if (FStartFailed) return;
+  pnlControlToolBar->adjustSize();
+  pnlToolsToolBar->adjustSize();
+  const int width = std::max(pnlControlToolBar->sizeHint().width(), pnlToolsToolBar->sizeHint().width());
+  resize(width, sizeHint().height());
+}
+
+// ---- Default category
+
+QString TfrmConfigLoomstead::ProfileDefaultCategories() {
+  if (!FProfileCategoriesRead) {
+    TQvcRPC_GetSecurityProfile rpc(QvConnection.get());
+    rpc.DoMakeRPC(false);
+    FProfileCategories = rpc.FurtherText;
+    FProfileCategoriesRead = true;
+  }
+  return FProfileCategories;
+}
+
+void TfrmConfigLoomstead::SetUpDefaultCategory() {
+  DefaultCategoryDisplay = VantorStringValue(kSettingsKey, QStringLiteral("Default Category"));
+  if (DefaultCategoryDisplay.isEmpty())
+    DefaultCategoryDisplay = StripCategoryDelimiters(ProfileDefaultCategories()) + kProfileDefault;
+  DefaultCategory = WithoutProfileDefault(DefaultCategoryDisplay);
+  lblDefaultCategory->SetCaption(QStringLiteral("Default Category:"));
+  PopulateCategories(cbxDefaultCategory);
+  const QSignalBlocker quiet(cbxDefaultCategory);
+  const int index = cbxDefaultCategory->Items().IndexOf(DefaultCategoryDisplay);
+  if (index >= 0) {
+    cbxDefaultCategory->SetItemIndex(index);
+  } else if (!DefaultCategoryDisplay.isEmpty()) {
+    DefaultCategoryDisplay.clear();
+    DefaultCategory.clear();
+    cbxDefaultCategory->SetItemIndex(-1);
+  }
+}
+
+void TfrmConfigLoomstead::PopulateCategories(TComboBox* combo) {
+  const QSignalBlocker quiet(combo);
+  const QString selected = combo->Text();
+  combo->Items().Clear();
+  combo->Items().Add(QString());
+  TRDataMan* dm = GetDataMan();
+  dm->ReloadNames(170);
+  QStringList names;
+  int cursor = 0;
+  dm->ObjIterInit(170, cursor);
+  while (dm->ObjIterNext(170, cursor)) {
+    if (dm->IsSystemObject(170, cursor, true) || dm->IsObsolete(170, cursor)) continue;
+    QString name;
+    dm->GetObjectName(170, cursor, name);
+    names << name;
+  }
+  names.sort(Qt::CaseInsensitive);
+  for (const QString& name : names) combo->Items().Add(name);
+  const QString profile = ProfileDefaultCategories();
+  if (!profile.isEmpty() && profile != QLatin1String("RES_NULL")) {
+    combo->Items().Delete(0);
+    combo->Items().Insert(0, StripCategoryDelimiters(profile) + kProfileDefault);
+  }
+  combo->SetItemIndex(selected.isEmpty() ? -1 : combo->Items().IndexOf(selected));
+}
+
+void TfrmConfigLoomstead::DefaultCategorySelect() {
+  DefaultCategoryDisplay = cbxDefaultCategory->Text();
+  DefaultCategory = WithoutProfileDefault(DefaultCategoryDisplay);
+}
+
+// ---- Shutdown
+
+void TfrmConfigLoomstead::CheckForOutstandingChanges(QObject*, bool& noChanges) {
+  noChanges = !(FClassList && FClassList->ClassLocked());
+  if (!noChanges || !FClassList) return;
+  TRAdminObject* object = nullptr;
+  FClassList->First();
+  while (noChanges && FClassList->Next(object)) {
+    const TRAdminObjList* list = static_cast<TRAdminObj_Class*>(object)->AdminList;
+    if (list && list->ClassLocked()) noChanges = false;
+  }
+}
+
+void TfrmConfigLoomstead::FormCloseQuery(bool& canClose) {
+  bool noChanges = true;
+  CheckForOutstandingChanges(this, noChanges);
+  if (!noChanges)
+    canClose = qvMessageDlgText(QStringLiteral("All changes will be lost if you close: Do you wish to close?"),
+                                mtWarning, {mbOK, mbCancel}, 0, nullptr) == mrOk;
+}
+
+void TfrmConfigLoomstead::FormClose() {
+  if (FStartFailed) return;
+  VantorStringValueWrite(kSettingsKey, QStringLiteral("Default Category"), DefaultCategoryDisplay);
+  if (FDependencies) FDependencies->hide();
+}
+
+void TfrmConfigLoomstead::FormDestroy() {
+  FDestroying = true;
+  if (UnicodeInputValidation) RemoveInputHooks();
+  for (auto& manager : FFormManagers) manager->FreeForm();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (QvConnection->IsConnected()) QvConnection->Logout();
+  // The data manager's own lists go first, while the registry's lists still stand.
+  TRDataMan::SetMainWindow(nullptr);
+  FreeDataMan();
+  FLists.clear();
+  FClassList.reset();
+  FFormManagers.clear();
+  FModalForms.clear();
+  FConfigReader.reset();
+  delete FMenus;
+  FMenus = nullptr;
+  delete FDependencies;
+  FDependencies = nullptr;
+  gDependencies = nullptr;
+  if (gMainWindow == this) gMainWindow = nullptr;
+  MessageStrValueHook = nullptr;
+  MessageRefKeyHook = nullptr;
+  MessageFormatHook = nullptr;
+}
+
+// ---- Commands
+
+void TfrmConfigLoomstead::ToolSelect(QObject* sender) {
+  // A button carries its Tag; a menu item its "Tag" property.
+  const int tag = vcl::TagOf(sender) ? vcl::TagOf(sender) : (sender ? sender->property("Tag").toInt() : 0);
+  CreateConfigTool(tag, 0, 0);
+  if (tag == 1) {
+    FClassToolOpen = true;
+    FClassToolForm = FActiveConfigTool;
+  }
+}
+
+void TfrmConfigLoomstead::ExitApp() { Close(); }
+
+void TfrmConfigLoomstead::EnableOpButtons(quint16 mask) {
+  if (!FModalForms.empty()) mask &= 28;
+  const std::pair<TSpeedButton*, quint16> bits[] = {{btnNew, 2},     {btnCut, 4},     {btnCopy, 8},
+                                                    {btnPaste, 16},  {btnRecycle, 32}, {btnUndo, 64},
+                                                    {btnRename, 128}, {btnExit, 256}, {btnRefresh, 512}};
+  for (const auto& [button, bit] : bits) button->setEnabled((mask & bit) != 0);
+  if (FMenus) FMenus->SetOpMenuItems(mask);
+}
+
+void TfrmConfigLoomstead::PopModalForm() {
+  if (!FModalForms.empty()) FModalForms.pop_back();
+}
+
+void TfrmConfigLoomstead::ReSetActiveConfigTool(TfrmBaseMaint* tool) {
+  if (FActiveConfigTool == tool) FActiveConfigTool = nullptr;
+}
+
+// The editing commands reach the tool windows with the command-routing work;
+// until then they do nothing.
+void TfrmConfigLoomstead::Lock() {}
+void TfrmConfigLoomstead::Commit() {}
+void TfrmConfigLoomstead::Cancel() {}
+void TfrmConfigLoomstead::UnDo() {}
+void TfrmConfigLoomstead::New() {}
+void TfrmConfigLoomstead::Recycle() {}
+void TfrmConfigLoomstead::Cut() {}
+void TfrmConfigLoomstead::Copy() {}
+void TfrmConfigLoomstead::Paste() {}
+void TfrmConfigLoomstead::Rename() {}
+void TfrmConfigLoomstead::Refresh() {}
+void TfrmConfigLoomstead::ShowDependencies() {}
+void TfrmConfigLoomstead::ReloadConfiguration() {}
+void TfrmConfigLoomstead::RunImportExport(bool) {}
+void TfrmConfigLoomstead::ShowTraceOptions() {}
+
+void TfrmConfigLoomstead::AppHelp(quint16 command, int data, bool& callHelp) {
+  if (command == 1)
+    ShowWebPage(this, FHelpTopic + QStringLiteral("?") + QString::number(data), nullptr);
+  else
+    ShowWebPage(this, FHelpFile, nullptr);
+  callHelp = false;
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The main window: the program's start-up (settings, login, rights, title,
+// system state, tool registry, menus, help, default category), the tool
+// registry with its form managers and the access to tools, and shutdown.
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/StdCtrls.h"
+#include "src/appforms/FormManagers.h"
+#include "src/appforms/QvaAppMain.h"
+#include "src/data/RAdminObjList.h"
+#include "src/comm/QvcServerInfoRPCs.h"
+
+class TdtmConfigMenus;
+class TfrmBaseMaint;
+class TfrmDependencies;
+class TQvafrmSplashScreen;
+class TRAdminList_Class;
+
+// The text of a login result that ends the start-up; empty for the codes that show nothing.
+QString LoginFailureText(int result);
+// The access code of the tool of a class key; empty when it has none.
+QString ToolPermissionCode(int classKey);
+
+class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, public IRToolHost {
+ public:
+  // Runs the whole start-up; StartFailed tells whether it ended the program.
+  explicit TfrmConfigLoomstead(QObject* owner = nullptr);
+  ~TfrmConfigLoomstead() override;
+
+  void InitApplication() override;
+  QString FormClassName() const override { return QStringLiteral("TfrmConfigLoomstead"); }
+
+  // ---- Tool registry and access to tools
+  void CreateConfigTool(int classKey, int objKey, int tabClass);
+  int CreateConfigToolExt2(int classKey, int objKey, int tabClass, const TRFormManager::TObjKeyEvent& onCreated);
+  TRAdminObjList* GetAdminList(int classKey);
+  void GetToolPermissionCode(int classKey, QString& code) const { code = ToolPermissionCode(classKey); }
+  int ToolLevel(int classKey) const;
+  void EnableToolButtons(bool value);
+  // IRMainWindowLink
+  void AddClass(TRAdminObjList* list) override;
+  void RemoveClass(TRAdminObjList* list) override;
+  void OnLockClass(int classKey) override;
+  // IRToolHost
+  QObject* ToolOwner() override { return this; }
+  void PushModalForm(TfrmBaseMaint* form) override { FModalForms.push_back(form); }
+  void PopModalForm() override;
+  void SetActiveConfigTool(TfrmBaseMaint* tool) override { FActiveConfigTool = tool; }
+  void ReSetActiveConfigTool(TfrmBaseMaint* tool) override;
+
+  // ---- Commands (routing to the tool windows, commit, cancel and reload do nothing yet)
+  void ToolSelect(QObject* sender);
+  void ExitApp();
+  void EnableOpButtons(quint16 mask);
+  void AnnotateCaption(int state);
+  void Lock();
+  void Commit();
+  void Cancel();
+  void UnDo();
+  void New();
+  void Recycle();
+  void Cut();
+  void Copy();
+  void Paste();
+  void Rename();
+  void Refresh();
+  void ShowDependencies();
+  void ReloadConfiguration();
+  void RunImportExport(bool import);
+  void ShowTraceOptions();
+  void AppHelp(quint16 command, int data, bool& callHelp);
+
+  // ---- Start-up pieces
+  void CheckForOutstandingChanges(QObject* sender, bool& noChanges);
+  void SupplyTestLogin(TQvcConnection* sender, TQvcLoginDetails& details, bool& cancelLogin);
+  void PopulateCategories(TComboBox* combo);
+  void DefaultCategorySelect();
+  int GetSystemState();
+
+  bool StartFailed() const { return FStartFailed; }
+  bool Initialised() const { return FInitialised; }
+  const std::vector<std::unique_ptr<TRFormManager>>& FormManagers() const { return FFormManagers; }
+  int ListCount() const { return static_cast<int>(FLists.size()) + (FClassList ? 1 : 0); }
+  TRAdminList_Class* ClassList() const { return FClassList.get(); }
+  TdtmConfigMenus* Menus() const { return FMenus; }
+  TfrmBaseMaint* ActiveConfigTool() const { return FActiveConfigTool; }
+  const std::vector<TfrmBaseMaint*>& ModalForms() const { return FModalForms; }
+  bool NoOnTop() const { return FNoOnTop; }
+  const QString& HelpTopic() const { return FHelpTopic; }
+
+  TPanel* pnlToolsToolBar;
+  TPanel* pnlControlToolBar;
+  TPanel* pnlDefaultCategory;
+  TLabel* lblDefaultCategory;
+  TComboBox* cbxDefaultCategory;
+  TSpeedButton *btnClass, *btnFact, *btnBusinessRule, *btnCrossVal, *btnTrigger, *btnOTVFunction, *btnMessages,
+      *btnConfig, *btnMenu, *btnIcon, *btnImage, *btnPrompt, *btnImportExport, *btnWork, *btnEscalation,
+      *btnTemplate, *btnNotification, *btnStatus, *btnCalendar, *btnScript, *btnComplexSearch, *btnParameter,
+      *btnAudit, *btnUserPerm;
+  TSpeedButton *btnLock, *btnCommit, *btnCancel, *btnUndo, *btnNew, *btnRecycle, *btnCut, *btnCopy, *btnPaste,
+      *btnRename, *btnRefresh, *btnShowDependents, *btnCompile, *btnExit;
+  int HelpContext = 10000;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void FormCreate();
+  bool StartUp();  // false: the start-up ended the program
+  void FailStart();
+  void ReadClientDetails();
+  void SetToolButtonTags();
+  void SetOpButtonTags();
+  void InitialiseConfigClass();
+  void SplashStage(const QString& text, bool step = true);
+  void FreeSplash();
+  TRFormManager* AddManager(std::unique_ptr<TRFormManager> manager);
+  TRAdminObjList* AddList(int classKey, TRFormManager* manager);
+  TRFormManager* ManagerOf(int classKey);
+  void SetUpDefaultCategory();
+  QString ProfileDefaultCategories();
+  void FormCloseQuery(bool& canClose);
+  void FormClose();
+  void FormDestroy();
+
+  QPointer<TfrmBaseMaint> FClassToolForm;
+  bool FInitialised = false;
+  std::unique_ptr<TRAdminList_Class> FClassList;
+  TfrmBaseMaint* FActiveConfigTool = nullptr;
+  std::vector<std::unique_ptr<TRFormManager>> FFormManagers;
+  std::vector<TfrmBaseMaint*> FModalForms;
+  std::unique_ptr<TQvgLSConfigReader> FConfigReader;
+  QString FIniFileName;
+  bool FNoOnTop = false;
+  TQvafrmSplashScreen* FSplashScreen = nullptr;
+  bool FShowSplash = true;
+  QString FHelpTopic;
+  QString FHelpFile;
+  bool FStartFailed = false;
+  bool FOwnReload = false;
+  bool FClassToolOpen = false;
+  QString FClientVersion;
+  // The fixed and fact-based lists, in creation order (the class list owns its records).
+  std::vector<std::unique_ptr<TRAdminObjList>> FLists;
+  TRFormManager* FClassManager = nullptr;
+  TdtmConfigMenus* FMenus = nullptr;
+  TfrmDependencies* FDependencies = nullptr;
+  bool FProfileCategoriesRead = false;
+  QString FProfileCategories;
+  bool FDestroying = false;
+};
+
+// The main window and the dependency browser while they exist.
+TfrmConfigLoomstead* ConfigLoomstead();
+TfrmDependencies* DependencyBrowser();

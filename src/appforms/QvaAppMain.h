@@ -1,0 +1,50 @@
+#pragma once
+// The application main-form base shared with other clients of the server: the
+// two connections, the diagnostic switches, the application's exception
+// handler and the display of the messages the connections raise. Also the
+// application object, which hands exceptions of event handlers to the
+// exception handler instead of letting them into the event loop.
+#include <QApplication>
+#include <exception>
+#include <memory>
+
+#include "platform/vcl/Forms.h"
+#include "src/comm/QvcConnection.h"
+
+class TQvaApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The application's end was asked for (start-up failure, fatal error, exit):
+// the message loop ends, or is never entered.
+void TerminateApplication();
+bool ApplicationTerminated();
+void ResetApplicationTerminated();  // a new start in the same process (tests)
+
+// Whether a switch ("-name" or "/name", any case) is on the command line.
+bool CmdLineSwitch(const QString& name);
+// The item after a switch that names a file: an absolute path starts with "/",
+// so only a following "-" item counts as the next switch.
+QString CmdLinePathParam(const QString& name);
+
+class TQvaFrmAppMain : public TForm {
+ public:
+  explicit TQvaFrmAppMain(QObject* owner = nullptr);
+  ~TQvaFrmAppMain() override;
+
+  virtual void LogTerminating();
+  virtual void InitApplication();
+  // The application's exception handler.
+  virtual void AppException(QObject* sender, std::exception_ptr error);
+
+  void QvConnectionMessage(TQvcConnection* sender, TQvcAsyncMessageEventType messageType, const QString& msg,
+                           TObject* origin);
+  void CheckTraceActive();
+  // The run-time class name the message details report.
+  virtual QString FormClassName() const { return QStringLiteral("TQvaFrmAppMain"); }
+
+  std::unique_ptr<TQvcConnection> QvLangConnection;
+  std::unique_ptr<TQvcConnection> QvConnection;
+};

@@ -1,0 +1,24 @@
+#include "src/appforms/StartupReport.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include "src/appforms/ConfigLoomstead.h"
+
+QString StartupReportFile() { return qEnvironmentVariable("LOOMSTEAD_STARTUP_REPORT"); }
+
+void WriteStartupReport(TfrmConfigLoomstead* window, const QString& file) {
+  QFile out(file);
+  if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QTextStream s(&out);
+    s << "title=" << window->Caption() << '\n'
+      << "initialised=" << (window->Initialised() ? 1 : 0) << '\n'
+      << "managers=" << window->FormManagers().size() << '\n'
+      << "lists=" << window->ListCount() << '\n'
+      << "eventtimer=" << (window->QvConnection->CheckingEvents() ? 1 : 0) << '\n';
+  }
+  if (window->isVisible()) {
+    window->grab().save(file + QStringLiteral(".png"));
+    window->Close();
+  }
+}

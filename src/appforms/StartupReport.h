@@ -1,0 +1,11 @@
+#pragma once
+// For the run command's end-to-end test: when LOOMSTEAD_STARTUP_REPORT names a
+// file, the start-up's outcome is written there (and the main window's picture
+// beside it), then the main window closes as a user would close it.
+#include <QString>
+
+class TfrmConfigLoomstead;
+
+QString StartupReportFile();
+// Writes the report now; with the window shown, grabs it and then closes it.
+void WriteStartupReport(TfrmConfigLoomstead* window, const QString& file);

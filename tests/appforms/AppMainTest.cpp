@@ -1,0 +1,531 @@
+// The program's start-up against a real server: title, tool registry, event
+// timer, the failures that end the start, the tool access rules, the
+// connection's messages, the application's exception handler and shutdown.
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Exception.h"
+#include "src/appforms/BaseMaint.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ConfigMenus.h"
+#include "src/appforms/StartupReport.h"
+#include "src/comm/QvcObjectDataRPCs.h"
+#include "src/data/RAdminListClass.h"
+#include "src/data/RBuiltInKinds.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/appforms/QvaMsgHandler.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
+#include "src/shared/global/QvgResStrings.h"
+#include "src/shared/global/VantorRegistry.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/TempEnv.h"
+#include "support/TraceCapture.h"
+
+namespace {
+
+// The application object of the program (its notify hands exceptions on),
+// the message handler and the list kinds, as the main block makes them.
+class AppMainEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "loomstead-test";
+    static char* argv[] = {name, nullptr};
+    FRegistry = std::make_unique<TempRegistry>();
+    FApp = std::make_unique<TQvaApplication>(argc, argv);
+    QvgTrace();
+    FHandler = std::make_unique<TQvaMsgHandler>();
+    RegisterClassFactKinds();
+  }
+  void TearDown() override {
+    FHandler.reset();
+    FreeQvgTrace();
+    FApp.reset();
+    FRegistry.reset();
+  }
+
+ private:
+  std::unique_ptr<TempRegistry> FRegistry;
+  std::unique_ptr<TQvaApplication> FApp;
+  std::unique_ptr<TQvaMsgHandler> FHandler;
+};
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new AppMainEnvironment);
+
+struct Shown {
+  QString Text;
+  TMsgDlgButtons Buttons;
+  QString Caption;
+};
+
+class AppMainTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
+  static void StartServer(const QStringList& options) {
+    FServer = new CorvexServer;
+    QString error;
+    if (!FServer->Start(&error, options)) FAIL() << error.toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete FServer;
+    FServer = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(FServer && FServer->Running());
+    ResetApplicationTerminated();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    FIni = WriteIni(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(FDir.path()));
+    AddConfig(QStringLiteral("Testing"), FServer->Port());
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return Answer(r); });
+    QvgTrace()->SetActive(true);
+    QvgTrace()->SetFlags(0xFFFFFFFFu);
+    QvgTrace()->AddObserver(&Trace);
+  }
+
+  void TearDown() override {
+    Window.reset();
+    QvgNQW()->nqwDisconnect();
+    QvgTrace()->RemoveObserver(&Trace);
+    QvgTrace()->SetActive(false);
+    vcl::SetDialogAnswerer({});
+    SetCmdLineArgs({});
+    qunsetenv("LOOMSTEAD_PASSWORD");
+    ResetGlobals();
+  }
+
+  QString WriteIni(const QString& text) {
+    const QString file = FDir.filePath(QStringLiteral("cx.ini"));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    return file;
+  }
+  static void AddConfig(const QString& name, int port) {
+    TQvgConfigDetails d;
+    d.Server = QStringLiteral("127.0.0.1");
+    d.Port = port;
+    ASSERT_TRUE(WriteServerConfig(name, d, true));
+  }
+
+  // Starts the program with these switches after "-ini <file>"; the
+  // administrator's password travels in the environment.
+  void Start(const QStringList& switches) {
+    qputenv("LOOMSTEAD_PASSWORD", FServer->AdminPassword().toUtf8());
+    SetCmdLineArgs(QStringList{QStringLiteral("loomstead"), QStringLiteral("-ini"), FIni} + switches);
+    Window = std::make_unique<TfrmConfigLoomstead>();
+  }
+  void StartAdmin(const QStringList& more = {}) {
+    Start(QStringList{QStringLiteral("-user"), QStringLiteral("admin/")} + more);
+  }
+
+  int Answer(const DialogRequest& r) {
+    Dialogs.push_back({r.Text, r.Buttons, r.Caption});
+    if (Answerer) return Answerer(r);
+    if (r.Buttons.Contains(mbYes)) return mrYes;
+    return r.Buttons.Contains(mbOK) ? mrOk : mrCancel;
+  }
+  bool ShownText(const QString& part) const {
+    return std::any_of(Dialogs.begin(), Dialogs.end(), [&](const Shown& d) { return d.Text.contains(part); });
+  }
+  bool ShownMessage(int msgNo, const QList<int>& ids = {}, const QStringList& values = {}) const {
+    QString text;
+    qvGetMessage(msgNo, true, ids, values, text);
+    return ShownText(text);
+  }
+  // What was shown, for failure messages.
+  std::string Summary() const {
+    QStringList texts;
+    for (const Shown& d : Dialogs) texts << d.Text;
+    return (texts.join(QStringLiteral(" | ")) + QStringLiteral("\nTRACE:\n") + Trace.Lines().mid(Trace.Lines().size() - 15).join(QStringLiteral("\n"))).toStdString();
+  }
+  QStringList TraceLines(const QString& part) const { return Trace.Lines().filter(part); }
+  QStringList NewCallLog(const QString& service) const {
+    return FServer->CallLog().filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
+  }
+  // A user in a profile of its own with these levels; its password is the administrator's.
+  static void AddUser(const QString& name, const QList<QPair<QString, int>>& levels) {
+    QString error;
+    ASSERT_TRUE(FServer->AddUser(name, levels, false, &error)) << error.toStdString();
+  }
+  // Tool windows held by the main window.
+  int ToolWindows() const {
+    int n = 0;
+    for (QObject* child : Window->children()) n += dynamic_cast<TfrmBaseMaint*>(child) ? 1 : 0;
+    return n;
+  }
+  void ExpectEndedQuietly() {
+    EXPECT_TRUE(Window->StartFailed());
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(Window->QvConnection->IsConnected());
+    EXPECT_FALSE(Window->QvConnection->CheckingEvents());
+  }
+
+  static inline CorvexServer* FServer = nullptr;
+  QTemporaryDir FDir;
+  TempRegistry FRegistry;
+  QString FIni;
+  std::unique_ptr<TfrmConfigLoomstead> Window;
+  std::vector<Shown> Dialogs;
+  DialogAnswerer Answerer;
+  CapturingObserver Trace;
+};
+
+TEST_F(AppMainTest, StartUpBuildsTheRegistryAndStartsTheEventTimer) {
+  StartAdmin();
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  EXPECT_EQ(Window->Caption(), QStringLiteral("Testing(admin):Configuration Loomstead"));
+  EXPECT_TRUE(Window->Initialised());
+  EXPECT_TRUE(Window->QvConnection->CheckingEvents());
+  EXPECT_EQ(Window->FormManagers().size(), 27u);
+  // The password was taken from the environment once and is gone from it.
+  EXPECT_FALSE(qEnvironmentVariableIsSet("LOOMSTEAD_PASSWORD"));
+  EXPECT_TRUE(TraceLines(FServer->AdminPassword()).isEmpty());
+
+  // One list per class key, each tied to its tool's manager.
+  const struct {
+    int Key;
+    const char* Manager;
+  } links[] = {{2, "TRFM_Fact"},        {3, "TRFM_Config"},       {7, "TRFM_Search"},         {23, "TRFM_Thesaurus"},
+               {25, "TRFM_Triggers"},   {26, "TRFM_Triggers"},    {27, "TRFM_Triggers"},      {28, "TRFM_ActionHier"},
+               {50, "TRFM_Message"},    {56, "TRFM_UserPermissions"}, {64, "TRFM_FactState"}, {65, "TRFM_Escalation"},
+               {153, "TRFM_Menu"},      {168, "TRFM_Message"},    {171, "TRFM_Audit"},        {51, "TRFM_Class"},
+               {170, "TRFM_Class"},     {172, "TRFM_Class"}};
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.Key);
+    TRAdminObjList* list = Window->GetAdminList(link.Key);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->FormManager(), nullptr);
+    EXPECT_STREQ(list->FormManager()->ClassName(), link.Manager);
+    EXPECT_EQ(GetDataMan()->GetObjList(link.Key), list);
+  }
+  // The escalation manager is made with its class, after the nine without lists.
+  EXPECT_STREQ(Window->FormManagers().back()->ClassName(), "TRFM_Escalation");
+
+  // Splash stages in the table's order, then one per class from the 25th on.
+  QStringList stages;
+  for (const QString& line : TraceLines(QStringLiteral("Splash stage: ")))
+    stages << line.section(QStringLiteral("Splash stage: "), 1);
+  const QStringList expected = {
+      "Initialising", "Allocating Fact class", "Allocating Configuration class", "Allocating Search class",
+      "Allocating Parameter class", "Allocating Merge Definition class", "Allocating Cross Validation class",
+      "Allocating Thesaurus class", "Allocating Import/Export class", "Allocating Trigger class",
+      "Allocating Trigger Condition class", "Allocating Triggered Operation class", "Allocating Business Rule class",
+      "Allocating Action Group class", "Allocating Fact State class", "Allocating Calendar class",
+      "Allocating External Services class", "Allocating User Prompt class", "Allocating Scripting class",
+      "Allocating Permission class", "Allocating Icon class", "Allocating Image class",
+      "Allocating Notification class", "Allocating Menu class", "Allocating OTV Function class",
+      "Allocating Message class", "Allocating Audit class"};
+  ASSERT_GT(stages.size(), expected.size());
+  EXPECT_EQ(stages.mid(0, expected.size()), expected);
+  const int classes = Window->ClassList()->Count();
+  EXPECT_EQ(stages.size() - expected.size(), classes - 24);
+  QString name25;
+  GetDataMan()->GetObjectName(1, 71, name25);
+  EXPECT_TRUE(stages.contains(QStringLiteral("Allocating %1 class").arg(name25)));
+  EXPECT_EQ(TraceLines(QStringLiteral("Splash steps: ")).value(0).section(QStringLiteral("Splash steps: "), 1).toInt(),
+            classes + 2);
+
+  Window->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Window->grab().save(ScreenshotPath(QStringLiteral("appmain.png"))));
+
+  // The start-up report; then the window closes as a user closes it: no locks, no question.
+  const QString report = FDir.filePath(QStringLiteral("startup.txt"));
+  const int lists = Window->ListCount();
+  Dialogs.clear();
+  WriteStartupReport(Window.get(), report);
+  QFile f(report);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()),
+            QStringLiteral("title=Testing(admin):Configuration Loomstead\ninitialised=1\nmanagers=27\nlists=%1\n"
+                           "eventtimer=1\n").arg(lists));
+  EXPECT_TRUE(QFileInfo::exists(report + QStringLiteral(".png")));
+  EXPECT_GT(lists, 30);
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_TRUE(Dialogs.empty());
+  EXPECT_TRUE(ApplicationTerminated());
+  Window.reset();
+  EXPECT_FALSE(TraceLines(QStringLiteral("Logout END")).isEmpty());
+}
+
+TEST_F(AppMainTest, TestLoginDefaultsAndNoSplash) {
+  AddUser(QStringLiteral("TESTUSER"), {{QStringLiteral("CX_KLS"), 1}});
+  Start({QStringLiteral("-user"), FServer->AdminPassword(), QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  EXPECT_EQ(Window->Caption(), QStringLiteral("Testing(TESTUSER):Configuration Loomstead"));
+  EXPECT_TRUE(TraceLines(QStringLiteral("Splash stage: ")).isEmpty());
+  EXPECT_TRUE(Window->Initialised());
+}
+
+TEST_F(AppMainTest, FailuresEndTheStartUp) {
+  const QString ini = FIni;
+  const QString userFile = FDir.filePath(QStringLiteral("not-a-folder"));
+  QFile(userFile).open(QIODevice::WriteOnly);
+  AddUser(QStringLiteral("NOKLS"), {{QStringLiteral("CX_KLS"), 0}});
+  AddConfig(QStringLiteral("Closed"), 1);
+  ASSERT_TRUE(WriteServerConfig(QStringLiteral("Blank"), TQvgConfigDetails{}, true));
+  const struct {
+    const char* Name;
+    std::function<void()> Arrange;
+    QStringList Switches;
+    std::function<bool()> Shown;
+  } cases[] = {
+      {"named settings file missing", [&] { FIni = FDir.filePath(QStringLiteral("none.ini")); },
+       {QStringLiteral("-user"), QStringLiteral("admin/")},
+       [&] { return ShownMessage(41466, {40}, {QStringLiteral("cx.ini")}); }},
+      {"no client section", [&] { FIni = WriteIni(QStringLiteral("[Other]\nx=1\n")); },
+       {QStringLiteral("-user"), QStringLiteral("admin/")},
+       [&] { return ShownMessage(41467, {40, 207}, {FIni, QStringLiteral("CX Client Details")}); }},
+      {"no right to run", [] {}, {QStringLiteral("-user"), QStringLiteral("NOKLS/")},
+       [&] { return ShownText(QStringLiteral("You have no right to run")); }},
+      {"not enough details", [] {}, {QStringLiteral("-user"), QStringLiteral("admin/"), QStringLiteral("-config"), QStringLiteral("Blank")},
+       [&] { return ShownText(QStringLiteral("Login failure: Not enough details to login")); }},
+      // The connection has shown why (result 15); the start-up adds nothing.
+      {"server not there", [] {}, {QStringLiteral("-user"), QStringLiteral("admin/"), QStringLiteral("-config"), QStringLiteral("Closed")},
+       [&] { return ShownText(QStringLiteral("Connection refused")) && !ShownText(QStringLiteral("Login failure")); }},
+      {"user folder unusable",
+       [&] { FIni = WriteIni(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%2\n").arg(FDir.path(), userFile)); },
+       {QStringLiteral("-user"), QStringLiteral("admin/")},
+       [&] { return ShownText(QStringLiteral("cannot be used")) && ShownText(userFile); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FIni = ini;
+    WriteIni(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(FDir.path()));
+    Dialogs.clear();
+    ResetApplicationTerminated();
+    c.Arrange();
+    Start(c.Switches);
+    EXPECT_TRUE(c.Shown()) << Summary();
+    ExpectEndedQuietly();
+    Window.reset();
+    QvgNQW()->nqwDisconnect();
+  }
+  // The texts of the login results that show a failure.
+  EXPECT_EQ(LoginFailureText(13), QStringLiteral("Login failure: UNKNOWN RETURN VALUE"));
+  EXPECT_EQ(LoginFailureText(14), QStringLiteral("Login failure: UNKNOWN RETURN VALUE"));
+  EXPECT_EQ(LoginFailureText(3), QStringLiteral("Login failure: Not enough details to login"));
+  EXPECT_TRUE(LoginFailureText(15).isEmpty());
+}
+
+TEST_F(AppMainTest, TypedCharactersOutsideTheCodePageAreReported) {
+  FIni = WriteIni(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\nValidateUnicodeInput=1\n")
+                      .arg(FDir.path()));
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  Dialogs.clear();
+  QKeyEvent plain(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(Window->cbxDefaultCategory, &plain);
+  EXPECT_TRUE(Dialogs.empty());
+  QKeyEvent foreign(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x0416)));
+  QCoreApplication::sendEvent(Window->cbxDefaultCategory, &foreign);
+  EXPECT_TRUE(ShownText(QStringLiteral("cannot be used here"))) << Summary();
+  // The hooks go with the window.
+  Window.reset();
+  Dialogs.clear();
+  QWidget other;
+  QCoreApplication::sendEvent(&other, &foreign);
+  EXPECT_TRUE(Dialogs.empty());
+}
+
+TEST_F(AppMainTest, ReadOnlyUserRunsWithTheProfileDefaultCategory) {
+  ::AddUser(FServer->DbFile(), "READER", 2);  // the starter read-only profile, default category "General"
+  Start({QStringLiteral("-user"), QStringLiteral("READER/")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  EXPECT_EQ(DefaultCategoryDisplay, QStringLiteral("General (Profile Default)"));
+  EXPECT_EQ(DefaultCategory, QStringLiteral("General"));
+  EXPECT_EQ(Window->cbxDefaultCategory->Text(), QStringLiteral("General (Profile Default)"));
+}
+
+TEST_F(AppMainTest, AStoredCategoryThatIsGoneClearsBothValues) {
+  VantorStringValueWrite(QStringLiteral("Configuration Loomstead"), QStringLiteral("Default Category"),
+                         QStringLiteral("Vanished"));
+  StartAdmin();
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  EXPECT_TRUE(DefaultCategoryDisplay.isEmpty());
+  EXPECT_TRUE(DefaultCategory.isEmpty());
+  EXPECT_EQ(Window->cbxDefaultCategory->ItemIndex(), -1);
+}
+
+TEST_F(AppMainTest, ToolsFollowTheUsersRights) {
+  AddUser(QStringLiteral("PARTIAL"), {{QStringLiteral("CX_KLS"), 2},
+                                      {QStringLiteral("KLS_CLA"), 2},
+                                      {QStringLiteral("KLS_FAC"), 0},
+                                      {QStringLiteral("KLS_SEA"), 1},
+                                      {QStringLiteral("KLS_TRIG"), 2},
+                                      {QStringLiteral("KLS_IMP"), 1},
+                                      {QStringLiteral("KLS_EXP"), 2}});
+  Start({QStringLiteral("-user"), QStringLiteral("PARTIAL/"), QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  EXPECT_TRUE(Window->btnClass->isEnabled());
+  EXPECT_FALSE(Window->btnFact->isEnabled());
+  EXPECT_TRUE(Window->btnComplexSearch->isEnabled());
+  EXPECT_FALSE(Window->btnAudit->isEnabled());
+  TdtmConfigMenus* menus = Window->Menus();
+  const struct {
+    const char* Item;
+    bool Enabled;
+  } items[] = {{"mnuClassTool", true},     {"mnuFactTool", false},      {"mnuSearchTool", true},
+               {"mnuImport", false},       {"mnuExport", true},         {"mnuExternalServiceTool", false},
+               {"mnuReportScheduling", false}, {"mnuThesaurusTool", false}, {"mnuApplyPackage", false},
+               {"mnuSave", true}};
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.Item);
+    ASSERT_NE(menus->Item(QLatin1String(item.Item)), nullptr);
+    EXPECT_EQ(menus->Item(QLatin1String(item.Item))->isEnabled(), item.Enabled);
+  }
+
+  // A read-only tool: the caption says so; opening it again brings back the one window.
+  Window->CreateConfigTool(7, 0, 0);
+  TfrmBaseMaint* search = Window->ActiveConfigTool();
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->Caption(), QStringLiteral("Search Tool (Read-Only)"));
+  EXPECT_EQ(search->HelpContext, 10010);
+  search->showMinimized();
+  Window->CreateConfigTool(7, 0, 0);
+  EXPECT_EQ(Window->ActiveConfigTool(), search);
+  EXPECT_FALSE(search->isMinimized());
+  EXPECT_EQ(ToolWindows(), 1);
+
+  // Its bounds are kept under its name when it closes and given back when it opens again.
+  search->setGeometry(40, 50, 420, 310);
+  search->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
+  EXPECT_EQ(VantorIntegerValue(QStringLiteral("Configuration Loomstead\\frmSearch"), QStringLiteral("Width")), 420);
+  Window->CreateConfigTool(7, 0, 0);
+  ASSERT_NE(Window->ActiveConfigTool(), nullptr);
+  EXPECT_EQ(Window->ActiveConfigTool()->size(), QSize(420, 310));
+
+  // Pickers: none for classes without a code, none for a new object of a read-only tool.
+  Dialogs.clear();
+  EXPECT_EQ(Window->CreateConfigToolExt2(26, 5, 0, nullptr), 0);
+  EXPECT_TRUE(ShownMessage(41768));
+  Dialogs.clear();
+  EXPECT_EQ(Window->CreateConfigToolExt2(7, 0, 0, nullptr), 0);
+  EXPECT_TRUE(ShownMessage(41768));
+
+  // A full user's picker: no suffix, on the modal list while it shows, the chosen key back.
+  size_t modalWhileShown = 0;
+  QString pickerCaption;
+  int created = 0;
+  Answerer = [&](const DialogRequest& r) {
+    modalWhileShown = Window->ModalForms().size();
+    pickerCaption = r.Caption;
+    return static_cast<int>(mrOk);
+  };
+  EXPECT_EQ(Window->CreateConfigToolExt2(25, 4, 0, [&](int key) { created = key; }), 4);
+  EXPECT_EQ(created, 4);
+  EXPECT_EQ(modalWhileShown, 1u);
+  EXPECT_EQ(pickerCaption, QStringLiteral("Trigger Tool"));
+  EXPECT_TRUE(Window->ModalForms().empty());
+
+  // A window whose constructor throws leaves no window behind, also not on the modal list.
+  RegisterToolWindow(25, [](QObject*, int, int, int&, int) -> TfrmBaseMaint* { throw Exception(QStringLiteral("no")); });
+  EXPECT_THROW(Window->CreateConfigToolExt2(25, 4, 0, nullptr), Exception);
+  EXPECT_THROW(Window->CreateConfigTool(25, 0, 0), Exception);
+  RegisterToolWindow(25, {});
+  EXPECT_TRUE(Window->ModalForms().empty());
+  EXPECT_EQ(ToolWindows(), 1);
+}
+
+TEST_F(AppMainTest, AWarningOfATerminateCanBeOverridden) {
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KNX_ObjTerminate"), 4, QStringLiteral("Only a warning"), error), 0);
+  QString asked;
+  Answerer = [&](const DialogRequest& r) {
+    if (asked.isEmpty()) asked = r.Text;
+    return static_cast<int>(r.Buttons.Contains(mbYes) ? mrYes : mrOk);
+  };
+  const int before = NewCallLog(QStringLiteral("KNX_ObjTerminate")).size();
+  TQvcRPC_ObjTerminate terminate(Window->QvConnection.get());
+  terminate.AddParams(3, 50, 0, 0);
+  terminate.Call();
+  EXPECT_TRUE(asked.contains(QStringLiteral("Only a warning")));
+  EXPECT_TRUE(asked.contains(LoadResourceString(40415, false, false)));
+  EXPECT_FALSE(TraceLines(QStringLiteral("Overriding warning for RPC <TQvcRPC_ObjTerminate")).isEmpty());
+  const QStringList calls = NewCallLog(QStringLiteral("KNX_ObjTerminate")).mid(before);
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_TRUE(terminate.OverrideWarnings);
+  EXPECT_NE(calls.at(0), calls.at(1));
+}
+
+TEST_F(AppMainTest, AFatalExceptionLogsOutAndOffersToEnd) {
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  // An exception from an event handler reaches the handler, not the event loop.
+  QMetaObject::invokeMethod(
+      Window.get(), [] { throw EQvgException(QStringLiteral("Handler failed"), 0); }, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(TraceLines(QStringLiteral("AppException: Handler failed")).size(), 2);
+  EXPECT_FALSE(Dialogs.empty());
+  // A silent abort stays silent.
+  Dialogs.clear();
+  Window->AppException(Window.get(), std::make_exception_ptr(EAbort()));
+  EXPECT_TRUE(Dialogs.empty());
+
+  Answerer = [](const DialogRequest&) { return static_cast<int>(mrNo); };
+  Window->AppException(Window.get(), std::make_exception_ptr(EQvgFatal(QStringLiteral("Fatal failure"), 0)));
+  EXPECT_FALSE(TraceLines(QStringLiteral("AppException: Fatal failure")).isEmpty());
+  ASSERT_FALSE(Dialogs.empty());
+  EXPECT_TRUE(Dialogs.back().Buttons.Contains(mbYes));
+  EXPECT_FALSE(Window->QvConnection->LogoutAtShutdown);
+  EXPECT_FALSE(Window->QvConnection->IsConnected());
+  EXPECT_FALSE(ApplicationTerminated());
+  try {
+    Window->GetSystemState();
+    ADD_FAILURE() << "a request after the fatal error ran";
+  } catch (const EQvgFatal& e) {
+    EXPECT_EQ(e.MsgNo, 40865);
+  }
+  Answerer = [](const DialogRequest&) { return static_cast<int>(mrYes); };
+  Window->AppException(Window.get(), std::make_exception_ptr(EQvgFatal(QStringLiteral("Fatal again"), 0)));
+  EXPECT_TRUE(ApplicationTerminated());
+}
+
+TEST_F(AppMainTest, ClosingWithLocksHeldAsksFirst) {
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  Window->show();
+  ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+  Answerer = [](const DialogRequest& r) { return static_cast<int>(r.Buttons.Contains(mbCancel) ? mrCancel : mrOk); };
+  Window->Close();
+  EXPECT_TRUE(ShownText(QStringLiteral("All changes will be lost if you close: Do you wish to close?")));
+  EXPECT_TRUE(Window->isVisible());
+  Answerer = [](const DialogRequest&) { return static_cast<int>(mrOk); };
+  Window->Close();
+  EXPECT_FALSE(Window->isVisible());
+}
+
+class RestrictedServerTest : public AppMainTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({QStringLiteral("--system-state"), QStringLiteral("3")}); }
+};
+
+TEST_F(RestrictedServerTest, RestrictedModeIsShownAndAllowsAReload) {
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  EXPECT_EQ(ServerSystemState, 3);
+  EXPECT_EQ(Window->Caption(), QStringLiteral("Testing(admin):Configuration Loomstead [Restricted Mode]"));
+  EXPECT_TRUE(Window->btnCompile->isEnabled());
+  EXPECT_TRUE(Window->Menus()->Item(QStringLiteral("mnuReloadConfiguration"))->isEnabled());
+}
+
+}  // namespace
