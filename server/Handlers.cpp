@@ -31,6 +31,7 @@ const ServerFamily* const kFamilies[] = {
     &ParameterHandlers,
     &ImportExportHandlers,
     &CacheLoadHandlers,
+    &MessageSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
