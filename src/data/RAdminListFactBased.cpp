@@ -89,7 +89,9 @@ TQvcFactReply FactReplyOf(const TQvcObjectFactResult& r) {
   out.FactIntVals = r.FactIntVals.toList();
   out.FactStrVals = r.FactStrVals.toList();
   out.FactDecVals = r.FactDecVals.toList();
+  // These replies flag a null value with 1; the values keep their own state bits.
   out.FactStates = r.FactStates.toList();
+  for (QVariant& state : out.FactStates) state = state.toInt() == 1 ? TRAdminFactVal::StateNull : 0;
   return out;
 }
 

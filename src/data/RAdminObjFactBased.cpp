@@ -244,7 +244,7 @@ void TRAdminFactVal::SetData(const QByteArray* buffer) {
 // ---- Reference-subset keys
 
 namespace {
-constexpr int ClassOfClasses = 1, ClassNameFactAttr = 10014, ClassThisParamAttr = 10006;
+constexpr int ClassOfClasses = 1, ClassThisParamAttr = 10006;
 // Audit profiles keep their groups, and audit groups their facts, also where a stored search finds them.
 struct SubsetSearch {
   int OwnerClass, Fact, Search, MemberClass;
@@ -257,7 +257,7 @@ void TRAdminFactVal::LoadBinRefKeys() {
   if (!Owner->Created) {
     const int refClass = FactDef->RefClass;
     TRDataMan* dm = GetDataMan();
-    const int nameFact = dm->GetObjRefKey(ClassOfClasses, refClass, ClassNameFactAttr);
+    const int nameFact = dm->GetNameFact(refClass);
     if (nameFact <= 0)
       throw EQvgException::CreateMsgParams(
           41212, nullptr, true, {164},

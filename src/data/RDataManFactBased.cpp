@@ -171,6 +171,7 @@ bool TRDataMan::LoadClassFacts(int classKey, bool force) {
   const bool factBased = IsClassFactBased(classKey);
   BeginOp(8007);
   if (!factBased || !FClassList || FClassList->IsCreated(classKey)) return false;
+  LoadClassFirst(classKey);  // its system facts are attributes of the definition
   TRAdminList_FactBased* list = AsFactBased(GetResClass(classKey));
   auto* facts = dynamic_cast<TRAdminList_Fact*>(GetResClass(ClassOfFacts));
   if (!list || !facts) return false;

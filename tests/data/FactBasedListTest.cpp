@@ -187,7 +187,8 @@ TEST_F(FactBasedListTest, WhatAReadLoadsAndWhen) {
   DM()->AddObjList(1, Classes.get(), false);
   DM()->AddObjList(2, Facts.get(), false);
   TRAdminList_FactBased* list = Gadgets();
-  ASSERT_TRUE(list->ReloadNames());
+  ASSERT_TRUE(DM()->LoadClassFacts(Gadget, false));
+  ASSERT_TRUE(DM()->LoadObjectFacts(Gadget, 0, {F[Name]}));  // known by name only
   const int key = keys[0];
   QString text;
   Mark();
@@ -299,7 +300,7 @@ TEST_F(FactBasedListTest, LocksDecideWhoseValuesWin) {
   // Another session holds the second: the change is refused and the value stays.
   WireSession other;
   Core::LoginSecond(other);
-  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.SessionId), W::Int(Gadget), W::Int(theirs)}, nullptr), 0)
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Gadget), W::Int(theirs)}, nullptr), 0)
       << other.ErrorText();
   RecordingAnswerer boxes;
   EXPECT_FALSE(DM()->SetObjVal(Gadget, theirs, F[Count], 99, {}));
@@ -309,40 +310,50 @@ TEST_F(FactBasedListTest, LocksDecideWhoseValuesWin) {
 }
 
 TEST_F(FactBasedListTest, SubsetKeysAgreeThroughEveryRoute) {
-  // The starter audit objects: a profile with groups, a group with audited facts.
-  ASSERT_TRUE(DM()->LoadClassFacts(ProfileClass, false));
-  ASSERT_TRUE(DM()->LoadClassFacts(GroupClass, false));
-  ASSERT_TRUE(DM()->LoadClassFacts(AuditedClass, false));
-  for (int c : {ProfileClass, GroupClass, AuditedClass}) ASSERT_TRUE(DM()->GetNames(c)) << c;
-  auto* profiles = dynamic_cast<TRAdminList_FactBased*>(DM()->GetObjList(ProfileClass));
-  auto* groups = dynamic_cast<TRAdminList_FactBased*>(DM()->GetObjList(GroupClass));
-  ASSERT_NE(profiles, nullptr);
-  ASSERT_NE(groups, nullptr);
+  for (int c : {ProfileClass, GroupClass, AuditedClass}) ASSERT_TRUE(DM()->LoadClassFacts(c, false)) << c;
+  // A profile with two groups, the first group with two audited facts.
+  const int profile = DM()->NewObject(ProfileClass);
+  ASSERT_GT(profile, 0);
+  ASSERT_TRUE(DM()->SetObjVal(ProfileClass, profile, 1171, 0, QStringLiteral("Profile%1").arg(profile)));
+  QList<int> groups, audited;
+  for (int i = 0; i < 2; ++i) {
+    groups.append(DM()->NewObject(GroupClass));
+    ASSERT_TRUE(DM()->SetObjVal(GroupClass, groups.back(), 1372, 0, QStringLiteral("Group%1").arg(groups.back())));
+    ASSERT_TRUE(DM()->SetObjVal(GroupClass, groups.back(), GroupProfile, profile, {}));
+  }
+  for (int i = 0; i < 2; ++i) {
+    audited.append(DM()->NewObject(AuditedClass));
+    ASSERT_TRUE(DM()->SetObjVal(AuditedClass, audited.back(), 1373, 0, QStringLiteral("Fact%1").arg(audited.back())));
+    ASSERT_TRUE(DM()->SetObjVal(AuditedClass, audited.back(), FactGroup, groups[0], {}));
+  }
+  // A created object reads nothing.
+  QVariantList none;
+  Mark();
+  EXPECT_TRUE(DM()->GetFullFact(ProfileClass, profile, ProfileGroups, none, false));
+  EXPECT_TRUE(none.isEmpty());
+  EXPECT_TRUE(Sent(QStringLiteral("KNX_ObjGetData2")).isEmpty());
+  Commit([&] {
+    for (int c : {ProfileClass, GroupClass, AuditedClass})
+      if (!DM()->GetObjList(c)->CommitObjects()) return false;
+    return true;
+  });
+  for (int c : {ProfileClass, GroupClass, AuditedClass}) DM()->GetObjList(c)->AfterCommit();
   const struct {
-    int Class, Fact, MemberClass, MemberFact;
-  } subsets[] = {{ProfileClass, ProfileGroups, GroupClass, GroupProfile}, {GroupClass, GroupFacts, AuditedClass, FactGroup}};
+    int Class, Owner, Fact;
+    QList<int> Members;
+  } subsets[] = {{ProfileClass, profile, ProfileGroups, groups}, {GroupClass, groups[0], GroupFacts, audited}};
   for (const auto& s : subsets) {
     SCOPED_TRACE(s.Fact);
-    int owner = -1;
-    DM()->ObjIterInit(s.Class, owner);
-    ASSERT_TRUE(DM()->ObjIterNext(s.Class, owner));
-    // The members name their owner.
-    QList<int> expected;
-    int m = -1;
-    DM()->ObjIterInit(s.MemberClass, m);
-    while (DM()->ObjIterNext(s.MemberClass, m))
-      if (DM()->GetObjRefKey(s.MemberClass, m, s.MemberFact) == owner) expected.append(m);
-    ASSERT_FALSE(expected.isEmpty());
-    QList<int> byMode3;
-    ASSERT_TRUE(DM()->BinRefGetKeys(s.Class, owner, s.Fact, byMode3, true));
-    std::sort(byMode3.begin(), byMode3.end());
-    byMode3.erase(std::unique(byMode3.begin(), byMode3.end()), byMode3.end());
-    EXPECT_EQ(byMode3, expected);
+    QList<int> byRead;  // mode 3, and the stored search of the pair
+    Mark();
+    ASSERT_TRUE(DM()->BinRefGetKeys(s.Class, s.Owner, s.Fact, byRead, true));
+    EXPECT_EQ(Sent(QStringLiteral("KPL_ExecSearch")).size(), 1);
+    EXPECT_EQ(byRead, s.Members);
     QVariantList byFact;
-    ASSERT_TRUE(DM()->GetFullFact(s.Class, owner, s.Fact, byFact, false));
+    ASSERT_TRUE(DM()->GetFullFact(s.Class, s.Owner, s.Fact, byFact, false));
     QList<int> fact;
     for (const QVariant& v : byFact) fact.append(v.toInt());
-    EXPECT_EQ(fact, expected);
+    EXPECT_EQ(fact, s.Members);
   }
 }
 
@@ -350,8 +361,8 @@ TEST_F(FactBasedListTest, MessagesAreReadFromTheMessageObjects) {
   QString text;
   DM()->GetMessageText(41255, false, text);
   EXPECT_EQ(text, QStringLiteral("Undo all the changes made since the last commit?"));
-  DM()->FormatMessage(41221, false, {21}, {QStringLiteral("HOST")}, text);  // 21 is the parameter "FieldKey"
-  EXPECT_TRUE(text.startsWith(QStringLiteral("The server entry"))) << text.toStdString();
+  DM()->FormatMessage(41221, false, {169}, {QStringLiteral("HOST")}, text);  // 169 is the parameter "Text"
+  EXPECT_EQ(text, QStringLiteral("The server entry HOST in the settings file is not valid."));
   try {
     DM()->FormatMessage(41221, false, {21, 23}, {QStringLiteral("HOST")}, text);
     ADD_FAILURE() << "no exception";
@@ -430,7 +441,7 @@ TEST_F(FactBasedLocalTest, GettersAndSettersByDataType) {
     EXPECT_EQ(List->SetObjVal(10, w.Fact, w.Int, QString::fromLatin1(w.Text)), w.Ok);
     EXPECT_EQ(List->GetLastError(), w.Error);
     if (w.Ok) {
-      EXPECT_EQ(a->GetFactValByKey(w.Fact)->IntVal, w.Stored);
+      EXPECT_EQ(List->GetInt(10, w.Fact), w.Stored);
     }
   }
   // An unchanged value neither locks nor marks.
