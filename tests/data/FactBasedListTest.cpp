@@ -357,6 +357,57 @@ TEST_F(FactBasedListTest, SubsetKeysAgreeThroughEveryRoute) {
   }
 }
 
+TEST_F(FactBasedListTest, DataManagerEdgeCases) {
+  ASSERT_NO_FATAL_FAILURE(MakeGadgetClass());
+  const std::vector<int> keys = MakeGadgets(2);
+  ASSERT_TRUE(DM()->LoadClassFacts(Gadget, false));
+  // The name fact as an alias of two others (changed here only).
+  TRAdminObj_Fact* name = Facts->FindFact(F[Name]);
+  name->Derivation = 4;
+  name->Usage = 1;
+  name->Calculation = QStringLiteral(" alias([Code],[Number],5) ");
+  Facts->FindFact(F[Price])->Name = QStringLiteral("code");
+  Facts->FindFact(F[Count])->Name = QStringLiteral("Number");
+  DM()->AssignSystemFacts(Gadget);
+  QString expr, a, b, c;
+  ASSERT_TRUE(DM()->ParseAliasExpr(F[Name], expr, a, b, c));
+  EXPECT_EQ(QStringList({expr, a, b, c}),
+            QStringList({QStringLiteral("alias([Code],[Number],5)"), QStringLiteral("Code"), QStringLiteral("Number"),
+                         QStringLiteral("5")}));
+  EXPECT_EQ(Facts->FindFact(F[Count])->SystemFactCode, 244);
+  EXPECT_EQ(Facts->FindFact(F[Price])->SystemFactCode, 245);
+  // Integers compare by their difference.
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, keys[0], F[Count], 3, {}));
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, keys[1], F[Count], 10, {}));
+  EXPECT_EQ(DM()->CompareObjByFact(Gadget, keys[0], keys[1], F[Count], true), -7);
+  EXPECT_EQ(DM()->CompareObjByFact(Gadget, keys[0], keys[1], F[Count], false), 7);
+  // A lookup without its reference reads as 0.
+  QByteArray buffer("garbage");
+  DM()->GetFactData(Gadget, keys[0], F[Look], &buffer);
+  EXPECT_EQ(buffer, QByteArray(4, '\0'));
+  // A subset key for an object not held is refused with the object and class named.
+  RecordingAnswerer boxes;
+  EXPECT_FALSE(DM()->BinRefAddKey(50, 12, 897, 1));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, QStringLiteral("TRDataMan.BinRefAddKey : Object key 12 for Class Key 50 does not exist"));
+}
+
+TEST_F(FactBasedListTest, ALostSessionInsideTheDefineIsFatal) {
+  TQvcRPC_DefineFactBased define(FConnection.get());
+  define.AddObject(70, 1, false);
+  FailNext("KVO_DefineFBEx", 1,
+           QStringLiteral("<RJ-40042>  User %1 at session %2 is not logged in")
+               .arg(FConnection->OperatorId())
+               .arg(FConnection->GetSessionId()));
+  try {
+    define.Call();
+    ADD_FAILURE() << "no exception";
+  } catch (const EQvgFatal& e) {
+    EXPECT_EQ(e.MsgNo, 40865);
+  }
+  EXPECT_TRUE(Messages.empty());  // the define itself reports nothing
+}
+
 TEST_F(FactBasedListTest, MessagesAreReadFromTheMessageObjects) {
   QString text;
   DM()->GetMessageText(41255, false, text);
