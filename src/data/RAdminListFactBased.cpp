@@ -220,6 +220,19 @@ void TRAdminList_FactBased::ResetObsoleteDate(TRAdminObj_FactBased& object) {
   object.SetObsoleteDate(NoObsoleteDate);
 }
 
+void TRAdminList_FactBased::ApplyReplyValue(const TQvcFactReply& reply, int v, TRAdminObj_Fact& fact,
+                                            TRAdminObj_FactBased& object, bool cutAtZero) {
+  QString text = reply.FactStrVals.at(v).toString();
+  if (cutAtZero && fact.FactType != ftMemo && fact.FactType != ftImage) {
+    const qsizetype zero = text.indexOf(QChar(0));
+    if (zero >= 0) text.truncate(zero);
+  }
+  TRAdminFactVal* value = object.GetFactVal(&fact);
+  value->SetValue(reply.FactIntVals.at(v).toInt(), text, reply.FactDecVals.at(v).toDouble(),
+                  reply.FactStates.at(v).toInt());
+  ApplySystemFact(fact.Key(), *value, object);
+}
+
 void TRAdminList_FactBased::ReadReply(const TQvcFactReply& reply, TReplyForm form, QList<int>* keys) {
   // A reply that does not add up is read as far as it does.
   if (!reply.CountProblem().isEmpty()) return;
@@ -242,16 +255,7 @@ void TRAdminList_FactBased::ReadReply(const TQvcFactReply& reply, TReplyForm for
     o->LastUpdate = reply.ObjTimeStamps.at(i).toDouble();
     for (int v = first; v < first + count; ++v) {
       TRAdminObj_Fact* fact = GetFactDef(reply.FactKeys.at(v).toInt());
-      if (!fact || fact->OwningClass != FClassKey) continue;
-      QString text = reply.FactStrVals.at(v).toString();
-      if (form == TReplyForm::Names && fact->FactType != ftMemo && fact->FactType != ftImage) {
-        const qsizetype zero = text.indexOf(QChar(0));
-        if (zero >= 0) text.truncate(zero);
-      }
-      TRAdminFactVal* value = o->GetFactVal(fact);
-      value->SetValue(reply.FactIntVals.at(v).toInt(), text, reply.FactDecVals.at(v).toDouble(),
-                      reply.FactStates.at(v).toInt());
-      ApplySystemFact(fact->Key(), *value, *o);
+      if (fact && fact->OwningClass == FClassKey) ApplyReplyValue(reply, v, *fact, *o, form == TReplyForm::Names);
     }
   }
   if (nullKey) qvMessageDlg(NullKeyMessage, mtWarning, {mbOK}, nullptr, true);
@@ -294,19 +298,8 @@ void TRAdminList_FactBased::ApplyFullReply(const TQvcFactReply& reply, bool keep
     if (reply.ObjClassKeys.at(i).toInt() != FClassKey || reply.ObjKeys.at(i).toInt() != o->Key()) continue;
     ResetObsoleteDate(*o);
     o->LastUpdate = reply.ObjTimeStamps.at(i).toDouble();
-    for (int v = first; v < first + count; ++v) {
-      TRAdminObj_Fact* fact = GetFactDef(reply.FactKeys.at(v).toInt());
-      if (!fact) continue;
-      QString text = reply.FactStrVals.at(v).toString();
-      if (fact->FactType != ftMemo && fact->FactType != ftImage) {
-        const qsizetype zero = text.indexOf(QChar(0));
-        if (zero >= 0) text.truncate(zero);
-      }
-      TRAdminFactVal* value = o->GetFactVal(fact);
-      value->SetValue(reply.FactIntVals.at(v).toInt(), text, reply.FactDecVals.at(v).toDouble(),
-                      reply.FactStates.at(v).toInt());
-      ApplySystemFact(fact->Key(), *value, *o);
-    }
+    for (int v = first; v < first + count; ++v)
+      if (TRAdminObj_Fact* fact = GetFactDef(reply.FactKeys.at(v).toInt())) ApplyReplyValue(reply, v, *fact, *o, true);
   }
 }
 
@@ -521,6 +514,15 @@ bool TRAdminList_FactBased::Locate(int key, int factKey, TRAdminObj_FactBased*& 
   return object && fact;
 }
 
+quint8 TRAdminList_FactBased::ReadValue(int key, int factKey, TValueRead& read) {
+  TRAdminObj_FactBased* o;
+  TRAdminObj_Fact* f;
+  if (!Locate(key, factKey, o, f)) return vrNotSupported;
+  if (o->IsNull(f)) return vrNull;
+  read.Type = o->GetVal(f, read.Int, read.Text, read.Dec);
+  return vrOk;
+}
+
 int TRAdminList_FactBased::GetFactType(int factKey) {
   const TRAdminObj_Fact* f = GetFactDef(factKey);
   return f ? f->FactType : 0;
@@ -528,17 +530,14 @@ int TRAdminList_FactBased::GetFactType(int factKey) {
 
 quint8 TRAdminList_FactBased::GetObjStrVal(int key, int factKey, QString& value) {
   value.clear();
-  TRAdminObj_FactBased* o;
-  TRAdminObj_Fact* f;
-  if (!Locate(key, factKey, o, f)) return vrNotSupported;
-  if (o->IsNull(f)) return vrNull;
-  int i = 0;
-  QString text;
-  double d = 0;
-  switch (o->GetVal(f, i, text, d)) {
+  TValueRead r;
+  if (const quint8 code = ReadValue(key, factKey, r); code != vrOk) return code;
+  const int type = r.Type, i = r.Int;
+  const double d = r.Dec;
+  switch (type) {
     case ftBoolean: value = i != 0 ? QStringLiteral("T") : QStringLiteral("F"); return vrOk;
     case ftInteger: value = QString::number(i); return vrOk;
-    case ftText: case ftMemo: case ftImage: value = text; return vrOk;
+    case ftText: case ftMemo: case ftImage: value = r.Text; return vrOk;
     case ftDecimal: value = QString::number(d, 'g', 15); return vrOk;
     case ftPercent: case ftCurrency: case ftDuration: case ftReference: return vrOk;
     case ftDateTime:
@@ -551,14 +550,11 @@ quint8 TRAdminList_FactBased::GetObjStrVal(int key, int factKey, QString& value)
 
 quint8 TRAdminList_FactBased::GetObjIntVal(int key, int factKey, int& value) {
   value = 0;
-  TRAdminObj_FactBased* o;
-  TRAdminObj_Fact* f;
-  if (!Locate(key, factKey, o, f)) return vrNotSupported;
-  if (o->IsNull(f)) return vrNull;
-  int i = 0;
-  QString text;
-  double d = 0;
-  switch (o->GetVal(f, i, text, d)) {
+  TValueRead r;
+  if (const quint8 code = ReadValue(key, factKey, r); code != vrOk) return code;
+  const int type = r.Type, i = r.Int;
+  const double d = r.Dec;
+  switch (type) {
     case ftBoolean: value = i != 0 ? 1 : 0; return vrOk;
     case ftInteger: value = AddObjKeyOffset(key, factKey, i); return vrOk;
     case ftDecimal: case ftCurrency: value = FloorToInt(d); return vrOk;
@@ -570,14 +566,10 @@ quint8 TRAdminList_FactBased::GetObjIntVal(int key, int factKey, int& value) {
 
 quint8 TRAdminList_FactBased::GetObjDblVal(int key, int factKey, double& value) {
   value = 0;
-  TRAdminObj_FactBased* o;
-  TRAdminObj_Fact* f;
-  if (!Locate(key, factKey, o, f)) return vrNotSupported;
-  if (o->IsNull(f)) return vrNull;
-  int i = 0;
-  QString text;
-  double d = 0;
-  const int type = o->GetVal(f, i, text, d);
+  TValueRead r;
+  if (const quint8 code = ReadValue(key, factKey, r); code != vrOk) return code;
+  const int type = r.Type, i = r.Int;
+  const double d = r.Dec;
   if (type == ftInteger) {
     value = i;
     return vrOk;
@@ -591,15 +583,10 @@ quint8 TRAdminList_FactBased::GetObjDblVal(int key, int factKey, double& value) 
 
 quint8 TRAdminList_FactBased::GetObjRefKey(int key, int factKey, int& value) {
   value = 0;
-  TRAdminObj_FactBased* o;
-  TRAdminObj_Fact* f;
-  if (!Locate(key, factKey, o, f)) return vrNotSupported;
-  if (o->IsNull(f)) return vrNull;
-  int i = 0;
-  QString text;
-  double d = 0;
-  if (o->GetVal(f, i, text, d) != ftReference) return vrUnknownFact;
-  value = i;
+  TValueRead r;
+  if (const quint8 code = ReadValue(key, factKey, r); code != vrOk) return code;
+  if (r.Type != ftReference) return vrUnknownFact;
+  value = r.Int;
   return vrOk;
 }
 

@@ -127,6 +127,16 @@ class TRAdminList_FactBased : public TRAdminObjList, public IRFactBasedList {
   enum class TReplyForm { Names, Search, ObjData };
   // The walk shared by every reader, with its running value offset.
   void ReadReply(const TQvcFactReply& reply, TReplyForm form, QList<int>* keys);
+  // One value of a reply into the object; Names and full replies cut texts at a zero.
+  void ApplyReplyValue(const TQvcFactReply& reply, int v, TRAdminObj_Fact& fact, TRAdminObj_FactBased& object,
+                       bool cutAtZero);
+  struct TValueRead {
+    int Type = 0, Int = 0;
+    QString Text;
+    double Dec = 0;
+  };
+  // Code 0 with the value's data type and parts, else 1 (null) or 3 (no object or fact).
+  quint8 ReadValue(int key, int factKey, TValueRead& read);
   bool FetchValues(bool& loaded);
   void LoadOwnFacts();
   TRAdminObj_FactBased* Obj(int key) const { return FindFB(key); }
