@@ -15,8 +15,6 @@ using namespace facts;
 
 std::string N(int32_t v) { return std::to_string(v); }
 
-constexpr int32_t StateNull = 256;
-
 int GetFactBased(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
   const int32_t mode = c.Int(2), classKey = c.Int(3), key = c.Int(4), subsetFact = c.Int(6);
@@ -58,8 +56,6 @@ int GetFactBased(CallContext& c) {
     set.AddObject(o.ClassKey, o.Key, o.LastUpdate, false);
     set.AddValues(c.Objects, *values, wanted);
   }
-  // This service's state word is the client's value state: 256 null.
-  for (int32_t& state : set.State) state = state ? StateNull : 0;
   WriteSet(c, set, {10, 11, 12, 13, 14, 15, 0, 16, 20, 17, 18, 19});
   return 0;
 }

@@ -89,9 +89,7 @@ TQvcFactReply FactReplyOf(const TQvcObjectFactResult& r) {
   out.FactIntVals = r.FactIntVals.toList();
   out.FactStrVals = r.FactStrVals.toList();
   out.FactDecVals = r.FactDecVals.toList();
-  // These replies flag a null value with 1; the values keep their own state bits.
   out.FactStates = r.FactStates.toList();
-  for (QVariant& state : out.FactStates) state = state.toInt() == 1 ? TRAdminFactVal::StateNull : 0;
   return out;
 }
 
@@ -227,9 +225,10 @@ void TRAdminList_FactBased::ApplyReplyValue(const TQvcFactReply& reply, int v, T
     const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0) text.truncate(zero);
   }
+  // The server flags a null value with 1; the value keeps its own state bits.
+  const int state = reply.FactStates.at(v).toInt() == 1 ? TRAdminFactVal::StateNull : reply.FactStates.at(v).toInt();
   TRAdminFactVal* value = object.GetFactVal(&fact);
-  value->SetValue(reply.FactIntVals.at(v).toInt(), text, reply.FactDecVals.at(v).toDouble(),
-                  reply.FactStates.at(v).toInt());
+  value->SetValue(reply.FactIntVals.at(v).toInt(), text, reply.FactDecVals.at(v).toDouble(), state);
   ApplySystemFact(fact.Key(), *value, object);
 }
 
