@@ -159,6 +159,7 @@ const SeedFact kSeedFacts[] = {
     {1703, 70, "IconScale", "Icon Scale", TypeDecimal, 0},
     {1704, 56, "UserPassword", "User Password", TypeText, 0, 0, FlagPassword},
     {219, 70, "IconImage", "Image", TypeImage, 0},
+    {1705, 70, "IconObsoleteDate", "Obsolete Date", TypeDateTime, 0},
 };
 
 // Starter icons: a 20 x 20 picture each, a shape on olive, the colour the
@@ -213,6 +214,16 @@ std::string IconPicture(const SeedIcon& icon) {
 
 void SeedCategories(ObjectStore& store, double stamp);
 
+// Icons tell their obsolete date through a fact the class names, as the
+// client's list of a fact-based class reads it.
+void SeedIconObsoleteDates(ObjectStore& store, double stamp) {
+  constexpr int32_t ObsoleteDateFact = 1705, ClassObsoleteDateFact = 10010;
+  constexpr double LongAgo = 45000;  // 15 March 2023
+  store.Save({ClassOfClasses, IconClass, {{ClassObsoleteDateFact, int64_t{ObsoleteDateFact}}}, {}, std::nullopt}, stamp);
+  for (const SeedIcon& i : kSeedIcons)
+    if (i.Obsolete) store.Save({IconClass, i.Key, {{ObsoleteDateFact, LongAgo}}, {}, std::nullopt}, stamp);
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -240,6 +251,7 @@ void Seed(Store& db, const InitSettings&) {
     store.Save({IconClass, i.Key, {{IconNameFact, std::string(i.Name)}, {IconImageFact, IconPicture(i)}}, {}, i.Obsolete},
                stamp);
   }
+  SeedIconObsoleteDates(store, stamp);
   SeedCategories(store, stamp);
 }
 

@@ -3,10 +3,7 @@
 #include <QPainter>
 
 #include "platform/vcl/Controls.h"
-#include "src/comm/QvcObjectDataRPCs.h"
 #include "src/data/RDataMan.h"
-#include "src/shared/global/QvgBlob.h"
-#include "src/stubs/StorageStubs.h"
 
 namespace {
 
@@ -21,47 +18,22 @@ struct TIconObject {
   QByteArray Picture;
 };
 
-// Reads the current icons with name and picture. The data manager has no list
-// of the fact-based classes yet, so this asks the fact-based read itself; it
-// answers none when the server refused (the connection reported why).
-class TIconReadRPC : public TQvcRPC_ObjectReturningProc {
-  RTL_CLASS_INLINE(TIconReadRPC, TQvcRPC_ObjectReturningProc)
- public:
-  using TQvcRPC_ObjectReturningProc::TQvcRPC_ObjectReturningProc;
-  void MakeCall() override {
-    constexpr int32_t CurrentObjects = 2;
-    const QVariantList facts{IconNameFact, IconImageFact};
-    ReturnCode = KVO_GetFactBased(GetSessionId(), CurrentObjects, IconClass, 0, 0, 0, int16_t(facts.size()), facts, 0,
-                                  ObjCount, FactCount, ObjClassKeys, ObjKeys, ObjFactCounts, ObjTimeStamps, FactKeys,
-                                  FactIntVals, FactStrVals, FactDecVals, FactStates, ErrorText);
-    if (ReturnCode == 0) CheckResult(false);
-  }
-};
-
+// The current icons with name and picture, through the class's fact-based
+// list; none when the read failed (its request reported why).
 std::vector<TIconObject> ReadCurrentIcons() {
-  TIconReadRPC request(GetDataMan()->Connection);
-  request.Call();
+  TRDataMan* dm = GetDataMan();
   std::vector<TIconObject> icons;
-  if (request.ReturnCode != 0) return icons;
-  const QVariantList keys = request.ObjKeys.toList(), counts = request.ObjFactCounts.toList(),
-                     facts = request.FactKeys.toList(), states = request.FactStates.toList();
-  const QStringList texts = request.FactStrVals.toStringList();
-  qsizetype row = 0;
-  for (qsizetype i = 0; i < keys.size(); ++i) {
-    TIconObject icon{keys[i].toInt(), {}, {}};
-    for (int n = counts[i].toInt(); n > 0; --n, ++row) {
-      if (states[row].toInt() != 0) continue;  // null
-      if (facts[row].toInt() == IconNameFact) {
-        icon.Name = texts[row];
-      } else if (facts[row].toInt() == IconImageFact) {
-        TRBlob blob;
-        blob.FromBase64(texts[row]);
-        icon.Picture = blob.Data();
-      }
-    }
+  dm->LoadClass(IconClass);
+  if (!dm->GetAllFull(IconClass)) return icons;
+  int key = -1;
+  dm->ObjIterInit(IconClass, key);
+  while (dm->ObjIterNext(IconClass, key)) {
+    if (dm->IsObsolete(IconClass, key)) continue;
+    TIconObject icon{key, {}, {}};
+    dm->GetObjStrVal(IconClass, key, IconNameFact, icon.Name);
+    icon.Picture = dm->GetObjBlobVal(IconClass, key, IconImageFact).value_or(QByteArray());
     icons.push_back(std::move(icon));
   }
-  std::sort(icons.begin(), icons.end(), [](const TIconObject& a, const TIconObject& b) { return a.Key < b.Key; });
   return icons;
 }
 

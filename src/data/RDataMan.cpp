@@ -6,6 +6,7 @@
 #include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcLockRPCs.h"
+#include "src/data/RAdminListFactBased.h"
 
 RTL_CLASS_IMPL(TRDMNotification, TObject)
 RTL_CLASS_IMPL(TRDMObjNotification, TRDMNotification)
@@ -166,9 +167,11 @@ bool TRDataMan::RefreshNames(int classKey) {
   return r;
 }
 
-bool TRDataMan::GetAllFull(int classKey, bool) {
+bool TRDataMan::GetAllFull(int classKey, bool includeSubsetFacts) {
   TRAdminObjList* l = Begin(5004, classKey);
   if (!l) return false;
+  if (includeSubsetFacts)
+    if (auto* fb = dynamic_cast<TRAdminList_FactBased*>(l)) fb->IncludeRefSubsets = true;  // and stays so
   LoadClassFirst(classKey);
   const bool r = l->GetAllFull();
   if (!r) SetError(0, 0, 0, l);

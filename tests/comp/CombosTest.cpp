@@ -12,6 +12,9 @@
 #include "src/comp/ComboBox98.h"
 #include "src/comp/IconCombo.h"
 #include "src/data/AdminEnums.h"
+#include "src/data/RAdminListClass.h"
+#include "src/data/RAdminListFact.h"
+#include "src/data/RBuiltInKinds.h"
 #include "src/data/RDataMan.h"
 
 namespace {
@@ -174,12 +177,20 @@ class IconComboTest : public CommServerTest {
   void SetUp() override {
     CommServerTest::SetUp();
     FreeDataMan();
+    RegisterClassFactKinds();
     GetDataMan()->SetConnection(FConnection.get());
+    GetDataMan()->AddObjList(1, &Classes, false);
+    GetDataMan()->AddObjList(2, &Facts, false);
+    ASSERT_TRUE(Classes.GetNames());
   }
   void TearDown() override {
     FreeDataMan();
+    for (int k : {1, 2, 23}) TRAdminObjList::RegisterKind(k, {});
+    TRAdminObjList::RegisterDefaultKind({});
     CommServerTest::TearDown();
   }
+  TRAdminList_Class Classes;
+  TRAdminList_Fact Facts;
 };
 
 TEST_F(IconComboTest, ListsEachCurrentIconOnceWithItsPicture) {

@@ -6,6 +6,8 @@
 #include "comm/CommTestSupport.h"
 #include "src/comm/QvcFactBasedRPCs.h"
 #include "src/data/RAdminListClass.h"
+#include "src/data/RAdminListFact.h"
+#include "src/data/RBuiltInKinds.h"
 #include "src/data/RAdminObjFactBased.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -212,9 +214,12 @@ TEST_F(FactBasedRPCTest, SubsetKeysComeFromTheSubsetReadAndTheAuditSearches) {
 
   FreeDataMan();
   GetDataMan()->SetConnection(FConnection.get());
+  RegisterClassFactKinds();
   TRAdminList_Class classes;
-  classes.SetConnection(FConnection.get());
+  TRAdminList_Fact factList;
   GetDataMan()->AddObjList(1, &classes, false);
+  GetDataMan()->AddObjList(2, &factList, false);
+  ASSERT_TRUE(classes.GetNames());
 
   const struct {
     int OwnerClass, Owner, Fact, Members, Search;
@@ -233,7 +238,7 @@ TEST_F(FactBasedRPCTest, SubsetKeysComeFromTheSubsetReadAndTheAuditSearches) {
     // The members' class must be in memory to name its name fact.
     EXPECT_THROW(value->LoadBinRefKeys(), EQvgException);
     EXPECT_FALSE(value->KeysLoaded);
-    ASSERT_TRUE(GetDataMan()->GetFullObject(1, c.Members, false, false));
+    ASSERT_TRUE(GetDataMan()->LoadClassFacts(c.Members, false));
     Mark();
     QList<int> keys;
     owner.BinRefGetKeys(c.Fact, &keys, false);
@@ -254,6 +259,8 @@ TEST_F(FactBasedRPCTest, SubsetKeysComeFromTheSubsetReadAndTheAuditSearches) {
     EXPECT_EQ(value->IntVal, count);
   }
   FreeDataMan();
+  for (int k : {1, 2, 23}) TRAdminObjList::RegisterKind(k, {});
+  TRAdminObjList::RegisterDefaultKind({});
 }
 
 }  // namespace
