@@ -202,13 +202,6 @@ class TRDataMan : public TObject {
   bool CreateLinkFact(int localFact, int foreignFact);
   bool CreateAllSearch(int classKey, int searchKey);
 
-  // What the fact-based support needs of fact storage, wired where storage
-  // lives; unset, a fact gets no storage and no column is released.
-  struct TFactStorageHooks {
-    std::function<bool(int factKey, bool force)> AllocateFactStorage;
-    std::function<void(int classKey, int factKey)> ReleaseFactColumn;
-  };
-  TFactStorageHooks FactStorage;
 
   // ---- Reset after commit or cancel
   void ReleaseAll(bool cancelling);

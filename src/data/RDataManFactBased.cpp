@@ -136,7 +136,7 @@ void TRDataMan::RemoveFactFromClass(int factKey) {
   TRAdminObj_Fact* f = HeldFact(Registered(ClassOfFacts), factKey);
   if (!f) return;
   if (TRAdminObjList* list = GetResClass(f->OwningClass)) CastFactBased(list).RemoveFactDef(factKey);
-  if (FactStorage.ReleaseFactColumn) FactStorage.ReleaseFactColumn(f->OwningClass, factKey);
+  if (FStorageGrid && FStorageGrid->CurrentClass() == f->OwningClass) FStorageGrid->ReleaseColumn(factKey);
 }
 
 bool TRDataMan::AreClassFactsLoaded(int classKey) {
@@ -519,7 +519,7 @@ bool TRDataMan::CreateLinkFact(int localFact, int foreignFact) {
   SetObjVal(ClassOfFacts, newFact, 20004, 1, QString());
   SetFull(ClassOfFacts, newFact);
   AddFactToClass(newFact);
-  if (FactStorage.AllocateFactStorage && FactStorage.AllocateFactStorage(newFact, false)) return true;
+  if (AllocateFactStorage(newFact, false)) return true;
   RemoveFactFromClass(newFact);
   DeleteObject(ClassOfFacts, newFact);
   return false;

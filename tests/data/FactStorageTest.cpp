@@ -10,6 +10,7 @@
 #include "src/comm/QvcStorageRPCs.h"
 #include "src/data/RAdminListClass.h"
 #include "src/data/RAdminListFact.h"
+#include "src/data/RBuiltInKinds.h"
 #include "stubs/CoreTestSupport.h"
 
 namespace {
@@ -450,6 +451,37 @@ TEST_F(FactStorageTest, ARowGoesWithItsLastFactAndRowOneComesBackOnTheNextLoad) 
     EXPECT_FALSE(DM()->SetFactRowStorage(text, 100, QLatin1String(column))) << column;
     EXPECT_FALSE(Grid().IsColumnFree(100, QLatin1String(column))) << column;
   }
+}
+
+TEST_F(FactStorageTest, ALinkFactIsNamedAfterItsFactsAndTakenBackWhenNoColumnIsFound) {
+  RegisterClassFactKinds();  // the link facts are found through the class's fact-based list
+  auto linkPair = [&](int cls) {
+    const int owner = NewFact(cls, ftInteger), id = NewFact(cls, ftInteger);
+    EXPECT_TRUE(Facts->SetObjVal(owner, 20001, 0, QStringLiteral("Owner")));
+    EXPECT_TRUE(Facts->SetObjVal(id, 20001, 0, QStringLiteral("Id")));
+    return std::pair{owner, id};
+  };
+  const int cls = NewClass(QStringLiteral("Links"), Static);
+  const auto [owner, id] = linkPair(cls);
+  ASSERT_TRUE(DM()->CreateLinkFact(owner, id));
+  const int link = DM()->FindLinkFact(owner, id);
+  ASSERT_GT(link, 0);
+  QString name;
+  DM()->GetObjectName(2, link, name);
+  EXPECT_EQ(name, QStringLiteral("Owner_FKV_Id"));
+  const Place placed = PlaceOf(link);
+  EXPECT_EQ(placed.Table, QStringLiteral("UDOC_Val"));
+  EXPECT_TRUE(placed.Column.startsWith(QLatin1Char('i'))) << placed.Column.toStdString();
+
+  // A table without columns: the new fact is deleted again.
+  const int bare = NewClass(QStringLiteral("Bare"), Static);
+  ASSERT_TRUE(Classes->SetObjVal(bare, TableName, 0, QStringLiteral("NoSuch_Val")));
+  const auto [bareOwner, bareId] = linkPair(bare);
+  const int before = Facts->Count();
+  EXPECT_FALSE(DM()->CreateLinkFact(bareOwner, bareId));
+  EXPECT_EQ(DM()->FindLinkFact(bareOwner, bareId), 0);
+  EXPECT_EQ(Facts->Count(), before);
+  EXPECT_EQ(TakeBoxes(), std::vector<int>{41625});  // the table has no integer columns
 }
 
 // ---- Commit and a second session
