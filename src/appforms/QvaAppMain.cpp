@@ -31,17 +31,6 @@ void TerminateApplication() {
 bool ApplicationTerminated() { return gTerminated; }
 void ResetApplicationTerminated() { gTerminated = false; }
 
-bool CmdLineSwitch(const QString& name) {
-  const QStringList args = CmdLineArgs();
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    const QString& a = args.at(i);
-    if ((a.startsWith(QLatin1Char('-')) || a.startsWith(QLatin1Char('/'))) &&
-        a.mid(1).compare(name, Qt::CaseInsensitive) == 0)
-      return true;
-  }
-  return false;
-}
-
 QString CmdLinePathParam(const QString& name) {
   // The switch itself may still be written with either prefix.
   QStringList args = CmdLineArgs();

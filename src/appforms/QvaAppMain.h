@@ -10,6 +10,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "src/comm/QvcConnection.h"
+#include "src/shared/global/QvgFuncs.h"
 
 class TQvaApplication : public QApplication {
  public:
@@ -23,8 +24,6 @@ void TerminateApplication();
 bool ApplicationTerminated();
 void ResetApplicationTerminated();  // a new start in the same process (tests)
 
-// Whether a switch ("-name" or "/name", any case) is on the command line.
-bool CmdLineSwitch(const QString& name);
 // The item after a switch that names a file: an absolute path starts with "/",
 // so only a following "-" item counts as the next switch.
 QString CmdLinePathParam(const QString& name);

@@ -24,17 +24,6 @@ constexpr int kFlagAlways = 0x2000;
 constexpr int kFlagClientKind1 = 0x8000;
 constexpr int kFlagCharsetConversion = 0x80000;
 
-bool CmdLineSwitchGiven(const QString& name) {
-  const QStringList args = CmdLineArgs();
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    const QString& a = args.at(i);
-    if ((a.startsWith(QLatin1Char('-')) || a.startsWith(QLatin1Char('/'))) &&
-        a.mid(1).compare(name, Qt::CaseInsensitive) == 0)
-      return true;
-  }
-  return false;
-}
-
 // The message number at the front of a transport error text, or 0.
 int MessageNoAtFront(const char* text) {
   TQvgBaseMsgHandler* handler = InstalledMsgHandler();
@@ -51,7 +40,7 @@ void Wipe(QByteArray& secret) {
 
 bool TQvcConnection::CheckTuxedoInstallation() {
   try {
-    if (!CmdLineSwitchGiven(QStringLiteral("NOTUXCHECK"))) {
+    if (!CmdLineSwitch(QStringLiteral("NOTUXCHECK"))) {
       QString tuxDir;
       GetEnvVar(QStringLiteral("TUXDIR"), tuxDir);
       if (tuxDir.isEmpty()) {

@@ -236,6 +236,17 @@ QStringList CmdLineArgs() {
 
 void SetCmdLineArgs(const QStringList& args) { ArgsOverride() = args; }
 
+bool CmdLineSwitch(const QString& name) {
+  const QStringList args = CmdLineArgs();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args.at(i);
+    if ((a.startsWith(QLatin1Char('-')) || a.startsWith(QLatin1Char('/'))) &&
+        a.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
 void GetCmdLineParam(const QStringList& args, const QString& switchName, const QString& switchChars,
                      QString& value) {
   value.clear();

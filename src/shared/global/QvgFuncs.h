@@ -89,6 +89,8 @@ void SetCmdLineArgs(const QStringList& args);
 void GetCmdLineParam(const QString& switchName, const QString& switchChars, QString& value);
 QString GetCmdLineParam(const QString& switchName, const QString& switchChars = QStringLiteral("-/"));
 void GetCmdLineParam(const QStringList& args, const QString& switchName, const QString& switchChars, QString& value);
+// Whether a switch ("-name" or "/name", any case) is on the command line.
+bool CmdLineSwitch(const QString& name);
 
 // ---- Code pages, clipboard, locales ----------------------------------------
 
