@@ -18,6 +18,7 @@ class TfrmBaseMaint;
 class TfrmDependencies;
 class TQvafrmSplashScreen;
 class TRAdminList_Class;
+class TRAdminObj_Fact;
 
 // The text of a login result that ends the start-up; empty for the codes that show nothing.
 QString LoginFailureText(int result);
@@ -37,6 +38,9 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void CreateConfigTool(int classKey, int objKey, int tabClass);
   int CreateConfigToolExt2(int classKey, int objKey, int tabClass, const TRFormManager::TObjKeyEvent& onCreated);
   TRAdminObjList* GetAdminList(int classKey);
+  // A fact definition joins or leaves the fact-based list of its class.
+  void AddNewFact(TRAdminObj_Fact* fact);
+  void DeleteFact(TRAdminObj_Fact* fact);
   void GetToolPermissionCode(int classKey, QString& code) const { code = ToolPermissionCode(classKey); }
   int ToolLevel(int classKey) const;
   void EnableToolButtons(bool value);
@@ -119,7 +123,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void SplashStage(const QString& text, bool step = true);
   void FreeSplash();
   TRFormManager* AddManager(std::unique_ptr<TRFormManager> manager);
-  TRAdminObjList* AddList(int classKey, TRFormManager* manager);
+  TRAdminObjList* AddList(int classKey, TRFormManager* manager, bool factBased = false);
   TRFormManager* ManagerOf(int classKey);
   void SetUpDefaultCategory();
   QString ProfileDefaultCategories();

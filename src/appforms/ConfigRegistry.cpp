@@ -7,7 +7,10 @@
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/QvaSplash.h"
+#include "platform/vcl/Dialogs.h"
 #include "src/data/RAdminListClass.h"
+#include "src/data/RAdminListFact.h"
+#include "src/data/RAdminListFactBased.h"
 #include "src/data/RAdminListThesaurus.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -41,8 +44,11 @@ TRFormManager* TfrmConfigLoomstead::AddManager(std::unique_ptr<TRFormManager> ma
   return FFormManagers.back().get();
 }
 
-TRAdminObjList* TfrmConfigLoomstead::AddList(int classKey, TRFormManager* manager) {
-  std::unique_ptr<TRAdminObjList> made = TRAdminObjList::Create(classKey);
+TRAdminObjList* TfrmConfigLoomstead::AddList(int classKey, TRFormManager* manager, bool factBased) {
+  // A fixed list's kind comes from its own subsystem; until that registers
+  // it, a placeholder stands in (never the fact-based default kind).
+  std::unique_ptr<TRAdminObjList> made =
+      factBased ? TRAdminObjList::Create(classKey) : TRAdminObjList::CreateRegistered(classKey);
   if (!made) made = std::make_unique<TRListPlaceholder>(classKey);
   TRAdminObjList* list = made.get();
   FLists.push_back(std::move(made));
@@ -164,13 +170,16 @@ void TfrmConfigLoomstead::InitialiseConfigClass() {
       if (ApplicationTerminated()) return;
       const TRAdminObj_Class* record = FClassList->FindClass(key);
       if (!record || !record->IsFactBased() || record->AdminList) continue;
-      AddList(key, managerOf(key));
+      AddList(key, managerOf(key), true);
     }
     FreeSplash();
     FInitialised = true;
-    // The category class's definition; its facts and the message classes load
-    // with the fact-based class support of the data manager.
+    // The category class with its facts, and the message classes the message
+    // texts are read from.
     dm->GetFullObject(1, 170, false, false);
+    dm->LoadClassFacts(170, false);
+    dm->AssignSystemFacts(170);
+    for (int messageClass : {50, 51, 71}) dm->LoadClass(messageClass);
   } catch (const EAbort&) {
     FreeSplash();
     FStartFailed = true;
@@ -182,6 +191,22 @@ TRAdminObjList* TfrmConfigLoomstead::GetAdminList(int classKey) {
   if (classKey == 1) return FClassList.get();
   const TRAdminObj_Class* record = FClassList ? FClassList->FindClass(classKey) : nullptr;
   return record ? record->AdminList : nullptr;
+}
+
+namespace {
+TRAdminList_FactBased* FactBasedListOf(TfrmConfigLoomstead* window, const TRAdminObj_Fact* fact) {
+  auto* list = dynamic_cast<TRAdminList_FactBased*>(window->GetAdminList(fact->OwningClass));
+  if (!list) MessageDlg(QStringLiteral("Class is not factbased"), mtError, {mbOK}, 0);
+  return list;
+}
+}  // namespace
+
+void TfrmConfigLoomstead::AddNewFact(TRAdminObj_Fact* fact) {
+  if (TRAdminList_FactBased* list = FactBasedListOf(this, fact)) list->AddFactDef(fact);
+}
+
+void TfrmConfigLoomstead::DeleteFact(TRAdminObj_Fact* fact) {
+  if (TRAdminList_FactBased* list = FactBasedListOf(this, fact)) list->RemoveFactDef(fact->Key());
 }
 
 TRFormManager* TfrmConfigLoomstead::ManagerOf(int classKey) {

@@ -54,10 +54,15 @@ TRAdminObjList::~TRAdminObjList() {
   FreeModalCopies();
 }
 
-std::unique_ptr<TRAdminObjList> TRAdminObjList::Create(int classKey) {
+std::unique_ptr<TRAdminObjList> TRAdminObjList::CreateRegistered(int classKey) {
   const KindRegistry& r = Kinds();
   auto it = r.Kinds.find(classKey);
-  if (it != r.Kinds.end()) return it->second(classKey);
+  return it != r.Kinds.end() ? it->second(classKey) : nullptr;
+}
+
+std::unique_ptr<TRAdminObjList> TRAdminObjList::Create(int classKey) {
+  if (std::unique_ptr<TRAdminObjList> made = CreateRegistered(classKey)) return made;
+  const KindRegistry& r = Kinds();
   return r.Default ? r.Default(classKey) : nullptr;
 }
 

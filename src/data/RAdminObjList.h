@@ -67,6 +67,8 @@ class TRAdminObjList : public TObject {
   // The virtual constructor: the kind registered for the class key, else the
   // default kind; null when neither exists.
   static std::unique_ptr<TRAdminObjList> Create(int classKey);
+  // Only the kind registered for the class key; null without one.
+  static std::unique_ptr<TRAdminObjList> CreateRegistered(int classKey);
   static void RegisterKind(int classKey, TFactory factory);  // empty factory: forget
   static void RegisterDefaultKind(TFactory factory);
 

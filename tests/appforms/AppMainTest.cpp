@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exception.h"
+#include "src/data/RAdminListFactBased.h"
+#include "src/data/RAdminListFact.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/ConfigMenus.h"
@@ -261,6 +263,35 @@ TEST_F(AppMainTest, StartUpBuildsTheRegistryAndStartsTheEventTimer) {
   EXPECT_TRUE(ApplicationTerminated());
   Window.reset();
   EXPECT_FALSE(TraceLines(QStringLiteral("Logout END")).isEmpty());
+}
+
+TEST_F(AppMainTest, CategoryFactsAndMessageClassesAreLoadedAndFactsJoinTheirClassList) {
+  StartAdmin();
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  TRDataMan* dm = GetDataMan();
+  EXPECT_TRUE(dm->AreClassFactsLoaded(170));
+  for (int messageClass : {50, 51, 71}) EXPECT_TRUE(dm->AreClassFactsLoaded(messageClass)) << messageClass;
+  // A fixed list whose kind is not registered yet is a placeholder, never a fact-based list.
+  EXPECT_EQ(dynamic_cast<TRAdminList_FactBased*>(Window->GetAdminList(7)), nullptr);
+
+  auto* facts = dynamic_cast<TRAdminList_Fact*>(Window->GetAdminList(2));
+  auto* categories = dynamic_cast<TRAdminList_FactBased*>(Window->GetAdminList(170));
+  ASSERT_TRUE(facts && categories);
+  TRAdminObj_Fact* name = facts->FindFact(992);
+  ASSERT_NE(name, nullptr);
+  const int held = categories->GetFactDefCount();
+  Window->DeleteFact(name);
+  EXPECT_EQ(categories->GetFactDefCount(), held - 1);
+  EXPECT_EQ(categories->GetFactDef(992), nullptr);
+  Window->AddNewFact(name);
+  EXPECT_EQ(categories->GetFactDef(992), name);
+
+  // A fact of a class whose list is not fact-based.
+  TRAdminObj_Fact searchFact(-5, true, facts);
+  searchFact.OwningClass = 7;
+  Dialogs.clear();
+  Window->AddNewFact(&searchFact);
+  EXPECT_TRUE(ShownText(QStringLiteral("Class is not factbased"))) << Summary();
 }
 
 TEST_F(AppMainTest, TestLoginDefaultsAndNoSplash) {
