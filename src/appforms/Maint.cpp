@@ -99,12 +99,9 @@ void TfrmMaint::WireTree(TTreeViewDrag* tree) {
 }
 
 void TfrmMaint::FormCreate() {
-  // A page control of one page shows that page without its tab.
+  // A page control of one page shows that page without its tab bar.
   for (TPageControl* pages : {pgcMain, pgcDetail})
-    if (pages->PageCount() == 1) {
-      pages->Pages(0)->SetTabVisible(false);
-      pages->SetActivePage(pages->Pages(0));
-    }
+    if (pages->PageCount() == 1) pages->SetActivePage(pages->Pages(0));
   FFirstActivate = true;
 }
 
