@@ -418,7 +418,7 @@ void TfrmMaint::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmMaint::FormResize() {
-  if (!pnlModal->isVisible()) return;
+  if (!pnlModal->Visible()) return;
   btnOk->move((width() + btnOk->x() - btnCancel->x() - btnCancel->width()) / 2, btnOk->y());
   btnCancel->move(btnOk->x() + btnOk->width() + 21, btnCancel->y());
 }

@@ -310,10 +310,10 @@ TEST_F(MaintTest, MaskAndEditProtocolThroughLockAndFocusChanges) {
   QTest::keyClick(tool->edtDisplayName, Qt::Key_Delete);  // invalid again, still pending
   QPointer<TfrmTestMaint> alive(tool);
   tool->Close();
-  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_TRUE(alive);
   EXPECT_TRUE(tool->isVisible());
-  EXPECT_EQ(Window->FormManagers().empty(), false);
+  EXPECT_EQ(Window->ActiveConfigTool(), tool);
 
   // Deactivation writes a pending change through its control's exit.
   Type(tool->edtDisplayName, QStringLiteral("Zeta"));
@@ -356,9 +356,14 @@ TEST_F(MaintTest, ModalWindowWithFullAccessShowsOnlyTheClipboardButtons) {
     edit = form->EditMode();
     EXPECT_TRUE(form->pnlModal->isVisibleTo(form));
     EXPECT_FALSE(form->pgcListView->isVisibleTo(form));
+    // The OK and Cancel pair is centred.
+    form->show();
     form->resize(500, 300);
-    EXPECT_EQ(form->btnCancel->x() - form->btnOk->x(), form->btnOk->width() + 21);
+    QApplication::processEvents();
+    EXPECT_EQ(form->btnOk->x(), (500 + 0 - 96 - 75) / 2);
+    EXPECT_EQ(form->btnCancel->x(), form->btnOk->x() + 75 + 21);
     EXPECT_TRUE(form->grab().save(ScreenshotPath(QStringLiteral("maint-modal.png"))));
+    form->hide();
     return int(mrOk);
   };
   EXPECT_EQ(Window->CreateConfigToolExt2(FactClass, OwnFact, 0, nullptr), OwnFact);
