@@ -276,6 +276,11 @@ TEST_F(MaintTest, MaskAndEditProtocolThroughLockAndFocusChanges) {
   EXPECT_EQ(tool->OpButtons(), 938);
   EXPECT_FALSE(Window->btnLock->isEnabled());
 
+  // Updates of a new object need no lock; other keys below 1 are refused.
+  EXPECT_EQ(tool->BeginUpdates(FactClass, 0), 1);
+  EXPECT_EQ(tool->BeginUpdates(FactClass, NewObjectKey), 1);
+  EXPECT_EQ(tool->BeginUpdates(FactClass, -5), 0);
+
   // A change is pending until its control is left; then 1022 in the details, 1002 in the tree.
   Type(tool->edtDescription, QStringLiteral(" too"));
   EXPECT_EQ(tool->PendingTag(), DescriptionFact);
@@ -343,6 +348,27 @@ TEST_F(MaintTest, MaskAndEditProtocolThroughLockAndFocusChanges) {
   Window.reset();
   EXPECT_FALSE(alive);
   EXPECT_EQ(Errors(), errors);
+}
+
+TEST_F(MaintTest, ObjectComboAndReload) {
+  Start("admin");
+  TfrmTestMaint* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TComboBox combo(tool);
+  tool->FillObjectCombo(&combo, FactClass, [](int, int key) { return key == OwnFact || key == SystemFact; }, true,
+                        true);
+  ASSERT_EQ(combo.Items().Count(), 4);
+  EXPECT_EQ(combo.Items().Strings(0), QString());
+  EXPECT_EQ(combo.Items().Objects(0), NullInteger);
+  EXPECT_EQ(combo.Items().Strings(1), QStringLiteral("<new>"));
+  EXPECT_EQ(combo.Items().Objects(1), 0);
+  QStringList names{combo.Items().Strings(2), combo.Items().Strings(3)};
+  names.sort();
+  EXPECT_EQ(names, QStringList({"UserName", "ZetaFact"}));
+
+  tool->ReloadObject(FactClass, OwnFact, true);
+  ASSERT_FALSE(Dialogs.empty());
+  EXPECT_TRUE(Dialogs.back().Text.contains(QStringLiteral("was reloaded"))) << Dialogs.back().Text.toStdString();
 }
 
 TEST_F(MaintTest, ModalWindowWithFullAccessShowsOnlyTheClipboardButtons) {
