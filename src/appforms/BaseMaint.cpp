@@ -108,7 +108,6 @@ TfrmBaseMaint::~TfrmBaseMaint() {
   if (ApplicationTerminated()) return;
   if (QWidget* top = toolhost::WindowStackTop(); top && top->isVisible() && top->isEnabled()) {
     top->activateWindow();
-    top->setFocus();
   }
 }
 
@@ -158,7 +157,7 @@ void ErrorBox(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
 }  // namespace
 
 void TfrmBaseMaint::Cut() {
-  setFocus();
+  activateWindow();
   QWidget* control = ActiveControl();
   switch (KindOf(control)) {
     case TEditKind::Text: ClipboardToFocus(TClip::Cut); break;

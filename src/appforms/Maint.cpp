@@ -132,7 +132,9 @@ void TfrmMaint::SetModalDisplay(int classKey, int& objKey) {
   pnlModal->SetVisible(true);
   pgcListView->SetVisible(false);
   FModalClass = classKey;
-  FModalObj = objKey <= 0 ? GetDataMan()->SetModalObject(classKey, objKey) : objKey;
+  // A new modal object: the caller learns its key.
+  if (objKey <= 0) objKey = GetDataMan()->SetModalObject(classKey, objKey);
+  FModalObj = objKey;
   if (toolhost::ToolAccessRight(classKey) == 2) {
     FEditMode = true;
     StartUpdate(classKey, WholeClassKey);
@@ -144,7 +146,7 @@ void TfrmMaint::GetTraceContext(TraceContext& context) const { context = {nullpt
 // ---- Lock protocol
 
 void TfrmMaint::LockRequested() {
-  setFocus();
+  activateWindow();
   FEditMode = true;
   StartUpdate(GetClassKey(), WholeClassKey);
   UpdateLockButton();
@@ -291,9 +293,9 @@ void TfrmMaint::UpdateOpButtons() {
   EnablePopup(mask);
 }
 
-void TfrmMaint::New() { setFocus(); }
-void TfrmMaint::ControlRecycling() { setFocus(); }
-void TfrmMaint::Rename() { setFocus(); }
+void TfrmMaint::New() { activateWindow(); }
+void TfrmMaint::ControlRecycling() { activateWindow(); }
+void TfrmMaint::Rename() { activateWindow(); }
 
 // ---- Objects through the data manager
 

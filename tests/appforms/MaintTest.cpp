@@ -2,6 +2,7 @@
 // the operation-button mask through lock and edits, the edit protocol with
 // real focus changes, closing and activation, the modal window with full and
 // with read-only access, and the tree helpers.
+#include <QClipboard>
 #include <QFile>
 #include <QFormLayout>
 #include <QPointer>
@@ -296,6 +297,13 @@ TEST_F(MaintTest, MaskAndEditProtocolThroughLockAndFocusChanges) {
   EXPECT_EQ(tool->OpButtons(), 1002);
   EXPECT_TRUE(Window->btnUndo->isEnabled());
 
+  // Copy in a detail control copies its selected text.
+  Focus(tool->edtDescription);
+  tool->edtDescription->selectAll();
+  tool->Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Made by the test too"));
+  Focus(tool->tvCurrent);
+
   // A system object has neither Make Obsolete/Restore nor Rename.
   tool->SelectNode(tool->FindNode(FactClass, SystemFact), true);
   EXPECT_EQ(tool->OpButtons(), 778);
@@ -395,6 +403,11 @@ TEST_F(MaintTest, ModalWindowWithFullAccessShowsOnlyTheClipboardButtons) {
   EXPECT_EQ(Window->CreateConfigToolExt2(FactClass, OwnFact, 0, nullptr), OwnFact);
   EXPECT_TRUE(edit);
   EXPECT_EQ(mask, 28);
+
+  // A picker opened for a new object hands its key back.
+  const int created = Window->CreateConfigToolExt2(FactClass, 0, 0, nullptr);
+  EXPECT_GT(created, 0);
+  EXPECT_TRUE(GetDataMan()->IsCreated(FactClass, created));
 }
 
 TEST_F(MaintTest, ReadOnlyModalWindowAcceptsNoChange) {
