@@ -147,9 +147,14 @@ void ClipboardToFocus(TClip op) {
   else if (auto* t = qobject_cast<QTextEdit*>(focus)) run(t);
 }
 
-bool TreeEditing(QWidget* control) {
+// The edit kinds, and a tree while its label is edited, take the command to
+// the clipboard; false when it is left to the caller.
+bool ClipboardCommand(QWidget* control, TClip op) {
+  const TEditKind kind = KindOf(control);
   auto* tree = dynamic_cast<TTreeView*>(control);
-  return tree && tree->IsEditing();
+  if (kind != TEditKind::Text && !(tree && tree->IsEditing())) return false;
+  ClipboardToFocus(op);
+  return true;
 }
 
 void ErrorBox(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
@@ -159,60 +164,30 @@ void ErrorBox(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
 void TfrmBaseMaint::Cut() {
   activateWindow();
   QWidget* control = ActiveControl();
-  switch (KindOf(control)) {
-    case TEditKind::Text: ClipboardToFocus(TClip::Cut); break;
-    case TEditKind::Tree:
-      if (TreeEditing(control)) {
-        ClipboardToFocus(TClip::Cut);
-        break;
-      }
-      [[fallthrough]];
-    case TEditKind::DataGrid:
-      if (ValidateChanges())
-        CutObject();
-      else
-        ErrorBox(QStringLiteral("CurrentData is incomplete."));
-      break;
-    default: break;
-  }
+  const TEditKind kind = KindOf(control);
+  if (ClipboardCommand(control, TClip::Cut) || (kind != TEditKind::Tree && kind != TEditKind::DataGrid)) return;
+  if (ValidateChanges())
+    CutObject();
+  else
+    ErrorBox(QStringLiteral("CurrentData is incomplete."));
 }
 
 void TfrmBaseMaint::Copy() {
   QWidget* control = ActiveControl();
-  switch (KindOf(control)) {
-    case TEditKind::Text:
-    case TEditKind::StringGrid: ClipboardToFocus(TClip::Copy); break;
-    case TEditKind::Tree:
-      if (TreeEditing(control))
-        ClipboardToFocus(TClip::Copy);
-      else if (!ValidateChanges())
-        ErrorBox(QStringLiteral("Current record is incomplete."));
-      else if (popCopy->isEnabled())
-        CopyObject();
-      break;
-    case TEditKind::DataGrid:
-      if (ValidateChanges())
-        CopyObject();
-      else
-        ErrorBox(QStringLiteral("Current record is incomplete."));
-      break;
-    default: break;
-  }
+  const TEditKind kind = KindOf(control);
+  if (kind == TEditKind::StringGrid) ClipboardToFocus(TClip::Copy);
+  if (ClipboardCommand(control, TClip::Copy) || (kind != TEditKind::Tree && kind != TEditKind::DataGrid)) return;
+  if (!ValidateChanges())
+    ErrorBox(QStringLiteral("Current record is incomplete."));
+  else if (kind == TEditKind::DataGrid || popCopy->isEnabled())
+    CopyObject();
 }
 
 void TfrmBaseMaint::Paste() {
   QWidget* control = ActiveControl();
-  switch (KindOf(control)) {
-    case TEditKind::Text: ClipboardToFocus(TClip::Paste); break;
-    case TEditKind::Tree:
-      if (TreeEditing(control)) {
-        ClipboardToFocus(TClip::Paste);
-        break;
-      }
-      [[fallthrough]];
-    case TEditKind::DataGrid: PasteObject(); break;
-    default: break;
-  }
+  const TEditKind kind = KindOf(control);
+  if (ClipboardCommand(control, TClip::Paste)) return;
+  if (kind == TEditKind::Tree || kind == TEditKind::DataGrid) PasteObject();
 }
 
 namespace {

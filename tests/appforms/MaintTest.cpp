@@ -23,34 +23,27 @@
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "stubs/StubTestSupport.h"
+#include "support/AppTestEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"
 
 namespace {
 
-class MaintEnvironment : public ::testing::Environment {
+// The message handler and the list kinds, as the main block makes them.
+class MaintEnvironment : public AppTestEnvironment {
  public:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "loomstead-test";
-    static char* argv[] = {name, nullptr};
-    FRegistry = std::make_unique<TempRegistry>();
-    FApp = std::make_unique<TQvaApplication>(argc, argv);
-    QvgTrace();
+    AppTestEnvironment::SetUp();
     FHandler = std::make_unique<TQvaMsgHandler>();
     RegisterClassFactKinds();
   }
   void TearDown() override {
     FHandler.reset();
-    FreeQvgTrace();
-    FApp.reset();
-    FRegistry.reset();
+    AppTestEnvironment::TearDown();
   }
 
  private:
-  std::unique_ptr<TempRegistry> FRegistry;
-  std::unique_ptr<TQvaApplication> FApp;
   std::unique_ptr<TQvaMsgHandler> FHandler;
 };
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MaintEnvironment);
