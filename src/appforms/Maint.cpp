@@ -228,7 +228,7 @@ void TfrmMaint::AllControlOnExit(QObject* sender) {
   } else if (DataChangeControl(sender)) {
     FPendingTag = 0;
   } else {
-    ShowValidationError();
+    ReportRefusal();
     DisplayDetails();
     if (auto* control = dynamic_cast<TControl*>(sender); control && control->CanFocus()) control->SetFocus();
   }
@@ -249,10 +249,20 @@ void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
       if (DataChangeControl(sender))
         FPendingTag = 0;
       else
-        ShowValidationError();
+        ReportRefusal();
     }
   }
   UpdateOpButtons();
+}
+
+void TfrmMaint::ReportRefusal() {
+  // The message box deactivates the window: that must not write (and refuse) again.
+  FReporting = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FReporting};
+  ShowValidationError();
 }
 
 bool TfrmMaint::ValidateChanges() {
@@ -458,7 +468,7 @@ void TfrmMaint::FormActivate() {
 void TfrmMaint::FormDeactivate() {
   // A pending change is written through the exit handler of its control.
   QWidget* active = ActiveControl();
-  if (!active) return;
+  if (!active || FReporting) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
   if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
 }

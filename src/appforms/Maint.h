@@ -157,4 +157,6 @@ class TfrmMaint : public TfrmBaseMaint {
 
  private:
   void WireTree(TTreeViewDrag* tree);
+  void ReportRefusal();
+  bool FReporting = false;
 };
