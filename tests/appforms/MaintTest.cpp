@@ -208,7 +208,7 @@ class MaintTest : public ::testing::Test {
 
   TfrmTestMaint* OpenTool() {
     Window->CreateConfigTool(FactClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmTestMaint*>(Window->FormManagers().empty() ? nullptr : Window->ActiveConfigTool());
+    auto* tool = dynamic_cast<TfrmTestMaint*>(Window->ActiveConfigTool());
     if (tool) Activate(tool);
     return tool;
   }
