@@ -1,11 +1,98 @@
 #include "src/appforms/BaseMaint.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
 #include <map>
 
+#include "platform/rtl/Exception.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Grids.h"
+#include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FormManagers.h"
+#include "src/appforms/QvaAppMain.h"
+#include "src/comp/QvvDBGrid.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+
+// ---- The main window as the tool windows see it
+
+namespace toolhost {
+
+void SetActiveConfigTool(TfrmBaseMaint* tool) {
+  if (auto* main = ConfigLoomstead()) main->SetActiveConfigTool(tool);
+}
+
+void EnableOpButtons(quint16 mask) {
+  if (auto* main = ConfigLoomstead()) main->EnableOpButtons(mask);
+}
+
+void SetLockButton2(bool locked) {
+  if (auto* main = ConfigLoomstead()) main->btnLock->setEnabled(!locked);
+}
+
+int ToolAccessRight(int classKey) {
+  auto* main = ConfigLoomstead();
+  return main ? main->ToolLevel(classKey) : 0;
+}
+
+namespace {
+std::vector<QPointer<QWidget>>& Stack() {
+  static std::vector<QPointer<QWidget>> stack;
+  return stack;
+}
+}  // namespace
+
+void WindowStackRemove(QWidget* window) {
+  std::erase_if(Stack(), [window](const QPointer<QWidget>& w) { return !w || w == window; });
+}
+
+void WindowStackPush(QWidget* window) {
+  WindowStackRemove(window);
+  Stack().emplace_back(window);
+}
+
+QWidget* WindowStackTop() {
+  std::erase_if(Stack(), [](const QPointer<QWidget>& w) { return !w; });
+  return Stack().empty() ? nullptr : Stack().back().data();
+}
+
+}  // namespace toolhost
+
+// ---- Tool window base
 
 TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
   setWindowFlag(Qt::Window);
+  popToolMenu = new QMenu(this);
+  popToolMenu->setObjectName(QStringLiteral("popToolMenu"));
+  const auto item = [this](const char* name, const QString& caption, void (TfrmBaseMaint::*command)()) {
+    QAction* a = popToolMenu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    QObject::connect(a, &QAction::triggered, this, [this, command] {
+      try {
+        (this->*command)();
+      } catch (...) {
+        vcl::HandleException(std::current_exception());
+      }
+    });
+    return a;
+  };
+  popNew = item("popNew", QStringLiteral("&New"), &TfrmBaseMaint::New);
+  popCut = item("popCut", QStringLiteral("Cu&t"), &TfrmBaseMaint::Cut);
+  popCopy = item("popCopy", QStringLiteral("&Copy"), &TfrmBaseMaint::Copy);
+  popPaste = item("popPaste", QStringLiteral("&Paste"), &TfrmBaseMaint::Paste);
+  PopRecycle = item("PopRecycle", QStringLiteral("O&bsolete/Restore"), &TfrmBaseMaint::ControlRecycling);
+  popUndo = item("popUndo", QStringLiteral("&Undo"), &TfrmBaseMaint::popUndoClick);
+  popRename = item("popRename", QStringLiteral("&Rename"), &TfrmBaseMaint::Rename);
+
+  OnActivate = [this](QObject*) { FormActivate(); };
   // A tool window that closes tells its manager and goes; a modal one only hides.
   OnClose = [this](QObject*, TCloseAction& action) {
     if (ModalResult() != mrNone) return;
@@ -16,7 +103,142 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 
 TfrmBaseMaint::~TfrmBaseMaint() {
   if (FManager) FManager->WindowGone(this);
+  // The window that was active before takes the focus back.
+  toolhost::WindowStackRemove(this);
+  if (ApplicationTerminated()) return;
+  if (QWidget* top = toolhost::WindowStackTop(); top && top->isVisible() && top->isEnabled()) {
+    top->activateWindow();
+  }
 }
+
+void TfrmBaseMaint::FormActivate() { toolhost::WindowStackPush(this); }
+
+void TfrmBaseMaint::contextMenuEvent(QContextMenuEvent* event) { popToolMenu->popup(event->globalPos()); }
+
+namespace {
+
+enum class TEditKind { None, Text, Tree, DataGrid, StringGrid };
+
+TEditKind KindOf(QWidget* control) {
+  if (!control) return TEditKind::None;
+  if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+      qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control))
+    return TEditKind::Text;
+  if (dynamic_cast<TTreeView*>(control)) return TEditKind::Tree;
+  if (dynamic_cast<TQvvDBGrid*>(control)) return TEditKind::DataGrid;
+  if (dynamic_cast<TStringGrid*>(control)) return TEditKind::StringGrid;
+  return TEditKind::None;
+}
+
+enum class TClip { Cut, Copy, Paste };
+
+// The clipboard operation on the widget that has the keyboard focus (a tree's
+// label editor, a combo box's line edit), when there is one.
+void ClipboardToFocus(TClip op) {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* combo = qobject_cast<QComboBox*>(focus)) focus = combo->lineEdit();
+  const auto run = [op](auto* e) {
+    if (op == TClip::Cut) e->cut();
+    else if (op == TClip::Copy) e->copy();
+    else e->paste();
+  };
+  if (auto* e = qobject_cast<QLineEdit*>(focus)) run(e);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(focus)) run(p);
+  else if (auto* t = qobject_cast<QTextEdit*>(focus)) run(t);
+}
+
+// The edit kinds, and a tree while its label is edited, take the command to
+// the clipboard; false when it is left to the caller.
+bool ClipboardCommand(QWidget* control, TClip op) {
+  const TEditKind kind = KindOf(control);
+  auto* tree = dynamic_cast<TTreeView*>(control);
+  if (kind != TEditKind::Text && !(tree && tree->IsEditing())) return false;
+  ClipboardToFocus(op);
+  return true;
+}
+
+void ErrorBox(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
+
+}  // namespace
+
+void TfrmBaseMaint::Cut() {
+  activateWindow();
+  QWidget* control = ActiveControl();
+  const TEditKind kind = KindOf(control);
+  if (ClipboardCommand(control, TClip::Cut) || (kind != TEditKind::Tree && kind != TEditKind::DataGrid)) return;
+  if (ValidateChanges())
+    CutObject();
+  else
+    ErrorBox(QStringLiteral("CurrentData is incomplete."));
+}
+
+void TfrmBaseMaint::Copy() {
+  QWidget* control = ActiveControl();
+  const TEditKind kind = KindOf(control);
+  if (kind == TEditKind::StringGrid) ClipboardToFocus(TClip::Copy);
+  if (ClipboardCommand(control, TClip::Copy) || (kind != TEditKind::Tree && kind != TEditKind::DataGrid)) return;
+  if (!ValidateChanges())
+    ErrorBox(QStringLiteral("Current record is incomplete."));
+  else if (kind == TEditKind::DataGrid || popCopy->isEnabled())
+    CopyObject();
+}
+
+void TfrmBaseMaint::Paste() {
+  QWidget* control = ActiveControl();
+  const TEditKind kind = KindOf(control);
+  if (ClipboardCommand(control, TClip::Paste)) return;
+  if (kind == TEditKind::Tree || kind == TEditKind::DataGrid) PasteObject();
+}
+
+namespace {
+QString NotOverridden(const QString& method, const QString& className) {
+  return QStringLiteral("The method TfrmFrameMaint.%1 is virtual -- it must be overridden in subclass %2")
+      .arg(method, className);
+}
+
+int AskInteger(QWidget* parent, const QString& prompt) {
+  QInputDialog box(parent);
+  box.setObjectName(QStringLiteral("InputBox"));
+  box.setWindowTitle(QStringLiteral("Input"));
+  box.setLabelText(prompt);
+  box.setTextValue(QStringLiteral("2"));
+  box.setProperty("vclText", prompt);
+  if (vcl::ShowModal(&box) != mrOk) throw EAbort();
+  bool ok = false;
+  const int value = box.textValue().trimmed().toInt(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(box.textValue()));
+  return value;
+}
+}  // namespace
+
+void TfrmBaseMaint::LockRequested() {
+  MessageDlg(NotOverridden(QStringLiteral("LockRequested"), FormClassName()), mtError, {mbOK}, 0);
+}
+
+void TfrmBaseMaint::GetCurrentObj(int& classKey, int& objKey) {
+  MessageDlg(NotOverridden(QStringLiteral("GetCurrentObj"), FormClassName()), mtCustom, {mbOK}, 0);
+  classKey = AskInteger(this, QStringLiteral("Class"));
+  objKey = AskInteger(this, QStringLiteral("Key"));
+}
+
+void TfrmBaseMaint::EnablePopup(quint16 mask) {
+  const std::pair<QAction*, quint16> bits[] = {{popNew, obNew},         {popCut, obCut},   {popCopy, obCopy},
+                                               {popPaste, obPaste},     {PopRecycle, obRecycle},
+                                               {popUndo, obUndo},       {popRename, obRename}};
+  for (const auto& [item, bit] : bits) item->setEnabled((mask & bit) != 0);
+}
+
+void TfrmBaseMaint::popUndoClick() {
+  // The confirmation text is a message object on the server.
+  constexpr int MessageClass = 50, MessageTextFact = 194, UndoConfirmation = 41255;
+  TRDataMan* dm = GetDataMan();
+  dm->GetNames(MessageClass);
+  QString text;
+  dm->GetObjStrVal(MessageClass, UndoConfirmation, MessageTextFact, text);
+  if (MessageDlg(text, mtConfirmation, {mbYes, mbNo}, 0) == mrYes) Undo();
+}
+
+// ---- Tool window registry
 
 namespace {
 std::map<int, TToolWindowFactory>& ToolWindows() {

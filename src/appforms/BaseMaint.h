@@ -1,21 +1,48 @@
 #pragma once
-// The base of every tool window, as far as the form managers, the commit and
-// the cancel use it, and the registry through which the tool subsystems
-// supply their windows. A tool whose window is not registered yet opens a
-// placeholder window with the tool's caption and help context.
+// The base of every tool window: the command contract through which the main
+// window passes its tool-bar, menu and pop-up commands to the active tool and
+// through which commit and cancel ask the open tools to validate; and the
+// registry through which the tool subsystems supply their windows. A tool
+// whose window is not registered yet opens a placeholder window with the
+// tool's caption and help context.
 #include <QString>
 #include <functional>
 #include <vector>
 
 #include "platform/vcl/Forms.h"
 
+class QAction;
+class QMenu;
 class TRFormManager;
+
+// Operation-button bits.
+enum : quint16 {
+  obNew = 2, obCut = 4, obCopy = 8, obPaste = 16, obRecycle = 32, obUndo = 64, obRename = 128, obExit = 256,
+  obRefresh = 512
+};
 
 class TfrmBaseMaint : public TForm {
  public:
   explicit TfrmBaseMaint(QObject* owner);
   ~TfrmBaseMaint() override;
 
+  virtual void CopyObject() {}
+  virtual void CutObject() {}
+  virtual void PasteObject() {}
+  virtual void UpdateOpButtons() = 0;
+  virtual void New() = 0;
+  virtual void Cut();
+  virtual void Copy();
+  virtual void Paste();
+  virtual void ControlRecycling() {}
+  virtual bool Undo() { return false; }
+  virtual void Rename() {}
+  virtual void ClassLocked(int classKey) = 0;
+  virtual void MakeObsolete() = 0;
+  virtual bool Restore() { return false; }
+  virtual void LockRequested();
+  virtual void GetCurrentObj(int& classKey, int& objKey);
+  virtual void EnablePopup(quint16 mask);
   virtual bool CanLock() { return !FReadOnly; }
   virtual void BeforeCancel() {}
   virtual bool CanCommit() { return true; }
@@ -26,10 +53,35 @@ class TfrmBaseMaint : public TForm {
   // Selects and shows the object; options are not read by the windows of this program.
   virtual void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) = 0;
 
+  // The run-time class name that the messages of the base operations show.
+  virtual QString FormClassName() const { return QStringLiteral("TfrmBaseMaint"); }
+
+  QMenu* popToolMenu;
+  QAction *popNew, *popCut, *popCopy, *popPaste, *PopRecycle, *popUndo, *popRename;
+
   TRFormManager* FManager = nullptr;
   bool FReadOnly = false;
   int HelpContext = 0;
+
+ protected:
+  void FormActivate();
+  void popUndoClick();
+  void contextMenuEvent(QContextMenuEvent* event) override;
 };
+
+// What the tool windows need of the main window (nothing without one).
+namespace toolhost {
+void SetActiveConfigTool(TfrmBaseMaint* tool);
+void EnableOpButtons(quint16 mask);
+// Disables the Lock button while the tool's class is locked.
+void SetLockButton2(bool locked);
+// The user's access right (0 none, 1 read-only, 2 full) to the tool of a class.
+int ToolAccessRight(int classKey);
+// The windows in order of activation, the last activated on top.
+void WindowStackPush(QWidget* window);
+void WindowStackRemove(QWidget* window);
+QWidget* WindowStackTop();
+}  // namespace toolhost
 
 // What a tool subsystem registers for its window: (owner, class key, tab
 // class, object key, mode 0 tool / 1 modal) -> the new window, owned by owner.
@@ -44,6 +96,10 @@ const TToolWindowFactory* FindToolWindow(int toolKey);
 class TfrmToolPlaceholder : public TfrmBaseMaint {
  public:
   TfrmToolPlaceholder(QObject* owner, const QString& caption, int helpContext);
+  void UpdateOpButtons() override {}
+  void New() override {}
+  void ClassLocked(int) override {}
+  void MakeObsolete() override {}
   bool ValidateChanges() override { return true; }
   void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
 };

@@ -1,0 +1,474 @@
+#include "src/appforms/Maint.h"
+
+#include <QBoxLayout>
+#include <QResizeEvent>
+
+#include "platform/rtl/Exception.h"
+#include "src/appforms/FormManagers.h"
+#include "src/appforms/QvaAppMain.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RNodeRegistry.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+
+namespace {
+constexpr int FactClass = 2, FactFlagsFact = 20015, FactReadOnlyFlag = 512;
+constexpr int MsgNowObsolete = 41708, MsgReloaded = 41707;
+
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(QLatin1String(name));
+  return control;
+}
+
+TTabSheet* AddPage(TPageControl* pages, const char* name, const QString& caption) {
+  auto* sheet = Named(new TTabSheet(pages), name);
+  sheet->SetCaption(caption);
+  sheet->SetPageControl(pages);
+  return sheet;
+}
+}  // namespace
+
+TfrmMaint::TfrmMaint(QObject* owner) : TfrmBaseMaint(owner) {
+  setObjectName(QStringLiteral("frmMaint"));
+  resize(640, 440);
+
+  pgcMain = Named(new TPageControl(this), "pgcMain");
+  TabSheet1 = AddPage(pgcMain, "TabSheet1", QStringLiteral("TabSheet1"));
+  pgcListView = Named(new TPageControl(TabSheet1), "pgcListView");
+  tsCurrent = AddPage(pgcListView, "tsCurrent", QStringLiteral("Current"));
+  tsObsolete = AddPage(pgcListView, "tsObsolete", QStringLiteral("Obsolete"));
+  tvCurrent = Named(new TTreeViewDrag(tsCurrent), "tvCurrent");
+  tvObsolete = Named(new TTreeViewDrag(tsObsolete), "tvObsolete");
+  for (auto [sheet, tree] : {std::pair{tsCurrent, tvCurrent}, std::pair{tsObsolete, tvObsolete}}) {
+    auto* box = new QVBoxLayout(sheet);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(tree);
+    tree->setHeaderHidden(true);
+  }
+  pgcDetail = Named(new TPageControl(TabSheet1), "pgcDetail");
+  TabSheet2 = AddPage(pgcDetail, "TabSheet2", QStringLiteral("TabSheet2"));
+  scbDetailView = Named(new QScrollArea(TabSheet2), "scbDetailView");
+  scbDetailView->setWidgetResizable(true);
+  DetailPanel = new QWidget;
+  scbDetailView->setWidget(DetailPanel);
+  auto* detailBox = new QVBoxLayout(TabSheet2);
+  detailBox->setContentsMargins(0, 0, 0, 0);
+  detailBox->addWidget(scbDetailView);
+  auto* split = new QHBoxLayout(TabSheet1);
+  split->addWidget(pgcListView, 2);
+  split->addWidget(pgcDetail, 3);
+
+  pnlModal = Named(new TPanel(this), "pnlModal");
+  pnlModal->setFixedHeight(41);
+  btnOk = Named(new TButton(pnlModal), "btnOk");
+  btnOk->SetCaption(QStringLiteral("OK"));
+  btnOk->setGeometry(0, 8, 75, 25);
+  btnCancel = Named(new TButton(pnlModal), "btnCancel");
+  btnCancel->SetCaption(QStringLiteral("Cancel"));
+  btnCancel->setGeometry(96, 8, 75, 25);
+  btnCancel->SetCancel(true);
+  btnOk->OnClick = [this](QObject*) { btnOKClick(); };
+  btnCancel->OnClick = [this](QObject*) { btnCancelClick(); };
+
+  sbMaintForm = Named(new QStatusBar(this), "sbMaintForm");
+  auto* main = new QVBoxLayout(this);
+  main->setContentsMargins(0, 0, 0, 0);
+  main->setSpacing(0);
+  main->addWidget(pgcMain, 1);
+  main->addWidget(pnlModal);
+  main->addWidget(sbMaintForm);
+
+  WireTree(tvCurrent);
+  WireTree(tvObsolete);
+  OnActivate = [this](QObject*) { FormActivate(); };
+  OnDeactivate = [this](QObject*) { FormDeactivate(); };
+  OnClose = [this](QObject*, TCloseAction& action) { FormClose(action); };
+  FormCreate();
+}
+
+TfrmMaint::~TfrmMaint() { NodeRegistry().ForgetOwner(this); }
+
+void TfrmMaint::WireTree(TTreeViewDrag* tree) {
+  tree->OnEditing = [this](QObject*, TTreeNode*, bool&) { FLabelEditing = true; };
+  tree->OnEdited = [this](QObject*, TTreeNode*, QString&) { FLabelEditing = false; };
+  tree->OnChanging = [this](QObject*, TTreeNode*, bool&) { FLabelEditing = false; };
+  tree->OnClick = [this](QObject*) { FLabelEditing = false; };
+  tree->OnExit = [this](QObject*) { FLabelEditing = false; };
+}
+
+void TfrmMaint::FormCreate() {
+  // A page control of one page shows that page without its tab bar.
+  for (TPageControl* pages : {pgcMain, pgcDetail})
+    if (pages->PageCount() == 1) pages->SetActivePage(pages->Pages(0));
+  FFirstActivate = true;
+}
+
+void TfrmMaint::Open(int classKey, int, int& objKey, const std::vector<quint8>& modes) {
+  FIgnoreCheckBoxChange = false;
+  InitialiseTool();
+  FReadOnly = false;
+  for (quint8 mode : modes) switch (mode) {
+      case mmTool:
+        SetDisplay(classKey, objKey);
+        FToolMode = true;
+        break;
+      case mmModal:
+        SetModalDisplay(classKey, objKey);
+        FToolMode = false;
+        break;
+      case mmDetails: pgcListView->SetVisible(false); break;
+      default: throw Exception(QStringLiteral("Error! Opened using no known mode! (mode %1)").arg(mode));
+    }
+}
+
+void TfrmMaint::SetDisplay(int, int) {
+  pnlModal->SetVisible(false);
+  pgcListView->SetVisible(true);
+}
+
+void TfrmMaint::SetModalDisplay(int classKey, int& objKey) {
+  pnlModal->SetVisible(true);
+  pgcListView->SetVisible(false);
+  FModalClass = classKey;
+  // A new modal object: the caller learns its key.
+  if (objKey <= 0) objKey = GetDataMan()->SetModalObject(classKey, objKey);
+  FModalObj = objKey;
+  if (toolhost::ToolAccessRight(classKey) == 2) {
+    FEditMode = true;
+    StartUpdate(classKey, WholeClassKey);
+  }
+}
+
+void TfrmMaint::GetTraceContext(TraceContext& context) const { context = {nullptr, nullptr, 0}; }
+
+// ---- Lock protocol
+
+void TfrmMaint::LockRequested() {
+  activateWindow();
+  FEditMode = true;
+  StartUpdate(GetClassKey(), WholeClassKey);
+  UpdateLockButton();
+  UpdateOpButtons();
+}
+
+int TfrmMaint::BeginUpdates(int classKey, int objKey) {
+  FUpdateClass = FUpdateObj = 0;
+  FUpdateLastUpdate = 0;
+  if (!FEditMode) return 0;
+  if (objKey == WholeClassKey) {
+    FUpdateClass = classKey;
+    return LockForUpdate(classKey, objKey);
+  }
+  if (objKey <= 0) return objKey == 0 || objKey == NewObjectKey ? 1 : 0;
+  TRDataMan* dm = GetDataMan();
+  if (!dm->ObjNotFound(classKey, objKey)) {
+    FUpdateClass = classKey;
+    FUpdateObj = objKey;
+    FUpdateLastUpdate = dm->GetObjectLastUpdate(classKey, objKey);
+  }
+  if (!FToolMode) {
+    if (classKey == FModalClass) FModalObj = objKey;
+    return dm->SetModalObject(classKey, objKey) > 0 ? 1 : 0;
+  }
+  return LockForUpdate(classKey, objKey);
+}
+
+int TfrmMaint::LockForUpdate(int classKey, int objKey) {
+  return GetDataMan()->LockObjectEx(classKey == 0 ? GetClassKey() : classKey, objKey);
+}
+
+bool TfrmMaint::StartUpdate(int classKey, int objKey) {
+  const int r = BeginUpdates(classKey, objKey);
+  if (r == 2) {
+    TraceContext context;
+    GetTraceContext(context);
+    QvgTrace()->WriteMsg(
+        QStringLiteral("BeginUpdates: warning BeginUpdates call that discards outdated state of object"), context);
+  }
+  return r == 1 || r == 2;
+}
+
+void TfrmMaint::ReloadObject(int classKey, int objKey, bool showMessage) {
+  TRDataMan* dm = GetDataMan();
+  dm->GetFullObject(classKey, objKey, true, false);
+  if (showMessage)
+    qvMessageDlg(dm->IsObsolete(classKey, objKey) ? MsgNowObsolete : MsgReloaded, mtWarning, {mbOK}, nullptr, false);
+}
+
+void TfrmMaint::ClassLocked(int classKey) {
+  if (FToolMode && classKey == FUpdateClass) DisplayDetails();
+}
+
+void TfrmMaint::CommitComplete() {
+  FEditMode = false;
+  FPendingTag = 0;
+  UpdateLockButton();
+}
+
+void TfrmMaint::CancelComplete() { CommitComplete(); }
+
+void TfrmMaint::UpdateLockButton() { toolhost::SetLockButton2(FEditMode); }
+
+// ---- Edit protocol
+
+void TfrmMaint::AllControlOnChange(QObject* sender) {
+  if (FDisplaying || NoCurrentObject() || FPendingTag == vcl::TagOf(sender)) return;
+  if (!StartUpdate(GetClassKey(), GetObjectKey())) {
+    DisplayDetails();  // the typed change is taken back
+    return;
+  }
+  FPendingTag = NoCurrentObject() ? 0 : vcl::TagOf(sender);
+}
+
+void TfrmMaint::AllControlOnExit(QObject* sender) {
+  if (FPendingTag != vcl::TagOf(sender)) {
+    FPendingTag = 0;
+  } else if (DataChangeControl(sender)) {
+    FPendingTag = 0;
+  } else {
+    ReportRefusal();
+    DisplayDetails();
+    if (auto* control = dynamic_cast<TControl*>(sender); control && control->CanFocus()) control->SetFocus();
+  }
+  UpdateOpButtons();
+}
+
+void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
+  if (FIgnoreCheckBoxChange && dynamic_cast<TCheckBox*>(sender)) return;
+  if (!FDisplaying && !NoCurrentObject()) {
+    if (!StartUpdate(GetClassKey(), GetObjectKey())) {
+      DisplayDetails();
+      return;
+    }
+    if (NoCurrentObject()) {
+      FPendingTag = 0;
+    } else {
+      FPendingTag = vcl::TagOf(sender);
+      if (DataChangeControl(sender))
+        FPendingTag = 0;
+      else
+        ReportRefusal();
+    }
+  }
+  UpdateOpButtons();
+}
+
+void TfrmMaint::ReportRefusal() {
+  // The message box deactivates the window: that must not write (and refuse) again.
+  FReporting = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FReporting};
+  ShowValidationError();
+}
+
+bool TfrmMaint::ValidateChanges() {
+  if (NoCurrentObject() || FPendingTag == 0) return true;
+  QWidget* active = ActiveControl();
+  return !active || DataChangeControl(active);
+}
+
+// ---- Operation buttons
+
+void TfrmMaint::UpdateOpButtons() {
+  // Rows: tree focused obsolete, tree current, other obsolete, other current;
+  // columns: created, modified, unchanged.
+  static constexpr quint16 Masks[4][3] = {{834, 866, 802}, {970, 1002, 938}, {846, 878, 814}, {990, 1022, 958}};
+  quint16 mask;
+  if (!FEditMode) {
+    mask = obCopy | obExit | obRefresh;
+  } else if (!FToolMode) {
+    mask = obCut | obCopy | obPaste;
+  } else if (NoCurrentObject()) {
+    mask = obNew | obExit | obRefresh;
+  } else {
+    TRDataMan* dm = GetDataMan();
+    const int classKey = GetClassKey(), objKey = GetObjectKey();
+    const bool treeFocused = dynamic_cast<TTreeView*>(ActiveControl()) && !FLabelEditing;
+    const bool obsolete = IsObsolete(classKey, objKey);
+    const int row = (treeFocused ? 0 : 2) + (obsolete ? 0 : 1);
+    const int state = row + 1;
+    if (HasCustomOpButtons(state, classKey, objKey))
+      mask = CustomOpButtons(state, classKey, objKey);
+    else
+      mask = Masks[row][dm->IsCreated(classKey, objKey) ? 0 : IsCurrentModified() ? 1 : 2];
+    if (state == 2 && dm->IsSystemObject(classKey, objKey, true)) mask &= ~(obRecycle | obRename);
+  }
+  mask = (mask | AddedOpButtons()) & ~RemovedOpButtons();
+  FOpButtons = mask;
+  toolhost::EnableOpButtons(mask);
+  EnablePopup(mask);
+}
+
+void TfrmMaint::New() { activateWindow(); }
+void TfrmMaint::ControlRecycling() { activateWindow(); }
+void TfrmMaint::Rename() { activateWindow(); }
+
+// ---- Objects through the data manager
+
+bool TfrmMaint::NoCurrentObject() { return ObjNotFound(GetClassKey(), GetObjectKey()); }
+bool TfrmMaint::ObjNotFound(int classKey, int objKey) { return GetDataMan()->ObjNotFound(classKey, objKey); }
+bool TfrmMaint::IsObsolete(int classKey, int objKey) { return GetDataMan()->IsObsolete(classKey, objKey); }
+bool TfrmMaint::IsCurrentModified() { return GetDataMan()->IsModified(GetClassKey(), GetObjectKey()); }
+
+void TfrmMaint::LoadCurrentObject() {
+  if (!NoCurrentObject()) GetDataMan()->GetFullObject(GetClassKey(), GetObjectKey(), false, false);
+}
+
+int TfrmMaint::CreateNewObject(int classKey) {
+  return FToolMode ? GetDataMan()->NewObject(classKey) : GetDataMan()->SetModalObject(classKey, 0);
+}
+
+bool TfrmMaint::IsFactReadOnly(int factKey) {
+  return (GetDataMan()->GetObjIntVal(FactClass, factKey, FactFlagsFact) & FactReadOnlyFlag) != 0;
+}
+
+void TfrmMaint::ShowErrorMessage(const QString& text) {
+  if (!text.isEmpty()) MessageDlg(text, mtError, {mbOK}, 0);
+}
+
+// ---- Trees
+
+TTreeViewDrag* TfrmMaint::GetTree(int, bool obsolete) { return obsolete ? tvObsolete : tvCurrent; }
+
+bool TfrmMaint::IsObsoletePageActive() { return pgcListView->ActivePage() != tsCurrent; }
+
+TTreeViewDrag* TfrmMaint::GetActiveTree() { return IsObsoletePageActive() ? tvObsolete : tvCurrent; }
+
+TTreeNode* TfrmMaint::AddNodeSorted(TTreeView* tree, TTreeNode* parent, TItemObject data, const QString& text) {
+  if (!tree && parent) tree = parent->TreeView();
+  tree->Items().BeginUpdate();
+  TTreeNode* node = tree->Items().AddChildObjectSorted(parent, text, data);
+  tree->Items().EndUpdate();
+  return node;
+}
+
+TTreeNode* TfrmMaint::GetNeighbourNode(TTreeNode* node) {
+  if (!node) return nullptr;
+  if (TTreeNode* n = node->GetNextSibling()) return n;
+  if (TTreeNode* n = node->GetPrevSibling()) return n;
+  if (TTreeNode* n = node->GetPrevVisible()) return n;
+  return node->GetNextVisible();
+}
+
+TTreeNode* TfrmMaint::MoveNode(TTreeNode* node, TTreeNode* target) {
+  TTreeNode* added = AddNodeSorted(target ? target->TreeView() : node->TreeView(), target, node->Data(), node->Text());
+  if (node == FCurrentNode) {
+    FCurrentNode = GetNeighbourNode(node);
+    if (FCurrentNode) SelectNode(FCurrentNode, false);
+  }
+  node->Delete();
+  return added;
+}
+
+void TfrmMaint::SelectNode(TTreeNode* node, bool makeVisible) {
+  if (!node) return;
+  node->TreeView()->SetSelected(node);
+  if (makeVisible) node->MakeVisible();
+}
+
+void TfrmMaint::ShowObjectPage(int classKey, int objKey) {
+  const bool obsolete = IsObsolete(classKey, objKey);
+  if (obsolete != IsObsoletePageActive()) pgcListView->SetActivePage(obsolete ? tsObsolete : tsCurrent);
+}
+
+TTreeNode* TfrmMaint::FindNode(int classKey, int objKey) {
+  const int id = GetDataMan()->GetObjectNode(classKey, objKey, 0);
+  return static_cast<TTreeNode*>(NodeRegistry().Find(id));
+}
+
+void TfrmMaint::FillObjectCombo(QWidget* control, int classKey, const TObjectFilter& filter, bool addNull,
+                                bool addNew) {
+  TComboBox* combo = dynamic_cast<TComboBox*>(control);
+  if (auto* zoom = dynamic_cast<tZoomButton*>(control)) combo = zoom->Combo();
+  if (!combo) return;
+  TRDataMan* dm = GetDataMan();
+  dm->GetNames(classKey);
+  TComboItems items = combo->Items();
+  items.Clear();
+  if (addNull) items.AddObject(QString(), NullInteger);
+  if (addNew) items.AddObject(QStringLiteral("<new>"), 0);
+  int cursor = 0;
+  dm->ObjIterInit(classKey, cursor);
+  while (dm->ObjIterNext(classKey, cursor)) {
+    if (filter && !filter(classKey, cursor)) continue;
+    QString name;
+    dm->GetObjectName(classKey, cursor, name);
+    items.AddObject(name, cursor);
+  }
+}
+
+// ---- Modal window
+
+void TfrmMaint::ModalAccept() { GetDataMan()->ModalAccept(GetClassKey()); }
+
+void TfrmMaint::ModalCancel() {
+  if (!NoCurrentObject() && FPendingTag != 0 && ActiveControl()) FPendingTag = 0;
+  GetDataMan()->ModalCancel(GetClassKey());
+}
+
+void TfrmMaint::btnOKClick() {
+  if (FReadOnly) {
+    SetModalResult(mrCancel);
+  } else if (ValidateChanges()) {
+    ModalAccept();
+    SetModalResult(mrOk);
+  }
+}
+
+void TfrmMaint::btnCancelClick() {
+  ModalCancel();
+  SetModalResult(mrAbort);
+}
+
+void TfrmMaint::resizeEvent(QResizeEvent* event) {
+  TfrmBaseMaint::resizeEvent(event);
+  FormResize();
+}
+
+void TfrmMaint::FormResize() {
+  if (!pnlModal->Visible()) return;
+  btnOk->move((width() + btnOk->x() - btnCancel->x() - btnCancel->width()) / 2, btnOk->y());
+  btnCancel->move(btnOk->x() + btnOk->width() + 21, btnCancel->y());
+}
+
+// ---- Closing and activation
+
+void TfrmMaint::FormClose(TCloseAction& action) {
+  action = caFree;
+  const int result = ModalResult();
+  if (result == mrCancel) {
+    ModalCancel();
+    return;
+  }
+  if (result != mrNone) return;
+  // The program's end closes the window whatever is pending.
+  if (ApplicationTerminated() || ValidateChanges()) {
+    if (FManager) {
+      toolhost::SetActiveConfigTool(nullptr);
+      FManager->FormClosed(this);
+    }
+  } else {
+    action = caNone;
+  }
+}
+
+void TfrmMaint::FormActivate() {
+  TfrmBaseMaint::FormActivate();
+  if (FToolMode) toolhost::SetActiveConfigTool(this);
+  if (FFirstActivate) {
+    if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
+    FFirstActivate = false;
+  }
+}
+
+void TfrmMaint::FormDeactivate() {
+  // A pending change is written through the exit handler of its control.
+  QWidget* active = ActiveControl();
+  if (!active || FReporting) return;
+  if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
+  if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The tool window of the tools that show the objects of one class as two
+// trees, current and obsolete objects, beside a panel of detail controls:
+// the open modes (tool window, modal picker, details only), the lock and
+// edit protocol through the data manager and the operation-button mask.
+//
+// Every editable detail control carries in its Tag the fact key it edits
+// (never 0) and is wired to AllControlOnChange and AllControlOnExit, or to
+// AllControlModifyOnChange for a change written at once.
+#include <QScrollArea>
+#include <QStatusBar>
+#include <memory>
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/appforms/BaseMaint.h"
+#include "src/comp/TreeViewDrag.h"
+#include "src/shared/global/QvgTrace.h"
+
+class tZoomButton;
+
+// Object keys of BeginUpdates beside real ones: the whole class, a new object.
+constexpr int NewObjectKey = static_cast<int>(0xE363C803u);
+
+enum TMaintMode : quint8 { mmTool = 0, mmModal = 1, mmDetails = 2 };
+
+class TfrmMaint : public TfrmBaseMaint {
+ public:
+  using TObjectFilter = std::function<bool(int classKey, int objKey)>;
+
+  // Builds the window; Open sets it up, so make tool windows with Create.
+  explicit TfrmMaint(QObject* owner);
+  ~TfrmMaint() override;
+
+  // A tool window T of the class in each mode in turn; a mode other than
+  // those of TMaintMode is a programming error and raises (no window is left).
+  template <class T, class... Args>
+  static T* Create(QObject* owner, int classKey, int tabClass, int& objKey, const std::vector<quint8>& modes,
+                   Args&&... args) {
+    auto form = std::make_unique<T>(owner, std::forward<Args>(args)...);
+    form->Open(classKey, tabClass, objKey, modes);
+    return form.release();
+  }
+
+  QString FormClassName() const override { return QStringLiteral("TfrmMaint"); }
+
+  // ---- Overrides of the base
+  void UpdateOpButtons() override;
+  void New() override;
+  void ControlRecycling() override;
+  void Rename() override;
+  void ClassLocked(int classKey) override;
+  void MakeObsolete() override {}
+  void LockRequested() override;
+  void CancelComplete() override;
+  void CommitComplete() override;
+  void RefreshDisplay() override {}
+  bool ValidateChanges() override;
+
+  // ---- Added operations
+  virtual void GetTraceContext(TraceContext& context) const;
+  virtual int GetClassKey() { return 0; }
+  virtual int GetObjectKey() { return 0; }
+  virtual TTreeViewDrag* GetTree(int classKey, bool obsolete);
+  virtual bool IsObsoletePageActive();
+  // Parent is the tree (a top-level node) or a node of it (a child).
+  virtual TTreeNode* AddNodeSorted(TTreeView* tree, TTreeNode* parent, TItemObject data, const QString& text);
+  virtual TTreeNode* GetNeighbourNode(TTreeNode* node);
+  virtual TTreeNode* MoveNode(TTreeNode* node, TTreeNode* target);
+  virtual void ShowObjectPage(int classKey, int objKey);
+  virtual TTreeNode* FindNode(int classKey, int objKey);
+  // Control is a combo box or a zoom button.
+  virtual void FillObjectCombo(QWidget* control, int classKey, const TObjectFilter& filter, bool addNull,
+                               bool addNew);
+  virtual bool NoCurrentObject();
+  virtual bool ObjNotFound(int classKey, int objKey);
+  virtual bool IsObsolete(int classKey, int objKey);
+  virtual bool IsCurrentModified();
+  virtual bool HasCustomOpButtons(int, int, int) { return false; }
+  virtual quint16 CustomOpButtons(int, int, int) { return 768; }
+  virtual void LoadCurrentObject();
+  virtual void FillListView() {}
+  virtual void RefreshListView() {}
+  virtual void DisplayDetails() {}
+  virtual void InitialiseTool() {}
+  virtual bool DataChangeControl(QObject*) { return false; }
+  virtual bool SetObjectText(int, const QString&, int) { return false; }
+  virtual void ShowValidationError() {}
+  virtual void ModalAccept();
+  virtual void ModalCancel();
+  virtual quint16 AddedOpButtons() { return 0; }
+  virtual quint16 RemovedOpButtons() { return 0; }
+  virtual TTreeViewDrag* GetActiveTree();
+  virtual void SetDisplay(int classKey, int objKey);
+  virtual void SetModalDisplay(int classKey, int& objKey);
+  virtual bool StartUpdate(int classKey, int objKey);
+  virtual int BeginUpdates(int classKey, int objKey);
+  virtual int CreateNewObject(int classKey);
+  virtual void UpdateLockButton();
+
+  // ---- Helpers of the tools
+  void SelectNode(TTreeNode* node, bool makeVisible);
+  bool IsFactReadOnly(int factKey);
+  void ShowErrorMessage(const QString& text);
+  void ReloadObject(int classKey, int objKey, bool showMessage);
+  int LockForUpdate(int classKey, int objKey);
+
+  // Handlers that the tools attach to their detail controls.
+  void AllControlOnChange(QObject* sender);
+  void AllControlModifyOnChange(QObject* sender);
+  void AllControlOnExit(QObject* sender);
+
+  bool FirstActivate() const { return FFirstActivate; }
+  void SetFirstActivate(bool value) { FFirstActivate = value; }
+  quint16 OpButtons() const { return FOpButtons; }
+  int PendingTag() const { return FPendingTag; }
+  bool EditMode() const { return FEditMode; }
+  bool ToolMode() const { return FToolMode; }
+
+  TPanel* pnlModal;
+  TButton *btnOk, *btnCancel;
+  TPageControl* pgcMain;
+  TTabSheet* TabSheet1;
+  TPageControl* pgcListView;
+  TTabSheet *tsCurrent, *tsObsolete;
+  TTreeViewDrag *tvCurrent, *tvObsolete;
+  TPageControl* pgcDetail;
+  TTabSheet* TabSheet2;
+  QScrollArea* scbDetailView;
+  QWidget* DetailPanel;  // the contents of scbDetailView, where the tools put their controls
+  QStatusBar* sbMaintForm;
+
+ protected:
+  void Open(int classKey, int tabClass, int& objKey, const std::vector<quint8>& modes);
+  void resizeEvent(QResizeEvent* event) override;
+
+  void FormCreate();
+  void FormActivate();
+  void FormDeactivate();
+  void FormClose(TCloseAction& action);
+  void FormResize();
+  void btnOKClick();
+  void btnCancelClick();
+
+  bool FLabelEditing = false;
+  bool FFirstActivate = false;
+  bool FToolMode = false;
+  int FModalClass = 0, FModalObj = 0;
+  quint16 FOpButtons = 0;
+  TTreeNode* FCurrentNode = nullptr;
+  int FPendingTag = 0;
+  bool FDisplaying = false;
+  bool FEditMode = false;
+  int FUpdateClass = 0, FUpdateObj = 0;
+  double FUpdateLastUpdate = 0;
+  bool FIgnoreCheckBoxChange = false;
+
+ private:
+  void WireTree(TTreeViewDrag* tree);
+  void ReportRefusal();
+  bool FReporting = false;
+};
