@@ -31,6 +31,7 @@ const ServerFamily* const kFamilies[] = {
     &ParameterHandlers,
     &ImportExportHandlers,
     &CacheLoadHandlers,
+    &MessageSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
 };
 

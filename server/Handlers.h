@@ -155,6 +155,7 @@ extern const ServerFamily TriggerHandlers;
 extern const ServerFamily SearchHandlers;
 extern const ServerFamily KindsHandlers;
 extern const ServerFamily FactBasedHandlers;
+extern const ServerFamily MessageSeed;  // message objects of classes 50, 51 and 71
 extern const ServerFamily ObjectDataHandlers;
 extern const ServerFamily SearchRunHandlers;
 extern const ServerFamily MapHandlers;

@@ -85,6 +85,24 @@ constexpr SetLayout kCreate{14, 15, 16, 17, 18, 19, 20, 21, 25, 22, 23, 24};
 constexpr SetLayout kRemove{9, 10, 11, 12, 13, 14, 15, 16, 20, 17, 18, 19};
 constexpr SetLayout kUpdate{8, 9, 10, 11, 12, 13, 14, 15, 19, 16, 17, 18};
 
+// The members of the reference subset held by subsetFact of the owner named
+// first in keys, those of the class asked for.
+bool AddSubsetMembers(CallContext& c, ObjectSet& set, int32_t subsetFact, const std::vector<int32_t>& keys,
+                      int32_t classKey, const std::vector<int32_t>& wanted, double day) {
+  const FactInfo fact = Fact(c.Objects, subsetFact);
+  if (!fact.Known || fact.Type != TypeRefSubset) {
+    c.Fail(msg::Text(msg::NotSubset, {{"Key", std::to_string(subsetFact)}}));
+    return false;
+  }
+  if (keys.empty() || !c.Objects.Load(fact.OwnerClass, keys.front(), false)) {
+    c.Fail(Missing(fact.OwnerClass, keys.empty() ? 0 : keys.front()));
+    return false;
+  }
+  for (const StoredObject& m : Members(c.Objects, fact, keys.front()))
+    if (m.ClassKey == classKey) AddObject(c, set, m, wanted, day);
+  return true;
+}
+
 int ObjGetData2(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
   const int32_t type = c.Int(2), classKey = c.Int(4), handle = c.Int(9);
@@ -103,14 +121,27 @@ int ObjGetData2(CallContext& c) {
         if (auto o = c.Objects.Load(r->ClassKey, key, true)) AddObject(c, set, *o, wanted, r->Day);
       break;
     }
-    case 1:
     case 3:
+      if (c.Int(10) > 0) {
+        if (!AddSubsetMembers(c, set, c.Int(10), keys, classKey, wanted, day)) return 1;
+        base = set.Objects();
+        break;
+      }
+      [[fallthrough]];
+    case 1:
       for (int32_t key : keys)
         if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, wanted, day);
       base = set.Objects();
       break;
-    case 4:
     case 7:
+      if (!keys.empty()) {  // the objects asked for, not the whole class
+        for (int32_t key : keys)
+          if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, wanted, day);
+        base = set.Objects();
+        break;
+      }
+      [[fallthrough]];
+    case 4:
       for (const StoredObject& o : c.Objects.LoadClass(classKey, true)) AddObject(c, set, o, wanted, day);
       base = set.Objects();
       break;

@@ -24,7 +24,24 @@ QString ValueLine(int factKey, int intVal, const QString& text, double decVal, i
       .arg(state);
 }
 
+constexpr int BadReply = 1;
+
 }  // namespace
+
+QString TQvcFactReply::CountProblem() const {
+  if (ObjCount < 0) return QStringLiteral("a negative object count");
+  for (const QVariantList* a : {&ObjClassKeys, &ObjKeys, &ObjFactCounts, &ObjTimeStamps})
+    if (a->size() < ObjCount) return QStringLiteral("object arrays that do not hold %1 objects").arg(ObjCount);
+  qint64 values = 0;
+  for (int i = 0; i < ObjCount; ++i) {
+    const int n = ObjFactCounts.at(i).toInt();
+    if (n < 0) return QStringLiteral("a negative value count");
+    values += n;
+  }
+  for (const QVariantList* a : {&FactKeys, &FactIntVals, &FactStrVals, &FactDecVals, &FactStates})
+    if (a->size() < values) return QStringLiteral("value arrays that do not hold %1 values").arg(values);
+  return {};
+}
 
 // ---- Fact values of objects
 
@@ -41,8 +58,10 @@ TQvcRPC_GetFactBasedObj::TQvcRPC_GetFactBasedObj(TQvcConnection* connection, int
 void TQvcRPC_GetFactBasedObj::SetFactDefs(const QList<TQvcFactDefInfo>& facts) {
   InputFacts.clear();
   InputFacts.reserve(facts.size());
-  for (const TQvcFactDefInfo& f : facts)
+  for (const TQvcFactDefInfo& f : facts) {
+    if (f.Secret) SecretFacts.insert(f.Key);
     if (!f.Obsolete && !f.Created && (f.FactType != FactTypeRefSubset || IncludeRefSubsets)) InputFacts << f.Key;
+  }
   InputFactCount = static_cast<qint16>(InputFacts.size());
 }
 
@@ -66,15 +85,26 @@ void TQvcRPC_GetFactBasedObj::MakeCall() {
                                 stamps, factKeys, ints, texts, decs, states, ErrorText);
   ObjCount = objCount;
   FactCount = factCount;
-  FObjClassKeys = classKeys.toList();
-  FObjKeys = objKeys.toList();
-  FObjFactCounts = counts.toList();
-  FObjTimeStamps = stamps.toList();
-  FFactKeys = factKeys.toList();
-  FFactIntVals = ints.toList();
-  FFactStrVals = texts.toList();
-  FFactDecVals = decs.toList();
-  FFactStates = states.toList();
+  Reply.ObjCount = objCount;
+  Reply.ObjClassKeys = classKeys.toList();
+  Reply.ObjKeys = objKeys.toList();
+  Reply.ObjFactCounts = counts.toList();
+  Reply.ObjTimeStamps = stamps.toList();
+  Reply.FactKeys = factKeys.toList();
+  Reply.FactIntVals = ints.toList();
+  Reply.FactStrVals = texts.toList();
+  Reply.FactDecVals = decs.toList();
+  Reply.FactStates = states.toList();
+  if (ReturnCode == 0 || ReturnCode == 4) {
+    const QString problem = Reply.CountProblem();
+    if (!problem.isEmpty()) {
+      ReturnCode = BadReply;
+      ErrorText = QStringLiteral("RPC \"%1\" returned a reply whose counts do not add up (%2).")
+                      .arg(QLatin1String(ClassName()), problem);
+      Reply.Clear();
+      ObjCount = 0;
+    }
+  }
   if (QvgTrace()->IsTraced(Rpcs(this))) TraceReply();
 }
 
@@ -88,7 +118,9 @@ void TQvcRPC_GetFactBasedObj::TraceReply() const {
     }
     WriteRpcs(this, QString::asprintf("  => ObjectKey: %d", GetObjKey(i)));
     for (int n = GetObjFactCount(i); n > 0; --n, ++v)
-      WriteRpcs(this, ValueLine(GetFactKey(v), GetFactIntVal(v), GetFactStrVal(v), GetFactDecVal(v), GetFactState(v)));
+      WriteRpcs(this, ValueLine(GetFactKey(v), GetFactIntVal(v),
+                                SecretFacts.contains(GetFactKey(v)) ? MaskedTraceText : GetFactStrVal(v),
+                                GetFactDecVal(v), GetFactState(v)));
   }
 }
 

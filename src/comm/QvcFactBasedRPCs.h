@@ -3,6 +3,7 @@
 // whole class or of a reference subset; the batch define of objects with their
 // values at commit; and the run of one of the server's stored searches.
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -14,7 +15,23 @@ struct TQvcFactDefInfo {
   bool Obsolete = false;
   bool Created = false;  // created in this session: the server does not know it yet
   int FactType = 0;
+  bool Secret = false;  // a password: its values never reach the trace
 };
+
+// The object-and-fact reply: per object its class, key, number of values and
+// time stamp; then the values grouped by object in object order.
+struct TQvcFactReply {
+  int ObjCount = 0;
+  QVariantList ObjClassKeys, ObjKeys, ObjFactCounts, ObjTimeStamps;
+  QVariantList FactKeys, FactIntVals, FactStrVals, FactDecVals, FactStates;
+
+  // Why the counts do not fit the arrays; empty when they do.
+  QString CountProblem() const;
+  void Clear() { *this = TQvcFactReply(); }
+};
+
+// What the trace shows of a value of a secret fact.
+inline const QString MaskedTraceText = QStringLiteral("********");
 
 class TQvcRPC_GetFactBasedObj : public TQvcRemoteProc {
   RTL_CLASS(TQvcRPC_GetFactBasedObj)
@@ -28,15 +45,15 @@ class TQvcRPC_GetFactBasedObj : public TQvcRemoteProc {
   void MakeCall() override;
   void Call() override;
 
-  int GetObjClassKey(int i) const { return FObjClassKeys.value(i).toInt(); }
-  int GetObjKey(int i) const { return FObjKeys.value(i).toInt(); }
-  int GetObjFactCount(int i) const { return FObjFactCounts.value(i).toInt(); }
-  double GetObjTimeStamp(int i) const { return FObjTimeStamps.value(i).toDouble(); }
-  int GetFactKey(int i) const { return FFactKeys.value(i).toInt(); }
-  int GetFactIntVal(int i) const { return FFactIntVals.value(i).toInt(); }
-  QString GetFactStrVal(int i) const { return FFactStrVals.value(i).toString(); }
-  double GetFactDecVal(int i) const { return FFactDecVals.value(i).toDouble(); }
-  int GetFactState(int i) const { return FFactStates.value(i).toInt(); }
+  int GetObjClassKey(int i) const { return Reply.ObjClassKeys.value(i).toInt(); }
+  int GetObjKey(int i) const { return Reply.ObjKeys.value(i).toInt(); }
+  int GetObjFactCount(int i) const { return Reply.ObjFactCounts.value(i).toInt(); }
+  double GetObjTimeStamp(int i) const { return Reply.ObjTimeStamps.value(i).toDouble(); }
+  int GetFactKey(int i) const { return Reply.FactKeys.value(i).toInt(); }
+  int GetFactIntVal(int i) const { return Reply.FactIntVals.value(i).toInt(); }
+  QString GetFactStrVal(int i) const { return Reply.FactStrVals.value(i).toString(); }
+  double GetFactDecVal(int i) const { return Reply.FactDecVals.value(i).toDouble(); }
+  int GetFactState(int i) const { return Reply.FactStates.value(i).toInt(); }
 
   qint16 ClassKey = 0;
   int ObjKey = 0;
@@ -49,11 +66,12 @@ class TQvcRPC_GetFactBasedObj : public TQvcRemoteProc {
   int ObjCount = 0;
   int FactCount = 0;
   bool IncludeRefSubsets = false;
+  // A reply whose counts do not fit its arrays is refused (and left empty).
+  TQvcFactReply Reply;
+  QSet<int> SecretFacts;  // facts whose values the trace masks
 
  private:
   void TraceReply() const;
-  QVariantList FObjClassKeys, FObjKeys, FObjFactCounts, FObjTimeStamps, FFactKeys, FFactIntVals, FFactStrVals,
-      FFactDecVals, FFactStates;
 };
 
 class TQvcRPC_DefineFactBased : public TQvcRemoteProc {
@@ -68,8 +86,9 @@ class TQvcRPC_DefineFactBased : public TQvcRemoteProc {
                     const QString& traceText);
   void MakeCall() override;
   void Call() override;
-  // The commit reports the server's messages; a failed define says nothing itself.
-  void HandleError() override {}
+  // The commit reports the server's messages; a failed define says nothing
+  // itself, but a lost session is still fatal.
+  void HandleError() override { RaiseIfSessionLost(); }
 
   int ObjCapacity = 5;
   int ValueCapacity = 5;

@@ -167,18 +167,22 @@ void TQvcRemoteProc::TranslateErrorText() {
   if (Connection && Connection->OnTranslateMessage) Connection->OnTranslateMessage(Connection, ErrorText);
 }
 
+void TQvcRemoteProc::RaiseIfSessionLost() {
+  TQvgBaseMsgHandler* handler = InstalledMsgHandler();
+  if (handler && handler->IsSessionLostError(ErrorText, GetUserId(), GetSessionId())) {
+    WriteSent(QStringLiteral("HandleError: ErrMsg = %1").arg(ErrorText));
+    throw EQvgFatal::CreateMsgID(40865, nullptr, true);
+  }
+}
+
 void TQvcRemoteProc::HandleError() {
   if (ErrorText.isEmpty() && ReturnCode != 0)
     ErrorText = QStringLiteral("RPC \"%1\" Failed to return an error message with the error code %2\r\n"
                                "Please notify (raise ticket against) server development")
                     .arg(QLatin1String(ClassName()))
                     .arg(ReturnCode);
-  // Before the suppression flags: a lost session is fatal for every request.
-  TQvgBaseMsgHandler* handler = InstalledMsgHandler();
-  if (handler && handler->IsSessionLostError(ErrorText, GetUserId(), GetSessionId())) {
-    WriteSent(QStringLiteral("HandleError: ErrMsg = %1").arg(ErrorText));
-    throw EQvgFatal::CreateMsgID(40865, nullptr, true);
-  }
+  // Before the suppression flags.
+  RaiseIfSessionLost();
   bool suppressed;
   if (IgnoreTransportFailure)
     suppressed = ReturnCode == kTransportFailure;

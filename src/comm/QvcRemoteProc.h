@@ -89,6 +89,8 @@ class TQvcRemoteProc : public TObject {
  protected:
   bool Enqueue();
   void TranslateErrorText();
+  // A lost session is fatal for every request, also for one that reports nothing itself.
+  void RaiseIfSessionLost();
   void WriteSent(const QString& line) const;
 
  private:

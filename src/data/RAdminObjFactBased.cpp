@@ -47,15 +47,17 @@ void TRAdminFactVal::AutoLoad(bool checkFromSearch) {
   if (IsUnknown()) Owner->GetFull();
 }
 
-void TRAdminFactVal::PrepareToModify() {
+bool TRAdminFactVal::PrepareToModify() {
   IRFactBasedList* list = Owner->AdminList;
-  if (!list) return;  // a modal copy: its list's object is prepared already
+  if (!list) return true;  // a modal copy: its list's object is prepared already
   TRAdminObjList& objList = list->ObjList();
-  if (objList.Busy()) return;
+  if (objList.Busy()) return true;  // a load applies the server's values
   if (!list->IsNameOnlyFact(FactKey())) Owner->GetFull();
-  // A failing lock does not stop the change.
-  if (!Owner->Locked) objList.LockObject(Owner->Key());
+  // An object another session holds keeps its value: a change that could
+  // never be committed is refused here.
+  if (!Owner->Locked && !objList.LockObject(Owner->Key())) return false;
   if (objList.ModalEditing()) objList.SetModalObject(Owner->Key());
+  return true;
 }
 
 int TRAdminFactVal::GetValue(int& intVal, QString& text, double& decVal) {
@@ -69,8 +71,8 @@ int TRAdminFactVal::GetValue(int& intVal, QString& text, double& decVal) {
   return FactType();
 }
 
-void TRAdminFactVal::SetValue(int intVal, const QString& text, double decVal, int flags) {
-  PrepareToModify();
+bool TRAdminFactVal::SetValue(int intVal, const QString& text, double decVal, int flags) {
+  if (!PrepareToModify()) return false;
   const bool wasNull = IsNull();
   const int oldInt = IntVal;
   const QString oldText = StrVal;
@@ -88,10 +90,11 @@ void TRAdminFactVal::SetValue(int intVal, const QString& text, double decVal, in
     }
   }
   if (changed) GetDataMan()->NotifyFactChanged(Owner->ClassKey(), Owner->Key(), FactKey());
+  return true;
 }
 
 void TRAdminFactVal::SetNull(bool flag) {
-  PrepareToModify();
+  if (!PrepareToModify()) return;
   if (!flag || IsNull()) return;
   State = StateNull;
   GetDataMan()->NotifyFactChanged(Owner->ClassKey(), Owner->Key(), FactKey());
@@ -380,9 +383,46 @@ int TRAdminObj_FactBased::GetVal(TRAdminObj_Fact* factDef, int& intVal, QString&
   return GetFactVal(factDef)->GetValue(intVal, text, decVal);
 }
 
-void TRAdminObj_FactBased::SetVal(TRAdminObj_Fact* factDef, int intVal, const QString& text, double decVal,
+bool TRAdminObj_FactBased::SetVal(TRAdminObj_Fact* factDef, int intVal, const QString& text, double decVal,
                                   int flags) {
-  GetFactVal(factDef)->SetValue(intVal, text, decVal, flags);
+  return GetFactVal(factDef)->SetValue(intVal, text, decVal, flags);
+}
+
+std::optional<QByteArray> TRAdminObj_FactBased::GetBlobStream(TRAdminObj_Fact* factDef) {
+  TRAdminFactVal* v = GetFactVal(factDef);
+  int i = 0;
+  QString text;
+  double d = 0;
+  v->GetValue(i, text, d);  // loads the object when needed
+  if (!v->HasBlob) return std::nullopt;
+  return v->Blob->Data();
+}
+
+void TRAdminObj_FactBased::SetBlobStream(TRAdminObj_Fact* factDef, const QByteArray& bytes) {
+  TRAdminFactVal* v = GetFactVal(factDef);
+  int i = 0;
+  QString text;
+  double d = 0;
+  v->GetValue(i, text, d);
+  if (v->HasBlob)
+    v->Blob->SetFromString(QString::fromLatin1(bytes), true);
+  else
+    v->StrVal = QString::fromUtf8(bytes);
+  v->State = 0;
+}
+
+void TRAdminObj_FactBased::GetBlobAsString(TRAdminObj_Fact* factDef, QString& text) {
+  int i = 0;
+  double d = 0;
+  GetFactVal(factDef)->GetValue(i, text, d);
+}
+
+void TRAdminObj_FactBased::GetData2(int factKey, QByteArray* buffer) {
+  if (TRAdminFactVal* v = GetFactValByKey(factKey)) v->GetData(buffer);
+}
+
+void TRAdminObj_FactBased::SetData2(int factKey, const QByteArray* buffer) {
+  if (TRAdminFactVal* v = GetFactValByKey(factKey)) v->SetData(buffer);
 }
 
 bool TRAdminObj_FactBased::IsNull(TRAdminObj_Fact* factDef) {
@@ -403,11 +443,12 @@ bool TRAdminObj_FactBased::IsNull2(int factKey) {
   return v->IsUnknown() || v->IsNull();
 }
 
-void TRAdminObj_FactBased::SetNull2(int factKey, bool flag) {
+bool TRAdminObj_FactBased::SetNull2(int factKey, bool flag) {
   TRAdminFactVal* v = GetFactValByKey(factKey);
-  if (!v) return;  // only a value held can be set null
-  v->SetValue(0, QString(), 0, 0);
+  if (!v) return true;  // only a value held can be set null
+  if (!v->SetValue(0, QString(), 0, 0)) return false;
   v->SetNull(flag);
+  return true;
 }
 
 void TRAdminObj_FactBased::Cancel() {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "src/data/ALIntegerList.h"
 #include "src/data/RAdminObjFact.h"
@@ -41,8 +42,10 @@ class TRAdminFactVal : public TObject {
   TRAdminFactVal(TRAdminObj_Fact* factDef, TRAdminObj_FactBased* owner);
   ~TRAdminFactVal() override;
 
-  void PrepareToModify();
-  void SetValue(int intVal, const QString& text, double decVal, int flags);
+  // False when the object could not be locked: the change must not go ahead.
+  bool PrepareToModify();
+  // False when the change was refused (see PrepareToModify).
+  bool SetValue(int intVal, const QString& text, double decVal, int flags);
   int GetValue(int& intVal, QString& text, double& decVal);
   void SetNull(bool flag);
   bool IsNull() const { return State & StateNull; }
@@ -96,13 +99,24 @@ class TRAdminObj_FactBased : public TRAdminObject {
   bool NameOnlyFact(int factKey) const { return AdminList && AdminList->IsNameOnlyFact(factKey); }
   void GetFull();
   int GetVal(TRAdminObj_Fact* factDef, int& intVal, QString& text, double& decVal);
-  void SetVal(TRAdminObj_Fact* factDef, int intVal, const QString& text, double decVal, int flags);
+  bool SetVal(TRAdminObj_Fact* factDef, int intVal, const QString& text, double decVal, int flags);
+  // A copy of the value's bytes; none for a value without a buffer.
+  std::optional<QByteArray> GetBlobStream(TRAdminObj_Fact* factDef);
+  // The bytes become the value (a Memo value takes them as its UTF-8 text); no lock, no notification.
+  void SetBlobStream(TRAdminObj_Fact* factDef, const QByteArray& bytes);
+  void GetBlobAsString(TRAdminObj_Fact* factDef, QString& text);
+  void SetBlobAsString(TRAdminObj_Fact* factDef, const QString& text) { SetVal(factDef, 0, text, 0, 0); }
+  void GetData(TRAdminObj_Fact* factDef, QByteArray* buffer) { GetFactVal(factDef)->GetData(buffer); }
+  void SetData(TRAdminObj_Fact* factDef, const QByteArray* buffer) { GetFactVal(factDef)->SetData(buffer); }
+  // On a held value only; nothing for a fact key without one.
+  void GetData2(int factKey, QByteArray* buffer);
+  void SetData2(int factKey, const QByteArray* buffer);
   bool IsNull(TRAdminObj_Fact* factDef);
   void SetNull(TRAdminObj_Fact* factDef, bool flag) { GetFactVal(factDef)->SetNull(flag); }
   bool IsUnknown(int factKey) const;
   bool IsNil(int factKey) const { return !GetFactValByKey(factKey); }
   bool IsNull2(int factKey);
-  void SetNull2(int factKey, bool flag);
+  bool SetNull2(int factKey, bool flag);  // false when refused
   void ClearList();
   int CompareObj(TRAdminObj_Fact* factDef, TRAdminObj_FactBased& other, bool ascending);
   void BinRefGetKeys(int factKey, QList<int>* keys, bool reload);

@@ -2,10 +2,13 @@
 
 #include "src/data/RAdminListClass.h"
 #include "src/data/RAdminListFact.h"
+#include "src/data/RAdminListFactBased.h"
 #include "src/data/RAdminListThesaurus.h"
 
 void RegisterClassFactKinds() {
   TRAdminObjList::RegisterKind(1, [](int key) { return std::make_unique<TRAdminList_Class>(key); });
   TRAdminObjList::RegisterKind(2, [](int key) { return std::make_unique<TRAdminList_Fact>(key); });
   TRAdminObjList::RegisterKind(23, [](int key) { return std::make_unique<TRAdminList_Thesaurus>(key); });
+  // Every other class is fact-based unless its own kind registers.
+  TRAdminObjList::RegisterDefaultKind([](int key) { return std::make_unique<TRAdminList_FactBased>(key); });
 }

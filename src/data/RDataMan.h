@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@
 #include "src/shared/global/QvgLists.h"
 
 class TQvcConnection;
+
+// The dataset field type that shows a fact (the names of the dataset framework's field types).
+enum class TFactFieldType { Unknown, String, Integer, Boolean, Float, Currency, DateTime, Memo, Graphic };
 
 // A listener of change notifications; told apart by identity.
 class IRDMListener {
@@ -157,6 +161,54 @@ class TRDataMan : public TObject {
   void GetConfigParam(int paramId, QString& value);
   int GetDefaultRowLimit();  // 0 when missing or no number
   int GetHardRowLimit();
+
+  // ---- Fact-based classes (RDataManFactBased.cpp)
+  void FactIterInit(int classKey, int& cursor);
+  bool FactIterNext(int classKey, int& cursor, int& factKey);
+  int GetFactCount(int classKey);
+  int GetNameFact(int classKey);
+  int GetSecurityGroupFact(int classKey);
+  bool IsFactNameUnique(int classKey, int factKey, const QString& name);
+  bool IsFactEditable(int classKey, int objKey, int factKey);
+  bool IsFactTypeCompatible(int factKey, int columnType);
+  void AddFactToClass(int factKey);
+  void RemoveFactFromClass(int factKey);
+  bool AreClassFactsLoaded(int classKey);
+  void SetClassFactsLoaded(int classKey, bool value);
+  void ClearClassFactsLoaded();
+  void LoadClass(int classKey);
+  void LoadClasses(const QList<int>& classKeys);
+  bool LoadClassFacts(int classKey, bool force);
+  void AssignSystemFacts(int classKey);
+  void SetSystemFact(int classKey, int factKey, int code);
+  // Keys the class does not have give empty entries; objKey 0 or below: every object.
+  bool LoadObjectFacts(int classKey, int objKey, const QList<int>& factKeys);
+  static void MakeAliasExpr(const QString& a, const QString& b, const QString& c, QString& expr);
+  bool IsAliasFact(int factKey);
+  bool ParseAliasExpr(int factKey, QString& expr, QString& a, QString& b, QString& c);
+  void UpdateAliasFacts(int factKey);
+  TFactFieldType GetFactFieldType(int factKey);
+  int GetFactFieldSize(int factKey);
+  int GetFactDisplayWidth(int factKey);
+  int CompareObjByFact(int classKey, int objA, int objB, int factKey, bool ascending);
+  // A buffer holds one field value in the layout of TRAdminFactVal::GetData.
+  void GetFactData(int classKey, int objKey, int factKey, QByteArray* buffer);
+  void SetFactData(int classKey, int objKey, int factKey, const QByteArray* buffer);
+  int FindObjByName(int classKey, const QString& name, bool skipObsolete);
+  bool BinRefGetKeys(int classKey, int objKey, int factKey, QList<int>& keys, bool force);
+  bool BinRefAddKey(int classKey, int objKey, int factKey, int key);
+  bool BinRefDeleteKey(int classKey, int objKey, int factKey, int key);
+  int FindLinkFact(int factA, int factB);
+  bool CreateLinkFact(int localFact, int foreignFact);
+  bool CreateAllSearch(int classKey, int searchKey);
+
+  // What the fact-based support needs of fact storage, wired where storage
+  // lives; unset, a fact gets no storage and no column is released.
+  struct TFactStorageHooks {
+    std::function<bool(int factKey, bool force)> AllocateFactStorage;
+    std::function<void(int classKey, int factKey)> ReleaseFactColumn;
+  };
+  TFactStorageHooks FactStorage;
 
   // ---- Reset after commit or cancel
   void ReleaseAll(bool cancelling);

@@ -187,7 +187,7 @@ TEST_F(FactBasedObjTest, AChangeLoadsLocksAndTakesTheModalCopyFirst) {
       {"already locked", IntFact, false, true, false, true, 1, 0, 0, true},
       {"name-only fact, locked", NameFact, false, true, false, true, 0, 0, 0, true},  // a lock would load
       {"modal editing", IntFact, false, false, true, true, 1, 1, 1, true},
-      {"lock refused", IntFact, false, false, false, false, 1, 1, 0, true},
+      {"lock refused", IntFact, false, false, false, false, 1, 1, 0, false},
       {"list busy", IntFact, true, false, true, true, 0, 0, 0, true},
   };
   for (const auto& c : cases) {
@@ -203,7 +203,7 @@ TEST_F(FactBasedObjTest, AChangeLoadsLocksAndTakesTheModalCopyFirst) {
     EXPECT_EQ(List->FullLoads, c.Loads);
     EXPECT_EQ(List->LockCalls, c.Locks);
     EXPECT_EQ(List->ModalCalls, c.Modals);
-    EXPECT_EQ(o->GetFactValByKey(c.Fact)->IntVal, 7);  // the change goes ahead either way
+    EXPECT_EQ(o->GetFactValByKey(c.Fact)->IntVal, c.Changed ? 7 : 0);  // a refused lock keeps the value
   }
 }
 

@@ -1,0 +1,51 @@
+// The message objects of the starter configuration, from the one message
+// source: client messages (class 50: key text 905, text 194, searched text
+// 195), message parameter names (class 51: name 201) and the server's own
+// texts (class 71: text 970), each object keyed by its number.
+#include <QByteArray>
+
+#include "platform/messages/MessageFiles.h"
+#include "server/FactValues.h"
+#include "server/Handlers.h"
+#include "server/ServerMessages.h"
+
+extern const char kMessageCatalogueText[];
+
+namespace corvex {
+
+namespace {
+
+constexpr int32_t MessageClass = 50, ParameterClass = 51, ServerTextClass = 71;
+constexpr int32_t MessageKeyFact = 905, MessageTextFact = 194, SearchTextFact = 195, ParameterNameFact = 201,
+                  ServerTextFact = 970;
+
+void Save(ObjectStore& store, int32_t classKey, int32_t key, std::map<int32_t, StoredValue> values, double stamp) {
+  if (store.Exists(classKey, key)) return;
+  store.Save({classKey, key, std::move(values), {}, false}, stamp);
+}
+
+void Seed(Store& db, const InitSettings&) {
+  msgfiles::MessageSource source;
+  QString error;
+  // The build checks the source; a damaged one seeds nothing rather than half.
+  if (!msgfiles::ParseMessageSource(QByteArray(kMessageCatalogueText), source, error)) return;
+  ObjectStore store(db);
+  const double stamp = NowAsDateTime();
+  for (const msgfiles::MessageEntry& m : source.Messages) {
+    const std::string text = m.Text.toStdString();
+    Save(store, MessageClass, m.Number,
+         {{MessageKeyFact, "RJ-" + std::to_string(m.Number)}, {MessageTextFact, text}, {SearchTextFact, text}}, stamp);
+  }
+  for (const msgfiles::ParamEntry& p : source.Params)
+    Save(store, ParameterClass, p.Id, {{ParameterNameFact, p.Name.toStdString()}}, stamp);
+  for (int number : msg::All())
+    Save(store, ServerTextClass, number, {{ServerTextFact, std::string(msg::Template(number))}}, stamp);
+}
+
+void Register(HandlerRegistry&) {}
+
+}  // namespace
+
+const ServerFamily MessageSeed{"Messages", Register, nullptr, Seed};
+
+}  // namespace corvex
