@@ -77,7 +77,7 @@ void TfrmConfigLoomstead::SetLockButton(int classKey) {
   EnableLock(true);
   const TRAdminObjList* list = classKey == 1 ? FClassList.get() : nullptr;
   if (classKey != 1 && FClassList)
-    if (auto* record = dynamic_cast<TRAdminObj_Class*>(FClassList->FindObject(classKey))) list = record->AdminList;
+    if (TRAdminObj_Class* record = FClassList->FindClass(classKey)) list = record->AdminList;
   if (list && list->ClassLocked()) EnableLock(false);
 }
 

@@ -13,6 +13,7 @@
 #include "src/data/RAdminObjClass.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/CommonTux.h"
+#include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -104,6 +105,10 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
   for (size_t i = 0; ok && i < lists.size(); ++i) {
     try {
       ok = lists[i]->CommitObjects();
+    } catch (const EQvgFatal&) {
+      // The session is gone (the handler logs out): nothing more can reach the server.
+      AppException(this, std::current_exception());
+      return;
     } catch (...) {
       ok = false;
       AppException(this, std::current_exception());

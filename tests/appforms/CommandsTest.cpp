@@ -1,0 +1,410 @@
+// The main window's commit, cancel and reload against a real server, checked
+// in the server's call log, and the routing of its commands to tool windows.
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "src/appforms/BaseMaint.h"
+#include "src/appforms/CommitRPCs.h"
+#include "src/appforms/ConfigError.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ConfigMenus.h"
+#include "src/appforms/Recompile.h"
+#include "src/data/RAdminListClass.h"
+#include "src/data/RBuiltInKinds.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/appforms/QvaMsgHandler.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgNQW.h"
+#include "src/shared/global/QvgResStrings.h"
+#include "src/shared/global/VantorRegistry.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/TempEnv.h"
+#include "support/TraceCapture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+class CommandsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "loomstead-test";
+    static char* argv[] = {name, nullptr};
+    FRegistry = std::make_unique<TempRegistry>();
+    FApp = std::make_unique<TQvaApplication>(argc, argv);
+    QvgTrace();
+    FHandler = std::make_unique<TQvaMsgHandler>();
+    RegisterClassFactKinds();
+  }
+  void TearDown() override {
+    FHandler.reset();
+    FreeQvgTrace();
+    FApp.reset();
+    FRegistry.reset();
+  }
+
+ private:
+  std::unique_ptr<TempRegistry> FRegistry;
+  std::unique_ptr<TQvaApplication> FApp;
+  std::unique_ptr<TQvaMsgHandler> FHandler;
+};
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new CommandsEnvironment);
+
+// Stops the server when a trace line with the text goes by (once).
+class KillOnTrace : public TQvgTraceObserver {
+ public:
+  KillOnTrace(CorvexServer* server, QString text) : FServer(server), FText(std::move(text)) {}
+  void WriteLine(const QString& line) override {
+    if (FServer && line.contains(FText)) {
+      FServer->Kill();
+      FServer = nullptr;
+    }
+  }
+  void Reset(int) override {}
+
+ private:
+  CorvexServer* FServer;
+  QString FText;
+};
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
+  static void StartServer(const QStringList& options) {
+    FServer = new CorvexServer;
+    QString error;
+    if (!FServer->Start(&error, options)) FAIL() << error.toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete FServer;
+    FServer = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(FServer && FServer->Running());
+    ResetApplicationTerminated();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    const QString ini = FDir.filePath(QStringLiteral("cx.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(FDir.path()).toUtf8());
+    f.close();
+    TQvgConfigDetails d;
+    d.Server = QStringLiteral("127.0.0.1");
+    d.Port = FServer->Port();
+    ASSERT_TRUE(WriteServerConfig(QStringLiteral("Testing"), d, true));
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
+      Dialogs << r.Text;
+      if (r.Buttons.Contains(mbYes)) return static_cast<int>(Yes ? mrYes : mrNo);
+      return static_cast<int>(r.Buttons.Contains(mbOK) ? mrOk : mrCancel);
+    });
+    QvgTrace()->SetActive(true);
+    QvgTrace()->SetFlags(0xFFFFFFFFu);
+    QvgTrace()->AddObserver(&Trace);
+    qputenv("LOOMSTEAD_PASSWORD", FServer->AdminPassword().toUtf8());
+    SetCmdLineArgs({QStringLiteral("loomstead"), QStringLiteral("-ini"), ini, QStringLiteral("-user"),
+                    QStringLiteral("admin/"), QStringLiteral("-nss")});
+    Window = std::make_unique<TfrmConfigLoomstead>();
+    ASSERT_FALSE(Window->StartFailed()) << Dialogs.join(QStringLiteral(" | ")).toStdString();
+    Window->show();
+    Facts = Window->GetAdminList(2);
+    ASSERT_NE(Facts, nullptr);
+  }
+
+  void TearDown() override {
+    // No edit outlives its test.
+    if (Window && FServer && FServer->Running() && Window->QvConnection->IsConnected()) GetDataMan()->ReleaseAll(true);
+    Window.reset();
+    QvgNQW()->nqwDisconnect();
+    QvgTrace()->RemoveObserver(&Trace);
+    QvgTrace()->SetActive(false);
+    vcl::SetDialogAnswerer({});
+    SetCmdLineArgs({});
+    qunsetenv("LOOMSTEAD_PASSWORD");
+    ResetGlobals();
+  }
+
+  // A new fact of the class; an empty display name draws a warning, owner 0 an error.
+  int NewFact(const QString& name, const QString& displayName, int owner = 3) {
+    const int key = Facts->NewObject();
+    EXPECT_GT(key, 0);
+    EXPECT_TRUE(Facts->SetObjVal(key, 20014, owner, {}));
+    EXPECT_TRUE(Facts->SetObjVal(key, 20001, 0, name)) << Facts->GetLastError();
+    if (!displayName.isEmpty()) {
+      EXPECT_TRUE(Facts->SetObjVal(key, 20002, 0, displayName));
+    }
+    return key;
+  }
+  bool Stored(int key) const {
+    return CountRows(FServer->DbFile(),
+                     "SELECT count(*) FROM objects WHERE class_key = 2 AND object_key = " + std::to_string(key)) > 0;
+  }
+
+  void Mark() { FMark = FServer->CallLog().size(); }
+  // The call log since Mark, without the event checks.
+  QStringList Calls() const {
+    QStringList lines;
+    for (const QString& line : FServer->CallLog().mid(FMark))
+      if (!line.startsWith(QLatin1String("KVO_GetEvents")) && !line.startsWith(QLatin1String("KVU_")))
+        lines << line;
+    return lines;
+  }
+  QStringList Services() const {
+    QStringList names;
+    for (const QString& line : Calls()) names << line.section(QLatin1Char(' '), 0, 0);
+    return names;
+  }
+  // The rows of the messages window as "caption|text".
+  QStringList Rows() const {
+    QStringList rows;
+    TfrmConfigError* form = Window->ErrorForm();
+    if (!form) return rows;
+    for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 0) + QLatin1Char('|') + form->RowText(i, 3);
+    return rows;
+  }
+  std::string Summary() const {
+    return (Dialogs.join(QStringLiteral(" | ")) + QStringLiteral("\nROWS: ") + Rows().join(QStringLiteral(" / ")) +
+            QStringLiteral("\nCALLS: ") + Calls().join(QStringLiteral("\n")))
+        .toStdString();
+  }
+  int Confirmations() const { return Dialogs.filter(QStringLiteral("warnings only")).size(); }
+
+  static inline CorvexServer* FServer = nullptr;
+  QTemporaryDir FDir;
+  TempRegistry FRegistry;
+  std::unique_ptr<TfrmConfigLoomstead> Window;
+  TRAdminObjList* Facts = nullptr;
+  QStringList Dialogs;
+  bool Yes = true;
+  CapturingObserver Trace;
+  qsizetype FMark = 0;
+};
+
+// ---- Commit
+
+TEST_F(CommandsTest, ACommitRunsOneTransactionAndAnotherSessionSeesIt) {
+  const int key = NewFact(QStringLiteral("CmdCommitted"), QStringLiteral("Committed fact"));
+  Mark();
+  Window->Commit();
+  const QStringList expected = {"KVO_Cleanup",      "TX_BEGIN",  "KVO_StartAdminTrans",   "KVO_DefineFactEx3",
+                                "KVO_EndAdminTrans", "TX_COMMIT", "KVO_ReleaseAdminTrans", "KVO_ReleaseObject"};
+  const QStringList services = Services();
+  ASSERT_GE(services.size(), expected.size()) << Summary();
+  // The status report asks for the transaction's messages before the locks go.
+  QStringList sequence = services;
+  sequence.removeAll(QStringLiteral("FASP_GetSysMessage"));
+  EXPECT_EQ(sequence.mid(0, expected.size()), expected) << Summary();
+  EXPECT_TRUE(Calls().filter(QRegularExpression("^KVO_EndAdminTrans .* 2=0$")).size() == 1) << Summary();
+  EXPECT_TRUE(Calls().filter(QRegularExpression("^KVO_ReleaseObject .* 2=0 3=0 4=1$")).size() == 1) << Summary();
+  // The lists reload their names after the locks went.
+  EXPECT_GT(sequence.mid(expected.size()).size(), 0);
+
+  EXPECT_TRUE(Stored(key));
+  EXPECT_FALSE(Facts->ClassLocked());
+  EXPECT_FALSE(Facts->IsCreated(key));
+  EXPECT_EQ(Window->AdminTransId(), 0.0);
+  ASSERT_NE(Window->ErrorForm(), nullptr);
+  EXPECT_TRUE(Rows().contains(QStringLiteral("|The commit process was successful"))) << Summary();
+  EXPECT_EQ(Window->ErrorForm()->windowTitle(), QStringLiteral("Commit Process Messages"));
+
+  // Another administrator reads the new fact.
+  AddUser(FServer->DbFile(), "reader", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_GetFullFctEx5", {WireSession::Int(other.SessionId), WireSession::Int(key),
+                                             WireSession::Int(0), WireSession::Text("RES_NULL"),
+                                             WireSession::Text("RES_NULL")},
+                       &out),
+            0)
+      << other.ErrorText();
+  ASSERT_GT(out.size(), 3u);
+  EXPECT_EQ(out.at(3).At(0).Text(), "CmdCommitted");
+  other.Logout();
+
+  // Save with nothing locked sends nothing.
+  Mark();
+  Window->Commit();
+  EXPECT_TRUE(Calls().isEmpty()) << Summary();
+}
+
+TEST_F(CommandsTest, WarningsOnlyAskOnceAndYesSendsAgainWithTheOverride) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    Yes = yes;
+    Dialogs.clear();
+    const int key = NewFact(yes ? QStringLiteral("CmdWarnYes") : QStringLiteral("CmdWarnNo"), QString());
+    Mark();
+    Window->Commit();
+    EXPECT_EQ(Confirmations(), 1) << Summary();
+    EXPECT_TRUE(Rows().filter(QRegularExpression("^Warning\\|")).size() >= 1 || yes) << Summary();
+    const QStringList ends = Calls().filter(QStringLiteral("KVO_EndAdminTrans"));
+    if (yes) {
+      ASSERT_EQ(ends.size(), 2) << Summary();
+      EXPECT_TRUE(ends[0].endsWith(QLatin1String("2=0")));
+      EXPECT_TRUE(ends[1].endsWith(QLatin1String("2=1")));
+      EXPECT_EQ(Calls().filter(QStringLiteral("KVO_DefineFactEx3")).size(), 2);
+      EXPECT_EQ(Calls().filter(QRegularExpression("^KVO_ReleaseAdminTrans .* 2=1$")).size(), 1) << Summary();
+      EXPECT_TRUE(Stored(key));
+      EXPECT_FALSE(Facts->ClassLocked());
+    } else {
+      ASSERT_EQ(ends.size(), 1) << Summary();
+      EXPECT_EQ(Calls().filter(QStringLiteral("TX_ABORT")).size(), 1);
+      EXPECT_FALSE(Stored(key));
+      // The edit stays pending under its lock.
+      EXPECT_TRUE(Facts->IsCreated(key));
+      EXPECT_TRUE(Facts->ClassLocked());
+      EXPECT_GT(Window->AdminTransId(), 0.0);
+      Window->Cancel();
+    }
+  }
+}
+
+TEST_F(CommandsTest, ErrorsListTheServerMessagesAndAFailedMessageRequestSaysSo) {
+  const int key = NewFact(QStringLiteral("CmdNoOwner"), QStringLiteral("No owner"), 30000);
+  Window->Commit();
+  EXPECT_EQ(Confirmations(), 0);
+  EXPECT_TRUE(Rows().filter(QRegularExpression("^Error\\|")).size() >= 1) << Summary();
+  TfrmConfigError* form = Window->ErrorForm();
+  ASSERT_NE(form, nullptr);
+  const TRConfigError* first = form->RowError(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->ClassKey, 2);
+  EXPECT_EQ(first->ObjectKey, key);
+  EXPECT_EQ(form->RowText(0, 1), QStringLiteral("Fact"));  // the class's name
+  EXPECT_FALSE(Stored(key));
+  EXPECT_TRUE(Facts->IsCreated(key));
+  form->resize(form->width(), 200);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->grab().save(ScreenshotPath(QStringLiteral("commit-messages.png"))));
+
+  // The server answers no message: error mode says so; a failed request too.
+  const struct {
+    const char* Name;
+    int Code;
+    QStringList Rows;
+  } cases[] = {
+      {"no messages", 0, {"No Messages|Server failed to commit and no messages were returned"}},
+      {"request failed", 1,
+       {"No Messages|Server failed to commit and no messages were returned",
+        "Message RPC Failed|RPC to retrieve server messages has failed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString error;
+    ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_EndAdminTrans"), 8, QStringLiteral("forced"), error), 0);
+    if (c.Code != 0) {
+      ASSERT_EQ(DIAG_FailNext(QStringLiteral("FASP_GetSysMessage"), 1, QStringLiteral("forced"), error), 0);
+    }
+    // The fact is fixed, so the server's own end finds nothing.
+    ASSERT_TRUE(Facts->SetObjVal(key, 20014, 3, {}));
+    Window->Commit();
+    EXPECT_EQ(Rows(), c.Rows) << Summary();
+    EXPECT_FALSE(Stored(key));
+  }
+}
+
+TEST_F(CommandsTest, ARefusedTuxedoCommitIsAFailedCommitThatKeepsTheEdits) {
+  // The server's end fails with errors but answers success: its Tuxedo commit then refuses.
+  const int key = NewFact(QStringLiteral("CmdRefused"), QStringLiteral("Refused"), 30000);
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_EndAdminTrans"), 0, QString(), error), 0);
+  Mark();
+  Window->Commit();
+  const QStringList services = Services();
+  EXPECT_TRUE(services.contains(QStringLiteral("TX_COMMIT"))) << Summary();
+  EXPECT_FALSE(services.contains(QStringLiteral("KVO_ReleaseObject"))) << Summary();
+  EXPECT_TRUE(services.contains(QStringLiteral("KVO_ReleaseAdminTrans")));
+  EXPECT_FALSE(Stored(key));
+  EXPECT_TRUE(Facts->IsCreated(key));
+  EXPECT_TRUE(Facts->ClassLocked());
+  EXPECT_TRUE(Rows().contains(QStringLiteral("|The server did not commit the transaction. Nothing was saved.")))
+      << Summary();
+  EXPECT_FALSE(Rows().contains(QStringLiteral("|The commit process was successful")));
+}
+
+TEST_F(CommandsTest, ACreatedObjectMadeObsoleteIsNeverSentAndItsLockGoes) {
+  const int kept = NewFact(QStringLiteral("CmdKept"), QStringLiteral("Kept"));
+  const int dropped = NewFact(QStringLiteral("CmdDropped"), QStringLiteral("Dropped"));
+  ASSERT_TRUE(Facts->SetObsolete(dropped, true));
+  Mark();
+  Window->Commit();
+  const QStringList defines = Calls().filter(QStringLiteral("KVO_DefineFactEx3"));
+  ASSERT_EQ(defines.size(), 1) << Summary();
+  EXPECT_TRUE(defines[0].contains(QString::number(kept)));
+  EXPECT_FALSE(defines[0].contains(QString::number(dropped)));
+  EXPECT_EQ(Calls().filter(QRegularExpression(QStringLiteral("^KVO_ReleaseObject .* 2=2 3=%1 ").arg(dropped))).size(), 1)
+      << Summary();
+  EXPECT_TRUE(Facts->ObjNotFound(dropped));
+  EXPECT_TRUE(Stored(kept));
+  EXPECT_FALSE(Stored(dropped));
+}
+
+TEST_F(CommandsTest, ALostSessionInADefineIsFatal) {
+  NewFact(QStringLiteral("CmdLost"), QStringLiteral("Lost"));
+  QString error;
+  const QString lost = QStringLiteral("<RJ-40042>  User %1 at session %2 is not logged in")
+                           .arg(Window->QvConnection->OperatorId())
+                           .arg(Window->QvConnection->GetSessionId());
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFactEx3"), 1, lost, error), 0);
+  Window->Commit();
+  QString fatal;
+  qvGetMessage(40865, true, {}, {}, fatal);
+  EXPECT_TRUE(Dialogs.filter(fatal.left(30)).size() >= 1) << Summary();
+}
+
+// ---- Cancel
+
+TEST_F(CommandsTest, CancelReleasesEveryLockAndResetsTheLists) {
+  const int key = NewFact(QStringLiteral("CmdCancelled"), QStringLiteral("Cancelled"));
+  Mark();
+  Window->Cancel();
+  const QStringList services = Services();
+  ASSERT_GE(services.size(), 2) << Summary();
+  EXPECT_EQ(services.mid(0, 2), (QStringList{"KVO_Cleanup", "KVO_ReleaseObject"})) << Summary();
+  EXPECT_TRUE(Calls()[1].endsWith(QLatin1String("2=0 3=0 4=1"))) << Summary();
+  EXPECT_TRUE(Facts->ObjNotFound(key));
+  EXPECT_FALSE(Facts->ClassLocked());
+  EXPECT_FALSE(Stored(key));
+  EXPECT_TRUE(Window->btnLock->isEnabled());
+}
+
+// ---- A server that stops in the middle of a commit
+
+class StoppingServerTest : public CommandsTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({}); }
+  void TearDown() override {
+    GetDataMan()->ResetLists(true);
+    CommandsTest::TearDown();
+  }
+};
+
+TEST_F(StoppingServerTest, AServerStoppedMidCommitStoresNothingAndKeepsTheEdits) {
+  const int key = NewFact(QStringLiteral("CmdStopped"), QStringLiteral("Stopped"));
+  KillOnTrace killer(FServer, QStringLiteral("Called instance of TQvcRPC_DefineFact"));
+  QvgTrace()->AddObserver(&killer);
+  try {
+    Window->Commit();
+  } catch (...) {
+    Window->AppException(Window.get(), std::current_exception());
+  }
+  QvgTrace()->RemoveObserver(&killer);
+  EXPECT_FALSE(FServer->Running());
+  EXPECT_FALSE(Stored(key));
+  EXPECT_TRUE(Facts->IsCreated(key));
+  EXPECT_FALSE(Rows().contains(QStringLiteral("|The commit process was successful"))) << Summary();
+  EXPECT_TRUE(Rows().contains(QStringLiteral("No Messages|Server failed to commit and no messages were returned")))
+      << Summary();
+}
+
+}  // namespace
