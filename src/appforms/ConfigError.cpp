@@ -52,7 +52,8 @@ TfrmConfigError::TfrmConfigError(QObject* owner, bool errorMode, const QString& 
     SetColumns(false);
     AddStatusRow(msg);
   }
-  resize(width(), kMinClientHeight);
+  // Wide enough for the four columns.
+  resize(kStatusWidth + 20, kMinClientHeight);
   PlaceAtBottom();
   show();
 }

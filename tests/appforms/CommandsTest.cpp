@@ -1,6 +1,7 @@
 // The main window's commit, cancel and reload against a real server, checked
 // in the server's call log, and the routing of its commands to tool windows.
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -405,6 +406,262 @@ TEST_F(StoppingServerTest, AServerStoppedMidCommitStoresNothingAndKeepsTheEdits)
   EXPECT_FALSE(Rows().contains(QStringLiteral("|The commit process was successful"))) << Summary();
   EXPECT_TRUE(Rows().contains(QStringLiteral("No Messages|Server failed to commit and no messages were returned")))
       << Summary();
+}
+
+// ---- Routing of the commands
+
+// A tool window that records what reaches it.
+class TRecordingTool : public TfrmBaseMaint, public IRToolCommands {
+ public:
+  explicit TRecordingTool(QObject* owner) : TfrmBaseMaint(owner) { SetCaption(QStringLiteral("Recording Tool")); }
+  void LockRequested() override { Log << "LockRequested"; }
+  bool Undo() override {
+    Log << "Undo";
+    return true;
+  }
+  void New() override { Log << "New"; }
+  void ControlRecycling() override { Log << "ControlRecycling"; }
+  void MakeObsolete() override { Log << "MakeObsolete"; }
+  void Restore() override { Log << "Restore"; }
+  void Cut() override { Log << "Cut"; }
+  void Copy() override { Log << "Copy"; }
+  void Paste() override { Log << "Paste"; }
+  void Rename() override { Log << "Rename"; }
+  void EnablePopup(quint16 mask) override { Log << QStringLiteral("EnablePopup %1").arg(mask); }
+  void ClassLocked(int classKey) override { Log << QStringLiteral("ClassLocked %1").arg(classKey); }
+  void GetCurrentObj(int& classKey, int& objKey) override {
+    classKey = CurrentClass;
+    objKey = CurrentObj;
+  }
+  void RefreshDisplay() override { Log << "RefreshDisplay"; }
+  void BeforeCancel() override { Log << "BeforeCancel"; }
+  void CancelComplete() override { Log << "CancelComplete"; }
+  bool ValidateChanges() override { return Valid; }
+  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
+
+  QStringList Log;
+  bool Valid = true;
+  int CurrentClass = 0, CurrentObj = 0;
+};
+
+class RoutingTest : public CommandsTest {
+ protected:
+  void SetUp() override {
+    RegisterToolWindow(2, [](QObject* owner, int, int, int&, int) -> TfrmBaseMaint* {
+      return new TRecordingTool(owner);
+    });
+    CommandsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Window->CreateConfigTool(2, 0, 0);
+    Tool = dynamic_cast<TRecordingTool*>(Window->ActiveConfigTool());
+    ASSERT_NE(Tool, nullptr);
+  }
+  void TearDown() override {
+    CommandsTest::TearDown();
+    RegisterToolWindow(2, {});
+  }
+  QStringList Enabled() const {
+    QStringList names;
+    for (TSpeedButton* b : Window->pnlControlToolBar->findChildren<TSpeedButton*>())
+      if (b->isEnabled()) names << b->objectName();
+    for (const char* item : {"mnuNew", "mnuCut", "mnuCopy", "mnuPaste", "mnuDelete", "mnuUndo", "mnuRename",
+                             "mnuExit", "mnuRefresh"})
+      if (Window->Menus()->Item(QLatin1String(item))->isEnabled()) names << QLatin1String(item);
+    return names;
+  }
+
+  TRecordingTool* Tool = nullptr;
+};
+
+TEST_F(RoutingTest, CommandsReachTheActiveToolOrTheOpenFrameDialog) {
+  const struct {
+    void (TfrmConfigLoomstead::*Command)();
+    const char* Reaches;
+  } commands[] = {
+      {&TfrmConfigLoomstead::Lock, "LockRequested"},   {&TfrmConfigLoomstead::New, "New"},
+      {&TfrmConfigLoomstead::Recycle, "ControlRecycling"}, {&TfrmConfigLoomstead::MakeObsolete, "MakeObsolete"},
+      {&TfrmConfigLoomstead::Restore, "Restore"},      {&TfrmConfigLoomstead::Cut, "Cut"},
+      {&TfrmConfigLoomstead::Copy, "Copy"},            {&TfrmConfigLoomstead::Paste, "Paste"},
+      {&TfrmConfigLoomstead::Rename, "Rename"},        {&TfrmConfigLoomstead::Refresh, "RefreshDisplay"},
+      {&TfrmConfigLoomstead::UnDo, "Undo"},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Reaches);
+    Tool->Log.clear();
+    (Window.get()->*c.Command)();
+    EXPECT_EQ(Tool->Log, QStringList{QLatin1String(c.Reaches)});
+  }
+  // Undo asks first; No keeps the changes.
+  Yes = false;
+  Tool->Log.clear();
+  Window->UnDo();
+  EXPECT_TRUE(Tool->Log.isEmpty());
+  Yes = true;
+  // Cut, Copy and Paste go to an open frame dialog, even with a tool active.
+  TRecordingTool dialog(nullptr);
+  Window->SetActiveWindow(&dialog);
+  Tool->Log.clear();
+  Window->Cut();
+  Window->Paste();
+  Window->New();
+  EXPECT_EQ(dialog.Log, (QStringList{"Cut", "Paste"}));
+  EXPECT_EQ(Tool->Log, QStringList{"New"});
+  Window->ReSetActiveWindow(&dialog);
+
+  // A read-only tool refuses the lock.
+  Tool->FReadOnly = true;
+  Tool->Log.clear();
+  Dialogs.clear();
+  Window->Lock();
+  EXPECT_TRUE(Tool->Log.isEmpty());
+  QString refused;
+  qvGetMessage(41768, true, {}, {}, refused);
+  EXPECT_EQ(Dialogs.filter(refused.left(20)).size(), 1) << Summary();
+  Window->EnableLock(true);
+  EXPECT_FALSE(Window->btnLock->isEnabled());
+  Tool->FReadOnly = false;
+
+  // Show Dependencies needs a current object.
+  Window->ShowDependencies();
+  EXPECT_FALSE(DependencyBrowser()->isVisible());
+  Tool->CurrentClass = 2;
+  Tool->CurrentObj = 3;
+  Window->ShowDependencies();
+  EXPECT_TRUE(DependencyBrowser()->isVisible());
+
+  // Import with a tool open is refused.
+  Dialogs.clear();
+  Window->RunImportExport(true);
+  EXPECT_EQ(Dialogs, QStringList{"Please close all tools prior to running Import"});
+}
+
+TEST_F(RoutingTest, AModalPickerKeepsOnlyCutCopyAndPasteAndGetsThePopupMask) {
+  Window->EnableOpButtons(1022);
+  EXPECT_EQ(Tool->Log.filter(QStringLiteral("EnablePopup")).last(), QStringLiteral("EnablePopup 1022"));
+  EXPECT_TRUE(Enabled().contains(QStringLiteral("btnNew")) && Enabled().contains(QStringLiteral("mnuRename")));
+
+  TRecordingTool picker(nullptr);
+  Window->PushModalForm(&picker);
+  Tool->Log.clear();
+  Window->EnableOpButtons(1022);
+  QStringList ops = Enabled();
+  for (const char* fixed : {"btnLock", "btnCommit", "btnCancel", "btnShowDependents", "btnCompile"})
+    ops.removeAll(QLatin1String(fixed));
+  EXPECT_EQ(ops, (QStringList{"btnCut", "btnCopy", "btnPaste", "mnuCut", "mnuCopy", "mnuPaste"}));
+  EXPECT_EQ(picker.Log, QStringList{"EnablePopup 28"});
+  EXPECT_TRUE(Tool->Log.isEmpty());
+  Window->OnLockClass(2);
+  EXPECT_EQ(picker.Log.last(), QStringLiteral("ClassLocked 2"));
+  Window->PopModalForm();
+  Window->OnLockClass(2);
+  EXPECT_EQ(Tool->Log.last(), QStringLiteral("ClassLocked 2"));
+}
+
+TEST_F(RoutingTest, AnInvalidWindowStopsTheCommitAndCancelTellsTheWindows) {
+  NewFact(QStringLiteral("CmdInvalid"), QStringLiteral("Invalid"));
+  Tool->Valid = false;
+  Mark();
+  Window->Commit();
+  EXPECT_TRUE(Calls().isEmpty()) << Summary();
+  EXPECT_EQ(Window->ErrorForm(), nullptr);
+  Tool->Log.clear();
+  Window->Cancel();
+  EXPECT_EQ(Tool->Log, (QStringList{"BeforeCancel", "CancelComplete"}));
+}
+
+TEST_F(RoutingTest, TheWindowsMenuListsTheToolsAndTheStackGivesTheFocusBack) {
+  Window->OnActivate(Window.get());
+  QMenu* menu = Window->Menus()->mnuMain->findChild<QMenu*>(QStringLiteral("mnuWindows"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Recording Tool"));
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  Tool->hide();
+  menu->actions()[0]->trigger();
+  EXPECT_TRUE(Tool->isVisible());
+
+  TWindowStack& stack = Window->WindowStack();
+  EXPECT_EQ(stack.Top(), Window.get());
+  stack.Push(Tool);
+  EXPECT_EQ(stack.Top(), Tool);
+  stack.Leave(Tool);
+  EXPECT_EQ(stack.Top(), Window.get());
+  stack.Push(Window.get());
+  EXPECT_EQ(stack.Count(), 1);
+}
+
+// ---- Reload
+
+class ReloadTest : public CommandsTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--system-state"), QStringLiteral("3"), QStringLiteral("--reload-time"),
+                 QStringLiteral("600")});
+  }
+  void SetUp() override {
+    CommandsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Window->CreateConfigTool(7, 0, 0);
+    Tool = Window->ActiveConfigTool();
+    ASSERT_NE(Tool, nullptr);
+  }
+  void PollEvents() {
+    Window->QvConnection->CheckEvents();
+    Window->QvConnection->ProcessNewEvents();
+  }
+  TfrmBaseMaint* Tool = nullptr;
+};
+
+TEST_F(ReloadTest, AnotherClientsReloadHidesEveryWindowUntilTheStateChanges) {
+  AddUser(FServer->DbFile(), "reloader", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reloader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_AsynReloadConfig", {WireSession::Int(other.SessionId)}, nullptr), 0) << other.ErrorText();
+  PollEvents();
+  EXPECT_EQ(ServerSystemState, 2);
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_FALSE(Tool->isVisible());
+  Tfrmrecompile* notice = Window->RecompileDialog();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->Caption(), QStringLiteral("Testing(admin):Configuration Loomstead [Reloading Configuration]"));
+  EXPECT_EQ(notice->lblMessage->Caption(), QStringLiteral("The server is reloading the configuration data.  Please wait..."));
+  EXPECT_TRUE(notice->grab().save(ScreenshotPath(QStringLiteral("reload-notice.png"))));
+  EXPECT_FALSE(Window->btnCompile->isEnabled());
+  other.Logout();
+
+  // The server's end of the reload: back to restricted mode.
+  Window->QvcConnectionServerStateChange(3, false, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Window->RecompileDialog(), nullptr);
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_TRUE(Tool->isVisible());
+  EXPECT_TRUE(Window->btnCompile->isEnabled());
+  EXPECT_EQ(Window->Caption(), QStringLiteral("Testing(admin):Configuration Loomstead [Restricted Mode]"));
+}
+
+class OwnReloadTest : public ReloadTest {};
+
+TEST_F(OwnReloadTest, AnOwnReloadKeepsTheMainWindowAndAnnotatesTheCaption) {
+  Window->ReloadConfiguration();
+  EXPECT_TRUE(Window->OwnReload());
+  PollEvents();
+  EXPECT_EQ(ServerSystemState, 2);
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_FALSE(Tool->isVisible());
+  EXPECT_EQ(Window->RecompileDialog(), nullptr);
+  EXPECT_EQ(Window->Caption(), QStringLiteral("Testing(admin):Configuration Loomstead [Reloading Configuration]"));
+  EXPECT_FALSE(Window->pnlControlToolBar->isEnabled());
+  EXPECT_FALSE(Window->pnlToolsToolBar->isEnabled());
+  EXPECT_FALSE(Window->Menus()->Item(QStringLiteral("mnuFile"))->isEnabled());
+
+  Window->QvcConnectionServerStateChange(3, false, 0);
+  EXPECT_FALSE(Window->OwnReload());
+  EXPECT_TRUE(Tool->isVisible());
+  EXPECT_TRUE(Window->pnlControlToolBar->isEnabled());
+  EXPECT_TRUE(Window->Menus()->Item(QStringLiteral("mnuFile"))->isEnabled());
+  EXPECT_TRUE(Window->btnCompile->isEnabled());
 }
 
 }  // namespace
