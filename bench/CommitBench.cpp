@@ -2,19 +2,10 @@
 // clean-up, the transaction, the defines, the end, the release and the reloads.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "platform/vcl/Dialogs.h"
+#include "BenchMainWindow.h"
 #include "src/appforms/ConfigLoomstead.h"
-#include "src/data/RBuiltInKinds.h"
 #include "src/data/RDataMan.h"
-#include "src/shared/appforms/QvaMsgHandler.h"
-#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgNQW.h"
-#include "src/shared/global/VantorRegistry.h"
-#include "support/ServerFixture.h"
-#include "support/TempEnv.h"
 
 namespace {
 
@@ -22,28 +13,8 @@ constexpr int Objects = 1000;
 
 struct CommitBench {
   CommitBench() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    App = std::make_unique<TQvaApplication>(argc, argv);
-    Handler = std::make_unique<TQvaMsgHandler>();
-    RegisterClassFactKinds();
-    vcl::SetDialogAnswerer([](const DialogRequest& r) { return r.Buttons.Contains(mbYes) ? mrYes : mrOk; });
-    if (!Server.Start()) return;
-    const QString ini = Dir.filePath(QStringLiteral("cx.ini"));
-    QFile f(ini);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(Dir.path()).toUtf8());
-    f.close();
-    TQvgConfigDetails d;
-    d.Server = QStringLiteral("127.0.0.1");
-    d.Port = Server.Port();
-    if (!WriteServerConfig(QStringLiteral("Testing"), d, true)) return;
-    SetCmdLineArgs({QStringLiteral("bench"), QStringLiteral("-ini"), ini, QStringLiteral("-user"),
-                    QStringLiteral("admin/"), QStringLiteral("-nss")});
-    qputenv("LOOMSTEAD_PASSWORD", Server.AdminPassword().toUtf8());
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    if (!Base.Ready) return;
+    Base.PrepareStart();
     Window = std::make_unique<TfrmConfigLoomstead>();
     if (!Window->Initialised()) return;
     Facts = Window->GetAdminList(2);
@@ -61,11 +32,7 @@ struct CommitBench {
     Window.reset();
     QvgNQW()->nqwDisconnect();
   }
-  TempRegistry Registry;
-  QTemporaryDir Dir;
-  std::unique_ptr<TQvaApplication> App;
-  std::unique_ptr<TQvaMsgHandler> Handler;
-  CorvexServer Server;
+  BenchMainWindow Base;
   std::unique_ptr<TfrmConfigLoomstead> Window;
   TRAdminObjList* Facts = nullptr;
   std::vector<int> Keys;

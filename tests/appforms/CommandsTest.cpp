@@ -29,35 +29,12 @@
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"
 #include "support/TraceCapture.h"
+#include "MainWindowEnvironment.h"
 #include "support/WireSession.h"
 
 namespace {
 
-class CommandsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "loomstead-test";
-    static char* argv[] = {name, nullptr};
-    FRegistry = std::make_unique<TempRegistry>();
-    FApp = std::make_unique<TQvaApplication>(argc, argv);
-    QvgTrace();
-    FHandler = std::make_unique<TQvaMsgHandler>();
-    RegisterClassFactKinds();
-  }
-  void TearDown() override {
-    FHandler.reset();
-    FreeQvgTrace();
-    FApp.reset();
-    FRegistry.reset();
-  }
-
- private:
-  std::unique_ptr<TempRegistry> FRegistry;
-  std::unique_ptr<TQvaApplication> FApp;
-  std::unique_ptr<TQvaMsgHandler> FHandler;
-};
-[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new CommandsEnvironment);
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 // Stops the server when a trace line with the text goes by (once).
 class KillOnTrace : public TQvgTraceObserver {
