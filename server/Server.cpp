@@ -196,6 +196,10 @@ Reply Connection::Handle(Request& request, bool& close) {
 // commit. Defines that no successful end of an administrative transaction has
 // checked keep the commit from happening; it is taken back instead.
 Reply Connection::TxControl(int32_t operation) {
+  // Tests read the order of transaction steps and service calls from the call log.
+  static const char* const kNames[] = {"TX_BEGIN", "TX_COMMIT", "TX_ABORT"};
+  if (FServer.Log.IsOpen() && operation >= 1 && operation <= 3)
+    FServer.Log.Write(std::string(kNames[operation - 1]) + " session=" + std::to_string(FSession->Id));
   switch (operation) {
     case 1:
       if (FDb.GlobalOpen()) return Refuse(nqweBadRequest, "A transaction is already open");

@@ -144,6 +144,17 @@ TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildControls();
+  QvConnection->OnServerStateChange = [this](TQvcConnection*, int state, bool cacheReload, int result) {
+    QvcConnectionServerStateChange(state, cacheReload, result);
+  };
+  QvConnection->OnSearchReady = [this](TQvcConnection*, const TQvcAsyncSearchDetails& details) {
+    QvConnectionSearchReady(details);
+  };
+  QvConnection->OnImportExportProgress = [this](TQvcConnection*, TQvcAsyncImpExpType, int processed, int total,
+                                                int errors, int warnings, const QString& prompt) {
+    QvConnectionImportExportProgress(processed, total, errors, warnings, prompt);
+  };
+  OnActivate = [this](QObject*) { MainWindowActivated(); };
   OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
   // Closing the main window ends the program.
   OnClose = [this](QObject*, TCloseAction&) {
@@ -611,61 +622,4 @@ void TfrmConfigLoomstead::FormDestroy() {
   MessageStrValueHook = nullptr;
   MessageRefKeyHook = nullptr;
   MessageFormatHook = nullptr;
-}
-
-// ---- Commands
-
-void TfrmConfigLoomstead::ToolSelect(QObject* sender) {
-  // A button carries its Tag; a menu item its "Tag" property.
-  const int tag = vcl::TagOf(sender) ? vcl::TagOf(sender) : (sender ? sender->property("Tag").toInt() : 0);
-  CreateConfigTool(tag, 0, 0);
-  if (tag == 1) {
-    FClassToolOpen = true;
-    FClassToolForm = FActiveConfigTool;
-  }
-}
-
-void TfrmConfigLoomstead::ExitApp() { Close(); }
-
-void TfrmConfigLoomstead::EnableOpButtons(quint16 mask) {
-  if (!FModalForms.empty()) mask &= 28;
-  const std::pair<TSpeedButton*, quint16> bits[] = {{btnNew, 2},     {btnCut, 4},     {btnCopy, 8},
-                                                    {btnPaste, 16},  {btnRecycle, 32}, {btnUndo, 64},
-                                                    {btnRename, 128}, {btnExit, 256}, {btnRefresh, 512}};
-  for (const auto& [button, bit] : bits) button->setEnabled((mask & bit) != 0);
-  if (FMenus) FMenus->SetOpMenuItems(mask);
-}
-
-void TfrmConfigLoomstead::PopModalForm() {
-  if (!FModalForms.empty()) FModalForms.pop_back();
-}
-
-void TfrmConfigLoomstead::ReSetActiveConfigTool(TfrmBaseMaint* tool) {
-  if (FActiveConfigTool == tool) FActiveConfigTool = nullptr;
-}
-
-// The editing commands reach the tool windows with the command-routing work;
-// until then they do nothing.
-void TfrmConfigLoomstead::Lock() {}
-void TfrmConfigLoomstead::Commit() {}
-void TfrmConfigLoomstead::Cancel() {}
-void TfrmConfigLoomstead::UnDo() {}
-void TfrmConfigLoomstead::New() {}
-void TfrmConfigLoomstead::Recycle() {}
-void TfrmConfigLoomstead::Cut() {}
-void TfrmConfigLoomstead::Copy() {}
-void TfrmConfigLoomstead::Paste() {}
-void TfrmConfigLoomstead::Rename() {}
-void TfrmConfigLoomstead::Refresh() {}
-void TfrmConfigLoomstead::ShowDependencies() {}
-void TfrmConfigLoomstead::ReloadConfiguration() {}
-void TfrmConfigLoomstead::RunImportExport(bool) {}
-void TfrmConfigLoomstead::ShowTraceOptions() {}
-
-void TfrmConfigLoomstead::AppHelp(quint16 command, int data, bool& callHelp) {
-  if (command == 1)
-    ShowWebPage(this, FHelpTopic + QStringLiteral("?") + QString::number(data), nullptr);
-  else
-    ShowWebPage(this, FHelpFile, nullptr);
-  callHelp = false;
 }

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/vcl/StdCtrls.h"
+#include "src/appforms/ConfigError.h"
 #include "src/appforms/FormManagers.h"
+#include "src/appforms/Recompile.h"
+#include "src/appforms/ToolCommands.h"
 #include "src/appforms/QvaAppMain.h"
 #include "src/data/RAdminObjList.h"
 #include "src/comm/QvcServerInfoRPCs.h"
@@ -52,30 +55,59 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   QObject* ToolOwner() override { return this; }
   void PushModalForm(TfrmBaseMaint* form) override { FModalForms.push_back(form); }
   void PopModalForm() override;
-  void SetActiveConfigTool(TfrmBaseMaint* tool) override { FActiveConfigTool = tool; }
+  void SetActiveConfigTool(TfrmBaseMaint* tool) override;
   void ReSetActiveConfigTool(TfrmBaseMaint* tool) override;
 
-  // ---- Commands (routing to the tool windows, commit, cancel and reload do nothing yet)
+  // ---- Commands, routed to the topmost modal tool window or the active tool
   void ToolSelect(QObject* sender);
   void ExitApp();
   void EnableOpButtons(quint16 mask);
-  void AnnotateCaption(int state);
+  void EnableLock(bool value);
+  void SetLockButton(int classKey);
+  void SetLockButton2(bool locked);
+  void SetActiveWindow(TForm* dialog);
+  void ReSetActiveWindow(TForm* dialog);
+  void SetClassToolOpen(bool value);
+  void GetWindows(QList<QWidget*>& list) const;
+  TWindowStack& WindowStack() { return FWindowStack; }
   void Lock();
   void Commit();
   void Cancel();
   void UnDo();
   void New();
   void Recycle();
+  void MakeObsolete();
+  void Restore();
   void Cut();
   void Copy();
   void Paste();
   void Rename();
   void Refresh();
   void ShowDependencies();
-  void ReloadConfiguration();
   void RunImportExport(bool import);
+  void QvConnectionSearchReady(const TQvcAsyncSearchDetails& details);
+  void QvConnectionImportExportProgress(int processed, int total, int errors, int warnings, const QString& prompt);
   void ShowTraceOptions();
   void AppHelp(quint16 command, int data, bool& callHelp);
+
+  // ---- Commit, cancel and reload
+  void DoCommit(bool overrideWarnings);
+  void SuccessfulCommit();
+  void DoErrorForm(const QString& msg, bool errorMode);
+  void DeAllocateErrorForm();
+  TfrmConfigError* ErrorForm() const { return FErrorForm; }
+  double AdminTransId() const { return FAdminTransId; }
+  void btnCompileClick() { ReloadConfiguration(); }
+  void ReloadConfiguration();
+  bool ReCompileConfiguration();
+  void QvcConnectionServerStateChange(int newState, bool cacheReload, int compileResult);
+  void StateChanged(int newState);
+  void EndReloadDisplay(bool value);
+  void AnnotateCaption(int state);
+  void CompileNotificationDialog();
+  void ShowAllForms(bool mainVisible, bool toolsVisible);
+  Tfrmrecompile* RecompileDialog() const { return FRecompile; }
+  bool OwnReload() const { return FOwnReload; }
 
   // ---- Start-up pieces
   void CheckForOutstandingChanges(QObject* sender, bool& noChanges);
@@ -130,6 +162,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void FormCloseQuery(bool& canClose);
   void FormClose();
   void FormDestroy();
+  void MainWindowActivated();
 
   QPointer<TfrmBaseMaint> FClassToolForm;
   bool FInitialised = false;
@@ -156,6 +189,11 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   bool FProfileCategoriesRead = false;
   QString FProfileCategories;
   bool FDestroying = false;
+  TForm* FActiveWindow = nullptr;
+  TWindowStack FWindowStack;
+  double FAdminTransId = 0;
+  QPointer<TfrmConfigError> FErrorForm;
+  QPointer<Tfrmrecompile> FRecompile;
 };
 
 // The main window and the dependency browser while they exist.

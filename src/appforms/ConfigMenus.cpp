@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/QvaAboutBox.h"
@@ -135,6 +136,24 @@ QAction* TdtmConfigMenus::Item(const QString& name) const { return mnuMain->find
 int TdtmConfigMenus::TagOf(const QAction* item) { return item->property("Tag").toInt(); }
 
 void TdtmConfigMenus::OpenTool(QObject* sender) { FMain->ToolSelect(sender); }
+
+void TdtmConfigMenus::BuildWindowList(const QList<QWidget*>& windows, const QWidget* active) {
+  QMenu* menu = mnuMain->findChild<QMenu*>(QStringLiteral("mnuWindows"));
+  if (!menu) return;
+  menu->clear();
+  for (QWidget* window : windows) {
+    QAction* item = menu->addAction(window->windowTitle());
+    item->setCheckable(true);
+    item->setChecked(window == active);
+    const QPointer<QWidget> target(window);
+    connect(item, &QAction::triggered, this, [target] {
+      if (!target) return;
+      target->show();
+      target->raise();
+      target->activateWindow();
+    });
+  }
+}
 
 void TdtmConfigMenus::EnableMenusByRights(bool value) {
   for (QAction* top : mnuMain->actions()) {

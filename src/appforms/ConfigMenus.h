@@ -2,12 +2,14 @@
 // The main menu of the main window. Items with a Tag above 0 open the tool
 // of that class key; the others forward to the main window's commands.
 #include <QObject>
+#include <QList>
 #include <QString>
 #include <map>
 
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 class TfrmConfigLoomstead;
 
 class TdtmConfigMenus : public QObject {
@@ -22,6 +24,8 @@ class TdtmConfigMenus : public QObject {
   void SetLockMenuItem(bool value);
   void SetReloadMenuItem(bool value);
   void OpenTool(QObject* sender);
+  // The "&Windows" menu: one item per window, checked for the active tool; choosing one shows it.
+  void BuildWindowList(const QList<QWidget*>& windows, const QWidget* active);
 
   QAction* Item(const QString& name) const;
   static int TagOf(const QAction* item);

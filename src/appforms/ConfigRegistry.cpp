@@ -227,10 +227,6 @@ void TfrmConfigLoomstead::RemoveClass(TRAdminObjList* list) {
   if (FClassList && FClassList->FindClass(list->ClassKey())) FClassList->TakeObject(list->ClassKey());
 }
 
-void TfrmConfigLoomstead::OnLockClass(int) {
-  // The active tool hears of it with the command routing.
-}
-
 void TfrmConfigLoomstead::CreateConfigTool(int classKey, int objKey, int tabClass) {
   QvgTrace()->WriteMsg(QStringLiteral("CreateConfigTool Class: %1, Obj: %2").arg(classKey).arg(objKey),
                        {nullptr, nullptr, tcVisualControllers});

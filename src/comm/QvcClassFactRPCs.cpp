@@ -412,5 +412,7 @@ void TQvcRPC_DefineFact::MakeCall() {
 }
 
 void TQvcRPC_DefineFact::HandleError() {
+  // A lost session is fatal even though server failures are otherwise left to the caller.
+  RaiseIfSessionLost();
   if (FRefused) TQvcRemoteProc::HandleError();
 }

@@ -36,36 +36,11 @@
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"
 #include "support/TraceCapture.h"
+#include "MainWindowEnvironment.h"
 
 namespace {
 
-// The application object of the program (its notify hands exceptions on),
-// the message handler and the list kinds, as the main block makes them.
-class AppMainEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "loomstead-test";
-    static char* argv[] = {name, nullptr};
-    FRegistry = std::make_unique<TempRegistry>();
-    FApp = std::make_unique<TQvaApplication>(argc, argv);
-    QvgTrace();
-    FHandler = std::make_unique<TQvaMsgHandler>();
-    RegisterClassFactKinds();
-  }
-  void TearDown() override {
-    FHandler.reset();
-    FreeQvgTrace();
-    FApp.reset();
-    FRegistry.reset();
-  }
-
- private:
-  std::unique_ptr<TempRegistry> FRegistry;
-  std::unique_ptr<TQvaApplication> FApp;
-  std::unique_ptr<TQvaMsgHandler> FHandler;
-};
-[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new AppMainEnvironment);
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 struct Shown {
   QString Text;

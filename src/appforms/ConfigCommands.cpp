@@ -1,0 +1,214 @@
+// Routing of the main window's commands to the tool windows, the operation
+// buttons, the Lock button and the window list.
+#include <QApplication>
+#include <QLocale>
+#include <QMenu>
+
+#include "src/appforms/BaseMaint.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ConfigMenus.h"
+#include "src/appforms/QvaWebPage.h"
+#include "src/data/RAdminListClass.h"
+#include "src/data/RAdminObjClass.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgTraceControl.h"
+
+std::function<void(QWidget*, int)> ImportExportDialog;
+
+namespace {
+// The command side of the active tool, or null.
+IRToolCommands* Active(TfrmBaseMaint* tool) { return tool ? ToolCommands(tool) : nullptr; }
+}  // namespace
+
+void TfrmConfigLoomstead::ToolSelect(QObject* sender) {
+  // A button carries its Tag; a menu item its "Tag" property.
+  const int tag = vcl::TagOf(sender) ? vcl::TagOf(sender) : (sender ? sender->property("Tag").toInt() : 0);
+  CreateConfigTool(tag, 0, 0);
+  if (tag == 1) SetClassToolOpen(true);
+}
+
+void TfrmConfigLoomstead::ExitApp() { Close(); }
+
+void TfrmConfigLoomstead::SetActiveConfigTool(TfrmBaseMaint* tool) {
+  FActiveConfigTool = tool;
+  FActiveWindow = nullptr;
+}
+
+void TfrmConfigLoomstead::ReSetActiveConfigTool(TfrmBaseMaint* tool) {
+  if (FActiveConfigTool == tool) FActiveConfigTool = nullptr;
+}
+
+void TfrmConfigLoomstead::SetActiveWindow(TForm* dialog) { FActiveWindow = dialog; }
+
+void TfrmConfigLoomstead::ReSetActiveWindow(TForm* dialog) {
+  if (FActiveWindow == dialog) FActiveWindow = nullptr;
+}
+
+void TfrmConfigLoomstead::SetClassToolOpen(bool value) {
+  FClassToolOpen = value;
+  FClassToolForm = value ? FActiveConfigTool : nullptr;
+}
+
+void TfrmConfigLoomstead::PopModalForm() {
+  if (!FModalForms.empty()) FModalForms.pop_back();
+}
+
+void TfrmConfigLoomstead::EnableOpButtons(quint16 mask) {
+  // While a modal window is open only Cut, Copy and Paste stay possible.
+  if (!FModalForms.empty()) mask &= 28;
+  const std::pair<TSpeedButton*, quint16> bits[] = {{btnNew, 2},     {btnCut, 4},     {btnCopy, 8},
+                                                    {btnPaste, 16},  {btnRecycle, 32}, {btnUndo, 64},
+                                                    {btnRename, 128}, {btnExit, 256}, {btnRefresh, 512}};
+  for (const auto& [button, bit] : bits) button->setEnabled((mask & bit) != 0);
+  if (FMenus) FMenus->SetOpMenuItems(mask);
+  IRToolCommands* target = FModalForms.empty() ? Active(FActiveConfigTool) : ToolCommands(FModalForms.back());
+  if (target) target->EnablePopup(mask);
+}
+
+void TfrmConfigLoomstead::EnableLock(bool value) {
+  if (value && FActiveConfigTool && !FActiveConfigTool->CanLock()) value = false;
+  btnLock->setEnabled(value);
+  if (FMenus) FMenus->SetLockMenuItem(value);
+}
+
+void TfrmConfigLoomstead::SetLockButton(int classKey) {
+  EnableLock(true);
+  const TRAdminObjList* list = classKey == 1 ? FClassList.get() : nullptr;
+  if (classKey != 1 && FClassList)
+    if (TRAdminObj_Class* record = FClassList->FindClass(classKey)) list = record->AdminList;
+  if (list && list->ClassLocked()) EnableLock(false);
+}
+
+void TfrmConfigLoomstead::SetLockButton2(bool locked) { EnableLock(!locked); }
+
+void TfrmConfigLoomstead::OnLockClass(int classKey) {
+  IRToolCommands* target = FModalForms.empty() ? Active(FActiveConfigTool) : ToolCommands(FModalForms.back());
+  if (target) target->ClassLocked(classKey);
+}
+
+void TfrmConfigLoomstead::Lock() {
+  if (!FActiveConfigTool) return;
+  if (FActiveConfigTool->CanLock()) {
+    if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->LockRequested();
+  } else {
+    qvMessageDlg(41768, mtError, {mbOK}, nullptr, true);
+  }
+}
+
+void TfrmConfigLoomstead::UnDo() {
+  IRToolCommands* tool = Active(FActiveConfigTool);
+  if (!tool) return;
+  // The question is a message object held on the server.
+  TRDataMan* dm = GetDataMan();
+  dm->ReloadNames(50);
+  QString text;
+  dm->GetObjStrVal(50, 41255, 194, text);
+  if (qvMessageDlgText(text, mtConfirmation, {mbYes, mbNo}, 0, nullptr) == mrYes) tool->Undo();
+}
+
+void TfrmConfigLoomstead::New() {
+  if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->New();
+}
+void TfrmConfigLoomstead::Recycle() {
+  if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->ControlRecycling();
+}
+void TfrmConfigLoomstead::MakeObsolete() {
+  if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->MakeObsolete();
+}
+void TfrmConfigLoomstead::Restore() {
+  if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->Restore();
+}
+void TfrmConfigLoomstead::Rename() {
+  if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->Rename();
+}
+
+// Cut, Copy and Paste go to an open frame dialog before the active tool.
+void TfrmConfigLoomstead::Cut() {
+  if (IRToolCommands* target = FActiveWindow ? ToolCommands(FActiveWindow) : Active(FActiveConfigTool)) target->Cut();
+}
+void TfrmConfigLoomstead::Copy() {
+  if (IRToolCommands* target = FActiveWindow ? ToolCommands(FActiveWindow) : Active(FActiveConfigTool)) target->Copy();
+}
+void TfrmConfigLoomstead::Paste() {
+  if (IRToolCommands* target = FActiveWindow ? ToolCommands(FActiveWindow) : Active(FActiveConfigTool))
+    target->Paste();
+}
+
+void TfrmConfigLoomstead::Refresh() {
+  RefreshInProgress = true;
+  struct Done {
+    ~Done() { RefreshInProgress = false; }
+  } done;
+  PopulateCategories(cbxDefaultCategory);
+  {
+    const QSignalBlocker quiet(cbxDefaultCategory);
+    cbxDefaultCategory->SetItemIndex(cbxDefaultCategory->Items().IndexOf(DefaultCategory));
+  }
+  if (!FActiveConfigTool) return;
+  FActiveConfigTool->RefreshDisplay();
+  // The class tool's data tab shows the objects the other tool may have changed.
+  if (FClassToolOpen && FClassToolForm && FClassToolForm != FActiveConfigTool) FClassToolForm->RefreshDisplay();
+}
+
+void TfrmConfigLoomstead::ShowDependencies() {
+  IRToolCommands* tool = Active(FActiveConfigTool);
+  if (!tool) return;
+  int classKey = 0, objKey = 0;
+  tool->GetCurrentObj(classKey, objKey);
+  if (classKey >= 1 && classKey <= 2999 && objKey > 0 && FDependencies) FDependencies->FocusObj(classKey, objKey);
+}
+
+void TfrmConfigLoomstead::GetWindows(QList<QWidget*>& list) const {
+  for (const auto& manager : FFormManagers)
+    if (TfrmBaseMaint* form = manager->GetForm()) list.append(form);
+}
+
+void TfrmConfigLoomstead::MainWindowActivated() {
+  FWindowStack.Push(this);
+  if (!FMenus) return;
+  QList<QWidget*> windows;
+  GetWindows(windows);
+  FMenus->BuildWindowList(windows, FActiveConfigTool);
+}
+
+void TfrmConfigLoomstead::RunImportExport(bool import) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  for (const auto& manager : FFormManagers)
+    if (manager->GetForm()) {
+      qvMessageDlgText(QStringLiteral("Please close all tools prior to running ") +
+                           (import ? QStringLiteral("Import") : QStringLiteral("Export")),
+                       mtInformation, {mbOK}, 0, nullptr);
+      return;
+    }
+  if (ImportExportDialog) ImportExportDialog(this, import ? 0 : 1);
+}
+
+void TfrmConfigLoomstead::QvConnectionSearchReady(const TQvcAsyncSearchDetails& details) {
+  if (auto* dialog = dynamic_cast<IRImportExportDialog*>(QApplication::activeWindow()))
+    dialog->SetSearchResult(details.Handle, details.RowCount);
+}
+
+void TfrmConfigLoomstead::QvConnectionImportExportProgress(int processed, int total, int errors, int warnings,
+                                                           const QString& prompt) {
+  auto* progress = dynamic_cast<IRImportExportProgress*>(QApplication::activeWindow());
+  if (!progress) return;
+  if (processed != -1)
+    progress->UpdateProgress(processed, total, errors, warnings);
+  else if (QLocale().toUpper(prompt) == QLatin1String("SUCCESS"))
+    progress->FinaliseImportExport();
+}
+
+void TfrmConfigLoomstead::ShowTraceOptions() { QvgTraceControl()->ShowOptions(); }
+
+void TfrmConfigLoomstead::AppHelp(quint16 command, int data, bool& callHelp) {
+  if (command == 1)
+    ShowWebPage(this, FHelpTopic + QStringLiteral("?") + QString::number(data), nullptr);
+  else
+    ShowWebPage(this, FHelpFile, nullptr);
+  callHelp = false;
+}

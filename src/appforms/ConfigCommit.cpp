@@ -1,0 +1,266 @@
+// Commit, cancel and reload of the main window.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+
+#include "src/appforms/BaseMaint.h"
+#include "src/appforms/CommitRPCs.h"
+#include "src/appforms/ConfigError.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ConfigMenus.h"
+#include "src/appforms/Recompile.h"
+#include "src/data/RAdminListClass.h"
+#include "src/data/RAdminObjClass.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/CommonTux.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgTrace.h"
+
+namespace {
+
+TraceContext CommitTrace(const TfrmConfigLoomstead*) { return {nullptr, nullptr, tcVisualControllers}; }
+
+void Trace(const TfrmConfigLoomstead* main, const QString& line) { QvgTrace()->WriteMsg(line, CommitTrace(main)); }
+
+// Workflow lists keep their obsolete new entries: the hierarchy still refers to them.
+bool IsWorkflowList(const TRAdminObjList* list) {
+  for (TClass c = list->ClassType(); c; c = c->Parent)
+    if (qstrcmp(c->Name, "TRAdminList_ActionHier") == 0) return true;
+  return false;
+}
+
+// Objects created since the last commit or cancel and made obsolete again are
+// never sent: their locks go and the list forgets them.
+void DropCreatedObsolete(TRAdminObjList* list) {
+  std::vector<int> keys;
+  list->First();
+  TRAdminObject* o = nullptr;
+  while (list->Next(o))
+    if (o->Created && o->Obsolete()) keys.push_back(o->Key());
+  for (int key : keys) {
+    GetDataMan()->UnlockObject(list->ClassKey(), key);
+    list->DeleteObject(key);
+  }
+}
+
+const QString kBeginFailed = QStringLiteral("The transaction could not be started. Nothing was saved.");
+const QString kCommitFailed = QStringLiteral("The server did not commit the transaction. Nothing was saved.");
+
+}  // namespace
+
+// ---- Commit
+
+void TfrmConfigLoomstead::Commit() { DoCommit(false); }
+
+void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
+  const TraceScope scope("DoCommit", CommitTrace(this));
+  Trace(this, QStringLiteral("Override warnings flag is %1").arg(overrideWarnings ? 1 : 0));
+  FAdminTransId = 0;
+  bool ok = false, warningsOnly = false;
+
+  for (auto& manager : FFormManagers)
+    if (!manager->CanCommitForm()) return;
+  for (auto& manager : FFormManagers)
+    if (!manager->ValidateForm()) return;
+
+  std::vector<TRAdminObjList*> lists;
+  if (FClassList) {
+    if (FClassList->ClassLocked()) lists.push_back(FClassList.get());
+    std::vector<TRAdminObjList*> classLists;
+    FClassList->First();
+    TRAdminObject* object = nullptr;
+    while (FClassList->Next(object))
+      if (TRAdminObjList* list = static_cast<TRAdminObj_Class*>(object)->AdminList) classLists.push_back(list);
+    std::sort(classLists.begin(), classLists.end(),
+              [](const TRAdminObjList* a, const TRAdminObjList* b) { return a->ClassKey() < b->ClassKey(); });
+    for (TRAdminObjList* list : classLists) {
+      if (!IsWorkflowList(list)) DropCreatedObsolete(list);
+      if (list->ClassLocked()) lists.push_back(list);
+    }
+  }
+  if (lists.empty()) return;
+
+  Trace(this, QStringLiteral("Records to commit, about to send StartAdminTrans RPC to server."));
+  TQvcConnection* connection = QvConnection.get();
+  {
+    TQvcRPC_Cleanup cleanup(connection);
+    cleanup.Call();
+  }
+  TCommonTux* tux = TuxFunctions();
+  // A transaction that did not begin cannot hold the changes: the commit fails.
+  const bool begun = tux->BeginTrans() == 0;
+  QString failure = begun ? QString() : kBeginFailed;
+  if (begun) {
+    TQvcRPC_StartAdminTrans start(connection);
+    start.Call();
+    if (start.Succeeded()) {
+      DoErrorForm(QStringLiteral("Commit process started...."), false);
+      FAdminTransId = start.TransId;
+      ok = true;
+    }
+  }
+  for (size_t i = 0; ok && i < lists.size(); ++i) {
+    try {
+      ok = lists[i]->CommitObjects();
+    } catch (const EQvgFatal&) {
+      // The session is gone (the handler logs out): nothing more can reach the server.
+      AppException(this, std::current_exception());
+      return;
+    } catch (...) {
+      ok = false;
+      AppException(this, std::current_exception());
+    }
+  }
+  if (ok) {
+    TQvcRPC_EndAdminTrans end(connection, overrideWarnings);
+    end.Call();
+    ok = end.Succeeded();
+    warningsOnly = end.WarningsOnly();
+  }
+  bool aborted = false;
+  if (ok) {
+    Trace(this, QStringLiteral("All Define RPCs sent and EndAdminTrans success. About to call EndAdminTrans + "
+                               "CommitTrans + ReleaseAdminTrans."));
+    // A refused commit stored nothing (the server took the transaction back): never report it as saved.
+    if (tux->CommitTrans() != 0) {
+      ok = false;
+      aborted = true;
+      failure = kCommitFailed;
+    }
+  }
+  if (ok) {
+    TQvcRPC_ReleaseAdminTrans release(connection, overrideWarnings ? 1 : 0);
+    release.Call();
+    for (TRAdminObjList* list : lists) list->AfterCommit();
+    SuccessfulCommit();
+  } else {
+    if (begun && !aborted) tux->AbortTrans();
+    // A failure of the transaction itself is stated above the server's messages.
+    DoErrorForm(failure, failure.isEmpty());
+    TQvcRPC_ReleaseAdminTrans release(connection, overrideWarnings ? 1 : 0);
+    release.Call();
+    if (warningsOnly) {
+      QCoreApplication::processEvents();
+      if (FErrorForm) FErrorForm->raise();
+      if (qvMessageDlgText(
+              QStringLiteral("The displayed errors are warnings only. Do you wish to proceed with the commit?"),
+              mtConfirmation, {mbYes, mbNo}, 0, nullptr) == mrYes)
+        DoCommit(true);
+    }
+  }
+}
+
+void TfrmConfigLoomstead::SuccessfulCommit() {
+  Trace(this, QStringLiteral("SuccessfulCommit"));
+  GetDataMan()->ReleaseAll(false);
+  for (auto& manager : FFormManagers) manager->NotifyCommitComplete();
+  DoErrorForm(QStringLiteral("The commit process was successful"), false);
+  EnableLock(true);
+  FAdminTransId = 0;
+}
+
+void TfrmConfigLoomstead::DoErrorForm(const QString& msg, bool errorMode) {
+  Trace(this, QStringLiteral("DoErrorForm"));
+  if (FErrorForm)
+    FErrorForm->Refresh(msg, errorMode, FAdminTransId);
+  else
+    FErrorForm = new TfrmConfigError(this, errorMode, msg, FAdminTransId);
+}
+
+void TfrmConfigLoomstead::DeAllocateErrorForm() {
+  if (FErrorForm) FErrorForm->deleteLater();
+  FErrorForm = nullptr;
+}
+
+// ---- Cancel
+
+void TfrmConfigLoomstead::Cancel() {
+  Trace(this, QStringLiteral("Cancel"));
+  for (auto& manager : FFormManagers) manager->NotifyBeforeCancel();
+  {
+    TQvcRPC_Cleanup cleanup(QvConnection.get());
+    cleanup.Call();
+  }
+  GetDataMan()->ReleaseAll(true);
+  for (auto& manager : FFormManagers) manager->NotifyCancelComplete();
+  EnableLock(true);
+  if (FActiveConfigTool) FActiveConfigTool->activateWindow();
+  PopulateCategories(cbxDefaultCategory);
+  const QSignalBlocker quiet(cbxDefaultCategory);
+  cbxDefaultCategory->SetItemIndex(cbxDefaultCategory->Items().IndexOf(DefaultCategoryDisplay));
+}
+
+// ---- Reload and system state
+
+void TfrmConfigLoomstead::ReloadConfiguration() { FOwnReload = ReCompileConfiguration(); }
+
+bool TfrmConfigLoomstead::ReCompileConfiguration() {
+  TQvcRPC_ReloadConfig rpc(QvConnection.get());
+  rpc.Call();
+  const bool ok = rpc.Succeeded();
+  QCoreApplication::processEvents();
+  return ok;
+}
+
+void TfrmConfigLoomstead::QvcConnectionServerStateChange(int newState, bool, int) { StateChanged(newState); }
+
+void TfrmConfigLoomstead::StateChanged(int newState) {
+  ServerSystemState = newState;
+  const bool interpreted = ServerVersionAtLeast(QStringLiteral("7.00.00.00"));
+  if (interpreted) AnnotateCaption(newState);
+  if (interpreted && newState == 3) {
+    EndReloadDisplay(true);
+  } else if (interpreted && newState == 2) {
+    btnCompile->setEnabled(false);
+    if (FMenus) FMenus->SetReloadMenuItem(false);
+    if (FOwnReload) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      ShowAllForms(true, false);
+      if (FMenus)
+        for (QAction* menu : FMenus->mnuMain->actions()) menu->setEnabled(false);
+      pnlControlToolBar->setEnabled(false);
+      pnlToolsToolBar->setEnabled(false);
+      pnlDefaultCategory->setEnabled(false);
+    } else {
+      CompileNotificationDialog();
+      ShowAllForms(false, false);
+    }
+  } else {
+    EndReloadDisplay(false);
+  }
+  if (FRecompile && newState != 2) {
+    FRecompile->CloseDialog();
+    FRecompile = nullptr;
+  }
+}
+
+void TfrmConfigLoomstead::EndReloadDisplay(bool value) {
+  btnCompile->setEnabled(value);
+  if (FMenus) FMenus->SetReloadMenuItem(value);
+  ShowAllForms(true, true);
+  if (!FOwnReload) return;
+  FOwnReload = false;
+  QApplication::restoreOverrideCursor();
+  if (FMenus) FMenus->EnableMenusByRights(true);
+  pnlToolsToolBar->setEnabled(true);
+  EnableToolButtons(true);
+  pnlControlToolBar->setEnabled(true);
+  pnlDefaultCategory->setEnabled(true);
+}
+
+void TfrmConfigLoomstead::CompileNotificationDialog() {
+  if (FRecompile) return;
+  ShowAllForms(false, false);
+  FRecompile = new Tfrmrecompile(this);
+  FRecompile->SetCaption(Caption());
+  FRecompile->show();
+}
+
+void TfrmConfigLoomstead::ShowAllForms(bool mainVisible, bool toolsVisible) {
+  setVisible(mainVisible);
+  for (auto& manager : FFormManagers)
+    if (TfrmBaseMaint* form = manager->GetForm()) form->setVisible(toolsVisible);
+}
