@@ -43,25 +43,18 @@ int ToolAccessRight(int classKey) {
   return main ? main->ToolLevel(classKey) : 0;
 }
 
-namespace {
-std::vector<QPointer<QWidget>>& Stack() {
-  static std::vector<QPointer<QWidget>> stack;
-  return stack;
-}
-}  // namespace
-
-void WindowStackRemove(QWidget* window) {
-  std::erase_if(Stack(), [window](const QPointer<QWidget>& w) { return !w || w == window; });
-}
-
 void WindowStackPush(QWidget* window) {
-  WindowStackRemove(window);
-  Stack().emplace_back(window);
+  if (auto* main = ConfigLoomstead()) main->WindowStack().Push(window);
 }
 
-QWidget* WindowStackTop() {
-  std::erase_if(Stack(), [](const QPointer<QWidget>& w) { return !w; });
-  return Stack().empty() ? nullptr : Stack().back().data();
+// The window that was active before takes the focus back, unless the program ends.
+void WindowStackLeave(QWidget* window) {
+  auto* main = ConfigLoomstead();
+  if (!main) return;
+  if (ApplicationTerminated())
+    main->WindowStack().Remove(window);
+  else
+    main->WindowStack().Leave(window);
 }
 
 }  // namespace toolhost
@@ -103,12 +96,7 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 
 TfrmBaseMaint::~TfrmBaseMaint() {
   if (FManager) FManager->WindowGone(this);
-  // The window that was active before takes the focus back.
-  toolhost::WindowStackRemove(this);
-  if (ApplicationTerminated()) return;
-  if (QWidget* top = toolhost::WindowStackTop(); top && top->isVisible() && top->isEnabled()) {
-    top->activateWindow();
-  }
+  toolhost::WindowStackLeave(this);
 }
 
 void TfrmBaseMaint::FormActivate() { toolhost::WindowStackPush(this); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/vcl/Forms.h"
+#include "src/appforms/ToolCommands.h"
 
 class QAction;
 class QMenu;
@@ -21,7 +22,7 @@ enum : quint16 {
   obRefresh = 512
 };
 
-class TfrmBaseMaint : public TForm {
+class TfrmBaseMaint : public TForm, public IRToolCommands {
  public:
   explicit TfrmBaseMaint(QObject* owner);
   ~TfrmBaseMaint() override;
@@ -30,19 +31,19 @@ class TfrmBaseMaint : public TForm {
   virtual void CutObject() {}
   virtual void PasteObject() {}
   virtual void UpdateOpButtons() = 0;
-  virtual void New() = 0;
-  virtual void Cut();
-  virtual void Copy();
-  virtual void Paste();
-  virtual void ControlRecycling() {}
-  virtual bool Undo() { return false; }
-  virtual void Rename() {}
-  virtual void ClassLocked(int classKey) = 0;
-  virtual void MakeObsolete() = 0;
-  virtual bool Restore() { return false; }
-  virtual void LockRequested();
-  virtual void GetCurrentObj(int& classKey, int& objKey);
-  virtual void EnablePopup(quint16 mask);
+  void New() override = 0;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void ControlRecycling() override {}
+  bool Undo() override { return false; }
+  void Rename() override {}
+  void ClassLocked(int classKey) override = 0;
+  void MakeObsolete() override = 0;
+  bool Restore() override { return false; }
+  void LockRequested() override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  void EnablePopup(quint16 mask) override;
   virtual bool CanLock() { return !FReadOnly; }
   virtual void BeforeCancel() {}
   virtual bool CanCommit() { return true; }
@@ -77,10 +78,10 @@ void EnableOpButtons(quint16 mask);
 void SetLockButton2(bool locked);
 // The user's access right (0 none, 1 read-only, 2 full) to the tool of a class.
 int ToolAccessRight(int classKey);
-// The windows in order of activation, the last activated on top.
+// The main window's stack of windows in activation order: a tool joins it
+// when activated and leaves it when it goes.
 void WindowStackPush(QWidget* window);
-void WindowStackRemove(QWidget* window);
-QWidget* WindowStackTop();
+void WindowStackLeave(QWidget* window);
 }  // namespace toolhost
 
 // What a tool subsystem registers for its window: (owner, class key, tab

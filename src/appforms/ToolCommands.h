@@ -19,7 +19,7 @@ class IRToolCommands {
   virtual void New() {}
   virtual void ControlRecycling() {}
   virtual void MakeObsolete() {}
-  virtual void Restore() {}
+  virtual bool Restore() { return false; }
   virtual void Cut() {}
   virtual void Copy() {}
   virtual void Paste() {}

@@ -388,7 +388,7 @@ TEST_F(StoppingServerTest, AServerStoppedMidCommitStoresNothingAndKeepsTheEdits)
 // ---- Routing of the commands
 
 // A tool window that records what reaches it.
-class TRecordingTool : public TfrmBaseMaint, public IRToolCommands {
+class TRecordingTool : public TfrmBaseMaint {
  public:
   explicit TRecordingTool(QObject* owner) : TfrmBaseMaint(owner) { SetCaption(QStringLiteral("Recording Tool")); }
   void LockRequested() override { Log << "LockRequested"; }
@@ -399,7 +399,11 @@ class TRecordingTool : public TfrmBaseMaint, public IRToolCommands {
   void New() override { Log << "New"; }
   void ControlRecycling() override { Log << "ControlRecycling"; }
   void MakeObsolete() override { Log << "MakeObsolete"; }
-  void Restore() override { Log << "Restore"; }
+  bool Restore() override {
+    Log << "Restore";
+    return true;
+  }
+  void UpdateOpButtons() override {}
   void Cut() override { Log << "Cut"; }
   void Copy() override { Log << "Copy"; }
   void Paste() override { Log << "Paste"; }
