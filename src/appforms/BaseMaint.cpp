@@ -35,7 +35,7 @@ void EnableOpButtons(quint16 mask) {
 }
 
 void SetLockButton2(bool locked) {
-  if (auto* main = ConfigLoomstead()) main->btnLock->setEnabled(!locked);
+  if (auto* main = ConfigLoomstead()) main->SetLockButton2(locked);
 }
 
 int ToolAccessRight(int classKey) {
