@@ -119,11 +119,15 @@ void TfrmConfigError::LoadServerMessages(bool errorMode, double transId) {
 
 void TfrmConfigError::SetColumns(bool errorMode) {
   const int widths[2][4] = {{0, 0, 0, kStatusWidth}, {80, 120, 120, 686}};
-  for (int c = 0; c < 4; ++c) {
-    lvErrors->setColumnWidth(c, widths[errorMode][c]);
-    lvErrors->setColumnHidden(c, widths[errorMode][c] == 0);
-  }
   lvErrors->headerItem()->setText(3, errorMode ? QStringLiteral("Error Text") : QStringLiteral("Commit Status"));
+  // At least as wide as the caption, whatever the font makes of the widths.
+  const QFontMetrics captions = lvErrors->header()->fontMetrics();
+  for (int c = 0; c < 4; ++c) {
+    const int width = widths[errorMode][c];
+    const int caption = captions.horizontalAdvance(lvErrors->headerItem()->text(c)) + 16;
+    lvErrors->setColumnWidth(c, width == 0 ? 0 : std::max(width, caption));
+    lvErrors->setColumnHidden(c, width == 0);
+  }
   lvErrors->viewport()->update();
 }
 
