@@ -212,8 +212,12 @@ class FrameServerTest : public ::testing::Test {
     FServer = new CorvexServer;
     QString error;
     if (!FServer->Start(&error, {})) FAIL() << error.toStdString();
-    // The system category made obsolete.
-    ExecOnDb(FServer->DbFile(), "UPDATE objects SET obsolete_date = 45000 WHERE class_key = 170 AND object_key = 1;");
+    // The categories get an obsolete-date fact, and the system category is obsolete.
+    ExecOnDb(FServer->DbFile(),
+             "INSERT INTO objects(class_key, object_key, last_update) VALUES (2, 9705, 46000.5);"
+             "INSERT INTO object_values(class_key, object_key, attr, value) VALUES"
+             " (2, 9705, 20001, 'CategoryObsoleteDate'), (2, 9705, 20002, 'Obsolete Date'), (2, 9705, 20003, 9),"
+             " (2, 9705, 20014, 170), (2, 9705, 20015, 3), (1, 170, 10010, 9705), (170, 1, 9705, 45000);");
   }
   static void TearDownTestSuite() {
     delete FServer;
