@@ -236,7 +236,10 @@ class FrameServerTest : public ::testing::Test {
     d.Server = QStringLiteral("127.0.0.1");
     d.Port = FServer->Port();
     ASSERT_TRUE(WriteServerConfig(QStringLiteral("Testing"), d, true));
-    vcl::SetDialogAnswerer([](const DialogRequest& r) { return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel); });
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
+      Shown.push_back(r.Text);
+      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
+    });
     qputenv("LOOMSTEAD_PASSWORD", FServer->AdminPassword().toUtf8());
     SetCmdLineArgs({QStringLiteral("loomstead"), QStringLiteral("-ini"), ini, QStringLiteral("-user"),
                     QStringLiteral("admin/")});
@@ -256,6 +259,7 @@ class FrameServerTest : public ::testing::Test {
   static CorvexServer* FServer;
   QTemporaryDir FDir;
   std::unique_ptr<TfrmConfigLoomstead> Window;
+  std::vector<QString> Shown;
 };
 CorvexServer* FrameServerTest::FServer = nullptr;
 
@@ -334,6 +338,20 @@ TEST_F(FrameServerTest, ValidateChangesWritesThePendingControl) {
   EXPECT_TRUE(controller.ValidateChanges(writer));
   EXPECT_EQ(controller.PendingTag, 0);
   EXPECT_EQ(written, (std::vector<QWidget*>{edit, edit}));
+}
+
+TEST_F(FrameServerTest, ANewerServerCopyStopsTheRequestsAndReloadsWithAWarning) {
+  TTestFrame frame;
+  TScriptedController first(1), newer(2), last(1);
+  frame.Controllers = {&first, &newer, &last};
+  EXPECT_EQ(frame.BeginUpdates(CategoryClass, General), 2);
+  EXPECT_EQ(last.Asked, 0);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("changed by another user"))) << Shown[0].toStdString();
+
+  frame.ReloadObject(CategoryClass, SystemCategory, true);  // the obsolete one
+  ASSERT_EQ(Shown.size(), 2u);
+  EXPECT_TRUE(Shown[1].contains(QStringLiteral("made obsolete"))) << Shown[1].toStdString();
 }
 
 }  // namespace
