@@ -70,15 +70,8 @@ class CommandsTest : public ::testing::Test {
     ASSERT_TRUE(FServer && FServer->Running());
     ResetApplicationTerminated();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    const QString ini = FDir.filePath(QStringLiteral("cx.ini"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(FDir.path()).toUtf8());
-    f.close();
-    TQvgConfigDetails d;
-    d.Server = QStringLiteral("127.0.0.1");
-    d.Port = FServer->Port();
-    ASSERT_TRUE(WriteServerConfig(QStringLiteral("Testing"), d, true));
+    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
+    ASSERT_FALSE(ini.isEmpty());
     vcl::SetDialogAnswerer([this](const DialogRequest& r) {
       Dialogs << r.Text;
       if (r.Buttons.Contains(mbYes)) return static_cast<int>(Yes ? mrYes : mrNo);
@@ -87,9 +80,7 @@ class CommandsTest : public ::testing::Test {
     QvgTrace()->SetActive(true);
     QvgTrace()->SetFlags(0xFFFFFFFFu);
     QvgTrace()->AddObserver(&Trace);
-    qputenv("LOOMSTEAD_PASSWORD", FServer->AdminPassword().toUtf8());
-    SetCmdLineArgs({QStringLiteral("loomstead"), QStringLiteral("-ini"), ini, QStringLiteral("-user"),
-                    QStringLiteral("admin/"), QStringLiteral("-nss")});
+    SetAdminLoginArgs(FServer->AdminPassword(), ini, {QStringLiteral("-nss")});
     Window = std::make_unique<TfrmConfigLoomstead>();
     ASSERT_FALSE(Window->StartFailed()) << Dialogs.join(QStringLiteral(" | ")).toStdString();
     Window->show();

@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/appforms/BaseFrame.h"
 #include "src/appforms/BaseMaint.h"
+#include "MainWindowEnvironment.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/Maint.h"
 #include "src/data/RAdminObjList.h"
@@ -227,22 +228,13 @@ class FrameServerTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(FServer && FServer->Running());
     ResetApplicationTerminated();
-    const QString ini = FDir.filePath(QStringLiteral("cx.ini"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(FDir.path()).toUtf8());
-    f.close();
-    TQvgConfigDetails d;
-    d.Server = QStringLiteral("127.0.0.1");
-    d.Port = FServer->Port();
-    ASSERT_TRUE(WriteServerConfig(QStringLiteral("Testing"), d, true));
+    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
+    ASSERT_FALSE(ini.isEmpty());
     vcl::SetDialogAnswerer([this](const DialogRequest& r) {
       Shown.push_back(r.Text);
       return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
     });
-    qputenv("LOOMSTEAD_PASSWORD", FServer->AdminPassword().toUtf8());
-    SetCmdLineArgs({QStringLiteral("loomstead"), QStringLiteral("-ini"), ini, QStringLiteral("-user"),
-                    QStringLiteral("admin/")});
+    SetAdminLoginArgs(FServer->AdminPassword(), ini);
     Window = std::make_unique<TfrmConfigLoomstead>();
     ASSERT_FALSE(Window->StartFailed());
   }

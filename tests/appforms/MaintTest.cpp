@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exception.h"
+#include "MainWindowEnvironment.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/Maint.h"
 #include "src/data/RBuiltInKinds.h"
@@ -166,15 +167,8 @@ class MaintTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(FServer && FServer->Running());
     ResetApplicationTerminated();
-    const QString ini = FDir.filePath(QStringLiteral("cx.ini"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(FDir.path()).toUtf8());
-    f.close();
-    TQvgConfigDetails d;
-    d.Server = QStringLiteral("127.0.0.1");
-    d.Port = FServer->Port();
-    ASSERT_TRUE(WriteServerConfig(QStringLiteral("Testing"), d, true));
+    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
+    ASSERT_FALSE(ini.isEmpty());
     FIni = ini;
     vcl::SetDialogAnswerer([this](const DialogRequest& r) {
       Dialogs.push_back({r.Kind, r.Text});
