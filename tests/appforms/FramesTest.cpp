@@ -23,27 +23,11 @@
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "stubs/StubTestSupport.h"
-#include "support/AppTestEnvironment.h"
 #include "support/ServerFixture.h"
 
 namespace {
 
-class FramesEnvironment : public AppTestEnvironment {
- public:
-  void SetUp() override {
-    AppTestEnvironment::SetUp();
-    FHandler = std::make_unique<TQvaMsgHandler>();
-    RegisterClassFactKinds();
-  }
-  void TearDown() override {
-    FHandler.reset();
-    AppTestEnvironment::TearDown();
-  }
-
- private:
-  std::unique_ptr<TQvaMsgHandler> FHandler;
-};
-[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new FramesEnvironment);
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 // A frame that records the events it receives; OnEvent runs inside HandleEvent.
 class TTestFrame : public TBaseFrame {

@@ -24,30 +24,13 @@
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "stubs/StubTestSupport.h"
-#include "support/AppTestEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"
 
 namespace {
 
-// The message handler and the list kinds, as the main block makes them.
-class MaintEnvironment : public AppTestEnvironment {
- public:
-  void SetUp() override {
-    AppTestEnvironment::SetUp();
-    FHandler = std::make_unique<TQvaMsgHandler>();
-    RegisterClassFactKinds();
-  }
-  void TearDown() override {
-    FHandler.reset();
-    AppTestEnvironment::TearDown();
-  }
-
- private:
-  std::unique_ptr<TQvaMsgHandler> FHandler;
-};
-[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MaintEnvironment);
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 constexpr int FactClass = 2, DisplayNameFact = 20002, DescriptionFact = 20017;
 // A fact of the configuration (above the system's own keys) and a system fact.
