@@ -48,18 +48,9 @@ struct Shown {
   QString Caption;
 };
 
-class AppMainTest : public ::testing::Test {
+class AppMainTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
-  static void StartServer(const QStringList& options) {
-    FServer = new CorvexServer;
-    QString error;
-    if (!FServer->Start(&error, options)) FAIL() << error.toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete FServer;
-    FServer = nullptr;
-  }
 
   void SetUp() override {
     ASSERT_TRUE(FServer && FServer->Running());
@@ -152,7 +143,6 @@ class AppMainTest : public ::testing::Test {
     EXPECT_FALSE(Window->QvConnection->CheckingEvents());
   }
 
-  static inline CorvexServer* FServer = nullptr;
   QTemporaryDir FDir;
   TempRegistry FRegistry;
   QString FIni;

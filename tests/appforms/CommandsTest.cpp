@@ -53,18 +53,9 @@ class KillOnTrace : public TQvgTraceObserver {
   QString FText;
 };
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
-  static void StartServer(const QStringList& options) {
-    FServer = new CorvexServer;
-    QString error;
-    if (!FServer->Start(&error, options)) FAIL() << error.toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete FServer;
-    FServer = nullptr;
-  }
 
   void SetUp() override {
     ASSERT_TRUE(FServer && FServer->Running());
@@ -146,7 +137,6 @@ class CommandsTest : public ::testing::Test {
   }
   int Confirmations() const { return Dialogs.filter(QStringLiteral("warnings only")).size(); }
 
-  static inline CorvexServer* FServer = nullptr;
   QTemporaryDir FDir;
   TempRegistry FRegistry;
   std::unique_ptr<TfrmConfigLoomstead> Window;

@@ -191,22 +191,17 @@ TEST(FrameUpdates, AnUnlockedControllerOffersExitAndRefreshAndCopyInAnEdit) {
 
 constexpr int CategoryClass = 170, CategoryNameFact = 992, SystemCategory = 1, General = 101;
 
-class FrameServerTest : public ::testing::Test {
+class FrameServerTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() {
-    FServer = new CorvexServer;
-    QString error;
-    if (!FServer->Start(&error, {})) FAIL() << error.toStdString();
+    StartServer({});
+    if (HasFatalFailure()) return;
     // The categories get an obsolete-date fact, and the system category is obsolete.
     ExecOnDb(FServer->DbFile(),
              "INSERT INTO objects(class_key, object_key, last_update) VALUES (2, 9705, 46000.5);"
              "INSERT INTO object_values(class_key, object_key, attr, value) VALUES"
              " (2, 9705, 20001, 'CategoryObsoleteDate'), (2, 9705, 20002, 'Obsolete Date'), (2, 9705, 20003, 9),"
              " (2, 9705, 20014, 170), (2, 9705, 20015, 3), (1, 170, 10010, 9705), (170, 1, 9705, 45000);");
-  }
-  static void TearDownTestSuite() {
-    delete FServer;
-    FServer = nullptr;
   }
 
   void SetUp() override {
@@ -232,12 +227,10 @@ class FrameServerTest : public ::testing::Test {
     ResetGlobals();
   }
 
-  static CorvexServer* FServer;
   QTemporaryDir FDir;
   std::unique_ptr<TfrmConfigLoomstead> Window;
   std::vector<QString> Shown;
 };
-CorvexServer* FrameServerTest::FServer = nullptr;
 
 TEST_F(FrameServerTest, ControllerOverTheCategoriesThroughLockAndFocus) {
   TForm form;

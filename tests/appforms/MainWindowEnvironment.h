@@ -14,6 +14,7 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "src/shared/global/QvgTrace.h"
+#include "support/ServerFixture.h"
 #include "support/TempEnv.h"
 
 class MainWindowEnvironment : public ::testing::Environment {
@@ -64,3 +65,18 @@ inline void SetAdminLoginArgs(const QString& password, const QString& ini, const
                              QStringLiteral("admin/")} +
                  more);
 }
+
+// One server per suite of main-window tests; the program logs in to it itself.
+class MainWindowServerTest : public ::testing::Test {
+ protected:
+  static void StartServer(const QStringList& options) {
+    FServer = new CorvexServer;
+    QString error;
+    if (!FServer->Start(&error, options)) FAIL() << error.toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete FServer;
+    FServer = nullptr;
+  }
+  static inline CorvexServer* FServer = nullptr;
+};

@@ -128,12 +128,11 @@ struct Shown {
   QString Kind, Text;
 };
 
-class MaintTest : public ::testing::Test {
+class MaintTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() {
-    FServer = new CorvexServer;
-    QString error;
-    if (!FServer->Start(&error, {})) FAIL() << error.toStdString();
+    StartServer({});
+    if (HasFatalFailure()) return;
     ExecOnDb(FServer->DbFile(),
              "INSERT INTO objects(class_key, object_key, last_update) VALUES (2, 9001, 46000.5);"
              "INSERT INTO object_values(class_key, object_key, attr, value) VALUES"
@@ -141,10 +140,6 @@ class MaintTest : public ::testing::Test {
              " (2, 9001, 20004, 0), (2, 9001, 20005, 1), (2, 9001, 20007, 40), (2, 9001, 20014, 70),"
              " (2, 9001, 20015, 3), (2, 9001, 20017, 'Made by the test');");
     AddUser(FServer->DbFile(), "viewer", 2);
-  }
-  static void TearDownTestSuite() {
-    delete FServer;
-    FServer = nullptr;
   }
 
   void SetUp() override {
@@ -210,14 +205,12 @@ class MaintTest : public ::testing::Test {
     }));
   }
 
-  static CorvexServer* FServer;
   QTemporaryDir FDir;
   QString FIni;
   std::unique_ptr<TfrmConfigLoomstead> Window;
   std::vector<Shown> Dialogs;
   std::function<int(const DialogRequest&)> OnDialog;
 };
-CorvexServer* MaintTest::FServer = nullptr;
 
 TEST_F(MaintTest, MaskAndEditProtocolThroughLockAndFocusChanges) {
   Start("admin");
