@@ -118,9 +118,10 @@ bool ApplyWithUpdate(const std::function<int()>& beginUpdates, TListBox* listBox
   const QString merged = MergeCategories(classKey, objKey, DefaultCategory, NoConfigKey);
   if (merged.isEmpty()) return true;
   if (beginUpdates() != 1) return false;
-  GetDataMan()->SetObjVal(classKey, objKey, GetCategoriesFactKey(classKey), 0, merged);
+  // A write the list refuses (another session holds the object) is no success.
+  const bool written = GetDataMan()->SetObjVal(classKey, objKey, GetCategoriesFactKey(classKey), 0, merged);
   if (listBox) FillCategoryListBox(listBox, classKey, objKey);
-  return true;
+  return written;
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ void FillCategoryListBox(TListBox* listBox, int classKey, int objKey);
 // hand since the last commit or cancel. The owner is asked for the update: a
 // tool window (TfrmMaint) or a frame (TBaseFrame) through BeginUpdates, a
 // frame controller counts as granted, any other owner refuses. False when the
-// owner refused or the object was outdated (nothing changed); listBox (may be
-// null) shows the object's categories afterwards.
+// owner refused, the object was outdated or the write was refused (nothing
+// changed); listBox (may be null) shows the object's categories afterwards.
 bool ApplyDefaultCategory(QObject* owner, TListBox* listBox, int classKey, int objKey);
 bool ApplyDefaultCategory(TFrameController* owner, TListBox* listBox, int classKey, int objKey);
 

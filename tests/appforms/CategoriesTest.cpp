@@ -91,7 +91,7 @@ TEST(CategoryText, StripAndWrapTrimTheTextAndItsDelimiters) {
       {" ,,A,B,, ", "A,B", ",,,A,B,,,"},
       {"  A,B  ", "A,B", ",A,B,"},
       {"A , B", "A , B", ",A , B,"},  // blanks inside stay
-      {", A ,", " A ", ", A ,,"},      // only blanks outside the delimiters go
+      {", A ,", " A ", ",, A ,,"},     // only blanks outside the delimiters go
       {"   ", "", ""},
       {"", "", ""},
   };
@@ -339,7 +339,11 @@ TEST_F(CategoriesTest, RefusedNamesKeepTheDialogOpenAndCancelDeletesTheNewObject
   ASSERT_GT(created, 0);
   TRDataMan* dm = GetDataMan();
   EXPECT_TRUE(dm->ObjNotFound(CategoryClass, created));
+  const qsizetype mark = FServer->CallLog().size();
   Window->Commit();
+  const QStringList calls = FServer->CallLog().mid(mark);
+  EXPECT_FALSE(calls.filter(QStringLiteral("TX_COMMIT")).isEmpty()) << calls.join('\n').toStdString();
+  EXPECT_TRUE(calls.filter(QStringLiteral("KVO_DefineFBEx")).isEmpty()) << calls.join('\n').toStdString();
   EXPECT_EQ(CountRows(FServer->DbFile(),
                       "SELECT count(*) FROM objects WHERE class_key = 170 AND object_key = " + std::to_string(created)),
             0);
