@@ -18,6 +18,7 @@
 #include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
+#include "support/WireSession.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ namespace {
 
 // The categories get a categories attribute of their own (named by the class
 // definition), so the seeded categories are also the objects that carry lists.
-constexpr int TagsFact = 9801, General = 101, Finance = 102, Marketing = 103;
+constexpr int TagsFact = 9801, SystemCategory = 1, General = 101, Finance = 102, Marketing = 103;
 
 // A tool window over the categories: nothing but the lock protocol of the base.
 class TfrmCategoryTool : public TfrmMaint {
@@ -106,6 +107,7 @@ class CategoriesTest : public MainWindowServerTest {
   static void SetUpTestSuite() {
     StartServer({});
     if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "editor", 1);
     ExecOnDb(FServer->DbFile(),
              "INSERT INTO objects(class_key, object_key, last_update) VALUES (2, 9801, 46000.5);"
              "INSERT INTO object_values(class_key, object_key, attr, value) VALUES"
@@ -246,6 +248,18 @@ TEST_F(CategoriesTest, TheDefaultCategoryIsWrittenOnlyWhenTheOwnerGrantsTheUpdat
   EXPECT_TRUE(ApplyDefaultCategory(&refuses, nullptr, CategoryClass, General));
   EXPECT_EQ(refuses.Asked, 1);  // only the refusing frame above asked it
   EXPECT_EQ(Stored(General), QStringLiteral("A,B,General"));
+
+  // Granted, but another session holds the object: the write is refused and reported.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "editor", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {WireSession::Int(other.OperatorId), WireSession::Int(CategoryClass),
+                                          WireSession::Int(SystemCategory)}, nullptr),
+            0)
+      << other.ErrorText();
+  EXPECT_FALSE(ApplyDefaultCategory(&grants, nullptr, CategoryClass, SystemCategory));
+  EXPECT_EQ(Stored(SystemCategory), QString());
+  other.Logout();
 }
 
 TEST_F(CategoriesTest, AssignAndRemoveKeepSystemCategoriesAndTheRegisterLastsUntilCancel) {
