@@ -1,8 +1,8 @@
 #include "src/appforms/QvaCategories.h"
 
-#include <QApplication>
 #include <QStyle>
 #include <algorithm>
+#include <functional>
 
 #include "src/appforms/BaseFrame.h"
 #include "src/appforms/ConfigLoomstead.h"
@@ -77,15 +77,17 @@ QString CatalogueCaption(int msgNo) {
   return MakeMenuCaption(text);
 }
 
-// Both dialogs: the client's font, OK and Cancel from the catalogue with their
-// glyphs, both buttons as wide as the wider needs, centred side by side.
+// Both dialogs: OK and Cancel from the catalogue with their glyphs, both as
+// wide as the wider one needs, centred side by side (the form widens for them).
 void LayOutOkCancel(TForm* form, TButton* ok, TButton* cancel) {
   ok->setIcon(form->style()->standardIcon(QStyle::SP_DialogOkButton));
   cancel->setIcon(form->style()->standardIcon(QStyle::SP_DialogCancelButton));
   ok->SetCaption(CatalogueCaption(MsgOk));
   cancel->SetCaption(CatalogueCaption(MsgCancel));
   const QFontMetrics metrics(form->font());
-  const auto textWidth = [&](const TButton* b) { return metrics.horizontalAdvance(QString(b->Caption()).remove(QLatin1Char('&'))); };
+  const auto textWidth = [&](const TButton* b) {
+    return metrics.horizontalAdvance(b->Caption().remove(QLatin1Char('&')));
+  };
   const int glyph = ok->iconSize().width();
   const int w = std::max(textWidth(ok) + glyph, textWidth(cancel) + glyph) + 12;
   ok->resize(w, ok->height());
