@@ -136,6 +136,7 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     release.Call();
     for (TRAdminObjList* list : lists) list->AfterCommit();
     SuccessfulCommit();
+    FCategoryEdits.clear();
   } else {
     if (begun && !aborted) tux->AbortTrans();
     // A failure of the transaction itself is stated above the server's messages.
@@ -188,6 +189,7 @@ void TfrmConfigLoomstead::Cancel() {
   for (auto& manager : FFormManagers) manager->NotifyCancelComplete();
   EnableLock(true);
   if (FActiveConfigTool) FActiveConfigTool->activateWindow();
+  FCategoryEdits.clear();
   PopulateCategories(cbxDefaultCategory);
   const QSignalBlocker quiet(cbxDefaultCategory);
   cbxDefaultCategory->SetItemIndex(cbxDefaultCategory->Items().IndexOf(DefaultCategoryDisplay));

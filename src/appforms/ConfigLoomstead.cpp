@@ -12,6 +12,7 @@
 #include "platform/rtl/Exception.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigMenus.h"
+#include "src/appforms/QvaCategories.h"
 #include "src/appforms/QvaSplash.h"
 #include "src/appforms/QvaWebPage.h"
 #include "src/comm/QvcServerInfoRPCs.h"
@@ -31,14 +32,6 @@ TfrmDependencies* gDependencies = nullptr;
 
 const QString kSettingsKey = QStringLiteral("Configuration Loomstead");
 const QString kProfileDefault = QStringLiteral(" (Profile Default)");
-
-// The default category text without its delimiters.
-QString StripCategoryDelimiters(const QString& text) {
-  QString s = text.trimmed();
-  while (s.startsWith(QLatin1Char(CategorySeparator))) s.remove(0, 1);
-  while (s.endsWith(QLatin1Char(CategorySeparator))) s.chop(1);
-  return s;
-}
 
 QString WithoutProfileDefault(const QString& text) {
   const qsizetype at = text.indexOf(kProfileDefault);

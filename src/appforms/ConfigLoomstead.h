@@ -4,7 +4,9 @@
 // registry with its form managers and the access to tools, and shutdown.
 #include <QPointer>
 #include <QString>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/vcl/StdCtrls.h"
@@ -115,6 +117,9 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void PopulateCategories(TComboBox* combo);
   void DefaultCategorySelect();
   int GetSystemState();
+  // Object keys by class key whose categories were confirmed in the Categories
+  // Maintenance dialog since the last commit or cancel.
+  std::map<int, std::set<int>>& CategoryEdits() { return FCategoryEdits; }
 
   bool StartFailed() const { return FStartFailed; }
   bool Initialised() const { return FInitialised; }
@@ -191,6 +196,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   bool FDestroying = false;
   TForm* FActiveWindow = nullptr;
   TWindowStack FWindowStack;
+  std::map<int, std::set<int>> FCategoryEdits;
   double FAdminTransId = 0;
   QPointer<TfrmConfigError> FErrorForm;
   QPointer<Tfrmrecompile> FRecompile;
