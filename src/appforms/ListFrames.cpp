@@ -106,10 +106,6 @@ void TTreeListFrame::ForgetNodes() {
   registry.ForgetOwner(this);
 }
 
-bool TTreeListFrame::IsOwnNode(TTreeNode* node) const {
-  return node && (node->treeWidget() == tvCurrentTree || node->treeWidget() == tvObsoleteTree);
-}
-
 int TTreeListFrame::GetObjectKey() { return NodeKey(FCurrentNode); }
 
 bool TTreeListFrame::ValidateChanges() { return ValidateThrough(this); }
@@ -158,8 +154,10 @@ void TTreeListFrame::FillList() {
     tree->Items().EndUpdate();
   }
   trees[0]->SetSortType(sortType);
-  FFillingTrees = false;
+  // Selected while the tree changes are still ignored: a refill is no change of object.
   FCurrentNode = FindNode(classKey, current);
+  if (FCurrentNode) FCurrentNode->TreeView()->SetSelected(FCurrentNode);
+  FFillingTrees = false;
 }
 
 void TTreeListFrame::RefreshTrees() {
@@ -244,17 +242,14 @@ TTreeNode* TTreeListFrame::GetNeighbourNode(TTreeNode* node) {
 }
 
 TTreeNode* TTreeListFrame::MoveNode(TTreeNode* node, TTreeView* target) {
-  TTreeNode* added = AddNodeSorted(target, NodeKey(node), node->Text());
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) FCurrentNode->TreeView()->SetSelected(FCurrentNode);
-  }
-  DeleteNode(node);
-  return added;
+  return ReplaceNode(node, AddNodeSorted(target, NodeKey(node), node->Text()));
 }
 
 TTreeNode* TTreeListFrame::MoveNode(TTreeNode* node, TTreeNode* target) {
-  TTreeNode* added = AddNodeSorted(target, NodeKey(node), node->Text());
+  return ReplaceNode(node, AddNodeSorted(target, NodeKey(node), node->Text()));
+}
+
+TTreeNode* TTreeListFrame::ReplaceNode(TTreeNode* node, TTreeNode* added) {
   if (node == FCurrentNode) {
     FCurrentNode = GetNeighbourNode(node);
     if (FCurrentNode) FCurrentNode->TreeView()->SetSelected(FCurrentNode);
@@ -315,6 +310,7 @@ void TTreeListFrame::tvCurrentChange(QObject*, TTreeNode* node) {
 }
 
 void TTreeListFrame::tvCurrentChanging(QObject*, TTreeNode*, bool& allowChange) {
+  if (FFillingTrees) return;
   TFrameController* c = FrController();
   if (c) c->LabelEditing = false;
   if (ObjNotFound(GetClassKey(), GetObjectKey())) return;

@@ -151,7 +151,8 @@ class TTreeListFrame : public TListFrame {
   void ForgetNodes();
   // A TObjectChangeEvent for the current object.
   void BroadcastCurrent();
-  bool IsOwnNode(TTreeNode* node) const;
+  // The end of MoveNode: node gives way to added, its copy.
+  TTreeNode* ReplaceNode(TTreeNode* node, TTreeNode* added);
 };
 
 class TDetailsFrame : public TBaseFrame {
