@@ -332,10 +332,46 @@ TEST_F(ListFramesTest, ARefusedDetailChangeStaysPendingWithTheFocus) {
   EXPECT_EQ(Name(General), QStringLiteral("Head Office"));
 }
 
+TEST_F(ListFramesTest, TheFrameHoldingTheFocusCountsAsTheTreeForTheMask) {
+  Lock();
+  struct Case {
+    int key;
+    QWidget* focus;
+    int mask;
+  };
+  const Case cases[] = {
+      {Marketing, Trees, 802},  // as after a command of the frame
+      {Marketing, Trees->tvObsoleteTree, 802},
+      {Marketing, Details->edtName, 814},
+      {SystemCategory, Trees, 938 & ~32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Select(c.key);
+    c.focus->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(Host->ActiveControl(), c.focus);
+    EXPECT_EQ(Controller.OpButtonsMask(), c.mask);
+  }
+}
+
 TEST_F(ListFramesTest, ScreenshotOfTreesBesideDetails) {
   Select(Finance);
   Host->grab().save(ScreenshotPath(QStringLiteral("list_frames.png")));
   SUCCEED();
+}
+
+TEST(TreeListFrame, TheNeighbourOfALoneChildIsTheNextVisibleNodeBeforeThePrevious) {
+  TCategoryTreeFrame frame(nullptr);
+  TTreeNodes& nodes = frame.tvObsoleteTree->Items();
+  TTreeNode* a = nodes.AddObject(nullptr, QStringLiteral("A"), 1);
+  TTreeNode* a1 = nodes.AddChildObject(a, QStringLiteral("A1"), 2);
+  TTreeNode* b = nodes.AddObject(nullptr, QStringLiteral("B"), 3);
+  TTreeNode* b1 = nodes.AddChildObject(b, QStringLiteral("B1"), 4);
+  frame.tvObsoleteTree->FullExpand();
+  EXPECT_EQ(frame.GetNeighbourNode(a), b);   // a sibling first
+  EXPECT_EQ(frame.GetNeighbourNode(a1), b);  // the node below, not the parent above
+  EXPECT_EQ(frame.GetNeighbourNode(b1), b);  // nothing below: the node above
 }
 
 TEST(IconListFrame, SelectingAnItemBroadcastsItsKeyAndUnselectingNothing) {
