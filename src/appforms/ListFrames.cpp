@@ -117,7 +117,7 @@ void TTreeListFrame::BroadcastCurrent() {
 
 void TTreeListFrame::Initialise(const QList<TFrameController*>& controllers, QWidget* owner) {
   TListFrame::Initialise(controllers, owner);
-  if (owner) setParent(owner);
+  if (owner) SetParent(owner);
   FillList();
   TRDataMan* dm = GetDataMan();
   for (TFrameController* c : Controllers) c->Locked = dm->IsClassLocked(c->ClassKey());
@@ -149,11 +149,12 @@ void TTreeListFrame::FillList() {
     if (!IncludeObject(key)) continue;
     RememberNode(key, AddTreeNode(dm->IsObsolete(classKey, key) ? trees[1] : trees[0], key, name));
   }
-  for (TTreeViewDrag* tree : trees) {
-    tree->AlphaSort();
-    tree->Items().EndUpdate();
-  }
-  trees[0]->SetSortType(sortType);
+  trees[1]->AlphaSort();
+  if (sortType == stText)
+    trees[0]->SetSortType(stText);  // which sorts
+  else
+    trees[0]->AlphaSort();
+  for (TTreeViewDrag* tree : trees) tree->Items().EndUpdate();
   // Selected while the tree changes are still ignored: a refill is no change of object.
   FCurrentNode = FindNode(classKey, current);
   if (FCurrentNode) FCurrentNode->TreeView()->SetSelected(FCurrentNode);
@@ -366,7 +367,10 @@ void TTreeListFrame::tvCurrentEditing(QObject* sender, TTreeNode*, bool& allowEd
     UpdateOpButtons();
     return;
   }
-  if (GetObjectKey() != key) return;
+  if (GetObjectKey() != key) {
+    allowEdit = false;
+    return;
+  }
   if (TFrameController* c = FrController()) {
     auto* tree = dynamic_cast<TControl*>(sender);
     c->PendingTag = tree ? tree->Tag() : 0;
@@ -387,7 +391,11 @@ void TTreeListFrame::tvCurrentEdited(QObject* sender, TTreeNode*, QString& s) {
     GetDataMan()->GetObjStrValRC(GetClassKey(), GetObjectKey(), nameFact, s);
     if (tree && tree->CanFocus()) tree->SetFocus();
   }
-  if (TFrameController* c = FrController()) c->LabelEditing = false;
+  // The label is written or taken back: nothing of it is left pending.
+  if (TFrameController* c = FrController()) {
+    c->LabelEditing = false;
+    if (tree && c->PendingTag == tree->Tag()) c->PendingTag = 0;
+  }
   UpdateOpButtons();
 }
 
@@ -429,6 +437,8 @@ void TTreeListFrame::New() {
   dm->SetModified(classKey, key);
   TTreeNode* node = AddToCurrentTree(name, key);
   RememberNode(key, node);
+  // The new object is current, not obsolete: its page shows so that its label can be edited.
+  ShowObjectPage(classKey, key);
   node->TreeView()->SetSelected(node);
   node->EditText();
 }
@@ -450,9 +460,7 @@ void TTreeListFrame::SwitchObsolete() {
     return;
   }
   const bool obsolete = dm->IsObsolete(classKey, key);
-  TTreeNode* node = FindNode(classKey, key);
-  if (!node) node = FCurrentNode;
-  TTreeNode* moved = MoveNode(node, GetTree(classKey, !obsolete));
+  TTreeNode* moved = MoveNode(FCurrentNode, GetTree(classKey, !obsolete));
   dm->SetObsolete(classKey, key, !obsolete);
   RememberNode(key, moved);
 }
@@ -543,26 +551,23 @@ void TTreeListFrame::RefreshAfterLock(TRefreshAfterLockEvent&) {
   UpdateOpButtons();
 }
 
-void TTreeListFrame::CommitComplete() {
-  for (TFrameController* c : Controllers) {
-    c->Locked = false;
-    c->PendingTag = 0;
-  }
-  UpdateLockButton();
-  RefreshTrees();
-  LoadCurrentObject();
-  BroadcastCurrent();
-  UpdateOpButtons();
-}
+void TTreeListFrame::CommitComplete() { Completed(false); }
 
-void TTreeListFrame::CancelComplete() {
+void TTreeListFrame::CancelComplete() { Completed(true); }
+
+void TTreeListFrame::Completed(bool refill) {
   for (TFrameController* c : Controllers) {
     c->Locked = false;
     c->PendingTag = 0;
   }
   UpdateLockButton();
-  FillList();
-  FCurrentNode = (IsObsoletePage() ? GetObsoleteTree() : GetCurrentTree())->Selected();
+  if (refill) {
+    // Cancelled objects may have gone or changed state: the trees are built anew.
+    FillList();
+    FCurrentNode = (IsObsoletePage() ? GetObsoleteTree() : GetCurrentTree())->Selected();
+  } else {
+    RefreshTrees();
+  }
   LoadCurrentObject();
   BroadcastCurrent();
   UpdateOpButtons();
@@ -676,13 +681,13 @@ TIconListFrame::TIconListFrame(QObject* owner) : TListFrame(owner) {
   List->setObjectName(QStringLiteral("List"));
   List->SetLargeImages(&imgList);
   List->OnSelectItem = [this](QObject* s, TListItem* item, bool selected) { ListSelectItem(s, item, selected); };
+  FillWith(this, List);
 }
 
 void TIconListFrame::Initialise(const QList<TFrameController*>& controllers, QWidget* owner) {
   TListFrame::Initialise(controllers, owner);
   resize(List->width(), height());
   setMinimumSize(List->minimumSize());
-  FillWith(this, List);
 }
 
 void TIconListFrame::ListSelectItem(QObject*, TListItem* item, bool selected) {

@@ -151,6 +151,8 @@ class TTreeListFrame : public TListFrame {
   void ForgetNodes();
   // A TObjectChangeEvent for the current object.
   void BroadcastCurrent();
+  // A commit (refill false) or a cancel (true) completed.
+  void Completed(bool refill);
   // The end of MoveNode: node gives way to added, its copy.
   TTreeNode* ReplaceNode(TTreeNode* node, TTreeNode* added);
 };

@@ -156,7 +156,7 @@ class ListFramesTest : public MainWindowServerTest {
   }
   // Types text into the open label editor of tree and ends the edit.
   static void TypeLabel(TTreeView* tree, const QString& text) {
-    auto* editor = tree->findChild<QLineEdit*>();
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -207,10 +207,11 @@ TEST_F(ListFramesTest, FillShowsNamedObjectsByStateAndKeepsTheCurrentOne) {
 
 TEST_F(ListFramesTest, UndoOfANewObjectDeletesItAndReleasesItsLock) {
   Lock();
-  Select(General);
+  Select(Marketing);  // on the Obsolete page: New shows the Current page
   Trees->New();
   const int created = Trees->GetObjectKey();
   ASSERT_GT(created, 0);
+  EXPECT_FALSE(Trees->IsObsoletePage());
   EXPECT_TRUE(Trees->tvCurrentTree->IsEditing());
   TypeLabel(Trees->tvCurrentTree, QStringLiteral("Legal"));
   EXPECT_EQ(Name(created), QStringLiteral("Legal"));
@@ -241,6 +242,25 @@ TEST_F(ListFramesTest, UndoOfARenameRestoresTheName) {
   EXPECT_EQ(Trees->FCurrentNode->Text(), QStringLiteral("Finance"));
   EXPECT_EQ(Texts(Trees->tvCurrentTree),
             (QStringList{QStringLiteral("Finance"), QStringLiteral("General"), QStringLiteral("System")}));
+}
+
+TEST_F(ListFramesTest, CancelCompleteRebuildsTheTreesFromTheStoredObjects) {
+  Lock();
+  Select(Finance);
+  Trees->Rename();
+  TypeLabel(Trees->tvCurrentTree, QStringLiteral("Accounts"));
+  Trees->New();
+  TypeLabel(Trees->tvCurrentTree, QStringLiteral("Legal"));
+  ASSERT_EQ(Texts(Trees->tvCurrentTree), (QStringList{QStringLiteral("Accounts"), QStringLiteral("General"),
+                                                      QStringLiteral("Legal"), QStringLiteral("System")}));
+  Window->Cancel();
+  Trees->CancelComplete();
+  EXPECT_EQ(Texts(Trees->tvCurrentTree),
+            (QStringList{QStringLiteral("Finance"), QStringLiteral("General"), QStringLiteral("System")}));
+  EXPECT_FALSE(Controller.Locked);
+  EXPECT_EQ(Controller.PendingTag, 0);
+  EXPECT_EQ(Trees->FCurrentNode, nullptr);  // the new object was current and is gone
+  EXPECT_FALSE(GetDataMan()->IsClassLocked(CategoryClass));
 }
 
 TEST_F(ListFramesTest, BothCommandsSwitchTheStateAndUndoMovesItBack) {
