@@ -140,15 +140,9 @@ void TTreeListFrame::FillList() {
   trees[0]->SetSortType(stNone);
   TRDataMan* dm = GetDataMan();
   const int classKey = GetClassKey();
-  const int nameFact = FrController() ? FrController()->NameFact : 0;
-  int key = 0;
-  QString name;
-  dm->ObjIterInit(classKey, key);
-  while (dm->ObjIterNext(classKey, key)) {
-    if (dm->GetObjStrValRC(classKey, key, nameFact, name) != 0) continue;
-    if (!IncludeObject(key)) continue;
+  ForEachShownObject([&](int key, const QString& name) {
     RememberNode(key, AddTreeNode(dm->IsObsolete(classKey, key) ? trees[1] : trees[0], key, name));
-  }
+  });
   trees[1]->AlphaSort();
   if (sortType == stText)
     trees[0]->SetSortType(stText);  // which sorts
@@ -161,17 +155,22 @@ void TTreeListFrame::FillList() {
   FFillingTrees = false;
 }
 
-void TTreeListFrame::RefreshTrees() {
+void TTreeListFrame::ForEachShownObject(const std::function<void(int key, const QString& name)>& action) {
   TRDataMan* dm = GetDataMan();
   const int classKey = GetClassKey();
   const int nameFact = FrController() ? FrController()->NameFact : 0;
   int key = 0;
   QString name;
   dm->ObjIterInit(classKey, key);
-  while (dm->ObjIterNext(classKey, key)) {
-    if (key <= 0 || !IncludeObject(key)) continue;
-    // An object without a name has no node to show it (as when filling).
-    if (dm->GetObjStrValRC(classKey, key, nameFact, name) != 0) continue;
+  while (dm->ObjIterNext(classKey, key))
+    if (dm->GetObjStrValRC(classKey, key, nameFact, name) == 0 && IncludeObject(key)) action(key, name);
+}
+
+void TTreeListFrame::RefreshTrees() {
+  TRDataMan* dm = GetDataMan();
+  const int classKey = GetClassKey();
+  ForEachShownObject([&](int key, const QString& name) {
+    if (key <= 0) return;
     const bool obsolete = dm->IsObsolete(classKey, key);
     TTreeNode* node = FindNode(classKey, key);
     if (!node) {
@@ -189,7 +188,7 @@ void TTreeListFrame::RefreshTrees() {
     } else if (node->Text() != name) {
       node->SetText(name);
     }
-  }
+  });
 }
 
 TTreeNode* TTreeListFrame::AddTreeNode(TTreeView* tree, int objKey, const QString& text) {

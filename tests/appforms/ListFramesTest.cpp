@@ -205,6 +205,22 @@ TEST_F(ListFramesTest, FillShowsNamedObjectsByStateAndKeepsTheCurrentOne) {
   EXPECT_EQ(Trees->GetObjectKey(), 0);
 }
 
+TEST_F(ListFramesTest, RefreshTreesFollowsChangesMadeElsewhere) {
+  Lock();
+  Select(Finance);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_TRUE(dm->LockObject(CategoryClass, General));
+  ASSERT_TRUE(dm->LockObject(CategoryClass, Finance));
+  ASSERT_TRUE(dm->SetObjStrVal(CategoryClass, General, NameFact, QStringLiteral("Head Office")));
+  ASSERT_TRUE(dm->SetObsolete(CategoryClass, Finance, true));
+  Trees->RefreshTrees();
+  EXPECT_EQ(Texts(Trees->tvCurrentTree), (QStringList{QStringLiteral("Head Office"), QStringLiteral("System")}));
+  // Appended: the obsolete tree is sorted only when the trees are filled.
+  EXPECT_EQ(Texts(Trees->tvObsoleteTree), (QStringList{QStringLiteral("Marketing"), QStringLiteral("Finance")}));
+  EXPECT_EQ(Trees->GetObjectKey(), General);  // Finance's neighbour took the selection
+  EXPECT_EQ(Trees->FindNode(CategoryClass, Finance)->TreeView(), Trees->tvObsoleteTree);
+}
+
 TEST_F(ListFramesTest, UndoOfANewObjectDeletesItAndReleasesItsLock) {
   Lock();
   Select(Marketing);  // on the Obsolete page: New shows the Current page
