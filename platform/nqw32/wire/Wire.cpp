@@ -665,33 +665,6 @@ void Value::Reserve(size_t elements, size_t textBytes) {
   FBytes.reserve(textBytes);
 }
 
-Cell& Value::Push() { return FTop.emplace_back(Cell{}); }
-
-void Value::AddInt(int32_t v, int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Int = v;
-}
-
-void Value::AddReal(double v, int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Real = v;
-}
-
-void Value::AddText(std::string_view v, int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Range = {static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(v.size())};
-  FBytes.append(v);
-}
-
-void Value::AddNull(int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Null = 1;
-}
-
 // The cell c of value from, as a cell of this value with its texts and nested
 // elements copied over.
 Cell Value::CopyCell(const Value& from, const Cell& c) {

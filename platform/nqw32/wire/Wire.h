@@ -201,6 +201,29 @@ inline std::string_view Item::Text() const {
   if (FCell->Null) return {};
   return std::string_view(FRoot->FBytes).substr(FCell->Range.First, FCell->Range.Count);
 }
+// Inline too: the library appends the elements of large arrays one by one.
+inline Cell& Value::Push() { return FTop.emplace_back(Cell{}); }
+inline void Value::AddInt(int32_t v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Int = v;
+}
+inline void Value::AddReal(double v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Real = v;
+}
+inline void Value::AddText(std::string_view v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Range = {static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(v.size())};
+  FBytes.append(v);
+}
+inline void Value::AddNull(int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Null = 1;
+}
 inline const Cell* Item::Elements() const {
   if (!FCell) return FRoot->FTop.data();
   return FRoot->FNested.data() + FCell->Range.First;
