@@ -517,7 +517,12 @@ void AttachedBlocks(const TNqwValue& rec, int depth, std::vector<TNqwHandle>& ou
         } else {
           TNqwValue elem;
           std::memcpy(&elem, p + i * each, each);
-          AttachedBlocks(elem, depth + 1, out);
+          // Texts here, the bulk of large arrays; only containers need the walk.
+          const int32_t b = BaseType(elem.Type);
+          if (b == TText)
+            out.push_back(elem.Value.Text);
+          else if (IsArrayBase(b) || b == THash)
+            AttachedBlocks(elem, depth + 1, out);
         }
       }
     }
