@@ -185,13 +185,16 @@ class HandleTable {
     Erase(s);
   }
 
-  // Memory for a block, zeroed if asked. Large ones carry their capacity in front and
-  // go back to a few spares when freed, for the next call's large blocks:
-  // fresh memory each time would cost a page fault per page.
+  // Memory for a block, zeroed if asked. Large ones carry their capacity in
+  // front and go back to a few spares when freed, for the next call's large
+  // blocks: fresh memory each time would cost a page fault per page.
   static constexpr uint32_t Large = 64 * 1024;
   static constexpr size_t Header = 16;  // keeps the data 16-byte aligned
+  static char* Raw(size_t size, bool zeroed) {
+    return zeroed ? new (std::nothrow) char[size]() : new (std::nothrow) char[size];
+  }
   char* NewData(uint32_t size, bool zeroed) {
-    if (size < Large) return zeroed ? new (std::nothrow) char[size ? size : 1]() : new (std::nothrow) char[size ? size : 1];
+    if (size < Large) return Raw(size ? size : 1, zeroed);
     auto best = FSpares.end();
     for (auto it = FSpares.begin(); it != FSpares.end(); ++it)
       if (Capacity(*it) >= size && Capacity(*it) / 2 <= size && (best == FSpares.end() || Capacity(*it) < Capacity(*best)))
@@ -203,7 +206,7 @@ class HandleTable {
       if (zeroed) std::memset(data, 0, size);
       return data;
     }
-    char* raw = zeroed ? new (std::nothrow) char[Header + size]() : new (std::nothrow) char[Header + size];
+    char* raw = Raw(Header + size, zeroed);
     if (!raw) return nullptr;
     std::memcpy(raw, &size, sizeof size);
     return raw + Header;
