@@ -38,9 +38,10 @@ class HandleTable {
   struct Run;
 
  public:
-  TNqwHandle Allocate(uint32_t size) {
+  // A block, zeroed unless the caller writes every byte of it at once.
+  TNqwHandle Allocate(uint32_t size, bool zeroed = true) {
     std::lock_guard lock(FMutex);
-    char* data = NewData(size);
+    char* data = NewData(size, zeroed);
     if (!data) return 0;
     if ((FLive + 1) * 2 > FSlots.size()) Grow();
     TNqwHandle h;
@@ -55,14 +56,15 @@ class HandleTable {
   }
   // Blocks laid back to back in one allocation, block i ending at ends[i]
   // (bytes from the start). Answers the first handle (the others follow it)
-  // and the start, or 0 when memory or handles run short.
+  // and the start, or 0 when memory or handles run short. Not zeroed: the
+  // caller fills it at once.
   TNqwHandle AllocateRun(std::vector<uint32_t> ends, char*& data) {
     if (ends.empty()) return 0;
     const uint32_t n = static_cast<uint32_t>(ends.size());
     std::lock_guard lock(FMutex);
     if (FNext > UINT32_MAX - n) return 0;
     auto run = std::make_unique<Run>();
-    run->Data = NewData(ends.back());
+    run->Data = NewData(ends.back(), false);
     if (!run->Data) return 0;
     run->Count = run->Live = n;
     run->Ends = std::move(ends);
@@ -183,13 +185,16 @@ class HandleTable {
     Erase(s);
   }
 
-  // Zeroed memory for a block. Large ones carry their capacity in front and
-  // go back to a few spares when freed, for the next call's large blocks:
-  // fresh memory each time would cost a page fault per page.
+  // Memory for a block, zeroed if asked. Large ones carry their capacity in
+  // front and go back to a few spares when freed, for the next call's large
+  // blocks: fresh memory each time would cost a page fault per page.
   static constexpr uint32_t Large = 64 * 1024;
   static constexpr size_t Header = 16;  // keeps the data 16-byte aligned
-  char* NewData(uint32_t size) {
-    if (size < Large) return new (std::nothrow) char[size ? size : 1]();
+  static char* Raw(size_t size, bool zeroed) {
+    return zeroed ? new (std::nothrow) char[size]() : new (std::nothrow) char[size];
+  }
+  char* NewData(uint32_t size, bool zeroed) {
+    if (size < Large) return Raw(size ? size : 1, zeroed);
     auto best = FSpares.end();
     for (auto it = FSpares.begin(); it != FSpares.end(); ++it)
       if (Capacity(*it) >= size && Capacity(*it) / 2 <= size && (best == FSpares.end() || Capacity(*it) < Capacity(*best)))
@@ -198,10 +203,10 @@ class HandleTable {
       char* data = *best;
       FSpareBytes -= Capacity(data);
       FSpares.erase(best);
-      std::memset(data, 0, size);
+      if (zeroed) std::memset(data, 0, size);
       return data;
     }
-    char* raw = new (std::nothrow) char[Header + size]();
+    char* raw = Raw(Header + size, zeroed);
     if (!raw) return nullptr;
     std::memcpy(raw, &size, sizeof size);
     return raw + Header;
@@ -452,7 +457,7 @@ bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
       size_t each = base == THash ? sizeof(TNqwHashEntry) : sizeof(TNqwValue);
       size_t n = v.Size();
       if (n > 0x7fffffffu / each) return false;
-      TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(n * each));
+      TNqwHandle h = Blocks().Allocate(static_cast<uint32_t>(n * each), false);
       if (!h) return false;
       owned.push_back(h);
       rec.Value.Array.Count = static_cast<int32_t>(n);
@@ -475,7 +480,10 @@ bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
           std::memcpy(p + i * each, &elem, each);
           continue;
         }
-        if (!FillRecord(e, elem, owned)) return false;
+        if (!FillRecord(e, elem, owned)) {
+          std::memset(p + i * each, 0, (n - i) * each);  // no element is left unset
+          return false;
+        }
         if (base == THash) {
           TNqwHashEntry entry{};
           entry.Key = AllocText(v.Key(i));
@@ -512,7 +520,12 @@ void AttachedBlocks(const TNqwValue& rec, int depth, std::vector<TNqwHandle>& ou
         } else {
           TNqwValue elem;
           std::memcpy(&elem, p + i * each, each);
-          AttachedBlocks(elem, depth + 1, out);
+          // Texts here, the bulk of large arrays; only containers need the walk.
+          const int32_t b = BaseType(elem.Type);
+          if (b == TText)
+            out.push_back(elem.Value.Text);
+          else if (IsArrayBase(b) || b == THash)
+            AttachedBlocks(elem, depth + 1, out);
         }
       }
     }

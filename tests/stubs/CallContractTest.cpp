@@ -1,6 +1,7 @@
 // The call contract of every stub, against the real server: how texts, arrays
 // and failures travel.
 #include <QVariant>
+#include <cstring>
 
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgNQW.h"
@@ -176,6 +177,37 @@ TEST_F(CallContractTest, TheLibraryRefusesRecordsNamingMemoryItNeverIssued) {
   EXPECT_EQ(NewCallLog().size(), logged);
   // The session is unharmed.
   EXPECT_EQ(DIAG_Result(1), 0);
+}
+
+// The blocks an input record names are the library's once the call is made:
+// texts of arrays, nested arrays and their texts are all freed with it.
+TEST_F(CallContractTest, TheCallFreesEveryBlockItsInputsName) {
+  TQvgNQW* nqw = QvgNQW();
+  auto elements = [&](std::initializer_list<TNqwValue> elems, TNqwHandle& h) {
+    h = nqw->nqwMalloc(static_cast<uint32_t>(elems.size() * sizeof(TNqwValue)));
+    std::memcpy(nqw->nqwHandleToPointer(h, nullptr), elems.begin(), elems.size() * sizeof(TNqwValue));
+  };
+  TNqwValue texts[2];
+  ASSERT_EQ(nqw->nqwMallocTexts(2, "ab\0c", 5, texts), 1);
+  TNqwValue text{};
+  text.Type = nqwText;
+  text.Value.Text = nqw->nqwMallocString("alone");
+  TNqwValue inner{};
+  inner.Type = nqwTextArray;
+  inner.Value.Array.Count = 1;
+  elements({texts[1]}, inner.Value.Array.First);
+  TNqwValue recs[2] = {};
+  recs[0].Type = nqwTextArray;
+  recs[0].Value.Array.Count = 1;
+  elements({texts[0]}, recs[0].Value.Array.First);
+  recs[1].Type = nqwAnyArray;
+  recs[1].Value.Array.Count = 2;
+  elements({text, inner}, recs[1].Value.Array.First);
+  const TNqwHandle named[] = {texts[0].Value.Text, texts[1].Value.Text, text.Value.Text, inner.Value.Array.First,
+                              recs[0].Value.Array.First, recs[1].Value.Array.First};
+  TNqwValue result{};
+  nqw->nqwVariantCall("DIAG_Result&", TNqwDate{}, 8, &result, 2, recs);  // refused by the server: no matter
+  for (TNqwHandle h : named) EXPECT_EQ(nqw->nqwHandleToPointer(h, nullptr), nullptr) << h;
 }
 
 TEST_F(CallContractTest, LargeArraysRoundTrip) {

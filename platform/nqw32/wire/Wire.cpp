@@ -167,14 +167,14 @@ struct Codec {
     if (!Rd.GetU32(n)) return Fail("truncated element count");
     const bool hash = base == THash;
     if (n > Rd.Remaining() / (MinValueSize + (hash ? 4 : 0))) return Fail("element count larger than the frame");
-    std::vector<Cell>& cells = top ? root.FTop : root.FNested;
+    Cells& cells = top ? root.FTop : root.FNested;
     const size_t first = top ? 0 : cells.size();
     cells.resize(first + (hash ? 2 * size_t(n) : n));
     span = {static_cast<uint32_t>(first), n};
     const int32_t want = hash || base == TAnyArray ? -1 : base & ~FlagArray;
     if (!hash && want != -1) return Plain(root, cells.data() + first, n, want, depth + 1);
     for (uint32_t i = 0; i < n; ++i) {
-      Cell c;
+      Cell c{};
       if (hash) {
         c.Type = TText;
         if (!TextInto(root, c.Range)) return Fail("truncated hash key");
@@ -219,7 +219,7 @@ struct Codec {
         break;
       }
       p += MinValueSize;
-      Cell c;
+      Cell c{};
       c.Type = type;
       c.Null = null;
       if (!null) {
@@ -280,42 +280,54 @@ struct Codec {
   // The leading sound elements of an integer, real or date array, read in
   // stretches that surely lie within the frame (an element takes at most
   // `whole` bytes), so that no element needs a bounds check of its own.
-  // Stops at the first element that is not sound; the loop above reads on
-  // from there and says what is wrong with it.
+  // Within a stretch present elements are taken at fixed strides: where each
+  // one starts does not wait on the null flag of the one before, so several
+  // are read at once. A null element ends the stretch and the next begins
+  // after it. Stops at the first element that is not sound; the loop above
+  // reads on from there and says what is wrong with it.
   template <int32_t W>
   static uint32_t Sound(Cell* cells, uint32_t n, const char*& pos, const char* end) {
     constexpr size_t payload = W == TInt ? 4 : 8, whole = MinValueSize + payload;
     const char* p = pos;
     uint32_t i = 0;
     while (i < n) {
-      const uint32_t stop = i + static_cast<uint32_t>(std::min<size_t>(size_t(end - p) / whole, n - i));
-      if (stop == i) break;
-      for (; i < stop; ++i) {
+      const uint32_t room = static_cast<uint32_t>(std::min<size_t>(size_t(end - p) / whole, n - i));
+      if (room == 0) break;
+      uint32_t k = 0;
+      for (; k < room; ++k) {
+        const char* q = p + k * whole;
         uint32_t code;
-        std::memcpy(&code, p, 4);
+        std::memcpy(&code, q, 4);
         if constexpr (!Little) code = __builtin_bswap32(code);
-        const uint8_t null = static_cast<uint8_t>(p[4]);
-        if (null > 1 || !OfBase<W>(static_cast<int32_t>(code))) {
-          pos = p;
-          return i;
-        }
+        if (q[4] != 0 || !OfBase<W>(static_cast<int32_t>(code))) break;
         Cell c;
         c.Type = static_cast<int32_t>(code);
-        c.Null = null;
-        // The payload is read into a whole register and stored with the
-        // cell: a 4-byte store into it, read back as 16 bytes, would stall.
-        if (!null && W == TInt) {
+        c.Null = 0;
+        if constexpr (W == TInt) {
           uint32_t v;
-          std::memcpy(&v, p + MinValueSize, 4);
+          std::memcpy(&v, q + MinValueSize, 4);
           if constexpr (!Little) v = __builtin_bswap32(v);
+          c.Raw = 0;
           c.Int = static_cast<int32_t>(v);
-        } else if (!null) {
-          std::memcpy(&c.Raw, p + MinValueSize, 8);
+        } else {
+          std::memcpy(&c.Raw, q + MinValueSize, 8);
           if constexpr (!Little) c.Raw = __builtin_bswap64(c.Raw);
         }
-        p += null ? MinValueSize : whole;
-        cells[i] = c;
+        cells[i + k] = c;
       }
+      i += k;
+      p += k * whole;
+      if (k == room) continue;
+      // Element i lies within the frame: a null one is taken, else stop.
+      uint32_t code;
+      std::memcpy(&code, p, 4);
+      if constexpr (!Little) code = __builtin_bswap32(code);
+      if (p[4] != 1 || !OfBase<W>(static_cast<int32_t>(code))) break;
+      Cell& c = cells[i++];
+      c.Type = static_cast<int32_t>(code);
+      c.Null = 1;
+      c.Raw = 0;
+      p += MinValueSize;
     }
     pos = p;
     return i;
@@ -353,7 +365,9 @@ struct Codec {
       case TDate: return Rd.GetBytes(v.Date.data(), 8) || Fail("truncated date");
       default: {
         Cell::Span span;
-        return Block(v, true, base, 0, span);
+        if (Block(v, true, base, 0, span)) return true;
+        v.ClearItems();  // cells after the fault were never written
+        return false;
       }
     }
   }
@@ -423,8 +437,10 @@ struct Codec {
     }
   }
 
-  // Writes through a local cursor and copies of each cell: char stores may
-  // alias anything, which would make the compiler reload both every time.
+  // Writes through a local cursor and reads each cell's fields into locals:
+  // char stores may alias anything, which would make the compiler reload the
+  // sink every time. The fields are read one by one: a byte read back from a
+  // whole 16-byte copy of the cell stalls on its store.
   template <int32_t W>
   static void WritePlain(const Value& root, const Cell* cells, uint32_t n, Sink& s) {
     char* p = s.P;
@@ -432,36 +448,39 @@ struct Codec {
     const char* const bytes = root.FBytes.data();
     const size_t bytesSize = root.FBytes.size();
     for (uint32_t i = 0; i < n; ++i) {
-      const Cell c = cells[i];
-      if (!c.Null && !OfBase<W>(c.Type)) {
+      const Cell& c = cells[i];
+      const int32_t type = c.Type;
+      const uint8_t null = c.Null;
+      if (!null && !OfBase<W>(type)) {
         s.P = p;
         WriteCell(root, c, s);
         p = s.P;
         end = s.End;
         continue;
       }
-      const size_t need = c.Null ? MinValueSize : Whole<W> + (W == TText ? c.Range.Count : 0);
+      const uint32_t first = c.Range.First, count = c.Range.Count;  // of a text
+      const size_t need = null ? MinValueSize : Whole<W> + (W == TText ? count : 0);
       if (size_t(end - p) < need) {
         s.P = p;
         s.Grow(need);
         p = s.P;
         end = s.End;
       }
-      Put32(p, static_cast<uint32_t>(c.Type));
-      *p++ = static_cast<char>(c.Null);
-      if (c.Null) continue;
+      Put32(p, static_cast<uint32_t>(type));
+      *p++ = static_cast<char>(null);
+      if (null) continue;
       if constexpr (W == TInt) {
         Put32(p, static_cast<uint32_t>(c.Int));
       } else if constexpr (W == TText) {
-        Put32(p, c.Range.Count);
+        Put32(p, count);
         // A short text goes as 16 bytes in one move where both sides have
         // them: a call of memcpy costs more than the copy. What lies past
         // the text is written over next, or dropped at the end.
-        if (c.Range.Count <= 16 && size_t(end - p) >= 16 && bytesSize - c.Range.First >= 16) {
-          std::memcpy(p, bytes + c.Range.First, 16);
-          p += c.Range.Count;
+        if (count <= 16 && size_t(end - p) >= 16 && bytesSize - first >= 16) {
+          std::memcpy(p, bytes + first, 16);
+          p += count;
         } else {
-          PutBytes(p, bytes + c.Range.First, c.Range.Count);
+          PutBytes(p, bytes + first, count);
         }
       } else {
         Put64(p, c.Raw);
@@ -620,18 +639,15 @@ Value Item::ToValue() const {
 
 Value Value::MakeInts(std::span<const int32_t> v, int32_t type) {
   Value x = MakeArray(type);
-  x.FTop.resize(v.size());
-  for (size_t i = 0; i < v.size(); ++i) x.FTop[i].Int = v[i];
+  x.Reserve(v.size());
+  for (int32_t i : v) x.AddInt(i);
   return x;
 }
 
 Value Value::MakeReals(std::span<const double> v, int32_t type) {
   Value x = MakeArray(type);
-  x.FTop.resize(v.size());
-  for (size_t i = 0; i < v.size(); ++i) {
-    x.FTop[i].Type = TReal;
-    x.FTop[i].Real = v[i];
-  }
+  x.Reserve(v.size());
+  for (double d : v) x.AddReal(d);
   return x;
 }
 
@@ -647,33 +663,6 @@ Value Value::MakeTexts(std::span<const std::string> v, int32_t type) {
 void Value::Reserve(size_t elements, size_t textBytes) {
   FTop.reserve(BaseType(Type) == THash ? 2 * elements : elements);
   FBytes.reserve(textBytes);
-}
-
-Cell& Value::Push() { return FTop.emplace_back(); }
-
-void Value::AddInt(int32_t v, int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Int = v;
-}
-
-void Value::AddReal(double v, int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Real = v;
-}
-
-void Value::AddText(std::string_view v, int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Range = {static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(v.size())};
-  FBytes.append(v);
-}
-
-void Value::AddNull(int32_t type) {
-  Cell& c = Push();
-  c.Type = type;
-  c.Null = 1;
 }
 
 // The cell c of value from, as a cell of this value with its texts and nested
@@ -722,7 +711,7 @@ void Value::Add(Item e) {
       return;
     }
     default: {
-      Cell c;
+      Cell c{};
       c.Type = v.Type;
       if (IsContainer(base)) {
         size_t first = FNested.size();

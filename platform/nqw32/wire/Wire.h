@@ -10,9 +10,12 @@
 // one 16-byte cell plus its text bytes, and each one took at least 5 bytes.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace nqw::wire {
@@ -50,22 +53,45 @@ inline bool IsArrayBase(int32_t base) { return base == TIntArray || base == TRea
 
 // One element of a decoded array or hash: its code as sent, its null flag and
 // its payload. Texts and nested elements live in the owning value's buffers,
-// so an element costs 16 bytes whatever its kind.
+// so an element costs 16 bytes whatever its kind. Plain data without
+// defaults, so that a block of cells is made without writing it twice: every
+// cell is written whole where it is made (Cell{} is an empty one).
 struct Cell {
   struct Span {
     uint32_t First, Count;  // text: bytes in the text buffer; array or hash: its elements' cells
   };
-  int32_t Type = TInt;
-  uint8_t Null = 0;
+  int32_t Type;
+  uint8_t Null;
   union {
     int32_t Int;
     double Real;
     uint8_t Date[8];
     Span Range;
-    uint64_t Raw = 0;
+    uint64_t Raw;
   };
 };
-static_assert(sizeof(Cell) == 16);
+static_assert(sizeof(Cell) == 16 && std::is_trivial_v<Cell>);
+
+// Blocks of cells: resize leaves the new cells unset, for the decoder to fill.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <typename U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using Cells = std::vector<Cell, UnsetAllocator<Cell>>;
 
 struct Value;
 
@@ -160,8 +186,8 @@ struct Value {
   friend struct Codec;
   Cell CopyCell(const Value& from, const Cell& c);
   Cell& Push();
-  std::vector<Cell> FTop;     // elements of this value (hash: key and value cells alternate)
-  std::vector<Cell> FNested;  // elements of nested arrays and hashes, a block each
+  Cells FTop;     // elements of this value (hash: key and value cells alternate)
+  Cells FNested;  // elements of nested arrays and hashes, a block each
   std::string FBytes;         // the texts of all cells
 };
 
@@ -174,6 +200,29 @@ inline std::string_view Item::Text() const {
   if (!FCell) return FRoot->Text;
   if (FCell->Null) return {};
   return std::string_view(FRoot->FBytes).substr(FCell->Range.First, FCell->Range.Count);
+}
+// Inline too: the library appends the elements of large arrays one by one.
+inline Cell& Value::Push() { return FTop.emplace_back(Cell{}); }
+inline void Value::AddInt(int32_t v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Int = v;
+}
+inline void Value::AddReal(double v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Real = v;
+}
+inline void Value::AddText(std::string_view v, int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Range = {static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(v.size())};
+  FBytes.append(v);
+}
+inline void Value::AddNull(int32_t type) {
+  Cell& c = Push();
+  c.Type = type;
+  c.Null = 1;
 }
 inline const Cell* Item::Elements() const {
   if (!FCell) return FRoot->FTop.data();

@@ -274,6 +274,7 @@ TEST(WireTest, LongArraysReadAndWriteAsShortOnesDo) {
     bad[at + 4] = 2;
     Request r;
     EXPECT_EQ(DecodeRequest(bad, r), "bad null flag") << at;
+    EXPECT_EQ(r.Call.Params.at(0).Size(), 0u) << "a refused array keeps no elements";
     bad = body;
     bad[at] = static_cast<char>(TText);
     EXPECT_EQ(DecodeRequest(bad, r), "array element of the wrong type") << at;
