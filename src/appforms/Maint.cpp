@@ -360,6 +360,11 @@ TTreeNode* TfrmMaint::MoveNode(TTreeNode* node, TTreeNode* target) {
     FCurrentNode = GetNeighbourNode(node);
     if (FCurrentNode) SelectNode(FCurrentNode, false);
   }
+  // The node and its children go: their ids must not find them any more.
+  for (TTreeNode* n = node; n; n = n->GetNext()) {
+    if (n != node && n->Level() <= node->Level()) break;
+    NodeRegistry().ForgetNode(this, n);
+  }
   node->Delete();
   return added;
 }
@@ -377,7 +382,7 @@ void TfrmMaint::ShowObjectPage(int classKey, int objKey) {
 
 TTreeNode* TfrmMaint::FindNode(int classKey, int objKey) {
   const int id = GetDataMan()->GetObjectNode(classKey, objKey, 0);
-  return static_cast<TTreeNode*>(NodeRegistry().Find(id));
+  return static_cast<TTreeNode*>(NodeRegistry().FindOwned(id, this));
 }
 
 void TfrmMaint::FillObjectCombo(QWidget* control, int classKey, const TObjectFilter& filter, bool addNull,

@@ -19,6 +19,10 @@ void TRNodeRegistry::ForgetOwner(const void* owner) {
   std::erase_if(FNodes, [owner](const auto& entry) { return entry.second.Owner == owner; });
 }
 
+void TRNodeRegistry::ForgetNode(const void* owner, const void* node) {
+  std::erase_if(FNodes, [owner, node](const auto& entry) { return entry.second.Owner == owner && entry.second.Node == node; });
+}
+
 TRNodeRegistry& NodeRegistry() {
   static TRNodeRegistry registry;
   return registry;

@@ -13,6 +13,8 @@ class TRNodeRegistry {
   void* FindOwned(int id, const void* owner) const;
   void Forget(int id) { FNodes.erase(id); }
   void ForgetOwner(const void* owner);
+  // Every id of owner that names node, so a deleted node is never found again.
+  void ForgetNode(const void* owner, const void* node);
   int Count() const { return static_cast<int>(FNodes.size()); }
 
  private:

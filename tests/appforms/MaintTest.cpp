@@ -415,10 +415,12 @@ TEST_F(MaintTest, TreeHelpers) {
 
   // Moving a node keeps its text and data and sorts it in under the target.
   TTreeNode* b = a->GetNextSibling()->GetNextSibling();
+  const int childId = NodeRegistry().Add(&form, child);
   TTreeNode* moved = form.MoveNode(child, b);
   EXPECT_EQ(moved->Parent(), b);
   EXPECT_EQ(moved->Data(), 7);
   EXPECT_EQ(a->Count(), 0);
+  EXPECT_EQ(NodeRegistry().Find(childId), nullptr);  // the deleted node is not found through its old id
 }
 
 }  // namespace
