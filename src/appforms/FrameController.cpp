@@ -3,6 +3,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/appforms/BaseMaint.h"
+#include "src/appforms/ListFrames.h"
 #include "src/appforms/Maint.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RAdminListFactBased.h"
@@ -65,7 +66,8 @@ quint16 TFrameController::OpButtonsMask() {
   TRDataMan* dm = GetDataMan();
   const int classKey = ClassKey();
   if (dm->ObjNotFound(classKey, ObjKey)) return obNew | obExit | obRefresh;
-  const bool treeFocused = dynamic_cast<TTreeView*>(active) && !LabelEditing;
+  // A tree-list frame holds the focus itself after its commands.
+  const bool treeFocused = (dynamic_cast<TTreeView*>(active) || dynamic_cast<TTreeListFrame*>(active)) && !LabelEditing;
   const int row = (treeFocused ? 0 : 2) + (dm->IsObsolete(classKey, ObjKey) ? 0 : 1);
   const int state = row + 1;
   quint16 mask;

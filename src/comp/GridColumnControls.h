@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Sets.h"
 
 class QWidget;
@@ -20,9 +21,6 @@ using TResGridOptions = vcl::TSet<TResGridOption>;
 enum TCellOption { coShowCtrl, coAllowSelect, coReadOnly };
 using TCellOptions = vcl::TSet<TCellOption>;
 enum TFontAlign { faLeft, faRight };
-
-// The images a grid can draw in its cells, by index.
-using TImageList = QList<QPixmap>;
 
 namespace gridctl {
 

@@ -9,6 +9,8 @@ class TRNodeRegistry {
   // A new id (never 0, never reused) for a node of an owner (its window).
   int Add(const void* owner, void* node);
   void* Find(int id) const;  // null for 0, a forgotten or an unknown id
+  // The same, but null too when another owner registered the id.
+  void* FindOwned(int id, const void* owner) const;
   void Forget(int id) { FNodes.erase(id); }
   void ForgetOwner(const void* owner);
   int Count() const { return static_cast<int>(FNodes.size()); }
