@@ -57,6 +57,27 @@ void WindowStackLeave(QWidget* window) {
     main->WindowStack().Leave(window);
 }
 
+void PushModalForm(TfrmBaseMaint* window) {
+  if (auto* main = ConfigLoomstead()) main->PushModalForm(window);
+}
+
+void PopModalForm() {
+  if (auto* main = ConfigLoomstead()) main->PopModalForm();
+}
+
+void SetActiveWindow(TForm* dialog) {
+  if (auto* main = ConfigLoomstead()) main->SetActiveWindow(dialog);
+}
+
+void ReSetActiveWindow(TForm* dialog) {
+  if (auto* main = ConfigLoomstead()) main->ReSetActiveWindow(dialog);
+}
+
+TRAdminObjList* GetAdminList(int classKey) {
+  auto* main = ConfigLoomstead();
+  return main ? main->GetAdminList(classKey) : nullptr;
+}
+
 }  // namespace toolhost
 
 // ---- Tool window base

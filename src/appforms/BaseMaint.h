@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class TRAdminObjList;
 class TRFormManager;
 
 // Operation-button bits.
@@ -82,6 +83,15 @@ int ToolAccessRight(int classKey);
 // when activated and leaves it when it goes.
 void WindowStackPush(QWidget* window);
 void WindowStackLeave(QWidget* window);
+// The main window's list of open modal windows; while it is not empty the
+// commands go to its topmost window and only Cut, Copy and Paste are offered.
+void PushModalForm(TfrmBaseMaint* window);
+void PopModalForm();
+// The frame dialog that takes Cut, Copy and Paste before the active tool.
+void SetActiveWindow(TForm* dialog);
+void ReSetActiveWindow(TForm* dialog);
+// The object list of a class, null without one.
+TRAdminObjList* GetAdminList(int classKey);
 }  // namespace toolhost
 
 // What a tool subsystem registers for its window: (owner, class key, tab
