@@ -39,15 +39,16 @@ void TListDetailsFrame::CreateFrames(const QList<TFrameController*>& controllers
                                      const TFrameClass& detailsFrameClass, bool withSplitter, bool listOnTop) {
   auto* box = static_cast<QBoxLayout*>(layout());
   if (withSplitter) {
+    // Sizes as the parts made them, before the splitter lays them out.
     ListFrame = MakePart(listFrameClass, controllers);
-    const int listWidth = ListFrame->width();
-    Splitter1->addWidget(ListFrame);
+    const QSize list(ListFrame->width(), ListFrame->minimumHeight());
     DetailsFrame = MakePart(detailsFrameClass, controllers);
-    const int detailsWidth = DetailsFrame->width();
+    const QSize details = DetailsFrame->size();
+    Splitter1->addWidget(ListFrame);
     Splitter1->addWidget(DetailsFrame);
     Splitter1->setStretchFactor(1, 1);  // the details take what the list leaves
-    Splitter1->setSizes({listWidth, detailsWidth});
-    resize(listWidth + SplitterWidth + detailsWidth, std::max(ListFrame->minimumHeight(), DetailsFrame->height()));
+    Splitter1->setSizes({list.width(), details.width()});
+    resize(list.width() + SplitterWidth + details.width(), std::max(list.height(), details.height()));
   } else {
     Splitter1->setVisible(false);
     ListFrame = MakePart(listFrameClass, controllers);

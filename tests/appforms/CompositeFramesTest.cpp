@@ -12,6 +12,7 @@
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/MessagePicker.h"
 #include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
 #include "support/Screenshots.h"
 
@@ -23,12 +24,12 @@ constexpr int MessageClass = 50, GroupClass = 168, CategoryClass = 170;
 constexpr int MessageTextFact = 194, GroupNameFact = 900, General = 101;
 // Seeded groups by message number range, and messages the tests find.
 constexpr int DataGroup = 101, ToolGroup = 102;
-constexpr int UpperAlphabet = 40698, NothingFound = 41516;
+constexpr int UpperAlphabet = 40698, NoneFoundMessage = 41516;
 
 // Records what reaches it; ValidateChanges and CanClose answer Agrees.
 class TRecordingFrame : public TListFrame {
  public:
-  explicit TRecordingFrame(QObject* owner) : TListFrame(owner) { resize(120, 90); }
+  explicit TRecordingFrame(QObject* owner = nullptr) : TListFrame(owner) { resize(120, 90); }
   void ObjectChanged(TObjectChangeEvent& event) override { ObjKeys.push_back(event.ObjKey); }
   bool ValidateChanges() override { return Note("ValidateChanges"); }
   bool CanClose() override { return Note("CanClose"); }
@@ -108,6 +109,14 @@ class TTestMessageListDetails : public TListDetailsFrame {
   }
 };
 
+// The first frame of class T under root (the frames have no meta-object, so findChild cannot tell them apart).
+template <class T>
+T* FindFrame(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (auto* frame = dynamic_cast<T*>(w)) return frame;
+  return nullptr;
+}
+
 class CompositeTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() { StartServer({}); }
@@ -118,7 +127,7 @@ class CompositeTest : public MainWindowServerTest {
     const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
     ASSERT_FALSE(ini.isEmpty());
     vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      if (r.Dialog) return OnModal ? OnModal(r) : int(mrCancel);
+      if (dynamic_cast<TfrmFrameMaint*>(r.Dialog)) return OnModal ? OnModal(r) : int(mrCancel);
       Shown.push_back(r.Text);
       return int(mrOk);
     });
@@ -176,16 +185,16 @@ TEST_F(CompositeTest, MessageSearchRunsTheFixedSearchOfItsKind) {
     int Group;
     bool ById;
     const char* Value;
-    const char* Sent;  // search key, count, parameter keys and values as the call log shows them
+    const char* Sent;  // search key, count, parameter keys and values (with the spare null) as the call log shows them
     int Found;
   };
   const Case cases[] = {
-      {0, false, "abc", R"( 2=4 3=1 4=[4] 5=["%abc%",""])", UpperAlphabet},
-      {DataGroup, false, "abc", R"( 2=5 3=2 4=[4,168] 5=["%abc%","101",""])", UpperAlphabet},
-      {ToolGroup, false, "abc", R"( 2=5 3=2 4=[4,168] 5=["%abc%","102",""])", 0},
-      {0, true, "RJ-41516", R"( 2=6 3=1 4=[4] 5=["RJ-41516",""])", NothingFound},
-      {ToolGroup, true, "RJ-41516", R"( 2=7 3=2 4=[4,168] 5=["RJ-41516","102",""])", NothingFound},
-      {DataGroup, true, "RJ-41516", R"( 2=7 3=2 4=[4,168] 5=["RJ-41516","101",""])", 0},
+      {0, false, "abc", R"( 2=4 3=1 4=[4] 5=["%abc%","RES_NULL"])", UpperAlphabet},
+      {DataGroup, false, "abc", R"( 2=5 3=2 4=[4,168] 5=["%abc%","101","RES_NULL"])", UpperAlphabet},
+      {ToolGroup, false, "abc", R"( 2=5 3=2 4=[4,168] 5=["%abc%","102","RES_NULL"])", 0},
+      {0, true, "RJ-41516", R"( 2=6 3=1 4=[4] 5=["RJ-41516","RES_NULL"])", NoneFoundMessage},
+      {ToolGroup, true, "RJ-41516", R"( 2=7 3=2 4=[4,168] 5=["RJ-41516","102","RES_NULL"])", NoneFoundMessage},
+      {DataGroup, true, "RJ-41516", R"( 2=7 3=2 4=[4,168] 5=["RJ-41516","101","RES_NULL"])", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Sent);
@@ -374,8 +383,8 @@ TEST_F(CompositeTest, ThePickerInAMessageDialogHandsBackTheFoundMessage) {
 
   OnModal = [&](const DialogRequest& r) {
     EXPECT_EQ(r.Dialog, dialog);
-    auto* search = dialog->findChild<TMessageSearchFrame*>();
-    auto* strip = dialog->findChild<TModalButtonsFrame*>();
+    auto* search = FindFrame<TMessageSearchFrame>(dialog);
+    auto* strip = FindFrame<TModalButtonsFrame>(dialog);
     if (!search || !strip) return int(mrCancel);
     dialog->show();
     search->edtSearchMessageText->SetText(QStringLiteral("abc"));
