@@ -55,8 +55,9 @@ void TListDetailsFrame::CreateFrames(const QList<TFrameController*>& controllers
     // Top or bottom, the list keeps its height and the details fill the rest.
     ListFrame->setFixedHeight(ListFrame->height());
     DetailsFrame = MakePart(detailsFrameClass, controllers);
-    box->addWidget(ListFrame);
-    box->insertWidget(listOnTop ? 1 : 0, DetailsFrame, 1);
+    if (listOnTop) box->addWidget(ListFrame);
+    box->addWidget(DetailsFrame, 1);
+    if (!listOnTop) box->addWidget(ListFrame);
   }
   ListFrame->show();
   DetailsFrame->show();

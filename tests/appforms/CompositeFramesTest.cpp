@@ -82,8 +82,10 @@ class TMessageTree : public TTestTreeFrame {
   using TTestTreeFrame::TTestTreeFrame;
   void AfterInitialise() override { CurrentIndex = Controllers.size() - 1; }
   void ObjectChanged(TObjectChangeEvent& event) override {
-    if (TTreeNode* node = FindNode(MessageClass, event.ObjKey))
+    if (TTreeNode* node = FindNode(MessageClass, event.ObjKey)) {
       GetCurrentTree()->SetSelected(node);
+      node->MakeVisible();
+    }
   }
 };
 
@@ -385,8 +387,14 @@ TEST_F(CompositeTest, ThePickerInAMessageDialogHandsBackTheFoundMessage) {
     EXPECT_EQ(r.Dialog, dialog);
     auto* search = FindFrame<TMessageSearchFrame>(dialog);
     auto* strip = FindFrame<TModalButtonsFrame>(dialog);
-    if (!search || !strip) return int(mrCancel);
+    auto* messages = FindFrame<TTestMessageListDetails>(dialog);
+    if (!search || !strip || !messages) return int(mrCancel);
     dialog->show();
+    QApplication::processEvents();
+    // The search above the messages, OK and Cancel below them.
+    const auto top = [&](QWidget* w) { return w->mapTo(dialog, QPoint()).y(); };
+    EXPECT_LT(top(search), top(messages));
+    EXPECT_LT(top(messages), top(strip));
     search->edtSearchMessageText->SetText(QStringLiteral("abc"));
     search->btnApply->Click();
     QApplication::processEvents();

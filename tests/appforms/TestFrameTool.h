@@ -31,7 +31,7 @@ class TTestNameController : public TFrameController {
 
 class TTestTreeFrame : public TTreeListFrame {
  public:
-  using TTreeListFrame::TTreeListFrame;
+  explicit TTestTreeFrame(QObject* owner = nullptr) : TTreeListFrame(owner) { resize(200, 300); }
   void InitNewObj(int objKey, int classKey, QString& name) override {
     name = QStringLiteral("New Category");
     GetDataMan()->SetObjStrVal(classKey, objKey, FrController()->NameFact, name);
