@@ -106,10 +106,6 @@ void TTreeListFrame::ForgetNodes() {
   registry.ForgetOwner(this);
 }
 
-bool TTreeListFrame::IsOwnNode(TTreeNode* node) const {
-  return node && (node->treeWidget() == tvCurrentTree || node->treeWidget() == tvObsoleteTree);
-}
-
 int TTreeListFrame::GetObjectKey() { return NodeKey(FCurrentNode); }
 
 bool TTreeListFrame::ValidateChanges() { return ValidateThrough(this); }
@@ -121,7 +117,7 @@ void TTreeListFrame::BroadcastCurrent() {
 
 void TTreeListFrame::Initialise(const QList<TFrameController*>& controllers, QWidget* owner) {
   TListFrame::Initialise(controllers, owner);
-  if (owner) setParent(owner);
+  if (owner) SetParent(owner);
   FillList();
   TRDataMan* dm = GetDataMan();
   for (TFrameController* c : Controllers) c->Locked = dm->IsClassLocked(c->ClassKey());
@@ -144,35 +140,37 @@ void TTreeListFrame::FillList() {
   trees[0]->SetSortType(stNone);
   TRDataMan* dm = GetDataMan();
   const int classKey = GetClassKey();
-  const int nameFact = FrController() ? FrController()->NameFact : 0;
-  int key = 0;
-  QString name;
-  dm->ObjIterInit(classKey, key);
-  while (dm->ObjIterNext(classKey, key)) {
-    if (dm->GetObjStrValRC(classKey, key, nameFact, name) != 0) continue;
-    if (!IncludeObject(key)) continue;
+  ForEachShownObject([&](int key, const QString& name) {
     RememberNode(key, AddTreeNode(dm->IsObsolete(classKey, key) ? trees[1] : trees[0], key, name));
-  }
-  for (TTreeViewDrag* tree : trees) {
-    tree->AlphaSort();
-    tree->Items().EndUpdate();
-  }
-  trees[0]->SetSortType(sortType);
-  FFillingTrees = false;
+  });
+  trees[1]->AlphaSort();
+  if (sortType == stText)
+    trees[0]->SetSortType(stText);  // which sorts
+  else
+    trees[0]->AlphaSort();
+  for (TTreeViewDrag* tree : trees) tree->Items().EndUpdate();
+  // Selected while the tree changes are still ignored: a refill is no change of object.
   FCurrentNode = FindNode(classKey, current);
+  if (FCurrentNode) FCurrentNode->TreeView()->SetSelected(FCurrentNode);
+  FFillingTrees = false;
 }
 
-void TTreeListFrame::RefreshTrees() {
+void TTreeListFrame::ForEachShownObject(const std::function<void(int key, const QString& name)>& action) {
   TRDataMan* dm = GetDataMan();
   const int classKey = GetClassKey();
   const int nameFact = FrController() ? FrController()->NameFact : 0;
   int key = 0;
   QString name;
   dm->ObjIterInit(classKey, key);
-  while (dm->ObjIterNext(classKey, key)) {
-    if (key <= 0 || !IncludeObject(key)) continue;
-    // An object without a name has no node to show it (as when filling).
-    if (dm->GetObjStrValRC(classKey, key, nameFact, name) != 0) continue;
+  while (dm->ObjIterNext(classKey, key))
+    if (dm->GetObjStrValRC(classKey, key, nameFact, name) == 0 && IncludeObject(key)) action(key, name);
+}
+
+void TTreeListFrame::RefreshTrees() {
+  TRDataMan* dm = GetDataMan();
+  const int classKey = GetClassKey();
+  ForEachShownObject([&](int key, const QString& name) {
+    if (key <= 0) return;
     const bool obsolete = dm->IsObsolete(classKey, key);
     TTreeNode* node = FindNode(classKey, key);
     if (!node) {
@@ -190,7 +188,7 @@ void TTreeListFrame::RefreshTrees() {
     } else if (node->Text() != name) {
       node->SetText(name);
     }
-  }
+  });
 }
 
 TTreeNode* TTreeListFrame::AddTreeNode(TTreeView* tree, int objKey, const QString& text) {
@@ -244,17 +242,14 @@ TTreeNode* TTreeListFrame::GetNeighbourNode(TTreeNode* node) {
 }
 
 TTreeNode* TTreeListFrame::MoveNode(TTreeNode* node, TTreeView* target) {
-  TTreeNode* added = AddNodeSorted(target, NodeKey(node), node->Text());
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) FCurrentNode->TreeView()->SetSelected(FCurrentNode);
-  }
-  DeleteNode(node);
-  return added;
+  return ReplaceNode(node, AddNodeSorted(target, NodeKey(node), node->Text()));
 }
 
 TTreeNode* TTreeListFrame::MoveNode(TTreeNode* node, TTreeNode* target) {
-  TTreeNode* added = AddNodeSorted(target, NodeKey(node), node->Text());
+  return ReplaceNode(node, AddNodeSorted(target, NodeKey(node), node->Text()));
+}
+
+TTreeNode* TTreeListFrame::ReplaceNode(TTreeNode* node, TTreeNode* added) {
   if (node == FCurrentNode) {
     FCurrentNode = GetNeighbourNode(node);
     if (FCurrentNode) FCurrentNode->TreeView()->SetSelected(FCurrentNode);
@@ -315,6 +310,7 @@ void TTreeListFrame::tvCurrentChange(QObject*, TTreeNode* node) {
 }
 
 void TTreeListFrame::tvCurrentChanging(QObject*, TTreeNode*, bool& allowChange) {
+  if (FFillingTrees) return;
   TFrameController* c = FrController();
   if (c) c->LabelEditing = false;
   if (ObjNotFound(GetClassKey(), GetObjectKey())) return;
@@ -370,7 +366,10 @@ void TTreeListFrame::tvCurrentEditing(QObject* sender, TTreeNode*, bool& allowEd
     UpdateOpButtons();
     return;
   }
-  if (GetObjectKey() != key) return;
+  if (GetObjectKey() != key) {
+    allowEdit = false;
+    return;
+  }
   if (TFrameController* c = FrController()) {
     auto* tree = dynamic_cast<TControl*>(sender);
     c->PendingTag = tree ? tree->Tag() : 0;
@@ -391,7 +390,11 @@ void TTreeListFrame::tvCurrentEdited(QObject* sender, TTreeNode*, QString& s) {
     GetDataMan()->GetObjStrValRC(GetClassKey(), GetObjectKey(), nameFact, s);
     if (tree && tree->CanFocus()) tree->SetFocus();
   }
-  if (TFrameController* c = FrController()) c->LabelEditing = false;
+  // The label is written or taken back: nothing of it is left pending.
+  if (TFrameController* c = FrController()) {
+    c->LabelEditing = false;
+    if (tree && c->PendingTag == tree->Tag()) c->PendingTag = 0;
+  }
   UpdateOpButtons();
 }
 
@@ -433,6 +436,8 @@ void TTreeListFrame::New() {
   dm->SetModified(classKey, key);
   TTreeNode* node = AddToCurrentTree(name, key);
   RememberNode(key, node);
+  // The new object is current, not obsolete: its page shows so that its label can be edited.
+  ShowObjectPage(classKey, key);
   node->TreeView()->SetSelected(node);
   node->EditText();
 }
@@ -454,9 +459,7 @@ void TTreeListFrame::SwitchObsolete() {
     return;
   }
   const bool obsolete = dm->IsObsolete(classKey, key);
-  TTreeNode* node = FindNode(classKey, key);
-  if (!node) node = FCurrentNode;
-  TTreeNode* moved = MoveNode(node, GetTree(classKey, !obsolete));
+  TTreeNode* moved = MoveNode(FCurrentNode, GetTree(classKey, !obsolete));
   dm->SetObsolete(classKey, key, !obsolete);
   RememberNode(key, moved);
 }
@@ -547,26 +550,23 @@ void TTreeListFrame::RefreshAfterLock(TRefreshAfterLockEvent&) {
   UpdateOpButtons();
 }
 
-void TTreeListFrame::CommitComplete() {
-  for (TFrameController* c : Controllers) {
-    c->Locked = false;
-    c->PendingTag = 0;
-  }
-  UpdateLockButton();
-  RefreshTrees();
-  LoadCurrentObject();
-  BroadcastCurrent();
-  UpdateOpButtons();
-}
+void TTreeListFrame::CommitComplete() { Completed(false); }
 
-void TTreeListFrame::CancelComplete() {
+void TTreeListFrame::CancelComplete() { Completed(true); }
+
+void TTreeListFrame::Completed(bool refill) {
   for (TFrameController* c : Controllers) {
     c->Locked = false;
     c->PendingTag = 0;
   }
   UpdateLockButton();
-  FillList();
-  FCurrentNode = (IsObsoletePage() ? GetObsoleteTree() : GetCurrentTree())->Selected();
+  if (refill) {
+    // Cancelled objects may have gone or changed state: the trees are built anew.
+    FillList();
+    FCurrentNode = (IsObsoletePage() ? GetObsoleteTree() : GetCurrentTree())->Selected();
+  } else {
+    RefreshTrees();
+  }
   LoadCurrentObject();
   BroadcastCurrent();
   UpdateOpButtons();
@@ -680,13 +680,13 @@ TIconListFrame::TIconListFrame(QObject* owner) : TListFrame(owner) {
   List->setObjectName(QStringLiteral("List"));
   List->SetLargeImages(&imgList);
   List->OnSelectItem = [this](QObject* s, TListItem* item, bool selected) { ListSelectItem(s, item, selected); };
+  FillWith(this, List);
 }
 
 void TIconListFrame::Initialise(const QList<TFrameController*>& controllers, QWidget* owner) {
   TListFrame::Initialise(controllers, owner);
   resize(List->width(), height());
   setMinimumSize(List->minimumSize());
-  FillWith(this, List);
 }
 
 void TIconListFrame::ListSelectItem(QObject*, TListItem* item, bool selected) {

@@ -13,6 +13,7 @@
 // each object's node as an id of the node registry (never a pointer); a frame
 // forgets its ids when it rebuilds its trees and when it goes.
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/vcl/ComCtrls.h"
@@ -151,7 +152,12 @@ class TTreeListFrame : public TListFrame {
   void ForgetNodes();
   // A TObjectChangeEvent for the current object.
   void BroadcastCurrent();
-  bool IsOwnNode(TTreeNode* node) const;
+  // Action for every object of the class that has a name and IncludeObject accepts.
+  void ForEachShownObject(const std::function<void(int key, const QString& name)>& action);
+  // A commit (refill false) or a cancel (true) completed.
+  void Completed(bool refill);
+  // The end of MoveNode: node gives way to added, its copy.
+  TTreeNode* ReplaceNode(TTreeNode* node, TTreeNode* added);
 };
 
 class TDetailsFrame : public TBaseFrame {
