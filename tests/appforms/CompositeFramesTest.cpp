@@ -156,6 +156,14 @@ class CompositeTest : public MainWindowServerTest {
     Messages.Bind(Window->GetAdminList(MessageClass), owner);
   }
   QList<TFrameController*> PickerControllers() { return {&Groups, &Messages}; }
+  // A search panel on form whose finds reach found.
+  TMessageSearchFrame* SearchPanel(TForm& form, TRecordingFrame& found) {
+    BindPickerControllers(&form);
+    auto* search = new TMessageSearchFrame(&form);
+    search->Initialise(PickerControllers(), &form);
+    search->LinkFrame(&found);
+    return search;
+  }
 
   // The fixed searches sent since mark.
   QStringList Searches(qsizetype mark) const {
@@ -171,11 +179,8 @@ class CompositeTest : public MainWindowServerTest {
 
 TEST_F(CompositeTest, MessageSearchRunsTheFixedSearchOfItsKind) {
   TForm form;
-  BindPickerControllers(&form);
-  auto* search = new TMessageSearchFrame(&form);
-  search->Initialise(PickerControllers(), &form);
   TRecordingFrame found;
-  search->LinkFrame(&found);
+  TMessageSearchFrame* search = SearchPanel(form, found);
 
   // Sorted: the empty entry (no group) first and chosen.
   QStringList groups;
@@ -223,11 +228,8 @@ TEST_F(CompositeTest, MessageSearchRunsTheFixedSearchOfItsKind) {
 
 TEST_F(CompositeTest, IdAndTextGreyEachOtherAndClearRestoresBoth) {
   TForm form;
-  BindPickerControllers(&form);
-  auto* search = new TMessageSearchFrame(&form);
-  search->Initialise(PickerControllers(), &form);
   TRecordingFrame found;
-  search->LinkFrame(&found);
+  TMessageSearchFrame* search = SearchPanel(form, found);
   TEdit* id = search->EdtSearchMessageId;
   TEdit* text = search->edtSearchMessageText;
   const QColor window = QApplication::palette().color(QPalette::Base);
