@@ -24,8 +24,8 @@ TListDetailsFrame::TListDetailsFrame(QObject* owner) : TBaseFrame(owner) {
 }
 
 TListDetailsFrame::~TListDetailsFrame() {
-  delete ListFrame;
-  delete DetailsFrame;
+  delete ListFrame.data();
+  delete DetailsFrame.data();
 }
 
 TBaseFrame* TListDetailsFrame::MakePart(const TFrameClass& frameClass, const QList<TFrameController*>& controllers) {

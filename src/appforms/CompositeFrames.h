@@ -7,6 +7,7 @@
 // - TModalButtonsFrame: the OK/Cancel strip of a frame dialog shown as a
 //   picker; it accepts or drops the modal and temporary copies of every
 //   controller's class.
+#include <QPointer>
 #include <QSplitter>
 
 #include "src/appforms/FrameMaint.h"
@@ -54,8 +55,9 @@ class TListDetailsFrame : public TBaseFrame {
   void RefreshDisplay() override;
 
   QSplitter* Splitter1;
-  TBaseFrame* DetailsFrame = nullptr;
-  TBaseFrame* ListFrame = nullptr;
+  // Also owned by this frame's owner, which may free them first.
+  QPointer<TBaseFrame> DetailsFrame;
+  QPointer<TBaseFrame> ListFrame;
 
  protected:
   // The frame that takes the commands: the list frame here.

@@ -3,6 +3,7 @@
 // panel's fixed searches (checked in the server's call log), the message
 // picker in a frame dialog, and a small frame tool over the categories.
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -302,8 +303,8 @@ TEST_F(CompositeTest, AListDetailsPairAsksTheDetailsFirstAndReportsOnce) {
   Groups.ObjKey = DataGroup;
   auto* pair = new TRecordingPair(&form);
   pair->Initialise({&Groups}, &form);
-  auto* list = dynamic_cast<TRecordingFrame*>(pair->ListFrame);
-  auto* details = dynamic_cast<TRecordingFrame*>(pair->DetailsFrame);
+  auto* list = dynamic_cast<TRecordingFrame*>(pair->ListFrame.data());
+  auto* details = dynamic_cast<TRecordingFrame*>(pair->DetailsFrame.data());
   ASSERT_TRUE(list && details);
   EXPECT_EQ(pair->size(), QSize(120 + 3 + 120, 90));  // side by side with the splitter between
 
@@ -329,6 +330,12 @@ TEST_F(CompositeTest, AListDetailsPairAsksTheDetailsFirstAndReportsOnce) {
   pair->New();
   pair->RefreshDisplay();
   EXPECT_EQ(TRecordingFrame::Calls, (QStringList{"list.New", "list.RefreshDisplay", "details.RefreshDisplay"}));
+
+  // The owner may free a part before the pair; the pair then frees only the other.
+  QPointer<TBaseFrame> detailsLeft(details);
+  delete list;
+  delete pair;
+  EXPECT_TRUE(detailsLeft.isNull());
 }
 
 TEST_F(CompositeTest, AnIconListPairSendsCommandsToTheInnerPairAndCommitsToBoth) {
@@ -354,8 +361,8 @@ TEST_F(CompositeTest, AFrameToolOfAListAndDetailsKeepsThemInStep) {
   QApplication::setActiveWindow(tool);
   TTestCategoryFrame* frame = tool->Frame();
   ASSERT_TRUE(frame);
-  auto* tree = dynamic_cast<TTestTreeFrame*>(frame->ListFrame);
-  auto* details = dynamic_cast<TTestNameDetailsFrame*>(frame->DetailsFrame);
+  auto* tree = dynamic_cast<TTestTreeFrame*>(frame->ListFrame.data());
+  auto* details = dynamic_cast<TTestNameDetailsFrame*>(frame->DetailsFrame.data());
   ASSERT_TRUE(tree && details);
 
   // The tree tells the details which category is current.
