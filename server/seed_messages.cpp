@@ -1,7 +1,9 @@
 // The message objects of the starter configuration, from the one message
 // source: client messages (class 50: key text 905, text 194, searched text
 // 195), message parameter names (class 51: name 201) and the server's own
-// texts (class 71: text 970), each object keyed by its number.
+// texts (class 71: text 970), each object keyed by its number. Three message
+// groups (class 168: name 900) gather the client messages by number range
+// (group fact 897), so the searches within a group have something to find.
 #include <QByteArray>
 
 #include "platform/messages/MessageFiles.h"
@@ -15,9 +17,27 @@ namespace corvex {
 
 namespace {
 
-constexpr int32_t MessageClass = 50, ParameterClass = 51, ServerTextClass = 71;
+constexpr int32_t MessageClass = 50, ParameterClass = 51, ServerTextClass = 71, GroupClass = 168;
 constexpr int32_t MessageKeyFact = 905, MessageTextFact = 194, SearchTextFact = 195, ParameterNameFact = 201,
-                  ServerTextFact = 970;
+                  ServerTextFact = 970, GroupFact = 897, GroupNameFact = 900;
+
+// Keys above the class's core key limit (100), so none is a system object.
+struct SeedGroup {
+  int32_t Key;
+  const char* Name;
+  int32_t First, Last;  // the message numbers it holds
+};
+const SeedGroup kGroups[] = {
+    {101, "Connection and Data", 40000, 40999},
+    {102, "Tool Messages", 41000, 41999},
+    {103, "Reports", 43000, 43999},
+};
+
+int32_t GroupOf(int number) {
+  for (const SeedGroup& g : kGroups)
+    if (number >= g.First && number <= g.Last) return g.Key;
+  return 0;
+}
 
 void Save(ObjectStore& store, int32_t classKey, int32_t key, std::map<int32_t, StoredValue> values, double stamp) {
   if (store.Exists(classKey, key)) return;
@@ -31,10 +51,13 @@ void Seed(Store& db, const InitSettings&) {
   if (!msgfiles::ParseMessageSource(QByteArray(kMessageCatalogueText), source, error)) return;
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
+  for (const SeedGroup& g : kGroups) Save(store, GroupClass, g.Key, {{GroupNameFact, std::string(g.Name)}}, stamp);
   for (const msgfiles::MessageEntry& m : source.Messages) {
     const std::string text = m.Text.toStdString();
-    Save(store, MessageClass, m.Number,
-         {{MessageKeyFact, "RJ-" + std::to_string(m.Number)}, {MessageTextFact, text}, {SearchTextFact, text}}, stamp);
+    std::map<int32_t, StoredValue> values{
+        {MessageKeyFact, "RJ-" + std::to_string(m.Number)}, {MessageTextFact, text}, {SearchTextFact, text}};
+    if (const int32_t group = GroupOf(m.Number)) values[GroupFact] = int64_t{group};
+    Save(store, MessageClass, m.Number, std::move(values), stamp);
   }
   for (const msgfiles::ParamEntry& p : source.Params)
     Save(store, ParameterClass, p.Id, {{ParameterNameFact, p.Name.toStdString()}}, stamp);
