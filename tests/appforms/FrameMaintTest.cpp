@@ -2,9 +2,9 @@
 // server: the dialog registry per root window, modal showings, commit and
 // close through the frames, and the forwarding of commands to the main frame.
 #include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FrameTestSupport.h"
 #include "MainWindowEnvironment.h"
 #include "comp/CompTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
@@ -24,7 +24,7 @@ namespace {
 constexpr int MessageTool = 50, CategoryClass = 170, GroupClass = 168, General = 101;
 
 // A frame that logs the operations it is asked for and answers from its fields.
-class TTestFrame : public TBaseFrame {
+class TLoggingFrame : public TBaseFrame {
  public:
   using TBaseFrame::TBaseFrame;
   bool ValidateChanges() override { return Answer("ValidateChanges", Valid); }
@@ -68,23 +68,17 @@ class TTestFrame : public TBaseFrame {
   }
 };
 
-class TTestController : public TFrameController {
- public:
-  bool DataChangeControl(QObject*) override { return true; }
-  bool SetObjectValue(int, const QString&, int, double) override { return true; }
-};
-
 // The Message Tool as a frame tool over the categories and the message groups.
 class TTestTool : public TfrmFrameMaintTool {
  public:
   TTestTool(QObject* owner, int classKey, int tabClass, int& objKey)
       : TfrmFrameMaintTool(owner, classKey, tabClass, objKey) {
     SetCaption(QStringLiteral("Frame Test Tool"));
-    SetupFrames({CategoryClass, GroupClass}, FrameClassOf<TTestFrame>(),
+    SetupFrames({CategoryClass, GroupClass}, FrameClassOf<TLoggingFrame>(),
                 {ControllerClassOf<TTestController>(), ControllerClassOf<TTestController>()});
   }
   void Cut() override { Log << "Cut"; }
-  TTestFrame* Frame() const { return static_cast<TTestFrame*>(MainFrame); }
+  TLoggingFrame* Frame() const { return static_cast<TLoggingFrame*>(MainFrame); }
   QStringList Log;
 };
 
@@ -94,14 +88,14 @@ class TRecordingDlg : public TfrmFrameMaintDlg {
   void Cut() override { Log << "Cut"; }
   void Copy() override { Log << "Copy"; }
   void Paste() override { Log << "Paste"; }
-  TTestFrame* TestFrame() const { return static_cast<TTestFrame*>(Frame); }
+  TLoggingFrame* TestFrame() const { return static_cast<TLoggingFrame*>(Frame); }
   QStringList Log;
 };
 
 // Dialogs pile up on the tool until it goes.
 TRecordingDlg* OpenDialog(QObject* owner, const QString& name) {
   auto* dialog = new TRecordingDlg(owner, name);
-  dialog->SetupFrame(FrameClassOf<TTestFrame>(), {});
+  dialog->SetupFrame(FrameClassOf<TLoggingFrame>(), {});
   return dialog;
 }
 
@@ -115,21 +109,10 @@ class FrameMaintTest : public MainWindowServerTest {
   static void SetUpTestSuite() { StartServer({}); }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
     RegisterToolWindow(MessageTool, [](QObject* owner, int classKey, int tabClass, int& objKey, int) {
       return new TTestTool(owner, classKey, tabClass, objKey);
     });
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      if (Modal) return Modal(r);
-      Shown << r.Text;
-      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
-    });
-    SetAdminLoginArgs(FServer->AdminPassword(), ini, {QStringLiteral("-nss")});
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->CreateConfigTool(MessageTool, 0, 0);
     Tool = dynamic_cast<TTestTool*>(Window->ActiveConfigTool());
     ASSERT_NE(Tool, nullptr);
@@ -137,15 +120,13 @@ class FrameMaintTest : public MainWindowServerTest {
   }
 
   void TearDown() override {
-    if (Window && Window->QvConnection->IsConnected()) GetDataMan()->ReleaseAll(true);
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
-    vcl::SetDialogAnswerer({});
+    ReleaseEdits();
+    CloseMainWindow();
     RegisterToolWindow(MessageTool, {});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
   }
+
+  // A dialog's showing goes to Modal where it is set.
+  int Answer(const DialogRequest& r) override { return Modal ? Modal(r) : MainWindowServerTest::Answer(r); }
 
   // The operation buttons and menu items that are enabled.
   QStringList EnabledOps() const {
@@ -169,10 +150,7 @@ class FrameMaintTest : public MainWindowServerTest {
     return lines;
   }
 
-  QTemporaryDir FDir;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
   TTestTool* Tool = nullptr;
-  QStringList Shown;
   std::function<int(const DialogRequest&)> Modal;
 };
 
@@ -182,7 +160,7 @@ TEST_F(FrameMaintTest, OneDialogOfANamePerRootWindow) {
   TRecordingDlg* first = OpenDialog(Tool, QStringLiteral("Message"));
   EXPECT_EQ(first->Frame->size(), first->size());  // the dialog takes the frame's size
   EXPECT_FALSE(first->popNew->isEnabled() || first->popRename->isEnabled());
-  EXPECT_THROW(first->SetupFrame(FrameClassOf<TTestFrame>(), {}), EAssertionFailed);
+  EXPECT_THROW(first->SetupFrame(FrameClassOf<TLoggingFrame>(), {}), EAssertionFailed);
 
   try {
     new TRecordingDlg(Tool, QStringLiteral("Message"));
@@ -219,7 +197,7 @@ TEST_F(FrameMaintTest, OneDialogOfANamePerRootWindow) {
 
 TEST_F(FrameMaintTest, AModalDialogTakesOnlyCutCopyAndPasteFirst) {
   TRecordingDlg* dialog = OpenDialog(Tool, QStringLiteral("Message"));
-  TTestFrame* frame = dialog->TestFrame();
+  TLoggingFrame* frame = dialog->TestFrame();
   Window->EnableOpButtons(1022);
   ASSERT_TRUE(EnabledOps().contains(QStringLiteral("btnNew")));
 
@@ -263,7 +241,7 @@ TEST_F(FrameMaintTest, AModalDialogTakesOnlyCutCopyAndPasteFirst) {
 TEST_F(FrameMaintTest, ACommitAsksTheFrameOfAnOpenDialogToo) {
   Tool->LockRequested();
   ASSERT_TRUE(GetDataMan()->IsClassLocked(CategoryClass));
-  TTestFrame* frame = OpenDialog(Tool, QStringLiteral("Message"))->TestFrame();
+  TLoggingFrame* frame = OpenDialog(Tool, QStringLiteral("Message"))->TestFrame();
   const struct {
     bool Commits, Valid;
     const char* Asked;
@@ -291,8 +269,8 @@ TEST_F(FrameMaintTest, ACommitAsksTheFrameOfAnOpenDialogToo) {
 }
 
 TEST_F(FrameMaintTest, ValidationStopsAtTheFirstRefusal) {
-  TTestFrame* first = OpenDialog(Tool, QStringLiteral("First"))->TestFrame();
-  TTestFrame* second = OpenDialog(Tool, QStringLiteral("Second"))->TestFrame();
+  TLoggingFrame* first = OpenDialog(Tool, QStringLiteral("First"))->TestFrame();
+  TLoggingFrame* second = OpenDialog(Tool, QStringLiteral("Second"))->TestFrame();
   const struct {
     bool Main, First, Second, Result;
     int FirstAsked, SecondAsked;
@@ -316,8 +294,8 @@ TEST_F(FrameMaintTest, ValidationStopsAtTheFirstRefusal) {
 
 TEST_F(FrameMaintTest, ClosingWaitsForEveryFrame) {
   TRecordingDlg* dialog = OpenDialog(Tool, QStringLiteral("Message"));
-  TTestFrame* main = Tool->Frame();
-  TTestFrame* inDialog = dialog->TestFrame();
+  TLoggingFrame* main = Tool->Frame();
+  TLoggingFrame* inDialog = dialog->TestFrame();
   const QPointer<TTestTool> tool = Tool;
   const QPointer<TRecordingDlg> openDialog = dialog;
   const struct {
@@ -389,7 +367,7 @@ TEST_F(FrameMaintTest, EveryCommandReachesTheMainFrame) {
        "FocusOnError 170 101"},
       {[](TfrmFrameMaintTool& t) { SendWindowEvent(&t, QEvent::WindowActivate); }, "Activate"},
   };
-  TTestFrame* frame = Tool->Frame();
+  TLoggingFrame* frame = Tool->Frame();
   for (const auto& c : commands) {
     SCOPED_TRACE(c.Reaches);
     frame->Log.clear();

@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -98,17 +97,7 @@ class ListFramesTest : public MainWindowServerTest {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Shown.push_back(r.Text);
-      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
-    });
-    SetAdminLoginArgs(FServer->AdminPassword(), ini);
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed());
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
 
     Host = std::make_unique<TForm>();
     Host->resize(520, 300);
@@ -129,12 +118,7 @@ class ListFramesTest : public MainWindowServerTest {
 
   void TearDown() override {
     Host.reset();
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
+    CloseMainWindow();
   }
 
   // The texts of the top-level nodes of a tree, in order.
@@ -172,9 +156,6 @@ class ListFramesTest : public MainWindowServerTest {
     return name;
   }
 
-  QTemporaryDir FDir;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  std::vector<QString> Shown;
   std::unique_ptr<TForm> Host;
   TCategoryController Controller;
   TCategoryTreeFrame* Trees = nullptr;
