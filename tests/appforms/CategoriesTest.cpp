@@ -9,6 +9,7 @@
 #include "MainWindowEnvironment.h"
 #include "src/appforms/BaseFrame.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ListFrames.h"
 #include "src/appforms/Maint.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/data/RDataMan.h"
@@ -153,7 +154,7 @@ TEST_F(CategoriesTest, TheDefaultCategoryIsWrittenOnlyWhenTheOwnerGrantsTheUpdat
   DefaultCategory = QStringLiteral("General");
   TRDataMan* dm = GetDataMan();
   std::unique_ptr<TfrmCategoryTool> tool(OpenTool());
-  TTestFrame refusingFrame, grantingFrame;
+  TListFrame refusingFrame, grantingFrame;
   TScriptedController refuses(0), grants(1), outdated(2);
   refusingFrame.Controllers = {&refuses};
   grantingFrame.Controllers = {&grants};
@@ -166,7 +167,7 @@ TEST_F(CategoriesTest, TheDefaultCategoryIsWrittenOnlyWhenTheOwnerGrantsTheUpdat
     EXPECT_EQ(Stored(Finance), QStringLiteral("Marketing"));
     EXPECT_FALSE(dm->IsModified(CategoryClass, Finance));
   }
-  TTestFrame outdatedFrame;
+  TListFrame outdatedFrame;
   outdatedFrame.Controllers = {&outdated};
   EXPECT_FALSE(ApplyDefaultCategory(&outdatedFrame, &list, CategoryClass, Finance));
   EXPECT_EQ(Stored(Finance), QStringLiteral("Marketing"));

@@ -24,7 +24,7 @@ namespace {
 constexpr int MessageTool = 50, CategoryClass = 170, GroupClass = 168, General = 101;
 
 // A frame that logs the operations it is asked for and answers from its fields.
-class TLoggingFrame : public TBaseFrame {
+class TTestFrame : public TBaseFrame {
  public:
   using TBaseFrame::TBaseFrame;
   bool ValidateChanges() override { return Answer("ValidateChanges", Valid); }
@@ -74,11 +74,11 @@ class TTestTool : public TfrmFrameMaintTool {
   TTestTool(QObject* owner, int classKey, int tabClass, int& objKey)
       : TfrmFrameMaintTool(owner, classKey, tabClass, objKey) {
     SetCaption(QStringLiteral("Frame Test Tool"));
-    SetupFrames({CategoryClass, GroupClass}, FrameClassOf<TLoggingFrame>(),
+    SetupFrames({CategoryClass, GroupClass}, FrameClassOf<TTestFrame>(),
                 {ControllerClassOf<TTestController>(), ControllerClassOf<TTestController>()});
   }
   void Cut() override { Log << "Cut"; }
-  TLoggingFrame* Frame() const { return static_cast<TLoggingFrame*>(MainFrame); }
+  TTestFrame* Frame() const { return static_cast<TTestFrame*>(MainFrame); }
   QStringList Log;
 };
 
@@ -88,14 +88,14 @@ class TRecordingDlg : public TfrmFrameMaintDlg {
   void Cut() override { Log << "Cut"; }
   void Copy() override { Log << "Copy"; }
   void Paste() override { Log << "Paste"; }
-  TLoggingFrame* TestFrame() const { return static_cast<TLoggingFrame*>(Frame); }
+  TTestFrame* TestFrame() const { return static_cast<TTestFrame*>(Frame); }
   QStringList Log;
 };
 
 // Dialogs pile up on the tool until it goes.
 TRecordingDlg* OpenDialog(QObject* owner, const QString& name) {
   auto* dialog = new TRecordingDlg(owner, name);
-  dialog->SetupFrame(FrameClassOf<TLoggingFrame>(), {});
+  dialog->SetupFrame(FrameClassOf<TTestFrame>(), {});
   return dialog;
 }
 
@@ -160,7 +160,7 @@ TEST_F(FrameMaintTest, OneDialogOfANamePerRootWindow) {
   TRecordingDlg* first = OpenDialog(Tool, QStringLiteral("Message"));
   EXPECT_EQ(first->Frame->size(), first->size());  // the dialog takes the frame's size
   EXPECT_FALSE(first->popNew->isEnabled() || first->popRename->isEnabled());
-  EXPECT_THROW(first->SetupFrame(FrameClassOf<TLoggingFrame>(), {}), EAssertionFailed);
+  EXPECT_THROW(first->SetupFrame(FrameClassOf<TTestFrame>(), {}), EAssertionFailed);
 
   try {
     new TRecordingDlg(Tool, QStringLiteral("Message"));
@@ -197,7 +197,7 @@ TEST_F(FrameMaintTest, OneDialogOfANamePerRootWindow) {
 
 TEST_F(FrameMaintTest, AModalDialogTakesOnlyCutCopyAndPasteFirst) {
   TRecordingDlg* dialog = OpenDialog(Tool, QStringLiteral("Message"));
-  TLoggingFrame* frame = dialog->TestFrame();
+  TTestFrame* frame = dialog->TestFrame();
   Window->EnableOpButtons(1022);
   ASSERT_TRUE(EnabledOps().contains(QStringLiteral("btnNew")));
 
@@ -241,7 +241,7 @@ TEST_F(FrameMaintTest, AModalDialogTakesOnlyCutCopyAndPasteFirst) {
 TEST_F(FrameMaintTest, ACommitAsksTheFrameOfAnOpenDialogToo) {
   Tool->LockRequested();
   ASSERT_TRUE(GetDataMan()->IsClassLocked(CategoryClass));
-  TLoggingFrame* frame = OpenDialog(Tool, QStringLiteral("Message"))->TestFrame();
+  TTestFrame* frame = OpenDialog(Tool, QStringLiteral("Message"))->TestFrame();
   const struct {
     bool Commits, Valid;
     const char* Asked;
@@ -269,8 +269,8 @@ TEST_F(FrameMaintTest, ACommitAsksTheFrameOfAnOpenDialogToo) {
 }
 
 TEST_F(FrameMaintTest, ValidationStopsAtTheFirstRefusal) {
-  TLoggingFrame* first = OpenDialog(Tool, QStringLiteral("First"))->TestFrame();
-  TLoggingFrame* second = OpenDialog(Tool, QStringLiteral("Second"))->TestFrame();
+  TTestFrame* first = OpenDialog(Tool, QStringLiteral("First"))->TestFrame();
+  TTestFrame* second = OpenDialog(Tool, QStringLiteral("Second"))->TestFrame();
   const struct {
     bool Main, First, Second, Result;
     int FirstAsked, SecondAsked;
@@ -294,8 +294,8 @@ TEST_F(FrameMaintTest, ValidationStopsAtTheFirstRefusal) {
 
 TEST_F(FrameMaintTest, ClosingWaitsForEveryFrame) {
   TRecordingDlg* dialog = OpenDialog(Tool, QStringLiteral("Message"));
-  TLoggingFrame* main = Tool->Frame();
-  TLoggingFrame* inDialog = dialog->TestFrame();
+  TTestFrame* main = Tool->Frame();
+  TTestFrame* inDialog = dialog->TestFrame();
   const QPointer<TTestTool> tool = Tool;
   const QPointer<TRecordingDlg> openDialog = dialog;
   const struct {
@@ -367,7 +367,7 @@ TEST_F(FrameMaintTest, EveryCommandReachesTheMainFrame) {
        "FocusOnError 170 101"},
       {[](TfrmFrameMaintTool& t) { SendWindowEvent(&t, QEvent::WindowActivate); }, "Activate"},
   };
-  TLoggingFrame* frame = Tool->Frame();
+  TTestFrame* frame = Tool->Frame();
   for (const auto& c : commands) {
     SCOPED_TRACE(c.Reaches);
     frame->Log.clear();

@@ -13,6 +13,7 @@
 #include "FrameTestSupport.h"
 #include "MainWindowEnvironment.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ListFrames.h"
 #include "src/appforms/Maint.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RBuiltInKinds.h"
@@ -30,9 +31,9 @@ namespace {
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 // A frame that records the events it receives; OnEvent runs inside HandleEvent.
-class TRecordingFrame : public TTestFrame {
+class TRecordingFrame : public TListFrame {
  public:
-  using TTestFrame::TTestFrame;
+  using TListFrame::TListFrame;
   void HandleEvent(TChangeEvent& event) override {
     Received.push_back(event.EventName);
     TBaseFrame::HandleEvent(event);
@@ -117,7 +118,7 @@ TEST(FrameLinks, AFreedLinkedFrameIsSkipped) {
 }
 
 TEST(FrameUpdates, BeginUpdatesStopsAtTheFirstRefusal) {
-  TTestFrame frame;
+  TListFrame frame;
   EXPECT_EQ(frame.BeginUpdates(170, 101), 0);  // no controllers
   EXPECT_FALSE(frame.StartUpdate(170, 101));
 
@@ -182,7 +183,7 @@ TEST_F(FrameServerTest, ControllerOverTheCategoriesThroughLockAndFocus) {
   ASSERT_TRUE(dm->IsObsolete(CategoryClass, SystemCategory));
   ASSERT_TRUE(dm->IsSystemObject(CategoryClass, SystemCategory, true));
 
-  TTestFrame frame;
+  TListFrame frame;
   frame.Initialise({&controller}, &form);
   EXPECT_FALSE(controller.Locked);
   EXPECT_FALSE(frame.StartUpdate(CategoryClass, General));  // not locked: nothing asked
@@ -246,7 +247,7 @@ TEST_F(FrameServerTest, ValidateChangesWritesThePendingControl) {
 }
 
 TEST_F(FrameServerTest, ANewerServerCopyStopsTheRequestsAndReloadsWithAWarning) {
-  TTestFrame frame;
+  TListFrame frame;
   TScriptedController first(1), newer(2), last(1);
   frame.Controllers = {&first, &newer, &last};
   EXPECT_EQ(frame.BeginUpdates(CategoryClass, General), 2);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "MainWindowEnvironment.h"
+#include "TestFrameTool.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/appforms/ConfigLoomstead.h"
@@ -26,23 +27,6 @@ namespace {
 
 constexpr int CategoryClass = 170, NameFact = 992;
 constexpr int SystemCategory = 1, General = 101, Finance = 102, Marketing = 103, Nameless = 150;
-
-// Writes the name of the current category; an empty name is refused.
-class TCategoryController : public TFrameController {
- public:
-  bool DataChangeControl(QObject* control) override {
-    auto* edit = dynamic_cast<TEdit*>(control);
-    return edit && SetObjectValue(edit->Tag(), edit->text(), 0, 0);
-  }
-  bool SetObjectValue(int fieldId, const QString& text, int, double) override {
-    LastError = text.trimmed().isEmpty() ? 1 : 0;
-    return LastError == 0 && GetDataMan()->SetObjStrVal(ClassKey(), ObjKey, fieldId, text);
-  }
-  void ShowValidationError() override {
-    if (LastError) MessageDlg(QStringLiteral("A category needs a name."), mtError, {mbOK}, 0);
-    LastError = 0;
-  }
-};
 
 class TCategoryTreeFrame : public TTreeListFrame {
  public:
@@ -157,7 +141,7 @@ class ListFramesTest : public MainWindowServerTest {
   }
 
   std::unique_ptr<TForm> Host;
-  TCategoryController Controller;
+  TTestNameController Controller;  // writes the name; an empty one is refused
   TCategoryTreeFrame* Trees = nullptr;
   TCategoryDetailsFrame* Details = nullptr;
 };
@@ -339,7 +323,7 @@ TEST_F(ListFramesTest, ARefusedDetailChangeStaysPendingWithTheFocus) {
   EXPECT_EQ(Host->ActiveControl(), Details->edtName);
   EXPECT_EQ(Details->edtName->text(), QStringLiteral("General"));  // taken back on screen
   ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_EQ(Shown[0], QStringLiteral("A category needs a name."));
+  EXPECT_EQ(Shown[0], QStringLiteral("A name is needed."));
 
   // A change that is accepted is written and no longer pending.
   Details->edtName->setText(QStringLiteral("Head Office"));
