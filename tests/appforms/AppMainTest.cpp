@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ namespace {
 
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
-struct Shown {
+struct ShownDialog {
   QString Text;
   TMsgDlgButtons Buttons;
   QString Caption;
@@ -52,27 +51,19 @@ class AppMainTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
 
+  // Each test starts the program itself, with the switches it needs.
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    FIni = WriteIni(QStringLiteral("[CX Client Details]\nConfigPath=%1\nUserPath=%1/users\n").arg(FDir.path()));
-    AddConfig(QStringLiteral("Testing"), FServer->Port());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return Answer(r); });
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
     QvgTrace()->SetActive(true);
     QvgTrace()->SetFlags(0xFFFFFFFFu);
     QvgTrace()->AddObserver(&Trace);
   }
 
   void TearDown() override {
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
     QvgTrace()->RemoveObserver(&Trace);
     QvgTrace()->SetActive(false);
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
+    CloseMainWindow();
   }
 
   QString WriteIni(const QString& text) {
@@ -100,14 +91,15 @@ class AppMainTest : public MainWindowServerTest {
     Start(QStringList{QStringLiteral("-user"), QStringLiteral("admin/")} + more);
   }
 
-  int Answer(const DialogRequest& r) {
+  // Notes the text, buttons and caption; Answerer answers first where it is set.
+  int Answer(const DialogRequest& r) override {
     Dialogs.push_back({r.Text, r.Buttons, r.Caption});
     if (Answerer) return Answerer(r);
     if (r.Buttons.Contains(mbYes)) return mrYes;
     return r.Buttons.Contains(mbOK) ? mrOk : mrCancel;
   }
   bool ShownText(const QString& part) const {
-    return std::any_of(Dialogs.begin(), Dialogs.end(), [&](const Shown& d) { return d.Text.contains(part); });
+    return std::any_of(Dialogs.begin(), Dialogs.end(), [&](const ShownDialog& d) { return d.Text.contains(part); });
   }
   bool ShownMessage(int msgNo, const QList<int>& ids = {}, const QStringList& values = {}) const {
     QString text;
@@ -117,7 +109,7 @@ class AppMainTest : public MainWindowServerTest {
   // What was shown, for failure messages.
   std::string Summary() const {
     QStringList texts;
-    for (const Shown& d : Dialogs) texts << d.Text;
+    for (const ShownDialog& d : Dialogs) texts << d.Text;
     return (texts.join(QStringLiteral(" | ")) + QStringLiteral("\nTRACE:\n") + Trace.Lines().mid(Trace.Lines().size() - 15).join(QStringLiteral("\n"))).toStdString();
   }
   QStringList TraceLines(const QString& part) const { return Trace.Lines().filter(part); }
@@ -143,11 +135,8 @@ class AppMainTest : public MainWindowServerTest {
     EXPECT_FALSE(Window->QvConnection->CheckingEvents());
   }
 
-  QTemporaryDir FDir;
   TempRegistry FRegistry;
-  QString FIni;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  std::vector<Shown> Dialogs;
+  std::vector<ShownDialog> Dialogs;
   DialogAnswerer Answerer;
   CapturingObserver Trace;
 };

@@ -3,12 +3,13 @@
 // requests, the "Categories Maintenance" and "Add Category" dialogs, and the
 // main window's register of edited category lists through commit and cancel.
 #include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FrameTestSupport.h"
 #include "MainWindowEnvironment.h"
 #include "src/appforms/BaseFrame.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ListFrames.h"
 #include "src/appforms/Maint.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/data/RDataMan.h"
@@ -34,42 +35,6 @@ class TfrmCategoryTool : public TfrmMaint {
   using TfrmMaint::TfrmMaint;
   int GetClassKey() override { return CategoryClass; }
   void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
-};
-
-class TTestFrame : public TBaseFrame {
- public:
-  void Activate() override {}
-  void ControlRecycling() override {}
-  void CopyObject() override {}
-  void CutObject() override {}
-  void GetCurrentObj(int&, int&) override {}
-  void ClassLocked(int) override {}
-  void MakeObsolete() override {}
-  void New() override {}
-  void PasteObject() override {}
-  void Rename() override {}
-  bool Restore() override { return false; }
-  bool Undo() override { return false; }
-  void BeforeCancel() override {}
-  void RefreshDisplay() override {}
-  bool CanCommit() override { return true; }
-  void CancelComplete() override {}
-  void CommitComplete() override {}
-  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
-};
-
-// Answers every update request with a fixed result and counts the requests.
-class TScriptedController : public TFrameController {
- public:
-  explicit TScriptedController(int answer) : Answer(answer) {}
-  int BeginUpdates(int, int) override {
-    ++Asked;
-    return Answer;
-  }
-  bool DataChangeControl(QObject*) override { return true; }
-  bool SetObjectValue(int, const QString&, int, double) override { return true; }
-  int Answer;
-  int Asked = 0;
 };
 
 QStringList Items(const TListBox* list) {
@@ -117,38 +82,23 @@ class CategoriesTest : public MainWindowServerTest {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
-    FIni = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(FIni.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      if (r.Kind == QLatin1String("QvafrmCategories") || r.Kind == QLatin1String("QvafrmAddCategory")) {
-        const auto it = OnDialog.find(r.Kind);
-        return it == OnDialog.end() ? int(mrCancel) : it->second(r);
-      }
-      Messages << r.Text;
-      if (r.Buttons.Contains(mbYes)) return int(mrYes);
-      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
-    });
-    StartWindow();
-    Messages.clear();
+    YesAnswer = mrYes;
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
+    Shown.clear();
   }
 
   void TearDown() override {
-    // No edit or lock outlives its test.
-    if (Window && Window->QvConnection->IsConnected()) GetDataMan()->ReleaseAll(true);
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
+    ReleaseEdits();
+    CloseMainWindow();
   }
 
-  void StartWindow() {
-    SetAdminLoginArgs(FServer->AdminPassword(), FIni, {QStringLiteral("-nss")});
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed()) << Messages.join(QStringLiteral(" | ")).toStdString();
+  // The categories dialogs go to OnDialog (Cancel where it has nothing).
+  int Answer(const DialogRequest& r) override {
+    if (r.Kind == QLatin1String("QvafrmCategories") || r.Kind == QLatin1String("QvafrmAddCategory")) {
+      const auto it = OnDialog.find(r.Kind);
+      return it == OnDialog.end() ? int(mrCancel) : it->second(r);
+    }
+    return MainWindowServerTest::Answer(r);
   }
 
   QString Stored(int objKey) {
@@ -162,10 +112,6 @@ class CategoriesTest : public MainWindowServerTest {
     return TfrmMaint::Create<TfrmCategoryTool>(Window.get(), CategoryClass, 0, key, {mmTool});
   }
 
-  QTemporaryDir FDir;
-  QString FIni;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  QStringList Messages;
   std::map<QString, std::function<int(const DialogRequest&)>> OnDialog;
 };
 
@@ -208,7 +154,7 @@ TEST_F(CategoriesTest, TheDefaultCategoryIsWrittenOnlyWhenTheOwnerGrantsTheUpdat
   DefaultCategory = QStringLiteral("General");
   TRDataMan* dm = GetDataMan();
   std::unique_ptr<TfrmCategoryTool> tool(OpenTool());
-  TTestFrame refusingFrame, grantingFrame;
+  TListFrame refusingFrame, grantingFrame;
   TScriptedController refuses(0), grants(1), outdated(2);
   refusingFrame.Controllers = {&refuses};
   grantingFrame.Controllers = {&grants};
@@ -221,7 +167,7 @@ TEST_F(CategoriesTest, TheDefaultCategoryIsWrittenOnlyWhenTheOwnerGrantsTheUpdat
     EXPECT_EQ(Stored(Finance), QStringLiteral("Marketing"));
     EXPECT_FALSE(dm->IsModified(CategoryClass, Finance));
   }
-  TTestFrame outdatedFrame;
+  TListFrame outdatedFrame;
   outdatedFrame.Controllers = {&outdated};
   EXPECT_FALSE(ApplyDefaultCategory(&outdatedFrame, &list, CategoryClass, Finance));
   EXPECT_EQ(Stored(Finance), QStringLiteral("Marketing"));
@@ -301,8 +247,8 @@ TEST_F(CategoriesTest, AssignAndRemoveKeepSystemCategoriesAndTheRegisterLastsUnt
   EXPECT_EQ(shownOffered, (QStringList{"General", "Marketing"}));  // neither assigned nor system
   EXPECT_EQ(shownAssigned, (QStringList{"Finance", "Gone", "System"}));
   EXPECT_EQ(result, (QStringList{"General", "System"}));
-  ASSERT_EQ(Messages.size(), 1);
-  EXPECT_TRUE(Messages[0].contains(QStringLiteral("System"))) << Messages[0].toStdString();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("System"))) << Shown[0].toStdString();
   EXPECT_TRUE(TQvafrmCategories::IsCategoryEdited(50, 40715));
   EXPECT_FALSE(TQvafrmCategories::IsCategoryEdited(50, 40716));
   EXPECT_FALSE(TQvafrmCategories::IsCategoryEdited(-1, 40715));
@@ -325,11 +271,11 @@ TEST_F(CategoriesTest, RefusedNamesKeepTheDialogOpenAndCancelDeletesTheNewObject
     auto* form = static_cast<TQvafrmAddCategory*>(r.Dialog);
     const char* names[] = {"   ", "1abc", "a b", "general"};
     for (const char* name : names) {
-      Messages.clear();
+      Shown.clear();
       form->edtNewCateg->SetText(QString::fromLatin1(name));
       form->btnOK->Click();
       EXPECT_EQ(form->ModalResult(), mrNone) << name;
-      outcomes << (Messages.isEmpty() ? QStringLiteral("-") : Messages.join(QLatin1Char('|')));
+      outcomes << (Shown.isEmpty() ? QStringLiteral("-") : Shown.join(QLatin1Char('|')));
     }
     created = form->NewObj;
     return int(mrCancel);
@@ -399,7 +345,7 @@ TEST_F(CategoriesTest, ANewCategoryIsAssignedCommittedAndReadInTheNextSession) {
   Window.reset();
   QvgNQW()->nqwDisconnect();
   ResetGlobals();
-  StartWindow();
+  LogIn({QStringLiteral("-nss")});
   TRDataMan* dm = GetDataMan();
   dm->ReloadNames(CategoryClass);
   EXPECT_EQ(dm->FindObjByName(CategoryClass, QStringLiteral("Logistics_2"), true), newKey);

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -58,38 +57,23 @@ class CommandsTest : public MainWindowServerTest {
   static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
+    YesAnswer = mrYes;
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Dialogs << r.Text;
-      if (r.Buttons.Contains(mbYes)) return static_cast<int>(Yes ? mrYes : mrNo);
-      return static_cast<int>(r.Buttons.Contains(mbOK) ? mrOk : mrCancel);
-    });
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
     QvgTrace()->SetActive(true);
     QvgTrace()->SetFlags(0xFFFFFFFFu);
     QvgTrace()->AddObserver(&Trace);
-    SetAdminLoginArgs(FServer->AdminPassword(), ini, {QStringLiteral("-nss")});
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed()) << Dialogs.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(LogIn({QStringLiteral("-nss")}));
     Window->show();
     Facts = Window->GetAdminList(2);
     ASSERT_NE(Facts, nullptr);
   }
 
   void TearDown() override {
-    // No edit outlives its test.
-    if (Window && FServer && FServer->Running() && Window->QvConnection->IsConnected()) GetDataMan()->ReleaseAll(true);
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
+    ReleaseEdits();
     QvgTrace()->RemoveObserver(&Trace);
     QvgTrace()->SetActive(false);
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
+    CloseMainWindow();
   }
 
   // A new fact of the class; an empty display name draws a warning, owner 0 an error.
@@ -131,18 +115,14 @@ class CommandsTest : public MainWindowServerTest {
     return rows;
   }
   std::string Summary() const {
-    return (Dialogs.join(QStringLiteral(" | ")) + QStringLiteral("\nROWS: ") + Rows().join(QStringLiteral(" / ")) +
+    return (Shown.join(QStringLiteral(" | ")) + QStringLiteral("\nROWS: ") + Rows().join(QStringLiteral(" / ")) +
             QStringLiteral("\nCALLS: ") + Calls().join(QStringLiteral("\n")))
         .toStdString();
   }
-  int Confirmations() const { return Dialogs.filter(QStringLiteral("warnings only")).size(); }
+  int Confirmations() const { return Shown.filter(QStringLiteral("warnings only")).size(); }
 
-  QTemporaryDir FDir;
   TempRegistry FRegistry;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
   TRAdminObjList* Facts = nullptr;
-  QStringList Dialogs;
-  bool Yes = true;
   CapturingObserver Trace;
   qsizetype FMark = 0;
 };
@@ -199,8 +179,8 @@ TEST_F(CommandsTest, ACommitRunsOneTransactionAndAnotherSessionSeesIt) {
 TEST_F(CommandsTest, WarningsOnlyAskOnceAndYesSendsAgainWithTheOverride) {
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes);
-    Yes = yes;
-    Dialogs.clear();
+    YesAnswer = yes ? mrYes : mrNo;
+    Shown.clear();
     const int key = NewFact(yes ? QStringLiteral("CmdWarnYes") : QStringLiteral("CmdWarnNo"), QString());
     Mark();
     Window->Commit();
@@ -318,7 +298,7 @@ TEST_F(CommandsTest, ALostSessionInADefineIsFatal) {
   Window->Commit();
   QString fatal;
   qvGetMessage(40865, true, {}, {}, fatal);
-  EXPECT_TRUE(Dialogs.filter(fatal.left(30)).size() >= 1) << Summary();
+  EXPECT_TRUE(Shown.filter(fatal.left(30)).size() >= 1) << Summary();
 }
 
 // ---- Cancel
@@ -454,11 +434,11 @@ TEST_F(RoutingTest, CommandsReachTheActiveToolOrTheOpenFrameDialog) {
     EXPECT_EQ(Tool->Log, QStringList{QLatin1String(c.Reaches)});
   }
   // Undo asks first; No keeps the changes.
-  Yes = false;
+  YesAnswer = mrNo;
   Tool->Log.clear();
   Window->UnDo();
   EXPECT_TRUE(Tool->Log.isEmpty());
-  Yes = true;
+  YesAnswer = mrYes;
   // Cut, Copy and Paste go to an open frame dialog, even with a tool active.
   TRecordingTool dialog(nullptr);
   Window->SetActiveWindow(&dialog);
@@ -473,12 +453,12 @@ TEST_F(RoutingTest, CommandsReachTheActiveToolOrTheOpenFrameDialog) {
   // A read-only tool refuses the lock.
   Tool->FReadOnly = true;
   Tool->Log.clear();
-  Dialogs.clear();
+  Shown.clear();
   Window->Lock();
   EXPECT_TRUE(Tool->Log.isEmpty());
   QString refused;
   qvGetMessage(41768, true, {}, {}, refused);
-  EXPECT_EQ(Dialogs.filter(refused.left(20)).size(), 1) << Summary();
+  EXPECT_EQ(Shown.filter(refused.left(20)).size(), 1) << Summary();
   Window->EnableLock(true);
   EXPECT_FALSE(Window->btnLock->isEnabled());
   Tool->FReadOnly = false;
@@ -492,9 +472,9 @@ TEST_F(RoutingTest, CommandsReachTheActiveToolOrTheOpenFrameDialog) {
   EXPECT_TRUE(DependencyBrowser()->isVisible());
 
   // Import with a tool open is refused.
-  Dialogs.clear();
+  Shown.clear();
   Window->RunImportExport(true);
-  EXPECT_EQ(Dialogs, QStringList{"Please close all tools prior to running Import"});
+  EXPECT_EQ(Shown, QStringList{"Please close all tools prior to running Import"});
 }
 
 TEST_F(RoutingTest, AModalPickerKeepsOnlyCutCopyAndPasteAndGetsThePopupMask) {

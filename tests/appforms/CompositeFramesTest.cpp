@@ -4,7 +4,6 @@
 // picker in a frame dialog, and a small frame tool over the categories.
 #include <QApplication>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "MainWindowEnvironment.h"
@@ -125,30 +124,21 @@ class CompositeTest : public MainWindowServerTest {
   static void SetUpTestSuite() { StartServer({}); }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      if (dynamic_cast<TfrmFrameMaint*>(r.Dialog)) return OnModal ? OnModal(r) : int(mrCancel);
-      Shown.push_back(r.Text);
-      return int(mrOk);
-    });
-    SetAdminLoginArgs(FServer->AdminPassword(), ini);
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed());
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
     SetMessageListDetailsFrameClass(FrameClassOf<TTestMessageListDetails>());
     TRecordingFrame::Calls.clear();
   }
 
   void TearDown() override {
     SetMessageListDetailsFrameClass({});
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
+    CloseMainWindow();
+  }
+
+  // A frame dialog's showing goes to OnModal; every other dialog is noted and answered OK.
+  int Answer(const DialogRequest& r) override {
+    if (dynamic_cast<TfrmFrameMaint*>(r.Dialog)) return OnModal ? OnModal(r) : int(mrCancel);
+    Shown << r.Text;
+    return int(mrOk);
   }
 
   // The group and message controllers of a picker, bound on owner.
@@ -171,9 +161,6 @@ class CompositeTest : public MainWindowServerTest {
     return FServer->CallLog().mid(mark).filter(QRegularExpression(QStringLiteral("^KPL_ExecSearch ")));
   }
 
-  QTemporaryDir FDir;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  std::vector<QString> Shown;
   std::function<int(const DialogRequest&)> OnModal;
   TTestNameController Groups, Messages;
 };
@@ -324,7 +311,7 @@ TEST_F(CompositeTest, AListDetailsPairAsksTheDetailsFirstAndReportsOnce) {
   EXPECT_FALSE(pair->ValidateChanges());
   EXPECT_FALSE(pair->CanClose());
   EXPECT_EQ(TRecordingFrame::Calls, (QStringList{"details.ValidateChanges", "details.CanClose"}));
-  EXPECT_EQ(Shown, std::vector<QString>{QStringLiteral("A name is needed.")});
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("A name is needed.")});
 
   TRecordingFrame::Calls.clear();
   pair->New();

@@ -2,9 +2,9 @@
 // server: the dialog registry per root window, modal showings, commit and
 // close through the frames, and the forwarding of commands to the main frame.
 #include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FrameTestSupport.h"
 #include "MainWindowEnvironment.h"
 #include "comp/CompTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
@@ -68,12 +68,6 @@ class TTestFrame : public TBaseFrame {
   }
 };
 
-class TTestController : public TFrameController {
- public:
-  bool DataChangeControl(QObject*) override { return true; }
-  bool SetObjectValue(int, const QString&, int, double) override { return true; }
-};
-
 // The Message Tool as a frame tool over the categories and the message groups.
 class TTestTool : public TfrmFrameMaintTool {
  public:
@@ -115,21 +109,10 @@ class FrameMaintTest : public MainWindowServerTest {
   static void SetUpTestSuite() { StartServer({}); }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
     RegisterToolWindow(MessageTool, [](QObject* owner, int classKey, int tabClass, int& objKey, int) {
       return new TTestTool(owner, classKey, tabClass, objKey);
     });
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      if (Modal) return Modal(r);
-      Shown << r.Text;
-      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
-    });
-    SetAdminLoginArgs(FServer->AdminPassword(), ini, {QStringLiteral("-nss")});
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->CreateConfigTool(MessageTool, 0, 0);
     Tool = dynamic_cast<TTestTool*>(Window->ActiveConfigTool());
     ASSERT_NE(Tool, nullptr);
@@ -137,15 +120,13 @@ class FrameMaintTest : public MainWindowServerTest {
   }
 
   void TearDown() override {
-    if (Window && Window->QvConnection->IsConnected()) GetDataMan()->ReleaseAll(true);
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
-    vcl::SetDialogAnswerer({});
+    ReleaseEdits();
+    CloseMainWindow();
     RegisterToolWindow(MessageTool, {});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
   }
+
+  // A dialog's showing goes to Modal where it is set.
+  int Answer(const DialogRequest& r) override { return Modal ? Modal(r) : MainWindowServerTest::Answer(r); }
 
   // The operation buttons and menu items that are enabled.
   QStringList EnabledOps() const {
@@ -169,10 +150,7 @@ class FrameMaintTest : public MainWindowServerTest {
     return lines;
   }
 
-  QTemporaryDir FDir;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
   TTestTool* Tool = nullptr;
-  QStringList Shown;
   std::function<int(const DialogRequest&)> Modal;
 };
 

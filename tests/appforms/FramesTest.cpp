@@ -3,7 +3,6 @@
 // over the category class of a real server.
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/vcl/ComCtrls.h"
@@ -11,8 +10,10 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/appforms/BaseFrame.h"
 #include "src/appforms/BaseMaint.h"
+#include "FrameTestSupport.h"
 #include "MainWindowEnvironment.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ListFrames.h"
 #include "src/appforms/Maint.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RBuiltInKinds.h"
@@ -30,9 +31,9 @@ namespace {
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 // A frame that records the events it receives; OnEvent runs inside HandleEvent.
-class TTestFrame : public TBaseFrame {
+class TRecordingFrame : public TListFrame {
  public:
-  using TBaseFrame::TBaseFrame;
+  using TListFrame::TListFrame;
   void HandleEvent(TChangeEvent& event) override {
     Received.push_back(event.EventName);
     TBaseFrame::HandleEvent(event);
@@ -40,49 +41,9 @@ class TTestFrame : public TBaseFrame {
   }
   void ObjectChanged(TObjectChangeEvent& event) override { ObjKeys.push_back(event.ObjKey); }
 
-  void Activate() override {}
-  void ControlRecycling() override {}
-  void CopyObject() override {}
-  void CutObject() override {}
-  void GetCurrentObj(int& classKey, int& objKey) override {
-    classKey = GetClassKey();
-    objKey = GetObjectKey();
-  }
-  void ClassLocked(int) override {}
-  void MakeObsolete() override {}
-  void New() override {}
-  void PasteObject() override {}
-  void Rename() override {}
-  bool Restore() override { return false; }
-  bool Undo() override { return false; }
-  void BeforeCancel() override {}
-  void RefreshDisplay() override {}
-  bool CanCommit() override { return true; }
-  void CancelComplete() override {}
-  void CommitComplete() override {}
-  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
-
   std::vector<QString> Received;
   std::vector<int> ObjKeys;
   std::function<void(TChangeEvent&)> OnEvent;
-};
-
-class TTestController : public TFrameController {
- public:
-  bool DataChangeControl(QObject*) override { return true; }
-  bool SetObjectValue(int, const QString&, int, double) override { return true; }
-};
-
-// Answers every update request with a fixed result and counts the requests.
-class TScriptedController : public TTestController {
- public:
-  explicit TScriptedController(int answer) : Answer(answer) {}
-  int BeginUpdates(int, int) override {
-    ++Asked;
-    return Answer;
-  }
-  int Answer;
-  int Asked = 0;
 };
 
 TEST(FrameLinks, FilterDecidesDeliveryPerLink) {
@@ -99,7 +60,7 @@ TEST(FrameLinks, FilterDecidesDeliveryPerLink) {
       {"tree", "details", false},
   };
   for (const Case& c : cases) {
-    TTestFrame source, receiver;
+    TRecordingFrame source, receiver;
     source.LinkFrame(&receiver, QString::fromLatin1(c.filter));
     TChangeEvent event(&source, QString::fromLatin1(c.eventName));
     source.BroadcastEvent(event);
@@ -108,8 +69,8 @@ TEST(FrameLinks, FilterDecidesDeliveryPerLink) {
 }
 
 TEST(FrameLinks, EachLinkDeliversInOrderAndEventsReachTheirHandler) {
-  TTestFrame source, a, b;
-  std::vector<TTestFrame*> order;
+  TRecordingFrame source, a, b;
+  std::vector<TRecordingFrame*> order;
   a.OnEvent = [&](TChangeEvent&) { order.push_back(&a); };
   b.OnEvent = [&](TChangeEvent&) { order.push_back(&b); };
   source.LinkFrame(&b);
@@ -117,14 +78,14 @@ TEST(FrameLinks, EachLinkDeliversInOrderAndEventsReachTheirHandler) {
   source.LinkFrame(&b);
   TObjectChangeEvent event(&source, 101, 0);
   source.BroadcastEvent(event);
-  EXPECT_EQ(order, (std::vector<TTestFrame*>{&b, &a, &b}));
+  EXPECT_EQ(order, (std::vector<TRecordingFrame*>{&b, &a, &b}));
   EXPECT_EQ(b.ObjKeys, (std::vector<int>{101, 101}));
   EXPECT_FALSE(source.FBroadcasting);
   EXPECT_EQ(source.FCurrentEvent, nullptr);
 }
 
 TEST(FrameLinks, BroadcastFromInsideAReceiverOfTheSameFrameIsDropped) {
-  TTestFrame source, receiver, next;
+  TRecordingFrame source, receiver, next;
   source.LinkFrame(&receiver);
   receiver.LinkFrame(&next);
   int nested = 0;
@@ -147,8 +108,8 @@ TEST(FrameLinks, BroadcastFromInsideAReceiverOfTheSameFrameIsDropped) {
 }
 
 TEST(FrameLinks, AFreedLinkedFrameIsSkipped) {
-  TTestFrame source;
-  auto gone = std::make_unique<TTestFrame>();
+  TRecordingFrame source;
+  auto gone = std::make_unique<TRecordingFrame>();
   source.LinkFrame(gone.get());
   gone.reset();
   TChangeEvent event(&source);
@@ -157,7 +118,7 @@ TEST(FrameLinks, AFreedLinkedFrameIsSkipped) {
 }
 
 TEST(FrameUpdates, BeginUpdatesStopsAtTheFirstRefusal) {
-  TTestFrame frame;
+  TListFrame frame;
   EXPECT_EQ(frame.BeginUpdates(170, 101), 0);  // no controllers
   EXPECT_FALSE(frame.StartUpdate(170, 101));
 
@@ -204,32 +165,8 @@ class FrameServerTest : public MainWindowServerTest {
              " (2, 9705, 20014, 170), (2, 9705, 20015, 3), (1, 170, 10010, 9705), (170, 1, 9705, 45000);");
   }
 
-  void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Shown.push_back(r.Text);
-      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
-    });
-    SetAdminLoginArgs(FServer->AdminPassword(), ini);
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed());
-  }
-
-  void TearDown() override {
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
-  }
-
-  QTemporaryDir FDir;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  std::vector<QString> Shown;
+  void SetUp() override { OpenMainWindow(); }
+  void TearDown() override { CloseMainWindow(); }
 };
 
 TEST_F(FrameServerTest, ControllerOverTheCategoriesThroughLockAndFocus) {
@@ -246,7 +183,7 @@ TEST_F(FrameServerTest, ControllerOverTheCategoriesThroughLockAndFocus) {
   ASSERT_TRUE(dm->IsObsolete(CategoryClass, SystemCategory));
   ASSERT_TRUE(dm->IsSystemObject(CategoryClass, SystemCategory, true));
 
-  TTestFrame frame;
+  TListFrame frame;
   frame.Initialise({&controller}, &form);
   EXPECT_FALSE(controller.Locked);
   EXPECT_FALSE(frame.StartUpdate(CategoryClass, General));  // not locked: nothing asked
@@ -310,7 +247,7 @@ TEST_F(FrameServerTest, ValidateChangesWritesThePendingControl) {
 }
 
 TEST_F(FrameServerTest, ANewerServerCopyStopsTheRequestsAndReloadsWithAWarning) {
-  TTestFrame frame;
+  TListFrame frame;
   TScriptedController first(1), newer(2), last(1);
   frame.Controllers = {&first, &newer, &last};
   EXPECT_EQ(frame.BeginUpdates(CategoryClass, General), 2);

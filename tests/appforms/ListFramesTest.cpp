@@ -6,11 +6,11 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "MainWindowEnvironment.h"
+#include "TestFrameTool.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/appforms/ConfigLoomstead.h"
@@ -27,23 +27,6 @@ namespace {
 
 constexpr int CategoryClass = 170, NameFact = 992;
 constexpr int SystemCategory = 1, General = 101, Finance = 102, Marketing = 103, Nameless = 150;
-
-// Writes the name of the current category; an empty name is refused.
-class TCategoryController : public TFrameController {
- public:
-  bool DataChangeControl(QObject* control) override {
-    auto* edit = dynamic_cast<TEdit*>(control);
-    return edit && SetObjectValue(edit->Tag(), edit->text(), 0, 0);
-  }
-  bool SetObjectValue(int fieldId, const QString& text, int, double) override {
-    LastError = text.trimmed().isEmpty() ? 1 : 0;
-    return LastError == 0 && GetDataMan()->SetObjStrVal(ClassKey(), ObjKey, fieldId, text);
-  }
-  void ShowValidationError() override {
-    if (LastError) MessageDlg(QStringLiteral("A category needs a name."), mtError, {mbOK}, 0);
-    LastError = 0;
-  }
-};
 
 class TCategoryTreeFrame : public TTreeListFrame {
  public:
@@ -98,17 +81,7 @@ class ListFramesTest : public MainWindowServerTest {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Shown.push_back(r.Text);
-      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
-    });
-    SetAdminLoginArgs(FServer->AdminPassword(), ini);
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed());
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
 
     Host = std::make_unique<TForm>();
     Host->resize(520, 300);
@@ -129,12 +102,7 @@ class ListFramesTest : public MainWindowServerTest {
 
   void TearDown() override {
     Host.reset();
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
+    CloseMainWindow();
   }
 
   // The texts of the top-level nodes of a tree, in order.
@@ -172,11 +140,8 @@ class ListFramesTest : public MainWindowServerTest {
     return name;
   }
 
-  QTemporaryDir FDir;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  std::vector<QString> Shown;
   std::unique_ptr<TForm> Host;
-  TCategoryController Controller;
+  TTestNameController Controller;  // writes the name; an empty one is refused
   TCategoryTreeFrame* Trees = nullptr;
   TCategoryDetailsFrame* Details = nullptr;
 };
@@ -358,7 +323,7 @@ TEST_F(ListFramesTest, ARefusedDetailChangeStaysPendingWithTheFocus) {
   EXPECT_EQ(Host->ActiveControl(), Details->edtName);
   EXPECT_EQ(Details->edtName->text(), QStringLiteral("General"));  // taken back on screen
   ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_EQ(Shown[0], QStringLiteral("A category needs a name."));
+  EXPECT_EQ(Shown[0], QStringLiteral("A name is needed."));
 
   // A change that is accepted is written and no longer pending.
   Details->edtName->setText(QStringLiteral("Head Office"));

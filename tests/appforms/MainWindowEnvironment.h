@@ -6,12 +6,18 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
+#include "platform/vcl/Dialogs.h"
+#include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/QvaAppMain.h"
+#include "src/data/RDataMan.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "src/shared/global/QvgTrace.h"
 #include "support/ServerFixture.h"
@@ -57,16 +63,21 @@ inline QString WriteTestLoginSettings(const QString& folder, int port) {
   return WriteServerConfig(QStringLiteral("Testing"), d, true) ? ini : QString();
 }
 
-// The program's command line for an unattended administrator login with the
-// settings file ini; the password travels in the environment.
-inline void SetAdminLoginArgs(const QString& password, const QString& ini, const QStringList& more = {}) {
+// The program's command line for an unattended login of user (by default the
+// administrator) with the settings file ini; the password travels in the
+// environment.
+inline void SetAdminLoginArgs(const QString& password, const QString& ini, const QStringList& more = {},
+                              const QString& user = QStringLiteral("admin")) {
   qputenv("LOOMSTEAD_PASSWORD", password.toUtf8());
   SetCmdLineArgs(QStringList{QStringLiteral("loomstead"), QStringLiteral("-ini"), ini, QStringLiteral("-user"),
-                             QStringLiteral("admin/")} +
+                             user + QLatin1Char('/')} +
                  more);
 }
 
 // One server per suite of main-window tests; the program logs in to it itself.
+// A test prepares the login once (PrepareLogin), starts the main window
+// (LogIn, as often as it needs) and ends with CloseMainWindow; OpenMainWindow
+// does the first two.
 class MainWindowServerTest : public ::testing::Test {
  protected:
   static void StartServer(const QStringList& options) {
@@ -79,4 +90,50 @@ class MainWindowServerTest : public ::testing::Test {
     FServer = nullptr;
   }
   static inline CorvexServer* FServer = nullptr;
+
+  // The settings file in FDir, and every dialog answered through Answer.
+  void PrepareLogin() {
+    ASSERT_TRUE(FServer && FServer->Running());
+    ResetApplicationTerminated();
+    FIni = WriteTestLoginSettings(FDir.path(), FServer->Port());
+    ASSERT_FALSE(FIni.isEmpty());
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return Answer(r); });
+  }
+  // The main window, logged in as user with the administrator's password.
+  void LogIn(const QStringList& more = {}, const QString& user = QStringLiteral("admin")) {
+    SetAdminLoginArgs(FServer->AdminPassword(), FIni, more, user);
+    Window = std::make_unique<TfrmConfigLoomstead>();
+    ASSERT_FALSE(Window->StartFailed()) << Shown.join(QStringLiteral(" | ")).toStdString();
+  }
+  void OpenMainWindow(const QStringList& more = {}) {
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    LogIn(more);
+  }
+  // No edit or lock outlives its test.
+  void ReleaseEdits() {
+    if (Window && FServer && FServer->Running() && Window->QvConnection->IsConnected())
+      GetDataMan()->ReleaseAll(true);
+  }
+  void CloseMainWindow() {
+    Window.reset();
+    QvgNQW()->nqwDisconnect();
+    vcl::SetDialogAnswerer({});
+    SetCmdLineArgs({});
+    qunsetenv("LOOMSTEAD_PASSWORD");
+    ResetGlobals();
+  }
+
+  // Notes the text and answers OK where offered, else Cancel; a question
+  // offering Yes gets YesAnswer when that is set.
+  virtual int Answer(const DialogRequest& r) {
+    Shown << r.Text;
+    if (YesAnswer != mrNone && r.Buttons.Contains(mbYes)) return YesAnswer;
+    return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
+  }
+
+  QTemporaryDir FDir;
+  QString FIni;
+  std::unique_ptr<TfrmConfigLoomstead> Window;
+  QStringList Shown;
+  int YesAnswer = mrNone;
 };

@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -124,10 +123,6 @@ class TfrmTestMaint : public TfrmMaint {
   TEdit* edtDescription;
 };
 
-struct Shown {
-  QString Kind, Text;
-};
-
 class MaintTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() {
@@ -143,38 +138,27 @@ class MaintTest : public MainWindowServerTest {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(FServer && FServer->Running());
-    ResetApplicationTerminated();
-    const QString ini = WriteTestLoginSettings(FDir.path(), FServer->Port());
-    ASSERT_FALSE(ini.isEmpty());
-    FIni = ini;
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
-      Dialogs.push_back({r.Kind, r.Text});
-      if (OnDialog && r.Kind != QStringLiteral("MessageDlg")) return OnDialog(r);
-      if (r.Buttons.Contains(mbYes)) return int(mrYes);
-      return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
-    });
+    YesAnswer = mrYes;
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
     RegisterToolWindow(FactClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
       return TfrmMaint::Create<TfrmTestMaint>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)});
     });
   }
 
   void TearDown() override {
-    Window.reset();
-    QvgNQW()->nqwDisconnect();
+    CloseMainWindow();
     RegisterToolWindow(FactClass, {});
-    vcl::SetDialogAnswerer({});
-    SetCmdLineArgs({});
-    qunsetenv("LOOMSTEAD_PASSWORD");
-    ResetGlobals();
+  }
+
+  // Dialogs other than message boxes go to OnDialog where it is set.
+  int Answer(const DialogRequest& r) override {
+    if (!OnDialog || r.Kind == QStringLiteral("MessageDlg")) return MainWindowServerTest::Answer(r);
+    Shown << r.Text;
+    return OnDialog(r);
   }
 
   void Start(const char* user) {
-    qputenv("LOOMSTEAD_PASSWORD", FServer->AdminPassword().toUtf8());
-    SetCmdLineArgs({QStringLiteral("loomstead"), QStringLiteral("-ini"), FIni, QStringLiteral("-user"),
-                    QString::fromLatin1(user) + QLatin1Char('/')});
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    ASSERT_FALSE(Window->StartFailed());
+    ASSERT_NO_FATAL_FAILURE(LogIn({}, QString::fromLatin1(user)));
     Window->show();
   }
 
@@ -200,15 +184,9 @@ class MaintTest : public MainWindowServerTest {
     QApplication::processEvents();
   }
   int Errors() const {
-    return static_cast<int>(std::count_if(Dialogs.begin(), Dialogs.end(), [](const Shown& s) {
-      return s.Text == QStringLiteral("A fact needs a display name.");
-    }));
+    return static_cast<int>(Shown.count(QStringLiteral("A fact needs a display name.")));
   }
 
-  QTemporaryDir FDir;
-  QString FIni;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  std::vector<Shown> Dialogs;
   std::function<int(const DialogRequest&)> OnDialog;
 };
 
@@ -338,8 +316,8 @@ TEST_F(MaintTest, ObjectComboAndReload) {
   EXPECT_EQ(names, QStringList({"UserName", "ZetaFact"}));
 
   tool->ReloadObject(FactClass, OwnFact, true);
-  ASSERT_FALSE(Dialogs.empty());
-  EXPECT_TRUE(Dialogs.back().Text.contains(QStringLiteral("was reloaded"))) << Dialogs.back().Text.toStdString();
+  ASSERT_FALSE(Shown.empty());
+  EXPECT_TRUE(Shown.back().contains(QStringLiteral("was reloaded"))) << Shown.back().toStdString();
 }
 
 TEST_F(MaintTest, ModalWindowWithFullAccessShowsOnlyTheClipboardButtons) {
