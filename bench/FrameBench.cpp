@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BenchMainWindow.h"
+#include "appforms/FrameTestSupport.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/ListFrames.h"
 #include "src/data/RDataMan.h"
@@ -34,12 +35,6 @@ void Seed(CorvexServer& server) {
   ExecOnDb(server.DbFile(), ("BEGIN;" + sql + "COMMIT;").c_str());
 }
 
-class TBenchController : public TFrameController {
- public:
-  bool DataChangeControl(QObject*) override { return false; }
-  bool SetObjectValue(int, const QString&, int, double) override { return false; }
-};
-
 class TBenchFrame : public TTreeListFrame {
  public:
   using TTreeListFrame::TTreeListFrame;
@@ -54,7 +49,7 @@ void BM_FillTreeListFrame(benchmark::State& state) {
   if (!window->Initialised()) return state.SkipWithError("no login");
   {
     TForm host;
-    TBenchController controller;
+    TTestController controller;
     controller.Bind(GetDataMan()->GetObjList(CategoryClass), &host);  // loads the names
     TBenchFrame frame(&host);
     frame.Initialise({&controller}, &host);
