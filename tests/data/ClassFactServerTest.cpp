@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "comm/CommTestSupport.h"
+#include "data/ClassFactCommit.h"
 #include "data/DataTestSupport.h"
 #include "src/comm/QvcClassFactRPCs.h"
 #include "src/data/RAdminListClass.h"
@@ -19,11 +20,6 @@
 #include "support/TraceCapture.h"
 
 namespace {
-
-struct Core : CoreTest {
-  using CoreTest::LoginSecond;
-  using CoreTest::RunCommit;
-};
 
 using W = WireSession;
 
@@ -81,15 +77,7 @@ class ClassFactServerTest : public CommServerTest {
     EXPECT_TRUE(Facts->SetObjVal(key, 20002, 0, name + QStringLiteral(" fact")));
     return key;
   }
-  // Clean-up, begin, start, the class and fact defines, end, commit, release.
-  void Commit() {
-    const auto r = Core::RunCommit(
-        [&](QString&) { return Classes->CommitObjects() && Facts->CommitObjects() ? 0 : 1; }, true);
-    ASSERT_TRUE(r.Committed) << r.EndError.toStdString();
-    Classes->AfterCommit();
-    Facts->AfterCommit();
-    DM()->ReleaseAll(false);
-  }
+  void Commit() { CommitClassesAndFacts(*Classes, *Facts); }
 
   TCountingMainWindow Window;
   std::unique_ptr<TRAdminList_Class> Classes;
@@ -251,7 +239,7 @@ TEST_F(ClassFactServerTest, ClassesAndFactsCommittedTogetherReadBackThroughEvery
 
   // A second session sees the commit.
   WireSession other;
-  Core::LoginSecond(other);
+  ClassFactCore::LoginSecond(other);
   std::vector<nqw::wire::Value> out;
   ASSERT_EQ(other.Call("KVO_GetFullFctEx5", {W::Int(other.SessionId), W::Int(changedFact), W::Int(0),
                                              W::Text("RES_NULL"), W::Text("RES_NULL")},
@@ -484,7 +472,7 @@ TEST_F(ClassFactServerTest, FactsOfAClassLoadOnceUntilTheFactClassChangesOrACanc
 
   // Another administrator commits a fact of the class: the next forced load asks again.
   WireSession other;
-  Core::LoginSecond(other);
+  ClassFactCore::LoginSecond(other);
   std::vector<nqw::wire::Value> out;
   ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(2), W::Int(0)}, &out), 0);
   const int32_t elsewhere = out.at(2).Int;

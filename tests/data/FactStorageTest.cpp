@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "comm/CommTestSupport.h"
+#include "data/ClassFactCommit.h"
 #include "data/DataTestSupport.h"
 #include "shared/appforms/MsgTestSupport.h"
 #include "src/comm/QvcStorageRPCs.h"
@@ -17,11 +18,6 @@ namespace {
 
 using W = WireSession;
 using namespace storage;
-
-struct Core : CoreTest {
-  using CoreTest::LoginSecond;
-  using CoreTest::RunCommit;
-};
 
 const TDateTime FarFuture = rtl::EncodeDate(2100, 1, 1);
 constexpr int FactBased = 1, Static = 16, AdminStatic = 512;
@@ -106,14 +102,7 @@ class FactStorageTest : public CommServerTest {
     Boxes.Shown.clear();
     return numbers;
   }
-  void Commit() {
-    const auto r = Core::RunCommit(
-        [&](QString&) { return Classes->CommitObjects() && Facts->CommitObjects() ? 0 : 1; }, true);
-    ASSERT_TRUE(r.Committed) << r.EndError.toStdString();
-    Classes->AfterCommit();
-    Facts->AfterCommit();
-    DM()->ReleaseAll(false);
-  }
+  void Commit() { CommitClassesAndFacts(*Classes, *Facts); }
 
   RecordingAnswerer Boxes;
   std::unique_ptr<TRAdminList_Class> Classes;
@@ -498,7 +487,7 @@ TEST_F(FactStorageTest, TheAllocationIsCommittedAndReadBackByASecondSession) {
   ASSERT_NO_FATAL_FAILURE(Commit());
 
   WireSession other;
-  Core::LoginSecond(other);
+  ClassFactCore::LoginSecond(other);
   std::vector<nqw::wire::Value> out;
   ASSERT_EQ(other.Call("KVO_GetFullFctEx5", {W::Int(other.SessionId), W::Int(0), W::Int(cls), W::Text("RES_NULL"),
                                              W::Text("RES_NULL")},
