@@ -19,32 +19,27 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/VantorRegistry.h"
-#include "src/shared/global/QvgTrace.h"
+#include "support/AppTestEnvironment.h"
 #include "support/ServerFixture.h"
-#include "support/TempEnv.h"
 
-class MainWindowEnvironment : public ::testing::Environment {
+class MainWindowEnvironment : public AppTestEnvironment {
  public:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "loomstead-test";
-    static char* argv[] = {name, nullptr};
-    FRegistry = std::make_unique<TempRegistry>();
-    FApp = std::make_unique<TQvaApplication>(argc, argv);
-    QvgTrace();
+    AppTestEnvironment::SetUp();
     FHandler = std::make_unique<TQvaMsgHandler>();
     RegisterClassFactKinds();
   }
   void TearDown() override {
     FHandler.reset();
-    FreeQvgTrace();
-    FApp.reset();
-    FRegistry.reset();
+    AppTestEnvironment::TearDown();
+  }
+
+ protected:
+  std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) override {
+    return std::make_unique<TQvaApplication>(argc, argv);
   }
 
  private:
-  std::unique_ptr<TempRegistry> FRegistry;
-  std::unique_ptr<TQvaApplication> FApp;
   std::unique_ptr<TQvaMsgHandler> FHandler;
 };
 

@@ -16,13 +16,19 @@ class AppTestEnvironment : public ::testing::Environment {
     static char name[] = "loomstead-test";
     static char* argv[] = {name, nullptr};
     FRegistry = std::make_unique<TempRegistry>();
-    FApp = std::make_unique<QApplication>(argc, argv);
+    FApp = MakeApplication(argc, argv);
     QvgTrace();
   }
   void TearDown() override {
     FreeQvgTrace();
     FApp.reset();
     FRegistry.reset();
+  }
+
+ protected:
+  // The program's own application class, where a suite needs it.
+  virtual std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+    return std::make_unique<QApplication>(argc, argv);
   }
 
  private:
