@@ -52,6 +52,13 @@ TTreeNode* TTreeNode::GetNext() const {
   return nullptr;
 }
 
+std::vector<TTreeNode*> TTreeNode::Branch() {
+  std::vector<TTreeNode*> nodes{this};
+  const int level = Level();
+  for (TTreeNode* n = GetNext(); n && n->Level() > level; n = n->GetNext()) nodes.push_back(n);
+  return nodes;
+}
+
 TTreeNode* TTreeNode::GetPrev() const {
   TTreeNode* prev = GetPrevSibling();
   if (!prev) return Parent();

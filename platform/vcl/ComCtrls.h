@@ -11,6 +11,7 @@
 // a single page the tab bar is hidden.
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 
@@ -47,6 +48,8 @@ class TTreeNode : public QTreeWidgetItem {
   // The index among its siblings; the depth (0 for a top-level node).
   int Index() const;
   int Level() const;
+  // The node and every node below it, the node first.
+  std::vector<TTreeNode*> Branch();
 
   bool Selected() const;
   void SetSelected(bool value);

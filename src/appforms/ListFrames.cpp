@@ -214,8 +214,7 @@ void TTreeListFrame::DeleteNode(TTreeNode* node) {
   if (!node) return;
   TRDataMan* dm = GetDataMan();
   const int classKey = GetClassKey();
-  for (TTreeNode* n = node; n; n = n->GetNext()) {
-    if (n != node && n->Level() <= node->Level()) break;
+  for (TTreeNode* n : node->Branch()) {
     const int id = dm->GetObjectNode(classKey, NodeKey(n), 0);
     if (id && NodeRegistry().FindOwned(id, this) == n) {
       NodeRegistry().Forget(id);

@@ -361,10 +361,7 @@ TTreeNode* TfrmMaint::MoveNode(TTreeNode* node, TTreeNode* target) {
     if (FCurrentNode) SelectNode(FCurrentNode, false);
   }
   // The node and its children go: their ids must not find them any more.
-  for (TTreeNode* n = node; n; n = n->GetNext()) {
-    if (n != node && n->Level() <= node->Level()) break;
-    NodeRegistry().ForgetNode(this, n);
-  }
+  for (TTreeNode* n : node->Branch()) NodeRegistry().ForgetNode(this, n);
   node->Delete();
   return added;
 }
