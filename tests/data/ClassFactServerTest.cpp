@@ -425,7 +425,7 @@ TEST_F(ClassFactServerTest, ALockedClassKeepsItsEditedNameThroughANamesReload) {
   Classes->FindClass(free)->Name = QStringLiteral("stale");
   EXPECT_TRUE(Classes->RefreshNames());
   EXPECT_EQ(Classes->FindClass(locked)->Name, QStringLiteral("CfLockedEdited"));
-  EXPECT_FALSE(Classes->IsFull(locked));
+  EXPECT_TRUE(Classes->IsFull(locked));  // so no load replaces the edit
   EXPECT_EQ(Classes->FindClass(free)->Name, QStringLiteral("CfFree"));
   DM()->ReleaseAll(true);
   EXPECT_EQ(Classes->FindClass(locked)->Name, QStringLiteral("CfLocked"));  // the cancel reloads it
