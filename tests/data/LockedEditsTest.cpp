@@ -86,36 +86,24 @@ class LockedEditsTest : public CommServerTest {
   static void OtherSessionCommits(const Kind& k, const std::string& name) {
     WireSession other;
     ASSERT_NO_FATAL_FAILURE(Core::LoginSecond(other));
+    std::string error;
+    if (k.ClassKey == CategoryClass) {
+      EXPECT_GT(other.CommitNewFactBased(k.ClassKey, CategoryName, name, &error), 0) << error;
+      other.Logout();
+      return;
+    }
     std::vector<nqw::wire::Value> out;
     ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(k.ClassKey), W::Int(0)}, &out), 0)
         << other.ErrorText();
-    const int32_t key = out.at(2).Int;
-    const char* service = k.ClassKey == 1 ? "KVO_DefineClassEx2" : k.ClassKey == 2 ? "KVO_DefineFactEx3" : "KVO_DefineFBEx";
-    std::map<size_t, nqw::wire::Value> given{{1, W::Int(other.SessionId)}, {2, W::Int(1)}};
-    if (k.ClassKey <= 2) {
-      given[3] = W::Ints({key});
-      given[4] = W::Texts({name, "", "", "", "", ""});
-      if (k.ClassKey == 2) given[20] = W::Ints({AuditGroupClass + 1});  // owner
-    } else {
-      // One object with its name: class, key, obsolete flag, one row.
-      given[3] = W::Ints({k.ClassKey});
-      given[4] = W::Ints({key});
-      given[5] = W::Ints({0});
-      given[6] = W::Int(1);
-      given[7] = W::Ints({1});
-      given[8] = W::Ints({CategoryName});
-      given[11] = W::Texts({name});
-    }
+    std::map<size_t, nqw::wire::Value> given{{1, W::Int(other.SessionId)},
+                                             {2, W::Int(1)},
+                                             {3, W::Ints({out.at(2).Int})},
+                                             {4, W::Texts({name, "", "", "", "", ""})}};
+    if (k.ClassKey == 2) given[20] = W::Ints({AuditGroupClass + 1});  // the owning class
+    const char* service = k.ClassKey == 1 ? "KVO_DefineClassEx2" : "KVO_DefineFactEx3";
     const auto inputs = W::Inputs(service, std::move(given));
-    std::string error;
-    ASSERT_TRUE(other.Commit(
-        [&] {
-          if (other.Call(service, inputs, nullptr) == 0) return true;
-          ADD_FAILURE() << other.ErrorText();
-          return false;
-        },
-        &error))
-        << error;
+    EXPECT_TRUE(other.Commit([&] { return other.Call(service, inputs, nullptr) == 0; }, &error))
+        << error << other.ErrorText();
     other.Logout();
   }
 

@@ -123,6 +123,30 @@ bool WireSession::Commit(const std::function<bool()>& defines, std::string* erro
   return committed;
 }
 
+int32_t WireSession::CommitNewFactBased(int32_t classKey, int32_t factKey, const std::string& text,
+                                        std::string* error) {
+  std::vector<Value> out;
+  if (Call("KVO_LockObject", {Int(OperatorId), Int(classKey), Int(0)}, &out, error) != 0 || out.size() < 3) {
+    if (error && error->empty()) *error = FErrorText;
+    return 0;
+  }
+  const int32_t key = out[2].Int;
+  // One object (class, key, not obsolete) with one value row.
+  const std::vector<Value> inputs =
+      Inputs("KVO_DefineFBEx", {{1, Int(SessionId)}, {2, Int(1)}, {3, Ints({classKey})}, {4, Ints({key})},
+                                {5, Ints({0})}, {6, Int(1)}, {7, Ints({1})}, {8, Ints({factKey})}, {11, Texts({text})}});
+  std::string why;
+  const bool committed = Commit(
+      [&] {
+        if (Call("KVO_DefineFBEx", inputs, nullptr, &why) == 0) return true;
+        if (why.empty()) why = "KVO_DefineFBEx: " + FErrorText;
+        return false;
+      },
+      error);
+  if (error && !why.empty()) *error = why;
+  return committed ? key : 0;
+}
+
 std::vector<Value> WireSession::Inputs(std::string_view service, std::map<size_t, Value> given) {
   std::vector<Value> inputs;
   const svc::Service* def = svc::FindService(service);

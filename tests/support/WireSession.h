@@ -34,6 +34,9 @@ class WireSession {
   // clean-up, begin, start, defines, end with warnings overridden, commit,
   // release. True when committed, else false with the reason in error.
   bool Commit(const std::function<bool()>& defines, std::string* error = nullptr);
+  // A new object of a fact-based class with one text value, committed by
+  // this session; its key, or 0 with the reason in error.
+  int32_t CommitNewFactBased(int32_t classKey, int32_t factKey, const std::string& text, std::string* error = nullptr);
   // The inputs of a service: those given by their number (from 1), a blank
   // value of its type for every other one (arrays of one element, a text
   // array of six with "x" first).
