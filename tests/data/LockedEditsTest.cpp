@@ -46,6 +46,7 @@ class LockedEditsTest : public CommServerTest {
     CommServerTest::SetUp();
     FreeDataMan();
     SetDataClock(TestNow);
+    TRDataMan::SetMainWindow(&Window);
     RegisterClassFactKinds();
     DM()->SetConnection(FConnection.get());
     Classes = std::make_unique<TRAdminList_Class>();
@@ -60,6 +61,7 @@ class LockedEditsTest : public CommServerTest {
     Classes.reset();
     for (int k : {1, 2, 23}) TRAdminObjList::RegisterKind(k, {});
     TRAdminObjList::RegisterDefaultKind({});
+    TRDataMan::SetMainWindow(nullptr);
     SetDataClock({});
     CommServerTest::TearDown();
   }
@@ -128,6 +130,7 @@ class LockedEditsTest : public CommServerTest {
     return text;
   }
 
+  TCountingMainWindow Window;
   std::unique_ptr<TRAdminList_Class> Classes;
   std::unique_ptr<TRAdminList_Fact> Facts;
 };
@@ -149,9 +152,13 @@ TEST_F(LockedEditsTest, AnEditSurvivesReselectAndReloadsAndIsWhatTheCommitSends)
         ASSERT_NO_FATAL_FAILURE(OtherSessionCommits(k, "Elsewhere before " + std::to_string(n)));
       }
       const qsizetype beforeLock = NewCallLog().size();
+      Window.LockedClasses.clear();
       ASSERT_TRUE(DM()->LockObject(k.ClassKey, k.A));
       EXPECT_TRUE(DM()->IsFull(k.ClassKey, k.A));  // the user edits the server's full copy
-      if (order == Order::AfterOwnCommit) {  // this session's commit is no other user's change: nothing reloads
+      // Only another session's commit is a change the window hears of; this session's reloads nothing.
+      EXPECT_EQ(Window.LockedClasses,
+                order == Order::OtherCommitsBeforeTheLock ? std::vector<int>{k.ClassKey} : std::vector<int>{});
+      if (order == Order::AfterOwnCommit) {
         EXPECT_EQ(Services(NewCallLog().mid(beforeLock)), "KVO_LockObject");
       }
       const QString edit = QStringLiteral("A edit %1").arg(n);
