@@ -164,8 +164,8 @@ std::unique_ptr<TQvcRemoteProc> TRAdminList_Class::CreateGetNamesRPC() {
 void TRAdminList_Class::HandleGetNamesReturn(TQvcRemoteProc& request) {
   auto& r = static_cast<TQvcRPC_GetClassNames&>(request);
   for (int i = 0; i < r.Count; ++i) {
-    auto* o = static_cast<TRAdminObj_Class*>(GetOrCreateObject(r.GetKey(i)));
-    if (o->Locked) continue;
+    auto* o = static_cast<TRAdminObj_Class*>(ReplyObject(r.GetKey(i)));
+    if (!o) continue;
     o->SetName(r.GetName(i));
     o->DisplayName = r.GetDisplayName(i);
     o->ClassUsage = r.GetUsage(i);

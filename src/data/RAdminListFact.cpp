@@ -174,7 +174,7 @@ bool TRAdminList_Fact::GetFactsOfClass(int classKey, TQvgIntList* list, bool for
 
 TRAdminObject* TRAdminList_Fact::GetFullObject(int key, bool force) {
   const TRAdminObject* held = FindObject(key);
-  if (held && (held->Created || (held->Full && !force))) return FindObject(key);
+  if (held && KeepsLocalCopy(*held, force)) return FindObject(key);
   TQvcRPC_GetFullFact request(FConnection);
   request.SetParams(0, key, 0);
   request.Call();

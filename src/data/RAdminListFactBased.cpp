@@ -247,10 +247,8 @@ void TRAdminList_FactBased::ReadReply(const TQvcFactReply& reply, TReplyForm for
       continue;
     }
     if (keys) keys->append(key);
-    const TRAdminObject* held = FindObject(key);
-    const bool keep = held && held->Locked;  // local edits win
-    auto* o = static_cast<TRAdminObj_FactBased*>(GetOrCreateObject(key));
-    if (keep) continue;
+    auto* o = static_cast<TRAdminObj_FactBased*>(ReplyObject(key));
+    if (!o) continue;
     o->LastUpdate = reply.ObjTimeStamps.at(i).toDouble();
     for (int v = first; v < first + count; ++v) {
       TRAdminObj_Fact* fact = GetFactDef(reply.FactKeys.at(v).toInt());
@@ -367,6 +365,9 @@ bool TRAdminList_FactBased::GetNames() { return FFromSearch || TRAdminObjList::G
 
 bool TRAdminList_FactBased::ReloadNames() {
   if (FFromSearch) return true;
+  // The class's time as the server has it now, so that the next lock does
+  // not take this session's own commit for another user's change.
+  CheckLastUpdate();
   GetDataMan()->LoadClassFacts(FClassKey, false);
   QList<TRAdminObj_Fact*> system;
   for (int k : {NameFact, LastUpdateFact, DisplayNameFact, DescriptionFact, SecurityGroupFact, ObsoleteDateFact})
@@ -420,7 +421,7 @@ TRAdminObject* TRAdminList_FactBased::GetFullObjectEx(int key, bool force, bool 
   } clear{*this};
   FCurObj = FindObject(key);
   if (!FCurObj) FCurKey = key;
-  if (FCurObj && (FCurObj->Created || (FCurObj->Full && !force))) return FCurObj;
+  if (FCurObj && KeepsLocalCopy(*FCurObj, force)) return FCurObj;
   std::unique_ptr<TQvcRemoteProc> made = CreateGetFullRPC(force);
   auto& request = static_cast<TQvcRPC_GetFactBasedObj&>(*made);
   if (FClassKey == MessageClass) request.IgnoreTransportFailure = true;
@@ -444,7 +445,7 @@ bool TRAdminList_FactBased::GetFullObjects(const QList<int>& keys, bool force) {
   QList<int> wanted;
   for (int key : keys) {
     const TRAdminObject* o = FindObject(key);
-    if (!o || (!o->Created && (force || !o->Full))) wanted.append(key);
+    if (!o || !KeepsLocalCopy(*o, force)) wanted.append(key);
   }
   if (wanted.isEmpty()) return true;
   if (FFactDefs.Count() == 0) GetDataMan()->LoadClassFacts(FClassKey, false);

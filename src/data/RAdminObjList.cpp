@@ -208,7 +208,7 @@ TRAdminObject* TRAdminObjList::GetFullObject(int key, bool force) {
   if (key <= 0 && FClassKey != 2 && FClassKey != 8) return nullptr;
   FCurObj = FindObject(key);
   if (!FCurObj) FCurObj = GetOrCreateObject(key);
-  if (FCurObj && !FCurObj->Created && (force || !FCurObj->Full)) {
+  if (FCurObj && !KeepsLocalCopy(*FCurObj, force)) {
     TRAdminObject* loading = FCurObj;
     std::unique_ptr<TQvcRemoteProc> request = CreateGetFullRPC(force);
     request->Call();
@@ -263,9 +263,13 @@ bool TRAdminObjList::Fetch(bool& loaded) {
   return true;
 }
 
+TRAdminObject* TRAdminObjList::ReplyObject(int key) {
+  if (const TRAdminObject* held = FindObject(key); held && held->Locked) return nullptr;
+  return GetOrCreateObject(key);
+}
+
 void TRAdminObjList::TakeName(int key, const QString& name, const QString& displayName, TDateTime obsoleteDate) {
-  if (const TRAdminObject* held = FindObject(key); held && held->Locked) return;  // local edits win
-  TRAdminObject* o = GetOrCreateObject(key);
+  TRAdminObject* o = ReplyObject(key);
   if (!o) return;
   o->SetName(name);
   o->DisplayName = displayName;
@@ -326,8 +330,14 @@ int TRAdminObjList::LockObjectEx(int key) {
   if (o->Locked) return 1;
   if (!o->Full) GetFullObject(key, false);
   const double local = o->LastUpdate;
+  const bool wasFull = o->Full;
   double remote = 0;
   if (!LockObjectRPC(key, remote)) return 0;
+  // A class change seen by the lock reloaded the names, which may even drop
+  // the object; what the user is about to edit is the server's full copy.
+  o = FindObject(key);
+  if (!o) return 0;
+  if (wasFull && !o->Full) GetFullObject(key, false);
   QvgTrace()->WriteMsg(QString::asprintf("Lockobject local %.2f remote %.2f", local, remote), GetTraceContext());
   const int result = std::fabs(local - remote) < OneMillisecond ? 1 : 2;
   o->Locked = true;

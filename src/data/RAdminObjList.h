@@ -245,6 +245,14 @@ class TRAdminObjList : public TObject {
 
  protected:
   void CheckLastUpdate();
+  // The object a reply may write: none for a held, Locked object (its edits
+  // win and it stays Full), else GetOrCreateObject.
+  TRAdminObject* ReplyObject(int key);
+  // A load leaves the object as it is: one created here, or, unless forced,
+  // a Full one or a Locked one (the local copy holds the user's edits).
+  static bool KeepsLocalCopy(const TRAdminObject& object, bool force) {
+    return object.Created || (!force && (object.Full || object.Locked));
+  }
   // One entry of a names reply: skipped when held and locked (local edits
   // win), else the object is taken (or made) and named, not Full.
   void TakeName(int key, const QString& name, const QString& displayName, TDateTime obsoleteDate);

@@ -349,8 +349,8 @@ TEST_F(FrameMaintTest, EveryCommandReachesTheMainFrame) {
       {[](TfrmFrameMaintTool& t) { t.ControlRecycling(); }, "ControlRecycling"},
       {[](TfrmFrameMaintTool& t) { t.Rename(); }, "Rename"},
       {[](TfrmFrameMaintTool& t) { t.MakeObsolete(); }, "MakeObsolete"},
-      // The lock comes back as the main window's notice to the active tool.
-      {[](TfrmFrameMaintTool& t) { t.LockRequested(); }, "LockRequested ClassLocked 170"},
+      // The class has not changed since its names were read: no notice of a change comes back.
+      {[](TfrmFrameMaintTool& t) { t.LockRequested(); }, "LockRequested"},
       {[](TfrmFrameMaintTool& t) { t.BeforeCancel(); }, "BeforeCancel"},
       {[](TfrmFrameMaintTool& t) { t.CancelComplete(); }, "CancelComplete"},
       {[](TfrmFrameMaintTool& t) { t.CommitComplete(); }, "CommitComplete"},

@@ -15,7 +15,6 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgLists.h"
-#include "src/stubs/contract/ServiceContract.h"
 #include "stubs/CoreTestSupport.h"
 #include "support/TraceCapture.h"
 
@@ -425,7 +424,7 @@ TEST_F(ClassFactServerTest, ALockedClassKeepsItsEditedNameThroughANamesReload) {
   Classes->FindClass(free)->Name = QStringLiteral("stale");
   EXPECT_TRUE(Classes->RefreshNames());
   EXPECT_EQ(Classes->FindClass(locked)->Name, QStringLiteral("CfLockedEdited"));
-  EXPECT_FALSE(Classes->IsFull(locked));
+  EXPECT_TRUE(Classes->IsFull(locked));  // so no load replaces the edit
   EXPECT_EQ(Classes->FindClass(free)->Name, QStringLiteral("CfFree"));
   DM()->ReleaseAll(true);
   EXPECT_EQ(Classes->FindClass(locked)->Name, QStringLiteral("CfLocked"));  // the cancel reloads it
@@ -476,25 +475,13 @@ TEST_F(ClassFactServerTest, FactsOfAClassLoadOnceUntilTheFactClassChangesOrACanc
   std::vector<nqw::wire::Value> out;
   ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(2), W::Int(0)}, &out), 0);
   const int32_t elsewhere = out.at(2).Int;
-  std::vector<nqw::wire::Value> inputs{W::Int(other.SessionId), W::Int(1)};
-  const svc::Service* def = svc::FindService("KVO_DefineFactEx3");
-  for (size_t no = 3; no <= def->Params.size(); ++no) {
-    const svc::Param& p = def->Params[no - 1];
-    if (p.Direction != svc::Dir::In) continue;
-    if (no == 3) inputs.push_back(W::Ints({elsewhere}));
-    else if (no == 4) inputs.push_back(W::Texts({"Elsewhere", "", "", "", "", ""}));
-    else if (no == 20) inputs.push_back(W::Ints({owner}));
-    else if (p.ParamType == svc::Type::StrArr) inputs.push_back(W::Texts({"x", "", "", "", "", ""}));
-    else if (p.ParamType == svc::Type::RealArr) inputs.push_back(W::Reals({0}));
-    else inputs.push_back(W::Ints({0}));
-  }
-  ASSERT_EQ(other.Call("KVO_Cleanup", {W::Int(other.SessionId)}, nullptr), 0);
-  ASSERT_TRUE(other.Tx(1));
-  ASSERT_EQ(other.Call("KVO_StartAdminTrans", {W::Int(other.SessionId)}, nullptr), 0) << other.ErrorText();
-  ASSERT_EQ(other.Call("KVO_DefineFactEx3", inputs, nullptr), 0) << other.ErrorText();
-  ASSERT_EQ(other.Call("KVO_EndAdminTrans", {W::Int(other.SessionId), W::Int(1)}, nullptr), 0) << other.ErrorText();
-  ASSERT_TRUE(other.Tx(2));
-  other.Call("KVO_ReleaseAdminTrans", {W::Int(other.SessionId), W::Int(1)}, nullptr);
+  const auto inputs = W::Inputs("KVO_DefineFactEx3", {{1, W::Int(other.SessionId)},
+                                                      {2, W::Int(1)},
+                                                      {3, W::Ints({elsewhere})},
+                                                      {4, W::Texts({"Elsewhere", "", "", "", "", ""})},
+                                                      {20, W::Ints({owner})}});
+  std::string error;
+  ASSERT_TRUE(other.Commit([&] { return other.Call("KVO_DefineFactEx3", inputs, nullptr) == 0; }, &error)) << error;
   other.Logout();
 
   Mark();

@@ -101,6 +101,75 @@ bool WireSession::Tx(int32_t operation, std::string* error) {
   return reply.Status == 1;
 }
 
+bool WireSession::Commit(const std::function<bool()>& defines, std::string* error) {
+  std::string why;
+  // A call that did not succeed leaves its reason.
+  auto call = [&](const char* service, std::vector<Value> inputs) {
+    const int rc = Call(service, std::move(inputs), nullptr, &why);
+    if (rc > 0) why = std::string(service) + ": " + FErrorText;
+    return rc == 0;
+  };
+  bool committed = call("KVO_Cleanup", {Int(SessionId)}) && Tx(1, &why);
+  if (committed) {
+    committed = call("KVO_StartAdminTrans", {Int(SessionId)}) && defines() &&
+                call("KVO_EndAdminTrans", {Int(SessionId), Int(1)});
+    if (committed)
+      committed = Tx(2, &why);
+    else
+      Tx(3);
+    Call("KVO_ReleaseAdminTrans", {Int(SessionId), Int(1)}, nullptr);
+  }
+  if (error) *error = committed ? std::string() : why;
+  return committed;
+}
+
+int32_t WireSession::CommitNewFactBased(int32_t classKey, int32_t factKey, const std::string& text,
+                                        std::string* error) {
+  std::vector<Value> out;
+  if (Call("KVO_LockObject", {Int(OperatorId), Int(classKey), Int(0)}, &out, error) != 0 || out.size() < 3) {
+    if (error && error->empty()) *error = FErrorText;
+    return 0;
+  }
+  const int32_t key = out[2].Int;
+  // One object (class, key, not obsolete) with one value row.
+  const std::vector<Value> inputs =
+      Inputs("KVO_DefineFBEx", {{1, Int(SessionId)}, {2, Int(1)}, {3, Ints({classKey})}, {4, Ints({key})},
+                                {5, Ints({0})}, {6, Int(1)}, {7, Ints({1})}, {8, Ints({factKey})}, {11, Texts({text})}});
+  std::string why;
+  const bool committed = Commit(
+      [&] {
+        if (Call("KVO_DefineFBEx", inputs, nullptr, &why) == 0) return true;
+        if (why.empty()) why = "KVO_DefineFBEx: " + FErrorText;
+        return false;
+      },
+      error);
+  if (error && !why.empty()) *error = why;
+  return committed ? key : 0;
+}
+
+std::vector<Value> WireSession::Inputs(std::string_view service, std::map<size_t, Value> given) {
+  std::vector<Value> inputs;
+  const svc::Service* def = svc::FindService(service);
+  if (!def) return inputs;
+  for (size_t no = 1; no <= def->Params.size(); ++no) {
+    const svc::Param& p = def->Params[no - 1];
+    if (p.Direction != svc::Dir::In) continue;
+    if (auto it = given.find(no); it != given.end()) {
+      inputs.push_back(std::move(it->second));
+      continue;
+    }
+    switch (p.ParamType) {
+      case svc::Type::Int: case svc::Type::Int16: inputs.push_back(Int(0)); break;
+      case svc::Type::Real: case svc::Type::Date: inputs.push_back(Real(0)); break;
+      case svc::Type::Str: inputs.push_back(Text("")); break;
+      case svc::Type::IntArr: inputs.push_back(Ints({0})); break;
+      case svc::Type::RealArr: inputs.push_back(Reals({0})); break;
+      case svc::Type::StrArr: inputs.push_back(Texts({"x", "", "", "", "", ""})); break;
+    }
+  }
+  return inputs;
+}
+
 std::vector<Event> WireSession::Events() {
   Request r;
   r.RequestKind = Kind::EventCheck;

@@ -3,6 +3,8 @@
 // library's one (which is a process-wide singleton). Calls are built from the
 // service table: the caller gives the inputs, outputs come back in wire order.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,18 @@ class WireSession {
   const std::string& ErrorText() const { return FErrorText; }
   // Global transaction: 1 begin, 2 commit, 3 abort; true when done.
   bool Tx(int32_t operation, std::string* error = nullptr);
+  // An administrative commit around the define calls that defines makes:
+  // clean-up, begin, start, defines, end with warnings overridden, commit,
+  // release. True when committed, else false with the reason in error.
+  bool Commit(const std::function<bool()>& defines, std::string* error = nullptr);
+  // A new object of a fact-based class with one text value, committed by
+  // this session; its key, or 0 with the reason in error.
+  int32_t CommitNewFactBased(int32_t classKey, int32_t factKey, const std::string& text, std::string* error = nullptr);
+  // The inputs of a service: those given by their number (from 1), a blank
+  // value of its type for every other one (arrays of one element, a text
+  // array of six with "x" first).
+  static std::vector<nqw::wire::Value> Inputs(std::string_view service,
+                                              std::map<size_t, nqw::wire::Value> given);
   // Queued server events.
   std::vector<nqw::wire::Event> Events();
   // Collects events until n have come, or 20 s have passed.
