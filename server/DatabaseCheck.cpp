@@ -68,16 +68,17 @@ std::string CheckDatabase(const std::string& file) {
   if (!Pragma(db, "PRAGMA quick_check", answer)) return name + " is corrupt or not a database: " + answer;
   if (answer != "ok") return name + " is damaged: " + answer;
 
-  const std::set<std::string> present = TableNames(db);
+  const std::set<std::string> present = TableNames(db), schema = SchemaTables();
   std::string missing;
-  int count = 0;
-  for (const std::string& table : SchemaTables()) {
+  size_t count = 0;
+  for (const std::string& table : schema) {
     if (present.count(table)) continue;
     if (++count <= 3) missing += (missing.empty() ? "" : ", ") + table;
   }
+  if (count == schema.size()) return name + " is not a database of this server: it has none of its tables";
   if (count > 0)
-    return name + " is not a database of this server: it lacks " + std::to_string(count) + " of its tables (" +
-           missing + (count > 3 ? ", ..." : "") + ")";
+    return name + " lacks " + std::to_string(count) + " of this server's tables (" + missing +
+           (count > 3 ? ", ..." : "") + "): it was made by another version; --init makes a new one";
 
   // A write lock proves the file and its folder (for the write-ahead log) take writes.
   if (!Pragma(db, "BEGIN IMMEDIATE", answer)) return name + " is not writable: " + answer;

@@ -64,6 +64,12 @@ TEST_F(ServerStartTest, ADatabaseItCannotServeEndsItWithOneClearLineBeforeListen
   ASSERT_EQ(sqlite3_exec(foreign, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)", nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(foreign);
+  // One of an older server, without a table of today's.
+  ASSERT_TRUE(QFile::copy(Path("sound.db"), Path("older.db")));
+  sqlite3* older = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Path("older.db")).constData(), &older), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(older, "DROP TABLE class_stamps", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(older);
   ASSERT_TRUE(WriteFile(Path("noise.db"), QByteArray(8192, '\x5a')));
   ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("folder.db")));
 
@@ -74,7 +80,8 @@ TEST_F(ServerStartTest, ADatabaseItCannotServeEndsItWithOneClearLineBeforeListen
       {"missing.db", "does not exist (--init creates one)"},
       {"noise.db", "is corrupt or not a database: file is not a database"},
       {"cut.db", "is corrupt or not a database: database disk image is malformed"},
-      {"foreign.db", "is not a database of this server: it lacks"},
+      {"foreign.db", "is not a database of this server: it has none of its tables"},
+      {"older.db", "lacks 1 of this server's tables (class_stamps): it was made by another version"},
       {"folder.db", "is not a file"},
   };
   for (const auto& c : cases) {
