@@ -251,8 +251,13 @@ say "$bin/loomstead (pid $client_pid) runs as '$user' on configuration '$config'
 rc=0
 wait "$client_pid" || rc=$?
 client_pid=""
-# Every message line is out before the verdict.
-wait "$filter_pid" || true
+# Every message line is out before the verdict. The filter ends with the
+# program, unless something the program started (a browser for a link) still
+# holds its standard error: that one is not waited for.
+for _ in $(seq 30); do
+  kill -0 "$filter_pid" 2>/dev/null || break
+  sleep 0.1
+done
 if [ "$rc" -eq 0 ]; then
   say "the program ended"
 else
