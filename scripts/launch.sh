@@ -100,11 +100,11 @@ lock_holders() {
   local pid
   { find /proc/[0-9]*/fd -maxdepth 1 -lname "$lockfile" 2>/dev/null || true; } |
     cut -d/ -f3 | sort -un | while read -r pid; do
-    [ "$pid" = "$$" ] || ps -o pid=,args= -p "$pid" 2>/dev/null || true
+    [ "$pid" = "$$" ] || echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
   done
 }
 if ! flock -n "$lock"; then
-  holders=$(exec {lock}>&- && lock_holders | sed 's/^ */  process /')
+  holders=$(exec {lock}>&- && lock_holders | sed 's/^/  process /')
   die "another run is using $data: $lockfile is held by
 ${holders:-  a process this user cannot see}"
 fi
