@@ -2,6 +2,7 @@
 # Runs the built program against a local server stand-in, logged in as the
 # local administrator:
 #   scripts/launch.sh BUILD_DIR [further program switches...]
+#   scripts/launch.sh --help
 #
 # First run: a database with the starter configuration, a random
 # administrator password in an owner-only file and an owner-only cx.ini, all
@@ -12,6 +13,10 @@
 #
 # The password never stands on a command line: the program gets it in its
 # own environment (LOOMSTEAD_PASSWORD), which only its owner can read.
+#
+# The run lock stays with this script: no child inherits it. The server,
+# Xvfb and the program get SIGTERM when this script ends however it ends
+# (kill -9 included), so a run never leaves them behind.
 set -euo pipefail
 umask 077
 
@@ -21,7 +26,48 @@ die() {
   exit 1
 }
 
-[ $# -ge 1 ] || die "usage: scripts/launch.sh BUILD_DIR [program switches...]"
+usage() {
+  cat <<'TEXT'
+usage: bash scripts/run.sh [program switches...]
+       bash scripts/launch.sh BUILD_DIR [program switches...]
+
+Runs Configuration Loomstead against a local corvex-server, logged in as the
+administrator 'admin' on the configuration 'Local'. run.sh first installs
+what is needed and builds what running needs; launch.sh runs what BUILD_DIR
+holds.
+
+Program switches (with "-" or "/", in any letter case):
+  -debug         boxes of unexpected errors add the start of their debug text
+  -showmsgkeys   message texts start with their message key (also -msgcode)
+  -showhints     report unbalanced object releases of the runtime data layer
+  -nqwtrace      switch the transport library's trace on at login
+  -nss           no splash window while the tools are loaded
+  -noontop       tool dialogs do not stay on top
+  -VERSION V     the client version handed to the server
+The launcher gives -ini, -user and -config itself.
+
+Environment:
+  XDG_DATA_HOME  the data folder is $XDG_DATA_HOME/loomstead (with
+                 ~/.local/share when unset); remove it to start afresh
+  DISPLAY        the X display; with none (and no WAYLAND_DISPLAY or
+                 QT_QPA_PLATFORM) the program runs on a virtual display
+                 that nobody sees: message boxes answer at once with their
+                 default button, and a failed start ends the run
+
+In the data folder: corvex.db, admin-password, cx.ini, loomstead.log (the
+program's output) and corvex-server.log (the server's, of the last run).
+Every message box of the program is also written to loomstead.log and
+shown here as a line starting with "loomstead:".
+TEXT
+}
+
+case "${1:-}" in
+  -h | -help | --help)
+    usage
+    exit 0
+    ;;
+esac
+[ $# -ge 1 ] || die "usage: scripts/launch.sh BUILD_DIR [program switches...] (--help says more)"
 build=$(cd "$1" && pwd) || die "no build folder $1"
 shift
 bin="$build/bin"
@@ -35,14 +81,45 @@ password_file="$data/admin-password"
 ini="$data/cx.ini"
 log="$data/loomstead.log"
 server_log="$data/corvex-server.log"
+messages="$data/loomstead.messages"
 config=Local
 user=admin
 
 mkdir -p "$data"
 chmod 700 "$data"
+
 # One run at a time per data folder: two servers must not share a database.
-exec {lock}>"$data/launch.lock"
-flock -n "$lock" || die "another run is using $data"
+# Opened without truncating it; every child is started with the lock's
+# descriptor closed ({lock}>&-), so only this script holds it.
+lockfile="$data/launch.lock"
+exec {lock}<>"$lockfile"
+
+# The other processes that have the lock file open, as "pid command line".
+# Run it with the lock's descriptor closed, lest it find itself.
+lock_holders() {
+  local pid
+  { find /proc/[0-9]*/fd -maxdepth 1 -lname "$lockfile" 2>/dev/null || true; } |
+    cut -d/ -f3 | sort -un | while read -r pid; do
+    [ "$pid" = "$$" ] || echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done
+}
+if ! flock -n "$lock"; then
+  holders=$(exec {lock}>&- && lock_holders | sed 's/^/  process /')
+  die "another run is using $data: $lockfile is held by
+${holders:-  a process this user cannot see}"
+fi
+
+# What the server said when it failed: its "corvex-server: " lines, else
+# the end of its log.
+server_said() {
+  local said
+  said=$(sed -n 's/^corvex-server: //p' "$server_log" 2>/dev/null | head -n 3)
+  [ -n "$said" ] || said=$(tail -n 3 "$server_log" 2>/dev/null)
+  echo "$said"
+}
+
+# Through setpriv, a child gets SIGTERM when this script ends, however it ends.
+guard=(setpriv --pdeathsig TERM --)
 
 # ---- First run ----------------------------------------------------------
 
@@ -53,9 +130,10 @@ if [ ! -f "$db" ]; then
   head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$password_file"
   chmod 600 "$password_file"
   if ! "$bin/corvex-server" --db "$db" --init --admin-user "$user" --admin-password-file "$password_file" \
-    >"$server_log" 2>&1; then
+    >"$server_log" 2>&1 {lock}>&-; then
     rm -f "$db"
-    die "the database could not be created; see $server_log"
+    die "the database could not be created: $(server_said)
+(the server's log: $server_log)"
   fi
   say "database $db created with the starter configuration; the password of '$user' is in $password_file"
 fi
@@ -104,6 +182,7 @@ cleanup() {
     wait "$xvfb_pid" 2>/dev/null || true
     say "Xvfb (pid $xvfb_pid) stopped"
   fi
+  rm -f "$messages"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -124,9 +203,11 @@ await_line() {
   return 1
 }
 
-"$bin/corvex-server" --db "$db" --listen 127.0.0.1:0 >"$server_log" 2>&1 &
+"${guard[@]}" "$bin/corvex-server" --db "$db" --listen 127.0.0.1:0 >"$server_log" 2>&1 {lock}>&- &
 server_pid=$!
-listening=$(await_line "$server_log" '^LISTENING ' "$server_pid") || die "the server did not start; see $server_log"
+listening=$(await_line "$server_log" '^LISTENING ' "$server_pid") ||
+  die "the server did not start: $(server_said)
+(the server's log: $server_log)"
 port=${listening##*:}
 say "corvex-server (pid $server_pid) listening on 127.0.0.1:$port; its log: $server_log"
 
@@ -139,24 +220,47 @@ if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DIS
   command -v Xvfb >/dev/null || die "no display here and no Xvfb: run scripts/setup.sh"
   display_file="$data/xvfb.display"
   : >"$display_file"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>"$data/xvfb.log" &
+  "${guard[@]}" Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>"$data/xvfb.log" {lock}>&- &
   xvfb_pid=$!
   display=$(await_line "$display_file" '^[0-9]+$' "$xvfb_pid") || die "Xvfb did not start; see $data/xvfb.log"
   export DISPLAY=":$display"
   say "no display here: the program shows on the virtual display $DISPLAY (Xvfb, pid $xvfb_pid); Ctrl-C ends it"
+  export LOOMSTEAD_UNSEEN_DISPLAY=1
 fi
+# Nobody answers a dialog on these either.
+case "${QT_QPA_PLATFORM:-}" in
+  offscreen* | minimal*) export LOOMSTEAD_UNSEEN_DISPLAY=1 ;;
+esac
 
-say "starting $bin/loomstead as '$user' on configuration '$config'; its log: $log"
+# The program's output goes to its log. Its standard error passes through a
+# filter that also shows its message lines ("loomstead: ...") here.
+: >"$log"
+rm -f "$messages"
+mkfifo -m 600 "$messages"
+{ tee -a "$log" <"$messages" | grep --line-buffered '^loomstead: ' >&2 || true; } {lock}>&- &
+filter_pid=$!
 # In the background so that a signal to this script is handled at once
 # (the cleanup then ends the program too).
 (
   cd "$data"
   LOOMSTEAD_PASSWORD=$(<"$password_file") TUXDIR="$tuxdir" \
-    exec "$bin/loomstead" -ini "$ini" -user "$user/" -config "$config" "$@"
-) >"$log" 2>&1 &
+    exec "${guard[@]}" "$bin/loomstead" -ini "$ini" -user "$user/" -config "$config" "$@"
+) >>"$log" 2>"$messages" {lock}>&- &
 client_pid=$!
+say "$bin/loomstead (pid $client_pid) runs as '$user' on configuration '$config'; its log: $log"
 rc=0
 wait "$client_pid" || rc=$?
 client_pid=""
-say "the program ended with exit code $rc"
+# Every message line is out before the verdict. The filter ends with the
+# program, unless something the program started (a browser for a link) still
+# holds its standard error: that one is not waited for.
+for _ in $(seq 30); do
+  kill -0 "$filter_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ "$rc" -eq 0 ]; then
+  say "the program ended"
+else
+  say "the program ended with exit code $rc; its log: $log"
+fi
 exit "$rc"

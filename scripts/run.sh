@@ -2,9 +2,12 @@
 # Installs what is needed, builds what running needs (the program, the server
 # stand-in, the run-time libraries and message files; not the tests,
 # benchmarks or fuzz target) and runs the program against a local server
-# stand-in (scripts/launch.sh).
+# stand-in (scripts/launch.sh). --help lists the run command's options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  -h | -help | --help) exec bash scripts/launch.sh --help ;;
+esac
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target loomstead corvex-server nqw32 otv32 tux_obe_common cxstats message_files

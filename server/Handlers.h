@@ -144,6 +144,11 @@ const HandlerRegistry& Handlers();
 // Creates every family's tables and starter rows in an empty database.
 void InitDatabase(Store& db, const InitSettings& settings);
 
+// Why the database file cannot be served, in a sentence; empty when it can:
+// it exists, opens read-write, is sound and holds every table of this
+// server's schema.
+std::string CheckDatabase(const std::string& file);
+
 // The families (each in its own handlers_<family>.cpp).
 extern const ServerFamily CoreFamily;
 extern const ServerFamily ServerInfoHandlers;

@@ -44,9 +44,16 @@ const char kUsage[] =
     "                              DIAG_QueueEvent may queue an event to the caller\n"
     "  --help                      this text\n";
 
+// A wrong command line: the reason and the options.
 int Usage(const char* why) {
   std::fprintf(stderr, "corvex-server: %s\n%s", why, kUsage);
   return 2;
+}
+
+// A failure at run time: the reason only.
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "corvex-server: %s\n", why.c_str());
+  return 1;
 }
 
 // A positive number of seconds (fractions allowed) as milliseconds.
@@ -143,10 +150,11 @@ int main(int argc, char** argv) {
   }
   if (options.DbFile.empty()) return Usage("--db is required");
   if (!doInit && !listen) return Usage("nothing to do: give --init or --listen");
-  if (!corvex::InitCrypto()) return Usage("the crypto library cannot start");
+  if (!corvex::InitCrypto()) return Fail("the crypto library cannot start");
 
   if (!appPasswordFile.empty()) {
-    if (!ReadSecretFile(appPasswordFile, options.AppPassword)) return Usage("cannot read the application password file");
+    if (!ReadSecretFile(appPasswordFile, options.AppPassword))
+      return Fail("cannot read the application password file " + appPasswordFile);
   } else if (const char* env = std::getenv("CORVEX_APP_PASSWORD")) {
     options.AppPassword = env;
   }
@@ -154,7 +162,8 @@ int main(int argc, char** argv) {
   try {
     if (doInit) {
       if (!adminPasswordFile.empty()) {
-        if (!ReadSecretFile(adminPasswordFile, init.AdminPassword)) return Usage("cannot read the password file");
+        if (!ReadSecretFile(adminPasswordFile, init.AdminPassword))
+          return Fail("cannot read the password file " + adminPasswordFile);
       } else if (const char* env = std::getenv("CORVEX_ADMIN_PASSWORD")) {
         init.AdminPassword = env;
       }
@@ -162,8 +171,10 @@ int main(int argc, char** argv) {
         return Usage("--init needs the administrator's password (--admin-password-file or CORVEX_ADMIN_PASSWORD)");
       corvex::Store db(options.DbFile);
       if (corvex::Query q = db.Sql("SELECT count(*) FROM sqlite_master"); q.Next() && q.Int(0) > 0)
-        return Usage("--init needs a new, empty database");
+        return Fail("--init needs a new, empty database; " + options.DbFile + " has tables");
       corvex::InitDatabase(db, init);
+    } else if (const std::string why = corvex::CheckDatabase(options.DbFile); !why.empty()) {
+      return Fail(why);
     }
     if (!systemState.empty()) corvex::Store(options.DbFile).SetSetting("SystemState", systemState);
     if (!listen) return 0;
@@ -185,13 +196,12 @@ int main(int argc, char** argv) {
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     corvex::Server server(options);
     std::string error;
-    if (!server.Listen(error)) return Usage(error.c_str());
+    if (!server.Listen(error)) return Fail(error);
     std::printf("LISTENING %s:%d\n", options.Host.c_str(), server.Port());
     std::fflush(stdout);
     server.Serve();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "corvex-server: %s\n", e.what());
-    return 1;
+    return Fail(e.what());
   }
   return 0;
 }

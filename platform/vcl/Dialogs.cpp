@@ -5,44 +5,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVariant>
-
-namespace vcl {
+#include <cerrno>
+#include <cstdio>
 
 namespace {
+
 DialogAnswerer& Answerer() {
   static DialogAnswerer answerer;
   return answerer;
 }
-}  // namespace
 
-void SetDialogAnswerer(DialogAnswerer answerer) { Answerer() = std::move(answerer); }
-bool HasDialogAnswerer() { return static_cast<bool>(Answerer()); }
-
-int AnswerRequest(const DialogRequest& req) { return Answerer()(req); }
-
-int ShowModal(QDialog* dialog) {
-  if (Answerer()) {
-    DialogRequest req;
-    req.Kind = dialog->objectName();
-    req.Caption = dialog->windowTitle();
-    req.Dialog = dialog;
-    req.Text = dialog->property("vclText").toString();
-    const QVariant type = dialog->property("vclDlgType");
-    if (type.isValid()) req.DlgType = static_cast<TMsgDlgType>(type.toInt());
-    const QVariant buttons = dialog->property("vclButtons");
-    if (buttons.isValid()) req.Buttons = TMsgDlgButtons::FromBits(buttons.toUInt());
-    int result = Answerer()(req);
-    dialog->setResult(result);
-    return result;
-  }
-  // The title-bar close of a plain dialog rejects it (0): that is a Cancel.
-  const int result = dialog->exec();
-  return result == QDialog::Rejected ? int(mrCancel) : result;
-}
-
-}  // namespace vcl
-
-namespace {
 const char* CaptionOf(TMsgDlgType t) {
   switch (t) {
     case mtWarning: return "Warning";
@@ -60,6 +32,7 @@ struct ButtonInfo {
   QMessageBox::ButtonRole Role;
 };
 
+// In the standard order.
 const ButtonInfo kButtons[] = {
     {mbYes, "&Yes", mrYes, QMessageBox::YesRole},          {mbNo, "&No", mrNo, QMessageBox::NoRole},
     {mbOK, "OK", mrOk, QMessageBox::AcceptRole},           {mbCancel, "Cancel", mrCancel, QMessageBox::RejectRole},
@@ -74,9 +47,79 @@ const ButtonInfo* FindButton(TMsgDlgBtn b) {
     if (i.Btn == b) return &i;
   return nullptr;
 }
+
+QString WithoutAccelerator(QString caption) {
+  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  caption.remove(QLatin1Char('&'));
+  caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return caption;
+}
+
+// One line on standard error, after the program's name, so that a log or a
+// terminal can pick the program's messages out of its other output.
+void WriteLine(const QString& text) {
+  QString line = text;
+  line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  line = line.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+  const QByteArray bytes = QByteArray(program_invocation_short_name) + ": " + line.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  std::fflush(stderr);
+}
+
+void LogMessageBox(const DialogRequest& req) {
+  const QString kind = req.DlgType == mtCustom ? QStringLiteral("Message") : QString::fromLatin1(CaptionOf(req.DlgType));
+  WriteLine(req.MsgNo > 0 ? QStringLiteral("%1 %2: %3").arg(kind).arg(req.MsgNo).arg(req.Text)
+                          : QStringLiteral("%1: %2").arg(kind, req.Text));
+}
+
+// What a dialog that nobody can see answers: a message box its default
+// button, any other dialog Cancel.
+int AnswerUnseen(const DialogRequest& req, bool messageBox) {
+  if (messageBox) {
+    const TMsgDlgBtn button = vcl::DefaultButton(req.Buttons);
+    WriteLine(QStringLiteral("nobody sees this display: answered %1").arg(WithoutAccelerator(vcl::StandardButtonCaption(button))));
+    return vcl::StandardButtonResult(button);
+  }
+  WriteLine(QStringLiteral("nobody sees this display: the dialog \"%1\" is cancelled").arg(WithoutAccelerator(req.Caption)));
+  return mrCancel;
+}
+
 }  // namespace
 
 namespace vcl {
+
+void SetDialogAnswerer(DialogAnswerer answerer) { Answerer() = std::move(answerer); }
+bool HasDialogAnswerer() { return static_cast<bool>(Answerer()); }
+
+int AnswerRequest(const DialogRequest& req) { return Answerer()(req); }
+
+bool DisplayUnseen() { return qEnvironmentVariableIntValue("LOOMSTEAD_UNSEEN_DISPLAY") == 1; }
+
+int ShowModal(QDialog* dialog) {
+  DialogRequest req;
+  req.Kind = dialog->objectName();
+  req.Caption = dialog->windowTitle();
+  req.Dialog = dialog;
+  const QVariant text = dialog->property("vclText");
+  const bool messageBox = text.isValid();
+  req.Text = text.toString();
+  const QVariant type = dialog->property("vclDlgType");
+  if (type.isValid()) req.DlgType = static_cast<TMsgDlgType>(type.toInt());
+  const QVariant buttons = dialog->property("vclButtons");
+  if (buttons.isValid()) req.Buttons = TMsgDlgButtons::FromBits(buttons.toUInt());
+  req.MsgNo = dialog->property("vclMsgNo").toInt();
+  if (messageBox) LogMessageBox(req);
+  if (Answerer() || DisplayUnseen()) {
+    const int result = Answerer() ? Answerer()(req) : AnswerUnseen(req, messageBox);
+    dialog->setResult(result);
+    return result;
+  }
+  // The title-bar close of a plain dialog rejects it (0): that is a Cancel.
+  const int result = dialog->exec();
+  return result == QDialog::Rejected ? int(mrCancel) : result;
+}
+
 QString StandardButtonCaption(TMsgDlgBtn button) {
   const ButtonInfo* b = FindButton(button);
   return b ? QString::fromLatin1(b->Caption) : QString();
@@ -88,22 +131,37 @@ int StandardButtonResult(TMsgDlgBtn button) {
 }
 
 QString StandardDialogCaption(TMsgDlgType dlgType) { return QString::fromLatin1(CaptionOf(dlgType)); }
+
+TMsgDlgBtn DefaultButton(TMsgDlgButtons buttons) {
+  if (buttons.Contains(mbYes)) return mbYes;
+  if (buttons.Contains(mbOK)) return mbOK;
+  for (const ButtonInfo& b : kButtons)
+    if (buttons.Contains(b.Btn)) return b.Btn;
+  return mbOK;
+}
+
+Qt::WindowFlags MessageBoxWindowFlags() {
+  return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+         Qt::WindowCloseButtonHint;
+}
+
 }  // namespace vcl
 
 int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int /*helpCtx*/) {
-  if (vcl::HasDialogAnswerer()) {
-    DialogRequest req;
-    req.Kind = QStringLiteral("MessageDlg");
-    req.Caption = QString::fromLatin1(CaptionOf(dlgType));
-    req.Text = msg;
-    req.DlgType = dlgType;
-    req.Buttons = buttons;
-    return vcl::AnswerRequest(req);
-  }
+  DialogRequest req;
+  req.Kind = QStringLiteral("MessageDlg");
+  req.Caption = QString::fromLatin1(CaptionOf(dlgType));
+  req.Text = msg;
+  req.DlgType = dlgType;
+  req.Buttons = buttons;
+  LogMessageBox(req);
+  if (vcl::HasDialogAnswerer()) return vcl::AnswerRequest(req);
+  if (vcl::DisplayUnseen()) return AnswerUnseen(req, true);
   if (!QApplication::instance()) return mrCancel;  // no window system: nothing can be shown
   QMessageBox box;
   box.setObjectName(QStringLiteral("MessageDlg"));
-  box.setWindowTitle(QString::fromLatin1(CaptionOf(dlgType)));
+  box.setWindowFlags(vcl::MessageBoxWindowFlags());
+  box.setWindowTitle(req.Caption);
   box.setText(msg);
   switch (dlgType) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
@@ -112,10 +170,12 @@ int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, 
     case mtConfirmation: box.setIcon(QMessageBox::Question); break;
     default: break;
   }
+  const TMsgDlgBtn defaultButton = vcl::DefaultButton(buttons);
   QList<QPair<QAbstractButton*, int>> map;
   for (const ButtonInfo& b : kButtons) {
     if (!buttons.Contains(b.Btn)) continue;
     QPushButton* pb = box.addButton(QString::fromLatin1(b.Caption), b.Role);
+    if (b.Btn == defaultButton) box.setDefaultButton(pb);
     map.append({pb, b.Result});
   }
   box.exec();

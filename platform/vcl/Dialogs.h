@@ -4,7 +4,16 @@
 // Every modal dialog and message box of the program goes through ShowModal
 // or MessageDlg here. When a test answerer is installed it is asked instead
 // of showing anything, so no test ever blocks on a dialog.
+//
+// Every message box is also written as one line to standard error
+// ("<program>: Error 41466: <text>"), so a log or a terminal keeps what the
+// user was told. When nobody can see the display (the environment variable
+// LOOMSTEAD_UNSEEN_DISPLAY=1, which the run command sets for a virtual
+// display), a message box answers at once with its default button and any
+// other modal dialog is cancelled, each with a line saying so: a program
+// that cannot be answered ends instead of waiting.
 #include <QString>
+#include <Qt>
 #include <functional>
 
 #include "platform/vcl/Sets.h"
@@ -31,6 +40,7 @@ struct DialogRequest {
   QString Text;     // message text (message boxes)
   TMsgDlgType DlgType = mtCustom;
   TMsgDlgButtons Buttons;
+  int MsgNo = 0;              // message number of a numbered message box, else 0 or below
   QDialog* Dialog = nullptr;  // the dialog for ShowModal, so a test may inspect or grab it
 };
 
@@ -46,9 +56,10 @@ bool HasDialogAnswerer();
 int AnswerRequest(const DialogRequest& req);
 
 // Runs a dialog modally and returns its modal result. A dialog may carry the
-// dynamic properties "vclText" (QString), "vclDlgType" and "vclButtons" (int)
-// that are passed on to the test answerer. Closing the dialog from its title
-// bar gives mrCancel.
+// dynamic properties "vclText" (QString), "vclDlgType", "vclButtons" and
+// "vclMsgNo" (int) that are passed on to the test answerer; one with
+// "vclText" is a message box. Closing the dialog from its title bar gives
+// mrCancel.
 int ShowModal(QDialog* dialog);
 
 // The standard caption ("&Yes", "N&o to All", ...) and modal result of a button.
@@ -57,6 +68,15 @@ int StandardButtonResult(TMsgDlgBtn button);
 // The standard caption of a dialog type ("Warning", "Error", "Information",
 // "Confirm"; empty for the custom type).
 QString StandardDialogCaption(TMsgDlgType dlgType);
+
+// The button a message box answers with on Enter, or unseen: Yes, else OK,
+// else the first in the standard order.
+TMsgDlgBtn DefaultButton(TMsgDlgButtons buttons);
+// A message box's title bar: a close box, no minimise or maximise box.
+Qt::WindowFlags MessageBoxWindowFlags();
+
+// Nobody sees the display (LOOMSTEAD_UNSEEN_DISPLAY=1).
+bool DisplayUnseen();
 
 }  // namespace vcl
 

@@ -36,6 +36,9 @@ class TForm : public TWinControl<QDialog> {
   QWidget* ActiveControl() const { return vcl::FocusedControlOf(this); }
   void SetActiveControl(QWidget* control) { control->setFocus(Qt::OtherFocusReason); }
 
+  // The help page of the form: F1 in it opens the page of this number (0: none).
+  int HelpContext = 0;
+
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
   TNotifyEvent OnShow;

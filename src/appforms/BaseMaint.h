@@ -63,7 +63,6 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
 
   TRFormManager* FManager = nullptr;
   bool FReadOnly = false;
-  int HelpContext = 0;
 
  protected:
   void FormActivate();

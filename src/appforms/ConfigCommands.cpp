@@ -206,9 +206,9 @@ void TfrmConfigLoomstead::QvConnectionImportExportProgress(int processed, int to
 void TfrmConfigLoomstead::ShowTraceOptions() { QvgTraceControl()->ShowOptions(); }
 
 void TfrmConfigLoomstead::AppHelp(quint16 command, int data, bool& callHelp) {
-  if (command == 1)
-    ShowWebPage(this, FHelpTopic + QStringLiteral("?") + QString::number(data), nullptr);
-  else
-    ShowWebPage(this, FHelpFile, nullptr);
+  // The help window runs no script, so the topic page's link for the context
+  // is followed here; a context without a page gets the contents.
+  const QString page = command == 1 ? HelpTopicPage(FHelpTopic, data) : QString();
+  ShowWebPage(this, page.isEmpty() ? FHelpFile : page, nullptr);
   callHelp = false;
 }

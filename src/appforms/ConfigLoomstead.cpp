@@ -134,6 +134,7 @@ QString ToolPermissionCode(int classKey) {
 
 TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner) {
   setObjectName(QStringLiteral("frmConfigLoomstead"));
+  HelpContext = 10000;
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildControls();
@@ -415,6 +416,8 @@ bool TfrmConfigLoomstead::StartUp() {
   };
   FHelpFile = helpPath(QStringLiteral("Configuration Help File"), QStringLiteral("d-cx-olh\\index.htm"));
   FHelpTopic = helpPath(QStringLiteral("Configuration Help Topic"), QStringLiteral("d-cx-olh\\opentopic.htm"));
+  if (auto* app = dynamic_cast<TQvaApplication*>(QCoreApplication::instance()))
+    app->OnHelp = [this](quint16 command, int data, bool& callHelp) { AppHelp(command, data, callHelp); };
 
   SetUpDefaultCategory();
 

@@ -143,7 +143,6 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
       *btnAudit, *btnUserPerm;
   TSpeedButton *btnLock, *btnCommit, *btnCancel, *btnUndo, *btnNew, *btnRecycle, *btnCut, *btnCopy, *btnPaste,
       *btnRename, *btnRefresh, *btnShowDependents, *btnCompile, *btnExit;
-  int HelpContext = 10000;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,5 +1,7 @@
 #include "src/appforms/QvaAppMain.h"
 
+#include <QKeyEvent>
+
 #include "platform/rtl/Exception.h"
 #include "src/comm/QvcRemoteProc.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
@@ -16,11 +18,31 @@ bool gTerminated = false;
 
 bool TQvaApplication::notify(QObject* receiver, QEvent* event) {
   try {
-    return QApplication::notify(receiver, event);
+    const bool handled = QApplication::notify(receiver, event);
+    // F1 is the help key unless a window has a use of its own for it.
+    if (event->type() == QEvent::KeyPress && !event->isAccepted()) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && receiver->isWidgetType()) {
+        ShowHelpFor(static_cast<QWidget*>(receiver));
+        return true;
+      }
+    }
+    return handled;
   } catch (...) {
     vcl::HandleException(std::current_exception());
     return false;
   }
+}
+
+void TQvaApplication::ShowHelpFor(QWidget* widget) {
+  if (!OnHelp) return;
+  // Within the widget's own window: a window without a page gets the contents.
+  int context = 0;
+  for (QWidget* w = widget; w && context == 0; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (const auto* form = dynamic_cast<const TForm*>(w)) context = form->HelpContext;
+  bool callHelp = true;
+  // 1 asks for a help context, 3 for the contents.
+  OnHelp(context > 0 ? 1 : 3, context, callHelp);
 }
 
 void TerminateApplication() {
@@ -50,6 +72,7 @@ TQvaFrmAppMain::TQvaFrmAppMain(QObject* owner)
 }
 
 TQvaFrmAppMain::~TQvaFrmAppMain() {
+  if (auto* app = dynamic_cast<TQvaApplication*>(QCoreApplication::instance())) app->OnHelp = nullptr;
   vcl::SetExceptionHandler({});
   QueuedCallExceptionHandler = nullptr;
 }

@@ -6,6 +6,7 @@
 // exception handler instead of letting them into the event loop.
 #include <QApplication>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "platform/vcl/Forms.h"
@@ -16,6 +17,13 @@ class TQvaApplication : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // The application's help event: command 1 asks for the page of a help
+  // context (data), any other command for the contents.
+  std::function<void(quint16 command, int data, bool& callHelp)> OnHelp;
+  // The help of a widget: the help context of the nearest form in its window
+  // that has one, else the contents. F1 that no widget took comes here.
+  void ShowHelpFor(QWidget* widget);
 };
 
 // The application's end was asked for (start-up failure, fatal error, exit):

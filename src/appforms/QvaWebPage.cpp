@@ -1,6 +1,9 @@
 #include "src/appforms/QvaWebPage.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -71,6 +74,22 @@ void TQvafrmWebPage::Navigate(const QString& url) {
 void TQvafrmWebPage::webHTMLTitleChange() {
   const QString title = webHTML->documentTitle();
   SetCaption(title.isEmpty() ? FURL : title);
+}
+
+QString HelpTopicPage(const QString& topicPage, int context) {
+  QFile file(LocalPath(topicPage));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QTextDocument page;
+  page.setHtml(QString::fromUtf8(file.readAll()));
+  const QString name = QString::number(context);
+  for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (!format.isAnchor() || !format.anchorNames().contains(name)) continue;
+      const QUrl target = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).resolved(QUrl(format.anchorHref()));
+      if (target.isLocalFile() && QFileInfo(target.toLocalFile()).isFile()) return target.toLocalFile();
+    }
+  return {};
 }
 
 void ShowWebPage(TComponent* owner, const QString& url, const QString* folder) {

@@ -32,3 +32,8 @@ extern TQvafrmWebPage* QvafrmWebPage;
 // is none. With a folder, a name that is not a web address ("HTTP" in any
 // case) nor an existing file is taken inside that folder.
 void ShowWebPage(TComponent* owner, const QString& url, const QString* folder);
+
+// The page that a help topic page names for a help context: the target of its
+// link whose anchor name is the context number (<a name="10000"
+// href="main-window.htm">), when that page exists; else empty.
+QString HelpTopicPage(const QString& topicPage, int context);

@@ -21,6 +21,7 @@
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgLibrary.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/VantorRegistry.h"
@@ -182,9 +183,15 @@ int TQvcConnection::ReadUserRegistryValues() {
     ConfigPath = LocalPath(WithoutTrailingSeparator(ConfigPath));
   QvgTrace()->WriteMsg(QStringLiteral("FConfigPath = '%1'").arg(ConfigPath), GetTraceContext());
 
-  if (HelpPath.isEmpty())
-    HelpPath = QDir(QStringLiteral("../help")).exists() ? QStringLiteral("../help") : QStringLiteral(".");
-  else
+  if (HelpPath.isEmpty()) {
+    // "..\help" is meant beside the program's folder, which is the current
+    // folder of a program started on Windows but seldom here.
+    const QString besideProgram = QDir::cleanPath(qvglib::ProgramFolder() + QStringLiteral("/../help"));
+    if (QDir(besideProgram).exists())
+      HelpPath = besideProgram;
+    else
+      HelpPath = QDir(QStringLiteral("../help")).exists() ? QStringLiteral("../help") : QStringLiteral(".");
+  } else
     HelpPath = LocalPath(WithoutTrailingSeparator(HelpPath));
   HelpPath = QFileInfo(HelpPath).absoluteFilePath();
 

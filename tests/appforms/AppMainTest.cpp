@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/ConfigMenus.h"
+#include "src/appforms/QvaWebPage.h"
 #include "src/appforms/StartupReport.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/data/RAdminListClass.h"
@@ -427,6 +430,59 @@ TEST_F(AppMainTest, ToolsFollowTheUsersRights) {
   RegisterToolWindow(25, {});
   EXPECT_TRUE(Window->ModalForms().empty());
   EXPECT_EQ(ToolWindows(), 1);
+}
+
+TEST_F(AppMainTest, F1OpensTheHelpPageOfItsWindowElseTheContents) {
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  Window->show();
+  struct Closer {
+    ~Closer() { delete QvafrmWebPage; }
+  } closer;
+  auto page = [] { return QvafrmWebPage ? QFileInfo(LocalPath(QvafrmWebPage->URL())).fileName() : QString(); };
+
+  // The program's own pages, installed beside it.
+  Window->Menus()->Item(QStringLiteral("mnuContents"))->trigger();
+  ASSERT_NE(QvafrmWebPage, nullptr);
+  EXPECT_EQ(page(), QStringLiteral("index.htm"));
+  EXPECT_EQ(QvafrmWebPage->Caption(), QStringLiteral("Configuration Loomstead Help"));
+  EXPECT_EQ(QFileInfo(LocalPath(QvafrmWebPage->URL())).absolutePath(),
+            QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../help/d-cx-olh")).absoluteFilePath());
+  EXPECT_TRUE(QvafrmWebPage->grab().save(ScreenshotPath(QStringLiteral("help-contents.png"))));
+
+  QTest::keyClick(Window.get(), Qt::Key_F1);
+  EXPECT_EQ(page(), QStringLiteral("main-window.htm"));
+  Window->CreateConfigTool(7, 0, 0);
+  TfrmBaseMaint* tool = Window->ActiveConfigTool();
+  ASSERT_NE(tool, nullptr);
+  QTest::keyClick(tool, Qt::Key_F1);
+  EXPECT_EQ(page(), QStringLiteral("tools.htm"));
+  // A window of the main window without a page of its own: the contents, not its owner's page.
+  TForm plain(Window.get());
+  QTest::keyClick(&plain, Qt::Key_F1);
+  EXPECT_EQ(page(), QStringLiteral("index.htm"));
+  // A window that uses F1 itself (as the commit messages window does) keeps it.
+  struct OwnF1 : TForm {
+    int Taken = 0;
+    void keyPressEvent(QKeyEvent* e) override {
+      if (e->key() == Qt::Key_F1) ++Taken;
+      else TForm::keyPressEvent(e);
+    }
+  } own;
+  own.HelpContext = 10000;
+  delete QvafrmWebPage;
+  QTest::keyClick(&own, Qt::Key_F1);
+  EXPECT_EQ(own.Taken, 1);
+  EXPECT_EQ(QvafrmWebPage, nullptr);
+
+  // Every tool's windows have a page.
+  for (const auto& manager : Window->FormManagers()) {
+    const auto* tool = dynamic_cast<const TRToolFormManager*>(manager.get());
+    if (!tool || !tool->Info.Caption) continue;
+    SCOPED_TRACE(tool->Info.Caption);
+    EXPECT_FALSE(HelpTopicPage(Window->HelpTopic(), tool->Info.Help).isEmpty());
+    EXPECT_FALSE(HelpTopicPage(Window->HelpTopic(), tool->Info.ModalHelp).isEmpty());
+  }
 }
 
 TEST_F(AppMainTest, AWarningOfATerminateCanBeOverridden) {

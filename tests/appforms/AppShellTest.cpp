@@ -308,6 +308,31 @@ TEST_F(WebPageTest, RelativeNamesAreTakenInTheFolderUnlessTheyAreWebAddressesOrF
   EXPECT_TRUE(QvafrmWebPage->webHTML->toHtml().contains(QStringLiteral("href=\"HTTPS://help.invalid/a?b=1\"")));
 }
 
+TEST_F(WebPageTest, AHelpContextLeadsToThePageItsTopicLinkNamesWhenThatPageExists) {
+  QFile topics(QStringLiteral("help/topics.htm"));
+  ASSERT_TRUE(topics.open(QIODevice::WriteOnly));
+  topics.write("<html><body><ul><li><a name=\"10000\" href=\"index.htm\">main</a></li>"
+               "<li><a name=\"10004\" href=\"gone.htm\">gone</a></li>"
+               "<li><a name=\"x10005\" href=\"index.htm\">other</a></li></ul></body></html>");
+  topics.close();
+  const QString topicPage = TempPath(QStringLiteral("help\\topics.htm"));
+  const QString index = QFileInfo(QStringLiteral("help/index.htm")).absoluteFilePath();
+  const struct {
+    QString Topics;
+    int Context;
+    QString Page;
+  } cases[] = {
+      {topicPage, 10000, index},
+      {topicPage, 10004, QString()},  // the page is not there
+      {topicPage, 10005, QString()},  // no anchor of that name
+      {TempPath(QStringLiteral("help/none.htm")), 10000, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Context);
+    EXPECT_EQ(HelpTopicPage(c.Topics, c.Context), c.Page);
+  }
+}
+
 TEST_F(WebPageTest, OneWindowServesEveryPageAndClosingItFreesIt) {
   QWidget owner;
   ShowWebPage(&owner, QStringLiteral("here.htm"), nullptr);

@@ -9,10 +9,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "support/Screenshots.h"
 
@@ -26,6 +32,20 @@ class LaunchTest : public ::testing::Test {
   // Runs the launcher to its end; answers its exit code, with its output.
   // Without a display of any kind the launcher brings its own virtual one.
   int Launch(QString& output, bool noDisplay = false) {
+    QProcess p;
+    Start(p, noDisplay, true);
+    // A bound for a hung program, not a measure of speed.
+    if (!p.waitForFinished(240000)) {
+      p.kill();
+      p.waitForFinished();
+    }
+    output = QString::fromLocal8Bit(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+
+  // Starts the launcher; with the start-up report the program closes once it
+  // has started, without it the program runs until it is ended.
+  void Start(QProcess& p, bool noDisplay, bool report) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
       if (name.startsWith(QLatin1String("LOOMSTEAD_")) || name.startsWith(QLatin1String("XDG_")) ||
@@ -37,20 +57,25 @@ class LaunchTest : public ::testing::Test {
     env.insert(QStringLiteral("XDG_DATA_HOME"), FHome.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
     if (!noDisplay) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LOOMSTEAD_STARTUP_REPORT"), Report());
+    if (report) env.insert(QStringLiteral("LOOMSTEAD_STARTUP_REPORT"), Report());
     QFile::remove(Report());
-    QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
     p.start(QStringLiteral("bash"), {QStringLiteral(LOOMSTEAD_SOURCE_DIR "/scripts/launch.sh"), build});
-    // A bound for a hung program, not a measure of speed.
-    if (!p.waitForFinished(240000)) {
-      p.kill();
-      p.waitForFinished();
+  }
+
+  // Reads the running launcher's output until it holds a match of pattern;
+  // answers the first group of the match, or 0.
+  static int AwaitReported(QProcess& p, QString& output, const QString& pattern) {
+    const QRegularExpression re(pattern);
+    for (;;) {
+      const QRegularExpressionMatch m = re.match(output);
+      if (m.hasMatch()) return m.captured(1).toInt();
+      // A bound for a hung launcher, not a measure of speed.
+      if (!p.waitForReadyRead(120000)) return 0;
+      output += QString::fromLocal8Bit(p.readAll());
     }
-    output = QString::fromLocal8Bit(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
   static int Mode(const QString& path) {
@@ -71,6 +96,23 @@ class LaunchTest : public ::testing::Test {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
   }
   static bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+  // Waits until a process that is not our child has ended.
+  static bool AwaitEnd(pid_t pid) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return Gone(pid);
+    pollfd p{fd, POLLIN, 0};
+    const bool ended = ::poll(&p, 1, 60000) == 1;  // a bound, not a measure
+    ::close(fd);
+    return ended;
+  }
+  // Nobody holds the lock: taking it does not have to wait.
+  static bool LockFree(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+  }
 
   // The start-up the program reported, as name=value lines.
   QMap<QString, QString> StartupReport() const {
@@ -154,6 +196,86 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
     ++checked;
   }
   EXPECT_GE(checked, 3);  // cx.ini, the database and the logs at least
+}
+
+TEST_F(LaunchTest, OnAVirtualDisplayAFailedStartEndsTheRunWithItsMessage) {
+  QString output;
+  ASSERT_EQ(Launch(output), 0) << output.toStdString();  // sets the data folder up
+  const QString ini = Data() + QStringLiteral("/cx.ini");
+  const QString db = Data() + QStringLiteral("/corvex.db");
+  const QString passwordFile = Data() + QStringLiteral("/admin-password");
+  const QByteArray settings = Read(ini), database = Read(db), password = Read(passwordFile);
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+  };
+
+  // What the run prints, and whether the program said it (then its log has it too).
+  const struct {
+    const char* Fault;
+    QString File;
+    QByteArray Broken;
+    QString Says;
+    bool ByProgram;
+  } cases[] = {
+      {"cx.ini without its client section", ini, QByteArray(settings).replace("[CX Client Details]", "[Client]"),
+       QStringLiteral("^loomstead: Error 41467: .*CX Client Details"), true},
+      {"a corrupt database", db, QByteArray(64 * 1024, '\x5a'),
+       QStringLiteral("^launch: the server did not start: the database .*corvex\\.db is corrupt or not a database"), false},
+      {"a password the server refuses", passwordFile, "not-the-password\n",
+       QStringLiteral("^loomstead: Error.*invalid user name or password"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fault);
+    QFile::remove(db + QStringLiteral("-wal"));
+    QFile::remove(db + QStringLiteral("-shm"));
+    ASSERT_TRUE(write(c.File, c.Broken));
+    const int code = Launch(output, true);
+    EXPECT_NE(code, 0) << output.toStdString();
+    EXPECT_NE(code, -1) << "the run had to be stopped: " << output.toStdString();
+    const QRegularExpression says(c.Says, QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    EXPECT_TRUE(output.contains(says)) << output.toStdString();
+    if (c.ByProgram) {
+      EXPECT_TRUE(QString::fromUtf8(Read(Data() + QStringLiteral("/loomstead.log"))).contains(says));
+    }
+    // Every process of the run is gone.
+    for (const QString& pid : {QStringLiteral("corvex-server \\(pid (\\d+)\\)"), QStringLiteral("Xvfb, pid (\\d+)"),
+                               QStringLiteral("loomstead \\(pid (\\d+)\\)")})
+      if (const pid_t p = Reported(output, pid)) {
+        EXPECT_TRUE(Gone(p)) << pid.toStdString();
+      }
+    ASSERT_TRUE(write(ini, settings) && write(db, database) && write(passwordFile, password));
+  }
+  ASSERT_EQ(Launch(output, true), 0) << output.toStdString();  // mended, it runs again
+}
+
+TEST_F(LaunchTest, ASecondRunNamesTheHolderOfTheLockAndAKilledLauncherLeavesNoHolder) {
+  QProcess first;
+  Start(first, false, false);
+  QString running;
+  const pid_t program = AwaitReported(first, running, QStringLiteral("loomstead \\(pid (\\d+)\\)"));
+  ASSERT_NE(program, 0) << running.toStdString();
+  const pid_t server = Reported(running, QStringLiteral("corvex-server \\(pid (\\d+)\\)"));
+  ASSERT_NE(server, 0) << running.toStdString();
+
+  QString output;
+  EXPECT_EQ(Launch(output), 1);
+  const QString holder = QStringLiteral("process %1 ").arg(first.processId());
+  EXPECT_TRUE(output.contains(QStringLiteral("another run is using"))) << output.toStdString();
+  EXPECT_TRUE(output.contains(holder) && output.contains(QStringLiteral("launch.sh"))) << output.toStdString();
+  // Only the launcher holds it: not the program, the server or a filter of theirs.
+  EXPECT_FALSE(output.contains(QStringLiteral("process %1 ").arg(program))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("process %1 ").arg(server))) << output.toStdString();
+
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  first.waitForFinished();
+  EXPECT_TRUE(LockFree(Data() + QStringLiteral("/launch.lock")));
+  // What it started ends with it.
+  EXPECT_TRUE(AwaitEnd(program));
+  EXPECT_TRUE(AwaitEnd(server));
+
+  ASSERT_EQ(Launch(output), 0) << output.toStdString();
+  ExpectStarted("the run after the killed one");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ QRect ScreenRect() {
 }  // namespace
 
 TQvaMsgDlg::TQvaMsgDlg(const QString& text, TMsgDlgType dlgType, TMsgDlgButtons buttons, int msgNo)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(nullptr, vcl::MessageBoxWindowFlags()) {
   TraceScope ts("Create", GetTraceContext());
   setObjectName(QStringLiteral("QvaMsgDlg"));
   FReportLevel = 0;
@@ -123,6 +123,7 @@ TQvaMsgDlg::TQvaMsgDlg(const QString& text, TMsgDlgType dlgType, TMsgDlgButtons 
   setProperty("vclText", FDisplayText);
   setProperty("vclDlgType", static_cast<int>(dlgType));
   setProperty("vclButtons", FDlgButtons.Bits());
+  setProperty("vclMsgNo", msgNo);
 }
 
 TQvaMsgDlg::~TQvaMsgDlg() = default;
@@ -199,7 +200,7 @@ void TQvaMsgDlg::PlaceMessage() {
 void TQvaMsgDlg::CreateButtons() {
   int x = (width() - FButtonGroupWidth) / 2;
   const int top = FTextHeight + FVertMargin + FVertSpacing;
-  bool haveDefault = false;
+  const TMsgDlgBtn defaultButton = vcl::DefaultButton(FDlgButtons);
   for (int i = 0; i < 11; ++i) {
     const TMsgDlgBtn b = MsgDlgButtonOrder[i];
     if (!FDlgButtons.Contains(b)) continue;
@@ -219,10 +220,7 @@ void TQvaMsgDlg::CreateButtons() {
     } else {
       const int result = ButtonResult(b);
       connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
-      if (!haveDefault && (b == mbOK || b == mbYes)) {
-        button->setDefault(true);
-        haveDefault = true;
-      }
+      if (b == defaultButton) button->setDefault(true);
     }
     FButtonList.push_back(button);
     x += FButtonWidth + FButtonSpacing;

@@ -61,7 +61,7 @@ IQvgMsgConnection* ConnectedConnection() {
 }  // namespace
 
 TQvaMsgDlgHelp::TQvaMsgDlgHelp(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   TraceScope ts("Create", GetTraceContext());
   setObjectName(QStringLiteral("QvaMsgDlgHelp"));
   setFont(GlobalFont());

@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <gtest/gtest.h>
 
 #include "support/Screenshots.h"
+#include "support/StderrCapture.h"
 
 #include "shared/appforms/MsgTestSupport.h"
 #include "src/shared/appforms/QvaMsgDlg.h"
@@ -64,6 +66,29 @@ TEST_F(MsgDlg, ButtonsInOrderWithHelpOnlyForNumbers) {
   // The text sits below the top margin, right of the icon, above the buttons.
   EXPECT_GT(many->lblMessage->x(), many->imgDlgIcon->geometry().right());
   EXPECT_LT(many->lblMessage->geometry().bottom(), buttons[0]->y());
+}
+
+TEST_F(MsgDlg, AHandlersMessageReachesStandardErrorWithItsNumberAndAnswersUnseenWithItsDefault) {
+  StderrCapture err;
+  {
+    RecordingAnswerer answerer;
+    qvMessageDlg(41466, mtError, {mbAbort}, nullptr, true, {40}, {QStringLiteral("cx.ini")});
+  }
+  // With Help beside it, Abort is still the button Enter and an unseen display press.
+  qputenv("LOOMSTEAD_UNSEEN_DISPLAY", "1");
+  EXPECT_EQ(qvMessageDlg(41466, mtError, {mbAbort}, nullptr, true, {40}, {QStringLiteral("cx.ini")}), mrAbort);
+  qunsetenv("LOOMSTEAD_UNSEEN_DISPLAY");
+  const QRegularExpression line(QStringLiteral("^[^:]+: Error 41466: .*The settings file cx\\.ini cannot be found\\.$"),
+                                QRegularExpression::MultilineOption);
+  EXPECT_EQ(err.Text().count(line), 2) << err.Text().toStdString();
+  EXPECT_TRUE(err.Text().endsWith(QStringLiteral(": nobody sees this display: answered Abort\n")));
+
+  auto dlg = TQvaMsgDlg::Create("x", mtError, {mbAbort}, 41466);
+  EXPECT_TRUE(dlg->findChild<QPushButton*>(QStringLiteral("Abort"))->isDefault());
+  // A message box has a close box, but no minimise or maximise box.
+  const Qt::WindowFlags flags = dlg->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint) || flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 TEST_F(MsgDlg, LongTextsAreCutOnScreenButKeptInTheDetail) {

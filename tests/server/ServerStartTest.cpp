@@ -1,0 +1,128 @@
+// What corvex-server says when it cannot start: a database it cannot serve
+// ends it with one clear line before "LISTENING"; its options are printed for
+// a wrong command line only.
+#include <sys/wait.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "server/Handlers.h"
+
+namespace {
+
+QString ServerExe() {
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2) + "/corvex-server";
+}
+
+// Runs the server with the arguments (a shell word list); answers its exit
+// code and its output, standard error included.
+int RunServer(const QString& args, std::string& output) {
+  const QByteArray command = "'" + QFile::encodeName(ServerExe()) + "' " + args.toLocal8Bit() + " 2>&1 </dev/null";
+  FILE* p = ::popen(command.constData(), "r");
+  if (!p) return -1;
+  output.clear();
+  char buf[512];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+class ServerStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    ASSERT_TRUE(WriteFile(Path("admin.pw"), "a-password\n"));
+    std::string out;
+    ASSERT_EQ(RunServer("--db '" + Path("sound.db") + "' --init --admin-password-file '" + Path("admin.pw") + "'", out), 0)
+        << out;
+  }
+  QString Path(const QString& name) const { return FDir.filePath(name); }
+
+  QTemporaryDir FDir;
+};
+
+TEST_F(ServerStartTest, ADatabaseItCannotServeEndsItWithOneClearLineBeforeListening) {
+  // A sound database whose end is cut off.
+  QFile sound(Path("sound.db"));
+  ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(WriteFile(Path("cut.db"), sound.read(sound.size() / 2)));
+  // A database of some other program.
+  sqlite3* foreign = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Path("foreign.db")).constData(), &foreign), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(foreign, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(foreign);
+  // One of an older server, without a table of today's.
+  ASSERT_TRUE(QFile::copy(Path("sound.db"), Path("older.db")));
+  sqlite3* older = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Path("older.db")).constData(), &older), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(older, "DROP TABLE class_stamps", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(older);
+  ASSERT_TRUE(WriteFile(Path("noise.db"), QByteArray(8192, '\x5a')));
+  ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("folder.db")));
+
+  const struct {
+    const char* File;
+    const char* Says;
+  } cases[] = {
+      {"missing.db", "does not exist (--init creates one)"},
+      {"noise.db", "is corrupt or not a database: file is not a database"},
+      {"cut.db", "is corrupt or not a database: database disk image is malformed"},
+      {"foreign.db", "is not a database of this server: it has none of its tables"},
+      {"older.db", "lacks 1 of this server's tables (class_stamps): it was made by another version"},
+      {"folder.db", "is not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString file = Path(QString::fromLatin1(c.File));
+    std::string out;
+    EXPECT_EQ(RunServer("--db '" + file + "' --listen 127.0.0.1:0", out), 1);
+    const std::string line = "corvex-server: the database " + file.toStdString() + " " + c.Says;
+    EXPECT_EQ(out.rfind(line, 0), 0u) << out;
+    EXPECT_EQ(out.find("LISTENING"), std::string::npos) << out;
+    EXPECT_EQ(out.find("usage:"), std::string::npos) << out;
+  }
+  // The check made no file.
+  EXPECT_FALSE(QFileInfo::exists(Path("missing.db")));
+}
+
+TEST_F(ServerStartTest, ADatabaseMadeByInitPassesTheCheck) {
+  EXPECT_EQ(corvex::CheckDatabase(Path("sound.db").toStdString()), "");
+}
+
+TEST_F(ServerStartTest, OptionsArePrintedForAWrongCommandLineOnly) {
+  const struct {
+    QString Args;
+    int Code;
+    bool Usage;
+  } cases[] = {
+      {"--db '" + Path("sound.db") + "' --listen 127.0.0.1:0 --max-frame lots", 2, true},
+      {"--listen 127.0.0.1:0", 2, true},
+      // Failures at run time: an address not of this machine, a password file
+      // that is not there, --init on a database in use.
+      {"--db '" + Path("sound.db") + "' --listen 192.0.2.1:1", 1, false},
+      {"--db '" + Path("sound.db") + "' --listen 127.0.0.1:0 --app-password-file '" + Path("none.pw") + "'", 1, false},
+      {"--db '" + Path("sound.db") + "' --init --admin-password-file '" + Path("admin.pw") + "'", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.toStdString());
+    std::string out;
+    EXPECT_EQ(RunServer(c.Args, out), c.Code) << out;
+    EXPECT_EQ(out.rfind("corvex-server: ", 0), 0u) << out;
+    EXPECT_EQ(out.find("usage: corvex-server") != std::string::npos, c.Usage) << out;
+  }
+}
+
+}  // namespace
