@@ -16,17 +16,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_comm corvex-server nqw32 otv32 tux_obe_common
 
-# Qt is not built with the sanitizer: the queued calls it carries between
-# threads synchronise through locks the sanitizer cannot see.
-suppressions="$(mktemp)"
-trap 'rm -f "$suppressions"' EXIT
-cat >"$suppressions" <<'EOF'
-called_from_lib:libQt6Core.so.6
-race:QCoreApplication::postEvent
-race:QMetaCallEvent
-EOF
-
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$suppressions"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 build-tsan/bin/test_comm --gtest_filter="$filter"
 echo "ThreadSanitizer: no reports"
