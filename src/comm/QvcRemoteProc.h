@@ -13,8 +13,9 @@
 // asynchronous call: queued, it never runs; with its completion handed over,
 // the completion never comes and the worker goes on; while the worker runs
 // it, the request lives on, untouched by anyone else, until its call has
-// returned, and is then destroyed on the main thread. A request run
-// asynchronously is therefore made with new, never on the stack.
+// returned, and is then destroyed on the main thread. That needs delete: a
+// request that may go before its asynchronous call has ended is made with
+// new, not on the stack (whose end can only wait for the worker).
 #include <QObject>
 #include <QString>
 #include <condition_variable>
