@@ -37,18 +37,26 @@ struct ForcedResult {
   std::string Text;
 };
 
+struct ForcedOutput {
+  int Position = 0;
+  int32_t Value = 0;
+};
+
 std::atomic<bool> gTestHooks{false};
 std::mutex gForcedLock;
-std::map<std::pair<int32_t, std::string>, ForcedResult> gForced;  // (session, service)
+using TSessionService = std::pair<int32_t, std::string>;
+std::map<TSessionService, ForcedResult> gForced;
+std::map<TSessionService, ForcedOutput> gForcedOutputs;
 
-// Takes the armed result of this session's call of the service, if any.
-bool TakeForcedResult(int32_t sessionId, const std::string& service, ForcedResult& result) {
+// Takes what is armed for this session's call of the service, if anything.
+template <typename T>
+bool TakeForced(std::map<TSessionService, T>& armed, int32_t sessionId, const std::string& service, T& result) {
   if (!gTestHooks.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> lock(gForcedLock);
-  auto it = gForced.find({sessionId, service});
-  if (it == gForced.end()) return false;
+  auto it = armed.find({sessionId, service});
+  if (it == armed.end()) return false;
   result = std::move(it->second);
-  gForced.erase(it);
+  armed.erase(it);
   return true;
 }
 }  // namespace
@@ -60,6 +68,11 @@ bool TestHooksEnabled() { return gTestHooks.load(std::memory_order_relaxed); }
 void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text) {
   std::lock_guard<std::mutex> lock(gForcedLock);
   gForced[{sessionId, service}] = {code, text};
+}
+
+void ArmForcedOutput(int32_t sessionId, const std::string& service, int position, int32_t value) {
+  std::lock_guard<std::mutex> lock(gForcedLock);
+  gForcedOutputs[{sessionId, service}] = {position, value};
 }
 
 void AddSessionTrace(Store& db, const Session& session, const std::string& line) {
@@ -120,10 +133,11 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
     } catch (const std::exception& e) {
       rc = ctx.Fail(msg::Text(msg::InternalError, {{"Text", e.what()}}));
     }
-    if (ForcedResult forced; TakeForcedResult(caller.Id, name, forced)) {
+    if (ForcedResult forced; TakeForced(gForced, caller.Id, name, forced)) {
       rc = forced.Code;
       if (!(def->Flags & svc::NoErrorText)) ctx.SetText(static_cast<int>(call.Params.size()), forced.Text);
     }
+    if (ForcedOutput forced; TakeForced(gForcedOutputs, caller.Id, name, forced)) ctx.SetInt(forced.Position, forced.Value);
 
     Reply reply;
     reply.Result = Value::MakeInt(rc);

@@ -26,6 +26,8 @@ nqw::wire::Reply NotLoggedInReply(const Session& caller, const nqw::wire::CallRe
 void EnableTestHooks();
 bool TestHooksEnabled();
 void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text);
+// ... or answers value in its integer output at position (from 1).
+void ArmForcedOutput(int32_t sessionId, const std::string& service, int position, int32_t value);
 
 // Appends a line to a session's server-side error trace.
 void AddSessionTrace(Store& db, const Session& session, const std::string& line);

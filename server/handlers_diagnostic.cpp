@@ -1,6 +1,10 @@
 // Diagnostic services: an echo of every parameter type, a chosen result, and
 // (test hooks only) a forced result and a queued event.
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 #include "server/Dispatch.h"
@@ -25,6 +29,54 @@ int Result(CallContext& c) { return c.Int(1); }
 int FailNext(CallContext& c) {
   if (!TestHooksEnabled()) return c.Fail("DIAG_FailNext needs a server started with --test-hooks");
   ArmForcedResult(c.Caller.Id, c.Text(1), c.Int(2), c.Text(3));
+  return 0;
+}
+
+int ForceNextOutput(CallContext& c) {
+  if (!TestHooksEnabled()) return c.Fail("DIAG_ForceNextOutput needs a server started with --test-hooks");
+  const svc::Service* def = svc::FindService(c.Text(1));
+  const int position = c.Int(2);
+  if (!def || position < 1 || static_cast<size_t>(position) > def->Params.size() ||
+      def->Params[position - 1].Direction != svc::Dir::Out || def->Params[position - 1].ParamType != svc::Type::Int)
+    return c.Fail("DIAG_ForceNextOutput needs a service and the position of one of its integer outputs");
+  ArmForcedOutput(c.Caller.Id, c.Text(1), position, c.Int(3));
+  return 0;
+}
+
+// Calls held by DIAG_Hold, by name.
+struct THold {
+  bool Released = false;
+};
+std::mutex gHoldLock;
+std::condition_variable gHoldChanged;
+std::map<std::string, THold> gHolds;
+
+int Hold(CallContext& c) {
+  if (!TestHooksEnabled()) return c.Fail("DIAG_Hold needs a server started with --test-hooks");
+  const std::string name = c.Text(1);
+  std::unique_lock<std::mutex> lock(gHoldLock);
+  if (gHolds.count(name)) return c.Fail("DIAG_Hold: a call is already held under " + name);
+  THold& hold = gHolds[name];
+  gHoldChanged.notify_all();
+  const bool released = gHoldChanged.wait_for(lock, std::chrono::minutes(1), [&] { return hold.Released; });
+  gHolds.erase(name);
+  return released ? 0 : c.Fail("DIAG_Hold: " + name + " was not released");
+}
+
+int Held(CallContext& c) {
+  if (!TestHooksEnabled()) return c.Fail("DIAG_Held needs a server started with --test-hooks");
+  const std::string name = c.Text(1);
+  std::unique_lock<std::mutex> lock(gHoldLock);
+  auto waiting = [&] {
+    auto it = gHolds.find(name);
+    return it != gHolds.end() && !it->second.Released;
+  };
+  if (!gHoldChanged.wait_for(lock, std::chrono::seconds(20), waiting))
+    return c.Fail("DIAG_Held: no call is held under " + name);
+  if (c.Int(2) == 1) {
+    gHolds[name].Released = true;
+    gHoldChanged.notify_all();
+  }
   return 0;
 }
 
@@ -117,6 +169,9 @@ void Register(HandlerRegistry& r) {
   r.Add("DIAG_Result", Result);
   r.Add("DIAG_FailNext", FailNext);
   r.Add("DIAG_QueueEvent", QueueEvent);
+  r.Add("DIAG_ForceNextOutput", ForceNextOutput);
+  r.Add("DIAG_Hold", Hold);
+  r.Add("DIAG_Held", Held);
 }
 
 }  // namespace

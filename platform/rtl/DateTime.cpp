@@ -9,8 +9,10 @@ namespace rtl {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 
-// Splits a TDateTime into whole days and milliseconds of the day. Negative
-// values keep the Delphi convention: the fraction is the time regardless of sign.
+// Splits a TDateTime (days since 30 December 1899, the time of day as the
+// fraction) into whole days and milliseconds of the day. A negative value
+// counts its whole days back from that date, while its fraction is still the
+// time of day forward from midnight: -1.25 is 29 December 1899, 06:00.
 void Split(TDateTime dt, qint64& days, qint64& msecs) {
   double whole = std::trunc(dt);
   double frac = std::fabs(dt - whole);

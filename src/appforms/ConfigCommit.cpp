@@ -59,7 +59,6 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
   const TraceScope scope("DoCommit", CommitTrace(this));
   Trace(this, QStringLiteral("Override warnings flag is %1").arg(overrideWarnings ? 1 : 0));
   FAdminTransId = 0;
-  bool ok = false, warningsOnly = false;
 
   for (auto& manager : FFormManagers)
     if (!manager->CanCommitForm()) return;
@@ -92,6 +91,27 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
   TCommonTux* tux = TuxFunctions();
   // A transaction that did not begin cannot hold the changes: the commit fails.
   const bool begun = tux->BeginTrans() == 0;
+  bool open = begun;  // the Tuxedo transaction is still to be ended
+  try {
+    CommitInTransaction(lists, overrideWarnings, begun, open);
+  } catch (const EQvgFatal&) {
+    // The session is gone: the transaction ends here, before the handler logs out.
+    if (open) {
+      try {
+        tux->AbortTrans();
+      } catch (...) {
+        // The library has reported it; the lost session is what the user must hear of.
+      }
+    }
+    AppException(this, std::current_exception());
+  }
+}
+
+void TfrmConfigLoomstead::CommitInTransaction(const std::vector<TRAdminObjList*>& lists, bool overrideWarnings,
+                                              bool begun, bool& open) {
+  TQvcConnection* connection = QvConnection.get();
+  TCommonTux* tux = TuxFunctions();
+  bool ok = false, warningsOnly = false;
   QString failure = begun ? QString() : kBeginFailed;
   if (begun) {
     TQvcRPC_StartAdminTrans start(connection);
@@ -106,9 +126,7 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     try {
       ok = lists[i]->CommitObjects();
     } catch (const EQvgFatal&) {
-      // The session is gone (the handler logs out): nothing more can reach the server.
-      AppException(this, std::current_exception());
-      return;
+      throw;  // the session is gone: nothing more can reach the server
     } catch (...) {
       ok = false;
       AppException(this, std::current_exception());
@@ -120,14 +138,13 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     ok = end.Succeeded();
     warningsOnly = end.WarningsOnly();
   }
-  bool aborted = false;
   if (ok) {
     Trace(this, QStringLiteral("All Define RPCs sent and EndAdminTrans success. About to call EndAdminTrans + "
                                "CommitTrans + ReleaseAdminTrans."));
     // A refused commit stored nothing (the server took the transaction back): never report it as saved.
+    open = false;
     if (tux->CommitTrans() != 0) {
       ok = false;
-      aborted = true;
       failure = kCommitFailed;
     }
   }
@@ -138,7 +155,10 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     SuccessfulCommit();
     FCategoryEdits.clear();
   } else {
-    if (begun && !aborted) tux->AbortTrans();
+    if (open) {
+      open = false;
+      tux->AbortTrans();
+    }
     // A failure of the transaction itself is stated above the server's messages.
     DoErrorForm(failure, failure.isEmpty());
     TQvcRPC_ReleaseAdminTrans release(connection, overrideWarnings ? 1 : 0);

@@ -94,6 +94,9 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
 
   // ---- Commit, cancel and reload
   void DoCommit(bool overrideWarnings);
+  // DoCommit's steps from the begun Tuxedo transaction on; open is cleared
+  // once that transaction has been committed or aborted.
+  void CommitInTransaction(const std::vector<TRAdminObjList*>& lists, bool overrideWarnings, bool begun, bool& open);
   void SuccessfulCommit();
   void DoErrorForm(const QString& msg, bool errorMode);
   void DeAllocateErrorForm();

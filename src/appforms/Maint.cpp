@@ -12,6 +12,8 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 
+RTL_CLASS_IMPL(TfrmMaint, TObject)
+
 namespace {
 constexpr int FactClass = 2, FactFlagsFact = 20015, FactReadOnlyFlag = 512;
 constexpr int MsgNowObsolete = 41708, MsgReloaded = 41707;
@@ -141,7 +143,7 @@ void TfrmMaint::SetModalDisplay(int classKey, int& objKey) {
   }
 }
 
-void TfrmMaint::GetTraceContext(TraceContext& context) const { context = {nullptr, nullptr, 0}; }
+void TfrmMaint::GetTraceContext(TraceContext& context) const { context = {StaticClass(), this, 0}; }
 
 // ---- Lock protocol
 

@@ -24,7 +24,9 @@ constexpr int NewObjectKey = static_cast<int>(0xE363C803u);
 
 enum TMaintMode : quint8 { mmTool = 0, mmModal = 1, mmDetails = 2 };
 
-class TfrmMaint : public TfrmBaseMaint {
+// Also a TObject, so that the window itself can be its trace context.
+class TfrmMaint : public TfrmBaseMaint, public TObject {
+  RTL_CLASS(TfrmMaint)
  public:
   using TObjectFilter = std::function<bool(int classKey, int objKey)>;
 

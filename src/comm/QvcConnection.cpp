@@ -319,6 +319,13 @@ int TQvcConnection::Login(bool silent, QScreen* monitor, int /*reserved*/, int c
       result = lrNotEnoughDetails;
       continue;
     }
+    // The user name becomes the user folder's name: it may not lead out of the user path.
+    if (!IsSafePathName(FUserName)) {
+      QvgTrace()->WriteMsg(QStringLiteral("Unable to login, the user name cannot be a folder name"), ctx);
+      if (!silent) qvMessageDlg(41674, mtError, {mbOK}, nullptr, true, {116}, {UserNameOriginal});
+      result = lrNotEnoughDetails;
+      continue;
+    }
     try {
       if (!PrepareUserFolders()) return finish(lrUserFolders);
       result = InitConnection(clientType);

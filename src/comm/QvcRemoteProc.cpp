@@ -71,9 +71,23 @@ QString DateTimeText(double value) {
 
 TQvcRemoteProc::TQvcRemoteProc(TQvcConnection* connection) : Connection(connection) {}
 
+void* TQvcRemoteProc::operator new(std::size_t size) { return ::operator new(size); }
+
+void TQvcRemoteProc::operator delete(TQvcRemoteProc* request, std::destroying_delete_t) {
+  // Mode is the main thread's own: 0 means no call of it is in flight.
+  TQvcRPCQueue* queue = request->Mode != 0 && request->Connection ? request->Connection->Queue() : nullptr;
+  if (!queue || queue->Release(request, true)) Destroy(request);
+}
+
+void TQvcRemoteProc::Destroy(TQvcRemoteProc* request) {
+  void* whole = dynamic_cast<void*>(request);
+  request->~TQvcRemoteProc();
+  ::operator delete(whole);
+}
+
 TQvcRemoteProc::~TQvcRemoteProc() {
-  // A request freed while still queued must not be run afterwards.
-  if (Mode == 2 && Connection && Connection->Queue()) Connection->Queue()->Forget(this);
+  // Reached without delete (a request on the stack) while its call is in flight.
+  if (Mode != 0 && Connection && Connection->Queue()) Connection->Queue()->Release(this, false);
   try {
     TuxFunctions()->RPC_Release();
   } catch (...) {
@@ -116,8 +130,15 @@ void TQvcRemoteProc::RemoveTransactionDetails(int classKey, int objectKey, doubl
 }
 
 bool TQvcRemoteProc::Enqueue() {
-  if (!Connection) throw EQvgFatal::CreateMsgParams(40918, nullptr, true, {113}, {QString::fromLatin1(ClassName())});
-  if (!Connection->LogoutAtShutdown) throw EQvgFatal::CreateMsgID(40865, nullptr, true);
+  // A refused request is not in flight: Mode goes back to idle.
+  if (!Connection) {
+    Mode = 0;
+    throw EQvgFatal::CreateMsgParams(40918, nullptr, true, {113}, {QString::fromLatin1(ClassName())});
+  }
+  if (!Connection->LogoutAtShutdown) {
+    Mode = 0;
+    throw EQvgFatal::CreateMsgID(40865, nullptr, true);
+  }
   Connection->Queue()->Add(this);
   return true;
 }
@@ -240,12 +261,24 @@ TQvcRPCQueue::~TQvcRPCQueue() {
   }
   FWakeEvent.notify_all();
   if (FWorker.joinable()) FWorker.join();
+  // Requests left behind are idle again; those freed while running go now.
+  for (TQvcRemoteProc* request : FList) {
+    request->FFlight = TQvcRemoteProc::TFlight::Idle;
+    request->Mode = 0;
+  }
+  for (const THandOff& h : FHandOffs) {
+    if (!h.Request) continue;
+    h.Request->FFlight = TQvcRemoteProc::TFlight::Idle;
+    h.Request->Mode = 0;
+    if (h.Free) TQvcRemoteProc::Destroy(h.Request);
+  }
 }
 
 void TQvcRPCQueue::Add(TQvcRemoteProc* request) {
   {
     std::lock_guard<std::mutex> lock(FListLock);
     FList.push_back(request);
+    request->FFlight = TQvcRemoteProc::TFlight::Queued;
   }
   if (Connection) Connection->SetRPCActive(true, request);
   {
@@ -255,13 +288,32 @@ void TQvcRPCQueue::Add(TQvcRemoteProc* request) {
   FWakeEvent.notify_one();
 }
 
-void TQvcRPCQueue::Forget(TQvcRemoteProc* request) {
-  {
-    std::lock_guard<std::mutex> lock(FListLock);
-    FList.erase(std::remove(FList.begin(), FList.end(), request), FList.end());
+bool TQvcRPCQueue::Release(TQvcRemoteProc* request, bool mayDefer) {
+  using enum TQvcRemoteProc::TFlight;
+  std::unique_lock<std::mutex> list(FListLock);
+  std::unique_lock<std::mutex> state(FStateLock);
+  switch (request->FFlight) {
+    case Queued:
+      FList.erase(std::remove(FList.begin(), FList.end(), request), FList.end());
+      break;
+    case HandedOff:
+      std::erase_if(FHandOffs, [&](const THandOff& h) { return !h.Free && h.Request == request; });
+      FStateChanged.notify_all();  // the worker waits for this hand-off no longer
+      break;
+    case Running:
+      if (mayDefer) {
+        request->FFlight = Orphaned;
+        return false;
+      }
+      request->FFlight = Abandoned;
+      list.unlock();
+      FStateChanged.wait(state, [&] { return request->FFlight != Abandoned; });
+      break;
+    default:
+      break;
   }
-  std::lock_guard<std::mutex> lock(FStateLock);
-  std::erase_if(FHandOffs, [&](const THandOff& h) { return h.Request == request; });
+  request->FFlight = Idle;
+  return true;
 }
 
 void TQvcRPCQueue::ForgetHandOffs(const void* owner) {
@@ -270,7 +322,12 @@ void TQvcRPCQueue::ForgetHandOffs(const void* owner) {
 }
 
 bool TQvcRPCQueue::HandOffPending(const TQvcRemoteProc* request) const {
-  return std::any_of(FHandOffs.begin(), FHandOffs.end(), [&](const THandOff& h) { return h.Request == request; });
+  return std::any_of(FHandOffs.begin(), FHandOffs.end(), [&](const THandOff& h) { return !h.Free && h.Request == request; });
+}
+
+bool TQvcRPCQueue::CompletionPending(const TQvcRemoteProc* request) const {
+  std::lock_guard<std::mutex> lock(FStateLock);
+  return HandOffPending(request);
 }
 
 void TQvcRPCQueue::HandToMainThread(const void* owner, std::function<void()> fn) {
@@ -279,6 +336,10 @@ void TQvcRPCQueue::HandToMainThread(const void* owner, std::function<void()> fn)
     FHandOffs.push_back({nullptr, std::move(fn), owner});
   }
   FStateChanged.notify_all();  // a synchronous wait serves it too
+  PostServe();
+}
+
+void TQvcRPCQueue::PostServe() {
   QMetaObject::invokeMethod(FMainContext.get(), [this] { ServeHandOffs(); }, Qt::QueuedConnection);
 }
 
@@ -287,6 +348,7 @@ TQvcRemoteProc* TQvcRPCQueue::Pop() {
   if (!FList.empty()) {
     TQvcRemoteProc* request = FList.front();
     FList.pop_front();
+    request->FFlight = TQvcRemoteProc::TFlight::Running;
     return request;
   }
   FWakeEvent.wait_for(lock, std::chrono::milliseconds(IdleWait), [this] { return FWake; });
@@ -313,21 +375,42 @@ void TQvcRPCQueue::RunRequest(TQvcRemoteProc* request, const std::stop_token& st
   }
   request->ElapsedMs = timed ? static_cast<int>(timer.elapsed()) : -1;
   const quint8 mode = request->Mode;
+  // From here on the caller may free the request at any moment: the worker
+  // does not touch it once it has left the Running state.
+  std::unique_lock<std::mutex> lock(FStateLock);
+  using enum TQvcRemoteProc::TFlight;
+  switch (request->FFlight) {
+    case Orphaned:
+      // Its caller has gone: the main thread destroys it, and nobody waits.
+      request->FFlight = Idle;
+      FHandOffs.push_back({request, nullptr, nullptr, true});
+      PostServe();
+      return;
+    case Abandoned:
+      request->FFlight = Idle;
+      FStateChanged.notify_all();
+      return;
+    default:
+      break;
+  }
   if (mode == 1) {
-    // The waiting caller may free the request at once: do not touch it after this.
-    std::lock_guard<std::mutex> lock(FStateLock);
+    request->FFlight = Idle;
     request->FSignaled = true;
     FStateChanged.notify_all();
   } else if (mode == 2) {
-    HandOff(request, stop);
+    request->FFlight = HandedOff;
+    HandOff(request, lock, stop);
+  } else {
+    request->FFlight = Idle;
   }
 }
 
-void TQvcRPCQueue::HandOff(TQvcRemoteProc* request, const std::stop_token& stop) {
-  std::unique_lock<std::mutex> lock(FStateLock);
+void TQvcRPCQueue::HandOff(TQvcRemoteProc* request, std::unique_lock<std::mutex>& lock, const std::stop_token& stop) {
   FHandOffs.push_back({request, nullptr, nullptr});
   FStateChanged.notify_all();  // a synchronous wait serves it too
-  QMetaObject::invokeMethod(FMainContext.get(), [this] { ServeHandOffs(); }, Qt::QueuedConnection);
+  PostServe();
+  // Taken by the main thread or dropped by Release: by pointer only, the
+  // request may be gone.
   FStateChanged.wait(lock, [&] { return !HandOffPending(request) || FStopping || stop.stop_requested(); });
 }
 
@@ -340,13 +423,18 @@ void TQvcRPCQueue::ServeHandOffs() {
       // Taken: the worker may go on, so a Call made by the completion cannot wait for it.
       handOff = std::move(FHandOffs.front());
       FHandOffs.pop_front();
+      if (handOff.Request) handOff.Request->FFlight = TQvcRemoteProc::TFlight::Idle;
     }
     FStateChanged.notify_all();
     try {
-      if (handOff.Request)
+      if (handOff.Free) {
+        handOff.Request->Mode = 0;
+        TQvcRemoteProc::Destroy(handOff.Request);
+      } else if (handOff.Request) {
         handOff.Request->AsyncCallComplete();
-      else
+      } else {
         handOff.Run();
+      }
     } catch (...) {
       if (QueuedCallExceptionHandler) QueuedCallExceptionHandler(std::current_exception());
     }

@@ -8,6 +8,14 @@
 // completion of an asynchronous call is handed to the main thread as a queued
 // call, and a synchronous wait also serves hand-offs already posted, so the
 // two can never wait for each other.
+//
+// A request may be freed (delete, unique_ptr) at any moment of an
+// asynchronous call: queued, it never runs; with its completion handed over,
+// the completion never comes and the worker goes on; while the worker runs
+// it, the request lives on, untouched by anyone else, until its call has
+// returned, and is then destroyed on the main thread. That needs delete: a
+// request that may go before its asynchronous call has ended is made with
+// new, not on the stack (whose end can only wait for the worker).
 #include <QObject>
 #include <QString>
 #include <condition_variable>
@@ -16,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/rtl/RtlClass.h"
@@ -39,6 +48,11 @@ class TQvcRemoteProc : public TObject {
 
   explicit TQvcRemoteProc(TQvcConnection* connection);
   ~TQvcRemoteProc() override;
+  // Runs instead of the destructor on delete, so that a request the worker
+  // is still running is not destroyed under it (see above). Its partner new
+  // is the global one.
+  static void* operator new(std::size_t size);
+  void operator delete(TQvcRemoteProc* request, std::destroying_delete_t);
   TQvcRemoteProc(const TQvcRemoteProc&) = delete;
   TQvcRemoteProc& operator=(const TQvcRemoteProc&) = delete;
 
@@ -97,7 +111,20 @@ class TQvcRemoteProc : public TObject {
   friend class TQvcRPCQueue;
   // Main thread: the end of an asynchronous call.
   void AsyncCallComplete();
+  // Destroys the request and frees its memory.
+  static void Destroy(TQvcRemoteProc* request);
 
+  // Where a call stands between its queue and the worker, guarded by the
+  // queue's locks (both taken to read it from outside, one to change it).
+  enum class TFlight : quint8 {
+    Idle,       // with its caller
+    Queued,     // in the list
+    Running,    // taken by the worker
+    HandedOff,  // its completion waits for the main thread
+    Orphaned,   // freed while running: the main thread destroys it afterwards
+    Abandoned,  // destroyed without delete while running: its destructor waits
+  };
+  TFlight FFlight = TFlight::Idle;
   bool FSignaled = false;  // guarded by the queue's state lock
 };
 
@@ -110,8 +137,11 @@ class TQvcRPCQueue : public TObject {
   ~TQvcRPCQueue() override;
 
   void Add(TQvcRemoteProc* request);
-  // Drops a request that is freed before it ran or before its completion.
-  void Forget(TQvcRemoteProc* request);
+  // Takes back a request whose caller frees it: true when it may be destroyed
+  // at once. A running one is left to the worker when mayDefer is set (it is
+  // then destroyed on the main thread once its call has returned); otherwise
+  // this waits until the worker has finished with it.
+  bool Release(TQvcRemoteProc* request, bool mayDefer);
   // The first waiting request, or null after waiting up to IdleWait for one.
   TQvcRemoteProc* Pop();
 
@@ -125,6 +155,8 @@ class TQvcRPCQueue : public TObject {
   void HandToMainThread(const void* owner, std::function<void()> fn);
   // Drops the calls of owner that have not run yet.
   void ForgetHandOffs(const void* owner);
+  // Whether the request's asynchronous completion waits for the main thread.
+  bool CompletionPending(const TQvcRemoteProc* request) const;
 
   TQvcConnection* Connection = nullptr;
   int IdleWait;  // milliseconds an idle worker sleeps between looks at the list
@@ -132,7 +164,7 @@ class TQvcRPCQueue : public TObject {
  private:
   void Execute(std::stop_token stop);
   void RunRequest(TQvcRemoteProc* request, const std::stop_token& stop);
-  void HandOff(TQvcRemoteProc* request, const std::stop_token& stop);
+  void HandOff(TQvcRemoteProc* request, std::unique_lock<std::mutex>& lock, const std::stop_token& stop);
 
   std::mutex FListLock;
   std::deque<TQvcRemoteProc*> FList;
@@ -141,12 +173,15 @@ class TQvcRPCQueue : public TObject {
 
   // Request signals and hand-offs share one lock and condition, so that a
   // synchronous wait notices either.
-  // An asynchronous completion (Request) or a call (Run) for the main thread.
+  // An asynchronous completion (Request), a request to destroy (Request with
+  // Free) or a call (Run) for the main thread.
   struct THandOff {
     TQvcRemoteProc* Request = nullptr;
     std::function<void()> Run;
     const void* Owner = nullptr;
+    bool Free = false;
   };
+  void PostServe();
   bool HandOffPending(const TQvcRemoteProc* request) const;  // under FStateLock
 
   mutable std::mutex FStateLock;

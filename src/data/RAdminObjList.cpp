@@ -365,8 +365,16 @@ bool TRAdminObjList::ReleaseObject(int key) {
 
 int TRAdminObjList::NewObject() {
   double remote = 0;
+  const bool classLocked = FClassLocked;
   if (!LockObjectRPC(0, remote)) return 0;
   TRAdminObject* o = CreateNewObject();
+  if (!o) {
+    // A list that holds no objects of its own: the key taken goes back.
+    ReleaseObject(FNewObjKey);
+    FNewObjKey = 0;
+    FClassLocked = classLocked;
+    return 0;
+  }
   o->Created = true;
   o->Locked = true;
   o->Modified = false;

@@ -19,3 +19,11 @@ int DIAG_Result(int32_t result) { return CallService("DIAG_Result", {In(result)}
 int DIAG_FailNext(const QString& service, int32_t code, const QString& text, QString& errorText) {
   return CallService("DIAG_FailNext", {In(service), In(code), In(text), Out(errorText)});
 }
+
+int DIAG_ForceNextOutput(const QString& service, int32_t position, int32_t value, QString& errorText) {
+  return CallService("DIAG_ForceNextOutput", {In(service), In(position), In(value), Out(errorText)});
+}
+
+int DIAG_Hold(const QString& name, QString& errorText) {
+  return CallService("DIAG_Hold", {In(name), Out(errorText)});
+}

@@ -11,3 +11,9 @@ int DIAG_Result(int32_t result);
 // Tests only (server option --test-hooks): the session's next call of service
 // ends with code and text after doing its work.
 int DIAG_FailNext(const QString& service, int32_t code, const QString& text, QString& errorText);
+// Tests only: the session's next call of service answers value in its integer
+// output at position (from 1).
+int DIAG_ForceNextOutput(const QString& service, int32_t position, int32_t value, QString& errorText);
+// Tests only: the call is held on the server under name until another session
+// releases it with DIAG_Held.
+int DIAG_Hold(const QString& name, QString& errorText);

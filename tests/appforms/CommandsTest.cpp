@@ -106,6 +106,7 @@ class CommandsTest : public MainWindowServerTest {
     for (const QString& line : Calls()) names << line.section(QLatin1Char(' '), 0, 0);
     return names;
   }
+  void CommitLosingTheSessionIn(const QString& service);
   // The rows of the messages window as "caption|text".
   QStringList Rows() const {
     QStringList rows;
@@ -288,17 +289,64 @@ TEST_F(CommandsTest, ACreatedObjectMadeObsoleteIsNeverSentAndItsLockGoes) {
   EXPECT_FALSE(Stored(dropped));
 }
 
-TEST_F(CommandsTest, ALostSessionInADefineIsFatal) {
+// The commit's call of service finds the session gone: the fatal error is
+// shown, and the Tuxedo transaction was aborted before the logout.
+void CommandsTest::CommitLosingTheSessionIn(const QString& service) {
   NewFact(QStringLiteral("CmdLost"), QStringLiteral("Lost"));
   QString error;
   const QString lost = QStringLiteral("<RJ-40042>  User %1 at session %2 is not logged in")
                            .arg(Window->QvConnection->OperatorId())
                            .arg(Window->QvConnection->GetSessionId());
-  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFactEx3"), 1, lost, error), 0);
+  ASSERT_EQ(DIAG_FailNext(service, 1, lost, error), 0);
+  Mark();
   Window->Commit();
   QString fatal;
   qvGetMessage(40865, true, {}, {}, fatal);
   EXPECT_TRUE(Shown.filter(fatal.left(30)).size() >= 1) << Summary();
+  const QStringList services = Services();
+  const qsizetype failed = services.indexOf(service);
+  ASSERT_GE(failed, 0) << Summary();
+  EXPECT_EQ(services.mid(failed + 1).filter(QStringLiteral("TX_")), QStringList{"TX_ABORT"}) << Summary();
+  EXPECT_FALSE(Window->QvConnection->IsConnected());
+}
+
+TEST_F(CommandsTest, ALostSessionInADefineIsFatalAndAbortsTheTransaction) {
+  CommitLosingTheSessionIn(QStringLiteral("KVO_DefineFactEx3"));
+}
+
+TEST_F(CommandsTest, ALostSessionAtTheEndIsFatalAndAbortsTheTransaction) {
+  CommitLosingTheSessionIn(QStringLiteral("KVO_EndAdminTrans"));
+}
+
+// ---- New on lists without objects
+
+TEST_F(CommandsTest, NewOnAListWithoutObjectsGivesTheKeyBackAndChangesNothing) {
+  // The thesaurus and the stand-in list of a kind not built yet.
+  TRAdminObjList* placeholder = nullptr;
+  for (int classKey = 3; classKey < 100 && !placeholder; ++classKey)
+    if (TRAdminObjList* l = Window->GetAdminList(classKey); l && qstrcmp(l->ClassName(), "TRListPlaceholder") == 0)
+      placeholder = l;
+  ASSERT_NE(placeholder, nullptr);
+  for (TRAdminObjList* list : {Window->GetAdminList(23), placeholder}) {
+    SCOPED_TRACE(list->ClassKey());
+    const QString classKey = QString::number(list->ClassKey());
+    const bool locked = list->ClassLocked();
+    Shown.clear();
+    Mark();
+    EXPECT_LE(GetDataMan()->NewObject(list->ClassKey()), 0);
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(list->NewObjKey(), 0);
+    EXPECT_EQ(list->ClassLocked(), locked);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    // The key the server issued goes back at once.
+    const QStringList calls = Calls();
+    EXPECT_EQ(calls.filter(QRegularExpression(QStringLiteral("^KVO_LockObject .* 2=%1 3=0$").arg(classKey))).size(), 1)
+        << Summary();
+    EXPECT_EQ(calls.filter(QRegularExpression(QStringLiteral("^KVO_ReleaseObject .* 2=%1 3=[1-9][0-9]* 4=0$").arg(classKey)))
+                  .size(),
+              1)
+        << Summary();
+  }
 }
 
 // ---- Cancel

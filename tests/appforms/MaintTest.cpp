@@ -21,6 +21,7 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
@@ -375,6 +376,29 @@ TEST_F(MaintTest, AnUnknownOpenModeRaisesAndLeavesNoWindow) {
   int key = 0;
   EXPECT_THROW(TfrmMaint::Create<TfrmTestMaint>(&owner, FactClass, 0, key, {3}), Exception);
   EXPECT_TRUE(owner.findChildren<TfrmMaint*>().isEmpty());
+}
+
+TEST_F(MaintTest, TheWindowIsItsOwnTraceContext) {
+  TfrmTestMaint form(nullptr);
+  TraceContext context;
+  form.GetTraceContext(context);
+  EXPECT_EQ(context.ContextClass, TfrmMaint::StaticClass());
+  EXPECT_EQ(context.Instance, static_cast<const TObject*>(&form));
+  EXPECT_EQ(context.Category, 0);
+  // A trace limited to the class, or to the window's class and its descendants, selects its lines.
+  TQvgTrace* trace = QvgTrace();
+  const quint32 flags = trace->Flags();
+  trace->SetActive(true);
+  trace->SetFlags(0);
+  EXPECT_FALSE(trace->IsTraced(context));
+  trace->SetClassList({QStringLiteral("TfrmMaint")});
+  EXPECT_TRUE(trace->IsTraced(context));
+  trace->SetClassList({});
+  trace->SetClassAndAncestorList({QStringLiteral("TfrmMaint")});
+  EXPECT_TRUE(trace->IsTraced(context));
+  trace->SetClassAndAncestorList({});
+  trace->SetFlags(flags);
+  trace->SetActive(false);
 }
 
 TEST_F(MaintTest, TreeHelpers) {

@@ -1,5 +1,6 @@
 // The login against the real server: results and prompts, the workstation
 // environment file, the Tuxedo installation check, and what a login installs.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -65,6 +66,33 @@ TEST_F(LoginTest, AConfigurationWithoutMachineGivesThreeAndPromptsAgain) {
   TestLogin = true;
   Preset(QStringLiteral("admin"), Password(), QStringLiteral("NoMachine"));
   EXPECT_EQ(Connection->Login(true, nullptr, 0, -1), lrNotEnoughDetails);
+}
+
+TEST_F(LoginTest, AUserNameThatIsNoSafeFolderNameIsRefusedBeforeAnyFolderIsMade) {
+  const QString users = FDir.filePath(QStringLiteral("users"));
+  for (const QString& name : {QStringLiteral("../../x"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                              QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a\tb")}) {
+    SCOPED_TRACE(name.toStdString());
+    Shown.clear();
+    AcceptLogin(name, Password());
+    // The name is refused with its reason and the user is asked again (and cancels).
+    EXPECT_EQ(Connection->Login(false, nullptr, 0, -1), lrCancelled);
+    EXPECT_TRUE(ShownMessage(41674, {116}, {name}));
+    EXPECT_EQ(CountShown(QStringLiteral("QvcfrmLogin")), 2);
+    EXPECT_EQ(Connection->State(), csNotConnected);
+  }
+  // Nothing was made outside the user path, nor inside it.
+  EXPECT_FALSE(QFileInfo::exists(users + QStringLiteral("/../../X")));
+  EXPECT_FALSE(QFileInfo::exists(users + QStringLiteral("/../../x")));
+  EXPECT_TRUE(QDir(users).isEmpty());
+
+  // The command-line user is not asked again: the one attempt fails.
+  TestLogin = true;
+  Shown.clear();
+  Preset(QStringLiteral("../../x"), Password());
+  EXPECT_EQ(Connection->Login(true, nullptr, 0, -1), lrNotEnoughDetails);
+  EXPECT_EQ(CountShown(MessageBox), 0);  // silent: nothing shown
+  EXPECT_FALSE(QFileInfo::exists(users + QStringLiteral("/../../X")));
 }
 
 TEST_F(LoginTest, TheCommandLineUserMakesOneAttemptAndAFailedSilentAttemptPromptsNext) {

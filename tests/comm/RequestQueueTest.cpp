@@ -2,6 +2,7 @@
 // completion chain, lost sessions, refusals, order, hand-offs and failures.
 #include <QRegularExpression>
 #include <optional>
+#include <thread>
 
 #include "comm/CommTestSupport.h"
 #include "src/comm/QvcServerInfoRPCs.h"
@@ -229,6 +230,128 @@ TEST_F(RequestChain, AnIdleWorkerEndsAtOnceWhenTheConnectionGoes) {
   rpc.Call();  // the worker has run a pass and idles again
   EXPECT_TRUE(rpc.Succeeded());
   idle.reset();
+}
+
+// ---- Requests freed while in flight -------------------------------------------------
+
+// A call the server holds, under the request's name, until another session lets it go.
+class THeldRPC : public TQvcRemoteProc {
+  RTL_CLASS_INLINE(THeldRPC, TQvcRemoteProc)
+ public:
+  THeldRPC(TQvcConnection* connection, std::string name, bool& destroyed)
+      : TQvcRemoteProc(connection), Name(std::move(name)), FDestroyed(destroyed) {}
+  ~THeldRPC() override { FDestroyed = true; }
+  void MakeCall() override {
+    ReturnCode = DIAG_Hold(QString::fromStdString(Name), ErrorText);
+    // After the hold: a request destroyed under the worker shows here.
+    Answer = QString::fromStdString(Name);
+  }
+
+  std::string Name;  // read after the hold as well
+  QString Answer;
+
+ private:
+  bool& FDestroyed;
+};
+
+// The request queue freeing requests while they are queued, running or
+// waiting for their completion; a second session of its own watches and
+// releases the held calls.
+class FreedInFlight : public CommServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    CommServerTest::SetUpTestSuite();
+    QString error;
+    ASSERT_TRUE(Server().AddUser(QStringLiteral("watcher"), {}, false, &error)) << error.toStdString();
+  }
+  void SetUp() override {
+    CommServerTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(FWatcher.Login(Server(), "watcher", error)) << error;
+  }
+  void TearDown() override {
+    FWatcher.Logout();
+    CommServerTest::TearDown();
+  }
+  // Returns once the call named is held on the server; with release it goes on.
+  void Held(const std::string& name, bool release) {
+    std::string error;
+    ASSERT_EQ(FWatcher.Call("DIAG_Held", {WireSession::Text(name), WireSession::Int(release ? 1 : 0)}, nullptr,
+                            &error),
+              0)
+        << error << FWatcher.ErrorText();
+  }
+  // The next synchronous call returns and succeeds.
+  void NextCallReturns(int tag) {
+    TEchoRPC next(FConnection.get(), tag);
+    next.Call();
+    EXPECT_TRUE(next.Succeeded()) << next.ErrorText.toStdString();
+    EXPECT_EQ(next.Echoed, TEchoRPC::TagText(tag));
+  }
+
+  WireSession FWatcher;
+};
+
+TEST_F(FreedInFlight, AQueuedRequestNeverRuns) {
+  bool heldGone = false;
+  auto held = std::make_unique<THeldRPC>(FConnection.get(), "queued", heldGone);
+  held->AsyncCall();
+  Held("queued", false);  // the worker is busy: the next request stays queued
+  bool completed = false;
+  auto queued = std::make_unique<TEchoRPC>(FConnection.get(), 701);
+  queued->OnAsyncComplete = [&](TQvcRemoteProc*) { completed = true; };
+  queued->AsyncCall();
+  queued.reset();
+  Held("queued", true);
+  NextCallReturns(702);
+  held.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(heldGone);
+  EXPECT_TRUE(Logged("DIAG_Echo").filter(TEchoRPC::TagText(701)).isEmpty());
+}
+
+TEST_F(FreedInFlight, ARunningRequestLivesUntilItsCallHasReturned) {
+  bool gone = false, completed = false;
+  auto held = std::make_unique<THeldRPC>(FConnection.get(), "running", gone);
+  held->OnAsyncComplete = [&](TQvcRemoteProc*) { completed = true; };
+  held->AsyncCall();
+  Held("running", false);
+  held.reset();
+  // The worker is still inside the call: the request, derived members too, stays.
+  EXPECT_FALSE(gone);
+  Held("running", true);
+  NextCallReturns(703);
+  QCoreApplication::processEvents();  // serves the destruction handed over before the next call ran
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(Logged("DIAG_Hold").size(), 1);
+}
+
+TEST_F(FreedInFlight, ARequestWhoseCompletionWaitsNeitherCompletesNorHoldsUpTheWorker) {
+  bool completed = false;
+  auto rpc = std::make_unique<TEchoRPC>(FConnection.get(), 704);
+  rpc->OnAsyncComplete = [&](TQvcRemoteProc*) { completed = true; };
+  rpc->AsyncCall();
+  // The main thread runs no event loop here, so the hand-off stays pending.
+  while (!FConnection->Queue()->CompletionPending(rpc.get())) std::this_thread::yield();
+  rpc.reset();
+  NextCallReturns(705);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(completed);
+}
+
+TEST_F(FreedInFlight, AConnectionFreedWithARunningRequestDestroysItAfterTheCall) {
+  bool gone = false;
+  auto held = std::make_unique<THeldRPC>(FConnection.get(), "closing", gone);
+  held->AsyncCall();
+  Held("closing", false);
+  held.reset();
+  // The queue waits for the worker, which needs the call released first.
+  std::thread release([this] { Held("closing", true); });
+  FConnection.reset();
+  release.join();
+  EXPECT_TRUE(gone);
 }
 
 // Return code 3: the server has gone. Its own server, stopped in the test.

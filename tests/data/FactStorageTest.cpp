@@ -173,6 +173,52 @@ TEST_F(FactStorageTest, AFilterWithAQuoteGoesAsALiteralAndFindsExactlyItsRow) {
   EXPECT_FALSE(DM()->ColValueIterNext(cursor));
 }
 
+TEST_F(FactStorageTest, AReplyWhoseCountExceedsItsArraysIsRefusedAndLeavesTheCacheEmpty) {
+  // Each look-up once with the server's count spoiled: (service, position of its count, the look-up).
+  const struct {
+    const char* Service;
+    int CountAt;
+    std::function<bool()> LookUp;
+    std::function<int()> Cached;
+  } cases[] = {
+      {"KVO_GetTableNames", 3, [] { return DM()->GetTableNames(true); },
+       [] {
+         int cursor, n = 0;
+         QString name;
+         TRDataMan::TableNameIterInit(cursor);
+         while (DM()->TableNameIterNext(cursor, name, true)) ++n;
+         return n;
+       }},
+      {"KVO_GetColumnNames", 3, [] { return DM()->GetColumnNames(QStringLiteral("UDOC_Val")); },
+       [] { return DM()->GetColumnCount(); }},
+      {"KVO_GetColumnValues", 7, [] { return DM()->GetColumnValues("CONTACT", "CONTACT_ID", "NAME", "", ""); },
+       [] {
+         int cursor, n = 0;
+         TRDataMan::ColValueIterInit(cursor);
+         while (DM()->ColValueIterNext(cursor)) ++n;
+         return n;
+       }},
+  };
+  for (const auto& c : cases) {
+    for (int count : {1000000, -1}) {
+      SCOPED_TRACE(std::string(c.Service) + " " + std::to_string(count));
+      Messages.clear();
+      DM()->ClearTableNameCache();
+      QString error;
+      ASSERT_EQ(DIAG_ForceNextOutput(QLatin1String(c.Service), c.CountAt, count, error), 0) << error.toStdString();
+      EXPECT_FALSE(c.LookUp());
+      EXPECT_EQ(c.Cached(), 0);
+      ASSERT_EQ(Messages.size(), 1u);
+      EXPECT_EQ(Messages[0].Kind, amtError);
+      EXPECT_TRUE(Messages[0].Text.contains(QStringLiteral("counts do not add up"))) << Messages[0].Text.toStdString();
+      // The same look-up with the server's own count is read whole.
+      DM()->ClearTableNameCache();
+      EXPECT_TRUE(c.LookUp());
+      EXPECT_GT(c.Cached(), 0);
+    }
+  }
+}
+
 // ---- System facts, blob facts, facts without storage
 
 TEST_F(FactStorageTest, NameFactsTakeS1ThenIndexedThenUnindexedColumnsOfRowOne) {
