@@ -291,7 +291,9 @@ bool Connection::AbortIdleTransaction(Clock::time_point now) {
 std::string Connection::HandleFrame(std::string& body, bool& close) {
   Request request;
   std::string err = DecodeRequest(body, request);
-  body = std::string();  // a large request's bytes go before it is handled
+  // A large request's bytes go before it is handled (assigning an empty
+  // string would keep the buffer).
+  std::string().swap(body);
   if (!err.empty()) {
     close = false;
     return EncodeReply(Kind::Disconnect, Refuse(nqweBadRequest, "Bad request: " + err));
@@ -533,7 +535,7 @@ void Server::RunConnection(Slot& slot) {
       if (!loggedIn) slot.At = slot.Conn->LoggedIn() ? LoggedIn : Waiting;
       if (!WriteFrame(slot.Fd, reply) || close) break;
       if (large) {
-        reply = std::string();
+        std::string().swap(reply);
         // What a large frame freed goes back to the system, once no other
         // large request is under way to reuse it.
         if (FFrameBytes.Used() == 0) ::malloc_trim(0);

@@ -29,14 +29,18 @@ namespace {
 using namespace nqw::wire;
 using W = WireSession;
 
-// The peak resident memory of a process, in KiB.
-long PeakKiB(pid_t pid) {
+// A memory figure of a process from its status, in KiB: VmHWM the peak
+// resident memory, VmRSS the present one.
+long StatusKiB(pid_t pid, const std::string& field = "VmHWM:") {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return -1;
 }
+long PeakKiB(pid_t pid) { return StatusKiB(pid); }
+// Starts the peak resident memory of a process afresh from its present one.
+void ResetPeak(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
 
 // Waits until the server closes the socket (true), or 20 s pass.
 bool ClosedByServer(int fd) {
@@ -322,6 +326,50 @@ TEST_F(StrangersTest, LargeRequestsBeyondTheBudgetAreRefusedWhileSmallCallsAreAn
   holder.Logout();
   other.Logout();
   small.Logout();
+}
+
+class MemoryTest : public ServerTest {};
+
+TEST_F(MemoryTest, WhatALargeRequestTookGoesBackOnceItIsAnswered) {
+  std::string error;
+  WireSession s;
+  AddUser(Server().DbFile(), "large", 1);
+  ASSERT_TRUE(s.Login(Server(), "large", error)) << error;
+  ASSERT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  const long before = StatusKiB(Server().Pid(), "VmRSS:");
+  // 100,000 texts of 200 bytes: blocks of some megabytes each, which the
+  // allocator would keep for the next request.
+  const std::vector<std::string> texts(100000, std::string(200, 't'));
+  const std::vector<Value> echo = {W::Int(0), W::Ints({}), W::Reals({}), W::Texts(texts), W::Text(""), W::Int(0)};
+  ASSERT_EQ(s.Call("DIAG_Echo", echo, nullptr, &error), 0) << error;
+  // The next call is read once the memory went back.
+  ASSERT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  EXPECT_LT(StatusKiB(Server().Pid(), "VmRSS:") - before, 8 * 1024);
+  s.Logout();
+}
+
+TEST_F(MemoryTest, NestedArraysClaimingTheSameBytesTakeNoMoreThanTheirBound) {
+  std::string error;
+  WireSession s;
+  AddUser(Server().DbFile(), "nested", 1);
+  ASSERT_TRUE(s.Login(Server(), "nested", error)) << error;
+  // An 8 MiB call whose arrays, nested four deep, each claim as many
+  // elements as the rest of the frame could hold.
+  const uint32_t n = (8u << 20) / 5;
+  std::string body("\x04", 1);
+  body += Header(9) + "DIAG_Echo" + std::string(8, '\0') + Header(8) + Header(1);
+  body += Header(TAnyArray) + std::string(1, '\0') + Header(1);
+  for (int level = 0; level < MaxDepth; ++level) body += Header(TAnyArray) + std::string(1, '\0') + Header(n);
+  for (uint32_t i = 0; i < n; ++i) body += Header(TInt) + std::string(1, '\1');
+  ResetPeak(Server().Pid());
+  const long before = PeakKiB(Server().Pid());
+  ASSERT_TRUE(WriteFrame(s.Fd(), body));
+  Reply r = AnswerOn(s.Fd());
+  EXPECT_EQ(r.Errmsg, "Bad request: element count larger than the frame");
+  // Its bytes as received, and the cells of one level's claim.
+  EXPECT_LT(PeakKiB(Server().Pid()) - before, static_cast<long>((1 + MaxDecodedPerFrameByte) * body.size() / 1024));
+  EXPECT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  s.Logout();
 }
 
 TEST(ServerShutdownTest, StopsCleanlyWithSessionsAndAReloadUnderWay) {
