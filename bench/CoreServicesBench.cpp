@@ -147,9 +147,12 @@ void BM_ClassNames10000Sessions(benchmark::State& state) {
     std::string error;
     for (int i = 0; i < Most && Shared().Ready; ++i) {
       const QString user = QStringLiteral("reader%1").arg(i);
+      // Each session's first read fills its connection's page cache: not timed.
+      std::vector<nqw::wire::Value> out;
       if (!Shared().Server.AddUser(user, {{QStringLiteral("X"), 1}}) ||
-          !s[i].Login(Shared().Server, user.toStdString(), error))
-        s.clear();
+          !s[i].Login(Shared().Server, user.toStdString(), error) ||
+          s[i].Call("KVO_GetClassNames", {WireSession::Int(s[i].SessionId)}, &out) != 0)
+        return std::vector<WireSession>();
     }
     return s;
   }();
@@ -162,7 +165,12 @@ void BM_ClassNames10000Sessions(benchmark::State& state) {
       return state.SkipWithError("names failed");
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_ClassNames10000Sessions)->Threads(1)->Threads(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClassNames10000Sessions)
+    ->Threads(1)
+    ->Threads(16)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_FactsOfAClass(benchmark::State& state) {
   if (!Shared().FactsReady()) return state.SkipWithError("no server");

@@ -195,12 +195,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     options.StopFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
-    // A large reply is built from many arrays of some megabytes. Kept in one
-    // heap when freed, the next reply reuses them; a connection thread's own
-    // arena would hand them back and fault fresh pages in on every call.
-    ::mallopt(M_ARENA_MAX, 1);
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Each connection thread allocates from an arena of its own, so sessions
+    // run side by side. Blocks of 4 MiB and more (the arrays of large
+    // frames) are mapped and given back when freed; a thread's heap keeps at
+    // most 16 MiB it does not use.
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
     corvex::Server server(options);
     std::string error;
     if (!server.Listen(error)) return Usage(error.c_str());
