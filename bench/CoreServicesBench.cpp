@@ -1,5 +1,5 @@
 // The class and fact services against the local server: the names of 10,000
-// classes, the full definitions of 10,000 and of 100,000 facts of one class,
+// classes (by one session, and by 16 side by side), the full definitions of 10,000 and of 100,000 facts of one class,
 // and a whole administrative commit of 1,000 defined facts. The server runs
 // in another process, so the times are wall-clock times.
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include "src/stubs/contract/ServiceContract.h"
 #include "bench/BenchCommit.h"
 #include "support/ServerFixture.h"
+#include "support/WireSession.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ int DefineClasses(const std::vector<QVariant>& c, int32_t count, QString& e) {
                             c[40], c[41], c[42], c[43], c[44], e);
 }
 
+// The classes at once; the facts when a benchmark first needs them, so that
+// the class benchmarks run without their set-up.
 struct Fixture {
   CorvexServer Server;
   bool Ready = false;
@@ -88,6 +91,9 @@ struct Fixture {
     LargeClassKey = classes[1];
     auto classCols = Columns("KVO_DefineClassEx2", classes, [](int, size_t) { return QVariant(); });
     Ready = CommitDefines([&](QString& e) { return DefineClasses(classCols, 10000, e); });
+  }
+  bool FactsReady() {
+    if (!Ready || !CommitColumns.empty()) return Ready;
     // The facts, in defines of 10,000 as a frame holds them.
     std::vector<int32_t> first;
     for (auto [owner, count] : {std::pair{ClassKey, 1}, std::pair{LargeClassKey, 10}})
@@ -100,6 +106,7 @@ struct Fixture {
       }
     first.resize(1000);
     CommitColumns = FactColumns(first, ClassKey);
+    return Ready;
   }
   // Columns of facts of a class (owning class No. 20, reference class No. 16).
   static std::vector<QVariant> FactColumns(const std::vector<int32_t>& facts, int32_t owner) {
@@ -130,8 +137,43 @@ void BM_ClassNames10000(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassNames10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Sessions side by side: each thread reads the names of the 10,000 classes
+// through a session of its own, as a user of its own. The reported rate is
+// that of all threads together.
+void BM_ClassNames10000Sessions(benchmark::State& state) {
+  static constexpr int Most = 16;
+  static std::vector<WireSession> sessions = [] {
+    std::vector<WireSession> s(Most);
+    std::string error;
+    for (int i = 0; i < Most && Shared().Ready; ++i) {
+      const QString user = QStringLiteral("reader%1").arg(i);
+      // Each session's first read fills its connection's page cache: not timed.
+      std::vector<nqw::wire::Value> out;
+      if (!Shared().Server.AddUser(user, {{QStringLiteral("X"), 1}}) ||
+          !s[i].Login(Shared().Server, user.toStdString(), error) ||
+          s[i].Call("KVO_GetClassNames", {WireSession::Int(s[i].SessionId)}, &out) != 0)
+        return std::vector<WireSession>();
+    }
+    return s;
+  }();
+  if (!Shared().Ready || state.thread_index() >= static_cast<int>(sessions.size()))
+    return state.SkipWithError("no sessions");
+  WireSession& s = sessions[state.thread_index()];
+  std::vector<nqw::wire::Value> out;
+  for (auto _ : state)
+    if (s.Call("KVO_GetClassNames", {WireSession::Int(s.SessionId)}, &out) != 0 || out.at(0).Int < 10000)
+      return state.SkipWithError("names failed");
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ClassNames10000Sessions)
+    ->Threads(1)
+    ->Threads(16)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_FactsOfAClass(benchmark::State& state) {
-  if (!Shared().Ready) return state.SkipWithError("no server");
+  if (!Shared().FactsReady()) return state.SkipWithError("no server");
   const int32_t owner = state.range(0) == 10000 ? Shared().ClassKey : Shared().LargeClassKey;
   for (auto _ : state) {
     QVariant a[53];
@@ -151,7 +193,7 @@ void BM_FactsOfAClass(benchmark::State& state) {
 BENCHMARK(BM_FactsOfAClass)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CommitOf1000Facts(benchmark::State& state) {
-  if (!Shared().Ready) return state.SkipWithError("no server");
+  if (!Shared().FactsReady()) return state.SkipWithError("no server");
   for (auto _ : state)
     if (!CommitDefines([](QString& e) { return DefineFacts(Shared().CommitColumns, 1000, e); }))
       return state.SkipWithError("commit failed");

@@ -31,10 +31,14 @@ namespace corvex {
 // What one connection may cost and how long it may wait.
 struct ServerLimits {
   uint32_t MaxFrame = 256u << 20;      // bytes of a request or a reply
+  uint32_t MaxLoginFrame = 16u << 10;  // bytes of a request before login
+  uint64_t FrameBudget = 256u << 20;   // bytes of large requests received and handled at once
   int64_t FrameTimeoutMs = 30000;      // a begun frame must be complete within this
+  int64_t FirstFrameTimeoutMs = 5000;  // a new connection's first frame must be complete within this
   int64_t LoginTimeoutMs = 60000;      // a new connection must log in within this
   int64_t TransactionIdleMs = 300000;  // a global transaction without a call for this long is aborted
-  int MaxConnections = 64;
+  int MaxConnections = 64;             // logged-in connections
+  int MaxPending = 16;                 // connections that have not logged in
   int64_t ReloadMs = 300;  // how long a reload keeps the system state at 2
 };
 

@@ -1,6 +1,7 @@
 #include "server/Server.h"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -37,6 +38,15 @@ Event MessageEvent(const std::string& text) {
   return e;
 }
 
+// Requests up to this size are read whatever the budget of large ones holds.
+constexpr uint32_t SmallFrame = 64u << 10;
+// After a request or reply of this size, freed memory goes back to the system.
+constexpr size_t LargeFrame = 16u << 20;
+
+std::string ConnectionLimitText(int cap) {
+  return "The server has reached its limit of " + std::to_string(cap) + " connections; try again later";
+}
+
 // Whether a user may change anything at all.
 bool HasWriteRight(Store& db, int32_t operatorId) {
   Query q = db.Sql("SELECT 1 FROM users u JOIN access_levels a ON a.profile_id = u.profile_id "
@@ -47,14 +57,28 @@ bool HasWriteRight(Store& db, int32_t operatorId) {
 
 }  // namespace
 
-Connection::Connection(ServerContext& server, const std::string& dbFile)
-    : FServer(server), FDb(dbFile), FLastCall(Clock::now()) {}
+bool Allowance::Take(uint64_t n) {
+  uint64_t used = FUsed.load();
+  do {
+    if (n > FLimit - std::min(used, FLimit)) return false;
+  } while (!FUsed.compare_exchange_weak(used, used + n));
+  return true;
+}
+
+Connection::Connection(ServerContext& server, const std::string& dbFile, Allowance& places)
+    : FServer(server), FPlaces(places), FDb(dbFile), FLastCall(Clock::now()) {}
 
 Connection::~Connection() {
   try {
     EndSession();
   } catch (...) {
   }
+  ReleasePlace();
+}
+
+void Connection::ReleasePlace() {
+  if (FHasPlace) FPlaces.Give();
+  FHasPlace = false;
 }
 
 void Connection::AbortGlobal() {
@@ -116,18 +140,29 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   if (!others.empty() && !(c.Flags & NQW_FLAG_REPLACE_SESSION))
     return Refuse(nqweAlreadyConnected, "User " + userName + " is already connected");
 
+  // A connection's first login takes one of the places of logged-in
+  // connections; a refused one gives it back.
+  const bool newPlace = !FHasPlace;
+  if (newPlace && !FPlaces.Take()) return Refuse(nqweUnreachable, ConnectionLimitText(FServer.Limits.MaxConnections));
+  FHasPlace = true;
+
   // The new session is stored before any other one ends, so a login that
   // fails here leaves the sessions it would have replaced alone.
-  const std::string newHash = c.HasNewPassword ? HashPassword(c.NewPassword) : std::string();
   int32_t sessionId = 0;
-  InTransaction(FDb, [&] {
-    if (!newHash.empty())
-      FDb.Sql("UPDATE users SET password_hash = ?, password_expired = 0 WHERE id = ?").With(newHash, operatorId).Run();
-    FDb.Sql("INSERT INTO session_log(operator_id, host, client_version, started) VALUES(?, ?, ?, ?)")
-        .With(operatorId, c.Host, c.ClientVersion, Seconds())
-        .Run();
-    sessionId = static_cast<int32_t>(FDb.LastInsertId());
-  });
+  try {
+    const std::string newHash = c.HasNewPassword ? HashPassword(c.NewPassword) : std::string();
+    InTransaction(FDb, [&] {
+      if (!newHash.empty())
+        FDb.Sql("UPDATE users SET password_hash = ?, password_expired = 0 WHERE id = ?").With(newHash, operatorId).Run();
+      FDb.Sql("INSERT INTO session_log(operator_id, host, client_version, started) VALUES(?, ?, ?, ?)")
+          .With(operatorId, c.Host, c.ClientVersion, Seconds())
+          .Run();
+      sessionId = static_cast<int32_t>(FDb.LastInsertId());
+    });
+  } catch (...) {
+    if (newPlace) ReleasePlace();
+    throw;
+  }
 
   for (int32_t other : others) {
     Event notice;
@@ -236,6 +271,7 @@ void Connection::Finish() {
     EndSession();
   } catch (const std::exception&) {
   }
+  ReleasePlace();
 }
 
 bool Connection::AbortIdleTransaction(Clock::time_point now) {
@@ -252,9 +288,12 @@ bool Connection::AbortIdleTransaction(Clock::time_point now) {
   return true;
 }
 
-std::string Connection::HandleFrame(std::string_view body, bool& close) {
+std::string Connection::HandleFrame(std::string& body, bool& close) {
   Request request;
   std::string err = DecodeRequest(body, request);
+  // A large request's bytes go before it is handled (assigning an empty
+  // string would keep the buffer).
+  std::string().swap(body);
   if (!err.empty()) {
     close = false;
     return EncodeReply(Kind::Disconnect, Refuse(nqweBadRequest, "Bad request: " + err));
@@ -270,7 +309,10 @@ std::string Connection::HandleFrame(std::string_view body, bool& close) {
   return out;
 }
 
-Server::Server(ServerOptions options) : FOptions(std::move(options)) {
+Server::Server(ServerOptions options)
+    : FOptions(std::move(options)),
+      FPlaces(static_cast<uint64_t>(FOptions.Limits.MaxConnections)),
+      FFrameBytes(FOptions.Limits.FrameBudget) {
   FContext.DbFile = FOptions.DbFile;
   FContext.AppPassword = FOptions.AppPassword;
   FContext.DataDir = FOptions.DataDir.empty()
@@ -280,10 +322,19 @@ Server::Server(ServerOptions options) : FOptions(std::move(options)) {
   FContext.StartedAt = std::time(nullptr);
   FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FContext.Timers.SetWake([this] { Wake(); });
-  DummyHash();  // made now, so the first unknown user waits no longer than others
+  // Made beside the start, so the first unknown user waits no longer than
+  // others and the server listens without waiting for it.
+  FWarmUp = std::thread([] {
+    try {
+      DummyHash();
+    } catch (const std::exception&) {
+      // The first login that needs it tries again.
+    }
+  });
 }
 
 Server::~Server() {
+  if (FWarmUp.joinable()) FWarmUp.join();
   FContext.Timers.Clear();
   JoinFinished(true);
   if (FListenFd >= 0) ::close(FListenFd);
@@ -306,7 +357,7 @@ bool Server::Listen(std::string& error) {
   int one = 1;
   ::setsockopt(FListenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   if (FListenFd < 0 || ::bind(FListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(FListenFd, 64) != 0) {
+      ::listen(FListenFd, SOMAXCONN) != 0) {
     error = std::string("cannot listen: ") + std::strerror(errno);
     return false;
   }
@@ -382,63 +433,118 @@ void Server::Accept() {
                     static_cast<suseconds_t>(FContext.Limits.FrameTimeoutMs % 1000 * 1000)};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
 
-  JoinFinished(false);
-  if (FLiveConnections >= FContext.Limits.MaxConnections) {
-    WriteFrame(fd, EncodeReply(Kind::Disconnect,
-                               Refuse(nqweUnreachable, "The server has reached its limit of " +
-                                                           std::to_string(FContext.Limits.MaxConnections) +
-                                                           " connections; try again later")));
+  auto refuse = [fd](const std::string& why) {
+    WriteFrame(fd, EncodeReply(Kind::Disconnect, Refuse(nqweUnreachable, why)));
     ::close(fd);
-    return;
-  }
+  };
+  JoinFinished(false);
+  if (FPlaces.Used() >= FPlaces.Limit()) return refuse(ConnectionLimitText(FContext.Limits.MaxConnections));
+  if (!RoomBeforeLogin())
+    return refuse("The server has too many connections that are logging in; try again later");
   std::unique_ptr<Connection> conn;
   try {
-    conn = std::make_unique<Connection>(FContext, FOptions.DbFile);
+    conn = std::make_unique<Connection>(FContext, FOptions.DbFile, FPlaces);
   } catch (const std::exception& e) {
-    WriteFrame(fd, EncodeReply(Kind::Disconnect, Refuse(nqweUnreachable, std::string("Server error: ") + e.what())));
-    ::close(fd);
-    return;
+    return refuse(std::string("Server error: ") + e.what());
   }
   Slot& slot = FSlots.emplace_back();
   slot.Fd = fd;
   slot.Conn = std::move(conn);
-  ++FLiveConnections;
+  slot.AcceptedAt = Clock::now();
   slot.Thread = std::thread([this, &slot] { RunConnection(slot); });
+}
+
+bool Server::RoomBeforeLogin() {
+  int pending = 0;
+  for (const Slot& s : FSlots)
+    if (!s.Done && (s.At == Waiting || s.At == Handling)) ++pending;
+  if (pending < FContext.Limits.MaxPending) return true;
+  // Strangers cannot crowd out a login: the oldest one still silent goes.
+  for (Slot& s : FSlots) {
+    int waiting = Waiting;
+    if (!s.Done && s.At.compare_exchange_strong(waiting, Dropped)) {
+      ::shutdown(s.Fd, SHUT_RDWR);
+      return true;
+    }
+  }
+  return false;
 }
 
 void Server::RunConnection(Slot& slot) {
   const ServerLimits& limits = FContext.Limits;
-  const auto loginBy = Clock::now() + std::chrono::milliseconds(limits.LoginTimeoutMs);
+  auto msLeft = [](Clock::time_point by) {
+    return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(by - Clock::now()).count());
+  };
+  bool first = true;
   std::string body;
   try {
     for (;;) {
+      const bool loggedIn = slot.At == LoggedIn;
       FrameTimeouts timeouts;
       timeouts.FrameMs = limits.FrameTimeoutMs;
-      // Until it logs in, a connection may not sit idle for long.
-      if (!slot.Conn->LoggedIn())
-        timeouts.FirstByteMs =
-            std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(loginBy - Clock::now()).count());
+      // Until it logs in, a connection may neither sit idle nor take long
+      // over a frame, and only a login-sized frame is read.
+      if (!loggedIn) {
+        timeouts.FirstByteMs = msLeft(slot.AcceptedAt + std::chrono::milliseconds(first ? limits.FirstFrameTimeoutMs
+                                                                                        : limits.LoginTimeoutMs));
+        timeouts.FrameMs = std::min(limits.FrameTimeoutMs, limits.FirstFrameTimeoutMs);
+      }
+      const uint32_t maxFrame = loggedIn ? limits.MaxFrame : std::min(limits.MaxFrame, limits.MaxLoginFrame);
+      // Large requests share one budget of bytes; small ones are always read.
+      struct Charge {
+        Allowance& Budget;
+        uint64_t Bytes = 0;
+        ~Charge() { Give(); }
+        void Give() {
+          if (Bytes) Budget.Give(Bytes);
+          Bytes = 0;
+        }
+      } charge{FFrameBytes};
+      auto admit = [&](uint32_t n) {
+        if (n <= SmallFrame) return true;
+        if (!FFrameBytes.Take(n)) return false;
+        charge.Bytes = n;
+        return true;
+      };
       uint32_t announced = 0;
-      ReadResult r = ReadFrameTimed(slot.Fd, body, limits.MaxFrame, timeouts, &announced);
+      ReadResult r = ReadFrameTimed(slot.Fd, body, maxFrame, timeouts, &announced, admit);
       if (r == ReadResult::TooLarge) {
         // A frame that cannot be read cannot be skipped: answer and hang up.
         WriteFrame(slot.Fd, EncodeReply(Kind::Disconnect,
                                         Refuse(nqweBadRequest, "Bad request: a frame of " + std::to_string(announced) +
-                                                                   " bytes (the limit is " +
-                                                                   std::to_string(limits.MaxFrame) + ")")));
+                                                                   " bytes" + (loggedIn ? "" : " before login") +
+                                                                   " (the limit is " + std::to_string(maxFrame) + ")")));
         break;
       }
+      if (r == ReadResult::Refused) {
+        const std::string busy = "The server is busy with other large requests: a request of " +
+                                 std::to_string(announced) + " bytes would pass its budget of " +
+                                 std::to_string(FFrameBytes.Limit()) + " bytes at once; try again later";
+        if (!WriteFrame(slot.Fd, EncodeReply(Kind::Disconnect, Refuse(nqweServiceFailed, busy)))) break;
+        continue;
+      }
       if (r != ReadResult::Done) break;
+      first = false;
+      // One dropped for a newer connection while its frame came ends here.
+      int waiting = Waiting;
+      if (!loggedIn && !slot.At.compare_exchange_strong(waiting, Handling)) break;
       bool close = false;
       std::string reply = slot.Conn->HandleFrame(body, close);
-      body = std::string();  // a large request's memory goes before the reply is written
+      const bool large = charge.Bytes >= LargeFrame || reply.size() >= LargeFrame;
+      charge.Give();
+      if (!loggedIn) slot.At = slot.Conn->LoggedIn() ? LoggedIn : Waiting;
       if (!WriteFrame(slot.Fd, reply) || close) break;
+      if (large) {
+        std::string().swap(reply);
+        // What a large frame freed goes back to the system, once no other
+        // large request is under way to reuse it.
+        if (FFrameBytes.Used() == 0) ::malloc_trim(0);
+      }
     }
   } catch (const std::exception&) {
     // Nothing to answer with: the connection ends.
   }
-  slot.Conn->Finish();  // its session ends now, not when the thread is joined
-  --FLiveConnections;    // its place is free before its peer sees it close
+  slot.Conn->Finish();  // its session and place end now, not when the thread is joined
   ::shutdown(slot.Fd, SHUT_RDWR);
   slot.Done = true;
   Wake();

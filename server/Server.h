@@ -24,32 +24,53 @@ struct ServerOptions {
   int StopFd = -1;  // the server stops when this becomes readable (a signalfd)
 };
 
+// A share of something the whole process has a limited amount of (places of
+// logged-in connections, bytes of large frames), taken and given back by
+// many threads.
+class Allowance {
+ public:
+  explicit Allowance(uint64_t limit) : FLimit(limit) {}
+  // Takes n; false, taking nothing, when that would pass the limit.
+  bool Take(uint64_t n = 1);
+  void Give(uint64_t n = 1) { FUsed -= n; }
+  uint64_t Used() const { return FUsed; }
+  uint64_t Limit() const { return FLimit; }
+
+ private:
+  const uint64_t FLimit;
+  std::atomic<uint64_t> FUsed{0};
+};
+
 // One client connection: it knows its session, never trusting ids it is sent.
 class Connection {
  public:
-  Connection(ServerContext& server, const std::string& dbFile);
+  // places: those of logged-in connections, one of which a login takes.
+  Connection(ServerContext& server, const std::string& dbFile, Allowance& places);
   ~Connection();
   // Answers one decoded request; sets close when the connection should end.
   nqw::wire::Reply Handle(nqw::wire::Request& request, bool& close);
-  // Answers a raw frame body (decoding it first); a reply larger than the
-  // frame limit becomes a refusal.
-  std::string HandleFrame(std::string_view body, bool& close);
+  // Answers a raw frame body, which it frees once decoded; a reply larger
+  // than the frame limit becomes a refusal.
+  std::string HandleFrame(std::string& body, bool& close);
   int32_t SessionId() const { return FSession ? FSession->Id : 0; }
   bool LoggedIn() const { return FSession != nullptr; }
   // Aborts the global transaction when it has had no call for the limit and
   // no call is running; tells the session. True when it did.
   bool AbortIdleTransaction(std::chrono::steady_clock::time_point now);
-  // Ends the session of a connection that has closed.
+  // Ends the session of a connection that has closed and frees its place.
   void Finish();
 
  private:
   nqw::wire::Reply Login(const nqw::wire::ConnectRequest& c, bool external);
   void EndSession();
+  void ReleasePlace();
   // Takes back what the session's global transaction staged.
   void AbortGlobal();
   nqw::wire::Reply TxControl(int32_t operation);
 
   ServerContext& FServer;
+  Allowance& FPlaces;
+  bool FHasPlace = false;
   Store FDb;
   std::shared_ptr<Session> FSession;
   SessionState FState;
@@ -70,13 +91,21 @@ class Server {
   void Stop();
 
  private:
+  // Where a connection is: before login it waits for a frame (and may be
+  // dropped for a newer one) or handles one; then it is logged in.
+  enum Stage : int { Waiting, Handling, LoggedIn, Dropped };
   struct Slot {
     int Fd = -1;
     std::unique_ptr<Connection> Conn;
     std::thread Thread;
+    std::chrono::steady_clock::time_point AcceptedAt;
+    std::atomic<int> At{Waiting};
     std::atomic<bool> Done{false};
   };
   void Accept();
+  // Makes room for one more connection that has not logged in; false when
+  // every such one is busy with a frame.
+  bool RoomBeforeLogin();
   void RunConnection(Slot& slot);
   void Housekeeping();
   void JoinFinished(bool all);
@@ -88,8 +117,10 @@ class Server {
   int FWakeFd = -1;  // an eventfd that wakes the loop
   int FPort = 0;
   std::atomic<bool> FStopping{false};
-  std::list<Slot> FSlots;  // touched by the loop's thread only
-  std::atomic<int> FLiveConnections{0};  // slots whose connection has not ended
+  std::list<Slot> FSlots;  // in the order accepted; touched by the loop's thread only
+  Allowance FPlaces;       // of logged-in connections
+  Allowance FFrameBytes;   // of large requests being received and handled
+  std::thread FWarmUp;     // makes what the first logins need
 };
 
 }  // namespace corvex

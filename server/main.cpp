@@ -34,9 +34,15 @@ const char kUsage[] =
     "  --app-password-file FILE    the application password (else CORVEX_APP_PASSWORD)\n"
     "  --data-dir DIR              the folder of import and export files\n"
     "  --max-frame BYTES           largest request or reply (default 268435456)\n"
+    "  --max-login-frame BYTES     largest request before login (default 16384)\n"
+    "  --frame-budget BYTES        requests over 64 KiB received and handled at once, together\n"
+    "                              (default 268435456)\n"
     "  --frame-timeout SECONDS     a begun frame must arrive within this (default 30)\n"
+    "  --first-frame-timeout SECONDS  a new connection's first frame must arrive within this (default 5)\n"
     "  --login-timeout SECONDS     a new connection must log in within this (default 60)\n"
-    "  --max-connections N         connections served at once (default 64)\n"
+    "  --max-connections N         logged-in connections served at once (default 64)\n"
+    "  --max-pending N             connections not logged in at once; a newer one replaces\n"
+    "                              the oldest silent one (default 16)\n"
     "  --tx-idle-limit SECONDS     a global transaction without a call is aborted after this (default 300)\n"
     "  --reload-time SECONDS       how long a configuration reload takes (default 0.3)\n"
     "  --system-state N            tests only: the system state the server reports (3 restricted mode)\n"
@@ -130,6 +136,18 @@ int main(int argc, char** argv) {
     } else if (a == "--max-frame") {
       if (!next(number) || !ParseCount(number, 1LL << 31, count)) return Usage("--max-frame needs a number of bytes");
       options.Limits.MaxFrame = static_cast<uint32_t>(count);
+    } else if (a == "--max-login-frame") {
+      if (!next(number) || !ParseCount(number, 1LL << 31, count)) return Usage("--max-login-frame needs a number of bytes");
+      options.Limits.MaxLoginFrame = static_cast<uint32_t>(count);
+    } else if (a == "--frame-budget") {
+      if (!next(number) || !ParseCount(number, 1LL << 40, count)) return Usage("--frame-budget needs a number of bytes");
+      options.Limits.FrameBudget = static_cast<uint64_t>(count);
+    } else if (a == "--max-pending") {
+      if (!next(number) || !ParseCount(number, 100000, count)) return Usage("--max-pending needs a number");
+      options.Limits.MaxPending = static_cast<int>(count);
+    } else if (a == "--first-frame-timeout") {
+      if (!next(number) || !ParseSeconds(number, options.Limits.FirstFrameTimeoutMs))
+        return Usage("--first-frame-timeout needs seconds");
     } else if (a == "--max-connections") {
       if (!next(number) || !ParseCount(number, 100000, count)) return Usage("--max-connections needs a number");
       options.Limits.MaxConnections = static_cast<int>(count);
@@ -188,12 +206,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     options.StopFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
-    // A large reply is built from many arrays of some megabytes. Kept in one
-    // heap when freed, the next reply reuses them; a connection thread's own
-    // arena would hand them back and fault fresh pages in on every call.
-    ::mallopt(M_ARENA_MAX, 1);
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Each connection thread allocates from an arena of its own, so sessions
+    // run side by side. Blocks of 4 MiB and more (the arrays of large
+    // frames) are mapped and given back when freed; a thread's heap keeps at
+    // most 16 MiB it does not use.
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
     corvex::Server server(options);
     std::string error;
     if (!server.Listen(error)) return Fail(error);

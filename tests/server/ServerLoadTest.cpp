@@ -1,6 +1,8 @@
 // The server under hostile input and several sessions at once: memory bounded
-// by what really arrives, stalled and surplus connections, logins and other
-// sessions while one holds an open global transaction, idle transactions.
+// by what really arrives, stalled and surplus connections, connections that
+// never log in, large requests beyond the budget, logins and other sessions
+// while one holds an open global transaction, idle transactions.
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,14 +29,18 @@ namespace {
 using namespace nqw::wire;
 using W = WireSession;
 
-// The peak resident memory of a process, in KiB.
-long PeakKiB(pid_t pid) {
+// A memory figure of a process from its status, in KiB: VmHWM the peak
+// resident memory, VmRSS the present one.
+long StatusKiB(pid_t pid, const std::string& field = "VmHWM:") {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return -1;
 }
+long PeakKiB(pid_t pid) { return StatusKiB(pid); }
+// Starts the peak resident memory of a process afresh from its present one.
+void ResetPeak(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
 
 // Waits until the server closes the socket (true), or 20 s pass.
 bool ClosedByServer(int fd) {
@@ -48,6 +54,47 @@ bool ClosedByServer(int fd) {
 }
 
 std::string Header(uint32_t n) { return {char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; }
+
+bool WriteAll(int fd, const std::string& bytes) {
+  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// Waits until the server has read every byte sent on the connection fd (the
+// kernel's queues of both ends are empty), or 20 s pass.
+bool ReadByServer(int serverPort, int fd) {
+  sockaddr_in mine{};
+  socklen_t len = sizeof mine;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &len) != 0) return false;
+  const unsigned clientPort = ntohs(mine.sin_port);
+  for (int i = 0; i < 20000; ++i) {
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    std::getline(in, line);  // the heading
+    int pending = 0, seen = 0;
+    while (std::getline(in, line)) {
+      unsigned local = 0, remote = 0, tx = 0, rx = 0;
+      // sl: local_address rem_address st tx_queue:rx_queue ...
+      if (std::sscanf(line.c_str(), " %*d: %*x:%x %*x:%x %*x %x:%x", &local, &remote, &tx, &rx) != 4) continue;
+      const bool ours = (local == unsigned(serverPort) && remote == clientPort) ||
+                        (local == clientPort && remote == unsigned(serverPort));
+      if (!ours) continue;
+      ++seen;
+      if (tx || rx) ++pending;
+    }
+    if (seen == 2 && pending == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// The answer the server sent on fd, read as a refusal.
+Reply AnswerOn(int fd) {
+  std::string answer;
+  Reply r;
+  EXPECT_EQ(ReadFrame(fd, answer), "");
+  EXPECT_EQ(DecodeReply(Kind::Disconnect, answer, r), "");
+  return r;
+}
 
 int Open(int port) {
   std::string error;
@@ -80,8 +127,8 @@ class LimitsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     FServer = new CorvexServer;
     QString error;
-    if (!FServer->Start(&error, {"--frame-timeout", "1", "--login-timeout", "1", "--max-connections", "12",
-                                 "--max-frame", "4096"}))
+    if (!FServer->Start(&error, {"--frame-timeout", "1", "--first-frame-timeout", "1", "--login-timeout", "1",
+                                 "--max-connections", "12", "--max-frame", "4096"}))
       FAIL() << error.toStdString();
   }
   static void TearDownTestSuite() {
@@ -109,10 +156,7 @@ TEST_F(LimitsTest, AnnouncedSizesCostNothingUntilTheBytesArriveAndStalledFramesA
   claim += Header(8) + "DIAG_Echo" + std::string(8, '\0') + Header(8) + Header(1);
   claim += Header(TIntArray) + std::string(1, '\0') + Header(0x7fffffff) + std::string(16, '\0');
   ASSERT_TRUE(WriteFrame(fd, claim));
-  std::string answer;
-  ASSERT_EQ(ReadFrame(fd, answer), "");
-  Reply r;
-  ASSERT_EQ(DecodeReply(Kind::Disconnect, answer, r), "");
+  Reply r = AnswerOn(fd);
   EXPECT_EQ(r.Errno, nqweBadRequest);
   EXPECT_NE(r.Errmsg.find("count"), std::string::npos) << r.Errmsg;
   ::close(fd);
@@ -142,12 +186,9 @@ TEST_F(LimitsTest, IdleAndHalfSentConnectionsAreClosedAndTheServerGoesOn) {
 TEST_F(LimitsTest, FramesAndRepliesOverTheLimitAreRefusedClearly) {
   int fd = Open(FServer->Port());
   ASSERT_TRUE(WriteFrame(fd, std::string(5000, '\x04')));
-  std::string answer;
-  ASSERT_EQ(ReadFrame(fd, answer), "");
-  Reply r;
-  ASSERT_EQ(DecodeReply(Kind::Disconnect, answer, r), "");
+  Reply r = AnswerOn(fd);
   EXPECT_EQ(r.Errno, nqweBadRequest);
-  EXPECT_EQ(r.Errmsg, "Bad request: a frame of 5000 bytes (the limit is 4096)");
+  EXPECT_EQ(r.Errmsg, "Bad request: a frame of 5000 bytes before login (the limit is 4096)");
   EXPECT_TRUE(ClosedByServer(fd));
   ::close(fd);
 
@@ -181,6 +222,154 @@ TEST_F(LimitsTest, ConnectionsAboveTheCapAreRefusedAndOthersServed) {
   EXPECT_TRUE(again.Login(*FServer, "admin", error)) << error;
   again.Logout();
   for (WireSession& s : sessions) s.Logout();
+}
+
+// The inputs of a DIAG_Echo whose text takes about this many bytes.
+std::vector<Value> EchoOf(size_t bytes) {
+  return {W::Int(0), W::Ints({}), W::Reals({}), W::Texts({}), W::Text(std::string(bytes, 'x')), W::Int(0)};
+}
+
+// Sends a request frame; false when the peer is gone.
+bool SendCall(int fd, const std::vector<Value>& echo) {
+  return WriteFrame(fd, EncodeRequest(W::CallRequest("DIAG_Echo", echo)));
+}
+
+// A server whose only small limits are those of connections that have not
+// logged in and of large requests at once; nothing here waits for a time-out.
+class StrangersTest : public ServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartSuiteServer({"--first-frame-timeout", "600", "--frame-budget", "1000000"});
+    for (const char* user : {"early", "late", "second"}) AddUser(Server().DbFile(), user, 1);
+  }
+};
+
+TEST_F(StrangersTest, SilentConnectionsCannotCrowdOutALoginOrASession) {
+  std::string error;
+  WireSession early;
+  ASSERT_TRUE(early.Login(Server(), "early", error)) << error;
+  std::vector<int> silent;
+  for (int i = 0; i < 200; ++i) silent.push_back(Open(Server().Port()));
+
+  // A new login takes the place of the oldest silent connection left; the
+  // session that was there is answered.
+  WireSession late;
+  ASSERT_TRUE(late.Login(Server(), "late", error)) << error;
+  EXPECT_EQ(late.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  EXPECT_EQ(early.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+
+  // The oldest ones were closed; the newest 15 of the 16 a server keeps wait on.
+  const size_t kept = 15;
+  for (size_t i = 0; i < silent.size(); ++i) {
+    if (i < silent.size() - kept) {
+      EXPECT_TRUE(ClosedByServer(silent[i])) << i;
+    } else {
+      pollfd p{silent[i], POLLIN, 0};
+      EXPECT_EQ(::poll(&p, 1, 0), 0) << i;
+    }
+    ::close(silent[i]);
+  }
+  late.Logout();
+  early.Logout();
+}
+
+TEST_F(StrangersTest, BeforeLoginOnlyALoginSizedFrameIsRead) {
+  // A frame over the login limit closes the connection; after login the
+  // same frame is answered.
+  const std::vector<Value> echo = EchoOf(20000);
+  int fd = Open(Server().Port());
+  ASSERT_TRUE(SendCall(fd, echo));
+  Reply r = AnswerOn(fd);
+  EXPECT_EQ(r.Errno, nqweBadRequest);
+  EXPECT_NE(r.Errmsg.find("before login (the limit is 16384)"), std::string::npos) << r.Errmsg;
+  EXPECT_TRUE(ClosedByServer(fd));
+  ::close(fd);
+
+  WireSession s;
+  std::string error;
+  ASSERT_TRUE(s.Login(Server(), "early", error)) << error;
+  EXPECT_EQ(s.Call("DIAG_Echo", echo, nullptr, &error), 0) << error;
+  s.Logout();
+}
+
+TEST_F(StrangersTest, LargeRequestsBeyondTheBudgetAreRefusedWhileSmallCallsAreAnswered) {
+  std::string error;
+  WireSession holder, other, small;
+  ASSERT_TRUE(holder.Login(Server(), "early", error)) << error;
+  ASSERT_TRUE(other.Login(Server(), "late", error)) << error;
+  ASSERT_TRUE(small.Login(Server(), "second", error)) << error;
+
+  // One request of 700,000 bytes is under way: it has sent half its bytes.
+  const std::string held = EncodeRequest(W::CallRequest("DIAG_Echo", EchoOf(700000)));
+  const uint32_t n = static_cast<uint32_t>(held.size());
+  const std::string firstHalf = Header(n) + held.substr(0, n / 2);
+  ASSERT_EQ(::send(holder.Fd(), firstHalf.data(), firstHalf.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(firstHalf.size()));
+
+  ASSERT_TRUE(ReadByServer(Server().Port(), holder.Fd()));
+
+  // Another of 500,000 fits the budget of 1,000,000 alone, not beside it: it
+  // is refused, and its connection stays.
+  EXPECT_EQ(other.Call("DIAG_Echo", EchoOf(500000), nullptr, &error), -1);
+  EXPECT_EQ(error.rfind("The server is busy with other large requests", 0), 0u) << error;
+  EXPECT_NE(error.find("budget of 1000000 bytes"), std::string::npos) << error;
+  EXPECT_EQ(small.Call("DIAG_Echo", EchoOf(1000), nullptr, &error), 0) << error;
+
+  // Once the first is complete and answered, the second goes through.
+  ASSERT_TRUE(WriteAll(holder.Fd(), held.substr(n / 2)));
+  std::string answer;
+  ASSERT_EQ(ReadFrame(holder.Fd(), answer), "");
+  Reply r;
+  ASSERT_EQ(DecodeReply(Kind::Call, answer, r), "");
+  EXPECT_EQ(r.Status, 1) << r.Errmsg;
+  EXPECT_EQ(other.Call("DIAG_Echo", EchoOf(500000), nullptr, &error), 0) << error;
+  holder.Logout();
+  other.Logout();
+  small.Logout();
+}
+
+class MemoryTest : public ServerTest {};
+
+TEST_F(MemoryTest, WhatALargeRequestTookGoesBackOnceItIsAnswered) {
+  std::string error;
+  WireSession s;
+  AddUser(Server().DbFile(), "large", 1);
+  ASSERT_TRUE(s.Login(Server(), "large", error)) << error;
+  ASSERT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  const long before = StatusKiB(Server().Pid(), "VmRSS:");
+  // 100,000 texts of 200 bytes: blocks of some megabytes each, which the
+  // allocator would keep for the next request.
+  const std::vector<std::string> texts(100000, std::string(200, 't'));
+  const std::vector<Value> echo = {W::Int(0), W::Ints({}), W::Reals({}), W::Texts(texts), W::Text(""), W::Int(0)};
+  ASSERT_EQ(s.Call("DIAG_Echo", echo, nullptr, &error), 0) << error;
+  // The next call is read once the memory went back.
+  ASSERT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  EXPECT_LT(StatusKiB(Server().Pid(), "VmRSS:") - before, 8 * 1024);
+  s.Logout();
+}
+
+TEST_F(MemoryTest, NestedArraysClaimingTheSameBytesTakeNoMoreThanTheirBound) {
+  std::string error;
+  WireSession s;
+  AddUser(Server().DbFile(), "nested", 1);
+  ASSERT_TRUE(s.Login(Server(), "nested", error)) << error;
+  // An 8 MiB call whose arrays, nested four deep, each claim as many
+  // elements as the rest of the frame could hold.
+  const uint32_t n = (8u << 20) / 5;
+  std::string body("\x04", 1);
+  body += Header(9) + "DIAG_Echo" + std::string(8, '\0') + Header(8) + Header(1);
+  body += Header(TAnyArray) + std::string(1, '\0') + Header(1);
+  for (int level = 0; level < MaxDepth; ++level) body += Header(TAnyArray) + std::string(1, '\0') + Header(n);
+  for (uint32_t i = 0; i < n; ++i) body += Header(TInt) + std::string(1, '\1');
+  ResetPeak(Server().Pid());
+  const long before = PeakKiB(Server().Pid());
+  ASSERT_TRUE(WriteFrame(s.Fd(), body));
+  Reply r = AnswerOn(s.Fd());
+  EXPECT_EQ(r.Errmsg, "Bad request: element count larger than the frame");
+  // Its bytes as received, and the cells of one level's claim.
+  EXPECT_LT(PeakKiB(Server().Pid()) - before, static_cast<long>((1 + MaxDecodedPerFrameByte) * body.size() / 1024));
+  EXPECT_EQ(s.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  s.Logout();
 }
 
 TEST(ServerShutdownTest, StopsCleanlyWithSessionsAndAReloadUnderWay) {

@@ -50,22 +50,22 @@ void WireSession::Logout() {
   FClient.Close();
 }
 
-int WireSession::Call(std::string_view service, std::vector<Value> inputs, std::vector<Value>* outputs,
-                      std::string* error) {
+Request WireSession::CallRequest(std::string_view service, std::vector<Value> inputs, std::string* error) {
+  Request r;
+  r.RequestKind = Kind::Call;
   const svc::Service* def = svc::FindService(service);
   if (!def) {
     if (error) *error = "no such service";
-    return -1;
+    return r;
   }
-  Request r;
-  r.RequestKind = Kind::Call;
   r.Call.Service = std::string(service) + "&";
   size_t in = 0;
   for (const svc::Param& p : def->Params) {
     if (p.Direction == svc::Dir::In) {
       if (in >= inputs.size()) {
         if (error) *error = "too few inputs";
-        return -1;
+        r.Call.Service.clear();
+        return r;
       }
       Value v = std::move(inputs[in++]);
       v.Type = svc::WireType(p);  // int16 travels as an integer, dates as reals
@@ -75,6 +75,14 @@ int WireSession::Call(std::string_view service, std::vector<Value> inputs, std::
       r.Call.Params.push_back(Value::MakeNull(svc::WireType(p)));
     }
   }
+  return r;
+}
+
+int WireSession::Call(std::string_view service, std::vector<Value> inputs, std::vector<Value>* outputs,
+                      std::string* error) {
+  Request r = CallRequest(service, std::move(inputs), error);
+  if (r.Call.Service.empty()) return -1;
+  const svc::Service* def = svc::FindService(service);
   Reply reply;
   std::string why;
   if (!FClient.Exchange(r, reply, why) || reply.Status != 1) {

@@ -26,6 +26,12 @@ class WireSession {
   // complete (error then holds why). Outputs holds the outputs in wire order.
   int Call(std::string_view service, std::vector<nqw::wire::Value> inputs, std::vector<nqw::wire::Value>* outputs,
            std::string* error = nullptr);
+  // The request of a call as Call sends it; its service is empty (and error
+  // says why) when the service or an input is missing.
+  static nqw::wire::Request CallRequest(std::string_view service, std::vector<nqw::wire::Value> inputs,
+                                        std::string* error = nullptr);
+  // The connection's socket, for a test that sends raw bytes on it.
+  int Fd() const { return FClient.Fd(); }
   // The error text of the last completed call.
   const std::string& ErrorText() const { return FErrorText; }
   // Global transaction: 1 begin, 2 commit, 3 abort; true when done.

@@ -75,7 +75,7 @@ Clock::time_point DeadlineAfter(int64_t ms) {
 }  // namespace
 
 ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const FrameTimeouts& timeouts,
-                          uint32_t* announced) {
+                          uint32_t* announced, const std::function<bool(uint32_t)>& admit) {
   unsigned char len[4];
   size_t got = 0;
   Clock::time_point deadline = DeadlineAfter(timeouts.FirstByteMs);
@@ -90,6 +90,16 @@ ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const Fra
   uint32_t n = uint32_t(len[0]) | uint32_t(len[1]) << 8 | uint32_t(len[2]) << 16 | uint32_t(len[3]) << 24;
   if (announced) *announced = n;
   if (n == 0 || n > maxSize) return ReadResult::TooLarge;
+  if (admit && !admit(n)) {
+    char skip[16 * 1024];
+    for (got = 0; got < n;) {
+      ssize_t k = ReceiveBy(fd, skip, std::min<size_t>(sizeof skip, n - got), deadline);
+      if (k == -2) return ReadResult::TimedOut;
+      if (k <= 0) return ReadResult::Lost;
+      got += static_cast<size_t>(k);
+    }
+    return ReadResult::Refused;
+  }
   // The buffer grows with what arrived (at most doubling), so a frame that
   // announces much and sends little costs little.
   constexpr size_t Chunk = 64 * 1024;

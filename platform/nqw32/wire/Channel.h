@@ -1,5 +1,6 @@
 #pragma once
 // Frames over a TCP socket, and the client side of one server connection.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,14 @@ struct FrameTimeouts {
   int64_t FirstByteMs = -1;
   int64_t FrameMs = -1;
 };
-enum class ReadResult { Done, Closed, TimedOut, TooLarge, Lost };
+enum class ReadResult { Done, Closed, TimedOut, TooLarge, Refused, Lost };
 // Reads one frame body as its bytes arrive: memory grows with what was really
 // received, never with the length a frame announces. A length of 0 or above
-// maxSize is TooLarge (announced tells it).
+// maxSize is TooLarge (announced tells it). admit, when given, is asked about
+// a frame's length before its body is read: a frame it refuses is read past
+// without being kept (Refused), so the next one can follow.
 ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const FrameTimeouts& timeouts,
-                          uint32_t* announced = nullptr);
+                          uint32_t* announced = nullptr, const std::function<bool(uint32_t)>& admit = {});
 
 // A connected TCP socket to host:port, or -1 with the reason in error.
 int ConnectTcp(const std::string& host, int port, std::string& error);

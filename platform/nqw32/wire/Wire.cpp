@@ -126,6 +126,12 @@ decltype(auto) ForPlain(int32_t want, F&& f) {
 struct Codec {
   Reader& Rd;
   std::string Error;
+  // Bytes that the elements after the one being read still need at least:
+  // no element may claim them for elements of its own.
+  size_t Reserved = 0;
+  // The most nested cells the value being read can come to, so that their
+  // block never grows past it.
+  size_t NestedMax = 0;
 
   bool Fail(std::string why) {
     Error = std::move(why);
@@ -166,14 +172,28 @@ struct Codec {
     uint32_t n;
     if (!Rd.GetU32(n)) return Fail("truncated element count");
     const bool hash = base == THash;
-    if (n > Rd.Remaining() / (MinValueSize + (hash ? 4 : 0))) return Fail("element count larger than the frame");
+    const size_t each = MinValueSize + (hash ? 4 : 0);
+    const size_t room = Rd.Remaining() > Reserved ? Rd.Remaining() - Reserved : 0;
+    if (n > room / each) return Fail("element count larger than the frame");
     Cells& cells = top ? root.FTop : root.FNested;
     const size_t first = top ? 0 : cells.size();
-    cells.resize(first + (hash ? 2 * size_t(n) : n));
+    const size_t count = hash ? 2 * size_t(n) : n;
+    if (top) {
+      cells.resize(count);
+      // Every cell stands for bytes of its own: 5 of an element, 9 of a
+      // hash key with its value's head.
+      NestedMax = 2 * room / 9 - count;
+    } else {
+      if (first + count > cells.capacity())
+        cells.reserve(std::max(first + count, std::min(2 * cells.capacity(), NestedMax)));
+      cells.resize(first + count);
+    }
     span = {static_cast<uint32_t>(first), n};
     const int32_t want = hash || base == TAnyArray ? -1 : base & ~FlagArray;
     if (!hash && want != -1) return Plain(root, cells.data() + first, n, want, depth + 1);
+    const size_t outer = Reserved;
     for (uint32_t i = 0; i < n; ++i) {
+      Reserved = outer + size_t(n - 1 - i) * each;
       Cell c{};
       if (hash) {
         c.Type = TText;
@@ -183,6 +203,7 @@ struct Codec {
       if (!Element(root, c, depth + 1, want)) return false;
       (top ? root.FTop : root.FNested)[first + (hash ? 2 * i + 1 : i)] = c;
     }
+    Reserved = outer;
     return true;
   }
 
@@ -365,11 +386,24 @@ struct Codec {
       case TDate: return Rd.GetBytes(v.Date.data(), 8) || Fail("truncated date");
       default: {
         Cell::Span span;
-        if (Block(v, true, base, 0, span)) return true;
+        const size_t nested = v.FNested.capacity(), bytes = v.FBytes.capacity();
+        if (Block(v, true, base, 0, span)) {
+          Trim(v, nested, bytes);
+          return true;
+        }
         v.ClearItems();  // cells after the fault were never written
         return false;
       }
     }
+  }
+
+  // Gives back what the nested cells and texts grew beyond their size while
+  // read, so a new value stays within MaxDecodedPerFrameByte (only values
+  // read an element at a time grow so: typed arrays are sized at once). The
+  // memory a reused value kept from before stays for the next one.
+  static void Trim(Value& v, size_t nestedBefore, size_t bytesBefore) {
+    if (v.FNested.capacity() > std::max(nestedBefore, v.FNested.size())) v.FNested.shrink_to_fit();
+    if (v.FBytes.capacity() > std::max(bytesBefore, v.FBytes.size())) v.FBytes.shrink_to_fit();
   }
 
   // As a new value, but keeping the memory of its buffers for what is read.
@@ -537,8 +571,9 @@ struct Codec {
 
 namespace {
 
-std::string DecodeValue(Reader& rd, Value& v) {
-  Codec codec{rd, {}};
+// reserved: the bytes that the values after this one need at least.
+std::string DecodeValue(Reader& rd, Value& v, size_t reserved) {
+  Codec codec{rd, {}, reserved};
   codec.Root(v);
   return std::move(codec.Error);
 }
@@ -833,8 +868,8 @@ std::string DecodeRequest(std::string_view body, Request& r) {
         return "truncated call header";
       if (n > MaxParams || n > rd.Remaining() / MinValueSize) return "bad parameter count";
       r.Call.Params.resize(n);
-      for (Value& v : r.Call.Params) {
-        err = DecodeValue(rd, v);
+      for (uint32_t i = 0; i < n; ++i) {
+        err = DecodeValue(rd, r.Call.Params[i], (n - 1 - i) * MinValueSize);
         if (!err.empty()) break;
       }
       break;
@@ -889,14 +924,14 @@ std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r) {
       if (!rd.GetI32(r.OperatorId) || !rd.GetI32(r.SessionId)) return "truncated connect reply";
       break;
     case Kind::Call: {
-      err = DecodeValue(rd, r.Result);
+      err = DecodeValue(rd, r.Result, 4);
       if (!err.empty()) return err;
       uint32_t n;
       if (!rd.GetU32(n)) return "truncated output count";
       if (n > MaxParams || n > rd.Remaining() / MinValueSize) return "bad output count";
       r.Outputs.resize(n);
-      for (Value& v : r.Outputs) {
-        err = DecodeValue(rd, v);
+      for (uint32_t i = 0; i < n; ++i) {
+        err = DecodeValue(rd, r.Outputs[i], (n - 1 - i) * MinValueSize);
         if (!err.empty()) return err;
       }
       break;
@@ -906,9 +941,10 @@ std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r) {
       if (!rd.GetU32(n)) return "truncated event count";
       if (n > MaxEvents || n > rd.Remaining() / (MinValueSize + 4)) return "bad event count";
       r.Events.resize(n);
-      for (Event& e : r.Events) {
+      for (uint32_t i = 0; i < n; ++i) {
+        Event& e = r.Events[i];
         if (!rd.GetText(e.Name)) return "truncated event name";
-        err = DecodeValue(rd, e.Param);
+        err = DecodeValue(rd, e.Param, (n - 1 - i) * (MinValueSize + 4));
         if (!err.empty()) return err;
       }
       break;

@@ -7,7 +7,9 @@
 // remain before anything is allocated, type codes against the known set, and
 // nesting is limited, so a bad frame yields an error text and never a crash.
 // A decoded frame holds a small multiple of its own size: every element costs
-// one 16-byte cell plus its text bytes, and each one took at least 5 bytes.
+// one 16-byte cell plus its text bytes and took at least 5 bytes (a hash entry
+// two cells and 9 bytes), and an array may claim only the bytes that the
+// elements after it leave, so nested claims never add up beyond the frame.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,9 @@ constexpr uint32_t MaxFrameSize = 256u << 20;  // what a reader accepts unless t
 constexpr int MaxDepth = 4;          // nested arrays and hashes inside one value
 constexpr uint32_t MaxParams = 1024;  // parameter records of one call
 constexpr uint32_t MaxEvents = 4096;
+// The most memory a decoded value holds per byte it took in the frame,
+// besides sizeof(Value).
+constexpr double MaxDecodedPerFrameByte = 32.0 / 9;
 
 // Type codes (the base code, plus 0x20 or 0x120 on returned values).
 constexpr int32_t TInt = 0x1, TReal = 0x2, TText = 0x4, TDate = 0x8, TIntArray = 0x41, TRealArray = 0x42,

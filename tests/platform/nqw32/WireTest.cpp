@@ -126,13 +126,34 @@ TEST(WireTest, FramesOfTinyValuesDecodeWithinASmallMultipleOfTheirSize) {
   for (const auto& c : cases) {
     Request r;
     ASSERT_EQ(DecodeRequest(c.Body, r), "") << c.What;
-    // Beyond 8 bytes a frame byte, only the fixed part of each parameter,
-    // whose number the record limit bounds.
+    // Beyond the stated bound, only the fixed part of each parameter, whose
+    // number the record limit bounds.
     size_t used = 0;
     for (const Value& v : r.Call.Params) used += v.BytesUsed() - sizeof(Value);
-    EXPECT_LE(used, 8 * c.Body.size()) << c.What;
+    EXPECT_LE(used, MaxDecodedPerFrameByte * c.Body.size()) << c.What;
     EXPECT_EQ(EncodeRequest(r), c.Body) << c.What;
   }
+}
+
+TEST(WireTest, NestedArraysCannotClaimTheBytesTheirSiblingsNeed) {
+  // Every level claims as many elements as the rest of the frame could hold:
+  // only the outermost may, so the claims cannot add up to several times the
+  // frame before the decoder sees they are false.
+  const uint32_t n = 200000;
+  std::string claims = Head(TAnyArray) + U32(1);
+  for (int level = 0; level < MaxDepth; ++level) claims += Head(TAnyArray) + U32(n);
+  const std::string body = CallOf(claims + Repeat(Head(TInt, true), n), 1);
+  Request r;
+  EXPECT_EQ(DecodeRequest(body, r), "element count larger than the frame");
+  EXPECT_LE(r.Call.Params.at(0).BytesUsed() - sizeof(Value), MaxDecodedPerFrameByte * body.size());
+
+  // The same bytes with honest counts decode, within the bound too.
+  std::string honest = Head(TAnyArray) + U32(1);
+  for (int level = 0; level < MaxDepth - 2; ++level) honest += Head(TAnyArray) + U32(1);
+  honest += Head(TAnyArray) + U32(n) + Repeat(Head(TInt, true), n);
+  Request ok;
+  ASSERT_EQ(DecodeRequest(CallOf(honest, 1), ok), "");
+  EXPECT_LE(ok.Call.Params.at(0).BytesUsed() - sizeof(Value), MaxDecodedPerFrameByte * honest.size());
 }
 
 // Arrays as their elements are built, and how each must read back.
