@@ -26,7 +26,9 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   QAction* exportItem = AddItem(file, QStringLiteral("&Export..."), "mnuExport", -3, {}, nullptr);
   connect(exportItem, &QAction::triggered, this, [this] { FMain->RunImportExport(false); });
   file->addSeparator();
-  AddItem(file, QStringLiteral("E&xit"), "mnuExit", 0, QKeySequence(QStringLiteral("Ctrl+F4")), &M::ExitApp);
+  // The desktop's Quit shortcut too, which none of the menu's own shortcuts takes.
+  AddItem(file, QStringLiteral("E&xit"), "mnuExit", 0, QKeySequence(QStringLiteral("Ctrl+F4")), &M::ExitApp)
+      ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+F4")), QKeySequence(QStringLiteral("Ctrl+Q"))});
 
   QMenu* edit = AddMenu(QStringLiteral("&Edit"), "mnuEdit");
   AddItem(edit, QStringLiteral("&Undo"), "mnuUndo", 0, QKeySequence(QStringLiteral("Ctrl+Z")), &M::UnDo);
@@ -177,6 +179,10 @@ void TdtmConfigMenus::SetOpMenuItems(quint16 mask) {
 }
 
 void TdtmConfigMenus::SetLockMenuItem(bool value) { Item(QStringLiteral("mnuLock"))->setEnabled(value); }
+
+void TdtmConfigMenus::SetDependenciesMenuItem(bool value) {
+  Item(QStringLiteral("mnuDependencies"))->setEnabled(value);
+}
 
 void TdtmConfigMenus::SetReloadMenuItem(bool value) {
   Item(QStringLiteral("mnuReloadConfiguration"))->setEnabled(value);

@@ -703,15 +703,17 @@ void SaveFormBounds(QWidget* form, const QString& key) {
   VantorIntegerValueWrite(k, QStringLiteral("Top"), form->y());
 }
 
-void RestoreFormBounds(QWidget* form, const QString& key) {
+bool RestoreFormBounds(QWidget* form, const QString& key) {
   const QString k = BoundsKey(form, key);
   const int width = VantorIntegerValue(k, QStringLiteral("Width"));
-  if (width <= 0) return;
+  if (width <= 0) return false;
   const int height = VantorIntegerValue(k, QStringLiteral("Height"));
   const int left = VantorIntegerValue(k, QStringLiteral("Left"));
   const int top = VantorIntegerValue(k, QStringLiteral("Top"));
+  // The position is the frame's, as saved; the size the client area's.
   form->move(left, top);
   form->resize(width, height);
+  return true;
 }
 
 // ---- Texts, tokens and numbers -------------------------------------------
