@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -187,7 +188,21 @@ TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner)
                                                 int errors, int warnings, const QString& prompt) {
     QvConnectionImportExportProgress(processed, total, errors, warnings, prompt);
   };
-  OnActivate = [this](QObject*) { MainWindowActivated(); };
+  OnActivate = [this](QObject*) {
+    PlaceFramed();
+    MainWindowActivated();
+  };
+  // The window manager frames a window some time after it is shown.
+  OnShow = [this](QObject*) {
+    if (FFramed || FStartFailed) return;
+    auto* wait = new QTimer(this);
+    wait->setInterval(50);
+    QObject::connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
+      PlaceFramed();
+      if (FFramed || ++tries >= 100) wait->deleteLater();
+    });
+    wait->start();
+  };
   OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
   // Closing the main window ends the program.
   OnClose = [this](QObject*, TCloseAction&) {
@@ -428,6 +443,7 @@ bool TfrmConfigLoomstead::StartUp() {
   FDependencies = new TfrmDependencies(this);
   gDependencies = FDependencies;
   EnableOpButtons(768);
+  FitToScreen();
 
   ErrorUserInfoEnabled = false;
   try {
@@ -491,13 +507,6 @@ void TfrmConfigLoomstead::AnnotateCaption(int state) {
   }
 }
 
-void TfrmConfigLoomstead::showEvent(QShowEvent* event) {
-  TQvaFrmAppMain::showEvent(event);
-  if (FStartFailed || FPlaced) return;
-  FPlaced = true;
-  FitToScreen();
-}
-
 namespace {
 // The window's frame around its client area; before the window manager has
 // framed it, the frame of an already framed window (or a usual border) stands in.
@@ -514,8 +523,9 @@ QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed) {
 }  // namespace
 
 void TfrmConfigLoomstead::FitToScreen() {
-  // Placed only once its size is known: the wider bar, as far as the screen
-  // allows (a bar that does not fit offers the rest in its overflow menu).
+  // The wider bar, as far as the screen allows (a bar that does not fit offers
+  // the rest in its overflow menu); placed once its size is known.
+  ensurePolished();
   const QMargins frame = FrameMarginsOf(this, nullptr);
   const QRect available = screen() ? screen()->availableGeometry() : QRect();
   int width = std::max(pnlControlToolBar->sizeHint().width(), pnlToolsToolBar->sizeHint().width());
@@ -524,8 +534,22 @@ void TfrmConfigLoomstead::FitToScreen() {
     width = std::min(width, available.width() - frame.left() - frame.right());
     height = std::min(height, available.height() - frame.top() - frame.bottom());
   }
-  resize(std::max(width, minimumSizeHint().width()), height);
-  if (available.isValid()) move(MainWindowPosition(size().grownBy(frame), available));
+  const QSize client(std::max(width, minimumSizeHint().width()), height);
+  if (!available.isValid()) {
+    resize(client);
+    return;
+  }
+  // The client area is placed: before the window is shown it has no frame.
+  setGeometry(QRect(MainWindowPosition(client.grownBy(frame), available), client.grownBy(frame)).marginsRemoved(frame));
+}
+
+void TfrmConfigLoomstead::PlaceFramed() {
+  // Placed before it had a frame, the window goes where it belongs once the
+  // window manager has framed it (a move of a framed window places its frame).
+  if (FFramed || frameGeometry() == geometry() || !screen()) return;
+  FFramed = true;
+  const QPoint place = MainWindowPosition(frameGeometry().size(), screen()->availableGeometry());
+  if (frameGeometry().topLeft() != place) move(place);
 }
 
 void TfrmConfigLoomstead::PlaceToolWindow(QWidget* form) {
@@ -539,8 +563,7 @@ void TfrmConfigLoomstead::PlaceToolWindow(QWidget* form) {
   const QMargins margins = FrameMarginsOf(form, this);
   const QRect mainFrame = isVisible() ? frameGeometry() : QRect(pos(), size().grownBy(FrameMarginsOf(this, nullptr)));
   const QRect frame = ToolWindowFrame(mainFrame, available, form->size().grownBy(margins), index);
-  form->resize(frame.size().shrunkBy(margins));
-  form->move(frame.topLeft());
+  form->setGeometry(frame.marginsRemoved(margins));
 }
 
 // ---- Default category

@@ -148,13 +148,11 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
       *btnRename, *btnRefresh, *btnShowDependents, *btnCompile, *btnExit;
   int HelpContext = 10000;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void BuildControls();
   // The size the bars ask for, within the screen, and the place at its top.
   void FitToScreen();
+  void PlaceFramed();
   void FormCreate();
   bool StartUp();  // false: the start-up ended the program
   void FailStart();
@@ -199,7 +197,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   bool FProfileCategoriesRead = false;
   QString FProfileCategories;
   bool FDestroying = false;
-  bool FPlaced = false;
+  bool FFramed = false;  // placed again once framed
   // A placeholder tool disabled the object commands; the next real tool sets them again.
   bool FPlaceholderCommands = false;
   TForm* FActiveWindow = nullptr;

@@ -699,8 +699,10 @@ void SaveFormBounds(QWidget* form, const QString& key) {
   const QString k = BoundsKey(form, key);
   VantorIntegerValueWrite(k, QStringLiteral("Width"), form->width());
   VantorIntegerValueWrite(k, QStringLiteral("Height"), form->height());
-  VantorIntegerValueWrite(k, QStringLiteral("Left"), form->x());
-  VantorIntegerValueWrite(k, QStringLiteral("Top"), form->y());
+  // The client area's position: a window manager may frame a window only once
+  // it is shown, so a frame position could not be given back exactly.
+  VantorIntegerValueWrite(k, QStringLiteral("Left"), form->geometry().x());
+  VantorIntegerValueWrite(k, QStringLiteral("Top"), form->geometry().y());
 }
 
 bool RestoreFormBounds(QWidget* form, const QString& key) {
@@ -711,8 +713,7 @@ bool RestoreFormBounds(QWidget* form, const QString& key) {
   const int left = VantorIntegerValue(k, QStringLiteral("Left"));
   const int top = VantorIntegerValue(k, QStringLiteral("Top"));
   // The position is the frame's, as saved; the size the client area's.
-  form->move(left, top);
-  form->resize(width, height);
+  form->setGeometry(left, top, width, height);
   return true;
 }
 
