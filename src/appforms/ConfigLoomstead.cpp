@@ -509,7 +509,8 @@ void TfrmConfigLoomstead::AnnotateCaption(int state) {
 
 namespace {
 // The window's frame around its client area; before the window manager has
-// framed it, the frame of an already framed window (or a usual border) stands in.
+// framed it, the frame of an already framed window (or a usual title bar and
+// border) stands in.
 QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed) {
   for (const QWidget* w : {window, framed}) {
     if (!w) continue;
@@ -540,7 +541,8 @@ void TfrmConfigLoomstead::FitToScreen() {
     return;
   }
   // The client area is placed: before the window is shown it has no frame.
-  setGeometry(QRect(MainWindowPosition(client.grownBy(frame), available), client.grownBy(frame)).marginsRemoved(frame));
+  const QSize outer = client.grownBy(frame);
+  setGeometry(QRect(MainWindowPosition(outer, available), outer).marginsRemoved(frame));
 }
 
 void TfrmConfigLoomstead::PlaceFramed() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAboutBox.h"
 
 TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnuMain(new QMenuBar), FMain(main) {
@@ -89,6 +90,16 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   FApplyPackage->setEnabled(false);
 
   AddMenu(QStringLiteral("&Windows"), "mnuWindows");
+
+  // The operation items show the small pictures of their bar buttons.
+  const std::pair<const char*, TOpImage> pictures[] = {
+      {"mnuNew", oiNew},     {"mnuSave", oiSave},         {"mnuCancel", oiCancel},
+      {"mnuLock", oiLock},   {"mnuDependencies", oiDependencies}, {"mnuReloadConfiguration", oiReload},
+      {"mnuExit", oiExit},   {"mnuUndo", oiUndo},         {"mnuRefresh", oiRefresh},
+      {"mnuRename", oiRename}, {"mnuDelete", oiRecycle},  {"mnuCut", oiCut},
+      {"mnuCopy", oiCopy},   {"mnuPaste", oiPaste}};
+  for (const auto& [name, image] : pictures)
+    Item(QLatin1String(name))->setIcon(TdtmIcons::Icon(dtmIcons()->imgSmallOpIcons, image));
 
   QMenu* help = AddMenu(QStringLiteral("&Help"), "mnuHelp");
   QAction* contents = AddItem(help, QStringLiteral("&Contents"), "mnuContents", 0, {}, nullptr);
