@@ -20,7 +20,7 @@ struct TPictureSource {
 constexpr TPictureSource kTools[] = {
     {1, "x-office-spreadsheet"},   {2, "document-properties"},    {21, "accessories-dictionary"},
     {22, "tools-check-spelling"},  {25, ":trigger"},              {164, "accessories-calculator"},
-    {50, "dialog-information"},    {3, "preferences-system-windows"}, {153, ":menu"},
+    {50, "accessories-text-editor"},    {3, "preferences-system-windows"}, {153, ":menu"},
     {70, "applications-graphics"}, {69, "image-x-generic"},       {31, "dialog-question"},
     {24, "mail-send-receive"},     {28, ":workflow"},             {65, "emblem-urgent"},
     {10, "x-office-document"},     {149, "mail-message-new"},     {29, ":status"},
