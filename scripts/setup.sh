@@ -10,6 +10,8 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev libjpeg-dev
   clang libclang-rt-14-dev
   xvfb  # a virtual display for the run command where there is none
+  adwaita-icon-theme libqt6svg6  # the bars' icons: a freedesktop theme, and Qt's SVG plugins for the program's own
+  openbox imagemagick  # a window manager and screenshots for checking the main window on a virtual display
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAppMain.h"
 #include "src/appforms/StartupReport.h"
 #include "src/comm/QvcConnection.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
   RegisterClassFactKinds();
 
+  auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
   auto dataSetView = std::make_unique<TfrmDataSetView>(nullptr);
   const QString report = StartupReportFile();

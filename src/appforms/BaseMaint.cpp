@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <map>
 
 #include "platform/rtl/Exception.h"
@@ -268,20 +270,52 @@ const TToolWindowFactory* FindToolWindow(int toolKey) {
   return it == ToolWindows().end() ? nullptr : &it->second;
 }
 
+QString NotAvailableText(const QString& caption) {
+  return QStringLiteral("The %1 is not available in this version.").arg(caption);
+}
+
+namespace {
+// The note in the client area of a placeholder window.
+void AddNotAvailableNote(TForm* form, const QString& caption) {
+  auto* layout = new QVBoxLayout(form);
+  auto* note = new QLabel(NotAvailableText(caption), form);
+  note->setObjectName(QStringLiteral("lblNotAvailable"));
+  note->setAlignment(Qt::AlignCenter);
+  note->setWordWrap(true);
+  layout->addWidget(note);
+}
+}  // namespace
+
 TfrmToolPlaceholder::TfrmToolPlaceholder(QObject* owner, const QString& caption, int helpContext)
     : TfrmBaseMaint(owner) {
   SetCaption(caption);
   HelpContext = helpContext;
+  AddNotAvailableNote(this, caption);
   resize(480, 320);
+  OnActivate = [this](QObject*) {
+    FormActivate();
+    toolhost::SetActiveConfigTool(this);
+  };
 }
+
+void TfrmToolPlaceholder::UpdateOpButtons() { toolhost::EnableOpButtons(obExit | obRefresh); }
 
 TfrmDependencies::TfrmDependencies(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("frmDependencies"));
   setWindowFlag(Qt::Window);
   SetCaption(QStringLiteral("Dependency Browser"));
+  AddNotAvailableNote(this, Caption());
+  resize(640, 480);
 }
 
-void TfrmDependencies::FocusObj(int, int) { show(); }
+void TfrmDependencies::FocusObj(int, int) {
+  if (!FPlaced) {
+    FPlaced = true;
+    if (auto* main = ConfigLoomstead()) main->PlaceToolWindow(this);
+  }
+  show();
+  raise();
+}
 
 TfrmDataSetView::TfrmDataSetView(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("frmDataSetView"));

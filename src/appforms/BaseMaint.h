@@ -55,6 +55,10 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
   // Selects and shows the object; options are not read by the windows of this program.
   virtual void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) = 0;
 
+  // A stand-in for a tool that is not built yet: it has no objects, so the
+  // main window offers none of the object commands while it is active.
+  virtual bool IsPlaceholder() const { return false; }
+
   // The run-time class name that the messages of the base operations show.
   virtual QString FormClassName() const { return QStringLiteral("TfrmBaseMaint"); }
 
@@ -102,23 +106,35 @@ void RegisterToolWindow(int toolKey, TToolWindowFactory factory);
 const TToolWindowFactory* FindToolWindow(int toolKey);
 
 // The window of a tool whose own window is not registered yet: the tool's
-// caption and help context, nothing to edit.
+// caption and help context, and in its client area the note that the tool is
+// not available in this version; nothing to edit, lock or show.
 class TfrmToolPlaceholder : public TfrmBaseMaint {
  public:
   TfrmToolPlaceholder(QObject* owner, const QString& caption, int helpContext);
-  void UpdateOpButtons() override {}
+  bool IsPlaceholder() const override { return true; }
+  void UpdateOpButtons() override;
   void New() override {}
   void ClassLocked(int) override {}
   void MakeObsolete() override {}
+  bool CanLock() override { return false; }
+  void LockRequested() override {}
+  void GetCurrentObj(int& classKey, int& objKey) override { classKey = objKey = 0; }
   bool ValidateChanges() override { return true; }
   void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
 };
+
+// The note a placeholder window shows for a tool (or browser) of this caption.
+QString NotAvailableText(const QString& caption);
 
 // Windows the main window holds from its start; placeholders until their subsystems supply them.
 class TfrmDependencies : public TForm {
  public:
   explicit TfrmDependencies(QObject* owner);
+  // Shows the browser (placed like a tool window the first time).
   void FocusObj(int classKey, int objKey);
+
+ private:
+  bool FPlaced = false;
 };
 
 class TfrmDataSetView : public TForm {

@@ -34,6 +34,20 @@ void TfrmConfigLoomstead::ExitApp() { Close(); }
 void TfrmConfigLoomstead::SetActiveConfigTool(TfrmBaseMaint* tool) {
   FActiveConfigTool = tool;
   FActiveWindow = nullptr;
+  // A placeholder has no object to lock, create or show the dependencies of;
+  // the next real tool to become active sets those commands again.
+  const bool placeholder = tool && tool->IsPlaceholder();
+  SetButtonEnabled(btnShowDependents, !placeholder);
+  if (FMenus) FMenus->SetDependenciesMenuItem(!placeholder);
+  if (placeholder) {
+    FPlaceholderCommands = true;
+    EnableOpButtons(obExit | obRefresh);
+    EnableLock(false);
+  } else if (tool && FPlaceholderCommands) {
+    FPlaceholderCommands = false;
+    EnableLock(true);
+    tool->UpdateOpButtons();
+  }
 }
 
 void TfrmConfigLoomstead::ReSetActiveConfigTool(TfrmBaseMaint* tool) {
@@ -61,7 +75,7 @@ void TfrmConfigLoomstead::EnableOpButtons(quint16 mask) {
   const std::pair<TSpeedButton*, quint16> bits[] = {{btnNew, 2},     {btnCut, 4},     {btnCopy, 8},
                                                     {btnPaste, 16},  {btnRecycle, 32}, {btnUndo, 64},
                                                     {btnRename, 128}, {btnExit, 256}, {btnRefresh, 512}};
-  for (const auto& [button, bit] : bits) button->setEnabled((mask & bit) != 0);
+  for (const auto& [button, bit] : bits) SetButtonEnabled(button, (mask & bit) != 0);
   if (FMenus) FMenus->SetOpMenuItems(mask);
   IRToolCommands* target = FModalForms.empty() ? Active(FActiveConfigTool) : ToolCommands(FModalForms.back());
   if (target) target->EnablePopup(mask);
@@ -69,7 +83,7 @@ void TfrmConfigLoomstead::EnableOpButtons(quint16 mask) {
 
 void TfrmConfigLoomstead::EnableLock(bool value) {
   if (value && FActiveConfigTool && !FActiveConfigTool->CanLock()) value = false;
-  btnLock->setEnabled(value);
+  SetButtonEnabled(btnLock, value);
   if (FMenus) FMenus->SetLockMenuItem(value);
 }
 

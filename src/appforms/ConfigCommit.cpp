@@ -236,7 +236,7 @@ void TfrmConfigLoomstead::StateChanged(int newState) {
   if (interpreted && newState == 3) {
     EndReloadDisplay(true);
   } else if (interpreted && newState == 2) {
-    btnCompile->setEnabled(false);
+    SetButtonEnabled(btnCompile, false);
     if (FMenus) FMenus->SetReloadMenuItem(false);
     if (FOwnReload) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -260,7 +260,7 @@ void TfrmConfigLoomstead::StateChanged(int newState) {
 }
 
 void TfrmConfigLoomstead::EndReloadDisplay(bool value) {
-  btnCompile->setEnabled(value);
+  SetButtonEnabled(btnCompile, value);
   if (FMenus) FMenus->SetReloadMenuItem(value);
   ShowAllForms(true, true);
   if (!FOwnReload) return;

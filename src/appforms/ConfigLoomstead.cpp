@@ -6,15 +6,18 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/rtl/Exception.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigMenus.h"
+#include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/appforms/QvaSplash.h"
 #include "src/appforms/QvaWebPage.h"
+#include "src/appforms/WindowPlacement.h"
 #include "src/comm/QvcServerInfoRPCs.h"
 #include "src/data/RAdminListClass.h"
 #include "src/data/RDataMan.h"
@@ -132,6 +135,44 @@ QString ToolPermissionCode(int classKey) {
 
 // ---- Creation
 
+namespace {
+// The tool bar's buttons: the member, name, caption (as in the tool menus),
+// class key of the tool (the button's Tag) and whether a group starts there.
+struct TToolButtonDef {
+  TSpeedButton* TfrmConfigLoomstead::*Button;
+  const char* Name;
+  const char* Caption;
+  int Key;
+  bool GroupStart;
+};
+using W = TfrmConfigLoomstead;
+const TToolButtonDef kToolButtons[] = {
+    {&W::btnClass, "btnClass", "Class and Data Tool", 1, false},
+    {&W::btnFact, "btnFact", "Fact Tool", 2, false},
+    {&W::btnBusinessRule, "btnBusinessRule", "Business Rule Tool", 21, false},
+    {&W::btnCrossVal, "btnCrossVal", "Validation Tool", 22, false},
+    {&W::btnTrigger, "btnTrigger", "Trigger Tool", 25, false},
+    {&W::btnOTVFunction, "btnOTVFunction", "OTV Function Tool", 164, false},
+    {&W::btnMessages, "btnMessages", "Message Tool", 50, false},
+    {&W::btnConfig, "btnConfig", "Interface Design Tool", 3, true},
+    {&W::btnMenu, "btnMenu", "Menu Tool", 153, false},
+    {&W::btnIcon, "btnIcon", "Icon Tool", 70, false},
+    {&W::btnImage, "btnImage", "Image Tool", 69, false},
+    {&W::btnPrompt, "btnPrompt", "User Prompt Tool", 31, true},
+    {&W::btnImportExport, "btnImportExport", "Import/Export Map Tool", 24, false},
+    {&W::btnWork, "btnWork", "Workflow Tool", 28, true},
+    {&W::btnEscalation, "btnEscalation", "Escalation Tool", 65, false},
+    {&W::btnTemplate, "btnTemplate", "Merge Definition Tool", 10, false},
+    {&W::btnNotification, "btnNotification", "Notification Tool", 149, false},
+    {&W::btnStatus, "btnStatus", "Status Tool", 29, false},
+    {&W::btnCalendar, "btnCalendar", "Calendar Tool", 9, false},
+    {&W::btnScript, "btnScript", "Scripting Tool", 66, false},
+    {&W::btnComplexSearch, "btnComplexSearch", "Search Tool", 7, true},
+    {&W::btnParameter, "btnParameter", "Parameter Tool", 8, false},
+    {&W::btnAudit, "btnAudit", "Audit Tool", 171, true},
+    {&W::btnUserPerm, "btnUserPerm", "User Tool", 56, false}};
+}  // namespace
+
 TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner) {
   setObjectName(QStringLiteral("frmConfigLoomstead"));
   HelpContext = 10000;
@@ -148,7 +189,21 @@ TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner)
                                                 int errors, int warnings, const QString& prompt) {
     QvConnectionImportExportProgress(processed, total, errors, warnings, prompt);
   };
-  OnActivate = [this](QObject*) { MainWindowActivated(); };
+  OnActivate = [this](QObject*) {
+    PlaceFramed();
+    MainWindowActivated();
+  };
+  // The window manager frames a window some time after it is shown.
+  OnShow = [this](QObject*) {
+    if (FFramed || FStartFailed) return;
+    auto* wait = new QTimer(this);
+    wait->setInterval(50);
+    QObject::connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
+      PlaceFramed();
+      if (FFramed || ++tries >= 100) wait->deleteLater();
+    });
+    wait->start();
+  };
   OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
   // Closing the main window ends the program.
   OnClose = [this](QObject*, TCloseAction&) {
@@ -164,87 +219,55 @@ void TfrmConfigLoomstead::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto bar = [&](const char* name) {
-    auto* panel = new TPanel(this);
-    panel->setObjectName(QLatin1String(name));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(1);
-    layout->addWidget(panel);
-    return panel;
-  };
-  auto button = [](TPanel* panel, const char* name, const QString& hint, auto handler) {
-    auto* b = new TSpeedButton(panel);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->OnClick = handler;
-    static_cast<QHBoxLayout*>(panel->layout())->addWidget(b);
-    return b;
-  };
-  auto separator = [](TPanel* panel) { static_cast<QHBoxLayout*>(panel->layout())->addSpacing(8); };
+  TdtmIcons* icons = dtmIcons();
 
-  pnlControlToolBar = bar("pnlControlToolBar");
+  pnlControlToolBar = new TToolBar(this);
+  pnlControlToolBar->setObjectName(QStringLiteral("pnlControlToolBar"));
+  pnlControlToolBar->setIconSize(QSize(24, 24));
+  layout->addWidget(pnlControlToolBar);
   auto* ops = pnlControlToolBar;
-  btnLock = button(ops, "btnLock", QStringLiteral("Lock"), [this](QObject*) { Lock(); });
-  btnCommit = button(ops, "btnCommit", QStringLiteral("Save"), [this](QObject*) { Commit(); });
-  btnCancel = button(ops, "btnCancel", QStringLiteral("Cancel"), [this](QObject*) { Cancel(); });
-  separator(ops);
-  btnUndo = button(ops, "btnUndo", QStringLiteral("Undo"), [this](QObject*) { UnDo(); });
-  btnNew = button(ops, "btnNew", QStringLiteral("New"), [this](QObject*) { New(); });
-  btnRecycle = button(ops, "btnRecycle", QStringLiteral("Make Obsolete/Restore"), [this](QObject*) { Recycle(); });
-  separator(ops);
-  btnCut = button(ops, "btnCut", QStringLiteral("Cut"), [this](QObject*) { Cut(); });
-  btnCopy = button(ops, "btnCopy", QStringLiteral("Copy"), [this](QObject*) { Copy(); });
-  btnPaste = button(ops, "btnPaste", QStringLiteral("Paste"), [this](QObject*) { Paste(); });
-  btnRename = button(ops, "btnRename", QStringLiteral("Rename"), [this](QObject*) { Rename(); });
-  separator(ops);
-  btnRefresh = button(ops, "btnRefresh", QStringLiteral("Refresh"), [this](QObject*) { Refresh(); });
-  btnShowDependents =
-      button(ops, "btnShowDependents", QStringLiteral("Show Dependencies"), [this](QObject*) { ShowDependencies(); });
-  btnCompile =
-      button(ops, "btnCompile", QStringLiteral("Re-load Configuration"), [this](QObject*) { ReloadConfiguration(); });
-  separator(ops);
-  btnExit = button(ops, "btnExit", QStringLiteral("Exit"), [this](QObject*) { ExitApp(); });
-  static_cast<QHBoxLayout*>(ops->layout())->addStretch();
-
-  pnlToolsToolBar = bar("pnlToolsToolBar");
-  auto* tools = pnlToolsToolBar;
-  auto tool = [&](const char* name, const QString& hint) {
-    return button(tools, name, hint, [this](QObject* sender) { ToolSelect(sender); });
+  auto op = [&](const char* name, const QString& hint, TOpImage image, auto command) {
+    return ops->AddButton(QLatin1String(name), hint, TdtmIcons::Icon(icons->imgOpIcons, image),
+                          [this, command](QObject*) { (this->*command)(); });
   };
-  btnClass = tool("btnClass", QStringLiteral("Class and Data Tool"));
-  btnFact = tool("btnFact", QStringLiteral("Fact Tool"));
-  btnBusinessRule = tool("btnBusinessRule", QStringLiteral("Business Rule Tool"));
-  btnCrossVal = tool("btnCrossVal", QStringLiteral("Validation Tool"));
-  btnTrigger = tool("btnTrigger", QStringLiteral("Trigger Tool"));
-  btnOTVFunction = tool("btnOTVFunction", QStringLiteral("OTV Function Tool"));
-  btnMessages = tool("btnMessages", QStringLiteral("Message Tool"));
-  separator(tools);
-  btnConfig = tool("btnConfig", QStringLiteral("Interface Design Tool"));
-  btnMenu = tool("btnMenu", QStringLiteral("Menu Tool"));
-  btnIcon = tool("btnIcon", QStringLiteral("Icon Tool"));
-  btnImage = tool("btnImage", QStringLiteral("Image Tool"));
-  separator(tools);
-  btnPrompt = tool("btnPrompt", QStringLiteral("User Prompt Tool"));
-  btnImportExport = tool("btnImportExport", QStringLiteral("Import/Export Map Tool"));
-  separator(tools);
-  btnWork = tool("btnWork", QStringLiteral("Workflow Tool"));
-  btnEscalation = tool("btnEscalation", QStringLiteral("Escalation Tool"));
-  btnTemplate = tool("btnTemplate", QStringLiteral("Merge Definition Tool"));
-  btnNotification = tool("btnNotification", QStringLiteral("Notification Tool"));
-  btnStatus = tool("btnStatus", QStringLiteral("Status Tool"));
-  btnCalendar = tool("btnCalendar", QStringLiteral("Calendar Tool"));
-  btnScript = tool("btnScript", QStringLiteral("Scripting Tool"));
-  separator(tools);
-  btnComplexSearch = tool("btnComplexSearch", QStringLiteral("Search Tool"));
-  btnParameter = tool("btnParameter", QStringLiteral("Parameter Tool"));
-  separator(tools);
-  btnAudit = tool("btnAudit", QStringLiteral("Auditing Tool"));
-  btnUserPerm = tool("btnUserPerm", QStringLiteral("User Tool"));
-  static_cast<QHBoxLayout*>(tools->layout())->addStretch();
+  using M = TfrmConfigLoomstead;
+  btnLock = op("btnLock", QStringLiteral("Lock"), oiLock, &M::Lock);
+  btnCommit = op("btnCommit", QStringLiteral("Save"), oiSave, &M::Commit);
+  btnCancel = op("btnCancel", QStringLiteral("Cancel"), oiCancel, &M::Cancel);
+  ops->AddSeparator();
+  btnUndo = op("btnUndo", QStringLiteral("Undo"), oiUndo, &M::UnDo);
+  btnNew = op("btnNew", QStringLiteral("New"), oiNew, &M::New);
+  btnRecycle = op("btnRecycle", QStringLiteral("Make Obsolete/Restore"), oiRecycle, &M::Recycle);
+  ops->AddSeparator();
+  btnCut = op("btnCut", QStringLiteral("Cut"), oiCut, &M::Cut);
+  btnCopy = op("btnCopy", QStringLiteral("Copy"), oiCopy, &M::Copy);
+  btnPaste = op("btnPaste", QStringLiteral("Paste"), oiPaste, &M::Paste);
+  btnRename = op("btnRename", QStringLiteral("Rename"), oiRename, &M::Rename);
+  ops->AddSeparator();
+  btnRefresh = op("btnRefresh", QStringLiteral("Refresh"), oiRefresh, &M::Refresh);
+  btnShowDependents = op("btnShowDependents", QStringLiteral("Show Dependencies"), oiDependencies, &M::ShowDependencies);
+  btnCompile = op("btnCompile", QStringLiteral("Re-load Configuration"), oiReload, &M::ReloadConfiguration);
+  ops->AddSeparator();
+  btnExit = op("btnExit", QStringLiteral("Exit"), oiExit, &M::ExitApp);
 
-  pnlDefaultCategory = bar("pnlDefaultCategory");
+  pnlToolsToolBar = new TToolBar(this);
+  pnlToolsToolBar->setObjectName(QStringLiteral("pnlToolsToolBar"));
+  pnlToolsToolBar->setIconSize(QSize(32, 32));
+  layout->addWidget(pnlToolsToolBar);
+  for (const TToolButtonDef& t : kToolButtons) {
+    if (t.GroupStart) pnlToolsToolBar->AddSeparator();
+    this->*t.Button = pnlToolsToolBar->AddButton(
+        QLatin1String(t.Name), QLatin1String(t.Caption),
+        TdtmIcons::Icon(icons->imgLargeToolIcons, TdtmIcons::ToolImageIndex(t.Key)),
+        [this](QObject* sender) { ToolSelect(sender); });
+  }
+
+  pnlDefaultCategory = new TPanel(this);
+  pnlDefaultCategory->setObjectName(QStringLiteral("pnlDefaultCategory"));
+  auto* categoryRow = new QHBoxLayout(pnlDefaultCategory);
+  categoryRow->setContentsMargins(2, 2, 2, 2);
+  categoryRow->setSpacing(1);
+  layout->addWidget(pnlDefaultCategory);
   lblDefaultCategory = new TLabel(pnlDefaultCategory);
   lblDefaultCategory->setObjectName(QStringLiteral("lblDefaultCategory"));
   cbxDefaultCategory = new TComboBox(pnlDefaultCategory);
@@ -253,10 +276,9 @@ void TfrmConfigLoomstead::BuildControls() {
   cbxDefaultCategory->OnDropDown = [this](QObject*) { PopulateCategories(cbxDefaultCategory); };
   cbxDefaultCategory->OnChange = [this](QObject*) { DefaultCategorySelect(); };
   lblDefaultCategory->SetFocusControl(cbxDefaultCategory);
-  auto* row = static_cast<QHBoxLayout*>(pnlDefaultCategory->layout());
-  row->addWidget(lblDefaultCategory);
-  row->addWidget(cbxDefaultCategory);
-  row->addStretch();
+  categoryRow->addWidget(lblDefaultCategory);
+  categoryRow->addWidget(cbxDefaultCategory);
+  categoryRow->addStretch();
 }
 
 void TfrmConfigLoomstead::InitApplication() {
@@ -381,15 +403,15 @@ bool TfrmConfigLoomstead::StartUp() {
   QvConnection->RetrieveServerVersion();
 
   const QString title = QvConnection->ConfigName() + QStringLiteral("(") + QvConnection->UserNameOriginal +
-                        QStringLiteral("):") + QGuiApplication::applicationDisplayName();
-  QGuiApplication::setApplicationDisplayName(title);
+                        QStringLiteral("):") + ApplicationTitle();
+  SetApplicationTitle(title);
   SetCaption(title);
 
   ServerSystemState = GetSystemState();
-  btnCompile->setEnabled(false);
+  SetButtonEnabled(btnCompile, false);
   if (ServerSystemState == 3 && ServerVersionAtLeast(QStringLiteral("7.00.00.00"))) {
     AnnotateCaption(3);
-    btnCompile->setEnabled(true);
+    SetButtonEnabled(btnCompile, true);
   }
   SetOpButtonTags();
   SetToolButtonTags();
@@ -424,11 +446,7 @@ bool TfrmConfigLoomstead::StartUp() {
   FDependencies = new TfrmDependencies(this);
   gDependencies = FDependencies;
   EnableOpButtons(768);
-
-  if (QScreen* s = screen()) {
-    const QRect r = s->availableGeometry();
-    move(r.left() + (r.width() - frameGeometry().width()) / 2, r.top());
-  }
+  FitToScreen();
 
   ErrorUserInfoEnabled = false;
   try {
@@ -470,13 +488,7 @@ void TfrmConfigLoomstead::SetOpButtonTags() {
 }
 
 void TfrmConfigLoomstead::SetToolButtonTags() {
-  const std::pair<TSpeedButton*, int> tags[] = {
-      {btnClass, 1},         {btnFact, 2},        {btnBusinessRule, 21}, {btnCrossVal, 22},  {btnTrigger, 25},
-      {btnOTVFunction, 164}, {btnMessages, 50},   {btnConfig, 3},        {btnMenu, 153},     {btnIcon, 70},
-      {btnImage, 69},        {btnPrompt, 31},     {btnImportExport, 24}, {btnWork, 28},      {btnEscalation, 65},
-      {btnTemplate, 10},     {btnNotification, 149}, {btnStatus, 29},    {btnCalendar, 9},   {btnScript, 66},
-      {btnComplexSearch, 7}, {btnParameter, 8},   {btnAudit, 171},       {btnUserPerm, 56}};
-  for (const auto& [button, tag] : tags) button->SetTag(tag);
+  for (const TToolButtonDef& t : kToolButtons) (this->*t.Button)->SetTag(t.Key);
 }
 
 int TfrmConfigLoomstead::ToolLevel(int classKey) const {
@@ -485,12 +497,12 @@ int TfrmConfigLoomstead::ToolLevel(int classKey) const {
 }
 
 void TfrmConfigLoomstead::EnableToolButtons(bool value) {
-  for (TSpeedButton* b : pnlToolsToolBar->findChildren<TSpeedButton*>())
-    b->setEnabled(value && (b->Tag() == 0 || ToolLevel(b->Tag()) > 0));
+  for (TSpeedButton* b : pnlToolsToolBar->Buttons())
+    SetButtonEnabled(b, value && (b->Tag() == 0 || ToolLevel(b->Tag()) > 0));
 }
 
 void TfrmConfigLoomstead::AnnotateCaption(int state) {
-  const QString title = QGuiApplication::applicationDisplayName();
+  const QString title = ApplicationTitle();
   switch (state) {
     case 3: SetCaption(title + QStringLiteral(" [Restricted Mode]")); break;
     case 2: SetCaption(title + QStringLiteral(" [Reloading Configuration]")); break;
@@ -498,13 +510,65 @@ void TfrmConfigLoomstead::AnnotateCaption(int state) {
   }
 }
 
-void TfrmConfigLoomstead::showEvent(QShowEvent* event) {
-  TQvaFrmAppMain::showEvent(event);
-  if (FStartFailed) return;
-  pnlControlToolBar->adjustSize();
-  pnlToolsToolBar->adjustSize();
-  const int width = std::max(pnlControlToolBar->sizeHint().width(), pnlToolsToolBar->sizeHint().width());
-  resize(width, sizeHint().height());
+namespace {
+// The window's frame around its client area; before the window manager has
+// framed it, the frame of an already framed window (or a usual title bar and
+// border) stands in.
+QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed) {
+  for (const QWidget* w : {window, framed}) {
+    if (!w) continue;
+    const QRect frame = w->frameGeometry(), client = w->geometry();
+    if (frame != client)
+      return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+              frame.bottom() - client.bottom()};
+  }
+  return {4, 28, 4, 4};
+}
+}  // namespace
+
+void TfrmConfigLoomstead::FitToScreen() {
+  // The wider bar, as far as the screen allows (a bar that does not fit offers
+  // the rest in its overflow menu); placed once its size is known.
+  ensurePolished();
+  const QMargins frame = FrameMarginsOf(this, nullptr);
+  const QRect available = screen() ? screen()->availableGeometry() : QRect();
+  int width = std::max(pnlControlToolBar->sizeHint().width(), pnlToolsToolBar->sizeHint().width());
+  int height = sizeHint().height();
+  if (available.isValid()) {
+    width = std::min(width, available.width() - frame.left() - frame.right());
+    height = std::min(height, available.height() - frame.top() - frame.bottom());
+  }
+  const QSize client(std::max(width, minimumSizeHint().width()), height);
+  if (!available.isValid()) {
+    resize(client);
+    return;
+  }
+  // The client area is placed: before the window is shown it has no frame.
+  const QSize outer = client.grownBy(frame);
+  setGeometry(QRect(MainWindowPosition(outer, available), outer).marginsRemoved(frame));
+}
+
+void TfrmConfigLoomstead::PlaceFramed() {
+  // Placed before it had a frame, the window goes where it belongs once the
+  // window manager has framed it (a move of a framed window places its frame).
+  if (FFramed || frameGeometry() == geometry() || !screen()) return;
+  FFramed = true;
+  const QPoint place = MainWindowPosition(frameGeometry().size(), screen()->availableGeometry());
+  if (frameGeometry().topLeft() != place) move(place);
+}
+
+void TfrmConfigLoomstead::PlaceToolWindow(QWidget* form) {
+  const QRect available = screen() ? screen()->availableGeometry() : QRect();
+  if (!available.isValid()) return;
+  int index = 0;
+  for (const auto& manager : FFormManagers) {
+    const TfrmBaseMaint* open = manager->GetForm();
+    if (open && open != form && open->isVisible()) ++index;
+  }
+  const QMargins margins = FrameMarginsOf(form, this);
+  const QRect mainFrame = isVisible() ? frameGeometry() : QRect(pos(), size().grownBy(FrameMarginsOf(this, nullptr)));
+  const QRect frame = ToolWindowFrame(mainFrame, available, form->size().grownBy(margins), index);
+  form->setGeometry(frame.marginsRemoved(margins));
 }
 
 // ---- Default category

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/ToolBar.h"
 #include "src/appforms/ConfigError.h"
 #include "src/appforms/FormManagers.h"
 #include "src/appforms/Recompile.h"
@@ -59,6 +60,8 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void PopModalForm() override;
   void SetActiveConfigTool(TfrmBaseMaint* tool) override;
   void ReSetActiveConfigTool(TfrmBaseMaint* tool) override;
+  // Beside or below this window, cascading over the tool windows already open.
+  void PlaceToolWindow(QWidget* form) override;
 
   // ---- Commands, routed to the topmost modal tool window or the active tool
   void ToolSelect(QObject* sender);
@@ -135,8 +138,8 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   bool NoOnTop() const { return FNoOnTop; }
   const QString& HelpTopic() const { return FHelpTopic; }
 
-  TPanel* pnlToolsToolBar;
-  TPanel* pnlControlToolBar;
+  TToolBar* pnlToolsToolBar;
+  TToolBar* pnlControlToolBar;
   TPanel* pnlDefaultCategory;
   TLabel* lblDefaultCategory;
   TComboBox* cbxDefaultCategory;
@@ -147,11 +150,11 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   TSpeedButton *btnLock, *btnCommit, *btnCancel, *btnUndo, *btnNew, *btnRecycle, *btnCut, *btnCopy, *btnPaste,
       *btnRename, *btnRefresh, *btnShowDependents, *btnCompile, *btnExit;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void BuildControls();
+  // The size the bars ask for, within the screen, and the place at its top.
+  void FitToScreen();
+  void PlaceFramed();
   void FormCreate();
   bool StartUp();  // false: the start-up ended the program
   void FailStart();
@@ -196,6 +199,9 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   bool FProfileCategoriesRead = false;
   QString FProfileCategories;
   bool FDestroying = false;
+  bool FFramed = false;  // placed again once framed
+  // A placeholder tool disabled the object commands; the next real tool sets them again.
+  bool FPlaceholderCommands = false;
   TForm* FActiveWindow = nullptr;
   TWindowStack FWindowStack;
   std::map<int, std::set<int>> FCategoryEdits;

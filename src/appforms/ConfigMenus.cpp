@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAboutBox.h"
 
 TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnuMain(new QMenuBar), FMain(main) {
@@ -26,7 +27,9 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   QAction* exportItem = AddItem(file, QStringLiteral("&Export..."), "mnuExport", -3, {}, nullptr);
   connect(exportItem, &QAction::triggered, this, [this] { FMain->RunImportExport(false); });
   file->addSeparator();
-  AddItem(file, QStringLiteral("E&xit"), "mnuExit", 0, QKeySequence(QStringLiteral("Ctrl+F4")), &M::ExitApp);
+  // The desktop's Quit shortcut too, which none of the menu's own shortcuts takes.
+  AddItem(file, QStringLiteral("E&xit"), "mnuExit", 0, QKeySequence(QStringLiteral("Ctrl+F4")), &M::ExitApp)
+      ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+F4")), QKeySequence(QStringLiteral("Ctrl+Q"))});
 
   QMenu* edit = AddMenu(QStringLiteral("&Edit"), "mnuEdit");
   AddItem(edit, QStringLiteral("&Undo"), "mnuUndo", 0, QKeySequence(QStringLiteral("Ctrl+Z")), &M::UnDo);
@@ -87,6 +90,16 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   FApplyPackage->setEnabled(false);
 
   AddMenu(QStringLiteral("&Windows"), "mnuWindows");
+
+  // The operation items show the small pictures of their bar buttons.
+  const std::pair<const char*, TOpImage> pictures[] = {
+      {"mnuNew", oiNew},     {"mnuSave", oiSave},         {"mnuCancel", oiCancel},
+      {"mnuLock", oiLock},   {"mnuDependencies", oiDependencies}, {"mnuReloadConfiguration", oiReload},
+      {"mnuExit", oiExit},   {"mnuUndo", oiUndo},         {"mnuRefresh", oiRefresh},
+      {"mnuRename", oiRename}, {"mnuDelete", oiRecycle},  {"mnuCut", oiCut},
+      {"mnuCopy", oiCopy},   {"mnuPaste", oiPaste}};
+  for (const auto& [name, image] : pictures)
+    Item(QLatin1String(name))->setIcon(TdtmIcons::Icon(dtmIcons()->imgSmallOpIcons, image));
 
   QMenu* help = AddMenu(QStringLiteral("&Help"), "mnuHelp");
   QAction* contents = AddItem(help, QStringLiteral("&Contents"), "mnuContents", 0, {}, nullptr);
@@ -177,6 +190,10 @@ void TdtmConfigMenus::SetOpMenuItems(quint16 mask) {
 }
 
 void TdtmConfigMenus::SetLockMenuItem(bool value) { Item(QStringLiteral("mnuLock"))->setEnabled(value); }
+
+void TdtmConfigMenus::SetDependenciesMenuItem(bool value) {
+  Item(QStringLiteral("mnuDependencies"))->setEnabled(value);
+}
 
 void TdtmConfigMenus::SetReloadMenuItem(bool value) {
   Item(QStringLiteral("mnuReloadConfiguration"))->setEnabled(value);

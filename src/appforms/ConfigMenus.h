@@ -23,6 +23,7 @@ class TdtmConfigMenus : public QObject {
   void SetOpMenuItems(quint16 mask);
   void SetLockMenuItem(bool value);
   void SetReloadMenuItem(bool value);
+  void SetDependenciesMenuItem(bool value);
   void OpenTool(QObject* sender);
   // The "&Windows" menu: one item per window, checked for the active tool; choosing one shows it.
   void BuildWindowList(const QList<QWidget*>& windows, const QWidget* active);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "src/appforms/BaseMaint.h"
-#include "src/shared/global/VantorRegistry.h"
+#include "src/shared/global/QvgFuncs.h"
 
 RTL_CLASS_IMPL(TRFormManager, TObject)
 RTL_CLASS_IMPL(TRToolFormManager, TRFormManager)
@@ -20,7 +20,7 @@ void TRFormManager::WindowGone(TfrmBaseMaint* form) {
 void TRFormManager::RemoveList(TRAdminObjList* list) { std::erase(Lists, list); }
 
 void TRFormManager::FormClosed(TfrmBaseMaint* form) {
-  SaveFormBounds(form);
+  SaveToolFormBounds(form);
   FHost->ReSetActiveConfigTool(form);
   Form = nullptr;
 }
@@ -36,7 +36,7 @@ void TRFormManager::ShowToolForm(int classKey, int objKey, int tabClass, bool re
     auto setUp = [&] {
       if (!Form) return;
       Form->FManager = this;
-      RestoreFormBounds(Form);
+      if (!RestoreToolFormBounds(Form)) FHost->PlaceToolWindow(Form);
       Form->FReadOnly = readOnly;
       if (readOnly) Form->SetCaption(Form->Caption() + QStringLiteral(" (Read-Only)"));
       Form->show();
@@ -169,21 +169,9 @@ TOOL(TRFM_Audit, 171, "frmAudit", "Auditing Tool", 10090, 10088, false, false, t
 // ---- Stored bounds
 
 namespace {
-QString BoundsKey(const QWidget* form) { return QStringLiteral("Configuration Loomstead\\") + form->objectName(); }
+const QString kBoundsKey = QStringLiteral("Configuration Loomstead");
 }  // namespace
 
-void SaveFormBounds(const QWidget* form) {
-  const QString key = BoundsKey(form);
-  VantorIntegerValueWrite(key, QStringLiteral("Width"), form->width());
-  VantorIntegerValueWrite(key, QStringLiteral("Height"), form->height());
-  VantorIntegerValueWrite(key, QStringLiteral("Left"), form->x());
-  VantorIntegerValueWrite(key, QStringLiteral("Top"), form->y());
-}
+void SaveToolFormBounds(QWidget* form) { SaveFormBounds(form, kBoundsKey); }
 
-void RestoreFormBounds(QWidget* form) {
-  const QString key = BoundsKey(form);
-  const int width = VantorIntegerValue(key, QStringLiteral("Width"));
-  if (width <= 0) return;
-  form->setGeometry(VantorIntegerValue(key, QStringLiteral("Left")), VantorIntegerValue(key, QStringLiteral("Top")),
-                    width, VantorIntegerValue(key, QStringLiteral("Height")));
-}
+bool RestoreToolFormBounds(QWidget* form) { return RestoreFormBounds(form, kBoundsKey); }

@@ -21,6 +21,8 @@ class IRToolHost {
   virtual void PopModalForm() = 0;
   virtual void SetActiveConfigTool(TfrmBaseMaint* form) = 0;
   virtual void ReSetActiveConfigTool(TfrmBaseMaint* form) = 0;
+  // Places a tool window that has no stored bounds.
+  virtual void PlaceToolWindow(QWidget* form) = 0;
 };
 
 class TRFormManager : public TObject {
@@ -128,6 +130,7 @@ class TRFM_LayoutBuilder : public TRToolFormManager {
   void CreateToolForm(int classKey, int objKey, int tabClass) override;
 };
 
-// Bounds of a tool window under "Configuration Loomstead\<window name>".
-void SaveFormBounds(const QWidget* form);
-void RestoreFormBounds(QWidget* form);
+// Bounds of a tool window under "Configuration Loomstead\<window name>"; restoring
+// answers whether there were any.
+void SaveToolFormBounds(QWidget* form);
+bool RestoreToolFormBounds(QWidget* form);

@@ -452,7 +452,7 @@ class RoutingTest : public CommandsTest {
   }
   QStringList Enabled() const {
     QStringList names;
-    for (TSpeedButton* b : Window->pnlControlToolBar->findChildren<TSpeedButton*>())
+    for (TSpeedButton* b : Window->pnlControlToolBar->Buttons())
       if (b->isEnabled()) names << b->objectName();
     for (const char* item : {"mnuNew", "mnuCut", "mnuCopy", "mnuPaste", "mnuDelete", "mnuUndo", "mnuRename",
                              "mnuExit", "mnuRefresh"})

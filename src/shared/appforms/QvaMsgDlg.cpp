@@ -140,7 +140,7 @@ void TQvaMsgDlg::BuildLayout() {
   MeasureButtons();
   SizeToText();
   if (FDlgType == mtCustom) {
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setWindowTitle(ApplicationTitle());
   } else {
     const QString own = MsgDialogCaptions()[FDlgType];
     setWindowTitle(own.isEmpty() ? vcl::StandardDialogCaption(FDlgType) : own);

@@ -1,9 +1,11 @@
 #include "src/shared/appforms/QvaMsgDlgHelp.h"
 
 #include <QFontMetrics>
+#include <QMap>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -32,6 +34,45 @@ QString ForDisplay(const QString& text) {
   t.replace(kCrLf, QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return t;
+}
+
+const QRegularExpression& PlaceholderPattern() {
+  static const QRegularExpression pattern(QStringLiteral("\\{([^{}]*)\\}"));
+  return pattern;
+}
+
+// The values that the text the message box showed gives the placeholders
+// ("{Name}") of the message's stored text; none when the two do not match.
+QMap<QString, QString> PlaceholderValues(const QString& stored, const QString& shown) {
+  QString pattern = QStringLiteral("^.*?");  // a message key may stand in front
+  QStringList names;
+  qsizetype from = 0;
+  for (const QRegularExpressionMatch& m : PlaceholderPattern().globalMatch(stored)) {
+    pattern += QRegularExpression::escape(stored.mid(from, m.capturedStart() - from)) + QStringLiteral("(.*?)");
+    names << m.captured(1);
+    from = m.capturedEnd();
+  }
+  pattern += QRegularExpression::escape(stored.mid(from)) + QStringLiteral("$");
+  QMap<QString, QString> values;
+  if (names.isEmpty()) return values;
+  const QRegularExpressionMatch m =
+      QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(shown);
+  if (!m.hasMatch()) return values;
+  for (int i = 0; i < names.size(); ++i)
+    if (!values.contains(names[i])) values.insert(names[i], m.captured(i + 1));
+  return values;
+}
+
+// Every placeholder filled with its value, or an ellipsis where none is known:
+// the help never shows a placeholder as written.
+QString FillPlaceholders(const QString& text, const QMap<QString, QString>& values) {
+  QString result;
+  qsizetype from = 0;
+  for (const QRegularExpressionMatch& m : PlaceholderPattern().globalMatch(text)) {
+    result += text.mid(from, m.capturedStart() - from) + values.value(m.captured(1), QStringLiteral("\u2026"));
+    from = m.capturedEnd();
+  }
+  return result + text.mid(from);
 }
 
 QPlainTextEdit* DetailMemo(QWidget* parent, const char* name) {
@@ -263,6 +304,12 @@ void TQvaMsgDlgHelp::ShowMessageDetails() {
   const bool serverNumber = IsServerMessageNo(MsgNo) || (!IsClientMessageNo(MsgNo) && !HasHelp(MsgNo));
   const bool filled = serverNumber ? ServerMessageHelp(message, cause, action) : ClientMessageHelp(message, cause, action);
   if (!filled) return;  // restarted with the no-help message
+  // The stored texts' placeholders take the values the message box showed.
+  const QMap<QString, QString> values = PlaceholderValues(message, MessageText);
+  const bool unmatched = values.isEmpty() && PlaceholderPattern().match(message).hasMatch();
+  message = unmatched && !MessageText.isEmpty() ? MessageText : FillPlaceholders(message, values);
+  cause = FillPlaceholders(cause, values);
+  action = FillPlaceholders(action, values);
   mmoMsg->setPlainText(ForDisplay(message));
   mmoCause->setPlainText(ForDisplay(cause));
   mmoAction->setPlainText(ForDisplay(action));

@@ -699,19 +699,22 @@ void SaveFormBounds(QWidget* form, const QString& key) {
   const QString k = BoundsKey(form, key);
   VantorIntegerValueWrite(k, QStringLiteral("Width"), form->width());
   VantorIntegerValueWrite(k, QStringLiteral("Height"), form->height());
-  VantorIntegerValueWrite(k, QStringLiteral("Left"), form->x());
-  VantorIntegerValueWrite(k, QStringLiteral("Top"), form->y());
+  // The client area's position: a window manager may frame a window only once
+  // it is shown, so a frame position could not be given back exactly.
+  VantorIntegerValueWrite(k, QStringLiteral("Left"), form->geometry().x());
+  VantorIntegerValueWrite(k, QStringLiteral("Top"), form->geometry().y());
 }
 
-void RestoreFormBounds(QWidget* form, const QString& key) {
+bool RestoreFormBounds(QWidget* form, const QString& key) {
   const QString k = BoundsKey(form, key);
   const int width = VantorIntegerValue(k, QStringLiteral("Width"));
-  if (width <= 0) return;
+  if (width <= 0) return false;
   const int height = VantorIntegerValue(k, QStringLiteral("Height"));
   const int left = VantorIntegerValue(k, QStringLiteral("Left"));
   const int top = VantorIntegerValue(k, QStringLiteral("Top"));
-  form->move(left, top);
-  form->resize(width, height);
+  // The position is the frame's, as saved; the size the client area's.
+  form->setGeometry(left, top, width, height);
+  return true;
 }
 
 // ---- Texts, tokens and numbers -------------------------------------------

@@ -161,7 +161,8 @@ QString LocalPath(const QString& path);  // references that name nothing stay as
 
 // "Width", "Height", "Left", "Top" under the registry key "<key>\<objectName>".
 void SaveFormBounds(QWidget* form, const QString& key);
-void RestoreFormBounds(QWidget* form, const QString& key);
+// Answers whether bounds were stored (nothing changes without).
+bool RestoreFormBounds(QWidget* form, const QString& key);
 
 // ---- Texts, tokens and numbers -------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "src/shared/global/QvgGlobals.h"
 
+#include <QGuiApplication>
+
 std::function<TDateTime()> ServerTimeSource;
 int ServerSystemState = 10;
 QString UserFolderError;
@@ -122,7 +124,18 @@ void SetDefaultCategory(const QString& userSetting, const QString& profileDefaul
   }
 }
 
+namespace {
+QString gApplicationTitle;
+}  // namespace
+
+QString ApplicationTitle() {
+  return gApplicationTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : gApplicationTitle;
+}
+
+void SetApplicationTitle(const QString& title) { gApplicationTitle = title; }
+
 void ResetGlobals() {
+  gApplicationTitle.clear();
   ServerTimeSource = nullptr;
   ServerSystemState = 10;
   UserFolderError.clear();

@@ -49,6 +49,12 @@ extern int MeasuredTextWidth;
 extern int MeasuredTextWidth2;
 extern int MeasuredFontHeight;
 
+// The application's title (the name of the program until login adds the
+// configuration and the user); message boxes and the trace window show it.
+// The desktop names every window with the program's name on its own.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 // Trace, messages, categories
 extern QString TraceSwitchValueName;
 extern quint8 MessageLookupMode;  // 0 at start; the main window sets 2

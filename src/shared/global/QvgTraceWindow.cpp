@@ -15,6 +15,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Registry.h"
+#include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/VantorRegistry.h"
 
 TClass TQvgfrmTraceWindow::StaticClass() {
@@ -192,8 +193,7 @@ void TQvgfrmTraceWindow::SaveSettings() const {
 
 namespace {
 QString WindowCaption() {
-  QString title = QGuiApplication::applicationDisplayName();
-  return QStringLiteral("Trace Window (%1)").arg(title);
+  return QStringLiteral("Trace Window (%1)").arg(ApplicationTitle());
 }
 
 void ShowAndAdd(TQvgfrmTraceWindow* w, const QString& line) {

@@ -222,6 +222,35 @@ TEST_F(MsgDlg, HelpForServerNumbersAndMissingHelp) {
   EXPECT_EQ(ready.lblMsgID->text(), "RJ-40865");
 }
 
+TEST_F(MsgDlg, HelpFillsTheStoredTextsPlaceholdersAndNeverShowsOneAsWritten) {
+  // 41626: "No free {Missing} column was left for the fact {FactKey}: ..."; the cause has {Missing} too.
+  const QString shown = "No free date column was left for the fact 20014: it was placed in a column of the other indexing.";
+  const struct {
+    const char* Name;
+    QString MessageText;
+    QString Message, Cause;
+  } cases[] = {
+      {"the box's text gives the values, the cause takes them too", shown, shown,
+       "Every date column of the rows searched is taken."},
+      {"a key in front of the box's text", "<RJ-41626>  " + shown, shown,
+       "Every date column of the rows searched is taken."},
+      {"a text that does not match: the box's own text", "Something else entirely", "Something else entirely",
+       "Every \u2026 column of the rows searched is taken."},
+      {"no box text (help for a number alone)", "",
+       "No free \u2026 column was left for the fact \u2026: it was placed in a column of the other indexing.",
+       "Every \u2026 column of the rows searched is taken."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQvaMsgDlgHelp help;
+    help.MsgNo = 41626;
+    help.MessageText = c.MessageText;
+    help.ShowMessageDetails();
+    EXPECT_EQ(help.mmoMsg->toPlainText(), c.Message);
+    EXPECT_EQ(help.mmoCause->toPlainText(), c.Cause);
+  }
+}
+
 TEST_F(MsgDlg, AdvancedPanelAndTraces) {
   FakeMsgConnection conn;
   conn.HelpOk = true;  // the server answers with help: the server trace applies
@@ -370,7 +399,7 @@ TEST_F(MsgDlg, ScreenshotsLookLikeRealDialogs) {
   EXPECT_TRUE(shot.save(ScreenshotPath("QvaMsgDlg.png")));
   ASSERT_FALSE(helpShot.isNull());
   EXPECT_TRUE(helpShot.save(ScreenshotPath("QvaMsgDlgHelp.png")));
-  // The dialog names the file that was looked for; its help keeps the general text.
+  // The dialog names the file that was looked for, and so does its help.
   EXPECT_EQ(shotText, "<RJ-41321>  The library libnqw32.so could not be loaded.");
-  EXPECT_EQ(helpText, "The library {FileName} could not be loaded.");
+  EXPECT_EQ(helpText, "The library libnqw32.so could not be loaded.");
 }

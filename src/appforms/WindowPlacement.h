@@ -1,0 +1,17 @@
+#pragma once
+// Where the main window and the tool windows go on the screen. Rectangles are
+// window frames (title bar and border included) in screen coordinates.
+#include <QRect>
+
+// The main window: centred across the available area and at its top, never
+// beyond its left or right edge.
+QPoint MainWindowPosition(const QSize& frame, const QRect& available);
+
+// A tool window without stored bounds: below the main window, or beside it
+// when only there it fits (else where there is more room, shrunk to fit),
+// never over the main window; the index-th open tool window moves one step
+// down and right, starting again where the next step would leave the room.
+QRect ToolWindowFrame(const QRect& mainFrame, const QRect& available, const QSize& frame, int index);
+
+// The cascade step of the tool windows.
+constexpr int ToolWindowCascadeStep = 24;

@@ -1,0 +1,176 @@
+// The main window as a user meets it on a small screen: it lies on the screen
+// with every tool reachable from its bars, its bars agree with its menus, tool
+// windows open beside it, and a placeholder tool offers no object commands.
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "src/appforms/BaseMaint.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/ConfigMenus.h"
+#include "src/appforms/IconsModule.h"
+#include "src/appforms/WindowPlacement.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "support/Screenshots.h"
+#include "MainWindowEnvironment.h"
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+// A tool with objects: it offers every command.
+class TObjectTool : public TfrmBaseMaint {
+ public:
+  using TfrmBaseMaint::TfrmBaseMaint;
+  void UpdateOpButtons() override { toolhost::EnableOpButtons(1022); }
+  void New() override {}
+  void ClassLocked(int) override {}
+  void MakeObsolete() override {}
+  void LockRequested() override {}
+  void GetCurrentObj(int& classKey, int& objKey) override { classKey = objKey = 0; }
+  bool ValidateChanges() override { return true; }
+  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
+};
+
+class MainWindowTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({}); }
+  void SetUp() override {
+    RegisterToolWindow(FactTool, [](QObject* owner, int, int, int&, int) -> TfrmBaseMaint* {
+      return new TObjectTool(owner);
+    });
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
+    Window->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    CloseMainWindow();
+    RegisterToolWindow(FactTool, {});
+  }
+
+  TfrmBaseMaint* Open(int toolKey) {
+    Window->CreateConfigTool(toolKey, 0, 0);
+    QCoreApplication::processEvents();
+    return Window->ActiveConfigTool();
+  }
+  bool MenuEnabled(const char* name) const { return Window->Menus()->Item(QLatin1String(name))->isEnabled(); }
+
+  static constexpr int FactTool = 2, BusinessRuleTool = 21, ValidationTool = 22;
+};
+
+TEST_F(MainWindowTest, TheWindowLiesOnTheScreenAndEveryCommandIsOnItsBarsOrTheirOverflow) {
+  const QRect available = Window->screen()->availableGeometry();
+  const QRect frame = Window->frameGeometry();
+  EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                         << frame.height();
+  EXPECT_EQ(frame.top(), available.top());
+  EXPECT_EQ(frame.topLeft(), MainWindowPosition(frame.size(), available));
+
+  for (TToolBar* bar : {Window->pnlControlToolBar, Window->pnlToolsToolBar}) {
+    SCOPED_TRACE(bar->objectName().toStdString());
+    const QList<TSpeedButton*> overflow = bar->OverflowButtons();
+    const QList<TSpeedButton*> buttons = bar->Buttons();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (TSpeedButton* b : buttons) {
+      SCOPED_TRACE(b->objectName().toStdString());
+      EXPECT_TRUE(b->isVisible() != overflow.contains(b));  // on the bar, or offered by its menu
+      EXPECT_FALSE(b->icon().isNull());
+      EXPECT_FALSE(b->toolTip().isEmpty());
+      EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+  }
+  // The offscreen screen is narrower than the tool bar: the rest overflows.
+  EXPECT_FALSE(Window->pnlToolsToolBar->OverflowButtons().isEmpty());
+  EXPECT_TRUE(Window->grab().save(ScreenshotPath(QStringLiteral("main-window.png"))));
+}
+
+TEST_F(MainWindowTest, BarsAgreeWithTheMenusAndExitHasTheDesktopsQuit) {
+  int tools = 0;
+  for (QAction* top : Window->Menus()->mnuMain->actions()) {
+    if (!top->menu()) continue;
+    for (QAction* item : top->menu()->actions()) {
+      const int tag = TdtmConfigMenus::TagOf(item);
+      if (tag <= 0 || !item->isVisible()) continue;
+      SCOPED_TRACE(item->text().toStdString());
+      TSpeedButton* button = nullptr;
+      for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+        if (b->Tag() == tag) button = b;
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->toolTip(), QString(item->text()).remove(QLatin1Char('&')));
+      ++tools;
+    }
+  }
+  EXPECT_EQ(tools, 24);
+  const QList<QKeySequence> exit = Window->Menus()->Item(QStringLiteral("mnuExit"))->shortcuts();
+  EXPECT_TRUE(exit.contains(QKeySequence(QStringLiteral("Ctrl+F4"))));
+  EXPECT_TRUE(exit.contains(QKeySequence(QStringLiteral("Ctrl+Q"))));
+}
+
+TEST_F(MainWindowTest, OnlyTheMainWindowsTitleNamesTheConfigurationAndTheUser) {
+  EXPECT_EQ(Window->Caption(), QStringLiteral("Testing(admin):Configuration Loomstead"));
+  EXPECT_EQ(ApplicationTitle(), Window->Caption());
+  // The desktop adds the program's name to every window's title, not the login.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Configuration Loomstead"));
+  TfrmBaseMaint* tool = Open(BusinessRuleTool);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->Caption(), QStringLiteral("Business Rule Tool"));
+}
+
+TEST_F(MainWindowTest, APlaceholderToolOffersNoObjectCommandsUntilAToolWithObjectsIsActive) {
+  const auto objectCommands = [&] {
+    return QList<bool>{Window->btnLock->isEnabled(), Window->btnNew->isEnabled(),
+                       Window->btnShowDependents->isEnabled(), MenuEnabled("mnuLock"), MenuEnabled("mnuNew"),
+                       MenuEnabled("mnuDependencies")};
+  };
+  const QList<bool> none(6, false), all(6, true);
+
+  TfrmBaseMaint* placeholder = Open(BusinessRuleTool);
+  ASSERT_NE(placeholder, nullptr);
+  ASSERT_TRUE(placeholder->IsPlaceholder());
+  EXPECT_EQ(objectCommands(), none);
+  EXPECT_TRUE(Window->btnExit->isEnabled());
+  // Asked anyway, Show Dependencies asks for no class and key.
+  Shown.clear();
+  Window->ShowDependencies();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(DependencyBrowser()->isVisible());
+  EXPECT_TRUE(placeholder->grab().save(ScreenshotPath(QStringLiteral("placeholder-tool.png"))));
+
+  // A tool with objects gets them back; the placeholder, focused again, takes them away again.
+  ASSERT_NE(Open(FactTool), nullptr);
+  EXPECT_EQ(objectCommands(), all);
+  ASSERT_EQ(Open(BusinessRuleTool), placeholder);
+  EXPECT_EQ(objectCommands(), none);
+  // Closed, it leaves them as they were: no tool takes any.
+  placeholder->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(Open(FactTool), nullptr);
+  EXPECT_EQ(objectCommands(), all);
+}
+
+TEST_F(MainWindowTest, ToolWindowsOpenBelowTheMainWindowCascadingAndTheBrowserAtAUsableSize) {
+  const QRect main = Window->frameGeometry();
+  TfrmBaseMaint* first = Open(BusinessRuleTool);
+  TfrmBaseMaint* second = Open(ValidationTool);
+  ASSERT_TRUE(first && second && first != second);
+  const QRect available = Window->screen()->availableGeometry();
+  for (const TfrmBaseMaint* tool : {first, second}) {
+    EXPECT_FALSE(tool->frameGeometry().intersects(main));
+    EXPECT_TRUE(available.contains(tool->frameGeometry()));
+  }
+  EXPECT_EQ(second->pos() - first->pos(), QPoint(ToolWindowCascadeStep, ToolWindowCascadeStep));
+
+  DependencyBrowser()->FocusObj(2, 3);
+  EXPECT_TRUE(DependencyBrowser()->isVisible());
+  EXPECT_GE(DependencyBrowser()->width(), 400);
+  EXPECT_GE(DependencyBrowser()->height(), 300);
+  EXPECT_FALSE(DependencyBrowser()->frameGeometry().intersects(main));
+  EXPECT_NE(DependencyBrowser()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
+}
+
+}  // namespace
