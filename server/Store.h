@@ -5,19 +5,19 @@
 // Writers of one server process queue on one in-process gate instead of
 // polling SQLite's lock, so a short write never starves behind a busy writer.
 // A session's global transaction holds no database lock between its calls:
-// the writes of its calls are recorded (statement and bound values) and run
-// again in one short write transaction at commit.
+// the objects its calls change are staged in memory (StagedObjects.h) and
+// written in one short write transaction at commit.
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
-#include <variant>
-#include <vector>
 
 namespace corvex {
 
@@ -26,27 +26,13 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class Store;
-
-// A value bound to a statement, as a staged write keeps it.
-using BoundValue = std::variant<std::monostate, int64_t, double, std::string>;
-
-// One write of a staged call: a statement with its values, or (Script) a
-// statement text run as it is, such as a savepoint.
-struct StagedWrite {
-  std::string Sql;
-  std::vector<BoundValue> Values;
-  bool Script = false;
-};
+class StagedObjects;
 
 // One run of a cached statement; resets it when it goes out of scope.
 class Query {
  public:
-  // recorder: the store that keeps this statement's write, when it records.
-  Query(sqlite3* db, sqlite3_stmt* st, Store* recorder = nullptr) : FDb(db), FSt(st), FRecorder(recorder) {}
-  Query(Query&& other) noexcept
-      : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)), FRecorder(other.FRecorder),
-        FValues(std::move(other.FValues)) {
+  Query(sqlite3* db, sqlite3_stmt* st) : FDb(db), FSt(st) {}
+  Query(Query&& other) noexcept : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)) {
     other.FSt = nullptr;
   }
   Query(const Query&) = delete;
@@ -75,13 +61,9 @@ class Query {
   sqlite3_stmt* Statement() const { return FSt; }
 
  private:
-  void Keep(int index, BoundValue v);
-
   sqlite3* FDb;
   sqlite3_stmt* FSt;
   std::unique_lock<std::mutex> FGate;  // held while a write runs outside a transaction
-  Store* FRecorder = nullptr;
-  std::vector<BoundValue> FValues;  // what was bound, while recording
 };
 
 class Store {
@@ -107,36 +89,36 @@ class Store {
   // A read transaction: one consistent view for several queries, no gate.
   void BeginRead();
 
-  // The global transaction of a session: staged changes, no lock held.
-  bool GlobalOpen() const { return FGlobalOpen; }
+  // The global transaction of a session: its changes of objects are staged,
+  // no lock is held between its calls.
+  bool GlobalOpen() const { return FStaged != nullptr; }
+  StagedObjects* Staged() const { return FStaged.get(); }
   void BeginGlobal();
-  // Applies the staged changes in one write transaction; throws (nothing
-  // applied) when they cannot be.
+  // Writes the staged changes in one write transaction; throws (nothing
+  // written) when they cannot be.
   void CommitGlobal();
   void AbortGlobal();
-  // Runs fn with the staged writes in place and stages what fn writes
-  // besides. Outside a global transaction fn just runs. If fn throws, its
-  // own writes are dropped and the earlier ones kept.
+  // Runs fn as one call of the global transaction: if fn throws, what it
+  // staged is taken back and the earlier changes kept. Outside a global
+  // transaction fn just runs.
   template <typename Fn>
   auto InGlobal(Fn&& fn) -> decltype(fn()) {
-    if (!FGlobalOpen) return fn();
-    OpenStagedCall();
+    if (!FStaged) return fn();
+    const size_t mark = OpenCall();
     try {
       if constexpr (std::is_void_v<decltype(fn())>) {
         fn();
-        CloseStagedCall(true);
+        CloseCall(mark, true);
       } else {
         auto result = fn();
-        CloseStagedCall(true);
+        CloseCall(mark, true);
         return result;
       }
     } catch (...) {
-      CloseStagedCall(false);
+      CloseCall(mark, false);
       throw;
     }
   }
-  // A staged call's write that completed (called by its query).
-  void RecordWrite(StagedWrite w) { FCallWrites.push_back(std::move(w)); }
 
   // Server settings (name/value pairs).
   std::optional<std::string> Setting(const std::string& name);
@@ -146,23 +128,15 @@ class Store {
   sqlite3* Handle() const { return FDb; }
 
  private:
-  void OpenStagedCall();
-  void CloseStagedCall(bool keep);
-  void ApplyStaged();
-  // A write transaction with the staged writes in it (rolled back if they fail).
-  void BeginWithStaged();
+  size_t OpenCall();
+  void CloseCall(size_t mark, bool keep);
 
   sqlite3* FDb = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> FCache;
   std::unordered_map<std::string, sqlite3_stmt*> FTextCache;
-  void ExecRaw(const char* sql);
-  Store* Recorder() { return FRecording ? this : nullptr; }
 
-  std::unique_lock<std::mutex> FGate;  // held from Begin to Commit or Rollback
-  bool FGlobalOpen = false;
-  bool FRecording = false;                // a staged call is running
-  std::vector<StagedWrite> FStaged;      // the global transaction's writes so far
-  std::vector<StagedWrite> FCallWrites;  // those of the running staged call
+  std::unique_lock<std::mutex> FGate;       // held from Begin to Commit or Rollback
+  std::unique_ptr<StagedObjects> FStaged;  // while the global transaction is open
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.
