@@ -12,6 +12,7 @@
 
 #include "server/Dispatch.h"
 #include "server/Handlers.h"
+#include "support/MadeUpRows.h"
 
 // A fresh database in a temporary folder, removed at the end.
 class BenchDatabase {
@@ -49,8 +50,7 @@ class BenchConnection {
     call.Service = service;
     size_t in = 0;
     for (const svc::Param& p : def->Params) {
-      Value v = p.Direction == svc::Dir::In ? std::move(inputs.at(in++))
-                                                     : Value::MakeNull(svc::WireType(p));
+      Value v = p.Direction == svc::Dir::In ? std::move(inputs.at(in++)) : Value::MakeNull(svc::WireType(p));
       v.Type = svc::WireType(p);
       call.Params.push_back(std::move(v));
     }
@@ -69,32 +69,10 @@ class BenchConnection {
     for (int32_t k : keys) Server.Locks.Take(classKey, k, {Me->Id, Me->OperatorId, Me->User, {}}, Server.Sessions);
   }
 
-  // Defines rows of the service with these keys (column 3), texts and numbers
-  // made up, the owning class (column 20 of a fact) as given; locks them first.
+  // Defines rows of the service (MadeUpDefineInputs) with these keys; locks them first.
   int32_t Define(const char* service, int32_t classKey, const std::vector<int32_t>& keys, int32_t owner) {
-    using nqw::wire::Value;
     Lock(classKey, keys);
-    const svc::Service* def = svc::FindService(service);
-    std::vector<Value> inputs;
-    for (size_t no = 1; no <= def->Params.size(); ++no) {
-      const svc::Param& p = def->Params[no - 1];
-      if (p.Direction != svc::Dir::In) continue;
-      Value v = Value::MakeInt(no == 1 ? Me->Id : static_cast<int32_t>(keys.size()));
-      if (svc::IsArray(p.ParamType)) {
-        std::vector<int32_t> ints;
-        std::vector<double> reals(keys.size(), 1.5);
-        std::vector<std::string> texts;
-        for (int32_t k : keys) {
-          ints.push_back(no == 3 ? k : no == 20 ? owner : no == 16 ? 1 : static_cast<int32_t>(no));
-          texts.push_back("v" + std::to_string(no) + "-" + std::to_string(k));
-        }
-        v = p.ParamType == svc::Type::StrArr    ? Value::MakeTexts(texts)
-            : p.ParamType == svc::Type::RealArr ? Value::MakeReals(reals)
-                                                        : Value::MakeInts(ints);
-      }
-      inputs.push_back(std::move(v));
-    }
-    return Result(service, std::move(inputs));
+    return Result(service, MadeUpDefineInputs(service, Me->Id, keys, owner));
   }
 
   // The global transaction around an administrative one, as the client runs

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/nqw32/nqw32.h"
@@ -60,6 +61,15 @@ bool TestHooksEnabled() { return gTestHooks.load(std::memory_order_relaxed); }
 void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text) {
   std::lock_guard<std::mutex> lock(gForcedLock);
   gForced[{sessionId, service}] = {code, text};
+}
+
+std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId) {
+  ForcedResult armed;
+  if (!TakeForcedResult(sessionId, "TX_COMMIT", armed)) return {};
+  return [&server, sessionId] {
+    server.Log.Write("TX_COMMIT_WRITTEN session=" + std::to_string(sessionId));
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+  };
 }
 
 void AddSessionTrace(Store& db, const Session& session, const std::string& line) {

@@ -1,5 +1,6 @@
 #pragma once
 // Checking a decoded call against the service table and running its handler.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ nqw::wire::Reply NotLoggedInReply(const Session& caller, const nqw::wire::CallRe
 void EnableTestHooks();
 bool TestHooksEnabled();
 void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text);
+// With a result armed for "TX_COMMIT", the session's next commit writes its
+// changes, notes "TX_COMMIT_WRITTEN session=S" in the call log and waits a
+// minute before it ends its write transaction: a test kills the server then.
+// Empty otherwise.
+std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId);
 
 // Appends a line to a session's server-side error trace.
 void AddSessionTrace(Store& db, const Session& session, const std::string& line);

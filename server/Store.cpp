@@ -147,11 +147,12 @@ void Store::BeginGlobal() { FStaged = std::make_unique<StagedObjects>(); }
 
 void Store::AbortGlobal() { FStaged.reset(); }
 
-void Store::CommitGlobal() {
+void Store::CommitGlobal(const std::function<void()>& beforeCommit) {
   if (FStaged && !FStaged->Empty()) {
     Begin();
     try {
       ObjectStore(*this).WriteStaged(*FStaged);
+      if (beforeCommit) beforeCommit();
     } catch (...) {
       Rollback();
       throw;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,8 +96,9 @@ class Store {
   StagedObjects* Staged() const { return FStaged.get(); }
   void BeginGlobal();
   // Writes the staged changes in one write transaction; throws (nothing
-  // written) when they cannot be.
-  void CommitGlobal();
+  // written) when they cannot be. beforeCommit runs with them written and
+  // not yet committed (a test's pause).
+  void CommitGlobal(const std::function<void()>& beforeCommit = {});
   void AbortGlobal();
   // Runs fn as one call of the global transaction: if fn throws, what it
   // staged is taken back and the earlier changes kept. Outside a global
