@@ -24,6 +24,7 @@ class TransactionFixture {
     Ready = Stager.Commit([&] { return Stager.Define("KVO_DefineClassEx2", 1, {Owner}, 0) == 0; });
   }
 
+  int32_t LastKey() const { return FNextKey - 1; }
   std::vector<int32_t> NewKeys(int32_t n) {
     std::vector<int32_t> keys;
     for (int32_t i = 0; i < n; ++i) keys.push_back(FNextKey++);
@@ -41,7 +42,7 @@ class TransactionFixture {
     Stager.Result("KVO_Cleanup", {session});
     Stager.Db.BeginGlobal();
     const bool ok = Stager.Result("KVO_StartAdminTrans", {session}) == 0 && DefineFacts(Stager, Staged);
-    CheapKey = FNextKey - 1;
+    CheapKey = LastKey();
     return ok;
   }
   void AbortStaged() {
@@ -87,6 +88,7 @@ void BM_CheapCallOfTheStagingSession(benchmark::State& state) {
   TransactionFixture& f = Shared();
   if (!f.Ready) return state.SkipWithError("no store");
   const bool staged = state.range(0) == 1;
+  if (!staged) f.CheapKey = f.LastKey();  // a stored fact, when a transaction before committed it
   if (staged && !f.OpenStaged()) return state.SkipWithError("staging failed");
   for (auto _ : state)
     if (!f.CheapCall(f.Stager)) break;
