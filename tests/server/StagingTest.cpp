@@ -83,6 +83,12 @@ std::vector<std::string> ReadAll(Store& db) {
   return out;
 }
 
+// An attribute of an object as a session reads it; "none" without the object.
+std::string Read(ObjectStore& s, int32_t key, int32_t attr) {
+  std::optional<StoredObject> o = s.Load(Cls, key);
+  return o ? Show(o->Value(attr)) : "none";
+}
+
 ObjectChange Change(int32_t key, std::map<int32_t, StoredValue> values, std::optional<bool> obsolete = std::nullopt,
                     std::map<int32_t, std::vector<ChildRow>> children = {}) {
   return {Cls, key, std::move(values), std::move(children), obsolete};
@@ -146,8 +152,9 @@ TEST_F(StagingTest, ReadsOfTheOpenTransactionAreWhatTheStoreHoldsAfterItsCommit)
   EXPECT_EQ(ReadAll(*Other), before) << "another session saw staged changes";
   // A few reads spelled out, so that a commit that wrote nothing cannot pass.
   ObjectStore mine(*Db);
-  EXPECT_EQ(mine.Load(Cls, 2)->Text(Note), "keep");
-  EXPECT_EQ(mine.Load(Cls, 5)->Value(Owner), StoredValue());
+  EXPECT_EQ(Read(mine, 2, Note), "tkeep");
+  EXPECT_EQ(Read(mine, 5, Owner), "null");
+  ASSERT_TRUE(mine.Exists(Cls, 4));
   EXPECT_EQ(mine.Load(Cls, 4)->ObsoleteDate, 2.0);
   EXPECT_FALSE(mine.Exists(Cls, 3));
   EXPECT_EQ(mine.Count(Cls, true), 6);
@@ -180,8 +187,8 @@ TEST_F(StagingTest, AFailedCallOrDefineTakesBackItsOwnChangesOnlyAndAnAbortStore
                  std::runtime_error);
   });
   ObjectStore s(*Db);
-  EXPECT_EQ(s.Load(Cls, 2)->Text(Name), "kept");
-  EXPECT_EQ(s.Load(Cls, 4)->Text(Name), "d4");
+  EXPECT_EQ(Read(s, 2, Name), "tkept");
+  EXPECT_EQ(Read(s, 4, Name), "td4");
   EXPECT_TRUE(s.Exists(Cls, 1));
   EXPECT_TRUE(s.Exists(Cls, 6));
   EXPECT_FALSE(s.Exists(Cls, 7));
