@@ -21,24 +21,40 @@ Query::~Query() {
   }
 }
 
+void Query::Keep(int index, BoundValue v) {
+  if (index < 1) return;
+  if (FValues.size() < static_cast<size_t>(index)) FValues.resize(static_cast<size_t>(index));
+  FValues[static_cast<size_t>(index) - 1] = std::move(v);
+}
+
 Query& Query::Bind(int index, int64_t v) {
   Check(FDb, sqlite3_bind_int64(FSt, index, v));
+  if (FDeferTo) Keep(index, v);
   return *this;
 }
 Query& Query::Bind(int index, double v) {
   Check(FDb, sqlite3_bind_double(FSt, index, v));
+  if (FDeferTo) Keep(index, v);
   return *this;
 }
 Query& Query::Bind(int index, const std::string& v) {
   Check(FDb, sqlite3_bind_text(FSt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  if (FDeferTo) Keep(index, v);
   return *this;
 }
 Query& Query::BindNull(int index) {
   Check(FDb, sqlite3_bind_null(FSt, index));
+  if (FDeferTo) Keep(index, std::monostate{});
   return *this;
 }
 
 bool Query::Next() {
+  // In a call of a global transaction a write of its own is the commit's.
+  if (FDeferTo && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb)) {
+    FDeferTo->Defer({sqlite3_sql(FSt), std::move(FValues)});
+    FValues.clear();
+    return false;
+  }
   // A write outside a transaction is its own transaction: it takes the gate
   // until it is done.
   if (!FGate.owns_lock() && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb))
@@ -94,7 +110,7 @@ Query Store::Sql(const char* sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
     it = FCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second);
+  return Query(FDb, it->second, DeferTo());
 }
 
 Query Store::SqlText(const std::string& sql) {
@@ -104,7 +120,7 @@ Query Store::SqlText(const std::string& sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql.c_str(), -1, &st, nullptr));
     it = FTextCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second);
+  return Query(FDb, it->second, DeferTo());
 }
 
 void Store::Exec(const char* sql) {
@@ -143,15 +159,34 @@ void Store::Rollback() {
   if (FGate.owns_lock()) FGate.unlock();
 }
 
-void Store::BeginGlobal() { FStaged = std::make_unique<StagedObjects>(); }
+void Store::BeginGlobal() {
+  FStaged = std::make_unique<StagedObjects>();
+  FDeferred.clear();
+}
 
-void Store::AbortGlobal() { FStaged.reset(); }
+void Store::AbortGlobal() {
+  FStaged.reset();
+  FDeferred.clear();
+}
 
 void Store::CommitGlobal(const std::function<void()>& beforeCommit) {
-  if (FStaged && !FStaged->Empty()) {
+  if (FStaged && (!FStaged->Empty() || !FDeferred.empty())) {
     Begin();
     try {
       ObjectStore(*this).WriteStaged(*FStaged);
+      for (const DeferredWrite& w : FDeferred) {
+        Query q = SqlText(w.Sql);
+        for (size_t i = 0; i < w.Values.size(); ++i)
+          std::visit(
+              [&](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                  q.BindNull(static_cast<int>(i) + 1);
+                else
+                  q.Bind(static_cast<int>(i) + 1, v);
+              },
+              w.Values[i]);
+        q.Run();
+      }
       if (beforeCommit) beforeCommit();
     } catch (...) {
       Rollback();
@@ -162,13 +197,20 @@ void Store::CommitGlobal(const std::function<void()>& beforeCommit) {
   AbortGlobal();
 }
 
-size_t Store::OpenCall() { return FStaged->Open(); }
+size_t Store::OpenCall() {
+  FInCall = true;
+  FCallDeferred = FDeferred.size();
+  return FStaged->Open();
+}
 
 void Store::CloseCall(size_t mark, bool keep) {
-  if (keep)
+  FInCall = false;
+  if (keep) {
     FStaged->Keep();
-  else
+  } else {
     FStaged->Undo(mark);
+    FDeferred.resize(FCallDeferred);
+  }
 }
 
 std::optional<std::string> Store::Setting(const std::string& name) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
+#include <vector>
 
 namespace corvex {
 
@@ -28,12 +30,27 @@ class StoreError : public std::runtime_error {
 };
 
 class StagedObjects;
+class Store;
+
+// A value bound to a statement, as a deferred write keeps it.
+using BoundValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+// A write of another table than the objects' in a call of a global
+// transaction: run at its commit.
+struct DeferredWrite {
+  std::string Sql;
+  std::vector<BoundValue> Values;
+};
 
 // One run of a cached statement; resets it when it goes out of scope.
 class Query {
  public:
-  Query(sqlite3* db, sqlite3_stmt* st) : FDb(db), FSt(st) {}
-  Query(Query&& other) noexcept : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)) {
+  // deferTo: the store that keeps this statement's write for the commit of
+  // its global transaction, in a call of one.
+  Query(sqlite3* db, sqlite3_stmt* st, Store* deferTo = nullptr) : FDb(db), FSt(st), FDeferTo(deferTo) {}
+  Query(Query&& other) noexcept
+      : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)), FDeferTo(other.FDeferTo),
+        FValues(std::move(other.FValues)) {
     other.FSt = nullptr;
   }
   Query(const Query&) = delete;
@@ -62,9 +79,13 @@ class Query {
   sqlite3_stmt* Statement() const { return FSt; }
 
  private:
+  void Keep(int index, BoundValue v);
+
   sqlite3* FDb;
   sqlite3_stmt* FSt;
   std::unique_lock<std::mutex> FGate;  // held while a write runs outside a transaction
+  Store* FDeferTo;
+  std::vector<BoundValue> FValues;  // what was bound, while a write may be deferred
 };
 
 class Store {
@@ -102,7 +123,8 @@ class Store {
   void AbortGlobal();
   // Runs fn as one call of the global transaction: if fn throws, what it
   // staged is taken back and the earlier changes kept. Outside a global
-  // transaction fn just runs.
+  // transaction fn just runs. In the call, a write of another table outside
+  // a transaction of its own (InTransaction) is deferred to the commit.
   template <typename Fn>
   auto InGlobal(Fn&& fn) -> decltype(fn()) {
     if (!FStaged) return fn();
@@ -128,10 +150,12 @@ class Store {
   void SetSetting(const std::string& name, const std::string& value);
 
   sqlite3* Handle() const { return FDb; }
+  void Defer(DeferredWrite w) { FDeferred.push_back(std::move(w)); }
 
  private:
   size_t OpenCall();
   void CloseCall(size_t mark, bool keep);
+  Store* DeferTo() { return FInCall ? this : nullptr; }
 
   sqlite3* FDb = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> FCache;
@@ -139,6 +163,9 @@ class Store {
 
   std::unique_lock<std::mutex> FGate;       // held from Begin to Commit or Rollback
   std::unique_ptr<StagedObjects> FStaged;  // while the global transaction is open
+  std::vector<DeferredWrite> FDeferred;     // its writes of other tables
+  bool FInCall = false;                     // a call of it is running
+  size_t FCallDeferred = 0;                 // deferred writes before the call
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.

@@ -200,6 +200,36 @@ TEST_F(StagingTest, AFailedCallOrDefineTakesBackItsOwnChangesOnlyAndAnAbortStore
   EXPECT_EQ(ReadAll(*Other), before);
 }
 
+TEST_F(StagingTest, WritesOfOtherTablesRunAtTheCommitWithoutThoseOfAFailedCall) {
+  auto trace = [&](const char* line) {
+    Db->Sql("INSERT INTO client_traces(operator_id, session_id, save_type, logging, stamp, lines) "
+            "VALUES(1, 1, 1, 0, 0, ?)")
+        .With(line)
+        .Run();
+  };
+  auto traces = [](Store& db) {
+    std::string out;
+    Query q = db.Sql("SELECT lines FROM client_traces ORDER BY rowid");
+    while (q.Next()) out += q.Text(0) + ";";
+    return out;
+  };
+  Db->BeginGlobal();
+  Call([&](ObjectStore&) { trace("first"); });
+  EXPECT_THROW(Call([&](ObjectStore&) {
+                 trace("lost");
+                 throw std::runtime_error("the call fails");
+               }),
+               std::runtime_error);
+  Call([&](ObjectStore& s) {
+    trace("second");
+    s.Save(Change(6, {{Name, "f6"}}), 2.0);
+  });
+  EXPECT_EQ(traces(*Other), "");
+  Db->CommitGlobal();
+  EXPECT_EQ(traces(*Other), "first;second;");
+  EXPECT_TRUE(ObjectStore(*Other).Exists(Cls, 6));
+}
+
 // ---- A server killed during a large commit keeps all of it or nothing.
 
 using W = WireSession;
