@@ -13,8 +13,8 @@ namespace {
 
 int Severity(int32_t kind) { return kind == AdminFinding::Error ? EndErrors : kind == AdminFinding::Warning ? EndWarnings : 0; }
 
-// Keeps the messages under the transaction id, for FASP_GetSysMessage.
-// They are no change of the global transaction: they are stored at once.
+// Keeps the messages under the transaction id, for FASP_GetSysMessage: at
+// once, in a transaction of their own, since they stay after an abort.
 void WriteMessages(Store& db, int32_t operatorId, const AdminTrans& a) {
   InTransaction(db, [&] {
     db.Sql("DELETE FROM admin_messages WHERE trans_id = ?").With(a.Id).Run();

@@ -1,6 +1,7 @@
 #include "server/Dispatch.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <exception>
 #include <map>
