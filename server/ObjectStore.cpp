@@ -585,6 +585,11 @@ void ObjectStore::WriteStaged(const StagedObjects& staged) {
   std::vector<const StoredObject*> heads;
   std::vector<ValueRow> values;
   std::vector<ChildCell> cells;
+  size_t valueCount = 0;
+  for (const auto& [id, s] : staged.Objects())
+    if (s.Now) valueCount += s.Rewrite ? s.Now->Values.size() : s.Attrs.size();
+  heads.reserve(staged.Objects().size());
+  values.reserve(valueCount);
   for (const auto& [id, s] : staged.Objects()) {
     const auto [cls, key] = id;
     if (s.Rewrite && s.Stored) DeleteObject(FDb, cls, key);
