@@ -3,15 +3,7 @@
 // full read of 10,000 and of 100,000 facts of one class (with the size of the
 // encoded reply, for choosing the transport's frame limit), and a define of
 // 1,000 facts with its commit.
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "server/Dispatch.h"
-#include "server/Handlers.h"
+#include "BenchStore.h"
 
 namespace {
 
@@ -23,97 +15,23 @@ constexpr int32_t FirstFact = 10001;
 
 class StoreFixture {
  public:
-  StoreFixture() : FDir(std::filesystem::temp_directory_path() / ("store-bench-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(FDir);
-    Db = std::make_unique<Store>((FDir / "bench.db").string());
-    InitSettings init;
-    init.AdminPassword = "not-used-here";
-    InitDatabase(*Db, init);
-    Me = Server.Sessions.Add(1001, 1, "admin");
+  StoreFixture() : Base("store-bench"), Conn(Base, 1001) {
     std::vector<int32_t> classes;
     for (int32_t k = SmallClass; k < SmallClass + 10000; ++k) classes.push_back(k);
-    Ready = Commit([&] { return Define("KVO_DefineClassEx2", 1, classes, 0) == 0; });
+    Ready = Conn.Commit([&] { return Conn.Define("KVO_DefineClassEx2", 1, classes, 0) == 0; });
     // The facts of both classes, in defines of 10,000 rows as a client sends them.
     int32_t key = FirstFact;
     for (auto [owner, count] : {std::pair{SmallClass, 10000}, std::pair{LargeClass, 100000}})
       for (int32_t done = 0; done < count && Ready; done += 10000) {
         std::vector<int32_t> keys;
         for (int32_t i = 0; i < 10000; ++i) keys.push_back(key++);
-        Ready = Commit([&] { return Define("KVO_DefineFactEx3", 2, keys, owner) == 0; });
+        Ready = Conn.Commit([&] { return Conn.Define("KVO_DefineFactEx3", 2, keys, owner) == 0; });
       }
     for (int32_t i = 0; i < 1000; ++i) Redefined.push_back(FirstFact + i);
   }
-  ~StoreFixture() {
-    Db.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(FDir, ec);
-  }
 
-  // A call as the dispatcher runs it, its reply encoded for the wire.
-  nqw::wire::Reply Call(const char* service, std::vector<Value> inputs, size_t* replyBytes = nullptr) {
-    const svc::Service* def = svc::FindService(service);
-    nqw::wire::CallRequest call;
-    call.Service = service;
-    size_t in = 0;
-    for (const svc::Param& p : def->Params) {
-      Value v = p.Direction == svc::Dir::In ? std::move(inputs.at(in++)) : Value::MakeNull(svc::WireType(p));
-      v.Type = svc::WireType(p);
-      call.Params.push_back(std::move(v));
-    }
-    nqw::wire::Reply reply = DispatchCall(Server, *Db, *Me, State, call);
-    const std::string body = nqw::wire::EncodeReply(nqw::wire::Kind::Call, reply);
-    if (replyBytes) *replyBytes = body.size();
-    return reply;
-  }
-
-  // Defines rows of the service with these keys (column 3), texts and numbers
-  // made up, the owning class (column 20 of a fact) as given; locks them first.
-  int32_t Define(const char* service, int32_t classKey, const std::vector<int32_t>& keys, int32_t owner) {
-    for (int32_t k : keys) Server.Locks.Take(classKey, k, {Me->Id, Me->OperatorId, Me->User, {}}, Server.Sessions);
-    const svc::Service* def = svc::FindService(service);
-    std::vector<Value> inputs;
-    for (size_t no = 1; no <= def->Params.size(); ++no) {
-      const svc::Param& p = def->Params[no - 1];
-      if (p.Direction != svc::Dir::In) continue;
-      Value v = Value::MakeInt(no == 1 ? Me->Id : static_cast<int32_t>(keys.size()));
-      if (svc::IsArray(p.ParamType)) {
-        std::vector<int32_t> ints;
-        std::vector<double> reals(keys.size(), 1.5);
-        std::vector<std::string> texts;
-        for (int32_t k : keys) {
-          ints.push_back(no == 3 ? k : no == 20 ? owner : no == 16 ? 1 : static_cast<int32_t>(no));
-          texts.push_back("v" + std::to_string(no) + "-" + std::to_string(k));
-        }
-        v = p.ParamType == svc::Type::StrArr    ? Value::MakeTexts(texts)
-            : p.ParamType == svc::Type::RealArr ? Value::MakeReals(reals)
-                                                : Value::MakeInts(ints);
-      }
-      inputs.push_back(std::move(v));
-    }
-    nqw::wire::Reply r = Call(service, std::move(inputs));
-    return r.Status == 1 ? r.Result.Int : -1;
-  }
-
-  // The session's global transaction around an administrative one, as a client commits.
-  template <typename Fn>
-  bool Commit(Fn&& fn) {
-    Db->BeginGlobal();
-    State.Admin.State = AdminTrans::Phase::Open;
-    const bool ok = fn();
-    State.Admin = AdminTrans{};
-    State.UncheckedDefines = false;
-    if (ok)
-      Db->CommitGlobal();
-    else
-      Db->AbortGlobal();
-    return ok;
-  }
-
-  std::filesystem::path FDir;
-  std::unique_ptr<Store> Db;
-  ServerContext Server;
-  std::shared_ptr<Session> Me;
-  SessionState State;
+  BenchDatabase Base;
+  BenchConnection Conn;
   bool Ready = false;
   std::vector<int32_t> Redefined;  // facts of the small class
 };
@@ -128,7 +46,7 @@ void BM_ServerClassNames10000(benchmark::State& state) {
   if (!f.Ready) return state.SkipWithError("no store");
   size_t bytes = 0;
   for (auto _ : state)
-    if (f.Call("KVO_GetClassNames", {Value::MakeInt(f.Me->Id)}, &bytes).Result.Int != 0)
+    if (f.Conn.Call("KVO_GetClassNames", {Value::MakeInt(f.Conn.Me->Id)}, &bytes).Result.Int != 0)
       return state.SkipWithError("names failed");
   state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
@@ -140,7 +58,7 @@ void BM_ServerFactsOfAClass(benchmark::State& state) {
   const int32_t owner = state.range(0) == 10000 ? SmallClass : LargeClass;
   size_t bytes = 0;
   for (auto _ : state) {
-    nqw::wire::Reply r = f.Call("KVO_GetFullFctEx5", {Value::MakeInt(f.Me->Id), Value::MakeInt(0),
+    nqw::wire::Reply r = f.Conn.Call("KVO_GetFullFctEx5", {Value::MakeInt(f.Conn.Me->Id), Value::MakeInt(0),
                                                       Value::MakeInt(owner), Value::MakeText("RES_NULL"),
                                                       Value::MakeText("RES_NULL")},
                                 &bytes);
@@ -155,7 +73,7 @@ void BM_ServerCommitOf1000Facts(benchmark::State& state) {
   StoreFixture& f = Shared();
   if (!f.Ready) return state.SkipWithError("no store");
   for (auto _ : state)
-    if (!f.Commit([&] { return f.Define("KVO_DefineFactEx3", 2, f.Redefined, SmallClass) == 0; }))
+    if (!f.Conn.Commit([&] { return f.Conn.Define("KVO_DefineFactEx3", 2, f.Redefined, SmallClass) == 0; }))
       return state.SkipWithError("define failed");
   state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -13,16 +13,19 @@ namespace {
 
 int Severity(int32_t kind) { return kind == AdminFinding::Error ? EndErrors : kind == AdminFinding::Warning ? EndWarnings : 0; }
 
-// Keeps the messages under the transaction id, for FASP_GetSysMessage.
+// Keeps the messages under the transaction id, for FASP_GetSysMessage: at
+// once, in a transaction of their own, since they stay after an abort.
 void WriteMessages(Store& db, int32_t operatorId, const AdminTrans& a) {
-  db.Sql("DELETE FROM admin_messages WHERE trans_id = ?").With(a.Id).Run();
-  const double stamp = NowAsDateTime();
-  int seq = 0;
-  for (const AdminFinding& m : a.Messages)
-    db.Sql("INSERT INTO admin_messages(trans_id, seq, operator_id, kind, severity, stamp, class_key, object_key, text) "
-           "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .With(a.Id, ++seq, operatorId, m.FindingKind, Severity(m.FindingKind), stamp, m.ClassKey, m.ObjectKey, m.Text)
-        .Run();
+  InTransaction(db, [&] {
+    db.Sql("DELETE FROM admin_messages WHERE trans_id = ?").With(a.Id).Run();
+    const double stamp = NowAsDateTime();
+    int seq = 0;
+    for (const AdminFinding& m : a.Messages)
+      db.Sql("INSERT INTO admin_messages(trans_id, seq, operator_id, kind, severity, stamp, class_key, object_key, text) "
+             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          .With(a.Id, ++seq, operatorId, m.FindingKind, Severity(m.FindingKind), stamp, m.ClassKey, m.ObjectKey, m.Text)
+          .Run();
+  });
 }
 
 // Transaction ids: a running number, with the session's part as the fraction.

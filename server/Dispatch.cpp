@@ -1,10 +1,12 @@
 #include "server/Dispatch.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/nqw32/nqw32.h"
@@ -73,6 +75,15 @@ void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code
 void ArmForcedOutput(int32_t sessionId, const std::string& service, int position, int32_t value) {
   std::lock_guard<std::mutex> lock(gForcedLock);
   gForcedOutputs[{sessionId, service}] = {position, value};
+}
+
+std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId) {
+  ForcedResult armed;
+  if (!TakeForcedResult(sessionId, "TX_COMMIT", armed)) return {};
+  return [&server, sessionId] {
+    server.Log.Write("TX_COMMIT_WRITTEN session=" + std::to_string(sessionId));
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+  };
 }
 
 void AddSessionTrace(Store& db, const Session& session, const std::string& line) {

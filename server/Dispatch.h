@@ -1,5 +1,6 @@
 #pragma once
 // Checking a decoded call against the service table and running its handler.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ bool TestHooksEnabled();
 void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text);
 // ... or answers value in its integer output at position (from 1).
 void ArmForcedOutput(int32_t sessionId, const std::string& service, int position, int32_t value);
+// With a result armed for "TX_COMMIT", the session's next commit writes its
+// changes, notes "TX_COMMIT_WRITTEN session=S" in the call log and waits a
+// minute before it ends its write transaction: a test kills the server then.
+// Empty otherwise.
+std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId);
 
 // Appends a line to a session's server-side error trace.
 void AddSessionTrace(Store& db, const Session& session, const std::string& line);

@@ -303,15 +303,7 @@ int Define(CallContext& c, const Shape& shape) {
   }
 
   // Second pass: write, all rows or none.
-  c.Db.Exec("SAVEPOINT generic_define");
-  try {
-    WriteRows(c, shape, n, keys, offsets);
-  } catch (...) {
-    c.Db.Exec("ROLLBACK TO generic_define");
-    c.Db.Exec("RELEASE generic_define");
-    throw;
-  }
-  c.Db.Exec("RELEASE generic_define");
+  c.Objects.AllOrNothing([&] { WriteRows(c, shape, n, keys, offsets); });
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "server/ReadTransaction.h"
+#include "server/StagedObjects.h"
 
 namespace corvex {
 
@@ -111,6 +112,11 @@ class Loading {
       if (!q.IsNull(2)) o.ObsoleteDate = q.Real(2);
     }
   }
+  // Leaves out the objects for which drop is true (before their values are read).
+  template <typename Pred>
+  void Drop(Pred drop) {
+    std::erase_if(FOut, [&](const StoredObject& o) { return drop(o.Key); });
+  }
   // Rows of (object_key, attr, value). An object's first value makes room
   // for as many as the fullest object so far has: objects of one class have
   // much the same attributes, and growing each one by steps cost an
@@ -151,9 +157,80 @@ class Loading {
   std::unordered_map<int32_t, size_t> FIndex;
 };
 
+// The staged objects of one class, which a read takes in place of the stored ones.
+class StagedClass {
+ public:
+  StagedClass(const StagedObjects* staged, int32_t classKey) : FStaged(staged), FClassKey(classKey) {
+    if (staged) FRange = staged->OfClass(classKey);
+  }
+  bool Empty() const { return FRange.first == FRange.second; }
+  bool Has(int32_t key) const { return !Empty() && FStaged->Find(FClassKey, key); }
+  const StagedObjects::Range& Range() const { return FRange; }
+
+  // The stored objects read (staged ones left out, in key order) with the
+  // staged objects that exist and pass, in key order.
+  template <typename Pass>
+  std::vector<StoredObject> Merge(std::vector<StoredObject> stored, Pass pass, bool withChildren,
+                                  const std::vector<int32_t>* onlyAttrs = nullptr) const {
+    if (Empty()) return stored;
+    std::vector<StoredObject> staged = Passing(pass, withChildren, onlyAttrs);
+    if (staged.empty()) return stored;
+    std::vector<StoredObject> out;
+    out.reserve(stored.size() + staged.size());
+    std::merge(std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()),
+               std::make_move_iterator(staged.begin()), std::make_move_iterator(staged.end()), std::back_inserter(out),
+               [](const StoredObject& a, const StoredObject& b) { return a.Key < b.Key; });
+    return out;
+  }
+  // The staged objects that exist and pass, as a read wants them.
+  template <typename Pass>
+  std::vector<StoredObject> Passing(Pass pass, bool withChildren, const std::vector<int32_t>* onlyAttrs = nullptr) const {
+    std::vector<StoredObject> out;
+    for (auto it = FRange.first; it != FRange.second; ++it)
+      if (it->second.Now && pass(*it->second.Now)) out.push_back(AsRead(*it->second.Now, withChildren, onlyAttrs));
+    return out;
+  }
+
+  // A staged object without its children unless wanted, with only the
+  // attributes asked for (sorted) when asked.
+  static StoredObject AsRead(const StoredObject& o, bool withChildren, const std::vector<int32_t>* onlyAttrs = nullptr) {
+    StoredObject out;
+    out.ClassKey = o.ClassKey;
+    out.Key = o.Key;
+    out.LastUpdate = o.LastUpdate;
+    out.ObsoleteDate = o.ObsoleteDate;
+    if (!onlyAttrs) {
+      out.Values = o.Values;
+    } else {
+      for (const auto& [attr, value] : o.Values)
+        if (std::binary_search(onlyAttrs->begin(), onlyAttrs->end(), attr)) out.Values.emplace(attr, value);
+    }
+    if (withChildren) out.Children = o.Children;
+    return out;
+  }
+
+ private:
+  const StagedObjects* FStaged;
+  int32_t FClassKey;
+  StagedObjects::Range FRange;
+};
+
+bool Always(const StoredObject&) { return true; }
+
 }  // namespace
 
+const StagedObject* ObjectStore::FindStaged(int32_t classKey, int32_t key) const {
+  const StagedObjects* staged = FDb.Staged();
+  return staged ? staged->Find(classKey, key) : nullptr;
+}
+
 std::optional<StoredObject> ObjectStore::Load(int32_t classKey, int32_t key, bool withChildren) {
+  if (const StagedObject* s = FindStaged(classKey, key))
+    return s->Now ? std::optional(StagedClass::AsRead(*s->Now, withChildren)) : std::nullopt;
+  return LoadStored(classKey, key, withChildren);
+}
+
+std::optional<StoredObject> ObjectStore::LoadStored(int32_t classKey, int32_t key, bool withChildren) {
   ReadTransaction read(FDb);
   Loading l(classKey);
   l.Objects(std::move(
@@ -172,11 +249,13 @@ std::optional<StoredObject> ObjectStore::Load(int32_t classKey, int32_t key, boo
 
 std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChildren,
                                                  const std::vector<int32_t>* onlyAttrs) {
+  const StagedClass staged(FDb.Staged(), classKey);
   ReadTransaction read(FDb);
   Loading l(classKey);
   l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date FROM objects WHERE class_key = ? "
                               "ORDER BY object_key")
                           .With(classKey)));
+  if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
   if (onlyAttrs) {
     // By attribute through the value index: only the rows asked for are read.
     for (int32_t attr : *onlyAttrs)
@@ -189,7 +268,7 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
     l.Children(std::move(
         FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values WHERE class_key = ?")
             .With(classKey)));
-  return l.Take();
+  return staged.Merge(l.Take(), Always, withChildren, onlyAttrs);
 }
 
 namespace {
@@ -211,48 +290,65 @@ Query Selected(Store& db, const char* sql, int32_t classKey, int32_t attr, const
   q.Bind(3, classKey);
   return q;
 }
+
+// Whether an object's attribute holds the value, as the selecting queries compare.
+auto Holding(int32_t attr, const StoredValue& value) {
+  return [attr, &value](const StoredObject& o) { return SameStoredValue(o.Value(attr), value); };
+}
 }  // namespace
 
 std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                                  bool withChildren) {
   auto selected = [&](const char* sql) { return Selected(FDb, sql, classKey, attr, value); };
+  const StagedClass staged(FDb.Staged(), classKey);
   ReadTransaction read(FDb);
   Loading l(classKey);
   l.Objects(selected(kSelectedObjects));
-  if (l.Empty()) return {};
-  l.Values(selected(kSelectedValues));
-  if (withChildren)
-    l.Children(selected("SELECT c.object_key, c.child_set, c.row_no, c.attr, c.value FROM object_values w "
-                        "JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
-                        "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
-  return l.Take();
+  if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
+  if (!l.Empty()) {
+    l.Values(selected(kSelectedValues));
+    if (withChildren)
+      l.Children(selected("SELECT c.object_key, c.child_set, c.row_no, c.attr, c.value FROM object_values w "
+                          "JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
+                          "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
+  }
+  return staged.Merge(l.Take(), Holding(attr, value), withChildren);
 }
 
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                const std::function<void(size_t)>& count,
                                const std::function<void(const StoredObject&)>& fn) {
+  const StagedClass staged(FDb.Staged(), classKey);
   ReadTransaction read(FDb);
   // The objects first (few bytes each), then their values in the same order
-  // into one object at a time.
+  // into one object at a time; staged ones take their place in key order.
   Loading l(classKey);
   l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value));
+  if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
   std::vector<StoredObject> heads = l.Take();
-  count(heads.size());
-  if (heads.empty()) return;
-  Query q = Selected(FDb, kSelectedValues, classKey, attr, value);
-  AttrValues values;  // its memory serves each object in turn
-  bool row = q.Next();
-  for (StoredObject& o : heads) {
-    values.clear();
-    for (; row && q.Int(0) <= o.Key; row = q.Next())
-      if (q.Int(0) == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
-    std::swap(o.Values, values);
-    fn(o);
-    std::swap(o.Values, values);
+  const std::vector<StoredObject> others = staged.Empty() ? std::vector<StoredObject>()
+                                                          : staged.Passing(Holding(attr, value), false);
+  count(heads.size() + others.size());
+  auto other = others.begin();
+  if (!heads.empty()) {
+    Query q = Selected(FDb, kSelectedValues, classKey, attr, value);
+    AttrValues values;  // its memory serves each object in turn
+    bool row = q.Next();
+    for (StoredObject& o : heads) {
+      for (; other != others.end() && other->Key < o.Key; ++other) fn(*other);
+      values.clear();
+      for (; row && q.Int(0) <= o.Key; row = q.Next())
+        if (q.Int(0) == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
+      std::swap(o.Values, values);
+      fn(o);
+      std::swap(o.Values, values);
+    }
   }
+  for (; other != others.end(); ++other) fn(*other);
 }
 
 bool ObjectStore::Exists(int32_t classKey, int32_t key) {
+  if (const StagedObject* s = FindStaged(classKey, key)) return s->Now.has_value();
   Query q = FDb.Sql("SELECT 1 FROM objects WHERE class_key = ? AND object_key = ?");
   q.With(classKey, key);
   return q.Next();
@@ -263,13 +359,25 @@ int64_t ObjectStore::Count(int32_t classKey, bool includeObsolete) {
                 ? FDb.Sql("SELECT count(*) FROM objects WHERE class_key = ?")
                 : FDb.Sql("SELECT count(*) FROM objects WHERE class_key = ? AND obsolete_date IS NULL");
   q.With(classKey);
-  return q.Next() ? q.Int(0) : 0;
+  int64_t n = q.Next() ? q.Int(0) : 0;
+  // Each staged object counts as the transaction leaves it instead of as stored.
+  const StagedClass staged(FDb.Staged(), classKey);
+  for (auto it = staged.Range().first; it != staged.Range().second; ++it) {
+    const StagedObject& s = it->second;
+    n += s.Now && (includeObsolete || !s.Now->Obsolete());
+    n -= s.Stored && (includeObsolete || s.StoredCurrent);
+  }
+  return n;
 }
 
+// A key a staged removal frees still counts: keys are not used again.
 int32_t ObjectStore::MaxKey(int32_t classKey) {
   Query q = FDb.Sql("SELECT max(object_key) FROM objects WHERE class_key = ?");
   q.With(classKey);
-  return q.Next() && !q.IsNull(0) ? static_cast<int32_t>(q.Int(0)) : 0;
+  int32_t max = q.Next() && !q.IsNull(0) ? static_cast<int32_t>(q.Int(0)) : 0;
+  const StagedClass staged(FDb.Staged(), classKey);
+  if (!staged.Empty()) max = std::max(max, std::prev(staged.Range().second)->first.second);
+  return max;
 }
 
 std::optional<int32_t> ObjectStore::FindByIdentity(int32_t classKey,
@@ -318,10 +426,111 @@ auto Tuples(const char* head, int columns) {
   };
 }
 
+struct ValueRow {
+  int32_t ClassKey, Key, Attr;
+  const StoredValue* Value;
+};
+struct ChildCell {
+  int32_t ClassKey, Key, Set;
+  int64_t Row;
+  int32_t Attr;
+  const StoredValue* Value;
+};
+
+// A value that did not change is left alone: a define sends whole objects,
+// of which few values change.
+void UpsertValues(Store& db, const std::vector<ValueRow>& values) {
+  const auto upsert = Tuples("INSERT INTO object_values(class_key, object_key, attr, value)", 4);
+  Chunked(
+      db, values.size(),
+      [&](std::string& sql, size_t rows) {
+        upsert(sql, rows);
+        sql += " ON CONFLICT(class_key, object_key, attr) DO UPDATE SET value = excluded.value "
+               "WHERE value IS NOT excluded.value";
+      },
+      [&](Query& q, int i, size_t at) {
+        const ValueRow& v = values[at];
+        q.Bind(4 * i + 1, v.ClassKey).Bind(4 * i + 2, v.Key).Bind(4 * i + 3, v.Attr);
+        BindValue(q, 4 * i + 4, *v.Value);
+      });
+}
+
+void AddCells(std::vector<ChildCell>& cells, int32_t classKey, int32_t key, int32_t set,
+              const std::vector<ChildRow>& rows) {
+  for (size_t row = 0; row < rows.size(); ++row)
+    for (const auto& [attr, value] : rows[row].Values)
+      cells.push_back({classKey, key, set, static_cast<int64_t>(row), attr, &value});
+}
+
+// Child rows whose set was emptied first.
+void InsertCells(Store& db, const std::vector<ChildCell>& cells) {
+  Chunked(db, cells.size(),
+          Tuples("INSERT OR IGNORE INTO child_values(class_key, object_key, child_set, row_no, attr, value)", 6),
+          [&](Query& q, int i, size_t at) {
+            const ChildCell& c = cells[at];
+            const int p = 6 * i;
+            q.Bind(p + 1, c.ClassKey).Bind(p + 2, c.Key).Bind(p + 3, c.Set).Bind(p + 4, c.Row).Bind(p + 5, c.Attr);
+            BindValue(q, p + 6, *c.Value);
+          });
+}
+
+void DeleteChildSet(Store& db, int32_t classKey, int32_t key, int32_t set) {
+  db.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ? AND child_set = ?")
+      .With(classKey, key, set)
+      .Run();
+}
+
+void DeleteObject(Store& db, int32_t classKey, int32_t key) {
+  db.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
+  db.Sql("DELETE FROM object_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
+  db.Sql("DELETE FROM objects WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
+}
+
+// A set's rows as the store gives them back: up to the last row holding a
+// value; a set with none is no set.
+void PutChildren(StoredObject& o, int32_t set, const std::vector<ChildRow>& rows) {
+  size_t n = rows.size();
+  while (n && rows[n - 1].Values.empty()) --n;
+  if (n == 0)
+    o.Children.erase(set);
+  else
+    o.Children[set].assign(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 }  // namespace
+
+StagedObject& ObjectStore::Stage(int32_t classKey, int32_t key) {
+  return FDb.Staged()->Change(classKey, key, [&] { return LoadStored(classKey, key, true); });
+}
 
 void ObjectStore::Save(const ObjectChange& change, double stamp) {
   const int32_t cls = change.ClassKey, key = change.Key;
+  if (FDb.Staged()) {
+    StagedObject& s = Stage(cls, key);
+    if (!s.Now) {
+      s.Now.emplace();
+      s.Now->ClassKey = cls;
+      s.Now->Key = key;
+      s.Rewrite = true;
+    }
+    StoredObject& o = *s.Now;
+    o.LastUpdate = stamp;
+    if (change.Obsolete && !*change.Obsolete)
+      o.ObsoleteDate.reset();
+    else if (change.Obsolete && !o.ObsoleteDate)
+      o.ObsoleteDate = stamp;
+    for (const auto& [attr, value] : change.Values) {
+      o.Values.assign(attr, value);
+      if (!s.Rewrite) s.Attrs.insert(attr);
+    }
+    for (const auto& [set, rows] : change.Children) {
+      PutChildren(o, set, rows);
+      if (!s.Rewrite) s.Sets.insert(set);
+    }
+    TouchClass(cls, stamp);
+    return;
+  }
+
   FDb.Sql("INSERT INTO objects(class_key, object_key, last_update) VALUES(?, ?, ?) "
           "ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update")
       .With(cls, key, stamp)
@@ -334,54 +543,92 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
     else
       FDb.Sql("UPDATE objects SET obsolete_date = NULL WHERE class_key = ? AND object_key = ?").With(cls, key).Run();
   }
-  std::vector<std::pair<int32_t, const StoredValue*>> values;
+  std::vector<ValueRow> values;
   values.reserve(change.Values.size());
-  for (const auto& [attr, value] : change.Values) values.emplace_back(attr, &value);
-  // A value that did not change is left alone: a define sends whole objects,
-  // of which few values change.
-  const auto upsert = Tuples("INSERT INTO object_values(class_key, object_key, attr, value)", 4);
-  Chunked(
-      FDb, values.size(),
-      [&](std::string& sql, size_t rows) {
-        upsert(sql, rows);
-        sql += " ON CONFLICT(class_key, object_key, attr) DO UPDATE SET value = excluded.value "
-               "WHERE value IS NOT excluded.value";
-      },
-      [&](Query& q, int i, size_t at) {
-        q.Bind(4 * i + 1, cls).Bind(4 * i + 2, key).Bind(4 * i + 3, values[at].first);
-        BindValue(q, 4 * i + 4, *values[at].second);
-      });
+  for (const auto& [attr, value] : change.Values) values.push_back({cls, key, attr, &value});
+  UpsertValues(FDb, values);
+  std::vector<ChildCell> cells;
   for (const auto& [set, rows] : change.Children) {
-    FDb.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ? AND child_set = ?")
-        .With(cls, key, set)
-        .Run();
-    struct Cell {
-      int64_t Row;
-      int32_t Attr;
-      const StoredValue* Value;
-    };
-    std::vector<Cell> cells;
-    for (size_t row = 0; row < rows.size(); ++row)
-      for (const auto& [attr, value] : rows[row].Values) cells.push_back({static_cast<int64_t>(row), attr, &value});
-    Chunked(FDb, cells.size(),
-            Tuples("INSERT OR IGNORE INTO child_values(class_key, object_key, child_set, row_no, attr, value)", 6),
-            [&](Query& q, int i, size_t at) {
-              const int p = 6 * i;
-              q.Bind(p + 1, cls).Bind(p + 2, key).Bind(p + 3, set).Bind(p + 4, cells[at].Row).Bind(p + 5, cells[at].Attr);
-              BindValue(q, p + 6, *cells[at].Value);
-            });
+    DeleteChildSet(FDb, cls, key, set);
+    AddCells(cells, cls, key, set, rows);
   }
-  TouchClass(cls, stamp);
+  InsertCells(FDb, cells);
+  TouchStoredClass(cls, stamp);
 }
 
 void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
-  FDb.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
-  FDb.Sql("DELETE FROM object_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
-  FDb.Sql("DELETE FROM objects WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
+  if (FDb.Staged()) {
+    StagedObject& s = Stage(classKey, key);
+    s.Now.reset();
+    s.Rewrite = true;
+    s.Attrs.clear();
+    s.Sets.clear();
+  } else {
+    DeleteObject(FDb, classKey, key);
+  }
   TouchClass(classKey, stamp);
 }
 
+void ObjectStore::AllOrNothing(const std::function<void()>& fn) {
+  if (StagedObjects* staged = FDb.Staged()) {
+    StagedScope scope(*staged);
+    fn();
+    scope.Keep();
+  } else {
+    InTransaction(FDb, fn);
+  }
+}
+
+// Objects the transaction made or removed are written whole (after their
+// stored rows go); others only in the values and child sets it changed.
+void ObjectStore::WriteStaged(const StagedObjects& staged) {
+  std::vector<const StoredObject*> heads;
+  std::vector<ValueRow> values;
+  std::vector<ChildCell> cells;
+  size_t valueCount = 0;
+  for (const auto& [id, s] : staged.Objects())
+    if (s.Now) valueCount += s.Rewrite ? s.Now->Values.size() : s.Attrs.size();
+  heads.reserve(staged.Objects().size());
+  values.reserve(valueCount);
+  for (const auto& [id, s] : staged.Objects()) {
+    const auto [cls, key] = id;
+    if (s.Rewrite && s.Stored) DeleteObject(FDb, cls, key);
+    if (!s.Now) continue;
+    const StoredObject& o = *s.Now;
+    heads.push_back(&o);
+    if (s.Rewrite) {
+      for (const auto& [attr, value] : o.Values) values.push_back({cls, key, attr, &value});
+      for (const auto& [set, rows] : o.Children) AddCells(cells, cls, key, set, rows);
+      continue;
+    }
+    for (int32_t attr : s.Attrs) values.push_back({cls, key, attr, &o.Value(attr)});
+    for (int32_t set : s.Sets) {
+      DeleteChildSet(FDb, cls, key, set);
+      if (auto it = o.Children.find(set); it != o.Children.end()) AddCells(cells, cls, key, set, it->second);
+    }
+  }
+  Chunked(
+      FDb, heads.size(),
+      [](std::string& sql, size_t rows) {
+        Tuples("INSERT INTO objects(class_key, object_key, last_update, obsolete_date)", 4)(sql, rows);
+        sql += " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
+               "obsolete_date = excluded.obsolete_date";
+      },
+      [&](Query& q, int i, size_t at) {
+        const StoredObject& o = *heads[at];
+        q.Bind(4 * i + 1, o.ClassKey).Bind(4 * i + 2, o.Key).Bind(4 * i + 3, o.LastUpdate);
+        if (o.ObsoleteDate)
+          q.Bind(4 * i + 4, *o.ObsoleteDate);
+        else
+          q.BindNull(4 * i + 4);
+      });
+  UpsertValues(FDb, values);
+  InsertCells(FDb, cells);
+  for (const auto& [cls, stamp] : staged.ClassStamps()) TouchStoredClass(cls, stamp);
+}
+
 double ObjectStore::ObjectStamp(int32_t classKey, int32_t key) {
+  if (const StagedObject* s = FindStaged(classKey, key)) return s->Now ? s->Now->LastUpdate : 0;
   Query q = FDb.Sql("SELECT last_update FROM objects WHERE class_key = ? AND object_key = ?");
   q.With(classKey, key);
   return q.Next() ? q.Real(0) : 0;
@@ -390,10 +637,20 @@ double ObjectStore::ObjectStamp(int32_t classKey, int32_t key) {
 double ObjectStore::ClassStamp(int32_t classKey) {
   Query q = FDb.Sql("SELECT last_update FROM class_stamps WHERE class_key = ?");
   q.With(classKey);
-  return q.Next() ? q.Real(0) : 0;
+  double stamp = q.Next() ? q.Real(0) : 0;
+  if (const StagedObjects* staged = FDb.Staged())
+    if (auto mine = staged->ClassStamp(classKey)) stamp = std::max(stamp, *mine);
+  return stamp;
 }
 
 void ObjectStore::TouchClass(int32_t classKey, double stamp) {
+  if (StagedObjects* staged = FDb.Staged())
+    staged->TouchClass(classKey, stamp);
+  else
+    TouchStoredClass(classKey, stamp);
+}
+
+void ObjectStore::TouchStoredClass(int32_t classKey, double stamp) {
   FDb.Sql("INSERT INTO class_stamps(class_key, last_update) VALUES(?, ?) "
           "ON CONFLICT(class_key) DO UPDATE SET last_update = max(last_update, excluded.last_update)")
       .With(classKey, stamp)
@@ -401,13 +658,34 @@ void ObjectStore::TouchClass(int32_t classKey, double stamp) {
 }
 
 std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<int32_t>& attrs, int32_t key) {
+  const StagedObjects* staged = FDb.Staged();
+  const StoredValue wanted = int64_t{key};
   std::vector<Referrer> out;
   for (int32_t attr : attrs) {
+    std::vector<std::pair<int32_t, int32_t>> found;
     Query q = FDb.Sql("SELECT class_key, object_key FROM object_values WHERE attr = ? AND value = ? "
                       "UNION SELECT class_key, object_key FROM child_values WHERE attr = ? AND value = ? "
                       "ORDER BY 1, 2");
     q.With(attr, key, attr, key);
-    while (q.Next()) out.push_back({static_cast<int32_t>(q.Int(0)), static_cast<int32_t>(q.Int(1)), attr});
+    while (q.Next()) {
+      const auto cls = static_cast<int32_t>(q.Int(0)), obj = static_cast<int32_t>(q.Int(1));
+      if (!staged || !staged->Find(cls, obj)) found.emplace_back(cls, obj);
+    }
+    // Staged objects refer as the transaction leaves them.
+    if (staged && !staged->Objects().empty()) {
+      for (const auto& [id, s] : staged->Objects()) {
+        if (!s.Now) continue;
+        bool refers = SameStoredValue(s.Now->Value(attr), wanted);
+        for (auto set = s.Now->Children.begin(); !refers && set != s.Now->Children.end(); ++set)
+          for (const ChildRow& row : set->second) {
+            auto v = row.Values.find(attr);
+            if (v != row.Values.end() && SameStoredValue(v->second, wanted)) refers = true;
+          }
+        if (refers) found.push_back(id);
+      }
+      std::sort(found.begin(), found.end());
+    }
+    for (const auto& [cls, obj] : found) out.push_back({cls, obj, attr});
   }
   return out;
 }

@@ -5,8 +5,10 @@
 // kind keeps its objects here: classes are objects of class 1 keyed by class
 // key, facts objects of class 2 keyed by fact key, and so on.
 //
-// It works on the caller's own connection, so what it writes inside the
-// session's global transaction is seen by others only after the commit.
+// It works on the caller's own connection. While the session's global
+// transaction is open, what it writes is staged (StagedObjects.h): its reads
+// see the staged objects in place of the stored ones, others see them only
+// after the commit.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,9 @@
 #include "src/stubs/contract/ServiceContract.h"
 
 namespace corvex {
+
+class StagedObjects;
+struct StagedObject;
 
 // A stored value: none (null), an integer, a real or a text.
 using StoredValue = std::variant<std::monostate, int64_t, double, std::string>;
@@ -58,16 +63,22 @@ class AttrValues {
     return it != FItems.end() && it->first == attr ? it : FItems.end();
   }
   // Adds a value unless the attribute has one.
-  void emplace(int32_t attr, StoredValue v) {
+  void emplace(int32_t attr, StoredValue v) { Put(attr, std::move(v), false); }
+  // Adds a value or replaces the attribute's.
+  void assign(int32_t attr, StoredValue v) { Put(attr, std::move(v), true); }
+
+ private:
+  void Put(int32_t attr, StoredValue v, bool replace) {
     if (FItems.empty() || FItems.back().first < attr) {
       FItems.emplace_back(attr, std::move(v));
       return;
     }
     auto it = LowerBound(attr);
-    if (it == FItems.end() || it->first != attr) FItems.emplace(it, attr, std::move(v));
+    if (it == FItems.end() || it->first != attr)
+      FItems.emplace(it, attr, std::move(v));
+    else if (replace)
+      FItems[static_cast<size_t>(it - FItems.begin())].second = std::move(v);
   }
-
- private:
   std::vector<value_type>::const_iterator LowerBound(int32_t attr) const {
     return std::lower_bound(FItems.begin(), FItems.end(), attr,
                             [](const value_type& item, int32_t a) { return item.first < a; });
@@ -126,6 +137,11 @@ class ObjectStore {
   // Writes a change, stamping the object and its class with stamp.
   void Save(const ObjectChange& change, double stamp);
   void Remove(int32_t classKey, int32_t key, double stamp);
+  // Runs fn so that the changes it makes are made all or none: staged in the
+  // global transaction, else in one write transaction.
+  void AllOrNothing(const std::function<void()>& fn);
+  // Writes what a global transaction staged (inside the commit's write transaction).
+  void WriteStaged(const StagedObjects& staged);
 
   double ObjectStamp(int32_t classKey, int32_t key);  // 0 when none
   double ClassStamp(int32_t classKey);                // 0 when none
@@ -141,6 +157,11 @@ class ObjectStore {
   Store& Db() { return FDb; }
 
  private:
+  const StagedObject* FindStaged(int32_t classKey, int32_t key) const;
+  std::optional<StoredObject> LoadStored(int32_t classKey, int32_t key, bool withChildren);
+  StagedObject& Stage(int32_t classKey, int32_t key);
+  void TouchStoredClass(int32_t classKey, double stamp);
+
   Store& FDb;
 };
 

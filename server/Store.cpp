@@ -1,5 +1,8 @@
 #include "server/Store.h"
 
+#include "server/ObjectStore.h"
+#include "server/StagedObjects.h"
+
 namespace corvex {
 
 namespace {
@@ -26,38 +29,38 @@ void Query::Keep(int index, BoundValue v) {
 
 Query& Query::Bind(int index, int64_t v) {
   Check(FDb, sqlite3_bind_int64(FSt, index, v));
-  if (FRecorder) Keep(index, v);
+  if (FDeferTo) Keep(index, v);
   return *this;
 }
 Query& Query::Bind(int index, double v) {
   Check(FDb, sqlite3_bind_double(FSt, index, v));
-  if (FRecorder) Keep(index, v);
+  if (FDeferTo) Keep(index, v);
   return *this;
 }
 Query& Query::Bind(int index, const std::string& v) {
   Check(FDb, sqlite3_bind_text(FSt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-  if (FRecorder) Keep(index, v);
+  if (FDeferTo) Keep(index, v);
   return *this;
 }
 Query& Query::BindNull(int index) {
   Check(FDb, sqlite3_bind_null(FSt, index));
-  if (FRecorder) Keep(index, std::monostate{});
+  if (FDeferTo) Keep(index, std::monostate{});
   return *this;
 }
 
 bool Query::Next() {
+  // In a call of a global transaction a write of its own is the commit's.
+  if (FDeferTo && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb)) {
+    FDeferTo->Defer({sqlite3_sql(FSt), std::move(FValues)});
+    FValues.clear();
+    return false;
+  }
   // A write outside a transaction is its own transaction: it takes the gate
   // until it is done.
   if (!FGate.owns_lock() && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb))
     FGate = std::unique_lock(gWriteGate);
   int rc = sqlite3_step(FSt);
   if (rc == SQLITE_ROW) return true;
-  // A staged call's write is kept once it has done its work; one that changed
-  // no row would change none again (locks keep others off those rows).
-  if (rc == SQLITE_DONE && FRecorder && !sqlite3_stmt_readonly(FSt) && sqlite3_changes(FDb) > 0) {
-    FRecorder->RecordWrite({sqlite3_sql(FSt), std::move(FValues), false});
-    FValues.clear();
-  }
   if (FGate.owns_lock()) {
     sqlite3_reset(FSt);  // ends the statement's own transaction
     FGate.unlock();
@@ -89,9 +92,6 @@ Store::Store(const std::string& file) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA foreign_keys=ON");
   Exec("PRAGMA synchronous=NORMAL");
-  // A staged call's changes stay in memory until it rolls back instead of
-  // spilling to the log; pages are only taken as they are used.
-  Exec("PRAGMA cache_spill=OFF");
 }
 
 Store::~Store() {
@@ -110,7 +110,7 @@ Query Store::Sql(const char* sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
     it = FCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second, Recorder());
+  return Query(FDb, it->second, DeferTo());
 }
 
 Query Store::SqlText(const std::string& sql) {
@@ -120,10 +120,10 @@ Query Store::SqlText(const std::string& sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql.c_str(), -1, &st, nullptr));
     it = FTextCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second, Recorder());
+  return Query(FDb, it->second, DeferTo());
 }
 
-void Store::ExecRaw(const char* sql) {
+void Store::Exec(const char* sql) {
   char* err = nullptr;
   if (sqlite3_exec(FDb, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";
@@ -132,26 +132,21 @@ void Store::ExecRaw(const char* sql) {
   }
 }
 
-void Store::Exec(const char* sql) {
-  ExecRaw(sql);
-  if (FRecording) RecordWrite({sql, {}, true});
-}
-
 void Store::Begin() {
   FGate = std::unique_lock(gWriteGate);
   try {
-    ExecRaw("BEGIN IMMEDIATE");
+    Exec("BEGIN IMMEDIATE");
   } catch (...) {
     FGate = {};
     throw;
   }
 }
 
-void Store::BeginRead() { ExecRaw("BEGIN DEFERRED"); }
+void Store::BeginRead() { Exec("BEGIN DEFERRED"); }
 
 void Store::Commit() {
   try {
-    ExecRaw("COMMIT");
+    Exec("COMMIT");
   } catch (...) {
     Rollback();
     throw;
@@ -165,71 +160,57 @@ void Store::Rollback() {
 }
 
 void Store::BeginGlobal() {
-  FGlobalOpen = true;
-  FStaged.clear();
+  FStaged = std::make_unique<StagedObjects>();
+  FDeferred.clear();
 }
 
 void Store::AbortGlobal() {
-  FGlobalOpen = false;
-  FStaged.clear();
+  FStaged.reset();
+  FDeferred.clear();
 }
 
-void Store::CommitGlobal() {
-  if (!FStaged.empty()) {
-    BeginWithStaged();
+void Store::CommitGlobal(const std::function<void()>& beforeCommit) {
+  if (FStaged && (!FStaged->Empty() || !FDeferred.empty())) {
+    Begin();
+    try {
+      ObjectStore(*this).WriteStaged(*FStaged);
+      for (const DeferredWrite& w : FDeferred) {
+        Query q = SqlText(w.Sql);
+        for (size_t i = 0; i < w.Values.size(); ++i)
+          std::visit(
+              [&](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                  q.BindNull(static_cast<int>(i) + 1);
+                else
+                  q.Bind(static_cast<int>(i) + 1, v);
+              },
+              w.Values[i]);
+        q.Run();
+      }
+      if (beforeCommit) beforeCommit();
+    } catch (...) {
+      Rollback();
+      throw;
+    }
     Commit();
   }
   AbortGlobal();
 }
 
-void Store::BeginWithStaged() {
-  Begin();
-  try {
-    ApplyStaged();
-  } catch (...) {
-    Rollback();
-    throw;
+size_t Store::OpenCall() {
+  FInCall = true;
+  FCallDeferred = FDeferred.size();
+  return FStaged->Open();
+}
+
+void Store::CloseCall(size_t mark, bool keep) {
+  FInCall = false;
+  if (keep) {
+    FStaged->Keep();
+  } else {
+    FStaged->Undo(mark);
+    FDeferred.resize(FCallDeferred);
   }
-}
-
-// The staged writes run again in their order, on the state of now. Locks keep
-// other sessions from the objects they touch, so they do what they did.
-void Store::ApplyStaged() {
-  for (const StagedWrite& w : FStaged) {
-    if (w.Script) {
-      ExecRaw(w.Sql.c_str());
-      continue;
-    }
-    Query q = SqlText(w.Sql);
-    for (size_t i = 0; i < w.Values.size(); ++i) {
-      const int index = static_cast<int>(i) + 1;
-      std::visit(
-          [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-              q.BindNull(index);
-            else
-              q.Bind(index, v);
-          },
-          w.Values[i]);
-    }
-    q.Run();
-  }
-}
-
-void Store::OpenStagedCall() {
-  BeginWithStaged();
-  FCallWrites.clear();
-  FRecording = true;
-}
-
-void Store::CloseStagedCall(bool keep) {
-  FRecording = false;
-  if (keep)
-    FStaged.insert(FStaged.end(), std::make_move_iterator(FCallWrites.begin()),
-                   std::make_move_iterator(FCallWrites.end()));
-  FCallWrites.clear();
-  Rollback();
 }
 
 std::optional<std::string> Store::Setting(const std::string& name) {

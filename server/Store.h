@@ -5,11 +5,14 @@
 // Writers of one server process queue on one in-process gate instead of
 // polling SQLite's lock, so a short write never starves behind a busy writer.
 // A session's global transaction holds no database lock between its calls:
-// the writes of its calls are recorded (statement and bound values) and run
-// again in one short write transaction at commit.
+// the objects its calls change are staged in memory (StagedObjects.h) and
+// written in one short write transaction at commit.
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -26,26 +29,27 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class StagedObjects;
 class Store;
 
-// A value bound to a statement, as a staged write keeps it.
+// A value bound to a statement, as a deferred write keeps it.
 using BoundValue = std::variant<std::monostate, int64_t, double, std::string>;
 
-// One write of a staged call: a statement with its values, or (Script) a
-// statement text run as it is, such as a savepoint.
-struct StagedWrite {
+// A write of another table than the objects' in a call of a global
+// transaction: run at its commit.
+struct DeferredWrite {
   std::string Sql;
   std::vector<BoundValue> Values;
-  bool Script = false;
 };
 
 // One run of a cached statement; resets it when it goes out of scope.
 class Query {
  public:
-  // recorder: the store that keeps this statement's write, when it records.
-  Query(sqlite3* db, sqlite3_stmt* st, Store* recorder = nullptr) : FDb(db), FSt(st), FRecorder(recorder) {}
+  // deferTo: the store that keeps this statement's write for the commit of
+  // its global transaction, in a call of one.
+  Query(sqlite3* db, sqlite3_stmt* st, Store* deferTo = nullptr) : FDb(db), FSt(st), FDeferTo(deferTo) {}
   Query(Query&& other) noexcept
-      : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)), FRecorder(other.FRecorder),
+      : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)), FDeferTo(other.FDeferTo),
         FValues(std::move(other.FValues)) {
     other.FSt = nullptr;
   }
@@ -80,8 +84,8 @@ class Query {
   sqlite3* FDb;
   sqlite3_stmt* FSt;
   std::unique_lock<std::mutex> FGate;  // held while a write runs outside a transaction
-  Store* FRecorder = nullptr;
-  std::vector<BoundValue> FValues;  // what was bound, while recording
+  Store* FDeferTo;
+  std::vector<BoundValue> FValues;  // what was bound, while a write may be deferred
 };
 
 class Store {
@@ -107,36 +111,38 @@ class Store {
   // A read transaction: one consistent view for several queries, no gate.
   void BeginRead();
 
-  // The global transaction of a session: staged changes, no lock held.
-  bool GlobalOpen() const { return FGlobalOpen; }
+  // The global transaction of a session: its changes of objects are staged,
+  // no lock is held between its calls.
+  bool GlobalOpen() const { return FStaged != nullptr; }
+  StagedObjects* Staged() const { return FStaged.get(); }
   void BeginGlobal();
-  // Applies the staged changes in one write transaction; throws (nothing
-  // applied) when they cannot be.
-  void CommitGlobal();
+  // Writes the staged changes in one write transaction; throws (nothing
+  // written) when they cannot be. beforeCommit runs with them written and
+  // not yet committed (a test's pause).
+  void CommitGlobal(const std::function<void()>& beforeCommit = {});
   void AbortGlobal();
-  // Runs fn with the staged writes in place and stages what fn writes
-  // besides. Outside a global transaction fn just runs. If fn throws, its
-  // own writes are dropped and the earlier ones kept.
+  // Runs fn as one call of the global transaction: if fn throws, what it
+  // staged is taken back and the earlier changes kept. Outside a global
+  // transaction fn just runs. In the call, a write of another table outside
+  // a transaction of its own (InTransaction) is deferred to the commit.
   template <typename Fn>
   auto InGlobal(Fn&& fn) -> decltype(fn()) {
-    if (!FGlobalOpen) return fn();
-    OpenStagedCall();
+    if (!FStaged) return fn();
+    const size_t mark = OpenCall();
     try {
       if constexpr (std::is_void_v<decltype(fn())>) {
         fn();
-        CloseStagedCall(true);
+        CloseCall(mark, true);
       } else {
         auto result = fn();
-        CloseStagedCall(true);
+        CloseCall(mark, true);
         return result;
       }
     } catch (...) {
-      CloseStagedCall(false);
+      CloseCall(mark, false);
       throw;
     }
   }
-  // A staged call's write that completed (called by its query).
-  void RecordWrite(StagedWrite w) { FCallWrites.push_back(std::move(w)); }
 
   // Server settings (name/value pairs).
   std::optional<std::string> Setting(const std::string& name);
@@ -144,25 +150,22 @@ class Store {
   void SetSetting(const std::string& name, const std::string& value);
 
   sqlite3* Handle() const { return FDb; }
+  void Defer(DeferredWrite w) { FDeferred.push_back(std::move(w)); }
 
  private:
-  void OpenStagedCall();
-  void CloseStagedCall(bool keep);
-  void ApplyStaged();
-  // A write transaction with the staged writes in it (rolled back if they fail).
-  void BeginWithStaged();
+  size_t OpenCall();
+  void CloseCall(size_t mark, bool keep);
+  Store* DeferTo() { return FInCall ? this : nullptr; }
 
   sqlite3* FDb = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> FCache;
   std::unordered_map<std::string, sqlite3_stmt*> FTextCache;
-  void ExecRaw(const char* sql);
-  Store* Recorder() { return FRecording ? this : nullptr; }
 
-  std::unique_lock<std::mutex> FGate;  // held from Begin to Commit or Rollback
-  bool FGlobalOpen = false;
-  bool FRecording = false;                // a staged call is running
-  std::vector<StagedWrite> FStaged;      // the global transaction's writes so far
-  std::vector<StagedWrite> FCallWrites;  // those of the running staged call
+  std::unique_lock<std::mutex> FGate;       // held from Begin to Commit or Rollback
+  std::unique_ptr<StagedObjects> FStaged;  // while the global transaction is open
+  std::vector<DeferredWrite> FDeferred;     // its writes of other tables
+  bool FInCall = false;                     // a call of it is running
+  size_t FCallDeferred = 0;                 // deferred writes before the call
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.

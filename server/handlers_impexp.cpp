@@ -361,7 +361,7 @@ int Import(CallContext& c) {
   int32_t errors = 0, warnings = 0;
   std::string log;
   const LockHolder me{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
-  InTransaction(c.Db, [&] {
+  c.Objects.AllOrNothing([&] {
     const double stamp = NowAsDateTime();
     for (size_t r = 0; r < total; ++r) {
       const std::vector<std::string>& cells = rows[r];

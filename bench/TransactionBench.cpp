@@ -1,0 +1,127 @@
+// A session's global transaction of many defines, run in process: one that
+// defines N facts in calls of 5,000 and commits; a cheap call of its session
+// while 10,000 facts are staged, against the same call outside a transaction;
+// and another session's commit of one fact while those 10,000 are staged and
+// their session keeps calling, against the same commit beside an idle session.
+// The threaded one reports real time: waiting for the other session is the cost.
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "BenchStore.h"
+
+namespace {
+
+using nqw::wire::Value;
+
+constexpr int32_t Owner = 1001;  // the class owning the facts
+constexpr int32_t Batch = 5000;  // facts per define call
+constexpr int32_t Staged = 10000;
+
+class TransactionFixture {
+ public:
+  TransactionFixture() : Base("transaction-bench"), Stager(Base, 1001), Other(Base, 1002) {
+    Ready = Stager.Commit([&] { return Stager.Define("KVO_DefineClassEx2", 1, {Owner}, 0) == 0; });
+  }
+
+  int32_t LastKey() const { return FNextKey - 1; }
+  std::vector<int32_t> NewKeys(int32_t n) {
+    std::vector<int32_t> keys;
+    for (int32_t i = 0; i < n; ++i) keys.push_back(FNextKey++);
+    return keys;
+  }
+  // Defines n new facts in calls of 5,000.
+  bool DefineFacts(BenchConnection& c, int32_t n) {
+    for (int32_t done = 0; done < n; done += Batch)
+      if (c.Define("KVO_DefineFactEx3", 2, NewKeys(std::min(Batch, n - done)), Owner) != 0) return false;
+    return true;
+  }
+  // The stager's transaction with 10,000 facts defined and not committed.
+  bool OpenStaged() {
+    const Value session = Value::MakeInt(Stager.Me->Id);
+    Stager.Result("KVO_Cleanup", {session});
+    Stager.Db.BeginGlobal();
+    const bool ok = Stager.Result("KVO_StartAdminTrans", {session}) == 0 && DefineFacts(Stager, Staged);
+    CheapKey = LastKey();
+    return ok;
+  }
+  void AbortStaged() {
+    Stager.Db.AbortGlobal();
+    Stager.Result("KVO_ReleaseAdminTrans", {Value::MakeInt(Stager.Me->Id), Value::MakeInt(1)});
+    Base.Server.Locks.ReleaseSession(Stager.Me->Id);
+  }
+  // A cheap call: the stamps of a fact (the last one staged) and of its class.
+  bool CheapCall(BenchConnection& c) {
+    return c.Result("KVO_GetLastUpdate", {Value::MakeInt(c.Me->Id), Value::MakeInt(2), Value::MakeInt(CheapKey)}) == 0;
+  }
+
+  BenchDatabase Base;
+  BenchConnection Stager, Other;
+  bool Ready = false;
+  int32_t CheapKey = 1;  // set before another thread calls
+
+ private:
+  int32_t FNextKey = 100000;
+};
+
+TransactionFixture& Shared() {
+  static TransactionFixture f;
+  return f;
+}
+
+void BM_TransactionOfFacts(benchmark::State& state) {
+  TransactionFixture& f = Shared();
+  if (!f.Ready) return state.SkipWithError("no store");
+  const auto n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    if (!f.Stager.Commit([&] { return f.DefineFacts(f.Stager, n); })) return state.SkipWithError("commit failed");
+    state.PauseTiming();
+    f.Base.Server.Locks.ReleaseSession(f.Stager.Me->Id);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TransactionOfFacts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Arg 0: outside a transaction; 1: while 10,000 facts are staged.
+void BM_CheapCallOfTheStagingSession(benchmark::State& state) {
+  TransactionFixture& f = Shared();
+  if (!f.Ready) return state.SkipWithError("no store");
+  const bool staged = state.range(0) == 1;
+  if (!staged) f.CheapKey = f.LastKey();  // a stored fact, when a transaction before committed it
+  if (staged && !f.OpenStaged()) return state.SkipWithError("staging failed");
+  for (auto _ : state)
+    if (!f.CheapCall(f.Stager)) break;
+  if (staged) f.AbortStaged();
+  if (state.iterations() == 0 || !f.CheapCall(f.Stager)) state.SkipWithError("call failed");
+}
+BENCHMARK(BM_CheapCallOfTheStagingSession)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Arg 0: beside an idle session; 1: while the other has 10,000 facts staged
+// and calls again and again.
+void BM_OneFactCommitOfAnotherSession(benchmark::State& state) {
+  TransactionFixture& f = Shared();
+  if (!f.Ready) return state.SkipWithError("no store");
+  const bool staged = state.range(0) == 1;
+  if (staged && !f.OpenStaged()) return state.SkipWithError("staging failed");
+  std::atomic<bool> stop{false};
+  std::thread caller;
+  if (staged)
+    caller = std::thread([&] {
+      while (!stop && f.CheapCall(f.Stager)) {
+      }
+    });
+  bool ok = true;
+  for (auto _ : state) {
+    ok = f.Other.Commit([&] { return f.DefineFacts(f.Other, 1); });
+    if (!ok) break;
+  }
+  stop = true;
+  if (caller.joinable()) caller.join();
+  if (staged) f.AbortStaged();
+  f.Base.Server.Locks.ReleaseSession(f.Other.Me->Id);
+  if (!ok) state.SkipWithError("commit failed");
+}
+BENCHMARK(BM_OneFactCommitOfAnotherSession)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "server/StagedObjects.h"
+
+#include <climits>
+
+namespace corvex {
+
+const StagedObject* StagedObjects::Find(int32_t classKey, int32_t key) const {
+  auto it = FObjects.find({classKey, key});
+  return it == FObjects.end() ? nullptr : &it->second;
+}
+
+StagedObjects::Range StagedObjects::OfClass(int32_t classKey) const {
+  return {FObjects.lower_bound({classKey, INT32_MIN}), FObjects.upper_bound({classKey, INT32_MAX})};
+}
+
+std::optional<double> StagedObjects::ClassStamp(int32_t classKey) const {
+  auto it = FClassStamps.find(classKey);
+  return it == FClassStamps.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
+                                    const std::function<std::optional<StoredObject>()>& stored) {
+  auto it = FObjects.find({classKey, key});
+  if (FOpen) FUndo.push_back({{classKey, key}, false, it == FObjects.end() ? std::nullopt : std::optional(it->second), {}});
+  if (it != FObjects.end()) return it->second;
+  StagedObject entry;
+  entry.Now = stored();
+  entry.Stored = entry.Now.has_value();
+  entry.StoredCurrent = entry.Stored && !entry.Now->Obsolete();
+  entry.Rewrite = !entry.Stored;
+  return FObjects.emplace(Key{classKey, key}, std::move(entry)).first->second;
+}
+
+void StagedObjects::TouchClass(int32_t classKey, double stamp) {
+  auto [it, added] = FClassStamps.try_emplace(classKey, stamp);
+  if (FOpen) FUndo.push_back({{classKey, 0}, true, {}, added ? std::nullopt : std::optional(it->second)});
+  if (!added) it->second = std::max(it->second, stamp);
+}
+
+size_t StagedObjects::Open() {
+  ++FOpen;
+  return FUndo.size();
+}
+
+// An inner scope's changes are kept in the log: an outer scope may still take them back.
+void StagedObjects::Keep() {
+  if (--FOpen == 0) FUndo.clear();
+}
+
+void StagedObjects::Undo(size_t mark) {
+  while (FUndo.size() > mark) {
+    Before& b = FUndo.back();
+    if (b.IsClass) {
+      if (b.Stamp)
+        FClassStamps[b.Object.first] = *b.Stamp;
+      else
+        FClassStamps.erase(b.Object.first);
+    } else if (b.Entry) {
+      FObjects.insert_or_assign(b.Object, std::move(*b.Entry));
+    } else {
+      FObjects.erase(b.Object);
+    }
+    FUndo.pop_back();
+  }
+  if (--FOpen == 0) FUndo.clear();
+}
+
+bool SameStoredValue(const StoredValue& a, const StoredValue& b) {
+  auto number = [](const StoredValue& v) -> std::optional<long double> {
+    if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<long double>(*i);
+    if (const auto* d = std::get_if<double>(&v)) return static_cast<long double>(*d);
+    return std::nullopt;
+  };
+  if (auto x = number(a), y = number(b); x && y) return *x == *y;
+  const auto* s = std::get_if<std::string>(&a);
+  const auto* t = std::get_if<std::string>(&b);
+  return s && t && *s == *t;
+}
+
+}  // namespace corvex

@@ -1,0 +1,91 @@
+#pragma once
+// The objects changed by a session's open global transaction: held in memory,
+// read through by that session's own calls (ObjectStore merges them with the
+// store), written to the store once, in one short write transaction, at
+// commit. Staging touches no database, so it takes no lock and keeps no other
+// session waiting, and a call costs what it does whatever is staged before it.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "server/ObjectStore.h"
+
+namespace corvex {
+
+struct StagedObject {
+  std::optional<StoredObject> Now;  // as the transaction leaves it; none: removed
+  bool Stored = false;              // the store held it when it was first staged
+  bool StoredCurrent = false;       // ... and not as obsolete
+  // Its stored rows go at commit and Now is written whole (a new or removed
+  // object); else only the values and child sets below are written.
+  bool Rewrite = false;
+  std::set<int32_t> Attrs;
+  std::set<int32_t> Sets;
+};
+
+class StagedObjects {
+ public:
+  using Key = std::pair<int32_t, int32_t>;  // (class, key)
+  using Map = std::map<Key, StagedObject>;
+  using Range = std::pair<Map::const_iterator, Map::const_iterator>;
+
+  const StagedObject* Find(int32_t classKey, int32_t key) const;
+  Range OfClass(int32_t classKey) const;  // in key order
+  const Map& Objects() const { return FObjects; }
+  const std::map<int32_t, double>& ClassStamps() const { return FClassStamps; }
+  std::optional<double> ClassStamp(int32_t classKey) const;
+  bool Empty() const { return FObjects.empty() && FClassStamps.empty(); }
+
+  // The entry of an object about to change; stored() reads it from the store
+  // when it is staged for the first time.
+  StagedObject& Change(int32_t classKey, int32_t key, const std::function<std::optional<StoredObject>()>& stored);
+  void TouchClass(int32_t classKey, double stamp);
+
+  // Scopes whose changes stay or go together (a call, a define); they nest.
+  size_t Open();  // the mark to undo to
+  void Keep();
+  void Undo(size_t mark);
+
+ private:
+  struct Before {  // an entry or a class stamp as it was before a change in an open scope
+    Key Object;
+    bool IsClass = false;
+    std::optional<StagedObject> Entry;
+    std::optional<double> Stamp;
+  };
+  Map FObjects;
+  std::map<int32_t, double> FClassStamps;
+  std::vector<Before> FUndo;
+  size_t FOpen = 0;
+};
+
+// A scope of StagedObjects taken back unless kept.
+class StagedScope {
+ public:
+  explicit StagedScope(StagedObjects& staged) : FStaged(staged), FMark(staged.Open()) {}
+  ~StagedScope() {
+    if (!FDone) FStaged.Undo(FMark);
+  }
+  StagedScope(const StagedScope&) = delete;
+  StagedScope& operator=(const StagedScope&) = delete;
+  void Keep() {
+    FStaged.Keep();
+    FDone = true;
+  }
+
+ private:
+  StagedObjects& FStaged;
+  size_t FMark;
+  bool FDone = false;
+};
+
+// Whether a stored value equals another as the store compares them: numbers
+// by value, texts byte by byte, a null never.
+bool SameStoredValue(const StoredValue& a, const StoredValue& b);
+
+}  // namespace corvex

@@ -1,0 +1,305 @@
+// A global transaction's staged objects: what its own session reads while it
+// is open against what the store holds after the commit, what a failed call,
+// a failed define and an abort leave, and a server killed during a large
+// commit (real server).
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "server/Handlers.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MadeUpRows.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+using namespace corvex;
+
+constexpr int32_t Cls = 900;  // a class of its own: the starter configuration has none of it
+constexpr int32_t Name = 1, Owner = 2, Note = 3, Cell = 5;
+
+std::string Show(const StoredValue& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return "i" + std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return "r" + std::to_string(*d);
+  if (const auto* s = std::get_if<std::string>(&v)) return "t" + *s;
+  return "null";
+}
+
+std::string Show(const StoredObject& o) {
+  std::string out = std::to_string(o.Key) + " @" + std::to_string(o.LastUpdate) +
+                    (o.ObsoleteDate ? " obsolete " + std::to_string(*o.ObsoleteDate) : "");
+  for (const auto& [attr, v] : o.Values) out += " " + std::to_string(attr) + "=" + Show(v);
+  for (const auto& [set, rows] : o.Children) {
+    out += " set" + std::to_string(set) + "[";
+    for (const ChildRow& row : rows) {
+      out += "(";
+      for (const auto& [attr, v] : row.Values) out += std::to_string(attr) + "=" + Show(v) + " ";
+      out += ")";
+    }
+    out += "]";
+  }
+  return out;
+}
+
+std::string Show(const std::vector<StoredObject>& objects) {
+  std::string out;
+  for (const StoredObject& o : objects) out += "{" + Show(o) + "}";
+  return out;
+}
+
+// Every read of the class a session can make, one line each.
+std::vector<std::string> ReadAll(Store& db) {
+  ObjectStore s(db);
+  std::vector<std::string> out;
+  for (int32_t key = 1; key <= 9; ++key) {
+    std::optional<StoredObject> o = s.Load(Cls, key);
+    out.push_back("load " + (o ? Show(*o) : "none") + " exists " + std::to_string(s.Exists(Cls, key)) + " stamp " +
+                  std::to_string(s.ObjectStamp(Cls, key)));
+    std::optional<StoredObject> bare = s.Load(Cls, key, false);
+    out.push_back("bare " + (bare ? Show(*bare) : "none"));
+  }
+  out.push_back("class " + Show(s.LoadClass(Cls, true)));
+  const std::vector<int32_t> names{Name};
+  out.push_back("names " + Show(s.LoadClass(Cls, false, &names)));
+  for (const StoredValue& owner : {StoredValue(int64_t{10}), StoredValue(10.0), StoredValue(std::string("10"))})
+    out.push_back("owned by " + Show(owner) + " " + Show(s.LoadWhere(Cls, Owner, owner, true)));
+  std::string streamed;
+  s.ForEachWhere(
+      Cls, Owner, int64_t{10}, [&](size_t n) { streamed += std::to_string(n) + ":"; },
+      [&](const StoredObject& o) { streamed += "{" + Show(o) + "}"; });
+  out.push_back("streamed " + streamed);
+  out.push_back("counts " + std::to_string(s.Count(Cls, true)) + " " + std::to_string(s.Count(Cls, false)));
+  out.push_back("class stamp " + std::to_string(s.ClassStamp(Cls)));
+  std::string referrers;
+  for (const ObjectStore::Referrer& r : s.ReferrersOf({Owner, Cell}, 10))
+    referrers += std::to_string(r.ClassKey) + "/" + std::to_string(r.Key) + "/" + std::to_string(r.Attr) + " ";
+  out.push_back("referrers " + referrers);
+  std::optional<int32_t> found = s.FindByIdentity(Cls, {{Name, std::string("B2")}});
+  out.push_back("identity " + (found ? std::to_string(*found) : "none"));
+  return out;
+}
+
+// An attribute of an object as a session reads it; "none" without the object.
+std::string Read(ObjectStore& s, int32_t key, int32_t attr) {
+  std::optional<StoredObject> o = s.Load(Cls, key);
+  return o ? Show(o->Value(attr)) : "none";
+}
+
+ObjectChange Change(int32_t key, std::map<int32_t, StoredValue> values, std::optional<bool> obsolete = std::nullopt,
+                    std::map<int32_t, std::vector<ChildRow>> children = {}) {
+  return {Cls, key, std::move(values), std::move(children), obsolete};
+}
+
+class StagingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    const std::string file = Dir.filePath(QStringLiteral("s.db")).toStdString();
+    Db = std::make_unique<Store>(file);
+    InitSettings init;
+    init.AdminPassword = "not-used-here";
+    InitDatabase(*Db, init);
+    Other = std::make_unique<Store>(file);
+    // Owners stored as an integer, a real and a text, which the store tells apart.
+    ObjectStore s(*Db);
+    s.Save(Change(1, {{Name, "a1"}, {Owner, int64_t{10}}}, false, {{1, {ChildRow{{{Cell, "x"}}}}}}), 1.0);
+    s.Save(Change(2, {{Name, "b2"}, {Owner, 10.0}, {Note, "keep"}}), 1.0);
+    s.Save(Change(3, {{Name, "c3"}, {Owner, "10"}}), 1.0);
+    s.Save(Change(4, {{Name, "d4"}, {Owner, int64_t{11}}}), 1.0);
+    s.Save(Change(5, {{Name, "e5"}, {Owner, int64_t{10}}}, false,
+                  {{1, {ChildRow{{{Cell, int64_t{10}}}}, ChildRow{{{Cell, "y"}}}}}}),
+           1.0);
+  }
+  // Runs fn as one call of the open global transaction.
+  void Call(const std::function<void(ObjectStore&)>& fn) {
+    Db->InGlobal([&] {
+      ObjectStore s(*Db);
+      fn(s);
+    });
+  }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<Store> Db, Other;  // the session's connection and another one
+};
+
+TEST_F(StagingTest, ReadsOfTheOpenTransactionAreWhatTheStoreHoldsAfterItsCommit) {
+  const std::vector<std::string> before = ReadAll(*Db);
+  Db->BeginGlobal();
+  Call([](ObjectStore& s) {
+    // Values it does not send stay; a trailing empty child row is no row.
+    s.Save(Change(2, {{Name, "B2"}}, std::nullopt, {{1, {ChildRow{{{Cell, int64_t{10}}}}, ChildRow{}}}}), 2.0);
+    s.Remove(Cls, 3, 2.0);
+    s.Save(Change(4, {{Owner, int64_t{10}}}, true), 2.0);
+  });
+  Call([](ObjectStore& s) {
+    // Removed and made again: nothing of the old object is left.
+    s.Remove(Cls, 5, 3.0);
+    s.Save(Change(5, {{Name, "E5"}}), 3.0);
+    s.Save(Change(7, {{Name, "g7"}, {Owner, int64_t{10}}}, std::nullopt, {{2, {ChildRow{}, ChildRow{{{Cell, 1.5}}}}}}),
+           3.0);
+    s.Save(Change(6, {{Name, "f6"}, {Owner, int64_t{12}}}, false), 3.0);
+    s.Save(Change(1, {}, false, {{1, {}}}), 3.0);
+    s.Save(Change(9, {{Name, "i9"}}), 3.0);  // made and removed: nothing to write
+    s.Remove(Cls, 9, 3.0);
+  });
+  Call([](ObjectStore& s) { s.Save(Change(4, {{Note, "late"}}, true), 4.0); });  // stays obsolete since 2.0
+
+  const std::vector<std::string> staged = ReadAll(*Db);
+  EXPECT_EQ(ReadAll(*Other), before) << "another session saw staged changes";
+  // A few reads spelled out, so that a commit that wrote nothing cannot pass.
+  ObjectStore mine(*Db);
+  EXPECT_EQ(Read(mine, 2, Note), "tkeep");
+  EXPECT_EQ(Read(mine, 5, Owner), "null");
+  ASSERT_TRUE(mine.Exists(Cls, 4));
+  EXPECT_EQ(mine.Load(Cls, 4)->ObsoleteDate, 2.0);
+  EXPECT_FALSE(mine.Exists(Cls, 3));
+  EXPECT_EQ(mine.Count(Cls, true), 6);
+  EXPECT_EQ(mine.Count(Cls, false), 5);
+
+  Db->CommitGlobal();
+  EXPECT_EQ(ReadAll(*Other), staged);
+  EXPECT_EQ(ReadAll(*Db), staged);
+}
+
+TEST_F(StagingTest, AFailedCallOrDefineTakesBackItsOwnChangesOnlyAndAnAbortStoresNothing) {
+  const std::vector<std::string> before = ReadAll(*Db);
+  Db->BeginGlobal();
+  Call([](ObjectStore& s) { s.Save(Change(2, {{Name, "kept"}}), 2.0); });
+  EXPECT_THROW(Call([](ObjectStore& s) {
+                 s.Save(Change(4, {{Name, "lost"}}), 9.0);
+                 s.Remove(Cls, 1, 9.0);
+                 s.Save(Change(8, {{Name, "lost"}}), 9.0);
+                 throw std::runtime_error("the call fails");
+               }),
+               std::runtime_error);
+  Call([](ObjectStore& s) {
+    s.Save(Change(6, {{Name, "call kept"}}), 3.0);
+    // A define that fails halfway inside a call that goes on.
+    EXPECT_THROW(s.AllOrNothing([&] {
+      s.Save(Change(7, {{Name, "lost"}}), 9.0);
+      s.Remove(Cls, 2, 9.0);
+      throw std::runtime_error("the define fails");
+    }),
+                 std::runtime_error);
+  });
+  ObjectStore s(*Db);
+  EXPECT_EQ(Read(s, 2, Name), "tkept");
+  EXPECT_EQ(Read(s, 4, Name), "td4");
+  EXPECT_TRUE(s.Exists(Cls, 1));
+  EXPECT_TRUE(s.Exists(Cls, 6));
+  EXPECT_FALSE(s.Exists(Cls, 7));
+  EXPECT_FALSE(s.Exists(Cls, 8));
+  EXPECT_EQ(s.ClassStamp(Cls), 3.0);
+
+  Db->AbortGlobal();
+  EXPECT_EQ(ReadAll(*Db), before);
+  EXPECT_EQ(ReadAll(*Other), before);
+}
+
+TEST_F(StagingTest, WritesOfOtherTablesRunAtTheCommitWithoutThoseOfAFailedCall) {
+  auto trace = [&](const char* line) {
+    Db->Sql("INSERT INTO client_traces(operator_id, session_id, save_type, logging, stamp, lines) "
+            "VALUES(1, 1, 1, 0, 0, ?)")
+        .With(line)
+        .Run();
+  };
+  auto traces = [](Store& db) {
+    std::string out;
+    Query q = db.Sql("SELECT lines FROM client_traces ORDER BY rowid");
+    while (q.Next()) out += q.Text(0) + ";";
+    return out;
+  };
+  Db->BeginGlobal();
+  Call([&](ObjectStore&) { trace("first"); });
+  EXPECT_THROW(Call([&](ObjectStore&) {
+                 trace("lost");
+                 throw std::runtime_error("the call fails");
+               }),
+               std::runtime_error);
+  Call([&](ObjectStore& s) {
+    trace("second");
+    s.Save(Change(6, {{Name, "f6"}}), 2.0);
+  });
+  EXPECT_EQ(traces(*Other), "");
+  Db->CommitGlobal();
+  EXPECT_EQ(traces(*Other), "first;second;");
+  EXPECT_TRUE(ObjectStore(*Other).Exists(Cls, 6));
+}
+
+// ---- A server killed during a large commit keeps all of it or nothing.
+
+using W = WireSession;
+
+// The facts of class 2 and their values in the server's database.
+std::pair<int, int> StoredFacts(const CorvexServer& server) {
+  return {CountRows(server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = 2"),
+          CountRows(server.DbFile(), "SELECT count(*) FROM object_values WHERE class_key = 2")};
+}
+
+// Waits until the call log holds a line starting with text, at most a minute.
+bool AwaitLogLine(const CorvexServer& server, const QString& text) {
+  for (int i = 0; i < 600; ++i) {
+    for (const QString& line : server.CallLog())
+      if (line.startsWith(text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfIt) {
+  constexpr int32_t Facts = 10000, Batch = 5000, OwnerClass = 50;
+  for (bool duringCommit : {true, false}) {
+    SCOPED_TRACE(duringCommit ? "killed during the commit" : "killed after the commit");
+    CorvexServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(&why, {"--test-hooks"})) << why.toStdString();
+    WireSession s;
+    std::string error;
+    ASSERT_TRUE(s.Login(server, "admin", error)) << error;
+    std::vector<int32_t> keys;
+    std::vector<nqw::wire::Value> out;
+    for (int32_t i = 0; i < Facts; ++i) {
+      ASSERT_EQ(s.Call("KVO_LockObject", {W::Int(s.OperatorId), W::Int(2), W::Int(0)}, &out), 0) << s.ErrorText();
+      keys.push_back(out.at(2).Int);
+    }
+    const std::pair<int, int> before = StoredFacts(server);
+    ASSERT_EQ(s.Call("KVO_Cleanup", {W::Int(s.SessionId)}, nullptr), 0);
+    ASSERT_TRUE(s.Tx(1));
+    ASSERT_EQ(s.Call("KVO_StartAdminTrans", {W::Int(s.SessionId)}, nullptr), 0) << s.ErrorText();
+    for (int32_t done = 0; done < Facts; done += Batch) {
+      const std::vector<int32_t> batch(keys.begin() + done, keys.begin() + done + Batch);
+      ASSERT_EQ(s.Call("KVO_DefineFactEx3", MadeUpDefineInputs("KVO_DefineFactEx3", s.SessionId, batch, OwnerClass),
+                       nullptr),
+                0)
+          << s.ErrorText();
+    }
+    ASSERT_EQ(s.Call("KVO_EndAdminTrans", {W::Int(s.SessionId), W::Int(1)}, nullptr), 0) << s.ErrorText();
+    EXPECT_EQ(StoredFacts(server), before);
+
+    if (duringCommit) {
+      // The commit stops with every row written and its transaction not yet committed.
+      ASSERT_EQ(s.Call("DIAG_FailNext", {W::Text("TX_COMMIT"), W::Int(0), W::Text("")}, nullptr), 0) << s.ErrorText();
+      std::thread commit([&s] { s.Tx(2); });
+      const bool written = AwaitLogLine(server, QStringLiteral("TX_COMMIT_WRITTEN"));
+      server.Kill();
+      commit.join();
+      ASSERT_TRUE(written);
+      EXPECT_EQ(StoredFacts(server), before);
+    } else {
+      ASSERT_TRUE(s.Tx(2, &error)) << error;
+      server.Kill();
+      const std::pair<int, int> after = StoredFacts(server);
+      EXPECT_EQ(after.first, before.first + Facts);
+      EXPECT_EQ((after.second - before.second) % Facts, 0);
+      EXPECT_GT(after.second, before.second);
+    }
+    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
+              1);
+  }
+}
+
+}  // namespace
