@@ -79,7 +79,7 @@ void ArmForcedOutput(int32_t sessionId, const std::string& service, int position
 
 std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId) {
   ForcedResult armed;
-  if (!TakeForcedResult(sessionId, "TX_COMMIT", armed)) return {};
+  if (!TakeForced(gForced, sessionId, "TX_COMMIT", armed)) return {};
   return [&server, sessionId] {
     server.Log.Write("TX_COMMIT_WRITTEN session=" + std::to_string(sessionId));
     std::this_thread::sleep_for(std::chrono::minutes(1));
