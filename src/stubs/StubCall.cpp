@@ -237,6 +237,61 @@ class ElementRecords {
   const char* FBase = nullptr;
 };
 
+// The texts of a text array's elements, looked up in one call. Text(i) is
+// null for an element that is no present text: OtherText converts it. One at
+// a time on a thread: they share the thread's buffers.
+class ElementTexts {
+ public:
+  explicit ElementTexts(const ElementRecords& elems) {
+    const auto n = static_cast<size_t>(elems.Count());
+    FTexts.resize(n);
+    FLengths.resize(n);
+    if (n && QvgNQW()->nqwRecordTexts(elems.Count(), elems.Data(), FTexts.data(), FLengths.data()) != 1)
+      throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
+  }
+  ~ElementTexts() {
+    if (FTexts.capacity() * sizeof(const char*) > KeptBytes) FTexts = {};
+    if (FLengths.capacity() * sizeof(uint32_t) > KeptBytes) FLengths = {};
+  }
+  const char* Text(int32_t i) const { return FTexts[static_cast<size_t>(i)]; }
+  uint32_t Length(int32_t i) const { return FLengths[static_cast<size_t>(i)]; }
+  qsizetype Bytes() const {
+    qsizetype bytes = 0;
+    for (uint32_t l : FLengths) bytes += l;
+    return bytes;
+  }
+  static QString OtherText(const TNqwValue& e) {
+    QVariant v;
+    CopyNQWVariant(e, nqwText, v);
+    return v.toString();
+  }
+
+ private:
+  // Kept from call to call, like the packer's buffer.
+  static inline thread_local std::vector<const char*> FTexts;
+  static inline thread_local std::vector<uint32_t> FLengths;
+};
+
+// A Variant array made element by element: a typed array between would cost
+// its memory again.
+QVariantList ReadVariants(const svc::Param& p, const TNqwValue& r) {
+  const ElementRecords elems(r);
+  const int32_t n = elems.Count();
+  QVariantList list;
+  list.reserve(n);
+  if (p.ParamType == Type::IntArr) {
+    for (int32_t i = 0; i < n; ++i) list.emplaceBack(IntElement(elems[i]));
+  } else if (p.ParamType == Type::RealArr) {
+    for (int32_t i = 0; i < n; ++i) list.emplaceBack(RealElement(elems[i]));
+  } else {
+    const ElementTexts texts(elems);
+    for (int32_t i = 0; i < n; ++i)
+      list.emplaceBack(texts.Text(i) ? TQvgNQW::FromWireText(texts.Text(i), texts.Length(i))
+                                     : ElementTexts::OtherText(elems[i]));
+  }
+  return list;
+}
+
 }  // namespace
 
 void ReadArray(const TNqwValue& r, IntArray& out) {
@@ -251,35 +306,18 @@ void ReadArray(const TNqwValue& r, RealArray& out) {
   for (int32_t i = 0; i < elems.Count(); ++i) out[static_cast<size_t>(i)] = RealElement(elems[i]);
 }
 
-// The texts are looked up in one call and converted into the array's one buffer.
+// The texts go into the array's one buffer.
 void ReadArray(const TNqwValue& r, TextArray& out) {
   const ElementRecords elems(r);
-  const int32_t n = elems.Count();
+  const ElementTexts texts(elems);
   out.clear();
-  if (!n) return;
-  thread_local std::vector<const char*> texts;  // kept from call to call, like the packer's buffer
-  thread_local std::vector<uint32_t> lengths;
-  struct Trim {
-    ~Trim() {
-      if (texts.capacity() * sizeof(const char*) > KeptBytes) texts = {};
-      if (lengths.capacity() * sizeof(uint32_t) > KeptBytes) lengths = {};
-    }
-  } trim;
-  texts.resize(static_cast<size_t>(n));
-  lengths.resize(static_cast<size_t>(n));
-  if (QvgNQW()->nqwRecordTexts(n, elems.Data(), texts.data(), lengths.data()) != 1)
-    throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
-  qsizetype bytes = 0;
-  for (int32_t i = 0; i < n; ++i) bytes += lengths[static_cast<size_t>(i)];
-  out.reserve(n, bytes);  // a wire byte never gives more than one character
-  for (int32_t i = 0; i < n; ++i) {
-    if (const char* t = texts[static_cast<size_t>(i)]) {
-      TQvgNQW::AppendFromWireText(t, lengths[static_cast<size_t>(i)], out.Chars());
+  out.reserve(elems.Count(), texts.Bytes());  // a wire byte never gives more than one character
+  for (int32_t i = 0; i < elems.Count(); ++i) {
+    if (const char* t = texts.Text(i)) {
+      TQvgNQW::AppendFromWireText(t, texts.Length(i), out.Chars());
       out.Close();
     } else {
-      QVariant v;
-      CopyNQWVariant(elems[i], nqwText, v);
-      out.Append(v.toString());
+      out.Append(ElementTexts::OtherText(elems[i]));
     }
   }
 }
@@ -291,13 +329,18 @@ struct Decoded {
   int32_t Int = 0;
   double Real = 0;
   QString Text;
+  QVariant Array;
   IntArray Ints;
   RealArray Reals;
   TextArray Texts;
 };
 
-Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
+Decoded Unpack(const svc::Param& p, const TNqwValue& r, Arg::Kind into) {
   Decoded d;
+  if (into == Arg::Kind::OutArray) {
+    d.Array = ReadVariants(p, r);
+    return d;
+  }
   switch (p.ParamType) {
     case Type::Int: case Type::Int16: d.Int = r.Value.Int; break;
     case Type::Real: case Type::Date: d.Real = r.Value.Real; break;
@@ -318,32 +361,13 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
   return d;
 }
 
-// A Variant array of the decoded elements, for a caller that asked for one.
-QVariant ToVariant(const svc::Param& p, const Decoded& d) {
-  QVariantList list;
-  switch (p.ParamType) {
-    case Type::IntArr:
-      list.reserve(static_cast<qsizetype>(d.Ints.size()));
-      for (int32_t v : d.Ints) list.emplaceBack(v);
-      break;
-    case Type::RealArr:
-      list.reserve(static_cast<qsizetype>(d.Reals.size()));
-      for (double v : d.Reals) list.emplaceBack(v);
-      break;
-    default:
-      list.reserve(d.Texts.size());
-      for (qsizetype i = 0; i < d.Texts.size(); ++i) list.emplaceBack(d.Texts.Text(i));
-  }
-  return list;
-}
-
-void Assign(const svc::Param& p, const Arg& a, Decoded& d) {
+void Assign(const Arg& a, Decoded& d) {
   switch (a.ArgKind) {
     case Arg::Kind::OutInt: *a.OutInt = d.Int; break;
     case Arg::Kind::OutInt16: *a.OutInt16 = static_cast<int16_t>(d.Int & 0xffff); break;
     case Arg::Kind::OutReal: *a.OutReal = d.Real; break;
     case Arg::Kind::OutText: *a.OutText = std::move(d.Text); break;
-    case Arg::Kind::OutArray: *a.OutArray = ToVariant(p, d); break;
+    case Arg::Kind::OutArray: *a.OutArray = std::move(d.Array); break;
     case Arg::Kind::OutInts: *a.OutInts = std::move(d.Ints); break;
     case Arg::Kind::OutReals: *a.OutReals = std::move(d.Reals); break;
     case Arg::Kind::OutTexts: *a.OutTexts = std::move(d.Texts); break;
@@ -389,10 +413,11 @@ int CallService(std::string_view service, std::initializer_list<Arg> args) {
                             recs.data()) == 1) {
       std::vector<Decoded> outs;
       for (size_t i = 0; i < recs.size(); ++i)
-        if (def.Params[i].Direction == svc::Dir::Out) outs.push_back(Unpack(def.Params[i], recs[i]));
+        if (def.Params[i].Direction == svc::Dir::Out)
+          outs.push_back(Unpack(def.Params[i], recs[i], args.begin()[i].ArgKind));
       size_t k = 0;
       for (size_t i = 0; i < recs.size(); ++i)
-        if (def.Params[i].Direction == svc::Dir::Out) Assign(def.Params[i], args.begin()[i], outs[k++]);
+        if (def.Params[i].Direction == svc::Dir::Out) Assign(args.begin()[i], outs[k++]);
       rc = (def.Flags & svc::ZeroOnCompletion) ? 0 : result.Value.Int;
     }
     stats->RPCEnd(name, rc, QStringLiteral("CLT:"));
