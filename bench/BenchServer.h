@@ -20,6 +20,8 @@ struct BenchServer {
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     App = std::make_unique<QCoreApplication>(argc, argv);
+    // Made now, so that it outlives a fixture kept in a static, whose destructor frees it.
+    GetDataMan();
     if (!Server.Start()) return;
     TQvgNQW* nqw = QvgNQW();
     if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server.EnvFile())) != 1 ||

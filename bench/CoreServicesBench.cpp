@@ -1,21 +1,25 @@
 // The class and fact services against the local server: the names of 10,000
 // classes (by one session, and by 16 side by side), the full definitions of 10,000 and of 100,000 facts of one class,
-// and a whole administrative commit of 1,000 defined facts. The server runs
-// in another process, so the times are wall-clock times.
+// and a whole administrative commit of 1,000 defined facts. Reads go into
+// Variant arrays, into typed arrays, and through the request and the fact list
+// (every fact made and loaded: the whole read end to end). The server runs in
+// another process, so the times are wall-clock times.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "src/comm/QvcClassFactRPCs.h"
+#include "src/data/RAdminListFact.h"
 #include "src/shared/global/CommonTux.h"
+#include "src/shared/global/QvgLists.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/stubs/CoreStubs.h"
 #include "src/stubs/contract/ServiceContract.h"
 #include "bench/BenchCommit.h"
-#include "support/ServerFixture.h"
+#include "bench/BenchServer.h"
 #include "support/WireSession.h"
 
 namespace {
@@ -70,21 +74,13 @@ int DefineClasses(const std::vector<QVariant>& c, int32_t count, QString& e) {
                             c[40], c[41], c[42], c[43], c[44], e);
 }
 
-// The classes at once; the facts when a benchmark first needs them, so that
-// the class benchmarks run without their set-up.
-struct Fixture {
-  CorvexServer Server;
+struct Fixture : BenchServer {
   bool Ready = false;
   int32_t ClassKey = 0, LargeClassKey = 0;  // owners of 10,000 and of 100,000 facts
   std::vector<QVariant> CommitColumns;      // 1,000 facts of the first class, locked
 
   Fixture() {
-    if (!Server.Start()) return;
-    TQvgNQW* nqw = QvgNQW();
-    if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server.EnvFile())) != 1 ||
-        nqw->nqwConnectFlagsCX("admin", Server.AdminPassword().toUtf8().constData(), nullptr, "bench", 0, 1, "9",
-                               "") != 1)
-      return;
+    if (!Connection) return;
     std::vector<int32_t> classes;
     for (int i = 0; i < 10000; ++i) classes.push_back(LockNew(1));
     ClassKey = classes[0];
@@ -92,6 +88,8 @@ struct Fixture {
     auto classCols = Columns("KVO_DefineClassEx2", classes, [](int, size_t) { return QVariant(); });
     Ready = CommitDefines([&](QString& e) { return DefineClasses(classCols, 10000, e); });
   }
+  // The facts when a benchmark first needs them, so that the class benchmarks
+  // run without their set-up.
   bool FactsReady() {
     if (!Ready || !CommitColumns.empty()) return Ready;
     // The facts, in defines of 10,000 as a frame holds them.
@@ -114,7 +112,7 @@ struct Fixture {
       return no == 20 ? QVariant(owner) : no == 16 ? QVariant(1) : QVariant();
     });
   }
-  ~Fixture() { QvgNQW()->nqwDisconnect(); }
+  int32_t Owner(int64_t facts) const { return facts == 10000 ? ClassKey : LargeClassKey; }
 };
 
 Fixture& Shared() {
@@ -172,9 +170,43 @@ BENCHMARK(BM_ClassNames10000Sessions)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+void BM_ClassNames10000Typed(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    int32_t count = 0;
+    stubs::IntArray keys, c6, usage, core, c11, c12, c13, c14;
+    stubs::TextArray names, dn, c9, c10;
+    stubs::RealArray obsolete;
+    QString error;
+    if (KVO_GetClassNames(Session(), count, keys, names, dn, c6, usage, core, c9, c10, c11, c12, c13, c14, obsolete,
+                          error) != 0 || count < 10000)
+      return state.SkipWithError("names failed");
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ClassNames10000Typed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The request of the class list, every row read as the list reads it.
+void BM_ClassNames10000Request(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    TQvcRPC_GetClassNames r(Shared().Connection.get());
+    r.DoMakeRPC(false);
+    if (r.ReturnCode != 0 || r.Count < 10000) return state.SkipWithError("names failed");
+    int64_t sum = 0;
+    for (int i = 0; i < r.Count; ++i)
+      sum += r.GetKey(i) + r.GetName(i).size() + r.GetDisplayName(i).size() + r.GetUsage(i) + r.GetCoreKeyLimit(i) +
+             static_cast<int64_t>(r.GetObsoleteDate(i));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ClassNames10000Request)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_FactsOfAClass(benchmark::State& state) {
   if (!Shared().FactsReady()) return state.SkipWithError("no server");
-  const int32_t owner = state.range(0) == 10000 ? Shared().ClassKey : Shared().LargeClassKey;
+  const int32_t owner = Shared().Owner(state.range(0));
   for (auto _ : state) {
     QVariant a[53];
     int16_t unused = 0;
@@ -192,6 +224,46 @@ void BM_FactsOfAClass(benchmark::State& state) {
 }
 BENCHMARK(BM_FactsOfAClass)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FactsOfAClassTyped(benchmark::State& state) {
+  if (!Shared().FactsReady()) return state.SkipWithError("no server");
+  const int32_t owner = Shared().Owner(state.range(0));
+  for (auto _ : state) {
+    std::array<stubs::TypedColumn, 53> a;
+    int16_t unused = 0;
+    int32_t count = 0;
+    QString shared, error;
+    const QString r;
+    if (KVO_GetFullFctEx5(Session(), 0, static_cast<int16_t>(owner), r, r, unused, count, a[8], a[9], a[10], a[11],
+                          a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22], a[23], a[24],
+                          a[25], a[26], a[27], a[28], a[29], a[30], a[31], a[32], a[33], a[34], a[35], a[36], a[37],
+                          a[38], a[39], a[40], a[41], a[42], a[43], shared, a[45], a[46], a[47], a[48], a[49], a[50],
+                          a[51], error) != 0 || count != state.range(0))
+      return state.SkipWithError("read failed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FactsOfAClassTyped)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// End to end: a fresh fact list asks for the facts of the class through its
+// request and makes and loads every fact.
+void BM_FactsOfAClassList(benchmark::State& state) {
+  if (!Shared().FactsReady()) return state.SkipWithError("no server");
+  const int32_t owner = Shared().Owner(state.range(0));
+  TimeFreshLists(
+      state,
+      [] {
+        auto list = std::make_unique<TRAdminList_Fact>();
+        list->SetConnection(Shared().Connection.get());
+        return list;
+      },
+      [&](TRAdminList_Fact& list) {
+        TQvgIntList facts;
+        return list.GetFactsOfClass(owner, &facts, false) && facts.Count() == state.range(0);
+      },
+      static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_FactsOfAClassList)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CommitOf1000Facts(benchmark::State& state) {
   if (!Shared().FactsReady()) return state.SkipWithError("no server");
   for (auto _ : state)
@@ -202,5 +274,7 @@ void BM_CommitOf1000Facts(benchmark::State& state) {
 BENCHMARK(BM_CommitOf1000Facts)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Last: while the reply is over the transport's frame limit, the connection ends with it.
 BENCHMARK(BM_FactsOfAClass)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FactsOfAClassTyped)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FactsOfAClassList)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

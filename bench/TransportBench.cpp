@@ -1,6 +1,7 @@
 // The transport's costs: packing and decoding large arrays, and a round trip
 // of a small service against the local server beside a bare loopback echo of
-// the same frame sizes (the ratio is the figure that matters).
+// the same frame sizes, in a thread and in another process (the ratio to the
+// latter is the figure that matters).
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -192,6 +193,35 @@ void BM_StubEchoLargeArrays(benchmark::State& state) {
 }
 BENCHMARK(BM_StubEchoLargeArrays)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same into typed arrays.
+void BM_StubEchoLargeArraysTyped(benchmark::State& state) {
+  if (!Server().Ready()) {
+    state.SkipWithError("no server");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  QVariantList ints, reals;
+  QStringList texts;
+  for (int i = 0; i < n; ++i) {
+    ints << i;
+    reals << i * 0.5;
+    texts << QStringLiteral("text %1").arg(i);
+  }
+  const QVariant vi(ints), vr(reals), vt(texts);
+  for (auto _ : state) {
+    int32_t count;
+    stubs::IntArray oi;
+    stubs::RealArray orr;
+    stubs::TextArray ot;
+    QString text, error;
+    int16_t small;
+    if (DIAG_Echo(n, vi, vr, vt, QStringLiteral("x"), 0, count, oi, orr, ot, text, small, error) != 0)
+      state.SkipWithError("call failed");
+  }
+  state.SetItemsProcessed(state.iterations() * n * 3);
+}
+BENCHMARK(BM_StubEchoLargeArraysTyped)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // A small service round trip through its stub.
 void BM_SmallServiceRoundTrip(benchmark::State& state) {
   if (!Server().Ready()) {
@@ -244,5 +274,68 @@ void BM_BareLoopbackEcho(benchmark::State& state) {
   state.counters["reply_bytes"] = static_cast<double>(answer.size());
 }
 BENCHMARK(BM_BareLoopbackEcho)->Unit(benchmark::kMicrosecond);
+
+// The same bare echo answered by another process, as the server answers: the
+// floor the small round trip is measured against. The child only reads and
+// writes with buffers made before the fork.
+void BM_BareLoopbackEchoOtherProcess(benchmark::State& state) {
+  Request call;
+  call.RequestKind = Kind::Call;
+  call.Call.Service = "KHT_GetServerVersion&";
+  call.Call.Params.assign(4, Value::MakeNull(0x121));
+  Reply reply;
+  reply.Result = Value::MakeInt(0);
+  reply.Outputs.assign(4, Value::MakeInt(9, 0x121));
+  const std::string request = EncodeRequest(call), answer = EncodeReply(Kind::Call, reply);
+  std::string framed(4, '\0');
+  const uint32_t length = static_cast<uint32_t>(answer.size());
+  for (int i = 0; i < 4; ++i) framed[static_cast<size_t>(i)] = static_cast<char>(length >> (8 * i));
+  framed += answer;
+  std::vector<char> in(64 * 1024);
+
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::listen(listener, 1);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Reads whole frames (length, then body) and answers each with the reply frame.
+    int fd = ::accept(listener, nullptr, nullptr);
+    auto readAll = [&](char* p, size_t n) {
+      while (n > 0) {
+        ssize_t k = ::recv(fd, p, n, 0);
+        if (k <= 0) return false;
+        p += k;
+        n -= static_cast<size_t>(k);
+      }
+      return true;
+    };
+    unsigned char head[4];
+    while (readAll(reinterpret_cast<char*>(head), 4)) {
+      const size_t body = head[0] | head[1] << 8 | head[2] << 16 | static_cast<size_t>(head[3]) << 24;
+      if (body > in.size() || !readAll(in.data(), body)) break;
+      if (::send(fd, framed.data(), framed.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(framed.size())) break;
+    }
+    ::_exit(0);
+  }
+  ::close(listener);
+  std::string error, body;
+  int fd = child > 0 ? ConnectTcp("127.0.0.1", ntohs(addr.sin_port), error) : -1;
+  if (fd < 0) {
+    state.SkipWithError("no echo process");
+  } else {
+    for (auto _ : state) {
+      WriteFrame(fd, request);
+      ReadFrame(fd, body);
+    }
+    ::close(fd);
+  }
+  if (child > 0) ::waitpid(child, nullptr, 0);
+}
+BENCHMARK(BM_BareLoopbackEchoOtherProcess)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,11 +19,11 @@ constexpr int ShortNull = -32768;
 const QString NullText = QStringLiteral("RES_NULL");
 
 // Blanks and control characters off both ends.
-QString TrimControl(const QString& s) {
+QString TrimControl(QStringView s) {
   qsizetype b = 0, e = s.size();
   while (b < e && s[b].unicode() <= ' ') ++b;
   while (e > b && s[e - 1].unicode() <= ' ') --e;
-  return b == 0 && e == s.size() ? s : s.mid(b, e - b);
+  return s.mid(b, e - b).toString();
 }
 
 TraceContext Rpcs(const TQvcRemoteProc* rpc) { return {rpc->ClassType(), rpc, tcRPCs}; }
@@ -35,22 +35,22 @@ TraceContext Rpcs(const TQvcRemoteProc* rpc) { return {rpc->ClassType(), rpc, tc
 void TQvcRPC_GetClassNames::MakeCall() {
   ServiceName = QStringLiteral("KVO_GetClassNames");
   int32_t count = 0;
-  QVariant keys, names, displayNames, c6, usage, core, c9, c10, c11, c12, c13, c14, obsolete;
-  ReturnCode = KVO_GetClassNames(GetSessionId(), count, keys, names, displayNames, c6, usage, core, c9, c10, c11, c12,
-                                 c13, c14, obsolete, ErrorText);
+  stubs::IntArray c6, c11, c12, c13, c14;  // not kept
+  stubs::TextArray c9, c10;
+  // A call that does not complete leaves the outputs as passed: none from a call before.
+  FKeys.clear();
+  FUsage.clear();
+  FCoreKeyLimits.clear();
+  FNames.clear();
+  FDisplayNames.clear();
+  FObsoleteDates.clear();
+  ReturnCode = KVO_GetClassNames(GetSessionId(), count, FKeys, FNames, FDisplayNames, c6, FUsage, FCoreKeyLimits, c9,
+                                 c10, c11, c12, c13, c14, FObsoleteDates, ErrorText);
   Count = count;
-  FKeys = keys.toList();
-  FNames = names.toList();
-  FDisplayNames = displayNames.toList();
-  FUsage = usage.toList();
-  FCoreKeyLimits = core.toList();
-  FObsoleteDates = obsolete.toList();
 }
 
-QString TQvcRPC_GetClassNames::GetName(int i) const { return TrimControl(FNames.value(i).toString()); }
-QString TQvcRPC_GetClassNames::GetDisplayName(int i) const {
-  return TrimControl(FDisplayNames.value(i).toString());
-}
+QString TQvcRPC_GetClassNames::GetName(int i) const { return TrimControl(stubs::ValueAt(FNames, i)); }
+QString TQvcRPC_GetClassNames::GetDisplayName(int i) const { return TrimControl(stubs::ValueAt(FDisplayNames, i)); }
 
 // ---- One class
 
@@ -252,7 +252,8 @@ void TQvcRPC_GetFullFact::MakeCall() {
   const QString form = FForm ? QStringLiteral("TRPC_GetFullFactEx%1").arg(FForm) : QStringLiteral("TRPC_GetFullFact");
   QvgTrace()->WriteMsg(QStringLiteral("Calling %1, Class: %2, Fact: %3").arg(form).arg(ClassKey).arg(FactKey),
                        Rpcs(this));
-  QVariant c[ColumnCount];
+  auto& c = FColumns;
+  c = {};
   int16_t unread = 0;
   int32_t count = 0;
   switch (FForm) {
@@ -296,7 +297,6 @@ void TQvcRPC_GetFullFact::MakeCall() {
                                    c[37], c[38], FullFactText, c[40], ErrorText);
   }
   Count = count;
-  for (int col = cFactKey; col < ColumnCount; ++col) FColumns[static_cast<size_t>(col)] = c[col].toList();
 }
 
 bool TQvcRPC_GetFullFact::Returned(int column) const {
@@ -311,17 +311,17 @@ bool TQvcRPC_GetFullFact::Returned(int column) const {
 
 int TQvcRPC_GetFullFact::Int(int column, int i) const {
   if (!Returned(column)) return column == cAsyncCalc ? 0 : IntNull;
-  return FColumns[static_cast<size_t>(column)].value(i).toInt();
+  return stubs::ValueAt(FColumns[static_cast<size_t>(column)].Ints, i);
 }
 
 double TQvcRPC_GetFullFact::Dbl(int column, int i) const {
   if (!Returned(column)) return svc::NullReal();
-  return FColumns[static_cast<size_t>(column)].value(i).toDouble();
+  return stubs::ValueAt(FColumns[static_cast<size_t>(column)].Reals, i);
 }
 
 QString TQvcRPC_GetFullFact::Str(int column, int i) const {
   if (!Returned(column)) return NullText;
-  return FColumns[static_cast<size_t>(column)].value(i).toString();
+  return stubs::ValueAt(FColumns[static_cast<size_t>(column)].Texts, i).toString();
 }
 
 // ---- Define facts

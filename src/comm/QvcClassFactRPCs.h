@@ -8,6 +8,7 @@
 #include <array>
 
 #include "src/comm/QvcRemoteProc.h"
+#include "src/stubs/TypedArrays.h"
 
 class TQvcRPC_GetClassNames : public TQvcRemoteProc {
   RTL_CLASS(TQvcRPC_GetClassNames)
@@ -16,17 +17,19 @@ class TQvcRPC_GetClassNames : public TQvcRemoteProc {
   void MakeCall() override;
 
   // Row i (0-based); names trimmed of blanks and control characters.
-  int GetKey(int i) const { return FKeys.value(i).toInt(); }
+  int GetKey(int i) const { return stubs::ValueAt(FKeys, i); }
   QString GetName(int i) const;
   QString GetDisplayName(int i) const;
-  int GetUsage(int i) const { return FUsage.value(i).toInt(); }
-  int GetCoreKeyLimit(int i) const { return FCoreKeyLimits.value(i).toInt(); }
-  double GetObsoleteDate(int i) const { return FObsoleteDates.value(i).toDouble(); }
+  int GetUsage(int i) const { return stubs::ValueAt(FUsage, i); }
+  int GetCoreKeyLimit(int i) const { return stubs::ValueAt(FCoreKeyLimits, i); }
+  double GetObsoleteDate(int i) const { return stubs::ValueAt(FObsoleteDates, i); }
 
   int Count = 0;
 
  private:
-  QVariantList FKeys, FNames, FDisplayNames, FUsage, FCoreKeyLimits, FObsoleteDates;
+  stubs::IntArray FKeys, FUsage, FCoreKeyLimits;
+  stubs::TextArray FNames, FDisplayNames;
+  stubs::RealArray FObsoleteDates;
 };
 
 class TQvcRPC_GetFullClass : public TQvcRemoteProc {
@@ -138,7 +141,7 @@ class TQvcRPC_GetFullFact : public TQvcRemoteProc {
 
  private:
   bool Returned(int column) const;
-  std::array<QVariantList, ColumnCount> FColumns;
+  std::array<stubs::TypedColumn, ColumnCount> FColumns;
   int FForm = 0;  // 0 the oldest form, 2 to 5 the Ex forms
 };
 

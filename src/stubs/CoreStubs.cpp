@@ -146,10 +146,10 @@ int KVO_EndAdminTrans(int32_t sessionId, int32_t overrideWarnings, QString& erro
   return CallService("KVO_EndAdminTrans", {In(sessionId), In(overrideWarnings), Out(errorText)});
 }
 
-int KVO_GetClassNames(int32_t sessionId, int32_t& count, QVariant& classKeys, QVariant& names,
-    QVariant& displayNames, QVariant& column6, QVariant& usageFlags, QVariant& coreKeyLimits, QVariant& column9,
-    QVariant& column10, QVariant& column11, QVariant& column12, QVariant& column13, QVariant& column14,
-    QVariant& obsoleteDates, QString& errorText) {
+int KVO_GetClassNames(int32_t sessionId, int32_t& count, stubs::IntsOut classKeys, stubs::TextsOut names,
+    stubs::TextsOut displayNames, stubs::IntsOut column6, stubs::IntsOut usageFlags, stubs::IntsOut coreKeyLimits,
+    stubs::TextsOut column9, stubs::TextsOut column10, stubs::IntsOut column11, stubs::IntsOut column12,
+    stubs::IntsOut column13, stubs::IntsOut column14, stubs::RealsOut obsoleteDates, QString& errorText) {
   return CallService("KVO_GetClassNames", {In(sessionId), Out(count), Out(classKeys), Out(names), Out(displayNames),
                      Out(column6), Out(usageFlags), Out(coreKeyLimits), Out(column9), Out(column10), Out(column11),
                      Out(column12), Out(column13), Out(column14), Out(obsoleteDates), Out(errorText)});
@@ -242,15 +242,18 @@ int KVO_GetFullClassEx2(int32_t sessionId, int16_t classKey, const QString& rese
                      Out(categories), Out(versionText), Out(remoteAllocFunction), Out(errorText)});
 }
 
-int KVO_GetFullFact(int32_t sessionId, int32_t factKey, int16_t classKey, int32_t& count, QVariant& factKeys,
-    QVariant& names, QVariant& displayNames, QVariant& descriptions, QVariant& typeCodes, QVariant& initialStates,
-    QVariant& derivations, QVariant& derivationExprs, QVariant& filterExprs, QVariant& ceilings, QVariant& lengths,
-    QVariant& securityGroups, QVariant& icons, QVariant& refClasses, QVariant& refFacts, QVariant& lookupFacts,
-    QVariant& filterSearches, QVariant& owningClasses, QVariant& usageFlags, QVariant& column20016,
-    QVariant& storageTables, QVariant& rowKeyColumns, QVariant& storageRows, QVariant& storageColumns,
-    QVariant& structureNos, QVariant& externalAccess, QVariant& externalUpdate, QVariant& expiryDurations,
-    QVariant& evalTimings, QVariant& attributeFlags, QVariant& displayFormats, QVariant& editMasks,
-    QVariant& lastUpdates, QVariant& obsoleteDates, QString& text20031, QVariant& storageTypes, QString& errorText) {
+int KVO_GetFullFact(int32_t sessionId, int32_t factKey, int16_t classKey, int32_t& count, stubs::IntsOut factKeys,
+    stubs::TextsOut names, stubs::TextsOut displayNames, stubs::TextsOut descriptions, stubs::IntsOut typeCodes,
+    stubs::IntsOut initialStates, stubs::IntsOut derivations, stubs::TextsOut derivationExprs,
+    stubs::TextsOut filterExprs, stubs::IntsOut ceilings, stubs::IntsOut lengths, stubs::IntsOut securityGroups,
+    stubs::IntsOut icons, stubs::IntsOut refClasses, stubs::IntsOut refFacts, stubs::IntsOut lookupFacts,
+    stubs::IntsOut filterSearches, stubs::IntsOut owningClasses, stubs::IntsOut usageFlags, stubs::IntsOut column20016,
+    stubs::TextsOut storageTables, stubs::TextsOut rowKeyColumns, stubs::IntsOut storageRows,
+    stubs::TextsOut storageColumns, stubs::IntsOut structureNos, stubs::IntsOut externalAccess,
+    stubs::IntsOut externalUpdate, stubs::RealsOut expiryDurations, stubs::IntsOut evalTimings,
+    stubs::IntsOut attributeFlags, stubs::TextsOut displayFormats, stubs::TextsOut editMasks,
+    stubs::RealsOut lastUpdates, stubs::RealsOut obsoleteDates, QString& text20031, stubs::IntsOut storageTypes,
+    QString& errorText) {
   return CallService("KVO_GetFullFact", {In(sessionId), In(factKey), In(classKey), Out(count), Out(factKeys),
                      Out(names), Out(displayNames), Out(descriptions), Out(typeCodes), Out(initialStates),
                      Out(derivations), Out(derivationExprs), Out(filterExprs), Out(ceilings), Out(lengths),
@@ -263,17 +266,18 @@ int KVO_GetFullFact(int32_t sessionId, int32_t factKey, int16_t classKey, int32_
 }
 
 int KVO_GetFullFctEx2(int32_t sessionId, int32_t factKey, int16_t classKey, const QString& reserved1,
-    const QString& reserved2, int16_t& unused, int32_t& count, QVariant& factKeys, QVariant& names,
-    QVariant& displayNames, QVariant& descriptions, QVariant& typeCodes, QVariant& initialStates,
-    QVariant& derivations, QVariant& derivationExprs, QVariant& filterExprs, QVariant& ceilings, QVariant& lengths,
-    QVariant& securityGroups, QVariant& icons, QVariant& refClasses, QVariant& refFacts, QVariant& lookupFacts,
-    QVariant& filterSearches, QVariant& owningClasses, QVariant& usageFlags, QVariant& column20016,
-    QVariant& storageTables, QVariant& rowKeyColumns, QVariant& storageRows, QVariant& storageColumns,
-    QVariant& structureNos, QVariant& externalAccess, QVariant& externalUpdate, QVariant& expiryDurations,
-    QVariant& evalTimings, QVariant& attributeFlags, QVariant& displayFormats, QVariant& editMasks,
-    QVariant& lastUpdates, QVariant& obsoleteDates, QString& text20031, QVariant& storageTypes,
-    QVariant& parentFacts, QVariant& lastModUsers, QVariant& lastModDates, QVariant& categories,
-    QVariant& versionTexts, QString& errorText) {
+    const QString& reserved2, int16_t& unused, int32_t& count, stubs::IntsOut factKeys, stubs::TextsOut names,
+    stubs::TextsOut displayNames, stubs::TextsOut descriptions, stubs::IntsOut typeCodes, stubs::IntsOut initialStates,
+    stubs::IntsOut derivations, stubs::TextsOut derivationExprs, stubs::TextsOut filterExprs, stubs::IntsOut ceilings,
+    stubs::IntsOut lengths, stubs::IntsOut securityGroups, stubs::IntsOut icons, stubs::IntsOut refClasses,
+    stubs::IntsOut refFacts, stubs::IntsOut lookupFacts, stubs::IntsOut filterSearches, stubs::IntsOut owningClasses,
+    stubs::IntsOut usageFlags, stubs::IntsOut column20016, stubs::TextsOut storageTables, stubs::TextsOut rowKeyColumns,
+    stubs::IntsOut storageRows, stubs::TextsOut storageColumns, stubs::IntsOut structureNos,
+    stubs::IntsOut externalAccess, stubs::IntsOut externalUpdate, stubs::RealsOut expiryDurations,
+    stubs::IntsOut evalTimings, stubs::IntsOut attributeFlags, stubs::TextsOut displayFormats,
+    stubs::TextsOut editMasks, stubs::RealsOut lastUpdates, stubs::RealsOut obsoleteDates, QString& text20031,
+    stubs::IntsOut storageTypes, stubs::IntsOut parentFacts, stubs::IntsOut lastModUsers, stubs::RealsOut lastModDates,
+    stubs::TextsOut categories, stubs::TextsOut versionTexts, QString& errorText) {
   return CallService("KVO_GetFullFctEx2", {In(sessionId), In(factKey), In(classKey), In(reserved1), In(reserved2),
                      Out(unused), Out(count), Out(factKeys), Out(names), Out(displayNames), Out(descriptions),
                      Out(typeCodes), Out(initialStates), Out(derivations), Out(derivationExprs), Out(filterExprs),
@@ -287,17 +291,19 @@ int KVO_GetFullFctEx2(int32_t sessionId, int32_t factKey, int16_t classKey, cons
 }
 
 int KVO_GetFullFctEx3(int32_t sessionId, int32_t factKey, int16_t classKey, const QString& reserved1,
-    const QString& reserved2, int16_t& unused, int32_t& count, QVariant& factKeys, QVariant& names,
-    QVariant& displayNames, QVariant& descriptions, QVariant& typeCodes, QVariant& initialStates,
-    QVariant& derivations, QVariant& asyncCalcs, QVariant& derivationExprs, QVariant& filterExprs,
-    QVariant& ceilings, QVariant& lengths, QVariant& securityGroups, QVariant& icons, QVariant& refClasses,
-    QVariant& refFacts, QVariant& lookupFacts, QVariant& filterSearches, QVariant& owningClasses,
-    QVariant& usageFlags, QVariant& column20016, QVariant& storageTables, QVariant& rowKeyColumns,
-    QVariant& storageRows, QVariant& storageColumns, QVariant& structureNos, QVariant& externalAccess,
-    QVariant& externalUpdate, QVariant& expiryDurations, QVariant& evalTimings, QVariant& attributeFlags,
-    QVariant& displayFormats, QVariant& editMasks, QVariant& lastUpdates, QVariant& obsoleteDates,
-    QString& text20031, QVariant& storageTypes, QVariant& parentFacts, QVariant& lastModUsers,
-    QVariant& lastModDates, QVariant& categories, QVariant& versionTexts, QString& errorText) {
+    const QString& reserved2, int16_t& unused, int32_t& count, stubs::IntsOut factKeys, stubs::TextsOut names,
+    stubs::TextsOut displayNames, stubs::TextsOut descriptions, stubs::IntsOut typeCodes, stubs::IntsOut initialStates,
+    stubs::IntsOut derivations, stubs::IntsOut asyncCalcs, stubs::TextsOut derivationExprs, stubs::TextsOut filterExprs,
+    stubs::IntsOut ceilings, stubs::IntsOut lengths, stubs::IntsOut securityGroups, stubs::IntsOut icons,
+    stubs::IntsOut refClasses, stubs::IntsOut refFacts, stubs::IntsOut lookupFacts, stubs::IntsOut filterSearches,
+    stubs::IntsOut owningClasses, stubs::IntsOut usageFlags, stubs::IntsOut column20016, stubs::TextsOut storageTables,
+    stubs::TextsOut rowKeyColumns, stubs::IntsOut storageRows, stubs::TextsOut storageColumns,
+    stubs::IntsOut structureNos, stubs::IntsOut externalAccess, stubs::IntsOut externalUpdate,
+    stubs::RealsOut expiryDurations, stubs::IntsOut evalTimings, stubs::IntsOut attributeFlags,
+    stubs::TextsOut displayFormats, stubs::TextsOut editMasks, stubs::RealsOut lastUpdates,
+    stubs::RealsOut obsoleteDates, QString& text20031, stubs::IntsOut storageTypes, stubs::IntsOut parentFacts,
+    stubs::IntsOut lastModUsers, stubs::RealsOut lastModDates, stubs::TextsOut categories, stubs::TextsOut versionTexts,
+    QString& errorText) {
   return CallService("KVO_GetFullFctEx3", {In(sessionId), In(factKey), In(classKey), In(reserved1), In(reserved2),
                      Out(unused), Out(count), Out(factKeys), Out(names), Out(displayNames), Out(descriptions),
                      Out(typeCodes), Out(initialStates), Out(derivations), Out(asyncCalcs), Out(derivationExprs),
@@ -311,18 +317,19 @@ int KVO_GetFullFctEx3(int32_t sessionId, int32_t factKey, int16_t classKey, cons
 }
 
 int KVO_GetFullFctEx4(int32_t sessionId, int32_t factKey, int16_t classKey, const QString& reserved1,
-    const QString& reserved2, int16_t& unused, int32_t& count, QVariant& factKeys, QVariant& names,
-    QVariant& displayNames, QVariant& descriptions, QVariant& typeCodes, QVariant& initialStates,
-    QVariant& derivations, QVariant& asyncCalcs, QVariant& derivationExprs, QVariant& filterExprs,
-    QVariant& ceilings, QVariant& lengths, QVariant& securityGroups, QVariant& icons, QVariant& refClasses,
-    QVariant& refFacts, QVariant& lookupFacts, QVariant& filterSearches, QVariant& owningClasses,
-    QVariant& objectTypes, QVariant& usageFlags, QVariant& column20016, QVariant& storageTables,
-    QVariant& rowKeyColumns, QVariant& storageRows, QVariant& storageColumns, QVariant& structureNos,
-    QVariant& externalAccess, QVariant& externalUpdate, QVariant& expiryDurations, QVariant& evalTimings,
-    QVariant& attributeFlags, QVariant& displayFormats, QVariant& editMasks, QVariant& lastUpdates,
-    QVariant& obsoleteDates, QString& text20031, QVariant& storageTypes, QVariant& parentFacts,
-    QVariant& lastModUsers, QVariant& lastModDates, QVariant& categories, QVariant& versionTexts,
-    QString& errorText) {
+    const QString& reserved2, int16_t& unused, int32_t& count, stubs::IntsOut factKeys, stubs::TextsOut names,
+    stubs::TextsOut displayNames, stubs::TextsOut descriptions, stubs::IntsOut typeCodes, stubs::IntsOut initialStates,
+    stubs::IntsOut derivations, stubs::IntsOut asyncCalcs, stubs::TextsOut derivationExprs, stubs::TextsOut filterExprs,
+    stubs::IntsOut ceilings, stubs::IntsOut lengths, stubs::IntsOut securityGroups, stubs::IntsOut icons,
+    stubs::IntsOut refClasses, stubs::IntsOut refFacts, stubs::IntsOut lookupFacts, stubs::IntsOut filterSearches,
+    stubs::IntsOut owningClasses, stubs::IntsOut objectTypes, stubs::IntsOut usageFlags, stubs::IntsOut column20016,
+    stubs::TextsOut storageTables, stubs::TextsOut rowKeyColumns, stubs::IntsOut storageRows,
+    stubs::TextsOut storageColumns, stubs::IntsOut structureNos, stubs::IntsOut externalAccess,
+    stubs::IntsOut externalUpdate, stubs::RealsOut expiryDurations, stubs::IntsOut evalTimings,
+    stubs::IntsOut attributeFlags, stubs::TextsOut displayFormats, stubs::TextsOut editMasks,
+    stubs::RealsOut lastUpdates, stubs::RealsOut obsoleteDates, QString& text20031, stubs::IntsOut storageTypes,
+    stubs::IntsOut parentFacts, stubs::IntsOut lastModUsers, stubs::RealsOut lastModDates, stubs::TextsOut categories,
+    stubs::TextsOut versionTexts, QString& errorText) {
   return CallService("KVO_GetFullFctEx4", {In(sessionId), In(factKey), In(classKey), In(reserved1), In(reserved2),
                      Out(unused), Out(count), Out(factKeys), Out(names), Out(displayNames), Out(descriptions),
                      Out(typeCodes), Out(initialStates), Out(derivations), Out(asyncCalcs), Out(derivationExprs),
@@ -337,18 +344,19 @@ int KVO_GetFullFctEx4(int32_t sessionId, int32_t factKey, int16_t classKey, cons
 }
 
 int KVO_GetFullFctEx5(int32_t sessionId, int32_t factKey, int16_t classKey, const QString& reserved1,
-    const QString& reserved2, int16_t& unused, int32_t& count, QVariant& factKeys, QVariant& names,
-    QVariant& displayNames, QVariant& descriptions, QVariant& typeCodes, QVariant& initialStates,
-    QVariant& derivations, QVariant& asyncCalcs, QVariant& derivationExprs, QVariant& filterExprs,
-    QVariant& ceilings, QVariant& lengths, QVariant& securityGroups, QVariant& icons, QVariant& refClasses,
-    QVariant& refFacts, QVariant& lookupFacts, QVariant& filterSearches, QVariant& owningClasses,
-    QVariant& objectTypes, QVariant& usageFlags, QVariant& column20016, QVariant& storageTables,
-    QVariant& rowKeyColumns, QVariant& storageRows, QVariant& storageColumns, QVariant& structureNos,
-    QVariant& externalAccess, QVariant& externalUpdate, QVariant& expiryDurations, QVariant& evalTimings,
-    QVariant& attributeFlags, QVariant& displayFormats, QVariant& editMasks, QVariant& lastUpdates,
-    QVariant& obsoleteDates, QString& text20031, QVariant& storageTypes, QVariant& parentFacts,
-    QVariant& lastModUsers, QVariant& lastModDates, QVariant& categories, QVariant& versionTexts,
-    QVariant& maskingTypes, QString& errorText) {
+    const QString& reserved2, int16_t& unused, int32_t& count, stubs::IntsOut factKeys, stubs::TextsOut names,
+    stubs::TextsOut displayNames, stubs::TextsOut descriptions, stubs::IntsOut typeCodes, stubs::IntsOut initialStates,
+    stubs::IntsOut derivations, stubs::IntsOut asyncCalcs, stubs::TextsOut derivationExprs, stubs::TextsOut filterExprs,
+    stubs::IntsOut ceilings, stubs::IntsOut lengths, stubs::IntsOut securityGroups, stubs::IntsOut icons,
+    stubs::IntsOut refClasses, stubs::IntsOut refFacts, stubs::IntsOut lookupFacts, stubs::IntsOut filterSearches,
+    stubs::IntsOut owningClasses, stubs::IntsOut objectTypes, stubs::IntsOut usageFlags, stubs::IntsOut column20016,
+    stubs::TextsOut storageTables, stubs::TextsOut rowKeyColumns, stubs::IntsOut storageRows,
+    stubs::TextsOut storageColumns, stubs::IntsOut structureNos, stubs::IntsOut externalAccess,
+    stubs::IntsOut externalUpdate, stubs::RealsOut expiryDurations, stubs::IntsOut evalTimings,
+    stubs::IntsOut attributeFlags, stubs::TextsOut displayFormats, stubs::TextsOut editMasks,
+    stubs::RealsOut lastUpdates, stubs::RealsOut obsoleteDates, QString& text20031, stubs::IntsOut storageTypes,
+    stubs::IntsOut parentFacts, stubs::IntsOut lastModUsers, stubs::RealsOut lastModDates, stubs::TextsOut categories,
+    stubs::TextsOut versionTexts, stubs::IntsOut maskingTypes, QString& errorText) {
   return CallService("KVO_GetFullFctEx5", {In(sessionId), In(factKey), In(classKey), In(reserved1), In(reserved2),
                      Out(unused), Out(count), Out(factKeys), Out(names), Out(displayNames), Out(descriptions),
                      Out(typeCodes), Out(initialStates), Out(derivations), Out(asyncCalcs), Out(derivationExprs),

@@ -7,8 +7,8 @@ using stubs::In;
 using stubs::Out;
 
 int DIAG_Echo(int32_t count, const QVariant& ints, const QVariant& reals, const QVariant& texts, const QString& text,
-              int16_t small, int32_t& countOut, QVariant& intsOut, QVariant& realsOut, QVariant& textsOut,
-              QString& textOut, int16_t& smallOut, QString& errorText) {
+    int16_t small, int32_t& countOut, stubs::IntsOut intsOut, stubs::RealsOut realsOut, stubs::TextsOut textsOut,
+    QString& textOut, int16_t& smallOut, QString& errorText) {
   return CallService("DIAG_Echo", {In(count), In(ints), In(reals), In(texts), In(text), In(small), Out(countOut),
                                    Out(intsOut), Out(realsOut), Out(textsOut), Out(textOut), Out(smallOut),
                                    Out(errorText)});

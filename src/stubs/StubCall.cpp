@@ -27,8 +27,11 @@ bool Fits(const svc::Param& p, Arg::Kind k) {
     case Type::Int16: return k == (in ? Arg::Kind::Int16 : Arg::Kind::OutInt16);
     case Type::Real: case Type::Date: return k == (in ? Arg::Kind::Real : Arg::Kind::OutReal);
     case Type::Str: return k == (in ? Arg::Kind::Text : Arg::Kind::OutText);
-    default: return k == (in ? Arg::Kind::Array : Arg::Kind::OutArray);
+    case Type::IntArr: return in ? k == Arg::Kind::Array : k == Arg::Kind::OutArray || k == Arg::Kind::OutInts;
+    case Type::RealArr: return in ? k == Arg::Kind::Array : k == Arg::Kind::OutArray || k == Arg::Kind::OutReals;
+    case Type::StrArr: return in ? k == Arg::Kind::Array : k == Arg::Kind::OutArray || k == Arg::Kind::OutTexts;
   }
+  return false;
 }
 
 const svc::Service& Lookup(std::string_view name, std::initializer_list<Arg> args) {
@@ -189,16 +192,155 @@ void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<
   }
 }
 
+// ---- outputs ----------------------------------------------------------------
+
+// The code of an element as its array sees it, flags taken off.
+int ElementCode(const TNqwValue& e) { return (e.Type & 0x100) ? e.Type - nqwOutputFlag : e.Type & ~nqwReturnedFlag; }
+
+// Elements of the array's own kind, the bulk of every reply, are read as they
+// are; any other element as CopyNQWVariant converts it.
+int32_t IntElement(const TNqwValue& e) {
+  if (e.Null != 1 && ElementCode(e) == nqwInt) return e.Value.Int;
+  QVariant v;
+  CopyNQWVariant(e, nqwInt, v);
+  return ToInt(v);
+}
+
+double RealElement(const TNqwValue& e) {
+  if (e.Null != 1 && ElementCode(e) == nqwReal) return e.Value.Real;
+  QVariant v;
+  CopyNQWVariant(e, nqwReal, v);
+  return ToDouble(v);
+}
+
+// The element records of an output array, checked against the block the
+// library issued for them.
+class ElementRecords {
+ public:
+  explicit ElementRecords(const TNqwValue& r) : FCount(r.Value.Array.Count > 0 ? r.Value.Array.Count : 0) {
+    if (!FCount) return;
+    uint32_t size = 0;
+    FBase = static_cast<const char*>(QvgNQW()->nqwHandleToPointer(r.Value.Array.First, &size));
+    if (!FBase || size / sizeof(TNqwValue) < static_cast<uint32_t>(FCount))
+      throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
+  }
+  int32_t Count() const { return FCount; }
+  TNqwValue operator[](int32_t i) const {
+    TNqwValue e;
+    std::memcpy(&e, FBase + static_cast<size_t>(i) * sizeof(TNqwValue), sizeof e);
+    return e;
+  }
+  const TNqwValue* Data() const { return reinterpret_cast<const TNqwValue*>(FBase); }
+
+ private:
+  int32_t FCount;
+  const char* FBase = nullptr;
+};
+
+// The texts of a text array's elements, looked up in one call. Text(i) is
+// null for an element that is no present text: OtherText converts it. One at
+// a time on a thread: they share the thread's buffers.
+class ElementTexts {
+ public:
+  explicit ElementTexts(const ElementRecords& elems) {
+    const auto n = static_cast<size_t>(elems.Count());
+    FTexts.resize(n);
+    FLengths.resize(n);
+    if (n && QvgNQW()->nqwRecordTexts(elems.Count(), elems.Data(), FTexts.data(), FLengths.data()) != 1)
+      throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
+  }
+  ~ElementTexts() {
+    if (FTexts.capacity() * sizeof(const char*) > KeptBytes) FTexts = {};
+    if (FLengths.capacity() * sizeof(uint32_t) > KeptBytes) FLengths = {};
+  }
+  const char* Text(int32_t i) const { return FTexts[static_cast<size_t>(i)]; }
+  uint32_t Length(int32_t i) const { return FLengths[static_cast<size_t>(i)]; }
+  qsizetype Bytes() const {
+    qsizetype bytes = 0;
+    for (uint32_t l : FLengths) bytes += l;
+    return bytes;
+  }
+  static QString OtherText(const TNqwValue& e) {
+    QVariant v;
+    CopyNQWVariant(e, nqwText, v);
+    return v.toString();
+  }
+
+ private:
+  // Kept from call to call, like the packer's buffer.
+  static inline thread_local std::vector<const char*> FTexts;
+  static inline thread_local std::vector<uint32_t> FLengths;
+};
+
+// A Variant array made element by element: a typed array between would cost
+// its memory again.
+QVariantList ReadVariants(const svc::Param& p, const TNqwValue& r) {
+  const ElementRecords elems(r);
+  const int32_t n = elems.Count();
+  QVariantList list;
+  list.reserve(n);
+  if (p.ParamType == Type::IntArr) {
+    for (int32_t i = 0; i < n; ++i) list.emplaceBack(IntElement(elems[i]));
+  } else if (p.ParamType == Type::RealArr) {
+    for (int32_t i = 0; i < n; ++i) list.emplaceBack(RealElement(elems[i]));
+  } else {
+    const ElementTexts texts(elems);
+    for (int32_t i = 0; i < n; ++i)
+      list.emplaceBack(texts.Text(i) ? TQvgNQW::FromWireText(texts.Text(i), texts.Length(i))
+                                     : ElementTexts::OtherText(elems[i]));
+  }
+  return list;
+}
+
+}  // namespace
+
+void ReadArray(const TNqwValue& r, IntArray& out) {
+  const ElementRecords elems(r);
+  out.resize(static_cast<size_t>(elems.Count()));
+  for (int32_t i = 0; i < elems.Count(); ++i) out[static_cast<size_t>(i)] = IntElement(elems[i]);
+}
+
+void ReadArray(const TNqwValue& r, RealArray& out) {
+  const ElementRecords elems(r);
+  out.resize(static_cast<size_t>(elems.Count()));
+  for (int32_t i = 0; i < elems.Count(); ++i) out[static_cast<size_t>(i)] = RealElement(elems[i]);
+}
+
+// The texts go into the array's one buffer.
+void ReadArray(const TNqwValue& r, TextArray& out) {
+  const ElementRecords elems(r);
+  const ElementTexts texts(elems);
+  out.clear();
+  out.reserve(elems.Count(), texts.Bytes());  // a wire byte never gives more than one character
+  for (int32_t i = 0; i < elems.Count(); ++i) {
+    if (const char* t = texts.Text(i)) {
+      TQvgNQW::AppendFromWireText(t, texts.Length(i), out.Chars());
+      out.Close();
+    } else {
+      out.Append(ElementTexts::OtherText(elems[i]));
+    }
+  }
+}
+
+namespace {
+
 // Output values are decoded in full before any output argument is touched.
 struct Decoded {
   int32_t Int = 0;
   double Real = 0;
   QString Text;
   QVariant Array;
+  IntArray Ints;
+  RealArray Reals;
+  TextArray Texts;
 };
 
-Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
+Decoded Unpack(const svc::Param& p, const TNqwValue& r, Arg::Kind into) {
   Decoded d;
+  if (into == Arg::Kind::OutArray) {
+    d.Array = ReadVariants(p, r);
+    return d;
+  }
   switch (p.ParamType) {
     case Type::Int: case Type::Int16: d.Int = r.Value.Int; break;
     case Type::Real: case Type::Date: d.Real = r.Value.Real; break;
@@ -212,56 +354,9 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r) {
       if (d.Text == QLatin1String("RES_NULL")) d.Text.clear();
       break;
     }
-    default: {
-      int scalar = p.ParamType == Type::IntArr ? nqwInt : p.ParamType == Type::RealArr ? nqwReal : nqwText;
-      int32_t n = r.Value.Array.Count;
-      QVariantList list;
-      if (n > 0) {
-        uint32_t size = 0;
-        const char* base = static_cast<const char*>(QvgNQW()->nqwHandleToPointer(r.Value.Array.First, &size));
-        if (!base || size / sizeof(TNqwValue) < static_cast<uint32_t>(n))
-          throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
-        list.reserve(n);
-        // The texts of a text array are looked up in one call.
-        thread_local std::vector<const char*> texts;  // kept from call to call, like the buffer above
-        thread_local std::vector<uint32_t> lengths;
-        if (scalar == nqwText) {
-          texts.resize(static_cast<size_t>(n));
-          lengths.resize(static_cast<size_t>(n));
-          if (QvgNQW()->nqwRecordTexts(n, reinterpret_cast<const TNqwValue*>(base), texts.data(), lengths.data()) != 1)
-            throw EQvgException(QStringLiteral("NQW record refers to memory the library did not issue"), 0);
-        }
-        struct Trim {
-          ~Trim() {
-            if (texts.capacity() * sizeof(const char*) > KeptBytes) texts = {};
-            if (lengths.capacity() * sizeof(uint32_t) > KeptBytes) lengths = {};
-          }
-        } trim;
-        for (int32_t i = 0; i < n; ++i) {
-          TNqwValue e;
-          std::memcpy(&e, base + i * sizeof(TNqwValue), sizeof e);
-          // Elements are made in place: a temporary moved in costs as much again.
-          if (scalar == nqwText && texts[i]) {
-            list.emplaceBack(TQvgNQW::FromWireText(texts[i], lengths[i]));
-            continue;
-          }
-          // Present integers and reals of the array's own kind need no conversion.
-          const int code = (e.Type & 0x100) ? e.Type - nqwOutputFlag : e.Type & ~nqwReturnedFlag;
-          if (e.Null != 1 && code == scalar && scalar != nqwText) {
-            if (scalar == nqwInt)
-              list.emplaceBack(e.Value.Int);
-            else
-              list.emplaceBack(e.Value.Real);
-            continue;
-          }
-          QVariant v;
-          CopyNQWVariant(e, scalar, v);
-          list.append(scalar == nqwInt ? QVariant(ToInt(v)) : scalar == nqwReal ? QVariant(ToDouble(v))
-                                                                                 : QVariant(v.toString()));
-        }
-      }
-      d.Array = std::move(list);
-    }
+    case Type::IntArr: ReadArray(r, d.Ints); break;
+    case Type::RealArr: ReadArray(r, d.Reals); break;
+    default: ReadArray(r, d.Texts); break;
   }
   return d;
 }
@@ -273,6 +368,9 @@ void Assign(const Arg& a, Decoded& d) {
     case Arg::Kind::OutReal: *a.OutReal = d.Real; break;
     case Arg::Kind::OutText: *a.OutText = std::move(d.Text); break;
     case Arg::Kind::OutArray: *a.OutArray = std::move(d.Array); break;
+    case Arg::Kind::OutInts: *a.OutInts = std::move(d.Ints); break;
+    case Arg::Kind::OutReals: *a.OutReals = std::move(d.Reals); break;
+    case Arg::Kind::OutTexts: *a.OutTexts = std::move(d.Texts); break;
     default: break;
   }
 }
@@ -315,7 +413,8 @@ int CallService(std::string_view service, std::initializer_list<Arg> args) {
                             recs.data()) == 1) {
       std::vector<Decoded> outs;
       for (size_t i = 0; i < recs.size(); ++i)
-        if (def.Params[i].Direction == svc::Dir::Out) outs.push_back(Unpack(def.Params[i], recs[i]));
+        if (def.Params[i].Direction == svc::Dir::Out)
+          outs.push_back(Unpack(def.Params[i], recs[i], args.begin()[i].ArgKind));
       size_t k = 0;
       for (size_t i = 0; i < recs.size(); ++i)
         if (def.Params[i].Direction == svc::Dir::Out) Assign(args.begin()[i], outs[k++]);

@@ -86,6 +86,36 @@ TEST_F(CallContractTest, NumericArraysSendExactlyTheirCountParametersElements) {
   EXPECT_TRUE(e.Ints.typeId() == QMetaType::QVariantList);
 }
 
+// A caller may take any output array typed instead of as a Variant array.
+TEST_F(CallContractTest, TypedOutputArraysHoldWhatVariantArraysHold) {
+  const QVariantList ints{7, -2, 0}, reals{0.5, -1.25, 1e300};
+  const QStringList texts{QStringLiteral("a"), QString(), QStringLiteral("t\u00fc \u20ac"), QStringLiteral(" "),
+                          QStringLiteral("z")};
+  Echoed e = Echo(3, ints, reals, texts, QStringLiteral("x"));
+  ASSERT_EQ(e.Rc, 0) << e.Error.toStdString();
+  int32_t count;
+  stubs::IntArray typedInts{1, 2, 3, 4, 5, 6};
+  stubs::RealArray typedReals;
+  stubs::TextArray typedTexts;
+  QString text, error;
+  int16_t small;
+  ASSERT_EQ(DIAG_Echo(3, ints, reals, QVariant(texts), QStringLiteral("x"), 0, count, typedInts, typedReals, typedTexts,
+                      text, small, error),
+            0);
+  EXPECT_EQ(typedInts, (stubs::IntArray{7, -2, 0}));
+  EXPECT_EQ(typedReals, (stubs::RealArray{0.5, -1.25, 1e300}));
+  EXPECT_EQ(typedTexts.ToList(), e.Texts.toStringList());
+  EXPECT_EQ(typedTexts.View(1), QStringLiteral("RES_NULL"));
+
+  // The next call's arrays replace them whole, also when they are empty.
+  ASSERT_EQ(DIAG_Echo(0, ints, reals, QVariant(QStringList{QStringLiteral("b")}), QStringLiteral("x"), 0, count,
+                      typedInts, typedReals, typedTexts, text, small, error),
+            0);
+  EXPECT_TRUE(typedInts.empty());
+  EXPECT_TRUE(typedReals.empty());
+  EXPECT_EQ(typedTexts.ToList(), QStringList{QStringLiteral("b")});
+}
+
 TEST_F(CallContractTest, Int16TravelsSignExtendedAndComesBackAsItsLow16Bits) {
   Echoed e = Echo(0, {}, {}, {}, QStringLiteral("x"), -5);
   EXPECT_TRUE(LastLogged().endsWith(QStringLiteral("6=-5"))) << LastLogged().toStdString();
@@ -152,6 +182,15 @@ TEST_F(CallContractTest, FailedTransportAnswersThreeAndLeavesOutputsAsPassed) {
   EXPECT_EQ(error, QStringLiteral("e"));
   EXPECT_EQ(small, 9);
   EXPECT_EQ(nqw->nqwGetErrno(), nqweConnectionLost);
+  // Typed outputs too.
+  stubs::IntArray typedInts{4};
+  stubs::TextArray typedTexts;
+  typedTexts.Append(u"kept");
+  EXPECT_EQ(DIAG_Echo(1, QVariantList{5}, QVariantList{5.0}, QVariantList{}, QStringLiteral("x"), 1, count, typedInts,
+                      reals, typedTexts, text, small, error),
+            3);
+  EXPECT_EQ(typedInts, stubs::IntArray{4});
+  EXPECT_EQ(typedTexts.ToList(), QStringList{QStringLiteral("kept")});
   // A lost connection also ends the session.
   EXPECT_EQ(DIAG_Result(1), 3);
   EXPECT_EQ(nqw->nqwGetErrno(), nqweNotConnected);

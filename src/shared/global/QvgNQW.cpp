@@ -242,6 +242,25 @@ QString TQvgNQW::FromWireText(const char* text, qsizetype length) {
   return c.Decoder.decode(QByteArrayView(text, length));
 }
 
+void TQvgNQW::AppendFromWireText(const char* text, qsizetype length, QString& out) {
+  WireConverters& c = Converters();
+  if (c.CodePage == 65001 || !c.Decoder.isValid() || c.AsciiSame) {
+    // Widened as it is checked; a text with a byte above ASCII is taken back.
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + at;
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      high |= b;
+      p[i] = b;
+    }
+    if (high < 0x80) return;
+    out.resize(at);
+  }
+  out += FromWireText(text, length);
+}
+
 // ---- CopyNQWVariant ------------------------------------------------------------
 
 namespace {

@@ -68,6 +68,9 @@ class TQvgNQW : public TObject {
   // Appends the wire text of text to out, as ToWireText would give it.
   static void AppendWireText(const QString& text, QByteArray& out);
   static QString FromWireText(const char* text, qsizetype length);
+  // Appends what FromWireText gives to out, without a string of its own for
+  // a plain text.
+  static void AppendFromWireText(const char* text, qsizetype length, QString& out);
 
  private:
   TLibraryBinding<EQvgException, EQvgException> FLibrary{LibraryName};
