@@ -5,7 +5,5 @@
 # stand-in (scripts/launch.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target loomstead corvex-server nqw32 otv32 tux_obe_common cxstats message_files
+bash scripts/build.sh loomstead corvex-server nqw32 otv32 tux_obe_common cxstats message_files
 exec bash scripts/launch.sh build "$@"
