@@ -5,7 +5,7 @@
 # per kind of target and reused by every target of that kind: plain C++ (the
 # server, the wire codec), QtCore, Qt widgets, and the tests (widgets and
 # GoogleTest). The sets stay small on purpose: with g++ a precompiled header
-# costs its size in loading at every compile (some 150 MB for these), which a
+# costs its size in loading at every compile (70 to 170 MB for these), which a
 # larger set does not win back. A precompiled header only fits a compile with
 # the flags it was made with, so each kind's host target links what its users
 # link (same defines) and, like them, compiles position-independent (Qt adds
