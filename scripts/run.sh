@@ -8,7 +8,5 @@ cd "$(dirname "$0")/.."
 case "${1:-}" in
   -h | -help | --help) exec bash scripts/launch.sh --help ;;
 esac
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target loomstead corvex-server nqw32 otv32 tux_obe_common cxstats message_files
+bash scripts/build.sh loomstead corvex-server nqw32 otv32 tux_obe_common cxstats message_files
 exec bash scripts/launch.sh build "$@"

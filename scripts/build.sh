@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed and builds the given targets (everything when none
+# is given) in the build folder `build`. The run and test commands both build
+# through here, with one configuration, so alternating them rebuilds nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if (($#)); then
+  cmake --build build --target "$@"
+else
+  cmake --build build
+fi
