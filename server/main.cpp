@@ -46,8 +46,10 @@ const char kUsage[] =
     "  --tx-idle-limit SECONDS     a global transaction without a call is aborted after this (default 300)\n"
     "  --reload-time SECONDS       how long a configuration reload takes (default 0.3)\n"
     "  --system-state N            tests only: the system state the server reports (3 restricted mode)\n"
-    "  --test-hooks                tests only: DIAG_FailNext may arm a forced result and\n"
-    "                              DIAG_QueueEvent may queue an event to the caller\n"
+    "  --test-hooks                tests only: DIAG_FailNext arms a forced result (TX_COMMIT:\n"
+    "                              a pause inside the commit), DIAG_ForceNextOutput a forced\n"
+    "                              output, DIAG_Hold/DIAG_Held hold and release a call, and\n"
+    "                              DIAG_QueueEvent queues an event to the caller (docs/server.md)\n"
     "  --help                      this text\n";
 
 // A wrong command line: the reason and the options.
