@@ -82,7 +82,8 @@ std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId) 
   if (!TakeForced(gForced, sessionId, "TX_COMMIT", armed)) return {};
   return [&server, sessionId] {
     server.Log.Write("TX_COMMIT_WRITTEN session=" + std::to_string(sessionId));
-    std::this_thread::sleep_for(std::chrono::minutes(1));
+    std::string why;
+    HoldCall("TX_COMMIT", why);
   };
 }
 

@@ -30,10 +30,19 @@ void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code
 // ... or answers value in its integer output at position (from 1).
 void ArmForcedOutput(int32_t sessionId, const std::string& service, int position, int32_t value);
 // With a result armed for "TX_COMMIT", the session's next commit writes its
-// changes, notes "TX_COMMIT_WRITTEN session=S" in the call log and waits a
-// minute before it ends its write transaction: a test kills the server then.
-// Empty otherwise.
+// changes, notes "TX_COMMIT_WRITTEN session=S" in the call log and is held
+// under the name "TX_COMMIT" (as DIAG_Hold holds a call) before it ends its
+// write transaction: a test waits for it with DIAG_Held and kills the server
+// then. Empty otherwise.
 std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId);
+// Holds the calling thread under name until DIAG_Held releases it, at most a
+// minute; false, with why, when the name is taken or no one released it.
+bool HoldCall(const std::string& name, std::string& why);
+// With test hooks, notes the bytes of large requests now being received and
+// handled (read under the note's own lock, so the last note is never stale),
+// for DIAG_AwaitLargeBytes.
+class Allowance;
+void NoteLargeBytes(const Allowance& budget);
 
 // Appends a line to a session's server-side error trace.
 void AddSessionTrace(Store& db, const Session& session, const std::string& line);

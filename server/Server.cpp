@@ -496,14 +496,17 @@ void Server::RunConnection(Slot& slot) {
         uint64_t Bytes = 0;
         ~Charge() { Give(); }
         void Give() {
-          if (Bytes) Budget.Give(Bytes);
+          if (!Bytes) return;
+          Budget.Give(Bytes);
           Bytes = 0;
+          NoteLargeBytes(Budget);
         }
       } charge{FFrameBytes};
       auto admit = [&](uint32_t n) {
         if (n <= SmallFrame) return true;
         if (!FFrameBytes.Take(n)) return false;
         charge.Bytes = n;
+        NoteLargeBytes(FFrameBytes);
         return true;
       };
       uint32_t announced = 0;

@@ -1,5 +1,6 @@
 // Diagnostic services: an echo of every parameter type, a chosen result, and
 // (test hooks only) a forced result and a queued event.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "server/Dispatch.h"
 #include "server/Handlers.h"
+#include "server/Server.h"
 
 namespace corvex {
 
@@ -53,14 +55,8 @@ std::map<std::string, THold> gHolds;
 
 int Hold(CallContext& c) {
   if (!TestHooksEnabled()) return c.Fail("DIAG_Hold needs a server started with --test-hooks");
-  const std::string name = c.Text(1);
-  std::unique_lock<std::mutex> lock(gHoldLock);
-  if (gHolds.count(name)) return c.Fail("DIAG_Hold: a call is already held under " + name);
-  THold& hold = gHolds[name];
-  gHoldChanged.notify_all();
-  const bool released = gHoldChanged.wait_for(lock, std::chrono::minutes(1), [&] { return hold.Released; });
-  gHolds.erase(name);
-  return released ? 0 : c.Fail("DIAG_Hold: " + name + " was not released");
+  std::string why;
+  return HoldCall(c.Text(1), why) ? 0 : c.Fail(why);
 }
 
 int Held(CallContext& c) {
@@ -77,6 +73,18 @@ int Held(CallContext& c) {
     gHolds[name].Released = true;
     gHoldChanged.notify_all();
   }
+  return 0;
+}
+
+// Bytes of the frame budget in use, as last noted (with test hooks only).
+uint64_t gLargeBytes = 0;  // guarded by gHoldLock
+
+int AwaitLargeBytes(CallContext& c) {
+  if (!TestHooksEnabled()) return c.Fail("DIAG_AwaitLargeBytes needs a server started with --test-hooks");
+  const uint64_t wanted = static_cast<uint64_t>(std::max(c.Int(1), 0));
+  std::unique_lock<std::mutex> lock(gHoldLock);
+  if (!gHoldChanged.wait_for(lock, std::chrono::seconds(20), [&] { return gLargeBytes >= wanted; }))
+    return c.Fail("DIAG_AwaitLargeBytes: large requests hold " + std::to_string(gLargeBytes) + " bytes");
   return 0;
 }
 
@@ -172,10 +180,32 @@ void Register(HandlerRegistry& r) {
   r.Add("DIAG_ForceNextOutput", ForceNextOutput);
   r.Add("DIAG_Hold", Hold);
   r.Add("DIAG_Held", Held);
+  r.Add("DIAG_AwaitLargeBytes", AwaitLargeBytes);
 }
 
 }  // namespace
 
 const ServerFamily DiagnosticHandlers{"Diagnostic", Register, nullptr, nullptr};
+
+void NoteLargeBytes(const Allowance& budget) {
+  if (!TestHooksEnabled()) return;
+  std::lock_guard<std::mutex> lock(gHoldLock);
+  gLargeBytes = budget.Used();
+  gHoldChanged.notify_all();
+}
+
+bool HoldCall(const std::string& name, std::string& why) {
+  std::unique_lock<std::mutex> lock(gHoldLock);
+  if (gHolds.count(name)) {
+    why = "DIAG_Hold: a call is already held under " + name;
+    return false;
+  }
+  THold& hold = gHolds[name];
+  gHoldChanged.notify_all();
+  const bool released = gHoldChanged.wait_for(lock, std::chrono::minutes(1), [&] { return hold.Released; });
+  gHolds.erase(name);
+  if (!released) why = "DIAG_Hold: " + name + " was not released";
+  return released;
+}
 
 }  // namespace corvex

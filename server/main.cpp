@@ -48,7 +48,8 @@ const char kUsage[] =
     "  --system-state N            tests only: the system state the server reports (3 restricted mode)\n"
     "  --test-hooks                tests only: DIAG_FailNext arms a forced result (TX_COMMIT:\n"
     "                              a pause inside the commit), DIAG_ForceNextOutput a forced\n"
-    "                              output, DIAG_Hold/DIAG_Held hold and release a call, and\n"
+    "                              output, DIAG_Hold/DIAG_Held hold and release a call,\n"
+    "                              DIAG_AwaitLargeBytes waits for the frame budget's use, and\n"
     "                              DIAG_QueueEvent queues an event to the caller (docs/server.md)\n"
     "  --help                      this text\n";
 

@@ -59,34 +59,6 @@ bool WriteAll(int fd, const std::string& bytes) {
   return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
-// Waits until the server has read every byte sent on the connection fd (the
-// kernel's queues of both ends are empty), or 20 s pass.
-bool ReadByServer(int serverPort, int fd) {
-  sockaddr_in mine{};
-  socklen_t len = sizeof mine;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &len) != 0) return false;
-  const unsigned clientPort = ntohs(mine.sin_port);
-  for (int i = 0; i < 20000; ++i) {
-    std::ifstream in("/proc/net/tcp");
-    std::string line;
-    std::getline(in, line);  // the heading
-    int pending = 0, seen = 0;
-    while (std::getline(in, line)) {
-      unsigned local = 0, remote = 0, tx = 0, rx = 0;
-      // sl: local_address rem_address st tx_queue:rx_queue ...
-      if (std::sscanf(line.c_str(), " %*d: %*x:%x %*x:%x %*x %x:%x", &local, &remote, &tx, &rx) != 4) continue;
-      const bool ours = (local == unsigned(serverPort) && remote == clientPort) ||
-                        (local == clientPort && remote == unsigned(serverPort));
-      if (!ours) continue;
-      ++seen;
-      if (tx || rx) ++pending;
-    }
-    if (seen == 2 && pending == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
 // The answer the server sent on fd, read as a refusal.
 Reply AnswerOn(int fd) {
   std::string answer;
@@ -239,7 +211,7 @@ bool SendCall(int fd, const std::vector<Value>& echo) {
 class StrangersTest : public ServerTest {
  protected:
   static void SetUpTestSuite() {
-    StartSuiteServer({"--first-frame-timeout", "600", "--frame-budget", "1000000"});
+    StartSuiteServer({"--first-frame-timeout", "600", "--frame-budget", "1000000", "--test-hooks"});
     for (const char* user : {"early", "late", "second"}) AddUser(Server().DbFile(), user, 1);
   }
 };
@@ -306,7 +278,8 @@ TEST_F(StrangersTest, LargeRequestsBeyondTheBudgetAreRefusedWhileSmallCallsAreAn
   ASSERT_EQ(::send(holder.Fd(), firstHalf.data(), firstHalf.size(), MSG_NOSIGNAL),
             static_cast<ssize_t>(firstHalf.size()));
 
-  ASSERT_TRUE(ReadByServer(Server().Port(), holder.Fd()));
+  // The server has taken its bytes from the budget once it read the header.
+  ASSERT_EQ(small.Call("DIAG_AwaitLargeBytes", {W::Int(static_cast<int32_t>(n))}, nullptr, &error), 0) << error;
 
   // Another of 500,000 fits the budget of 1,000,000 alone, not beside it: it
   // is refused, and its connection stays.

@@ -240,16 +240,6 @@ std::pair<int, int> StoredFacts(const CorvexServer& server) {
           CountRows(server.DbFile(), "SELECT count(*) FROM object_values WHERE class_key = 2")};
 }
 
-// Waits until the call log holds a line starting with text, at most a minute.
-bool AwaitLogLine(const CorvexServer& server, const QString& text) {
-  for (int i = 0; i < 600; ++i) {
-    for (const QString& line : server.CallLog())
-      if (line.startsWith(text)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
 TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfIt) {
   constexpr int32_t Facts = 10000, Batch = 5000, OwnerClass = 50;
   for (bool duringCommit : {true, false}) {
@@ -283,11 +273,16 @@ TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfI
     if (duringCommit) {
       // The commit stops with every row written and its transaction not yet committed.
       ASSERT_EQ(s.Call("DIAG_FailNext", {W::Text("TX_COMMIT"), W::Int(0), W::Text("")}, nullptr), 0) << s.ErrorText();
+      // Another session's DIAG_Held answers once the commit is held.
+      WireSession watcher;
+      ASSERT_TRUE(server.AddUser(QStringLiteral("watcher"), {}));
+      ASSERT_TRUE(watcher.Login(server, "watcher", error)) << error;
       std::thread commit([&s] { s.Tx(2); });
-      const bool written = AwaitLogLine(server, QStringLiteral("TX_COMMIT_WRITTEN"));
+      const bool held = watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(0)}, nullptr) == 0;
       server.Kill();
       commit.join();
-      ASSERT_TRUE(written);
+      ASSERT_TRUE(held) << watcher.ErrorText();
+      EXPECT_TRUE(server.CallLog().join('\n').contains(QStringLiteral("TX_COMMIT_WRITTEN")));
       EXPECT_EQ(StoredFacts(server), before);
     } else {
       ASSERT_TRUE(s.Tx(2, &error)) << error;

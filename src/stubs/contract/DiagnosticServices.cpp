@@ -29,6 +29,10 @@ constexpr Param DIAG_Hold[] = {In(Str), Out(Str)};
 // until a call is held under the name (1); with (2) 1 lets it go on. Fails when
 // no call came within 20 seconds.
 constexpr Param DIAG_Held[] = {In(Str), In(Int), Out(Str)};
+// Tests only, on a server started with --test-hooks: waits until the large
+// requests being received and handled hold at least (1) bytes of the process's
+// budget. Fails when they did not within 20 seconds.
+constexpr Param DIAG_AwaitLargeBytes[] = {In(Int), Out(Str)};
 
 constexpr Service kServices[] = {
     {"DIAG_Echo", DIAG_Echo},
@@ -38,6 +42,7 @@ constexpr Service kServices[] = {
     {"DIAG_ForceNextOutput", DIAG_ForceNextOutput},
     {"DIAG_Hold", DIAG_Hold},
     {"DIAG_Held", DIAG_Held},
+    {"DIAG_AwaitLargeBytes", DIAG_AwaitLargeBytes},
 };
 }  // namespace
 
