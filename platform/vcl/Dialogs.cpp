@@ -48,20 +48,10 @@ const ButtonInfo* FindButton(TMsgDlgBtn b) {
   return nullptr;
 }
 
-QString WithoutAccelerator(QString caption) {
-  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  caption.remove(QLatin1Char('&'));
-  caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-  return caption;
-}
-
 // One line on standard error, after the program's name, so that a log or a
 // terminal can pick the program's messages out of its other output.
 void WriteLine(const QString& text) {
-  QString line = text;
-  line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  line = line.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+  const QString line = vcl::WithLineFeeds(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
   const QByteArray bytes = QByteArray(program_invocation_short_name) + ": " + line.toUtf8() + '\n';
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
   std::fflush(stderr);
@@ -78,16 +68,29 @@ void LogMessageBox(const DialogRequest& req) {
 int AnswerUnseen(const DialogRequest& req, bool messageBox) {
   if (messageBox) {
     const TMsgDlgBtn button = vcl::DefaultButton(req.Buttons);
-    WriteLine(QStringLiteral("nobody sees this display: answered %1").arg(WithoutAccelerator(vcl::StandardButtonCaption(button))));
+    WriteLine(QStringLiteral("nobody sees this display: answered %1").arg(vcl::WithoutAccelerator(vcl::StandardButtonCaption(button))));
     return vcl::StandardButtonResult(button);
   }
-  WriteLine(QStringLiteral("nobody sees this display: the dialog \"%1\" is cancelled").arg(WithoutAccelerator(req.Caption)));
+  WriteLine(QStringLiteral("nobody sees this display: the dialog \"%1\" is cancelled").arg(vcl::WithoutAccelerator(req.Caption)));
   return mrCancel;
 }
 
 }  // namespace
 
 namespace vcl {
+
+QString WithoutAccelerator(QString caption) {
+  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  caption.remove(QLatin1Char('&'));
+  caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return caption;
+}
+
+QString WithLineFeeds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
 
 void SetDialogAnswerer(DialogAnswerer answerer) { Answerer() = std::move(answerer); }
 bool HasDialogAnswerer() { return static_cast<bool>(Answerer()); }

@@ -62,6 +62,11 @@ int AnswerRequest(const DialogRequest& req);
 // mrCancel.
 int ShowModal(QDialog* dialog);
 
+// A caption as shown: "&" marks dropped, "&&" kept as one "&".
+QString WithoutAccelerator(QString caption);
+// Texts keep CR LF line breaks; widgets and logs want LF.
+QString WithLineFeeds(QString text);
+
 // The standard caption ("&Yes", "N&o to All", ...) and modal result of a button.
 QString StandardButtonCaption(TMsgDlgBtn button);
 int StandardButtonResult(TMsgDlgBtn button);

@@ -46,22 +46,6 @@ int ButtonResult(TMsgDlgBtn b) {
   }
 }
 
-QString CaptionWithoutAccelerator(const QString& caption) {
-  QString c = caption;
-  c.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  c.remove(QLatin1Char('&'));
-  c.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-  return c;
-}
-
-// Texts keep CR LF line breaks; the widgets want LF.
-QString ForDisplay(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return t;
-}
-
 QStyle::StandardPixmap IconOf(TMsgDlgType t) {
   switch (t) {
     case mtWarning: return QStyle::SP_MessageBoxWarning;
@@ -161,7 +145,7 @@ void TQvaMsgDlg::MeasureButtons() {
   for (TMsgDlgBtn b : MsgDlgButtonOrder) {
     if (!FDlgButtons.Contains(b)) continue;
     ++FButtonCount;
-    FButtonWidth = std::max(FButtonWidth, fm.horizontalAdvance(CaptionWithoutAccelerator(ButtonCaption(b))) + 40);
+    FButtonWidth = std::max(FButtonWidth, fm.horizontalAdvance(vcl::WithoutAccelerator(ButtonCaption(b))) + 40);
   }
   FButtonHeight = MulDiv(14, FCharSize.height(), 8);
   FButtonSpacing = MulDiv(4, FCharSize.width(), 4);
@@ -170,7 +154,7 @@ void TQvaMsgDlg::MeasureButtons() {
 void TQvaMsgDlg::SizeToText() {
   const QFontMetrics fm(font());
   FTextRect = fm.boundingRect(QRect(0, 0, ScreenRect().width() / 2, 0),
-                              Qt::TextWordWrap | Qt::TextExpandTabs, ForDisplay(FDisplayText));
+                              Qt::TextWordWrap | Qt::TextExpandTabs, vcl::WithLineFeeds(FDisplayText));
   FTextRect.moveTo(0, 0);
   FTextWidth = FTextRect.width();
   FTextHeight = FTextRect.height();
@@ -187,7 +171,7 @@ void TQvaMsgDlg::SizeToText() {
 }
 
 void TQvaMsgDlg::PlaceMessage() {
-  lblMessage->setText(ForDisplay(FDisplayText));
+  lblMessage->setText(vcl::WithLineFeeds(FDisplayText));
   QRect r = FTextRect;
   const int left = FTextWidth - FTextRect.right() - 1 + FHorzMargin;
   if (layoutDirection() == Qt::RightToLeft)
@@ -264,8 +248,8 @@ int TQvaMsgDlg::ShowModal() {
     const int infoWidth = std::max(width(), 420);
     setFixedSize(infoWidth, height() + 250);
     pnlInfo->setGeometry(FHorzMargin, FTextHeight + FVertMargin + FVertSpacing, infoWidth - 2 * FHorzMargin, 210);
-    memInfo->setPlainText(ForDisplay(LoadResourceString(41701, false, false)));
-    lblAddionalInfo->setText(ForDisplay(LoadResourceString(41702, false, false)));
+    memInfo->setPlainText(vcl::WithLineFeeds(LoadResourceString(41701, false, false)));
+    lblAddionalInfo->setText(vcl::WithLineFeeds(LoadResourceString(41702, false, false)));
     pnlInfo->show();
     int x = (width() - FButtonGroupWidth) / 2;
     for (QPushButton* b : FButtonList) {

@@ -29,13 +29,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString ForDisplay(const QString& text) {
-  QString t = text;
-  t.replace(kCrLf, QStringLiteral("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return t;
-}
-
 const QRegularExpression& PlaceholderPattern() {
   static const QRegularExpression pattern(QStringLiteral("\\{([^{}]*)\\}"));
   return pattern;
@@ -310,9 +303,9 @@ void TQvaMsgDlgHelp::ShowMessageDetails() {
   message = unmatched && !MessageText.isEmpty() ? MessageText : FillPlaceholders(message, values);
   cause = FillPlaceholders(cause, values);
   action = FillPlaceholders(action, values);
-  mmoMsg->setPlainText(ForDisplay(message));
-  mmoCause->setPlainText(ForDisplay(cause));
-  mmoAction->setPlainText(ForDisplay(action));
+  mmoMsg->setPlainText(vcl::WithLineFeeds(message));
+  mmoCause->setPlainText(vcl::WithLineFeeds(cause));
+  mmoAction->setPlainText(vcl::WithLineFeeds(action));
 
   QvgTrace();  // before the version items: see ServerVersionBelow
   QString versions = Catalogue(40238) + QLatin1Char('\t') + VantorFullVersion();
@@ -320,7 +313,7 @@ void TQvaMsgDlgHelp::ShowMessageDetails() {
   if (conn && !conn->ServerVersion().isEmpty())
     versions += kCrLf + Catalogue(40239) + QLatin1Char('\t') + conn->ServerVersion();
   if (!TargetVersion.isEmpty()) versions += kCrLf + Catalogue(41330) + QLatin1Char('\t') + TargetVersion;
-  mmoVersion->setPlainText(ForDisplay(versions));
+  mmoVersion->setPlainText(vcl::WithLineFeeds(versions));
 
   // Help source 1 without the right to read the server trace offers "Send Trace"
   // instead; that source is never active here.
@@ -381,7 +374,7 @@ void TQvaMsgDlgHelp::BuildClientTrace() {
     QString func = Debug.UnitName;
     if (!Debug.MethodName.isEmpty()) func += QStringLiteral(" => ") + Debug.MethodName;
     QString data;
-    for (const QString& line : ForDisplay(Debug.Data).split(QLatin1Char('\n')))
+    for (const QString& line : vcl::WithLineFeeds(Debug.Data).split(QLatin1Char('\n')))
       data += QStringLiteral("   ") + line + kCrLf;
     trace += QStringLiteral("Message:\t") + MessageText + kCrLf;
     trace += QStringLiteral("Severity: \t") + SeverityText + kCrLf;
@@ -392,7 +385,7 @@ void TQvaMsgDlgHelp::BuildClientTrace() {
     trace += QStringLiteral("Input Data: ") + kCrLf + data;
     trace += QStringLiteral("Info:\t") + Debug.Message + kCrLf;
   }
-  mmoClientTrace->setPlainText(ForDisplay(trace));
+  mmoClientTrace->setPlainText(vcl::WithLineFeeds(trace));
   ClientTraceBuilt = true;
 }
 
