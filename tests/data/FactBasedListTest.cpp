@@ -5,7 +5,7 @@
 // the value getters and setters and replies read from fixtures.
 #include <QRegularExpression>
 
-#include "comm/CommTestSupport.h"
+#include "data/ClassFactServerLists.h"
 #include "data/DataTestSupport.h"
 #include "shared/appforms/MsgTestSupport.h"
 #include "src/comm/QvcObjectDataRPCs.h"
@@ -49,30 +49,8 @@ const FactSpec Specs[RoleCount] = {
     {"SysOnly", ftInteger, 1, 0, 0x200, nullptr},
 };
 
-class FactBasedListTest : public CommServerTest {
+class FactBasedListTest : public ClassFactServerLists {
  protected:
-  void SetUp() override {
-    CommServerTest::SetUp();
-    FreeDataMan();
-    SetDataClock(TestNow);
-    RegisterClassFactKinds();
-    DM()->SetConnection(FConnection.get());
-    Classes = std::make_unique<TRAdminList_Class>();
-    Facts = std::make_unique<TRAdminList_Fact>();
-    DM()->AddObjList(1, Classes.get(), false);
-    DM()->AddObjList(2, Facts.get(), false);
-    ASSERT_TRUE(Classes->GetNames());
-  }
-  void TearDown() override {
-    FreeDataMan();
-    Facts.reset();
-    Classes.reset();
-    for (int k : {1, 2, 23}) TRAdminObjList::RegisterKind(k, {});
-    TRAdminObjList::RegisterDefaultKind({});
-    SetDataClock({});
-    CommServerTest::TearDown();
-  }
-  static TRDataMan* DM() { return GetDataMan(); }
   void Mark() { FMark = NewCallLog().size(); }
   QStringList Sent(const QString& service) const {
     return NewCallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
@@ -138,8 +116,6 @@ class FactBasedListTest : public CommServerTest {
     return keys;
   }
 
-  std::unique_ptr<TRAdminList_Class> Classes;
-  std::unique_ptr<TRAdminList_Fact> Facts;
   int Gadget = 0;
   int F[RoleCount] = {};
   qsizetype FMark = 0;

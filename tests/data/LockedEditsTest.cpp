@@ -3,7 +3,7 @@
 // (another object shown, the object shown again), after this session's
 // commit, after another session's commit seen by the lock or by Refresh, and
 // it is what the next commit sends.
-#include "comm/CommTestSupport.h"
+#include "data/ClassFactServerLists.h"
 #include "data/DataTestSupport.h"
 #include "src/data/RAdminListClass.h"
 #include "src/data/RAdminListFact.h"
@@ -40,32 +40,16 @@ enum class Order {
   OtherCommitsThenRefresh,    // the user presses Refresh after it
 };
 
-class LockedEditsTest : public CommServerTest {
+class LockedEditsTest : public ClassFactServerLists {
  protected:
   void SetUp() override {
-    CommServerTest::SetUp();
-    FreeDataMan();
-    SetDataClock(TestNow);
     TRDataMan::SetMainWindow(&Window);
-    RegisterClassFactKinds();
-    DM()->SetConnection(FConnection.get());
-    Classes = std::make_unique<TRAdminList_Class>();
-    Facts = std::make_unique<TRAdminList_Fact>();
-    DM()->AddObjList(1, Classes.get(), false);
-    DM()->AddObjList(2, Facts.get(), false);
-    ASSERT_TRUE(Classes->GetNames());
+    ClassFactServerLists::SetUp();
   }
   void TearDown() override {
-    FreeDataMan();
-    Facts.reset();
-    Classes.reset();
-    for (int k : {1, 2, 23}) TRAdminObjList::RegisterKind(k, {});
-    TRAdminObjList::RegisterDefaultKind({});
+    ClassFactServerLists::TearDown();
     TRDataMan::SetMainWindow(nullptr);
-    SetDataClock({});
-    CommServerTest::TearDown();
   }
-  static TRDataMan* DM() { return GetDataMan(); }
 
   // As the main window commits: every locked list, then the release.
   static void Commit() {
@@ -131,8 +115,6 @@ class LockedEditsTest : public CommServerTest {
   }
 
   TCountingMainWindow Window;
-  std::unique_ptr<TRAdminList_Class> Classes;
-  std::unique_ptr<TRAdminList_Fact> Facts;
 };
 
 TEST_F(LockedEditsTest, AnEditSurvivesReselectAndReloadsAndIsWhatTheCommitSends) {
