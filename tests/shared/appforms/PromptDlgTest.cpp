@@ -45,13 +45,16 @@ class PromptDlg : public ::testing::Test {
     return form.ShowModal();
   }
 
-  // The message numbers shown, in order.
+  // The messages shown, in order, and their numbers.
+  QStringList Messages() const {
+    QStringList texts;
+    for (const QString& text : Answers.Texts())
+      if (text.contains(QLatin1String("RJ-"))) texts << text;
+    return texts;
+  }
   std::vector<int> Shown() const {
     std::vector<int> numbers;
-    for (const QString& text : Answers.Texts()) {
-      const qsizetype at = text.indexOf(QLatin1String("RJ-"));
-      if (at >= 0) numbers.push_back(text.mid(at + 3, 5).toInt());
-    }
+    for (const QString& text : Messages()) numbers.push_back(text.mid(text.indexOf(QLatin1String("RJ-")) + 3, 5).toInt());
     return numbers;
   }
 
@@ -168,7 +171,7 @@ TEST_F(PromptDlg, EachDataTypeChecksItsAnswerAndStoresItsCanonicalForm) {
       EXPECT_TRUE(refusedStillOpen);
       EXPECT_EQ(Shown(), std::vector<int>{c.Message});
       // The message names the prompt.
-      EXPECT_TRUE(Answers.Texts().at(0).contains(form.findChild<QLabel*>("lblPrompt0")->text()));
+      EXPECT_TRUE(Messages().at(0).contains(form.findChild<QLabel*>("lblPrompt0")->text()));
       EXPECT_EQ(result, mrCancel);
       EXPECT_EQ(form.ResultState(), prsCancelled);
       EXPECT_EQ(form.PromptCount(), 0);
@@ -210,7 +213,7 @@ TEST_F(PromptDlg, OkStopsAtTheFirstRefusalAndAcceptsOnceItIsMended) {
             (QStringList{"42", "2.5", "ff00"}));
   EXPECT_EQ((std::vector<int>{form.PromptKey(0), form.PromptKey(1), form.PromptKey(2)}), (std::vector<int>{1, 2, 3}));
   // 40725 names the decimal places too.
-  EXPECT_TRUE(Answers.Texts().at(1).contains("Amount allows at most 2 decimal places"));
+  EXPECT_TRUE(Messages().at(1).contains("Amount allows at most 2 decimal places"));
 }
 
 TEST_F(PromptDlg, AStateOnceSetIsNeverOverwritten) {
