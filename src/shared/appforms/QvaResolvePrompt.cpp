@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "platform/rtl/Exception.h"
@@ -116,7 +117,14 @@ void TQvafrmResolvePrompt::LayOutPanels() {
   sbxPrompt->setGeometry(0, 0, width(), height() - ButtonPanelHeight);
   const int rowWidth = sbxPrompt->width() - 2 * RowMargin;
   for (const TPrompt& p : FPrompts) p.Edit->resize(rowWidth, p.Edit->height());
-  FRows->resize(sbxPrompt->viewport()->width(), FRowTop);
+  FitRows();
+}
+
+void TQvafrmResolvePrompt::FitRows() {
+  // The viewport's own size may not be laid out yet: reckon it from the scroll box's.
+  const QSize room = sbxPrompt->maximumViewportSize();
+  const int scrollBar = FRowTop > room.height() ? sbxPrompt->verticalScrollBar()->sizeHint().width() : 0;
+  FRows->resize(std::max(0, room.width() - scrollBar), FRowTop);
 }
 
 void TQvafrmResolvePrompt::resizeEvent(QResizeEvent* event) {
@@ -195,7 +203,7 @@ void TQvafrmResolvePrompt::AddPrompt(const TPromptRecord& record) {
   edit->OnChange = [this](QObject* sender) { EditCtlOnChange(sender); };
 
   FRowTop += edit->height() + 20;
-  FRows->resize(sbxPrompt->viewport()->width(), FRowTop);
+  FitRows();
   int formHeight = edit->y() + edit->height() + pnlBtn->height() + label->height() + 40;
   // Beyond the screen the rows scroll instead.
   if (const QScreen* s = screen()) formHeight = std::min(formHeight, s->availableGeometry().height() * 9 / 10);

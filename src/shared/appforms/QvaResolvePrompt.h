@@ -70,6 +70,8 @@ class TQvafrmResolvePrompt : public TForm {
 
   // The scroll box above the button panel, rows as wide as the scroll box.
   void LayOutPanels();
+  // The rows' area: the scroll box's width (less a scroll bar) and the rows' height.
+  void FitRows();
   void AddPrompt(const TPromptRecord& record);
   // Checks the answer of one edit, storing its canonical form; a refusal
   // shows its message and focuses the edit.
