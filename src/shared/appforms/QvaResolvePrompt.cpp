@@ -98,14 +98,14 @@ TQvafrmResolvePrompt::TQvafrmResolvePrompt(QObject* owner) : TForm(owner) {
   btnOK->SetCaption(QStringLiteral("OK"));
   btnOK->SetDefault(true);
   btnOK->setAutoDefault(false);
-  btnOK->resize(75, 25);
+  btnOK->setGeometry(0, (ButtonPanelHeight - 25) / 2, 75, 25);
   btnOK->OnClick = [this](QObject* sender) { btnOKClick(sender); };
   btnCancel = new TButton(pnlBtn);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->SetCaption(QStringLiteral("Cancel"));
   btnCancel->SetCancel(true);
   btnCancel->setAutoDefault(false);
-  btnCancel->resize(75, 25);
+  btnCancel->setGeometry(0, (ButtonPanelHeight - 25) / 2, 75, 25);
   btnCancel->OnClick = [this](QObject* sender) { btnCancelClick(sender); };
 
   LayOutPanels();
