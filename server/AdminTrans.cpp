@@ -66,7 +66,6 @@ int AdminEnd(CallContext& c, bool overrideWarnings) {
   if (a.State != AdminTrans::Phase::Open) return c.Fail(msg::Text(msg::NoAdminTrans));
   if (!c.Db.GlobalOpen()) return c.Fail(msg::Text(msg::NoGlobalTrans));
 
-  a.Messages.clear();
   std::set<std::pair<int32_t, int32_t>> done;
   for (const auto& [cls, key] : a.Defined) {
     if (!done.insert({cls, key}).second) continue;
@@ -109,6 +108,13 @@ bool RequireAdminTrans(CallContext& c) {
     return false;
   }
   return true;
+}
+
+void NoteRefusedDefine(CallContext& c, const std::string& text) {
+  AdminTrans& a = c.State.Admin;
+  if (a.State != AdminTrans::Phase::Open || text.empty()) return;
+  a.Messages.push_back({AdminFinding::Error, 0, 0, text});
+  WriteMessages(c.Db, c.Caller.OperatorId, a);
 }
 
 void NoteDefined(CallContext& c, int32_t classKey, int32_t key) {
