@@ -15,7 +15,7 @@
 
 namespace {
 
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
+// The environment (CommTestEnvironment) comes with ListServerTest.cpp of this test program.
 
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
