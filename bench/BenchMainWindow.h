@@ -12,6 +12,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/QvaAppMain.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/RConfigKinds.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/VantorRegistry.h"
@@ -27,6 +28,7 @@ struct BenchMainWindow {
     App = std::make_unique<TQvaApplication>(argc, argv);
     Handler = std::make_unique<TQvaMsgHandler>();
     RegisterClassFactKinds();
+    RegisterConfigKinds();
     vcl::SetDialogAnswerer([](const DialogRequest& r) { return r.Buttons.Contains(mbYes) ? mrYes : mrOk; });
     if (!Server.Start()) return;
     if (seed) seed(Server);

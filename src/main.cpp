@@ -11,6 +11,7 @@
 #include "src/appforms/StartupReport.h"
 #include "src/comm/QvcConnection.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/RConfigKinds.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
   if (!TQvcConnection::CheckTuxedoInstallation()) return 1;
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
   RegisterClassFactKinds();
+  RegisterConfigKinds();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -331,6 +331,11 @@ void TSpeedButton::SetDown(bool value) {
 }
 
 void TSpeedButton::nextCheckState() {
+  // A button that shows an action (a tool-bar command) runs it when pressed.
+  if (defaultAction()) {
+    QToolButton::nextCheckState();
+    return;
+  }
   // A down button of a group stays down unless the group may be all up.
   if (isChecked() && !FAllowAllUp) return;
   SetDown(!isChecked());

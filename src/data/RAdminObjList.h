@@ -50,7 +50,7 @@ enum : quint8 { vrOk = 0, vrNull = 1, vrNotSupported = 3, vrUnknownFact = 4, vrI
 // Error codes the setters leave.
 enum : int {
   leNoObject = 12, leFactNotSettable = 13, leDuplicateCombination = 14, leNameNotUnique = 21, leEmptyValue = 22,
-  leInvalidPeriod = 9001
+  leNoNullState = 3, leInvalidPeriod = 9001
 };
 
 class TRAdminObjList : public TObject {

@@ -24,13 +24,22 @@ QString FormatDate(double date) {
 }
 
 double TextToDate(const QString& text) {
+  double date = 0;
+  TryTextToDate(text, date);
+  return date;
+}
+
+bool TryTextToDate(const QString& text, double& date) {
   const QString t = text.trimmed();
   const QLocale l;
   for (const QString& f : {DateFormat() + QLatin1Char(' ') + TimeFormat, DateFormat()}) {
     const QDateTime dt = l.toDateTime(t, f);
-    if (dt.isValid()) return rtl::FromQDateTime(dt);
+    if (dt.isValid()) {
+      date = rtl::FromQDateTime(dt);
+      return true;
+    }
   }
-  return 0;
+  return false;
 }
 
 quint8 DateTextOf(double date, QString& text) {

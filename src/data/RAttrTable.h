@@ -1,9 +1,12 @@
 #pragma once
-// Value access of the built-in kinds (classes, facts) through a table of
-// attributes: per attribute id its value kind, the field that holds it, which
-// getters answer, the setter rule, the null test and the rule of SetNull. A
-// list looks the id up and lets the table do the rest.
+// Value access of the built-in kinds (classes, facts, the configuration
+// kinds) through a table of attributes: per attribute id its value kind, the
+// field that holds it, which getters answer, the setter rule, the null test and
+// the rule of SetNull. A list looks the id up and lets the table do the rest.
+// The same table type describes child items (Table<Item>): the list checks the
+// position and hands the item, its owner's key marks the change.
 #include <QString>
+#include <type_traits>
 #include <vector>
 
 #include "src/data/RAdminObjList.h"
@@ -37,9 +40,16 @@ enum class Set : quint8 {
   PeriodError,   // an invalid period: error 14, the field left
   PeriodBox,     // an invalid period: the error box, 0 taken, false answered
   Accepted,
+  ReadOnly,      // false without an error code
+  Touch,         // the value is ignored: mark, true
+  DisplayNameChanged,  // as DisplayName, stored and marked only when different
 };
 
-enum class Null : quint8 { None, Integer, Marker, Text, Double, Always };
+enum class Null : quint8 {
+  None, Integer, Marker, Text, Double, Always,
+  Empty,    // the empty text only
+  NoState,  // no null state: false, and IsNull leaves error 3
+};
 
 enum class SetNull : quint8 {
   None,       // false
@@ -51,6 +61,9 @@ enum class SetNull : quint8 {
   Always,     // Value whatever the flag
   TextNull,   // when the state differs: "RES_NULL" or a single blank
   Accepted,
+  EmptyError,    // error 22, false (a name cannot be null)
+  NotSettable,   // error 13, false
+  MarkOnClear,   // true; clearing the null state marks the object
 };
 
 template <class Obj>
@@ -70,6 +83,7 @@ struct Def {
   double Obj::*DblField = nullptr;
   bool Obj::*BoolField = nullptr;
   bool ObsoleteDate = false;  // the base's obsolete date
+  int (*Counter)(const Obj&) = nullptr;  // Int: a count of the object's (its child items)
 };
 
 // A row for an integer or a text field.
@@ -93,6 +107,8 @@ quint8 DateTextOf(double date, QString& text);
 quint8 PeriodTextOf(double days, QString& text);
 // The run time's conversion: 0 when the text is no date.
 double TextToDate(const QString& text);
+// The same, telling whether the text was a date.
+bool TryTextToDate(const QString& text, double& date);
 // The run time's default format: short date, then long time unless midnight.
 QString FormatDate(double date);
 
@@ -145,7 +161,7 @@ class Table {
     const Def<Obj>* d = Find(id);
     if (!o) return vrNotSupported;
     if (!d || !(d->Reads & RInt)) return vrUnknownFact;
-    value = d->BoolField ? (o->*(d->BoolField) ? 1 : 0) : o->*(d->IntField);
+    value = d->Counter ? d->Counter(*o) : d->BoolField ? (o->*(d->BoolField) ? 1 : 0) : o->*(d->IntField);
     if ((d->Reads & NInt) && IsNull(*d, o)) return vrNull;
     if ((d->Reads & NIntMarker) && value == IntNull) return vrNull;
     return vrOk;
@@ -169,14 +185,38 @@ class Table {
     const Def<Obj>* d = Find(id);
     return o && d && IsNull(*d, o);
   }
+  // As IsNull; error takes 3 for an attribute without a null state.
+  bool IsNull(const Obj* o, int id, int& error) const {
+    const Def<Obj>* d = Find(id);
+    if (o && d && d->NullTest == Null::NoState) error = leNoNullState;
+    return o && d && IsNull(*d, o);
+  }
 
   // 0, or the error code for GetLastError; -1: failed with no code.
-  int SetValue(TRAdminObjList& list, Obj* o, int id, int intValue, const QString& text) const;
+  int SetValue(TRAdminObjList& list, Obj* o, int id, int intValue, const QString& text) const {
+    if (!o) return leNoObject;
+    return Apply(list, o->Key(), o, id, intValue, text);
+  }
+  // The same for a child item of the object under ownerKey (which a change marks).
+  int SetItemValue(TRAdminObjList& list, int ownerKey, Obj* item, int id, int intValue, const QString& text) const {
+    return Apply(list, ownerKey, item, id, intValue, text);
+  }
   // The answer of SetNull.
-  bool SetNullState(TRAdminObjList& list, Obj* o, int id, bool isNull) const;
+  bool SetNullState(TRAdminObjList& list, Obj* o, int id, bool isNull) const {
+    int error = 0;
+    return o && SetNullState(list, o->Key(), o, id, isNull, error);
+  }
+  // As SetNullState, for an object or item marked through ownerKey; error
+  // takes the code a refusal leaves (0: none).
+  bool SetNullState(TRAdminObjList& list, int ownerKey, Obj* o, int id, bool isNull, int& error) const;
 
  private:
-  static double Dbl(const Def<Obj>& d, const Obj* o) { return d.ObsoleteDate ? o->ObsoleteDate() : o->*(d.DblField); }
+  static constexpr bool IsObject = std::is_base_of_v<TRAdminObject, Obj>;
+  static double Dbl(const Def<Obj>& d, const Obj* o) {
+    if constexpr (IsObject)
+      if (d.ObsoleteDate) return o->ObsoleteDate();
+    return d.DblField ? o->*(d.DblField) : 0.0;
+  }
   static bool IsNull(const Def<Obj>& d, const Obj* o) {
     switch (d.NullTest) {
       case Null::Integer: return TRAdminObject::GetIntegerNull(o->*(d.IntField));
@@ -184,6 +224,7 @@ class Table {
       case Null::Text: return TRAdminObject::GetStringNull(o->*(d.StrField));
       case Null::Double: return TRAdminObject::GetDoubleNull(Dbl(d, o));
       case Null::Always: return true;
+      case Null::Empty: return (o->*(d.StrField)).isEmpty();
       default: return false;
     }
   }
@@ -193,6 +234,9 @@ class Table {
     if (d.DblField) TRAdminObject::SetDoubleNull(o->*(d.DblField), isNull);
   }
 
+  int Apply(TRAdminObjList& list, int key, Obj* o, int id, int intValue, const QString& text) const;
+  int ApplyToObject(TRAdminObjList& list, int key, Obj* o, const Def<Obj>& d, const QString& text) const;
+
   int FFirst;
   std::vector<Def<Obj>> FDefs;
 };
@@ -201,14 +245,17 @@ class Table {
 void ShowInvalidPeriod();
 
 template <class Obj>
-int Table<Obj>::SetValue(TRAdminObjList& list, Obj* o, int id, int intValue, const QString& text) const {
+int Table<Obj>::Apply(TRAdminObjList& list, int key, Obj* o, int id, int intValue, const QString& text) const {
   const Def<Obj>* d = Find(id);
   if (!o) return leNoObject;
   if (!d) return leFactNotSettable;
-  const int key = o->Key();
   switch (d->SetRule) {
     case Set::None: return leFactNotSettable;
     case Set::Accepted: return 0;
+    case Set::ReadOnly: return -1;
+    case Set::Touch:
+      list.SetModified(key);
+      return 0;
     case Set::Int:
       if (o->*(d->IntField) != intValue) {
         o->*(d->IntField) = intValue;
@@ -236,37 +283,6 @@ int Table<Obj>::SetValue(TRAdminObjList& list, Obj* o, int id, int intValue, con
       else
         o->*(d->IntField) = intValue;
       return 0;
-    case Set::Name:
-      if (text.isEmpty()) return leEmptyValue;
-      if (text == o->Name) return 0;
-      if (!list.IsNameUnique(key, text)) return leNameNotUnique;
-      o->SetName(text);
-      list.SetModified(key);
-      return 0;
-    case Set::DisplayName:
-      if (text.isEmpty()) return leEmptyValue;
-      o->DisplayName = text;
-      list.SetModified(key);
-      return 0;
-    case Set::Description:
-      if (!text.isEmpty()) {
-        if (o->Description != text) {
-          o->Description = text;
-          list.SetModified(key);
-        }
-      } else if (!o->DescriptionNull()) {
-        o->SetDescriptionNull(true);
-        list.SetModified(key);
-      }
-      return 0;
-    case Set::ObsoleteDate: {
-      const double date = TextToDate(text);
-      if (date != o->ObsoleteDate()) {
-        o->SetObsoleteDate(date);
-        list.SetModified(key);
-      }
-      return 0;
-    }
     case Set::Date: {
       const double date = TextToDate(text);
       if (date != o->*(d->DblField)) {
@@ -291,18 +307,73 @@ int Table<Obj>::SetValue(TRAdminObjList& list, Obj* o, int id, int intValue, con
       }
       return valid ? 0 : -1;
     }
+    default: break;
+  }
+  if constexpr (IsObject) return ApplyToObject(list, key, o, *d, text);
+  return leFactNotSettable;
+}
+
+// The rules of the fields every object has (names, description, obsolete date).
+template <class Obj>
+int Table<Obj>::ApplyToObject(TRAdminObjList& list, int key, Obj* o, const Def<Obj>& def, const QString& text) const {
+  const Def<Obj>* d = &def;
+  switch (d->SetRule) {
+    case Set::Name:
+      if (text.isEmpty()) return leEmptyValue;
+      if (text == o->Name) return 0;
+      if (!list.IsNameUnique(key, text)) return leNameNotUnique;
+      o->SetName(text);
+      list.SetModified(key);
+      return 0;
+    case Set::DisplayName:
+    case Set::DisplayNameChanged:
+      if (text.isEmpty()) return leEmptyValue;
+      if (d->SetRule == Set::DisplayNameChanged && o->DisplayName == text) return 0;
+      o->DisplayName = text;
+      list.SetModified(key);
+      return 0;
+    case Set::Description:
+      if (!text.isEmpty()) {
+        if (o->Description != text) {
+          o->Description = text;
+          list.SetModified(key);
+        }
+      } else if (!o->DescriptionNull()) {
+        o->SetDescriptionNull(true);
+        list.SetModified(key);
+      }
+      return 0;
+    case Set::ObsoleteDate: {
+      double date = 0;
+      if (!TryTextToDate(text, date)) return -1;  // a text that is no date changes nothing
+      if (date != o->ObsoleteDate()) {
+        o->SetObsoleteDate(date);
+        list.SetModified(key);
+      }
+      return 0;
+    }
+    default: break;
   }
   return leFactNotSettable;
 }
 
 template <class Obj>
-bool Table<Obj>::SetNullState(TRAdminObjList& list, Obj* o, int id, bool isNull) const {
+bool Table<Obj>::SetNullState(TRAdminObjList& list, int ownerKey, Obj* o, int id, bool isNull, int& error) const {
   const Def<Obj>* d = Find(id);
   if (!o || !d) return false;
   bool changed = false;
   switch (d->NullRule) {
     case SetNull::None: return false;
     case SetNull::Accepted: return true;
+    case SetNull::EmptyError:
+      error = leEmptyValue;
+      return false;
+    case SetNull::NotSettable:
+      error = leFactNotSettable;
+      return false;
+    case SetNull::MarkOnClear:
+      changed = !isNull;
+      break;
     case SetNull::Refused: return !isNull;
     case SetNull::Flag:
       changed = IsNull(*d, o) != isNull;
@@ -336,10 +407,69 @@ bool Table<Obj>::SetNullState(TRAdminObjList& list, Obj* o, int id, bool isNull)
       }
       break;
   }
-  if (d->Mark && changed) list.SetModified(o->Key());
+  if ((d->Mark || d->NullRule == SetNull::MarkOnClear) && changed) list.SetModified(ownerKey);
   return true;
 }
 
+
+// One collection of child items of an object (a configuration's items, a
+// template's fields, ...), its values through a table of the item type. The
+// list checks the position before it asks; index is 0-based here.
+template <class Obj>
+class ChildSetBase {
+ public:
+  virtual ~ChildSetBase() = default;
+  virtual bool Serves(int id) const = 0;
+  virtual int Count(const Obj& o) const = 0;
+  virtual quint8 GetStr(const Obj& o, int index, int id, QString& value) const = 0;
+  virtual quint8 GetInt(const Obj& o, int index, int id, int& value) const = 0;
+  virtual quint8 GetDbl(const Obj& o, int index, int id, double& value) const = 0;
+  virtual quint8 GetRef(const Obj& o, int index, int id, int& value) const = 0;
+  // As Table::SetItemValue: 0, an error code, or -1 (false with no code).
+  virtual int SetValue(TRAdminObjList& list, Obj& o, int index, int id, int intValue, const QString& text) const = 0;
+  virtual bool IsNull(const Obj& o, int index, int id, int& error) const = 0;
+  virtual bool SetNull(TRAdminObjList& list, Obj& o, int index, int id, bool isNull, int& error) const = 0;
+};
+
+// The items are the object's vector Items of owned Item; Table<Item> serves
+// their attribute ids.
+template <class Obj, class Item>
+class ChildSet : public ChildSetBase<Obj> {
+ public:
+  using Items = std::vector<std::unique_ptr<Item>> Obj::*;
+  ChildSet(Items items, Table<Item> table) : FItems(items), FTable(std::move(table)) {}
+
+  bool Serves(int id) const override { return FTable.Find(id) != nullptr; }
+  int Count(const Obj& o) const override { return static_cast<int>((o.*FItems).size()); }
+  quint8 GetStr(const Obj& o, int index, int id, QString& value) const override {
+    return FTable.GetStr(At(o, index), id, value);
+  }
+  quint8 GetInt(const Obj& o, int index, int id, int& value) const override {
+    return FTable.GetInt(At(o, index), id, value);
+  }
+  quint8 GetDbl(const Obj& o, int index, int id, double& value) const override {
+    return FTable.GetDbl(At(o, index), id, value);
+  }
+  quint8 GetRef(const Obj& o, int index, int id, int& value) const override {
+    return FTable.GetRef(At(o, index), id, value);
+  }
+  int SetValue(TRAdminObjList& list, Obj& o, int index, int id, int intValue, const QString& text) const override {
+    return FTable.SetItemValue(list, o.Key(), At(o, index), id, intValue, text);
+  }
+  bool IsNull(const Obj& o, int index, int id, int& error) const override {
+    return FTable.IsNull(At(o, index), id, error);
+  }
+  bool SetNull(TRAdminObjList& list, Obj& o, int index, int id, bool isNull, int& error) const override {
+    return FTable.SetNullState(list, o.Key(), At(o, index), id, isNull, error);
+  }
+  const Table<Item>& Attributes() const { return FTable; }
+
+ private:
+  Item* At(const Obj& o, int index) const { return (o.*FItems)[static_cast<size_t>(index)].get(); }
+
+  Items FItems;
+  Table<Item> FTable;
+};
 
 // A list whose objects (Obj) expose their values through an attribute table.
 template <class Obj>
@@ -367,9 +497,18 @@ class TRTableList : public TRAdminObjList {
     if (code == -1) return false;  // already told with its box
     return code == 0 || Fail(code);
   }
-  bool IsNull(int key, int factKey) override { return Attributes().IsNull(FindTyped(key), factKey); }
+  bool IsNull(int key, int factKey) override {
+    int error = 0;
+    const bool isNull = Attributes().IsNull(FindTyped(key), factKey, error);
+    if (error) FLastError = error;
+    return isNull;
+  }
   bool SetNull(int key, int factKey, bool isNull) override {
-    return Attributes().SetNullState(*this, FindTyped(key), factKey, isNull);
+    Obj* o = FindTyped(key);
+    int error = 0;
+    const bool done = o && Attributes().SetNullState(*this, key, o, factKey, isNull, error);
+    if (error) FLastError = error;
+    return done;
   }
   bool ValidateChanges(int) override { return true; }
 

@@ -23,6 +23,30 @@ QVariant IntColumn(const QList<int32_t>& values);
 QVariant IntColumn(const QList<int32_t>& values, qsizetype rows);
 QVariant RealColumn(const QList<double>& values);
 
+// The batches of the configuration kinds' define requests. A batch starts
+// with room for Capacity rows and grows by Step when a row finds it full (or,
+// with GrowAfterPassing, only once the rows have passed the capacity). Its
+// arrays start with Capacity elements, or one more with ExtraElement; a grown
+// batch's arrays hold indices 0 to the new capacity.
+struct TBatchShape {
+  qsizetype Capacity = 5;
+  qsizetype Step = 5;
+  bool ExtraElement = false;
+  bool GrowAfterPassing = false;
+  // The elements of each array of a batch of `rows` rows.
+  qsizetype Length(qsizetype rows) const;
+};
+// Most kinds: 5 rows, grown by 5.
+inline constexpr TBatchShape kBatchOfFive{};
+// The kinds that allocate one element more from the start (parameters, prompts).
+inline constexpr TBatchShape kBatchOfFivePlusOne{5, 5, true, false};
+// A text column of a batch: at the batch's length, its unused elements empty
+// (sent as "RES_NULL").
+QVariant TextColumn(const QStringList& values, const TBatchShape& shape);
+// A number column of a batch: exactly its rows (cut to the count parameter).
+QVariant NumberColumn(const QList<int32_t>& values);
+QVariant NumberColumn(const QList<double>& values);
+
 // An obsolete date of 10000000 or more, or the null real, means "not obsolete".
 bool IsObsoleteDate(TDateTime date);
 

@@ -14,6 +14,7 @@
 #include "src/appforms/QvaAppMain.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/RConfigKinds.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -28,6 +29,7 @@ class MainWindowEnvironment : public AppTestEnvironment {
     AppTestEnvironment::SetUp();
     FHandler = std::make_unique<TQvaMsgHandler>();
     RegisterClassFactKinds();
+    RegisterConfigKinds();
   }
   void TearDown() override {
     FHandler.reset();

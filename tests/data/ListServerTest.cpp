@@ -44,6 +44,7 @@ class ListServerTest : public CommServerTest {
   void TearDown() override {
     FreeDataMan();
     List.reset();
+    Extra.reset();
     TRDataMan::SetMainWindow(nullptr);
     SetDataClock({});
     CommServerTest::TearDown();
@@ -104,6 +105,7 @@ class ListServerTest : public CommServerTest {
 
   TCountingMainWindow Window;
   std::unique_ptr<TCalendarTestList> List;
+  std::unique_ptr<TRAdminObjList> Extra;  // a further list of a test
   qsizetype FMark = 0;
 };
 
@@ -143,6 +145,38 @@ TEST_F(ListServerTest, TheFirstLockAfterAnotherSessionsChangeReloadsTheNamesOnce
 
   OtherSessionCommits("Made elsewhere again");
   EXPECT_GT(DM()->LockObjectEx(9, keys[1]), 0);
+  EXPECT_EQ(Window.LockedClasses, std::vector<int>{9});
+  EXPECT_EQ(Sent("KVO_GetCalendarNames"), 1);
+}
+
+// A server class time of 0 counts as a change, even when the list's cached
+// time is 0 as well; a refused lock leaves the class unmarked, so the next
+// lock still checks the class time.
+TEST_F(ListServerTest, AClassTimeOfZeroAndARefusedLockLeaveTheCheckDue) {
+  Extra = std::make_unique<TCalendarTestList>(610);  // a class the server holds nothing of: its time is 0
+  TCalendarTestList& empty = static_cast<TCalendarTestList&>(*Extra);
+  DM()->AddObjList(610, Extra.get(), false);
+  Window.LockedClasses.clear();
+  Mark();
+  ASSERT_GT(empty.NewObject(), 0);
+  EXPECT_EQ(empty.LastUpdate(), 0);
+  EXPECT_EQ(Window.LockedClasses, std::vector<int>{610});
+  EXPECT_EQ(Sent("KVO_GetCalendarNames"), 1);
+  EXPECT_TRUE(empty.ClassLocked());
+  DM()->ReleaseAll(true);
+
+  const int key = MakeCalendars({QStringLiteral("Refused first")})[0];
+  Window.LockedClasses.clear();
+  FailNext("KVO_LockObject", 1, QStringLiteral("Locked elsewhere"));
+  Messages.clear();
+  EXPECT_EQ(DM()->LockObjectEx(9, key), 0);
+  EXPECT_EQ(Messages, (std::vector<Reported>{{amtError, QStringLiteral("Locked elsewhere")}}));
+  EXPECT_FALSE(List->ClassLocked() || List->IsLocked(key));
+  EXPECT_TRUE(Window.LockedClasses.empty());
+
+  OtherSessionCommits("Made while refused");
+  Mark();
+  EXPECT_GT(DM()->LockObjectEx(9, key), 0);
   EXPECT_EQ(Window.LockedClasses, std::vector<int>{9});
   EXPECT_EQ(Sent("KVO_GetCalendarNames"), 1);
 }

@@ -1,0 +1,8 @@
+#include "src/data/RConfigKinds.h"
+
+#include "src/data/RAdminListConfig.h"
+
+// One line per kind: its class key and its list.
+void RegisterConfigKinds() {
+  TRAdminObjList::RegisterKind(3, [](int key) { return std::make_unique<TRAdminList_Config>(key); });
+}
