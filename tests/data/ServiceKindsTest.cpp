@@ -19,6 +19,7 @@
 #include "src/shared/global/QvgTraceControl.h"
 #include "src/stubs/contract/ServiceContract.h"
 #include "stubs/CoreTestSupport.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
@@ -318,6 +319,18 @@ TEST_F(ExtServListTest, ValuesFollowTheAttributeRules) {
   EXPECT_FALSE(L->SetNull(CreditCheck, 300006, true));
 }
 
+// A refused define fails the commit with the server's text and stores nothing.
+TEST_F(ExtServListTest, ARefusedDefineStoresNothing) {
+  ASSERT_TRUE(Load(CreditCheck));
+  ASSERT_TRUE(DM()->LockObject(30, CreditCheck));
+  ASSERT_TRUE(L->SetObjVal(CreditCheck, 300003, 0, QStringLiteral("REFUSED")));
+  FailNext("KVO_DefineExtServ", 1, QStringLiteral("Service refused"));
+  Messages.clear();
+  EXPECT_FALSE(Commit());
+  EXPECT_EQ(Messages, (std::vector<Reported>{{amtError, QStringLiteral("Service refused")}}));
+  EXPECT_NE(Load(CreditCheck)->XSIServiceName, QStringLiteral("REFUSED"));
+}
+
 // The Fact Tool's access (3) and update (4) lists come from the names
 // through the data manager's generic accessors.
 TEST_F(ExtServListTest, TheDataManagerServesTheCategoriesTheFactToolLists) {
@@ -410,6 +423,56 @@ TEST_F(ActionHierListTest, EntriesAreNumberedByEachNamesLoadAndLockedByTheirPair
     EXPECT_FALSE(L->IsLocked(3)) << version;
   }
   other.Logout();
+}
+
+// A pair another session holds: no entry is added, a re-keying to it
+// changes nothing, and the lock's failure is traced and shown.
+TEST_F(ActionHierListTest, APairHeldElsewhereAddsNothingAndLeavesTheEntry) {
+  ASSERT_TRUE(DM()->GetNames(28));
+  WireSession other;
+  Core::LoginSecond(other);
+  ASSERT_EQ(other.Call("KVO_LockObjEx", {W::Int(28), W::Int(3), W::Int(12)}, nullptr), 0);
+  CapturingObserver trace;
+  QvgTrace()->SetActive(true);
+  QvgTrace()->SetFlags(0xFFFFFFFFu);
+  QvgTrace()->AddObserver(&trace);
+  const int count = L->Count();
+  Messages.clear();
+  EXPECT_EQ(DM()->NewActionHierObject(3, 12), 0);
+  EXPECT_EQ(L->Count(), count);
+  EXPECT_EQ(Messages.size(), 1u);
+  EXPECT_FALSE(L->SetObjVal(3, 280004, 12, QString()));
+  EXPECT_EQ(PairOf(3), Pair(3, 7));
+  EXPECT_FALSE(L->IsObsolete(3) || L->IsModified(3));
+  EXPECT_EQ(L->Count(), count);
+  QvgTrace()->RemoveObserver(&trace);
+  QvgTrace()->SetActive(false);
+  other.Logout();
+  EXPECT_FALSE(trace.Lines().filter(QStringLiteral("Failed to lock ActionHier [92692] 3-12 (''--'')")).isEmpty())
+      << trace.Lines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(trace.Lines().filter(QStringLiteral("Locked ActionHier [92687] 3-7 (''--'')")).isEmpty());
+
+  // Calls the tools never make fail their assertions.
+  double remote = 0;
+  const struct {
+    std::function<void()> Call;
+    const char* Text;
+  } asserts[] = {
+      {[&] { L->LockObjectRPCWithCompositeKey(0, 7, false, remote); },
+       "Should not call TRAdminList_ActionHier.LockObjectRPCWithCompositeKey() with parent key of 0."},
+      {[&] { L->LockObjectRPCWithCompositeKey(3, 0, false, remote); },
+       "Should not call TRAdminList_ActionHier.LockObjectRPCWithCompositeKey() with action key of 0."},
+      {[&] { L->CopyObject(3); }, "TRAdminList_ActionHier.LockObjectRPC() called with object key of 0."},
+      {[&] { L->AddHierarchyEntry(0, 7); }, "Action Hierarchy must have a Parent Key"},
+  };
+  for (const auto& a : asserts) {
+    try {
+      a.Call();
+      ADD_FAILURE() << a.Text;
+    } catch (const EAssertionFailed& e) {
+      EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(a.Text))) << e.Message().toStdString();
+    }
+  }
 }
 
 TEST_F(ActionHierListTest, ReKeyingRestoresTheRetiredPairAndRefusesAnActiveOne) {
