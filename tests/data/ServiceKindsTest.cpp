@@ -23,7 +23,6 @@
 
 namespace {
 
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
 
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
