@@ -69,6 +69,7 @@ const attr::Table<TRAdminObj_ActionHier>& TRAdminList_ActionHier::Attributes() c
 void TRAdminList_ActionHier::Trace(const QString& line) const { QvgTrace()->WriteMsg(line, GetTraceContext()); }
 
 QString TRAdminList_ActionHier::Described(int key, int parentKey, int actionKey) const {
+  if (!QvgTrace()->IsTraced(GetTraceContext())) return {};  // the names only for a line that is written
   QString parentName, actionName;
   GetDataMan()->GetObjectName(ActionTypeClass, parentKey, parentName);
   GetDataMan()->GetObjectName(ActionTypeClass, actionKey, actionName);
