@@ -1,8 +1,12 @@
 #include "src/data/RConfigKinds.h"
 
+#include "src/data/RAdminListActionHier.h"
 #include "src/data/RAdminListConfig.h"
+#include "src/data/RAdminListExtServ.h"
 
 // One line per kind: its class key and its list.
 void RegisterConfigKinds() {
   TRAdminObjList::RegisterKind(3, [](int key) { return std::make_unique<TRAdminList_Config>(key); });
+  TRAdminObjList::RegisterKind(28, [](int key) { return std::make_unique<TRAdminList_ActionHier>(key); });
+  TRAdminObjList::RegisterKind(30, [](int key) { return std::make_unique<TRAdminList_ExtServ>(key); });
 }
