@@ -1,5 +1,7 @@
 #include "src/data/RAdminListValidation.h"
 
+#include <algorithm>
+
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcValidationRPCs.h"
 
@@ -404,6 +406,26 @@ bool TRAdminList_Validation::DefineData(const TRAdminObj_Validation& o) {
     if (!request.Succeeded()) return false;
   }
   return true;
+}
+
+void TRAdminList_Validation::AfterCommit() {
+  First();
+  TRAdminObject* object;
+  while (Next(object)) {
+    if (object->ClassKey() != FClassKey) continue;
+    auto& rows = static_cast<C*>(object)->DataRows;
+    const auto sent = [](const auto& r) { return r->Modified && r->Operation != TRValidationDataObj::AsLoaded; };
+    if (std::none_of(rows.begin(), rows.end(), sent)) continue;
+    std::erase_if(rows, [](const auto& r) {
+      return r->Modified && (r->Operation == TRValidationDataObj::Delete || r->Operation == TRValidationDataObj::DeleteAll);
+    });
+    for (const auto& r : rows) {
+      r->Operation = TRValidationDataObj::AsLoaded;
+      r->Modified = false;
+    }
+    object->Full = false;
+  }
+  TRKindList::AfterCommit();
 }
 
 bool TRAdminList_Validation::DefineObjects() {

@@ -15,6 +15,10 @@ class TRAdminList_Validation : public TRKindList<TRAdminObj_Validation>, public 
   explicit TRAdminList_Validation(int classKey = ClassKey) : TRKindList(classKey) {}
 
   bool DefineObjects() override;
+  // The rows a commit sent are settled: deleted ones go, the others count as
+  // loaded, so a later commit sends none of them again; the validation is
+  // loaded again when next needed (the server numbers inserted rows).
+  void AfterCommit() override;
   // A copy has no value facts, rows or file name of its own.
   int CopyObject(int key) override;
   bool SetObjVal(int key, int factKey, int intValue, const QString& strValue) override;
