@@ -94,12 +94,13 @@ class TQvcRPC_DefineXValidation : public TQvcKindRPC {
 };
 
 // One row operation (1 insert, 2 replace, 3 delete, 4 delete all) on the value
-// table of one validation, with its rows.
+// table of one validation, with its rows. A refusal is reported like any
+// other request's, so the user learns why the commit failed.
 class TQvcRPC_DefineValidationData : public TQvcKindRPC {
   RTL_CLASS(TQvcRPC_DefineValidationData)
  public:
   TQvcRPC_DefineValidationData(TQvcConnection* connection, int key, int operation)
-      : TQvcKindRPC(connection, false), Key(key), Operation(operation) {}
+      : TQvcKindRPC(connection), Key(key), Operation(operation) {}
   void MakeCall() override;
 
   void AddDataRow(int rowKey, const QString& v1, const QString& v2, const QString& v3, const QString& v4,

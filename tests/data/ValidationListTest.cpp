@@ -249,8 +249,11 @@ TEST_F(ValidationListTest, ARefusedValueTableDefineFailsTheCommitAndStoresNothin
   AddRow(key, Row::Insert, QStringLiteral("FR"), QStringLiteral("EUR"));
   FailNext("KVO_DefineXValidData", 1, QStringLiteral("refused by the test"));
   Mark();
+  Messages.clear();
   EXPECT_FALSE(Commit());
   EXPECT_EQ(Sequence(), QStringList({"KVO_DefineXValidData " + QString::number(key) + "/1"}));
+  ASSERT_EQ(Messages.size(), 1u);  // the refusal says why
+  EXPECT_EQ(Messages[0].Text, QStringLiteral("refused by the test"));
   EXPECT_EQ(ServerTable(key), QStringList({"GB,GBP"}));
   EXPECT_TRUE(List->IsModified(key));
   EXPECT_EQ(Table(*o, true), QStringList({"0:GB,GBP", "1:FR,EUR"}));
