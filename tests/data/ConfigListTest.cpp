@@ -15,7 +15,7 @@
 
 namespace {
 
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
+// The program's environment comes from ListServerTest.cpp (one per test program).
 
 struct Core : CoreTest {
   using CoreTest::LoginSecond;

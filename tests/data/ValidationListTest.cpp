@@ -18,8 +18,6 @@
 
 namespace {
 
-[[maybe_unused]] static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
-
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
   using CoreTest::RunCommit;
