@@ -7,7 +7,9 @@ RTL_CLASS_IMPL(TRAdminObj_Calendar, TRAdminObject)
 TRAdminObj_Calendar::TRAdminObj_Calendar(int key, bool created, int classKey) : TRAdminObject(key, classKey, created) {
   Name = QStringLiteral("New Calendar");
   Description.clear();
-  LastUpdate = DataNow();
+  // A new object is updated now; a loaded one takes the server's time (reading
+  // the clock for each of thousands of loaded objects costs more than the load).
+  if (created) LastUpdate = DataNow();
 }
 
 void TRAdminObj_Calendar::Assign(const TRAdminObject& source) {

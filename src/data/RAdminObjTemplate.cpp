@@ -14,7 +14,9 @@ void CheckIndex(int index, int count) {
 
 TRAdminObj_Template::TRAdminObj_Template(int key, bool created, int classKey)
     : TRAdminObject(key, classKey, created) {
-  LastUpdate = DataNow();
+  // A new object is updated now; a loaded one takes the server's time (reading
+  // the clock for each of thousands of loaded objects costs more than the load).
+  if (created) LastUpdate = DataNow();
 }
 
 void TRAdminObj_Template::Assign(const TRAdminObject& source) {
