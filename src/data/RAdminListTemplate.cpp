@@ -110,6 +110,11 @@ bool TRAdminList_Template::IsNull(int key, int factKey) {
   }
 }
 
+bool TRAdminList_Template::SetChildNull(int key, int factKey, int child, bool isNull) {
+  const bool served = factKey == 100010 || factKey == 100012 || factKey == 100013;
+  return TRKindList::SetChildNull(key, factKey, child, isNull) || (served && FindTyped(key));
+}
+
 // ---- Merge fields
 
 int TRAdminList_Template::AddChildObj(int key, int) {

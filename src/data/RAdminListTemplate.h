@@ -16,6 +16,8 @@ class TRAdminList_Template : public TRKindList<TRAdminObj_Template>, public IRTe
   bool DefineObjects() override;
   // True without a template, and for every attribute that has no null test.
   bool IsNull(int key, int factKey) override;
+  // The child references answer true also for a position outside the items.
+  bool SetChildNull(int key, int factKey, int child, bool isNull) override;
 
   // Merge fields: added and deleted by 0-based index; moved by 1-based
   // positions, which marks the template modified whether the move is done or not.

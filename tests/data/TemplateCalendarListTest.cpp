@@ -1,7 +1,7 @@
 // The merge template (class 10) and calendar (class 9) lists against the real
 // server: the services by target version, the merge field moves, the define
 // batches, period texts and the modal cancel; a second session reads back what
-// was committed.
+// was committed. (The test program's environment is ListServerTest.cpp's.)
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -15,8 +15,6 @@
 #include "stubs/CoreTestSupport.h"
 
 namespace {
-
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
 
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
@@ -294,6 +292,8 @@ TEST_F(TemplateCalendarListTest, TemplateValuesFollowTheirRules) {
   ASSERT_TRUE(Templates.SetChildNull(WelcomeLetter, 100012, 0, true));
   EXPECT_TRUE(Templates.IsChildNull(WelcomeLetter, 100012, 0));
   EXPECT_TRUE(Templates.IsModified(WelcomeLetter));
+  EXPECT_TRUE(Templates.SetChildNull(WelcomeLetter, 100013, 7, true));  // outside: true, nothing changes
+  EXPECT_FALSE(Templates.SetChildNull(WelcomeLetter, 100003, 0, true));
   Templates.ClearLastError();
   EXPECT_FALSE(Templates.SetObjVal(WelcomeLetter, 100011, 3, QString()));
   EXPECT_EQ(Templates.GetLastError(), leFactNotSettable);
