@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/FactDef.h"
 #include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAppMain.h"
 #include "src/appforms/StartupReport.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
   if (!TQvcConnection::CheckTuxedoInstallation()) return 1;
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
   RegisterClassFactKinds();
+  RegisterFactTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -269,6 +269,15 @@ TTreeView::TTreeView(QObject* owner) : TWinControl(owner), FItems(this) {
     if (current && !current->isSelected()) current->setSelected(true);
     if (OnChange && !signalsBlocked()) OnChange(this, current);
   });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (!OnExpanding || signalsBlocked()) return;
+    bool allow = true;
+    OnExpanding(this, static_cast<TTreeNode*>(item), allow);
+    if (!allow) {
+      const QSignalBlocker quiet(this);
+      item->setExpanded(false);
+    }
+  });
 }
 
 TTreeView::~TTreeView() {
