@@ -46,7 +46,7 @@ TTreeNode* TTreeNode::GetPrevSibling() const {
 }
 
 TTreeNode* TTreeNode::GetNext() const {
-  if (HasChildren()) return GetFirstChild();
+  if (childCount() > 0) return GetFirstChild();
   for (const TTreeNode* n = this; n; n = n->Parent())
     if (TTreeNode* next = n->GetNextSibling()) return next;
   return nullptr;
@@ -62,7 +62,7 @@ std::vector<TTreeNode*> TTreeNode::Branch() {
 TTreeNode* TTreeNode::GetPrev() const {
   TTreeNode* prev = GetPrevSibling();
   if (!prev) return Parent();
-  while (prev->HasChildren()) prev = prev->GetLastChild();
+  while (prev->childCount() > 0) prev = prev->GetLastChild();
   return prev;
 }
 

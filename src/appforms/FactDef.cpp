@@ -77,7 +77,9 @@ TfrmFactDef::TfrmFactDef(QObject* owner, int initialClassKey) : TfrmMaint(owner)
 }
 
 TfrmFactDef::~TfrmFactDef() {
-  // The trees go before the nodes' ids are forgotten; their events must not reach this window any more.
+  // The controls go after this part of the window: what they signal on the way must not reach it.
+  FDisplaying = true;
+  for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
   for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
     tree->OnChange = nullptr;
     tree->OnChanging = nullptr;
@@ -432,7 +434,6 @@ void TfrmFactDef::WireControls() {
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or the shortcut.
   auto* filter = new TDetailMouseFilter(this);
   DetailPanel->installEventFilter(filter);
-  scbDetailView->viewport()->installEventFilter(filter);
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
   shortcut->setObjectName(QStringLiteral("scDiagnosticView"));
   QObject::connect(shortcut, &QShortcut::activated, this, [this] {
@@ -506,6 +507,8 @@ void TfrmFactDef::SetDisplay(int classKey, int objKey) {
 }
 
 void TfrmFactDef::SetModalDisplay(int classKey, int& objKey) {
+  // The facts of the caller's class, among them the one to show.
+  if (FInitialClassKey > 0) LoadFactsOfClass(FInitialClassKey, false);
   TfrmMaint::SetModalDisplay(classKey, objKey);
   GetDataMan()->GetNames(ClassClass);
   FFactClassLocked = GetDataMan()->IsClassLocked(FactClass);
