@@ -370,6 +370,13 @@ void TfrmFactDef::BuildControls() {
   for (TQvCheckBox* c : pnlDiagnostic->findChildren<TQvCheckBox*>()) c->SetReadOnly(true);
   FGrid->addWidget(pnlDiagnostic, row++, 0, 1, 4);
   FGrid->setRowStretch(row, 1);
+  FGrid->setColumnStretch(1, 1);
+  FGrid->setColumnStretch(3, 1);
+  // The details need the room more than the trees.
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 3);
+  }
 }
 
 void TfrmFactDef::WireControls() {

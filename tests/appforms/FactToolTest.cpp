@@ -207,6 +207,8 @@ TEST_F(FactToolTest, DisplayLockAndScreenshotsOfATextAndAReferenceFact) {
   EXPECT_FALSE(tool->cmbFactRefClass->ReadOnly());
   EXPECT_TRUE(tool->chkCreateRefSubsetFact->isEnabled());  // it references its own class
   EXPECT_FALSE(tool->edtFactLength->isEnabled());
+  tool->tvCurrent->setFocus();
+  tool->scbDetailView->ensureVisible(0, 0);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("fact-tool-reference.png"))));
 
   // An obsolete fact shows its obsolete date.
