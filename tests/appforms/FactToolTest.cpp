@@ -183,7 +183,11 @@ TEST_F(FactToolTest, DisplayLockAndScreenshotsOfATextAndAReferenceFact) {
   EXPECT_TRUE(tool->edtDisplayName->isEnabled());
   EXPECT_TRUE(tool->cmbSecurityGroup->ReadOnly());
 
-  tool->LockRequested();
+  // A picker owned by the tool starts the edit through the tool: the fact class is locked, the fact in update.
+  IMaintEdit* edit = MaintEditOf(tool);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->StartEdit());
+  EXPECT_TRUE(dm->IsClassLocked(FactClass));
   EXPECT_FALSE(tool->edtDisplayName->ReadOnly());
   EXPECT_FALSE(tool->cmbSecurityGroup->ReadOnly());
   EXPECT_FALSE(tool->edtFactLength->ReadOnly());
