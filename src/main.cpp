@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/FactDef.h"
 #include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAppMain.h"
 #include "src/appforms/StartupReport.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
   RegisterClassFactKinds();
   RegisterConfigKinds();
+  RegisterFactTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

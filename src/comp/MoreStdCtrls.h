@@ -42,6 +42,14 @@ class EDBEditError : public Exception {
   using Exception::Exception;
 };
 
+// The input mask (Qt's syntax) of an edit mask as the configuration stores it:
+// "mask;save literals;blank", where '0' is a required digit, '9' an optional
+// one, '#' an optional digit or sign, 'L'/'l' a required/optional letter,
+// 'A'/'a' a required/optional letter or digit, 'C'/'c' a required/optional
+// character, '>' and '<' upper and lower case ('<>' neither), '\' makes the
+// next character a literal, '_' is a blank and '!' (trim) is ignored.
+QString EditMaskToInputMask(const QString& editMask);
+
 // An edit with an input mask (Qt's mask syntax). Leaving it with a text that
 // does not fit the mask is a validation error: the focus stays.
 class TMaskEdit : public TEdit {
