@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
+#include "src/appforms/QvaFrmBusRule.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IconsModule.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
   RegisterClassFactKinds();
   RegisterConfigKinds();
+  RegisterBusRuleTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
