@@ -478,7 +478,7 @@ void TfrmBusRule::ShowDetails() {
     edtLastModified->SetText(text);
     const int user = dm->GetObjRefKey(RuleClass, key, LastModUserFact);
     text.clear();
-    if (user >= 1) {
+    if (user >= 1 && user != IntNull && !dm->ObjNotFound(UserClass, user)) {
       dm->GetFullObject(UserClass, user, false, false);
       dm->GetObjStrVal(UserClass, user, UserNameFact, text);
     }
@@ -562,7 +562,7 @@ void TfrmBusRule::FillFactCombo() {
   int cursor = 0, fact = 0;
   dm->FactIterInit(cls, cursor);
   while (dm->FactIterNext(cls, cursor, fact)) {
-    const int tied = dm->GetObjIntVal(FactClass, fact, FactObjectTypeFact);
+    const int tied = dm->GetObjRefKey(FactClass, fact, FactObjectTypeFact);
     if (tied >= 1 && tied != IntNull && tied != objectType) continue;
     if (dm->IsBinFact(fact) || dm->IsObsolete(FactClass, fact)) continue;
     QString name;
@@ -599,7 +599,7 @@ void TfrmBusRule::RemoveUnfitParams() {
   // From the end, so that deleting one does not skip the next.
   for (int i = dm->GetObjIntVal(RuleClass, key, ParamCountFact) - 1; i >= 0; --i) {
     const int fact = dm->GetObjChildRefKey(RuleClass, key, ParamsFact, i);
-    const int tied = dm->GetObjIntVal(FactClass, fact, FactObjectTypeFact);
+    const int tied = dm->GetObjRefKey(FactClass, fact, FactObjectTypeFact);
     if (tied > 0 && tied != IntNull && tied != objectType) dm->DeleteChildObj(RuleClass, key, ParamsFact, i);
   }
 }
@@ -725,8 +725,8 @@ bool TfrmBusRule::SetObjectText(int factKey, const QString& text, int value) {
     case NameFact: {
       QString oldName, displayName;
       dm->GetObjStrVal(RuleClass, key, NameFact, oldName);
-      done = dm->SetObjVal(RuleClass, key, NameFact, 0, text);
       dm->GetObjStrVal(RuleClass, key, DisplayNameFact, displayName);
+      done = dm->SetObjVal(RuleClass, key, NameFact, 0, text);  // its error code stays the last one
       if (done && displayName == oldName && dm->SetObjVal(RuleClass, key, DisplayNameFact, 0, text)) {
         FDisplaying = true;
         edtDisplayName->SetText(text);

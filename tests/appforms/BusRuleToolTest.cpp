@@ -190,7 +190,7 @@ TEST_F(BusRuleToolTest, ANewRuleIsMadeSavedAndReadBackAndARefusedDefineKeepsTheE
   // The message zoom: a picker in a dialog named "Message" over the two
   // message controllers, the message controller last; the message list where
   // the user points at a message is the Message Tool's, so the test points
-  // the controller at message 45001 as that list does, and OK hands it back.
+  // the controller at message 45002 as that list does, and OK hands it back.
   OnModal = [&](const DialogRequest& r) {
     auto* dialog = qobject_cast<QWidget*>(r.Dialog);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("Message"));
@@ -202,7 +202,7 @@ TEST_F(BusRuleToolTest, ANewRuleIsMadeSavedAndReadBackAndARefusedDefineKeepsTheE
     if (!messages) return int(mrCancel);
     EXPECT_EQ(messages->ReferringRule, key);
     EXPECT_TRUE(messages->ModalMode && messages->Locked);
-    messages->ObjKey = CreditMessage;
+    messages->ObjKey = ContactMessage;
     dialog->show();
     QApplication::processEvents();
     EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QStringLiteral("business-rule-message.png"))));
@@ -212,8 +212,8 @@ TEST_F(BusRuleToolTest, ANewRuleIsMadeSavedAndReadBackAndARefusedDefineKeepsTheE
   };
   tool->btnMsgZoom->click();
   OnModal = nullptr;
-  EXPECT_EQ(DM->GetObjRefKey(RuleClass, key, 210004), CreditMessage) << Shown.join(u'|').toStdString();
-  EXPECT_EQ(tool->edtMessageID->Text(), QStringLiteral("RJ-45001"));
+  EXPECT_EQ(DM->GetObjRefKey(RuleClass, key, 210004), ContactMessage) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->edtMessageID->Text(), QStringLiteral("RJ-45002"));
   TypeAndLeave(tool, tool->memRuleExpression, QStringLiteral("Email <> \"\""));
   ChooseFact(tool, 1, EmailFact);
   ChooseFact(tool, 2, 1801);
@@ -238,7 +238,7 @@ TEST_F(BusRuleToolTest, ANewRuleIsMadeSavedAndReadBackAndARefusedDefineKeepsTheE
   const ReadRule saved = Read(other, key);
   EXPECT_EQ(saved.Name, "New Business Rule");
   EXPECT_EQ(saved.Type, 2);
-  EXPECT_EQ(saved.Message, CreditMessage);
+  EXPECT_EQ(saved.Message, ContactMessage);
   EXPECT_EQ(saved.ClassKey, Customer);
   EXPECT_EQ(saved.Expression, "Email <> \"\"");
   EXPECT_EQ(saved.Params, (std::vector<int>{EmailFact, 1801}));
