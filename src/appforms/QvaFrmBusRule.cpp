@@ -116,53 +116,52 @@ TfrmBusRule::TfrmBusRule(QObject* owner) : TfrmMaint(owner) {
   factColumn->SetControl(cmbFact);
   lblLastModified = NewLabel(p, QStringLiteral("Last Modified"));
 
+  // Labels left of their controls, one per row; the expression takes the rest.
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w, int col = 0, int span = 1) {
-    grid->addWidget(NewLabel(p, label), row, col);
-    grid->addWidget(w, row, col + 1, 1, span);
+  auto put = [&](const QString& label, QWidget* w) {
+    grid->addWidget(NewLabel(p, label), row, 0);
+    grid->addWidget(w, row++, 1);
+  };
+  auto putLayout = [&](const QString& label, QLayout* l) {
+    grid->addWidget(NewLabel(p, label), row, 0);
+    grid->addLayout(l, row++, 1);
+  };
+  auto pair = [&](QWidget* a, const QString& label, QWidget* b) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(a, 1);
+    line->addWidget(NewLabel(p, label));
+    line->addWidget(b, 1);
+    return line;
   };
   put(QStringLiteral("Name"), edtName);
-  put(QStringLiteral("Key"), edtObjKey, 2);
-  ++row;
   put(QStringLiteral("Display Name"), edtDisplayName);
-  put(QStringLiteral("Version"), edtVersion, 2);
-  ++row;
-  put(QStringLiteral("Class"), edtClass);
-  put(QStringLiteral("Object Type"), cmbObjectType, 2);
-  ++row;
+  putLayout(QStringLiteral("Class"), pair(edtClass, QStringLiteral("Key"), edtObjKey));
+  put(QStringLiteral("Object Type"), cmbObjectType);
   grid->addWidget(lblLastModified, row, 0);
-  grid->addWidget(edtLastModified, row, 1);
-  put(QStringLiteral("Last Modified User"), edtLastModUser, 2);
-  ++row;
-  grid->addWidget(rgType, row, 0, 3, 2);
-  grid->addWidget(NewLabel(p, QStringLiteral("Categories")), row, 2);
-  auto* categories = new QHBoxLayout;
-  categories->addWidget(lbxCategories, 1);
-  categories->addWidget(btnEditCateg);
-  grid->addLayout(categories, row, 3, 2, 1);
-  row += 2;
-  grid->addWidget(chkTriggerOnCommit, row, 2, 1, 2);
-  ++row;
-  put(QStringLiteral("Message Name"), edtMessageName);
-  put(QStringLiteral("Message ID"), edtMessageID, 2);
-  ++row;
-  grid->addWidget(NewLabel(p, QStringLiteral("Message")), row, 0);
+  grid->addLayout(pair(edtLastModified, QStringLiteral("Last Modified User"), edtLastModUser), row++, 1);
+  put(QStringLiteral("Version"), edtVersion);
+  auto* typeLine = new QHBoxLayout;
+  typeLine->addWidget(rgType);
+  typeLine->addWidget(chkTriggerOnCommit, 0, Qt::AlignBottom);
+  typeLine->addStretch(1);
+  grid->addLayout(typeLine, row++, 0, 1, 2);
+  putLayout(QStringLiteral("Message Name"), pair(edtMessageName, QStringLiteral("Message ID"), edtMessageID));
   auto* message = new QHBoxLayout;
   message->addWidget(memMessage, 1);
-  message->addWidget(btnMsgZoom);
-  grid->addLayout(message, row, 1, 1, 3);
-  ++row;
-  grid->addWidget(grdParamFacts, row, 0, 1, 4);
-  ++row;
-  grid->addWidget(NewLabel(p, QStringLiteral("Rule Expression")), row, 0, 1, 4);
-  ++row;
-  grid->addWidget(memRuleExpression, row, 0, 1, 4);
-  grid->setRowStretch(row, 1);
-  ++row;
-  grid->addWidget(chkZIncludeStatic, row, 0, 1, 4);
+  message->addWidget(btnMsgZoom, 0, Qt::AlignTop);
+  putLayout(QStringLiteral("Message"), message);
+  auto* categories = new QHBoxLayout;
+  categories->addWidget(lbxCategories, 1);
+  categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
+  putLayout(QStringLiteral("Categories"), categories);
+  grid->addWidget(grdParamFacts, row++, 0, 1, 2);
+  grid->addWidget(NewLabel(p, QStringLiteral("Rule Expression")), row++, 0, 1, 2);
+  grid->addWidget(memRuleExpression, row, 0, 1, 2);
+  grid->setRowStretch(row++, 1);
+  grid->addWidget(chkZIncludeStatic, row, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(3, 1);
+  memRuleExpression->setMinimumHeight(80);
 
   // Tags: the fact each control edits.
   tvCurrent->SetTag(NameFact);
@@ -246,7 +245,7 @@ TfrmBusRule::TfrmBusRule(QObject* owner) : TfrmMaint(owner) {
   auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+S")), this);
   connect(shortcut, &QShortcut::activated, this, [this] { ToggleIncludeStaticVisible(); });
 
-  resize(760, 670);
+  resize(860, 670);
   move(100, 150);
   GetDataMan()->ReloadNames(RuleClass);
   grdParamFacts->SetCellText(0, 0, QStringLiteral("Param"));
@@ -366,6 +365,8 @@ void TfrmBusRule::FillListView() {
     dm->SetObjectNode(RuleClass, key, 0, NodeRegistry().Add(this, node));
   }
   SortTrees();
+  tvCurrent->FullExpand();
+  tvObsolete->FullExpand();
   tvCurrent->Items().EndUpdate();
   tvObsolete->Items().EndUpdate();
   FFilling = false;
