@@ -238,6 +238,14 @@ TfrmBusRule::TfrmBusRule(QObject* owner) : TfrmMaint(owner) {
     UpdateOpButtons();
   };
 
+  OnActivate = [this](QObject*) {
+    FormActivate();
+    UpdateLockButton();
+    FEditMode = GetDataMan()->IsClassLocked(RuleClass);
+    UpdateEnabled();
+    UpdateOpButtons();
+  };
+
   // The hidden switch: Ctrl and Alt held with a double click on the details,
   // or Ctrl+Alt+S for those who do not use the mouse.
   scbDetailView->viewport()->installEventFilter(this);
@@ -996,7 +1004,17 @@ void TfrmBusRule::ToggleObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(RuleClass, key);
-  if (TTreeNode* node = FindNode(RuleClass, key)) MoveRuleNode(node, !wasObsolete);
+  if (TTreeNode* node = FindNode(RuleClass, key); node && !MoveRuleNode(node, !wasObsolete)) {
+    // Restored into a class that is not shown: the rule has no node until it shows.
+    TTreeNode* parent = node->Parent();
+    if (node == FCurrentNode) FCurrentNode = nullptr;
+    ForgetNode(node);
+    node->Delete();
+    if (parent && parent->Count() == 0) {
+      NodeRegistry().ForgetNode(this, parent);
+      parent->Delete();
+    }
+  }
   dm->SetObsolete(RuleClass, key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }

@@ -112,7 +112,6 @@ class TfrmBusRule : public TfrmMaint {
   int FValidationError = 0;
   int FObjectTypeClass = -1;  // the class the object types were filled for; -1 none
   bool FFilling = false;
-  bool FUpdateMode = false;
   TCellOptions FCellOptions;
 };
 
