@@ -444,4 +444,35 @@ TEST_F(BusRuleToolTest, AReadOnlyUserSeesEveryFieldReadOnly) {
   EXPECT_FALSE(tool->btnEditCateg->isEnabled());
 }
 
+// An edit survives selecting another rule and coming back; Undo takes back an
+// edit of a stored rule; the main window's Cancel removes a new rule's node
+// and gives back the stored rule.
+TEST_F(BusRuleToolTest, EditsSurviveReselectionAndCancelRemovesNewRules) {
+  TfrmBusRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, RuleNode(tool, Email));
+  TypeAndLeave(tool, tool->memRuleExpression, QStringLiteral("Email <> \"kept\""));
+  Select(tool, RuleNode(tool, Credit));
+  EXPECT_EQ(tool->memRuleExpression->Text(), QStringLiteral("CreditLimit >= 0"));
+  Select(tool, RuleNode(tool, Email));
+  EXPECT_EQ(tool->memRuleExpression->Text(), QStringLiteral("Email <> \"kept\""));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(tool->memRuleExpression->Text(), QStringLiteral("Email <> \"\""));
+  EXPECT_FALSE(DM->IsModified(RuleClass, Email));
+
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Cancelled name"));
+  Select(tool, ClassNode(tool, Customer));
+  tool->New();
+  const int created = tool->GetObjectKey();
+  Focus(tool->edtVersion);
+  ASSERT_NE(RuleNode(tool, created), nullptr);
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_EQ(RuleNode(tool, created), nullptr);
+  EXPECT_TRUE(DM->ObjNotFound(RuleClass, created));
+  Select(tool, RuleNode(tool, Email));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("EmailGiven"));
+}
+
 }  // namespace
