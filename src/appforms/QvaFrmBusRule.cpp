@@ -953,10 +953,9 @@ bool TfrmBusRule::Undo() {
       dm->DeleteObject(RuleClass, key);
       if (neighbour) SelectNode(neighbour, false);
     } else {
-      const bool wasObsolete = dm->IsObsolete(RuleClass, key);
+      // Undone and reloaded; a change of its obsolete state moves its node.
       dm->CancelObject(RuleClass, key, false);
       RefreshTreeNodes();
-      (void)wasObsolete;
     }
     ShowDetails();
   }
