@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
+#include "src/appforms/QvaFrmBusRule.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
   RegisterClassFactKinds();
   RegisterConfigKinds();
   RegisterFactTool();
+  RegisterBusRuleTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

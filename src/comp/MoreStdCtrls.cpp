@@ -1,5 +1,8 @@
 #include "src/comp/MoreStdCtrls.h"
 
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 namespace {
 constexpr int kObjectRole = Qt::UserRole + 1;
 }
@@ -8,6 +11,33 @@ TListBox::TListBox(QObject* owner) : TWinControl(owner) {
   connect(this, &QListWidget::itemClicked, this, [this] {
     if (OnClick) OnClick(this);
   });
+}
+
+TRadioGroup::TRadioGroup(QObject* owner) : TWinControl(owner), FGroup(new QButtonGroup(this)) {
+  new QVBoxLayout(this);
+  connect(FGroup, &QButtonGroup::idClicked, this, [this] {
+    if (OnClick) OnClick(this);
+  });
+}
+
+void TRadioGroup::SetItems(const QStringList& items) {
+  for (QAbstractButton* b : FGroup->buttons()) delete b;
+  for (int i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(items[i], this);
+    FGroup->addButton(button, i);
+    layout()->addWidget(button);
+  }
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (QAbstractButton* b = FGroup->button(index)) {
+    b->setChecked(true);
+    return;
+  }
+  // No item: a checked button of an exclusive group cannot be unchecked directly.
+  FGroup->setExclusive(false);
+  for (QAbstractButton* b : FGroup->buttons()) b->setChecked(false);
+  FGroup->setExclusive(true);
 }
 
 QString TListBox::Strings(int index) const {

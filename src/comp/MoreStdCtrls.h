@@ -1,6 +1,8 @@
 #pragma once
 // Standard controls that platform/vcl does not have yet: a list box, a rich
 // edit and a mask edit, in the same style (owner, Tag, events).
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QTextEdit>
 
@@ -22,6 +24,25 @@ class TListBox : public TWinControl<QListWidget> {
 
   // The user chose another item.
   TNotifyEvent OnClick;
+};
+
+// A framed group of radio buttons, one per item, in a column.
+class TRadioGroup : public TWinControl<QGroupBox> {
+ public:
+  explicit TRadioGroup(QObject* owner = nullptr);
+  void SetCaption(const QString& value) { setTitle(value); }
+  void SetItems(const QStringList& items);
+  int Count() const { return static_cast<int>(FGroup->buttons().size()); }
+  QAbstractButton* Button(int index) const { return FGroup->button(index); }
+  // -1 for no item; setting it raises nothing.
+  int ItemIndex() const { return FGroup->checkedId(); }
+  void SetItemIndex(int index);
+
+  // The user chose another item.
+  TNotifyEvent OnClick;
+
+ private:
+  QButtonGroup* FGroup;
 };
 
 class TRichEdit : public TWinControl<QTextEdit> {

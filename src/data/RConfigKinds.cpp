@@ -1,6 +1,7 @@
 #include "src/data/RConfigKinds.h"
 
 #include "src/data/RAdminListActionHier.h"
+#include "src/data/RAdminListBusRule.h"
 #include "src/data/RAdminListCalendar.h"
 #include "src/data/RAdminListConfig.h"
 #include "src/data/RAdminListExtServ.h"
@@ -19,4 +20,5 @@ void RegisterConfigKinds() {
   // Calendars and merge templates.
   TRAdminObjList::RegisterKind(9, [](int key) { return std::make_unique<TRAdminList_Calendar>(key); });
   TRAdminObjList::RegisterKind(10, [](int key) { return std::make_unique<TRAdminList_Template>(key); });
+  TRAdminObjList::RegisterKind(21, [](int key) { return std::make_unique<TRAdminList_BusRule>(key); });
 }
