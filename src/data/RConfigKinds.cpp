@@ -4,6 +4,7 @@
 #include "src/data/RAdminListConfig.h"
 #include "src/data/RAdminListExtServ.h"
 #include "src/data/RAdminListFactState.h"
+#include "src/data/RAdminListTrigger.h"
 #include "src/data/RAdminListValidation.h"
 
 // One line per kind: its class key and its list.
@@ -14,4 +15,8 @@ void RegisterConfigKinds() {
   // Validations and fact states.
   TRAdminObjList::RegisterKind(22, [](int key) { return std::make_unique<TRAdminList_Validation>(key); });
   TRAdminObjList::RegisterKind(29, [](int key) { return std::make_unique<TRAdminList_FactState>(key); });
+  // Triggers, their conditions and their triggered operations.
+  TRAdminObjList::RegisterKind(25, [](int key) { return std::make_unique<TRAdminList_Trigger>(key); });
+  TRAdminObjList::RegisterKind(26, [](int key) { return std::make_unique<TRAdminList_TrigCond>(key); });
+  TRAdminObjList::RegisterKind(27, [](int key) { return std::make_unique<TRAdminList_TrigdOps>(key); });
 }
