@@ -258,12 +258,12 @@ void Seed(Store& db, const InitSettings&) {
 }
 
 // What the fact tools show of a configuration: the security groups (class 54,
-// named by fact 635), the user's full name (426) and an extensible, shared
+// named by fact 635), the user's login (426) and an extensible, shared
 // Customer class with facts of every common kind, two of them in columns of
 // the remote CONTACT table, its companions (a Soundex and a link fact), an
 // obsolete fact and an obsolete customer.
 void SeedFactToolData(ObjectStore& store, double stamp) {
-  constexpr int32_t SecurityGroupClass = 54, GroupNameFact = 635, UserClass = 56, UserFullNameFact = 426;
+  constexpr int32_t SecurityGroupClass = 54, GroupNameFact = 635, UserClass = 56, UserLoginFact = 426;
   constexpr int32_t CustomerClass = 500, SurnameFact = 5001, AccountManagerFact = 5004;
   // Fact-based, extensible, referable (usage 8) and shared (1024).
   constexpr int32_t CustomerUsage = 1 | 2 | 8 | 1024;
@@ -289,7 +289,7 @@ void SeedFactToolData(ObjectStore& store, double stamp) {
   };
   const ToolFact facts[] = {
       {GroupNameFact, SecurityGroupClass, "SecurityGroupName", TypeText, 1, 60},
-      {UserFullNameFact, UserClass, "UserFullName", TypeText, 1, 80},
+      {UserLoginFact, UserClass, "UserLogin", TypeText, 1, 80},
       {SurnameFact, CustomerClass, "Surname", TypeText, 1, 30},
       {5002, CustomerClass, "CustomerNumber", TypeInteger, 1, 0},
       {5003, CustomerClass, "DateJoined", TypeDateTime, 1, 0},

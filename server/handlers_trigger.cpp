@@ -2,6 +2,7 @@
 // (class 27), mapped onto the generic object store by pseudo-fact key. A
 // condition keeps its group facts in child set 1 and its time-outs in child
 // set 2 (attribute 1 the trigger time, 2 the period).
+#include "server/FactValues.h"
 #include "server/Generic.h"
 
 namespace corvex {
@@ -150,8 +151,95 @@ void Register(HandlerRegistry& r) {
   r.Add("KVO_DefineTriggeredOp", DefineOf<kOperation, kOpDefine>);
 }
 
+// ---------------------------------------------------------------------------
+// The starter triggers, each with its condition and its operation under the
+// same key: a system one (within the classes' core-key limit of 100), a fact
+// trigger with two group facts, a time-out trigger with two time-outs and a
+// user, one the client asks for, and a retired one. Users (class 56) carry
+// their login in fact 426, which the tools show beside the user's key.
+
+constexpr int32_t kUserClass = 56, kLoginFact = 426, kUserNameFact = 1056;
+
+struct SeedTrigger {
+  int32_t Key;
+  const char* Name;
+  const char* DisplayName;
+  int32_t Type, EvalTiming, ObjectClass, User;
+  const char* Expression;
+  std::vector<int64_t> GroupFacts;
+  std::vector<std::pair<double, double>> Timeouts;  // trigger time, period in days
+  const char* Script;
+  bool Obsolete;
+};
+
+void SeedTriggers(Store& db, const InitSettings&) {
+  ObjectStore store(db);
+  const double now = NowAsDateTime();
+  constexpr double LongAgo = 45000.0;
+  using S = std::string;
+  auto num = [](int64_t v) { return StoredValue(v); };
+
+  // Fact 426 itself is defined with the tools' other starter facts.
+  for (const auto& [key, login, name] : {std::tuple{1, "admin", "Administrator"}, std::tuple{2, "operator", "Operator"}})
+    store.Save({kUserClass, key, {{kLoginFact, S(login)}, {kUserNameFact, S(name)}}, {}, false}, now);
+
+  const SeedTrigger triggers[] = {
+      {1, "SystemLogon", "System logon", 17, 1, 0, 0, "", {}, {}, "LogWrite(\"logon\");", false},
+      {101, "UserNameWatch", "User name watch", 9, 2, kUserClass, 0, "UserName <> \"\"", {1056, 1704}, {},
+       "Notify(Object);", false},
+      {102, "Escalation", "Escalate open work", 16, 3, kUserClass, 1, "", {}, {{45292.375, 1.0}, {45293.5, 0.5}},
+       "Escalate(Object, 1);", false},
+      {103, "ClientAsk", "On client request", 12, 1, kUserClass, 0, "", {}, {}, "Return(True);", false},
+      {104, "OldAlarm", "Old alarm", 9, 1, kUserClass, 0, "", {1056}, {}, "Alarm();", true},
+  };
+  for (const SeedTrigger& t : triggers) {
+    const double stamp = t.Obsolete ? LongAgo : now;
+    ObjectChange trigger{kTrigger,
+                         t.Key,
+                         {{250001, S(t.Name)},
+                          {250002, S(t.DisplayName)},
+                          {250003, num(t.User)},
+                          {250004, num(t.Key)},
+                          {250005, num(0)},
+                          {250006, num(0)},
+                          {250007, num(t.Key)},
+                          {250008, num(0)},
+                          {250011, num(1)},
+                          {250012, StoredValue(stamp)},
+                          {250013, S("")},
+                          {250014, S("1.0")}},
+                         {},
+                         t.Obsolete};
+    store.Save(trigger, stamp);
+
+    ObjectChange condition{kCondition,
+                           t.Key,
+                           {{260001, S(t.Name)},
+                            {260002, S(t.DisplayName)},
+                            {260003, num(t.Type)},
+                            {260004, num(t.EvalTiming)},
+                            {260005, num(t.ObjectClass)},
+                            {260006, num(0)},
+                            {260007, S(t.Expression)}},
+                           {},
+                           t.Obsolete};
+    for (int64_t fact : t.GroupFacts) condition.Children[kGroupFacts].push_back(ChildRow{{{kGroupFact, num(fact)}}});
+    for (const auto& [timer, period] : t.Timeouts)
+      condition.Children[kTimeouts].push_back(ChildRow{{{kTimer, StoredValue(timer)}, {kPeriod, StoredValue(period)}}});
+    store.Save(condition, stamp);
+
+    ObjectChange operation{kOperation, t.Key, {}, {}, t.Obsolete};
+    operation.Values = {{270001, S(t.Name)}, {270002, S(t.DisplayName)}, {270003, num(12)}, {270012, num(1)},
+                        {270017, S(t.Script)}};
+    for (int32_t k : {270005, 270006, 270007, 270008, 270009, 270010, 270011, 270013, 270016})
+      operation.Values[k] = num(0);
+    operation.Values[270015] = StoredValue(0.0);
+    store.Save(operation, stamp);
+  }
+}
+
 }  // namespace
 
-const ServerFamily TriggerHandlers{"Trigger", Register, nullptr, nullptr};
+const ServerFamily TriggerHandlers{"Trigger", Register, nullptr, SeedTriggers};
 
 }  // namespace corvex

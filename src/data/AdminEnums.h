@@ -25,6 +25,9 @@ inline constexpr std::array<const char*, 11> DerivationTypeNames = {
     "Reference Subset", "Foreign Key"};
 
 inline constexpr std::array<const char*, 4> CalcModeNames = {"None", "Default", "Async", "Sync"};
+// A trigger condition's evaluation timing takes the same values.
+inline constexpr const auto& EvalTimingNames = CalcModeNames;
+inline constexpr const auto& FactTypeDisplayNames = FactTypeNames;
 
 inline constexpr std::array<const char*, 4> ParameterTypeNames = {"None", "Input", "Expression", "Internal"};
 

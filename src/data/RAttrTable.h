@@ -25,6 +25,7 @@ enum Read : quint16 {
   StrEmptyIfNull = 512, // Str: empty text, result 0, when null
   DateText = 1024,      // Str: the date text of the double
   PeriodText = 2048,    // Str: the period text of the double
+  BoolText = 4096,      // Str: "TRUE" or "FALSE" of the Boolean field
 };
 
 enum class Set : quint8 {
@@ -46,6 +47,8 @@ enum class Set : quint8 {
   DisplayNameChanged,  // as DisplayName, stored and marked only when different
   PeriodKept,    // an invalid period: error 9001, the field left as it was
   TextEmptying,  // as Text, but an empty text empties a non-null field (never "RES_NULL")
+  Bool,          // a flag from the integer (<> 0): stored and marked when different
+  IntNonZero,    // as Int, but 0 is refused with error 13
 };
 
 enum class Null : quint8 {
@@ -59,7 +62,7 @@ enum class SetNull : quint8 {
   Refused,    // true refused, false accepted; nothing changes
   Flag,       // the null state set to the flag (marks when Mark and it changed)
   Blank,      // "RES_NULL" or a single blank, whatever the field held
-  Zero,       // $80000000 or 0, whatever the field held
+  Zero,       // $80000000 or 0 (a double field: the double null or 0), whatever the field held
   ClearOnly,  // true refused; false replaces $80000000 by Value
   Always,     // Value whatever the flag
   TextNull,   // when the state differs: "RES_NULL" or a single blank
@@ -87,6 +90,7 @@ struct Def {
   bool Obj::*BoolField = nullptr;
   bool ObsoleteDate = false;  // the base's obsolete date
   int (*Counter)(const Obj&) = nullptr;  // Int: a count of the object's (its child items)
+  int MaxLength = 0;  // Name and DisplayName rules: a longer text is refused with error 22 (0: no limit)
 };
 
 // A row for an integer or a text field.
@@ -141,6 +145,10 @@ class Table {
     if (!o) return vrNotSupported;
     if (!d || !(d->Reads & RStr)) return vrUnknownFact;
     if (d->Reads & DateText) return attr::DateTextOf(Dbl(*d, o), value);
+    if (d->Reads & BoolText) {
+      value = o->*(d->BoolField) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+      return vrOk;
+    }
     if (d->Reads & PeriodText) {
       if (IsNull(*d, o)) {
         value.clear();
@@ -259,6 +267,15 @@ int Table<Obj>::Apply(TRAdminObjList& list, int key, Obj* o, int id, int intValu
     case Set::Touch:
       list.SetModified(key);
       return 0;
+    case Set::Bool:
+      if (o->*(d->BoolField) != (intValue != 0)) {
+        o->*(d->BoolField) = intValue != 0;
+        list.SetModified(key);
+      }
+      return 0;
+    case Set::IntNonZero:
+      if (intValue == 0) return leFactNotSettable;
+      [[fallthrough]];
     case Set::Int:
       if (o->*(d->IntField) != intValue) {
         o->*(d->IntField) = intValue;
@@ -345,7 +362,7 @@ int Table<Obj>::ApplyToObject(TRAdminObjList& list, int key, Obj* o, const Def<O
   const Def<Obj>* d = &def;
   switch (d->SetRule) {
     case Set::Name:
-      if (text.isEmpty()) return leEmptyValue;
+      if (text.isEmpty() || (d->MaxLength && text.size() > d->MaxLength)) return leEmptyValue;
       if (text == o->Name) return 0;
       if (!list.IsNameUnique(key, text)) return leNameNotUnique;
       o->SetName(text);
@@ -353,7 +370,7 @@ int Table<Obj>::ApplyToObject(TRAdminObjList& list, int key, Obj* o, const Def<O
       return 0;
     case Set::DisplayName:
     case Set::DisplayNameChanged:
-      if (text.isEmpty()) return leEmptyValue;
+      if (text.isEmpty() || (d->MaxLength && text.size() > d->MaxLength)) return leEmptyValue;
       if (d->SetRule == Set::DisplayNameChanged && o->DisplayName == text) return 0;
       o->DisplayName = text;
       list.SetModified(key);
@@ -412,7 +429,10 @@ bool Table<Obj>::SetNullState(TRAdminObjList& list, int ownerKey, Obj* o, int id
       changed = true;
       break;
     case SetNull::Zero:
-      o->*(d->IntField) = isNull ? IntNull : 0;
+      if (d->DblField && !d->IntField)
+        o->*(d->DblField) = isNull ? NullDouble() : 0;
+      else
+        o->*(d->IntField) = isNull ? IntNull : 0;
       changed = true;
       break;
     case SetNull::ClearOnly:

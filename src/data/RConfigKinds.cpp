@@ -7,6 +7,7 @@
 #include "src/data/RAdminListExtServ.h"
 #include "src/data/RAdminListFactState.h"
 #include "src/data/RAdminListTemplate.h"
+#include "src/data/RAdminListTrigger.h"
 #include "src/data/RAdminListValidation.h"
 
 // One line per kind: its class key and its list.
@@ -21,4 +22,8 @@ void RegisterConfigKinds() {
   TRAdminObjList::RegisterKind(9, [](int key) { return std::make_unique<TRAdminList_Calendar>(key); });
   TRAdminObjList::RegisterKind(10, [](int key) { return std::make_unique<TRAdminList_Template>(key); });
   TRAdminObjList::RegisterKind(21, [](int key) { return std::make_unique<TRAdminList_BusRule>(key); });
+  // Triggers, their conditions and their triggered operations.
+  TRAdminObjList::RegisterKind(25, [](int key) { return std::make_unique<TRAdminList_Trigger>(key); });
+  TRAdminObjList::RegisterKind(26, [](int key) { return std::make_unique<TRAdminList_TrigCond>(key); });
+  TRAdminObjList::RegisterKind(27, [](int key) { return std::make_unique<TRAdminList_TrigdOps>(key); });
 }
