@@ -1,10 +1,13 @@
 // The Interface Design Tool's configuration tree over the server's starter
 // screen configuration: roots and view sections, lazy sections, the pages
-// each node kind offers, tab drops and the rebuild's re-selection.
+// each node kind offers, tab drops and the rebuild's re-selection; and the
+// class and fact pickers of its New commands.
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include "data/ClassFactServerLists.h"
 #include "src/appforms/IdtConfigTree.h"
+#include "src/appforms/IdtPickers.h"
 #include "src/data/RConfigKinds.h"
 #include "src/data/RInterfaceDesign.h"
 
@@ -19,10 +22,10 @@ class IdtConfigTreeTest : public ClassFactServerLists {
     for (int c : {ClsToolbar, ClsManager, ClsGroup, ClsLayout, ClsTemplate, ClsTab, ClsView, ClsColumn}) {
       ASSERT_TRUE(DM()->LoadClassFacts(c, false)) << c;
     }
-    // What the tool loads when it opens: the configuration names, views, tabs, managers and toolbars in full.
+    // What the tool loads when it opens: the configuration names, views, tabs, managers, toolbars and list columns in full.
     RegisterConfigKinds();
     ASSERT_TRUE(DM()->GetNames(ClsConfig));
-    for (int c : {ClsView, ClsTab, ClsManager, ClsToolbar}) {
+    for (int c : {ClsView, ClsTab, ClsManager, ClsToolbar, ClsColumn}) {
       ASSERT_TRUE(DM()->GetAllFull(c)) << c;
     }
     Tree = std::make_unique<TIdtConfigTree>(&Current, &Obsolete);
@@ -198,6 +201,49 @@ TEST_F(IdtConfigTreeTest, ARebuildLandsOnALiveNeighbourOrTheRememberedSection) {
   ASSERT_NE(Current.Selected(), nullptr);
   EXPECT_EQ(Current.Selected()->Text(), QStringLiteral("Layout(2)"));
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// Starter views: Escalation (65), audit profiles (171) and audit groups (172)
+// have live views; Status (64) only an obsolete view and a summary view.
+TEST_F(IdtConfigTreeTest, TheClassPickerOffersClassesWithoutALiveView) {
+  const auto offered = [](TfrmSelectClass& dialog) {
+    QMap<QString, int> byName;
+    for (int i = 0; i < dialog.lbClasses->Count(); ++i)
+      byName.insert(dialog.lbClasses->Strings(i), int(dialog.lbClasses->Objects(i)));
+    return byName;
+  };
+  TfrmSelectClass views;
+  views.ExcludeClass(70);
+  views.FillClassList(false, true);
+  const QList<int> keys = offered(views).values();
+  EXPECT_TRUE(keys.contains(64)) << "only an obsolete view and a summary view";
+  EXPECT_TRUE(keys.contains(56));
+  for (int never : {65, 171, 172, 70, ClsView, ClsLayout}) EXPECT_FALSE(keys.contains(never)) << never;
+  // OK without a choice takes the first class by name.
+  ASSERT_FALSE(keys.isEmpty());
+  EXPECT_EQ(views.GetSelectedClass(), offered(views).first());
+  // Any class, as the auditing picker asks, includes those with views.
+  TfrmSelectClass any;
+  any.FillClassList(false, false);
+  EXPECT_TRUE(offered(any).values().contains(171));
+  // No class is date-ranged: no summary view can be made, and no class is chosen.
+  TfrmSelectClass summaries;
+  summaries.FillClassList(true, false);
+  EXPECT_EQ(summaries.lbClasses->Count(), 0);
+  EXPECT_EQ(summaries.GetSelectedClass(), 0);
+}
+
+TEST_F(IdtConfigTreeTest, TheFactPickerLeavesOutFactsLiveColumnsShow) {
+  // Audit groups: 1372 has live column 1, 1315 only the obsolete column 2.
+  TfrmSelection dialog;
+  dialog.FillFacts(172, 3);
+  QList<int> keys;
+  for (int i = 0; i < dialog.lbList->Count(); ++i) keys.append(int(dialog.lbList->Objects(i)));
+  EXPECT_TRUE(keys.contains(1315));
+  EXPECT_FALSE(keys.contains(1372));
+  EXPECT_EQ(dialog.GetSelectedFact(), 0) << "OK without a choice";
+  dialog.lbList->SetItemIndex(keys.indexOf(1315));
+  EXPECT_EQ(dialog.GetSelectedFact(), 1315);
 }
 
 }  // namespace
