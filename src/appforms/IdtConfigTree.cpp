@@ -147,7 +147,7 @@ void TIdtConfigTree::AddViewNode(int view) {
     AddChildToNode(node, nkListSection, true, QStringLiteral("List Section"), 0);
     return;
   }
-  TTreeNode* node = AddChildToNode(views, nkView, false, name, view, true);
+  TTreeNode* node = AddChildToNode(views, nkView, false, name, view);
   if (!node) return;
   Register(ClsView, view, node);
   const bool tree = DM()->GetObjIntVal(ClsView, view, fact::ViewShowResultsAs) == 2;
@@ -175,10 +175,20 @@ void TIdtConfigTree::FillListView() {
     AddRoot(FCurrent, nkMainFrame, QStringLiteral("Main Frame"), 0);
     AddRoot(FCurrent, nkViews, QStringLiteral("Views"), 0);
     AddRoot(FCurrent, nkSummaryViews, QStringLiteral("Summary Views"), 0);
+    // Views by name (sorted once here rather than node by node), summary views in the data manager's order.
+    std::vector<std::pair<QString, int>> views;
     int cursor = 0;
     DM()->ObjIterInit(ClsView, cursor);
-    while (DM()->ObjIterNext(ClsView, cursor))
-      if (!DM()->IsObsolete(ClsView, cursor)) AddViewNode(cursor);
+    while (DM()->ObjIterNext(ClsView, cursor)) {
+      if (DM()->IsObsolete(ClsView, cursor)) continue;
+      if (DM()->GetObjIntVal(ClsView, cursor, fact::ViewKind) == 1)
+        AddViewNode(cursor);
+      else
+        views.emplace_back(Name(ClsView, cursor, fact::ViewName), cursor);
+    }
+    std::stable_sort(views.begin(), views.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    for (const auto& [name, view] : views) AddViewNode(view);
     AddRoot(FObsolete, nkObsoleteLayouts, QStringLiteral("Layout"), ClsLayout);
     AddRoot(FObsolete, nkObsoleteGroups, QStringLiteral("Layout Group"), ClsGroup);
   } catch (const std::exception&) {
@@ -297,8 +307,15 @@ void TIdtConfigTree::FillObsolete() {
   TTreeNode* groups = layouts ? layouts->GetNextSibling() : nullptr;
   if (!layouts || !groups) return;
   DM()->GetAllFull(ClsLayout);
-  DM()->GetAllFull(ClsManager);
+  // Only the managers of obsolete layouts are read again, not the whole class.
+  QList<int> managers;
   int cursor = 0;
+  DM()->ObjIterInit(ClsLayout, cursor);
+  while (DM()->ObjIterNext(ClsLayout, cursor))
+    if (const int m = DM()->GetObjRefKey(ClsLayout, cursor, fact::LayoutManager);
+        DM()->IsObsolete(ClsLayout, cursor) && m > 0 && !managers.contains(m))
+      managers.append(m);
+  if (!managers.isEmpty()) DM()->GetFullObjects(ClsManager, managers, false);
   DM()->ObjIterInit(ClsLayout, cursor);
   while (DM()->ObjIterNext(ClsLayout, cursor)) {
     const int manager = DM()->GetObjRefKey(ClsLayout, cursor, fact::LayoutManager);
