@@ -10,6 +10,7 @@
 #include "src/appforms/IdtPickers.h"
 #include "src/data/RConfigKinds.h"
 #include "src/data/RInterfaceDesign.h"
+#include "support/Screenshots.h"
 
 namespace {
 
@@ -117,6 +118,12 @@ TEST_F(IdtConfigTreeTest, SectionsFillWhenOpenedAndOnlyOnce) {
   EXPECT_EQ(Tree->FindNode(ClsToolbar, 4), toolbars->Item(1));
   EXPECT_EQ(TIdtConfigTree::SectionToolbar(*TIdtConfigTree::Record(toolbars->Item(1))), 4);
   EXPECT_EQ(TIdtConfigTree::SectionToolbar(*TIdtConfigTree::Record(tab)), 3);
+  // A picture of the opened tree.
+  for (TTreeNode* n : {Root(2), Root(3), ViewNode("AuditGroupView"), tabs, tab, toolbars, ViewNode("AuditProfileView"),
+                       detail})
+    n->SetExpanded(true);
+  Current.resize(320, 560);
+  EXPECT_TRUE(Current.grab().save(ScreenshotPath(QStringLiteral("idt_config_tree.png"))));
   // The obsolete layout of a live manager, under its manager.
   Tree->FillObsolete();
   TTreeNode* obsoleteLayouts = Obsolete.Items().GetFirstNode();
