@@ -8,6 +8,7 @@
 #include "data/ClassFactServerLists.h"
 #include "src/appforms/IdtConfigTree.h"
 #include "src/appforms/IdtPickers.h"
+#include "src/appforms/IdtRules.h"
 #include "src/data/RConfigKinds.h"
 #include "src/data/RInterfaceDesign.h"
 #include "support/Screenshots.h"
@@ -83,6 +84,11 @@ TEST_F(IdtConfigTreeTest, RootsViewsAndTheirSections) {
   EXPECT_EQ(Tree->FindNode(ClsManager, 3), Child(ViewNode("AuditGroupView"), "Detail Section"));
   EXPECT_EQ(Tree->FindNode(ClsConfig, 1), Root(0));
   EXPECT_EQ(TIdtConfigTree::Record(Root(1))->Kind, nkMainFrame);
+  // The objects the lock and dependency commands take from a node.
+  EXPECT_EQ(CurrentObjectOfNode(*TIdtConfigTree::Record(ViewNode("AuditGroupView"))), std::pair(ClsView, 3));
+  EXPECT_EQ(CurrentObjectOfNode(*TIdtConfigTree::Record(Child(ViewNode("AuditGroupView"), "Detail Section"))),
+            std::pair(ClsManager, 3));
+  EXPECT_EQ(CurrentObjectOfNode(*TIdtConfigTree::Record(Root(2))), std::pair(0, 0));
   EXPECT_EQ(TIdtConfigTree::SectionToolbar(*TIdtConfigTree::Record(Root(1))), 1);
   EXPECT_EQ(Obsolete.Items().GetFirstNode()->Text(), QStringLiteral("Layout"));
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
@@ -251,6 +257,33 @@ TEST_F(IdtConfigTreeTest, TheFactPickerLeavesOutFactsLiveColumnsShow) {
   EXPECT_EQ(dialog.GetSelectedFact(), 0) << "OK without a choice";
   dialog.lbList->SetItemIndex(keys.indexOf(1315));
   EXPECT_EQ(dialog.GetSelectedFact(), 1315);
+}
+
+// Not in update mode the mask is 776 whatever is selected; "created" wins over "modified".
+TEST(IdtRulesTest, OperationMasks) {
+  const struct {
+    TMaskState State;
+    int Mask;
+  } cases[] = {
+      {{false, true, true, false, true, true}, 776},  {{false, false, false, true, false, false}, 776},
+      {{true, false, true, false, false, false}, 770}, {{true, true, true, false, false, false}, 938},
+      {{true, true, true, false, true, true}, 970},    {{true, true, true, false, false, true}, 1002},
+      {{true, true, true, true, false, false}, 802},   {{true, true, true, true, true, false}, 834},
+      {{true, true, true, true, false, true}, 866},    {{true, true, false, false, false, false}, 958},
+      {{true, true, false, false, true, true}, 990},   {{true, true, false, false, false, true}, 1022},
+      {{true, true, false, true, false, false}, 814},  {{true, true, false, true, true, false}, 846},
+      {{true, true, false, true, false, true}, 878},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(OperationMask(cases[i].State), cases[i].Mask) << "row " << i;
+}
+
+TEST(IdtRulesTest, ValidationErrorTexts) {
+  EXPECT_EQ(ValidationErrorText(0), QStringLiteral("No error has been defined"));
+  EXPECT_EQ(ValidationErrorText(21), QStringLiteral("Error: Duplicated Name."));
+  EXPECT_EQ(ValidationErrorText(12), ValidationErrorText(2));
+  EXPECT_EQ(ValidationErrorText(-1),
+            QStringLiteral("Error: Soft row limit cannot be greater than hard row limit.  Data not saved."));
+  EXPECT_TRUE(ValidationErrorText(1).isEmpty()) << "a code without a text shows nothing";
 }
 
 }  // namespace
