@@ -404,9 +404,15 @@ bool IsGapOperation(int operation) {
 // ---- SetObjectText
 
 int ManagerOf(const TIdtTarget& target) {
-  if (target.Page == TIdtPage::Tabs || (target.Tab > 0 && target.Page != TIdtPage::Detail))
-    return target.Tab > 0 ? DM()->GetObjRefKey(ClsTab, target.Tab, fact::TabManager) : 0;
-  return target.View > 0 ? DM()->GetObjRefKey(ClsView, target.View, fact::ViewDetail) : 0;
+  const auto viewManager = [&] {
+    return target.View > 0 ? DM()->GetObjRefKey(ClsView, target.View, fact::ViewDetail) : 0;
+  };
+  const auto tabManager = [&] { return target.Tab > 0 ? DM()->GetObjRefKey(ClsTab, target.Tab, fact::TabManager) : 0; };
+  // The first rule that matches: the page, the node's kind, the Tabs page.
+  if (target.Page == TIdtPage::Detail || target.Page == TIdtPage::View) return viewManager();
+  if (In(target.NodeKind, {75, 77, 79, 91, 92})) return viewManager();
+  if (target.Page == TIdtPage::Tabs || In(target.NodeKind, {76, 80, 81})) return tabManager();
+  return 0;
 }
 
 bool TIdtWriter::SetObjectText(TIdtTarget& target, int tag, const QString& text, int value) {

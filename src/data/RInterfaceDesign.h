@@ -195,7 +195,9 @@ class TIdtWriter {
   bool RenameFollowingDisplayName(int classKey, int objKey, int nameFact, int displayFact, const QString& text);
 };
 
-// The layout manager a page shows: the view's detail section, or the tab's own.
+// The layout manager a page shows: the view's detail section (Detail and View
+// pages, and nodes of the view, its detail section, layouts and toolbars), or
+// the tab's own (Tabs page, and tab section, tab and tab layout nodes); 0 else.
 int ManagerOf(const TIdtTarget& target);
 
 }  // namespace idt

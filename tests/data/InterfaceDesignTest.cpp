@@ -193,6 +193,7 @@ TEST_F(InterfaceDesignTest, ValueRulesOfTheDetailControls) {
     SCOPED_TRACE(c.Case);
     TIdtTarget t = ViewTarget(GroupView, c.Page);
     t.Tab = c.Tab;
+    if (c.Tab) t.NodeKind = 80;
     ASSERT_TRUE(writer.SetObjectText(t, c.Tag, QString::fromLatin1(c.Text), c.Value));
     const int factKey = c.Tag == tag::TabLayoutFact ? f::MgrLayoutFact
                         : c.Tag == tag::TabDefaultLayout ? f::MgrDefaultLayout
@@ -204,7 +205,7 @@ TEST_F(InterfaceDesignTest, ValueRulesOfTheDetailControls) {
 
   // A tab's help location changes the tab only.
   TIdtTarget tab = ViewTarget(GroupView, TIdtPage::Tabs);
-  tab.Tab = 1;
+  tab.Tab = 1, tab.NodeKind = 80;
   ASSERT_TRUE(writer.SetObjectText(tab, f::TabHelpLocation, QStringLiteral("tab.htm"), 0));
   EXPECT_EQ(Str(ClsTab, 1, f::TabHelpLocation), QStringLiteral("tab.htm"));
   EXPECT_TRUE(DM()->IsNull(ClsView, GroupView, f::ViewHelpLocation));
