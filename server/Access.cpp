@@ -11,7 +11,9 @@ std::string_view AccessCodeOfClass(int32_t classKey) {
   switch (classKey) {
     case 1: return "KLS_CLA";
     case 2: return "KLS_FAC";
-    case 3: return "KLS_IDT";
+    case 3: case 52: case 154: case 155: case 156: case 157: case 158: case 159: case 160: case 161: case 162:
+    case 163: case 166: case 177: case 178:
+      return "KLS_IDT";
     case 7: return "KLS_SEA";
     case 8: return "KLS_PAR";
     case 9: return "KLS_CAL";

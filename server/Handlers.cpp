@@ -32,6 +32,7 @@ const ServerFamily* const kFamilies[] = {
     &ImportExportHandlers,
     &CacheLoadHandlers,
     &MessageSeed,
+    &InterfaceDesignSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
 };
 

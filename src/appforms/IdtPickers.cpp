@@ -1,0 +1,110 @@
+#include "src/appforms/IdtPickers.h"
+
+#include <QSet>
+
+#include "platform/vcl/Dialogs.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "src/shared/global/QvgTrace.h"
+
+using namespace idt;
+
+namespace {
+constexpr int ClassOfClasses = 1, ClassOfFacts = 2;
+TraceContext Ctx() { return TraceContext{nullptr, nullptr, tcVisualControllers}; }
+
+void MakeButtons(TForm* form, TButton*& ok, TButton*& cancel, QWidget* parent, int top) {
+  ok = new TButton(form);
+  ok->setParent(parent);
+  ok->SetCaption(QStringLiteral("OK"));
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  ok->setGeometry(88, top, 75, 25);
+  cancel = new TButton(form);
+  cancel->setParent(parent);
+  cancel->SetCaption(QStringLiteral("Cancel"));
+  cancel->SetModalResult(mrCancel);
+  cancel->setGeometry(172, top, 75, 25);
+}
+}  // namespace
+
+TfrmSelectClass::TfrmSelectClass(QObject* owner) : TForm(owner) {
+  SetCaption(QStringLiteral("Select a class for new View"));
+  resize(260, 330);
+  lbClasses = new TListBox(this);
+  lbClasses->setParent(this);
+  lbClasses->setSortingEnabled(true);
+  lbClasses->setToolTip(QStringLiteral("Select a class to create a new View"));
+  lbClasses->setGeometry(8, 8, 244, 280);
+  MakeButtons(this, btnOk, btnCancel, this, 296);
+}
+
+void TfrmSelectClass::FillClassList(bool summary, bool views) {
+  TraceScope ts("FillClassList", Ctx());
+  TRDataMan* dm = GetDataMan();
+  lbClasses->Clear();
+  QSet<int> viewed;
+  if (views && !summary) {
+    int cursor = 0;
+    dm->ObjIterInit(ClsView, cursor);
+    while (dm->ObjIterNext(ClsView, cursor))
+      if (!dm->IsObsolete(ClsView, cursor) && dm->GetObjIntVal(ClsView, cursor, fact::ViewKind) != 1)
+        viewed.insert(dm->GetObjRefKey(ClsView, cursor, fact::ViewClass));
+  }
+  int key = 0;
+  dm->ObjIterInit(ClassOfClasses, key);
+  while (dm->ObjIterNext(ClassOfClasses, key)) {
+    if (dm->IsObsolete(ClassOfClasses, key) || !dm->IsClassFactBased(key)) continue;
+    const bool adminStatic = dm->IsClassAdminStatic(key);
+    if ((dm->IsClassStatic(key) && !adminStatic) || (dm->IsClassConfig(key) && !adminStatic)) continue;
+    if (summary && !dm->IsClassDateRanged(key)) continue;
+    if (viewed.contains(key) || FExcluded.contains(key)) continue;
+    QString name;
+    dm->GetObjectName(ClassOfClasses, key, name);
+    lbClasses->AddObject(name, key);
+  }
+}
+
+int TfrmSelectClass::GetSelectedClass() {
+  if (lbClasses->Count() == 0) return 0;
+  if (lbClasses->ItemIndex() < 0) lbClasses->SetItemIndex(0);
+  return static_cast<int>(lbClasses->Objects(lbClasses->ItemIndex()));
+}
+
+TfrmSelection::TfrmSelection(QObject* owner) : TForm(owner) {
+  SetCaption(QStringLiteral("Select Fact"));
+  resize(260, 330);
+  lbList = new TListBox(this);
+  lbList->setParent(this);
+  lbList->setSortingEnabled(true);
+  lbList->setGeometry(8, 8, 244, 280);
+  pnlModal = new TPanel(this);
+  pnlModal->setParent(this);
+  pnlModal->setGeometry(0, 292, 260, 38);
+  MakeButtons(this, btnOk, btnCancel, pnlModal, 6);
+}
+
+void TfrmSelection::FillFacts(int classKey, int viewKey) {
+  TraceScope ts("FillFacts", Ctx());
+  TRDataMan* dm = GetDataMan();
+  lbList->Clear();
+  if (!dm->LoadClassFacts(classKey, false)) return;
+  // Facts a live column of the view shows already.
+  QSet<int> shown;
+  for (int column : ChildrenOf(ClsColumn, fact::ColView, viewKey)) shown.insert(dm->GetObjRefKey(ClsColumn, column, fact::ColFact));
+  int cursor = 0, factKey = 0;
+  dm->FactIterInit(classKey, cursor);
+  while (dm->FactIterNext(classKey, cursor, factKey)) {
+    if (dm->IsObsolete(ClassOfFacts, factKey) || !(dm->GetObjIntVal(ClassOfFacts, factKey, fact::FactUsage) & 1) ||
+        shown.contains(factKey))
+      continue;
+    QString name;
+    dm->GetObjStrVal(ClassOfFacts, factKey, fact::FactNameAttr, name);
+    lbList->AddObject(name, factKey);
+  }
+}
+
+int TfrmSelection::GetSelectedFact() const {
+  const int row = lbList->ItemIndex();
+  return row < 0 ? 0 : static_cast<int>(lbList->Objects(row));
+}
