@@ -43,6 +43,7 @@ enum class Set : quint8 {
   ReadOnly,      // false without an error code
   Touch,         // the value is ignored: mark, true
   DisplayNameChanged,  // as DisplayName, stored and marked only when different
+  NullableText,  // an empty text nulls the field unless it is null already; another is stored when different
 };
 
 enum class Null : quint8 {
@@ -262,6 +263,14 @@ int Table<Obj>::Apply(TRAdminObjList& list, int key, Obj* o, int id, int intValu
         list.SetModified(key);
       }
       return 0;
+    case Set::NullableText:
+      if (text.isEmpty()) {
+        if (TRAdminObject::GetStringNull(o->*(d->StrField))) return 0;
+        o->*(d->StrField) = ResNull;
+        list.SetModified(key);
+        return 0;
+      }
+      [[fallthrough]];
     case Set::TextOrNull:
       if (text.isEmpty() && !TRAdminObject::GetStringNull(o->*(d->StrField))) {
         o->*(d->StrField) = ResNull;
