@@ -15,8 +15,7 @@
 
 namespace {
 
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
-
+// The application environment is ListServerTest's (one per program).
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
   using CoreTest::RunCommit;
