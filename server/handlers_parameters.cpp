@@ -92,14 +92,18 @@ void Seed(Store& db, const InitSettings&) {
     int32_t RefClass;  // of a reference parameter, else null
     const char* Expression;
     const char* Description;
+    const char* Categories;
+    const char* VersionStr;
     bool Obsolete;
   };
   const Starter starters[] = {
-      {11, "CompanyName", "Company name", 3, NullInt16, "'Loomstead Trading'", "The name printed on letters", false},
-      {12, "MaxRetries", "Maximum retries", 2, NullInt16, "3", "How often a failed call is repeated", false},
-      {13, "CurrentUser", "Current user", 11, 56, "", "The user working with the object", false},
-      {14, "WorkingCalendar", "Working calendar", 11, 9, "", "The calendar of working days", false},
-      {15, "OldDiscount", "Old discount rate", 2, NullInt16, "5", "Replaced by the discount prompt", true},
+      {11, "CompanyName", "Company name", 3, NullInt16, "'Loomstead Trading'", "The name printed on letters", "", "",
+       false},
+      {12, "MaxRetries", "Maximum retries", 2, NullInt16, "3", "How often a failed call is repeated", ",Limits,",
+       "1.0", false},
+      {13, "CurrentUser", "Current user", 11, 56, "", "The user working with the object", "", "", false},
+      {14, "WorkingCalendar", "Working calendar", 11, 9, "", "The calendar of working days", "", "", false},
+      {15, "OldDiscount", "Old discount rate", 2, NullInt16, "5", "Replaced by the discount prompt", "", "", true},
   };
   for (const Starter& p : starters) {
     ObjectChange change;
@@ -114,6 +118,8 @@ void Seed(Store& db, const InitSettings&) {
                      {80014, StoredValue(int64_t{1})},
                      {80015, StoredValue(now)}};
     if (*p.Expression) change.Values[80008] = StoredValue(std::string(p.Expression));
+    if (*p.Categories) change.Values[80016] = StoredValue(std::string(p.Categories));
+    if (*p.VersionStr) change.Values[80017] = StoredValue(std::string(p.VersionStr));
     if (p.Obsolete) change.Obsolete = true;
     store.Save(change, now);
   }
