@@ -167,6 +167,7 @@ TEST_P(ParamPromptSaveTest, SaveSendsNewChangedAndObsoleteObjectsAndAnotherSessi
   Window->Commit();
   EXPECT_EQ(Calls(define).size(), 1);
   EXPECT_EQ(Calls(QStringLiteral("TX_ABORT")).size(), 1);
+  EXPECT_TRUE(Shown.filter(QStringLiteral("Define refused")).isEmpty());  // the define tells nothing itself
   EXPECT_FALSE(Rows().contains(QStringLiteral("|The commit process was successful")));
   EXPECT_TRUE(Rows().contains(QStringLiteral("No Messages|Server failed to commit and no messages were returned")))
       << Rows().join(QStringLiteral(" / ")).toStdString();

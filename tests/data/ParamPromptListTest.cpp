@@ -18,13 +18,16 @@
 namespace {
 
 // The application environment is ListServerTest's (one per program).
+using W = WireSession;
+
 struct Core : CoreTest {
+  using CoreTest::LoginSecond;
   using CoreTest::RunCommit;
 };
 
 // The starter parameters: 11 Text, 12 Integer (with categories), 13 and 14
 // Reference (classes 56 and 9), 15 obsolete; the starter prompts 1 and 2.
-constexpr int MaxRetries = 12, CurrentUser = 13, WorkingCalendar = 14;
+constexpr int CompanyName = 11, MaxRetries = 12, CurrentUser = 13, WorkingCalendar = 14;
 constexpr int Branch = 1, Discount = 2;
 
 class ParamPromptListTest : public CommServerTest {
@@ -492,6 +495,59 @@ TEST_F(ParamPromptListTest, AModalCancelRestoresEveryField) {
   const QStringList sent = Sent(QStringLiteral("KVO_DefinePrompt"));
   ASSERT_EQ(sent.size(), 1);
   EXPECT_EQ(Input(sent[0], 2), QStringLiteral("0"));
+}
+
+// A failed full load tells its text and loads nothing; a refused define tells
+// nothing and keeps the edits. A names reload after another session's commit
+// keeps the locked, edited parameter as the user left it.
+TEST_F(ParamPromptListTest, FailuresKeepTheEditsAndANamesReloadKeepsALockedEdit) {
+  SetTarget(QStringLiteral("7.00.00.00"));
+  ASSERT_TRUE(DM()->GetNames(8));
+  FailNext("KVO_GetFullParameterEx", 1, QStringLiteral("Parameter unavailable"));
+  Messages.clear();
+  EXPECT_THROW(Params->GetFullObject(CompanyName, false), EAbort);
+  EXPECT_EQ(Messages, (std::vector<Reported>{{amtError, QStringLiteral("Parameter unavailable")}}));
+  EXPECT_FALSE(Params->IsFull(CompanyName));
+
+  ASSERT_TRUE(Params->GetFullObject(CompanyName, false));
+  ASSERT_TRUE(DM()->LockObject(8, CompanyName));
+  ASSERT_TRUE(Params->SetObjVal(CompanyName, 80002, 0, QStringLiteral("Edited here")));
+  FailNext("KVO_DefineParameterEx", 1, QStringLiteral("Define refused"));
+  Messages.clear();
+  bool defined = true;
+  const auto r = Core::RunCommit([&](QString&) {
+    defined = Params->CommitObjects();
+    return defined ? 0 : 1;
+  });
+  EXPECT_FALSE(defined || r.Committed);
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_TRUE(Params->IsModified(CompanyName) && Params->IsLocked(CompanyName));
+
+  // Another session adds a parameter: the class changed, the names come again.
+  WireSession other;
+  Core::LoginSecond(other);
+  int32_t added = 0;
+  std::string error;
+  ASSERT_TRUE(other.Commit(
+      [&] {
+        std::vector<nqw::wire::Value> out;
+        if (other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(8), W::Int(0)}, &out) != 0) return false;
+        added = out.at(2).Int;
+        return other.Call("KVO_DefineParameterEx",
+                          W::Inputs("KVO_DefineParameterEx",
+                                    {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Ints({added})},
+                                     {4, W::Texts({"AddedElsewhere", "", "", "", "", ""})}}),
+                          nullptr) == 0;
+      },
+      &error))
+      << error;
+  other.Logout();
+  Mark();
+  ASSERT_TRUE(DM()->GetNames(8));
+  EXPECT_EQ(Sent(QStringLiteral("KVO_GetParameterNames")).size(), 1);
+  EXPECT_EQ(Params->GetStr(added, 80001), QStringLiteral("AddedElsewhere"));
+  EXPECT_EQ(Params->GetStr(CompanyName, 80002), QStringLiteral("Edited here"));
+  EXPECT_TRUE(Params->IsFull(CompanyName) && Params->IsModified(CompanyName));
 }
 
 }  // namespace
