@@ -66,7 +66,8 @@ int AdminEnd(CallContext& c, bool overrideWarnings) {
   if (a.State != AdminTrans::Phase::Open) return c.Fail(msg::Text(msg::NoAdminTrans));
   if (!c.Db.GlobalOpen()) return c.Fail(msg::Text(msg::NoGlobalTrans));
 
-  a.Messages.clear();
+  a.Messages = a.Refused;
+  const size_t refused = a.Refused.size();
   std::set<std::pair<int32_t, int32_t>> done;
   for (const auto& [cls, key] : a.Defined) {
     if (!done.insert({cls, key}).second) continue;
@@ -79,7 +80,7 @@ int AdminEnd(CallContext& c, bool overrideWarnings) {
   WriteMessages(c.Db, c.Caller.OperatorId, a);
 
   auto count = [&](int32_t kind) {
-    return std::count_if(a.Messages.begin(), a.Messages.end(),
+    return std::count_if(a.Messages.begin() + static_cast<std::ptrdiff_t>(refused), a.Messages.end(),
                          [kind](const AdminFinding& m) { return m.FindingKind == kind; });
   };
   int rc = 0;
@@ -109,6 +110,14 @@ bool RequireAdminTrans(CallContext& c) {
     return false;
   }
   return true;
+}
+
+void NoteRefusedDefine(CallContext& c, const std::string& text) {
+  AdminTrans& a = c.State.Admin;
+  if (a.State != AdminTrans::Phase::Open || text.empty()) return;
+  a.Refused.push_back({AdminFinding::Error, 0, 0, text});
+  a.Messages.push_back(a.Refused.back());
+  WriteMessages(c.Db, c.Caller.OperatorId, a);
 }
 
 void NoteDefined(CallContext& c, int32_t classKey, int32_t key) {

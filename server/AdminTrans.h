@@ -28,7 +28,8 @@ struct AdminTrans {
   Phase State = Phase::None;
   double Id = 0;
   std::vector<std::pair<int32_t, int32_t>> Defined;  // (class, key) of every row defined
-  std::vector<AdminFinding> Messages;                // of the last end
+  std::vector<AdminFinding> Refused;                 // texts of the defines refused in the transaction
+  std::vector<AdminFinding> Messages;                // the refused defines, then the end's findings
 };
 
 // What the server keeps for a session besides its login: owned by the
@@ -52,6 +53,9 @@ int AdminRelease(CallContext& c);
 // Whether the caller may define now: its own administrative transaction is
 // open inside its global transaction. Fails the call otherwise.
 bool RequireAdminTrans(CallContext& c);
+// A define refused while the transaction is open: its text stays among the
+// transaction's messages (the end's result counts only its own findings).
+void NoteRefusedDefine(CallContext& c, const std::string& text);
 // Records a defined object for the end's validation.
 void NoteDefined(CallContext& c, int32_t classKey, int32_t key);
 

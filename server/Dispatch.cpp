@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "platform/nqw32/nqw32.h"
+#include "server/AdminTrans.h"
+#include "server/Handlers.h"
 #include "server/ServerMessages.h"
 
 namespace corvex {
@@ -150,6 +152,11 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
       if (!(def->Flags & svc::NoErrorText)) ctx.SetText(static_cast<int>(call.Params.size()), forced.Text);
     }
     if (ForcedOutput forced; TakeForced(gForcedOutputs, caller.Id, name, forced)) ctx.SetInt(forced.Position, forced.Value);
+    // The commit's messages show why a define was refused.
+    if (rc != 0 && !(def->Flags & svc::NoErrorText) && name.find("Define") != std::string::npos) {
+      const std::string& text = call.Params.back().Text;
+      NoteRefusedDefine(ctx, text == "RES_NULL" ? std::string() : text);
+    }
 
     Reply reply;
     reply.Result = Value::MakeInt(rc);

@@ -829,6 +829,16 @@ void Seed(Store& db, const InitSettings&) {
               Row({{ItemKey, num(57)}, {ItemValue, text("0")}})}}});
   SaveSeed(store, now, ConfigClass, 2, {{CfgName, text("Mail")}, {CfgDisplay, text("Mail settings")}},
            {{1, {Row({{ItemKey, num(4)}, {ItemValue, text("mail.example.org")}})}}});
+  // An obsolete configuration, as one made obsolete on an earlier day.
+  SaveSeed(store, now, ConfigClass, 3, {{CfgName, text("Legacy")}, {CfgDisplay, text("Legacy settings")}},
+           {{1, {Row({{ItemKey, num(3)}, {ItemValue, text("0")}})}}});
+  {
+    ObjectChange obsolete;
+    obsolete.ClassKey = ConfigClass;
+    obsolete.Key = 3;
+    obsolete.Obsolete = true;
+    store.Save(obsolete, now);
+  }
 
   // A working calendar: the roster week days, a holiday and an overtime evening.
   SaveSeed(store, now, CalendarClass, 1,

@@ -102,6 +102,10 @@ class TControl {
   // True for a form: the focus events of its controls stop there.
   virtual bool IsForm() const { return false; }
 
+  // The help page of the control: F1 in it opens the page of this number;
+  // 0 leaves it to the control's parents, up to its form.
+  int HelpContext = 0;
+
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;

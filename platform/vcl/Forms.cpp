@@ -1,6 +1,8 @@
 #include "platform/vcl/Forms.h"
 
 #include <QCloseEvent>
+#include <QPointer>
+#include <QScreen>
 
 #include "platform/vcl/StdCtrls.h"
 
@@ -95,3 +97,27 @@ bool TForm::event(QEvent* event) {
   if (event->type() == QEvent::WindowDeactivate && OnDeactivate) OnDeactivate(this);
   return TWinControl<QDialog>::event(event);
 }
+
+namespace vcl {
+
+namespace {
+QPointer<TForm>& MainFormPointer() {
+  static QPointer<TForm> form;
+  return form;
+}
+}  // namespace
+
+TForm* MainForm() { return MainFormPointer().data(); }
+void SetMainForm(TForm* form) { MainFormPointer() = form; }
+
+void CentreOnMainForm(TForm* form) {
+  QRect area;
+  if (TForm* main = MainForm())
+    area = main->frameGeometry();
+  else if (QScreen* screen = form->screen())
+    area = screen->availableGeometry();
+  if (area.isNull()) return;
+  form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+}
+
+}  // namespace vcl

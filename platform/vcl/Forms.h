@@ -36,9 +36,6 @@ class TForm : public TWinControl<QDialog> {
   QWidget* ActiveControl() const { return vcl::FocusedControlOf(this); }
   void SetActiveControl(QWidget* control) { control->setFocus(Qt::OtherFocusReason); }
 
-  // The help page of the form: F1 in it opens the page of this number (0: none).
-  int HelpContext = 0;
-
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
   TNotifyEvent OnShow;
@@ -58,3 +55,15 @@ class TForm : public TWinControl<QDialog> {
   int FModalResult = mrNone;
   bool FModal = false;
 };
+
+namespace vcl {
+
+// The program's main form (the first window of the application, which lives
+// until the end); null until one is set and once it is gone.
+TForm* MainForm();
+void SetMainForm(TForm* form);
+
+// Places form at the centre of the main form, or of the screen without one.
+void CentreOnMainForm(TForm* form);
+
+}  // namespace vcl

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -15,6 +16,37 @@ TEdit::TEdit(QObject* owner) : TWinControl(owner) {
 
 void TEdit::Change() {
   if (OnChange) OnChange(this);
+}
+
+namespace {
+// Masks a line edit's text with a character of its own choice.
+class TPasswordCharStyle : public QProxyStyle {
+ public:
+  explicit TPasswordCharStyle(QChar ch) : FChar(ch) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return FChar.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  QChar FChar;
+};
+}  // namespace
+
+void TEdit::SetPasswordChar(QChar value) {
+  FPasswordChar = value;
+  QStyle* previous = style();
+  if (value.isNull()) {
+    setEchoMode(Normal);
+    setStyle(nullptr);
+  } else {
+    auto* masking = new TPasswordCharStyle(value);
+    masking->setParent(this);
+    setStyle(masking);
+    setEchoMode(Password);
+  }
+  if (dynamic_cast<TPasswordCharStyle*>(previous) && previous->parent() == this) delete previous;
 }
 
 TMemo::TMemo(QObject* owner) : TWinControl(owner) {
@@ -299,6 +331,11 @@ void TSpeedButton::SetDown(bool value) {
 }
 
 void TSpeedButton::nextCheckState() {
+  // A button that shows an action (a tool-bar command) runs it when pressed.
+  if (defaultAction()) {
+    QToolButton::nextCheckState();
+    return;
+  }
   // A down button of a group stays down unless the group may be all up.
   if (isChecked() && !FAllowAllUp) return;
   SetDown(!isChecked());

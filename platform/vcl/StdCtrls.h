@@ -29,12 +29,19 @@ class TEdit : public TWinControl<QLineEdit> {
   void SetReadOnly(bool value) { setReadOnly(value); }
   int MaxLength() const { return maxLength(); }
   void SetMaxLength(int value) { setMaxLength(value > 0 ? value : 32767); }
+  // The character shown for every character of the text; a null character
+  // shows the text itself.
+  QChar PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(QChar value);
 
   TNotifyEvent OnChange;
 
  protected:
   // The text changed: raises OnChange.
   virtual void Change();
+
+ private:
+  QChar FPasswordChar;
 };
 
 class TMemo : public TWinControl<QPlainTextEdit> {

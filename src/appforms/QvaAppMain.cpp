@@ -39,7 +39,7 @@ void TQvaApplication::ShowHelpFor(QWidget* widget) {
   // Within the widget's own window: a window without a page gets the contents.
   int context = 0;
   for (QWidget* w = widget; w && context == 0; w = w->isWindow() ? nullptr : w->parentWidget())
-    if (const auto* form = dynamic_cast<const TForm*>(w)) context = form->HelpContext;
+    if (const auto* control = dynamic_cast<const TControl*>(w)) context = control->HelpContext;
   bool callHelp = true;
   // 1 asks for a help context, 3 for the contents.
   OnHelp(context > 0 ? 1 : 3, context, callHelp);
@@ -69,6 +69,7 @@ TQvaFrmAppMain::TQvaFrmAppMain(QObject* owner)
   for (TQvcConnection* c : {QvLangConnection.get(), QvConnection.get()})
     c->OnMessage = [this](TQvcConnection* sender, TQvcAsyncMessageEventType type, const QString& msg,
                           TObject* origin) { QvConnectionMessage(sender, type, msg, origin); };
+  vcl::SetMainForm(this);
 }
 
 TQvaFrmAppMain::~TQvaFrmAppMain() {

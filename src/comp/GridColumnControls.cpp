@@ -25,27 +25,12 @@ bool IsTimeKind(const QDateTimeEdit* edit) {
   return !(edit->displayedSections() & QDateTimeEdit::DateSections_Mask);
 }
 
-// The locale's long time format without the time zone.
-QString LongTimeFormat(const QLocale& locale) {
-  return locale.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
-}
-
-QString ShortDateFormat(const QLocale& locale) { return FourDigitYearFormat(locale.dateFormat(QLocale::ShortFormat)); }
-
 QMetaProperty FindProperty(const QWidget* control, const char* name) {
   const int index = control->metaObject()->indexOfProperty(name);
   return index < 0 ? QMetaProperty() : control->metaObject()->property(index);
 }
 
 }  // namespace
-
-QString FourDigitYearFormat(QString format) {
-  if (!format.contains(QLatin1String("yyyy"))) {
-    const qsizetype at = format.indexOf(QLatin1String("yy"));
-    if (at >= 0) format.insert(at, QLatin1String("yy"));
-  }
-  return format;
-}
 
 QString ControlText(const QWidget* control, bool withText) {
   if (auto* combo = qobject_cast<const QComboBox*>(control))

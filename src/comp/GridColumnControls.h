@@ -24,9 +24,6 @@ enum TFontAlign { faLeft, faRight };
 
 namespace gridctl {
 
-// The date format with a two-digit year widened to four digits.
-QString FourDigitYearFormat(QString format);
-
 // The value of a combo box (chosen item), date-time edit (time kind: long
 // time, date kind: short date with a four-digit year) or check box
 // ("True"/"False"); with withText also of an edit or memo. Others: empty.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "src/comp/ReadOnlyLook.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 
 // ---- Clock ----------------------------------------------------------------------
@@ -19,18 +20,6 @@ std::function<QDate()>& TodaySource() {
 }
 
 QColor SystemColor(QPalette::ColorRole role) { return QApplication::palette().color(QPalette::Active, role); }
-
-// A locale format without its time-zone part: the edit cannot show one.
-QString WithoutTimeZone(const QString& format) {
-  QString out;
-  bool quoted = false;
-  for (const QChar c : format) {
-    if (c == QLatin1Char('\'')) quoted = !quoted;
-    if (!quoted && c == QLatin1Char('t')) continue;
-    out += c;
-  }
-  return out.trimmed();
-}
 }  // namespace
 
 QDate CalendarToday() { return TodaySource() ? TodaySource()() : QDate::currentDate(); }
@@ -145,7 +134,7 @@ bool TQvvDateTimePicker::HasTwoDigitYear() const {
 void TQvvDateTimePicker::UpdateFormat() {
   const QLocale loc = locale();
   const QString date = loc.dateFormat(QLocale::ShortFormat);
-  const QString time = WithoutTimeZone(loc.timeFormat(QLocale::LongFormat));
+  const QString time = LongTimeFormat(loc);
   setDisplayFormat(date + QString(FDateTimeGap, QLatin1Char(' ')) + time);
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-// The application environment is CommandsTest's (one per program).
+// The program's environment (MainWindowEnvironment) comes with CommandsTest.cpp of this test program.
 
 using W = WireSession;
 
@@ -164,12 +164,13 @@ TEST_P(ParamPromptSaveTest, SaveSendsNewChangedAndObsoleteObjectsAndAnotherSessi
   ASSERT_EQ(DIAG_FailNext(define, 1, QStringLiteral("Define refused for the test"), diagError), 0)
       << diagError.toStdString();
   Mark();
-  Window->Commit();
+  Window->btnCommit->click();
   EXPECT_EQ(Calls(define).size(), 1);
   EXPECT_EQ(Calls(QStringLiteral("TX_ABORT")).size(), 1);
-  EXPECT_TRUE(Shown.filter(QStringLiteral("Define refused")).isEmpty());  // the define tells nothing itself
+  EXPECT_TRUE(Shown.filter(QStringLiteral("Define refused")).isEmpty());
   EXPECT_FALSE(Rows().contains(QStringLiteral("|The commit process was successful")));
-  EXPECT_TRUE(Rows().contains(QStringLiteral("No Messages|Server failed to commit and no messages were returned")))
+  // The define tells nothing itself; the commit's messages give its text.
+  EXPECT_EQ(Rows().filter(QStringLiteral("|Define refused for the test")).size(), 1)
       << Rows().join(QStringLiteral(" / ")).toStdString();
   EXPECT_TRUE(list->IsCreated(key));
   EXPECT_TRUE(list->IsModified(c.Existing) && list->IsObsolete(c.Existing));
@@ -180,7 +181,7 @@ TEST_P(ParamPromptSaveTest, SaveSendsNewChangedAndObsoleteObjectsAndAnotherSessi
 
   // Save again: both rows in one define, stored.
   Mark();
-  Window->Commit();
+  Window->btnCommit->click();
   const QStringList defines = Calls(define);
   ASSERT_EQ(defines.size(), 1);
   EXPECT_TRUE(defines[0].contains(QStringLiteral(" 2=2 "))) << defines[0].toStdString();

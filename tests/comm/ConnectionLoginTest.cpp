@@ -69,7 +69,11 @@ TEST_F(LoginTest, AConfigurationWithoutMachineGivesThreeAndPromptsAgain) {
 }
 
 TEST_F(LoginTest, AUserNameThatIsNoSafeFolderNameIsRefusedBeforeAnyFolderIsMade) {
-  const QString users = FDir.filePath(QStringLiteral("users"));
+  // The user path sits two levels down, so "../../x" would land inside this test's own folder
+  // and never depends on what else the machine's temporary folder holds.
+  const QString users = FDir.filePath(QStringLiteral("nest/users"));
+  ASSERT_TRUE(QDir().mkpath(users));
+  UseSettings(users);
   for (const QString& name : {QStringLiteral("../../x"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
                               QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a\tb")}) {
     SCOPED_TRACE(name.toStdString());

@@ -1,6 +1,7 @@
 // The request base class, queue and worker against the real server: the
 // completion chain, lost sessions, refusals, order, hand-offs and failures.
 #include <QRegularExpression>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -334,7 +335,12 @@ TEST_F(FreedInFlight, ARequestWhoseCompletionWaitsNeitherCompletesNorHoldsUpTheW
   rpc->OnAsyncComplete = [&](TQvcRemoteProc*) { completed = true; };
   rpc->AsyncCall();
   // The main thread runs no event loop here, so the hand-off stays pending.
-  while (!FConnection->Queue()->CompletionPending(rpc.get())) std::this_thread::yield();
+  // A generous bound only turns a stuck worker into a failure instead of a hang.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!FConnection->Queue()->CompletionPending(rpc.get())) {
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the worker never handed the call back";
+    std::this_thread::yield();
+  }
   rpc.reset();
   NextCallReturns(705);
   QCoreApplication::processEvents();

@@ -15,7 +15,8 @@
 
 namespace {
 
-// The application environment is ListServerTest's (one per program).
+// The environment (CommTestEnvironment) comes with ListServerTest.cpp of this test program.
+
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
   using CoreTest::RunCommit;

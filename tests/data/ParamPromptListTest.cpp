@@ -17,7 +17,7 @@
 
 namespace {
 
-// The application environment is ListServerTest's (one per program).
+// The environment (CommTestEnvironment) comes with ListServerTest.cpp of this test program.
 using W = WireSession;
 
 struct Core : CoreTest {

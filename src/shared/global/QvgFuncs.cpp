@@ -509,6 +509,27 @@ quint32 GetThreadLocale() { return LanguageCodeToLcid(QLocale().bcp47Name()); }
 
 bool IsVistaOrOlder() { return false; }
 
+QString FourDigitYearFormat(QString format) {
+  if (!format.contains(QLatin1String("yyyy"))) {
+    const qsizetype at = format.indexOf(QLatin1String("yy"));
+    if (at >= 0) format.insert(at, QLatin1String("yy"));
+  }
+  return format;
+}
+
+QString ShortDateFormat(const QLocale& locale) { return FourDigitYearFormat(locale.dateFormat(QLocale::ShortFormat)); }
+
+QString LongTimeFormat(const QLocale& locale) {
+  QString out;
+  bool quoted = false;
+  for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    out += c;
+  }
+  return out.trimmed();
+}
+
 // ---- Environment and files -----------------------------------------------
 
 void GetTempDirectory(QString& path) {

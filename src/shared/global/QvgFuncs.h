@@ -14,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 
 class QFont;
+class QLocale;
 class QObject;
 class QWidget;
 class TQvgBaseMsgHandler;
@@ -121,6 +122,13 @@ QString LcidToLanguageCode(quint32 lcid);
 // The locale identifier of the current locale (QLocale's default).
 quint32 GetThreadLocale();
 bool IsVistaOrOlder();  // always false here
+// A date format with a two-digit year widened to four digits: a date shown
+// with two reads back in another century.
+QString FourDigitYearFormat(QString format);
+// The user's short date format (year in full) and long time format (without
+// its time-zone part, which no edit shows), as QLocale formats.
+QString ShortDateFormat(const QLocale& locale);
+QString LongTimeFormat(const QLocale& locale);
 
 // ---- Environment and files -----------------------------------------------
 
