@@ -318,6 +318,22 @@ int32_t NameFactOf(int32_t classKey) {
   }
 }
 
+// Two statuses, each with the states of two facts while an object is in it.
+void SeedFactStates(ObjectStore& store, double stamp) {
+  constexpr int32_t StatusNameFact = 1064;
+  for (const auto& [key, name] : {std::pair<int32_t, const char*>{1, "Open"}, {2, "Closed"}})
+    store.Save({StatusClass, key, {{StatusNameFact, std::string(name)}}, {}, false}, stamp);
+  const struct {
+    int32_t Key, Status, Fact, ValueState, EditState;
+  } rows[] = {{1, 1, 1056, 3, 2}, {2, 1, 1064, 2, 2}, {3, 2, 1056, 4, 1}, {4, 2, 1064, 1, 1}};
+  for (const auto& r : rows)
+    store.Save({29, r.Key,
+                {{290000, int64_t{r.Status}}, {290001, int64_t{r.Fact}}, {290003, int64_t{r.ValueState}},
+                 {290004, int64_t{r.EditState}}},
+                {}, false},
+               stamp);
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -336,6 +352,7 @@ void Seed(Store& db, const InitSettings&) {
                 {20014, int64_t{f.ClassKey}}, {20015, int64_t{3}}};
     store.Save(c, stamp);
   }
+  SeedFactStates(store, stamp);
 }
 
 }  // namespace

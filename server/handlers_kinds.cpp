@@ -798,6 +798,53 @@ void SaveSeed(ObjectStore& store, double stamp, int32_t cls, int32_t key, SeedVa
 
 ChildRow Row(std::initializer_list<std::pair<const int32_t, StoredValue>> values) { return ChildRow{values}; }
 
+// An update service (category 4) beside the access one, a retired service,
+// and the second level of the action groups: group 3 (a step of group 1) with
+// an active and a retired step. Retired objects carry a date long past.
+void SeedServicesAndHierarchy(ObjectStore& store, double now) {
+  constexpr double LongAgo = 45000.0;
+  auto save = [&](int32_t cls, int32_t key, SeedValues values, SeedChildren children, bool obsolete) {
+    ObjectChange change;
+    change.ClassKey = cls;
+    change.Key = key;
+    change.Values = std::move(values);
+    change.Children = std::move(children);
+    if (obsolete) change.Obsolete = true;
+    store.Save(change, obsolete ? LongAgo : now);
+  };
+  auto text = [](const char* s) { return StoredValue(std::string(s)); };
+  auto num = [](int64_t v) { return StoredValue(v); };
+  auto service = [&](const char* name, const char* display, const char* code, int64_t category) {
+    return SeedValues{{EsName, text(name)},       {EsDisplay, text(display)},  {EsService, text(code)},
+                      {EsServer, text("ledger")}, {EsSystem, text("Ledger")},  {EsCategory, num(category)},
+                      {EsConnPolicy, num(2)},     {EsConnLimit, num(2)},       {EsConnTimeout, StoredValue(15.0)},
+                      {EsTemplate, num(0)},       {EsHelpContext, num(0)},     {EsDesc, text("")}};
+  };
+  save(ExtServClass, 2, service("LedgerPost", "Post to the ledger", "LGPOST", 4),
+       {{1,
+         {Row({{FdSequence, num(1)},
+               {FdDirection, num(1)},
+               {FdStructName, text("amount")},
+               {FdDataType, num(4)},
+               {FdName, text("Amount")},
+               {FdWidth, num(12)},
+               {FdBinRefCount, num(1)}})}},
+        {2, {Row({{BinRefKey, num(9)}})}}},
+       false);
+  save(ExtServClass, 3, service("OldBureau", "Old credit bureau", "OLDBUR", 3), {}, true);
+
+  for (const auto& [action, obsolete] : {std::pair{7, false}, std::pair{9, true}})
+    save(ActionHierClass, *ActionHierKey(3, action),
+         {{AhParent, num(3)},
+          {AhAction, num(action)},
+          {AhPrecedent, num(2)},
+          {AhDuration, StoredValue(1.0)},
+          {AhUser, num(1)},
+          {AhGroup, StoredValue()},
+          {AhCalendar, num(1)}},
+         {}, obsolete);
+}
+
 void Seed(Store& db, const InitSettings&) {
   for (const CatalogueItem& item : kCatalogue) {
     Query q = db.Sql(
@@ -919,6 +966,8 @@ void Seed(Store& db, const InitSettings&) {
                    {FdArrayDepth, num(0)},
                    {FdBinRefCount, num(0)}})}},
             {2, {Row({{BinRefKey, num(7)}}), Row({{BinRefKey, num(8)}})}}});
+
+  SeedServicesAndHierarchy(store, now);
 
   // Two user prompts.
   SaveSeed(store, now, PromptClass, 1,

@@ -518,8 +518,10 @@ int TRAdminObjList::SetModalObject(int key) {
   if (!o) return 0;
   if (std::find(FrModKeyList->begin(), FrModKeyList->end(), key) == FrModKeyList->end()) {
     o->Locked = true;
-    FrModKeyList->push_back(key);
+    // A kind that gives no instance keeps its own modal copy.
     std::unique_ptr<TRAdminObject> copy = CreateObjectInstance(key);
+    if (!copy) return key;
+    FrModKeyList->push_back(key);
     copy->Assign(*o);
     copy->Locked = true;  // the lock to release on cancel
     FModCopyList->push_back(std::move(copy));

@@ -153,7 +153,7 @@ class TRAdminObjList : public TObject {
   virtual TRAdminObject* CreateNewObject();  // under FNewObjKey, stored
   // The held object with Full cleared, or a new one (Created false), stored.
   virtual TRAdminObject* GetOrCreateObject(int key);
-  virtual std::unique_ptr<TRAdminObject> CreateObjectInstance(int key);  // not stored
+  virtual std::unique_ptr<TRAdminObject> CreateObjectInstance(int key);  // not stored; null: no base modal copy
   virtual void ObjectCommitted(TRAdminObject* object);
   virtual void ModalObjectDiscarded(int classKey, int key);
   virtual bool FetchNames();
@@ -245,6 +245,8 @@ class TRAdminObjList : public TObject {
 
  protected:
   void CheckLastUpdate();
+  // The names again, and the tools told that another user changed the class.
+  void ReloadAfterClassChange();
   // The object a reply may write: none for a held, Locked object (its edits
   // win and it stays Full), else GetOrCreateObject.
   TRAdminObject* ReplyObject(int key);
@@ -296,5 +298,4 @@ class TRAdminObjList : public TObject {
   const TRDependencyList* DependencyList(int key, bool bases) const;
   bool GetDependencyEntry(const TRDependencyList* list, int index, int& classKey, int& objKey, QString& text1,
                           QString& text2, int& depType, bool& flag) const;
-  void ReloadAfterClassChange();
 };

@@ -39,6 +39,7 @@ enum class Set : quint8 {
   Now,           // the value is ignored: now, mark
   PeriodError,   // an invalid period: error 14, the field left
   PeriodBox,     // an invalid period: the error box, 0 taken, false answered
+  PeriodBoxKeep, // an invalid period: the error box, the field left, false answered
   Accepted,
   ReadOnly,      // false without an error code
   Touch,         // the value is ignored: mark, true
@@ -305,11 +306,13 @@ int Table<Obj>::Apply(TRAdminObjList& list, int key, Obj* o, int id, int intValu
       list.SetModified(key);
       return 0;
     case Set::PeriodError:
-    case Set::PeriodBox: {
+    case Set::PeriodBox:
+    case Set::PeriodBoxKeep: {
       double days = 0;
       const bool valid = TryParsePeriod(text, days);
       if (!valid && d->SetRule == Set::PeriodError) return leDuplicateCombination;
       if (!valid) ShowInvalidPeriod();
+      if (!valid && d->SetRule == Set::PeriodBoxKeep) return -1;
       if (days != o->*(d->DblField)) {
         o->*(d->DblField) = days;
         list.SetModified(key);

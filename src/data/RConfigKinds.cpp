@@ -1,12 +1,21 @@
 #include "src/data/RConfigKinds.h"
 
+#include "src/data/RAdminListActionHier.h"
 #include "src/data/RAdminListConfig.h"
+#include "src/data/RAdminListExtServ.h"
+#include "src/data/RAdminListFactState.h"
 #include "src/data/RAdminListParam.h"
 #include "src/data/RAdminListPrompt.h"
+#include "src/data/RAdminListValidation.h"
 
 // One line per kind: its class key and its list.
 void RegisterConfigKinds() {
   TRAdminObjList::RegisterKind(3, [](int key) { return std::make_unique<TRAdminList_Config>(key); });
+  TRAdminObjList::RegisterKind(28, [](int key) { return std::make_unique<TRAdminList_ActionHier>(key); });
+  TRAdminObjList::RegisterKind(30, [](int key) { return std::make_unique<TRAdminList_ExtServ>(key); });
+  // Validations and fact states.
+  TRAdminObjList::RegisterKind(22, [](int key) { return std::make_unique<TRAdminList_Validation>(key); });
+  TRAdminObjList::RegisterKind(29, [](int key) { return std::make_unique<TRAdminList_FactState>(key); });
 
   // Parameters and user prompts.
   TRAdminObjList::RegisterKind(8, [](int key) { return std::make_unique<TRAdminList_Param>(key); });

@@ -9,6 +9,8 @@
 
 namespace {
 
+// The one application environment of this test program (a second one would
+// make a second application and crash at exit).
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
 
 // The commit and second-session helpers of the core service tests.

@@ -660,6 +660,8 @@ TEST(ServerKilledTest, NothingOfAnUncommittedTransactionIsStored) {
     CorvexServer server;
     QString why;
     ASSERT_TRUE(server.Start(&why)) << why.toStdString();
+    const char* const states = "SELECT count(*) FROM objects WHERE class_key = 29";
+    const int starter = CountRows(server.DbFile(), states);
     WireSession s;
     std::string error;
     ASSERT_TRUE(s.Login(server, "admin", error)) << error;
@@ -679,7 +681,7 @@ TEST(ServerKilledTest, NothingOfAnUncommittedTransactionIsStored) {
       ASSERT_TRUE(s.Tx(2));
     }
     server.Kill();  // the process ends without a word
-    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = 29"), commit ? 1 : 0);
+    EXPECT_EQ(CountRows(server.DbFile(), states), starter + (commit ? 1 : 0));
   }
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// The list of class 30, the external services, attributes 300001 to 300022.
+// No tool edits them; the Fact Tool lists the services of category 3 (access)
+// and 4 (update) through the data manager's generic accessors. Fields and
+// their keys are reached through the objects. A modal session keeps one copy
+// of the service (ModalCopy) for its cancel.
+#include "src/data/RAdminObjExtServ.h"
+#include "src/data/RKindList.h"
+
+class TRAdminList_ExtServ : public TRKindList<TRAdminObj_ExtServ> {
+  RTL_CLASS(TRAdminList_ExtServ)
+ public:
+  static constexpr int ClassKey = 30;
+  explicit TRAdminList_ExtServ(int classKey = ClassKey) : TRKindList(classKey) {}
+
+  bool DefineObjects() override;
+  bool SetObjVal(int key, int factKey, int intValue, const QString& strValue) override;
+  bool IsNull(int key, int factKey) override;
+  int SetModalObject(int key) override;
+  void ModalAccept() override;
+  void ModalCancel() override;
+
+  const TRAdminObj_ExtServ* ModalCopy() const { return FModalCopy.get(); }
+
+ protected:
+  const kind::Policy& KindPolicy() const override;
+  const attr::Table<TRAdminObj_ExtServ>& Attributes() const override;
+  std::unique_ptr<TRAdminObj_ExtServ> MakeObject(int key, bool created) override {
+    return std::make_unique<TRAdminObj_ExtServ>(key, created, FClassKey);
+  }
+  // None: the list keeps its own ModalCopy.
+  std::unique_ptr<TRAdminObject> CreateObjectInstance(int) override { return nullptr; }
+  std::unique_ptr<TQvcRemoteProc> CreateGetNamesRPC() override;
+  void HandleGetNamesReturn(TQvcRemoteProc& request) override;
+  std::unique_ptr<TQvcRemoteProc> CreateGetFullRPC(bool force) override;
+  void HandleGetFullReturn(TQvcRemoteProc& request) override;
+
+ private:
+  // Lives for one modal session: accept and cancel drop it.
+  std::unique_ptr<TRAdminObj_ExtServ> FModalCopy;
+};

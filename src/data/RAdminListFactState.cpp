@@ -1,0 +1,199 @@
+#include "src/data/RAdminListFactState.h"
+
+#include <set>
+
+#include "src/comm/QvcFactStateRPCs.h"
+#include "src/data/RDataMan.h"
+
+RTL_CLASS_IMPL(TRAdminList_FactState, TRAdminObjList)  // the table base has no class reference of its own
+
+namespace {
+
+using S = TRAdminObj_FactState;
+using attr::Null;
+using attr::Set;
+using attr::SetNull;
+using namespace attr;  // the Read flags
+
+constexpr int FactClassAttr = 20014;
+
+const attr::Table<S>& FactStateAttributes() {
+  static const attr::Table<S> table(
+      290000, {IntAttr<S>(290000, ftReference, RRef, Set::Int, Null::None, SetNull::Zero, &S::OwnerKey, false),
+               IntAttr<S>(290001, ftReference, RRef, Set::Int, Null::None, SetNull::Zero, &S::FactKey, false),
+               IntAttr<S>(290002, ftReference, RRef, Set::Int, Null::None, SetNull::Zero, &S::FactClassKey, false),
+               IntAttr<S>(290003, ftInteger, RInt, Set::Int, Null::Integer, SetNull::Zero, &S::ValueState, false),
+               IntAttr<S>(290004, ftInteger, RInt, Set::Int, Null::Integer, SetNull::Zero, &S::EditState, false)});
+  return table;
+}
+
+}  // namespace
+
+const kind::Policy& TRAdminList_FactState::KindPolicy() const {
+  static const kind::Policy policy = [] {
+    kind::Policy p;
+    p.Names = kind::NamesVsLocks::SkipModified;
+    p.Empty = kind::EmptyDefine::Sent;
+    return p;
+  }();
+  return policy;
+}
+
+const attr::Table<TRAdminObj_FactState>& TRAdminList_FactState::Attributes() const { return FactStateAttributes(); }
+
+int TRAdminList_FactState::GetFactClass(int factKey) {
+  TRDataMan* dm = GetDataMan();
+  if (!dm->GetFullObject(2, factKey, false, false)) return 0;
+  return dm->GetObjRefKey(2, factKey, FactClassAttr);
+}
+
+// ---- Rows by pair
+
+int TRAdminList_FactState::AllocateStateKey(int ownerKey, int factKey) {
+  int firstFree = 0;
+  const int next = GetNextObjKey();
+  for (int key = 1; key < next; ++key) {
+    const S* row = FindTyped(key);
+    if (!row) {
+      if (firstFree == 0) firstFree = key;
+      continue;
+    }
+    if (row->OwnerKey == ownerKey && row->FactKey == factKey) return key;
+  }
+  if (firstFree) return firstFree;
+  return next > 0 ? next : 1;
+}
+
+int TRAdminList_FactState::FindStateKey(int ownerKey, int factKey) {
+  First();
+  TRAdminObject* o;
+  while (Next(o)) {
+    const auto* row = static_cast<const S*>(o);
+    if (row->OwnerKey == ownerKey && row->FactKey == factKey) return row->Key();
+  }
+  return 0;
+}
+
+int TRAdminList_FactState::GetStateKey(int ownerKey, int factKey) {
+  const int key = AllocateStateKey(ownerKey, factKey);
+  CreateExistingObject(key);
+  SetObsolete(key, false);  // loads the row when not full, and marks it modified
+  return key;
+}
+
+int TRAdminList_FactState::CopyStateToOwner(int stateKey, int ownerKey) {
+  const S* source = FindTyped(stateKey);
+  if (!source) return 0;
+  const int key = AllocateStateKey(ownerKey, source->FactKey);
+  S* copy = static_cast<S*>(GetOrCreateObject(key));
+  if (copy != source) copy->Assign(*source);
+  copy->Full = true;
+  copy->Created = true;
+  copy->LastUpdate = DataNow();
+  return key;
+}
+
+int TRAdminList_FactState::ChangeStateFact(int stateKey, int ownerKey, int factKey) {
+  S* old = FindTyped(stateKey);
+  if (!old) return 0;
+  const int key = AllocateStateKey(ownerKey, factKey);
+  S* row = static_cast<S*>(GetOrCreateObject(key));
+  const int valueState = old->ValueState, editState = old->EditState;
+  row->FactKey = factKey;
+  row->OwnerKey = ownerKey;
+  row->FactClassKey = GetFactClass(factKey);
+  row->ValueState = valueState;
+  row->EditState = editState;
+  row->SetObsolete(false);
+  row->Created = false;
+  row->Full = true;
+  // The new row goes with the old one, which is of the same status and changed.
+  old = FindTyped(stateKey);
+  if (old && old != row) {
+    old->SetObsolete(true);
+    old->Modified = true;
+  }
+  return key;
+}
+
+void TRAdminList_FactState::RemoveStatesOfOwner(int ownerKey) {
+  std::vector<int> created;
+  First();
+  TRAdminObject* o;
+  while (Next(o)) {
+    auto* row = static_cast<S*>(o);
+    if (row->OwnerKey != ownerKey) continue;
+    if (row->Created) {
+      created.push_back(row->Key());
+      continue;
+    }
+    row->RestoreLoaded();
+    row->Created = false;
+    row->Modified = false;
+    row->Full = true;
+    row->SetObsolete(false);
+  }
+  for (int key : created) DeleteObject(key);
+}
+
+// ---- Loading
+
+std::unique_ptr<TQvcRemoteProc> TRAdminList_FactState::CreateGetNamesRPC() {
+  return std::make_unique<TQvcRPC_GetFactStateNames>(FConnection);
+}
+
+std::unique_ptr<TQvcRemoteProc> TRAdminList_FactState::CreateGetFullRPC(bool) {
+  return std::make_unique<TQvcRPC_GetFactStateNames>(FConnection);
+}
+
+void TRAdminList_FactState::HandleGetNamesReturn(TQvcRemoteProc& request) {
+  auto& r = static_cast<TQvcRPC_GetFactStateNames&>(request);
+  // The rows of statuses this client has not locked go; the server's come back.
+  std::vector<int> dropped;
+  First();
+  TRAdminObject* o;
+  while (Next(o)) {
+    const auto* row = static_cast<const S*>(o);
+    if (row->OwnerKey > 0 && !GetDataMan()->IsLocked(StatusClass, row->OwnerKey)) dropped.push_back(row->Key());
+  }
+  for (int key : dropped) DeleteObject(key);
+  for (int i = 0; i < r.Count; ++i) {
+    const int owner = r.GetOwnerKey(i), fact = r.GetFactKey(i);
+    const int key = CreateExistingObject(AllocateStateKey(owner, fact));
+    S* row = key > 0 ? FindTyped(key) : nullptr;
+    if (!row || row->Modified) continue;  // a changed row of a locked status keeps its values
+    row->FactKey = fact;
+    row->OwnerKey = owner;
+    row->FactClassKey = GetFactClass(fact);
+    row->ValueState = r.GetValueState(i);
+    row->EditState = r.GetEditState(i);
+    row->Created = false;
+    row->Full = true;
+    row->SaveLoaded();
+  }
+}
+
+void TRAdminList_FactState::Cancel() {
+  for (int key = 1; key < GetNextObjKey(); ++key) DeleteObject(key);
+  FNamesLoaded = false;
+  GetNames();
+}
+
+// ---- Define
+
+bool TRAdminList_FactState::DefineObjects() {
+  TQvcRPC_DefineFactState request(FConnection);
+  std::set<int> owners;  // of the changed rows
+  First();
+  TRAdminObject* o;
+  while (Next(o))
+    if (o->Modified || o->Created) owners.insert(static_cast<const S*>(o)->OwnerKey);
+  First();
+  while (Next(o)) {
+    const auto* row = static_cast<const S*>(o);
+    if (owners.count(row->OwnerKey))
+      request.AddObjectRow(row->OwnerKey, row->FactKey, row->ValueState, row->EditState, row->Obsolete());
+  }
+  request.Call();
+  return request.Succeeded();
+}

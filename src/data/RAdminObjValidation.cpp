@@ -1,0 +1,133 @@
+#include "src/data/RAdminObjValidation.h"
+
+#include <QFile>
+
+#include "platform/rtl/RtlErrors.h"
+#include "src/shared/global/QvgConfigReader.h"
+
+RTL_CLASS_IMPL(TRAdminValFact, TObject)
+RTL_CLASS_IMPL(TRValidationDataObj, TObject)
+RTL_CLASS_IMPL(TRAdminObj_Validation, TRAdminObject)
+
+QString TRValidationDataObj::* const TRValidationDataObj::ValueFields[ValueCount] = {
+    &TRValidationDataObj::Value1, &TRValidationDataObj::Value2, &TRValidationDataObj::Value3,
+    &TRValidationDataObj::Value4, &TRValidationDataObj::Value5};
+
+namespace {
+[[noreturn]] void Fail(const char* text) {
+  throw EAssertionFailed(QString::fromLatin1(text), QStringLiteral("RAdminObjValidation.cpp"));
+}
+}  // namespace
+
+TRAdminObj_Validation::TRAdminObj_Validation(int key, bool created, int classKey)
+    : TRAdminObject(key, classKey, created) {
+  Description.clear();
+  LastUpdate = DataNow();
+}
+
+void TRAdminObj_Validation::Assign(const TRAdminObject& source) {
+  TRAdminObject::Assign(source);
+  const auto* v = dynamic_cast<const TRAdminObj_Validation*>(&source);
+  if (!v) return;
+  MessageType = v->MessageType;
+  ValClassKey = v->ValClassKey;
+  ObjectTypeKey = v->ObjectTypeKey;
+  Message = v->Message;
+  ExtraInt = v->ExtraInt;
+  ExtraText = v->ExtraText;
+  FileName = v->FileName;
+  LastModUser = v->LastModUser;
+  LastModified = v->LastModified;
+  Categories = v->Categories;
+  VersionStr = v->VersionStr;
+  ValFacts.clear();
+  for (const auto& f : v->ValFacts) {
+    auto copy = std::make_unique<TRAdminValFact>();
+    copy->FactKey = f->FactKey;
+    copy->Text = f->Text;
+    ValFacts.push_back(std::move(copy));
+  }
+  DataRows.clear();
+  DataRows.reserve(v->DataRows.size());
+  for (const auto& r : v->DataRows) {
+    auto copy = std::make_unique<TRValidationDataObj>();
+    copy->Modified = r->Modified;
+    copy->Operation = r->Operation;
+    copy->RowKey = r->RowKey;
+    for (int k = 0; k < TRValidationDataObj::ValueCount; ++k)
+      copy.get()->*TRValidationDataObj::ValueFields[k] = r->Value(k);
+    DataRows.push_back(std::move(copy));
+  }
+}
+
+int TRAdminObj_Validation::AddValFact() {
+  ValFacts.push_back(std::make_unique<TRAdminValFact>());
+  return static_cast<int>(ValFacts.size());
+}
+
+int TRAdminObj_Validation::AddDataRow() {
+  DataRows.push_back(std::make_unique<TRValidationDataObj>());
+  return static_cast<int>(DataRows.size());
+}
+
+TRAdminValFact* TRAdminObj_Validation::GetValFact(int n) const {
+  if (n > static_cast<int>(ValFacts.size())) Fail("Validation Fact List index too high");
+  if (n < 1) Fail("Validation Fact List not initialised");
+  return ValFacts[static_cast<size_t>(n - 1)].get();
+}
+
+TRValidationDataObj* TRAdminObj_Validation::GetDataRow(int n) const {
+  if (n > static_cast<int>(DataRows.size())) Fail("Validation Data List index too high");
+  if (n < 1) Fail("Validation Data List not initialised");
+  return DataRows[static_cast<size_t>(n - 1)].get();
+}
+
+void TRAdminObj_Validation::DeleteValFact(int n) {
+  GetValFact(n);
+  ValFacts.erase(ValFacts.begin() + (n - 1));
+}
+
+namespace {
+// The lines of a text whose lines end at CR LF, LF or CR; a final line end
+// starts no further line.
+QStringList LinesOf(const QString& text) {
+  QStringList lines;
+  const qsizetype n = text.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines << text.mid(start, i - start);
+    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines << text.mid(start);
+  return lines;
+}
+}  // namespace
+
+bool TRAdminObj_Validation::LoadFactsFromFile(QString& error) {
+  if (GetStringNull(FileName)) Fail("TRAdminObj_Validation.LoadFactsFromFile: Invalid FileName");
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    error = file.errorString();
+    return false;
+  }
+  const QStringList lines = LinesOf(QString::fromUtf8(bytes));
+  ClearDataRows();
+  DataRows.reserve(static_cast<size_t>(std::max<qsizetype>(lines.size(), 1)));
+  GetDataRow(AddDataRow())->SetOperation(TRValidationDataObj::DeleteAll);
+  for (qsizetype i = 1; i < lines.size(); ++i) {  // the first line is the header
+    const QStringList values = SplitCommaText(lines[i]);
+    TRValidationDataObj* row = GetDataRow(AddDataRow());
+    row->SetOperation(TRValidationDataObj::Insert);
+    // Values after the fifth have no column and are left out.
+    for (int k = 0; k < TRValidationDataObj::ValueCount && k < values.size(); ++k) row->SetValue(k, values[k]);
+  }
+  return true;
+}
