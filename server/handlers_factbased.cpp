@@ -213,6 +213,7 @@ std::string IconPicture(const SeedIcon& icon) {
 }
 
 void SeedCategories(ObjectStore& store, double stamp);
+void SeedFactToolData(ObjectStore& store, double stamp);
 
 // Icons tell their obsolete date through a fact the class names, as the
 // client's list of a fact-based class reads it.
@@ -253,6 +254,79 @@ void Seed(Store& db, const InitSettings&) {
   }
   SeedIconObsoleteDates(store, stamp);
   SeedCategories(store, stamp);
+  SeedFactToolData(store, stamp);
+}
+
+// What the fact tools show of a configuration: the security groups (class 54,
+// named by fact 635), the user's full name (426) and an extensible, shared
+// Customer class with facts of every common kind, two of them in columns of
+// the remote CONTACT table, its companions (a Soundex and a link fact), an
+// obsolete fact and an obsolete customer.
+void SeedFactToolData(ObjectStore& store, double stamp) {
+  constexpr int32_t SecurityGroupClass = 54, GroupNameFact = 635, UserClass = 56, UserFullNameFact = 426;
+  constexpr int32_t CustomerClass = 500, SurnameFact = 5001, AccountManagerFact = 5004;
+  // Fact-based, extensible, referable (usage 8) and shared (1024).
+  constexpr int32_t CustomerUsage = 1 | 2 | 8 | 1024;
+  auto saveClass = [&](int32_t key, const char* name, const char* display, int32_t usage, int32_t nameFact,
+                       const char* remoteTable) {
+    if (store.Exists(ClassOfClasses, key)) return;
+    ObjectChange c{ClassOfClasses, key, {}, {}, false};
+    c.Values = {{10001, std::string(name)}, {10002, std::string(display)}, {ClassUsage, int64_t{usage}},
+                {10022, int64_t{100}}, {ClassNameFact, int64_t{nameFact}}};
+    if (remoteTable) c.Values[10033] = std::string(remoteTable);
+    store.Save(c, stamp);
+  };
+  saveClass(SecurityGroupClass, "SecurityGroup", "Security Group", UsageFactBased, GroupNameFact, nullptr);
+  saveClass(CustomerClass, "Customer", "Customer", CustomerUsage, SurnameFact, "CONTACT");
+
+  struct ToolFact {
+    int32_t Key, ClassKey;
+    const char* Name;
+    int32_t Type, Derivation, Length;
+    int32_t RefClass = 0, LocalFact = 0, ForeignFact = 0, Usage = 3;
+    const char* RemoteColumn = nullptr;  // a column of the class's remote table
+    bool Obsolete = false;
+  };
+  const ToolFact facts[] = {
+      {GroupNameFact, SecurityGroupClass, "SecurityGroupName", TypeText, 1, 60},
+      {UserFullNameFact, UserClass, "UserFullName", TypeText, 1, 80},
+      {SurnameFact, CustomerClass, "Surname", TypeText, 1, 30},
+      {5002, CustomerClass, "CustomerNumber", TypeInteger, 1, 0},
+      {5003, CustomerClass, "DateJoined", TypeDateTime, 1, 0},
+      {AccountManagerFact, CustomerClass, "AccountManager", TypeReference, 1, 0, UserClass},
+      {5005, CustomerClass, "ReferredBy", TypeReference, 1, 0, CustomerClass},
+      {5006, CustomerClass, "Preferred", TypeInteger, 7, 5},
+      {5007, CustomerClass, "AccountManagerName", TypeText, 5, 80, 0, AccountManagerFact, 1056},
+      {5008, CustomerClass, "Email", TypeText, 1, 80, 0, 0, 0, 3, "EMAIL"},
+      {5009, CustomerClass, "Phone", TypeText, 1, 30, 0, 0, 0, 3, "PHONE"},
+      {5010, CustomerClass, "OldCode", TypeText, 1, 10, 0, 0, 0, 3, nullptr, true},
+      {5011, CustomerClass, "SurnameSoundex", TypeText, 8, 4, 0, SurnameFact},
+      {5012, CustomerClass, "ReferredByLink", TypeInteger, 1, 0, 0, 0, 0, 8192},
+  };
+  for (const ToolFact& f : facts) {
+    if (store.Exists(ClassOfFacts, f.Key)) continue;
+    ObjectChange c{ClassOfFacts, f.Key, {}, {}, f.Obsolete};
+    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
+                {20004, int64_t{0}}, {20005, int64_t{f.Derivation}}, {FactOwnerClass, int64_t{f.ClassKey}},
+                {20015, int64_t{f.Usage}}};
+    if (f.Length) c.Values[20007] = int64_t{f.Length};
+    if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
+    if (f.LocalFact) c.Values[FactRefFact] = int64_t{f.LocalFact};
+    if (f.ForeignFact) c.Values[20012] = int64_t{f.ForeignFact};
+    if (f.Derivation == 5) c.Values[20026] = int64_t{1};  // a lookup is evaluated when its reference is
+    if (f.RemoteColumn)
+      c.Values.insert({{20018, std::string("CONTACT")}, {20021, std::string(f.RemoteColumn)}, {20038, int64_t{3}}});
+    store.Save(c, stamp);
+  }
+
+  const std::tuple<int32_t, const char*> groups[] = {{1, "Administrators"}, {2, "Clerks"}};
+  for (const auto& [key, name] : groups)
+    if (!store.Exists(SecurityGroupClass, key))
+      store.Save({SecurityGroupClass, key, {{GroupNameFact, std::string(name)}}, {}, false}, stamp);
+  const std::tuple<int32_t, const char*, bool> customers[] = {{1, "Smith", false}, {2, "Gone Ltd", true}};
+  for (const auto& [key, name, obsolete] : customers)
+    if (!store.Exists(CustomerClass, key))
+      store.Save({CustomerClass, key, {{SurnameFact, std::string(name)}}, {}, obsolete}, stamp);
 }
 
 // The category class (170) with its facts and starter categories. Key 1 lies

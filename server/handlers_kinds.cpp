@@ -990,14 +990,15 @@ void Seed(Store& db, const InitSettings&) {
             {PrWidth, num(6)},
             {PrDecimals, num(2)}});
 
-  // A merge definition with one action type and two merge fields.
+  // A merge definition with one action type and two merge fields, facts of the
+  // user-group and icon classes.
   SaveSeed(store, now, TemplateClass, 1,
            {{TpName, text("WelcomeLetter")},
             {TpDisplay, text("Welcome letter")},
             {TpInt, num(0)},
             {TpDocument, text("welcome.doc")}},
            {{1, {Row({{TpActionType, num(2)}})}},
-            {2, {Row({{TpFieldFact, num(10001)}}), Row({{TpFieldFact, num(10002)}})}}});
+            {2, {Row({{TpFieldFact, num(900)}}), Row({{TpFieldFact, num(1702)}})}}});
 
   // A cross-validation with two value facts and a value table of three rows.
   auto valueRow = [&](int64_t rowKey, const char* a, const char* b) {

@@ -129,6 +129,9 @@ void CreateSchema(Store& db) {
   db.Exec(R"sql(
     CREATE TABLE storage_tables(name TEXT PRIMARY KEY COLLATE NOCASE, local INTEGER NOT NULL);
     CREATE TABLE attribute_types(code INTEGER PRIMARY KEY, name TEXT NOT NULL);
+    -- The types a column of a class's remote table allows; a column without rows allows every type.
+    CREATE TABLE attribute_type_columns(class_key INTEGER NOT NULL, column_name TEXT NOT NULL COLLATE NOCASE,
+      code INTEGER NOT NULL REFERENCES attribute_types(code), PRIMARY KEY(class_key, column_name, code));
     -- Tables of a remote database, as classes stored remotely see them.
     CREATE TABLE ENTITY_MAPPING(
       ENTITY_NAME VARCHAR(40) PRIMARY KEY, ENTITY_TABLE_NAME VARCHAR(40) NOT NULL, DESCRIPTION VARCHAR(80));
@@ -148,6 +151,12 @@ void Seed(Store& db, const InitSettings&) {
                                                {4, "E-mail Address"}, {5, "Web Address"}, {6, "Telephone Number"}};
   for (const auto& [code, name] : types)
     db.Sql("INSERT INTO attribute_types(code, name) VALUES(?, ?)").With(code, name).Run();
+  // The Customer class (500) keeps its e-mail address and telephone number in the remote CONTACT table.
+  const std::tuple<int, const char*, int> columnTypes[] = {{500, "EMAIL", 4}, {500, "PHONE", 6}, {500, "PHONE", 1}};
+  for (const auto& [cls, column, code] : columnTypes)
+    db.Sql("INSERT INTO attribute_type_columns(class_key, column_name, code) VALUES(?, ?, ?)")
+        .With(cls, column, code)
+        .Run();
   db.Exec(R"sql(
     INSERT INTO ENTITY_MAPPING VALUES('Contact', 'CONTACT', 'People the business deals with'),
                                      ('Account', 'ACCOUNT', 'Customer accounts');
@@ -243,15 +252,27 @@ int GetColumnValues(CallContext& c) {
   return 0;
 }
 
+// The types of a text fact in a column of the class's remote table: those
+// listed for the column, or every type for a column without a list (and for a
+// fact kept locally, which names no column).
 int GetAttributeTypes(CallContext& c) {
   if (!c.CheckSession(c.Int(1))) return 1;
   std::vector<int32_t> codes;
   std::vector<std::string> names;
-  Query q = c.Db.Sql("SELECT code, name FROM attribute_types ORDER BY code");
-  while (q.Next()) {
-    codes.push_back(static_cast<int32_t>(q.Int(0)));
-    names.push_back(q.Text(1));
+  const std::string column = IsNullText(c.Text(3)) ? std::string() : c.Text(3);
+  auto read = [&](Query q) {
+    while (q.Next()) {
+      codes.push_back(static_cast<int32_t>(q.Int(0)));
+      names.push_back(q.Text(1));
+    }
+  };
+  if (!column.empty()) {
+    Query q = c.Db.Sql("SELECT t.code, t.name FROM attribute_type_columns AS k JOIN attribute_types AS t "
+                       "ON t.code = k.code WHERE k.class_key = ? AND k.column_name = ? ORDER BY t.code");
+    q.With(c.Int(2), column);
+    read(std::move(q));
   }
+  if (codes.empty()) read(c.Db.Sql("SELECT code, name FROM attribute_types ORDER BY code"));
   c.SetInt(4, static_cast<int32_t>(codes.size()));
   c.SetInts(5, codes);
   c.SetTexts(6, names);

@@ -4,8 +4,10 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
+#include "src/appforms/QvaFrmBusRule.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/FactDef.h"
 #include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAppMain.h"
 #include "src/appforms/StartupReport.h"
@@ -39,6 +41,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
   RegisterClassFactKinds();
   RegisterConfigKinds();
+  RegisterFactTool();
+  RegisterBusRuleTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -46,7 +46,7 @@ TTreeNode* TTreeNode::GetPrevSibling() const {
 }
 
 TTreeNode* TTreeNode::GetNext() const {
-  if (HasChildren()) return GetFirstChild();
+  if (childCount() > 0) return GetFirstChild();
   for (const TTreeNode* n = this; n; n = n->Parent())
     if (TTreeNode* next = n->GetNextSibling()) return next;
   return nullptr;
@@ -62,7 +62,7 @@ std::vector<TTreeNode*> TTreeNode::Branch() {
 TTreeNode* TTreeNode::GetPrev() const {
   TTreeNode* prev = GetPrevSibling();
   if (!prev) return Parent();
-  while (prev->HasChildren()) prev = prev->GetLastChild();
+  while (prev->childCount() > 0) prev = prev->GetLastChild();
   return prev;
 }
 
@@ -268,6 +268,15 @@ TTreeView::TTreeView(QObject* owner) : TWinControl(owner), FItems(this) {
     // The current node is the selected one, however it became current.
     if (current && !current->isSelected()) current->setSelected(true);
     if (OnChange && !signalsBlocked()) OnChange(this, current);
+  });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (!OnExpanding || signalsBlocked()) return;
+    bool allow = true;
+    OnExpanding(this, static_cast<TTreeNode*>(item), allow);
+    if (!allow) {
+      const QSignalBlocker quiet(this);
+      item->setExpanded(false);
+    }
   });
 }
 

@@ -33,7 +33,9 @@ class TTreeNode : public QTreeWidgetItem {
   TTreeView* TreeView() const;
   TTreeNode* Parent() const { return static_cast<TTreeNode*>(parent()); }
   int Count() const { return childCount(); }
-  bool HasChildren() const { return childCount() > 0; }
+  // Children, or the mark that it has some not yet added (so that it can be expanded).
+  bool HasChildren() const { return childCount() > 0 || childIndicatorPolicy() == ShowIndicator; }
+  void SetHasChildren(bool value) { setChildIndicatorPolicy(value ? ShowIndicator : DontShowIndicatorWhenChildless); }
   TTreeNode* Item(int index) const { return static_cast<TTreeNode*>(child(index)); }
   TTreeNode* GetFirstChild() const { return Item(0); }
   TTreeNode* GetLastChild() const { return Item(childCount() - 1); }
@@ -142,6 +144,8 @@ class TTreeView : public TWinControl<QTreeWidget> {
   TTVChangedEvent OnChange;
   TTVChangingEvent OnChanging;
   TTVEditingEvent OnEditing;
+  // A node is about to show its children; refusing keeps it collapsed.
+  TTVChangingEvent OnExpanding;
   TTVEditedEvent OnEdited;
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;

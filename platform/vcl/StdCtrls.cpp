@@ -62,6 +62,25 @@ TCheckBox::TCheckBox(QObject* owner) : TWinControl(owner) {
   connect(this, &QCheckBox::stateChanged, this, [this] { Click(); });
 }
 
+TRadioButton::TRadioButton(QObject* owner) : TWinControl(owner) {
+  connect(this, &QRadioButton::toggled, this, [this](bool on) {
+    if (on && OnClick) OnClick(this);
+  });
+}
+
+void TRadioButton::SetChecked(bool value) {
+  if (value == isChecked()) return;
+  if (value) {
+    setChecked(true);
+  } else {
+    // An exclusive button cannot be unchecked on its own.
+    const bool exclusive = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(exclusive);
+  }
+}
+
 void TCheckBox::Click() {
   if (OnClick) OnClick(this);
 }

@@ -7,6 +7,8 @@
 // what the user does (picking an item, typing); setting its ItemIndex or
 // Text from the program raises nothing.
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +84,27 @@ class TCheckBox : public TWinControl<QCheckBox> {
  protected:
   // Raises OnClick.
   virtual void Click();
+};
+
+// A radio button; the buttons of one parent exclude each other.
+class TRadioButton : public TWinControl<QRadioButton> {
+ public:
+  explicit TRadioButton(QObject* owner = nullptr);
+  QString Caption() const { return text(); }
+  void SetCaption(const QString& value) { setText(value); }
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool value);
+
+  // The button became checked, by a click or by the program.
+  TNotifyEvent OnClick;
+};
+
+// A framed group of controls with a caption.
+class TGroupBox : public TWinControl<QGroupBox> {
+ public:
+  explicit TGroupBox(QObject* owner = nullptr) : TWinControl(owner) {}
+  QString Caption() const { return title(); }
+  void SetCaption(const QString& value) { setTitle(value); }
 };
 
 // csOwnerDrawFixed: a list style whose items (in the list and in the closed

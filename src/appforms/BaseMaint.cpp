@@ -119,6 +119,8 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 
 TfrmBaseMaint::~TfrmBaseMaint() {
   if (FManager) FManager->WindowGone(this);
+  // A window that goes without being closed (freed by its owner) must not stay the active tool.
+  if (auto* main = ConfigLoomstead()) main->ReSetActiveConfigTool(this);
   toolhost::WindowStackLeave(this);
 }
 

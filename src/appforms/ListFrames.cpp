@@ -271,7 +271,7 @@ void TTreeListFrame::RemoveCreatedNodes(TTreeNode* node) {
   const int classKey = GetClassKey();
   for (int i = node->Count() - 1; i >= 0; --i) {
     TTreeNode* child = node->Item(i);
-    if (child->HasChildren()) RemoveCreatedNodes(child);
+    if (child->Count() > 0) RemoveCreatedNodes(child);
     const int key = NodeKey(child);
     if (!dm->ObjNotFound(classKey, key) && dm->IsCreated(classKey, key)) {
       if (child == FCurrentNode) FCurrentNode = nullptr;

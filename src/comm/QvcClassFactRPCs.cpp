@@ -331,15 +331,12 @@ TQvcRPC_DefineFact::TQvcRPC_DefineFact(TQvcConnection* connection)
       Arrays({I, T, T, T, I, I, I, T, T, I, I, I, I, I, I, I, I, I, I, I, I, T, T, I, T, I, I, I, R, I, I, T, T, T,
               I, I, I, I, R, T, T, I}) {}
 
-namespace {
-// A class key as the 16 bits it travels in; the null marker becomes the 16-bit one.
 bool ToClassKey16(int key, int& sent) {
   if (key == IntNull) key = ShortNull;
   if (key < std::numeric_limits<qint16>::min() || key > std::numeric_limits<qint16>::max()) return false;
   sent = key;
   return true;
 }
-}  // namespace
 
 bool TQvcRPC_DefineFact::AddFact(
     int key, const QString& name, const QString& displayName, const QString& description, int factType,

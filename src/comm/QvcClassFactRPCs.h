@@ -10,6 +10,11 @@
 #include "src/comm/QvcRemoteProc.h"
 #include "src/stubs/TypedArrays.h"
 
+// A class key as the 16 bits the fact services take it in; the null marker
+// becomes the 16-bit one. False for a key those bits cannot hold: cut to 16
+// bits it would name another class.
+bool ToClassKey16(int key, int& sent);
+
 class TQvcRPC_GetClassNames : public TQvcRemoteProc {
   RTL_CLASS(TQvcRPC_GetClassNames)
  public:

@@ -1,6 +1,8 @@
 #pragma once
 // Standard controls that platform/vcl does not have yet: a list box, a rich
 // edit and a mask edit, in the same style (owner, Tag, events).
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QTextEdit>
 
@@ -24,6 +26,25 @@ class TListBox : public TWinControl<QListWidget> {
   TNotifyEvent OnClick;
 };
 
+// A framed group of radio buttons, one per item, in a column.
+class TRadioGroup : public TWinControl<QGroupBox> {
+ public:
+  explicit TRadioGroup(QObject* owner = nullptr);
+  void SetCaption(const QString& value) { setTitle(value); }
+  void SetItems(const QStringList& items);
+  int Count() const { return static_cast<int>(FGroup->buttons().size()); }
+  QAbstractButton* Button(int index) const { return FGroup->button(index); }
+  // -1 for no item; setting it raises nothing.
+  int ItemIndex() const { return FGroup->checkedId(); }
+  void SetItemIndex(int index);
+
+  // The user chose another item.
+  TNotifyEvent OnClick;
+
+ private:
+  QButtonGroup* FGroup;
+};
+
 class TRichEdit : public TWinControl<QTextEdit> {
  public:
   explicit TRichEdit(QObject* owner = nullptr);
@@ -41,6 +62,14 @@ class EDBEditError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// The input mask (Qt's syntax) of an edit mask as the configuration stores it:
+// "mask;save literals;blank", where '0' is a required digit, '9' an optional
+// one, '#' an optional digit or sign, 'L'/'l' a required/optional letter,
+// 'A'/'a' a required/optional letter or digit, 'C'/'c' a required/optional
+// character, '>' and '<' upper and lower case ('<>' neither), '\' makes the
+// next character a literal, '_' is a blank and '!' (trim) is ignored.
+QString EditMaskToInputMask(const QString& editMask);
 
 // An edit with an input mask (Qt's mask syntax). Leaving it with a text that
 // does not fit the mask is a validation error: the focus stays.

@@ -160,11 +160,12 @@ bool TRAdminList_Fact::GetFactsOfClass(int classKey, TQvgIntList* list, bool for
     const int key = list->GetKey(i);
     if (!IsCreated(key) && !IsLocked(key)) list->Delete(i);
   }
+  TDataNowOnce now;
   for (int i = 0; i < request.Count; ++i) {
     const int key = request.GetFactKey(i);
     if (request.Int(TQvcRPC_GetFullFact::cOwningClass, i) != classKey || IsLocked(key)) continue;
     auto* fact = static_cast<TRAdminObj_Fact*>(GetOrCreateObject(key));
-    LoadFactRow(request, i, *fact);
+    LoadFactRow(request, i, *fact, now);
     list->Add(key, fact);
   }
   SetClassLoaded(classKey, true);
@@ -178,13 +179,15 @@ TRAdminObject* TRAdminList_Fact::GetFullObject(int key, bool force) {
   TQvcRPC_GetFullFact request(FConnection);
   request.SetParams(0, key, 0);
   request.Call();
+  TDataNowOnce now;
   if (request.Succeeded())
     for (int i = 0; i < request.Count; ++i)
-      if (request.GetFactKey(i) == key) LoadFactRow(request, i, *static_cast<TRAdminObj_Fact*>(GetOrCreateObject(key)));
+      if (request.GetFactKey(i) == key)
+        LoadFactRow(request, i, *static_cast<TRAdminObj_Fact*>(GetOrCreateObject(key)), now);
   return FindObject(key);
 }
 
-void TRAdminList_Fact::LoadFactRow(const TQvcRPC_GetFullFact& r, int i, TRAdminObj_Fact& f) {
+void TRAdminList_Fact::LoadFactRow(const TQvcRPC_GetFullFact& r, int i, TRAdminObj_Fact& f, TDataNowOnce& now) {
   using R = TQvcRPC_GetFullFact;
   f.SetName(r.Str(R::cName, i));
   f.DisplayName = r.Str(R::cDisplayName, i);
@@ -213,7 +216,7 @@ void TRAdminList_Fact::LoadFactRow(const TQvcRPC_GetFullFact& r, int i, TRAdminO
   f.Attributes = r.Int(R::cAttributes, i);
   f.DisplayFormat = r.Str(R::cDisplayFormat, i);
   f.LastUpdate = r.Dbl(R::cLastUpdate, i);
-  f.SetObsoleteDate(r.Dbl(R::cObsoleteDate, i));
+  f.SetObsoleteDate(r.Dbl(R::cObsoleteDate, i), now);
   f.FullFactText = r.FullFactText;
   f.StorageTable = r.Str(R::cStorageTable, i);
   f.StorageRowKey = r.Str(R::cStorageRowKey, i);

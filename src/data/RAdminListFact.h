@@ -33,7 +33,7 @@ class TRAdminList_Fact : public attr::TRTableList<TRAdminObj_Fact> {
   bool GetFactsOfClass(int classKey, TQvgIntList* list, bool force);
   int ClearStorage(int factKey);
   // Row i of a get-full reply into the fact being loaded.
-  void LoadFactRow(const TQvcRPC_GetFullFact& request, int row, TRAdminObj_Fact& fact);
+  void LoadFactRow(const TQvcRPC_GetFullFact& request, int row, TRAdminObj_Fact& fact, TDataNowOnce& now);
 
  protected:
   std::unique_ptr<TQvcRemoteProc> CreateGetNamesRPC() override { return nullptr; }

@@ -48,8 +48,13 @@ void TRAdminObject::SetObsolete(bool value) {
 // Whole days: a date from today on (at any hour) is obsolete at once. No date
 // (10000000 or more) needs no clock, which names loads rely on for speed.
 void TRAdminObject::SetObsoleteDate(TDateTime value) {
+  TDataNowOnce now;
+  SetObsoleteDate(value, now);
+}
+
+void TRAdminObject::SetObsoleteDate(TDateTime value, TDataNowOnce& now) {
   FObsoleteDate = value;
-  SetObsolete(value >= 1 && value < NoObsoleteDate && std::floor(value) <= std::floor(DataNow()));
+  SetObsolete(value >= 1 && value < NoObsoleteDate && std::floor(value) <= std::floor(now()));
 }
 
 // Full date and time: an object stays active until the very moment.

@@ -18,6 +18,22 @@ enum TQvdRPCCallType : quint8 { rctNone = 0, rctSynchronous = 1, rctAsynchronous
 TDateTime DataNow();
 void SetDataClock(std::function<TDateTime()> clock);  // empty: the real clock again
 
+// The clock read once, when first wanted: a load of many objects compares all
+// their obsolete dates with one moment (reading the clock per object cost more
+// than making the object).
+class TDataNowOnce {
+ public:
+  TDateTime operator()() {
+    if (!FRead) FNow = DataNow();
+    FRead = true;
+    return FNow;
+  }
+
+ private:
+  bool FRead = false;
+  TDateTime FNow = 0;
+};
+
 // Null markers.
 inline const QString ResNull = QStringLiteral("RES_NULL");
 constexpr int IntNull = static_cast<int>(0x80000000u);
@@ -60,6 +76,7 @@ class TRAdminObject : public TObject {
   void SetObsolete(bool value);
   TDateTime ObsoleteDate() const { return FObsoleteDate; }
   void SetObsoleteDate(TDateTime value);
+  void SetObsoleteDate(TDateTime value, TDataNowOnce& now);
   TQvdRPCCallType AsyncCalc() const { return FAsyncCalc; }
   void SetAsyncCalc(TQvdRPCCallType value) { FAsyncCalc = value == rctNone ? rctSynchronous : value; }
   // The user's make obsolete (true) or restore (false) command.

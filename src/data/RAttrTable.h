@@ -44,6 +44,8 @@ enum class Set : quint8 {
   ReadOnly,      // false without an error code
   Touch,         // the value is ignored: mark, true
   DisplayNameChanged,  // as DisplayName, stored and marked only when different
+  PeriodKept,    // an invalid period: error 9001, the field left as it was
+  TextEmptying,  // as Text, but an empty text empties a non-null field (never "RES_NULL")
   NullableText,  // an empty text nulls the field unless it is null already; another is stored when different
 };
 
@@ -285,6 +287,27 @@ int Table<Obj>::Apply(TRAdminObjList& list, int key, Obj* o, int id, int intValu
         list.SetModified(key);
       }
       return 0;
+    case Set::TextEmptying:
+      if (text.isEmpty()) {
+        if (TRAdminObject::GetStringNull(o->*(d->StrField))) return 0;
+        (o->*(d->StrField)).clear();
+        list.SetModified(key);
+        return 0;
+      }
+      if (o->*(d->StrField) != text) {
+        o->*(d->StrField) = text;
+        list.SetModified(key);
+      }
+      return 0;
+    case Set::PeriodKept: {
+      double days = 0;
+      if (!TryParsePeriod(text, days)) return leInvalidPeriod;
+      if (days != o->*(d->DblField)) {
+        o->*(d->DblField) = days;
+        list.SetModified(key);
+      }
+      return 0;
+    }
     case Set::Stored:
       if (d->BoolField)
         o->*(d->BoolField) = intValue != 0;

@@ -1,11 +1,14 @@
 #include "src/data/RConfigKinds.h"
 
 #include "src/data/RAdminListActionHier.h"
+#include "src/data/RAdminListBusRule.h"
+#include "src/data/RAdminListCalendar.h"
 #include "src/data/RAdminListConfig.h"
 #include "src/data/RAdminListExtServ.h"
 #include "src/data/RAdminListFactState.h"
 #include "src/data/RAdminListParam.h"
 #include "src/data/RAdminListPrompt.h"
+#include "src/data/RAdminListTemplate.h"
 #include "src/data/RAdminListValidation.h"
 
 // One line per kind: its class key and its list.
@@ -16,6 +19,10 @@ void RegisterConfigKinds() {
   // Validations and fact states.
   TRAdminObjList::RegisterKind(22, [](int key) { return std::make_unique<TRAdminList_Validation>(key); });
   TRAdminObjList::RegisterKind(29, [](int key) { return std::make_unique<TRAdminList_FactState>(key); });
+  // Calendars and merge templates.
+  TRAdminObjList::RegisterKind(9, [](int key) { return std::make_unique<TRAdminList_Calendar>(key); });
+  TRAdminObjList::RegisterKind(10, [](int key) { return std::make_unique<TRAdminList_Template>(key); });
+  TRAdminObjList::RegisterKind(21, [](int key) { return std::make_unique<TRAdminList_BusRule>(key); });
 
   // Parameters and user prompts.
   TRAdminObjList::RegisterKind(8, [](int key) { return std::make_unique<TRAdminList_Param>(key); });

@@ -4,6 +4,7 @@
 // define arrays, refused fact rows, locked objects through reloads, and the
 // per-class loading of facts.
 #include <QRegularExpression>
+#include <memory>
 
 #include "comm/CommTestSupport.h"
 #include "data/ClassFactCommit.h"
@@ -440,6 +441,40 @@ TEST_F(ClassFactServerTest, AnObsoleteDateAheadMakesALoadedClassObsolete) {
   EXPECT_TRUE(Classes->RefreshNames());
   EXPECT_FALSE(Classes->IsObsolete(key));  // names: only a date that has come
   EXPECT_TRUE(Classes->GetFullObject(key, true)->Obsolete());
+}
+
+// A load compares every fact's obsolete date with one reading of the clock,
+// taken afresh by each load.
+TEST_F(ClassFactServerTest, FactsOfAClassCompareTheirObsoleteDatesWithTheClockOfTheirLoad) {
+  const int owner = NewClass(QStringLiteral("CfDated"));
+  const int first = NewFact(owner, QStringLiteral("First")), second = NewFact(owner, QStringLiteral("Second"));
+  ASSERT_TRUE(DM()->SetObsolete(2, first, true));
+  ASSERT_TRUE(DM()->SetObsolete(2, second, true));
+  ASSERT_NO_FATAL_FAILURE(Commit());
+  const double stamped = Facts->GetFullObject(first, true)->ObsoleteDate();
+  ASSERT_LT(stamped, NoObsoleteDate);
+
+  struct Clock {
+    int Reads = 0;
+    double Now = 0;
+  };
+  auto clock = std::make_shared<Clock>();
+  clock->Now = stamped - 365;  // the dates lie a year ahead
+  SetDataClock([clock] {
+    ++clock->Reads;
+    return clock->Now;
+  });
+  TQvgIntList list;
+  for (const bool obsolete : {false, true}) {
+    SCOPED_TRACE(obsolete);
+    Facts->SetClassLoaded(owner, false);
+    clock->Reads = 0;
+    ASSERT_TRUE(Facts->GetFactsOfClass(owner, &list, false));
+    EXPECT_EQ(clock->Reads, 1);
+    EXPECT_EQ(Facts->FindFact(first)->Obsolete(), obsolete);
+    EXPECT_EQ(Facts->FindFact(second)->Obsolete(), obsolete);
+    clock->Now = stamped + 1;  // the next load comes after the dates
+  }
 }
 
 TEST_F(ClassFactServerTest, FactsOfAClassLoadOnceUntilTheFactClassChangesOrACancel) {

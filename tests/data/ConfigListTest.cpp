@@ -1,7 +1,8 @@
 // The system configuration list (class 3) against the real server: new
 // objects and their locks, the service variants by target version, the define
 // batches, value access by attribute, modal cancel, and the settings the data
-// manager reads from configuration object 1.
+// manager reads from configuration object 1. (The test program's environment
+// is ListServerTest.cpp's: a second application would crash at its end.)
 #include <QLocale>
 #include <QRegularExpression>
 

@@ -226,3 +226,44 @@ TEST_F(FormTest, AnOwnerDrawnComboDrawsItsItemsAndTheChosenOneThroughOnDrawItem)
   combo->grab();
   EXPECT_TRUE(drawn.isEmpty()) << "a list style draws itself";
 }
+
+TEST_F(FormTest, ANodeMarkedAsHavingChildrenExpandsUnlessRefusedAndWalksOnAsLeaf) {
+  auto* tree = new TTreeView(Form.get());
+  TTreeNode* marked = tree->Items().AddChildObject(nullptr, "marked", 1);
+  TTreeNode* next = tree->Items().AddChildObject(nullptr, "next", 2);
+  marked->SetHasChildren(true);
+  EXPECT_TRUE(marked->HasChildren());
+  EXPECT_EQ(marked->GetNext(), next);  // a mark without children is no child to walk into
+  bool refuse = true;
+  int asked = 0;
+  tree->OnExpanding = [&](QObject*, TTreeNode* node, bool& allow) {
+    ++asked;
+    if (refuse) allow = false;
+    else tree->Items().AddChildObject(node, "child", 3);
+  };
+  Activate(*Form);
+  marked->SetExpanded(true);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(marked->Expanded());
+  refuse = false;
+  marked->SetExpanded(true);
+  EXPECT_TRUE(marked->Expanded());
+  EXPECT_EQ(marked->GetNext()->Text(), QStringLiteral("child"));
+}
+
+TEST_F(FormTest, RadioButtonsOfOneParentExcludeEachOtherAndOneMayBeClearedAlone) {
+  auto* a = new TRadioButton(Form.get());
+  auto* b = new TRadioButton(Form.get());
+  int clicks = 0;
+  b->OnClick = [&](QObject*) { ++clicks; };
+  a->SetChecked(true);
+  b->SetChecked(true);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_EQ(clicks, 1);  // raised when checked, by the program too
+  b->SetChecked(false);  // none checked, as the display of an empty fact needs
+  EXPECT_FALSE(a->Checked());
+  EXPECT_FALSE(b->Checked());
+  EXPECT_EQ(clicks, 1);
+  a->SetChecked(true);
+  EXPECT_FALSE(b->Checked());  // still exclusive afterwards
+}

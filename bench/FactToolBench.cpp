@@ -1,0 +1,65 @@
+// Opening the Fact Tool on 500 fact-based classes of 20 facts each and
+// selecting one class (its facts read from the server), on the local server.
+#include <benchmark/benchmark.h>
+
+#include "BenchMainWindow.h"
+#include "server/ObjectStore.h"
+#include "server/Store.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/FactDef.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgNQW.h"
+
+namespace {
+
+constexpr int Classes = 500, FactsPerClass = 20, FirstClass = 2000, FirstFact = 100000;
+
+void SeedClassesAndFacts(CorvexServer& server) {
+  corvex::Store db(server.DbFile().toStdString());
+  corvex::ObjectStore store(db);
+  for (int i = 0; i < Classes; ++i) {
+    const std::string n = "Bench" + std::to_string(i);
+    const int32_t classKey = FirstClass + i;
+    // Fact-based and extensible; its first fact names its objects.
+    store.Save({1, classKey,
+                {{10001, n}, {10002, n}, {10017, int64_t{3}}, {10022, int64_t{100}},
+                 {10014, int64_t{FirstFact + i * FactsPerClass}}},
+                {}, false},
+               1.0);
+    for (int f = 0; f < FactsPerClass; ++f) {
+      const std::string fn = n + "Fact" + std::to_string(f);
+      store.Save({2, FirstFact + i * FactsPerClass + f,
+                  {{20001, fn}, {20002, fn}, {20003, int64_t{3}}, {20004, int64_t{0}}, {20005, int64_t{1}},
+                   {20007, int64_t{40}}, {20014, int64_t{classKey}}, {20015, int64_t{3}}},
+                  {}, false},
+                 1.0);
+    }
+  }
+}
+
+void BM_OpenFactToolAndSelectAClass(benchmark::State& state) {
+  static BenchMainWindow bench(SeedClassesAndFacts);
+  if (!bench.Ready) return state.SkipWithError("no server");
+  RegisterFactTool();
+  bench.PrepareStart();
+  auto window = std::make_unique<TfrmConfigLoomstead>();
+  if (!window->Initialised()) return state.SkipWithError("the start-up failed");
+  int facts = 0;
+  for (auto _ : state) {
+    window->CreateConfigTool(2, 0, 0);
+    auto* tool = dynamic_cast<TfrmFactDef*>(window->ActiveConfigTool());
+    if (!tool) return state.SkipWithError("no Fact Tool");
+    tool->SelectClassNode(tool->tvCurrent, FirstClass + Classes / 2);
+    state.PauseTiming();
+    facts = GetDataMan()->GetFactCount(FirstClass + Classes / 2);
+    delete tool;
+    GetDataMan()->ClearClassFactsLoaded();
+    state.ResumeTiming();
+  }
+  state.counters["facts"] = facts;
+  window.reset();
+  QvgNQW()->nqwDisconnect();
+}
+BENCHMARK(BM_OpenFactToolAndSelectAClass)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

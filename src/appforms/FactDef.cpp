@@ -1,0 +1,1113 @@
+#include "src/appforms/FactDef.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QFormLayout>
+#include <QShortcut>
+
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/FactDialogs.h"
+#include "src/appforms/FactKeys.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RNodeRegistry.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+
+RTL_CLASS_IMPL(TfrmFactDef, TfrmMaint)
+
+using namespace factkeys;
+
+QSet<int>& AttributeTypeChosen() {
+  static QSet<int> chosen;
+  return chosen;
+}
+
+void RegisterFactTool() {
+  RegisterToolWindow(FactClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
+    return TfrmMaint::Create<TfrmFactDef>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)}, tabClass);
+  });
+}
+
+IMaintEdit* MaintEditOf(QObject* owner) { return dynamic_cast<IMaintEdit*>(owner); }
+
+namespace {
+
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(QLatin1String(name));
+  return control;
+}
+
+// Catches the mouse on the detail area: the diagnostic gesture.
+class TDetailMouseFilter : public QObject {
+ public:
+  TDetailMouseFilter(TfrmFactDef* form) : QObject(form), FForm(form) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+        FForm->scbDetailViewMouse(static_cast<QMouseEvent*>(event)->modifiers());
+        break;
+      case QEvent::MouseButtonDblClick: FForm->scbDetailViewDblClick(); break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  TfrmFactDef* FForm;
+};
+
+}  // namespace
+
+// ---- Creation
+
+TfrmFactDef::TfrmFactDef(QObject* owner, int initialClassKey) : TfrmMaint(owner) {
+  // What comes before the base window's set-up: the security groups, the caller's class.
+  GetDataMan()->LoadClass(SecurityGroupClass);
+  FRestrictedReference = false;
+  FInitialClassKey = initialClassKey;
+  setObjectName(QStringLiteral("frmFactDef"));
+  SetCaption(QStringLiteral("Fact Tool"));
+  BuildControls();
+  WireControls();
+  FormCreate();
+  FLastObjectTypeClass = 0;
+}
+
+TfrmFactDef::~TfrmFactDef() {
+  // The controls go after this part of the window: what they signal on the way must not reach it.
+  FDisplaying = true;
+  for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
+    tree->OnChange = nullptr;
+    tree->OnChanging = nullptr;
+    tree->OnExpanding = nullptr;
+  }
+}
+
+void TfrmFactDef::BuildControls() {
+  FGrid = new QGridLayout(DetailPanel);
+  int row = 0;
+  auto label = [&](const char* name, const QString& caption) {
+    auto* l = Named(new TLabel(DetailPanel), name);
+    l->SetCaption(caption);
+    return l;
+  };
+  auto edit = [&](const char* name) { return Named(new TQvEdit(DetailPanel), name); };
+  auto combo = [&](const char* name) {
+    auto* c = Named(new TQvComboBox(DetailPanel), name);
+    c->SetStyle(csDropDownList);
+    return c;
+  };
+  auto check = [&](QWidget* parent, const char* name, const QString& caption) {
+    auto* c = Named(new TQvCheckBox(parent), name);
+    c->SetCaption(caption);
+    return c;
+  };
+  auto radio = [&](QWidget* parent, const char* name, const QString& caption) {
+    auto* r = Named(new TRadioButton(parent), name);
+    r->SetCaption(caption);
+    return r;
+  };
+  auto button = [&](const char* name, const QString& caption) {
+    auto* b = Named(new TButton(DetailPanel), name);
+    b->SetCaption(caption);
+    return b;
+  };
+  auto pair = [&](QWidget* a, QWidget* b) {
+    auto* box = new QWidget(DetailPanel);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(a, 1);
+    h->addWidget(b);
+    return box;
+  };
+  auto put = [&](QWidget* l1, QWidget* c1, QWidget* l2 = nullptr, QWidget* c2 = nullptr) {
+    if (l1) FGrid->addWidget(l1, row, 0);
+    if (c1) FGrid->addWidget(c1, row, 1, 1, l2 || c2 ? 1 : 3);
+    if (l2) FGrid->addWidget(l2, row, 2);
+    if (c2) FGrid->addWidget(c2, row, 3);
+    ++row;
+  };
+  auto group = [&](const char* name, const QString& caption) {
+    auto* g = Named(new TGroupBox(DetailPanel), name);
+    g->SetCaption(caption);
+    new QHBoxLayout(g);
+    return g;
+  };
+
+  edtFactName = edit("edtFactName");
+  edtDisplayName = edit("edtDisplayName");
+  put(label("lblFactName", QStringLiteral("Name")), edtFactName, label("lblDisplayName", QStringLiteral("Display Name")),
+      edtDisplayName);
+  edtFactDesc = edit("edtFactDesc");
+  put(label("lblFactDesc", QStringLiteral("Description")), edtFactDesc);
+  cmbFactDeriv = combo("cmbFactDeriv");
+  Label15 = label("Label15", QStringLiteral("Length"));
+  edtFactLength = edit("edtFactLength");
+  put(label("lblDeriv", QStringLiteral("Derivation")), cmbFactDeriv, Label15, edtFactLength);
+  Label10 = label("Label10", QStringLiteral("Reference Class"));
+  cmbFactRefClass = combo("cmbFactRefClass");
+  chkCreateRefSubsetFact = check(DetailPanel, "chkCreateRefSubsetFact", QStringLiteral("Create Ref Subset Fact"));
+  put(Label10, cmbFactRefClass, nullptr, chkCreateRefSubsetFact);
+  Label12 = label("Label12", QStringLiteral("Reference Fact"));
+  cmbFactLocal = combo("cmbFactLocal");
+  Label13 = label("Label13", QStringLiteral("Lookup Foreign Fact"));
+  cmbFactForeign = combo("cmbFactForeign");
+  lblParentFact = label("lblParentFact", QStringLiteral("Parent Fact"));
+  cmbAssocXRefFact = combo("cmbAssocXRefFact");
+  // The parent fact pair shares its row with the foreign fact pair; they show in turn.
+  FGrid->addWidget(lblParentFact, row, 2);
+  FGrid->addWidget(cmbAssocXRefFact, row, 3);
+  put(Label12, cmbFactLocal, Label13, cmbFactForeign);
+  cmbFactObjType = combo("cmbFactObjType");
+  cmbSecurityGroup = combo("cmbSecurityGroup");
+  put(label("lblObjType", QStringLiteral("Object Type")), cmbFactObjType,
+      label("lblSecurityGroup", QStringLiteral("Security Group")), cmbSecurityGroup);
+  lblAttributeType = label("lblAttributeType", QStringLiteral("Encryption/Masking Attribute Type"));
+  cmbAttributeType = combo("cmbAttributeType");
+  FAttributeTypeRow = row;
+  put(lblAttributeType, cmbAttributeType);
+  lblDerivExpr = label("lblDerivExpr", QStringLiteral("Derivation Expression"));
+  memFactCalc = Named(new TQvMemo(DetailPanel), "memFactCalc");
+  memFactCalc->setFixedHeight(48);
+  btnFactCalc = button("btnFactCalc", QStringLiteral("..."));
+  put(lblDerivExpr, pair(memFactCalc, btnFactCalc));
+  Label11 = label("Label11", QStringLiteral("Table Column"));
+  edtFactRemTblCol = edit("edtFactRemTblCol");
+  btnFactRemTblCol = button("btnFactRemTblCol", QStringLiteral("..."));
+  put(Label11, pair(edtFactRemTblCol, btnFactRemTblCol));
+  cmbFactExtAcc = combo("cmbFactExtAcc");
+  cmbFactExtUpd = combo("cmbFactExtUpd");
+  put(label("lblExtAcc", QStringLiteral("External Access")), cmbFactExtAcc,
+      label("lblExtUpd", QStringLiteral("External Update")), cmbFactExtUpd);
+  cmbFactEvalTim = combo("cmbFactEvalTim");
+  edtFactExpDur = edit("edtFactExpDur");
+  put(label("lblEvalTim", QStringLiteral("Evaluation Timing")), cmbFactEvalTim,
+      label("lblExpDur", QStringLiteral("Expiry Duration")), edtFactExpDur);
+  edtFactDispForm = edit("edtFactDispForm");
+  edtEditMask = edit("edtEditMask");
+  btnEditMaskTest = button("btnEditMaskTest", QStringLiteral("&Test"));
+  put(label("lblDispForm", QStringLiteral("Display Format")), edtFactDispForm,
+      label("lblEditMask", QStringLiteral("Edit Mask")), pair(edtEditMask, btnEditMaskTest));
+  cmbFactIcon = combo("cmbFactIcon");
+  edtCeiling = edit("edtCeiling");
+  put(label("lblIcon", QStringLiteral("Icon")), cmbFactIcon, label("lblCeiling", QStringLiteral("Ceiling")), edtCeiling);
+
+  gbxInitialState = group("gbxInitialState", QStringLiteral("Initial State"));
+  rdbFactInitOpt = radio(gbxInitialState, "rdbFactInitOpt", QStringLiteral("Optional"));
+  rdbFactInitNotA = radio(gbxInitialState, "rdbFactInitNotA", QStringLiteral("Not Allowed"));
+  rdbFactInitMand = radio(gbxInitialState, "rdbFactInitMand", QStringLiteral("Mandatory"));
+  chkFactInitROnly = check(gbxInitialState, "chkFactInitROnly", QStringLiteral("Read Only"));
+  for (QWidget* w : std::initializer_list<QWidget*>{rdbFactInitOpt, rdbFactInitNotA, rdbFactInitMand, chkFactInitROnly})
+    gbxInitialState->layout()->addWidget(w);
+  put(gbxInitialState, nullptr);
+  FGrid->addWidget(gbxInitialState, row - 1, 0, 1, 4);
+
+  gbxAttributes = group("gbxAttributes", QStringLiteral("Attributes"));
+  chkFactAttUniq = check(gbxAttributes, "chkFactAttUniq", QStringLiteral("Unique"));
+  chkFactAttUpper = check(gbxAttributes, "chkFactAttUpper", QStringLiteral("Upper Case"));
+  chkFactAttPassword = check(gbxAttributes, "chkFactAttPassword", QStringLiteral("Password"));
+  chkFactAttForceExpire = check(gbxAttributes, "chkFactAttForceExpire", QStringLiteral("Force Expire"));
+  chkFactAttInclSec = check(gbxAttributes, "chkFactAttInclSec", QStringLiteral("Include Security"));
+  chkFactAttDenormalised = check(gbxAttributes, "chkFactAttDenormalised", QStringLiteral("Denormalised"));
+  for (QWidget* w : std::initializer_list<QWidget*>{chkFactAttUniq, chkFactAttUpper, chkFactAttPassword,
+                                                    chkFactAttForceExpire, chkFactAttInclSec, chkFactAttDenormalised})
+    gbxAttributes->layout()->addWidget(w);
+  FGrid->addWidget(gbxAttributes, row++, 0, 1, 4);
+
+  gbxUsage = group("gbxUsage", QStringLiteral("Fact Usage"));
+  delete gbxUsage->layout();
+  auto* usage = new QGridLayout(gbxUsage);
+  chkFactUsaSum = check(gbxUsage, "chkFactUsaSum", QStringLiteral("Summary"));
+  chkFactUsaDet = check(gbxUsage, "chkFactUsaDet", QStringLiteral("Detail"));
+  chkFactUsaSch = check(gbxUsage, "chkFactUsaSch", QStringLiteral("Searching"));
+  chkFactUsaKwd = check(gbxUsage, "chkFactUsaKwd", QStringLiteral("Keywording"));
+  chkFactUsaSdx = check(gbxUsage, "chkFactUsaSdx", QStringLiteral("Soundex"));
+  chkFactUsaWildCard = check(gbxUsage, "chkFactUsaWildCard", QStringLiteral("WildCard"));
+  chkFactUsaCI = check(gbxUsage, "chkFactUsaCI", QStringLiteral("Case Insensitive"));
+  chkFactUsaDateOnly = check(gbxUsage, "chkFactUsaDateOnly", QStringLiteral("Date Only"));
+  chkFactUsaStorFrgnKey = check(gbxUsage, "chkFactUsaStorFrgnKey", QStringLiteral("Stored Foreign Key"));
+  chkFactUsaDefer = check(gbxUsage, "chkFactUsaDefer", QStringLiteral("Deferred"));
+  chkFactUsaFrgnKey = check(gbxUsage, "chkFactUsaFrgnKey", QStringLiteral("Fact is Remote Primary Key"));
+  int i = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{chkFactUsaSum, chkFactUsaDet, chkFactUsaSch, chkFactUsaKwd,
+                                                    chkFactUsaSdx, chkFactUsaWildCard, chkFactUsaCI,
+                                                    chkFactUsaDateOnly, chkFactUsaStorFrgnKey, chkFactUsaDefer,
+                                                    chkFactUsaFrgnKey}) {
+    usage->addWidget(w, i / 4, i % 4);
+    ++i;
+  }
+  FGrid->addWidget(gbxUsage, row++, 0, 1, 4);
+
+  gbxFilterSearch = group("gbxFilterSearch", QStringLiteral("Filter Search"));
+  delete gbxFilterSearch->layout();
+  auto* filter = new QGridLayout(gbxFilterSearch);
+  auto* filterRadios = new QWidget(gbxFilterSearch);
+  auto* filterBox = new QHBoxLayout(filterRadios);
+  filterBox->setContentsMargins(0, 0, 0, 0);
+  rdbFilterNone = radio(filterRadios, "rdbFilterNone", QStringLiteral("None"));
+  rdbFilterSearch = radio(filterRadios, "rdbFilterSearch", QStringLiteral("Search"));
+  rdbFilterExpr = radio(filterRadios, "rdbFilterExpr", QStringLiteral("Expression"));
+  for (QWidget* w : std::initializer_list<QWidget*>{rdbFilterNone, rdbFilterSearch, rdbFilterExpr}) filterBox->addWidget(w);
+  zbtFactSearch = Named(new tZoomButton(gbxFilterSearch), "zbtFactSearch");
+  memFilterExpr = Named(new TQvMemo(gbxFilterSearch), "memFilterExpr");
+  memFilterExpr->setFixedHeight(40);
+  btnFilterExpr = Named(new TButton(gbxFilterSearch), "btnFilterExpr");
+  btnFilterExpr->SetCaption(QStringLiteral("..."));
+  auto* sortPanel = Named(new TPanel(gbxFilterSearch), "pnlSortType");
+  auto* sortBox = new QHBoxLayout(sortPanel);
+  sortBox->setContentsMargins(0, 0, 0, 0);
+  lblSortType = Named(new TLabel(sortPanel), "lblSortType");
+  lblSortType->SetCaption(QStringLiteral("Sort Type:"));
+  rbSortAlpha = radio(sortPanel, "rbSortAlpha", QStringLiteral("Alphabetical"));
+  rbSortExpr = radio(sortPanel, "rbSortExpr", QStringLiteral("Expression"));
+  for (QWidget* w : std::initializer_list<QWidget*>{lblSortType, rbSortAlpha, rbSortExpr}) sortBox->addWidget(w);
+  filter->addWidget(filterRadios, 0, 0, 1, 2);
+  filter->addWidget(zbtFactSearch, 1, 0, 1, 2);
+  filter->addWidget(memFilterExpr, 2, 0);
+  filter->addWidget(btnFilterExpr, 2, 1);
+  filter->addWidget(sortPanel, 3, 0, 1, 2);
+  FGrid->addWidget(gbxFilterSearch, row++, 0, 1, 4);
+
+  auto* checks = new QWidget(DetailPanel);
+  auto* checkBox = new QHBoxLayout(checks);
+  checkBox->setContentsMargins(0, 0, 0, 0);
+  chkUseStorage = check(checks, "chkUseStorage", QStringLiteral("Create Storage"));
+  chkFactUseStruct = check(checks, "chkFactUseStruct", QStringLiteral("Use in the Structure"));
+  chkZIncludeConfig = check(checks, "chkZIncludeConfig", QStringLiteral("Inc Config Class"));
+  chkValidateData = check(checks, "chkValidateData", QStringLiteral("Validate Data"));
+  for (QWidget* w : std::initializer_list<QWidget*>{chkUseStorage, chkFactUseStruct, chkZIncludeConfig, chkValidateData})
+    checkBox->addWidget(w);
+  FGrid->addWidget(checks, row++, 0, 1, 4);
+
+  lbxCategories = Named(new TQvListBox(DetailPanel), "lbxCategories");
+  lbxCategories->setFixedHeight(48);
+  btnEditCateg = button("btnEditCateg", QStringLiteral("Edit categories"));
+  put(label("lblCategories", QStringLiteral("Categories")), pair(lbxCategories, btnEditCateg));
+  lblLstMod = label("lblLstMod", QStringLiteral("Last Modified"));
+  edtFactLstMod = edit("edtFactLstMod");
+  edtLastModUser = edit("edtLastModUser");
+  put(lblLstMod, edtFactLstMod, label("lblLastModUser", QStringLiteral("Modified By")), edtLastModUser);
+  edtobjkey = edit("edtobjkey");
+  edtVersion = edit("edtVersion");
+  put(label("lblObjKey", QStringLiteral("Key")), edtobjkey, label("lblVersion", QStringLiteral("Version")), edtVersion);
+  for (TQvEdit* e : {edtFactLstMod, edtLastModUser, edtobjkey, edtVersion}) e->SetReadOnly(true);
+
+  // The diagnostic view's controls.
+  pnlDiagnostic = Named(new QWidget(DetailPanel), "pnlDiagnostic");
+  auto* diag = new QGridLayout(pnlDiagnostic);
+  diag->setContentsMargins(0, 0, 0, 0);
+  gbxObjectClass = Named(new TGroupBox(pnlDiagnostic), "gbxObjectClass");
+  gbxObjectClass->SetCaption(QStringLiteral("Object Class"));
+  auto* objClass = new QVBoxLayout(gbxObjectClass);
+  edtFactClass = Named(new TQvEdit(gbxObjectClass), "edtFactClass");
+  edtFactClass->SetReadOnly(true);
+  objClass->addWidget(edtFactClass);
+  chkObjClassStatic = check(gbxObjectClass, "chkObjClassStatic", QStringLiteral("Static"));
+  chkObjClassAdminStatic = check(gbxObjectClass, "chkObjClassAdminStatic", QStringLiteral("Admin Static"));
+  chkObjClassShared = check(gbxObjectClass, "chkObjClassShared", QStringLiteral("Shared"));
+  chkObjClassCached = check(gbxObjectClass, "chkObjClassCached", QStringLiteral("Cached"));
+  chkObjClassExternal = check(gbxObjectClass, "chkObjClassExternal", QStringLiteral("External"));
+  for (QWidget* w : std::initializer_list<QWidget*>{chkObjClassStatic, chkObjClassAdminStatic, chkObjClassShared,
+                                                    chkObjClassCached, chkObjClassExternal})
+    objClass->addWidget(w);
+  gbxFactState = Named(new TGroupBox(pnlDiagnostic), "gbxFactState");
+  gbxFactState->SetCaption(QStringLiteral("Fact State"));
+  auto* state = new QVBoxLayout(gbxFactState);
+  chkZFactCreated = check(gbxFactState, "chkZFactCreated", QStringLiteral("Crted"));
+  chkZFactModified = check(gbxFactState, "chkZFactModified", QStringLiteral("Moded"));
+  chkZFactLocked = check(gbxFactState, "chkZFactLocked", QStringLiteral("Locked"));
+  chkZFactObsolete = check(gbxFactState, "chkZFactObsolete", QStringLiteral("Obsed"));
+  chkZClassObjObs = check(gbxFactState, "chkZClassObjObs", QStringLiteral("CLObs"));
+  for (QWidget* w : std::initializer_list<QWidget*>{chkZFactCreated, chkZFactModified, chkZFactLocked, chkZFactObsolete,
+                                                    chkZClassObjObs})
+    state->addWidget(w);
+  gbxStorage = Named(new TGroupBox(pnlDiagnostic), "gbxStorage");
+  gbxStorage->SetCaption(QStringLiteral("Fact Storage"));
+  auto* storage = new QFormLayout(gbxStorage);
+  auto diagEdit = [&](QWidget* parent, const char* name) {
+    auto* e = Named(new TQvEdit(parent), name);
+    e->SetReadOnly(true);
+    return e;
+  };
+  edtZFactStruct = diagEdit(gbxStorage, "edtZFactStruct");
+  edtZFactTable = diagEdit(gbxStorage, "edtZFactTable");
+  edtZFactRow = diagEdit(gbxStorage, "edtZFactRow");
+  edtZFactCol = diagEdit(gbxStorage, "edtZFactCol");
+  edtZFactRowKey = diagEdit(gbxStorage, "edtZFactRowKey");
+  edtFactDataType = diagEdit(gbxStorage, "edtFactDataType");
+  storage->addRow(QStringLiteral("Struct"), edtZFactStruct);
+  storage->addRow(QStringLiteral("Table"), edtZFactTable);
+  storage->addRow(QStringLiteral("Column"), edtZFactCol);
+  storage->addRow(QStringLiteral("Row"), edtZFactRow);
+  storage->addRow(QStringLiteral("RowKeyCol"), edtZFactRowKey);
+  storage->addRow(QStringLiteral("Data Type"), edtFactDataType);
+  auto* refClass = new QWidget(pnlDiagnostic);
+  auto* refBox = new QVBoxLayout(refClass);
+  edtZFactType = diagEdit(refClass, "edtZFactType");
+  lblForeignFact = Named(new TLabel(refClass), "lblForeignFact");
+  lblForeignFact->SetCaption(QStringLiteral("Foreign Fact"));
+  edtZFactForeignKey = diagEdit(refClass, "edtZFactForeignKey");
+  lblAssocXRef = Named(new TLabel(refClass), "lblAssocXRef");
+  lblAssocXRef->SetCaption(QStringLiteral("Parent Fact"));
+  edtZAssocXRefKey = diagEdit(refClass, "edtZAssocXRefKey");
+  chkZFactRefCCached = check(refClass, "chkZFactRefCCached", QStringLiteral("Cached"));
+  chkZFactRefCDynamic = check(refClass, "chkZFactRefCDynamic", QStringLiteral("Dynamic"));
+  chkZFactRefCRefable = check(refClass, "chkZFactRefCRefable", QStringLiteral("Refable"));
+  chkZFactRefCFact = check(refClass, "chkZFactRefCFact", QStringLiteral("FactBased"));
+  for (QWidget* w : std::initializer_list<QWidget*>{edtZFactType, lblForeignFact, edtZFactForeignKey, lblAssocXRef,
+                                                    edtZAssocXRefKey, chkZFactRefCCached, chkZFactRefCDynamic,
+                                                    chkZFactRefCRefable, chkZFactRefCFact})
+    refBox->addWidget(w);
+  diag->addWidget(gbxObjectClass, 0, 0);
+  diag->addWidget(gbxFactState, 0, 1);
+  diag->addWidget(gbxStorage, 0, 2);
+  diag->addWidget(refClass, 0, 3);
+  // The diagnostic boxes show states; nobody edits them.
+  for (TQvCheckBox* c : pnlDiagnostic->findChildren<TQvCheckBox*>()) c->SetReadOnly(true);
+  FGrid->addWidget(pnlDiagnostic, row++, 0, 1, 4);
+  FGrid->setRowStretch(row, 1);
+  FGrid->setColumnStretch(1, 1);
+  FGrid->setColumnStretch(3, 1);
+  // The details need the room more than the trees.
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 3);
+  }
+}
+
+void TfrmFactDef::WireControls() {
+  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
+    tree->OnChange = [this, tree](QObject*, TTreeNode* node) { tvCurrentChange(tree, node); };
+    tree->OnChanging = [this, tree](QObject*, TTreeNode* node, bool& allow) {
+      FLabelEditing = false;
+      tvCurrentChanging(tree, node, allow);
+    };
+    tree->OnExpanding = [this, tree](QObject*, TTreeNode* node, bool& allow) { tvCurrentExpanding(tree, node, allow); };
+    tree->OnExit = [this](QObject*) {
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+  }
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    FLabelEditing = true;
+    tvCurrentEditing(node, allow);
+    FLabelEditing = allow;
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
+    FLabelEditing = false;
+    tvCurrentEdited(node, text);
+  };
+  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  pgcListView->OnChange = [this](QObject*) { pgcListViewChange(); };
+  pgcListView->OnChanging = [this](QObject*, bool& allow) { pgcListViewChanging(allow); };
+
+  // Detail controls: a change starts the update and is written on leaving; boxes write at once.
+  auto onChange = [this](QObject* s) { AllControlOnChange(s); };
+  auto onExit = [this](QObject* s) { AllControlOnExit(s); };
+  for (TQvEdit* e : {edtFactName, edtDisplayName, edtFactDesc, edtFactLength, edtFactExpDur, edtFactDispForm,
+                     edtCeiling, edtEditMask, edtFactRemTblCol}) {
+    e->OnChange = onChange;
+    e->OnExit = onExit;
+  }
+  for (TQvMemo* m : {memFactCalc, memFilterExpr}) {
+    m->OnChange = onChange;
+    m->OnExit = onExit;
+  }
+  for (TQvComboBox* c : {cmbFactDeriv, cmbSecurityGroup, cmbFactIcon, cmbFactLocal, cmbFactForeign, cmbFactExtAcc,
+                         cmbFactExtUpd, cmbFactEvalTim, cmbAssocXRefFact, cmbFactObjType, cmbAttributeType}) {
+    c->OnChange = onChange;
+    c->OnExit = onExit;
+  }
+  cmbFactRefClass->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
+  zbtFactSearch->OnChange = [this](QObject*) { AllControlModifyOnChange(zbtFactSearch); };
+  for (TRadioButton* r : {rbSortAlpha, rbSortExpr})
+    r->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
+  for (TRadioButton* r : {rdbFactInitOpt, rdbFactInitNotA, rdbFactInitMand})
+    r->OnClick = [this](QObject* s) { chkFactUsaSumClick(s); };
+  for (TQvCheckBox* c : {chkFactInitROnly, chkFactAttUniq, chkFactAttUpper, chkFactAttPassword, chkFactAttForceExpire,
+                         chkFactAttInclSec, chkFactAttDenormalised, chkFactUsaSum, chkFactUsaDet, chkFactUsaSch,
+                         chkFactUsaKwd, chkFactUsaSdx, chkFactUsaWildCard, chkFactUsaCI, chkFactUsaDateOnly,
+                         chkFactUsaStorFrgnKey, chkFactUsaDefer})
+    c->OnClick = [this](QObject* s) { chkFactUsaSumClick(s); };
+  chkZIncludeConfig->OnClick = [this](QObject*) { chkZIncludeConfigClick(); };
+  chkValidateData->OnClick = [this](QObject*) { chkValidateDataClick(); };
+  chkFactUseStruct->OnClick = [this](QObject*) { chkFactUseStructClick(); };
+  btnEditMaskTest->OnClick = [this](QObject*) { btnEditMaskTestClick(); };
+
+  // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or the shortcut.
+  auto* filter = new TDetailMouseFilter(this);
+  DetailPanel->installEventFilter(filter);
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
+  shortcut->setObjectName(QStringLiteral("scDiagnosticView"));
+  QObject::connect(shortcut, &QShortcut::activated, this, [this] {
+    SetDiagnosticView(!FDiagnostic);
+    RefreshListView();
+  });
+  OnActivate = [this](QObject*) {
+    TfrmMaint::FormActivate();
+    FactFormActivate();
+  };
+}
+
+void TfrmFactDef::FormCreate() {
+  FFirstActivationDone = false;
+  FIncludeConfigClicking = false;
+  FIncludeConfigRefused = false;
+  AssignControlTags();
+  resize(920, 680);
+  FValidateData = true;
+  ShowDiagnosticControls();
+  TRDataMan* dm = GetDataMan();
+  dm->GetNames(FactClass);
+  dm->GetNames(SecurityGroupClass);
+  FillSecurityGroups();
+  dm->GetNames(IconClass);
+  FillIcons();
+  FillExternalServices();
+  FillEvalTimings();
+  dm->GetNames(SearchClass);
+}
+
+void TfrmFactDef::AssignControlTags() {
+  const std::pair<TControl*, int> tags[] = {
+      {edtFactName, fkName}, {tvCurrent, fkName}, {tvObsolete, fkName}, {edtDisplayName, fkDisplayName},
+      {rdbFactInitOpt, fkInitialState}, {rdbFactInitNotA, fkInitialState}, {rdbFactInitMand, fkInitialState},
+      {chkFactInitROnly, fkInitialState}, {cmbFactDeriv, fkDerivation}, {memFactCalc, fkExpression},
+      {edtFactLength, fkLength}, {cmbSecurityGroup, fkSecurityGroup}, {cmbFactIcon, fkIcon}, {cmbFactRefClass, fkRefClass},
+      {cmbFactLocal, fkLocalFact}, {cmbFactForeign, fkForeignFact}, {edtFactDesc, fkDescription},
+      {edtFactRemTblCol, fkColumn}, {btnFactRemTblCol, fkColumn}, {cmbFactExtAcc, fkExternalAccess},
+      {cmbFactExtUpd, fkExternalUpdate}, {edtFactExpDur, fkExpiryDuration}, {cmbFactEvalTim, fkEvalTiming},
+      {chkFactAttUniq, fkAttributes}, {chkFactAttUpper, fkAttributes}, {chkFactAttPassword, fkAttributes},
+      {chkFactAttForceExpire, fkAttributes}, {chkFactAttInclSec, fkAttributes}, {chkFactAttDenormalised, fkAttributes},
+      {rbSortAlpha, fkAttributes}, {rbSortExpr, fkAttributes}, {edtFactDispForm, fkDisplayFormat},
+      {chkFactUseStruct, fkUseInStructure}, {memFilterExpr, fkFilterExpr}, {edtCeiling, fkCeiling},
+      {edtEditMask, fkEditMask}, {cmbAssocXRefFact, fkParentFact}, {lbxCategories, fkCategories},
+      {cmbFactObjType, fkObjectType}, {cmbAttributeType, fkAttributeType}, {edtFactLstMod, fkLastModified},
+      {edtLastModUser, fkLastModUser}, {edtVersion, fkVersion}, {edtFactDataType, fkDataType},
+  };
+  for (const auto& [control, tag] : tags) control->SetTag(tag);
+  for (TQvCheckBox* c : {chkFactUsaSum, chkFactUsaDet, chkFactUsaSch, chkFactUsaKwd, chkFactUsaSdx, chkFactUsaWildCard,
+                         chkFactUsaCI, chkFactUsaDateOnly, chkFactUsaStorFrgnKey, chkFactUsaDefer, chkFactUsaFrgnKey})
+    c->SetTag(fkUsage);
+  zbtFactSearch->SetTag(fkFilterSearch);
+  if (!ServerVersionAtLeast(QStringLiteral("7.00.05.00"))) {
+    // No attribute-type row: the rows below it move up into its place.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblAttributeType, cmbAttributeType}) {
+      FGrid->removeWidget(w);
+      w->hide();
+    }
+  }
+}
+
+// ---- Framework operations
+
+void TfrmFactDef::SetDisplay(int classKey, int objKey) {
+  TfrmMaint::SetDisplay(classKey, objKey);
+  GetDataMan()->GetNames(ClassClass);
+  FillListView();
+  FFactClassLocked = GetDataMan()->IsClassLocked(FactClass);
+  ShowDetails();
+}
+
+void TfrmFactDef::SetModalDisplay(int classKey, int& objKey) {
+  // The facts of the caller's class, among them the one to show.
+  if (FInitialClassKey > 0) LoadFactsOfClass(FInitialClassKey, false);
+  TfrmMaint::SetModalDisplay(classKey, objKey);
+  GetDataMan()->GetNames(ClassClass);
+  FFactClassLocked = GetDataMan()->IsClassLocked(FactClass);
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+int TfrmFactDef::GetObjectKey() {
+  if (!FToolMode) return FModalObj;
+  TTreeNode* node = ActiveListTree()->Selected();
+  return node && node->Level() == 1 ? static_cast<int>(node->Data()) : 0;
+}
+
+int TfrmFactDef::CurrentClassKey() {
+  if (!FToolMode) return FInitialClassKey;
+  TTreeNode* node = ActiveListTree()->Selected();
+  if (!node) return 0;
+  if (node->Level() == 1) node = node->Parent();
+  return static_cast<int>(node->Data());
+}
+
+void TfrmFactDef::LockRequested() {
+  TfrmMaint::LockRequested();
+  FFactClassLocked = GetDataMan()->IsClassLocked(FactClass);
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+bool TfrmFactDef::StartEdit() {
+  LockRequested();
+  return StartUpdate(FactClass, GetObjectKey());
+}
+
+void TfrmFactDef::CancelComplete() {
+  TfrmMaint::CancelComplete();
+  TRDataMan* dm = GetDataMan();
+  FFactClassLocked = dm->IsClassLocked(FactClass);
+  dm->ClearClassFactsLoaded();
+  const int classKey = CurrentClassKey();
+  if (!dm->ObjNotFound(ClassClass, classKey)) {
+    dm->GetFullObject(ClassClass, classKey, true, false);
+    dm->LoadClassFacts(classKey, true);
+    dm->AssignSystemFacts(classKey);
+  }
+  dm->SetStorageGridFlag(1);
+  RefreshListView();
+  ShowDetails();
+  ShowClassLockState();
+}
+
+void TfrmFactDef::RefreshDisplay() {
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  dm->GetNames(ClassClass);
+  dm->ClearClassFactsLoaded();
+  if (const int classKey = CurrentClassKey(); classKey > 0) dm->LoadClassFacts(classKey, true);
+  LoadCurrentObject();
+  RefreshListView();
+  ShowDetails();
+}
+
+void TfrmFactDef::FocusOnError(int, int, int& objKey, const std::vector<quint8>&) {
+  TRDataMan* dm = GetDataMan();
+  if (dm->ObjNotFound(FactClass, objKey)) return;
+  const int classKey = dm->GetObjRefKey(FactClass, objKey, fkOwningClass);
+  ShowObjectPage(FactClass, objKey);
+  SelectFactNode(ActiveListTree(), classKey, objKey);
+}
+
+void TfrmFactDef::ShowObjectPage(int classKey, int objKey) {
+  const bool obsolete = IsObsolete(classKey, objKey);
+  if (pgcListView->ActivePage() == tsCurrent && obsolete) pgcListView->SetActivePage(tsObsolete);
+  else if (pgcListView->ActivePage() == tsObsolete && !obsolete) pgcListView->SetActivePage(tsCurrent);
+}
+
+// ---- Operation buttons
+
+void TfrmFactDef::UpdateOpButtons() {
+  TRDataMan* dm = GetDataMan();
+  quint16 mask = obCopy | obExit | obRefresh;
+  if (dm->IsClassLocked(FactClass)) {
+    const int classKey = CurrentClassKey();
+    const bool extensible = !dm->ObjNotFound(ClassClass, classKey) && dm->IsClassExtensible(classKey);
+    if (extensible) mask |= obNew;
+    const int fact = GetObjectKey();
+    if (!dm->ObjNotFound(FactClass, fact)) {
+      const bool created = dm->IsCreated(FactClass, fact), obsolete = dm->IsObsolete(FactClass, fact);
+      if (created || dm->IsModified(FactClass, fact)) mask |= obUndo;
+      if (!created) mask |= obRecycle;
+      if (!obsolete && extensible) mask |= obCopy | obRename;
+      if (!dynamic_cast<TTreeView*>(ActiveControl())) mask |= obsolete ? obCut : obCut | obPaste;
+      if (dm->IsSystemObject(FactClass, fact, true)) mask &= ~(obRecycle | obRename);
+      const int code = dm->GetObjIntVal(FactClass, fact, fkSystemCode);
+      if ((code >= 243 && code <= 247) || (code >= 249 && code <= 251) || (code >= 256 && code <= 259))
+        mask &= ~obRecycle;
+    }
+  }
+  FOpButtons = mask;
+  toolhost::EnableOpButtons(mask);
+  EnablePopup(mask);
+}
+
+// ---- Trees
+
+bool TfrmFactDef::IsClassListed(int classKey) {
+  TRDataMan* dm = GetDataMan();
+  const bool config = dm->IsClassConfig(classKey);
+  if (FIncludeConfig && config) return true;
+  return dm->IsClassFactBased(classKey) && (dm->IsClassExtensible(classKey) || !config);
+}
+
+bool TfrmFactDef::IsFactListed(int factKey) {
+  if (FDiagnostic) return true;
+  TRDataMan* dm = GetDataMan();
+  const int type = dm->GetObjIntVal(FactClass, factKey, fkFactType);
+  return type != ftKeyword && type != ftExpression && dm->GetObjIntVal(FactClass, factKey, fkDerivation) != derivSoundex &&
+         dm->GetObjIntVal(FactClass, factKey, fkUsage) != LinkFactUsage;
+}
+
+void TfrmFactDef::ForgetFactNodes() {
+  TRDataMan* dm = GetDataMan();
+  int fact = 0;
+  dm->ObjIterInit(FactClass, fact);
+  while (dm->ObjIterNext(FactClass, fact)) dm->SetObjectNode(FactClass, fact, 0, 0);
+}
+
+void TfrmFactDef::FillListView() {
+  TRDataMan* dm = GetDataMan();
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  {
+    const QSignalBlocker quietCurrent(tvCurrent), quietObsolete(tvObsolete);
+    for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
+      for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext()) NodeRegistry().ForgetNode(this, n);
+      tree->Items().Clear();
+    }
+  }
+  FCurrentClassNode = nullptr;
+  ForgetFactNodes();
+  int classKey = 0;
+  dm->ObjIterInit(ClassClass, classKey);
+  while (dm->ObjIterNext(ClassClass, classKey)) {
+    dm->SetObjectNode(ClassClass, classKey, CurrentNodeId, 0);
+    dm->SetObjectNode(ClassClass, classKey, ObsoleteNodeId, 0);
+    if (!IsClassListed(classKey)) continue;
+    QString name;
+    dm->GetObjectName(ClassClass, classKey, name);
+    const bool current = !dm->IsObsolete(ClassClass, classKey) && dm->IsClassFactBased(classKey);
+    TTreeView* tree = current ? static_cast<TTreeView*>(tvCurrent) : tvObsolete;
+    TTreeNode* node = tree->Items().AddChildObject(nullptr, name, classKey);
+    node->SetHasChildren(true);
+    dm->SetObjectNode(ClassClass, classKey, current ? CurrentNodeId : ObsoleteNodeId, NodeRegistry().Add(this, node));
+  }
+  tvCurrent->AlphaSort();
+  tvObsolete->AlphaSort();
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+TTreeNode* TfrmFactDef::GetClassNode(TTreeView* tree, int classKey) {
+  TRDataMan* dm = GetDataMan();
+  const int nodeId = tree == tvCurrent ? CurrentNodeId : ObsoleteNodeId;
+  const int id = dm->GetObjectNode(ClassClass, classKey, nodeId);
+  if (auto* node = static_cast<TTreeNode*>(NodeRegistry().FindOwned(id, this))) return node;
+  if (id != 0) dm->SetObjectNode(ClassClass, classKey, nodeId, 0);
+  QString name;
+  dm->GetObjectName(ClassClass, classKey, name);
+  TTreeNode* after = nullptr;
+  for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (QString::localeAwareCompare(n->Text().toLower(), name.toLower()) > 0) {
+      after = n;
+      break;
+    }
+  TTreeNode* node = after ? tree->Items().InsertObject(after, name, classKey)
+                          : tree->Items().AddChildObject(nullptr, name, classKey);
+  node->SetHasChildren(true);
+  dm->SetObjectNode(ClassClass, classKey, nodeId, NodeRegistry().Add(this, node));
+  return node;
+}
+
+TTreeNode* TfrmFactDef::AddFactNode(TTreeView* tree, TTreeNode* classNode, int factKey) {
+  TRDataMan* dm = GetDataMan();
+  if (!classNode) classNode = GetClassNode(tree, dm->GetObjRefKey(FactClass, factKey, fkOwningClass));
+  QString name;
+  dm->GetObjectName(FactClass, factKey, name);
+  TTreeNode* node = AddNodeSorted(nullptr, classNode, factKey, name);
+  dm->SetObjectNode(FactClass, factKey, 0, NodeRegistry().Add(this, node));
+  return node;
+}
+
+namespace {
+// The node of a registry id, when it is this window's and still a node.
+TTreeNode* OwnedNode(int id, const void* owner) { return static_cast<TTreeNode*>(NodeRegistry().FindOwned(id, owner)); }
+}  // namespace
+
+void TfrmFactDef::RefreshListView() {
+  TRDataMan* dm = GetDataMan();
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  int classKey = 0;
+  dm->ObjIterInit(ClassClass, classKey);
+  while (dm->ObjIterNext(ClassClass, classKey)) {
+    if (!IsClassListed(classKey)) continue;
+    QString name;
+    dm->GetObjectName(ClassClass, classKey, name);
+    TTreeNode* currentNode = OwnedNode(dm->GetObjectNode(ClassClass, classKey, CurrentNodeId), this);
+    TTreeNode* obsoleteNode = OwnedNode(dm->GetObjectNode(ClassClass, classKey, ObsoleteNodeId), this);
+    for (TTreeNode* n : {currentNode, obsoleteNode})
+      if (n && n->Text().compare(name, Qt::CaseInsensitive) != 0) n->SetText(name);
+    const bool classObsolete = dm->IsObsolete(ClassClass, classKey);
+    if (!currentNode && !obsoleteNode) {
+      // A class made since the trees were filled.
+      dm->AddObjList(classKey, nullptr, false);
+      GetClassNode(classObsolete ? static_cast<TTreeView*>(tvObsolete) : tvCurrent, classKey);
+    }
+    if (dm->GetFactCount(classKey) <= 0) continue;
+    GetClassNode(classObsolete ? static_cast<TTreeView*>(tvObsolete) : tvCurrent, classKey);
+    int cursor = 0, fact = 0;
+    dm->FactIterInit(classKey, cursor);
+    while (dm->FactIterNext(classKey, cursor, fact)) {
+      if (dm->ObjNotFound(FactClass, fact)) continue;
+      TTreeNode* node = OwnedNode(dm->GetObjectNode(FactClass, fact, 0), this);
+      const bool listed = IsFactListed(fact);
+      const bool obsolete = dm->IsObsolete(FactClass, fact);
+      if (node && !listed) {
+        TTreeNode* parent = node->Parent();
+        NodeRegistry().ForgetNode(this, node);
+        node->Delete();
+        dm->SetObjectNode(FactClass, fact, 0, 0);
+        (void)parent;
+        continue;
+      }
+      if (!listed) continue;
+      if (node) {
+        const bool inObsoleteTree = node->TreeView() == tvObsolete;
+        if (obsolete != inObsoleteTree) {
+          TTreeNode* parent = node->Parent();
+          if (node->Selected()) {
+            TTreeNode* neighbour = GetNeighbourNode(node);
+            if (neighbour && neighbour != parent) SelectNode(neighbour, false);
+            else node->TreeView()->SetSelected(nullptr);
+          }
+          NodeRegistry().ForgetNode(this, node);
+          node->Delete();
+          dm->SetObjectNode(FactClass, fact, 0, 0);
+          if (parent && parent->Count() == 0) {
+            dm->SetObjectNode(ClassClass, classKey, inObsoleteTree ? ObsoleteNodeId : CurrentNodeId, 0);
+            NodeRegistry().ForgetNode(this, parent);
+            if (parent == FCurrentClassNode) FCurrentClassNode = nullptr;
+            parent->Delete();
+          }
+          TTreeView* target = obsolete ? static_cast<TTreeView*>(tvObsolete) : tvCurrent;
+          AddFactNode(target, GetClassNode(target, classKey), fact);
+        } else {
+          QString factName;
+          dm->GetObjectName(FactClass, fact, factName);
+          if (node->Text().compare(factName, Qt::CaseInsensitive) != 0) node->SetText(factName);
+        }
+      } else {
+        TTreeView* target = obsolete ? static_cast<TTreeView*>(tvObsolete) : tvCurrent;
+        AddFactNode(target, GetClassNode(target, classKey), fact);
+      }
+    }
+  }
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+TTreeNode* TfrmFactDef::FindNode(TTreeView* tree, int data, int level) {
+  for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
+    if (n->Level() == level && n->Data() == data) return n;
+  return nullptr;
+}
+
+void TfrmFactDef::SelectClassNode(TTreeView* tree, int classKey) {
+  if (TTreeNode* node = FindNode(tree, classKey, 0)) SelectNode(node, true);
+}
+
+void TfrmFactDef::SelectFactNode(TTreeView* tree, int classKey, int factKey) {
+  TTreeNode* classNode = FindNode(tree, classKey, 0);
+  if (!classNode) return;
+  classNode->Expand(false);
+  for (int i = 0; i < classNode->Count(); ++i)
+    if (classNode->Item(i)->Data() == factKey) {
+      SelectNode(classNode->Item(i), true);
+      return;
+    }
+}
+
+TTreeView* TfrmFactDef::ActiveListTree() {
+  return pgcListView->ActivePage() == tsObsolete ? static_cast<TTreeView*>(tvObsolete) : tvCurrent;
+}
+
+int TfrmFactDef::FindRefSubsetFact(int factKey) {
+  TRDataMan* dm = GetDataMan();
+  const int refClass = dm->GetObjRefKey(FactClass, factKey, fkRefClass);
+  if (refClass <= 0) return 0;
+  int cursor = 0, fact = 0;
+  dm->FactIterInit(refClass, cursor);
+  while (dm->FactIterNext(refClass, cursor, fact))
+    if (!dm->ObjNotFound(FactClass, fact) && dm->GetObjRefKey(FactClass, fact, fkParentFact) == factKey &&
+        dm->GetObjIntVal(FactClass, fact, fkDerivation) == derivReferenceSubset)
+      return fact;
+  return 0;
+}
+
+bool TfrmFactDef::IsObjectTypeInUse() {
+  TRDataMan* dm = GetDataMan();
+  const int classKey = CurrentClassKey(), fact = GetObjectKey();
+  if (fact <= 0 || dm->GetObjRefKey(ClassClass, classKey, ClassTypeFact) != fact) return false;
+  int cursor = 0, other = 0;
+  dm->FactIterInit(classKey, cursor);
+  while (dm->FactIterNext(classKey, cursor, other))
+    if (!dm->IsNull(FactClass, other, fkObjectType) && dm->GetObjRefKey(FactClass, other, fkObjectType) != 0) return true;
+  return false;
+}
+
+bool TfrmFactDef::IsSubsetWithoutStorage() {
+  TRDataMan* dm = GetDataMan();
+  const int fact = GetObjectKey();
+  if (dm->GetObjIntVal(FactClass, fact, fkFactType) != ftReferenceSubset) return false;
+  QString table;
+  dm->GetObjStrVal(FactClass, fact, fkTable, table);
+  return table.isEmpty();
+}
+
+// ---- Selecting and expanding
+
+void TfrmFactDef::LoadFactsOfClass(int classKey, bool countColumns) {
+  TRDataMan* dm = GetDataMan();
+  vcl::TWaitCursor wait;
+  dm->GetFullObject(ClassClass, classKey, false, false);
+  if (countColumns) dm->CountStorageColumns(classKey, &FIntColumns, &FStrColumns, &FDecColumns);
+  if (!dm->IsCreated(ClassClass, classKey) && !dm->AreClassFactsLoaded(classKey)) {
+    dm->LoadClassFacts(classKey, true);
+    dm->AssignSystemFacts(classKey);
+    RefreshListView();
+  }
+}
+
+void TfrmFactDef::tvCurrentChange(TTreeView*, TTreeNode* node) {
+  FCurrentClassNode = node && node->Data() ? node : nullptr;
+  const int classKey = CurrentClassKey();
+  if (classKey > 0) {
+    LoadFactsOfClass(classKey, true);
+    TRDataMan* dm = GetDataMan();
+    const int nameFact = dm->GetObjRefKey(ClassClass, classKey, ClassNameFact);
+    if (!dm->ObjNotFound(FactClass, nameFact) && dm->GetObjRefKey(FactClass, nameFact, fkOwningClass) == classKey) {
+      dm->SetObjVal(FactClass, nameFact, fkSystemCode, 243, QString());
+      dm->UpdateAliasFacts(nameFact);
+    } else {
+      MessageDlg(QStringLiteral("Name fact defined in the class is invalid. Name fact key is %1").arg(nameFact),
+                 mtInformation, {mbOK}, 0);
+    }
+  }
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmFactDef::tvCurrentExpanding(TTreeView*, TTreeNode* node, bool& allow) {
+  if (!ValidateChanges()) {
+    allow = false;
+    return;
+  }
+  if (!node) return;
+  FCurrentClassNode = node;
+  const int classKey = static_cast<int>(node->Data());
+  TRDataMan* dm = GetDataMan();
+  vcl::TWaitCursor wait;
+  dm->GetFullObject(ClassClass, classKey, false, false);
+  if (!dm->IsCreated(ClassClass, classKey) && !dm->AreClassFactsLoaded(classKey)) dm->LoadClassFacts(classKey, true);
+  dm->AssignSystemFacts(classKey);
+  RefreshListView();
+}
+
+void TfrmFactDef::tvCurrentChanging(TTreeView*, TTreeNode*, bool& allow) {
+  allow = true;
+  ShowClassLockState();
+  if (!GetDataMan()->ObjNotFound(FactClass, GetObjectKey()) && FValidateData &&
+      GetDataMan()->IsClassLocked(FactClass))
+    allow = ValidateChanges();
+}
+
+void TfrmFactDef::pgcListViewChange() {
+  TTreeView* tree = pgcListView->ActivePage() == tsCurrent ? static_cast<TTreeView*>(tvCurrent) : tvObsolete;
+  tvCurrentChange(tree, tree->Selected());
+}
+
+void TfrmFactDef::pgcListViewChanging(bool& allow) {
+  allow = true;
+  if (FPendingTag == 0) return;
+  const bool written = ActiveControl() && DataChangeControl(ActiveControl());
+  if (written) FPendingTag = 0;
+  if (FValidateData) allow = written;
+}
+
+void TfrmFactDef::tvCurrentEditing(TTreeNode* node, bool& allow) {
+  allow = false;
+  if (!node || node->Level() == 0) return;
+  switch (BeginUpdates(FactClass, GetObjectKey())) {
+    case 0:
+      ShowDetails();
+      UpdateOpButtons();
+      break;
+    case 1:
+      FPendingTag = fkName;
+      allow = true;
+      UpdateOpButtons();
+      break;
+    default: break;  // locked, but the server's copy was newer: no editing
+  }
+}
+
+void TfrmFactDef::tvCurrentEdited(TTreeNode* node, QString& text) {
+  if (!SetObjectText(fkName, text, 0)) {
+    ShowValidationError();
+    text = node->Text();
+  }
+  QString name;
+  GetDataMan()->GetObjectName(FactClass, GetObjectKey(), name);
+  edtFactName->SetText(name);
+  FPendingTag = 0;
+  UpdateOpButtons();
+}
+
+// ---- Diagnostic view and the other boxes
+
+void TfrmFactDef::scbDetailViewMouse(Qt::KeyboardModifiers modifiers) {
+  FDiagnosticGesture = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
+}
+
+void TfrmFactDef::scbDetailViewDblClick() {
+  if (FDiagnosticGesture) SetDiagnosticView(!FDiagnostic);
+  RefreshListView();
+}
+
+void TfrmFactDef::SetDiagnosticView(bool on) {
+  FDiagnostic = on;
+  ShowDiagnosticControls();
+  ShowDetails();
+}
+
+void TfrmFactDef::ShowDiagnosticControls() {
+  pnlDiagnostic->setVisible(FDiagnostic);
+  chkValidateData->setVisible(FDiagnostic);
+  chkFactUsaFrgnKey->setVisible(FDiagnostic);
+  FillDerivations();
+}
+
+void TfrmFactDef::ShowClassLockState() {
+  const QSignalBlocker quiet(chkZFactLocked);
+  chkZFactLocked->SetChecked(GetDataMan()->IsClassLocked(FactClass));
+}
+
+void TfrmFactDef::chkZIncludeConfigClick() {
+  if (FDisplaying) return;
+  FIncludeConfigClicking = true;
+  if (FIncludeConfigRefused) {
+    FIncludeConfig = false;
+    const QSignalBlocker quiet(chkZIncludeConfig);
+    chkZIncludeConfig->SetChecked(false);
+    FIncludeConfigRefused = false;
+  } else if (ValidateChanges()) {
+    const int classKey = CurrentClassKey(), fact = GetObjectKey();
+    TTreeView* tree = ActiveListTree();
+    {
+      const QSignalBlocker quietCurrent(tvCurrent), quietObsolete(tvObsolete);
+      tvCurrent->SetSelected(nullptr);
+      tvObsolete->SetSelected(nullptr);
+    }
+    FIncludeConfig = chkZIncludeConfig->Checked();
+    FillListView();
+    if (fact > 0) SelectFactNode(tree, classKey, fact);
+    else SelectClassNode(tree, classKey);
+  }
+  FIncludeConfigClicking = false;
+}
+
+void TfrmFactDef::chkValidateDataClick() {
+  if (!FDisplaying) FValidateData = chkValidateData->Checked();
+}
+
+void TfrmFactDef::chkFactUseStructClick() {
+  if (FDisplaying || NoCurrentObject()) return;
+  GetDataMan()->SetObjVal(FactClass, GetObjectKey(), fkUseInStructure, chkFactUseStruct->Checked() ? 1 : 0, QString());
+}
+
+void TfrmFactDef::chkFactUsaSumClick(QObject* sender) {
+  if (FDisplaying || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int fact = GetObjectKey();
+  if (StartUpdate(FactClass, fact)) {
+    if (DataChangeControl(sender))
+      FPendingTag = 0;
+    else
+      ShowValidationError();
+    ShowDetails();
+    return;
+  }
+  ShowDetails();
+  const int state = dm->GetObjIntVal(FactClass, fact, fkInitialState);
+  TRadioButton* matching = state & 16 ? rdbFactInitNotA : state & 32 ? rdbFactInitMand : rdbFactInitOpt;
+  if (matching->CanFocus()) matching->SetFocus();
+}
+
+void TfrmFactDef::btnEditMaskTestClick() {
+  QString mask;
+  if (TQvafrmEditMaskTest::EditEditMask(this, edtEditMask->Text(), mask) != mrOk) return;
+  if (mask == edtEditMask->Text()) return;
+  edtEditMask->SetText(mask);  // starts the update, as typing does
+  if (FPendingTag == fkEditMask && DataChangeControl(edtEditMask)) FPendingTag = 0;
+}
+
+void TfrmFactDef::FactFormActivate() {
+  FFactClassLocked = GetDataMan()->IsClassLocked(FactClass);
+  if (auto* main = ConfigLoomstead()) main->SetLockButton(FactClass);
+  FReadOnlySuffix = FReadOnly ? QStringLiteral(" (Read-Only)") : QString();
+  if (!FFirstActivationDone) ShowDetails();
+  FFirstActivationDone = true;
+  UpdateOpButtons();
+}
+
+// ---- The write-back
+
+int TfrmFactDef::UsageFlagsFromBoxes(int stored) {
+  const std::pair<TQvCheckBox*, int> boxes[] = {
+      {chkFactUsaSum, 1},        {chkFactUsaDet, 2},     {chkFactUsaSch, 4},         {chkFactUsaKwd, 8},
+      {chkFactUsaSdx, 16},       {chkFactUsaWildCard, 64}, {chkFactUsaCI, 128},       {chkFactUsaDateOnly, 1024},
+      {chkFactUsaFrgnKey, 2048}, {chkFactUsaStorFrgnKey, 4096}, {chkFactUsaDefer, 16384}};
+  int flags = stored == IntNull ? 0 : stored;
+  for (const auto& [box, bit] : boxes) flags = box->Checked() ? flags | bit : flags & ~bit;
+  return flags;
+}
+
+int TfrmFactDef::AttributeFlagsFromBoxes(int stored) {
+  const std::pair<TQvCheckBox*, int> boxes[] = {{chkFactAttUpper, 2},       {chkFactAttUniq, 4},
+                                                {chkFactAttPassword, 8},    {chkFactAttForceExpire, 16},
+                                                {chkFactAttInclSec, 64},    {chkFactAttDenormalised, 128}};
+  int flags = stored == IntNull ? 0 : stored;
+  for (const auto& [box, bit] : boxes) flags = box->Checked() ? flags | bit : flags & ~bit;
+  return rbSortExpr->Checked() ? flags | 32 : flags & ~32;
+}
+
+bool TfrmFactDef::WriteFlags(int tag) {
+  TRDataMan* dm = GetDataMan();
+  const int fact = GetObjectKey();
+  const int stored = dm->IsNull(FactClass, fact, tag) ? 0 : dm->GetObjIntVal(FactClass, fact, tag);
+  int value = stored;
+  switch (tag) {
+    case fkInitialState:
+      value = (stored & ~(1 | 16 | 32)) | (rdbFactInitNotA->Checked() ? 16 : 0) |
+              (rdbFactInitMand->Checked() ? 32 : 0) | (chkFactInitROnly->Checked() ? 1 : 0);
+      break;
+    case fkUsage: value = UsageFlagsFromBoxes(stored); break;
+    case fkAttributes: value = AttributeFlagsFromBoxes(stored); break;
+    default: return false;
+  }
+  return value == stored || dm->SetObjVal(FactClass, fact, tag, value, QString());
+}
+
+bool TfrmFactDef::DataChangeControl(QObject* control) {
+  const int tag = vcl::TagOf(control);
+  const int fact = GetObjectKey();
+  TRDataMan* dm = GetDataMan();
+  if (tag == 0 || dm->ObjNotFound(FactClass, fact)) return false;
+  if (tag == fkInitialState || tag == fkUsage || tag == fkAttributes) return WriteFlags(tag);
+  TComboBox* combo = dynamic_cast<TComboBox*>(control);
+  if (auto* zoom = dynamic_cast<tZoomButton*>(control)) combo = zoom->Combo();
+  if (combo) {
+    const int index = combo->ItemIndex();
+    const TItemObject object = index >= 0 ? combo->Items().Objects(index) : 0;
+    if (object <= 0) return dm->SetNull(FactClass, fact, tag, true);
+    return dm->SetObjVal(FactClass, fact, tag, static_cast<int>(object), QString());
+  }
+  QString text;
+  if (auto* edit = dynamic_cast<TEdit*>(control)) text = edit->Text();
+  else if (auto* memo = dynamic_cast<TMemo*>(control)) text = memo->Text();
+  else return false;
+  return SetObjectText(tag, text, 0);
+}
+
+bool TfrmFactDef::SetObjectText(int key, const QString& text, int value) {
+  TRDataMan* dm = GetDataMan();
+  const int fact = GetObjectKey();
+  if (dm->ObjNotFound(FactClass, fact)) return false;
+  if (key == fkLength || key == fkCeiling) {
+    if (text.trimmed().isEmpty()) return dm->SetNull(FactClass, fact, key, true);
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    return ok && dm->SetObjVal(FactClass, fact, key, number, QString());
+  }
+  if (key == fkEvalTiming && text.isEmpty()) return dm->SetObjVal(FactClass, fact, key, value, QString());
+  return dm->SetObjVal(FactClass, fact, key, value, text);
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The Fact Tool: the fact definitions (class 2) of every fact-based class,
+// as a tree of classes with their facts (current and obsolete) beside the
+// detail controls of the selected fact. Values are read and written through
+// the data manager with class 2 and the fact key.
+//
+// FactDef.cpp holds the window, its trees and commands; FactDefDisplay.cpp
+// shows a fact (ShowDetails and the list fills); FactDefStates.cpp decides
+// what may be edited (SetFactControlStates).
+#include <QSet>
+#include <functional>
+#include <vector>
+
+#include "src/appforms/Maint.h"
+#include "src/appforms/MaintEdit.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/shared/global/QvgLists.h"
+
+class QGridLayout;
+
+// The keys of new facts whose attribute type the user chose; the display
+// proposes a type only for the others. Emptied by the commit.
+QSet<int>& AttributeTypeChosen();
+
+// Registers the Fact Tool as the window of tool 2 (the program's start does this).
+void RegisterFactTool();
+
+class TfrmFactDef : public TfrmMaint, public IMaintEdit {
+  RTL_CLASS(TfrmFactDef)
+ public:
+  // initialClassKey: the caller's class (a modal picker's current class).
+  TfrmFactDef(QObject* owner, int initialClassKey);
+  ~TfrmFactDef() override;
+
+  QString FormClassName() const override { return QStringLiteral("TfrmFactDef"); }
+
+  // ---- Framework operations
+  void UpdateOpButtons() override;
+  void LockRequested() override;
+  void CancelComplete() override;
+  void RefreshDisplay() override;
+  void ShowObjectPage(int classKey, int objKey) override;
+  void FillListView() override;
+  void RefreshListView() override;
+  void DisplayDetails() override { ShowDetails(); }
+  void SetDisplay(int classKey, int objKey) override;
+  void SetModalDisplay(int classKey, int& objKey) override;
+  int GetClassKey() override { return 2; }
+  int GetObjectKey() override;
+  bool DataChangeControl(QObject* control) override;
+  bool SetObjectText(int key, const QString& text, int value) override;
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+
+  // IMaintEdit: locks the fact class and starts the update of the current fact.
+  bool StartEdit() override;
+
+  // ---- Display (FactDefDisplay.cpp)
+  void ShowDetails();
+  void FillSecurityGroups();
+  void FillIcons();
+  void SetRefClassList();
+  void FillFilterSearches();
+  void FillLocalFacts();
+  void FillForeignFacts();
+  void FillParentFacts();
+  void FillDerivations();
+  void FillExternalServices();
+  void FillEvalTimings();
+  void FillObjectTypes();
+
+  // ---- Control states (FactDefStates.cpp)
+  void SetFactControlStates();
+  void SetUsageControlStates(bool editable, bool readOnly, bool coreAdmin);
+  bool CanForceExpire();
+  bool CanBeSearchable();
+  bool HasUsageFlag(int bit);
+  bool HasStorage(int fact);
+  bool LookupSearchable();
+
+  // ---- Helpers of the tool
+  int CurrentClassKey();
+  void AssignControlTags();
+  void ShowDiagnosticControls();
+  void ShowClassLockState();
+  TTreeNode* GetClassNode(TTreeView* tree, int classKey);
+  TTreeNode* AddFactNode(TTreeView* tree, TTreeNode* classNode, int factKey);
+  TTreeNode* FindNode(TTreeView* tree, int data, int level);
+  void SelectClassNode(TTreeView* tree, int classKey);
+  void SelectFactNode(TTreeView* tree, int classKey, int factKey);
+  TTreeView* ActiveListTree();
+  bool IsClassListed(int classKey);
+  bool IsFactListed(int factKey);
+  void ForgetFactNodes();
+  int FindRefSubsetFact(int factKey);
+  bool IsObjectTypeInUse();
+  bool IsSubsetWithoutStorage();
+  // The diagnostic view shows the companion facts, null values and the storage details.
+  void SetDiagnosticView(bool on);
+  bool DiagnosticView() const { return FDiagnostic; }
+  bool IncludeConfig() const { return FIncludeConfig; }
+  bool ValidateData() const { return FValidateData; }
+  int InitialClassKey() const { return FInitialClassKey; }
+  bool FactClassLocked() const { return FFactClassLocked; }
+
+  // ---- Handlers
+  void tvCurrentChange(TTreeView* tree, TTreeNode* node);
+  void tvCurrentExpanding(TTreeView* tree, TTreeNode* node, bool& allow);
+  void tvCurrentChanging(TTreeView* tree, TTreeNode* node, bool& allow);
+  void tvCurrentEditing(TTreeNode* node, bool& allow);
+  void tvCurrentEdited(TTreeNode* node, QString& text);
+  void pgcListViewChange();
+  void pgcListViewChanging(bool& allow);
+  void scbDetailViewMouse(Qt::KeyboardModifiers modifiers);
+  void scbDetailViewDblClick();
+  void chkZIncludeConfigClick();
+  void chkValidateDataClick();
+  void chkFactUseStructClick();
+  // Check boxes and radio buttons write at once.
+  void chkFactUsaSumClick(QObject* sender);
+  void btnEditMaskTestClick();
+
+  // ---- Detail controls (names as the tool's layout has them)
+  TQvEdit *edtFactName, *edtDisplayName, *edtFactDesc, *edtFactLength, *edtFactExpDur, *edtFactDispForm, *edtCeiling,
+      *edtEditMask, *edtFactRemTblCol, *edtFactLstMod, *edtLastModUser, *edtobjkey, *edtVersion, *edtFactClass;
+  TQvMemo *memFactCalc, *memFilterExpr;
+  TQvComboBox *cmbFactDeriv, *cmbSecurityGroup, *cmbFactIcon, *cmbFactRefClass, *cmbFactLocal, *cmbFactForeign,
+      *cmbFactExtAcc, *cmbFactExtUpd, *cmbFactEvalTim, *cmbAssocXRefFact, *cmbFactObjType, *cmbAttributeType;
+  tZoomButton* zbtFactSearch;
+  TRadioButton *rdbFactInitOpt, *rdbFactInitNotA, *rdbFactInitMand;
+  TRadioButton *rdbFilterNone, *rdbFilterSearch, *rdbFilterExpr, *rbSortAlpha, *rbSortExpr;
+  TQvCheckBox *chkFactInitROnly;
+  TQvCheckBox *chkFactAttUniq, *chkFactAttUpper, *chkFactAttPassword, *chkFactAttForceExpire, *chkFactAttInclSec,
+      *chkFactAttDenormalised;
+  TQvCheckBox *chkFactUsaSum, *chkFactUsaDet, *chkFactUsaSch, *chkFactUsaKwd, *chkFactUsaSdx, *chkFactUsaWildCard,
+      *chkFactUsaCI, *chkFactUsaDateOnly, *chkFactUsaStorFrgnKey, *chkFactUsaDefer, *chkFactUsaFrgnKey;
+  TQvCheckBox *chkUseStorage, *chkFactUseStruct, *chkCreateRefSubsetFact, *chkZIncludeConfig, *chkValidateData;
+  TQvListBox* lbxCategories;
+  TButton *btnFactCalc, *btnFilterExpr, *btnEditMaskTest, *btnEditCateg, *btnFactRemTblCol;
+  TLabel *Label10, *Label11, *Label12, *Label13, *Label15, *lblDerivExpr, *lblLstMod, *lblParentFact,
+      *lblAttributeType, *lblSortType;
+  TGroupBox *gbxInitialState, *gbxAttributes, *gbxUsage, *gbxFilterSearch;
+
+  // Diagnostic controls.
+  TGroupBox *gbxObjectClass, *gbxFactState, *gbxStorage;
+  TQvCheckBox *chkObjClassStatic, *chkObjClassAdminStatic, *chkObjClassShared, *chkObjClassCached,
+      *chkObjClassExternal;
+  TQvCheckBox *chkZFactCreated, *chkZFactModified, *chkZFactLocked, *chkZFactObsolete, *chkZClassObjObs;
+  TQvEdit *edtZFactStruct, *edtZFactTable, *edtZFactRow, *edtZFactCol, *edtZFactRowKey, *edtFactDataType;
+  TQvEdit *edtZFactType, *edtZFactForeignKey, *edtZAssocXRefKey;
+  TQvCheckBox *chkZFactRefCCached, *chkZFactRefCDynamic, *chkZFactRefCRefable, *chkZFactRefCFact;
+  TLabel *lblForeignFact, *lblAssocXRef;
+  QWidget* pnlDiagnostic;  // holds the diagnostic groups and fields
+
+  // The widgets of the attribute-type row and the rows below it (moved up when the row is absent).
+  int AttributeTypeRow() const { return FAttributeTypeRow; }
+
+ private:
+  void BuildControls();
+  void WireControls();
+  void FormCreate();
+  void FactFormActivate();
+  void FillCombo(TComboBox* combo, const std::function<void(TComboItems&)>& fill);
+  // The empty item of a list: " <null>" in the diagnostic view.
+  QString NullItem() const;
+  void ClearDetails();
+  void LoadFactsOfClass(int classKey, bool countColumns);
+  // The write-back: the value of a control under its tag.
+  bool WriteFlags(int tag);
+  int UsageFlagsFromBoxes(int stored);
+  int AttributeFlagsFromBoxes(int stored);
+
+  int FInitialClassKey = 0;
+  TTreeNode* FCurrentClassNode = nullptr;
+  bool FFactClassLocked = false;
+  QString FReadOnlySuffix;
+  bool FDiagnostic = false;
+  bool FDiagnosticGesture = false;
+  bool FIncludeConfig = false;
+  bool FIncludeConfigClicking = false;
+  bool FIncludeConfigRefused = false;
+  bool FValidateData = true;
+  quint8 FValidationCode = 0;
+  bool FFirstActivationDone = false;
+  TQvgIntList FPendingSubsetFacts;
+  bool FRestrictedReference = false;
+  int FLastObjectTypeClass = 0;
+  QStringList FIntColumns, FStrColumns, FDecColumns;
+  QGridLayout* FGrid = nullptr;
+  int FAttributeTypeRow = 0;
+};
