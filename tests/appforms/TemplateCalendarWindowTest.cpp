@@ -79,8 +79,8 @@ class TemplateCalendarWindowTest : public MainWindowServerTest {
         << error.toStdString();
     Window->Commit();
     ASSERT_NE(Window->ErrorForm(), nullptr);
-    // These defines report nothing themselves: the form states the failed commit.
-    EXPECT_EQ(ErrorRows(), "Server failed to commit and no messages were returned");
+    // These defines report nothing themselves: the commit's messages give the server's text.
+    EXPECT_EQ(ErrorRows(), "Refused by the test");
     EXPECT_TRUE(list->IsModified(key));
   }
 
