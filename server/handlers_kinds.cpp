@@ -985,7 +985,7 @@ void Seed(Store& db, const InitSettings&) {
             {PrPolicy, num(3)},
             {PrEntry, text("Discount to apply")},
             {PrDefault, text("0")},
-            {PrDataType, num(4)},
+            {PrDataType, num(2)},
             {PrMandatory, num(0)},
             {PrWidth, num(6)},
             {PrDecimals, num(2)}});

@@ -1,8 +1,11 @@
 // Parameters (class 8): names, the full parameter in both variants (the newer
-// one also looks parameters up by attributes) and the define in both.
+// one also looks parameters up by attributes) and the define in both; the
+// starter parameters.
 #include <cctype>
 
 #include "server/Generic.h"
+#include "server/Handlers.h"
+#include "server/ObjectStore.h"
 
 namespace corvex {
 
@@ -75,6 +78,53 @@ int DefineParameter(CallContext& c) {
   return CheckCaller(c, 1) ? Define(c, {ParamClass, F}) : 1;
 }
 
+// Starter parameters: a text, an integer, two references (to the users and
+// to the calendars) and an obsolete one. Types are fact type codes: 2
+// Integer, 3 Text, 11 Reference.
+void Seed(Store& db, const InitSettings&) {
+  ObjectStore store(db);
+  const double now = NowAsDateTime();
+  struct Starter {
+    int32_t Key;
+    const char* Name;
+    const char* DisplayName;
+    int32_t Type;
+    int32_t RefClass;  // of a reference parameter, else null
+    const char* Expression;
+    const char* Description;
+    const char* Categories;
+    const char* VersionStr;
+    bool Obsolete;
+  };
+  const Starter starters[] = {
+      {11, "CompanyName", "Company name", 3, NullInt16, "'Loomstead Trading'", "The name printed on letters", "", "",
+       false},
+      {12, "MaxRetries", "Maximum retries", 2, NullInt16, "3", "How often a failed call is repeated", ",Limits,",
+       "1.0", false},
+      {13, "CurrentUser", "Current user", 11, 56, "", "The user working with the object", "", "", false},
+      {14, "WorkingCalendar", "Working calendar", 11, 9, "", "The calendar of working days", "", "", false},
+      {15, "OldDiscount", "Old discount rate", 2, NullInt16, "5", "Replaced by the discount prompt", "", "", true},
+  };
+  for (const Starter& p : starters) {
+    ObjectChange change;
+    change.ClassKey = ParamClass;
+    change.Key = p.Key;
+    change.Values = {{80001, StoredValue(std::string(p.Name))},
+                     {80002, StoredValue(std::string(p.DisplayName))},
+                     {80004, StoredValue(int64_t{p.Type})},
+                     {80005, StoredValue(int64_t{p.RefClass})},
+                     {80007, StoredValue(std::string(p.Description))},
+                     {80009, StoredValue(int64_t{1})},
+                     {80014, StoredValue(int64_t{1})},
+                     {80015, StoredValue(now)}};
+    if (*p.Expression) change.Values[80008] = StoredValue(std::string(p.Expression));
+    if (*p.Categories) change.Values[80016] = StoredValue(std::string(p.Categories));
+    if (*p.VersionStr) change.Values[80017] = StoredValue(std::string(p.VersionStr));
+    if (p.Obsolete) change.Obsolete = true;
+    store.Save(change, now);
+  }
+}
+
 void Register(HandlerRegistry& r) {
   r.Add("KVO_GetParameterNames", GetParameterNames);
   r.Add("KVO_GetFullParameter", GetFullParameter);
@@ -86,6 +136,6 @@ void Register(HandlerRegistry& r) {
 
 }  // namespace
 
-const ServerFamily ParameterHandlers{"Parameters", Register, nullptr, nullptr};
+const ServerFamily ParameterHandlers{"Parameters", Register, nullptr, Seed};
 
 }  // namespace corvex

@@ -49,6 +49,7 @@ enum class Set : quint8 {
   TextEmptying,  // as Text, but an empty text empties a non-null field (never "RES_NULL")
   Bool,          // a flag from the integer (<> 0): stored and marked when different
   IntNonZero,    // as Int, but 0 is refused with error 13
+  NullableText,  // an empty text nulls the field unless it is null already; another is stored when different
 };
 
 enum class Null : quint8 {
@@ -282,6 +283,14 @@ int Table<Obj>::Apply(TRAdminObjList& list, int key, Obj* o, int id, int intValu
         list.SetModified(key);
       }
       return 0;
+    case Set::NullableText:
+      if (text.isEmpty()) {
+        if (TRAdminObject::GetStringNull(o->*(d->StrField))) return 0;
+        o->*(d->StrField) = ResNull;
+        list.SetModified(key);
+        return 0;
+      }
+      [[fallthrough]];
     case Set::TextOrNull:
       if (text.isEmpty() && !TRAdminObject::GetStringNull(o->*(d->StrField))) {
         o->*(d->StrField) = ResNull;

@@ -6,6 +6,8 @@
 #include "src/data/RAdminListConfig.h"
 #include "src/data/RAdminListExtServ.h"
 #include "src/data/RAdminListFactState.h"
+#include "src/data/RAdminListParam.h"
+#include "src/data/RAdminListPrompt.h"
 #include "src/data/RAdminListTemplate.h"
 #include "src/data/RAdminListTrigger.h"
 #include "src/data/RAdminListValidation.h"
@@ -26,4 +28,7 @@ void RegisterConfigKinds() {
   TRAdminObjList::RegisterKind(25, [](int key) { return std::make_unique<TRAdminList_Trigger>(key); });
   TRAdminObjList::RegisterKind(26, [](int key) { return std::make_unique<TRAdminList_TrigCond>(key); });
   TRAdminObjList::RegisterKind(27, [](int key) { return std::make_unique<TRAdminList_TrigdOps>(key); });
+  // Parameters and user prompts.
+  TRAdminObjList::RegisterKind(8, [](int key) { return std::make_unique<TRAdminList_Param>(key); });
+  TRAdminObjList::RegisterKind(31, [](int key) { return std::make_unique<TRAdminList_Prompt>(key); });
 }

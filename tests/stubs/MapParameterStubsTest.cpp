@@ -123,7 +123,8 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
       {"by name, any case", NullInt, "customer", NullInt, -32768, NullInt, 0, {p2}},
       {"reference facts of class 168", NullInt, "RES_NULL", 11, 168, NullInt, 0, {p1}},
       {"reference facts of another class", NullInt, "RES_NULL", 11, 50, NullInt, 0, {}},
-      {"every attribute null: all", NullInt, "RES_NULL", NullInt, -32768, NullInt, 0, {p1, p2}},
+      {"every attribute null: all, the starter ones first", NullInt, "RES_NULL", NullInt, -32768, NullInt, 0,
+       {11, 12, 13, 14, 15, p1, p2}},
       {"by parameter type", NullInt, "RES_NULL", NullInt, -32768, 2, 0, {p2}},
   };
   for (const Case& c : cases) {
@@ -144,7 +145,8 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
   int32_t count = 0;
   QVariant keys, names, dnames, ints, obs;
   ASSERT_EQ(KVO_GetParameterNames(Session(), count, keys, names, dnames, ints, obs, error), 0);
-  EXPECT_EQ(names.toStringList(), (QStringList{"Group", "Customer"}));
+  EXPECT_EQ(names.toStringList(), (QStringList{"CompanyName", "MaxRetries", "CurrentUser", "WorkingCalendar",
+                                               "OldDiscount", "Group", "Customer"}));
 }
 
 }  // namespace
