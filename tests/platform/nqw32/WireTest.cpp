@@ -46,7 +46,7 @@ TEST(WireTest, RequestsAndRepliesRoundTrip) {
 }
 
 TEST(WireTest, EveryTruncationIsRefused) {
-  std::string body = EncodeRequest(SampleCall());
+  const Bytes body = EncodeRequest(SampleCall());
   for (size_t n = 0; n < body.size(); ++n) {
     Request r;
     EXPECT_NE(DecodeRequest(std::string_view(body).substr(0, n), r), "") << n;
@@ -58,7 +58,7 @@ TEST(WireTest, BadCodesCountsAndNestingAreRefused) {
     Request r;
     r.RequestKind = Kind::Call;
     r.Call.Service = "S";
-    std::string body = EncodeRequest(r);
+    std::string body(EncodeRequest(r));
     body.resize(body.size() - 4);
     body.append(reinterpret_cast<const char*>(&n), 4);
     return body + params;
@@ -86,14 +86,14 @@ TEST(WireTest, BadCodesCountsAndNestingAreRefused) {
 }
 
 // Wire bytes of a call to "S" whose parameters are the given encoded values.
-std::string CallOf(const std::string& params, uint32_t count) {
+std::string CallOf(std::string_view params, uint32_t count) {
   Request r;
   r.RequestKind = Kind::Call;
   r.Call.Service = "S";
-  std::string body = EncodeRequest(r);
+  std::string body(EncodeRequest(r));
   body.resize(body.size() - 4);
   body.append(reinterpret_cast<const char*>(&count), 4);
-  return body + params;
+  return body.append(params);
 }
 
 std::string U32(uint32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
@@ -207,14 +207,14 @@ std::vector<ArrayCase> ArrayCases() {
 
 TEST(WireTest, CompactArraysRoundTripElementByElement) {
   for (const ArrayCase& c : ArrayCases()) {
-    std::string bytes;
+    Bytes bytes;
     EncodeValue(c.Built, bytes);
     Request back;
     ASSERT_EQ(DecodeRequest(CallOf(bytes, 1), back), "") << c.What;
     const Value& got = back.Call.Params.at(0);
     EXPECT_EQ(got, c.Built) << c.What;
     for (size_t i = 0; i < got.Size(); ++i) EXPECT_EQ(got.At(i).ToValue(), c.Built.At(i).ToValue()) << c.What;
-    std::string again;
+    Bytes again;
     EncodeValue(got, again);
     EXPECT_EQ(again, bytes) << c.What;
     EXPECT_EQ(CheckValue(got), "") << c.What;
@@ -271,12 +271,12 @@ TEST(WireTest, LongArraysReadAndWriteAsShortOnesDo) {
     // Texts of 0 to 40 bytes, so that some end within 16 bytes of the buffer's end.
     i % 11 == 0 ? texts.AddNull(TText) : texts.AddText(std::string(static_cast<size_t>(i % 41), char('a' + i % 26)));
   }
-  std::string bytes;
+  Bytes bytes;
   EncodeValue(ints, bytes);
   EXPECT_EQ(bytes, intBytes);
   const std::string body = CallOf(intBytes, 1);
   for (const Value* v : {&ints, &reals, &texts}) {
-    std::string one;
+    Bytes one;
     EncodeValue(*v, one);
     Request back;
     ASSERT_EQ(DecodeRequest(CallOf(one, 1), back), "");
@@ -313,7 +313,7 @@ TEST(WireTest, ElementsOfAnotherKindInATypedArrayAreWrittenAsTheyAre) {
   ints.AddText("odd one");
   ints.Add(Value::MakeInts(std::vector<int32_t>{2}));
   ints.AddNull(TInt);
-  std::string bytes;
+  Bytes bytes;
   EncodeValue(ints, bytes);
   EXPECT_EQ(bytes, Head(TIntArray) + U32(4) + Head(TInt) + U32(1) + Head(TText) + U32(7) + "odd one" +
                        Head(TIntArray) + U32(1) + Head(TInt) + U32(2) + Head(TInt, true));
