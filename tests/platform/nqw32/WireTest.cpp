@@ -1,9 +1,13 @@
 // The frame codec: what it encodes it decodes, and what is broken it refuses.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "platform/nqw32/wire/Channel.h"
 #include "platform/nqw32/wire/EnvAddress.h"
 #include "platform/nqw32/wire/Wire.h"
 
@@ -319,6 +323,51 @@ TEST(WireTest, ElementsOfAnotherKindInATypedArrayAreWrittenAsTheyAre) {
                        Head(TIntArray) + U32(1) + Head(TInt) + U32(2) + Head(TInt, true));
   Request r;
   EXPECT_EQ(DecodeRequest(CallOf(bytes, 1), r), "array element of the wrong type");
+}
+
+// Frame buffers are kept from one frame to the next and their new room is
+// left unset: each frame must come out whole and alone, whether the buffer
+// grows for it while its bytes arrive or still holds a larger one before it.
+TEST(WireTest, KeptBuffersHoldExactlyTheNextFrame) {
+  auto frame = [](size_t n, char seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i * 7 + i / 4093);
+    return s;
+  };
+  // Larger than the reader's first step, smaller than the frame before it,
+  // then larger than all room so far.
+  const std::string frames[] = {frame(300000, 1), frame(100001, 2), frame(1000003, 3), frame(5, 4)};
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  std::thread writer([&] {
+    for (const std::string& f : frames) EXPECT_TRUE(WriteFrame(fds[0], f));
+  });
+  Bytes body;
+  for (const std::string& f : frames) {
+    ASSERT_EQ(ReadFrame(fds[1], body), "");
+    EXPECT_TRUE(body == f) << f.size();
+  }
+  writer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+
+  // Encoding into a buffer that held a larger frame, and appending to one
+  // that holds bytes already.
+  Request large = SampleCall();
+  std::vector<std::string> texts(20000, std::string(30, 'x'));
+  large.Call.Params.push_back(Value::MakeTexts(texts));
+  Bytes out;
+  EncodeRequest(large, out);
+  EXPECT_TRUE(out == EncodeRequest(large));
+  EncodeRequest(SampleCall(), out);
+  EXPECT_TRUE(out == EncodeRequest(SampleCall()));
+  Bytes joined;
+  joined.append("head");
+  const Value ints = Value::MakeInts(std::vector<int32_t>(50000, -3));
+  EncodeValue(ints, joined);
+  Bytes alone;
+  EncodeValue(ints, alone);
+  EXPECT_TRUE(joined == "head" + std::string(alone));
 }
 
 TEST(WireTest, ServerAddressesOfEnvironmentFiles) {
