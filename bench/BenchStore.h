@@ -55,7 +55,7 @@ class BenchConnection {
       call.Params.push_back(std::move(v));
     }
     nqw::wire::Reply reply = corvex::DispatchCall(Server, Db, *Me, State, call);
-    const std::string body = nqw::wire::EncodeReply(nqw::wire::Kind::Call, reply);
+    const nqw::wire::Bytes body = nqw::wire::EncodeReply(nqw::wire::Kind::Call, reply);
     if (replyBytes) *replyBytes = body.size();
     return reply;
   }

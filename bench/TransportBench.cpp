@@ -116,7 +116,7 @@ void BM_ArrayEncode(benchmark::State& state) {
   const Request r = ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string body = EncodeRequest(r);
+    Bytes body = EncodeRequest(r);
     bytes = body.size();
     benchmark::DoNotOptimize(body.data());
   }
@@ -126,7 +126,7 @@ void BM_ArrayEncode(benchmark::State& state) {
 BENCHMARK(BM_ArrayEncode)->ArgsProduct({{0, 1, 2}, {100000}})->Unit(benchmark::kMicrosecond);
 
 void BM_ArrayDecode(benchmark::State& state) {
-  const std::string body = EncodeRequest(ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  const Bytes body = EncodeRequest(ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
   for (auto _ : state) {
     Request back;
     if (!DecodeRequest(body, back).empty()) state.SkipWithError("decode failed");
@@ -138,7 +138,7 @@ void BM_ArrayDecode(benchmark::State& state) {
 BENCHMARK(BM_ArrayDecode)->ArgsProduct({{0, 1, 2}, {100000}})->Unit(benchmark::kMicrosecond);
 
 void BM_ArrayMemcpy(benchmark::State& state) {
-  const std::string body = EncodeRequest(ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  const Bytes body = EncodeRequest(ArrayCall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
   std::string copy(body.size(), '\0');
   for (auto _ : state) {
     std::memcpy(copy.data(), body.data(), body.size());
@@ -157,7 +157,7 @@ void BM_FrameEncodeDecode(benchmark::State& state) {
   r.Call.Service = "DIAG_Echo&";
   r.Call.Params = {Value::MakeInt(n), IntArray(n), RealArray(n), TextArray(n)};
   for (auto _ : state) {
-    std::string body = EncodeRequest(r);
+    Bytes body = EncodeRequest(r);
     Request back;
     benchmark::DoNotOptimize(DecodeRequest(body, back));
   }
@@ -244,7 +244,7 @@ void BM_BareLoopbackEcho(benchmark::State& state) {
   Reply reply;
   reply.Result = Value::MakeInt(0);
   reply.Outputs.assign(4, Value::MakeInt(9, 0x121));
-  const std::string request = EncodeRequest(call), answer = EncodeReply(Kind::Call, reply);
+  const Bytes request = EncodeRequest(call), answer = EncodeReply(Kind::Call, reply);
 
   int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -256,12 +256,13 @@ void BM_BareLoopbackEcho(benchmark::State& state) {
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
   std::thread echo([&] {
     int fd = ::accept(listener, nullptr, nullptr);
-    std::string body;
+    Bytes body;
     while (ReadFrame(fd, body).empty() && WriteFrame(fd, answer)) {
     }
     ::close(fd);
   });
-  std::string error, body;
+  std::string error;
+  Bytes body;
   int fd = ConnectTcp("127.0.0.1", ntohs(addr.sin_port), error);
   for (auto _ : state) {
     WriteFrame(fd, request);
@@ -286,7 +287,7 @@ void BM_BareLoopbackEchoOtherProcess(benchmark::State& state) {
   Reply reply;
   reply.Result = Value::MakeInt(0);
   reply.Outputs.assign(4, Value::MakeInt(9, 0x121));
-  const std::string request = EncodeRequest(call), answer = EncodeReply(Kind::Call, reply);
+  const Bytes request = EncodeRequest(call), answer = EncodeReply(Kind::Call, reply);
   std::string framed(4, '\0');
   const uint32_t length = static_cast<uint32_t>(answer.size());
   for (int i = 0; i < 4; ++i) framed[static_cast<size_t>(i)] = static_cast<char>(length >> (8 * i));
@@ -323,7 +324,8 @@ void BM_BareLoopbackEchoOtherProcess(benchmark::State& state) {
     ::_exit(0);
   }
   ::close(listener);
-  std::string error, body;
+  std::string error;
+  Bytes body;
   int fd = child > 0 ? ConnectTcp("127.0.0.1", ntohs(addr.sin_port), error) : -1;
   if (fd < 0) {
     state.SkipWithError("no echo process");

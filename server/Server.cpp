@@ -288,17 +288,17 @@ bool Connection::AbortIdleTransaction(Clock::time_point now) {
   return true;
 }
 
-std::string Connection::HandleFrame(std::string& body, bool& close) {
+Bytes Connection::HandleFrame(Bytes& body, bool& close) {
   Request request;
   std::string err = DecodeRequest(body, request);
-  // A large request's bytes go before it is handled (assigning an empty
-  // string would keep the buffer).
-  std::string().swap(body);
+  // A large request's bytes go before it is handled (clearing would keep the
+  // buffer).
+  Bytes().swap(body);
   if (!err.empty()) {
     close = false;
     return EncodeReply(Kind::Disconnect, Refuse(nqweBadRequest, "Bad request: " + err));
   }
-  std::string out = EncodeReply(request.RequestKind, Handle(request, close));
+  Bytes out = EncodeReply(request.RequestKind, Handle(request, close));
   if (out.size() > FServer.Limits.MaxFrame) {
     std::string what = request.RequestKind == Kind::Call ? "The reply of " + request.Call.Service : "The reply";
     out = EncodeReply(request.RequestKind,
@@ -476,7 +476,7 @@ void Server::RunConnection(Slot& slot) {
     return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(by - Clock::now()).count());
   };
   bool first = true;
-  std::string body;
+  Bytes body;
   try {
     for (;;) {
       const bool loggedIn = slot.At == LoggedIn;
@@ -532,13 +532,13 @@ void Server::RunConnection(Slot& slot) {
       int waiting = Waiting;
       if (!loggedIn && !slot.At.compare_exchange_strong(waiting, Handling)) break;
       bool close = false;
-      std::string reply = slot.Conn->HandleFrame(body, close);
+      Bytes reply = slot.Conn->HandleFrame(body, close);
       const bool large = charge.Bytes >= LargeFrame || reply.size() >= LargeFrame;
       charge.Give();
       if (!loggedIn) slot.At = slot.Conn->LoggedIn() ? LoggedIn : Waiting;
       if (!WriteFrame(slot.Fd, reply) || close) break;
       if (large) {
-        std::string().swap(reply);
+        Bytes().swap(reply);
         // What a large frame freed goes back to the system, once no other
         // large request is under way to reuse it.
         if (FFrameBytes.Used() == 0) ::malloc_trim(0);

@@ -51,7 +51,7 @@ class Connection {
   nqw::wire::Reply Handle(nqw::wire::Request& request, bool& close);
   // Answers a raw frame body, which it frees once decoded; a reply larger
   // than the frame limit becomes a refusal.
-  std::string HandleFrame(std::string& body, bool& close);
+  nqw::wire::Bytes HandleFrame(nqw::wire::Bytes& body, bool& close);
   int32_t SessionId() const { return FSession ? FSession->Id : 0; }
   bool LoggedIn() const { return FSession != nullptr; }
   // Aborts the global transaction when it has had no call for the limit and

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.RequestKind == Kind::Call)
       if (const svc::Service* def = svc::FindService(r.Call.Service)) (void)corvex::CheckCall(*def, r.Call.Params);
     // Compared as bytes: a NaN real is a value the wire must carry unchanged.
-    std::string encoded = EncodeRequest(r);
+    const Bytes encoded = EncodeRequest(r);
     Request again;
     if (!DecodeRequest(encoded, again).empty() || EncodeRequest(again) != encoded) std::abort();
   }

@@ -26,7 +26,7 @@ class FrameTest : public ::testing::Test {
   // Sends one raw body and decodes the answer as a refusal.
   static Reply SendRaw(int fd, const std::string& body, Kind kind = Kind::Disconnect) {
     Reply r;
-    std::string answer;
+    Bytes answer;
     EXPECT_TRUE(WriteFrame(fd, body));
     EXPECT_EQ(ReadFrame(fd, answer), "");
     EXPECT_EQ(DecodeReply(kind, answer, r), "");
@@ -44,7 +44,7 @@ TEST_F(FrameTest, MalformedBodiesGetAnErrorAnswer) {
   call.RequestKind = Kind::Call;
   call.Call.Service = "KHT_GetServerVersion&";
   call.Call.Params = {Value::MakeNull(0x121)};
-  std::string good = EncodeRequest(call);
+  const std::string good(EncodeRequest(call));
   const std::string cases[] = {
       std::string("\x63", 1),                       // unknown kind
       good.substr(0, good.size() - 3),              // truncated
@@ -68,7 +68,7 @@ TEST_F(FrameTest, AnOversizedLengthIsAnsweredAndTheConnectionClosed) {
   ASSERT_GE(fd, 0) << error;
   const char huge[4] = {'\xff', '\xff', '\xff', '\x7f'};
   ASSERT_EQ(::send(fd, huge, 4, MSG_NOSIGNAL), 4);
-  std::string answer;
+  Bytes answer;
   EXPECT_EQ(ReadFrame(fd, answer), "");
   Reply r;
   EXPECT_EQ(DecodeReply(Kind::Disconnect, answer, r), "");

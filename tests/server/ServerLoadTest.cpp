@@ -61,7 +61,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 // The answer the server sent on fd, read as a refusal.
 Reply AnswerOn(int fd) {
-  std::string answer;
+  Bytes answer;
   Reply r;
   EXPECT_EQ(ReadFrame(fd, answer), "");
   EXPECT_EQ(DecodeReply(Kind::Disconnect, answer, r), "");
@@ -272,7 +272,7 @@ TEST_F(StrangersTest, LargeRequestsBeyondTheBudgetAreRefusedWhileSmallCallsAreAn
   ASSERT_TRUE(small.Login(Server(), "second", error)) << error;
 
   // One request of 700,000 bytes is under way: it has sent half its bytes.
-  const std::string held = EncodeRequest(W::CallRequest("DIAG_Echo", EchoOf(700000)));
+  const std::string held(EncodeRequest(W::CallRequest("DIAG_Echo", EchoOf(700000))));
   const uint32_t n = static_cast<uint32_t>(held.size());
   const std::string firstHalf = Header(n) + held.substr(0, n / 2);
   ASSERT_EQ(::send(holder.Fd(), firstHalf.data(), firstHalf.size(), MSG_NOSIGNAL),
@@ -290,7 +290,7 @@ TEST_F(StrangersTest, LargeRequestsBeyondTheBudgetAreRefusedWhileSmallCallsAreAn
 
   // Once the first is complete and answered, the second goes through.
   ASSERT_TRUE(WriteAll(holder.Fd(), held.substr(n / 2)));
-  std::string answer;
+  Bytes answer;
   ASSERT_EQ(ReadFrame(holder.Fd(), answer), "");
   Reply r;
   ASSERT_EQ(DecodeReply(Kind::Call, answer, r), "");

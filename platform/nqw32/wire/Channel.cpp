@@ -40,7 +40,7 @@ bool WriteFrame(int fd, std::string_view body) {
   return WriteAll(fd, len, 4) && WriteAll(fd, body.data(), body.size());
 }
 
-std::string ReadFrame(int fd, std::string& body, uint32_t maxSize) {
+std::string ReadFrame(int fd, Bytes& body, uint32_t maxSize) {
   switch (ReadFrameTimed(fd, body, maxSize, {})) {
     case ReadResult::Done: return {};
     case ReadResult::Closed: return "closed";
@@ -74,7 +74,7 @@ Clock::time_point DeadlineAfter(int64_t ms) {
 }
 }  // namespace
 
-ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const FrameTimeouts& timeouts,
+ReadResult ReadFrameTimed(int fd, Bytes& body, uint32_t maxSize, const FrameTimeouts& timeouts,
                           uint32_t* announced, const std::function<bool(uint32_t)>& admit) {
   unsigned char len[4];
   size_t got = 0;
@@ -101,12 +101,13 @@ ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const Fra
     return ReadResult::Refused;
   }
   // The buffer grows with what arrived (at most doubling), so a frame that
-  // announces much and sends little costs little.
+  // announces much and sends little costs little; the room it already has
+  // costs nothing.
   constexpr size_t Chunk = 64 * 1024;
   body.clear();
   got = 0;
   while (got < n) {
-    if (got == body.size()) body.resize(std::min<size_t>(n, std::max(Chunk, 2 * got)));
+    if (got == body.size()) body.resize(std::min<size_t>(n, std::max({Chunk, 2 * got, body.capacity()})));
     ssize_t k = ReceiveBy(fd, body.data() + got, body.size() - got, deadline);
     if (k == -2) return ReadResult::TimedOut;
     if (k <= 0) return ReadResult::Lost;
@@ -179,9 +180,9 @@ bool Client::Exchange(const Request& r, Reply& reply, std::string& error) {
   // Only calls' frames are kept, and not the largest: the others may carry
   // passwords, which are wiped.
   constexpr size_t Keep = 16u << 20;
-  if (r.RequestKind != Kind::Call) std::fill(FOut.begin(), FOut.end(), '\0');
-  if (r.RequestKind != Kind::Call || FOut.capacity() > Keep) std::string().swap(FOut);
-  if (FIn.capacity() > Keep) std::string().swap(FIn);
+  if (r.RequestKind != Kind::Call) ::explicit_bzero(FOut.data(), FOut.capacity());
+  if (r.RequestKind != Kind::Call || FOut.capacity() > Keep) Bytes().swap(FOut);
+  if (FIn.capacity() > Keep) Bytes().swap(FIn);
   if (!ok) Close();
   return ok;
 }

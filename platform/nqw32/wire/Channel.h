@@ -12,7 +12,7 @@ namespace nqw::wire {
 bool WriteFrame(int fd, std::string_view body);
 // Reads one frame body; an empty answer on success, else what went wrong
 // ("closed" when the peer closed before a frame began).
-std::string ReadFrame(int fd, std::string& body, uint32_t maxSize = MaxFrameSize);
+std::string ReadFrame(int fd, Bytes& body, uint32_t maxSize = MaxFrameSize);
 
 // How long a reader waits, in milliseconds (-1: for ever): for a frame to
 // begin, and for a begun frame to be complete.
@@ -22,11 +22,12 @@ struct FrameTimeouts {
 };
 enum class ReadResult { Done, Closed, TimedOut, TooLarge, Refused, Lost };
 // Reads one frame body as its bytes arrive: memory grows with what was really
-// received, never with the length a frame announces. A length of 0 or above
+// received (or the room body already has), never with the length a frame
+// announces. A length of 0 or above
 // maxSize is TooLarge (announced tells it). admit, when given, is asked about
 // a frame's length before its body is read: a frame it refuses is read past
 // without being kept (Refused), so the next one can follow.
-ReadResult ReadFrameTimed(int fd, std::string& body, uint32_t maxSize, const FrameTimeouts& timeouts,
+ReadResult ReadFrameTimed(int fd, Bytes& body, uint32_t maxSize, const FrameTimeouts& timeouts,
                           uint32_t* announced = nullptr, const std::function<bool(uint32_t)>& admit = {});
 
 // A connected TCP socket to host:port, or -1 with the reason in error.
@@ -52,7 +53,7 @@ class Client {
   int FFd = -1;
   // Frame buffers kept from one call to the next: fresh memory for every
   // large frame costs more in page faults than the frame's copies.
-  std::string FOut, FIn;
+  Bytes FOut, FIn;
 };
 
 }  // namespace nqw::wire

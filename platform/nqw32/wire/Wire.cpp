@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace nqw::wire {
 
@@ -11,13 +12,13 @@ namespace {
 constexpr bool Little = std::endian::native == std::endian::little;
 
 // Little-endian writers.
-void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
-void PutU32(std::string& out, uint32_t v) {
+void PutU8(Bytes& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void PutU32(Bytes& out, uint32_t v) {
   char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  out.append(b, 4);
+  out.append(std::string_view(b, 4));
 }
-void PutI32(std::string& out, int32_t v) { PutU32(out, static_cast<uint32_t>(v)); }
-void PutText(std::string& out, std::string_view s) {
+void PutI32(Bytes& out, int32_t v) { PutU32(out, static_cast<uint32_t>(v)); }
+void PutText(Bytes& out, std::string_view s) {
   PutU32(out, static_cast<uint32_t>(s.size()));
   out.append(s);
 }
@@ -423,10 +424,10 @@ struct Codec {
   // large array is walked once (sizing it exactly took a walk of its own);
   // room for what is expected is made at the start, so it is made once.
   struct Sink {
-    std::string& Out;
+    Bytes& Out;
     char* P;
     char* End;
-    Sink(std::string& out, size_t expected) : Out(out), P(out.data() + out.size()), End(P) { Room(expected); }
+    Sink(Bytes& out, size_t expected) : Out(out), P(out.data() + out.size()), End(P) { Room(expected); }
     void Room(size_t n) {
       if (size_t(End - P) < n) Grow(n);
     }
@@ -614,14 +615,14 @@ std::string CheckItem(Item v, int depth) {
 
 std::string CheckValue(const Value& v, int depth) { return CheckItem(v.View(), depth); }
 
-void EncodeValue(const Value& v, std::string& out) {
+void EncodeValue(const Value& v, Bytes& out) {
   Codec::Sink s(out, Codec::Expected(v));
   Codec::WriteRoot(v, s);
   s.Finish();
 }
 
 namespace {
-void EncodeValues(const std::vector<Value>& values, std::string& out) {
+void EncodeValues(const std::vector<Value>& values, Bytes& out) {
   PutU32(out, static_cast<uint32_t>(values.size()));
   size_t expected = 0;
   for (const Value& v : values) expected += Codec::Expected(v);
@@ -630,6 +631,15 @@ void EncodeValues(const std::vector<Value>& values, std::string& out) {
   s.Finish();
 }
 }  // namespace
+
+void Bytes::reserve(size_t n) {
+  if (n <= FCapacity) return;
+  char* p = static_cast<char*>(std::realloc(FData.get(), n));
+  if (!p) throw std::bad_alloc();
+  (void)FData.release();  // realloc took it
+  FData.reset(p);
+  FCapacity = n;
+}
 
 // ---- elements --------------------------------------------------------------
 
@@ -805,13 +815,13 @@ bool SameItem(Item a, Item b) {
 
 bool Value::operator==(const Value& o) const { return SameItem(View(), o.View()); }
 
-std::string EncodeRequest(const Request& r) {
-  std::string out;
+Bytes EncodeRequest(const Request& r) {
+  Bytes out;
   EncodeRequest(r, out);
   return out;
 }
 
-void EncodeRequest(const Request& r, std::string& out) {
+void EncodeRequest(const Request& r, Bytes& out) {
   out.clear();
   PutU8(out, static_cast<uint8_t>(r.RequestKind));
   const ConnectRequest& c = r.Connect;
@@ -835,7 +845,7 @@ void EncodeRequest(const Request& r, std::string& out) {
       break;
     case Kind::Call:
       PutText(out, r.Call.Service);
-      out.append(reinterpret_cast<const char*>(r.Call.Date.data()), 8);
+      out.append(std::string_view(reinterpret_cast<const char*>(r.Call.Date.data()), 8));
       PutI32(out, r.Call.Mode);
       EncodeValues(r.Call.Params, out);
       break;
@@ -881,8 +891,8 @@ std::string DecodeRequest(std::string_view body, Request& r) {
   return err;
 }
 
-std::string EncodeReply(Kind requestKind, const Reply& r) {
-  std::string out;
+Bytes EncodeReply(Kind requestKind, const Reply& r) {
+  Bytes out;
   PutU8(out, static_cast<uint8_t>(Kind::Reply));
   PutI32(out, r.Status);
   PutI32(out, r.Errno);

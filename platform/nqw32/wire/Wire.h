@@ -10,8 +10,11 @@
 // one 16-byte cell plus its text bytes and took at least 5 bytes (a hash entry
 // two cells and 9 bytes), and an array may claim only the bytes that the
 // elements after it leave, so nested claims never add up beyond the frame.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +32,66 @@ constexpr uint32_t MaxEvents = 4096;
 // The most memory a decoded value holds per byte it took in the frame,
 // besides sizeof(Value).
 constexpr double MaxDecodedPerFrameByte = 32.0 / 9;
+
+// A frame's bytes. Unlike a std::string, bytes that resize or reserve add are
+// left unset: the encoders and the frame reader write every byte they keep,
+// and filling tens of megabytes with zeros first cost a large reply a sixth of
+// its encoding. Bytes past size() up to capacity() stay as they were written.
+class Bytes {
+ public:
+  Bytes() = default;
+  Bytes(const Bytes& o) { append(o); }
+  Bytes(Bytes&& o) noexcept { swap(o); }
+  Bytes& operator=(const Bytes& o) {
+    if (this != &o) {
+      clear();
+      append(o);
+    }
+    return *this;
+  }
+  Bytes& operator=(Bytes&& o) noexcept {
+    Bytes(std::move(o)).swap(*this);
+    return *this;
+  }
+
+  char* data() { return FData.get(); }
+  const char* data() const { return FData.get(); }
+  size_t size() const { return FSize; }
+  size_t capacity() const { return FCapacity; }
+  bool empty() const { return FSize == 0; }
+  std::string_view View() const { return {FData.get(), FSize}; }
+  operator std::string_view() const { return View(); }
+  friend bool operator==(const Bytes& a, const Bytes& b) { return a.View() == b.View(); }
+  friend bool operator==(const Bytes& a, std::string_view b) { return a.View() == b; }
+
+  // Keeps the memory for the next frame; swapping with an empty one frees it.
+  void clear() { FSize = 0; }
+  void swap(Bytes& o) noexcept {
+    FData.swap(o.FData);
+    std::swap(FSize, o.FSize);
+    std::swap(FCapacity, o.FCapacity);
+  }
+  // Exactly n bytes of room: callers that grow step by step choose the steps.
+  void reserve(size_t n);
+  void resize(size_t n) {
+    reserve(n);
+    FSize = n;
+  }
+  void append(std::string_view s) {
+    if (s.empty()) return;
+    if (s.size() > FCapacity - FSize) reserve(std::max(FSize + s.size(), 2 * FCapacity));
+    std::memcpy(FData.get() + FSize, s.data(), s.size());
+    FSize += s.size();
+  }
+  void push_back(char c) { append(std::string_view(&c, 1)); }
+
+ private:
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Free> FData;  // from realloc: a large block grows without being copied
+  size_t FSize = 0, FCapacity = 0;
+};
 
 // Type codes (the base code, plus 0x20 or 0x120 on returned values).
 constexpr int32_t TInt = 0x1, TReal = 0x2, TText = 0x4, TDate = 0x8, TIntArray = 0x41, TRealArray = 0x42,
@@ -286,11 +349,11 @@ struct Reply {
 };
 
 // Encoders append to out.
-void EncodeValue(const Value& v, std::string& out);
-std::string EncodeRequest(const Request& r);
+void EncodeValue(const Value& v, Bytes& out);
+Bytes EncodeRequest(const Request& r);
 // Into out (emptied first), whose memory a caller may keep for the next one.
-void EncodeRequest(const Request& r, std::string& out);
-std::string EncodeReply(Kind requestKind, const Reply& r);
+void EncodeRequest(const Request& r, Bytes& out);
+Bytes EncodeReply(Kind requestKind, const Reply& r);
 
 // Decoders answer an empty text on success, else what was wrong.
 std::string DecodeRequest(std::string_view body, Request& r);

@@ -1,9 +1,13 @@
 // The frame codec: what it encodes it decodes, and what is broken it refuses.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "platform/nqw32/wire/Channel.h"
 #include "platform/nqw32/wire/EnvAddress.h"
 #include "platform/nqw32/wire/Wire.h"
 
@@ -46,7 +50,7 @@ TEST(WireTest, RequestsAndRepliesRoundTrip) {
 }
 
 TEST(WireTest, EveryTruncationIsRefused) {
-  std::string body = EncodeRequest(SampleCall());
+  const Bytes body = EncodeRequest(SampleCall());
   for (size_t n = 0; n < body.size(); ++n) {
     Request r;
     EXPECT_NE(DecodeRequest(std::string_view(body).substr(0, n), r), "") << n;
@@ -58,7 +62,7 @@ TEST(WireTest, BadCodesCountsAndNestingAreRefused) {
     Request r;
     r.RequestKind = Kind::Call;
     r.Call.Service = "S";
-    std::string body = EncodeRequest(r);
+    std::string body(EncodeRequest(r));
     body.resize(body.size() - 4);
     body.append(reinterpret_cast<const char*>(&n), 4);
     return body + params;
@@ -86,14 +90,14 @@ TEST(WireTest, BadCodesCountsAndNestingAreRefused) {
 }
 
 // Wire bytes of a call to "S" whose parameters are the given encoded values.
-std::string CallOf(const std::string& params, uint32_t count) {
+std::string CallOf(std::string_view params, uint32_t count) {
   Request r;
   r.RequestKind = Kind::Call;
   r.Call.Service = "S";
-  std::string body = EncodeRequest(r);
+  std::string body(EncodeRequest(r));
   body.resize(body.size() - 4);
   body.append(reinterpret_cast<const char*>(&count), 4);
-  return body + params;
+  return body.append(params);
 }
 
 std::string U32(uint32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
@@ -207,14 +211,14 @@ std::vector<ArrayCase> ArrayCases() {
 
 TEST(WireTest, CompactArraysRoundTripElementByElement) {
   for (const ArrayCase& c : ArrayCases()) {
-    std::string bytes;
+    Bytes bytes;
     EncodeValue(c.Built, bytes);
     Request back;
     ASSERT_EQ(DecodeRequest(CallOf(bytes, 1), back), "") << c.What;
     const Value& got = back.Call.Params.at(0);
     EXPECT_EQ(got, c.Built) << c.What;
     for (size_t i = 0; i < got.Size(); ++i) EXPECT_EQ(got.At(i).ToValue(), c.Built.At(i).ToValue()) << c.What;
-    std::string again;
+    Bytes again;
     EncodeValue(got, again);
     EXPECT_EQ(again, bytes) << c.What;
     EXPECT_EQ(CheckValue(got), "") << c.What;
@@ -271,12 +275,12 @@ TEST(WireTest, LongArraysReadAndWriteAsShortOnesDo) {
     // Texts of 0 to 40 bytes, so that some end within 16 bytes of the buffer's end.
     i % 11 == 0 ? texts.AddNull(TText) : texts.AddText(std::string(static_cast<size_t>(i % 41), char('a' + i % 26)));
   }
-  std::string bytes;
+  Bytes bytes;
   EncodeValue(ints, bytes);
   EXPECT_EQ(bytes, intBytes);
   const std::string body = CallOf(intBytes, 1);
   for (const Value* v : {&ints, &reals, &texts}) {
-    std::string one;
+    Bytes one;
     EncodeValue(*v, one);
     Request back;
     ASSERT_EQ(DecodeRequest(CallOf(one, 1), back), "");
@@ -313,12 +317,57 @@ TEST(WireTest, ElementsOfAnotherKindInATypedArrayAreWrittenAsTheyAre) {
   ints.AddText("odd one");
   ints.Add(Value::MakeInts(std::vector<int32_t>{2}));
   ints.AddNull(TInt);
-  std::string bytes;
+  Bytes bytes;
   EncodeValue(ints, bytes);
   EXPECT_EQ(bytes, Head(TIntArray) + U32(4) + Head(TInt) + U32(1) + Head(TText) + U32(7) + "odd one" +
                        Head(TIntArray) + U32(1) + Head(TInt) + U32(2) + Head(TInt, true));
   Request r;
   EXPECT_EQ(DecodeRequest(CallOf(bytes, 1), r), "array element of the wrong type");
+}
+
+// Frame buffers are kept from one frame to the next and their new room is
+// left unset: each frame must come out whole and alone, whether the buffer
+// grows for it while its bytes arrive or still holds a larger one before it.
+TEST(WireTest, KeptBuffersHoldExactlyTheNextFrame) {
+  auto frame = [](size_t n, char seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i * 7 + i / 4093);
+    return s;
+  };
+  // Larger than the reader's first step, smaller than the frame before it,
+  // then larger than all room so far.
+  const std::string frames[] = {frame(300000, 1), frame(100001, 2), frame(1000003, 3), frame(5, 4)};
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  std::thread writer([&] {
+    for (const std::string& f : frames) EXPECT_TRUE(WriteFrame(fds[0], f));
+  });
+  Bytes body;
+  for (const std::string& f : frames) {
+    ASSERT_EQ(ReadFrame(fds[1], body), "");
+    EXPECT_TRUE(body == f) << f.size();
+  }
+  writer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+
+  // Encoding into a buffer that held a larger frame, and appending to one
+  // that holds bytes already.
+  Request large = SampleCall();
+  std::vector<std::string> texts(20000, std::string(30, 'x'));
+  large.Call.Params.push_back(Value::MakeTexts(texts));
+  Bytes out;
+  EncodeRequest(large, out);
+  EXPECT_TRUE(out == EncodeRequest(large));
+  EncodeRequest(SampleCall(), out);
+  EXPECT_TRUE(out == EncodeRequest(SampleCall()));
+  Bytes joined;
+  joined.append("head");
+  const Value ints = Value::MakeInts(std::vector<int32_t>(50000, -3));
+  EncodeValue(ints, joined);
+  Bytes alone;
+  EncodeValue(ints, alone);
+  EXPECT_TRUE(joined == "head" + std::string(alone));
 }
 
 TEST(WireTest, ServerAddressesOfEnvironmentFiles) {
