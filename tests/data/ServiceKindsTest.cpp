@@ -407,8 +407,9 @@ TEST_F(ActionHierListTest, EntriesAreNumberedByEachNamesLoadAndLockedByTheirPair
     const QStringList locks = Sent(QString::fromLatin1(f.Service));
     ASSERT_EQ(locks.size(), 1);
     EXPECT_TRUE(locks[0].contains(QString::fromLatin1(f.Inputs))) << locks[0].toStdString();
-    if (qstrcmp(f.Service, "KVO_LockObject") == 0)
+    if (qstrcmp(f.Service, "KVO_LockObject") == 0) {
       EXPECT_EQ(Input(locks[0], 1), QString::number(FConnection->OperatorId()));
+    }
     DM()->ReleaseAll(false);
   }
 
