@@ -103,9 +103,9 @@ TListView::TListView(QObject* owner) : TWinControl(owner), FModel(this) {
 void TListView::SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   if (!OnSelectItem) return;
   for (const QModelIndex& i : deselected.indexes())
-    if (i.column() == 0) OnSelectItem(this, Items(i.row()), false);
+    if (TListItem* item = i.column() == 0 ? Items(i.row()) : nullptr) OnSelectItem(this, item, false);
   for (const QModelIndex& i : selected.indexes())
-    if (i.column() == 0) OnSelectItem(this, Items(i.row()), true);
+    if (TListItem* item = i.column() == 0 ? Items(i.row()) : nullptr) OnSelectItem(this, item, true);
 }
 
 TListItem* TListView::AddItem(const QString& caption, TItemObject data, int imageIndex) {
@@ -182,7 +182,7 @@ void TListView::SetCheckboxes(bool value) {
   for (int i = 0; i < ItemCount(); ++i) ShowCheckbox(Items(i));
 }
 
-void TListView::ShowCheckbox(TListItem* item) const {
+void TListView::ShowCheckbox(TListItem* item) {
   const QSignalBlocker quiet(&FModel);
   item->setCheckable(FCheckboxes);
   if (FCheckboxes && !item->data(Qt::CheckStateRole).isValid()) item->setCheckState(Qt::Unchecked);
@@ -197,12 +197,13 @@ void TListView::SetSortType(TSortType value) {
 
 void TListView::CustomSort(const TLVCompareEvent& compare) {
   TListItem* selected = Selected();
+  // Ordered while the items are still in the list, where their sub-items are.
+  std::vector<int> order(static_cast<size_t>(ItemCount()));
+  for (int i = 0; i < ItemCount(); ++i) order[static_cast<size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(Items(a), Items(b)) < 0; });
   const QSignalBlocker quiet(FIcons->selectionModel());
   std::vector<QList<QStandardItem*>> rows;
   while (FModel.rowCount() > 0) rows.push_back(FModel.takeRow(0));
-  std::stable_sort(rows.begin(), rows.end(), [&](const QList<QStandardItem*>& a, const QList<QStandardItem*>& b) {
-    return compare(static_cast<TListItem*>(a.first()), static_cast<TListItem*>(b.first())) < 0;
-  });
-  for (auto& row : rows) FModel.appendRow(row);
+  for (int i : order) FModel.appendRow(rows[static_cast<size_t>(i)]);
   if (selected) selected->SetSelected(true);
 }

@@ -104,7 +104,7 @@ class TListView : public TWinControl<QWidget> {
 
  private:
   friend class TListItem;
-  void ShowCheckbox(TListItem* item) const;
+  void ShowCheckbox(TListItem* item);
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
   QStandardItemModel FModel;

@@ -709,14 +709,14 @@ TEST_F(FactToolTest, TablePickerListsTheCachedTablesAndTheExtraOne) {
     dlg->hide();
     return dlg->ModalResult();
   };
-  TdlgTableSelection first(Window);
+  TdlgTableSelection first(Window.get());
   first.SetSelectedTable(QStringLiteral("contact"));
   first.ExtraTable = QStringLiteral("MY_EXTRA");
   EXPECT_EQ(first.SelectedTable, QStringLiteral("CONTACT"));
   ASSERT_EQ(first.ShowModal(), int(mrOk));
   EXPECT_EQ(first.SelectedTable, QStringLiteral("ACCOUNT"));
   // A second dialog lists from the cache.
-  TdlgTableSelection second(Window);
+  TdlgTableSelection second(Window.get());
   second.FillTables();
   EXPECT_EQ(second.lsvTables->ItemCount(), 3);
   EXPECT_FALSE(second.btnOK->Enabled());
@@ -725,7 +725,7 @@ TEST_F(FactToolTest, TablePickerListsTheCachedTablesAndTheExtraOne) {
 
 TEST_F(FactToolTest, EntityPickerShowsNamesWithTheirTables) {
   Start();
-  TdlgEntityName dlg(Window);
+  TdlgEntityName dlg(Window.get());
   EXPECT_EQ(Rows(dlg.lstEntityNames), QStringList({"Account|ACCOUNT", "Contact|CONTACT"}));
   EXPECT_FALSE(dlg.btnOK->Enabled());
   dlg.SetSelectedEntity(QStringLiteral("contact"));
@@ -821,7 +821,7 @@ TEST_F(FactToolTest, ColumnPickerFiltersByTypeAndByFact) {
 
 TEST_F(FactToolTest, ValuePickerQueriesWithTheFilterAsALiteralAndSorts) {
   Start();
-  TdlgClassIDVal dlg(Window);
+  TdlgClassIDVal dlg(Window.get());
   dlg.SetRemoteTable(QStringLiteral("CONTACT"));
   dlg.SetClassIDColumn(QStringLiteral("CONTACT_ID"));
   dlg.SetStringColumn(QStringLiteral("NAME"));
@@ -900,7 +900,7 @@ TEST_F(FactToolTest, ValuePickerQueriesWithTheFilterAsALiteralAndSorts) {
 // A string class-id column is its own text column: only the value column shows.
 TEST_F(FactToolTest, ValuePickerOnAStringColumnShowsOneListColumn) {
   Start();
-  TdlgClassIDVal dlg(Window);
+  TdlgClassIDVal dlg(Window.get());
   dlg.SetRemoteTable(QStringLiteral("ENTITY_MAPPING"));
   dlg.SetClassIDColumn(QStringLiteral("ENTITY_NAME"));
   dlg.ValueKind = 3;
