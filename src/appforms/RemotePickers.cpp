@@ -44,7 +44,7 @@ void AddButtons(TForm* form, QBoxLayout* box, TButton*& ok, TButton*& cancel, bo
   box->addLayout(strip);
 }
 
-TLabel* Caption(QWidget* parent, const char* text) {
+TLabel* NewLabel(QWidget* parent, const char* text) {
   auto* label = new TLabel(parent);
   label->SetCaption(QLatin1String(text));
   return label;
@@ -70,7 +70,7 @@ TdlgTableSelection::TdlgTableSelection(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("dlgTableSelection"));
   SetCaption(QStringLiteral("Remote Table Selection"));
   auto* box = new QVBoxLayout(this);
-  lblTables = Named(Caption(this, "Available Remote Tables"), "lblTables");
+  lblTables = Named(NewLabel(this, "Available Remote Tables"), "lblTables");
   box->addWidget(lblTables);
   lsvTables = ReportList(this, "lsvTables");
   lsvTables->AddColumn(QStringLiteral("Remote Table Name"), 200);
@@ -153,7 +153,7 @@ TdlgColumnSelect::TdlgColumnSelect(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("dlgColumnSelect"));
   SetCaption(QStringLiteral("Column Selection"));
   auto* box = new QVBoxLayout(this);
-  lblColumns = Named(Caption(this, "Available Columns"), "lblColumns");
+  lblColumns = Named(NewLabel(this, "Available Columns"), "lblColumns");
   box->addWidget(lblColumns);
   lsvColumns = ReportList(this, "lsvColumns");
   lsvColumns->AddColumn(QStringLiteral("Column Name"), 160);
@@ -272,7 +272,7 @@ TdlgClassIDVal::TdlgClassIDVal(QObject* owner) : TForm(owner) {
   filterRow->addWidget(btnQuery);
   form->addRow(QStringLiteral("String Column Filter"), filterRow);
   box->addLayout(form);
-  box->addWidget(Caption(this, "Available Values"));
+  box->addWidget(NewLabel(this, "Available Values"));
   lsvValues = ReportList(this, "lsvValues");
   lsvValues->AddColumn(QStringLiteral("Class ID Values"), 123);
   lsvValues->AddColumn(QStringLiteral("String Column"), 123);

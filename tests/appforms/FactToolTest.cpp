@@ -728,8 +728,11 @@ TEST_F(FactToolTest, EntityPickerShowsNamesWithTheirTables) {
   TdlgEntityName dlg(Window.get());
   EXPECT_EQ(Rows(dlg.lstEntityNames), QStringList({"Account|ACCOUNT", "Contact|CONTACT"}));
   EXPECT_FALSE(dlg.btnOK->Enabled());
-  dlg.SetSelectedEntity(QStringLiteral("contact"));
-  EXPECT_EQ(dlg.SelectedEntity, QStringLiteral("CONTACT"));
+  dlg.SetSelectedEntity(QStringLiteral("nobody"));  // not listed: the name as given, in upper case
+  EXPECT_EQ(dlg.SelectedEntity, QStringLiteral("NOBODY"));
+  EXPECT_EQ(dlg.lstEntityNames->Selected(), nullptr);
+  dlg.SetSelectedEntity(QStringLiteral("contact"));  // the selected item's caption
+  EXPECT_EQ(dlg.SelectedEntity, QStringLiteral("Contact"));
   EXPECT_EQ(dlg.lstEntityNames->Selected()->Caption(), QStringLiteral("Contact"));
   EXPECT_TRUE(dlg.btnOK->Enabled());
   dlg.show();
