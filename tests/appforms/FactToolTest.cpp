@@ -830,7 +830,10 @@ TEST_F(FactToolTest, ValuePickerQueriesWithTheFilterAsALiteralAndSorts) {
   dlg.SetStringColumn(QStringLiteral("NAME"));
   dlg.Locked = true;
   dlg.ValueKind = 1;
-  auto logged = [&] { return Calls(QStringLiteral("KVO_GetColumnValues")).value(-1 + Calls(QStringLiteral("KVO_GetColumnValues")).size()); };
+  auto logged = [&] {  // the last value query
+    const QStringList calls = Calls(QStringLiteral("KVO_GetColumnValues"));
+    return calls.isEmpty() ? QString() : calls.last();
+  };
   OnDialog = [&](const DialogRequest& r) {
     if (r.Dialog != &dlg) return int(mrCancel);
     dlg.show();
@@ -920,4 +923,51 @@ TEST_F(FactToolTest, ValuePickerOnAStringColumnShowsOneListColumn) {
     return int(mrCancel);
   };
   EXPECT_EQ(dlg.ShowModal(), int(mrCancel));
+}
+
+// The "..." buttons: a column picked for the string column, a cancelled pick,
+// then another table, which empties both columns and disables Query.
+TEST_F(FactToolTest, ValuePickerButtonsPickColumnsAndATableChangeEmptiesThem) {
+  Start();
+  TdlgClassIDVal dlg(Window.get());
+  dlg.SetRemoteTable(QStringLiteral("CONTACT"));
+  dlg.SetClassIDColumn(QStringLiteral("CONTACT_ID"));
+  QString pickColumn, pickTable;
+  int columnType = -1;
+  OnDialog = [&](const DialogRequest& r) {
+    if (auto* columns = dynamic_cast<TdlgColumnSelect*>(r.Dialog)) {
+      columns->show();
+      columnType = columns->ColumnType;
+      EXPECT_EQ(columns->TableName, QStringLiteral("CONTACT"));
+      if (TListItem* item = columns->lsvColumns->FindCaption(pickColumn)) item->SetSelected(true);
+      (pickColumn.isEmpty() ? columns->btnCancel : columns->btnOK)->Click();
+      columns->hide();
+      return columns->ModalResult();
+    }
+    if (auto* tables = dynamic_cast<TdlgTableSelection*>(r.Dialog)) {
+      tables->show();
+      EXPECT_EQ(tables->SelectedTable, QStringLiteral("CONTACT"));
+      tables->lsvTables->FindCaption(pickTable)->SetSelected(true);
+      tables->btnOK->Click();
+      tables->hide();
+      return tables->ModalResult();
+    }
+    return int(mrCancel);
+  };
+  pickColumn = QStringLiteral("EMAIL");
+  dlg.btnStringCol->Click();
+  EXPECT_EQ(columnType, 3);
+  EXPECT_EQ(dlg.StringColumn, QStringLiteral("EMAIL"));
+  EXPECT_EQ(dlg.edtStringCol->Text(), QStringLiteral("EMAIL"));
+  EXPECT_TRUE(dlg.btnQuery->Enabled());
+  pickColumn.clear();  // cancelled: the edit's text stays the field's value
+  dlg.btnClassIDCol->Click();
+  EXPECT_EQ(columnType, 1);
+  EXPECT_EQ(dlg.ClassIDColumn, QStringLiteral("CONTACT_ID"));
+  pickTable = QStringLiteral("ACCOUNT");
+  dlg.btnRemTable->Click();
+  EXPECT_EQ(dlg.RemoteTable, QStringLiteral("ACCOUNT"));
+  EXPECT_TRUE(dlg.ClassIDColumn.isEmpty());
+  EXPECT_TRUE(dlg.edtStringCol->Text().isEmpty());
+  EXPECT_FALSE(dlg.btnQuery->Enabled());
 }
