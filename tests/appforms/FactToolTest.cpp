@@ -11,6 +11,8 @@
 #include "src/appforms/FactDef.h"
 #include "src/appforms/FactDialogs.h"
 #include "src/appforms/FactKeys.h"
+#include "src/appforms/MaintEdit.h"
+#include "src/appforms/RemotePickers.h"
 #include "src/comm/QvcFactRPCs.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -647,3 +649,325 @@ TEST_F(FactToolTest, EditMaskTestTakesTheStoredSyntax) {
 }
 
 }  // namespace
+
+// ---- The access and update service combos, and the remote table pickers
+
+namespace {
+QStringList ComboTexts(TQvComboBox* combo) {
+  QStringList out;
+  for (int i = 0; i < combo->Items().Count(); ++i) out << combo->Items().Strings(i);
+  return out;
+}
+QStringList Rows(TListView* list) {
+  QStringList out;
+  for (int i = 0; i < list->ItemCount(); ++i) {
+    TListItem* item = list->Items(i);
+    out << (QStringList{item->Caption()} + item->SubItems()).join(QLatin1Char('|'));
+  }
+  return out;
+}
+// The owning tool window of a picker, which grants or refuses the edit.
+class TEditingOwner : public QWidget, public IMaintEdit {
+ public:
+  bool StartEdit() override {
+    ++Asked;
+    return Grant;
+  }
+  bool Grant = true;
+  int Asked = 0;
+};
+}  // namespace
+
+// The retired access service stays out; each combo lists its own category.
+TEST_F(FactToolTest, ServiceCombosListTheLiveServicesOfTheirCategory) {
+  Start();
+  TfrmFactDef* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, Surname);
+  EXPECT_EQ(ComboTexts(tool->cmbFactExtAcc), QStringList({" <null>", " <zero>", "CreditCheck"}));
+  EXPECT_EQ(ComboTexts(tool->cmbFactExtUpd), QStringList({" <null>", " <zero>", "LedgerPost"}));
+}
+
+TEST_F(FactToolTest, TablePickerListsTheCachedTablesAndTheExtraOne) {
+  Start();
+  const qsizetype loads = Calls(QStringLiteral("KVO_GetTableNames")).size();
+  OnDialog = [&](const DialogRequest& r) {
+    auto* dlg = dynamic_cast<TdlgTableSelection*>(r.Dialog);
+    if (!dlg) return int(mrCancel);
+    dlg->show();
+    EXPECT_EQ(Rows(dlg->lsvTables), QStringList({"ACCOUNT", "CONTACT", "ENTITY_MAPPING", "MY_EXTRA"}));
+    EXPECT_EQ(dlg->lsvTables->ColumnCaption(0), QStringLiteral("Remote Table Name"));
+    EXPECT_EQ(dlg->lsvTables->Selected()->Caption(), QStringLiteral("CONTACT"));  // preset in another case
+    EXPECT_TRUE(dlg->btnOK->Enabled());
+    EXPECT_FALSE(dlg->chkLocal->isVisible());
+    EXPECT_TRUE(dlg->grab().save(ScreenshotPath(QStringLiteral("picker-tables.png"))));
+    dlg->lsvTables->Selected()->SetSelected(false);
+    EXPECT_TRUE(dlg->SelectedTable.isEmpty());
+    EXPECT_FALSE(dlg->btnOK->Enabled());
+    dlg->lsvTables->Items(0)->SetSelected(true);
+    dlg->btnOK->Click();
+    dlg->hide();
+    return dlg->ModalResult();
+  };
+  TdlgTableSelection first(Window.get());
+  first.SetSelectedTable(QStringLiteral("contact"));
+  first.ExtraTable = QStringLiteral("MY_EXTRA");
+  EXPECT_EQ(first.SelectedTable, QStringLiteral("CONTACT"));
+  ASSERT_EQ(first.ShowModal(), int(mrOk));
+  EXPECT_EQ(first.SelectedTable, QStringLiteral("ACCOUNT"));
+  // A second dialog lists from the cache.
+  TdlgTableSelection second(Window.get());
+  second.FillTables();
+  EXPECT_EQ(second.lsvTables->ItemCount(), 3);
+  EXPECT_FALSE(second.btnOK->Enabled());
+  EXPECT_EQ(Calls(QStringLiteral("KVO_GetTableNames")).size(), loads + 1);
+}
+
+TEST_F(FactToolTest, EntityPickerShowsNamesWithTheirTables) {
+  Start();
+  TdlgEntityName dlg(Window.get());
+  EXPECT_EQ(Rows(dlg.lstEntityNames), QStringList({"Account|ACCOUNT", "Contact|CONTACT"}));
+  EXPECT_FALSE(dlg.btnOK->Enabled());
+  dlg.SetSelectedEntity(QStringLiteral("nobody"));  // not listed: the name as given, in upper case
+  EXPECT_EQ(dlg.SelectedEntity, QStringLiteral("NOBODY"));
+  EXPECT_EQ(dlg.lstEntityNames->Selected(), nullptr);
+  dlg.SetSelectedEntity(QStringLiteral("contact"));  // the selected item's caption
+  EXPECT_EQ(dlg.SelectedEntity, QStringLiteral("Contact"));
+  EXPECT_EQ(dlg.lstEntityNames->Selected()->Caption(), QStringLiteral("Contact"));
+  EXPECT_TRUE(dlg.btnOK->Enabled());
+  dlg.show();
+  EXPECT_TRUE(dlg.grab().save(ScreenshotPath(QStringLiteral("picker-entities.png"))));
+  dlg.lstEntityNames->Items(0)->SetSelected(true);  // a click takes the caption as it is
+  EXPECT_EQ(dlg.SelectedEntity, QStringLiteral("Account"));
+}
+
+TEST_F(FactToolTest, ColumnPickerFiltersByTypeAndByFact) {
+  Start();
+  TRDataMan* dm = GetDataMan();
+  dm->LoadClass(CustomerClass);
+  TEditingOwner owner;
+  auto captions = [](TdlgColumnSelect& dlg) {
+    QStringList out;
+    for (int i = 0; i < dlg.lsvColumns->ItemCount(); ++i) out << dlg.lsvColumns->Items(i)->Caption();
+    return out;
+  };
+  const QStringList all{"CONTACT_ID", "CREATED", "CREDIT_LIMIT", "EMAIL", "NAME", "PHONE", "PHOTO"};
+
+  // No type and no fact: every column, the box unticked and disabled.
+  TdlgColumnSelect any(&owner);
+  any.TableName = QStringLiteral("CONTACT");
+  any.show();
+  EXPECT_EQ(captions(any), all);
+  EXPECT_FALSE(any.chkFilterTypes->Checked());
+  EXPECT_FALSE(any.chkFilterTypes->Enabled());
+  EXPECT_FALSE(any.btnOK->Enabled());
+  EXPECT_TRUE(Rows(any.lsvColumns).contains(QStringLiteral("NAME|String|N|60")));
+  EXPECT_TRUE(Rows(any.lsvColumns).contains(QStringLiteral("CONTACT_ID|Integer|Y| ")));
+  EXPECT_TRUE(any.grab().save(ScreenshotPath(QStringLiteral("picker-columns.png"))));
+  // An empty table name leaves the list as it is, not even cleared.
+  any.TableName.clear();
+  any.FillColumns();
+  EXPECT_EQ(captions(any), all);
+
+  // A required type filters even with the box unticked.
+  TdlgColumnSelect strings(&owner);
+  strings.TableName = QStringLiteral("CONTACT");
+  strings.ColumnType = 3;
+  strings.OfferLocalStorage = true;
+  strings.show();
+  EXPECT_EQ(captions(strings), QStringList({"<<Local Storage>>", "EMAIL", "NAME", "PHONE"}));
+  strings.chkFilterTypes->SetChecked(false);
+  EXPECT_EQ(captions(strings), QStringList({"<<Local Storage>>", "EMAIL", "NAME", "PHONE"}));
+  strings.lsvColumns->Items(0)->SetSelected(true);  // the pseudo-column keeps the type
+  EXPECT_EQ(strings.SelectedColumn, QStringLiteral("<<Local Storage>>"));
+  EXPECT_EQ(strings.ColumnType, 3);
+
+  // By fact: an integer fact fits integer, decimal and string columns.
+  TdlgColumnSelect byFact(&owner);
+  byFact.TableName = QStringLiteral("CONTACT");
+  byFact.SetFact(CustomerNumber);
+  EXPECT_EQ(byFact.FactType, 2);
+  byFact.show();
+  EXPECT_TRUE(byFact.chkFilterTypes->Checked());
+  EXPECT_EQ(captions(byFact), QStringList({"CONTACT_ID", "CREDIT_LIMIT", "EMAIL", "NAME", "PHONE"}));
+  byFact.chkFilterTypes->SetChecked(false);  // unticked: the fact no longer filters
+  EXPECT_EQ(captions(byFact), all);
+  // A column that does not fit is reported but chosen; its type then filters.
+  const qsizetype shown = Shown.size();
+  byFact.lsvColumns->FindCaption(QStringLiteral("CREATED"))->SetSelected(true);
+  ASSERT_EQ(Shown.size(), shown + 1);
+  EXPECT_EQ(Shown.back(), QStringLiteral("DataType of column chosen does not match with Fact Type"));
+  EXPECT_EQ(byFact.SelectedColumn, QStringLiteral("CREATED"));
+  EXPECT_EQ(byFact.ColumnType, 5);
+  byFact.lsvColumns->FindCaption(QStringLiteral("NAME"))->SetSelected(true);
+  EXPECT_EQ(byFact.ColumnType, 3);
+  EXPECT_EQ(byFact.ColumnLength, 60);
+  EXPECT_EQ(Shown.size(), shown + 1);
+  byFact.chkFilterTypes->SetChecked(true);
+  EXPECT_EQ(captions(byFact), QStringList({"EMAIL", "NAME", "PHONE"}));
+  byFact.hide();
+
+  // OK lets the choice stand only when the owner starts editing.
+  for (bool grant : {true, false}) {
+    owner.Grant = grant;
+    TdlgColumnSelect dlg(&owner);
+    dlg.TableName = QStringLiteral("CONTACT");
+    dlg.show();
+    dlg.lsvColumns->FindCaption(QStringLiteral("EMAIL"))->SetSelected(true);
+    dlg.btnOK->Click();
+    EXPECT_EQ(dlg.ModalResult(), grant ? int(mrOk) : int(mrCancel)) << grant;
+    EXPECT_EQ(dlg.SelectedColumn, grant ? QStringLiteral("EMAIL") : QString()) << grant;
+    dlg.hide();
+  }
+  EXPECT_EQ(owner.Asked, 2);
+}
+
+TEST_F(FactToolTest, ValuePickerQueriesWithTheFilterAsALiteralAndSorts) {
+  Start();
+  TdlgClassIDVal dlg(Window.get());
+  dlg.SetRemoteTable(QStringLiteral("CONTACT"));
+  dlg.SetClassIDColumn(QStringLiteral("CONTACT_ID"));
+  dlg.SetStringColumn(QStringLiteral("NAME"));
+  dlg.Locked = true;
+  dlg.ValueKind = 1;
+  auto logged = [&] {  // the last value query
+    const QStringList calls = Calls(QStringLiteral("KVO_GetColumnValues"));
+    return calls.isEmpty() ? QString() : calls.last();
+  };
+  OnDialog = [&](const DialogRequest& r) {
+    if (r.Dialog != &dlg) return int(mrCancel);
+    dlg.show();
+    EXPECT_FALSE(dlg.edtRemTable->Enabled());
+    EXPECT_FALSE(dlg.btnRemTable->Enabled());
+    EXPECT_FALSE(dlg.btnClassIDCol->Enabled());
+    EXPECT_TRUE(dlg.btnStringCol->Enabled());
+    EXPECT_TRUE(dlg.btnQuery->Enabled());
+    EXPECT_TRUE(dlg.btnQuery->Default());
+    EXPECT_EQ(dlg.edtFilter->Text(), QStringLiteral("%"));
+
+    dlg.btnQuery->Click();  // the default filter, quoted, on the string column
+    EXPECT_EQ(dlg.lsvValues->ItemCount(), 4);
+    EXPECT_TRUE(logged().contains(QStringLiteral("\"NAME\" 6=\"'%'\""))) << logged().toStdString();
+    dlg.edtFilter->SetText(QString());
+    dlg.btnQuery->Click();
+    EXPECT_EQ(dlg.lsvValues->ItemCount(), 4);
+    EXPECT_FALSE(logged().contains(QStringLiteral("'%'"))) << logged().toStdString();
+
+    // Sorting: the same column twice descends; the other column while ascending descends.
+    auto order = [&] {
+      QStringList out;
+      for (int i = 0; i < dlg.lsvValues->ItemCount(); ++i) out << dlg.lsvValues->Items(i)->Caption();
+      return out;
+    };
+    dlg.ColumnClick(0);
+    EXPECT_EQ(order(), QStringList({"101", "102", "103", "104"}));
+    dlg.ColumnClick(0);
+    EXPECT_EQ(dlg.SortState, -1);
+    EXPECT_EQ(order(), QStringList({"104", "103", "102", "101"}));
+    dlg.ColumnClick(1);
+    EXPECT_EQ(dlg.SortState, 2);
+    EXPECT_EQ(order(), QStringList({"101", "104", "103", "102"}));  // Ann, Bob, O'Brien, Sean
+    dlg.ColumnClick(0);
+    EXPECT_EQ(dlg.SortState, -1);
+
+    // A quote stays inside the literal and finds exactly its row.
+    dlg.edtFilter->SetText(QStringLiteral("O'Brien"));
+    dlg.btnQuery->Click();
+    EXPECT_TRUE(logged().contains(QStringLiteral("\"'O''Brien'\""))) << logged().toStdString();
+    EXPECT_EQ(Rows(dlg.lsvValues), QStringList{QStringLiteral("103|O'Brien")});
+    dlg.lsvValues->Items(0)->SetSelected(true);
+    EXPECT_EQ(dlg.SelectedValue, QStringLiteral("103"));
+    EXPECT_EQ(dlg.edtSelected->Text(), QStringLiteral("103"));
+    EXPECT_TRUE(dlg.btnOK->Enabled());
+    EXPECT_TRUE(dlg.grab().save(ScreenshotPath(QStringLiteral("picker-values.png"))));
+
+    // An integer is required: a word keeps OK disabled and the value as it was.
+    dlg.edtSelected->SetText(QStringLiteral("abc"));
+    EXPECT_FALSE(dlg.btnOK->Enabled());
+    EXPECT_EQ(dlg.SelectedValue, QStringLiteral("103"));
+    dlg.edtSelected->SetText(QStringLiteral("104"));
+    EXPECT_TRUE(dlg.btnOK->Enabled());
+    EXPECT_EQ(dlg.SelectedValue, QStringLiteral("104"));
+    dlg.btnOK->Click();
+    dlg.hide();
+    return dlg.ModalResult();
+  };
+  EXPECT_EQ(dlg.ShowModal(), int(mrOk));
+  EXPECT_EQ(dlg.SelectedValue, QStringLiteral("104"));
+
+  // Clear empties the selected value and the string column's edit, not its field.
+  dlg.btnClearClick();
+  EXPECT_TRUE(dlg.edtSelected->Text().isEmpty());
+  EXPECT_TRUE(dlg.edtStringCol->Text().isEmpty());
+  EXPECT_EQ(dlg.StringColumn, QStringLiteral("NAME"));
+  EXPECT_EQ(dlg.edtFilter->Text(), QStringLiteral("%"));
+}
+
+// A string class-id column is its own text column: only the value column shows.
+TEST_F(FactToolTest, ValuePickerOnAStringColumnShowsOneListColumn) {
+  Start();
+  TdlgClassIDVal dlg(Window.get());
+  dlg.SetRemoteTable(QStringLiteral("ENTITY_MAPPING"));
+  dlg.SetClassIDColumn(QStringLiteral("ENTITY_NAME"));
+  dlg.ValueKind = 3;
+  OnDialog = [&](const DialogRequest&) {
+    dlg.show();
+    EXPECT_EQ(dlg.edtStringCol->Text(), QStringLiteral("ENTITY_NAME"));
+    dlg.btnQuery->Click();
+    EXPECT_EQ(dlg.lsvValues->ItemCount(), 2);
+    EXPECT_EQ(dlg.lsvValues->ColumnWidth(1), 0);
+    EXPECT_GT(dlg.lsvValues->ColumnWidth(0), 0);
+    dlg.edtSelected->SetText(QStringLiteral("Anything"));  // no integer needed
+    EXPECT_TRUE(dlg.btnOK->Enabled());
+    dlg.hide();
+    return int(mrCancel);
+  };
+  EXPECT_EQ(dlg.ShowModal(), int(mrCancel));
+}
+
+// The "..." buttons: a column picked for the string column, a cancelled pick,
+// then another table, which empties both columns and disables Query.
+TEST_F(FactToolTest, ValuePickerButtonsPickColumnsAndATableChangeEmptiesThem) {
+  Start();
+  TdlgClassIDVal dlg(Window.get());
+  dlg.SetRemoteTable(QStringLiteral("CONTACT"));
+  dlg.SetClassIDColumn(QStringLiteral("CONTACT_ID"));
+  QString pickColumn, pickTable;
+  int columnType = -1;
+  OnDialog = [&](const DialogRequest& r) {
+    if (auto* columns = dynamic_cast<TdlgColumnSelect*>(r.Dialog)) {
+      columns->show();
+      columnType = columns->ColumnType;
+      EXPECT_EQ(columns->TableName, QStringLiteral("CONTACT"));
+      if (TListItem* item = columns->lsvColumns->FindCaption(pickColumn)) item->SetSelected(true);
+      (pickColumn.isEmpty() ? columns->btnCancel : columns->btnOK)->Click();
+      columns->hide();
+      return columns->ModalResult();
+    }
+    if (auto* tables = dynamic_cast<TdlgTableSelection*>(r.Dialog)) {
+      tables->show();
+      EXPECT_EQ(tables->SelectedTable, QStringLiteral("CONTACT"));
+      tables->lsvTables->FindCaption(pickTable)->SetSelected(true);
+      tables->btnOK->Click();
+      tables->hide();
+      return tables->ModalResult();
+    }
+    return int(mrCancel);
+  };
+  pickColumn = QStringLiteral("EMAIL");
+  dlg.btnStringCol->Click();
+  EXPECT_EQ(columnType, 3);
+  EXPECT_EQ(dlg.StringColumn, QStringLiteral("EMAIL"));
+  EXPECT_EQ(dlg.edtStringCol->Text(), QStringLiteral("EMAIL"));
+  EXPECT_TRUE(dlg.btnQuery->Enabled());
+  pickColumn.clear();  // cancelled: the edit's text stays the field's value
+  dlg.btnClassIDCol->Click();
+  EXPECT_EQ(columnType, 1);
+  EXPECT_EQ(dlg.ClassIDColumn, QStringLiteral("CONTACT_ID"));
+  pickTable = QStringLiteral("ACCOUNT");
+  dlg.btnRemTable->Click();
+  EXPECT_EQ(dlg.RemoteTable, QStringLiteral("ACCOUNT"));
+  EXPECT_TRUE(dlg.ClassIDColumn.isEmpty());
+  EXPECT_TRUE(dlg.edtStringCol->Text().isEmpty());
+  EXPECT_FALSE(dlg.btnQuery->Enabled());
+}
