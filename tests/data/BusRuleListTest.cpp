@@ -6,6 +6,7 @@
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
+#include "data/KindListTestSupport.h"
 #include "src/comm/QvcBusRuleRPCs.h"
 #include "src/data/RAdminListBusRule.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -24,46 +25,19 @@ struct Core : CoreTest {
 // 102 (two parameters), 103 obsolete.
 constexpr int Credit = 101, Email = 102, Customer = 180;
 
-class BusRuleListTest : public CommServerTest {
+class BusRuleListTest : public KindListServerTest {
  protected:
   void SetUp() override {
-    CommServerTest::SetUp();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FreeDataMan();
-    SetDataClock(TestNow);
-    TRDataMan::SetMainWindow(&Window);
-    DM()->SetConnection(FConnection.get());
+    KindListServerTest::SetUp();
     List = std::make_unique<TRAdminList_BusRule>();
     DM()->AddObjList(21, List.get(), false);
   }
-  void TearDown() override {
-    DM()->ReleaseAll(false);
-    FreeDataMan();
-    List.reset();
-    TRDataMan::SetMainWindow(nullptr);
-    SetDataClock({});
-    SetTarget(QString());
-    QLocale::setDefault(QLocale::c());
-    CommServerTest::TearDown();
-  }
-  static TRDataMan* DM() { return GetDataMan(); }
-  static void SetTarget(const QString& version) {
-    TargetVersion = version;
-    ResetVersionGates();
-  }
-  void Mark() { FMark = NewCallLog().size(); }
-  QStringList Sent(const QString& service) const {
-    return NewCallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
-  }
+  void DropLists() override { List.reset(); }
   QStringList ServicesSinceMark() const {
     QStringList names;
     for (const QString& line : NewCallLog().mid(FMark)) names << line.section(u' ', 0, 0);
     return names;
   }
-  static QString Input(const QString& line, int n) {
-    return QRegularExpression(QStringLiteral(" %1=(\\S+)").arg(n)).match(line).captured(1);
-  }
-  static int Elements(const QString& array) { return array == QStringLiteral("[]") ? 0 : array.count(u',') + 1; }
 
   TRAdminObj_BusRule* Load(int key) {
     DM()->GetNames(21);
@@ -103,9 +77,7 @@ class BusRuleListTest : public CommServerTest {
     return key;
   }
 
-  TCountingMainWindow Window;
   std::unique_ptr<TRAdminList_BusRule> List;
-  qsizetype FMark = 0;
 };
 
 // Each target version reads and saves through its own pair; below 7.00.00.00

@@ -8,6 +8,7 @@
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
+#include "data/KindListTestSupport.h"
 #include "src/comm/QvcConfigRPCs.h"
 #include "src/data/RAdminListConfig.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -30,41 +31,14 @@ constexpr int System = 1, Mail = 2;
 constexpr int DateItem = 3;  // position of item 5
 constexpr double DateSerial = 47848.5;
 
-class ConfigListTest : public CommServerTest {
+class ConfigListTest : public KindListServerTest {
  protected:
   void SetUp() override {
-    CommServerTest::SetUp();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FreeDataMan();
-    SetDataClock(TestNow);
-    TRDataMan::SetMainWindow(&Window);
-    DM()->SetConnection(FConnection.get());
+    KindListServerTest::SetUp();
     List = std::make_unique<TRAdminList_Config>();
     DM()->AddObjList(3, List.get(), false);
   }
-  void TearDown() override {
-    DM()->ReleaseAll(false);
-    FreeDataMan();
-    List.reset();
-    TRDataMan::SetMainWindow(nullptr);
-    SetDataClock({});
-    SetTarget(QString());
-    QLocale::setDefault(QLocale::c());
-    CommServerTest::TearDown();
-  }
-  static TRDataMan* DM() { return GetDataMan(); }
-  static void SetTarget(const QString& version) {
-    TargetVersion = version;
-    ResetVersionGates();
-  }
-  void Mark() { FMark = NewCallLog().size(); }
-  QStringList Sent(const QString& service) const {
-    return NewCallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
-  }
-  static QString Input(const QString& line, int n) {
-    return QRegularExpression(QStringLiteral(" %1=(\\S+)").arg(n)).match(line).captured(1);
-  }
-  static int Elements(const QString& array) { return array == QStringLiteral("[]") ? 0 : array.count(u',') + 1; }
+  void DropLists() override { List.reset(); }
 
   TRAdminObj_Config* Load(int key) {
     DM()->GetNames(3);
@@ -83,9 +57,7 @@ class ConfigListTest : public CommServerTest {
     return defined && r.Committed;
   }
 
-  TCountingMainWindow Window;
   std::unique_ptr<TRAdminList_Config> List;
-  qsizetype FMark = 0;
 };
 
 TEST_F(ConfigListTest, ANewObjectIsLockedOnTheServerUnderItsNewKey) {

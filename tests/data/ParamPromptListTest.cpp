@@ -6,6 +6,7 @@
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
+#include "data/KindListTestSupport.h"
 #include "src/comm/QvcParamRPCs.h"
 #include "src/data/RAdminListParam.h"
 #include "src/data/RAdminListPrompt.h"
@@ -30,44 +31,19 @@ struct Core : CoreTest {
 constexpr int CompanyName = 11, MaxRetries = 12, CurrentUser = 13, WorkingCalendar = 14;
 constexpr int Branch = 1, Discount = 2;
 
-class ParamPromptListTest : public CommServerTest {
+class ParamPromptListTest : public KindListServerTest {
  protected:
   void SetUp() override {
-    CommServerTest::SetUp();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FreeDataMan();
-    SetDataClock(TestNow);
-    TRDataMan::SetMainWindow(&Window);
-    DM()->SetConnection(FConnection.get());
+    KindListServerTest::SetUp();
     Params = std::make_unique<TRAdminList_Param>();
     Prompts = std::make_unique<TRAdminList_Prompt>();
     DM()->AddObjList(8, Params.get(), false);
     DM()->AddObjList(31, Prompts.get(), false);
   }
-  void TearDown() override {
-    DM()->ReleaseAll(false);
-    FreeDataMan();
+  void DropLists() override {
     Params.reset();
     Prompts.reset();
-    TRDataMan::SetMainWindow(nullptr);
-    SetDataClock({});
-    SetTarget(QString());
-    QLocale::setDefault(QLocale::c());
-    CommServerTest::TearDown();
   }
-  static TRDataMan* DM() { return GetDataMan(); }
-  static void SetTarget(const QString& version) {
-    TargetVersion = version;
-    ResetVersionGates();
-  }
-  void Mark() { FMark = NewCallLog().size(); }
-  QStringList Sent(const QString& service) const {
-    return NewCallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
-  }
-  static QString Input(const QString& line, int n) {
-    return QRegularExpression(QStringLiteral(" %1=(\\S+)").arg(n)).match(line).captured(1);
-  }
-  static int Elements(const QString& array) { return array == QStringLiteral("[]") ? 0 : array.count(u',') + 1; }
 
   TRAdminObjList& ListOf(int classKey) const {
     return classKey == 8 ? static_cast<TRAdminObjList&>(*Params) : *Prompts;
@@ -85,10 +61,8 @@ class ParamPromptListTest : public CommServerTest {
     return defined && r.Committed;
   }
 
-  TCountingMainWindow Window;
   std::unique_ptr<TRAdminList_Param> Params;
   std::unique_ptr<TRAdminList_Prompt> Prompts;
-  qsizetype FMark = 0;
 };
 
 // Each target version loads and saves through its own services; what an
@@ -124,7 +98,9 @@ TEST_F(ParamPromptListTest, TheTargetVersionChoosesTheServices) {
     if (c.ClassKey == 8) {
       // By key: the newer query sends the key and the flag, the older the key alone.
       EXPECT_EQ(Input(full[0], newer ? 1 : 2), QString::number(c.Key));
-      if (newer) EXPECT_EQ(Input(full[0], 7), QStringLiteral("1"));
+      if (newer) {
+        EXPECT_EQ(Input(full[0], 7), QStringLiteral("1"));
+      }
       const auto* p = Params->FindTyped(c.Key);
       EXPECT_EQ(p->Name, QStringLiteral("MaxRetries"));
       EXPECT_EQ(p->FactType, 2);

@@ -8,6 +8,7 @@
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
+#include "data/KindListTestSupport.h"
 #include "src/comm/QvcTriggerRPCs.h"
 #include "src/data/RAdminListTrigger.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -30,34 +31,14 @@ using W = WireSession;
 constexpr int SystemLogon = 1, UserNameWatch = 101, Escalation = 102, ClientAsk = 103, OldAlarm = 104;
 constexpr int Trig = 25, Cond = 26, Op = 27;
 
-class TriggerListTest : public CommServerTest {
+class TriggerListTest : public KindListServerTest {
  protected:
   void SetUp() override {
-    CommServerTest::SetUp();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FreeDataMan();
-    SetDataClock(TestNow);
-    TRDataMan::SetMainWindow(&Window);
-    DM()->SetConnection(FConnection.get());
+    KindListServerTest::SetUp();
     DM()->AddObjList(Trig, &Triggers, false);
     DM()->AddObjList(Cond, &Conditions, false);
     DM()->AddObjList(Op, &Operations, false);
   }
-  void TearDown() override {
-    DM()->ReleaseAll(false);
-    FreeDataMan();
-    TRDataMan::SetMainWindow(nullptr);
-    SetDataClock({});
-    SetTarget(QString());
-    QLocale::setDefault(QLocale::c());
-    CommServerTest::TearDown();
-  }
-  static TRDataMan* DM() { return GetDataMan(); }
-  static void SetTarget(const QString& version) {
-    TargetVersion = version;
-    ResetVersionGates();
-  }
-  void Mark() { FMark = NewCallLog().size(); }
   // The trigger services called since Mark whose names match, in order, comma-separated.
   std::string Services(const char* pattern = "^KVO_(GetFull|Define)Trigger") const {
     QStringList services;
@@ -72,9 +53,6 @@ class TriggerListTest : public CommServerTest {
     const QStringList lines =
         NewCallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
     return lines.isEmpty() ? QString() : lines.last();
-  }
-  static QString Input(const QString& line, int n) {
-    return QRegularExpression(QStringLiteral(" %1=(\\S+)").arg(n)).match(line).captured(1);
   }
   // The three lists' defines in class-key order, as the main window's commit walks them.
   bool Commit() {
@@ -101,11 +79,9 @@ class TriggerListTest : public CommServerTest {
     return static_cast<TRAdminObj_TrigCond*>(Conditions.GetFullObject(key, force));
   }
 
-  TCountingMainWindow Window;
   TRAdminList_Trigger Triggers;
   TRAdminList_TrigCond Conditions;
   TRAdminList_TrigdOps Operations;
-  qsizetype FMark = 0;
 };
 
 // A new Timeout trigger with a time-out and a script: the three defines go

@@ -9,6 +9,7 @@
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
+#include "data/KindListTestSupport.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/data/RAdminListValidation.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -34,15 +35,10 @@ constexpr int Name = 220001, Display = 220002, MessageType = 220003, Message = 2
 // Starter facts used as value facts.
 constexpr int UserName = 1056, StatusName = 1064;
 
-class ValidationListTest : public CommServerTest {
+class ValidationListTest : public KindListServerTest {
  protected:
   void SetUp() override {
-    CommServerTest::SetUp();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FreeDataMan();
-    SetDataClock(TestNow);
-    TRDataMan::SetMainWindow(&Window);
-    DM()->SetConnection(FConnection.get());
+    KindListServerTest::SetUp();
     List = std::make_unique<TRAdminList_Validation>();
     DM()->AddObjList(22, List.get(), false);
     vcl::SetDialogAnswerer([this](const DialogRequest& r) {
@@ -52,21 +48,9 @@ class ValidationListTest : public CommServerTest {
   }
   void TearDown() override {
     vcl::SetDialogAnswerer(nullptr);
-    DM()->ReleaseAll(false);
-    FreeDataMan();
-    List.reset();
-    TRDataMan::SetMainWindow(nullptr);
-    SetDataClock({});
-    SetTarget(QString());
-    QLocale::setDefault(QLocale::c());
-    CommServerTest::TearDown();
+    KindListServerTest::TearDown();
   }
-  static TRDataMan* DM() { return GetDataMan(); }
-  static void SetTarget(const QString& version) {
-    TargetVersion = version;
-    ResetVersionGates();
-  }
-  void Mark() { FMark = NewCallLog().size(); }
+  void DropLists() override { List.reset(); }
   // Services called since Mark, without the transaction's own.
   QStringList Calls() const {
     QStringList calls;
@@ -74,9 +58,6 @@ class ValidationListTest : public CommServerTest {
       if (line.startsWith(QLatin1String("KVO_DefineXValid")) || line.startsWith(QLatin1String("KVO_GetFullX")))
         calls << line;
     return calls;
-  }
-  static QString Input(const QString& line, int n) {
-    return QRegularExpression(QStringLiteral(" %1=(\\S+)").arg(n)).match(line).captured(1);
   }
   // "KVO_DefineXValidData <key>/<operation>" per value-table call, the
   // service name for the others.
@@ -166,12 +147,10 @@ class ValidationListTest : public CommServerTest {
     return path;
   }
 
-  TCountingMainWindow Window;
   std::unique_ptr<TRAdminList_Validation> List;
   QStringList Shown;
   QTemporaryDir FDir;
   int FFiles = 0;
-  qsizetype FMark = 0;
   QString FCommitError;
 };
 
