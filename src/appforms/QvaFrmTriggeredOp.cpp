@@ -234,6 +234,16 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   grid->addWidget(pnlScript, row, 0, 1, 2);
   grid->setRowStretch(row++, 1);
   grid->setColumnStretch(1, 1);
+  // One label column for the panels' own grids too.
+  for (QWidget* w : {p, static_cast<QWidget*>(pnlCategory), static_cast<QWidget*>(pnlFactGroup),
+                     static_cast<QWidget*>(pnlTimer)})
+    if (auto* g = qobject_cast<QGridLayout*>(w->layout())) g->setColumnMinimumWidth(0, 125);
+  edtObjKey->setMaximumWidth(90);
+  // The details need more room than the trees.
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 2);
+  }
   {
     auto* g = new QGridLayout(tsOTVScript);
     g->addWidget(NewLabel(tsOTVScript, QStringLiteral("Trigger Name")), 0, 0);
@@ -643,6 +653,8 @@ void TfrmTriggeredOp::ShowDetails() {
     edtLastModified->SetText(text);
 
     const int user = dm->GetObjRefKey(TriggerClass, key, TrigUser);
+    const int modUser = dm->GetObjRefKey(TriggerClass, key, TrigLastModUser);
+    if (Positive(user) || Positive(modUser)) dm->GetNames(UserClass);
     cmbUserKey->SetItemIndex(-1);
     if (Positive(user) && !dm->ObjNotFound(UserClass, user)) {
       dm->GetFullObject(UserClass, user, false, false);
@@ -652,7 +664,6 @@ void TfrmTriggeredOp::ShowDetails() {
       }
       cmbUserKey->SetItemIndex(cmbUserKey->Items().IndexOfObject(user));
     }
-    const int modUser = dm->GetObjRefKey(TriggerClass, key, TrigLastModUser);
     text.clear();
     if (Positive(modUser) && !dm->ObjNotFound(UserClass, modUser)) {
       dm->GetFullObject(UserClass, modUser, false, false);
