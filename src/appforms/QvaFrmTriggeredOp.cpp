@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QShortcut>
 
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/QvaCategories.h"
@@ -284,6 +285,10 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
     e->OnChange = [this](QObject* s) { ControlOnChange(s); };
     e->OnExit = [this](QObject* s) { AllControlOnExit(s); };
   }
+  // The grid loads its editors from the cells: only what the user types there is a change.
+  edtTimeoutPeriod->OnChange = [this](QObject* s) {
+    if (edtTimeoutPeriod->hasFocus()) ControlOnChange(s);
+  };
   mmoExpression->OnChange = [this](QObject* s) { ControlOnChange(s); };
   mmoExpression->OnExit = [this](QObject* s) { AllControlOnExit(s); };
   for (TQvSyntaxMemo* m : {mmoOTVScript, mmoScriptPreview}) {
@@ -295,7 +300,7 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   }
   dtpTriggerTime->OnExit = [this](QObject* s) { AllControlOnExit(s); };
   connect(dtpTriggerTime, &QDateTimeEdit::dateTimeChanged, this, [this] {
-    if (dtpTriggerTime->isVisible()) ControlOnChange(dtpTriggerTime);
+    if (dtpTriggerTime->hasFocus()) ControlOnChange(dtpTriggerTime);
   });
   for (TComboBox* c : {cmbTriggerType, cmbEvalType, cmbObjClass, cmbObjType, cmbGroupFactSelector, cmbUserKey}) {
     c->OnChange = [this](QObject* s) { ChoiceOnChange(s); };
@@ -331,7 +336,8 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   btnFind->OnClick = [this](QObject*) { mmoScriptPreview->ShowFindDialog(); };
   btnFindDialog->OnClick = [this](QObject*) { mmoOTVScript->ShowFindDialog(); };
   pgcDetail->OnChange = [this](QObject*) { SyncScriptMemos(); };
-  installEventFilter(this);
+  auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+  connect(find, &QShortcut::activated, this, [this] { FindClick(); });
 
   for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
     tree->OnChange = [this](QObject*, TTreeNode* node) { tvCurrentChange(node); };
@@ -382,8 +388,8 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   OnActivate = [this](QObject*) {
     Traced activate(this, "FormActivate");
     FormActivate();
-    UpdateLockButton();
     FEditMode = GetDataMan()->IsClassLocked(TriggerClass);
+    UpdateLockButton();
     ShowDetails();
     UpdateOpButtons();
   };
@@ -430,10 +436,6 @@ void TfrmTriggeredOp::InitialiseTool() {
 bool TfrmTriggeredOp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == this && key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
-      FindClick();
-      return true;
-    }
     if (watched == ssgGroupFacts && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
       DeleteGridRow(ssgGroupFacts);
       return true;

@@ -482,6 +482,17 @@ TEST_F(TriggerToolTest, NewAndCopyNamesEachCopyHasItsOwnConditionAndOperationAnd
   for (int cls : {Trig, Cond, Op}) EXPECT_FALSE(DM->IsObsolete(cls, ClientAsk)) << cls;
   EXPECT_EQ(tool->FindNode(Trig, ClientAsk)->TreeView(), tool->tvCurrent);
 
+  // An error on a condition or an operation finds its trigger's node.
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  int key = ClientAsk;
+  tool->FocusOnError(Cond, 0, key, {});
+  EXPECT_EQ(tool->GetObjectKey(), ClientAsk);
+  EXPECT_FALSE(tool->IsObsoletePageActive());
+  key = 99999;
+  Shown.clear();
+  tool->FocusOnError(Op, 0, key, {});
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Object 99999 is invalid")});
+
   // Cancel drops the new triggers' nodes.
   Window->btnCancel->click();
   for (int key : {alarm, copies[0], copies[1]}) EXPECT_EQ(tool->FindNode(Trig, key), nullptr);
@@ -533,6 +544,25 @@ TEST_F(TriggerToolTest, TheScriptEditorAsksTheToolToLockAndASystemOrOldServerLim
   EXPECT_FALSE(tool->cmbEvalType->isEnabled());
   EXPECT_FALSE(tool->edtTriggerName->ReadOnly());
   EXPECT_TRUE(tool->cmbTriggerType->isEnabled());
+}
+
+TEST_F(TriggerToolTest, TheModalPickerMakesANewTriggerWithItsConditionAndOperation) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  int key = 0;
+  std::unique_ptr<TfrmTriggeredOp> picker(TfrmMaint::Create<TfrmTriggeredOp>(nullptr, Trig, 0, key, {mmModal}));
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(picker->GetObjectKey(), key);
+  EXPECT_TRUE(picker->pnlModal->isVisibleTo(picker.get()));
+  EXPECT_FALSE(picker->pgcListView->isVisibleTo(picker.get()));
+  EXPECT_EQ(picker->edtTriggerName->Text(), Str(Trig, key, 250001));
+  EXPECT_TRUE(Str(Trig, key, 250001).startsWith(QStringLiteral("New Trigger")));
+  ASSERT_GT(CondOf(key), 0);
+  ASSERT_GT(OpOf(key), 0);
+  EXPECT_EQ(Names(key), QStringList(3, Str(Trig, key, 250001)));
+  EXPECT_EQ(DM->GetObjIntVal(Op, OpOf(key), 270003), 12);
+  picker->ModalCancel();
 }
 
 TEST_F(TriggerToolTest, Screenshots) {
