@@ -10,6 +10,7 @@
 #include "src/appforms/FactDef.h"
 #include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAppMain.h"
+#include "src/appforms/QvaFrmTriggeredOp.h"
 #include "src/appforms/StartupReport.h"
 #include "src/comm/QvcConnection.h"
 #include "src/data/RBuiltInKinds.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
   RegisterConfigKinds();
   RegisterFactTool();
   RegisterBusRuleTool();
+  RegisterTriggerTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
