@@ -26,7 +26,7 @@ void TraceLine(const QString& line) {
 
 void CalcControlDimensions(TArrangement& arrangement, ILayoutGroup& group, ILayoutCell& cell) {
   TraceScope ts("CalcControlDimensions", Ctx());
-  arrangement.SetControlWidths(group.GroupType(), cell.FactType(), cell, cell.Length());
+  arrangement.SetControlWidths(group.TypeByte(), cell.CellFactType(), cell, cell.CellLength());
   if (cell.ControlIsImageOrMemo() && !cell.ParentedByGrid()) cell.SetControlHeight(cell.GetHeight());
 }
 
@@ -36,13 +36,13 @@ void CalculatePanelExtent(TArrangement& arrangement, ILayoutGroup& group, int fo
   for (int i = 0; i < count; ++i)
     if (ILayoutCell* c = group.CellAt(i)) CalcControlDimensions(arrangement, group, *c);
   group.SetFontHeight(fontHeight);
-  const QString caption = group.Caption();
-  const bool tab = group.GroupType() == lgtTab;
-  int h = group.BaseHeight() + (caption.isEmpty() ? 0 : fontHeight) + (tab ? 10 : 0);
+  const QString caption = group.GroupCaption();
+  const bool tab = group.TypeByte() == lgtTab;
+  int h = group.GetBaseHeight() + (caption.isEmpty() ? 0 : fontHeight) + (tab ? 10 : 0);
 
   ILayoutCell* firstCell = count > 0 ? group.CellAt(0) : nullptr;
   int totalMin = 10, totalMax = 0, totalRef = 10;
-  int rowHeight = 10, rowRef = 10, rowMin = firstCell ? firstCell->Margin() : 10, rowMax = rowMin;
+  int rowHeight = 10, rowRef = 10, rowMin = firstCell ? firstCell->CellMargin() : 10, rowMax = rowMin;
   auto closeRow = [&] {
     totalMin = std::max(totalMin, rowMin), totalMax = std::max(totalMax, rowMax), totalRef = std::max(totalRef, rowRef);
     if (caption == QLatin1String("Tab1")) TraceLine(QString::asprintf("CalculateSizeExtent RowHeight %d", rowHeight));
@@ -50,23 +50,23 @@ void CalculatePanelExtent(TArrangement& arrangement, ILayoutGroup& group, int fo
   for (int i = 0; i < count; ++i) {
     ILayoutCell* c = group.CellAt(i);
     if (!c) continue;
-    const int cH = c->ControlHeight() + c->Margin() + fontHeight;
-    const int cMin = c->GetWidthMin() + c->Margin(), cMax = c->GetWidthMax() + c->Margin();
-    if (!c->NewRow() || i == 0) {
+    const int cH = c->ControlHeight() + c->CellMargin() + fontHeight;
+    const int cMin = c->GetWidthMin() + c->CellMargin(), cMax = c->GetWidthMax() + c->CellMargin();
+    if (!c->StartsNewRow() || i == 0) {
       rowHeight = std::max(rowHeight, cH);
-      rowMin += cMin, rowMax += cMax, rowRef += c->GetWidthRef() + c->Margin();
+      rowMin += cMin, rowMax += cMax, rowRef += c->GetWidthRef() + c->CellMargin();
     } else {
       h += rowHeight + 2;
       closeRow();
-      rowHeight = cH, rowMin = cMin + c->Margin(), rowMax = cMax + c->Margin(), rowRef = c->GetWidthRef();
+      rowHeight = cH, rowMin = cMin + c->CellMargin(), rowMax = cMax + c->CellMargin(), rowRef = c->GetWidthRef();
     }
     if (i == count - 1) {
       h += rowHeight;
       closeRow();
     }
   }
-  if (tab && firstCell) h += 2 * firstCell->Margin();
-  if (group.GroupType() == lgtGrid) h = group.UserSetHeight() > 0 ? group.UserSetHeight() : std::max(h, 50);
+  if (tab && firstCell) h += 2 * firstCell->CellMargin();
+  if (group.TypeByte() == lgtGrid) h = group.GetUserSetHeight() > 0 ? group.GetUserSetHeight() : std::max(h, 50);
   TraceLine(QString::asprintf("CalculateSizeExtent: %s %d", qPrintable(caption), h));
   group.SetHeight(h);
   TraceLine(QString::asprintf("CalculateSizeExtent: %s %d", qPrintable(caption), group.GetHeight()));
@@ -77,7 +77,7 @@ void CalculateOverlayExtent(ILayoutGroup& group, int pageCaptionWidth, const QLi
                             const std::function<void(ILayoutGroup&)>& measure) {
   TraceScope ts("CalculateSizeExtent", Ctx());
   int widthMin = pageCaptionWidth >= 0 ? pageCaptionWidth : 20, widthMax = 0, widthRef = 0;
-  int h = group.BaseHeight();
+  int h = group.GetBaseHeight();
   bool flatChild = false;
   for (ILayoutGroup* child : children) {
     measure(*child);
@@ -94,7 +94,7 @@ void CalculateOverlayExtent(ILayoutGroup& group, int pageCaptionWidth, const QLi
 
 void CalculateTreeExtent(ILayoutGroup& group) {
   TraceScope ts("CalculateSizeExtent", Ctx());
-  group.SetHeight(std::max({50, group.UserSetHeight(), group.BaseHeight()}));
+  group.SetHeight(std::max({50, group.GetUserSetHeight(), group.GetBaseHeight()}));
   if (group.GetWidthRef() <= 0) group.SetWidthRef(100);
 }
 
@@ -127,7 +127,7 @@ void LayoutCells(ILayoutGroup& group, int width, int /*height*/, int fontHeight,
   for (int i = 0; i < count; ++i) {
     ILayoutCell* c = group.CellAt(i);
     // Cells of rows beyond the table's last join that last row.
-    if (c && c->NewRow() && !rows[current].Cells.empty() && current < MaxCellRow) {
+    if (c && c->StartsNewRow() && !rows[current].Cells.empty() && current < MaxCellRow) {
       sortRow(rows[current]);
       ++current;
     }
@@ -140,7 +140,7 @@ void LayoutCells(ILayoutGroup& group, int width, int /*height*/, int fontHeight,
   }
   if (count > 0) sortRow(rows[current]);
 
-  const int margin = group.Margin();
+  const int margin = group.GroupMargin();
   for (int r = 0; r <= current && count > 0; ++r) {
     Row& row = rows[r];
     int available = width - margin;
@@ -173,22 +173,22 @@ void LayoutCells(ILayoutGroup& group, int width, int /*height*/, int fontHeight,
   ILayoutCell* first = nullptr;
   for (int i = 0; i < count && !first; ++i) first = group.CellAt(i);
   if (!first) return;
-  int y = group.GroupType() == lgtTab
+  int y = group.TypeByte() == lgtTab
               ? fontHeight + 8
-              : (!group.Caption().isEmpty() && !group.OverlayChild() ? captionHeight : 0);
-  int x = first->Margin(), currentRow = 0, rowHeight = 0;
+              : (!group.GroupCaption().isEmpty() && !group.IsOverlayChild() ? captionHeight : 0);
+  int x = first->CellMargin(), currentRow = 0, rowHeight = 0;
   for (int i = 0; i < count; ++i) {
     ILayoutCell* c = group.CellAt(i);
     if (!c) continue;
     if (rowOf[i] != currentRow) {
-      x = c->Margin();
-      y += first->Margin() + rowHeight + fontHeight;
+      x = c->CellMargin();
+      y += first->CellMargin() + rowHeight + fontHeight;
       rowHeight = c->ControlHeight();
       currentRow = rowOf[i];
     }
     c->SetControlPos(x, y + fontHeight);
     c->SetCaptionBounds(x, y, c->ControlWidth());
-    x += c->Margin() + c->ControlWidth();
+    x += c->CellMargin() + c->ControlWidth();
     rowHeight = std::max(rowHeight, c->ControlHeight());
   }
 }

@@ -30,12 +30,12 @@ class ISizedItem {
 };
 
 // A fact cell as the extents and the cell layout see it.
-class ILayoutCell : public ISizedItem {
+class ILayoutCell : public virtual ISizedItem {
  public:
-  virtual int FactType() const = 0;
-  virtual int Length() const = 0;
-  virtual int Margin() const = 0;
-  virtual bool NewRow() const = 0;
+  virtual int CellFactType() const = 0;
+  virtual int CellLength() const = 0;
+  virtual int CellMargin() const = 0;
+  virtual bool StartsNewRow() const = 0;
   // The cell's data control.
   virtual int ControlWidth() const = 0;
   virtual int ControlHeight() const = 0;
@@ -51,16 +51,17 @@ class ILayoutCell : public ISizedItem {
 };
 
 // A group as its extents and its cell layout see it.
-class ILayoutGroup : public ILayoutCell {
+class ILayoutGroup : public virtual ISizedItem {
  public:
-  virtual int GroupType() const = 0;  // the type byte
+  virtual int GroupMargin() const = 0;
+  virtual int TypeByte() const = 0;  // the type byte
   virtual int CellCount() const = 0;
   // A cell; none for an entry that is no cell.
   virtual ILayoutCell* CellAt(int index) const = 0;
-  virtual QString Caption() const = 0;
-  virtual int BaseHeight() const = 0;
-  virtual int UserSetHeight() const = 0;
-  virtual bool OverlayChild() const = 0;
+  virtual QString GroupCaption() const = 0;
+  virtual int GetBaseHeight() const = 0;
+  virtual int GetUserSetHeight() const = 0;
+  virtual bool IsOverlayChild() const = 0;
   virtual void SetFontHeight(int value) = 0;
   // Held while the group lays out its cells.
   virtual bool CellLayoutBusy() const = 0;

@@ -201,10 +201,10 @@ TEST_F(CellLayoutTest, CaptionsStandAboveTheirControlsRowByRow) {
   // The next row's top: the first cell's margin + the tallest control + fh below.
   EXPECT_EQ((std::vector<int>{c.CapLeft, c.CapTop, c.CtrlTop}), (std::vector<int>{5, 13 + 5 + 21 + 13, 65}));
   // An overlay child's caption is on its page: the cells start at the top.
-  g.IsOverlayChild = true;
+  g.OverlayChildGroup = true;
   LayoutCells(g, 420, 0, Fh, Fh);
   EXPECT_EQ(a.CapTop, 0);
-  g.IsOverlayChild = false, g.Type = lgtTab;
+  g.OverlayChildGroup = false, g.Type = lgtTab;
   LayoutCells(g, 420, 0, Fh, Fh);
   EXPECT_EQ(a.CapTop, Fh + 8);
 }

@@ -17,7 +17,7 @@ constexpr int Any = INT_MIN;
 struct FakeCell : layout::ILayoutCell {
   int WidthMin = 0, WidthMax = 0, WidthRef = 0, Height = 0;
   bool Fixed = false, DateOnly = false;
-  int Type = 3, Len = 0, CellMargin = 5;
+  int Type = 3, Len = 0, Margin = 5;
   bool StartsRow = false, ImageOrMemo = false, InGrid = false;
   int CtrlLeft = 0, CtrlTop = 0, CtrlWidth = 0, CtrlHeight = 21;
   int CapLeft = 0, CapTop = 0, CapWidth = 0;
@@ -34,10 +34,10 @@ struct FakeCell : layout::ILayoutCell {
   void SetWidthRef(int v) override { WidthRef = v; }
   void SetHeight(int v) override { Height = v; }
   void SetFixedWidth(bool v) override { Fixed = v; }
-  int FactType() const override { return Type; }
-  int Length() const override { return Len; }
-  int Margin() const override { return CellMargin; }
-  bool NewRow() const override { return StartsRow; }
+  int CellFactType() const override { return Type; }
+  int CellLength() const override { return Len; }
+  int CellMargin() const override { return Margin; }
+  bool StartsNewRow() const override { return StartsRow; }
   int ControlWidth() const override { return CtrlWidth; }
   int ControlHeight() const override { return CtrlHeight; }
   bool ControlIsImageOrMemo() const override { return ImageOrMemo; }
@@ -55,8 +55,8 @@ struct FakeGroup : layout::ILayoutGroup {
   std::vector<std::unique_ptr<FakeCell>> Cells;
   std::vector<int> NotCells;  // indexes that hold no cell
   QString Text;
-  int Base = 10, UserHeight = 0, FontHeight = 0, GroupMargin = 5;
-  bool IsOverlayChild = false, Busy = false, StartsNewRow = false;
+  int Base = 10, UserHeight = 0, FontHeight = 0, Margin = 5;
+  bool OverlayChildGroup = false, Busy = false, StartsNewRow = false;
 
   FakeCell& AddCell() {
     Cells.push_back(std::make_unique<FakeCell>());
@@ -73,21 +73,8 @@ struct FakeGroup : layout::ILayoutGroup {
   void SetWidthRef(int v) override { WidthRef = v; }
   void SetHeight(int v) override { Height = v; }
   void SetFixedWidth(bool) override {}
-  int FactType() const override { return 0; }
-  int Length() const override { return 0; }
-  int Margin() const override { return GroupMargin; }
-  bool NewRow() const override { return StartsNewRow; }
-  int ControlWidth() const override { return 0; }
-  int ControlHeight() const override { return 0; }
-  bool ControlIsImageOrMemo() const override { return false; }
-  void SetControlWidth(int) override {}
-  void SetControlHeight(int) override {}
-  void SetControlPos(int, int) override {}
-  void SetCaptionBounds(int, int, int) override {}
-  void SetRowIndex(int) override {}
-  bool ParentedByGrid() const override { return false; }
-
-  int GroupType() const override { return Type; }
+  int GroupMargin() const override { return Margin; }
+  int TypeByte() const override { return Type; }
   int CellCount() const override { return int(Cells.size() + NotCells.size()); }
   layout::ILayoutCell* CellAt(int index) const override {
     int skipped = 0;
@@ -97,10 +84,10 @@ struct FakeGroup : layout::ILayoutGroup {
     }
     return Cells[index - skipped].get();
   }
-  QString Caption() const override { return Text; }
-  int BaseHeight() const override { return Base; }
-  int UserSetHeight() const override { return UserHeight; }
-  bool OverlayChild() const override { return IsOverlayChild; }
+  QString GroupCaption() const override { return Text; }
+  int GetBaseHeight() const override { return Base; }
+  int GetUserSetHeight() const override { return UserHeight; }
+  bool IsOverlayChild() const override { return OverlayChildGroup; }
   void SetFontHeight(int v) override { FontHeight = v; }
   bool CellLayoutBusy() const override { return Busy; }
   void SetCellLayoutBusy(bool v) override { Busy = v; }
