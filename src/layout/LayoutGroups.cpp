@@ -77,6 +77,16 @@ std::vector<TTreeNode*> AllItems(TTreeView* tree) {
   return items;
 }
 
+// Stands in for the class tool's object grid until it exists: the same
+// object-grid operations, a column per object named "F<object>".
+class TPlaceholderObjGrid : public TRObjGrid {
+ public:
+  using TRObjGrid::TRObjGrid;
+  TColumn* CreateObjectColumn(TItemObject object) override {
+    return AddColumn(QStringLiteral("F%1").arg(object));
+  }
+};
+
 }  // namespace
 
 // ---- TRControl
@@ -433,7 +443,7 @@ void TTabGroup::resizeEvent(QResizeEvent* event) {
 
 // ---- TGridGroup
 
-TGridGroup::TGridGroup(QObject* owner) : TResizeGroup(owner), FGrid(new TRObjGrid(this)) {
+TGridGroup::TGridGroup(QObject* owner) : TResizeGroup(owner), FGrid(new TPlaceholderObjGrid(this)) {
   GroupType = layout::lgtGrid;
   TDBGridOptions options = FGrid->Options();
   options >> dgEditing >> dgColumnResize >> dgRowSelect >> dgCancelOnExit;
@@ -458,6 +468,7 @@ bool TGridGroup::Add(std::unique_ptr<TRControl> cell, int) {
   if (ResizePanel) layout::CalcControlDimensions(ResizePanel->Arrangement(), *this, *cell);
   cell->ApplyColours();
   TColumn* column = FGrid->AddObjectColumn(cell->Control() ? vcl::TagOf(cell->Control()) : 0);
+  if (!column) return false;
   column->Title = cell->GetCaption();
   column->ReadOnly = cell->ReadOnly;
   const int index = FGrid->ColumnIndex(column);

@@ -68,8 +68,10 @@ TResizePanel::TResizePanel(QObject* owner)
 }
 
 TResizePanel::~TResizePanel() {
-  for (TResizeGroup* g : FCurLayoutList) delete g;
+  // An overlay takes the children on its pages with it.
+  std::vector<QPointer<TResizeGroup>> groups(FCurLayoutList.begin(), FCurLayoutList.end());
   FCurLayoutList.clear();
+  for (const QPointer<TResizeGroup>& g : groups) delete g.data();
 }
 
 int TResizePanel::ScrollBarWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
@@ -302,6 +304,8 @@ void TResizePanel::RemoveGroup(int nGrpId) {
   TOverlayGroup* overlay = g->OverlayChild ? OwnerOverlay(g) : nullptr;
   std::erase(FCurLayoutList, g);
   if (overlay) RemoveOverlayChild(overlay, g);
+  // The children on an overlay's pages stay in the list: back to the canvas.
+  if (auto* o = dynamic_cast<TOverlayGroup*>(g)) ClearOverlayPages(o, true);
   delete g;
   DetachHandle();
 }
