@@ -18,6 +18,7 @@
 #include "src/comp/ColourCombo.h"
 #include "src/comp/RObjGrid.h"
 #include "src/comp/TreeViewDrag.h"
+#include "src/data/AdminEnums.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "src/layout/CellLayout.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr uint32_t clBtnFace = 0x8000000F, clWindow = 0x80000005;
+// System colours: the base plus the window system's colour index.
+constexpr uint32_t clBtnFace = SystemColourBase + 15, clWindow = SystemColourBase + 5;
 constexpr int ImageFactType = 5;
 
 TraceContext Ctx(const void*) { return TraceContext{nullptr, nullptr, tcVisualComponents}; }

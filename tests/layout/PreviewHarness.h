@@ -17,7 +17,7 @@ namespace gf {  // facts of the layout group (157), the template (159) and the l
 constexpr int Caption = 759, Position = 761, OverlayChild = 764, NewRow = 765, Layout = 772, Template = 773,
               BackColour = 874, CaptionColour = 875, Height = 876, RowSpan = 928, LeftAlign = 930, RightAlign = 931,
               TemplateType = 785, FactCaption = 790, ShownFact = 792, CellMargin = 793, CellHeight = 794,
-              CellWidth = 795, FactNewRow = 796, FactTemplate = 799, FactPosition = 832;
+              CellWidth = 795, FactNewRow = 796, FactTemplate = 799, FactPosition = 832, GroupWidth = 929;
 }
 
 inline int IntOf(int classKey, int key, int fact) { return GetDataMan()->GetObjIntVal(classKey, key, fact); }
@@ -47,17 +47,25 @@ inline void BuildPreview(TResizePanel& panel, int layoutKey) {
     g->LeftAlignKey = IntOf(ClsGroup, group, gf::LeftAlign);
     g->RightAlignKey = IntOf(ClsGroup, group, gf::RightAlign);
     g->UserSetHeight = std::max(IntOf(ClsGroup, group, gf::Height), 0);
+    // Trees and external content take their width from the group (none: at least 50).
+    if (g->GroupType == layout::lgtHierarchyTree || g->GroupType == layout::lgtAssocTree ||
+        dynamic_cast<TExternalGroup*>(g)) {
+      const int width = IntOf(ClsGroup, group, gf::GroupWidth);
+      g->WidthMin = width > 0 ? width : 50, g->WidthMax = width > 0 ? width : 0, g->WidthRef = width;
+    }
     if (auto* tab = dynamic_cast<TTabGroup*>(g)) tab->TabControl()->addTab(g->GetCaption());
     if (auto* tree = dynamic_cast<TTreeGroup*>(g)) tree->SetRootCaption(g->GetCaption());
     for (int lf : ByPosition(ChildrenOf(ClsLayoutFact, gf::FactTemplate, tpl), ClsLayoutFact, gf::FactPosition)) {
       auto cell = std::make_unique<TRControl>();
       auto* edit = new TEdit(nullptr);
+      edit->resize(100, edit->sizeHint().height());
       const int fact = IntOf(ClsLayoutFact, lf, gf::ShownFact);
       edit->SetTag(fact);
       edit->setProperty("DataField", QStringLiteral("F%1").arg(fact));
       cell->SetControl(edit);
       auto* caption = new TLabel(nullptr);
       caption->setText(TextOf(ClsLayoutFact, lf, gf::FactCaption));
+      caption->resize(100, caption->sizeHint().height());
       cell->SetLabel(caption);
       cell->SetFact(fact);
       cell->SetLayoutFact(lf);

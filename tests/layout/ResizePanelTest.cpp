@@ -86,6 +86,7 @@ TEST_F(ResizePanelTest, TheStarterLayoutShowsEveryGroupType) {
   EXPECT_FALSE(TResizePanel::Displaying());
   EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
 
+  Panel->resize(1100, 360);
   Panel->show();
   Panel->DisplayLayout(StarterLayout);
   QApplication::processEvents();
