@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidgetItemIterator>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHeaderView>
 #include <algorithm>
@@ -207,6 +208,9 @@ void TRControl::HookNotifications(TResizeGroup* to) {
   }
   if (FControl && FControl != FLabel) {
     FControl->installEventFilter(FHook.get());
+    // A grid's or tree's clicks land on its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(FControl.data()))
+      area->viewport()->installEventFilter(FHook.get());
     if (auto* grid = dynamic_cast<TRObjGrid*>(FControl.data()))
       QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentColumnChanged, FHook.get(), [grid, to] {
         if (to->NotifyColEnter) to->NotifyColEnter(grid);
@@ -454,6 +458,61 @@ TGridGroup::TGridGroup(QObject* owner) : TResizeGroup(owner), FGrid(new TPlaceho
   SetControl(FGrid);
   QObject::connect(FGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
                    [this] { PlaceInPlaceEditor(); });
+  FGrid->OnTopLeftChanged = [this](QObject*) { HideCellControls(); };
+  FGrid->OnColResize = [this](QObject*) { HideCellControls(); };
+  FGrid->installEventFilter(this);
+}
+
+bool TGridGroup::CurrentFieldEditable() const {
+  const TColumn* column = FGrid->Columns(FGrid->currentIndex().column());
+  return column && !column->ReadOnly && !ReadOnly;
+}
+
+void TGridGroup::HideCellControls() {
+  for (const auto& c : FCells)
+    if (c->Control()) c->Control()->hide();
+}
+
+bool TGridGroup::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* current = FGrid->CurrentCtrl;
+  if (watched == FGrid && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home:
+      case Qt::Key_Left: case Qt::Key_Up: case Qt::Key_Right: case Qt::Key_Down:
+        if (current) current->hide();
+        return false;
+      case Qt::Key_Tab: case Qt::Key_Backtab:
+        return false;
+      default:
+        if (!current || !CurrentFieldEditable() || key->text().isEmpty()) return false;
+        // The first key typed opens the cell's control and goes into it.
+        current->show();
+        current->setFocus();
+        FTyping = true;
+        QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(current, &copy);
+        return true;
+    }
+  }
+  if (watched == current && event->type() == QEvent::KeyRelease && FTyping &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+    FTyping = false;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(FGrid, &tab);
+  }
+  if (watched == FGrid && event->type() == QEvent::FocusOut) {
+    const TColumn* column = FGrid->Columns(FGrid->currentIndex().column());
+    for (const auto& c : FCells) {
+      QWidget* control = c->Control();
+      if (!control || !column || control->property("DataField").toString() != column->FieldName) continue;
+      if (control->hasFocus())
+        FTyping = true;
+      else
+        control->hide();
+    }
+  }
+  return false;
 }
 
 TGridGroup::~TGridGroup() = default;
@@ -533,8 +592,12 @@ void TGridGroup::PlaceInPlaceEditor() {
     }
   }
   if (!shown) return;
-  if (FGrid->CurrentCtrl && FGrid->CurrentCtrl != shown) FGrid->CurrentCtrl->hide();
+  if (FGrid->CurrentCtrl && FGrid->CurrentCtrl != shown) {
+    FGrid->CurrentCtrl->removeEventFilter(this);
+    FGrid->CurrentCtrl->hide();
+  }
   FGrid->CurrentCtrl = shown;
+  shown->installEventFilter(this);
   shown->show();
   shown->raise();
 }

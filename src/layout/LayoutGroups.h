@@ -236,10 +236,19 @@ class TGridGroup : public TResizeGroup {
   QColor ColumnColour(int index) const { return FColumnColours.at(index); }
   // Shows the cell control of the focused column over the focused cell.
   void PlaceInPlaceEditor();
+  // Hides every cell control (the grid scrolled or a column was resized).
+  void HideCellControls();
+  // Typing began in the in-place control.
+  bool Typing() const { return FTyping; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool CurrentFieldEditable() const;
   TRObjGrid* FGrid;
   std::vector<QColor> FColumnColours;
+  bool FTyping = false;
 };
 
 // A Hierarchy Tree group: one root item, one child item per cell.

@@ -159,3 +159,52 @@ TEST(GroupControls, AnExternalGroupCarriesTypeByteOneAndItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroupControls, AGridGroupEditsTheFocusedCellInPlace) {
+  TMemoryDataSet ds;
+  ds.AddField(std::make_unique<TStringField>(QStringLiteral("F7")));
+  ds.AddField(std::make_unique<TStringField>(QStringLiteral("F8")));
+  ds.Open();
+  ds.AppendRecord({QStringLiteral("a"), QStringLiteral("b")});
+  ds.AppendRecord({QStringLiteral("c"), QStringLiteral("d")});
+  TDataSource source(&ds);
+  TGridGroup grid;
+  grid.Add(Cell("Seven", 7, true), -1);
+  grid.Add(Cell("Eight", 8), -1);
+  grid.ObjGrid()->SetDataSource(&source);
+  grid.resize(400, 200);
+  grid.PlaceInnerControl();
+  grid.show();
+  QWidget* eight = grid.Cells()[1]->Control();
+  QWidget* seven = grid.Cells()[0]->Control();
+
+  grid.ObjGrid()->setCurrentIndex(grid.ObjGrid()->model()->index(1, 1));
+  EXPECT_EQ(grid.ObjGrid()->CurrentCtrl, eight);
+  EXPECT_TRUE(eight->isVisible());
+  EXPECT_EQ(grid.Cells()[1]->InPlaceGrid, &grid);
+  const QRect cell = grid.ObjGrid()->visualRect(grid.ObjGrid()->currentIndex());
+  EXPECT_EQ(eight->x(), grid.ObjGrid()->viewport()->mapTo(&grid, cell.topLeft()).x() + 2);
+  EXPECT_LE(eight->x() + eight->width(), grid.width() - 21);
+
+  // An arrow key hides it; a typed character opens it with the character.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(grid.ObjGrid(), &down);
+  EXPECT_FALSE(eight->isVisible());
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QCoreApplication::sendEvent(grid.ObjGrid(), &typed);
+  EXPECT_TRUE(eight->isVisible());
+  EXPECT_TRUE(grid.Typing());
+  EXPECT_TRUE(qobject_cast<QLineEdit*>(eight)->text().endsWith(QLatin1Char('x')));
+
+  // A read-only column gets no in-place control; a column resize hides them all.
+  grid.ObjGrid()->setCurrentIndex(grid.ObjGrid()->model()->index(0, 0));
+  EXPECT_EQ(grid.ObjGrid()->CurrentCtrl, eight);
+  EXPECT_FALSE(seven->isVisible());
+  grid.HideCellControls();
+  EXPECT_FALSE(eight->isVisible());
+  grid.ObjGrid()->SetDataSource(nullptr);
+}
+
+}  // namespace
