@@ -85,7 +85,11 @@ TfrmFactDef::~TfrmFactDef() {
     tree->OnChange = nullptr;
     tree->OnChanging = nullptr;
     tree->OnExpanding = nullptr;
+    tree->OnEditing = nullptr;
+    tree->OnEdited = nullptr;
   }
+  trvFilterResult->OnChange = nullptr;
+  trvFilterResult->OnChanging = nullptr;
 }
 
 void TfrmFactDef::BuildControls() {
@@ -896,6 +900,11 @@ void TfrmFactDef::tvCurrentChanging(TTreeView*, TTreeNode*, bool& allow) {
 }
 
 void TfrmFactDef::pgcListViewChange() {
+  if (pgcListView->ActivePage() == tabFilter) {
+    ShowDetails();
+    UpdateOpButtons();
+    return;
+  }
   TTreeView* tree = pgcListView->ActivePage() == tsCurrent ? static_cast<TTreeView*>(tvCurrent) : tvObsolete;
   tvCurrentChange(tree, tree->Selected());
 }
@@ -926,6 +935,11 @@ void TfrmFactDef::tvCurrentEditing(TTreeNode* node, bool& allow) {
 }
 
 void TfrmFactDef::tvCurrentEdited(TTreeNode* node, QString& text) {
+  // A label edit that ends because another node was selected names no fact of the current one.
+  if (!node || static_cast<int>(node->Data()) != GetObjectKey() || text == node->Text()) {
+    text = node ? node->Text() : text;
+    return;
+  }
   if (!SetObjectText(fkName, text, 0)) {
     ShowValidationError();
     text = node->Text();
