@@ -593,7 +593,9 @@ TEST_F(FactEditTest, FilterOptionsCeilingSearchPickerAndExpressionEditor) {
   EXPECT_EQ(DM->GetObjRefKey(FactClass, ReferredBy, fkFilterSearch), CustomersSearch);
   EXPECT_TRUE(DM->IsNull(FactClass, ReferredBy, fkForeignFact));
   EXPECT_TRUE(tool->ValidateChanges());
-  tool->scbDetailView->ensureVisible(0, tool->gbxFilterSearch->y());
+  tool->resize(1180, 760);
+  QApplication::processEvents();
+  tool->scbDetailView->ensureWidgetVisible(tool->gbxFilterSearch);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("fact-tool-editing.png"))));
 }
 
@@ -677,6 +679,10 @@ TEST_F(FactEditTest, SearchPageConditionsClassesJumpAndResult) {
   EXPECT_EQ(tool->GetObjectKey(), Price);
   EXPECT_EQ(tool->CurrentClassKey(), CustomerClass);
   EXPECT_EQ(tool->edtFactName->Text(), QStringLiteral("Price"));
+  tool->resize(1180, 760);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("fact-tool-search-result.png"))));
+  tool->pgcFilter->SetActivePage(tool->tsFilterCondition);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("fact-tool-search.png"))));
 
   // Jumps: not a number, then an obsolete fact's key.
