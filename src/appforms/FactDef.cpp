@@ -1017,6 +1017,13 @@ void TfrmFactDef::chkFactUsaSumClick(QObject* sender) {
   if (FDisplaying || NoCurrentObject()) return;
   TRDataMan* dm = GetDataMan();
   const int fact = GetObjectKey();
+  // Read Only off on the class's system naming fact asks first.
+  if (sender == chkFactInitROnly && !chkFactInitROnly->Checked() &&
+      dm->GetObjRefKey(ClassClass, CurrentClassKey(), ClassNameFact) == fact && dm->IsAliasFact(fact) &&
+      !ConfirmNamingFactChange()) {
+    ShowDetails();
+    return;
+  }
   if (StartUpdate(FactClass, fact)) {
     if (DataChangeControl(sender))
       FPendingTag = 0;
