@@ -481,6 +481,8 @@ TEST_F(FactEditTest, SoundexKeywordAndObsoleteCompanions) {
   EXPECT_TRUE(Int(fresh, fkUsage) & 8);
   Mark();
   EXPECT_TRUE(tool->Undo());
+  for (int key : {fresh, freshSoundex})
+    EXPECT_EQ(Since().filter(QRegularExpression(QStringLiteral("^KVO_ReleaseObject .* 2=2 3=%1 ").arg(key))).size(), 1) << key;
   EXPECT_TRUE(DM->ObjNotFound(FactClass, fresh));
   EXPECT_TRUE(DM->ObjNotFound(FactClass, freshSoundex));
   EXPECT_FALSE(DM->IsObsolete(FactClass, KeywordFact));
@@ -693,6 +695,47 @@ TEST_F(FactEditTest, SearchPageConditionsClassesJumpAndResult) {
   tool->btnFilterJumpClick();
   EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsObsolete);
   EXPECT_EQ(tool->GetObjectKey(), 5010);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FactEditTest, StoredForeignKeyLinkFactsFollowTheReferenceAndItsName) {
+  constexpr int Master = 5015, MasterCode = 5303;
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, CustomerClass, Master);
+  Window->Lock();
+  ASSERT_EQ(tool->GetObjectKey(), Master);
+  EXPECT_TRUE(tool->UpdateLinkFacts(true, Master));
+  const int link = DM->FindLinkFact(Master, MasterCode);
+  ASSERT_GT(link, 0);
+  EXPECT_EQ(Str(link, fkName), QStringLiteral("Master_FKV_MasterCode"));
+  EXPECT_EQ(Int(link, fkUsage), LinkFactUsage);
+  EXPECT_EQ(Int(link, fkDerivation), derivForeignKey);
+  EXPECT_FALSE(Str(link, fkColumn).isEmpty());
+  // A second time finds the link fact and makes none.
+  EXPECT_TRUE(tool->UpdateLinkFacts(true, Master));
+  EXPECT_EQ(DM->FindLinkFact(Master, MasterCode), link);
+
+  // A stored foreign key reference renamed: its link fact follows.
+  DM->SetObjVal(FactClass, Master, fkUsage, 4096, QString());
+  Enter(tool, tool->edtFactName, QStringLiteral("Boss"));
+  EXPECT_EQ(Str(Master, fkName), QStringLiteral("Boss"));
+  EXPECT_EQ(Str(link, fkName), QStringLiteral("Boss_FKV_MasterCode"));
+
+  // Cleared, the new link fact goes.
+  EXPECT_TRUE(tool->UpdateLinkFacts(false, Master));
+  EXPECT_TRUE(DM->ObjNotFound(FactClass, link));
+
+  // A referenced class without primary-key facts refuses, and makes nothing.
+  SelectFact(tool, CustomerClass, ReferredBy);
+  Shown.clear();
+  EXPECT_FALSE(tool->UpdateLinkFacts(true, ReferredBy));
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_EQ(Shown.first(), QStringLiteral("The keyless class referenced does not have any\rprimary key facts.  Please "
+                                          "designate primary key facts\rto the referenced keyless class."));
 }
 
 }  // namespace
