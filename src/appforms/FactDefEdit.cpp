@@ -219,8 +219,13 @@ bool TfrmFactDef::IsColumnIndexed(int fact) {
   dm->GetObjStrVal(FactClass, fact, fkTable, table);
   if (table.isEmpty()) return false;
   dm->GetObjStrVal(FactClass, fact, fkColumn, column);
-  if (column.isEmpty() || !dm->GetColumnNames(table)) return false;
-  return dm->IsStorageColumnIndexed(column.at(0).toUpper(), column.mid(1).toInt(), table);
+  dm->GetColumnNames(table);  // a no-op while the table's columns are cached
+  int cursor = 0;
+  QString name;
+  TRDataMan::ColumnIterInit(cursor);
+  while (dm->ColumnIterNext(cursor, name))
+    if (name.compare(column, Qt::CaseInsensitive) == 0) return dm->IsColumnIndexed(cursor);
+  return false;
 }
 
 bool TfrmFactDef::CheckKeywordCompanion(bool keywording) {
@@ -1091,9 +1096,18 @@ int TfrmFactDef::BeginUpdates(int classKey, int objKey) {
     RefreshListView();
     ShowDetails();
   }
-  if (!dm->IsClassLocked(ClassClass) && TfrmMaint::BeginUpdates(ClassClass, WholeClassKey) == 0) {
-    ShowDetails();
-    return 0;
+  if (!dm->IsClassLocked(ClassClass)) {
+    // The class list goes into update as a whole; the fact stays the object in update.
+    const int updateClass = FUpdateClass, updateObj = FUpdateObj;
+    const double updateLastUpdate = FUpdateLastUpdate;
+    const int classes = TfrmMaint::BeginUpdates(ClassClass, WholeClassKey);
+    FUpdateClass = updateClass;
+    FUpdateObj = updateObj;
+    FUpdateLastUpdate = updateLastUpdate;
+    if (classes == 0) {
+      ShowDetails();
+      return 0;
+    }
   }
   ShowClassLockState();
   if (FToolMode && objKey > 0) {
