@@ -14,6 +14,7 @@
 #include "src/appforms/FactDialogs.h"
 #include "src/appforms/FactKeys.h"
 #include "src/appforms/QvaExpressionEditor.h"
+#include "src/appforms/RemotePickers.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -736,6 +737,44 @@ TEST_F(FactEditTest, StoredForeignKeyLinkFactsFollowTheReferenceAndItsName) {
   ASSERT_EQ(Shown.size(), 1);
   EXPECT_EQ(Shown.first(), QStringLiteral("The keyless class referenced does not have any\rprimary key facts.  Please "
                                           "designate primary key facts\rto the referenced keyless class."));
+}
+
+}  // namespace
+
+namespace {
+
+// The "..." of the table column: a remote column chosen for a new fact, then local storage again.
+TEST_F(FactEditTest, RemoteColumnButtonMovesANewFactBetweenTheRemoteTableAndLocalStorage) {
+  QString pick;
+  OnDialog = [&](const DialogRequest& r) {
+    auto* columns = dynamic_cast<TdlgColumnSelect*>(r.Dialog);
+    if (!columns) return int(mrCancel);
+    columns->show();
+    EXPECT_EQ(columns->TableName, QStringLiteral("CONTACT"));
+    if (TListItem* item = columns->lsvColumns->FindCaption(pick)) item->SetSelected(true);
+    columns->btnOK->Click();
+    columns->hide();
+    return columns->ModalResult();
+  };
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, CustomerClass, Price);
+  Window->Lock();
+  tool->New();
+  const int fact = tool->GetObjectKey();
+  ASSERT_GT(fact, 0);
+  const QString local = Str(fact, fkColumn);
+  ASSERT_FALSE(local.isEmpty());
+  pick = QStringLiteral("NAME");
+  tool->btnFactRemTblColClick();
+  EXPECT_EQ(Str(fact, fkTable), QStringLiteral("CONTACT"));
+  EXPECT_EQ(Str(fact, fkColumn), QStringLiteral("NAME"));
+  EXPECT_EQ(Int(fact, fkDataType), 3);
+  EXPECT_EQ(tool->edtFactRemTblCol->Text(), QStringLiteral("NAME"));
+  pick = TdlgColumnSelect::LocalStorage;
+  tool->btnFactRemTblColClick();
+  EXPECT_NE(Str(fact, fkTable), QStringLiteral("CONTACT"));
+  EXPECT_FALSE(Str(fact, fkColumn).isEmpty());
 }
 
 }  // namespace
