@@ -53,7 +53,7 @@ void Seed(Store& db, const InitSettings&) {
   // Fact-based, extensible, referable and shared.
   saveClass(ContactClass, "Contact", 1 | 2 | 8 | 1024, 5101,
             {{10033, std::string("CONTACT")}, {10034, std::string("CONTACT_ID")}, {10037, std::string("Contact")},
-             {10041, std::string("1d")}, {10032, std::string("UDOCDynamic_Val")}, {10004, std::string("ObjKey")}});
+             {10041, 1.0}, {10032, std::string("UDOCDynamic_Val")}, {10004, std::string("ObjKey")}});
   saveClass(NoteClass, "ContactNote", 1 | 2 | 8, 5112,
             {{10032, std::string("UDOCDynamic_Val")}, {10004, std::string("ObjKey")}});
   saveClass(TextOnlyClass, "TextOnly", 1 | 2, 5120,

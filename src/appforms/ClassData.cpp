@@ -958,10 +958,10 @@ void TfrmClassData::SetTabVisibility() {
   // The Data page comes with the Data tab of a later version: hidden whatever the class.
   if (pgcDetail->ActivePage() == tabData) pgcDetail->SetActivePage(TabSheet2);
   const bool shared = exists && dm->IsClassShared(key);
-  for (TTabSheet* page : {tabRemoteTable, tabRemoteSysFacts, tabRemoteFacts}) page->SetTabVisible(shared);
   TTabSheet* active = pgcDetail->ActivePage();
   if (!shared && (active == tabRemoteTable || active == tabRemoteSysFacts || active == tabRemoteFacts))
     pgcDetail->SetActivePage(TabSheet2);
+  for (TTabSheet* page : {tabRemoteTable, tabRemoteSysFacts, tabRemoteFacts}) page->SetTabVisible(shared);
 }
 
 void TfrmClassData::ClearDetails() {

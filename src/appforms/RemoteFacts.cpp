@@ -98,6 +98,7 @@ TrmRemoteFacts::TrmRemoteFacts(QObject* owner) : TrmRemoteFrame(owner) {
   edtRem3FactKey = Named(new TQvEdit(this), "edtRem3FactKey");
   edtRem3FactKey->SetReadOnly(true);
   edtRem3FactKey->SetVisible(false);
+  btnRem3FactZoom->SetEnabled(false);  // until a fact row is chosen
 
   // The in-cell editors, each over its column of the facts grid.
   edtRemFactName = Named(new TQvEdit(grdRem3Facts), "edtRemFactName");
@@ -262,6 +263,8 @@ void TrmRemoteFacts::DisplayObject() {
     ++row;
   }
   FListed = static_cast<int>(facts.size());
+  btnRem3FactZoom->SetEnabled(false);
+  edtRem3FactKey->SetText(QString());
   grdRem3Facts->SetRowCount(FListed + 2);
   if (grdRem3Facts->Row() >= FListed + 2 || grdRem3Facts->Row() < 1) grdRem3Facts->SetRow(1);
   QString marker;

@@ -358,6 +358,7 @@ bool TrmRemoteTable::SetValue(int tag, const QString& text, int number) {
     case cvAssocA:
     case cvAssocB: {
       const int fact = dm->GetObjRefKey(ClassClass, cls, tag);
+      if (!LockFact(fact)) return false;
       if (text.isEmpty() || text == LocalStorageText) {
         dm->AllocateFactStorage(fact, false);
         return dm->SetObjVal(FactClass, fact, fkDataType, 0, QString());
@@ -423,6 +424,8 @@ void TrmRemoteTable::SwitchSystemFactStorage(int classKey, bool on) {
     if (fact <= 0 || dm->ObjNotFound(FactClass, fact)) continue;
     QString table;
     dm->GetObjStrVal(FactClass, fact, fkTable, table);
+    if (on ? table.compare(local, Qt::CaseInsensitive) != 0 : !table.isEmpty()) continue;
+    if (!LockFact(fact)) continue;
     const int state = dm->GetObjIntVal(FactClass, fact, fkInitialState);
     if (on) {
       if (table.compare(local, Qt::CaseInsensitive) != 0) continue;
@@ -463,7 +466,7 @@ void TrmRemoteTable::ModifyKeylessClassState() {
     dm->SetNull(ClassClass, cls, cvTable, true);
     dm->SetNull(ClassClass, cls, cvPrimaryKeyCol, true);
     for (int attr : {cvVersionFact, cvLastModUserFact, cvLastModifiedFact, cvCategoriesFact})
-      if (const int fact = dm->GetObjRefKey(ClassClass, cls, attr); fact > 0) dm->ClearFactStorage(fact);
+      if (const int fact = dm->GetObjRefKey(ClassClass, cls, attr); LockFact(fact)) dm->ClearFactStorage(fact);
   } else {
     chkRemMaster->SetEnabled(true);
     dm->SetObjVal(ClassClass, cls, cvKeyless, 0, QString());
@@ -562,8 +565,8 @@ void TrmRemoteTable::SetDisplay() {
   const bool allocation = ServerVersionAtLeast(QStringLiteral("7.00.03.00"));
   state(cbxRemoteAllocationFunction,
         active && allocation && (a1 <= 0 || !(dm->GetObjIntVal(FactClass, a1, fkInitialState) & 32)), ro);
-  cbxRemoteAllocationFunction->setVisible(allocation);
-  lblRemoteAllocationFunction->setVisible(allocation);
+  cbxRemoteAllocationFunction->SetVisible(allocation);
+  lblRemoteAllocationFunction->SetVisible(allocation);
 }
 
 void TrmRemoteTable::AllButtonOnClick(QObject* button) {

@@ -74,6 +74,8 @@ class TrmBaseFrame : public TPanel {
   void DevelDebugOnMouse(Qt::KeyboardModifiers modifiers);
 
  protected:
+  // A fact written as a consequence of another value is locked first, as every edit is.
+  bool LockFact(int fact) { return fact > 0 && StartUpdate(2, fact); }
   // The tag of the host window's active control (0 when there is none).
   int HostActiveTag() const;
   // Wires an edit: typing starts the update, leaving writes.

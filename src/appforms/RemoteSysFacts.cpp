@@ -312,7 +312,7 @@ bool TrmRemoteSysFacts::SetValue(int tag, const QString& text, int number) {
   const int cls = ClassObject;
   if (RowOfTag(tag)) {
     const int fact = dm->GetObjRefKey(ClassClass, cls, tag);
-    if (fact <= 0) return false;
+    if (!LockFact(fact)) return false;
     if (!text.isEmpty() && text != NoStorageText && text != LocalStorageText) {
       QString table;
       dm->GetObjStrVal(ClassClass, cls, cvRemoteTable, table);
