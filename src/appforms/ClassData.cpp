@@ -1051,8 +1051,10 @@ void TfrmClassData::ShowDetails() {
     for (const auto& [box, on] : boxes) box->SetChecked(on);
 
     cmbSecurityGroup->SetItemIndex(SecurityGroupIndex(dm->GetObjRefKey(ClassClass, key, cvSecurityGroup)));
-    edtClassAssocA->SetText(FactKeyText(dm->GetObjIntVal(ClassClass, key, cvAssocA)));
-    edtClassAssocB->SetText(FactKeyText(dm->GetObjIntVal(ClassClass, key, cvAssocB)));
+    // A reference value as a key, the integer null when it is null.
+    auto ref = [dm, key](int attr) { return dm->IsNull(ClassClass, key, attr) ? IntNull : dm->GetObjRefKey(ClassClass, key, attr); };
+    edtClassAssocA->SetText(FactKeyText(ref(cvAssocA)));
+    edtClassAssocB->SetText(FactKeyText(ref(cvAssocB)));
     const int typeFact = dm->IsNull(ClassClass, key, cvTypeFact) ? 0 : dm->GetObjRefKey(ClassClass, key, cvTypeFact);
     chkClassTypeF->SetChecked(typeFact != 0);
     zbtClassTypeF->SetItemIndex(TypeFactIndex(typeFact));
@@ -1063,9 +1065,9 @@ void TfrmClassData::ShowDetails() {
     edtClassDispNKey->SetText(QString::number(displayNameFact));
     dm->GetObjStrVal(ClassClass, key, cvTable, text);
     edtClassTableName->SetText(text);
-    const int descFact = dm->GetObjIntVal(ClassClass, key, cvDescriptionFact);
+    const int descFact = ref(cvDescriptionFact);
     edtClassDescKey->SetText(FactKeyText(descFact));
-    chkClassDescF->SetChecked(descFact != dm->GetObjIntVal(ClassClass, key, cvNameFact));
+    chkClassDescF->SetChecked(descFact != ref(cvNameFact));
     zbtClassStatusF->SetItemIndex(StatusFactIndex(dm->GetObjRefKey(ClassClass, key, cvStatusFact)));
     SetCategFactList(false);
     const int categFact = dm->GetObjRefKey(ClassClass, key, cvCategoriesFact);
@@ -1080,10 +1082,10 @@ void TfrmClassData::ShowDetails() {
 
     dm->GetObjStrVal(ClassClass, key, cvPrimaryKeyCol, text);
     Edit1->SetText(text);
-    Edit2->SetText(ParamKeyText(dm->GetObjIntVal(ClassClass, key, cvThisParam)));
-    Edit3->SetText(FactKeyText(dm->GetObjIntVal(ClassClass, key, cvLastModifiedFact)));
-    Edit4->SetText(FactKeyText(dm->GetObjIntVal(ClassClass, key, cvObsoleteFact)));
-    Edit5->SetText(FactKeyText(dm->GetObjIntVal(ClassClass, key, cvSecGroupFact)));
+    Edit2->SetText(ParamKeyText(ref(cvThisParam)));
+    Edit3->SetText(FactKeyText(ref(cvLastModifiedFact)));
+    Edit4->SetText(FactKeyText(ref(cvObsoleteFact)));
+    Edit5->SetText(FactKeyText(ref(cvSecGroupFact)));
     QString search;
     const int searchKey = dm->GetObjRefKey(ClassClass, key, cvDefaultSearch);
     if (searchKey > 0) dm->GetObjectName(SearchClass, searchKey, search);

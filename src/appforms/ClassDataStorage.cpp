@@ -58,9 +58,13 @@ void TfrmClassData::BuildStoragePage() {
   auto* page = new QVBoxLayout(tabStorage);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
-  pnlStorageType = new TPanel(tabStorage);
+  // The headings sit in a strip as wide as the page; they scroll with the grid beneath.
+  auto* strip = new QWidget(tabStorage);
+  strip->setFixedHeight(20);
+  strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  pnlStorageType = new TPanel(strip);
   pnlStorageType->setObjectName(QStringLiteral("pnlStorageType"));
-  pnlStorageType->setFixedHeight(20);
+  pnlStorageType->resize(0, 20);
   pnlRowKey = Heading(pnlStorageType, "pnlRowKey", QStringLiteral("Row Key"));
   pnlTextHeading = Heading(pnlStorageType, "pnlTextHeading", QStringLiteral("Text"));
   pnlDecHeading = Heading(pnlStorageType, "pnlDecHeading", QStringLiteral("Decimal"));
@@ -75,7 +79,7 @@ void TfrmClassData::BuildStoragePage() {
   lblStorageLimit = new TLabel(tabStorage);
   lblStorageLimit->setObjectName(QStringLiteral("lblStorageLimit"));
   lblStorageLimit->SetVisible(false);
-  page->addWidget(pnlStorageType, 0, Qt::AlignLeft);
+  page->addWidget(strip);
   page->addWidget(grdStorage, 1);
   page->addWidget(lblStorageLimit);
   // The headings follow the columns when the user resizes them, and scroll with the grid.
@@ -170,7 +174,7 @@ void TfrmClassData::SetStorageColumnWidths() {
     headings[k]->setGeometry(x, 0, w, pnlStorageType->height());
     x += w;
   }
-  pnlStorageType->setFixedWidth(x + sb);
+  pnlStorageType->resize(x + sb, pnlStorageType->height());
   grdStorage->SetColWidths(0, RowKeyPanelWidth - 1);
   int col = 1;
   for (int k = 0; k < 4; ++k)
@@ -196,7 +200,7 @@ void TfrmClassData::FitStorageHeadings() {
     x += sums[k];
   }
   const int sb = grdStorage->verticalScrollBar()->isVisible() ? grdStorage->verticalScrollBar()->width() : 0;
-  pnlStorageType->setFixedWidth(x + sb);
+  pnlStorageType->resize(x + sb, pnlStorageType->height());
   FResizingHeadings = false;
 }
 
