@@ -799,6 +799,11 @@ void TfrmClassData::scbDetailViewDblClick() {
 
 void TfrmClassData::SetDebugMode(bool on) {
   FDebugMode = on;
+  // The keyboard's way to the frames' diagnostic view as well.
+  for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
+                              static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
+    frame->DebugMode = on;
+  rmRemoteFacts1->edtRem3FactKey->SetVisible(on);
   ShowDiagnosticControls();
   SetControlStates();
 }

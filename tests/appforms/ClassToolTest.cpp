@@ -306,6 +306,15 @@ TEST_F(ClassToolTest, TheButtonOpensTheToolWhichListsClassesAndShowsOne) {
   Select(tool, QStringLiteral("ContactNote"));
   EXPECT_FALSE(tool->tabRemoteTable->TabVisible());
   EXPECT_EQ(tool->pgcDetail->ActivePage(), tool->TabSheet2);
+  // The diagnostic view: a double click only after a press with Ctrl and Alt held.
+  tool->scbDetailViewMouse(Qt::NoModifier);
+  tool->scbDetailViewDblClick();
+  EXPECT_FALSE(tool->DebugMode());
+  tool->scbDetailViewMouse(Qt::ControlModifier | Qt::AltModifier);
+  tool->scbDetailViewDblClick();
+  EXPECT_TRUE(tool->DebugMode());
+  EXPECT_TRUE(tool->pnlDiagnostic->isVisibleTo(tool));
+  EXPECT_TRUE(tool->rmRemoteFacts1->DebugMode);
   // A second opening brings the same window back.
   Window->CreateConfigTool(ClassClass, 0, 0);
   EXPECT_EQ(Window->ActiveConfigTool(), tool);
