@@ -128,7 +128,8 @@ void TrmBaseFrame::AllControlModifyOnChange1(QObject* control) {
 
 void TrmBaseFrame::AllControlOnExit1(QObject* control) {
   const int tag = vcl::TagOf(control);
-  if (PendingTag != tag) {
+  // Nothing pending is nothing to write, also for a control without a tag (Keyless Class).
+  if (PendingTag == 0 || PendingTag != tag) {
     PendingTag = 0;
   } else if (DataChangeControl(control)) {
     NotifyChanged(tag);

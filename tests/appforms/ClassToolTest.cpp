@@ -542,6 +542,50 @@ TEST_F(ClassToolTest, RemoteFramesCases) {
   Window->Cancel();
 }
 
+TEST_F(ClassToolTest, RemoteMasterAndKeylessClass) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Select(tool, QStringLiteral("Contact"));
+  Window->Lock();
+  ShowPage(tool, tool->tabRemoteTable);
+  TrmRemoteTable* table = tool->rmRemoteTable1;
+  // Keyless without Remote Master changes nothing.
+  Focus(table->ckbKeylessClass);
+  table->ckbKeylessClass->SetChecked(true);
+  EXPECT_EQ(dm->GetObjIntVal(ClassClass, ContactClass, 10049), 0);
+  EXPECT_FALSE(dm->IsNull(ClassClass, ContactClass, 10034));
+  table->DisplayObject();
+  // Remote Master sets usage 4096 and offers Keyless Class, which drops the object key column.
+  Focus(table->chkRemMaster);
+  table->chkRemMaster->SetChecked(true);
+  EXPECT_TRUE(dm->GetObjIntVal(ClassClass, ContactClass, 10017) & 4096);
+  Focus(table->ckbKeylessClass);
+  table->ckbKeylessClass->SetChecked(true);
+  EXPECT_EQ(dm->GetObjIntVal(ClassClass, ContactClass, 10049), 1);
+  Mark();
+  const qsizetype searchesBefore = 0;
+  EXPECT_TRUE(dm->IsNull(ClassClass, ContactClass, 10034));
+  EXPECT_TRUE(dm->HasRemoteStorage(ContactClass));
+  EXPECT_FALSE(table->edtRemObjKeyCol->isEnabled());
+  // Clearing Remote Master unticks and disables Keyless Class, which undoes the keyless state.
+  Focus(table->chkRemMaster);
+  table->chkRemMaster->SetChecked(false);
+  EXPECT_FALSE(dm->GetObjIntVal(ClassClass, ContactClass, 10017) & 4096);
+  EXPECT_FALSE(table->ckbKeylessClass->Checked());
+  EXPECT_FALSE(table->ckbKeylessClass->isEnabled());
+  EXPECT_EQ(dm->GetObjIntVal(ClassClass, ContactClass, 10049), 0);
+  EXPECT_TRUE(table->edtRemObjKeyCol->isEnabled());
+  // A new "All_" search is asked for (the search list of this version holds none, so its key goes back).
+  EXPECT_EQ(Calls().mid(searchesBefore).filter(QRegularExpression(QStringLiteral("^KVO_LockObject .* 2=7 3=0( |$)"))).size(), 1);
+  // Leaving writes nothing more: nothing is pending.
+  Mark();
+  Focus(table->edtRemExpDuration);
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_LockObject")).isEmpty());
+  Window->Cancel();
+}
+
 TEST_F(ClassToolTest, ThePrimaryKeyFlagKeepsTheLinkFactsOfTheReferringClass) {
   Start();
   TfrmClassData* tool = OpenTool();
