@@ -320,6 +320,33 @@ TEST_F(ClassToolTest, TheButtonOpensTheToolWhichListsClassesAndShowsOne) {
   EXPECT_EQ(Window->ActiveConfigTool(), tool);
 }
 
+TEST_F(ClassToolTest, RefreshMovesRenamesAndAddsNodesInPlace) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Window->Lock();
+  Select(tool, QStringLiteral("Hinted"));
+  ASSERT_TRUE(tool->StartUpdate(ClassClass, HintedClass));
+  TTreeNode* next = Node(tool->tvCurrent, QStringLiteral("Hinted"))->GetNextSibling();
+  ASSERT_NE(next, nullptr);
+  const QString neighbour = next->Text();
+  // Renamed elsewhere: the node takes the name and stays where it is.
+  dm->SetObjVal(ClassClass, HintedClass, 10001, 0, QStringLiteral("Hinted2"));
+  tool->RefreshListView();
+  EXPECT_NE(Node(tool->tvCurrent, QStringLiteral("Hinted2")), nullptr);
+  // Made obsolete: the node moves to the Obsolete tree and its neighbour is selected.
+  dm->SetObsolete(ClassClass, HintedClass, true);
+  tool->RefreshListView();
+  EXPECT_EQ(Node(tool->tvCurrent, QStringLiteral("Hinted2")), nullptr);
+  EXPECT_NE(Node(tool->tvObsolete, QStringLiteral("Hinted2")), nullptr);
+  ASSERT_NE(tool->tvCurrent->Selected(), nullptr);
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), neighbour);
+  EXPECT_EQ(tool->edtClassName->Text(), neighbour);
+  Window->Cancel();
+  EXPECT_NE(Node(tool->tvCurrent, QStringLiteral("Hinted")), nullptr);
+}
+
 TEST_F(ClassToolTest, ControlStatesFollowTheLockAndAReadOnlyUserSeesEveryControlReadOnly) {
   auto locked = [](QWidget* w) {
     if (!w->isEnabled()) return true;
