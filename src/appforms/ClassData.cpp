@@ -1192,9 +1192,10 @@ void TfrmClassData::SetControlStates() {
       {chkClassCached, isStatic && ((created && !external) || (!created && !(adminStatic && system))), ro},
       {chkClassKeyAdjusted, isStatic && shared && !external, ro},
       {chkLastModDetails, !isStatic && !external, roOrNotCreated},
-      {edtClassAssocA, true, false},
-      {edtClassAssocB, true, false},
-      {edtClassTableName, true, false},
+      // Shown here, written by their buttons' handlers.
+      {edtClassAssocA, true, true},
+      {edtClassAssocB, true, true},
+      {edtClassTableName, true, true},
       {lbxCategories, true, ro},
       {chkClassDescF, true, roOrNotCreated},
       {chkClassTypeF, true, roOrNotCreated},
@@ -1223,11 +1224,6 @@ void TfrmClassData::SetControlStates() {
       {lbxStructLevel, structured, false},
   };
   for (const Rule& r : rules) SetState(r.Control, r.Enabled, r.ReadOnly);
-  // Writing a class definition's values comes with the class editing of a later version: until
-  // then nothing on the Detail page takes a change, whatever the lock.
-  for (QWidget* w : {static_cast<QWidget*>(edtClassAssocA), static_cast<QWidget*>(edtClassAssocB),
-                     static_cast<QWidget*>(edtClassTableName)})
-    SetState(w, true, true);
 }
 
 // ---- The frame buttons that open the Fact Tool
