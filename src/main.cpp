@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/QvaFrmBusRule.h"
+#include "src/appforms/ClassData.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
   RegisterFactTool();
   RegisterBusRuleTool();
   RegisterTriggerTool();
+  RegisterClassTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

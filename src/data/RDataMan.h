@@ -24,6 +24,7 @@
 #include "src/shared/global/QvgLists.h"
 
 class TQvcConnection;
+class TQvcRPC_GetData;
 
 // The dataset field type that shows a fact (the names of the dataset framework's field types).
 enum class TFactFieldType { Unknown, String, Integer, Boolean, Float, Currency, DateTime, Memo, Graphic };
@@ -201,6 +202,8 @@ class TRDataMan : public TObject {
   int FindLinkFact(int factA, int factB);
   bool CreateLinkFact(int localFact, int foreignFact);
   bool CreateAllSearch(int classKey, int searchKey);
+  // Takes the objects of a search reply into the list of a fact-based class (their names loaded).
+  void LoadFromSearchData(int classKey, const TQvcRPC_GetData& reply);
 
 
   // ---- Reset after commit or cancel

@@ -545,3 +545,7 @@ bool TRDataMan::CreateAllSearch(int classKey, int searchKey) {
   return SetObjVal(ClassOfSearches, searchKey, 70007, GetObjRefKey(ClassOfClasses, classKey, ClassNameFactAttr),
                    QString());
 }
+
+void TRDataMan::LoadFromSearchData(int classKey, const TQvcRPC_GetData& reply) {
+  if (TRAdminList_FactBased* list = AsFactBased(GetResClass(classKey))) list->FillFromSearchData(reply);
+}
