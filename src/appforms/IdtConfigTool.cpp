@@ -76,7 +76,9 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
       for (QWidget* w : Pages[page]->findChildren<QWidget*>()) {
         if (vcl::TagOf(w) != tag || !FConvert.contains(w)) continue;
         if (auto* e = dynamic_cast<TEdit*>(w)) e->SetText(text);
-        if (auto* c = dynamic_cast<TComboBox*>(w); c && tag == fact::TabPosition) c->SetItemIndex(text.toInt() - 1);
+        // Display After lists the tabs before which one can go: position n is item n - 1.
+        if (auto* c = dynamic_cast<TComboBox*>(w); c && tag == fact::TabPosition)
+          c->SetItemIndex(text.toInt() - 1 < c->Items().Count() ? text.toInt() - 1 : -1);
       }
     }
   };
@@ -146,7 +148,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
     DM()->LoadClassFacts(c, false);
     if (auto* list = dynamic_cast<TRAdminList_FactBased*>(DM()->GetObjList(c))) list->IncludeRefSubsets = true;
   }
-  DM()->LoadClassFacts(ClsColumn, false);
+  for (int c : {ClsColumn, ClsOperation}) DM()->LoadClassFacts(c, false);
   for (int c : {ClsView, ClsTab, ClsManager, ClsToolbar, ClsColumn}) DM()->GetAllFull(c);
   DM()->GetNames(ClsConfig);
   FHideType38 = ServerVersionAtLeast(QStringLiteral("6.01.04.00"));
@@ -804,14 +806,10 @@ bool TfrmConfig::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmConfig::tvCurrentMouseDown(TTreeNode* node) {
+  // The tab a drag from here carries; the tree's own drag starts after the usual mouse movement.
   const TRConfigNode* r = TIdtConfigTree::Record(node);
-  FDragView = FDragTab = 0;
-  if (!r || r->Kind != nkTab) {
-    tvCurrent->SetAllowDragging(false);
-    return;
-  }
-  FDragView = r->ViewKey, FDragTab = r->TabKey;
-  tvCurrent->SetAllowDragging(FEditMode);
+  FDragView = r && r->Kind == nkTab ? r->ViewKey : 0;
+  FDragTab = r && r->Kind == nkTab ? r->TabKey : 0;
 }
 
 void TfrmConfig::tvCurrentDragOver(QObject*, int x, int y, bool& accept) {
@@ -829,8 +827,7 @@ void TfrmConfig::tvCurrentDragDrop(QObject*, int x, int y) {
     Inert(this, QStringLiteral("MoveTab"));
     Inert(this, QStringLiteral("FillTabOrderList"));
   }
-  FlagScope displaying(FDisplaying);
-  cmbTabsTab_PriorTab->SetItemIndex(DM()->GetObjIntVal(ClsTab, FDragTab, fact::TabPosition) - 1);
+  FWriter.ShowField(fact::TabPosition, QString::number(DM()->GetObjIntVal(ClsTab, FDragTab, fact::TabPosition)));
 }
 
 void TfrmConfig::pgcListViewChanging(bool& allow) {
@@ -972,6 +969,8 @@ void TfrmConfig::popToolMenuPopup(QWidget* openedOn) {
     onListGrid = onListGrid || w == grdListTab;
     onCurrentTree = onCurrentTree || w == tvCurrent;
   }
+  // What an earlier opening hid shows again before this opening's rules apply.
+  for (QAction* a : {popCut, popCopy, popPaste, popRename, PopRecycle}) a->setVisible(true);
   for (QAction* a : {popAddExisting, popRemoveOp, popAddGapOp, popToolbarSeparator}) a->setVisible(onToolbarGrid);
   if (onListGrid) {
     popRename->setVisible(true);
