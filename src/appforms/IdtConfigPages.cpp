@@ -63,6 +63,7 @@ class TForm2 {
 QWidget* ScrolledBox(QWidget* page, const char* name, QVBoxLayout* into) {
   auto* scroll = Named(new QScrollArea(page), name);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the form fits the page's width
   auto* inner = new QWidget;
   scroll->setWidget(inner);
   into->addWidget(scroll, 1);
@@ -72,6 +73,11 @@ QWidget* ScrolledBox(QWidget* page, const char* name, QVBoxLayout* into) {
 }  // namespace
 
 void TfrmConfig::BuildPages() {
+  // The trees take a third of the width, the pages the rest.
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 2);
+  }
   // The base's single details page gives way to the nine pages of this tool.
   TabSheet2->SetPageControl(nullptr);
   TabSheet2->hide();
@@ -110,6 +116,7 @@ void TfrmConfig::BuildPages() {
   auto button = [](QWidget* parent, const char* name, const QString& caption) {
     auto* b = Named(new TButton(parent), name);
     b->SetCaption(caption);
+    if (caption == QLatin1String("...")) b->setFixedWidth(28);
     return b;
   };
   auto categories = [this](QWidget* parent, const char* name, int tag) {
@@ -170,7 +177,8 @@ void TfrmConfig::BuildPages() {
     pnlViewDetails = Named(new TPanel(p), "pnlViewDetails");
     QWidget* d = ScrolledBox(p, "scbViewDetails", box);
     pnlViewDetails->setParent(d);
-    TForm2 f(d, true);
+    pnlViewsGrid->setMaximumHeight(150);
+    TForm2 f(d, false);
     f.Add(QStringLiteral("Name"), edtViewTab_Name = edit(d, "edtViewTab_Name", fact::ViewName, C::Text));
     f.Add(QStringLiteral("Caption"),
           edtViewTab_DisplayName = edit(d, "edtViewTab_DisplayName", fact::ViewCaption, C::Text));
@@ -261,7 +269,8 @@ void TfrmConfig::BuildPages() {
     pnlTabsTabDetail = Named(new TPanel(p), "pnlTabsTabDetail");
     QWidget* d = ScrolledBox(p, "scbTabsTabDetail", box);
     pnlTabsTabDetail->setParent(d);
-    TForm2 f(d, true);
+    pnlTabsGrid->setMaximumHeight(120);
+    TForm2 f(d, false);
     f.Add(QStringLiteral("Name"), edtTabsTab_Name = edit(d, "edtTabsTab_Name", fact::TabName, C::Text));
     f.Add(QStringLiteral("Caption"), edtTabsTab_Caption = edit(d, "edtTabsTab_Caption", fact::TabCaption, C::Text));
     f.Add(QStringLiteral("Description"),
@@ -341,7 +350,7 @@ void TfrmConfig::BuildPages() {
     QWidget* p = Pages[pgLayout];
     auto* box = new QVBoxLayout(p);
     QWidget* d = ScrolledBox(p, "scbLayoutTab", box);
-    TForm2 f(d, true);
+    TForm2 f(d, false);
     f.Add(QStringLiteral("Name"), edtLayoutTab_Name = edit(d, "edtLayoutTab_Name", fact::LayoutName, C::Trimmed));
     f.Add(QStringLiteral("Display Name"),
           edtLayoutTab_DispName = edit(d, "edtLayoutTab_DispName", fact::LayoutDisplayName, C::Text));
