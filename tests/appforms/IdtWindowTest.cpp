@@ -209,7 +209,10 @@ TEST_F(IdtWindowTest, PageSetsByNodeKind) {
   TTreeNode* group = Child(Root(tool, 2), "AuditGroupView");
   for (const char* section : {"Toolbars", "Detail Section", "Tab Section"}) Expand(Child(group, section));
   TTreeNode* tabs = Child(group, "Tab Section");
-  ASSERT_GT(tabs->Count(), 0);
+  ASSERT_EQ(tabs->Count(), 3);
+  // A tab opens when its manager has layouts (the server answers the 744 subset with its size).
+  EXPECT_TRUE(tabs->Item(0)->HasChildren());
+  EXPECT_FALSE(tabs->Item(1)->HasChildren());
   Expand(tabs->Item(0));
   TTreeNode* profileDetail = Child(Child(Root(tool, 2), "AuditProfileView"), "Detail Section");
   Expand(profileDetail);

@@ -80,10 +80,6 @@ TEST_F(InterfaceDesignTest, TheStarterConfigurationReadsThroughItsLinks) {
   EXPECT_EQ(Str(2, f::MgrSearchResultsToolbar, f::FactNameAttr), QStringLiteral("SearchResultsToolBar"));
   EXPECT_EQ(Int(ClsManager, GroupViewManager, f::MgrSearchResultsToolbar), 4);
   EXPECT_EQ(Int(ClsView, 4, f::ViewShowResultsAs), 2);
-  // Read with their reference subsets, a manager with layouts has a 744, one without has none.
-  ASSERT_TRUE(DM()->GetAllFull(ClsManager, true));
-  EXPECT_FALSE(DM()->IsNull(ClsManager, ProfileManager, f::MgrLayouts));
-  EXPECT_TRUE(DM()->IsNull(ClsManager, 5, f::MgrLayouts));
 }
 
 TEST_F(InterfaceDesignTest, NewObjectsAreNamedAndLinked) {
