@@ -66,7 +66,6 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   SetCaption(QStringLiteral("Interface Design Tool"));
   HelpContext = 10003;
   TabSheet1->SetCaption(QStringLiteral("Config"));
-  QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, true);  // hints on
   FTree = std::make_unique<TIdtConfigTree>(tvCurrent, tvObsolete);
   FTree->ShowError = [this](const QString& text) { ShowErrorMessage(text); };
   FWriter.ShowField = [this](int tag, const QString& text) {
