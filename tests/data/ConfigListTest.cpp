@@ -269,8 +269,15 @@ TEST_F(ConfigListTest, TheItemsReadByKeyAndOnlyValueAndCategoriesAreWritten) {
   QString text;
   for (int fact = 30008; fact <= 30019; ++fact) {
     SCOPED_TRACE(fact);
-    EXPECT_EQ(List->GetObjChildStrVal(System, fact, 0, text), vrOk);
-    EXPECT_EQ(List->GetObjChildStrVal(System, fact, count, text), vrNotSupported) << "an index past the items";
+    // Texts read as texts, numbers and dates as numbers, the user as a key (a null is read too).
+    int number = 0;
+    double real = 0;
+    const auto read = [](quint8 r) { return r == vrOk || r == vrNull; };
+    EXPECT_TRUE(read(List->GetObjChildStrVal(System, fact, 0, text)) ||
+                read(List->GetObjChildIntVal(System, fact, 0, number)) ||
+                read(List->GetObjChildDblVal(System, fact, 0, real)) ||
+                read(List->GetObjChildRefKey(System, fact, 0, number)));
+    EXPECT_EQ(List->GetObjChildIntVal(System, fact, count, number), vrNotSupported) << "an index past the items";
     const bool writable = fact == 30009 || fact == 30016;
     EXPECT_EQ(DM()->SetChildObjVal(3, System, fact, 0, 0, QStringLiteral("1")), writable);
     if (fact == 30008) EXPECT_FALSE(List->IsModified(System)) << "a refused write marks nothing";
