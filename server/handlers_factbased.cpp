@@ -15,6 +15,8 @@ using namespace facts;
 
 std::string N(int32_t v) { return std::to_string(v); }
 
+constexpr int32_t ClassObsoleteDateAttr = 10010;  // the class's obsolete-date fact
+
 int GetFactBased(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
   const int32_t mode = c.Int(2), classKey = c.Int(3), key = c.Int(4), subsetFact = c.Int(6);
@@ -49,10 +51,17 @@ int GetFactBased(CallContext& c) {
       return c.Fail(msg::Text(msg::UnknownMode, {{"Number", N(mode)}, {"RequestName", std::string(c.Def.Name)}}));
   }
 
+  // A reference subset asked for is answered with the number of its members (null for none).
+  std::vector<FactInfo> subsets;
+  for (int32_t f : wanted)
+    if (FactInfo info = Fact(c.Objects, f); info.Known && info.Type == TypeRefSubset && info.OwnerClass == classKey)
+      subsets.push_back(info);
   ObjectSet set;
   for (const StoredObject& o : objects) {
     std::optional<std::map<int32_t, StoredValue>> values = ValuesAt(o, day);
     if (!values) continue;  // not yet in existence at that date
+    for (const FactInfo& subset : subsets)
+      if (const size_t n = Members(c.Objects, subset, o.Key).size()) (*values)[subset.Key] = static_cast<int64_t>(n);
     set.AddObject(o.ClassKey, o.Key, o.LastUpdate, false);
     set.AddValues(c.Objects, *values, wanted);
   }
@@ -113,6 +122,18 @@ int Define(CallContext& c, bool withDate) {
   for (int32_t i = 0; i < objects; ++i) {
     std::map<int32_t, StoredValue> changed;
     for (FactRow& f : values[i]) changed[f.Fact] = std::move(f.Value);
+    // Made obsolete, an object's obsolete-date fact takes the time unless a date was sent;
+    // restored, it loses the date.
+    if (std::optional<StoredObject> cls = c.Objects.Load(ClassOfClasses, classes[i], false)) {
+      const int32_t dateFact = cls->Int(ClassObsoleteDateAttr);
+      if (dateFact > 0 && dateFact != NullInt && !changed.count(dateFact)) {
+        const std::optional<StoredObject> was = c.Objects.Load(classes[i], keys[i], true);
+        if (obsolete[i] != 0 && !(was && was->Obsolete()))
+          changed[dateFact] = stamp;
+        else if (obsolete[i] == 0 && was && was->Obsolete())
+          changed[dateFact] = StoredValue{};
+      }
+    }
     SaveAt(c.Objects, classes[i], keys[i], changed, obsolete[i] != 0, day, stamp);
     NoteDefined(c, classes[i], keys[i]);
   }

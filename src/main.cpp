@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/QvaFrmBusRule.h"
 #include "src/appforms/ClassData.h"
+#include "src/appforms/IdtConfigTool.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
   RegisterBusRuleTool();
   RegisterTriggerTool();
   RegisterClassTool();
+  RegisterInterfaceDesignTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -266,8 +266,10 @@ void TIdtConfigTree::ExpandLayouts(TTreeNode* node) {
   if (manager <= 0) return;
   DM()->GetFullObject(ClsManager, manager, false, false);
   const int kind = r->Kind == nkDetailSection ? nkLayout : nkTabLayout;
-  const QList<int> layouts = LayoutsOf(manager);
+  // Loaded before their obsolete state is read: a layout not held yet reads as obsolete.
+  QList<int> layouts = LayoutsOf(manager, true);
   if (!layouts.isEmpty()) DM()->GetFullObjects(ClsLayout, layouts, false);
+  layouts.removeIf([](int layout) { return DM()->IsObsolete(ClsLayout, layout); });
   for (int layout : layouts)
     if (!ChildOf(node, ClsLayout, layout))
       Register(ClsLayout, layout, AddChildToNode(node, kind, false, Name(ClsLayout, layout, fact::LayoutName), layout));

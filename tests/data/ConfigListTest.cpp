@@ -259,6 +259,35 @@ TEST_F(ConfigListTest, ValuesFollowTheAttributeRules) {
   EXPECT_EQ(o->Items[DateItem]->DefineValue(), QStringLiteral("01/02/2031"));
 }
 
+// What the Interface Design Tool relies on, through the data manager: every
+// item fact reads by its key, only the value and the categories are written,
+// and a changed value marks the object for the commit.
+TEST_F(ConfigListTest, TheItemsReadByKeyAndOnlyValueAndCategoriesAreWritten) {
+  ASSERT_TRUE(Load(System));
+  const int count = DM()->GetObjIntVal(3, System, 30007);
+  ASSERT_GT(count, 0);
+  QString text;
+  for (int fact = 30008; fact <= 30019; ++fact) {
+    SCOPED_TRACE(fact);
+    // Texts read as texts, numbers and dates as numbers, the user as a key (a null is read too).
+    int number = 0;
+    double real = 0;
+    const auto read = [](quint8 r) { return r == vrOk || r == vrNull; };
+    EXPECT_TRUE(read(List->GetObjChildStrVal(System, fact, 0, text)) ||
+                read(List->GetObjChildIntVal(System, fact, 0, number)) ||
+                read(List->GetObjChildDblVal(System, fact, 0, real)) ||
+                read(List->GetObjChildRefKey(System, fact, 0, number)));
+    EXPECT_EQ(List->GetObjChildIntVal(System, fact, count, number), vrNotSupported) << "an index past the items";
+    const bool writable = fact == 30009 || fact == 30016;
+    EXPECT_EQ(DM()->SetChildObjVal(3, System, fact, 0, 0, QStringLiteral("1")), writable);
+    if (fact == 30008) EXPECT_FALSE(List->IsModified(System)) << "a refused write marks nothing";
+  }
+  EXPECT_EQ(List->GetObjChildStrVal(System, 30020, 0, text), vrUnknownFact);
+  DM()->GetObjChildStrVal(3, System, 30009, 0, text);
+  EXPECT_EQ(text, QStringLiteral("1"));
+  EXPECT_TRUE(List->IsModified(System));
+}
+
 // A modal cancel gives back every field of an item and leaves nothing to send.
 TEST_F(ConfigListTest, AModalCancelRestoresEveryItemField) {
   ASSERT_EQ(List->SetModalObject(System), System);

@@ -1,0 +1,254 @@
+#pragma once
+// "Interface Design Tool" (TfrmConfig, class 3): the Current and Obsolete
+// configuration trees on the left, the nine detail pages on the right
+// (Configuration, View, Detail, List, Tabs, Layout, Toolbar, Layout Group,
+// Tree). The window keeps the tool's state beside TfrmMaint's: the trees and
+// their node records, the server gates taken once at start, the update mode
+// of its classes, the edit protocol of the detail controls and the writes
+// through the interface design model (TIdtWriter).
+#include <QHash>
+#include <QList>
+#include <memory>
+
+#include "src/appforms/IdtConfigTree.h"
+#include "src/appforms/Maint.h"
+#include "src/data/RInterfaceDesign.h"
+
+class QAction;
+class QMenu;
+class TQvComboBox;
+class TQvEdit;
+class TQvListBox;
+class TQvMemo;
+class TQvCheckBox;
+class TRadioButton;
+class TRadioGroup;
+class TDunmoreStringGrid;
+class TPanel;
+
+// How DataChangeControl turns a control's state into (text, integer).
+enum class TIdtConvert {
+  None,            // shows a value, writes nothing
+  Text,            // the edit's text as typed
+  Trimmed,         // the edit's text without outer blanks
+  ItemObject,      // the selected item's object; 0 without one
+  ObjectOrNull,    // the object of an item after the blank first one, else the integer null
+  ItemText,        // the selected item's text
+  Tick,            // 1 ticked, 0 not
+  Radio,           // 1 selected, 0 not
+  Colour,          // the selected colour
+  Categories,      // the list's items as a delimited category text
+  FunctionName,    // the combo's text
+  ResultsMode,     // the radio group's 1-based item
+};
+
+class TfrmConfig : public TfrmMaint {
+ public:
+  static constexpr int ToolClass = 3;
+  // Detail pages, in page order.
+  enum TPage { pgConfig, pgView, pgDetail, pgList, pgTabs, pgLayout, pgToolbar, pgLayoutGroup, pgTree, PageCount };
+
+  explicit TfrmConfig(QObject* owner);
+  ~TfrmConfig() override;
+
+  QString FormClassName() const override { return QStringLiteral("TfrmConfig"); }
+
+  // ---- Overrides of the tool window
+  void CopyObject() override {}
+  void CutObject() override {}
+  void PasteObject() override {}
+  void UpdateOpButtons() override;
+  void New() override;
+  void ControlRecycling() override;
+  bool Undo() override;
+  void Rename() override;
+  void MakeObsolete() override;
+  bool Restore() override;
+  void LockRequested() override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  bool CanCommit() override;
+  void CancelComplete() override;
+  void CommitComplete() override;
+  void RefreshDisplay() override;
+  bool ValidateChanges() override;
+  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
+  int GetClassKey() override;
+  int GetObjectKey() override;
+  TTreeNode* GetNeighbourNode(TTreeNode* node) override;
+  TTreeNode* FindNode(int classKey, int objKey) override;
+  void FillListView() override;
+  void DisplayDetails() override { ShowDetails(); }
+  void InitialiseTool() override;
+  bool DataChangeControl(QObject* control) override;
+  bool SetObjectText(int tag, const QString& text, int value) override;
+  void ShowValidationError() override;
+  void ModalAccept() override {}
+  void ModalCancel() override {}
+  void SetDisplay(int classKey, int objKey) override;
+  void SetModalDisplay(int classKey, int& objKey) override;
+  int BeginUpdates(int classKey, int objKey) override;
+
+  // ---- The window's own operations
+  void ShowDetails();
+  void RebuildConfigTree();
+  // Sets the detail pages for the current node's kind; false when an item failed.
+  bool ActivateTabsOnPage(TPageControl* pages);
+  // Merges categories into the object of the page (AddObjectCategories).
+  bool AddObjectCategories(int classKey, int objKey, const QString& categories);
+  // The tool menu as it opens on control (the toolbar grid, a tree, a page's control).
+  void popToolMenuPopup(QWidget* openedOn);
+  // The detail page shown, or -1.
+  int ActiveDetailPage() const;
+  TRConfigNode* CurrentRecord() const { return TIdtConfigTree::Record(FCurrentNode); }
+  TIdtConfigTree& ConfigTree() { return *FTree; }
+  bool UpdateMode() const { return FEditMode; }
+  int PendingError() const { return FWriter.PendingError; }
+  void SetPendingError(int code) { FWriter.PendingError = code; }
+
+  // The gates taken at start.
+  bool HideType38Items() const { return FHideType38; }
+  bool SearchResultsToolbars() const { return FSearchResultsToolbars; }
+  bool ExportLists() const { return FExportLists; }
+
+  // ---- Handlers (the edit protocol of the detail controls replaces TfrmMaint's)
+  void AllControlOnChange(QObject* sender);
+  void AllControlModifyOnChange(QObject* sender);
+  void AllControlOnExit(QObject* sender);
+  void pgcDetailChanging(bool& allow);
+  void pgcDetailChange();
+  void tvCurrentChange(TTreeNode* node);
+  void tvCurrentChanging(TTreeNode* node, bool& allow);
+  void tvCurrentExpanding(TTreeNode* node, bool& allow);
+  void tvCurrentEditing(TTreeNode* node, bool& allow);
+  void tvCurrentEdited(TTreeNode* node, QString& text);
+  void tvCurrentDragOver(QObject* source, int x, int y, bool& accept);
+  void tvCurrentDragDrop(QObject* source, int x, int y);
+  void tvCurrentMouseDown(TTreeNode* node);
+  void pgcListViewChanging(bool& allow);
+  void pgcListViewChange();
+
+  // The conversion of a detail control; None for controls of no tag.
+  TIdtConvert ConvertOf(QObject* control) const;
+  // The control carrying a tag on a page (the first one), null without one.
+  QWidget* ControlOfTag(int page, int tag) const;
+
+  // ---- Pages and their controls
+  TTabSheet* Pages[PageCount] = {};
+  // Configuration.
+  TDunmoreStringGrid* grdConfig;
+  TQvComboBox* cmbConfigEditField;
+  TButton* btnConfigItemCategories;
+  TQvMemo* mmoConfigItemDesc;
+  // View.
+  TPanel *pnlViewsGrid, *pnlViewsGridTitle, *pnlViewDetails;
+  TDunmoreStringGrid* grdViewsGrid;
+  TQvEdit *edtViewTab_Name, *edtViewTab_DisplayName, *edtViewTab_Description, *edtViewTab_Class, *edtViewTab_HelpFile,
+      *edtViewTab_ObjKey, *edtViewTab_LastMod, *edtViewTab_LastModUser, *edtViewTab_Version;
+  TQvComboBox *cmbViewTab_TitleFact, *cmbViewTab_Security, *cmbViewTab_EffDateFact, *cmbViewTab_ListSectColour,
+      *cmbViewTab_DetailSectColour, *cmbViewTab_SearchFunc;
+  TRadioGroup* rgViewTab_ResultsMode;
+  TQvListBox* lbxViewTab_Categories;
+  TButton *btnViewTab_TitleZoom, *btnViewTab_EffDateZoom, *btnViewTab_HelpFileBrowse, *btnViewTab_Categories;
+  // Detail.
+  TQvEdit *edtDetailTab_Name, *edtDetailTab_DispName, *edtDetailTab_Desc, *edtDetailTab_Class, *edtDetailTab_ObjKey,
+      *edtDetailTab_LastMod, *edtDetailTab_LastModUser, *edtDetailTab_Version;
+  TQvComboBox *cmbDetailTab_LayoutFact, *cmbDetailTab_PrimaryLayout;
+  TButton* btnDetailTab_LayoutFactZoom;
+  // List.
+  TDunmoreStringGrid* grdListTab;
+  TQvListBox* lstListTabObjName;
+  TQvComboBox* cmbListTabNewColumnFacts;
+  // Tabs.
+  TPanel *pnlTabsGrid, *pnlTabsTabDetail;
+  TDunmoreStringGrid* grdTabsGrid;
+  TQvEdit *edtTabsTab_Name, *edtTabsTab_Caption, *edtTabsTab_Description, *edtTabsTab_Class, *edtTabsTab_BinRef,
+      *edtTabsTab_HelpFile, *edtTabsTab_ObjKey, *edtTabsTab_LastMod, *edtTabsTab_LastModUser, *edtTabsTab_Version;
+  TQvComboBox *cmbTabsTab_LayoutFact, *cmbTabsTab_PrimaryLayout, *cmbTabsTab_TabColour, *CmbTabsTab_VisibilityFact,
+      *cmbTabsTab_PriorTab, *cmbTabsTab_SearchFunc;
+  TQvCheckBox* cbTabsTab_OpAssign;
+  TQvListBox* lbxTabsTab_Categories;
+  TButton *btnTabsTab_LayoutFactZoom, *btnTabsTab_VisibilityFactZoom, *btnTabsTab_BinRef, *btnTabsTab_HelpFileBrowse,
+      *btnTabsTab_Categories;
+  QWidget* scrlTabsOpScrollBox;
+  TQvEdit *edtTabsTab_OpName, *edtTabsTab_OpDispName, *edtTabsTab_OpDescription, *edtTabsTab_ObjectClass,
+      *edtTabsTab_OpTriggerValuePrompt;
+  TQvComboBox *cmbTabsTab_OpType, *cmbTabsTab_ObjectClassType, *cmbTabsTab_OpAssocClass, *cmbTabsTab_OpAssocType,
+      *cmbTabsTab_OpAssocTrigger, *cmbTabsTab_Security, *cmbTabsTab_OpContextClass, *cmbTabsTab_OpFactName;
+  TQvCheckBox *cbTabsTab_OpSingleOp, *cbTabsTab_OpTriggerRunOnce, *cbTabsTab_OpTriggerAlwaysEnabled,
+      *cbTabsTab_OpAutoCommit;
+  // Layout.
+  TQvEdit *edtLayoutTab_Name, *edtLayoutTab_DispName, *edtLayoutTab_Description, *edtLayoutTab_ObjKey,
+      *edtLayoutTab_LastMod, *edtLayoutTab_LastModUser, *edtLayoutTab_Version;
+  TQvCheckBox* cbLayout_RollUp;
+  TQvListBox* lbxLayoutTab_Categories;
+  TButton *btnLayoutTab_Build, *btnLayoutTab_Categories;
+  TDunmoreStringGrid* grdLGroups;
+  // Toolbar.
+  TDunmoreStringGrid* grdToolbar;
+  TQvMemo* mmoTooOp_Description;
+  QWidget* sbxToolbarDetails;
+  TButton* btnToolOp_Hide;
+  TQvEdit *edtToolOp_Name, *edtToolOp_DisplayName, *edtToolOp_Desc, *edtToolOp_MacroName,
+      *edtToolOp_TriggerValuePrompt;
+  TQvComboBox *cmbToolOp_OpType, *cmbToolOp_ObjClass, *cmbToolOp_ObjType, *cmbToolOp_AssocClass,
+      *cmbToolOp_AssocType, *cmbToolOp_Icon, *cmbToolOp_FactName, *cmbToolOp_Trigger, *cmbToolOp_SecurityGroup,
+      *cmbToolOp_ViewReference, *cmbToolOp_AutoZoomClass, *cmbToolOp_ContextClass, *cmbToolOp_SearchToRun,
+      *cmbToolOp_StateObj, *cmbToolOp_StateFact, *cmbToolOp_SelMenu, *cmbToolOp_ExportMap, *cmbToolOp_Transform,
+      *cmbToolOp_ContentType;
+  TQvCheckBox *cbxToolOp_CreateOne, *cbxToolOp_TrigRunOnce, *cbxToolOp_SuppressSingleResult, *cbxToolOp_IgnoreRoot,
+      *cbxToolOp_AddToMaster, *cbxToolOp_AutoCommit, *cbxToolOp_AlwaysEnabled, *cbxToolOp_ListSectionObj,
+      *cbxToolOp_ReuseView;
+  TQvListBox* lbxToolOp_Categories;
+  TButton* btnToolOp_Categories;
+  // Layout Group.
+  TQvEdit *edtLGName, *edtLGDispName, *edtLGDesc, *edtLGObjKey, *edtLGObsDate;
+  TQvComboBox *cmbLGObjClass, *cmbLGType;
+  TQvCheckBox* chkLGFixedFont;
+  // Tree.
+  TQvComboBox *cmbTreeTab_ReferenceSubset, *cmbTreeTab_NodeIcon, *cmbTreeTab_NodeText, *cmbTreeTab_DropTrigger;
+  TQvEdit* edtTreeTab_SiblingExpandFormat;
+  TQvCheckBox *cbTreeTab_Drag, *cbTreeTab_Drop, *cbTreeTab_AutoCommit, *cbTreeTab_MultiSelect;
+  TRadioButton *rbAutoCommitAlways, *rbAutoCommitView;
+
+  // The tool menu's toolbar items.
+  QAction *popAddExisting, *popRemoveOp, *popAddGapOp, *popToolbarSeparator;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildPages();
+  void BuildColumnSets();
+  void WireControls();
+  void FillConfigNames();
+  void TakeGates();
+  void StopRowMoving();
+  bool IsTabPageControl(QObject* control) const;
+  idt::TIdtTarget Target() const;
+  int CurrentOperation() const;
+  int CurrentButton() const;
+  int CurrentListColumn() const;
+  int SelectedConfigItem() const;
+  // The layout manager of the tab of the current node (the Tabs page's rule).
+  int TabManager() const;
+  void ApplyDefaultCategoryOf(QObject* control);
+  void LabelFollowsName(int tag, const QString& text);
+  bool IsTreeFocused() const;
+  bool UpdateStepRefused(int result, QObject* control);
+
+  std::unique_ptr<TIdtConfigTree> FTree;
+  idt::TIdtWriter FWriter;
+  QHash<QObject*, TIdtConvert> FConvert;  // the detail controls that write, with their conversion
+  bool FHideType38 = false, FSearchResultsToolbars = false, FExportLists = false;
+  bool FFirstFill = true;
+  bool FModalDisplay = false;
+  int FViewClass = 0;
+  int FRememberedPage = -1;  // the detail page a rebuild keeps
+  int FDragView = 0, FDragTab = 0;
+  bool FRebuilding = false;
+  bool FReportingError = false;  // a validation message is up
+};
+
+// Registers the tool window of class 3 with the main window's registry.
+void RegisterInterfaceDesignTool();
