@@ -101,7 +101,7 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner) : TfrmMaint(owner) {
   // The value-data panel: candidate fields, the criteria, the file and the grid.
   lbValidFields = Named(new TListBox(p), "lbValidFields");
   lbValidFields->setSortingEnabled(true);
-  lbValidFields->setFixedWidth(170);
+  lbValidFields->setFixedWidth(130);
   gbSearch = Named(new TGroupBox(p), "gbSearch");
   gbSearch->SetCaption(QStringLiteral("Search Criteria"));
   gbSearch->setFixedSize(380, 150);
@@ -119,7 +119,7 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner) : TfrmMaint(owner) {
   rsgValidFacts->SetFixedRows(1);
   rsgValidFacts->SetColCount(1);
   rsgValidFacts->SetRowCount(2);
-  rsgValidFacts->setMinimumSize(560, 220);
+  rsgValidFacts->setMinimumSize(320, 180);
   rsgValidFacts->SetOptions(rsgValidFacts->Options() + TGridOptions{goColSizing});
   for (int k = 0; k < MaxCriteria; ++k) {
     edtColControl[size_t(k)] = new TEdit(rsgValidFacts);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -379,17 +381,20 @@ TEST_F(ValidationToolTest, AFileIsCheckedAgainstTheHeadingsBeforeItsNameIsTaken)
   DM->GetObjStrVal(Val, key, 220006, stored);
   EXPECT_TRUE(stored.isEmpty());
 
-  // A screenshot of a refusal, with its message box.
+  // A screenshot of a refusal: the window, and over it the message box as the program shows it.
+  QPixmap shot;
   OnMessage = [&](const DialogRequest& r) {
-    if (!r.Dialog) return;
-    r.Dialog->show();
+    QMessageBox box(QMessageBox::Critical, r.Caption, r.Text, QMessageBox::Ok, tool);
+    box.show();
     QApplication::processEvents();
-    r.Dialog->grab().save(ScreenshotPath(QStringLiteral("validation-file-error.png")));
-    r.Dialog->hide();
+    shot = tool->grab();
+    QPainter painter(&shot);
+    const QPixmap message = box.grab();
+    painter.drawPixmap((shot.width() - message.width()) / 2, (shot.height() - message.height()) / 2, message);
   };
   TypeAndLeave(tool, tool->edtValidFile, FileWith(QStringLiteral("bad.csv"), "Destination,Origin\n"));
   OnMessage = nullptr;
-  tool->grab().save(ScreenshotPath(QStringLiteral("validation-tool-file-refused.png")));
+  EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("validation-tool-file-error.png"))));
 }
 
 TEST_F(ValidationToolTest, CriteriaColumnsRowsAndSearchFollowTheValueFacts) {
