@@ -57,6 +57,7 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner) : TfrmMaint(owner) {
   edtObjKey = edit(pnlTop, "edtObjKey");
   edtLastModUser = edit(pnlTop, "edtLastModUser");
   memMessage = Named(new TMemo(pnlTop), "memMessage");
+  memMessage->SetMaxLength(MaxMessageLength);
   memMessage->setMaximumHeight(70);
   rgType = Named(new TRadioGroup(pnlTop), "rgType");
   rgType->SetCaption(QStringLiteral("Type"));

@@ -18,7 +18,7 @@ enum : int {
 constexpr int ClassNameFact = 10001, ClassTypeFact = 10008, FactDataTypeFact = 20003, FactRefClassFact = 20010,
               FactObjectTypeFact = 20044, UserNameFact = 426;
 constexpr int TextDataType = 3;
-constexpr int MaxNameLength = 40;
+constexpr int MaxNameLength = 40, MaxMessageLength = 2000;
 // Row operations: as read, new, changed, deleted, the replace-all marker of a load.
 enum : int { opAsRead = 0, opNew = 1, opChanged = 2, opDeleted = 3, opReplaceAll = 4 };
 

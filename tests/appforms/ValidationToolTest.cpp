@@ -560,6 +560,16 @@ TEST_F(ValidationToolTest, TreesShowFactBasedClassesAndMasksFollowUpdateMode) {
   EXPECT_EQ(tool->CriteriaCount(), 3);
   EXPECT_EQ(GridRows(tool).value(1), QStringLiteral("GB,FR,DHL"));
   EXPECT_TRUE(tool->edtName->isReadOnly());
+  // Without update mode the changes are refused and nothing moves: no lock, no value fact, no row.
+  const qsizetype calls = FServer->CallLog().size();
+  DragField(tool, Route);
+  DragCriterionBack(tool, 0);
+  tool->edtColControl[0]->SetText(QStringLiteral("XX"));
+  EXPECT_EQ(ValueFacts(RouteCheck), (QList<int>{Origin, Destination, Carrier}));
+  EXPECT_EQ(DataRows(RouteCheck, 3), (QStringList{"0:GB,FR,DHL", "0:US,CA,UPS", "0:DE,NL,DPD"}));
+  EXPECT_EQ(tool->CriteriaCount(), 3);
+  EXPECT_FALSE(DM->IsModified(Val, RouteCheck));
+  EXPECT_TRUE(FServer->CallLog().mid(calls).filter(QStringLiteral("KVO_LockObject")).isEmpty());
   Lock(tool);
   Select(ClassNode(tool, Shipment));
   EXPECT_EQ(tool->OpButtons(), 770);

@@ -1,4 +1,5 @@
 // Change, enter and exit events, owners and modal forms.
+#include <QClipboard>
 #include <QLayout>
 #include <QMenu>
 #include <QTimer>
@@ -373,4 +374,21 @@ TEST_F(FormTest, ControlDragAsksTheControlUnderTheMouseAndTellsTheSourceWhereItE
   QTest::keyClick(label, Qt::Key_Escape);
   SendMouse(label, QEvent::MouseButtonRelease, taker->mapToGlobal(QPoint(3, 4)), Qt::NoButton);
   EXPECT_EQ(seen, (QStringList{"over 0 3,4", "over 1 0,0", "end none"}));
+}
+
+// A memo's length limit holds for typing and pasting, not for the program's own text.
+TEST_F(FormTest, MemoTakesNoMoreThanItsMaxLengthFromTheUser) {
+  auto* memo = new TMemo(Form.get());
+  memo->SetMaxLength(5);
+  Activate(*Form);
+  memo->setFocus();
+  QTest::keyClicks(memo, QStringLiteral("abcdefg"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("abcde"));
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  QApplication::clipboard()->setText(QStringLiteral("XYZ"));
+  memo->paste();
+  EXPECT_EQ(memo->Text(), QStringLiteral("abcXY"));
+  memo->SetText(QStringLiteral("longer than five"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("longer than five"));
 }
