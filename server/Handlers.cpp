@@ -34,6 +34,7 @@ const ServerFamily* const kFamilies[] = {
     &MessageSeed,
     &InterfaceDesignSeed,
     &FactEditingSeed,
+    &ValidationSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
 };

@@ -7,6 +7,7 @@
 #include "src/appforms/QvaFrmBusRule.h"
 #include "src/appforms/ClassData.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/QvaFrmBusValidRule.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
   RegisterTriggerTool();
   RegisterClassTool();
   RegisterInterfaceDesignTool();
+  RegisterValidationTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

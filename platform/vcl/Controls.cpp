@@ -1,6 +1,8 @@
 #include "platform/vcl/Controls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QHash>
 #include <QMenuBar>
 #include <QtDebug>
@@ -99,6 +101,159 @@ class FocusTracker : public QObject {
   int FDispatching = 0;
 };
 
+// The one drag of controls at a time. It watches the application's mouse and
+// key events while a drag is pending or running: the pressed control keeps
+// the mouse, so the moves and the release come to it (or its viewport).
+class DragTracker : public QObject {
+ public:
+  static DragTracker& Instance() {
+    static QPointer<DragTracker> tracker;
+    if (!tracker) tracker = new DragTracker(QCoreApplication::instance());
+    return *tracker;
+  }
+
+  void Begin(TControl* source, bool immediate, int threshold) {
+    Cancel();
+    FSource = source->Widget();
+    FStart = FPressed ? FPress : QCursor::pos();
+    FThreshold = threshold < 0 ? QApplication::startDragDistance() : threshold;
+    FRunning = immediate;
+    if (!FInstalled) {
+      qApp->installEventFilter(this);
+      FInstalled = true;
+    }
+  }
+  bool IsSource(const TControl* c) const { return FSource && FSource == c->Widget(); }
+  void NotePress(const QPoint& global) {
+    FPress = global;
+    FPressed = true;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!FSource) return false;
+    switch (event->type()) {
+      case QEvent::MouseMove: {
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (!FRunning && (global - FStart).manhattanLength() < FThreshold) return true;
+        FRunning = true;
+        Over(global);
+        return true;
+      }
+      case QEvent::MouseButtonRelease: {
+        if (FRunning) Drop(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        End();
+        return false;  // the pressed control still hears its release
+      }
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        Cancel();
+        return true;
+      default: return false;
+    }
+  }
+
+ private:
+  explicit DragTracker(QObject* app) : QObject(app) {}
+
+  // The innermost control under a point of the screen: looked for in the
+  // source's window first, then in any window.
+  static TControl* ControlAt(const QPoint& global, QWidget* sourceWindow) {
+    QWidget* w = nullptr;
+    if (sourceWindow && sourceWindow->rect().contains(sourceWindow->mapFromGlobal(global)))
+      w = sourceWindow->childAt(sourceWindow->mapFromGlobal(global));
+    if (!w) w = QApplication::widgetAt(global);
+    for (; w; w = w->parentWidget())
+      if (TControl* c = AsControl(w)) return c;
+    return nullptr;
+  }
+  static QPoint ClientPoint(TControl* c, const QPoint& global) { return c->ClientWidget()->mapFromGlobal(global); }
+
+  static void Raise(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
+  }
+
+  void Over(const QPoint& global) {
+    TControl* target = ControlAt(global, FSource ? FSource->window() : nullptr);
+    QWidget* targetWidget = target ? target->Widget() : nullptr;
+    if (FTarget && FTarget != targetWidget) Leave();
+    bool accept = false;
+    if (target) {
+      const QPoint at = ClientPoint(target, global);
+      const TDragState state = FTarget == targetWidget ? dsDragMove : dsDragEnter;
+      FTarget = targetWidget;
+      QWidget* source = FSource;
+      Raise([&] { accept = target->DragOver(source, at.x(), at.y(), state); });
+    }
+    FAccepted = accept;
+    SetCursor(accept ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+  }
+
+  void Leave() {
+    if (TControl* old = AsControl(FTarget)) {
+      QWidget* source = FSource;
+      Raise([&] { old->DragOver(source, 0, 0, dsDragLeave); });
+    }
+    FTarget = nullptr;
+    FAccepted = false;
+  }
+
+  void Drop(const QPoint& global) {
+    Over(global);  // the release point decides, as the last move may be older
+    QPointer<QWidget> source = FSource;
+    TControl* target = FAccepted ? AsControl(FTarget) : nullptr;
+    QPointer<QWidget> targetWidget = target ? target->Widget() : nullptr;
+    FSource = nullptr;  // handlers may start the next drag
+    FTarget = nullptr;
+    RestoreCursor();
+    if (target) {
+      const QPoint at = ClientPoint(target, global);
+      Raise([&] { target->DragDrop(source, at.x(), at.y()); });
+    }
+    if (TControl* s = AsControl(source)) {
+      const QPoint at = ClientPoint(s, global);
+      Raise([&] { s->DoEndDrag(targetWidget, at.x(), at.y()); });
+    }
+  }
+
+  void Cancel() {
+    if (!FSource) return;
+    QPointer<QWidget> source = FSource;
+    const bool running = FRunning;
+    if (FRunning && FTarget) Leave();
+    End();
+    if (TControl* s = AsControl(source); s && running) Raise([&] { s->DoEndDrag(nullptr, 0, 0); });
+  }
+
+  void End() {
+    FSource = nullptr;
+    FTarget = nullptr;
+    FRunning = false;
+    FAccepted = false;
+    RestoreCursor();
+  }
+
+  void SetCursor(Qt::CursorShape shape) {
+    if (FCursorSet) QGuiApplication::changeOverrideCursor(shape);
+    else QGuiApplication::setOverrideCursor(shape);
+    FCursorSet = true;
+  }
+  void RestoreCursor() {
+    if (FCursorSet) QGuiApplication::restoreOverrideCursor();
+    FCursorSet = false;
+  }
+
+  QPointer<QWidget> FSource, FTarget;
+  QPoint FStart, FPress;
+  bool FPressed = false;
+  int FThreshold = 0;
+  bool FRunning = false, FAccepted = false, FInstalled = false, FCursorSet = false;
+};
+
 }  // namespace
 
 namespace vcl {
@@ -186,6 +341,40 @@ void TControl::DoEnter() {
 
 void TControl::DoExit() {
   if (OnExit) OnExit(FWidget);
+}
+
+void TControl::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(FWidget, button, shift, x, y);
+}
+
+// ---- Dragging controls
+
+void TControl::BeginDrag(bool immediate, int threshold) { DragTracker::Instance().Begin(this, immediate, threshold); }
+
+void TControl::NotePress(const QPoint& global) { DragTracker::Instance().NotePress(global); }
+
+bool TControl::Dragging() const { return DragTracker::Instance().IsSource(this); }
+
+bool TControl::DragOver(QObject* source, int x, int y, TDragState state) {
+  bool accept = false;
+  if (OnDragOver) {
+    accept = true;
+    OnDragOver(FWidget, source, x, y, state, accept);
+  }
+  return accept;
+}
+
+void TControl::DragDrop(QObject* source, int x, int y) {
+  if (OnDragDrop) OnDragDrop(FWidget, source, x, y);
+}
+
+void TControl::DoEndDrag(QObject* target, int x, int y) {
+  if (OnEndDrag) OnEndDrag(FWidget, target, x, y);
+}
+
+QWidget* TControl::ClientWidget() const {
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(FWidget)) return area->viewport();
+  return FWidget;
 }
 
 void TControl::KeyDown(int& key, Qt::KeyboardModifiers shift) {

@@ -8,6 +8,7 @@
 // deactivated or a popup or menu takes the keyboard. A handler that moves the
 // focus (SetFocus) has it moved once the events in progress are done.
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,18 @@ using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
 // Key is the typed character; a handler sets it to a null QChar to eat it.
 using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+// A mouse button went down at (X, Y), in the control's client coordinates.
+using TMouseEvent =
+    std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+
+// Dragging one control onto another (see TControl::BeginDrag). Source is the
+// dragged control; (X, Y) are the target's client coordinates.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(QObject* Sender, QObject* Source, int X, int Y)>;
+// The drag of Sender ended: dropped on Target, or cancelled (Target null).
+using TEndDragEvent = std::function<void(QObject* Sender, QObject* Target, int X, int Y)>;
 
 namespace vcl {
 
@@ -110,6 +123,32 @@ class TControl {
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
+  TMouseEvent OnMouseDown;
+
+  // ---- Dragging controls
+  // Any control can be dragged onto any other of the program. The source
+  // calls BeginDrag while a mouse button is down (typically in OnMouseDown):
+  // the drag begins at once, or once the mouse has moved by threshold pixels
+  // (-1: the system's drag distance). While it is held, the control under
+  // the mouse is asked DragOver; on the button's release an accepting target
+  // takes DragDrop, and the source hears EndDrag with the target (null when
+  // nothing took it). Escape cancels.
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  void BeginDrag(bool immediate, int threshold = -1);
+  // A drag from this control is pending or running.
+  bool Dragging() const;
+  // May source drop at (x, y)? OnDragOver decides (it starts from true);
+  // without a handler, no.
+  virtual bool DragOver(QObject* source, int x, int y, TDragState state);
+  // Source was dropped at (x, y): OnDragDrop.
+  virtual void DragDrop(QObject* source, int x, int y);
+  // This control's drag ended on target (null: cancelled): OnEndDrag.
+  virtual void DoEndDrag(QObject* target, int x, int y);
+  // The widget whose coordinates are the control's client coordinates: the
+  // viewport of a scroll area, else the control itself.
+  QWidget* ClientWidget() const;
 
   // The focus came into or left the control within its form.
   virtual void DoEnter();
@@ -119,6 +158,9 @@ class TControl {
   TControl(QWidget* self, QObject* owner);
   virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
   virtual void KeyPress(QChar& key);
+  virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // Where the last mouse press was, on the screen: a drag's threshold counts from there.
+  static void NotePress(const QPoint& global);
   // Runs the key events; false when they ate the key, else the event the
   // control handles (the original, or a new one when a handler changed the key).
   bool FilterKey(QKeyEvent* event, std::unique_ptr<QKeyEvent>& changed);
@@ -141,6 +183,17 @@ class TWinControl : public Q, public TControl {
   void keyPressEvent(QKeyEvent* event) override {
     std::unique_ptr<QKeyEvent> changed;
     if (FilterKey(event, changed)) Q::keyPressEvent(changed ? changed.get() : event);
+  }
+  // The widget's own handling first (a list selects the item), then OnMouseDown.
+  void mousePressEvent(QMouseEvent* event) override {
+    Q::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    NotePress(event->globalPosition().toPoint());
+    try {
+      MouseDown(event->button(), event->modifiers(), at.x(), at.y());
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
   }
 };
 

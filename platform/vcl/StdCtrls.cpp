@@ -1,6 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QMimeData>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
@@ -56,6 +57,23 @@ TMemo::TMemo(QObject* owner) : TWinControl(owner) {
 
 void TMemo::Change() {
   if (OnChange) OnChange(this);
+}
+
+qsizetype TMemo::Room() const {
+  return FMaxLength - (toPlainText().size() - textCursor().selectedText().size());
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool inserts = !typed.isEmpty() && (typed.front().isPrint() || event->key() == Qt::Key_Return ||
+                                            event->key() == Qt::Key_Enter);
+  if (FMaxLength > 0 && inserts && !isReadOnly() && Room() < typed.size()) return;  // full: the key is dropped
+  TWinControl::keyPressEvent(event);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+  if (FMaxLength <= 0 || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+  insertPlainText(source->text().left(std::max<qsizetype>(Room(), 0)));
 }
 
 TCheckBox::TCheckBox(QObject* owner) : TWinControl(owner) {

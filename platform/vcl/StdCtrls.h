@@ -57,11 +57,22 @@ class TMemo : public TWinControl<QPlainTextEdit> {
   void SetReadOnly(bool value) { setReadOnly(value); }
   bool WordWrap() const { return lineWrapMode() != NoWrap; }
   void SetWordWrap(bool value) { setLineWrapMode(value ? WidgetWidth : NoWrap); }
+  // The most characters the user can type or paste (0: no limit); the
+  // program's own SetText is not cut.
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int value) { FMaxLength = value; }
 
   TNotifyEvent OnChange;
 
  protected:
   virtual void Change();
+  void keyPressEvent(QKeyEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // Characters that may still be typed in place of the selection.
+  qsizetype Room() const;
+  int FMaxLength = 0;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

@@ -1,6 +1,5 @@
 #include "src/comp/TreeViewDrag.h"
 
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -39,8 +38,6 @@ TTreeViewDrag::TTreeViewDrag(QObject* owner) : TTreeView(owner) {
   // The edge scroll is ours; the view's own would scroll twice.
   setAutoScroll(false);
 }
-
-QString TTreeViewDrag::NodeMimeType() { return QStringLiteral("application/x-loomstead-tree-node"); }
 
 // ---- Selecting by text and path --------------------------------------------
 
@@ -87,11 +84,9 @@ void TTreeViewDrag::SelectAndFocus(TTreeNode* node) {
 // ---- Dragging nodes ----------------------------------------------------------
 
 bool TTreeViewDrag::DragOver(QObject* source, int x, int y, TDragState state) {
-  bool accept = false;
-  if (OnDragOver) {
-    accept = true;
-    OnDragOver(this, source, x, y, state, accept);
-  }
+  if (state == dsDragEnter) BeginDragging();
+  if (state == dsDragLeave) EndDragging();
+  bool accept = TControl::DragOver(source, x, y, state);
   if (FAllowDragging && dynamic_cast<TTreeViewDrag*>(source)) accept = true;
   FScrollDirection = sdNone;
   if (FAllowDragScroll) {
@@ -109,7 +104,8 @@ void TTreeViewDrag::DragDrop(QObject* source, int x, int y) {
     bool& Flag;
     ~ResetIgnore() { Flag = false; }
   } reset{FIgnoreDragDrop};
-  if (OnDragDrop) OnDragDrop(this, source, x, y);
+  EndDragging();
+  TControl::DragDrop(source, x, y);
   if (FIgnoreDragDrop) return;
   auto* sourceTree = dynamic_cast<TTreeViewDrag*>(source);
   TTreeNode* beginNode = sourceTree ? sourceTree->Selected() : nullptr;
@@ -151,49 +147,40 @@ void TTreeViewDrag::ScrollTick() {
 
 // ---- The Qt drag and drop events ---------------------------------------------
 
+// The view found the mouse moved far enough with a node pressed.
 void TTreeViewDrag::startDrag(Qt::DropActions) {
-  if (!Selected()) return;
-  auto* drag = new QDrag(this);
-  auto* data = new QMimeData;
-  data->setData(NodeMimeType(), Selected()->Text().toUtf8());
-  drag->setMimeData(data);
-  BeginDragging();
-  drag->exec(Qt::MoveAction);
-  EndDragging();
+  if (Selected()) BeginDrag(true);
 }
 
-void TTreeViewDrag::AnswerDrag(QDragMoveEvent* event, TDragState state) {
-  const QPoint at = event->position().toPoint();
-  bool accept = false;
-  if (event->mimeData()->hasFormat(NodeMimeType()))
-    accept = DragOver(event->source(), at.x(), at.y(), state);
-  else if (FAcceptExplorer && !LocalFiles(event->mimeData()).isEmpty())
-    accept = true;
-  if (accept)
+void TTreeViewDrag::DoEndDrag(QObject* target, int x, int y) {
+  EndDragging();
+  TControl::DoEndDrag(target, x, y);
+}
+
+void TTreeViewDrag::AnswerDrag(QDragMoveEvent* event) {
+  if (FAcceptExplorer && !LocalFiles(event->mimeData()).isEmpty())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
-void TTreeViewDrag::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(event, dsDragEnter); }
+void TTreeViewDrag::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(event); }
 
-void TTreeViewDrag::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(event, dsDragMove); }
+void TTreeViewDrag::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(event); }
 
 void TTreeViewDrag::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
 
 void TTreeViewDrag::dropEvent(QDropEvent* event) {
   const QPoint at = event->position().toPoint();
   try {
-    if (event->mimeData()->hasFormat(NodeMimeType())) {
-      DragDrop(event->source(), at.x(), at.y());
-    } else if (FAcceptExplorer) {
+    if (FAcceptExplorer) {
       const QStringList files = LocalFiles(event->mimeData());
       if (!files.isEmpty()) FilesDropped(at.x(), at.y(), files);
     }
   } catch (...) {
     vcl::HandleException(std::current_exception());
   }
-  // The move is done here, never by the view's own drop handling.
+  // Nothing is dropped by the view's own drop handling.
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
 }

@@ -3,20 +3,19 @@
 // takes files dropped from the desktop, scrolls while a drag is held near its
 // top or bottom edge, and selects a node by its text or its path of texts.
 //
-// Tools hook in through OnDragOver and OnDragDrop (raised first) and the two
-// events of their own. A tool that handles a drop itself sets IgnoreDragDrop
-// in its OnDragDrop; the built-in move is then skipped for that drop only.
+// A node is dragged with the control drag of every control (TControl::
+// BeginDrag), so a tree takes drops from any control and its nodes drop on
+// any control. Tools hook in through OnDragOver and OnDragDrop (raised first)
+// and the two events of their own. A tool that handles a drop itself sets
+// IgnoreDragDrop in its OnDragDrop; the built-in move is then skipped for
+// that drop only.
 #include <QStringList>
 #include <QTimer>
 
 #include "platform/vcl/ComCtrls.h"
 
-enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TScrollDirection { sdNone, sdUp, sdDown };
 
-using TDragOverEvent =
-    std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
-using TDragDropEvent = std::function<void(QObject* Sender, QObject* Source, int X, int Y)>;
 using TFileDragging = std::function<void(QObject* Sender, TTreeNode* Node, const QStringList& FileNames)>;
 using TNodeMoving = std::function<void(TTreeNode* BeginNode, TTreeNode* EndNode, bool& AllowMove)>;
 
@@ -42,20 +41,20 @@ class TTreeViewDrag : public TTreeView {
   QString SelectedHierarchy() const;
   void SetSelectedHierarchy(const QString& value);
 
-  TDragOverEvent OnDragOver;
-  TDragDropEvent OnDragDrop;
   TFileDragging OnFileDropped;
   TNodeMoving OnNodeMove;
 
   // A drag from Source held at (X, Y): true when it may drop here. Sets the
   // edge-scroll direction.
-  virtual bool DragOver(QObject* source, int x, int y, TDragState state);
+  bool DragOver(QObject* source, int x, int y, TDragState state) override;
   // Source dropped at (X, Y): OnDragDrop, then the node move.
-  virtual void DragDrop(QObject* source, int x, int y);
+  void DragDrop(QObject* source, int x, int y) override;
+  // The drag of a node from this tree ended: the edge scroll stops.
+  void DoEndDrag(QObject* target, int x, int y) override;
   // Files dropped at (X, Y), in the order given.
   void FilesDropped(int x, int y, const QStringList& fileNames);
 
-  // A drag from this tree starts or ends: the scroll timer runs in between.
+  // A drag over this tree starts or ends: the scroll timer runs in between.
   void BeginDragging();
   void EndDragging();
   // The 100 ms scroll timer, and one of its ticks (tests step it here).
@@ -63,19 +62,16 @@ class TTreeViewDrag : public TTreeView {
   TScrollDirection ScrollDirection() const { return FScrollDirection; }
   void ScrollTick();
 
-  // The mime type of a node dragged from one of these trees.
-  static QString NodeMimeType();
-
  protected:
   void startDrag(Qt::DropActions supportedActions) override;
+  // Files from the desktop.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Accepts or refuses a drag event (enter or move) as DragOver says.
-  void AnswerDrag(QDragMoveEvent* event, TDragState state);
+  void AnswerDrag(QDragMoveEvent* event);
   void SelectAndFocus(TTreeNode* node);
 
   QTimer FScrollTimer;

@@ -392,6 +392,8 @@ bool TRAdminList_Validation::DefineData(const TRAdminObj_Validation& o) {
     const bool obsolete = operation == TRValidationDataObj::Delete || operation == TRValidationDataObj::DeleteAll;
     for (const auto& row : o.DataRows) {
       if (!row->Modified || row->Operation != operation) continue;
+      // A row deleted before it was ever stored has nothing to delete on the server.
+      if (operation == TRValidationDataObj::Delete && row->RowKey <= 0) continue;
       if (traced)
         QvgTrace()->WriteMsg(QString::asprintf("DefineObjects: adding data (row %d, obsolete %s) ", row->RowKey,
                                                obsolete ? "true" : "false") +

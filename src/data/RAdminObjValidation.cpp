@@ -106,9 +106,8 @@ QStringList LinesOf(const QString& text) {
 }
 }  // namespace
 
-bool TRAdminObj_Validation::LoadFactsFromFile(QString& error) {
-  if (GetStringNull(FileName)) Fail("TRAdminObj_Validation.LoadFactsFromFile: Invalid FileName");
-  QFile file(FileName);
+bool TRAdminObj_Validation::ReadFileLines(const QString& fileName, QStringList& lines, QString& error) {
+  QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     error = file.errorString();
     return false;
@@ -118,7 +117,14 @@ bool TRAdminObj_Validation::LoadFactsFromFile(QString& error) {
     error = file.errorString();
     return false;
   }
-  const QStringList lines = LinesOf(QString::fromUtf8(bytes));
+  lines = LinesOf(QString::fromUtf8(bytes));
+  return true;
+}
+
+bool TRAdminObj_Validation::LoadFactsFromFile(QString& error) {
+  if (GetStringNull(FileName)) Fail("TRAdminObj_Validation.LoadFactsFromFile: Invalid FileName");
+  QStringList lines;
+  if (!ReadFileLines(FileName, lines, error)) return false;
   ClearDataRows();
   DataRows.reserve(static_cast<size_t>(std::max<qsizetype>(lines.size(), 1)));
   GetDataRow(AddDataRow())->SetOperation(TRValidationDataObj::DeleteAll);

@@ -4,6 +4,7 @@
 // rows hold one value per value fact. The rows carry the change the next
 // commit sends for them.
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,10 @@ class TRAdminObj_Validation : public TRAdminObject {
   // file after its header line. A file that cannot be read leaves the rows as
   // they were and answers false with the reason in `error`.
   bool LoadFactsFromFile(QString& error);
+  // The lines of a validation file (UTF-8 text; CR LF, LF or CR line ends, a
+  // final line end starts no further line); false with the reason in `error`
+  // when it cannot be read.
+  static bool ReadFileLines(const QString& fileName, QStringList& lines, QString& error);
 
   int MessageType = 0;
   QString Message;  // may hold "RES_NULL"

@@ -9,6 +9,7 @@
 
 #include "CompTestSupport.h"
 #include "src/comp/TreeViewDrag.h"
+#include "support/MouseDrag.h"
 
 namespace {
 
@@ -260,3 +261,19 @@ TEST_F(TreeViewDragTest, FilesDroppedFromTheDesktopRaiseOneEventWithEveryName) {
 }
 
 }  // namespace
+
+// With the mouse: a node pressed and dragged onto a node of the other tree
+// moves there (the control drag carries the tree as its source), and the
+// source tree hears where the drag ended.
+TEST_F(TreeViewDragTest, ANodeDraggedWithTheMouseMovesOntoTheOtherTree) {
+  Other->SetAllowDragging(true);
+  QObject* ended = nullptr;
+  Tree->OnEndDrag = [&](QObject*, QObject* target, int, int) { ended = target; };
+  Tree->SetSelected(A);
+  MouseDrag(Tree->viewport(), At(A), Other->viewport(), Other->visualItemRect(X).center());
+  EXPECT_EQ(Shape(*Other), "X(A)");
+  EXPECT_EQ(Shape(*Tree), "Root(Child) B");
+  EXPECT_EQ(ended, Other);
+  EXPECT_FALSE(Tree->Dragging());
+  Tree->OnEndDrag = nullptr;
+}

@@ -1,4 +1,5 @@
 // Change, enter and exit events, owners and modal forms.
+#include <QClipboard>
 #include <QLayout>
 #include <QMenu>
 #include <QTimer>
@@ -7,6 +8,7 @@
 #include "VclTestSupport.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/MouseDrag.h"
 
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AppTestEnvironment);
 
@@ -318,4 +320,75 @@ TEST_F(FormTest, ScreenshotOfTheControls) {
   layout->addWidget(buttons, 3, 0, 1, 2);
   Activate(*Form);
   EXPECT_TRUE(Form->grab().save(ScreenshotPath("vcl-controls.png")));
+}
+
+// A label dragged onto panels: the drag starts only past the drag distance,
+// the control under the mouse is asked, an accepting one takes the drop with
+// its source, and the source hears the end with the target (none when
+// refused, cancelled or never started).
+TEST_F(FormTest, ControlDragAsksTheControlUnderTheMouseAndTellsTheSourceWhereItEnded) {
+  auto* label = new TLabel(Form.get());
+  label->SetCaption(QStringLiteral("Drag me"));
+  label->setGeometry(10, 10, 80, 20);
+  auto* taker = new TPanel(Form.get());
+  taker->setGeometry(200, 10, 100, 100);
+  auto* refuser = new TPanel(Form.get());
+  refuser->setGeometry(200, 150, 100, 100);
+  Activate(*Form);
+  QStringList seen;
+  label->OnMouseDown = [&](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { label->BeginDrag(false); };
+  taker->OnDragOver = [&](QObject* sender, QObject* source, int x, int y, TDragState state, bool& accept) {
+    seen << QStringLiteral("over %1 %2,%3").arg(state).arg(x).arg(y);
+    accept = sender == taker && source == label;
+  };
+  refuser->OnDragOver = [&](QObject*, QObject*, int, int, TDragState, bool& accept) { accept = false; };
+  taker->OnDragDrop = [&](QObject*, QObject* source, int x, int y) {
+    seen << QStringLiteral("drop %1,%2").arg(x).arg(y) + (source == label ? QString() : QStringLiteral(" foreign"));
+  };
+  label->OnEndDrag = [&](QObject*, QObject* target, int, int) {
+    seen << (target == taker ? QStringLiteral("end taker") : target ? QStringLiteral("end other")
+                                                                    : QStringLiteral("end none"));
+  };
+
+  MouseDrag(label, {5, 5}, taker, {30, 40});
+  EXPECT_EQ(seen, (QStringList{"over 0 30,40", "over 2 30,40", "drop 30,40", "end taker"}));
+  EXPECT_FALSE(label->Dragging());
+
+  seen.clear();
+  MouseDrag(label, {5, 5}, refuser, {30, 40});
+  EXPECT_EQ(seen, QStringList{"end none"});
+
+  // A press and release short of the drag distance is no drag.
+  seen.clear();
+  const QPoint start = label->mapToGlobal(QPoint(5, 5));
+  SendMouse(label, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  SendMouse(label, QEvent::MouseMove, start + QPoint(1, 1), Qt::LeftButton);
+  SendMouse(label, QEvent::MouseButtonRelease, start + QPoint(1, 1), Qt::NoButton);
+  EXPECT_TRUE(seen.isEmpty());
+  EXPECT_FALSE(label->Dragging());
+
+  // Escape over the taker: it hears the leave, nothing drops.
+  seen.clear();
+  SendMouse(label, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  SendMouse(label, QEvent::MouseMove, taker->mapToGlobal(QPoint(3, 4)), Qt::LeftButton);
+  QTest::keyClick(label, Qt::Key_Escape);
+  SendMouse(label, QEvent::MouseButtonRelease, taker->mapToGlobal(QPoint(3, 4)), Qt::NoButton);
+  EXPECT_EQ(seen, (QStringList{"over 0 3,4", "over 1 0,0", "end none"}));
+}
+
+// A memo's length limit holds for typing and pasting, not for the program's own text.
+TEST_F(FormTest, MemoTakesNoMoreThanItsMaxLengthFromTheUser) {
+  auto* memo = new TMemo(Form.get());
+  memo->SetMaxLength(5);
+  Activate(*Form);
+  memo->setFocus();
+  QTest::keyClicks(memo, QStringLiteral("abcdefg"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("abcde"));
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  QApplication::clipboard()->setText(QStringLiteral("XYZ"));
+  memo->paste();
+  EXPECT_EQ(memo->Text(), QStringLiteral("abcXY"));
+  memo->SetText(QStringLiteral("longer than five"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("longer than five"));
 }

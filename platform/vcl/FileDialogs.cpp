@@ -1,0 +1,36 @@
+#include "platform/vcl/FileDialogs.h"
+
+#include <QFileDialog>
+
+#include "platform/vcl/Dialogs.h"
+
+namespace {
+
+// "Text|*.txt;*.csv|All|*.*" -> {"Text (*.txt *.csv)", "All (*.*)"}
+QStringList NameFilters(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+  return out;
+}
+
+}  // namespace
+
+bool TOpenDialog::Execute(QWidget* parent) {
+  QFileDialog dialog(parent, Title);
+  dialog.setObjectName(objectName());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  const QStringList filters = NameFilters(Filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  QString suffix = DefaultExt;
+  dialog.setDefaultSuffix(suffix.remove(QStringLiteral("*.")));
+  if (!FileName.isEmpty()) dialog.selectFile(FileName);
+  if (vcl::ShowModal(&dialog) != mrOk) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+  FileName = chosen.first();
+  return true;
+}
