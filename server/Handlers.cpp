@@ -33,6 +33,7 @@ const ServerFamily* const kFamilies[] = {
     &CacheLoadHandlers,
     &MessageSeed,
     &InterfaceDesignSeed,
+    &OtvFunctionSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
 };
 

@@ -172,6 +172,7 @@ extern const ServerFamily ParameterHandlers;
 extern const ServerFamily ImportExportHandlers;
 extern const ServerFamily CacheLoadHandlers;
 extern const ServerFamily InterfaceDesignSeed;  // seed_interface_design.cpp
+extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
