@@ -4,7 +4,13 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QSet>
 #include <QTextBlock>
@@ -12,6 +18,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/win/Registry.h"
 #include "src/comp/QvSyntaxMemoOptions.h"
 #include "src/comp/ReadOnlyLook.h"
 
@@ -168,6 +175,55 @@ void TQvSyntaxMemoParser::SetStyles(const std::vector<TSyntaxStyle>& styles) {
   if (styles.size() != FStyles.size()) return;
   FStyles = styles;
   rehighlight();
+}
+
+namespace {
+QString HighlightingValueName(const QString& language) { return QStringLiteral("Highlighting - ") + language; }
+}  // namespace
+
+// One entry per style, "Name=#rrggbb" and the letters B (bold) and I
+// (italic) after a comma: "Comment=#008000,I;String=#800000,".
+QString TQvSyntaxMemoParser::StylesText(const std::vector<TSyntaxStyle>& styles) {
+  QStringList entries;
+  for (const TSyntaxStyle& s : styles)
+    entries << QStringLiteral("%1=%2,%3%4")
+                   .arg(s.Name, s.Color.name(), s.Bold ? QStringLiteral("B") : QString(),
+                        s.Italic ? QStringLiteral("I") : QString());
+  return entries.join(QLatin1Char(';'));
+}
+
+std::vector<TSyntaxStyle> TQvSyntaxMemoParser::StylesFromText(const QString& text, std::vector<TSyntaxStyle> styles) {
+  for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const qsizetype eq = entry.lastIndexOf(QLatin1Char('='));
+    if (eq <= 0) continue;
+    const QString name = entry.left(eq).trimmed();
+    const QStringList parts = entry.mid(eq + 1).split(QLatin1Char(','));
+    const QColor color = QColor::fromString(parts.value(0).trimmed());
+    if (!color.isValid()) continue;
+    const QString flags = parts.value(1).toUpper();
+    for (TSyntaxStyle& s : styles)
+      if (s.Name.compare(name, Qt::CaseInsensitive) == 0) {
+        s.Color = color;
+        s.Bold = flags.contains(QLatin1Char('B'));
+        s.Italic = flags.contains(QLatin1Char('I'));
+      }
+  }
+  return styles;
+}
+
+void TQvSyntaxMemoParser::ReadSettings() {
+  if (FRegistryKey.isEmpty()) return;
+  TRegistry reg;
+  const QString value = HighlightingValueName(LanguageName());
+  if (!reg.OpenKeyReadOnly(FRegistryKey) || reg.GetDataType(value) != TRegDataType::rdString) return;
+  SetStyles(StylesFromText(reg.ReadString(value), FStyles));
+}
+
+void TQvSyntaxMemoParser::WriteSettings() const {
+  if (FRegistryKey.isEmpty()) return;
+  TRegistry reg;
+  if (!reg.OpenKey(FRegistryKey, true)) return;
+  reg.WriteString(HighlightingValueName(LanguageName()), StylesText(FStyles));
 }
 
 std::vector<TSyntaxTokenSpan> TQvSyntaxMemoParser::Tokenize(const QString& s) {
@@ -351,7 +407,7 @@ void TQvSyntaxMemoPopupMenu::ItemClick(TItem item) {
 
 // ---- Memo -------------------------------------------------------------------------
 
-TQvSyntaxMemo::TQvSyntaxMemo(QWidget* parent) : QPlainTextEdit(parent), FOwnMenu(new TQvSyntaxMemoPopupMenu(this)) {
+TQvSyntaxMemo::TQvSyntaxMemo(QObject* owner) : TWinControl(owner), FOwnMenu(new TQvSyntaxMemoPopupMenu(this)) {
   QFont f(QStringLiteral("Courier New"));
   f.setStyleHint(QFont::TypeWriter);
   f.setFixedPitch(true);
@@ -366,7 +422,77 @@ TQvSyntaxMemo::TQvSyntaxMemo(QWidget* parent) : QPlainTextEdit(parent), FOwnMenu
   connect(this, &QPlainTextEdit::redoAvailable, this, [this](bool available) {
     if (!available) FRedoNames.clear();
   });
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (FUserActions > 0) FUserChanged = true;
+    if (OnChange) OnChange(this);
+  });
   UpdateLook();
+}
+
+void TQvSyntaxMemo::SetText(const QString& value) {
+  setPlainText(value);
+  FUserChanged = false;
+}
+
+template <typename Action>
+void TQvSyntaxMemo::ByUser(Action action) {
+  ++FUserActions;
+  struct Done {
+    int& Count;
+    ~Done() { --Count; }
+  } done{FUserActions};
+  action();
+}
+
+void TQvSyntaxMemo::SetRightMargin(int chars) {
+  FRightMargin = std::max(chars, 0);
+  viewport()->update();
+}
+
+void TQvSyntaxMemo::paintEvent(QPaintEvent* event) {
+  QPlainTextEdit::paintEvent(event);
+  if (FRightMargin <= 0) return;
+  const int x = int(contentOffset().x() + document()->documentMargin()) +
+                fontMetrics().horizontalAdvance(QLatin1Char('M')) * FRightMargin;
+  QPainter painter(viewport());
+  painter.setPen(QColor(192, 192, 192));
+  painter.drawLine(x, 0, x, viewport()->height());
+}
+
+bool TQvSyntaxMemo::FindNext(const QString& text, bool matchCase) {
+  if (text.isEmpty()) return false;
+  const QTextDocument::FindFlags flags = matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+  QTextCursor found = document()->find(text, textCursor(), flags);
+  if (found.isNull()) found = document()->find(text, 0, flags);
+  if (found.isNull()) return false;
+  setTextCursor(found);
+  return true;
+}
+
+bool TQvSyntaxMemo::ShowFindDialog() {
+  QDialog dlg(this);
+  dlg.setObjectName(QStringLiteral("FindDialog"));
+  dlg.setWindowTitle(QStringLiteral("Find"));
+  auto* form = new QFormLayout(&dlg);
+  auto* edit = new QLineEdit(&dlg);
+  edit->setObjectName(QStringLiteral("edtFindText"));
+  edit->setText(textCursor().hasSelection() ? textCursor().selectedText() : FFindText);
+  auto* matchCase = new QCheckBox(QStringLiteral("Match &case"), &dlg);
+  matchCase->setObjectName(QStringLiteral("chkMatchCase"));
+  matchCase->setChecked(FFindMatchCase);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Find Next"));
+  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  form->addRow(QStringLiteral("Find &what:"), edit);
+  form->addRow(matchCase);
+  form->addRow(buttons);
+  if (vcl::ShowModal(&dlg) != mrOk) return false;
+  FFindText = edit->text();
+  FFindMatchCase = matchCase->isChecked();
+  if (FindNext(FFindText, FFindMatchCase)) return true;
+  MessageDlg(QStringLiteral("Cannot find \"%1\".").arg(FFindText), mtInformation, {mbOK}, 0);
+  return false;
 }
 
 QMenu* TQvSyntaxMemo::PopupMenu() const {
@@ -393,14 +519,14 @@ QString TQvSyntaxMemo::RedoName() const { return CanRedo() && !FRedoNames.isEmpt
 void TQvSyntaxMemo::Undo() {
   if (isReadOnly() || !CanUndo()) return;
   const QString name = FUndoNames.isEmpty() ? QString() : FUndoNames.takeLast();
-  undo();
+  ByUser([this] { undo(); });
   FRedoNames.append(name);
 }
 
 void TQvSyntaxMemo::Redo() {
   if (isReadOnly() || !CanRedo()) return;
   const QString name = FRedoNames.isEmpty() ? QString() : FRedoNames.takeLast();
-  redo();
+  ByUser([this] { redo(); });
   FUndoNames.append(name);
 }
 
@@ -408,7 +534,7 @@ template <typename Edit>
 void TQvSyntaxMemo::NamedEdit(const QString& name, Edit edit) {
   const QString saved = FPendingName;
   FPendingName = name;
-  edit();
+  ByUser(edit);
   FPendingName = saved;
 }
 
@@ -461,6 +587,7 @@ bool TQvSyntaxMemo::ShowEditorOptions() {
   TQvSyntaxMemoOptionsDlg dlg(*this, this);
   if (vcl::ShowModal(&dlg) != mrOk) return false;
   dlg.ApplyTo(*this);
+  if (Parser1()) Parser1()->WriteSettings();  // the user's settings, for every memo of the language
   return true;
 }
 
@@ -482,7 +609,10 @@ void TQvSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void TQvSyntaxMemo::keyPressEvent(QKeyEvent* event) {
+void TQvSyntaxMemo::keyPressEvent(QKeyEvent* original) {
+  std::unique_ptr<QKeyEvent> changed;
+  if (!FilterKey(original, changed)) return;
+  QKeyEvent* event = changed ? changed.get() : original;
   if (event->matches(QKeySequence::Undo)) {
     Undo();
   } else if (event->matches(QKeySequence::Redo)) {
@@ -498,6 +628,14 @@ void TQvSyntaxMemo::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+}
+
+void TQvSyntaxMemo::inputMethodEvent(QInputMethodEvent* event) {
+  ByUser([&] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void TQvSyntaxMemo::dropEvent(QDropEvent* event) {
+  ByUser([&] { QPlainTextEdit::dropEvent(event); });
 }
 
 void TQvSyntaxMemo::changeEvent(QEvent* event) {

@@ -10,6 +10,8 @@
 #include <QSyntaxHighlighter>
 #include <vector>
 
+#include "platform/vcl/Controls.h"
+
 class QPrinter;
 class TQvSyntaxMemo;
 
@@ -52,6 +54,20 @@ class TQvSyntaxMemoParser : public QSyntaxHighlighter {
   void SetStyles(const std::vector<TSyntaxStyle>& styles);
   static std::vector<TSyntaxStyle> DefaultStyles();
 
+  // The user's saved highlighting lives in the current user's registry under
+  // this key, in the value "Highlighting - <language>"; empty: none.
+  QString RegistryKey() const { return FRegistryKey; }
+  void SetRegistryKey(const QString& key) { FRegistryKey = key; }
+  // Takes the saved style of every class the value names; the other classes,
+  // and all of them when the key or the value is missing, keep their styles.
+  void ReadSettings();
+  // Saves the styles under the registry key (nothing without one).
+  void WriteSettings() const;
+  // The registry value's text of these styles, and the styles read from one
+  // (a style the text does not name, or names badly, stays as it was).
+  static QString StylesText(const std::vector<TSyntaxStyle>& styles);
+  static std::vector<TSyntaxStyle> StylesFromText(const QString& text, std::vector<TSyntaxStyle> styles);
+
   // Splits one line into tokens (blanks belong to no token).
   static std::vector<TSyntaxTokenSpan> Tokenize(const QString& line);
 
@@ -60,7 +76,11 @@ class TQvSyntaxMemoParser : public QSyntaxHighlighter {
 
  private:
   std::vector<TSyntaxStyle> FStyles;
+  QString FRegistryKey;
 };
+
+// Where the OTV memos keep the user's highlighting.
+inline const QString OTVSyntaxRegistryKey = QStringLiteral("\\Software\\Halvorn\\Velmora\\Corvex\\Syntax\\OTV");
 
 // Adds "#" to the start of every line that does not begin with one (adding),
 // or removes every "#" before the first character of its line that is not a
@@ -94,10 +114,33 @@ class TQvSyntaxMemoPopupMenu : public QMenu {
   QPointer<TQvSyntaxMemo> FMemo;
 };
 
-class TQvSyntaxMemo : public QPlainTextEdit {
+// A control (Tag, enter and exit, key events) like the other memos. OnChange
+// is raised on every change of the text; UserChanged tells a change the user
+// made (typing, pasting, the menu's edits) from text set by the program.
+class TQvSyntaxMemo : public TWinControl<QPlainTextEdit> {
   Q_OBJECT
  public:
-  explicit TQvSyntaxMemo(QWidget* parent = nullptr);
+  explicit TQvSyntaxMemo(QObject* owner = nullptr);
+
+  QString Text() const { return toPlainText(); }
+  // Text set by the program: no change of the user's.
+  void SetText(const QString& value);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool value) { setReadOnly(value); }
+  // The user has changed the text since the program last set it.
+  bool UserChanged() const { return FUserChanged; }
+
+  // The column after which a thin line marks the right margin (0: none).
+  int RightMargin() const { return FRightMargin; }
+  void SetRightMargin(int chars);
+
+  // The find dialog (through the dialog seam): on OK, finds its text from the
+  // cursor on. FindNext selects the next match, from the start again after
+  // the end; false (and nothing selected anew) when there is none.
+  bool ShowFindDialog();
+  bool FindNext(const QString& text, bool matchCase);
+
+  TNotifyEvent OnChange;
 
   // The assigned popup menu when there is one, else the memo's own.
   QMenu* PopupMenu() const;
@@ -139,12 +182,18 @@ class TQvSyntaxMemo : public QPlainTextEdit {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // Runs an edit under a name for the undo step it adds.
   template <typename Edit>
   void NamedEdit(const QString& name, Edit edit);
+  // Runs an action of the user's: a change it makes is the user's.
+  template <typename Action>
+  void ByUser(Action action);
   void UndoStepAdded();
   void UpdateLook();
 
@@ -152,6 +201,11 @@ class TQvSyntaxMemo : public QPlainTextEdit {
   QPointer<QMenu> FAssignedMenu;
   QPointer<TQvSyntaxMemoParser> FParser1;
   int FTabWidth = 4;
+  int FRightMargin = 0;
+  int FUserActions = 0;
+  bool FUserChanged = false;
+  QString FFindText;
+  bool FFindMatchCase = false;
   QString FPendingName;
   QStringList FUndoNames;  // last is the next to undo
   QStringList FRedoNames;  // last is the next to redo

@@ -336,6 +336,46 @@ TEST_F(SyntaxMemoTest, PrintGoesThroughThePrintDialog) {
   EXPECT_TRUE(f.read(5).startsWith("%PDF"));
 }
 
+TEST_F(SyntaxMemoTest, OnlyTheUsersEditsCountAsTheUsersChange) {
+  int changes = 0;
+  memo.OnChange = [&](QObject*) { ++changes; };
+  memo.SetText(QStringLiteral("a"));
+  EXPECT_FALSE(memo.UserChanged());
+  EXPECT_EQ(changes, 1);  // every change is reported; only the flag tells who made it
+  Type(QStringLiteral("b"));
+  EXPECT_TRUE(memo.UserChanged());
+  memo.SetText(QStringLiteral("c"));
+  EXPECT_FALSE(memo.UserChanged());
+  memo.selectAll();
+  memo.CommentSelected(true);  // a menu command is the user's too
+  EXPECT_TRUE(memo.UserChanged());
+}
+
+TEST_F(SyntaxMemoTest, FindNextSelectsTheNextMatchFromTheStartAgain) {
+  memo.SetText(QStringLiteral("Warn&(a)\nwarn&(b)"));
+  EXPECT_TRUE(memo.FindNext(QStringLiteral("warn&"), false));
+  EXPECT_EQ(memo.textCursor().selectionStart(), 0);
+  EXPECT_TRUE(memo.FindNext(QStringLiteral("warn&"), false));
+  EXPECT_EQ(memo.textCursor().selectionStart(), 9);
+  EXPECT_TRUE(memo.FindNext(QStringLiteral("Warn&"), true));  // past the end: from the start
+  EXPECT_EQ(memo.textCursor().selectionStart(), 0);
+  EXPECT_FALSE(memo.FindNext(QStringLiteral("WARN&"), true));
+  EXPECT_EQ(memo.textCursor().selectionStart(), 0);
+}
+
+TEST(SyntaxParserSettingsTest, StylesReadBackFromTheirTextAndBadEntriesChangeNothing) {
+  auto styles = TQvSyntaxMemoParser::DefaultStyles();
+  styles[0].Color = QColor(1, 2, 3);
+  styles[3].Bold = false;
+  styles[5].Italic = true;
+  EXPECT_EQ(TQvSyntaxMemoParser::StylesFromText(TQvSyntaxMemoParser::StylesText(styles),
+                                                TQvSyntaxMemoParser::DefaultStyles()),
+            styles);
+  const auto defaults = TQvSyntaxMemoParser::DefaultStyles();
+  EXPECT_EQ(TQvSyntaxMemoParser::StylesFromText(QStringLiteral(";=;Comment;String=#zz;Unknown=#010203,B"), defaults),
+            defaults);
+}
+
 TEST_F(SyntaxMemoTest, DisabledAndReadOnlyMemosHaveTheirOwnBackground) {
   EXPECT_EQ(memo.palette().color(QPalette::Base), ReadOnlyLookColor(true, false));
   memo.setReadOnly(true);
