@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/QvaFrmBusRule.h"
+#include "src/appforms/QvaFrmOtvFunction.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
   RegisterConfigKinds();
   RegisterFactTool();
   RegisterBusRuleTool();
+  RegisterOtvFunctionTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -24,6 +24,7 @@
 #include "src/shared/global/QvgLists.h"
 
 class TQvcConnection;
+class TQvcRPC_GetData;
 
 // The dataset field type that shows a fact (the names of the dataset framework's field types).
 enum class TFactFieldType { Unknown, String, Integer, Boolean, Float, Currency, DateTime, Memo, Graphic };
@@ -201,6 +202,9 @@ class TRDataMan : public TObject {
   int FindLinkFact(int factA, int factB);
   bool CreateLinkFact(int localFact, int foreignFact);
   bool CreateAllSearch(int classKey, int searchKey);
+  // The rows of a search (a search-data reply) into the list of a fact-based
+  // class; false when the class has no such list.
+  bool LoadFromSearchData(int classKey, const TQvcRPC_GetData& request);
 
 
   // ---- Reset after commit or cancel

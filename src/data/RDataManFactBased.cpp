@@ -163,6 +163,13 @@ void TRDataMan::LoadClass(int classKey) {
   AssignSystemFacts(classKey);
 }
 
+bool TRDataMan::LoadFromSearchData(int classKey, const TQvcRPC_GetData& request) {
+  TRAdminList_FactBased* list = AsFactBased(GetResClass(classKey));
+  if (!list) return false;
+  list->FillFromSearchData(request);
+  return true;
+}
+
 void TRDataMan::LoadClasses(const QList<int>& classKeys) {
   for (int k : classKeys) LoadClass(k);
 }
