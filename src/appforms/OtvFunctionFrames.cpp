@@ -14,7 +14,9 @@
 #include "src/appforms/QvaCategories.h"
 #include "src/appforms/QvaMsgTextFuncs.h"
 #include "src/comm/QvcFactBasedRPCs.h"
+#include "src/comm/QvcConnection.h"
 #include "src/comm/QvcObjectDataRPCs.h"
+#include "src/stubs/SearchCalls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -23,7 +25,6 @@ using namespace otv;
 
 namespace {
 
-constexpr int SearchClass = 7, MaxRowsFact = 70030, UnlimitedFact = 70031;
 constexpr int ClassOfClasses = 1, ClassNameAttr = 10001;
 constexpr int TextParam = 4, DqParam = 14, ClassNameParam = 116, CountParam = 125;
 constexpr int MsgRowLimit = 41159, MsgNothingFound = 41516, MsgSearchLimit = 41645;
@@ -243,7 +244,8 @@ void TOTVFunctionTreeListFrame::BroadcastSelection() {
 
 // ---- Searches
 
-int TOTVFunctionTreeListFrame::RunSearch(int searchKey, const QString& filterText, int page) {
+int TOTVFunctionTreeListFrame::RunSearch(int searchKey, const QString& filterText, int page, bool* failed) {
+  if (failed) *failed = true;
   TQvcRPC_AdminFixedSearch search(GetDataMan()->Connection, searchKey);
   search.SuppressInformation = true;  // the server's message is shown below
   if (!filterText.isEmpty()) {
@@ -253,15 +255,18 @@ int TOTVFunctionTreeListFrame::RunSearch(int searchKey, const QString& filterTex
   search.Call();
   if (!search.Succeeded()) return 0;
   int rows = search.RowCount;
+  bool dropped = false;
   if (search.IsAsync())
     qvMessageDlgText(QStringLiteral("INTERNAL ERROR: KLS is logged in to server in Async mode!"), mtError, {mbOK}, 0,
                      nullptr);
   const QString message = search.ErrorText;
   if (message.left(10) == QStringLiteral("<RJ-%1>").arg(MsgRowLimit)) {
-    if (qvMessageDlgText(message, mtInformation, {mbYes, mbNo, mbHelp}, MsgRowLimit, nullptr) != mrYes) rows = 0;
+    dropped = qvMessageDlgText(message, mtInformation, {mbYes, mbNo, mbHelp}, MsgRowLimit, nullptr) != mrYes;
+    if (dropped) rows = 0;
   } else if (!message.isEmpty()) {
     qvMessageDlgText(message, mtInformation, {mbOK, mbHelp}, 0, nullptr);
   }
+  if (failed) *failed = dropped;
   return rows > 0 ? search.Handle : 0;
 }
 
@@ -280,10 +285,14 @@ QList<int> TOTVFunctionTreeListFrame::RowKeys(int handle) {
 }
 
 int TOTVFunctionTreeListFrame::SearchLimit(int searchKey) {
-  TRDataMan* dm = GetDataMan();
-  dm->GetFullObject(SearchClass, searchKey, false, false);
-  if (dm->GetObjIntVal(SearchClass, searchKey, UnlimitedFact) != 0) return 0;
-  return dm->GetObjIntVal(SearchClass, searchKey, MaxRowsFact);
+  // Read once per window: the stored searches of the tool are the server's own.
+  auto known = FSearchLimits.find(searchKey);
+  if (known != FSearchLimits.end()) return known->second;
+  TSearch search;
+  QString error;
+  TQvcConnection* connection = GetDataMan()->Connection;
+  if (!connection || GetFullSearch(connection->GetSessionId(), searchKey, search, error) != 0) return 0;
+  return FSearchLimits[searchKey] = search.Unlimited ? 0 : search.MaxRows;
 }
 
 void TOTVFunctionTreeListFrame::UpdateSearchLimitLabel() {
@@ -340,8 +349,10 @@ void TOTVFunctionTreeListFrame::AddCreatedFunctions() {
 
 void TOTVFunctionTreeListFrame::LoadPage(int page) {
   vcl::TWaitCursor wait;
-  const int handle = RunSearch(ListingSearch[page], QString(), page);
-  FillPage(page, handle ? RowKeys(handle) : QList<int>());
+  bool failed = false;
+  const int handle = RunSearch(ListingSearch[page], QString(), page, &failed);
+  // A failed search, or rows the user did not want, leave the tree as it was.
+  if (!failed) FillPage(page, handle ? RowKeys(handle) : QList<int>());
   NeedsLoading[page] = false;
 }
 
@@ -360,6 +371,7 @@ void TOTVFunctionTreeListFrame::FillList() {
   const TPage page = ActivePageKind();
   LoadPage(page);
   SelectCurrentOrFirst(page);
+  UpdateSearchLimitLabel();
 }
 
 void TOTVFunctionTreeListFrame::RefreshTrees() {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QList>
 #include <array>
+#include <map>
 
 #include "src/appforms/CompositeFrames.h"
 
@@ -100,12 +101,13 @@ class TOTVFunctionTreeListFrame : public TTreeListFrame {
   TPage ActivePageKind() const;
   TTreeViewDrag* PageTree(int page) const { return FTrees[page]; }
   // Runs a stored search (the filter text as parameter 4, on "DQ" also "0" as
-  // parameter 14): its handle when rows remain, else 0.
-  int RunSearch(int searchKey, const QString& filterText, int page);
+  // parameter 14): its handle when rows remain, else 0. Failed tells a search
+  // that did not run, or whose rows the user dropped at the row-limit question.
+  int RunSearch(int searchKey, const QString& filterText, int page, bool* failed = nullptr);
   // The function keys of a handle's rows, in row order, loaded into the data manager.
   QList<int> RowKeys(int handle);
-  // A stored search's row limit: 0 when unlimited.
-  static int SearchLimit(int searchKey);
+  // A stored search's row limit (its maximum rows, 0 when unlimited).
+  int SearchLimit(int searchKey);
   void UpdateSearchLimitLabel();
   // Tells the linked frames which function is selected.
   void BroadcastSelection();
@@ -134,4 +136,5 @@ class TOTVFunctionTreeListFrame : public TTreeListFrame {
   QString FunctionName(int key);
 
   std::array<TTreeViewDrag*, PageCount> FTrees{};
+  std::map<int, int> FSearchLimits;  // by search key
 };

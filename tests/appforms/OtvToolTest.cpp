@@ -183,4 +183,195 @@ TEST_F(OtvToolTest, ThePagesListThroughTheirSearches) {
   EXPECT_TRUE(d->edtName->ReadOnly());  // not locked
 }
 
+
+TEST_F(OtvToolTest, CallTypesAndTheEnvironmentRule) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  Select(tree->tvCurrentTree, QStringLiteral("RemoteRate#"));
+  ASSERT_EQ(tree->GetObjectKey(), RemoteRate);
+  EXPECT_FALSE(d->edtName->ReadOnly());
+  // Switches of the call type, each with the service it starts from.
+  const struct {
+    int CallType;
+    const char* ServiceBefore;  // typed into Remote Service first (null: as stored)
+    int NoTrans;
+    const char* Service;
+  } cases[] = {
+      {CallAsynchronous, nullptr, 1, "VKTrjFnEvaluate"},
+      {CallSynchronous, nullptr, 0, "rjFnEvaluate"},
+      {CallAsynchronous, "RatingService", 1, "RatingService"},
+      {CallSynchronous, nullptr, 0, "RatingService"},
+      // An emptied service of a synchronous function is the default one.
+      {CallSynchronous, "", 0, "rjFnEvaluate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CallType);
+    if (c.ServiceBefore) TypeAndLeave(d, d->edtService, QString::fromLatin1(c.ServiceBefore));
+    ChooseAndLeave(d, d->cmbCallType, c.CallType);
+    EXPECT_EQ(DM->GetObjIntVal(FunctionClass, RemoteRate, CallTypeFact), c.CallType);
+    EXPECT_EQ(DM->GetObjIntVal(FunctionClass, RemoteRate, NoTransFact), c.NoTrans);
+    EXPECT_EQ(Str(RemoteRate, ServiceFact), QString::fromLatin1(c.Service));
+    EXPECT_EQ(d->edtService->Text(), QString::fromLatin1(c.Service));
+  }
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+
+  // A function of the environment "Any" stays read-only while the class is locked.
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgDQ);
+  ASSERT_EQ(tree->GetObjectKey(), Tariff);
+  EXPECT_TRUE(DM->IsClassLocked(FunctionClass));
+  EXPECT_TRUE(d->edtName->ReadOnly());
+  EXPECT_EQ(tree->BeginUpdates(FunctionClass, Tariff), 0);
+  EXPECT_FALSE(DM->IsLocked(FunctionClass, Tariff));
+  QStringList calls;
+  for (int i = 0; i < d->cmbCallType->Items().Count(); ++i) calls << d->cmbCallType->Items().Strings(i);
+  EXPECT_EQ(calls, (QStringList{"", "Unknown Call Type"}));
+  Window->btnCancel->click();
+}
+
+TEST_F(OtvToolTest, CopiesRestoreAndRefusedNames) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  QList<int> copies;
+  for (const char* expected : {"Copy_of_Total#", "Copy_2_of_Total#"}) {
+    Select(tree->tvCurrentTree, QStringLiteral("Total#"));
+    tool->CopyObject();
+    Focus(d->edtKey);  // ends the label editing
+    const int copy = tree->GetObjectKey();
+    ASSERT_NE(copy, Total);
+    copies << copy;
+    EXPECT_EQ(Str(copy, NameFact), QString::fromLatin1(expected));
+    EXPECT_EQ(Str(copy, SecondNameFact), QString::fromLatin1(expected));
+    EXPECT_EQ(Str(copy, DefinitionFact),
+              QStringLiteral("# Adds two numbers.\r\n%1(a, b) = { a + b }\r\n").arg(QString::fromLatin1(expected)));
+    EXPECT_NE(Node(tree->tvCurrentTree, QString::fromLatin1(expected)), nullptr);
+  }
+
+  // Refused names: the message, nothing written, the stored name shown again.
+  const struct {
+    const char* Typed;
+    const char* Message;
+  } refused[] = {{"Total", "Error: Duplicated Name"}, {"1Total", "Error: Invalid Name"}, {"a b", "Error: Invalid Name"}};
+  for (const auto& r : refused) {
+    Shown.clear();
+    TypeAndLeave(d, d->edtName, QString::fromLatin1(r.Typed));
+    EXPECT_EQ(Shown, QStringList{QString::fromLatin1(r.Message)}) << r.Typed;
+    EXPECT_EQ(Str(copies.last(), NameFact), QStringLiteral("Copy_2_of_Total#"));
+    EXPECT_EQ(d->edtName->Text(), QStringLiteral("Copy_2_of_Total#"));
+    Focus(d->edtKey);
+  }
+
+  // Restore: the end date first, then the function is current again.
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgObsolete);
+  ASSERT_EQ(tree->GetObjectKey(), OldDiscount);
+  DM->SetObjDblVal(FunctionClass, OldDiscount, EndDateFact, 50000);  // as a retired function may have
+  Focus(tree->tvObsoleteTree);
+  tool->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(FunctionClass, OldDiscount));
+  EXPECT_DOUBLE_EQ(DM->GetObjDblVal(FunctionClass, OldDiscount, EndDateFact), LastEndDate);
+  EXPECT_NE(Node(tree->tvCurrentTree, QStringLiteral("OldDiscount#")), nullptr);
+  Window->btnCancel->click();
+}
+
+TEST_F(OtvToolTest, FiltersKeepTheirPagesAndShowTheSearchLimit) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOtvFunctionSearchFrame* strip = tool->SearchFrame();
+  // No page limit yet: the listing search's limit of the page (search 10: 2000).
+  EXPECT_TRUE(tree->pnlBottom->isVisible());
+  EXPECT_TRUE(tree->lblSearchLimit->Caption().contains(QStringLiteral("2000")));
+
+  Mark();
+  strip->EdtSearchOtvName->SetText(QStringLiteral("%to%"));
+  strip->btnApply->Click();
+  EXPECT_EQ(Searches(), QStringList{R"(14["%to%","RES_NULL"])"});
+  EXPECT_EQ(Texts(tree->tvCurrentTree), QStringList{"Total#"});
+
+  // "CX Built-in" keeps the system functions of what the search finds.
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgBuiltin);
+  EXPECT_EQ(strip->EdtSearchOtvName->Text(), QString());
+  Mark();
+  strip->EdtSearchOtvName->SetText(QStringLiteral("%e%"));  // also CheckCreditLimit& and RemoteRate#
+  strip->btnApply->Click();
+  EXPECT_EQ(Searches(), QStringList{R"(15["%e%","RES_NULL"])"});
+  EXPECT_EQ(Texts(tree->tvBuiltinTree), (QStringList{"RaiseError&", "Upper$"}));
+
+  // "Obsolete" has no filter; back on "CX" its filter shows again.
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgObsolete);
+  EXPECT_FALSE(strip->EdtSearchOtvName->isEnabled());
+  EXPECT_FALSE(strip->btnApply->isEnabled());
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgCurrent);
+  EXPECT_TRUE(strip->btnApply->isEnabled());
+  EXPECT_EQ(strip->EdtSearchOtvName->Text(), QStringLiteral("%to%"));
+
+  // Clear: the page's listing again, its limit forgotten.
+  Mark();
+  strip->btnClear->Click();
+  EXPECT_EQ(Searches(), QStringList{"10"});
+  EXPECT_EQ(Texts(tree->tvCurrentTree).size(), 3);
+
+  // After a filter on "DQ" (search 9, limit 500, "0" as parameter 14) only "DQ" shows a limit.
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgBuiltin);
+  strip->btnClear->Click();
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgDQ);
+  Mark();
+  strip->EdtSearchOtvName->SetText(QStringLiteral("tariff%"));
+  strip->btnApply->Click();
+  EXPECT_EQ(Searches(), QStringList{R"(9["tariff%","0","RES_NULL"])"});
+  EXPECT_EQ(Texts(tree->tvDQTree), QStringList{"TariffBand$"});
+  EXPECT_TRUE(tree->pnlBottom->isVisible());
+  EXPECT_TRUE(tree->lblSearchLimit->Caption().contains(QStringLiteral("500")));
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgCurrent);
+  EXPECT_FALSE(tree->pnlBottom->isVisible());
+
+  // Nothing found: message 41516 with the class name; the tree stays.
+  Shown.clear();
+  strip->EdtSearchOtvName->SetText(QStringLiteral("nothing%"));
+  strip->btnApply->Click();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("ExpressionFunction")) || Shown[0].contains(QStringLiteral("Expression")))
+      << Shown[0].toStdString();
+  EXPECT_EQ(Texts(tree->tvCurrentTree).size(), 3);
+}
+
+TEST_F(OtvToolTest, TheRowLimitQuestionAnsweredNoLeavesTheTree) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOtvFunctionSearchFrame* strip = tool->SearchFrame();
+  const QStringList all = Texts(tree->tvCurrentTree);
+  ASSERT_EQ(all.size(), 3);
+  // Searches 10 and 14 now find more rows than they may answer.
+  ExecOnDb(FServer->DbFile(), "UPDATE object_values SET value = 2 WHERE class_key = 7 AND object_key IN (10, 14) "
+                              "AND attr = 70030");
+  int answer = mrNo;
+  QStringList asked;
+  OnDialog = [&](const DialogRequest& r) {
+    if (!r.Text.startsWith(QStringLiteral("<RJ-41159>"))) return int(mrNone);
+    asked << r.Text;
+    EXPECT_TRUE(r.Buttons.Contains(mbYes) && r.Buttons.Contains(mbNo) && r.Buttons.Contains(mbHelp));
+    EXPECT_EQ(r.DlgType, mtInformation);
+    return answer;
+  };
+  strip->btnClear->Click();  // the listing again
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(Texts(tree->tvCurrentTree), all);
+  strip->EdtSearchOtvName->SetText(QStringLiteral("%"));
+  strip->btnApply->Click();
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(Texts(tree->tvCurrentTree), all);
+  // Yes: the first two rows (Abs# and CheckCreditLimit&), of which "CX" keeps the one that is no system function.
+  answer = mrYes;
+  strip->btnApply->Click();
+  EXPECT_EQ(Texts(tree->tvCurrentTree), QStringList{"CheckCreditLimit&"});
+  ExecOnDb(FServer->DbFile(), "UPDATE object_values SET value = 2000 WHERE class_key = 7 AND object_key IN (10, 14) "
+                              "AND attr = 70030");
+}
+
 }  // namespace
