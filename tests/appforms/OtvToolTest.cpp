@@ -374,4 +374,85 @@ TEST_F(OtvToolTest, TheRowLimitQuestionAnsweredNoLeavesTheTree) {
                               "AND attr = 70030");
 }
 
+
+// Without the starter Total#, so that a new function may take its name.
+class OtvToolSessionTest : public OtvToolTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    ExecOnDb(FServer->DbFile(), "DELETE FROM object_values WHERE class_key = 164 AND object_key = 101;"
+                                "DELETE FROM objects WHERE class_key = 164 AND object_key = 101;");
+  }
+};
+
+TEST_F(OtvToolSessionTest, ANewFunctionIsNamedTypedCommittedAndReadBackByTheNextSession) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  tool->New();
+  const int key = tree->GetObjectKey();
+  ASSERT_FALSE(DM->ObjNotFound(FunctionClass, key));
+  const QString newName = QStringLiteral("New_Function_%1#").arg(key);
+  EXPECT_EQ(Str(key, NameFact), newName);
+  EXPECT_EQ(Str(key, DefinitionFact), newName + QStringLiteral("() = {  }"));
+  EXPECT_EQ(DM->GetObjIntVal(FunctionClass, key, ResultTypeFact), 1);
+  EXPECT_EQ(DM->GetObjIntVal(FunctionClass, key, EnvironmentFact), EnvironmentCx);
+  EXPECT_DOUBLE_EQ(DM->GetObjDblVal(FunctionClass, key, StartDateFact), FirstStartDate);
+  EXPECT_DOUBLE_EQ(DM->GetObjDblVal(FunctionClass, key, EndDateFact), LastEndDate);
+  EXPECT_EQ(tree->tvCurrentTree->Selected()->Text(), newName);
+
+  // A name without sigil gets "#"; the definition's first line follows.
+  TypeAndLeave(d, d->edtName, QStringLiteral("Total"));
+  EXPECT_EQ(Str(key, NameFact), QStringLiteral("Total#"));
+  EXPECT_EQ(Str(key, SecondNameFact), QStringLiteral("Total#"));
+  EXPECT_EQ(DM->GetObjIntVal(FunctionClass, key, ResultTypeFact), 1);
+  EXPECT_EQ(Str(key, DefinitionFact), QStringLiteral("Total#() = {  }\r\n"));
+  EXPECT_EQ(tree->tvCurrentTree->Selected()->Text(), QStringLiteral("Total#"));
+  // The result type renames 803 alone.
+  ChooseAndLeave(d, d->cmbResultType, 10);
+  EXPECT_EQ(Str(key, NameFact), QStringLiteral("Total$[]"));
+  EXPECT_EQ(Str(key, SecondNameFact), QStringLiteral("Total#"));
+  EXPECT_EQ(DM->GetObjIntVal(FunctionClass, key, ResultTypeFact), 10);
+  EXPECT_EQ(Str(key, DefinitionFact), QStringLiteral("Total$[]() = {  }\r\n"));
+  EXPECT_EQ(d->edtNameRO->Text(), QStringLiteral("Total$[]"));
+  // So does the definition's first line, with the type of its sigil.
+  Focus(d->mmoDefinition);
+  d->mmoDefinition->selectAll();
+  QTest::keyClicks(d->mmoDefinition, QStringLiteral("# Sums."));
+  QTest::keyClick(d->mmoDefinition, Qt::Key_Return);
+  QTest::keyClicks(d->mmoDefinition, QStringLiteral("Total$[](a) = { a }"));
+  Focus(d->edtKey);
+  EXPECT_EQ(Str(key, NameFact), QStringLiteral("Total$[]"));
+  EXPECT_EQ(Str(key, DefinitionFact), QStringLiteral("# Sums.\r\nTotal$[](a) = { a }\r\n"));
+  TypeAndLeave(d, d->edtDescription, QStringLiteral("Sums the rows"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_FALSE(DM->ObjNotFound(FunctionClass, key));
+  EXPECT_FALSE(DM->IsCreated(FunctionClass, key));
+  const QList<int> facts = {NameFact, SecondNameFact, DescriptionFact, DefinitionFact, ResultTypeFact,
+                            EnvironmentFact, StartDateFact, EndDateFact};
+  QStringList written;
+  for (int fact : facts) written << Str(key, fact);
+  EXPECT_EQ(written[0], QStringLiteral("Total$[]"));
+
+  // The next session reads the function as it was written.
+  ReleaseEdits();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  tool = Open();
+  ASSERT_NE(tool, nullptr);
+  tree = tool->TreeFrame();
+  Select(tree->tvCurrentTree, QStringLiteral("Total$[]"));
+  ASSERT_EQ(tree->GetObjectKey(), key);
+  QStringList read;
+  for (int fact : facts) read << Str(key, fact);
+  EXPECT_EQ(read, written);
+  EXPECT_EQ(tool->DetailsFrame()->edtDescription->Text(), QStringLiteral("Sums the rows"));
+}
+
 }  // namespace
