@@ -620,6 +620,7 @@ bool TOTVFunctionDetailsFrame::eventFilter(QObject* watched, QEvent* event) {
     mouseReleaseEvent(static_cast<QMouseEvent*>(event));
   } else if (event->type() == QEvent::MouseButtonDblClick) {
     mouseDoubleClickEvent(static_cast<QMouseEvent*>(event));
+    return true;  // handled here, not again where it would propagate to
   }
   return TDetailsFrame::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -374,6 +375,117 @@ TEST_F(OtvToolTest, TheRowLimitQuestionAnsweredNoLeavesTheTree) {
                               "AND attr = 70030");
 }
 
+
+TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(900, 600);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  Select(tree->tvCurrentTree, QStringLiteral("Total#"));
+  const QString definition = d->mmoDefinition->Text();
+
+  // Save: an existing file is replaced only when the question is answered Yes.
+  const QString saved = FDir.filePath(QStringLiteral("total.txt"));
+  QFile old(saved);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("kept");
+  old.close();
+  int replace = mrNo;
+  QStringList questions;
+  OnDialog = [&](const DialogRequest& r) {
+    if (auto* files = qobject_cast<QFileDialog*>(r.Dialog)) {
+      EXPECT_EQ(files->objectName(), QStringLiteral("dlgSaveOTV"));
+      EXPECT_EQ(files->windowTitle(), QStringLiteral("Save OTV Function Definiton"));
+      EXPECT_EQ(files->defaultSuffix(), QStringLiteral("txt"));
+      files->selectFile(saved);
+      return int(mrOk);
+    }
+    if (r.Text.contains(QStringLiteral("already exists."))) {
+      questions << r.Text;
+      return replace;
+    }
+    return int(mrNone);
+  };
+  const auto contents = [&] {
+    QFile f(saved);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  d->btnSaveOTV->Click();
+  EXPECT_EQ(questions, QStringList{saved + QStringLiteral(" already exists.\r\nDo you want to replace it?")});
+  EXPECT_EQ(contents(), QStringLiteral("kept"));
+  replace = mrYes;
+  d->btnSaveOTV->Click();
+  EXPECT_EQ(contents(), definition);
+
+  // Load: the file's first code line takes the function's name; leaving the memo writes it.
+  const QString loaded = FDir.filePath(QStringLiteral("other.txt"));
+  QFile other(loaded);
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("# Doubles.\nOther#(x) = { x * 2 }\n");
+  other.close();
+  OnDialog = [&](const DialogRequest& r) {
+    auto* files = qobject_cast<QFileDialog*>(r.Dialog);
+    if (!files) return int(mrNone);
+    EXPECT_EQ(files->objectName(), QStringLiteral("dlgOpenOTV"));
+    EXPECT_EQ(files->windowTitle(), QStringLiteral("Open OTV Function Definition"));
+    files->selectFile(loaded);
+    return int(mrOk);
+  };
+  d->btnLoadOTV->Click();
+  EXPECT_TRUE(d->mmoDefinition->hasFocus());
+  Focus(d->edtKey);
+  EXPECT_EQ(Str(Total, DefinitionFact), QStringLiteral("# Doubles.\r\nTotal#(x) = { x * 2 }\r\n"));
+  EXPECT_EQ(Str(Total, NameFact), QStringLiteral("Total#"));
+
+  // The script editor: writable for a locked function; OK writes the text at once.
+  bool editorWritable = false;
+  OnDialog = [&](const DialogRequest& r) {
+    auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog);
+    if (!editor) return int(mrNone);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Function Definition"));
+    editorWritable = !editor->mmoOTVScript->ReadOnly();
+    editor->mmoOTVScript->SetText(QStringLiteral("Sum@(x) = { x }"));
+    return int(mrOk);
+  };
+  d->btnDefinitionZoom->Click();
+  OnDialog = nullptr;
+  EXPECT_TRUE(editorWritable);
+  EXPECT_EQ(Str(Total, NameFact), QStringLiteral("Sum@"));
+  EXPECT_EQ(DM->GetObjIntVal(FunctionClass, Total, ResultTypeFact), 4);
+  EXPECT_EQ(d->edtName->Text(), QStringLiteral("Sum@"));
+  EXPECT_EQ(tree->tvCurrentTree->Selected()->Text(), QStringLiteral("Sum@"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("otv-function-tool.png"))));
+  // The Debug box: a release with Ctrl and Alt held, then a double click.
+  EXPECT_FALSE(d->grpDebug->isVisible());
+  const auto releaseAndDoubleClick = [&](Qt::KeyboardModifiers held) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, held);
+    QApplication::sendEvent(d->pnlDetailBox, &release);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, held);
+    QApplication::sendEvent(d->pnlDetailBox, &twice);
+  };
+  releaseAndDoubleClick(Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(d->grpDebug->isVisible());
+  EXPECT_EQ(d->edtNoTrans->Text(), QString());
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("otv-function-debug.png"))));
+  releaseAndDoubleClick(Qt::NoModifier);
+  EXPECT_TRUE(d->grpDebug->isVisible());  // not armed
+  QTest::keyClick(d->edtName, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(d->grpDebug->isVisible());
+  // The other page shows the same definition.
+  QTabBar* pages = d->PageControl1->tabBar();
+  QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+  EXPECT_EQ(d->mmoDefMain->Text(), d->mmoDefinition->Text());
+  EXPECT_EQ(d->edtNameRO->Text(), QStringLiteral("Sum@"));
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("otv-function-definition.png"))));
+  Window->btnCancel->click();
+}
 
 // Without the starter Total#, so that a new function may take its name.
 class OtvToolSessionTest : public OtvToolTest {
