@@ -300,7 +300,7 @@ void TOTVFunctionTreeListFrame::UpdateSearchLimitLabel() {
   const bool anyPageLimit = std::any_of(PageLimit.begin(), PageLimit.end(), [](int limit) { return limit > 0; });
   const int limit = anyPageLimit ? std::max(PageLimit[page], 0) : SearchLimit(ListingSearch[page]);
   QString text;
-  if (limit > 0) FormatMsgText(MsgSearchLimit, {CountParam}, {QString::number(limit)}, text);
+  if (limit > 0) FormatMsgTextEx(MsgSearchLimit, {CountParam}, {QString::number(limit)}, false, text);
   lblSearchLimit->SetCaption(text);
   pnlBottom->SetVisible(limit > 0);
 }
