@@ -487,6 +487,51 @@ TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
   Window->btnCancel->click();
 }
 
+TEST_F(OtvToolTest, AReadOnlyScriptEditorAsksTheFrameToLockAndALabelEditShowsTheStoredName) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
+  ASSERT_EQ(tree->GetObjectKey(), Credit);
+  // Not locked: the editor opens read-only; its request for the edit locks the class and the function.
+  bool readOnlyAtFirst = false, granted = false;
+  OnDialog = [&](const DialogRequest& r) {
+    auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog);
+    if (!editor) return int(mrNone);
+    readOnlyAtFirst = editor->mmoOTVScript->ReadOnly();
+    granted = editor->AskForEdit();
+    return int(mrCancel);
+  };
+  d->btnDefinitionZoom->Click();
+  OnDialog = nullptr;
+  EXPECT_TRUE(readOnlyAtFirst);
+  EXPECT_TRUE(granted);
+  EXPECT_TRUE(DM->IsClassLocked(FunctionClass));
+  EXPECT_TRUE(DM->IsLocked(FunctionClass, Credit));
+  EXPECT_FALSE(d->edtName->ReadOnly());
+  // A built-in function is never handed to the editor for editing.
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgBuiltin);
+  ASSERT_EQ(tree->GetObjectKey(), Abs);
+  EXPECT_FALSE(d->RequestEdit());
+  EXPECT_TRUE(d->edtName->ReadOnly());
+
+  // The label takes the name as stored: "#" for a name without sigil.
+  ShowPage(tree, TOTVFunctionTreeListFrame::pgCurrent);
+  Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
+  TTreeNode* node = tree->tvCurrentTree->Selected();
+  QString typed = QStringLiteral("Limit");
+  bool allow = false;
+  tree->tvCurrentEditing(tree->tvCurrentTree, node, allow);
+  ASSERT_TRUE(allow);
+  tree->tvOtvEdited(tree->tvCurrentTree, node, typed);
+  EXPECT_EQ(typed, QStringLiteral("Limit#"));
+  EXPECT_EQ(Str(Credit, NameFact), QStringLiteral("Limit#"));
+  EXPECT_EQ(Str(Credit, DefinitionFact).left(15), QStringLiteral("Limit#(limit) ="));
+  EXPECT_EQ(d->edtName->Text(), QStringLiteral("Limit#"));
+  Window->btnCancel->click();
+}
+
 // Without the starter Total#, so that a new function may take its name.
 class OtvToolSessionTest : public OtvToolTest {
  protected:
