@@ -64,6 +64,7 @@ void BM_LoadCxPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCxPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+
 void BM_FilterCxPage(benchmark::State& state) {
   OpenTool open(state);
   if (!open.Tree) return;
