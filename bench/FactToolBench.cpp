@@ -37,8 +37,14 @@ void SeedClassesAndFacts(CorvexServer& server) {
   }
 }
 
-void BM_OpenFactToolAndSelectAClass(benchmark::State& state) {
+// One server for both benchmarks.
+BenchMainWindow& Bench() {
   static BenchMainWindow bench(SeedClassesAndFacts);
+  return bench;
+}
+
+void BM_OpenFactToolAndSelectAClass(benchmark::State& state) {
+  BenchMainWindow& bench = Bench();
   if (!bench.Ready) return state.SkipWithError("no server");
   RegisterFactTool();
   bench.PrepareStart();
@@ -61,5 +67,35 @@ void BM_OpenFactToolAndSelectAClass(benchmark::State& state) {
   QvgNQW()->nqwDisconnect();
 }
 BENCHMARK(BM_OpenFactToolAndSelectAClass)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The search of the Fact Tool's Search page over the 10,000 facts of the 500
+// classes, every class's facts loaded first: a name part AND a usage bit.
+void BM_RunFilterSearchOverTenThousandFacts(benchmark::State& state) {
+  BenchMainWindow& bench = Bench();
+  if (!bench.Ready) return state.SkipWithError("no server");
+  RegisterFactTool();
+  bench.PrepareStart();
+  auto window = std::make_unique<TfrmConfigLoomstead>();
+  if (!window->Initialised()) return state.SkipWithError("the start-up failed");
+  window->CreateConfigTool(2, 0, 0);
+  auto* tool = dynamic_cast<TfrmFactDef*>(window->ActiveConfigTool());
+  if (!tool) return state.SkipWithError("no Fact Tool");
+  TRDataMan* dm = GetDataMan();
+  for (int i = 0; i < Classes; ++i) dm->LoadClassFacts(FirstClass + i, true);
+  tool->edtFilterFactName->SetText(QStringLiteral("fact1"));
+  tool->cmbFilterOperator->SetItemIndex(1);  // AND
+  tool->chkFilterUsaDet->SetChecked(true);
+  int found = 0;
+  for (auto _ : state) {
+    tool->RunFilterSearch();
+    found = tool->trvFilterResult->Items().Count();
+  }
+  state.counters["facts"] = dm->GetFactCount(FirstClass) * Classes;
+  state.counters["found"] = found;  // Fact1 and Fact10 to Fact19 of each class
+  delete tool;
+  window.reset();
+  QvgNQW()->nqwDisconnect();
+}
+BENCHMARK(BM_RunFilterSearchOverTenThousandFacts)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -33,8 +33,10 @@ const ServerFamily* const kFamilies[] = {
     &CacheLoadHandlers,
     &MessageSeed,
     &InterfaceDesignSeed,
+    &FactEditingSeed,
     &OtvFunctionSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
+    &ClassToolSeed,        // its classes keep the storage it gives them
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -172,8 +172,10 @@ extern const ServerFamily ParameterHandlers;
 extern const ServerFamily ImportExportHandlers;
 extern const ServerFamily CacheLoadHandlers;
 extern const ServerFamily InterfaceDesignSeed;  // seed_interface_design.cpp
+extern const ServerFamily FactEditingSeed;      // seed_fact_editing.cpp
 extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
+extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

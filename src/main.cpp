@@ -5,12 +5,14 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/QvaFrmBusRule.h"
+#include "src/appforms/ClassData.h"
 #include "src/appforms/QvaFrmOtvFunction.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
 #include "src/appforms/IconsModule.h"
 #include "src/appforms/QvaAppMain.h"
+#include "src/appforms/QvaFrmTriggeredOp.h"
 #include "src/appforms/StartupReport.h"
 #include "src/comm/QvcConnection.h"
 #include "src/data/RBuiltInKinds.h"
@@ -44,6 +46,8 @@ int main(int argc, char* argv[]) {
   RegisterConfigKinds();
   RegisterFactTool();
   RegisterBusRuleTool();
+  RegisterTriggerTool();
+  RegisterClassTool();
   RegisterOtvFunctionTool();
 
   auto icons = std::make_unique<TdtmIcons>();

@@ -71,6 +71,7 @@ TfrmFactDef::TfrmFactDef(QObject* owner, int initialClassKey) : TfrmMaint(owner)
   setObjectName(QStringLiteral("frmFactDef"));
   SetCaption(QStringLiteral("Fact Tool"));
   BuildControls();
+  BuildSearchPage();
   WireControls();
   FormCreate();
   FLastObjectTypeClass = 0;
@@ -84,7 +85,11 @@ TfrmFactDef::~TfrmFactDef() {
     tree->OnChange = nullptr;
     tree->OnChanging = nullptr;
     tree->OnExpanding = nullptr;
+    tree->OnEditing = nullptr;
+    tree->OnEdited = nullptr;
   }
+  trvFilterResult->OnChange = nullptr;
+  trvFilterResult->OnChanging = nullptr;
 }
 
 void TfrmFactDef::BuildControls() {
@@ -406,8 +411,8 @@ void TfrmFactDef::WireControls() {
   pgcListView->OnChanging = [this](QObject*, bool& allow) { pgcListViewChanging(allow); };
 
   // Detail controls: a change starts the update and is written on leaving; boxes write at once.
-  auto onChange = [this](QObject* s) { AllControlOnChange(s); };
-  auto onExit = [this](QObject* s) { AllControlOnExit(s); };
+  auto onChange = [this](QObject* s) { edtFactNameChange(s); };
+  auto onExit = [this](QObject* s) { edtFactNameExit(s); };
   for (TQvEdit* e : {edtFactName, edtDisplayName, edtFactDesc, edtFactLength, edtFactExpDur, edtFactDispForm,
                      edtCeiling, edtEditMask, edtFactRemTblCol}) {
     e->OnChange = onChange;
@@ -422,8 +427,13 @@ void TfrmFactDef::WireControls() {
     c->OnChange = onChange;
     c->OnExit = onExit;
   }
+  edtFactName->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  edtFactExpDur->OnExit = [this](QObject*) { edtFactExpDurExit(); };
+  edtFactExpDur->OnKeyPress = [](QObject*, QChar& key) { FilterPeriodKey(key); };
   cmbFactRefClass->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
+  cmbFactRefClass->OnExit = onExit;
   zbtFactSearch->OnChange = [this](QObject*) { AllControlModifyOnChange(zbtFactSearch); };
+  zbtFactSearch->OnExit = [this](QObject*) { edtFactNameExit(zbtFactSearch); };
   for (TRadioButton* r : {rbSortAlpha, rbSortExpr})
     r->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
   for (TRadioButton* r : {rdbFactInitOpt, rdbFactInitNotA, rdbFactInitMand})
@@ -437,6 +447,8 @@ void TfrmFactDef::WireControls() {
   chkValidateData->OnClick = [this](QObject*) { chkValidateDataClick(); };
   chkFactUseStruct->OnClick = [this](QObject*) { chkFactUseStructClick(); };
   btnEditMaskTest->OnClick = [this](QObject*) { btnEditMaskTestClick(); };
+  WireEditing();
+  WireSearchPage();
 
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or the shortcut.
   auto* filter = new TDetailMouseFilter(this);
@@ -513,24 +525,19 @@ void TfrmFactDef::SetDisplay(int classKey, int objKey) {
   ShowDetails();
 }
 
-void TfrmFactDef::SetModalDisplay(int classKey, int& objKey) {
-  // The facts of the caller's class, among them the one to show.
-  if (FInitialClassKey > 0) LoadFactsOfClass(FInitialClassKey, false);
-  TfrmMaint::SetModalDisplay(classKey, objKey);
-  GetDataMan()->GetNames(ClassClass);
-  FFactClassLocked = GetDataMan()->IsClassLocked(FactClass);
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 int TfrmFactDef::GetObjectKey() {
   if (!FToolMode) return FModalObj;
+  if (pgcListView->ActivePage() == tabFilter) {
+    TTreeNode* result = SelectedResultNode();
+    return result ? static_cast<int>(result->Data()) : 0;
+  }
   TTreeNode* node = ActiveListTree()->Selected();
   return node && node->Level() == 1 ? static_cast<int>(node->Data()) : 0;
 }
 
 int TfrmFactDef::CurrentClassKey() {
   if (!FToolMode) return FInitialClassKey;
+  if (pgcListView->ActivePage() == tabFilter) return SelectedResultNode() ? FResultClass : 0;
   TTreeNode* node = ActiveListTree()->Selected();
   if (!node) return 0;
   if (node->Level() == 1) node = node->Parent();
@@ -576,14 +583,6 @@ void TfrmFactDef::RefreshDisplay() {
   LoadCurrentObject();
   RefreshListView();
   ShowDetails();
-}
-
-void TfrmFactDef::FocusOnError(int, int, int& objKey, const std::vector<quint8>&) {
-  TRDataMan* dm = GetDataMan();
-  if (dm->ObjNotFound(FactClass, objKey)) return;
-  const int classKey = dm->GetObjRefKey(FactClass, objKey, fkOwningClass);
-  ShowObjectPage(FactClass, objKey);
-  SelectFactNode(ActiveListTree(), classKey, objKey);
 }
 
 void TfrmFactDef::ShowObjectPage(int classKey, int objKey) {
@@ -901,6 +900,11 @@ void TfrmFactDef::tvCurrentChanging(TTreeView*, TTreeNode*, bool& allow) {
 }
 
 void TfrmFactDef::pgcListViewChange() {
+  if (pgcListView->ActivePage() == tabFilter) {
+    ShowDetails();
+    UpdateOpButtons();
+    return;
+  }
   TTreeView* tree = pgcListView->ActivePage() == tsCurrent ? static_cast<TTreeView*>(tvCurrent) : tvObsolete;
   tvCurrentChange(tree, tree->Selected());
 }
@@ -931,6 +935,11 @@ void TfrmFactDef::tvCurrentEditing(TTreeNode* node, bool& allow) {
 }
 
 void TfrmFactDef::tvCurrentEdited(TTreeNode* node, QString& text) {
+  // A label edit that ends because another node was selected names no fact of the current one.
+  if (!node || static_cast<int>(node->Data()) != GetObjectKey() || text == node->Text()) {
+    text = node ? node->Text() : text;
+    return;
+  }
   if (!SetObjectText(fkName, text, 0)) {
     ShowValidationError();
     text = node->Text();
@@ -1008,6 +1017,13 @@ void TfrmFactDef::chkFactUsaSumClick(QObject* sender) {
   if (FDisplaying || NoCurrentObject()) return;
   TRDataMan* dm = GetDataMan();
   const int fact = GetObjectKey();
+  // Read Only off on the class's system naming fact asks first.
+  if (sender == chkFactInitROnly && !chkFactInitROnly->Checked() &&
+      dm->GetObjRefKey(ClassClass, CurrentClassKey(), ClassNameFact) == fact && dm->IsAliasFact(fact) &&
+      !ConfirmNamingFactChange()) {
+    ShowDetails();
+    return;
+  }
   if (StartUpdate(FactClass, fact)) {
     if (DataChangeControl(sender))
       FPendingTag = 0;
@@ -1075,39 +1091,4 @@ bool TfrmFactDef::WriteFlags(int tag) {
     default: return false;
   }
   return value == stored || dm->SetObjVal(FactClass, fact, tag, value, QString());
-}
-
-bool TfrmFactDef::DataChangeControl(QObject* control) {
-  const int tag = vcl::TagOf(control);
-  const int fact = GetObjectKey();
-  TRDataMan* dm = GetDataMan();
-  if (tag == 0 || dm->ObjNotFound(FactClass, fact)) return false;
-  if (tag == fkInitialState || tag == fkUsage || tag == fkAttributes) return WriteFlags(tag);
-  TComboBox* combo = dynamic_cast<TComboBox*>(control);
-  if (auto* zoom = dynamic_cast<tZoomButton*>(control)) combo = zoom->Combo();
-  if (combo) {
-    const int index = combo->ItemIndex();
-    const TItemObject object = index >= 0 ? combo->Items().Objects(index) : 0;
-    if (object <= 0) return dm->SetNull(FactClass, fact, tag, true);
-    return dm->SetObjVal(FactClass, fact, tag, static_cast<int>(object), QString());
-  }
-  QString text;
-  if (auto* edit = dynamic_cast<TEdit*>(control)) text = edit->Text();
-  else if (auto* memo = dynamic_cast<TMemo*>(control)) text = memo->Text();
-  else return false;
-  return SetObjectText(tag, text, 0);
-}
-
-bool TfrmFactDef::SetObjectText(int key, const QString& text, int value) {
-  TRDataMan* dm = GetDataMan();
-  const int fact = GetObjectKey();
-  if (dm->ObjNotFound(FactClass, fact)) return false;
-  if (key == fkLength || key == fkCeiling) {
-    if (text.trimmed().isEmpty()) return dm->SetNull(FactClass, fact, key, true);
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    return ok && dm->SetObjVal(FactClass, fact, key, number, QString());
-  }
-  if (key == fkEvalTiming && text.isEmpty()) return dm->SetObjVal(FactClass, fact, key, value, QString());
-  return dm->SetObjVal(FactClass, fact, key, value, text);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/vcl/ListView.h"
 #include "src/appforms/Maint.h"
 #include "src/appforms/MaintEdit.h"
 #include "src/comp/QvStdCtrls.h"
@@ -53,6 +54,89 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit {
 
   // IMaintEdit: locks the fact class and starts the update of the current fact.
   bool StartEdit() override;
+
+  // ---- Validation and editing (FactDefEdit.cpp)
+  bool ValidateChanges() override;
+  void ShowValidationError() override;
+  bool Undo() override;
+  void MakeObsolete() override;
+  void BeforeCancel() override;
+  bool CanCommit() override { return true; }
+  void New() override;
+  void CopyObject() override;
+  void Rename() override;
+  void ControlRecycling() override;
+  bool Restore() override;
+  void ClassLocked(int classKey) override;
+  void CommitComplete() override;
+  int BeginUpdates(int classKey, int objKey) override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  // The code of the last refused value (0: none); ShowValidationError shows and clears it.
+  quint8 ValidationCode() const { return FValidationCode; }
+  // A detail control changed: the naming and object-type questions, then the update of the fact.
+  void edtFactNameChange(QObject* sender);
+  // A detail control was left: its value is written.
+  void edtFactNameExit(QObject* sender);
+  void edtFactExpDurExit();
+  // Only digits, Backspace, the blank and the letters of a period pass; any other key becomes 0.
+  static void FilterPeriodKey(QChar& key);
+  bool ConfirmNamingFactChange();
+  void CheckSearchable(bool& searchable);
+  bool IsColumnIndexed(int fact);
+  bool CheckKeywordCompanion(bool keywording);
+  void ClearStaleObjectType(int fact);
+  // The first of base, base_2, base_3 ... (or the copy names of source) free in the class.
+  QString NewFactName(int classKey);
+  QString CopyFactName(int classKey, const QString& source);
+  void chkUseStorageClick();
+  void btnFactRemTblColClick();
+  void btnEditCategClick();
+  void btnFactCalcClick();
+  // The new fact's Current-tree node, selected; label editing starts when edit is set.
+  void AddNewFactNode(int fact, bool edit);
+
+  // ---- Companion facts (FactDefCompanions.cpp)
+  bool HasKeywording(int fact);
+  bool HasSoundex(int fact);
+  bool HasCaseInsensitive(int fact);
+  bool HasStoredForeignKey(int fact);
+  bool SetSoundexUsage(bool checked);
+  bool SetCaseInsensitiveUsage(bool checked);
+  bool RemoteCompanionColumn(int fact, bool soundex, bool set);
+  bool UpdateSoundexFact(bool set, int fact);
+  bool CreateSoundexFact(int fact);
+  int FindSoundexCompanion(int fact);
+  bool UpdateKeywordFact(bool set, int fact);
+  bool UpdateLinkFacts(bool set, int fact);
+  bool RenameLinkFacts(int fact, const QString& newName);
+  int CreateRefSubsetFact(int fact);
+  void chkCreateRefSubsetFactClick();
+  void SetFactObsolete(int fact);
+  void UndoFact(int fact);
+  void ResetSysNameFact();
+  void BuildPendingStorage();
+  void AddPendingSubsetFact(int fact);
+  const TQvgIntList& PendingSubsetFacts() const { return FPendingSubsetFacts; }
+  // Moves the fact's node to the tree of its new obsolete state.
+  void MoveFactNode(int fact, bool toObsolete);
+  // Deletes the fact's node; a class node left empty goes too.
+  void DeleteFactNode(int fact);
+
+  // ---- Reference filter and search page (FactDefSearch.cpp)
+  void rdbFilterNoneClick(QObject* sender);
+  void btnFilterExprClick();
+  void zbtFactSearchButtonClick();
+  void btnFilterJumpClick();
+  void pgcFilterChange();
+  void lsvFilterClassesItemChecked(TListItem* item);
+  void lsvFilterClassesDblClick();
+  void trvFilterResultChange(TTreeNode* node);
+  void trvFilterResultChanging(bool& allow);
+  void FillFilterClasses();
+  void MarkLoadedClasses();
+  void RunFilterSearch();
+  // The facts a search finds among the loaded facts, in key order (the result tree's content before sorting).
+  QList<int> FindFilterFacts();
 
   // ---- Display (FactDefDisplay.cpp)
   void ShowDetails();
@@ -140,6 +224,22 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit {
       *lblAttributeType, *lblSortType;
   TGroupBox *gbxInitialState, *gbxAttributes, *gbxUsage, *gbxFilterSearch;
 
+  // The search page of the list area.
+  TTabSheet* tabFilter;
+  TEdit* edtFilterJump;
+  TButton* btnFilterJump;
+  TPageControl* pgcFilter;
+  TTabSheet *tsFilterCondition, *tsFilterClasses, *tsFilterResult;
+  TEdit* edtFilterFactName;
+  TComboBox *cmbFilterOperator, *cmbFilterFactType, *cmbFilterFactDeriv;
+  TCheckBox *chkFilterInitOpt, *chkFilterInitNotA, *chkFilterInitMand, *chkFilterInitROnly;
+  TCheckBox *chkFilterCreated, *chkFilterModified, *chkFilterLocked;
+  TCheckBox *chkFilterAttForceExpire, *chkFilterAttUniq, *chkFilterAttUpper, *chkFilterAttPassword, *chkFilterAttInclSec;
+  TCheckBox *chkFilterUsaSum, *chkFilterUsaDet, *chkFilterUsaSch, *chkFilterUsaKwd, *chkFilterUsaSdx,
+      *chkFilterUsaWildCard, *chkFilterUsaCI, *chkFilterUsaDefer;
+  TListView* lsvFilterClasses;
+  TTreeView* trvFilterResult;
+
   // Diagnostic controls.
   TGroupBox *gbxObjectClass, *gbxFactState, *gbxStorage;
   TQvCheckBox *chkObjClassStatic, *chkObjClassAdminStatic, *chkObjClassShared, *chkObjClassCached,
@@ -156,6 +256,20 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit {
 
  private:
   void BuildControls();
+  void BuildSearchPage();
+  void WireEditing();
+  void WireSearchPage();
+  // The selected node of the search result tree while the search page shows it.
+  TTreeNode* SelectedResultNode();
+  // Writes value null; true when it was written.
+  bool SetFactNull(int fact, int key);
+  // Shows a refused step's error, shows the details again and answers false.
+  bool RefuseWith(const QString& error);
+  bool DerivationChange(int newDerivation);
+  bool RefClassChange(int newClass);
+  bool UsageChange(QObject* box);
+  void WriteExpiry(const QString& text);
+  void ShowLocalTableWarning(int classKey);
   void WireControls();
   void FormCreate();
   void FactFormActivate();
@@ -184,6 +298,8 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit {
   TQvgIntList FPendingSubsetFacts;
   bool FRestrictedReference = false;
   int FLastObjectTypeClass = 0;
+  int FResultClass = 0;        // the owning class of the selected search result
+  bool FNameRefreshing = false;
   QStringList FIntColumns, FStrColumns, FDecColumns;
   QGridLayout* FGrid = nullptr;
   int FAttributeTypeRow = 0;

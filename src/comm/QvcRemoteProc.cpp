@@ -145,7 +145,9 @@ bool TQvcRemoteProc::Enqueue() {
 
 void TQvcRemoteProc::Call() {
   Mode = 1;
-  const bool traced = CanTrace(1);
+  // The lines are only made when a category they go to is traced.
+  const bool traced = CanTrace(1) && (QvgTrace()->IsTraced(GetSentRPCTraceContext()) ||
+                                      QvgTrace()->IsTraced(GetCallTimingTraceContext()));
   if (traced) WriteSent(QStringLiteral("Calling instance of %1").arg(QLatin1String(ClassName())));
   if (Enqueue())
     while (WaitFor(1000) == TWaitResult::wrTimeout) {

@@ -202,9 +202,8 @@ class TRDataMan : public TObject {
   int FindLinkFact(int factA, int factB);
   bool CreateLinkFact(int localFact, int foreignFact);
   bool CreateAllSearch(int classKey, int searchKey);
-  // The rows of a search (a search-data reply) into the list of a fact-based
-  // class; false when the class has no such list.
-  bool LoadFromSearchData(int classKey, const TQvcRPC_GetData& request);
+  // Takes the objects of a search reply into the list of a fact-based class (their names loaded).
+  void LoadFromSearchData(int classKey, const TQvcRPC_GetData& reply);
 
 
   // ---- Reset after commit or cancel

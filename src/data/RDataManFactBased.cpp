@@ -163,13 +163,6 @@ void TRDataMan::LoadClass(int classKey) {
   AssignSystemFacts(classKey);
 }
 
-bool TRDataMan::LoadFromSearchData(int classKey, const TQvcRPC_GetData& request) {
-  TRAdminList_FactBased* list = AsFactBased(GetResClass(classKey));
-  if (!list) return false;
-  list->FillFromSearchData(request);
-  return true;
-}
-
 void TRDataMan::LoadClasses(const QList<int>& classKeys) {
   for (int k : classKeys) LoadClass(k);
 }
@@ -551,4 +544,8 @@ bool TRDataMan::CreateAllSearch(int classKey, int searchKey) {
   SetObjVal(ClassOfClasses, classKey, ClassDefaultSearchAttr, searchKey, QString());
   return SetObjVal(ClassOfSearches, searchKey, 70007, GetObjRefKey(ClassOfClasses, classKey, ClassNameFactAttr),
                    QString());
+}
+
+void TRDataMan::LoadFromSearchData(int classKey, const TQvcRPC_GetData& reply) {
+  if (TRAdminList_FactBased* list = AsFactBased(GetResClass(classKey))) list->FillFromSearchData(reply);
 }

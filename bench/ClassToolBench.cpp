@@ -1,0 +1,51 @@
+// Opening the Class and Data Tool on 2,000 fact-based classes: the window's
+// set-up, SetDisplay and both class trees filled, on the local server.
+#include <benchmark/benchmark.h>
+
+#include "BenchMainWindow.h"
+#include "server/ObjectStore.h"
+#include "server/Store.h"
+#include "src/appforms/ClassData.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgNQW.h"
+
+namespace {
+
+constexpr int Classes = 2000, FirstClass = 3000;
+
+void SeedClasses(CorvexServer& server) {
+  corvex::Store db(server.DbFile().toStdString());
+  corvex::ObjectStore store(db);
+  for (int i = 0; i < Classes; ++i) {
+    const std::string n = "Bench" + std::to_string(i);
+    // Fact-based and extensible; every tenth obsolete, for the second tree.
+    store.Save({1, FirstClass + i, {{10001, n}, {10002, n}, {10017, int64_t{3}}, {10022, int64_t{100}}}, {}, i % 10 == 0},
+               1.0);
+  }
+}
+
+void BM_OpenClassTool(benchmark::State& state) {
+  static BenchMainWindow bench(SeedClasses);
+  if (!bench.Ready) return state.SkipWithError("no server");
+  RegisterClassTool();
+  bench.PrepareStart();
+  auto window = std::make_unique<TfrmConfigLoomstead>();
+  if (!window->Initialised()) return state.SkipWithError("the start-up failed");
+  int nodes = 0;
+  for (auto _ : state) {
+    window->CreateConfigTool(1, 0, 0);
+    auto* tool = dynamic_cast<TfrmClassData*>(window->ActiveConfigTool());
+    if (!tool) return state.SkipWithError("no Class and Data Tool");
+    state.PauseTiming();
+    nodes = tool->tvCurrent->Items().Count() + tool->tvObsolete->Items().Count();
+    delete tool;
+    state.ResumeTiming();
+  }
+  state.counters["nodes"] = nodes;
+  window.reset();
+  QvgNQW()->nqwDisconnect();
+}
+BENCHMARK(BM_OpenClassTool)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

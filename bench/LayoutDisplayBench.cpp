@@ -1,0 +1,47 @@
+// A full display of a layout offscreen: the resize panel's extents,
+// arrangement, placement of the group controls and their cells, for N Panel
+// groups of five text cells (rows of four groups), and the repaint.
+#include <benchmark/benchmark.h>
+
+#include "BenchApp.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/data/RAdminObjList.h"
+#include "src/layout/ResizePanel.h"
+
+namespace {
+
+void BM_DisplayLayout(benchmark::State& state) {
+  BenchApp();
+  const int groups = int(state.range(0));
+  TResizePanel panel;
+  panel.resize(1000, 700);
+  panel.show();
+  panel.Building = true;
+  for (int i = 0; i < groups; ++i) {
+    TResizeGroup* g = CreateLayoutGroup(&panel, i + 1, i + 1, layout::lgtPanel);
+    g->SetCaption(QStringLiteral("Group %1").arg(i));
+    g->NewRow = i % 4 == 0;
+    for (int c = 0; c < 5; ++c) {
+      auto cell = std::make_unique<TRControl>();
+      auto* edit = new TEdit(nullptr);
+      edit->resize(100, 22);
+      edit->SetTag(1000 + c);
+      cell->SetControl(edit);
+      auto* caption = new TLabel(nullptr);
+      caption->setText(QStringLiteral("Fact %1").arg(c));
+      cell->SetLabel(caption);
+      cell->FactType = ftText, cell->Length = 10 + 5 * c, cell->Margin = 5, cell->NewRow = c == 3;
+      panel.AddControl(i + 1, std::move(cell), -1);
+    }
+  }
+  panel.Building = false;
+  // The display and the repaint it asks for.
+  for (auto _ : state) {
+    panel.DisplayLayout(1);
+    QApplication::processEvents();
+  }
+  state.SetComplexityN(groups);
+}
+BENCHMARK(BM_DisplayLayout)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace

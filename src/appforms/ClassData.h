@@ -1,0 +1,196 @@
+#pragma once
+// The Class and Data Tool: the class definitions (class 1) of the
+// configuration, as two trees of classes (current and obsolete) beside the
+// pages of the selected class: its details, its local storage map and, for a
+// shared class, the three remote storage frames. Values are read and written
+// through the data manager with class 1 and the class key as object key.
+//
+// ClassData.cpp holds the window, its trees, the display, the control states
+// and the operation-button mask; ClassDataStorage.cpp the local storage map.
+// The remote storage frames are in RemoteFrames.h.
+#include <QStringList>
+#include <array>
+
+#include "src/appforms/Maint.h"
+#include "src/comp/QvStdCtrls.h"
+
+class TTandryStringGrid;
+class TrmRemoteTable;
+class TrmRemoteFacts;
+class TrmRemoteSysFacts;
+class TrmBaseFrame;
+
+// Registers the Class and Data Tool as the window of tool 1 (the program's start does this).
+void RegisterClassTool();
+
+// `width` characters "0", with "1" at each set bit, the most significant bit first.
+QString UsageBitsText(int bits, int width);
+
+// What decides the operation-button mask of the tool.
+struct TClassToolSituation {
+  bool DataPage = false;  // the Data page is shown (its data set stays closed in this version)
+  bool UpdateMode = false;
+  bool ClassExists = false;
+  bool TreeFocused = false;  // a class tree has the focus and no label edit runs
+  bool Obsolete = false, Created = false, System = false, Modified = false;
+};
+// The mask of the situation, by the rows of the tool's table in order.
+quint16 ClassToolMask(const TClassToolSituation& s);
+
+// The kinds of storage column of a class's local table, in the grid's order.
+enum TStorageKind : int { skText = 0, skDecimal = 1, skInteger = 2, skDate = 3 };
+
+// How many storage rows the map shows at most.
+constexpr int MaxStorageRows = 100;
+
+class TfrmClassData : public TfrmMaint {
+  RTL_CLASS(TfrmClassData)
+ public:
+  explicit TfrmClassData(QObject* owner);
+  ~TfrmClassData() override;
+
+  QString FormClassName() const override { return QStringLiteral("TfrmClassData"); }
+
+  // ---- Framework operations
+  void UpdateOpButtons() override;
+  void ClassLocked(int classKey) override;
+  bool CanLock() override;
+  int GetClassKey() override { return 1; }
+  int GetObjectKey() override;
+  void LoadCurrentObject() override;
+  void FillListView() override;
+  void RefreshListView() override;
+  void DisplayDetails() override { ShowDetails(); }
+  void SetDisplay(int classKey, int objKey) override;
+  void SetModalDisplay(int classKey, int& objKey) override;
+  int BeginUpdates(int classKey, int objKey) override;
+  void LockRequested() override;
+  bool ValidateChanges() override;
+  void BeforeCancel() override;
+  void CommitComplete() override;
+  void CancelComplete() override;
+  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
+
+  // ---- Trees
+  bool IsClassListed(int classKey);
+  TTreeNode* AddClassNode(TTreeView* tree, int classKey);
+  TTreeNode* NeighbourNode(TTreeNode* node);
+  void MoveClassNode(bool toCurrent, int classKey);
+  TTreeNode* ClassNode(int classKey);
+  void SetIncludeConfig(bool value);
+  bool IncludeConfig() const { return FIncludeConfig; }
+
+  // ---- Display
+  void ShowDetails();
+  void SetTabVisibility();
+  void SetControlStates();
+  void ShowClassLockState();
+  void ShowDiagnosticControls();
+  void SetDebugMode(bool on);
+  bool DebugMode() const { return FDebugMode; }
+  QString FactKeyText(int key);
+  QString ParamKeyText(int key);
+  void FillSecurityGroups();
+  void FillTypeFacts();
+  void FillDisplayNameFacts(bool keep);
+  void SetStatusFactList();
+  void SetCategFactList(bool keep);
+  void SetVersionFactList(bool keep);
+  int SecurityGroupIndex(int key);
+  int TypeFactIndex(int key);
+  int DisplayNameFactIndex(int key);
+  int StatusFactIndex(int key);
+  int GetCategFactIndex(int key);
+  int GetVersionFactIndex(int key);
+  bool HasNoObjectTypeFacts();
+
+  // ---- Local storage map (ClassDataStorage.cpp)
+  void PrepareStorageColumns();
+  bool IsFactStoredLocally(int fact);
+  void SetStorageColumnWidths();
+  void FitStorageHeadings();
+  void SetTableMap();
+  const QStringList& StorageColumns(TStorageKind kind) const { return FStorageColumns[kind]; }
+  int StorageFocus() const { return FStorageFocus; }
+  void SetStorageFocus(int kind);
+  // Element 0: the number of rows + 1; then the storage rows in ascending order.
+  const std::array<int, MaxStorageRows + 1>& StorageRows() const { return FStorageRows; }
+  // Rows the map left out for want of room (0 when all are shown).
+  int StorageRowsLeftOut() const { return FStorageRowsLeftOut; }
+
+  // ---- Remote frames
+  // The four frame buttons that need full access to the Fact Tool.
+  void rmRemoteFacts1btnCreateFactClick();
+  void rmRemoteFacts1btnRem3FactZoomClick();
+  void rmRemoteSysFacts1zbnRemStaDateFactButtonClick();
+  void rmRemoteSysFacts1zbnRemEndDateFactButtonClick();
+  bool HasFactToolRight();
+  void ShowRemotePage(TrmBaseFrame* frame);
+
+  // ---- Handlers
+  void tvCurrentChange(TTreeView* tree, TTreeNode* node);
+  void tvCurrentChanging(bool& allow);
+  void pgcListViewChange();
+  void pgcDetailChange();
+  void pgcDetailChanging(bool& allow);
+  void CheckBox8Click();
+  void scbDetailViewMouse(Qt::KeyboardModifiers modifiers);
+  void scbDetailViewDblClick();
+
+  // ---- Pages
+  TTabSheet *tabStructure, *tabStorage, *tabRemoteTable, *tabRemoteSysFacts, *tabRemoteFacts, *tabData;
+  TrmRemoteTable* rmRemoteTable1;
+  TrmRemoteSysFacts* rmRemoteSysFacts1;
+  TrmRemoteFacts* rmRemoteFacts1;
+
+  // ---- Detail controls
+  TQvEdit *edtClassName, *edtDisplayName, *edtClassDesc, *edtClassNPad, *edtClassTableName, *edtClassAssocA,
+      *edtClassAssocB, *edtClassKey, *edtClassLMod, *edtLastModUser, *edtVersion;
+  TQvMemo* memClassNExpr;
+  tZoomButton *zbtDispNameFact, *zbtClassStatusF, *zbtClassTypeF, *zbtCategF, *zbtVersionF;
+  TQvComboBox* cmbSecurityGroup;
+  TQvCheckBox *chkClassStruct, *chkClassCached, *chkClassDynamic, *chkClassExternal, *chkClassAdminStatic,
+      *chkClassShared, *chkClassKeyAdjusted, *chkClassDescF, *chkClassTypeF, *chkCategF, *chkVersionF,
+      *chkLastModDetails, *chkClassNSysG;
+  TQvListBox* lbxCategories;
+  TButton *btnClassTableName, *btnClassAssocA, *btnClassAssocB, *btnEditCateg;
+  TLabel *lblLastMod, *lblDebugOption;
+  // Structure page (its lists are filled with the structure levels of a later version).
+  TQvEdit* edtStructAlias;
+  TQvListBox *lbxStructAvail, *lbxStructLevel;
+  TButton *btnStructZoom, *btnAddStruct, *btnRemoveStruct, *btnTopStruct, *btnUpStruct, *btnDownStruct,
+      *btnBottomStruct;
+
+  // ---- Diagnostic controls
+  QWidget* pnlDiagnostic;
+  TQvEdit *edtClassUsage, *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *edtNameFact, *edtNameStrF, *edtNameIntF, *Edit9,
+      *edtClassDescKey, *edtClassDispNKey;
+  TQvCheckBox *chkClassExtensible, *chkConfig, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7, *CheckBox8;
+
+  // ---- Local storage page
+  TPanel *pnlStorageType, *pnlRowKey, *pnlTextHeading, *pnlDecHeading, *pnlIntHeading, *pnlDateHeading;
+  TTandryStringGrid* grdStorage;
+  TLabel* lblStorageLimit;  // says that rows were left out
+
+ private:
+  void BuildControls();
+  void BuildStoragePage();
+  void BuildRemotePages();
+  void WireControls();
+  void FormCreate();
+  void ClassFormActivate();
+  void ClearDetails();
+  void ForgetClassNodes();
+  bool ClassExists(int classKey);
+  void SetStorageRowsLimitNote();
+
+  bool FIncludeConfig = false;
+  bool FDebugMode = false;
+  bool FDebugArmed = false;
+  bool FResizingHeadings = false;
+  std::array<QStringList, 4> FStorageColumns;  // by TStorageKind
+  int FTextColCount = 0, FDecColCount = 0, FIntColCount = 0, FDateColCount = 0;
+  int FStorageFocus = skText;
+  std::array<int, MaxStorageRows + 1> FStorageRows{};
+  int FStorageRowsLeftOut = 0;
+};

@@ -1,0 +1,1206 @@
+#include "src/appforms/QvaFrmTriggeredOp.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QShortcut>
+
+#include "platform/vcl/Dialogs.h"
+#include "src/appforms/QvaCategories.h"
+#include "src/appforms/TriggerKeys.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/MoreStdCtrls.h"
+#include "src/comp/QvSyntaxMemo.h"
+#include "src/data/AdminEnums.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RNodeRegistry.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgPeriod.h"
+
+// The window: controls, trees, details, enable rules and commands. The
+// writes, fills, grids and dialogs are in QvaFrmTriggeredOpEdit.cpp.
+
+using namespace trig;
+
+namespace {
+
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(QLatin1String(name));
+  return control;
+}
+
+TLabel* NewLabel(QWidget* parent, const QString& text) {
+  auto* label = new TLabel(parent);
+  label->SetCaption(text);
+  return label;
+}
+
+void ShowPlain(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
+
+struct Traced {
+  Traced(const TfrmTriggeredOp* w, const char* name) : Scope(name, ContextOf(w)) {}
+  static TraceContext ContextOf(const TfrmTriggeredOp* w) {
+    TraceContext context;
+    w->GetTraceContext(context);
+    return context;
+  }
+  TraceScope Scope;
+};
+
+bool Positive(int key) { return key > 0 && key != IntNull; }
+
+}  // namespace
+
+TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
+  Traced trace(this, "FormCreate");
+  setObjectName(QStringLiteral("frmTriggeredOp"));
+  SetCaption(QStringLiteral("Trigger Tool"));
+  HelpContext = 10021;
+  TabSheet1->SetCaption(QStringLiteral("Trigger"));
+  TabSheet2->SetCaption(QStringLiteral("Detail"));
+  tsOTVScript = Named(new TTabSheet(pgcDetail), "tsOTVScript");
+  tsOTVScript->SetCaption(QStringLiteral("OTV Script"));
+  tsOTVScript->SetPageControl(pgcDetail);
+  pgcDetail->SetActivePage(TabSheet2);
+
+  QWidget* p = DetailPanel;
+  auto edit = [&](QWidget* parent, const char* name, int maxLength = 0) {
+    auto* e = Named(new TEdit(parent), name);
+    if (maxLength) e->SetMaxLength(maxLength);
+    return e;
+  };
+  auto combo = [&](QWidget* parent, const char* name, int lines) {
+    auto* c = Named(new TComboBox(parent), name);
+    c->SetSorted(true);
+    c->SetDropDownCount(lines);
+    return c;
+  };
+  auto button = [&](QWidget* parent, const char* name, const QString& caption) {
+    auto* b = Named(new TButton(parent), name);
+    b->SetCaption(caption);
+    if (caption == QLatin1String("...")) b->setFixedWidth(28);
+    return b;
+  };
+  edtTriggerName = edit(p, "edtTriggerName", 40);
+  edtDisplayName = edit(p, "edtDisplayName", 40);
+  edtLastModified = edit(p, "edtLastModified");
+  edtObjKey = edit(p, "edtObjKey");
+  edtLastModUser = edit(p, "edtLastModUser");
+  lblLastModified = NewLabel(p, QStringLiteral("Last Modified"));
+  cmbTriggerType = combo(p, "cmbTriggerType", 20);
+  cmbEvalType = Named(new TComboBox(p), "cmbEvalType");
+
+  pnlCategory = Named(new TPanel(p), "pnlCategory");
+  edtVersion = edit(pnlCategory, "edtVersion");
+  lbxCategories = Named(new TListBox(pnlCategory), "lbxCategories");
+  lbxCategories->setMaximumHeight(60);
+  btnEditCateg = button(pnlCategory, "btnEditCateg", QStringLiteral("Edit categories"));
+
+  pnlFactGroup = Named(new TPanel(p), "pnlFactGroup");
+  cmbObjClass = combo(pnlFactGroup, "cmbObjClass", 8);
+  cmbObjType = combo(pnlFactGroup, "cmbObjType", 8);
+  mmoExpression = Named(new TMemo(pnlFactGroup), "mmoExpression");
+  mmoExpression->setMinimumHeight(50);
+  btnExpressionDialog = button(pnlFactGroup, "btnExpressionDialog", QStringLiteral("..."));
+  ssgGroupFacts = Named(new TDunmoreStringGrid(pnlFactGroup), "ssgGroupFacts");
+  ssgGroupFacts->SetColCount(1);
+  ssgGroupFacts->SetFixedCols(0);
+  ssgGroupFacts->SetFixedRows(0);
+  ssgGroupFacts->SetRowCount(1);
+  ssgGroupFacts->SetColWidth(0, 260);
+  ssgGroupFacts->setMinimumHeight(90);
+  cmbGroupFactSelector = combo(ssgGroupFacts, "cmbGroupFactSelector", 20);
+  cmbGroupFactSelector->SetVisible(false);
+  TSGColumn* factColumn = ssgGroupFacts->ColumnControls()->Add();
+  factColumn->SetColumn(0);
+  factColumn->SetControl(cmbGroupFactSelector);
+
+  pnlTimer = Named(new TPanel(p), "pnlTimer");
+  ssgTimeOut = Named(new TDunmoreStringGrid(pnlTimer), "ssgTimeOut");
+  ssgTimeOut->SetColCount(2);
+  ssgTimeOut->SetFixedCols(0);
+  ssgTimeOut->SetFixedRows(1);
+  ssgTimeOut->SetRowCount(2);
+  ssgTimeOut->SetCellText(0, 0, QStringLiteral("Trigger Time"));
+  ssgTimeOut->SetCellText(1, 0, QStringLiteral("Period"));
+  ssgTimeOut->SetColWidth(0, 150);
+  ssgTimeOut->SetColWidth(1, 120);
+  ssgTimeOut->setMinimumHeight(90);
+  dtpTriggerTime = Named(new TTriggerTimePicker(ssgTimeOut), "dtpTriggerTime");
+  dtpTriggerTime->setDisplayFormat(QStringLiteral("dd/MM/yyyy  hh:mm"));
+  dtpTriggerTime->SetVisible(false);
+  edtTimeoutPeriod = edit(ssgTimeOut, "edtTimeoutPeriod", 50);
+  edtTimeoutPeriod->SetVisible(false);
+  for (auto [column, control] : {std::pair<int, QWidget*>{0, dtpTriggerTime}, {1, edtTimeoutPeriod}}) {
+    TSGColumn* c = ssgTimeOut->ColumnControls()->Add();
+    c->SetColumn(column);
+    c->SetControl(control);
+  }
+  cmbUserKey = combo(pnlTimer, "cmbUserKey", 10);
+
+  pnlScript = Named(new TPanel(p), "pnlScript");
+  parPreviewParser = new TQvSyntaxMemoParser(this);
+  mmoScriptPreview = Named(new TQvSyntaxMemo(pnlScript), "mmoScriptPreview");
+  mmoScriptPreview->SetParser1(parPreviewParser);
+  mmoScriptPreview->setMinimumHeight(90);
+  btnDefinitionZoom = button(pnlScript, "btnDefinitionZoom", QStringLiteral("..."));
+  btnFind = button(pnlScript, "btnFind", QStringLiteral("Find"));
+
+  edtTriggerNameRO = edit(tsOTVScript, "edtTriggerNameRO");
+  edtTriggerNameRO->SetReadOnly(true);
+  btnFindDialog = button(tsOTVScript, "btnFindDialog", QStringLiteral("Find"));
+  btnOTVDialog = button(tsOTVScript, "btnOTVDialog", QStringLiteral("..."));
+  parOTVScriptParser = new TQvSyntaxMemoParser(this);
+  mmoOTVScript = Named(new TQvSyntaxMemo(tsOTVScript), "mmoOTVScript");
+  mmoOTVScript->SetParser1(parOTVScriptParser);
+
+  // ---- Layout: labels left of their controls.
+  auto* grid = new QGridLayout(p);
+  int row = 0;
+  auto put = [&](QGridLayout* g, int& r, QWidget* parent, const QString& label, QWidget* w) {
+    g->addWidget(NewLabel(parent, label), r, 0);
+    g->addWidget(w, r++, 1);
+  };
+  auto pair = [&](QWidget* parent, QWidget* a, const QString& label, QWidget* b) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(a, 1);
+    line->addWidget(NewLabel(parent, label));
+    line->addWidget(b, 1);
+    return line;
+  };
+  put(grid, row, p, QStringLiteral("Name"), edtTriggerName);
+  put(grid, row, p, QStringLiteral("Display Name"), edtDisplayName);
+  grid->addWidget(lblLastModified, row, 0);
+  grid->addLayout(pair(p, edtLastModified, QStringLiteral("Key"), edtObjKey), row++, 1);
+  grid->addWidget(NewLabel(p, QStringLiteral("Trigger Type")), row, 0);
+  grid->addLayout(pair(p, cmbTriggerType, QStringLiteral("Eval Timing"), cmbEvalType), row++, 1);
+  put(grid, row, p, QStringLiteral("Last Modified User"), edtLastModUser);
+  {
+    auto* g = new QGridLayout(pnlCategory);
+    g->setContentsMargins(0, 0, 0, 0);
+    int r = 0;
+    put(g, r, pnlCategory, QStringLiteral("Version"), edtVersion);
+    auto* categories = new QHBoxLayout;
+    categories->addWidget(lbxCategories, 1);
+    categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
+    g->addWidget(NewLabel(pnlCategory, QStringLiteral("Categories")), r, 0);
+    g->addLayout(categories, r, 1);
+    g->setColumnStretch(1, 1);
+  }
+  grid->addWidget(pnlCategory, row++, 0, 1, 2);
+  {
+    auto* g = new QGridLayout(pnlFactGroup);
+    g->setContentsMargins(0, 0, 0, 0);
+    int r = 0;
+    put(g, r, pnlFactGroup, QStringLiteral("Object Class"), cmbObjClass);
+    put(g, r, pnlFactGroup, QStringLiteral("Object Type"), cmbObjType);
+    auto* expression = new QHBoxLayout;
+    expression->addWidget(mmoExpression, 1);
+    expression->addWidget(btnExpressionDialog, 0, Qt::AlignTop);
+    g->addWidget(NewLabel(pnlFactGroup, QStringLiteral("Expression")), r, 0, Qt::AlignTop);
+    g->addLayout(expression, r++, 1);
+    g->addWidget(NewLabel(pnlFactGroup, QStringLiteral("Group Facts")), r, 0, Qt::AlignTop);
+    g->addWidget(ssgGroupFacts, r++, 1);
+    g->setColumnStretch(1, 1);
+  }
+  {
+    auto* g = new QGridLayout(pnlTimer);
+    g->setContentsMargins(0, 0, 0, 0);
+    int r = 0;
+    g->addWidget(ssgTimeOut, r++, 0, 1, 2);
+    put(g, r, pnlTimer, QStringLiteral("User"), cmbUserKey);
+    g->setColumnStretch(1, 1);
+  }
+  // The time-out panel takes the place of the fact-group panel.
+  auto* middle = new QVBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->addWidget(pnlFactGroup);
+  middle->addWidget(pnlTimer);
+  pnlTimer->SetVisible(false);
+  grid->addLayout(middle, row++, 0, 1, 2);
+  {
+    auto* g = new QGridLayout(pnlScript);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(NewLabel(pnlScript, QStringLiteral("OTV Script")), 0, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnFind);
+    buttons->addWidget(btnDefinitionZoom);
+    g->addLayout(buttons, 0, 1);
+    g->addWidget(mmoScriptPreview, 1, 0, 1, 2);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(1, 1);
+  }
+  grid->addWidget(pnlScript, row, 0, 1, 2);
+  grid->setRowStretch(row++, 1);
+  grid->setColumnStretch(1, 1);
+  // One label column for the panels' own grids too.
+  for (QWidget* w : {p, static_cast<QWidget*>(pnlCategory), static_cast<QWidget*>(pnlFactGroup),
+                     static_cast<QWidget*>(pnlTimer)})
+    if (auto* g = qobject_cast<QGridLayout*>(w->layout())) g->setColumnMinimumWidth(0, 125);
+  edtObjKey->setMaximumWidth(90);
+  // The details need more room than the trees.
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 2);
+  }
+  {
+    auto* g = new QGridLayout(tsOTVScript);
+    g->addWidget(NewLabel(tsOTVScript, QStringLiteral("Trigger Name")), 0, 0);
+    g->addWidget(edtTriggerNameRO, 0, 1);
+    g->addWidget(btnFindDialog, 0, 2);
+    g->addWidget(btnOTVDialog, 0, 3);
+    g->addWidget(mmoOTVScript, 1, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(1, 1);
+  }
+
+  // ---- Tags: the fact each control edits.
+  tvCurrent->SetTag(TrigName);
+  edtTriggerName->SetTag(TrigName);
+  edtTriggerNameRO->SetTag(TrigName);
+  edtDisplayName->SetTag(TrigDisplayName);
+  cmbUserKey->SetTag(TrigUser);
+  edtLastModified->SetTag(TrigLastModified);
+  lbxCategories->SetTag(TrigCategories);
+  cmbTriggerType->SetTag(CondTriggerType);
+  cmbEvalType->SetTag(CondEvalTiming);
+  cmbObjClass->SetTag(CondObjectClass);
+  cmbObjType->SetTag(CondObjectType);
+  mmoExpression->SetTag(CondExpression);
+  btnExpressionDialog->SetTag(CondExpression);
+  ssgGroupFacts->SetTag(CondGroupFact);
+  cmbGroupFactSelector->SetTag(CondGroupFact);
+  ssgTimeOut->SetTag(CondTimer);
+  dtpTriggerTime->SetTag(CondTimer);
+  edtTimeoutPeriod->SetTag(CondPeriod);
+  mmoOTVScript->SetTag(OpScript);
+  mmoScriptPreview->SetTag(OpScript);
+  btnDefinitionZoom->SetTag(OpScript);
+  btnOTVDialog->SetTag(OpScript);
+
+  // ---- Events
+  for (TEdit* e : {edtTriggerName, edtDisplayName, edtTimeoutPeriod}) {
+    e->OnChange = [this](QObject* s) { ControlOnChange(s); };
+    e->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  }
+  // The grid loads its editors from the cells: only what the user types there is a change.
+  edtTimeoutPeriod->OnChange = [this](QObject* s) {
+    if (edtTimeoutPeriod->hasFocus()) ControlOnChange(s);
+  };
+  mmoExpression->OnChange = [this](QObject* s) { ControlOnChange(s); };
+  mmoExpression->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  for (TQvSyntaxMemo* m : {mmoOTVScript, mmoScriptPreview}) {
+    // Text the program sets is no change of the user's.
+    m->OnChange = [this](QObject* s) {
+      if (static_cast<TQvSyntaxMemo*>(s)->UserChanged()) ControlOnChange(s);
+    };
+    m->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  }
+  dtpTriggerTime->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  connect(dtpTriggerTime, &QDateTimeEdit::dateTimeChanged, this, [this] {
+    if (dtpTriggerTime->hasFocus()) ControlOnChange(dtpTriggerTime);
+  });
+  for (TComboBox* c : {cmbTriggerType, cmbEvalType, cmbObjClass, cmbObjType, cmbGroupFactSelector, cmbUserKey}) {
+    c->OnChange = [this](QObject* s) { ChoiceOnChange(s); };
+    c->OnDropDown = [this](QObject* s) { DropDown(static_cast<TComboBox*>(s)); };
+  }
+  for (TControl* control : std::initializer_list<TControl*>{edtTriggerName, edtDisplayName, cmbTriggerType, cmbEvalType,
+                                                          cmbObjClass, cmbObjType, mmoExpression, cmbUserKey,
+                                                          lbxCategories, mmoScriptPreview, mmoOTVScript, ssgGroupFacts,
+                                                          ssgTimeOut})
+    control->OnEnter = [this](QObject*) { UpdateOpButtons(); };
+  ssgGroupFacts->OnSelectCell = [this](QObject*, int, int, TCellOptions& options) { options = FGroupCellOptions; };
+  ssgTimeOut->OnSelectCell = [this](QObject*, int, int, TCellOptions& options) { options = FTimeoutCellOptions; };
+  ssgTimeOut->OnShowControl = [this](QWidget* control) {
+    TRDataMan* dm = GetDataMan();
+    const int cond = ConditionKey();
+    const int r = ssgTimeOut->Row() - 1;
+    const int count = dm->GetObjIntVal(ConditionClass, cond, CondTimeoutCount);
+    if (count <= 0) return;
+    FDisplaying = true;
+    if (control == dtpTriggerTime)
+      dtpTriggerTime->setDateTime(
+          rtl::ToQDateTime(r < count ? dm->GetObjChildDblVal(ConditionClass, cond, CondTimer, r) : rtl::Now()));
+    else if (control == edtTimeoutPeriod)
+      edtTimeoutPeriod->SetText(r < count ? FormatPeriod(dm->GetObjChildDblVal(ConditionClass, cond, CondPeriod, r))
+                                          : QString());
+    FDisplaying = false;
+  };
+  ssgGroupFacts->installEventFilter(this);
+  btnEditCateg->OnClick = [this](QObject*) { btnEditCategClick(); };
+  btnExpressionDialog->OnClick = [this](QObject*) { btnExpressionDialogClick(); };
+  btnDefinitionZoom->OnClick = [this](QObject* s) { ScriptZoom(mmoScriptPreview, s); };
+  btnOTVDialog->OnClick = [this](QObject* s) { ScriptZoom(mmoOTVScript, s); };
+  btnFind->OnClick = [this](QObject*) { mmoScriptPreview->ShowFindDialog(); };
+  btnFindDialog->OnClick = [this](QObject*) { mmoOTVScript->ShowFindDialog(); };
+  pgcDetail->OnChange = [this](QObject*) { SyncScriptMemos(); };
+  auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+  connect(find, &QShortcut::activated, this, [this] { FindClick(); });
+
+  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
+    tree->OnChange = [this](QObject*, TTreeNode* node) { tvCurrentChange(node); };
+    tree->OnChanging = [this](QObject*, TTreeNode*, bool& allow) {
+      FLabelEditing = false;
+      if (!FFilling && !NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
+    };
+  }
+  tvObsolete->SetReadOnly(true);
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    allow = false;
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    if (key > 0 && key == GetObjectKey() && !NoCurrentObject() && BeginUpdates(TriggerClass, key) == 1 &&
+        StartUpdate(ConditionClass, ConditionKey()) && StartUpdate(OperationClass, OperationKey())) {
+      allow = true;
+      FPendingTag = TrigName;
+    }
+    FLabelEditing = allow;
+    UpdateOpButtons();
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (WriteFact(TrigName, text.trimmed(), 0, 0)) {
+      text = text.trimmed();
+      FDisplaying = true;
+      edtTriggerName->SetText(text);
+      edtTriggerNameRO->SetText(text);
+      FDisplaying = false;
+    } else {
+      ShowValidationError();
+      QString stored;
+      GetDataMan()->GetObjStrVal(TriggerClass, static_cast<int>(node->Data()), TrigName, stored);
+      text = stored;
+      tvCurrent->SetFocus();
+    }
+    UpdateOpButtons();
+  };
+  pgcListView->OnChanging = [this](QObject*, bool& allow) {
+    if (!NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
+  };
+  pgcListView->OnChange = [this](QObject*) {
+    lblLastModified->SetCaption(IsObsoletePageActive() ? QStringLiteral("Obsolete Date")
+                                                       : QStringLiteral("Last Modified"));
+    tvCurrentChange(GetActiveTree()->Selected());
+    UpdateOpButtons();
+  };
+  OnActivate = [this](QObject*) {
+    Traced activate(this, "FormActivate");
+    FormActivate();
+    FEditMode = GetDataMan()->IsClassLocked(TriggerClass);
+    UpdateLockButton();
+    ShowDetails();
+    UpdateOpButtons();
+  };
+  OnClose = [this](QObject*, TCloseAction& action) {
+    Traced close(this, "FormClose");
+    FormClose(action);
+    // A closed tool window leaves no object with a node of its trees.
+    if (action != caNone && FToolMode) {
+      TRDataMan* dm = GetDataMan();
+      int key = 0;
+      dm->ObjIterInit(TriggerClass, key);
+      while (dm->ObjIterNext(TriggerClass, key)) RememberNode(key, nullptr);
+    }
+  };
+
+  // ---- Starting values
+  TRDataMan* dm = GetDataMan();
+  for (int cls : {ClassClass, FactClass, TriggerClass, ConditionClass, OperationClass}) dm->GetNames(cls);
+  for (int code = 7; code <= 18; ++code)
+    cmbTriggerType->Items().AddObject(QString::fromLatin1(TriggerTypeNames[size_t(code)]), code);
+  for (int code : {2, 3}) cmbEvalType->Items().AddObject(QString::fromLatin1(EvalTimingNames[size_t(code)]), code);
+  cmbTriggerType->SetItemIndex(-1);
+  cmbEvalType->SetItemIndex(-1);
+  ReadHighlighting();
+  resize(617, 930);
+  move(100, 120);
+}
+
+TfrmTriggeredOp::~TfrmTriggeredOp() = default;
+
+void TfrmTriggeredOp::ReadHighlighting() {
+  for (TQvSyntaxMemoParser* parser : {parOTVScriptParser, parPreviewParser}) {
+    parser->SetRegistryKey(OTVSyntaxRegistryKey);
+    parser->ReadSettings();
+  }
+}
+
+void TfrmTriggeredOp::InitialiseTool() {
+  const QFont font = GlobalFont();
+  edtDisplayName->setFont(font);
+  mmoExpression->setFont(font);
+}
+
+bool TfrmTriggeredOp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == ssgGroupFacts && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      DeleteGridRow(ssgGroupFacts);
+      return true;
+    }
+  }
+  return TfrmMaint::eventFilter(watched, event);
+}
+
+void TfrmTriggeredOp::FindClick() {
+  if (pgcDetail->ActivePage() == TabSheet2)
+    btnFind->Click();
+  else
+    btnFindDialog->Click();
+}
+
+// ---- Keys
+
+int TfrmTriggeredOp::GetObjectKey() {
+  if (!FToolMode) return FModalObj;
+  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
+}
+
+int TfrmTriggeredOp::ConditionKey() {
+  return NoCurrentObject() ? 0 : GetDataMan()->GetObjRefKey(TriggerClass, GetObjectKey(), TrigCondition);
+}
+
+int TfrmTriggeredOp::OperationKey() {
+  return NoCurrentObject() ? 0 : GetDataMan()->GetObjRefKey(TriggerClass, GetObjectKey(), TrigOperation);
+}
+
+void TfrmTriggeredOp::GetCurrentObj(int& classKey, int& objKey) {
+  classKey = TriggerClass;
+  objKey = NoCurrentObject() ? 0 : GetObjectKey();
+}
+
+bool TfrmTriggeredOp::IsNewTrigger(int key) { return GetDataMan()->IsCreated(TriggerClass, key); }
+
+bool TfrmTriggeredOp::IsCurrentModified() {
+  if (NoCurrentObject()) return false;
+  TRDataMan* dm = GetDataMan();
+  return dm->IsModified(TriggerClass, GetObjectKey()) || dm->IsModified(ConditionClass, ConditionKey()) ||
+         dm->IsModified(OperationClass, OperationKey());
+}
+
+void TfrmTriggeredOp::LoadCurrentObject() {
+  if (NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  dm->GetFullObject(TriggerClass, GetObjectKey(), false, false);
+  if (Positive(ConditionKey())) dm->GetFullObject(ConditionClass, ConditionKey(), false, false);
+  if (Positive(OperationKey())) dm->GetFullObject(OperationClass, OperationKey(), false, false);
+}
+
+bool TfrmTriggeredOp::StartUpdateAll() {
+  const int key = GetObjectKey(), cond = ConditionKey(), op = OperationKey();
+  return StartUpdate(TriggerClass, key) && StartUpdate(ConditionClass, cond) && StartUpdate(OperationClass, op);
+}
+
+bool TfrmTriggeredOp::RequestEdit() {
+  if (FReadOnly) return false;
+  LockRequested();
+  return !NoCurrentObject() && StartUpdateAll();
+}
+
+// ---- Trees
+
+void TfrmTriggeredOp::SortTrees() {
+  tvCurrent->AlphaSort();
+  tvObsolete->AlphaSort();
+}
+
+void TfrmTriggeredOp::RememberNode(int key, TTreeNode* node) {
+  TRDataMan* dm = GetDataMan();
+  const int id = node ? NodeRegistry().Add(this, node) : 0;
+  dm->SetObjectNode(TriggerClass, key, 0, id);
+  const int cond = dm->GetObjRefKey(TriggerClass, key, TrigCondition);
+  const int op = dm->GetObjRefKey(TriggerClass, key, TrigOperation);
+  if (Positive(cond)) dm->SetObjectNode(ConditionClass, cond, 0, id);
+  if (Positive(op)) dm->SetObjectNode(OperationClass, op, 0, id);
+}
+
+void TfrmTriggeredOp::ForgetNode(TTreeNode* node) {
+  if (node == FCurrentNode) FCurrentNode = nullptr;
+  RememberNode(static_cast<int>(node->Data()), nullptr);
+  NodeRegistry().ForgetNode(this, node);
+  node->Delete();
+}
+
+TTreeNode* TfrmTriggeredOp::AddTriggerNode(int key, const QString& name, bool obsolete) {
+  TTreeNode* node = AddNodeSorted(GetTree(TriggerClass, obsolete), nullptr, key, name);
+  RememberNode(key, node);
+  return node;
+}
+
+void TfrmTriggeredOp::FillListView() {
+  TRDataMan* dm = GetDataMan();
+  FFilling = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FFilling};
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
+  tvCurrent->Items().Clear();
+  tvObsolete->Items().Clear();
+  FCurrentNode = nullptr;
+  int key = 0;
+  dm->ObjIterInit(TriggerClass, key);
+  while (dm->ObjIterNext(TriggerClass, key)) {
+    if (!dm->IsFull(TriggerClass, key)) dm->GetFullObject(TriggerClass, key, false, false);
+    QString name;
+    if (dm->GetObjStrValRC(TriggerClass, key, TrigName, name) != 0) continue;
+    TTreeView* tree = GetTree(TriggerClass, dm->IsObsolete(TriggerClass, key));
+    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
+  }
+  SortTrees();
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+void TfrmTriggeredOp::RefreshTreeNodes() {
+  TRDataMan* dm = GetDataMan();
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  int key = 0;
+  dm->ObjIterInit(TriggerClass, key);
+  while (dm->ObjIterNext(TriggerClass, key)) {
+    if (key < 1) continue;
+    QString name;
+    if (dm->GetObjStrValRC(TriggerClass, key, TrigName, name) != 0) continue;
+    const bool obsolete = dm->IsObsolete(TriggerClass, key);
+    TTreeNode* node = FindNode(TriggerClass, key);
+    if (!node) {
+      AddTriggerNode(key, name, obsolete);
+    } else if (node->Text() != name) {
+      node->SetText(name);
+    } else if ((node->TreeView() == tvObsolete) != obsolete) {
+      const bool wasCurrent = node == FCurrentNode;
+      if (wasCurrent) {
+        FCurrentNode = GetNeighbourNode(node);
+        if (FCurrentNode) SelectNode(FCurrentNode, false);
+      }
+      NodeRegistry().ForgetNode(this, node);
+      node->Delete();
+      AddTriggerNode(key, name, obsolete);
+    }
+  }
+  SortTrees();
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+TTreeNode* TfrmTriggeredOp::MoveTriggerNode(TTreeNode* node, bool toObsolete) {
+  const int key = static_cast<int>(node->Data());
+  TTreeView* target = GetTree(TriggerClass, toObsolete);
+  TTreeNode* added = AddNodeSorted(target, nullptr, key, node->Text());
+  if (node == FCurrentNode) {
+    FCurrentNode = GetNeighbourNode(node);
+    if (FCurrentNode) SelectNode(FCurrentNode, false);
+  }
+  NodeRegistry().ForgetNode(this, node);
+  node->Delete();
+  RememberNode(key, added);
+  target->AlphaSort();
+  return added;
+}
+
+void TfrmTriggeredOp::tvCurrentChange(TTreeNode* node) {
+  if (FFilling) return;
+  FCurrentNode = node && node->Data() ? node : nullptr;
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmTriggeredOp::ShowObjectPage(int classKey, int objKey) {
+  TTreeNode* node = FindNode(classKey, objKey);
+  const int key = node ? static_cast<int>(node->Data()) : objKey;
+  const bool obsolete = IsObsolete(TriggerClass, key);
+  if (obsolete != IsObsoletePageActive()) pgcListView->SetActivePage(obsolete ? tsObsolete : tsCurrent);
+}
+
+// ---- Details
+
+void TfrmTriggeredOp::ShowDetails() {
+  TRDataMan* dm = GetDataMan();
+  FDisplaying = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FDisplaying};
+  if (NoCurrentObject()) {
+    for (TEdit* e : {edtObjKey, edtTriggerName, edtTriggerNameRO, edtDisplayName, edtLastModified, edtLastModUser,
+                     edtVersion})
+      e->SetText(QString());
+    cmbObjClass->setEditText(QString());
+    for (TComboBox* c : {cmbUserKey, cmbTriggerType, cmbObjClass, cmbObjType, cmbEvalType}) c->SetItemIndex(-1);
+    lbxCategories->Clear();
+    mmoExpression->SetText(QString());
+    mmoOTVScript->SetText(QString());
+    mmoScriptPreview->SetText(QString());
+  } else {
+    LoadCurrentObject();
+    const int key = GetObjectKey(), cond = ConditionKey(), op = OperationKey();
+    QString text;
+    edtObjKey->SetText(QString::number(key));
+    dm->GetObjStrVal(TriggerClass, key, TrigName, text);
+    edtTriggerName->SetText(text);
+    edtTriggerNameRO->SetText(text);
+    if (FCurrentNode && FToolMode) FCurrentNode->SetText(text);
+    dm->GetObjStrVal(TriggerClass, key, TrigDisplayName, text);
+    edtDisplayName->SetText(text);
+    const bool obsolete = dm->IsObsolete(TriggerClass, key);
+    lblLastModified->SetCaption(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
+    dm->GetObjStrVal(TriggerClass, key, obsolete ? TrigObsoleteDate : TrigLastModified, text);
+    edtLastModified->SetText(text);
+
+    const int user = dm->GetObjRefKey(TriggerClass, key, TrigUser);
+    const int modUser = dm->GetObjRefKey(TriggerClass, key, TrigLastModUser);
+    if (Positive(user) || Positive(modUser)) dm->GetNames(UserClass);
+    cmbUserKey->SetItemIndex(-1);
+    if (Positive(user) && !dm->ObjNotFound(UserClass, user)) {
+      dm->GetFullObject(UserClass, user, false, false);
+      if (cmbUserKey->Items().IndexOfObject(user) < 0) {
+        dm->GetObjectName(UserClass, user, text);
+        cmbUserKey->Items().AddObject(text, user);
+      }
+      cmbUserKey->SetItemIndex(cmbUserKey->Items().IndexOfObject(user));
+    }
+    text.clear();
+    if (Positive(modUser) && !dm->ObjNotFound(UserClass, modUser)) {
+      dm->GetFullObject(UserClass, modUser, false, false);
+      dm->GetObjStrVal(UserClass, modUser, UserLoginFact, text);
+    }
+    edtLastModUser->SetText(text);
+    dm->GetObjStrVal(TriggerClass, key, TrigVersion, text);
+    edtVersion->SetText(text);
+    dm->GetObjStrVal(TriggerClass, key, TrigCategories, text);
+    FillCategoryListBox(lbxCategories, TriggerClass, key);
+
+    cmbTriggerType->SetItemIndex(
+        cmbTriggerType->Items().IndexOfObject(dm->GetObjIntVal(ConditionClass, cond, CondTriggerType)));
+    cmbEvalType->SetItemIndex(cmbEvalType->Items().IndexOfObject(dm->GetObjIntVal(ConditionClass, cond, CondEvalTiming)));
+
+    const int objectClass = dm->GetObjRefKey(ConditionClass, cond, CondObjectClass);
+    cmbObjClass->SetItemIndex(-1);
+    cmbObjType->Items().Clear();
+    if (Positive(objectClass) && !dm->ObjNotFound(ClassClass, objectClass)) {
+      FTypesFilled = false;
+      dm->GetFullObject(ClassClass, objectClass, false, false);
+      if (cmbObjClass->Items().IndexOfObject(objectClass) < 0) {
+        dm->GetObjectName(ClassClass, objectClass, text);
+        cmbObjClass->Items().AddObject(text, objectClass);
+      }
+      cmbObjClass->SetItemIndex(cmbObjClass->Items().IndexOfObject(objectClass));
+      const int typeFact = dm->GetObjRefKey(ClassClass, objectClass, ClassTypeFactKey);
+      const int objectType = dm->GetObjRefKey(ConditionClass, cond, CondObjectType);
+      if (Positive(typeFact) && !dm->ObjNotFound(FactClass, typeFact)) {
+        dm->GetFullObject(FactClass, typeFact, false, false);
+        const int refClass = dm->GetObjRefKey(FactClass, typeFact, FactRefClassKey);
+        if (Positive(refClass) && Positive(objectType)) {
+          dm->GetFullObject(refClass, objectType, false, false);
+          dm->GetObjectName(refClass, objectType, text);
+          cmbObjType->Items().AddObject(text, objectType);
+          cmbObjType->SetItemIndex(0);
+        }
+      }
+    }
+    dm->GetObjStrVal(ConditionClass, cond, CondExpression, text);
+    mmoExpression->SetText(text);
+    FillGroupFactSelector();
+    dm->GetObjStrVal(OperationClass, op, OpScript, text);
+    mmoOTVScript->SetText(text);
+    mmoScriptPreview->SetText(text);
+  }
+  FillGroupFactGrid();
+  FillTimeoutGrid();
+  UpdateEnabled();
+}
+
+int TfrmTriggeredOp::SelectedTriggerType() const {
+  const int i = cmbTriggerType->ItemIndex();
+  return i < 0 ? -1 : static_cast<int>(cmbTriggerType->Items().Objects(i));
+}
+
+void TfrmTriggeredOp::UpdateEnabled() {
+  TRDataMan* dm = GetDataMan();
+  const bool exists = !NoCurrentObject();
+  const int key = GetObjectKey();
+  const bool readOnly = FReadOnly || (exists && dm->IsObsolete(TriggerClass, key)) || !FEditMode ||
+                        (exists && dm->IsSystemObject(TriggerClass, key, true));
+  const int type = SelectedTriggerType();
+  const bool noCondition = type == 12 || type == 17 || type == 18;
+  const bool groups = type == 9 || type == 10;
+  for (TEdit* e : {edtObjKey, edtLastModified, edtLastModUser, edtVersion, edtTriggerNameRO}) {
+    e->SetEnabled(exists);
+    e->SetReadOnly(true);
+  }
+  for (TEdit* e : {edtTriggerName, edtDisplayName, edtTimeoutPeriod}) {
+    e->SetEnabled(exists);
+    e->SetReadOnly(readOnly);
+  }
+  for (TComboBox* c : {cmbTriggerType, cmbUserKey}) c->SetEnabled(exists && !readOnly);
+  dtpTriggerTime->SetEnabled(exists);
+  dtpTriggerTime->setReadOnly(readOnly);
+  lbxCategories->SetEnabled(exists);
+  ssgTimeOut->SetEnabled(exists);
+  for (TQvSyntaxMemo* m : {mmoOTVScript, mmoScriptPreview}) {
+    m->SetEnabled(exists);
+    m->SetReadOnly(readOnly);
+  }
+  cmbEvalType->SetEnabled(exists && !readOnly && ServerVersionAtLeast(QStringLiteral("6.00.00.00")));
+  btnEditCateg->SetEnabled(exists && !readOnly);
+  cmbObjClass->SetEnabled(exists && !noCondition && !readOnly);
+  cmbObjType->SetEnabled(exists && !noCondition && !readOnly);
+  mmoExpression->SetEnabled(exists && !noCondition);
+  mmoExpression->SetReadOnly(readOnly);
+  btnExpressionDialog->SetEnabled(!noCondition);
+  cmbGroupFactSelector->SetEnabled(exists && groups && !readOnly);
+  ssgGroupFacts->SetEnabled(exists && groups);
+  FGroupCellOptions = exists && groups && !readOnly ? TCellOptions{coShowCtrl, coAllowSelect} : TCellOptions{coAllowSelect};
+  FTimeoutCellOptions = exists && !readOnly ? TCellOptions{coShowCtrl, coAllowSelect} : TCellOptions{coAllowSelect};
+  if (readOnly) {
+    ssgGroupFacts->HideColumnControl();
+    ssgTimeOut->HideColumnControl();
+  }
+  if (type >= 0) {
+    pnlTimer->SetVisible(type == 16);
+    pnlFactGroup->SetVisible(type != 16);
+  }
+}
+
+// ---- Display set-up
+
+void TfrmTriggeredOp::SetDisplay(int classKey, int objKey) {
+  TfrmMaint::SetDisplay(classKey, objKey);
+  FEditMode = GetDataMan()->IsClassLocked(TriggerClass);
+  FillListView();
+  ShowDetails();
+}
+
+void TfrmTriggeredOp::SetModalDisplay(int classKey, int& objKey) {
+  const bool created = objKey < 1;
+  TfrmMaint::SetModalDisplay(classKey, objKey);
+  TRDataMan* dm = GetDataMan();
+  int cond = 0, op = 0;
+  if (created) {
+    cond = dm->SetModalObject(ConditionClass, 0);
+    op = dm->SetModalObject(OperationClass, 0);
+  } else {
+    cond = dm->SetModalObject(ConditionClass, dm->GetObjRefKey(TriggerClass, objKey, TrigCondition));
+    op = dm->SetModalObject(OperationClass, dm->GetObjRefKey(TriggerClass, objKey, TrigOperation));
+  }
+  if (dm->IsClassLocked(TriggerClass)) {
+    StartUpdate(ConditionClass, WholeClassKey);
+    StartUpdate(OperationClass, WholeClassKey);
+  }
+  if (!created) {
+    LoadCurrentObject();
+  } else {
+    const QString name = UniqueNewName(objKey);
+    for (auto [cls, key] : {std::pair{TriggerClass, objKey}, {ConditionClass, cond}, {OperationClass, op}}) {
+      dm->SetObjVal(cls, key, cls * 10000 + 1, 0, name);
+      dm->SetObjVal(cls, key, cls * 10000 + 2, 0, name);
+    }
+    dm->SetObjVal(TriggerClass, objKey, TrigCondition, cond, QString());
+    dm->SetObjVal(TriggerClass, objKey, TrigOperation, op, QString());
+    dm->SetObjVal(OperationClass, op, OpType, OTVScriptType, QString());
+    for (auto [cls, key] : {std::pair{TriggerClass, objKey}, {ConditionClass, cond}, {OperationClass, op}}) {
+      dm->SetFull(cls, key);
+      dm->SetModified(cls, key);
+    }
+    FModalObj = objKey;
+  }
+  ShowDetails();
+}
+
+void TfrmTriggeredOp::ModalAccept() {
+  for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->ModalAccept(cls);
+}
+
+void TfrmTriggeredOp::ModalCancel() {
+  if (!NoCurrentObject() && FPendingTag != 0 && ActiveControl()) FPendingTag = 0;
+  for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->ModalCancel(cls);
+}
+
+int TfrmTriggeredOp::BeginUpdates(int classKey, int objKey) {
+  Traced trace(this, "BeginUpdates");
+  const int r = TfrmMaint::BeginUpdates(classKey, objKey);
+  if (r == 2) {
+    ReloadObject(classKey, objKey, classKey == TriggerClass);
+    RefreshTreeNodes();
+    ShowDetails();
+  }
+  return r;
+}
+
+// ---- Validation
+
+bool TfrmTriggeredOp::ValidateChanges() {
+  Traced trace(this, "ValidateChanges");
+  if (NoCurrentObject() || GetDataMan()->IsObsolete(TriggerClass, GetObjectKey())) return true;
+  bool ok = true;
+  if (FPendingTag)
+    if (QWidget* active = ActiveControl()) {
+      ok = DataChangeControl(active);
+      if (ok) FPendingTag = 0;
+    }
+  if (FValidationError) ShowValidationError();
+  return ok;
+}
+
+void TfrmTriggeredOp::ShowValidationError() {
+  switch (FValidationError) {
+    case 1: ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
+    case 2: ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
+    case 4: ShowErrorMessage(QStringLiteral("Invalid data")); break;
+    default: break;
+  }
+  FValidationError = 0;
+}
+
+// ---- Commands
+
+void TfrmTriggeredOp::UpdateOpButtons() {
+  // Rows: tree focused obsolete, tree current, other obsolete, other current;
+  // columns: new, modified, unchanged.
+  static constexpr quint16 Masks[4][3] = {{834, 866, 802}, {970, 1002, 938}, {846, 878, 814}, {990, 1022, 958}};
+  QWidget* active = ActiveControl();
+  quint16 mask;
+  if (!FToolMode) {
+    TfrmMaint::UpdateOpButtons();
+    return;
+  }
+  if (!FEditMode) {
+    const bool text = dynamic_cast<TQvSyntaxMemo*>(active) || dynamic_cast<TEdit*>(active);
+    mask = text ? obCopy : obCopy | obExit | obRefresh;
+  } else if (NoCurrentObject()) {
+    mask = obNew | obExit | obRefresh;
+  } else {
+    const int key = GetObjectKey();
+    const bool treeFocused = dynamic_cast<TTreeView*>(active) && !FLabelEditing;
+    const int row = (treeFocused ? 0 : 2) + (IsObsolete(TriggerClass, key) ? 0 : 1);
+    mask = Masks[row][IsNewTrigger(key) ? 0 : IsCurrentModified() ? 1 : 2];
+  }
+  FOpButtons = mask;
+  toolhost::EnableOpButtons(mask);
+  EnablePopup(mask);
+}
+
+TDunmoreStringGrid* TfrmTriggeredOp::FocusedGrid() {
+  QWidget* active = ActiveControl();
+  for (TDunmoreStringGrid* grid : {ssgGroupFacts, ssgTimeOut})
+    if (active && (active == grid || grid->isAncestorOf(active))) return grid;
+  return nullptr;
+}
+
+void TfrmTriggeredOp::AddEditedNode(int key, const QString& name) {
+  TTreeNode* node = tvCurrent->Items().AddChildObject(nullptr, name, key);
+  RememberNode(key, node);
+  pgcListView->SetActivePage(tsCurrent);
+  SelectNode(node, true);
+  tvCurrentChange(node);
+  if (tvCurrent->isVisible()) node->EditText();
+}
+
+QString TfrmTriggeredOp::UniqueNewName(int key) {
+  for (int n = 1;; ++n) {
+    const QString name = QStringLiteral("New Trigger%1").arg(n == 1 ? QString() : QString::number(n)).trimmed();
+    if (GetDataMan()->IsNameUnique(TriggerClass, key, name)) return name;
+  }
+}
+
+QString TfrmTriggeredOp::UniqueCopyName(int key, const QString& sourceName) {
+  for (int n = 1;; ++n) {
+    // Cut to the longest name a trigger takes, so that the copy is named at all.
+    const QString name = (n == 1 ? QStringLiteral("Copy of %1").arg(sourceName)
+                                 : QStringLiteral("Copy %1 of %2").arg(n).arg(sourceName))
+                             .trimmed()
+                             .left(40);
+    if (GetDataMan()->IsNameUnique(TriggerClass, key, name)) return name;
+  }
+}
+
+void TfrmTriggeredOp::New() {
+  Traced trace(this, "New");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  if (TDunmoreStringGrid* grid = FocusedGrid(); grid && !NoCurrentObject()) {
+    if (!StartUpdateAll()) {
+      ShowDetails();
+      return;
+    }
+    dm->AddChildObj(ConditionClass, ConditionKey(), grid == ssgGroupFacts ? CondGroupFact : CondTimer);
+    dm->SetModified(TriggerClass, GetObjectKey());
+    ShowDetails();
+    return;
+  }
+  for (int cls : {TriggerClass, ConditionClass, OperationClass})
+    if (!StartUpdate(cls, NewObjectKey)) {
+      ShowDetails();
+      return;
+    }
+  if (!ValidateChanges()) return;
+  const int key = CreateNewObject(TriggerClass);
+  const int cond = CreateNewObject(ConditionClass);
+  const int op = CreateNewObject(OperationClass);
+  if (dm->ObjNotFound(TriggerClass, key)) return;
+  const QString name = UniqueNewName(key);
+  dm->SetObjVal(TriggerClass, key, TrigName, 0, name);
+  dm->SetObjVal(TriggerClass, key, TrigDisplayName, 0, name);
+  dm->SetObjVal(TriggerClass, key, TrigCondition, cond, QString());
+  dm->SetObjVal(TriggerClass, key, TrigOperation, op, QString());
+  dm->SetObjVal(TriggerClass, key, TrigVersion, 0, QString());
+  dm->SetFull(TriggerClass, key);
+  dm->SetModified(TriggerClass, key);
+  ApplyDefaultCategory(this, nullptr, TriggerClass, key);
+  for (auto [cls, k] : {std::pair{ConditionClass, cond}, {OperationClass, op}}) {
+    dm->SetObjVal(cls, k, cls * 10000 + 1, 0, name);
+    dm->SetObjVal(cls, k, cls * 10000 + 2, 0, name);
+  }
+  dm->SetObjVal(ConditionClass, cond, CondEvalTiming, 3, QString());
+  dm->SetObjVal(OperationClass, op, OpType, OTVScriptType, QString());
+  for (auto [cls, k] : {std::pair{ConditionClass, cond}, {OperationClass, op}}) {
+    dm->SetFull(cls, k);
+    dm->SetModified(cls, k);
+  }
+  AddEditedNode(key, name);
+}
+
+void TfrmTriggeredOp::CopyObject() {
+  Traced trace(this, "CopyObject");
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  for (int cls : {TriggerClass, ConditionClass, OperationClass})
+    if (!StartUpdate(cls, NewObjectKey)) {
+      ShowDetails();
+      return;
+    }
+  if (!FCurrentNode || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  QString sourceName;
+  dm->GetObjStrVal(TriggerClass, key, TrigName, sourceName);
+  const int cond = dm->CopyObject(ConditionClass, ConditionKey());
+  const int op = dm->CopyObject(OperationClass, OperationKey());
+  const int copy = dm->CopyObject(TriggerClass, key);
+  if (copy <= 0) return;
+  const QString name = UniqueCopyName(copy, sourceName);
+  dm->SetObjVal(TriggerClass, copy, TrigCondition, cond, QString());
+  dm->SetObjVal(TriggerClass, copy, TrigOperation, op, QString());
+  for (auto [cls, k] : {std::pair{TriggerClass, copy}, {ConditionClass, cond}, {OperationClass, op}}) {
+    dm->SetObjVal(cls, k, cls * 10000 + 1, 0, name);
+    dm->SetObjVal(cls, k, cls * 10000 + 2, 0, name);
+  }
+  AddEditedNode(copy, name);
+}
+
+void TfrmTriggeredOp::ToggleObsolete() {
+  Traced trace(this, "ToggleObsolete");
+  activateWindow();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  if (NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  if (!StartUpdateAll()) {
+    ShowDetails();
+    return;
+  }
+  if (key != GetObjectKey()) return;
+  if (IsNewTrigger(key)) {
+    Undo();
+    return;
+  }
+  const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
+  const int cond = ConditionKey(), op = OperationKey();
+  if (TTreeNode* node = FindNode(TriggerClass, key)) MoveTriggerNode(node, !wasObsolete);
+  dm->SetObsolete(TriggerClass, key, !wasObsolete);
+  dm->SetObsolete(ConditionClass, cond, !wasObsolete);
+  dm->SetObsolete(OperationClass, op, !wasObsolete);
+  tvCurrentChange(GetActiveTree()->Selected());
+}
+
+void TfrmTriggeredOp::MakeObsolete() {
+  Traced trace(this, "MakeObsolete");
+  if (TDunmoreStringGrid* grid = FocusedGrid()) {
+    DeleteGridRow(grid);
+    return;
+  }
+  ToggleObsolete();
+}
+
+bool TfrmTriggeredOp::Restore() {
+  Traced trace(this, "Restore");
+  ToggleObsolete();
+  return true;
+}
+
+void TfrmTriggeredOp::ControlRecycling() {
+  Traced trace(this, "ControlRecycling");
+  if (NoCurrentObject()) return;
+  if (GetDataMan()->IsObsolete(TriggerClass, GetObjectKey()) && !FocusedGrid())
+    Restore();
+  else
+    MakeObsolete();
+}
+
+bool TfrmTriggeredOp::Undo() {
+  Traced trace(this, "Undo");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  if (!NoCurrentObject()) {
+    const int key = GetObjectKey(), cond = ConditionKey(), op = OperationKey();
+    if (!StartUpdateAll()) {
+      ShowDetails();
+      return true;
+    }
+    dm->UnlockObject(TriggerClass, key);
+    dm->UnlockObject(ConditionClass, cond);
+    dm->UnlockObject(OperationClass, op);
+    if (IsNewTrigger(key)) {
+      FPendingTag = 0;
+      TTreeNode* node = FindNode(TriggerClass, key);
+      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
+      if (node) {
+        node->TreeView()->SetSelected(nullptr);
+        ForgetNode(node);
+      }
+      FCurrentNode = nullptr;
+      dm->DeleteObject(TriggerClass, key);
+      dm->DeleteObject(ConditionClass, cond);
+      dm->DeleteObject(OperationClass, op);
+      if (neighbour) SelectNode(neighbour, false);
+    } else {
+      const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
+      dm->CancelObject(TriggerClass, key, false);
+      dm->CancelObject(ConditionClass, cond, false);
+      dm->CancelObject(OperationClass, op, false);
+      TTreeNode* node = FindNode(TriggerClass, key);
+      if (node && wasObsolete == dm->IsObsolete(TriggerClass, key)) {
+        QString name;
+        dm->GetObjStrVal(TriggerClass, key, TrigName, name);
+        node->SetText(name);
+        tvCurrent->AlphaSort();
+      } else if (node) {
+        MoveTriggerNode(node, dm->IsObsolete(TriggerClass, key));
+      }
+    }
+    ShowDetails();
+  }
+  UpdateOpButtons();
+  return true;
+}
+
+void TfrmTriggeredOp::Rename() {
+  Traced trace(this, "Rename");
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  if (NoCurrentObject()) return;
+  const int key = GetObjectKey();
+  if (!StartUpdateAll()) {
+    ShowDetails();
+    return;
+  }
+  if (key == GetObjectKey() && !IsObsoletePageActive())
+    if (TTreeNode* node = tvCurrent->Selected()) node->EditText();
+}
+
+void TfrmTriggeredOp::ClassLocked(int classKey) {
+  Traced trace(this, "ClassLocked");
+  if (classKey == TriggerClass) RefreshTreeNodes();
+}
+
+void TfrmTriggeredOp::LockRequested() {
+  Traced trace(this, "LockRequested");
+  activateWindow();
+  FEditMode = true;
+  for (int cls : {TriggerClass, ConditionClass, OperationClass}) StartUpdate(cls, WholeClassKey);
+  UpdateLockButton();
+  UpdateOpButtons();
+  LoadCurrentObject();
+  ShowDetails();
+}
+
+void TfrmTriggeredOp::BeforeCancel() {
+  Traced trace(this, "BeforeCancel");
+  TRDataMan* dm = GetDataMan();
+  if (!NoCurrentObject()) {
+    TTreeNode* node = FCurrentNode;
+    if (node) node->TreeView()->SetSelected(nullptr);
+    FCurrentNode = nullptr;
+    while (node && IsNewTrigger(static_cast<int>(node->Data()))) {
+      TTreeNode* next = GetNeighbourNode(node);
+      ForgetNode(node);
+      node = next;
+    }
+    if (TTreeNode* first = tvCurrent->Items().GetFirstNode()) SelectNode(first, false);
+  }
+  std::vector<TTreeNode*> doomed;
+  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    const int key = static_cast<int>(n->Data());
+    if (!dm->ObjNotFound(TriggerClass, key) && IsNewTrigger(key)) doomed.push_back(n);
+  }
+  for (TTreeNode* n : doomed) ForgetNode(n);
+}
+
+void TfrmTriggeredOp::CancelComplete() {
+  Traced trace(this, "CancelComplete");
+  RefreshTreeNodes();
+  FEditMode = false;
+  FPendingTag = 0;
+  UpdateLockButton();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmTriggeredOp::CommitComplete() {
+  Traced trace(this, "CommitComplete");
+  RefreshTreeNodes();
+  LoadCurrentObject();
+  FEditMode = false;
+  FPendingTag = 0;
+  UpdateLockButton();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmTriggeredOp::RefreshDisplay() {
+  Traced trace(this, "RefreshDisplay");
+  FUsersFilled = FClassesFilled = FTypesFilled = false;
+  for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->GetNames(cls);
+  RefreshTreeNodes();
+  LoadCurrentObject();
+  ShowDetails();
+}
+
+void TfrmTriggeredOp::FocusOnError(int classKey, int, int& objKey, const std::vector<quint8>&) {
+  Traced trace(this, "FocusOnError");
+  if (classKey != TriggerClass && classKey != ConditionClass && classKey != OperationClass) return;
+  if (GetDataMan()->ObjNotFound(classKey, objKey)) {
+    ShowPlain(QStringLiteral("Object %1 is invalid").arg(objKey));
+    return;
+  }
+  TTreeNode* node = FindNode(classKey, objKey);
+  if (!node) {
+    RefreshTreeNodes();
+    node = FindNode(classKey, objKey);
+  }
+  if (!node) return;
+  ShowObjectPage(classKey, objKey);
+  SelectNode(node, true);
+}
+
+void RegisterTriggerTool() {
+  RegisterToolWindow(TfrmTriggeredOp::TriggerClass,
+                     [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
+                       return TfrmMaint::Create<TfrmTriggeredOp>(owner, classKey, tabClass, objKey,
+                                                                 {static_cast<quint8>(mode)});
+                     });
+}

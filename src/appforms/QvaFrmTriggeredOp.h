@@ -1,0 +1,149 @@
+#pragma once
+// The Trigger Tool (class 25): one tree of triggers, current and obsolete, and
+// the details of one trigger edited as one object with its condition (class
+// 26) and its triggered operation (class 27): the three are created, copied,
+// locked, made obsolete, restored, undone and named together. The "OTV
+// Script" page and the script editor edit the operation's script. Every read
+// and write goes through the data manager.
+#include "src/appforms/Maint.h"
+#include "src/appforms/QvaOTVScriptEditor.h"
+#include "src/comp/GridColumnControls.h"
+#include "src/comp/QvvDateTimePicker.h"
+
+class TDunmoreStringGrid;
+class TListBox;
+class TQvSyntaxMemo;
+class TQvSyntaxMemoParser;
+
+// The time-out grid's Trigger Time editor, a control with a Tag.
+class TTriggerTimePicker : public TWinControl<TQvvDateTimePicker> {
+ public:
+  using TWinControl::TWinControl;
+};
+
+class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
+ public:
+  static constexpr int TriggerClass = 25, ConditionClass = 26, OperationClass = 27;
+  explicit TfrmTriggeredOp(QObject* owner);
+  ~TfrmTriggeredOp() override;
+
+  QString FormClassName() const override { return QStringLiteral("TfrmTriggeredOp"); }
+
+  // The script editor asks to lock the trigger: the Lock command, then the three objects.
+  bool RequestEdit() override;
+
+  // ---- Commands and the edit protocol
+  void CopyObject() override;
+  void UpdateOpButtons() override;
+  void New() override;
+  void ControlRecycling() override;
+  bool Undo() override;
+  void Rename() override;
+  void ClassLocked(int classKey) override;
+  void MakeObsolete() override;
+  bool Restore() override;
+  void LockRequested() override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  void BeforeCancel() override;
+  void CancelComplete() override;
+  void CommitComplete() override;
+  void RefreshDisplay() override;
+  bool ValidateChanges() override;
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  int GetClassKey() override { return TriggerClass; }
+  int GetObjectKey() override;
+  bool IsCurrentModified() override;
+  void LoadCurrentObject() override;
+  void ShowObjectPage(int classKey, int objKey) override;
+  void DisplayDetails() override { ShowDetails(); }
+  void InitialiseTool() override;
+  bool DataChangeControl(QObject* control) override;
+  bool SetObjectText(int factKey, const QString& text, int value) override;
+  void ShowValidationError() override;
+  void ModalAccept() override;
+  void ModalCancel() override;
+  void SetDisplay(int classKey, int objKey) override;
+  void SetModalDisplay(int classKey, int& objKey) override;
+  int BeginUpdates(int classKey, int objKey) override;
+  void FillListView() override;
+  void RefreshListView() override { RefreshTreeNodes(); }
+
+  // ---- The window's own operations
+  int ConditionKey();
+  int OperationKey();
+  // StartUpdate for the trigger, its condition and its operation, in that order.
+  bool StartUpdateAll();
+  void RefreshTreeNodes();
+  void ShowDetails();
+  void UpdateEnabled();
+  // The code of the chosen trigger type, -1 for none.
+  int SelectedTriggerType() const;
+  // Writes one fact of the trigger, its condition or its operation, keeping
+  // the three names equal (number: the time-out's Timer or Period).
+  bool WriteFact(int factKey, const QString& text, double number, int value);
+  // The change step of a control: locks the three objects, makes its tag pending.
+  void ControlOnChange(QObject* sender);
+  // A drop-down's choice is written as it is made.
+  void ChoiceOnChange(QObject* sender);
+  // Fills a drop-down by its tag, as when it opens.
+  void DropDown(TComboBox* combo);
+  void FillObjectTypes(bool withNone);
+  void FillGroupFactSelector();
+  void FillGroupFactGrid();
+  void FillTimeoutGrid();
+  // The group fact a row of the grid shows; the count for the empty last row.
+  int GroupFactIndexOfRow(int row);
+  // Deletes the group fact or time-out of the grid's current row.
+  void DeleteGridRow(TDunmoreStringGrid* grid);
+  TDunmoreStringGrid* FocusedGrid();
+  void btnEditCategClick();
+  void btnExpressionDialogClick();
+  // The script editor on the memo of the page that shows (its "..." button).
+  void ScriptZoom(TQvSyntaxMemo* memo, QObject* button);
+  void FindClick();
+  QString UniqueNewName(int key);
+  QString UniqueCopyName(int key, const QString& sourceName);
+  void ToggleObsolete();
+  int ValidationError() const { return FValidationError; }
+
+  TEdit *edtTriggerName, *edtDisplayName, *edtLastModified, *edtObjKey, *edtLastModUser, *edtVersion,
+      *edtTriggerNameRO, *edtTimeoutPeriod;
+  TLabel* lblLastModified;
+  TComboBox *cmbTriggerType, *cmbEvalType, *cmbObjClass, *cmbObjType, *cmbGroupFactSelector, *cmbUserKey;
+  TListBox* lbxCategories;
+  TButton *btnEditCateg, *btnExpressionDialog, *btnDefinitionZoom, *btnFind, *btnFindDialog, *btnOTVDialog;
+  TMemo* mmoExpression;
+  TPanel *pnlCategory, *pnlFactGroup, *pnlTimer, *pnlScript;
+  TDunmoreStringGrid *ssgGroupFacts, *ssgTimeOut;
+  TTriggerTimePicker* dtpTriggerTime;
+  TQvSyntaxMemo *mmoScriptPreview, *mmoOTVScript;
+  TQvSyntaxMemoParser *parOTVScriptParser, *parPreviewParser;
+  TTabSheet* tsOTVScript;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void RememberNode(int key, TTreeNode* node);
+  void ForgetNode(TTreeNode* node);
+  TTreeNode* AddTriggerNode(int key, const QString& name, bool obsolete);
+  void AddEditedNode(int key, const QString& name);
+  TTreeNode* MoveTriggerNode(TTreeNode* node, bool toObsolete);
+  bool IsNewTrigger(int key);
+  void tvCurrentChange(TTreeNode* node);
+  void SortTrees();
+  void FollowUp(int factKey);
+  void CleanUpObjectType();
+  void SyncScriptMemos();
+  bool IsTiedElsewhere(int fact, int objectType);
+  void ReadHighlighting();
+
+  std::vector<int> FGroupFactRows;  // the group fact of each grid row
+  int FValidationError = 0;
+  bool FUsersFilled = false, FClassesFilled = false, FTypesFilled = false;
+  bool FFilling = false;
+  TCellOptions FGroupCellOptions, FTimeoutCellOptions;
+};
+
+// Registers the tool window of class 25 with the main window's registry.
+void RegisterTriggerTool();

@@ -1,0 +1,583 @@
+// The Trigger Tool through the real main window against the server: a new
+// time-out trigger written in the tool and its script editor, saved in class
+// order and read back by another session; a refused define; the editing rules
+// as one table; the operation-button masks; names of new triggers and copies;
+// the script editor asking the tool for the lock; screenshots.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+#include <set>
+#include <gtest/gtest.h>
+
+#include "MainWindowEnvironment.h"
+#include "src/appforms/ConfigError.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/QvaFrmTriggeredOp.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/MoreStdCtrls.h"
+#include "src/comp/QvSyntaxMemo.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgPeriod.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+using W = WireSession;
+
+// The program's environment (MainWindowEnvironment) comes with OTVScriptEditorTest.cpp of this test program.
+
+constexpr int Trig = 25, Cond = 26, Op = 27, Client = 180, Business = 101, UserClass = 56;
+// Starter triggers, each with its condition and operation under the same key:
+// 1 a system one (Logon); 101 UserNameWatch (type 9, class 56, group facts
+// 1056 and 1704); 102 Escalation (type 16, time-outs (45292.375, 1) and
+// (45293.5, 0.5), user 1); 103 ClientAsk (type 12); 104 OldAlarm (obsolete).
+constexpr int SystemLogon = 1, Watch = 101, Escalation = 102, ClientAsk = 103, OldAlarm = 104;
+
+class TriggerToolTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+  }
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    RegisterTriggerTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(Trig, {});
+    QLocale::setDefault(QLocale::c());
+  }
+  int Answer(const DialogRequest& r) override {
+    if (auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog)) return OnEditor ? OnEditor(*editor) : int(mrCancel);
+    Numbers << r.MsgNo;
+    return MainWindowServerTest::Answer(r);
+  }
+
+  TfrmTriggeredOp* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    Window->CreateConfigTool(Trig, 0, 0);
+    auto* tool = dynamic_cast<TfrmTriggeredOp*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  void Lock(TfrmTriggeredOp* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static void Select(TfrmTriggeredOp* tool, int key) {
+    TTreeNode* node = tool->FindNode(Trig, key);
+    ASSERT_NE(node, nullptr) << key;
+    tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  // Types into an edit or memo and leaves it, which writes it.
+  static void TypeAndLeave(TfrmTriggeredOp* tool, QWidget* editor, const QString& text) {
+    Focus(editor);
+    if (auto* edit = dynamic_cast<TEdit*>(editor)) edit->SetText(text);
+    if (auto* memo = dynamic_cast<TMemo*>(editor)) memo->SetText(text);
+    Focus(tool->edtVersion);
+  }
+  // Chooses the item of value in a drop-down, as the user would.
+  static void Choose(TfrmTriggeredOp* tool, TComboBox* combo, int value) {
+    tool->DropDown(combo);
+    const int i = combo->Items().IndexOfObject(value);
+    ASSERT_GE(i, 0) << value << " is offered in " << combo->objectName().toStdString();
+    combo->SetItemIndex(i);
+    tool->ChoiceOnChange(combo);
+  }
+  // Edits a cell of the time-out grid through its editor (column 0 the
+  // Trigger Time, 1 the Period) and leaves it.
+  static void EditTimeout(TfrmTriggeredOp* tool, int column, int row, const QVariant& value) {
+    tool->ssgTimeOut->FocusCell(column, row);
+    QWidget* editor = column == 0 ? static_cast<QWidget*>(tool->dtpTriggerTime) : tool->edtTimeoutPeriod;
+    if (column == 0)
+      tool->dtpTriggerTime->setDateTime(value.toDateTime());
+    else
+      tool->edtTimeoutPeriod->SetText(value.toString());
+    tool->ControlOnChange(editor);
+    tool->AllControlOnExit(editor);
+  }
+  QString Str(int cls, int key, int fact) const {
+    QString text;
+    DM->GetObjStrVal(cls, key, fact, text);
+    return text;
+  }
+  QStringList Names(int key) const { return {Str(Trig, key, 250001), Str(Cond, CondOf(key), 260001), Str(Op, OpOf(key), 270001)}; }
+  int CondOf(int key) const { return DM->GetObjRefKey(Trig, key, 250004); }
+  int OpOf(int key) const { return DM->GetObjRefKey(Trig, key, 250007); }
+  bool Saved() const {
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+  // The lock and define calls of the trigger classes since mark.
+  QStringList Calls(qsizetype mark) const {
+    QStringList calls;
+    const QRegularExpression lock(QStringLiteral("^KVO_LockObject .* 2=(2[567]) 3=(\\d+)"));
+    const QRegularExpression define(QStringLiteral("^(KVO_Define\\w*Trigger\\w*) "));
+    for (const QString& line : FServer->CallLog().mid(mark)) {
+      if (auto m = lock.match(line); m.hasMatch()) calls << "KVO_LockObject " + m.captured(1) + ' ' + m.captured(2);
+      if (auto m = define.match(line); m.hasMatch()) calls << m.captured(1);
+    }
+    return calls;
+  }
+  std::vector<nqw::wire::Value> OtherReads(const char* service, std::vector<nqw::wire::Value> inputs) {
+    WireSession other;
+    std::string error;
+    std::vector<nqw::wire::Value> out;
+    EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    inputs.insert(inputs.begin(), W::Int(other.SessionId));
+    EXPECT_EQ(other.Call(service, std::move(inputs), &out, &error), 0) << error;
+    other.Logout();
+    return out;
+  }
+
+  TRDataMan* DM = nullptr;
+  std::function<int(TQvafrmOTVScriptEditor&)> OnEditor;
+  QList<int> Numbers;
+};
+
+TEST_F(TriggerToolTest, ANewTimeoutTriggerIsWrittenSavedInClassOrderAndReadBackAndARefusedDefineKeepsTheEdits) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->Caption(), QStringLiteral("Trigger Tool"));
+  EXPECT_EQ(tool->HelpContext, 10021);
+  const qsizetype mark = FServer->CallLog().size();
+  Lock(tool);
+  tool->New();
+  const int key = tool->GetObjectKey();
+  ASSERT_GT(key, 0);
+  const int cond = CondOf(key), op = OpOf(key);
+  ASSERT_TRUE(cond > 0 && op > 0);
+  EXPECT_EQ(tool->edtTriggerName->Text(), QStringLiteral("New Trigger"));
+  EXPECT_EQ(tool->cmbTriggerType->ItemIndex(), -1);
+  EXPECT_EQ(DM->GetObjIntVal(Cond, cond, 260004), 3);
+  EXPECT_EQ(DM->GetObjIntVal(Op, op, 270003), 12);
+  Focus(tool->edtVersion);  // ends the label editing
+
+  TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("Night Watch"));
+  Choose(tool, tool->cmbTriggerType, 16);
+  EXPECT_TRUE(tool->pnlTimer->isVisibleTo(tool));
+  EXPECT_FALSE(tool->pnlFactGroup->isVisibleTo(tool));
+  Choose(tool, tool->cmbUserKey, 2);
+  const QDateTime when(QDate(2026, 3, 14), QTime(21, 30));
+  EditTimeout(tool, 0, 1, when);
+  EditTimeout(tool, 1, 1, QStringLiteral("1d 12h"));
+  EXPECT_EQ(tool->ssgTimeOut->RowCount(), 3);  // header, the time-out, the empty row
+  EXPECT_EQ(tool->ssgTimeOut->GetCellText(0, 1), QStringLiteral("14/03/2026  21:30"));
+  EXPECT_EQ(tool->ssgTimeOut->GetCellText(1, 1), FormatPeriod(1.5));
+
+  // The script, written in the editor the "..." opens on the writable memo.
+  const QString script = QStringLiteral("Escalate(Object, 1)");
+  OnEditor = [&](TQvafrmOTVScriptEditor& e) {
+    EXPECT_EQ(e.Caption(), QStringLiteral("OTV Script"));
+    EXPECT_FALSE(e.mmoOTVScript->ReadOnly());
+    QTest::keyClicks(e.mmoOTVScript, script);
+    return int(mrOk);
+  };
+  tool->btnDefinitionZoom->Click();
+  OnEditor = nullptr;
+  EXPECT_EQ(tool->mmoScriptPreview->Text(), script);
+  EXPECT_EQ(tool->mmoOTVScript->Text(), script);
+  EXPECT_EQ(Str(Op, op, 270017), script);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Calls(mark), QStringList({"KVO_LockObject 25 0", "KVO_LockObject 26 0", "KVO_LockObject 27 0",
+                                      "KVO_DefineTriggerEx2", "KVO_DefineTriggerEx", "KVO_DefineTriggeredOp"}));
+  const auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(key), W::Text("RES_NULL")});
+  EXPECT_EQ(trigger.at(1).Text, "Night Watch");
+  EXPECT_EQ(trigger.at(2).Text, "Night Watch");  // the display name equal to the name followed it
+  EXPECT_EQ(trigger.at(3).Int, 2);
+  EXPECT_EQ(trigger.at(4).Int, cond);
+  EXPECT_EQ(trigger.at(7).Int, op);
+  const auto condition = OtherReads("KVO_GetFullTriggerEx", {W::Int(cond)});
+  EXPECT_EQ(condition.at(0).Text, "Night Watch");
+  EXPECT_EQ(condition.at(2).Int, 16);
+  EXPECT_EQ(condition.at(3).Int, 3);
+  ASSERT_EQ(condition.at(10).Int, 1);
+  EXPECT_DOUBLE_EQ(condition.at(11).At(0).Real(), rtl::FromQDateTime(when));
+  EXPECT_DOUBLE_EQ(condition.at(12).At(0).Real(), 1.5);
+  const auto operation = OtherReads("KVO_GetFullTriggeredOp", {W::Int(op)});
+  EXPECT_EQ(operation.at(0).Text, "Night Watch");
+  EXPECT_EQ(operation.at(2).Int, 12);
+  EXPECT_EQ(operation.at(16).Text, script.toStdString());
+
+  // A define the server refuses fails the commit, stores nothing and keeps the edits.
+  Lock(tool);
+  Select(tool, key);
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Night watch, late"));
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineTriggeredOp"), 1, QStringLiteral("Refused by the test"), error), 0);
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(key), W::Text("RES_NULL")}).at(2).Text, "Night Watch");
+  EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx", {W::Int(cond)}).at(1).Text, "New Trigger");  // a rename leaves it
+  for (auto [cls, k] : {std::pair{Trig, key}, {Cond, cond}, {Op, op}}) {
+    EXPECT_TRUE(DM->IsModified(cls, k)) << cls;
+    EXPECT_EQ(Str(cls, k, cls * 10000 + 2), QStringLiteral("Night watch, late")) << cls;
+  }
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Night watch, late"));
+}
+
+// Each row starts from a starter trigger, checks what the edit did to the
+// trigger, its condition and its operation, and is undone.
+TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFits) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  auto groupFacts = [&](int key) {
+    std::vector<int> keys;
+    for (int i = 0; i < DM->GetObjIntVal(Cond, CondOf(key), 260009); ++i)
+      keys.push_back(DM->GetObjChildRefKey(Cond, CondOf(key), 260008, i));
+    return keys;
+  };
+  auto timeouts = [&](int key) {
+    std::vector<std::pair<double, double>> items;
+    for (int i = 0; i < DM->GetObjIntVal(Cond, CondOf(key), 260012); ++i)
+      items.emplace_back(DM->GetObjChildDblVal(Cond, CondOf(key), 260010, i), DM->GetObjChildDblVal(Cond, CondOf(key), 260011, i));
+    return items;
+  };
+  const struct Case {
+    const char* name;
+    int key;
+    std::function<void()> edit;
+    std::function<void()> check;
+  } cases[] = {
+      {"a duplicate rename keeps all three names", Watch,
+       [&] { TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("Escalation")); },
+       [&] {
+         EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name.")));
+         EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));
+         EXPECT_EQ(tool->edtTriggerName->Text(), QStringLiteral("UserNameWatch"));
+       }},
+      {"a name the condition refuses sets the trigger's back", Watch,
+       [&] {
+         ASSERT_TRUE(DM->SetObjVal(Cond, Escalation, 260001, 0, QStringLiteral("Spare")));
+         TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("Spare"));
+         DM->CancelObject(Cond, Escalation, true);
+       },
+       [&] {
+         EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name.")));
+         EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));
+       }},
+      {"a rename renames all three; a display name that differs stays", Watch,
+       [&] { TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("  Watch two ")); },
+       [&] {
+         EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("Watch two")));
+         EXPECT_EQ(tool->FindNode(Trig, Watch)->Text(), QStringLiteral("Watch two"));
+         EXPECT_EQ(Str(Trig, Watch, 250002), QStringLiteral("User name watch"));
+       }},
+      {"a display name goes to all three", Watch,
+       [&] { TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Shown")); },
+       [&] {
+         for (int cls : {Trig, Cond, Op}) EXPECT_EQ(Str(cls, Watch, cls * 10000 + 2), QStringLiteral("Shown")) << cls;
+       }},
+      {"9 -> 7 deletes the group facts", Watch, [&] { Choose(tool, tool->cmbTriggerType, 7); },
+       [&] {
+         EXPECT_TRUE(groupFacts(Watch).empty());
+         EXPECT_EQ(Str(Cond, Watch, 260007), QStringLiteral("UserName <> \"\""));
+       }},
+      {"16 -> 9 deletes the time-outs", Escalation, [&] { Choose(tool, tool->cmbTriggerType, 9); },
+       [&] {
+         EXPECT_TRUE(timeouts(Escalation).empty());
+         EXPECT_FALSE(tool->pnlTimer->isVisibleTo(tool));
+       }},
+      {"-> 17 also nulls the expression, class and type", Watch, [&] { Choose(tool, tool->cmbTriggerType, 17); },
+       [&] {
+         EXPECT_TRUE(groupFacts(Watch).empty());
+         EXPECT_TRUE(DM->IsNull(Cond, Watch, 260007));
+         EXPECT_EQ(Str(Cond, Watch, 260007), QString());
+         EXPECT_EQ(DM->GetObjRefKey(Cond, Watch, 260005), IntNull);
+         EXPECT_EQ(DM->GetObjRefKey(Cond, Watch, 260006), IntNull);
+         EXPECT_FALSE(tool->cmbObjClass->isEnabled());
+       }},
+      {"a class change nulls the type and the operation's fact values", Watch,
+       [&] {
+         ASSERT_TRUE(DM->SetObjVal(Cond, Watch, 260006, Business, {}));
+         for (int fact : {270011, 270013}) ASSERT_TRUE(DM->SetObjVal(Op, Watch, fact, 1803, {}));
+         ASSERT_TRUE(DM->SetObjDblVal(Op, Watch, 270015, 2.5));
+         Choose(tool, tool->cmbObjClass, Client);
+       },
+       [&] {
+         EXPECT_EQ(DM->GetObjRefKey(Cond, Watch, 260005), Client);
+         EXPECT_EQ(DM->GetObjRefKey(Cond, Watch, 260006), IntNull);
+         EXPECT_EQ(DM->GetObjRefKey(Op, Watch, 270011), IntNull);
+         EXPECT_EQ(DM->GetObjIntVal(Op, Watch, 270013), IntNull);
+         EXPECT_TRUE(DM->IsNull(Op, Watch, 270015));
+         tool->DropDown(tool->cmbObjType);
+         EXPECT_EQ(tool->cmbObjType->Items().Count(), 3);  // none, Business, Private
+       }},
+      {"a period that is none gives 40973 and keeps the old one", Escalation,
+       [&] { EditTimeout(tool, 1, 1, QStringLiteral("xyz")); },
+       [&] {
+         EXPECT_TRUE(Numbers.contains(40973));
+         EXPECT_EQ(timeouts(Escalation), (std::vector<std::pair<double, double>>{{45292.375, 1.0}, {45293.5, 0.5}}));
+         EXPECT_FALSE(DM->IsModified(Cond, Escalation));
+       }},
+      {"the empty item deletes a group fact", Watch,
+       [&] {
+         tool->ssgGroupFacts->FocusCell(0, 0);
+         tool->cmbGroupFactSelector->SetItemIndex(tool->cmbGroupFactSelector->Items().IndexOfObject(IntNull));
+         tool->ChoiceOnChange(tool->cmbGroupFactSelector);
+       },
+       [&] {
+         EXPECT_EQ(groupFacts(Watch), std::vector<int>{1704});
+         EXPECT_EQ(tool->ssgGroupFacts->RowCount(), 2);  // the group fact and the empty row
+       }},
+      {"a Trigger Time on the empty row adds a time-out with period 0", Escalation,
+       [&] { EditTimeout(tool, 0, 3, QDateTime(QDate(2026, 1, 2), QTime(8, 0))); },
+       [&] {
+         const auto items = timeouts(Escalation);
+         ASSERT_EQ(items.size(), 3u);
+         EXPECT_DOUBLE_EQ(items[2].first, rtl::FromQDateTime(QDateTime(QDate(2026, 1, 2), QTime(8, 0))));
+         EXPECT_EQ(items[2].second, 0.0);
+         EXPECT_EQ(tool->ssgTimeOut->RowCount(), 5);
+       }},
+      {"Delete in the group facts deletes the row's group fact", Watch,
+       [&] {
+         tool->ssgGroupFacts->FocusCell(0, 1);
+         Focus(tool->ssgGroupFacts);
+         QTest::keyClick(tool->ssgGroupFacts, Qt::Key_Delete);
+       },
+       [&] { EXPECT_EQ(groupFacts(Watch), std::vector<int>{1056}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, c.key));
+    Shown.clear();
+    Numbers.clear();
+    c.edit();
+    c.check();
+    Focus(tool->tvCurrent);
+    tool->Undo();
+    EXPECT_FALSE(DM->IsModified(Trig, c.key) || DM->IsModified(Cond, c.key) || DM->IsModified(Op, c.key));
+  }
+  EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));  // undone
+  EXPECT_EQ(groupFacts(Watch), (std::vector<int>{1056, 1704}));
+}
+
+TEST_F(TriggerToolTest, OperationButtonMasksFollowLockFocusAndState) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  Focus(tool->tvCurrent);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 776);
+  Focus(tool->mmoScriptPreview);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 8);
+
+  Lock(tool);
+  struct Case {
+    const char* name;
+    int key;  // 0: no trigger shown
+    bool tree, modify;
+    quint16 mask;
+  };
+  const Case cases[] = {
+      {"no trigger", 0, true, false, 770},          {"current, tree", Watch, true, false, 938},
+      {"current, tree, modified", Watch, true, true, 1002}, {"current, edit", Watch, false, false, 958},
+      {"current, edit, modified", Watch, false, true, 1022}, {"obsolete, tree", OldAlarm, true, false, 802},
+      {"obsolete, edit", OldAlarm, false, false, 814},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.key) {
+      ASSERT_NO_FATAL_FAILURE(Select(tool, c.key));
+    } else {
+      tool->tvCurrent->SetSelected(nullptr);
+      QApplication::processEvents();
+    }
+    if (c.modify) ASSERT_TRUE(DM->SetObjVal(Op, c.key, 270017, 0, QStringLiteral("x")));
+    Focus(c.tree ? static_cast<QWidget*>(tool->GetActiveTree()) : tool->edtDisplayName);
+    tool->UpdateOpButtons();
+    EXPECT_EQ(tool->OpButtons(), c.mask);
+    if (c.modify) DM->CancelObject(Op, c.key, true);
+  }
+  tool->New();
+  Focus(tool->tvCurrent);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 970);
+  Focus(tool->edtDisplayName);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 990);
+}
+
+TEST_F(TriggerToolTest, NewAndCopyNamesEachCopyHasItsOwnConditionAndOperationAndANewTriggerMadeObsoleteGoes) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->New();
+  const int alarm = tool->GetObjectKey();
+  Focus(tool->edtVersion);
+  tool->New();
+  const int second = tool->GetObjectKey();
+  EXPECT_EQ(Str(Trig, second, 250001), QStringLiteral("New Trigger2"));
+  Focus(tool->edtVersion);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, alarm));
+  TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("Alarm"));
+  EXPECT_EQ(Names(alarm), QStringList(3, QStringLiteral("Alarm")));
+
+  std::vector<int> copies;
+  for (const char* expected : {"Copy of Alarm", "Copy 2 of Alarm"}) {
+    ASSERT_NO_FATAL_FAILURE(Select(tool, alarm));
+    Focus(tool->tvCurrent);
+    tool->CopyObject();
+    const int copy = tool->GetObjectKey();
+    EXPECT_NE(copy, alarm);
+    EXPECT_EQ(Names(copy), QStringList(3, QString::fromLatin1(expected)));
+    copies.push_back(copy);
+  }
+  const std::set<int> conditions{CondOf(alarm), CondOf(copies[0]), CondOf(copies[1])};
+  const std::set<int> operations{OpOf(alarm), OpOf(copies[0]), OpOf(copies[1])};
+  EXPECT_EQ(conditions.size(), 3u);
+  EXPECT_EQ(operations.size(), 3u);
+
+  // Make Obsolete on a trigger not yet committed removes it with its condition and operation.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, second));
+  const int cond = CondOf(second), op = OpOf(second);
+  Focus(tool->tvCurrent);
+  tool->ControlRecycling();
+  EXPECT_TRUE(DM->ObjNotFound(Trig, second));
+  EXPECT_TRUE(DM->ObjNotFound(Cond, cond));
+  EXPECT_TRUE(DM->ObjNotFound(Op, op));
+  EXPECT_EQ(tool->FindNode(Trig, second), nullptr);
+
+  // An existing trigger moves to the Obsolete tree with its condition and operation, and back.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  Focus(tool->tvCurrent);
+  tool->ControlRecycling();
+  for (int cls : {Trig, Cond, Op}) EXPECT_TRUE(DM->IsObsolete(cls, ClientAsk)) << cls;
+  EXPECT_EQ(tool->FindNode(Trig, ClientAsk)->TreeView(), tool->tvObsolete);
+  EXPECT_EQ(tool->FindNode(Cond, ClientAsk), tool->FindNode(Trig, ClientAsk));  // remembered for all three
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  tool->Restore();
+  for (int cls : {Trig, Cond, Op}) EXPECT_FALSE(DM->IsObsolete(cls, ClientAsk)) << cls;
+  EXPECT_EQ(tool->FindNode(Trig, ClientAsk)->TreeView(), tool->tvCurrent);
+
+  // An error on a condition or an operation finds its trigger's node.
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  int key = ClientAsk;
+  tool->FocusOnError(Cond, 0, key, {});
+  EXPECT_EQ(tool->GetObjectKey(), ClientAsk);
+  EXPECT_FALSE(tool->IsObsoletePageActive());
+  key = 99999;
+  Shown.clear();
+  tool->FocusOnError(Op, 0, key, {});
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Object 99999 is invalid")});
+
+  // Cancel drops the new triggers' nodes.
+  Window->btnCancel->click();
+  for (int key : {alarm, copies[0], copies[1]}) EXPECT_EQ(tool->FindNode(Trig, key), nullptr);
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    EXPECT_FALSE(DM->ObjNotFound(Trig, static_cast<int>(n->Data()))) << n->Text().toStdString();
+  EXPECT_NE(tool->FindNode(Trig, ClientAsk), nullptr);
+}
+
+TEST_F(TriggerToolTest, TheScriptEditorAsksTheToolToLockAndASystemOrOldServerLimitsTheFields) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  EXPECT_TRUE(tool->mmoScriptPreview->ReadOnly());
+  int asked = 0;
+  OnEditor = [&](TQvafrmOTVScriptEditor& e) {
+    EXPECT_TRUE(e.mmoOTVScript->ReadOnly());
+    QTest::keyClick(e.mmoOTVScript, Qt::Key_C, Qt::ControlModifier);  // copying locks nothing
+    asked = DM->IsClassLocked(Trig) ? 1 : 0;
+    QTest::keyClick(e.mmoOTVScript, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(e.mmoOTVScript, QStringLiteral("# checked"));
+    QTest::keyClick(e.mmoOTVScript, Qt::Key_Return);
+    return int(mrOk);
+  };
+  tool->pgcDetail->SetActivePage(tool->tsOTVScript);
+  tool->btnOTVDialog->Click();
+  OnEditor = nullptr;
+  EXPECT_EQ(asked, 0);
+  for (int cls : {Trig, Cond, Op}) EXPECT_TRUE(DM->IsClassLocked(cls)) << cls;
+  EXPECT_EQ(Str(Op, Watch, 270017), QStringLiteral("# checked\nNotify(Object);"));
+  EXPECT_EQ(tool->mmoScriptPreview->Text(), QStringLiteral("# checked\nNotify(Object);"));
+  EXPECT_TRUE(DM->IsModified(Trig, Watch));
+
+  // The system trigger stays read-only under the lock.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SystemLogon));
+  EXPECT_TRUE(tool->edtTriggerName->ReadOnly());
+  EXPECT_FALSE(tool->cmbTriggerType->isEnabled());
+  // Below 6.00.00.00 the evaluation timing stays off while the rest is editable.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  EXPECT_TRUE(tool->cmbEvalType->isEnabled());
+  struct Restore {
+    ~Restore() {
+      TargetVersion.clear();
+      ResetVersionGates();
+    }
+  } restore;
+  TargetVersion = QStringLiteral("5.99.99.99");
+  ResetVersionGates();
+  tool->ShowDetails();
+  EXPECT_FALSE(tool->cmbEvalType->isEnabled());
+  EXPECT_FALSE(tool->edtTriggerName->ReadOnly());
+  EXPECT_TRUE(tool->cmbTriggerType->isEnabled());
+}
+
+TEST_F(TriggerToolTest, TheModalPickerMakesANewTriggerWithItsConditionAndOperation) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  int key = 0;
+  std::unique_ptr<TfrmTriggeredOp> picker(TfrmMaint::Create<TfrmTriggeredOp>(nullptr, Trig, 0, key, {mmModal}));
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(picker->GetObjectKey(), key);
+  EXPECT_TRUE(picker->pnlModal->isVisibleTo(picker.get()));
+  EXPECT_FALSE(picker->pgcListView->isVisibleTo(picker.get()));
+  EXPECT_EQ(picker->edtTriggerName->Text(), Str(Trig, key, 250001));
+  EXPECT_TRUE(Str(Trig, key, 250001).startsWith(QStringLiteral("New Trigger")));
+  ASSERT_GT(CondOf(key), 0);
+  ASSERT_GT(OpOf(key), 0);
+  EXPECT_EQ(Names(key), QStringList(3, Str(Trig, key, 250001)));
+  EXPECT_EQ(DM->GetObjIntVal(Op, OpOf(key), 270003), 12);
+  picker->ModalCancel();
+}
+
+TEST_F(TriggerToolTest, Screenshots) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->resize(760, 820);
+  for (auto [key, file] : {std::pair{Watch, "trigger-tool-fact.png"}, std::pair{Escalation, "trigger-tool-timeout.png"}}) {
+    ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+    QApplication::processEvents();
+    EXPECT_TRUE(tool->grab().save(ScreenshotPath(QString::fromLatin1(file))));
+  }
+  tool->pgcDetail->SetActivePage(tool->tsOTVScript);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("trigger-tool-script.png"))));
+}
+
+}  // namespace
