@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Functions = 5000, FirstKey = 1000;
+constexpr int Functions = 5000, FirstKey = 100000;  // clear of the starter functions
 
 void Seed(CorvexServer& server) {
   std::string sql;
