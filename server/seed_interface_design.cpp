@@ -433,7 +433,7 @@ void SeedLayoutPageCases(ObjectStore& store, double stamp) {
          {765, Num(0)}, {772, Num(4)}, {773, Num(g.Template)}, {874, Num(0x1FFFFFFF)}, {875, Num(0x1FFFFFFF)}},
         g.Obsolete);
   }
-  store.Save({Group, 46500, {{1179, Txt(",Audit,Screens,")}, {1180, Txt("2.1")}}, {}, std::nullopt}, stamp);
+  store.Save({Group, 46500, {{1177, LongAgo + 0.5}, {1179, Txt(",Audit,Screens,")}, {1180, Txt("2.1")}}, {}, std::nullopt}, stamp);
   store.Save({Group, 46502, {{760, Txt("Replaced by By Profile")}}, {}, std::nullopt}, stamp);
 }
 

@@ -177,6 +177,14 @@ void TfrmConfig::ShowLayoutPage() {
           t > 0 && !DM()->IsCreated(ClsGroup, g) && !templates.contains(t))
         templates.append(t);
     if (!templates.isEmpty()) DM()->GetFullObjects(ClsTemplate, templates, false);
+    // The tab facts are facts of the templates' classes: those classes' facts are loaded to name them.
+    QList<int> classes;
+    for (int g : groups)
+      if (const int c = DM()->GetObjRefKey(ClsTemplate, DM()->GetObjRefKey(ClsGroup, g, fact::GroupTemplate),
+                                           fact::TemplateClass);
+          c > 0 && !classes.contains(c))
+        classes.append(c);
+    for (int c : classes) DM()->LoadClassFacts(c, false);
     DM()->GetNames(ClassOfClasses);
     grdLGroups->SetRowCount(std::max(2, int(groups.size()) + 1));
     const QList<int> rows = RowsOfGroups(groups);
@@ -188,7 +196,8 @@ void TfrmConfig::ShowLayoutPage() {
       grdLGroups->SetCellText(3, row, GroupTypeText(DM()->GetObjIntVal(ClsTemplate, t, fact::TemplateType)));
       grdLGroups->SetCellText(4, row, DM()->GetObjIntVal(ClsTemplate, t, TemplateFixedFont) != 0 ? QStringLiteral("Yes")
                                                                                                   : QStringLiteral("No"));
-      grdLGroups->SetCellText(5, row, NameOf(ClassOfFacts, DM()->GetObjRefKey(ClsTemplate, t, TemplateTabFact)));
+      grdLGroups->SetCellText(5, row, Str(ClassOfFacts, DM()->GetObjRefKey(ClsTemplate, t, TemplateTabFact),
+                                          fact::FactNameAttr));
       grdLGroups->SetCellText(6, row, Str(ClsTemplate, t, TemplateDescription));
       grdLGroups->SetCellText(7, row, StripCategoryDelimiters(Str(ClsGroup, g, GroupCategories)));
       grdLGroups->SetCellText(8, row, DateText(ClsGroup, g, GroupLastModified));
