@@ -24,7 +24,7 @@
 
 namespace {
 
-[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+// The program's environment is the one IdtWindowTest.cpp adds to this test program.
 
 using namespace idt;
 namespace f = idt::fact;
@@ -315,7 +315,9 @@ TEST_F(IdtLayoutPagesTest, Screenshot) {
   TfrmConfig* tool = Open();
   ASSERT_NE(tool, nullptr);
   tool->resize(1000, 640);
-  Select(LayoutNode(tool, GroupView, TabLayout, true));
+  TTreeNode* layout = LayoutNode(tool, GroupView, TabLayout, true);
+  for (TTreeNode* n = layout ? layout->Parent() : nullptr; n; n = n->Parent()) n->SetExpanded(true);
+  Select(layout);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-layout-page.png"))));
 }
