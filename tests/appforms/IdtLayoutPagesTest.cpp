@@ -169,6 +169,24 @@ TEST_F(IdtLayoutPagesTest, ALayoutsNameAndRollUpAreCommitted) {
   EXPECT_FALSE(tool->edtLayoutTab_Name->ReadOnly());
   EXPECT_FALSE(tool->cbLayout_RollUp->ReadOnly());
   EXPECT_TRUE(tool->btnLayoutTab_Categories->isEnabled());
+
+  // While another session holds the layout a change writes nothing and the stored name shows again.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsLayout), W::Int(ProfileLayout)},
+                       nullptr, &error),
+            0)
+      << error;
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("Refused"));
+  EXPECT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutName), QStringLiteral("Layout(1)"));
+  EXPECT_EQ(tool->edtLayoutTab_Name->Text(), QStringLiteral("Layout(1)"));
+  EXPECT_EQ(node->Text(), QStringLiteral("Layout(1)"));
+  EXPECT_FALSE(DM->IsModified(ClsLayout, ProfileLayout));
+  other.Logout();
+  Shown.clear();
+
   TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("  Profile Layout "));
   EXPECT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutName), QStringLiteral("Profile Layout")) << "trimmed";
   EXPECT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutDisplayName), QStringLiteral("Profile Layout"))
@@ -240,6 +258,10 @@ TEST_F(IdtLayoutPagesTest, TheGroupsGridShowsTypesFontsAndCategories) {
   EXPECT_EQ(tool->grdLGroups->GetCellText(0, 1), QStringLiteral("GroupsByProfile"));
   EXPECT_EQ(tool->grdLGroups->GetCellText(1, 1), QStringLiteral("Fresh"));
   EXPECT_FALSE(tool->edtLayoutTab_Name->ReadOnly());
+  // Renaming a layout under a tab renames its node.
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("Members Layout"));
+  EXPECT_EQ(Str(ClsLayout, layout, f::LayoutName), QStringLiteral("Members Layout"));
+  EXPECT_EQ(tool->FindNode(ClsLayout, layout)->Text(), QStringLiteral("Members Layout"));
 }
 
 // An obsolete layout shows its obsolete date, stays read-only in update mode
