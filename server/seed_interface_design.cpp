@@ -410,6 +410,33 @@ void SeedViews(ObjectStore& store, double stamp) {
        {710, Num(FactEscalationName)}, {711, Num(120)}});
 }
 
+// What the Layout page's groups grid and the Layout Group page show: in the
+// tab layout 4, a tab group of a fixed-font template with a tab fact and a
+// description, with categories and a version; a group of a template of an
+// unknown type; and an obsolete group of the fixed-font template.
+void SeedLayoutPageCases(ObjectStore& store, double stamp) {
+  Put(store, stamp, Template, 46500,
+      {{777, Txt("GroupsByProfile")}, {779, Txt("Groups of one profile")}, {780, Num(1)}, {783, Num(ClassAuditGroup)},
+       {784, Num(FactGroupProfile)}, {785, Num(3)}});
+  Put(store, stamp, Template, 46501,
+      {{777, Txt("UnknownType")}, {780, Num(0)}, {783, Num(ClassAuditGroup)}, {785, Num(12)}});
+  const struct {
+    int32_t Key, Template, Position;
+    const char* Caption;
+    bool Obsolete;
+  } groups[] = {{46500, 46500, 2, "By Profile", false}, {46501, 46501, 3, "Unknown", false},
+                {46502, 46500, 0, "Old Profiles", true}};
+  for (const auto& g : groups) {
+    const std::string name = "LayGroup" + std::to_string(g.Key);
+    Put(store, stamp, Group, g.Key,
+        {{758, name + " 01012024 090000"}, {759, Txt(g.Caption)}, {761, Num(g.Position)}, {764, Num(0)},
+         {765, Num(0)}, {772, Num(4)}, {773, Num(g.Template)}, {874, Num(0x1FFFFFFF)}, {875, Num(0x1FFFFFFF)}},
+        g.Obsolete);
+  }
+  store.Save({Group, 46500, {{1177, LongAgo + 0.5}, {1179, Txt(",Audit,Screens,")}, {1180, Txt("2.1")}}, {}, std::nullopt}, stamp);
+  store.Save({Group, 46502, {{760, Txt("Replaced by By Profile")}}, {}, std::nullopt}, stamp);
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -417,6 +444,7 @@ void Seed(Store& db, const InitSettings&) {
   SeedOperationsAndToolbars(store, stamp);
   SeedLayouts(store, stamp);
   SeedViews(store, stamp);
+  SeedLayoutPageCases(store, stamp);
 }
 
 }  // namespace

@@ -443,12 +443,12 @@ void TfrmConfig::BuildPages() {
     TForm2 f(p, false);
     f.Add(QStringLiteral("Name"), edtLGName = edit(p, "edtLGName", 0, C::None));
     f.Add(QStringLiteral("Display Name"), edtLGDispName = edit(p, "edtLGDispName", 0, C::None));
-    f.Add(QStringLiteral("Description"), edtLGDesc = edit(p, "edtLGDesc", 0, C::None));
-    f.Add(QStringLiteral("Class"), cmbLGObjClass = combo(p, "cmbLGObjClass", 0, C::None));
-    f.Add(QStringLiteral("Type"), cmbLGType = combo(p, "cmbLGType", 0, C::None));
-    f.Add(QString(), chkLGFixedFont = tick(p, "chkLGFixedFont", QStringLiteral("Fixed Font"), 0));
-    f.Add(QStringLiteral("Key"), edtLGObjKey = edit(p, "edtLGObjKey", 0, C::None));
     f.Add(QStringLiteral("Obsolete Date"), edtLGObsDate = edit(p, "edtLGObsDate", 0, C::None));
+    f.Add(QStringLiteral("Description"), edtLGDesc = edit(p, "edtLGDesc", 0, C::None));
+    f.Add(QStringLiteral("Object Class"), cmbLGObjClass = combo(p, "cmbLGObjClass", 0, C::None));
+    f.Add(QStringLiteral("Type"), cmbLGType = combo(p, "cmbLGType", 0, C::None));
+    f.Add(QString(), chkLGFixedFont = tick(p, "chkLGFixedFont", QStringLiteral("Use Fixed Font"), 0));
+    f.Add(QStringLiteral("Key"), edtLGObjKey = edit(p, "edtLGObjKey", 0, C::None));
     for (QWidget* w : std::initializer_list<QWidget*>{cmbLGObjClass, cmbLGType, chkLGFixedFont}) w->setEnabled(false);
     f.End();
   }
@@ -594,6 +594,7 @@ void TfrmConfig::WireControls() {
     }
   }
   // Assign Operation has its own click handler.
+  btnLayoutTab_Build->OnClick = [this](QObject*) { btnLayoutTab_BuildClick(); };
   cbTabsTab_OpAssign->OnClick = [this](QObject*) {
     if (!FDisplaying) QvgTrace()->WriteMsg(QStringLiteral("IDT: cbTabsTab_OpAssignClick not wired"), {});
   };

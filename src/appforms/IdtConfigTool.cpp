@@ -651,6 +651,11 @@ void TfrmConfig::ShowDetails() {
   const int page = ActiveDetailPage();
   if (page < 0) return;
   if (page == pgConfig) FillConfigNames();
+  if (page == pgLayout || page == pgLayoutGroup) {  // the layout pages (IdtLayoutPages.cpp)
+    if (page == pgLayout) ShowLayoutPage(); else ShowLayoutGroupPage();
+    if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
+    return;
+  }
   Inert(this, QString::fromLatin1(fills[page]));
   if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
 }
@@ -1015,6 +1020,7 @@ void RegisterInterfaceDesignTool() {
   RegisterToolWindow(TfrmConfig::ToolClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
     return TfrmMaint::Create<TfrmConfig>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)});
   });
+  RegisterLayoutBuilderPlaceholder();  // Edit Layout opens it
 }
 
 void TfrmConfig::StopRowMoving() {

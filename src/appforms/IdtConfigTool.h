@@ -110,6 +110,14 @@ class TfrmConfig : public TfrmMaint {
   bool SearchResultsToolbars() const { return FSearchResultsToolbars; }
   bool ExportLists() const { return FExportLists; }
 
+  // ---- The Layout and Layout Group pages (IdtLayoutPages.cpp)
+  void ShowLayoutPage();
+  void ShowLayoutGroupPage();
+  // Opens the layout builder on an existing layout; false for a key below 1,
+  // a subset below 0 or a failure.
+  bool BuildNewLayout(int layout, int referenceSubset);
+  void btnLayoutTab_BuildClick();
+
   // ---- Handlers (the edit protocol of the detail controls replaces TfrmMaint's)
   void AllControlOnChange(QObject* sender);
   void AllControlModifyOnChange(QObject* sender);
@@ -248,7 +256,11 @@ class TfrmConfig : public TfrmMaint {
   int FDragView = 0, FDragTab = 0;
   bool FRebuilding = false;
   bool FReportingError = false;  // a validation message is up
+  bool FLayoutTemplatesLoaded = false;  // the Layout page loads every template once
+  bool FFillingLayout = false;          // the Layout page is being filled
 };
 
 // Registers the tool window of class 3 with the main window's registry.
 void RegisterInterfaceDesignTool();
+// Registers the layout builder's placeholder window (class 158).
+void RegisterLayoutBuilderPlaceholder();

@@ -136,7 +136,8 @@ TEST_F(IdtConfigTreeTest, SectionsFillWhenOpenedAndOnlyOnce) {
   ASSERT_EQ(Texts(obsoleteLayouts), QStringList{"AuditProfile.Details"});
   EXPECT_EQ(TIdtConfigTree::Record(obsoleteLayouts->Item(0))->Kind, nkObsoleteViewManager);
   EXPECT_EQ(Texts(obsoleteLayouts->Item(0)), QStringList{"Layout(3)"});
-  EXPECT_EQ(Texts(obsoleteLayouts->GetNextSibling()), QStringList{"LayGroup2"}) << "the obsolete group by its template";
+  EXPECT_EQ(Texts(obsoleteLayouts->GetNextSibling()), (QStringList{"LayGroup2", "GroupsByProfile"}))
+      << "the obsolete groups by their templates";
 }
 
 TEST_F(IdtConfigTreeTest, PageSetsByNodeKind) {

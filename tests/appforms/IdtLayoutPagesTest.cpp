@@ -1,0 +1,347 @@
+// The Layout and Layout Group pages of the Interface Design Tool through the
+// real main window against the server's starter layouts: a layout's fields
+// edited, committed and read back by another session; the groups grid of a
+// stored layout and of one created since the commit; an obsolete layout and
+// an obsolete group shown read-only; opening the layout builder; a screenshot.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IdtConfigTool.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RAttrTable.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "MainWindowEnvironment.h"
+
+namespace {
+
+// The program's environment is the one IdtWindowTest.cpp adds to this test program.
+
+using namespace idt;
+namespace f = idt::fact;
+
+// Starter data: view 2 "AuditProfileView" whose detail section has layouts 1
+// and 2 (3 is obsolete); view 3 "AuditGroupView" whose first tab's layout 4
+// holds groups 11 (a grid), 46500 (a tab of a fixed-font template) and 46501
+// (a template of an unknown type); 46502 is an obsolete group of layout 4.
+constexpr int ProfileView = 2, GroupView = 3, ProfileLayout = 1, ObsoleteLayout = 3, TabLayout = 4;
+constexpr int ObsoleteGroup = 46502, FactGroupProfile = 1315;
+
+class IdtLayoutPagesTest : public MainWindowServerTest {
+ protected:
+  void SetUp() override {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "designer", 1);  // the second session
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    RegisterInterfaceDesignTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(TfrmConfig::ToolClass, {});
+    RegisterToolWindow(ClsLayout, {});
+    QLocale::setDefault(QLocale::c());
+    TearDownTestSuite();
+  }
+  // Windows shown modally are noted by name and caption.
+  int Answer(const DialogRequest& r) override {
+    if (r.Text.isEmpty()) Modal << r.Kind + QLatin1Char('|') + r.Caption;
+    return MainWindowServerTest::Answer(r);
+  }
+
+  TfrmConfig* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
+    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  void Lock(TfrmConfig* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
+    for (int i = 0; parent && i < parent->Count(); ++i)
+      if (parent->Item(i)->Text() == text) return parent->Item(i);
+    return nullptr;
+  }
+  static void Select(TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  // The layout node of a view's detail section, or of the view's first tab.
+  static TTreeNode* LayoutNode(TfrmConfig* tool, int view, int layout, bool ofTab) {
+    TTreeNode* section = Child(tool->FindNode(ClsView, view), ofTab ? "Tab Section" : "Detail Section");
+    if (!section) return nullptr;
+    section->SetExpanded(true);
+    if (ofTab) {
+      section = section->Count() ? section->Item(0) : nullptr;
+      if (!section) return nullptr;
+      section->SetExpanded(true);
+    }
+    QApplication::processEvents();
+    return tool->FindNode(ClsLayout, layout);
+  }
+  static void TypeAndLeave(TfrmConfig* tool, TEdit* edit, const QString& text) {
+    Focus(edit);
+    edit->SetText(text);
+    Focus(tool->tvCurrent);
+  }
+  QString Str(int c, int o, int fct) const {
+    QString s;
+    DM->GetObjStrVal(c, o, fct, s);
+    return s;
+  }
+  static QStringList Row(TDunmoreStringGrid* grid, int row) {
+    QStringList cells;
+    for (int c = 0; c < 11; ++c) cells << grid->GetCellText(c, row);
+    return cells;
+  }
+  // Name and Roll Up of a layout as another session reads them from the server.
+  std::string ServerLayout(int layout) {
+    using W = WireSession;
+    WireSession other;
+    std::string error;
+    if (!other.Login(*FServer, "designer", error)) return "login: " + error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)},
+                                                   {3, W::Int(ClsLayout)}, {4, W::Int(layout)}, {7, W::Int(2)},
+                                                   {8, W::Ints({f::LayoutName, f::LayoutRollUp})}});
+    std::string name = "not read", rollUp = "null";
+    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
+      for (size_t i = 0; i < out.at(6).Size(); ++i) {
+        if (out.at(6).At(i).Int() == f::LayoutName) name = std::string(out.at(8).At(i).Text());
+        if (out.at(6).At(i).Int() == f::LayoutRollUp) rollUp = std::string(out.at(8).At(i).Text());
+      }
+    } else {
+      name = "call: " + error;
+    }
+    other.Logout();
+    return name + "/" + rollUp;
+  }
+
+  TRDataMan* DM = nullptr;
+  QStringList Modal;
+};
+
+// Lock, change Name and Roll Up on the Layout page, commit: another session reads both.
+TEST_F(IdtLayoutPagesTest, ALayoutsNameAndRollUpAreCommitted) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgLayout);
+  EXPECT_EQ(tool->edtLayoutTab_Name->Text(), QStringLiteral("Layout(1)"));
+  EXPECT_EQ(tool->edtLayoutTab_ObjKey->Text(), QStringLiteral("1"));
+  EXPECT_TRUE(tool->cbLayout_RollUp->Checked());
+  EXPECT_TRUE(tool->edtLayoutTab_Name->ReadOnly()) << "the layout class is not locked";
+  EXPECT_TRUE(tool->cbLayout_RollUp->ReadOnly());
+  EXPECT_TRUE(tool->btnLayoutTab_Build->isEnabled());
+
+  Lock(tool);
+  TTreeNode* node = tool->FindNode(ClsLayout, ProfileLayout);  // the lock rebuilt the trees
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(tool->tvCurrent->Selected(), node);
+  EXPECT_FALSE(tool->edtLayoutTab_Name->ReadOnly());
+  EXPECT_FALSE(tool->cbLayout_RollUp->ReadOnly());
+  EXPECT_TRUE(tool->btnLayoutTab_Categories->isEnabled());
+
+  // While another session holds the layout a change writes nothing and the stored name shows again.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsLayout), W::Int(ProfileLayout)},
+                       nullptr, &error),
+            0)
+      << error;
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("Refused"));
+  EXPECT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutName), QStringLiteral("Layout(1)"));
+  EXPECT_EQ(tool->edtLayoutTab_Name->Text(), QStringLiteral("Layout(1)"));
+  EXPECT_EQ(node->Text(), QStringLiteral("Layout(1)"));
+  EXPECT_FALSE(DM->IsModified(ClsLayout, ProfileLayout));
+  other.Logout();
+  Shown.clear();
+
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("  Profile Layout "));
+  EXPECT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutName), QStringLiteral("Profile Layout")) << "trimmed";
+  EXPECT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutDisplayName), QStringLiteral("Profile Layout"))
+      << "the display name equalled the name and follows it";
+  EXPECT_EQ(node->Text(), QStringLiteral("Profile Layout"));
+  tool->cbLayout_RollUp->SetChecked(false);  // as a click: the box raises OnClick
+  QApplication::processEvents();
+  EXPECT_EQ(DM->GetObjIntVal(ClsLayout, ProfileLayout, f::LayoutRollUp), 0);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+
+  const qsizetype logged = FServer->CallLog().size();
+  Window->btnCommit->click();
+  Activate(tool);
+  const QStringList sent = FServer->CallLog().mid(logged);
+  EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^KVO_Define(FBEx|FactBased) "))).size(), 1)
+      << sent.join(u'\n').toStdString();
+  EXPECT_EQ(ServerLayout(ProfileLayout), "Profile Layout/0");
+  // The page shows what was committed, read-only again.
+  Select(tool->FindNode(ClsLayout, ProfileLayout));
+  EXPECT_EQ(tool->edtLayoutTab_Name->Text(), QStringLiteral("Profile Layout"));
+  EXPECT_FALSE(tool->cbLayout_RollUp->Checked());
+  EXPECT_TRUE(tool->edtLayoutTab_Name->ReadOnly());
+}
+
+// The groups grid of a stored layout (its key list) and of one created since the commit.
+TEST_F(IdtLayoutPagesTest, TheGroupsGridShowsTypesFontsAndCategories) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, GroupView, TabLayout, true));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgLayout);
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkTabLayout);
+  QString auditGroup, profileFact;
+  DM->GetObjectName(1, 172, auditGroup);
+  DM->GetObjStrVal(2, FactGroupProfile, f::FactNameAttr, profileFact);
+  ASSERT_FALSE(profileFact.isEmpty());
+  QList<int> keys;
+  DM->BinRefGetKeys(ClsLayout, TabLayout, f::LayoutGroups, keys, false);
+  ASSERT_EQ(tool->grdLGroups->RowCount(), keys.size() + 1) << "one row per group of the key list";
+  const struct {
+    int Row;
+    QStringList Cells;  // Name, Caption, Class, Type, Fixed Font, Tab Fact, Description, Categories, ..., Version
+  } rows[] = {
+      {1, {"GroupsGrid", "LayGroup11", auditGroup, "Grid", "No", "", "", "", "", "", ""}},
+      {2, {"GroupsByProfile", "By Profile", auditGroup, "Tab", "Yes", profileFact, "Groups of one profile",
+           "Audit,Screens", attr::FormatDate(45000.5), "", "2.1"}},
+      {3, {"UnknownType", "Unknown", auditGroup, "error", "No", "", "", "", "", "", ""}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Row);
+    QStringList cells = Row(tool->grdLGroups, r.Row);
+    EXPECT_EQ(cells, r.Cells);
+  }
+  EXPECT_EQ(tool->grdLGroups->GetCellText(0, 0), QStringLiteral("Name")) << "the headings stay";
+
+  // A layout created since the commit lists only the groups created with it.
+  Lock(tool);
+  const int manager = DM->GetObjRefKey(ClsLayout, TabLayout, f::LayoutManager);
+  const int layout = NewLayout(manager, {});
+  ASSERT_GT(layout, 0);
+  const int group = DM->NewObject(ClsGroup);
+  ASSERT_GT(group, 0);
+  for (auto [fct, value] : {std::pair{f::GroupLayout, layout}, {f::GroupTemplate, 46500}, {f::GroupPosition, 1}})
+    ASSERT_TRUE(DM->SetObjVal(ClsGroup, group, fct, value, {}));
+  ASSERT_TRUE(DM->SetObjVal(ClsGroup, group, 759, 0, QStringLiteral("Fresh")));
+  tool->RebuildConfigTree();
+  Select(LayoutNode(tool, GroupView, layout, true));
+  ASSERT_EQ(tool->CurrentRecord()->LayoutKey, layout);
+  EXPECT_EQ(tool->grdLGroups->RowCount(), 2);
+  EXPECT_EQ(tool->grdLGroups->GetCellText(0, 1), QStringLiteral("GroupsByProfile"));
+  EXPECT_EQ(tool->grdLGroups->GetCellText(1, 1), QStringLiteral("Fresh"));
+  EXPECT_FALSE(tool->edtLayoutTab_Name->ReadOnly());
+  // Renaming a layout under a tab renames its node.
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("Members Layout"));
+  EXPECT_EQ(Str(ClsLayout, layout, f::LayoutName), QStringLiteral("Members Layout"));
+  EXPECT_EQ(tool->FindNode(ClsLayout, layout)->Text(), QStringLiteral("Members Layout"));
+}
+
+// An obsolete layout shows its obsolete date, stays read-only in update mode
+// and cannot be built; an obsolete group shows on its own read-only page.
+TEST_F(IdtLayoutPagesTest, ObsoleteLayoutsAndGroupsAreShownReadOnly) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  Select(tool->FindNode(ClsLayout, ObsoleteLayout));
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkObsoleteLayout);
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgLayout);
+  EXPECT_EQ(tool->edtLayoutTab_Name->Text(), QStringLiteral("Layout(3)"));
+  QStringList captions;
+  for (TLabel* l : tool->Pages[TfrmConfig::pgLayout]->findChildren<TLabel*>()) captions << l->Caption();
+  EXPECT_TRUE(captions.contains(QStringLiteral("Obsolete Date")));
+  EXPECT_FALSE(captions.contains(QStringLiteral("Last Modified")));
+  EXPECT_EQ(tool->edtLayoutTab_LastMod->Text(), attr::FormatDate(45000));
+  EXPECT_TRUE(tool->edtLayoutTab_Name->ReadOnly());
+  EXPECT_TRUE(tool->cbLayout_RollUp->ReadOnly());
+  EXPECT_FALSE(tool->btnLayoutTab_Categories->isEnabled());
+  EXPECT_FALSE(tool->btnLayoutTab_Build->isEnabled());
+
+  // The obsolete group: its template's name, the group's caption and description, its type and fixed font.
+  Select(tool->FindNode(ClsGroup, ObsoleteGroup));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgLayoutGroup);
+  EXPECT_EQ(tool->edtLGName->Text(), QStringLiteral("GroupsByProfile"));
+  EXPECT_EQ(tool->edtLGDispName->Text(), QStringLiteral("Old Profiles"));
+  EXPECT_EQ(tool->edtLGDesc->Text(), QStringLiteral("Replaced by By Profile"));
+  EXPECT_EQ(tool->edtLGObjKey->Text(), QString::number(ObsoleteGroup));
+  ASSERT_EQ(DM->GetObjectLastUpdate(ClsGroup, ObsoleteGroup), 0) << "the class keeps no last-update time";
+  EXPECT_EQ(tool->edtLGObsDate->Text(), QString()) << "a last-update time of 0 shows no date";
+  EXPECT_EQ(tool->cmbLGType->Text(), QStringLiteral("Tab"));
+  EXPECT_EQ(tool->cmbLGType->Items().Count(), 9);
+  EXPECT_TRUE(tool->chkLGFixedFont->Checked());
+  EXPECT_TRUE(tool->edtLGName->ReadOnly());
+  EXPECT_TRUE(tool->cmbLGType->ReadOnly());
+  QString auditGroup;
+  DM->GetObjectName(1, 172, auditGroup);
+  EXPECT_EQ(tool->cmbLGObjClass->Text(), auditGroup);
+}
+
+// BuildNewLayout refuses a key below 1 or a subset below 0 without opening
+// anything; Edit Layout opens the builder's window on the layout.
+TEST_F(IdtLayoutPagesTest, EditLayoutOpensTheBuilderOnlyForAGoodKey) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    int Layout, Subset;
+    bool Opens;
+  } cases[] = {{-1, 0, false}, {0, 0, false}, {ProfileLayout, -1, false}, {ProfileLayout, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Layout << "/" << c.Subset);
+    Modal.clear();
+    Shown.clear();
+    EXPECT_EQ(tool->BuildNewLayout(c.Layout, c.Subset), c.Opens);
+    EXPECT_EQ(Modal.size(), c.Opens ? 1 : 0) << Modal.join(u'|').toStdString();
+    EXPECT_TRUE(Shown.filter(QStringLiteral("BuildNewLayout")).isEmpty());
+  }
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Modal.clear();
+  tool->btnLayoutTab_Build->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Modal, QStringList{QStringLiteral("frmLayoutBuilder|Layout Builder -  Layout(1)")});
+  EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindNode(ClsLayout, ProfileLayout));
+  EXPECT_EQ(tool->edtLayoutTab_Name->Text(), QStringLiteral("Layout(1)")) << "the page is filled again";
+  EXPECT_FALSE(tool->UpdateMode()) << "the layout class is not locked";
+}
+
+TEST_F(IdtLayoutPagesTest, Screenshot) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(1000, 640);
+  TTreeNode* layout = LayoutNode(tool, GroupView, TabLayout, true);
+  for (TTreeNode* n = layout ? layout->Parent() : nullptr; n; n = n->Parent()) n->SetExpanded(true);
+  Select(layout);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-layout-page.png"))));
+}
+
+}  // namespace
