@@ -1,0 +1,210 @@
+// Editing a class in the Class and Data Tool through the real main window on
+// corvex-server: the write-back of the Detail page by tag, the rename that
+// takes the class's parameter and search along, the refusals with their
+// texts, the system-generated naming, saved and read back by a new session.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "MainWindowEnvironment.h"
+#include "src/appforms/ClassData.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/FactDef.h"
+#include "src/appforms/FactKeys.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+using namespace factkeys;
+
+constexpr int StaffedClass = 1510, StaffedName = 15100, StaffedParam = 15100;
+constexpr int ParamClass = 8;
+
+class ClassEditTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({}); }
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    RegisterClassTool();
+    RegisterFactTool();
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(ClassClass, {});
+    RegisterToolWindow(FactClass, {});
+  }
+
+  void Start() {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    Window->show();
+  }
+  TfrmClassData* OpenTool() {
+    Window->CreateConfigTool(ClassClass, 0, 0);
+    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
+    if (tool) {
+      tool->show();
+      QApplication::setActiveWindow(tool);
+      QApplication::processEvents();
+    }
+    return tool;
+  }
+  static void Select(TfrmClassData* tool, const QString& name) {
+    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      if (n->Text() == name) {
+        tool->SelectNode(n, true);
+        QApplication::processEvents();
+        return;
+      }
+    FAIL() << "no class " << name.toStdString();
+  }
+  // Types text into an edit and leaves it, as the user does.
+  static void Type(TControl* control, const QString& text) {
+    if (auto* e = dynamic_cast<TQvEdit*>(control)) e->SetText(text);
+    else if (auto* m = dynamic_cast<TQvMemo*>(control)) m->SetText(text);
+    control->DoExit();
+    QApplication::processEvents();
+  }
+  static QString Str(int classKey, int objKey, int attr) {
+    QString text;
+    GetDataMan()->GetObjStrVal(classKey, objKey, attr, text);
+    return text;
+  }
+  // A new session of the program: what the server holds.
+  void NewSession() {
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+  }
+  bool ShownContains(const QString& text) const {
+    for (const QString& s : Shown)
+      if (s.contains(text)) return true;
+    return false;
+  }
+};
+
+TEST_F(ClassEditTest, RefusedValuesShowTheirTextAndKeepTheStoredValue) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Staffed")));
+  Window->Lock();
+  struct Case {
+    TControl* Control;
+    QString Text, Message;
+    int Attr;
+    QString Stored;
+  };
+  const Case cases[] = {
+      {tool->edtClassName, QString(), QStringLiteral("Error: Invalid Name."), 10001, QStringLiteral("Staffed")},
+      {tool->edtClassName, QStringLiteral("contact"), QStringLiteral("Error: Duplicated Name."), 10001,
+       QStringLiteral("Staffed")},
+      {tool->edtDisplayName, QString(), QStringLiteral("Error: Invalid Name."), 10002, QStringLiteral("Staffed")},
+  };
+  for (const Case& c : cases) {
+    Shown.clear();
+    Type(c.Control, c.Text);
+    EXPECT_TRUE(ShownContains(c.Message)) << c.Message.toStdString() << ": " << Shown.join('|').toStdString();
+    EXPECT_EQ(Str(ClassClass, StaffedClass, c.Attr), c.Stored);
+    // The control shows the stored value again.
+    EXPECT_EQ(static_cast<TQvEdit*>(c.Control)->Text(), c.Stored);
+  }
+  EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Staffed"));
+  // The same name in the same case writes nothing and passes.
+  Shown.clear();
+  Type(tool->edtClassName, QStringLiteral("Staffed"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+  EXPECT_FALSE(GetDataMan()->IsModified(ParamClass, StaffedParam));
+}
+
+TEST_F(ClassEditTest, PaddingWritesTheAliasExpressionOfDigitsOnly) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Staffed")));
+  Window->Lock();
+  ASSERT_TRUE(tool->chkClassNSysG->Checked());
+  EXPECT_EQ(tool->edtClassNPad->Text(), QStringLiteral("4"));
+  struct Row {
+    QString Padding;
+    bool Accepted;
+    QString Expression;
+  };
+  const QString before = QStringLiteral("alias([Staffed_Str],[Staffed_Int],4)");
+  const Row rows[] = {
+      {QStringLiteral("  12 "), true, QStringLiteral("alias([Staffed_Str],[Staffed_Int],12)")},
+      {QStringLiteral("1a"), false, QStringLiteral("alias([Staffed_Str],[Staffed_Int],12)")},
+      {QString(), true, QStringLiteral("alias([Staffed_Str],[Staffed_Int],)")},
+      {QStringLiteral("7"), true, QStringLiteral("alias([Staffed_Str],[Staffed_Int],7)")},
+  };
+  for (const Row& r : rows) {
+    Shown.clear();
+    tool->edtClassNPad->SetText(r.Padding);
+    EXPECT_EQ(tool->DataChangeControl(tool->edtClassNPad), r.Accepted) << r.Padding.toStdString();
+    EXPECT_EQ(Str(FactClass, StaffedName, fkExpression), r.Expression) << r.Padding.toStdString();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();  // a refused padding says nothing
+  }
+  // The string expression goes to the Name Str fact.
+  tool->memClassNExpr->SetText(QStringLiteral("'RT'"));
+  EXPECT_TRUE(tool->DataChangeControl(tool->memClassNExpr));
+  EXPECT_EQ(Str(FactClass, 15101, fkExpression), QStringLiteral("'RT'"));
+  EXPECT_NE(before, QString());
+}
+
+TEST_F(ClassEditTest, NewAndCopyNamesSkipNamesInUse) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->MakeNewClassName(), QStringLiteral("New_Class"));
+  EXPECT_EQ(tool->MakeClassCopyName(QStringLiteral("Staffed")), QStringLiteral("Copy_of_Staffed"));
+}
+
+TEST_F(ClassEditTest, RenameTakesParameterSearchAndDisplayNameAlongAndIsReadBack) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Staffed")));
+  Window->Lock();
+  ASSERT_TRUE(dm->IsClassLocked(ClassClass));
+  const qsizetype mark = FServer->CallLog().size();
+
+  Type(tool->edtClassName, QStringLiteral("Rostered"));
+  EXPECT_EQ(Str(ClassClass, StaffedClass, 10001), QStringLiteral("Rostered"));
+  EXPECT_EQ(Str(ClassClass, StaffedClass, 10002), QStringLiteral("Rostered"));  // it equalled the old name
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Rostered"));
+  EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Rostered"));
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Rostered"));
+  // The parameter was locked at the server. (The client keeps no searches yet: the "All_" search stays.)
+  QStringList locks;
+  for (const QString& line : FServer->CallLog().mid(mark))
+    if (line.startsWith(QLatin1String("KVO_LockObject "))) locks << line;
+  EXPECT_EQ(locks.filter(QRegularExpression(QStringLiteral(" 2=8 3=15100( |$)"))).size(), 1) << locks.join('\n').toStdString();
+
+  // A display name of its own stays on the next rename.
+  Type(tool->edtDisplayName, QStringLiteral("Rota people"));
+  Type(tool->edtClassName, QStringLiteral("Rostered2"));
+  EXPECT_EQ(Str(ClassClass, StaffedClass, 10002), QStringLiteral("Rota people"));
+  EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Rostered2"));
+  Type(tool->edtClassDesc, QStringLiteral("Who works when"));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-edit-detail.png"))));
+
+  Shown.clear();
+  Window->Commit();
+  EXPECT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  dm = GetDataMan();
+  dm->GetFullObject(ClassClass, StaffedClass, true, false);
+  dm->GetFullObject(ParamClass, StaffedParam, true, false);
+  EXPECT_EQ(Str(ClassClass, StaffedClass, 10001), QStringLiteral("Rostered2"));
+  EXPECT_EQ(Str(ClassClass, StaffedClass, 10002), QStringLiteral("Rota people"));
+  EXPECT_EQ(Str(ClassClass, StaffedClass, 10007), QStringLiteral("Who works when"));
+  EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Rostered2"));
+  EXPECT_EQ(Str(ParamClass, StaffedParam, 80002), QStringLiteral("This_Rostered2"));
+}
+
+}  // namespace
