@@ -142,6 +142,8 @@ class TfrmClassData : public TfrmMaint {
   bool SetObjectText(int tag, const QString& text, int key) override;
   void ShowValidationError() override;
   bool UpdateNamingExpression(int tag, const QString& text);
+  // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
+  bool ChangeUsageFlags(QObject* control);
   void SetNameFactLevel(bool on);
   QString MakeNewClassName();
   QString MakeClassCopyName(const QString& name);

@@ -23,6 +23,13 @@ enum : int {
   cvLastModUserFact = 10050, cvLastModifiedFact = 10051, cvCategoriesFact = 10052, cvVersionFact = 10053,
   cvCategories = 10056
 };
+// Usage bits.
+enum : int {
+  ubStatic = 16, ubCached = 32, ubConfig = 64, ubStructured = 128, ubExternal = 256, ubAdminStatic = 512,
+  ubShared = 1024, ubDateRanged = 2048, ubLocalMaster = 4096, ubKeyAdjusted = 8192, ubDateTimeRanged = 16384
+};
+// The remote storage of a shared class: 10033 to 10039, and the range of its data.
+enum : int { cvRemoteTable = 10033, cvRemoteRange = 10041 };
 // The names of a parameter and of a search.
 enum : int { ParamName = 80001, ParamDisplayName = 80002, SearchName = 70001, SearchDisplayName = 70002 };
 // System codes of the naming facts.
@@ -115,7 +122,8 @@ bool TfrmClassData::DataChangeControl(QObject* control) {
       for (int i = 0; i < lbxCategories->count(); ++i) items << lbxCategories->item(i)->text();
       return SetObjectText(20, items.join(QLatin1Char(',')), 0);
     }
-    default: return true;  // usage flags come through the usage steps; other boxes write in their handlers
+    case 6: return ChangeUsageFlags(control);
+    default: return true;  // other boxes write in their click handlers
   }
 }
 
@@ -248,6 +256,123 @@ bool TfrmClassData::ValidateChanges() {
   ShowValidationError();
   ShowDetails();
   return false;
+}
+
+// ---- Usage flags
+
+bool TfrmClassData::ChangeUsageFlags(QObject* control) {
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  const int stored = dm->GetObjIntVal(ClassClass, cls, cvUsage);
+  const bool created = dm->IsCreated(ClassClass, cls);
+  const bool wasDynamic = !(stored & ubStatic), wasStructured = stored & ubStructured, wasCached = stored & ubCached,
+             wasExternal = stored & ubExternal, wasAdminStatic = stored & ubAdminStatic, wasShared = stored & ubShared;
+  // Boxes set here are not written one by one: the new bits below are read from all of them.
+  const bool wasDisplaying = FDisplaying;
+  FDisplaying = true;
+  struct Restore {
+    bool& Flag;
+    bool Value;
+    ~Restore() { Flag = Value; }
+  } restore{FDisplaying, wasDisplaying};
+  auto clear = [](TQvCheckBox* box) {
+    if (box->Checked()) box->SetChecked(false);
+  };
+
+  // Unticking Shared moves the remote facts back to local storage; a committed one cannot move, and then
+  // nothing changes at all (the class keeps its remote columns, which its committed facts still use).
+  if (wasShared && !chkClassShared->Checked()) {
+    const std::vector<int> facts = dm->StorageClassFacts(cls);
+    for (int fact : facts)
+      if (dm->IsFactInRemoteTable(fact) && !dm->IsCreated(FactClass, fact)) {
+        MessageDlg(QStringLiteral("Some fact could not be moved its storage to local."), mtWarning, {mbOK}, 0);
+        return false;
+      }
+  }
+
+  if (chkClassDynamic->Checked() != wasDynamic) {
+    if (chkClassDynamic->Checked() && !chkClassExternal->Checked()) {
+      clear(chkClassStruct);
+      clear(chkClassCached);
+    } else {
+      clear(chkClassNSysG);
+    }
+    if (const int nameFact = dm->GetNameFact(cls); nameFact > 0) {
+      const int attributes = dm->GetObjIntVal(FactClass, nameFact, fkAttributes);
+      const int unique = chkClassDynamic->Checked() ? attributes & ~4 : attributes | 4;
+      if (unique != attributes) dm->SetObjVal(FactClass, nameFact, fkAttributes, unique, QString());
+    }
+  }
+  if (created && (chkClassStruct->Checked() != wasStructured || chkClassCached->Checked() != wasCached) &&
+      (chkClassStruct->Checked() || chkClassCached->Checked())) {
+    clear(chkClassDynamic);
+    clear(chkClassExternal);
+  }
+  if (chkClassExternal->Checked() != wasExternal) {
+    dm->SetClassStorageTable(cls, chkClassExternal->Checked(), chkClassDynamic->Checked());
+    if (chkClassExternal->Checked()) {
+      if (!chkClassDynamic->Checked()) chkClassDynamic->SetChecked(true);
+      clear(chkClassCached);
+      clear(chkClassStruct);
+      if (chkClassNSysG->Enabled()) clear(chkClassNSysG);
+    }
+    QString table;
+    dm->GetObjStrVal(ClassClass, cls, cvTable, table);
+    edtClassTableName->SetText(table);
+  }
+  if (chkClassAdminStatic->Checked() && !wasAdminStatic && chkClassDynamic->Checked() && dm->IsModified(ClassClass, cls))
+    clear(chkClassDynamic);
+  const bool dynamic = chkClassDynamic->Checked();
+  if (dynamic != wasDynamic || chkClassAdminStatic->Checked() != wasAdminStatic) {
+    dm->ChangeStorageTable(cls, dynamic ? 230 : chkClassAdminStatic->Checked() ? 232 : 231);
+    QString table;
+    dm->GetObjStrVal(ClassClass, cls, cvTable, table);
+    edtClassTableName->SetText(table);
+  }
+  if (chkClassShared->Checked() != wasShared) {
+    if (chkClassShared->Checked()) {
+      dm->SetObjVal(ClassClass, cls, cvRemoteRange, 0, QStringLiteral("1d"));
+      rmRemoteTable1->SwitchSystemFactStorage(cls, true);
+    } else {
+      for (int fact : dm->StorageClassFacts(cls)) {
+        const int code = dm->GetObjIntVal(FactClass, fact, fkSystemCode);
+        if (dm->IsFactInRemoteTable(fact)) {
+          dm->ClearFactStorage(fact);
+          dm->AllocateFactStorage(fact, false);
+        } else if ((code == 246 || code == 247) && dm->IsNull(FactClass, fact, fkTable)) {
+          dm->AllocateFactStorage(fact, false);
+        }
+      }
+      for (int attr = cvRemoteTable; attr <= cvRemoteTable + 6; ++attr) dm->SetNull(ClassClass, cls, attr, true);
+      dm->SetObjVal(ClassClass, cls, cvRemoteRange, 0, QStringLiteral("0d"));
+    }
+  }
+  if (control == chkClassStruct && created) SetNameFactLevel(chkClassStruct->Checked());
+
+  int bits = stored & (1 | 2 | 4 | 8 | ubConfig);
+  if (chkClassStruct->Checked()) bits |= ubStructured;
+  if (chkClassCached->Checked()) bits |= ubCached;
+  if (!dynamic) {
+    bits |= ubStatic;
+    if (!(stored & ubStatic) && dm->GetObjRefKey(ClassClass, cls, cvStatusFact) > 0) {
+      dm->SetNull(ClassClass, cls, cvStatusFact, true);
+      zbtClassStatusF->SetItemIndex(-1);
+    }
+  }
+  if (chkClassExternal->Checked()) bits |= ubExternal;
+  if (chkClassAdminStatic->Checked()) bits |= ubAdminStatic;
+  const bool shared = chkClassShared->Checked();
+  if (shared) bits |= ubShared;
+  // Bits 4096, 2048 and 16384 belong to the remote storage: unticking Shared drops them.
+  const bool unshared = wasShared && !shared;
+  if ((!unshared && (stored & ubLocalMaster)) || (shared && !wasShared)) bits |= ubLocalMaster;
+  if (!unshared && (stored & ubDateRanged)) bits |= ubDateRanged | (stored & ubDateTimeRanged);
+  if (chkClassKeyAdjusted->Checked()) bits |= ubKeyAdjusted;
+  const bool result = SetObjectText(6, QString(), bits);
+  SetTabVisibility();
+  SetTableMap();
+  SetControlStates();
+  return result;
 }
 
 // ---- Naming

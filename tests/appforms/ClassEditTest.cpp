@@ -19,7 +19,7 @@ namespace {
 using namespace factkeys;
 
 constexpr int StaffedClass = 1510, StaffedName = 15100, StaffedParam = 15100;
-constexpr int ParamClass = 8;
+constexpr int ParamClass = 8, ContactClass = 511, ContactName = 5101, SharedClass = 1511;
 
 class ClassEditTest : public MainWindowServerTest {
  protected:
@@ -152,6 +152,49 @@ TEST_F(ClassEditTest, PaddingWritesTheAliasExpressionOfDigitsOnly) {
   EXPECT_TRUE(tool->DataChangeControl(tool->memClassNExpr));
   EXPECT_EQ(Str(FactClass, 15101, fkExpression), QStringLiteral("'RT'"));
   EXPECT_NE(before, QString());
+}
+
+TEST_F(ClassEditTest, UntickingSharedMovesOnlyNewRemoteFactsElseWarnsAndChangesNothing) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  // Contact keeps committed facts in its remote table CONTACT: nothing moves, nothing changes.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));
+  Window->Lock();
+  const int usage = dm->GetObjIntVal(ClassClass, ContactClass, 10017);
+  ASSERT_TRUE(usage & 1024);
+  Shown.clear();
+  tool->chkClassShared->SetChecked(false);  // its click handler
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Some fact could not be moved its storage to local.")});
+  EXPECT_EQ(dm->GetObjIntVal(ClassClass, ContactClass, 10017), usage);
+  EXPECT_EQ(Str(ClassClass, ContactClass, 10033), QStringLiteral("CONTACT"));
+  EXPECT_TRUE(dm->IsFactInRemoteTable(ContactName));
+  EXPECT_FALSE(dm->IsModified(ClassClass, ContactClass));
+  EXPECT_TRUE(tool->chkClassShared->Checked());  // shown as stored again
+  Window->Cancel();
+
+  // A shared class whose only remote fact is new: it moves to local storage.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("SharedDraft")));
+  Window->Lock();
+  const int fresh = dm->NewObject(FactClass);
+  ASSERT_GT(fresh, 0);
+  dm->SetObjVal(FactClass, fresh, fkName, 0, QStringLiteral("Fresh"));
+  dm->SetObjVal(FactClass, fresh, fkFactType, 3, QString());
+  dm->SetObjVal(FactClass, fresh, fkLength, 20, QString());
+  dm->SetObjVal(FactClass, fresh, fkOwningClass, SharedClass, QString());
+  dm->SetObjVal(FactClass, fresh, fkTable, 0, QStringLiteral("ACCOUNT"));
+  dm->SetObjVal(FactClass, fresh, fkColumn, 0, QStringLiteral("ACCOUNT_NAME"));
+  dm->AddFactToClass(fresh);
+  ASSERT_TRUE(dm->IsFactInRemoteTable(fresh));
+  Shown.clear();
+  tool->chkClassShared->SetChecked(false);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+  EXPECT_FALSE(dm->IsFactInRemoteTable(fresh));
+  EXPECT_FALSE(Str(FactClass, fresh, fkTable).isEmpty());
+  EXPECT_TRUE(dm->IsNull(ClassClass, SharedClass, 10033));
+  EXPECT_EQ(dm->GetObjIntVal(ClassClass, SharedClass, 10017) & (1024 | 2048 | 4096 | 16384), 0);
+  EXPECT_EQ(Str(ClassClass, SharedClass, 10041), QStringLiteral("0d"));
 }
 
 TEST_F(ClassEditTest, NewAndCopyNamesSkipNamesInUse) {
