@@ -142,6 +142,16 @@ class TfrmClassData : public TfrmMaint {
   bool SetObjectText(int tag, const QString& text, int key) override;
   void ShowValidationError() override;
   bool UpdateNamingExpression(int tag, const QString& text);
+  // Obsolete and restore of the selected class.
+  void ControlRecycling() override;
+  void MakeObsolete() override { ToggleObsolete(); }
+  bool Restore() override {
+    ToggleObsolete();
+    return true;
+  }
+  void ToggleObsolete();
+  void ObsoleteClassFacts(int classKey, bool obsolete);
+  void ObsoleteThisParam(int classKey, bool obsolete);
   // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
   bool ChangeUsageFlags(QObject* control);
   void SetNameFactLevel(bool on);

@@ -13,7 +13,11 @@ using namespace factkeys;
 
 namespace {
 
-constexpr int ParamClass = 8;
+constexpr int ParamClass = 8, MsgSystemClass = 41677;
+// Which state the class had before its first obsolete toggle since the last commit.
+constexpr int cvStateBeforeToggle = 10030;
+// The Fact Tool's tree node of a fact.
+constexpr int fkTreeNode = 20034;
 
 // Class definition values written here.
 enum : int {
@@ -373,6 +377,91 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
   SetTableMap();
   SetControlStates();
   return result;
+}
+
+// ---- Obsolete and restore
+
+void TfrmClassData::ControlRecycling() {
+  TfrmMaint::ControlRecycling();
+  if (!FCurrentNode) return;
+  if (GetDataMan()->IsObsolete(ClassClass, GetObjectKey())) Restore();
+  else MakeObsolete();
+}
+
+void TfrmClassData::ToggleObsolete() {
+  activateWindow();
+  if (!ValidateChanges()) return;  // its refusal is shown
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  if (cls <= 0 || dm->ObjNotFound(ClassClass, cls)) return;
+  if (dm->IsSystemObject(ClassClass, cls, true)) {
+    QString text;
+    dm->GetMessageText(MsgSystemClass, false, text);
+    MessageDlg(text, mtError, {mbOK}, 0);
+    return;
+  }
+  if (!StartUpdate(ClassClass, cls)) {
+    ShowDetails();
+    return;
+  }
+  if (GetObjectKey() != cls) return;
+  // Everything that changes with the class is locked first; a refusal changes nothing.
+  const int param = dm->GetObjRefKey(ClassClass, cls, cvThisParam);
+  if (param > 0) {
+    dm->GetFullObject(ParamClass, param, false, false);
+    if (!dm->ObjNotFound(ParamClass, param) && !dm->IsLocked(ParamClass, param) && !StartUpdate(ParamClass, param))
+      return;
+  }
+  for (int fact : dm->StorageClassFacts(cls))
+    if (!StartUpdate(FactClass, fact)) return;
+  if (dm->IsCreated(ClassClass, cls)) {
+    Undo();
+    return;
+  }
+  const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
+  MoveClassNode(wasObsolete, cls);
+  if (dm->GetObjIntVal(ClassClass, cls, cvStateBeforeToggle) == 0)
+    dm->SetObjVal(ClassClass, cls, cvStateBeforeToggle, wasObsolete ? 900002 : 900001, QString());
+  dm->SetObsolete(ClassClass, cls, !wasObsolete);
+  ObsoleteClassFacts(cls, !wasObsolete);
+  ObsoleteThisParam(cls, !wasObsolete);
+  if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmClassData::ObsoleteClassFacts(int classKey, bool obsolete) {
+  TRDataMan* dm = GetDataMan();
+  std::vector<int> dropped;
+  for (int fact : dm->StorageClassFacts(classKey)) {
+    if (dm->ObjNotFound(FactClass, fact)) continue;
+    if (!dm->IsCreated(FactClass, fact)) {
+      if (dm->IsObsolete(FactClass, fact) != obsolete) dm->SetObsolete(FactClass, fact, obsolete);
+    } else if (obsolete) {
+      // The Fact Tool drops the nodes of facts that are gone at its next refresh.
+      dm->SetObjVal(FactClass, fact, fkTreeNode, 0, QString());
+      dropped.push_back(fact);
+    }
+  }
+  for (int fact : dropped) {
+    dm->UnlockObject(FactClass, fact);
+    dm->DeleteObject(FactClass, fact);
+  }
+}
+
+void TfrmClassData::ObsoleteThisParam(int classKey, bool obsolete) {
+  TRDataMan* dm = GetDataMan();
+  const int param = dm->GetObjRefKey(ClassClass, classKey, cvThisParam);
+  if (param <= 0) return;
+  dm->GetFullObject(ParamClass, param, false, false);
+  if (dm->ObjNotFound(ParamClass, param)) return;
+  if (dm->IsCreated(ParamClass, param)) {
+    if (!obsolete) return;
+    dm->UnlockObject(ParamClass, param);
+    dm->DeleteObject(ParamClass, param);
+  } else if (dm->IsObsolete(ParamClass, param) != obsolete) {
+    dm->SetObsolete(ParamClass, param, obsolete);
+  }
 }
 
 // ---- Naming

@@ -19,7 +19,7 @@ namespace {
 using namespace factkeys;
 
 constexpr int StaffedClass = 1510, StaffedName = 15100, StaffedParam = 15100;
-constexpr int ParamClass = 8, ContactClass = 511, ContactName = 5101, SharedClass = 1511;
+constexpr int ParamClass = 8, ContactClass = 511, ContactName = 5101, SharedClass = 1511, SharedDraftName = 15103;
 
 class ClassEditTest : public MainWindowServerTest {
  protected:
@@ -195,6 +195,64 @@ TEST_F(ClassEditTest, UntickingSharedMovesOnlyNewRemoteFactsElseWarnsAndChangesN
   EXPECT_TRUE(dm->IsNull(ClassClass, SharedClass, 10033));
   EXPECT_EQ(dm->GetObjIntVal(ClassClass, SharedClass, 10017) & (1024 | 2048 | 4096 | 16384), 0);
   EXPECT_EQ(Str(ClassClass, SharedClass, 10041), QStringLiteral("0d"));
+}
+
+TEST_F(ClassEditTest, ObsoleteThenRestoreIsSavedAndASystemClassRefuses) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  // A starter class within the core key limit cannot change.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));
+  Window->Lock();
+  Shown.clear();
+  tool->ControlRecycling();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_FALSE(dm->IsObsolete(ClassClass, ContactClass));
+  EXPECT_FALSE(dm->IsModified(ClassClass, ContactClass));
+  Window->Cancel();
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("SharedDraft")));
+  Window->Lock();
+  tool->ControlRecycling();
+  EXPECT_TRUE(dm->IsObsolete(ClassClass, SharedClass));
+  EXPECT_TRUE(dm->IsObsolete(FactClass, SharedDraftName));
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    EXPECT_NE(n->Text(), QStringLiteral("SharedDraft"));  // the node moved to the obsolete tree
+  ASSERT_NE(tool->tvObsolete->Selected(), nullptr);
+  EXPECT_EQ(tool->tvObsolete->Selected()->Text(), QStringLiteral("SharedDraft"));
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  Window->show();
+  dm = GetDataMan();
+  dm->GetFullObject(ClassClass, SharedClass, true, false);
+  dm->GetFullObject(FactClass, SharedDraftName, true, false);
+  EXPECT_TRUE(dm->IsObsolete(ClassClass, SharedClass));
+  EXPECT_TRUE(dm->IsObsolete(FactClass, SharedDraftName));
+
+  // Restored from the obsolete tree, saved, read back current.
+  tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n = tool->tvObsolete->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (n->Text() == QStringLiteral("SharedDraft")) node = n;
+  ASSERT_NE(node, nullptr);
+  tool->SelectNode(node, true);
+  Window->Lock();
+  tool->ControlRecycling();
+  EXPECT_FALSE(dm->IsObsolete(ClassClass, SharedClass));
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  dm = GetDataMan();
+  dm->GetFullObject(ClassClass, SharedClass, true, false);
+  dm->GetFullObject(FactClass, SharedDraftName, true, false);
+  EXPECT_FALSE(dm->IsObsolete(ClassClass, SharedClass));
+  EXPECT_FALSE(dm->IsObsolete(FactClass, SharedDraftName));
 }
 
 TEST_F(ClassEditTest, NewAndCopyNamesSkipNamesInUse) {
