@@ -438,7 +438,7 @@ void TfrmClassData::ObsoleteClassFacts(int classKey, bool obsolete) {
     if (!dm->IsCreated(FactClass, fact)) {
       if (dm->IsObsolete(FactClass, fact) != obsolete) dm->SetObsolete(FactClass, fact, obsolete);
     } else if (obsolete) {
-      // The Fact Tool drops the nodes of facts that are gone at its next refresh.
+      // Only the Fact Tool may delete its nodes: the id is cleared here.
       dm->SetObjVal(FactClass, fact, fkTreeNode, 0, QString());
       dropped.push_back(fact);
     }
