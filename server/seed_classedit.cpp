@@ -1,6 +1,6 @@
 // Starter data of the class editing: a dynamic class named by the system
-// (its name fact an alias of a text and an integer fact) with its "This_"
-// parameter and its "All_" search, for renaming and the naming expression;
+// (its name fact an alias of a text and an integer fact), for renaming and
+// the naming expression;
 // a shared class with no fact in its remote table yet.
 #include <string>
 
@@ -13,9 +13,7 @@ namespace {
 
 using namespace facts;
 
-constexpr int32_t ParamClass = 8, SearchClass = 7;
 constexpr int32_t StaffedClass = 1510, StaffedName = 15100, StaffedStr = 15101, StaffedInt = 15102;
-constexpr int32_t StaffedParam = 15100, StaffedSearch = 15100;
 constexpr int32_t SharedDraftClass = 1511, SharedDraftName = 15103;
 constexpr int32_t FactSystemCode = 20033, FactExpression = 20006, FactDerivation = 20005, FactUsage = 20015;
 constexpr int32_t DerivationDerived = 4, UsageAlias = 1, UsageDetail = 2;
@@ -28,7 +26,6 @@ void Seed(Store& db, const InitSettings&) {
     c.Values = {{10001, std::string("Staffed")},          {10002, std::string("Staffed")},
                 {10007, std::string("People on the rota")}, {ClassUsage, int64_t{1 | 2}},
                 {10022, int64_t{100}},                     {ClassNameFact, int64_t{StaffedName}},
-                {ClassThisParam, int64_t{StaffedParam}},   {10023, int64_t{StaffedSearch}},
                 {10032, std::string("UDOCDynamic_Val")},   {10004, std::string("ObjKey")}};
     store.Save(c, stamp);
   }
@@ -69,15 +66,6 @@ void Seed(Store& db, const InitSettings&) {
                        {20021, std::string("s1")}, {20038, int64_t{0}}});
     store.Save(c, stamp);
   }
-  if (!store.Exists(ParamClass, StaffedParam))
-    store.Save({ParamClass, StaffedParam, {{80001, std::string("This_Staffed")}, {80002, std::string("This_Staffed")}}, {}, false},
-               stamp);
-  if (!store.Exists(SearchClass, StaffedSearch))
-    store.Save({SearchClass, StaffedSearch,
-                {{70001, std::string("All_Staffed")}, {70002, std::string("All_Staffed")}, {70006, int64_t{StaffedClass}}},
-                {},
-                false},
-               stamp);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "src/appforms/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -23,7 +24,17 @@ constexpr int ParamClass = 8, ContactClass = 511, ContactName = 5101, SharedClas
 
 class ClassEditTest : public MainWindowServerTest {
  protected:
-  static void SetUpTestSuite() { StartServer({}); }
+  static void SetUpTestSuite() {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    // Staffed's "This_" parameter and "All_" search.
+    ExecOnDb(FServer->DbFile(),
+             "INSERT INTO objects(class_key, object_key, last_update) VALUES (8, 15100, 46000.5), (7, 15100, 46000.5);"
+             "INSERT INTO object_values(class_key, object_key, attr, value) VALUES"
+             " (8, 15100, 80001, 'This_Staffed'), (8, 15100, 80002, 'This_Staffed'),"
+             " (7, 15100, 70001, 'All_Staffed'), (7, 15100, 70002, 'All_Staffed'), (7, 15100, 70006, 1510),"
+             " (1, 1510, 10006, 15100), (1, 1510, 10023, 15100);");
+  }
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
