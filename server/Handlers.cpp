@@ -38,6 +38,7 @@ const ServerFamily* const kFamilies[] = {
     &OtvFunctionSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
+    &ClassEditSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -403,6 +403,7 @@ void TfrmClassData::WireControls() {
   pgcDetail->OnChange = [this](QObject*) { pgcDetailChange(); };
   pgcDetail->OnChanging = [this](QObject*, bool& allow) { pgcDetailChanging(allow); };
   CheckBox8->OnClick = [this](QObject*) { CheckBox8Click(); };
+  WireEditing();
 
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or Ctrl+Shift+D.
   DetailPanel->installEventFilter(new TDetailMouseFilter(this));
@@ -528,13 +529,6 @@ void TfrmClassData::ClassLocked(int classKey) {
     while (dm->ObjIterNext(ClassClass, cls)) dm->SetClassFactsLoaded(cls, false);
   }
   // Other classes: the Data tab's data set, which is never open in this version.
-}
-
-bool TfrmClassData::ValidateChanges() {
-  for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
-                              static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
-    frame->ValidateChanges(ActiveControl());
-  return TfrmMaint::ValidateChanges();
 }
 
 void TfrmClassData::BeforeCancel() {

@@ -137,6 +137,32 @@ class TfrmClassData : public TfrmMaint {
   void scbDetailViewMouse(Qt::KeyboardModifiers modifiers);
   void scbDetailViewDblClick();
 
+  // ---- Editing a class (ClassDataEdit.cpp)
+  bool DataChangeControl(QObject* control) override;
+  bool SetObjectText(int tag, const QString& text, int key) override;
+  void ShowValidationError() override;
+  bool UpdateNamingExpression(int tag, const QString& text);
+  // Obsolete and restore of the selected class.
+  void ControlRecycling() override;
+  void MakeObsolete() override { ToggleObsolete(); }
+  bool Restore() override {
+    ToggleObsolete();
+    return true;
+  }
+  void ToggleObsolete();
+  void ObsoleteClassFacts(int classKey, bool obsolete);
+  void ObsoleteThisParam(int classKey, bool obsolete);
+  // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
+  bool ChangeUsageFlags(QObject* control);
+  void SetNameFactLevel(bool on);
+  QString MakeNewClassName();
+  QString MakeClassCopyName(const QString& name);
+  // Leaving a detail control writes its pending change.
+  void DetailControlExit(QObject* sender);
+  // A usage-flag box or another box that writes at once.
+  void DetailBoxClick(QObject* sender);
+  quint8 ErrorCode() const { return FErrorCode; }
+
   // ---- Pages
   TTabSheet *tabStructure, *tabStorage, *tabRemoteTable, *tabRemoteSysFacts, *tabRemoteFacts, *tabData;
   TrmRemoteTable* rmRemoteTable1;
@@ -183,6 +209,10 @@ class TfrmClassData : public TfrmMaint {
   void ForgetClassNodes();
   bool ClassExists(int classKey);
   void SetStorageRowsLimitNote();
+  void WireEditing();
+  int FirstFactWithCode(int classKey, int code);
+
+  quint8 FErrorCode = 0;  // the validation code of the last refused write
 
   bool FIncludeConfig = false;
   bool FDebugMode = false;
