@@ -359,8 +359,8 @@ TEST_F(IdtWindowTest, DetailControlsStoreByTheirValueRules) {
     } else {
       auto* combo = dynamic_cast<TComboBox*>(c.Control);
       int index = -1;
-      for (int i = 0; i < combo->Items().Count() && index < 0; ++i)
-        if (ColourComboValue(combo, i) == (c.How == ColourNone ? ::NoColour : 0u)) index = i;
+      for (int i = 0; i < combo->Items().Count() && index < 0; ++i)  // item 1 "Custom Colour" opens the dialog
+        if (i != 1 && ColourComboValue(combo, i) == (c.How == ColourNone ? ::NoColour : 0u)) index = i;
       ASSERT_GE(index, 0);
       Choose(combo, index);
     }
@@ -442,7 +442,7 @@ TEST_F(IdtWindowTest, ATabEditNeedsItsManagerFirst) {
       << error;
   TypeAndLeave(tool, tool->edtTabsTab_Caption, QStringLiteral("Members"));
   EXPECT_EQ(Str(ClsTab, tab, f::TabCaption), caption);
-  EXPECT_FALSE(DM->IsModified(ClsTab, tab));
+  EXPECT_FALSE(DM->IsModified(ClsManager, manager));  // (the tab itself was renumbered on selection)
   EXPECT_EQ(tool->PendingTag(), 0);
   other.Logout();
   // Once the manager is free the same edit goes to the tab and its manager.
