@@ -91,6 +91,10 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
   BuildPages();
   WireControls();
+  connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
+  connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
+  for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
+    connect(b, &QPushButton::clicked, this, [this] { btnCategoriesClick(); });
 
   // The trees' events (TfrmMaint's label-editing marks are kept by these handlers).
   tvCurrent->SetTag(tag::TreeLabel);
@@ -670,7 +674,10 @@ void TfrmConfig::ShowDetails() {
   const int page = ActiveDetailPage();
   if (page < 0) return;
   if (page == pgConfig) FillConfigNames();
-  Inert(this, QString::fromLatin1(fills[page]));
+  if (page == pgView)
+    ShowViewPage();
+  else
+    Inert(this, QString::fromLatin1(fills[page]));
   if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
 }
 

@@ -18,6 +18,7 @@
 
 class QAction;
 class QMenu;
+class TComboBox;
 class TQvComboBox;
 class TQvEdit;
 class TQvListBox;
@@ -129,6 +130,19 @@ class TfrmConfig : public TfrmMaint {
   bool RemoveTabPosition(int position);
   void FillPriorTabList();
   const QList<TTabOrderEntry>& TabOrder() const { return FTabOrder; }
+
+  // ---- The View page and the look-ups of the detail pages
+  void ShowViewPage();
+  void ShowViewDetails(const TRConfigNode& record);
+  void FillViewsGrid(const TRConfigNode& record, bool summary);
+  bool IsViewEditable(int view);
+  void btnViewTab_TitleZoomClick();
+  void btnViewTab_EffDateZoomClick();
+  int GetAssociatedView(int classKey);
+  void RefreshSecurityList(TComboBox* combo);
+  void RefreshViewList(TComboBox* combo, int classKey, bool summary);
+  void RefreshDateFactList(TComboBox* combo, int classKey);
+  bool AdminObjFactNameByClass(int classKey, QObject* combo, int calcMode, int currentFact, int factType);
 
   // ---- Routines the detail pages share
   static bool IsDigitsText(const QString& text, int& value);
