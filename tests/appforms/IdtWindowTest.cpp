@@ -960,4 +960,68 @@ TEST_F(IdtCommandTest, WriteBackOfColoursDigitsAndTheDefaultCategory) {
   DefaultCategory.clear();
 }
 
+
+// The View page: editability, the lists of the roots, Show Results As and the colour cancel.
+TEST_F(IdtCommandTest, TheViewPageShowsEditsAndLists) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(1000, 640);
+  const auto gridNames = [&] {
+    QStringList names;
+    for (int row = 1; row < tool->grdViewsGrid->RowCount(); ++row)
+      if (!tool->grdViewsGrid->GetCellText(0, row).isEmpty()) names << tool->grdViewsGrid->GetCellText(0, row);
+    names.sort();
+    return names;
+  };
+  Select(Root(tool, 2));
+  EXPECT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgView);
+  EXPECT_EQ(gridNames(),
+            QStringList({"AuditGroupView", "AuditProfileTree", "AuditProfileView", "EscalationView"}))
+      << "kind 0, no obsolete view";
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-view-list.png"))));
+  Select(Root(tool, 3));
+  EXPECT_EQ(gridNames(), QStringList({"AuditGroup Summary", "Status Summary"}));
+
+  Lock(tool);
+  // A system view: nothing editable, the date zoom off.
+  Select(tool->FindNode(ClsView, 1));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  EXPECT_TRUE(tool->edtViewTab_Name->ReadOnly());
+  EXPECT_FALSE(tool->btnViewTab_EffDateZoom->isEnabled());
+  // A summary view hides the detail colour and offers no effective date.
+  Select(tool->FindNode(ClsView, 5));
+  EXPECT_TRUE(tool->cmbViewTab_DetailSectColour->isHidden());
+  EXPECT_FALSE(tool->cmbViewTab_EffDateFact->isEnabled());
+
+  TTreeNode* group = tool->FindNode(ClsView, GroupView);
+  Select(group);
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  EXPECT_FALSE(tool->edtViewTab_Name->ReadOnly());
+  EXPECT_EQ(tool->edtViewTab_Description->Text(), QStringLiteral("Audit groups with their facts"));
+  EXPECT_EQ(tool->cmbViewTab_EffDateFact->Items().Strings(1), QStringLiteral("<new>"));
+  EXPECT_EQ(tool->cmbViewTab_Security->Items().IndexOf(QString()), -1) << "no empty security entry";
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-view-page.png"))));
+  // A null 913 shows "List Section".
+  DM->SetNull(ClsView, GroupView, f::ViewShowResultsAs, true);
+  tool->ShowDetails();
+  EXPECT_EQ(tool->rgViewTab_ResultsMode->ItemIndex(), 0);
+
+  // Custom Colour cancelled: the stored colour shows again and nothing is written.
+  ASSERT_TRUE(DM->SetObjVal(ClsView, GroupView, f::ViewListColour, 0, {}));
+  tool->ShowDetails();
+  const int shown = tool->cmbViewTab_ListSectColour->ItemIndex();
+  PickColour = QColor();
+  Choose(tool->cmbViewTab_ListSectColour, 1);
+  EXPECT_EQ(tool->cmbViewTab_ListSectColour->ItemIndex(), shown);
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, GroupView, f::ViewListColour), 0);
+
+  // "Tree Section" writes 2 and the view shows a "Tree Section" node.
+  tool->rgViewTab_ResultsMode->SetItemIndex(1);
+  tool->rgViewTab_ResultsMode->OnClick(tool->rgViewTab_ResultsMode);
+  QApplication::processEvents();
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, GroupView, f::ViewShowResultsAs), 2);
+  EXPECT_NE(Child(tool->FindNode(ClsView, GroupView), "Tree Section"), nullptr);
+  EXPECT_EQ(Child(tool->FindNode(ClsView, GroupView), "List Section"), nullptr);
+}
+
 }  // namespace
