@@ -48,6 +48,8 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void AddNewFact(TRAdminObj_Fact* fact);
   void DeleteFact(TRAdminObj_Fact* fact);
   void GetToolPermissionCode(int classKey, QString& code) const { code = ToolPermissionCode(classKey); }
+  // The colour dialog that "Custom Colour" entries run: true with the chosen colour (RGB) after OK.
+  bool RunColourDialog(uint32_t& colour);
   int ToolLevel(int classKey) const;
   void EnableToolButtons(bool value);
   // IRMainWindowLink

@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "platform/vcl/Dialogs.h"
+#include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtRules.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/ColourCombo.h"
@@ -81,8 +82,19 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
       }
     }
   };
+  FWriter.MoveTab = [this](int tab, int position) {
+    const int view = DM()->GetObjRefKey(ClsTab, tab, fact::TabView);
+    FillTabOrderList(view);
+    const bool moved = MoveTabPosition(DM()->GetObjIntVal(ClsTab, tab, fact::TabPosition), position);
+    FillTabOrderList(view);
+    return moved;
+  };
   BuildPages();
   WireControls();
+  connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
+  connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
+  for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
+    connect(b, &QPushButton::clicked, this, [this] { btnCategoriesClick(); });
 
   // The trees' events (TfrmMaint's label-editing marks are kept by these handlers).
   tvCurrent->SetTag(tag::TreeLabel);
@@ -475,7 +487,18 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
     case TIdtConvert::ResultsMode: value = dynamic_cast<TRadioGroup*>(control)->ItemIndex() + 1; break;
     case TIdtConvert::Colour: {
       auto* c = dynamic_cast<TComboBox*>(control);
-      if (c->ItemIndex() == 1) Inert(this, QStringLiteral("custom colour dialog"));
+      if (c->ItemIndex() == 1) {
+        uint32_t colour = ColourComboValue(c, 1);
+        TfrmConfigLoomstead* main = ConfigLoomstead();
+        if (!main || !main->RunColourDialog(colour)) {
+          ShowDetails();  // cancelled: the stored colour shows again, nothing is written
+          return true;
+        }
+        FlagScope displaying(FDisplaying);
+        FillColourCombo(c, colour);
+        value = int(colour);
+        break;
+      }
       value = c->ItemIndex() >= 0 ? int(ColourComboValue(c, c->ItemIndex())) : idt::NoColour;
       break;
     }
@@ -656,7 +679,10 @@ void TfrmConfig::ShowDetails() {
     if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
     return;
   }
-  Inert(this, QString::fromLatin1(fills[page]));
+  if (page == pgView)
+    ShowViewPage();
+  else
+    Inert(this, QString::fromLatin1(fills[page]));
   if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
 }
 
@@ -704,13 +730,13 @@ void TfrmConfig::tvCurrentChange(TTreeNode* node) {
           break;
         case nkTabSection:
           ActivateTabsOnPage(pgcDetail);
-          Inert(this, QStringLiteral("FillTabOrderList"));
+          FillTabOrderList(r->ViewKey);
           break;
         case nkTab:
           Pages[pgToolbar]->SetCaption(QStringLiteral(" Toolbar"));
           DM()->LoadClass(UserClass);
           ActivateTabsOnPage(pgcDetail);
-          Inert(this, QStringLiteral("FillTabOrderList"));
+          FillTabOrderList(r->ViewKey);
           break;
         case nkObsoleteLayouts: case nkObsoleteTabManager: case nkObsoleteViewManager: case nkObsoleteLayout:
         case nkObsoleteGroups: case nkObsoleteGroup: {
@@ -744,13 +770,16 @@ void TfrmConfig::tvCurrentChange(TTreeNode* node) {
   UpdateOpButtons();
 }
 
-void TfrmConfig::tvCurrentChanging(TTreeNode*, bool& allow) {
+void TfrmConfig::tvCurrentChanging(TTreeNode* node, bool& allow) {
   FLabelEditing = false;
   allow = true;
   if (FTree->Busy() || FRebuilding) return;
   if (!NoCurrentObject() && (FPendingTag != 0 || IsCurrentModified())) allow = ValidateChanges();
-  if (allow) Inert(this, QStringLiteral("ValidateTreeSectionChanges"));
-  if (!allow) ShowValidationError();
+  if (!allow) {
+    ShowValidationError();
+    return;
+  }
+  allow = ValidateTreeSectionChanges(node);
 }
 
 void TfrmConfig::tvCurrentExpanding(TTreeNode* node, bool& allow) {
@@ -827,9 +856,11 @@ void TfrmConfig::tvCurrentDragDrop(QObject*, int x, int y) {
   TTreeNode* target = tvCurrent->GetNodeAt(x, y);
   if (!TIdtConfigTree::CanDropTab(FTree->FindNode(ClsTab, FDragTab), target, FEditMode)) return;
   const int to = DM()->GetObjIntVal(ClsTab, TIdtConfigTree::Record(target)->TabKey, fact::TabPosition);
-  if (DM()->GetObjIntVal(ClsTab, FDragTab, fact::TabPosition) != to) {
-    Inert(this, QStringLiteral("MoveTab"));
-    Inert(this, QStringLiteral("FillTabOrderList"));
+  const int from = DM()->GetObjIntVal(ClsTab, FDragTab, fact::TabPosition);
+  if (from != to) {
+    FillTabOrderList(FDragView);
+    MoveTabPosition(from, to);
+    FillTabOrderList(FDragView);
   }
   FWriter.ShowField(fact::TabPosition, QString::number(DM()->GetObjIntVal(ClsTab, FDragTab, fact::TabPosition)));
 }
@@ -863,33 +894,6 @@ void TfrmConfig::pgcDetailChange() {
 
 // ---- Commands
 
-void TfrmConfig::New() {
-  Traced trace(this, "New");
-  TfrmMaint::New();
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  Inert(this, QStringLiteral("New"));
-}
-
-bool TfrmConfig::Undo() {
-  Traced trace(this, "Undo");
-  Inert(this, QStringLiteral("Undo"));
-  return true;
-}
-
-void TfrmConfig::MakeObsolete() {
-  Traced trace(this, "MakeObsolete");
-  Inert(this, QStringLiteral("MakeObsolete"));
-}
-
-bool TfrmConfig::Restore() {
-  Traced trace(this, "Restore");
-  Inert(this, QStringLiteral("Restore"));
-  return true;
-}
-
 void TfrmConfig::ControlRecycling() {
   Traced trace(this, "ControlRecycling");
   if (IsObsoletePageActive())
@@ -916,12 +920,6 @@ void TfrmConfig::Rename() {
     return;
   }
   if (!IsObsoletePageActive() && tvCurrent->Selected()) tvCurrent->Selected()->EditText();
-}
-
-bool TfrmConfig::CanCommit() {
-  Traced trace(this, "CanCommit");
-  Inert(this, QStringLiteral("OperationValid and ValidateTreeSectionChanges"));
-  return true;
 }
 
 void TfrmConfig::LockRequested() {

@@ -8,6 +8,8 @@
 // through the interface design model (TIdtWriter).
 #include <QHash>
 #include <QList>
+#include <QRect>
+#include <functional>
 #include <memory>
 
 #include "src/appforms/IdtConfigTree.h"
@@ -16,6 +18,7 @@
 
 class QAction;
 class QMenu;
+class TComboBox;
 class TQvComboBox;
 class TQvEdit;
 class TQvListBox;
@@ -117,6 +120,46 @@ class TfrmConfig : public TfrmMaint {
   // a subset below 0 or a failure.
   bool BuildNewLayout(int layout, int referenceSubset);
   void btnLayoutTab_BuildClick();
+  // ---- Commands and their checks
+  // Whether an operation may be committed as it stands (toolbar or tab form).
+  bool OperationValid(int operation, bool tabForm);
+  // Leaving the current view's node for target (null: the commit) with its tree section incomplete is refused.
+  bool ValidateTreeSectionChanges(TTreeNode* target);
+  // Deletes a view created since the last commit with everything under it; true when the view is gone.
+  bool DeleteNewView(const TRConfigNode& record);
+
+  // ---- Tab order of the current view
+  struct TTabOrderEntry {
+    int Tab = 0, Position = 0, View = 0;
+  };
+  void FillTabOrderList(int view);
+  bool MoveTabPosition(int from, int to);
+  bool RemoveTabPosition(int position);
+  void FillPriorTabList();
+  const QList<TTabOrderEntry>& TabOrder() const { return FTabOrder; }
+
+  // ---- The View page and the look-ups of the detail pages
+  void ShowViewPage();
+  void ShowViewDetails(const TRConfigNode& record);
+  void FillViewsGrid(const TRConfigNode& record, bool summary);
+  bool IsViewEditable(int view);
+  void btnViewTab_TitleZoomClick();
+  void btnViewTab_EffDateZoomClick();
+  int GetAssociatedView(int classKey);
+  void RefreshSecurityList(TComboBox* combo);
+  void RefreshViewList(TComboBox* combo, int classKey, bool summary);
+  void RefreshDateFactList(TComboBox* combo, int classKey);
+  bool AdminObjFactNameByClass(int classKey, QObject* combo, int calcMode, int currentFact, int factType);
+
+  // ---- Routines the detail pages share
+  static bool IsDigitsText(const QString& text, int& value);
+  static bool IsDateTimeText(const QString& text);
+  static void LoadObjectIfNotFull(int classKey, int objKey);
+  bool PositionControlAtTRECT(QWidget* control, const QRect& cell);
+  static void ResetEditColour(QWidget* control);
+  void btnCategoriesClick();
+  // The tab's class and reference subset fact for New Tab (the dialog comes with the Tabs page); false: cancelled.
+  std::function<bool(int view, int& tabClass, int& subsetFact)> SelectTabReferenceSubset;
 
   // ---- Handlers (the edit protocol of the detail controls replaces TfrmMaint's)
   void AllControlOnChange(QObject* sender);
@@ -244,6 +287,19 @@ class TfrmConfig : public TfrmMaint {
   void LabelFollowsName(int tag, const QString& text);
   bool IsTreeFocused() const;
   bool UpdateStepRefused(int result, QObject* control);
+
+  // Commands (IdtCommands.cpp).
+  void NewViewCommand(bool summary);
+  void NewLayoutCommand(const TRConfigNode& record);
+  void NewTabCommand(const TRConfigNode& record);
+  bool MakeLayoutObsolete(int layout);
+  bool MakeViewObsolete(int view);
+  bool MakeTabObsolete(int tab);
+  bool MakeManagerObsolete(int manager);
+  bool DeleteNewTab(int tab);
+  bool DeleteManager(int manager);
+  void SelectObjectNode(int classKey, int objKey);
+  QList<TTabOrderEntry> FTabOrder;
 
   std::unique_ptr<TIdtConfigTree> FTree;
   idt::TIdtWriter FWriter;

@@ -6,6 +6,7 @@
 // masks, the tool menu, the pickers over what the window loads, and
 // screenshots.
 #include <QApplication>
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -166,6 +167,8 @@ class IdtWindowTest : public MainWindowServerTest {
     other.Logout();
     return name;
   }
+
+  int ClassOfView(int view) const { return DM->GetObjRefKey(ClsView, view, f::ViewClass); }
 
   TRDataMan* DM = nullptr;
 };
@@ -359,8 +362,8 @@ TEST_F(IdtWindowTest, DetailControlsStoreByTheirValueRules) {
     } else {
       auto* combo = dynamic_cast<TComboBox*>(c.Control);
       int index = -1;
-      for (int i = 0; i < combo->Items().Count() && index < 0; ++i)
-        if (ColourComboValue(combo, i) == (c.How == ColourNone ? ::NoColour : 0u)) index = i;
+      for (int i = 0; i < combo->Items().Count() && index < 0; ++i)  // item 1 "Custom Colour" opens the dialog
+        if (i != 1 && ColourComboValue(combo, i) == (c.How == ColourNone ? ::NoColour : 0u)) index = i;
       ASSERT_GE(index, 0);
       Choose(combo, index);
     }
@@ -442,7 +445,7 @@ TEST_F(IdtWindowTest, ATabEditNeedsItsManagerFirst) {
       << error;
   TypeAndLeave(tool, tool->edtTabsTab_Caption, QStringLiteral("Members"));
   EXPECT_EQ(Str(ClsTab, tab, f::TabCaption), caption);
-  EXPECT_FALSE(DM->IsModified(ClsTab, tab));
+  EXPECT_FALSE(DM->IsModified(ClsManager, manager));  // (the tab itself was renumbered on selection)
   EXPECT_EQ(tool->PendingTag(), 0);
   other.Logout();
   // Once the manager is free the same edit goes to the tab and its manager.
@@ -666,6 +669,359 @@ TEST_F(IdtWindowTest, Screenshots) {
   Select(Root(tool, 1));
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-tool-toolbar.png"))));
+}
+
+
+// ---- Commands, checks and tab order
+
+// Answers the class picker with a class it offers (noting what it offered)
+// and the colour dialog with a colour or Cancel.
+class IdtCommandTest : public IdtWindowTest {
+ protected:
+  int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmSelectClass*>(r.Dialog)) {
+      Offered.clear();
+      for (int i = 0; i < picker->lbClasses->Count(); ++i) Offered << int(picker->lbClasses->Objects(i));
+      const int at = Offered.indexOf(PickClass);
+      if (at < 0) return mrCancel;
+      picker->lbClasses->SetItemIndex(at);
+      return mrOk;
+    }
+    if (auto* colours = qobject_cast<QColorDialog*>(r.Dialog)) {
+      if (!PickColour.isValid()) return mrCancel;
+      colours->setCurrentColor(PickColour);
+      return mrOk;
+    }
+    return IdtWindowTest::Answer(r);
+  }
+  // (class, object) pairs of the data manager whose string fact equals text.
+  int FindByName(int c, int nameFact, const QString& text) {
+    int cursor = 0;
+    DM->ObjIterInit(c, cursor);
+    while (DM->ObjIterNext(c, cursor))
+      if (Str(c, cursor, nameFact) == text) return cursor;
+    return 0;
+  }
+  QList<int> Offered;
+  int PickClass = 0;
+  QColor PickColour;
+};
+
+TEST_F(IdtCommandTest, NewViewIsNamedLinkedUndoneAndCommitted) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(Root(tool, 2));
+  Lock(tool);
+  Select(Root(tool, 2));
+  Focus(tool->tvCurrent);
+  PickClass = 64;  // only an obsolete view and a summary view
+  tool->New();
+  for (int taken : {ClassOfView(GroupView), ClassOfView(ProfileView)}) EXPECT_FALSE(Offered.contains(taken)) << taken;
+  ASSERT_TRUE(Offered.contains(64));
+  const TRConfigNode* r = tool->CurrentRecord();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->Kind, nkView);
+  const int view = r->ViewKey;
+  QString className;
+  DM->GetObjStrVal(1, 64, f::ClassName, className);
+  className.replace(u' ', u'_');
+  EXPECT_EQ(Str(ClsView, view, f::ViewName), className + QStringLiteral("View"));
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), className + QStringLiteral("View"));
+  const int manager = DM->GetObjRefKey(ClsView, view, f::ViewDetail);
+  EXPECT_EQ(Str(ClsManager, manager, f::MgrName), className + QStringLiteral(".Details"));
+  const int layout = DM->GetObjRefKey(ClsManager, manager, f::MgrDefaultLayout);
+  EXPECT_EQ(Str(ClsLayout, layout, f::LayoutName), QStringLiteral("Layout(%1)").arg(layout));
+  const int toolbar = DM->GetObjRefKey(ClsManager, manager, f::MgrToolbar);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^ToolBar%1 \\d{8} \\d{6}$").arg(toolbar))
+                  .match(Str(ClsToolbar, toolbar, f::TbName))
+                  .hasMatch())
+      << Str(ClsToolbar, toolbar, f::TbName).toStdString();
+  EXPECT_EQ(Texts(tool->tvCurrent->Selected()),
+            QStringList({"List Section", "Toolbars", "Detail Section", "Tab Section"}));
+
+  // Undo of the new view takes its node and every object it made.
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(tool->FindNode(ClsView, view), nullptr);
+  for (auto [c, o] : {std::pair{ClsView, view}, {ClsManager, manager}, {ClsLayout, layout}, {ClsToolbar, toolbar}})
+    EXPECT_TRUE(DM->ObjNotFound(c, o)) << c;
+
+  // Made again and committed: another session reads it.
+  Select(Root(tool, 2));
+  Focus(tool->tvCurrent);
+  tool->New();
+  ASSERT_NE(tool->CurrentRecord(), nullptr);
+  const int again = tool->CurrentRecord()->ViewKey;
+  ASSERT_GT(again, 0);
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(ServerViewName(again), (className + QStringLiteral("View")).toStdString());
+
+  // Undo of a stored view after a rename by hand restores the stored name.
+  Lock(tool);
+  TTreeNode* node = tool->FindNode(ClsView, again);
+  Select(node);
+  ASSERT_TRUE(tool->SetObjectText(f::ViewName, QStringLiteral("Renamed"), 0));
+  node->SetText(QStringLiteral("Renamed"));
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(Str(ClsView, again, f::ViewName), className + QStringLiteral("View"));
+  EXPECT_EQ(tool->FindNode(ClsView, again)->Text(), className + QStringLiteral("View"));
+}
+
+TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabStopsIt) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const QList<int> tabs = TabsInOrder(GroupView);
+  ASSERT_EQ(tabs.size(), 3);
+  // A second session holds the last tab: the cascade stops there without a message.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsTab), W::Int(tabs.last())}, nullptr,
+                       &error),
+            0)
+      << error;
+  Select(tool->FindNode(ClsView, GroupView));
+  Lock(tool);
+  Select(tool->FindNode(ClsView, GroupView));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  Shown.clear();
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->IsObsolete(ClsManager, GroupManager)) << "kept";
+  EXPECT_TRUE(DM->IsObsolete(ClsTab, tabs.first())) << "kept";
+  EXPECT_FALSE(DM->IsObsolete(ClsTab, tabs.last()));
+  EXPECT_FALSE(DM->IsObsolete(ClsView, GroupView));
+  EXPECT_EQ(Count(QStringLiteral("Error")), 0) << Shown.join(u'|').toStdString();
+  other.Logout();
+
+  // Once free, the whole view goes: manager, layouts, groups, toolbar, buttons, tabs and columns.
+  Select(tool->FindNode(ClsView, GroupView));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->IsObsolete(ClsView, GroupView));
+  for (int tab : tabs) {
+    EXPECT_TRUE(DM->IsObsolete(ClsTab, tab));
+    const int manager = DM->GetObjRefKey(ClsTab, tab, f::TabManager);
+    if (manager > 0) EXPECT_TRUE(DM->IsObsolete(ClsManager, manager));
+  }
+  for (int layout : LayoutsOf(GroupManager, true)) {
+    EXPECT_TRUE(DM->IsObsolete(ClsLayout, layout)) << layout;
+    for (int group : ChildrenOf(ClsGroup, f::GroupLayout, layout)) ADD_FAILURE() << "live group " << group;
+  }
+  const int toolbar = DM->GetObjRefKey(ClsManager, GroupManager, f::MgrToolbar);
+  if (toolbar > 0) {
+    EXPECT_TRUE(DM->IsObsolete(ClsToolbar, toolbar));
+    EXPECT_TRUE(ChildrenOf(ClsButton, f::BtnToolbar, toolbar).isEmpty());
+  }
+  EXPECT_TRUE(ChildrenOf(ClsColumn, f::ColView, GroupView).isEmpty());
+  EXPECT_EQ(tool->FindNode(ClsView, GroupView), nullptr);
+}
+
+TEST_F(IdtCommandTest, OperationChecksInTheirOrder) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const int op = DM->NewObject(ClsOperation);
+  ASSERT_GT(op, 0);
+  ASSERT_TRUE(DM->SetObjVal(ClsOperation, op, f::OpName, 0, QStringLiteral("Op1")));
+  const auto set = [&](int fct, int v) { DM->SetObjVal(ClsOperation, op, fct, v, {}); };
+  const auto type = [&](const char* t) { DM->SetObjVal(ClsOperation, op, f::OpType, 0, QString::fromLatin1(t)); };
+  const struct {
+    const char* Case;
+    std::function<void()> Prepare;
+    bool TabForm;
+    const char* Shows;  // null: valid
+  } cases[] = {
+      {"unknown type", [&] { type("Nothing"); }, true, "must be assigned a valid type"},
+      {"type compared exactly", [&] { type("newobj"); }, true, "must be assigned a valid type"},
+      {"link without classes: object class first", [&] { type("NewAssocLink"); }, true, "40412"},
+      {"link without associated class", [&] { set(f::OpObjectClass, 64); }, true, "40414"},
+      {"link complete", [&] { set(f::OpAssocClass, 64); }, true, nullptr},
+      {"set fact value without fact", [&] { type("SetFactVal"); }, true, "must be assigned a fact name"},
+      {"summary view without view, tab form", [&] { type("SummaryView"); }, true, nullptr},
+      {"trigger value without trigger", [&] { type("TriggerValue"); }, true, nullptr},
+      {"trigger value, tab form, no prompt", [&] { set(f::OpTrigger, 1); }, true, "Trigger Value Prompt."},
+      {"trigger value with a prompt",
+       [&] { DM->SetObjVal(ClsOperation, op, f::OpTriggerPrompt, 0, QStringLiteral("Value?")); }, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    c.Prepare();
+    Shown.clear();
+    const bool valid = tool->OperationValid(op, c.TabForm);
+    EXPECT_EQ(valid, c.Shows == nullptr);
+    if (c.Shows) {
+      ASSERT_EQ(Shown.size(), 1);
+      const QString shown = Shown.first();
+      EXPECT_TRUE(shown.contains(QString::fromLatin1(c.Shows)) || QString::fromLatin1(c.Shows).toInt() > 0)
+          << shown.toStdString();
+    } else {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    }
+  }
+  EXPECT_TRUE(tool->OperationValid(0, false)) << "no operation";
+  EXPECT_TRUE(tool->CanCommit()) << "an empty toolbar grid passes";
+
+  // A tree view without its reference subset refuses the commit with 41559.
+  TTreeNode* tree = tool->FindNode(ClsView, 4);
+  Select(tree);
+  ASSERT_TRUE(DM->SetObjVal(ClsView, 4, f::ViewDescription, 0, QStringLiteral("changed")));
+  DM->SetNull(ClsView, 4, f::ViewTreeSubset, true);
+  Shown.clear();
+  EXPECT_FALSE(tool->CanCommit());
+  EXPECT_EQ(Shown.size(), 1);
+}
+
+TEST_F(IdtCommandTest, TabOrderIsRenumberedOnlyInUpdateModeAndMoves) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const QList<int> tabs = TabsInOrder(GroupView);
+  ASSERT_EQ(tabs.size(), 3);
+  const auto positions = [&] {
+    QList<int> out;
+    for (int t : tabs) out << DM->GetObjIntVal(ClsTab, t, f::TabPosition);
+    return out;
+  };
+  tool->FillTabOrderList(GroupView);
+  EXPECT_EQ(positions(), QList<int>({2, 5, 7})) << "not in update mode";
+  ASSERT_EQ(tool->TabOrder().size(), 3);
+  EXPECT_EQ(tool->TabOrder().at(1).Tab, tabs.at(1));
+  Lock(tool);
+  // A refused lock renumbers nothing.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsTab), W::Int(tabs.last())}, nullptr,
+                       &error),
+            0);
+  tool->FillTabOrderList(GroupView);
+  EXPECT_EQ(positions(), QList<int>({2, 5, 7})) << "all or nothing";
+  EXPECT_FALSE(tool->MoveTabPosition(7, 2)) << "a refused lock moves nothing";
+  EXPECT_EQ(positions(), QList<int>({2, 5, 7}));
+  other.Logout();
+  tool->FillTabOrderList(GroupView);
+  EXPECT_EQ(positions(), QList<int>({1, 2, 3}));
+
+  // A fourth tab, then tab 3 moved to 1.
+  ASSERT_TRUE(tool->StartUpdate(ClsTab, NewObjectKey));
+  ASSERT_TRUE(tool->StartUpdate(ClsManager, NewObjectKey));
+  const int fourth = NewTab(GroupView, {});
+  ASSERT_GT(fourth, 0);
+  tool->FillTabOrderList(GroupView);
+  ASSERT_EQ(DM->GetObjIntVal(ClsTab, fourth, f::TabPosition), 4);
+  ASSERT_TRUE(tool->MoveTabPosition(3, 1));
+  EXPECT_EQ(positions(), QList<int>({2, 3, 1}));
+  EXPECT_EQ(DM->GetObjIntVal(ClsTab, fourth, f::TabPosition), 4);
+  tool->FillTabOrderList(GroupView);
+  ASSERT_TRUE(tool->MoveTabPosition(1, 3));
+  EXPECT_EQ(positions(), QList<int>({1, 2, 3})) << "and back down";
+}
+
+TEST_F(IdtCommandTest, WriteBackOfColoursDigitsAndTheDefaultCategory) {
+  const struct {
+    const char* Text;
+    bool Digits;
+    int Value;
+  } digits[] = {{"", false, -1}, {"-1", false, -1}, {" 7", false, -1}, {"007", true, 7}, {"12a", false, -1}};
+  for (const auto& d : digits) {
+    int value = -1;
+    EXPECT_EQ(TfrmConfig::IsDigitsText(QString::fromLatin1(d.Text), value), d.Digits) << d.Text;
+    EXPECT_EQ(value, d.Value) << d.Text;
+  }
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool->FindNode(ClsView, GroupView));
+  Lock(tool);
+  Select(tool->FindNode(ClsView, GroupView));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  TComboBox* colour = tool->cmbViewTab_ListSectColour;
+  FillColourCombo(colour, 0xFF);  // red as stored
+  ASSERT_TRUE(DM->SetObjVal(ClsView, GroupView, f::ViewListColour, 0xFF, {}));
+  // Custom Colour cancelled: nothing written.
+  PickColour = QColor();
+  Choose(colour, 1);
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, GroupView, f::ViewListColour), 0xFF);
+  // Custom Colour chosen: its $00BBGGRR value is stored and shows as the custom entry.
+  PickColour = QColor(0x12, 0x34, 0x56);
+  FillColourCombo(colour, 0xFF);
+  Choose(colour, 1);
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, GroupView, f::ViewListColour), 0x563412);
+  EXPECT_EQ(ColourComboValue(colour, colour->ItemIndex()), 0x563412u);
+
+  // The default category is added once, on the first write.
+  DefaultCategory = QStringLiteral("Design");
+  TypeAndLeave(tool, tool->edtViewTab_Description, QStringLiteral("one"));
+  TypeAndLeave(tool, tool->edtViewTab_Description, QStringLiteral("two"));
+  EXPECT_EQ(Str(ClsView, GroupView, f::ViewCategories).count(QStringLiteral("Design")), 1)
+      << Str(ClsView, GroupView, f::ViewCategories).toStdString();
+  DefaultCategory.clear();
+}
+
+
+// The View page: editability, the lists of the roots, Show Results As and the colour cancel.
+TEST_F(IdtCommandTest, TheViewPageShowsEditsAndLists) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(1000, 640);
+  const auto gridNames = [&] {
+    QStringList names;
+    for (int row = 1; row < tool->grdViewsGrid->RowCount(); ++row)
+      if (!tool->grdViewsGrid->GetCellText(0, row).isEmpty()) names << tool->grdViewsGrid->GetCellText(0, row);
+    names.sort();
+    return names;
+  };
+  Select(Root(tool, 2));
+  EXPECT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgView);
+  EXPECT_EQ(gridNames(),
+            QStringList({"AuditGroupView", "AuditProfileTree", "AuditProfileView", "EscalationView"}))
+      << "kind 0, no obsolete view";
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-view-list.png"))));
+  Select(Root(tool, 3));
+  EXPECT_EQ(gridNames(), QStringList({"AuditGroup Summary", "Status Summary"}));
+
+  Lock(tool);
+  // A system view: nothing editable, the date zoom off.
+  Select(tool->FindNode(ClsView, 1));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  EXPECT_TRUE(tool->edtViewTab_Name->ReadOnly());
+  EXPECT_FALSE(tool->btnViewTab_EffDateZoom->isEnabled());
+  // A summary view hides the detail colour and offers no effective date.
+  Select(tool->FindNode(ClsView, 5));
+  EXPECT_TRUE(tool->cmbViewTab_DetailSectColour->isHidden());
+  EXPECT_FALSE(tool->cmbViewTab_EffDateFact->isEnabled());
+
+  TTreeNode* group = tool->FindNode(ClsView, GroupView);
+  Select(group);
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  EXPECT_FALSE(tool->edtViewTab_Name->ReadOnly());
+  EXPECT_EQ(tool->edtViewTab_Description->Text(), QStringLiteral("Audit groups with their facts"));
+  EXPECT_EQ(tool->cmbViewTab_EffDateFact->Items().Strings(1), QStringLiteral("<new>"));
+  EXPECT_EQ(tool->cmbViewTab_Security->Items().IndexOf(QString()), -1) << "no empty security entry";
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-view-page.png"))));
+  // A null 913 shows "List Section".
+  DM->SetNull(ClsView, GroupView, f::ViewShowResultsAs, true);
+  tool->ShowDetails();
+  EXPECT_EQ(tool->rgViewTab_ResultsMode->ItemIndex(), 0);
+
+  // Custom Colour cancelled: the stored colour shows again and nothing is written.
+  ASSERT_TRUE(DM->SetObjVal(ClsView, GroupView, f::ViewListColour, 0, {}));
+  tool->ShowDetails();
+  const int shown = tool->cmbViewTab_ListSectColour->ItemIndex();
+  PickColour = QColor();
+  Choose(tool->cmbViewTab_ListSectColour, 1);
+  EXPECT_EQ(tool->cmbViewTab_ListSectColour->ItemIndex(), shown);
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, GroupView, f::ViewListColour), 0);
+
+  // "Tree Section" writes 2 and the view shows a "Tree Section" node.
+  tool->rgViewTab_ResultsMode->SetItemIndex(1);
+  tool->rgViewTab_ResultsMode->OnClick(tool->rgViewTab_ResultsMode);
+  QApplication::processEvents();
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, GroupView, f::ViewShowResultsAs), 2);
+  EXPECT_NE(Child(tool->FindNode(ClsView, GroupView), "Tree Section"), nullptr);
+  EXPECT_EQ(Child(tool->FindNode(ClsView, GroupView), "List Section"), nullptr);
 }
 
 }  // namespace

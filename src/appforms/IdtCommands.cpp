@@ -1,0 +1,641 @@
+// The Interface Design Tool's commands: New per node kind and page, Make
+// Obsolete with its cascades, Restore, Undo (with the deletion of objects made
+// since the last commit), the checks before leaving a node and before the
+// commit, and the display order of a view's tabs.
+#include <QApplication>
+
+#include "platform/vcl/Dialogs.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPickers.h"
+#include "src/appforms/IdtRules.h"
+#include "src/appforms/QvaCategories.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgTrace.h"
+
+using namespace idt;
+
+namespace {
+
+TRDataMan* DM() { return GetDataMan(); }
+
+constexpr int MsgNoObjectClass = 40412, MsgNoAssocClass = 40414, MsgNoViewReference = 41729,
+              MsgNoTreeSubset = 41559, MsgNoNodeText = 40417;
+constexpr int ParamOperationName = 226, ParamNodeText = 48;
+
+TraceContext ContextOf(const TfrmConfig* w) {
+  TraceContext context;
+  w->GetTraceContext(context);
+  return context;
+}
+
+QString Str(int c, int o, int f) {
+  QString s;
+  DM()->GetObjStrVal(c, o, f, s);
+  return s;
+}
+
+bool Absent(int c, int o) { return o <= 0 || o == NullKey || DM()->ObjNotFound(c, o); }
+
+// The 1-based type of an operation among the standard names, compared exactly; 0 when it is none of them.
+int ExactOperationType(const QString& name) {
+  for (size_t i = 0; i < StandardOperationNames.size(); ++i)
+    if (name == QLatin1String(StandardOperationNames[i])) return int(i) + 1;
+  return 0;
+}
+
+QString WrappedDefaultCategory() { return DefaultCategory.isEmpty() ? QString() : WrapCategoryDelimiters(DefaultCategory); }
+
+// A layout's groups: its key list and those made since the commit, loaded.
+QList<int> GroupsOf(int layout, bool withObsolete) {
+  TRDataMan* dm = DM();
+  QList<int> keys;
+  dm->BinRefGetKeys(ClsLayout, layout, fact::LayoutGroups, keys, false);
+  for (int key : ChildrenOf(ClsGroup, fact::GroupLayout, layout, true))
+    if (!keys.contains(key)) keys.append(key);
+  QList<int> absent;
+  for (int key : keys)
+    if (dm->ObjNotFound(ClsGroup, key) || !dm->IsFull(ClsGroup, key)) absent.append(key);
+  if (!absent.isEmpty()) dm->GetFullObjects(ClsGroup, absent, false);
+  keys.removeIf([&](int key) {
+    return dm->ObjNotFound(ClsGroup, key) || dm->GetObjRefKey(ClsGroup, key, fact::GroupLayout) != layout ||
+           (!withObsolete && dm->IsObsolete(ClsGroup, key));
+  });
+  return keys;
+}
+
+}  // namespace
+
+// ---- New
+
+void TfrmConfig::New() {
+  TraceScope trace("New", ContextOf(this));
+  TfrmMaint::New();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  TRConfigNode* r = CurrentRecord();
+  const int page = ActiveDetailPage();
+  if (IsTreeFocused() && page != pgList && page != pgConfig && page != pgToolbar) {
+    if (!r) return;
+    switch (r->Kind) {
+      case nkViews: NewViewCommand(false); break;
+      case nkSummaryViews: NewViewCommand(true); break;
+      case nkTabSection: NewTabCommand(*r); break;
+      case nkDetailSection: case nkLayout: case nkTab: case nkTabLayout: NewLayoutCommand(*r); break;
+      case nkListSection: case nkDetailToolbar: case nkView: case nkSummaryView: case nkToolbars: break;
+      default: ShowErrorMessage(QStringLiteral("Node Level Error : Case Else Statement for New Node encountered"));
+    }
+    return;
+  }
+  if (page < 0 || !Pages[page]->isEnabled() || !r) return;
+  if (page == pgView) NewViewCommand(r->Kind != nkViews);
+  else if (page == pgList || page == pgToolbar)
+    QvgTrace()->WriteMsg(QStringLiteral("IDT: New on the %1 page not wired").arg(Pages[page]->Caption()),
+                         ContextOf(this));
+}
+
+void TfrmConfig::SelectObjectNode(int classKey, int objKey) {
+  TTreeNode* node = FTree->FindNode(classKey, objKey);
+  // Sections fill when first opened: open the path the rebuild kept.
+  for (TTreeNode* n = tvCurrent->Selected(); !node && n; n = n->Parent()) {
+    n->SetExpanded(true);
+    FTree->Expand(n);
+    node = FTree->FindNode(classKey, objKey);
+  }
+  if (node) tvCurrent->SetSelected(node);
+}
+
+void TfrmConfig::NewViewCommand(bool summary) {
+  if (!FEditMode) {
+    ShowErrorMessage(QStringLiteral("A new Config cannot be created as the Config class is not locked."));
+    return;
+  }
+  QWidget* active = ActiveControl();
+  if (active != tvCurrent && active != grdViewsGrid && !(active && active->parentWidget() == grdViewsGrid)) return;
+  int classKey = 0;
+  {
+    TfrmSelectClass picker(this);
+    picker.FillClassList(summary, !summary);
+    const int result = picker.ShowModal();
+    if (result == mrOk) classKey = picker.GetSelectedClass();
+  }
+  ShowDetails();
+  if (classKey <= 0) return;
+  for (int c : {ClsView, ClsManager, ClsToolbar, ClsLayout})
+    if (!StartUpdate(c, NewObjectKey)) return;
+  const TNewView made = idt::NewView(classKey, summary, WrappedDefaultCategory());
+  if (made.View <= 0) {
+    // A taken "<Class>View" is not varied: the user is told and nothing is made.
+    FWriter.PendingError = DM()->GetErrorCode();
+    ShowValidationError();
+    return;
+  }
+  if (!summary) {
+    const int layout = idt::NewLayout(made.Manager, WrappedDefaultCategory());
+    if (layout > 0) DM()->SetObjVal(ClsManager, made.Manager, fact::MgrDefaultLayout, layout, {});
+    const int toolbar = NewToolbar();
+    if (toolbar > 0) DM()->SetObjVal(ClsManager, made.Manager, fact::MgrToolbar, toolbar, {});
+  }
+  RebuildConfigTree();
+  SelectObjectNode(ClsView, made.View);
+}
+
+void TfrmConfig::NewLayoutCommand(const TRConfigNode& r) {
+  const bool ofTab = r.Kind == nkTab || r.Kind == nkTabLayout;
+  const int manager = ofTab ? DM()->GetObjRefKey(ClsTab, r.TabKey, fact::TabManager)
+                            : DM()->GetObjRefKey(ClsView, r.ViewKey, fact::ViewDetail);
+  if (FModalDisplay || manager <= 0 || !StartUpdate(ClsLayout, NewObjectKey) || !StartUpdate(ClsManager, manager))
+    return;
+  const int layout = idt::NewLayout(manager, WrappedDefaultCategory());
+  if (layout <= 0) {
+    ShowErrorMessage(QStringLiteral("Add New: A error occurred creating a new Layout."));
+    return;
+  }
+  const int def = DM()->GetObjRefKey(ClsManager, manager, fact::MgrDefaultLayout);
+  if (def <= 0 || def == NullKey) DM()->SetObjVal(ClsManager, manager, fact::MgrDefaultLayout, layout, {});
+  const int owner = ofTab ? r.TabKey : r.ViewKey;
+  const QString categories = Str(ofTab ? ClsTab : ClsView, owner, ofTab ? fact::TabCategories : fact::ViewCategories);
+  if (!StripCategoryDelimiters(categories).isEmpty()) {
+    const QString merged = MergeCategories(ClsLayout, layout, categories, 0);
+    if (!merged.isEmpty()) DM()->SetObjVal(ClsLayout, layout, fact::LayoutCategories, 0, merged);
+  }
+  RebuildConfigTree();
+  SelectObjectNode(ClsLayout, layout);
+}
+
+void TfrmConfig::NewTabCommand(const TRConfigNode& r) {
+  const int viewClass = DM()->GetObjRefKey(ClsView, r.ViewKey, fact::ViewClass);
+  if (viewClass <= 0) return;
+  int tabClass = viewClass, subset = 0;
+  if (SelectTabReferenceSubset) {
+    if (!SelectTabReferenceSubset(r.ViewKey, tabClass, subset)) return;
+  } else {
+    QvgTrace()->WriteMsg(QStringLiteral("IDT: the tab's reference subset dialog not wired"), ContextOf(this));
+  }
+  if (!StartUpdate(ClsTab, NewObjectKey) || !StartUpdate(ClsManager, NewObjectKey) || !StartUpdate(ClsView, r.ViewKey))
+    return;
+  FillTabOrderList(r.ViewKey);
+  const int tab = idt::NewTab(r.ViewKey, WrappedDefaultCategory());
+  if (tab <= 0) return;
+  TRDataMan* dm = DM();
+  const int manager = dm->GetObjRefKey(ClsTab, tab, fact::TabManager);
+  dm->SetObjVal(ClsTab, tab, fact::TabPosition, int(FTabOrder.size()) + 1, {});
+  dm->SetObjVal(ClsTab, tab, fact::TabClass, tabClass, {});
+  dm->SetObjVal(ClsManager, manager, fact::MgrClass, tabClass, {});
+  if (subset > 0) dm->SetObjVal(ClsTab, tab, fact::TabSubsetFact, subset, {});
+  if (const int toolbar = NewToolbar(); toolbar > 0) dm->SetObjVal(ClsManager, manager, fact::MgrToolbar, toolbar, {});
+  const QString categories = Str(ClsView, r.ViewKey, fact::ViewCategories);
+  if (!StripCategoryDelimiters(categories).isEmpty()) {
+    const QString merged = MergeCategories(ClsTab, tab, categories, 0);
+    if (!merged.isEmpty()) dm->SetObjVal(ClsTab, tab, fact::TabCategories, 0, merged);
+  }
+  RebuildConfigTree();
+  SelectObjectNode(ClsTab, tab);
+  FillTabOrderList(r.ViewKey);
+}
+
+// ---- Make Obsolete
+
+void TfrmConfig::MakeObsolete() {
+  TraceScope trace("MakeObsolete", ContextOf(this));
+  activateWindow();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  const TRConfigNode* r = CurrentRecord();
+  if (!r || r->Kind == nkToolbars) return;
+  const TRConfigNode record = *r;  // the node goes with a rebuild
+  const int page = ActiveDetailPage();
+  if (!StartUpdate(GetClassKey(), GetObjectKey())) {
+    ShowDetails();
+    return;
+  }
+  switch (page) {
+    case pgLayout:
+      if (record.LayoutKey > 0) MakeLayoutObsolete(record.LayoutKey);
+      break;
+    case pgTabs: {
+      if (record.Kind != nkTab || FTree->FindNode(ClsTab, record.TabKey) != FCurrentNode) break;
+      {
+        const bool was = tvCurrent->updatesEnabled();
+        tvCurrent->setUpdatesEnabled(false);
+        FillTabOrderList(record.ViewKey);
+        if (RemoveTabPosition(DM()->GetObjIntVal(ClsTab, record.TabKey, fact::TabPosition)))
+          MakeTabObsolete(record.TabKey);
+        tvCurrent->setUpdatesEnabled(was);
+      }
+      FillTabOrderList(record.ViewKey);
+      RebuildConfigTree();
+      break;
+    }
+    case pgView:
+      if (!FEditMode) {
+        ShowErrorMessage(QStringLiteral("Cannot delete view."));
+        break;
+      }
+      MakeViewObsolete(record.ViewKey);
+      RebuildConfigTree();
+      break;
+    case pgList:
+      QvgTrace()->WriteMsg(QStringLiteral("IDT: Make Obsolete on the List page not wired"), ContextOf(this));
+      break;
+    default: break;
+  }
+}
+
+namespace {
+// Locks and makes obsolete one object; its tree node is forgotten.
+bool Retire(TfrmConfig* w, int c, int o) {
+  if (Absent(c, o) || DM()->IsObsolete(c, o)) return true;
+  if (!w->StartUpdate(c, o)) return false;
+  if (!DM()->SetObsolete(c, o, true)) return false;
+  DM()->SetObjectNode(c, o, 0, 0);
+  return true;
+}
+}  // namespace
+
+bool TfrmConfig::MakeManagerObsolete(int manager) {
+  if (Absent(ClsManager, manager)) return true;
+  for (int layout : LayoutsOf(manager)) {
+    for (int group : GroupsOf(layout, false))
+      if (!Retire(this, ClsGroup, group)) return false;
+    if (!Retire(this, ClsLayout, layout)) return false;
+  }
+  if (!Retire(this, ClsManager, manager)) return false;
+  // The manager's toolbar with its buttons.
+  const int toolbar = DM()->GetObjRefKey(ClsManager, manager, fact::MgrToolbar);
+  if (Absent(ClsToolbar, toolbar) || DM()->IsObsolete(ClsToolbar, toolbar)) return true;
+  for (int button : ChildrenOf(ClsButton, fact::BtnToolbar, toolbar))
+    if (!Retire(this, ClsButton, button)) return false;
+  return Retire(this, ClsToolbar, toolbar);
+}
+
+bool TfrmConfig::MakeViewObsolete(int view) {
+  TraceScope trace("MakeViewObsolete", ContextOf(this));
+  TRDataMan* dm = DM();
+  if (dm->GetObjIntVal(ClsView, view, fact::ViewKind) != 1) {
+    dm->GetAllFull(ClsToolbar);
+    dm->GetAllFull(ClsButton);
+    if (!MakeManagerObsolete(dm->GetObjRefKey(ClsView, view, fact::ViewDetail))) return false;
+    for (int tab : ChildrenOf(ClsTab, fact::TabView, view))
+      if (!MakeTabObsolete(tab)) return false;
+  }
+  for (int column : ChildrenOf(ClsColumn, fact::ColView, view))
+    if (!Retire(this, ClsColumn, column)) return false;
+  return Retire(this, ClsView, view);
+}
+
+bool TfrmConfig::MakeTabObsolete(int tab) {
+  TRDataMan* dm = DM();
+  const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView);
+  if (!StartUpdate(ClsTab, tab) || (view > 0 && !StartUpdate(ClsView, view))) return false;
+  dm->GetAllFull(ClsToolbar);
+  dm->GetAllFull(ClsButton);
+  if (!MakeManagerObsolete(dm->GetObjRefKey(ClsTab, tab, fact::TabManager))) return false;
+  if (!Retire(this, ClsTab, tab)) return false;
+  if (view > 0) dm->BinRefDeleteKey(ClsView, view, fact::ViewTabs, tab);
+  return true;
+}
+
+bool TfrmConfig::MakeLayoutObsolete(int layout) {
+  TRDataMan* dm = DM();
+  for (int group : GroupsOf(layout, false))
+    if (!Retire(this, ClsGroup, group)) return false;
+  const int manager = dm->GetObjRefKey(ClsLayout, layout, fact::LayoutManager);
+  if (!Retire(this, ClsLayout, layout)) return false;
+  if (manager > 0 && StartUpdate(ClsManager, manager)) {
+    dm->BinRefDeleteKey(ClsManager, manager, fact::MgrLayouts, layout);
+    TTreeNode* neighbour = GetNeighbourNode(FCurrentNode);
+    const TRConfigNode* n = TIdtConfigTree::Record(neighbour);
+    const int nextLayout = n && (n->Kind == nkLayout || n->Kind == nkTabLayout) ? n->LayoutKey : 0;
+    if (LayoutsOf(manager).isEmpty())
+      dm->SetNull(ClsManager, manager, fact::MgrDefaultLayout, true);
+    else if (dm->GetObjRefKey(ClsManager, manager, fact::MgrDefaultLayout) == layout)
+      dm->SetObjVal(ClsManager, manager, fact::MgrDefaultLayout, nextLayout, {});
+    if (neighbour) tvCurrent->SetSelected(neighbour);
+  }
+  RebuildConfigTree();
+  return true;
+}
+
+// ---- Restore
+
+bool TfrmConfig::Restore() {
+  TraceScope trace("Restore", ContextOf(this));
+  activateWindow();
+  const TRConfigNode* r = CurrentRecord();
+  if (!r) return false;
+  TRDataMan* dm = DM();
+  const int kind = r->Kind, key = r->ObjectKey;
+  if (kind == nkObsoleteLayout) {
+    if (!StartUpdate(ClsLayout, key)) return false;
+    const int manager = dm->GetObjRefKey(ClsLayout, key, fact::LayoutManager);
+    if (manager > 0 && !StartUpdate(ClsManager, manager)) return false;
+    dm->SetObsolete(ClsLayout, key, false);
+    if (manager > 0) {
+      // Back in the manager's list, or the restored layout would show nowhere.
+      QList<int> listed;
+      dm->BinRefGetKeys(ClsManager, manager, fact::MgrLayouts, listed, false);
+      if (!listed.contains(key)) dm->BinRefAddKey(ClsManager, manager, fact::MgrLayouts, key);
+      if (dm->IsNull(ClsManager, manager, fact::MgrDefaultLayout))
+        dm->SetObjVal(ClsManager, manager, fact::MgrDefaultLayout, key, {});
+    }
+  } else if (kind == nkObsoleteGroup) {
+    if (!StartUpdate(ClsGroup, key)) return false;
+    dm->SetObsolete(ClsGroup, key, false);
+    const int layout = dm->GetObjRefKey(ClsGroup, key, fact::GroupLayout);
+    dm->SetObjVal(ClsGroup, key, fact::GroupPosition, int(GroupsOf(layout, false).size()), {});
+  } else {
+    return false;
+  }
+  if (TTreeNode* neighbour = GetNeighbourNode(FCurrentNode)) {
+    const TRConfigNode* n = TIdtConfigTree::Record(neighbour);
+    if (n && n->Kind == nkObsoleteTabManager) neighbour = GetNeighbourNode(neighbour);
+    if (neighbour) GetActiveTree()->SetSelected(neighbour);
+  }
+  RebuildConfigTree();
+  return true;
+}
+
+// ---- Undo and the deletion of new objects
+
+bool TfrmConfig::DeleteManager(int manager) {
+  TRDataMan* dm = DM();
+  if (Absent(ClsManager, manager)) return true;
+  for (int layout : LayoutsOf(manager, true)) {
+    for (int group : GroupsOf(layout, true)) dm->DeleteObject(ClsGroup, group);
+    dm->BinRefDeleteKey(ClsManager, manager, fact::MgrLayouts, layout);
+    dm->DeleteObject(ClsLayout, layout);
+  }
+  const int toolbar = dm->GetObjRefKey(ClsManager, manager, fact::MgrToolbar);
+  if (!Absent(ClsToolbar, toolbar)) {
+    const QList<int> buttons = ChildrenOf(ClsButton, fact::BtnToolbar, toolbar, true);
+    for (int button : buttons) dm->DeleteObject(ClsButton, button);
+    dm->DeleteObject(ClsToolbar, toolbar);
+  }
+  dm->DeleteObject(ClsManager, manager);
+  return dm->ObjNotFound(ClsManager, manager);
+}
+
+bool TfrmConfig::DeleteNewTab(int tab) {
+  TRDataMan* dm = DM();
+  const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView);
+  if (!DeleteManager(dm->GetObjRefKey(ClsTab, tab, fact::TabManager))) return false;
+  if (view > 0) dm->BinRefDeleteKey(ClsView, view, fact::ViewTabs, tab);
+  dm->DeleteObject(ClsTab, tab);
+  return dm->ObjNotFound(ClsTab, tab);
+}
+
+bool TfrmConfig::DeleteNewView(const TRConfigNode& record) {
+  TraceScope trace("DeleteNewView", ContextOf(this));
+  TRDataMan* dm = DM();
+  const int view = record.ViewKey;
+  bool ok = true;
+  if (dm->GetObjIntVal(ClsView, view, fact::ViewKind) != 1) {
+    ok = DeleteManager(dm->GetObjRefKey(ClsView, view, fact::ViewDetail));
+    const QList<int> tabs = ChildrenOf(ClsTab, fact::TabView, view, true);
+    for (int tab : tabs) ok = DeleteNewTab(tab) && ok;
+  }
+  const QList<int> columns = ChildrenOf(ClsColumn, fact::ColView, view, true);
+  for (int column : columns) dm->DeleteObject(ClsColumn, column);
+  if (!ok || !ChildrenOf(ClsColumn, fact::ColView, view, true).isEmpty()) return false;
+  dm->DeleteObject(ClsView, view);
+  return dm->ObjNotFound(ClsView, view);
+}
+
+bool TfrmConfig::Undo() {
+  TraceScope trace("Undo", ContextOf(this));
+  activateWindow();
+  TRConfigNode* r = CurrentRecord();
+  if (!r || r->Kind == nkToolbars) return false;
+  TTreeNode* node = FCurrentNode;
+  auto [classKey, objKey] = CurrentObjectOfNode(*r);
+  const bool toolbarPage = ActiveDetailPage() == pgToolbar;
+  if (toolbarPage) classKey = ClsButton, objKey = CurrentButton();
+  if (!StartUpdate(classKey, objKey)) {
+    ShowDetails();
+    return false;
+  }
+  if (node != FCurrentNode) return false;
+  TRDataMan* dm = DM();
+  if (dm->IsCreated(classKey, objKey)) {
+    bool gone = false;
+    switch (classKey) {
+      case ClsButton: {
+        const int operation = CurrentOperation();
+        dm->DeleteObject(ClsButton, objKey);
+        if (operation > 0 && dm->IsCreated(ClsOperation, operation)) dm->DeleteObject(ClsOperation, operation);
+        break;
+      }
+      case ClsLayout:
+        if (const int manager = dm->GetObjRefKey(ClsLayout, objKey, fact::LayoutManager); manager > 0)
+          dm->BinRefDeleteKey(ClsManager, manager, fact::MgrLayouts, objKey);
+        for (int group : GroupsOf(objKey, true)) dm->DeleteObject(ClsGroup, group);
+        dm->DeleteObject(ClsLayout, objKey);
+        gone = dm->ObjNotFound(ClsLayout, objKey);
+        break;
+      case ClsTab: gone = DeleteNewTab(objKey); break;
+      case ClsView: gone = DeleteNewView(*r); break;
+      default: break;
+    }
+    if (gone) {
+      FCurrentNode = nullptr;
+      RebuildConfigTree();
+    }
+  } else {
+    const bool wasObsolete = dm->IsObsolete(classKey, objKey);
+    dm->GetFullObject(classKey, objKey, true, false);
+    if (classKey == ClsButton && CurrentOperation() > 0 && OperationValid(CurrentOperation(), false))
+      dm->CancelObject(ClsOperation, CurrentOperation(), true);
+    if (dm->IsObsolete(classKey, objKey) != wasObsolete) {
+      RebuildConfigTree();
+    } else if (node && node->Parent()) {
+      const int nameFact = classKey == ClsTab ? fact::TabName : classKey == ClsLayout ? fact::LayoutName
+                           : classKey == ClsView                           ? fact::ViewName
+                                                                           : 0;
+      const QString name = nameFact ? Str(classKey, objKey, nameFact) : QString();
+      if (nameFact && node->Text() != name) {
+        FDisplaying = true;
+        node->SetText(name);
+        FDisplaying = false;
+      }
+    }
+  }
+  ShowDetails();
+  UpdateOpButtons();
+  return true;
+}
+
+// ---- Checks
+
+bool TfrmConfig::OperationValid(int operation, bool tabForm) {
+  if (!FEditMode || Absent(ClsOperation, operation) || DM()->IsObsolete(ClsOperation, operation)) return true;
+  if (!tabForm) {
+    const int button = CurrentButton();
+    if (Absent(ClsButton, button) || DM()->IsObsolete(ClsButton, button)) return true;
+  }
+  TRDataMan* dm = DM();
+  const QString name = Str(ClsOperation, operation, fact::OpName);
+  const QString typeName = Str(ClsOperation, operation, fact::OpType);
+  const int type = ExactOperationType(typeName);
+  const auto unset = [&](int f) { return dm->IsNull(ClsOperation, operation, f) || (dm->GetObjIntVal(ClsOperation, operation, f) <= 0 && Str(ClsOperation, operation, f).trimmed().isEmpty()); };
+  const auto typeIs = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (typeName == QLatin1String(n)) return true;
+    return false;
+  };
+  const auto box = [&](const QString& text) {
+    MessageDlg(text.arg(name), mtError, {mbOK}, 0);
+    return false;
+  };
+  const auto message = [&](int number) {
+    qvMessageDlg(number, mtError, {mbOK}, CreateMsgDebug(FormClassName(), QStringLiteral("OperationValid"),
+                                                         QStringLiteral("Operations"), true, QString(), QString()),
+                 false, {ParamOperationName}, {name});
+    return false;
+  };
+  if (type == 0) return box(QStringLiteral("Operation \"%1\" must be assigned a valid type."));
+  if (unset(fact::OpObjectClass) &&
+      typeIs({"NewObj", "DeleteObj", "ComplexSearchView", "InPlaceSearchView", "SavedSearch", "DisplayAll",
+              "NewAssocLink", "NewAssocCreate", "NewAssocSearch"}))
+    return message(MsgNoObjectClass);
+  if (unset(fact::OpAssocClass) && typeIs({"NewAssocLink", "NewAssocSearch"})) return message(MsgNoAssocClass);
+  if (unset(fact::OpFactName) && typeIs({"SetFactVal"}))
+    return box(QStringLiteral("Operation \"%1\" must be assigned a fact name."));
+  if (!tabForm && unset(fact::OpViewReference) && typeIs({"SummaryView"})) return message(MsgNoViewReference);
+  if (typeName.compare(QLatin1String("TriggerValue"), Qt::CaseInsensitive) == 0 && !unset(fact::OpTrigger)) {
+    if (tabForm && unset(fact::OpTriggerPrompt))
+      return box(QStringLiteral("Operation \"%1\" must be assigned a Trigger Value Prompt."));
+    if (!tabForm && unset(fact::OpSelectionMenu) && unset(fact::OpTriggerPrompt))
+      return box(QStringLiteral("Operation \"%1\" must be assigned a Selection Menu or a Trigger Value Prompt."));
+  }
+  return true;
+}
+
+bool TfrmConfig::ValidateTreeSectionChanges(TTreeNode* target) {
+  const TRConfigNode* r = CurrentRecord();
+  if (!r || r->ViewKey <= 0) return true;
+  const TRConfigNode* t = TIdtConfigTree::Record(target);
+  if (t && t->ViewKey == r->ViewKey) return true;
+  TRDataMan* dm = DM();
+  bool valid = true;
+  if (dm->IsModified(ClsView, r->ViewKey) && dm->GetObjIntVal(ClsView, r->ViewKey, fact::ViewShowResultsAs) == 2) {
+    const auto debug = [this] {
+      return CreateMsgDebug(FormClassName(), QStringLiteral("ValidateTreeSectionChanges"), QString(), true, QString(),
+                            QString());
+    };
+    if (dm->GetObjRefKey(ClsView, r->ViewKey, fact::ViewTreeSubset) <= 0) {
+      qvMessageDlg(MsgNoTreeSubset, mtError, {mbOK}, debug(), false);
+      valid = false;
+    } else if (dm->GetObjRefKey(ClsView, r->ViewKey, fact::ViewTreeNodeText) <= 0) {
+      qvMessageDlg(MsgNoNodeText, mtError, {mbOK}, debug(), false, {ParamNodeText}, {QStringLiteral("Node Text")});
+      valid = false;
+    }
+  }
+  // An operation made for a tab that no longer assigns one goes again.
+  if (r->TabKey > 0 && dm->GetObjIntVal(ClsTab, r->TabKey, fact::TabAssignOperation) == 0) {
+    const int operation = dm->GetObjRefKey(ClsTab, r->TabKey, fact::TabOperation);
+    if (operation > 0 && dm->IsCreated(ClsOperation, operation)) {
+      dm->DeleteObject(ClsOperation, operation);
+      dm->SetNull(ClsTab, r->TabKey, fact::TabOperation, true);
+    }
+  }
+  return valid;
+}
+
+bool TfrmConfig::CanCommit() {
+  TraceScope trace("CanCommit", ContextOf(this));
+  const int row = grdToolbar->Row();
+  const int gridOperation = row >= 1 ? int(grdToolbar->Objects(grdToolbar->ColOffset(), row)) : 0;
+  if (!OperationValid(gridOperation, false)) return false;
+  TRDataMan* dm = DM();
+  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNext()) {
+    const TRConfigNode* r = TIdtConfigTree::Record(n);
+    if (!r || r->Kind != nkTab || dm->GetObjIntVal(ClsTab, r->TabKey, fact::TabAssignOperation) == 0) continue;
+    const int operation = dm->GetObjRefKey(ClsTab, r->TabKey, fact::TabOperation);
+    if (dm->IsModified(ClsOperation, operation) && !OperationValid(operation, true)) return false;
+  }
+  return ValidateTreeSectionChanges(nullptr);
+}
+
+// ---- Tab order
+
+void TfrmConfig::FillTabOrderList(int view) {
+  TRDataMan* dm = DM();
+  FTabOrder.clear();
+  dm->GetAllFull(ClsTab);
+  for (int tab : ChildrenOf(ClsTab, fact::TabView, view))
+    FTabOrder.append({tab, dm->GetObjIntVal(ClsTab, tab, fact::TabPosition), view});
+  std::stable_sort(FTabOrder.begin(), FTabOrder.end(),
+                   [](const TTabOrderEntry& a, const TTabOrderEntry& b) { return a.Position < b.Position; });
+  if (!FEditMode) return;
+  bool dense = true;
+  for (int i = 0; i < FTabOrder.size(); ++i) dense = dense && FTabOrder[i].Position == i + 1;
+  if (dense) return;
+  // All or nothing: every tab must be locked before one is renumbered.
+  for (const TTabOrderEntry& e : FTabOrder)
+    if (!StartUpdate(ClsTab, e.Tab)) return;
+  for (int i = 0; i < FTabOrder.size(); ++i) {
+    FTabOrder[i].Position = i + 1;
+    dm->SetObjVal(ClsTab, FTabOrder[i].Tab, fact::TabPosition, i + 1, {});
+  }
+}
+
+bool TfrmConfig::MoveTabPosition(int from, int to) {
+  TraceScope trace("MoveTabPosition", ContextOf(this));
+  if (from == to) return true;
+  TRDataMan* dm = DM();
+  const int low = std::min(from, to), high = std::max(from, to);
+  for (const TTabOrderEntry& e : FTabOrder)
+    if (e.Position >= low && e.Position <= high && !StartUpdate(ClsTab, e.Tab)) return false;
+  int moved = 0, atTo = 0;
+  for (const TTabOrderEntry& e : FTabOrder) {
+    if (e.Position == from) moved = e.Tab;
+    if (e.Position == to) atTo = e.Tab;
+  }
+  for (const TTabOrderEntry& e : FTabOrder) {
+    if (e.Tab == moved) dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, to, {});
+    else if (to < from && e.Position >= to && e.Position < from)
+      dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, e.Position + 1, {});
+    else if (to > from && e.Position > from && e.Position <= to)
+      dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, e.Position - 1, {});
+  }
+  // The tree follows.
+  TTreeNode* movedNode = FTree->FindNode(ClsTab, moved);
+  if (to < from) {
+    TTreeNode* before = FTree->FindNode(ClsTab, atTo);
+    if (movedNode && before) movedNode->MoveTo(before, naInsert);
+  } else {
+    for (const TTabOrderEntry& e : FTabOrder) {
+      if (e.Position <= from || e.Position > to) continue;
+      TTreeNode* n = FTree->FindNode(ClsTab, e.Tab);
+      if (n && n->GetPrevSibling()) n->MoveTo(n->GetPrevSibling(), naInsert);
+    }
+  }
+  return true;
+}
+
+bool TfrmConfig::RemoveTabPosition(int position) {
+  TRDataMan* dm = DM();
+  for (const TTabOrderEntry& e : FTabOrder)
+    if (e.Position >= position && !StartUpdate(ClsTab, e.Tab)) return false;
+  for (const TTabOrderEntry& e : FTabOrder) {
+    if (e.Position == position) dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, 0, {});
+    else if (e.Position > position) dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, e.Position - 1, {});
+  }
+  return true;
+}
+
+void TfrmConfig::FillPriorTabList() {
+  cmbTabsTab_PriorTab->Items().Clear();
+  cmbTabsTab_PriorTab->Items().AddObject(QString(), 0);
+  for (const TTabOrderEntry& e : FTabOrder)
+    cmbTabsTab_PriorTab->Items().AddObject(Str(ClsTab, e.Tab, fact::TabName), e.Position);
+}
