@@ -72,9 +72,6 @@ class TTreeNode : public QTreeWidgetItem {
   // The order of a sorted tree.
   bool operator<(const QTreeWidgetItem& other) const override;
 
-  // Pictures of the node in its tree's image list (-1: none).
-  int ImageIndex = -1, SelectedIndex = -1;
-
  private:
   TItemObject FData;
 };

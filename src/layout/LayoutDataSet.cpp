@@ -175,7 +175,8 @@ void TRLayoutDataSet::FillTree(TTreeNodes* items, TTreeNode* parent, const TFilt
   }
   TTreeNode* item = items->AddChildObject(parent, text, reinterpret_cast<TItemObject>(this));
   const bool choosable = Matches(classKey, 0, false) && (!filter || filter(this));
-  item->ImageIndex = item->SelectedIndex = choosable ? 0 : 1;
+  item->setData(0, layout::ImageIndexRole, choosable ? 0 : 1);
+  item->setData(0, layout::SelectedIndexRole, choosable ? 0 : 1);
   for (const auto& child : FChildren) child->FillTree(items, item, filter, classKey);
 }
 

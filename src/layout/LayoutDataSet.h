@@ -17,6 +17,12 @@ class TResizeGroup;
 class TTreeNodes;
 class TTreeNode;
 
+namespace layout {
+// What FillTree gives each item, as item data: its picture and its selected
+// picture (0: the data set may be chosen, 1: not).
+constexpr int ImageIndexRole = Qt::UserRole + 1, SelectedIndexRole = Qt::UserRole + 2;
+}  // namespace layout
+
 class TRLayoutDataSet : public TObject {
   RTL_CLASS(TRLayoutDataSet)
  public:

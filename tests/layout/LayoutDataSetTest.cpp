@@ -258,14 +258,14 @@ TEST_F(LayoutDataSetTest, FillTreeShowsWhatMayBeChosen) {
   const auto rows = [&] {
     QStringList out;
     for (TTreeNode* n = tree.Items().GetFirstNode(); n; n = n->GetNext())
-      out << QStringLiteral("%1%2 [%3]").arg(QString(n->Level() * 2, ' '), n->Text()).arg(n->ImageIndex);
+      out << QStringLiteral("%1%2 [%3]").arg(QString(n->Level() * 2, ' '), n->Text()).arg(n->data(0, layout::ImageIndexRole).toInt());
     return out;
   };
   root->FillTree(&tree.Items(), nullptr, {}, Role);
   // SubContracts holds no Role: its subtree is left out.
   EXPECT_EQ(rows(), (QStringList{"Contract [1]", "  ContractParty : Parties [1]", "    PartyRole : Roles [0]"}));
   TTreeNode* last = tree.Items().GetFirstNode()->GetFirstChild()->GetFirstChild();
-  EXPECT_EQ(last->SelectedIndex, 0);
+  EXPECT_EQ(last->data(0, layout::SelectedIndexRole).toInt(), 0);
   EXPECT_EQ(reinterpret_cast<TRLayoutDataSet*>(last->Data()), ChildByFact(parties, Roles));
 
   // A match the filter refuses shows image 1.
