@@ -38,6 +38,7 @@ const ServerFamily* const kFamilies[] = {
     &LayoutDataSetSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
+    &InplaceSearchSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -177,6 +177,7 @@ extern const ServerFamily ValidationSeed;  // seed_validations.cpp
 extern const ServerFamily LayoutDataSetSeed;  // seed_layout_datasets.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
+extern const ServerFamily InplaceSearchSeed;    // seed_inplace_search.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
