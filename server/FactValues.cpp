@@ -218,13 +218,19 @@ void ObjectSet::AddValues(ObjectStore& store, const std::map<int32_t, StoredValu
                           const std::vector<int32_t>& wanted) {
   static const StoredValue kNull;
   if (wanted.empty()) {
-    for (const auto& [fact, v] : values) AddFact(fact, ToWire(Fact(store, fact), v));
+    for (const auto& [fact, v] : values) AddFact(fact, ToWire(FactOf(store, fact), v));
     return;
   }
   for (int32_t fact : wanted) {
     auto it = values.find(fact);
-    AddFact(fact, ToWire(Fact(store, fact), it == values.end() ? kNull : it->second));
+    AddFact(fact, ToWire(FactOf(store, fact), it == values.end() ? kNull : it->second));
   }
+}
+
+const FactInfo& ObjectSet::FactOf(ObjectStore& store, int32_t factKey) {
+  auto it = FFacts.find(factKey);
+  if (it == FFacts.end()) it = FFacts.emplace(factKey, Fact(store, factKey)).first;
+  return it->second;
 }
 
 void WriteSet(CallContext& c, const ObjectSet& set, const SetLayout& l) {

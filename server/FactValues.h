@@ -104,6 +104,11 @@ struct ObjectSet {
   void AddValues(ObjectStore& store, const std::map<int32_t, StoredValue>& values, const std::vector<int32_t>& wanted);
   int32_t Objects() const { return static_cast<int32_t>(ObjKey.size()); }
   int32_t Facts() const { return static_cast<int32_t>(FactKey.size()); }
+
+ private:
+  // The facts' definitions, read once per set: a set may hold thousands of objects.
+  const FactInfo& FactOf(ObjectStore& store, int32_t factKey);
+  std::map<int32_t, FactInfo> FFacts;
 };
 
 // Where a service puts the columns of an object set (parameter numbers, 0: not there).

@@ -36,9 +36,9 @@ const ServerFamily* const kFamilies[] = {
     &FactEditingSeed,
     &ValidationSeed,
     &LayoutDataSetSeed,
+    &OtvFunctionSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
-    &InplaceSearchSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

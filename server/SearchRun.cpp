@@ -195,6 +195,7 @@ bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::str
   }
   const int32_t classKey = s->Int(ClassSearched);
   const bool withObsolete = s->Int(IncludeObsolete) != 0 && s->Int(IncludeObsolete) != NullInt;
+  const bool obsoleteOnly = s->Int(IncludeObsolete) == ObsoleteOnly;
   const int32_t op = s->Int(SearchOperator) == Or ? Or : And;
 
   // Groups, their clauses and the clauses' bin-refs, walked by their counts.
@@ -239,7 +240,7 @@ bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::str
   };
   std::vector<Row> rows;
   for (const StoredObject& o : store.LoadClass(classKey, true)) {
-    if (o.Obsolete() && !withObsolete) continue;
+    if (o.Obsolete() ? !withObsolete : obsoleteOnly) continue;
     std::optional<std::map<int32_t, StoredValue>> values = facts::ValuesAt(o, day);
     if (!values) continue;
     // Groups are joined by the search operator, the clauses of a group by the other one.
@@ -280,7 +281,8 @@ bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::str
   }
   int32_t max = s->Int(MaxRows);
   bool unlimited = s->Int(UnlimitedRows) != 0 && s->Int(UnlimitedRows) != NullInt;
-  if (!unlimited && max > 0 && max != NullInt && rows.size() > static_cast<size_t>(max)) rows.resize(max);
+  result.Cut = !unlimited && max > 0 && max != NullInt && rows.size() > static_cast<size_t>(max);
+  if (result.Cut) rows.resize(max);
 
   result.ClassKey = classKey;
   result.Day = day;

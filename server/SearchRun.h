@@ -19,6 +19,7 @@ struct Result {
   int32_t ClassKey = 0;
   double Day = 0;
   std::vector<int32_t> Keys;  // in row order
+  bool Cut = false;           // more rows were found than the search's row limit
 };
 
 // Runs a stored search with parameter values (by parameter key) at a day.

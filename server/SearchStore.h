@@ -23,6 +23,8 @@ constexpr int32_t FurtherTextAttr = 70000;
 constexpr int32_t ClassSearched = 70006, ResultFact = 70007, IncludeObsolete = 70008, SearchOperator = 70009,
                   MaxRows = 70030;
 constexpr int32_t And = 23, Or = 24;
+// IncludeObsolete: 0 current objects, -1 (any other value) all, ObsoleteOnly the obsolete ones.
+constexpr int32_t ObsoleteOnly = 2;
 
 // Group rows: the NOT flag (0 or 1) and the number of clauses of the group.
 constexpr int32_t GroupSet = 1;

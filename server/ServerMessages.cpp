@@ -58,7 +58,8 @@ std::span<const int> All() {
     ChangedMeanwhile, SearchParamMissing, SearchOperator, BadHandle, HandleClass, RefKeyNotFound, PathRefused,
     FileFailed, MapClassMissing, ImportRowFailed, ActionHierPairInvalid, ConfigItemUnknown,
     ValidationRowMissing, RowOperationUnknown, NoSecurityProfile, MessageNotFound, UnknownSaveType,
-    TraceLineCount, UnknownTraceKind, TraceNotPermitted, NotStorageTable, NoSuchColumn, InternalError};
+    TraceLineCount, UnknownTraceKind, TraceNotPermitted, NotStorageTable, NoSuchColumn, InternalError,
+    RowLimitReached};
   return all;
 }
 

@@ -67,6 +67,8 @@ constexpr int NotStorageTable = 43306;         // {Name}
 constexpr int NoSuchColumn = 43307;            // {Name} {Text}
 constexpr int InternalError = 43308;           // {Text}
 
+constexpr int RowLimitReached = 41159;         // a search's rows were cut at its row limit
+
 using Params = std::initializer_list<std::pair<std::string_view, std::string>>;
 
 // A message of the catalogue: its text (placeholders unfilled), cause and action.

@@ -302,7 +302,7 @@ const StarterFact kStarterFacts[] = {
     {1070, 70, "IconName", "Icon Name", 3, 80},
     {1149, 149, "NotificationName", "Notification Name", 3, 80},
     {1153, 153, "MenuItemName", "Menu Item Name", 3, 80},
-    {1164, 164, "FunctionName", "Function Name", 3, 80},
+    {803, 164, "FunctionName", "Function Name", 3, 80},
     {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
 };
 

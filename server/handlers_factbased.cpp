@@ -7,6 +7,8 @@
 
 #include <sodium.h>
 
+#include <cmath>
+
 namespace corvex {
 
 namespace {
@@ -74,6 +76,20 @@ struct FactRow {
   StoredValue Value;
 };
 
+// The day a define's values take effect: an OTV function's Effective Start
+// Date (as sent, else as stored), so that it is read at that date; else the
+// define's own day.
+double VersionDay(ObjectStore& store, int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>& values,
+                  double day) {
+  constexpr int32_t FunctionClass = 164, FunctionStartFact = 923;
+  if (classKey != FunctionClass) return day;
+  auto sent = values.find(FunctionStartFact);
+  double start = AsReal(sent != values.end() ? sent->second : StoredValue{});
+  if (sent == values.end())
+    if (std::optional<StoredObject> stored = store.Load(classKey, key, true)) start = AsReal(stored->Value(FunctionStartFact));
+  return IsNullReal(start) || start <= 0 ? day : std::floor(start);
+}
+
 int Define(CallContext& c, bool withDate) {
   if (!generic::CheckCaller(c, 1) || !RequireAdminTrans(c)) return 1;
   const int32_t objects = std::max(c.Int(2), 0), rows = std::max(c.Int(6), 0);
@@ -134,7 +150,8 @@ int Define(CallContext& c, bool withDate) {
           changed[dateFact] = StoredValue{};
       }
     }
-    SaveAt(c.Objects, classes[i], keys[i], changed, obsolete[i] != 0, day, stamp);
+    SaveAt(c.Objects, classes[i], keys[i], changed, obsolete[i] != 0, VersionDay(c.Objects, classes[i], keys[i], changed, day),
+           stamp);
     NoteDefined(c, classes[i], keys[i]);
   }
   return 0;

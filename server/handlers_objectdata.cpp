@@ -2,6 +2,8 @@
 // handle or through reference subsets; created, updated, removed, validated
 // and terminated inside the session's global transaction; pick lists,
 // structured-value menus and the storage build.
+#include <unordered_map>
+
 #include "server/Access.h"
 #include "server/Dispatch.h"
 #include "server/FactValues.h"
@@ -103,6 +105,9 @@ bool AddSubsetMembers(CallContext& c, ObjectSet& set, int32_t subsetFact, const 
   return true;
 }
 
+// Search rows up to this many are read object by object.
+constexpr size_t kLoadOneByOne = 64;
+
 int ObjGetData2(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
   const int32_t type = c.Int(2), classKey = c.Int(4), handle = c.Int(9);
@@ -117,8 +122,18 @@ int ObjGetData2(CallContext& c) {
       if (classKey != r->ClassKey)
         return c.Fail(msg::Text(msg::HandleClass, {{"Key", std::to_string(handle)}, {"Number", std::to_string(r->ClassKey)}}));
       base = static_cast<int32_t>(r->Keys.size());
+      if (r->Keys.size() <= kLoadOneByOne) {
+        for (int32_t key : r->Keys)
+          if (auto o = c.Objects.Load(r->ClassKey, key, true)) AddObject(c, set, *o, wanted, r->Day);
+        break;
+      }
+      // Many rows: the class is read at once, then walked in row order.
+      std::vector<StoredObject> all = c.Objects.LoadClass(r->ClassKey, true);
+      std::unordered_map<int32_t, const StoredObject*> byKey;
+      byKey.reserve(all.size());
+      for (const StoredObject& o : all) byKey.emplace(o.Key, &o);
       for (int32_t key : r->Keys)
-        if (auto o = c.Objects.Load(r->ClassKey, key, true)) AddObject(c, set, *o, wanted, r->Day);
+        if (auto it = byKey.find(key); it != byKey.end()) AddObject(c, set, *it->second, wanted, r->Day);
       break;
     }
     case 3:

@@ -44,7 +44,7 @@ const StarterSearch kStarterSearches[] = {
     {7, "GroupMessageById", 50, false, {{905, OpEqual, ParamText}, {897, OpEqual, ParamGroup}}, true, 0},
     {16, "ProfileGroups", 172, false, {{1315, OpEqual, ParamProfile}}, false, 0},
     {17, "GroupFacts", 173, false, {{1319, OpEqual, ParamAuditGroup}}, false, 0},
-    {18, "FunctionsByName", 164, false, {{1164, OpLike, ParamText}}, false, 1164},
+    {18, "FunctionsByName", 164, false, {{803, OpLike, ParamText}}, false, 803},
 };
 
 void Seed(Store& db, const InitSettings&) {
@@ -102,7 +102,8 @@ int ExecSearch(CallContext& c) {
   c.SetInt(7, handle);
   c.SetInt(8, rows);
   c.SetInt(9, 0);  // searches run while the call waits
-  return 0;
+  // The rows up to the limit come back; the message asks whether to show them.
+  return result.Cut ? c.Fail(msg::Text(msg::RowLimitReached), 0) : 0;
 }
 
 int GetRefKey(CallContext& c) {

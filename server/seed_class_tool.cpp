@@ -16,7 +16,7 @@ namespace {
 using namespace facts;
 
 constexpr int32_t ContactClass = 511, NoteClass = 512, TextOnlyClass = 513, FunctionClass = 164;
-constexpr int32_t FunctionNameFact = 1164;
+constexpr int32_t FunctionNameFact = 803;
 constexpr int32_t RemotePrimaryKey = 2048, StoredForeignKey = 4096, LinkFact = 8192;
 const char* const TextOnlyTable = "UDOCTEXT_Val";
 

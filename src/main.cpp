@@ -8,6 +8,7 @@
 #include "src/appforms/ClassData.h"
 #include "src/appforms/IdtConfigTool.h"
 #include "src/appforms/QvaFrmBusValidRule.h"
+#include "src/appforms/QvaFrmOtvFunction.h"
 #include "src/appforms/BaseMaint.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
   RegisterClassTool();
   RegisterInterfaceDesignTool();
   RegisterValidationTool();
+  RegisterOtvFunctionTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -77,7 +77,7 @@ class ClassToolTest : public MainWindowServerTest {
         " (1, 514, 10001, 'Sorted'), (1, 514, 10002, 'Sorted'), (1, 514, 10017, 3), (1, 514, 10022, 100),"
         " (1, 514, 10014, 5130), (1, 514, 10032, 'SORTED_Val'),"
         " (1, 515, 10001, 'ManyRows'), (1, 515, 10002, 'ManyRows'), (1, 515, 10017, 3), (1, 515, 10022, 100),"
-        " (1, 515, 10014, 5200), (1, 515, 10032, 'UDOCDynamic_Val');";
+        " (1, 515, 10014, 25200), (1, 515, 10032, 'UDOCDynamic_Val');";
     // Sorted: the name fact, two older facts on one cell, a fact whose column is no number.
     const std::tuple<int, const char*, const char*, int> sortedFacts[] = {
         {5130, "SortedName", "S1", 1}, {5131, "Clash1", "S2", 100}, {5132, "Clash2", "S2", 100}, {5133, "Bad", "sx", 100}};
@@ -90,7 +90,7 @@ class ClassToolTest : public MainWindowServerTest {
              "'), (2, " + std::to_string(key) + ", 20020, " + std::to_string(row) + ");";
     // ManyRows: 101 facts, one storage row each.
     for (int i = 0; i <= 100; ++i) {
-      const std::string key = std::to_string(5200 + i);
+      const std::string key = std::to_string(25200 + i);
       sql += "INSERT INTO objects(class_key, object_key, last_update) VALUES (2, " + key +
              ", 46000.5); INSERT INTO object_values(class_key, object_key, attr, value) VALUES (2, " + key +
              ", 20001, 'Row" + std::to_string(i + 1) + "'), (2, " + key + ", 20003, 3), (2, " + key +
