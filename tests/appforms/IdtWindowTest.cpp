@@ -16,6 +16,7 @@
 
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtInplaceSearch.h"
 #include "src/appforms/IdtPickers.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -647,6 +648,28 @@ TEST_F(IdtWindowTest, ThePickersOfferWhatANewViewOrColumnMayTake) {
   EXPECT_TRUE(offered.contains(1315)) << "the fact of the obsolete column";
   EXPECT_FALSE(offered.contains(1372)) << "the fact of the live column";
   EXPECT_EQ(facts.GetSelectedFact(), 0);
+}
+
+// The View page's Inplace Search Validation Function combo filled from search 8,
+// and a choice checked by calling the function before it may be stored.
+TEST_F(IdtWindowTest, TheViewPagesSearchFunctionComboOffersWhatItMayCall) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(Child(Root(tool, 2), "AuditGroupView"));
+  TIdtInplaceSearch search(QStringLiteral("TfrmConfig"));
+  search.RefreshSearchFuncs(tool->cmbViewTab_SearchFunc, DM->Connection);
+  QStringList names;
+  for (int i = 0; i < tool->cmbViewTab_SearchFunc->Items().Count(); ++i)
+    names << tool->cmbViewTab_SearchFunc->Items().Strings(i);
+  EXPECT_EQ(names, (QStringList{"", "CheckCreditLimit&", "RemoteRate#", "Total#"}));
+  tool->cmbViewTab_SearchFunc->SetItemIndex(names.indexOf("Total#"));
+  Shown.clear();
+  EXPECT_TRUE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
+  ASSERT_EQ(tool->cmbViewTab_SearchFunc->Style(), csDropDown) << "text may be typed";
+  tool->cmbViewTab_SearchFunc->SetText(QStringLiteral("KVO_GetLastUpdate"));
+  EXPECT_FALSE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains("KVO_GetLastUpdate cannot be called")) << Shown[0].toStdString();
 }
 
 TEST_F(IdtWindowTest, Screenshots) {
