@@ -1,6 +1,6 @@
 // Starter data of layout data sets: a small contract model whose reference
-// subsets a layout can follow. Contract (4701) has the parties of the
-// association class ContractParty (4703, between Contract and Party), its own
+// subsets a layout can follow. Contract (2471) has the parties of the
+// association class ContractParty (2473, between Contract and Party), its own
 // sub-contracts (a subset of its own class with a parent fact), an obsolete
 // subset and a plain number; a party has addresses, a contract party roles.
 #include <string>
@@ -16,7 +16,7 @@ namespace {
 using namespace facts;
 
 constexpr double LongAgo = 45000;  // 15 March 2023
-constexpr int32_t Contract = 4701, Party = 4702, ContractParty = 4703, Address = 4704, Role = 4705;
+constexpr int32_t Contract = 2471, Party = 2472, ContractParty = 2473, Address = 2474, Role = 2475;
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);

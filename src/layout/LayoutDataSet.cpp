@@ -19,8 +19,12 @@ constexpr int RefSubsetType = 14;
 
 TRDataMan* DM() { return GetDataMan(); }
 
+// A key that is not positive names nothing and is not asked for.
 void LoadFull(int classKey, int key) {
-  if (!DM()->IsFull(classKey, key)) DM()->GetFullObject(classKey, key, false, false);
+  if (key > 0 && !DM()->IsFull(classKey, key)) DM()->GetFullObject(classKey, key, false, false);
+}
+void LoadFacts(int classKey) {
+  if (classKey > 0) DM()->LoadClassFacts(classKey, false);
 }
 
 int EffectivePosition(const TResizeGroup* g) {
@@ -43,14 +47,14 @@ void TRLayoutDataSet::SetMasterClass(int classKey) {
   MasterClass = classKey;
   LoadFull(ClassClass, classKey);
   int owningClass = 0;
-  if (RefFact != 0) {
+  if (RefFact > 0) {
     LoadFull(FactClass, RefFact);
     if (!DM()->ObjNotFound(FactClass, RefFact)) {
       owningClass = DM()->GetObjRefKey(FactClass, RefFact, AttrOwningClass);
-      DM()->LoadClassFacts(owningClass, false);
+      LoadFacts(owningClass);
     }
   }
-  DM()->LoadClassFacts(classKey, false);
+  LoadFacts(classKey);
   // An association end that leads back where the subset comes from is left out.
   const auto endClass = [&](int attr) {
     if (DM()->ObjNotFound(ClassClass, classKey) || DM()->IsNull(ClassClass, classKey, attr)) return 0;
@@ -87,7 +91,7 @@ void TRLayoutDataSet::Link(bool attach, TResizeGroup* group) {
 }
 
 void TRLayoutDataSet::AddReferenceSubsets(int classKey) {
-  DM()->LoadClassFacts(classKey, false);
+  LoadFacts(classKey);
   int cursor = 0, fact = 0;
   DM()->FactIterInit(classKey, cursor);
   while (DM()->FactIterNext(classKey, cursor, fact)) {

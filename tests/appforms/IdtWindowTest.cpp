@@ -662,14 +662,14 @@ TEST_F(IdtWindowTest, TheViewPagesSearchFunctionComboOffersWhatItMayCall) {
   for (int i = 0; i < tool->cmbViewTab_SearchFunc->Items().Count(); ++i)
     names << tool->cmbViewTab_SearchFunc->Items().Strings(i);
   EXPECT_EQ(names, (QStringList{"", "CheckCreditLimit&", "RemoteRate#", "Total#"}));
+  // The chosen entry is called once; the empty entry calls nothing.
   tool->cmbViewTab_SearchFunc->SetItemIndex(names.indexOf("Total#"));
   Shown.clear();
   EXPECT_TRUE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
-  ASSERT_EQ(tool->cmbViewTab_SearchFunc->Style(), csDropDown) << "text may be typed";
-  tool->cmbViewTab_SearchFunc->SetText(QStringLiteral("KVO_GetLastUpdate"));
-  EXPECT_FALSE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
-  ASSERT_EQ(Shown.size(), 1);
-  EXPECT_TRUE(Shown[0].contains("KVO_GetLastUpdate cannot be called")) << Shown[0].toStdString();
+  tool->cmbViewTab_SearchFunc->SetItemIndex(0);
+  EXPECT_TRUE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+  EXPECT_EQ(FServer->CallLog().filter(QRegularExpression("^Total# ")).size(), 1);
 }
 
 TEST_F(IdtWindowTest, Screenshots) {

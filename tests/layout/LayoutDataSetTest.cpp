@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Contract = 4701, Party = 4702, ContractParty = 4703, Address = 4704, Role = 4705;
+constexpr int Contract = 2471, Party = 2472, ContractParty = 2473, Address = 2474, Role = 2475;
 constexpr int Parties = 47002, OldDocuments = 47003, SubContracts = 47005, Addresses = 47022, Roles = 47033;
 
 class LayoutDataSetTest : public ClassFactServerLists {
@@ -70,7 +70,7 @@ TEST_F(LayoutDataSetTest, LinksMakeAndFreeTheReferenceChildren) {
   EXPECT_EQ(root->ChildCount(), 0) << "children come with the first link";
   root->Link(true, nullptr);
   // The obsolete subset and the number give no child.
-  EXPECT_EQ(ChildNames(root.get()), (QStringList{"M-C4701:BR0-C4703:BR47002", "M-C4701:BR0-C4701:BR47005"}));
+  EXPECT_EQ(ChildNames(root.get()), (QStringList{"M-C2471:BR0-C2473:BR47002", "M-C2471:BR0-C2471:BR47005"}));
   TRLayoutDataSet* parties = ChildByFact(root.get(), Parties);
   ASSERT_TRUE(parties);
   EXPECT_EQ(parties->MasterClass, ContractParty);
@@ -87,7 +87,7 @@ TEST_F(LayoutDataSetTest, LinksMakeAndFreeTheReferenceChildren) {
   // The association class's own subsets, then those of its far end.
   TResizeGroup* g = LinkGroup(parties, 3);
   EXPECT_EQ(g->DataSet, parties);
-  EXPECT_EQ(ChildNames(parties), (QStringList{"M-C4703:BR47002-C4705:BR47033", "M-C4703:BR47002-C4704:BR47022"}));
+  EXPECT_EQ(ChildNames(parties), (QStringList{"M-C2473:BR47002-C2475:BR47033", "M-C2473:BR47002-C2474:BR47022"}));
   EXPECT_EQ(root->LinkedChildCount(), 1);
 
   // The last unlink frees every child, tree children included; the group is let go.
@@ -129,7 +129,7 @@ TEST_F(LayoutDataSetTest, MatchingByFactClassAndHierarchy) {
   root->AddTreeDataSet(Party);
   const TRLayoutDataSet* tree = root->Child(2);
   ASSERT_TRUE(parties && subs && tree->IsTree);
-  EXPECT_EQ(tree->DataSetName, "TREE-M-C4701:BR0-C4702:BR0");
+  EXPECT_EQ(tree->DataSetName, "TREE-M-C2471:BR0-C2472:BR0");
   const struct {
     const TRLayoutDataSet* DataSet;
     int Class, Fact;
