@@ -67,6 +67,16 @@ std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::ve
   return line;
 }
 
+std::string FormatRecords(const std::string& name, int32_t sessionId, const std::vector<nqw::wire::Value>& params) {
+  std::string line = name + " session=" + std::to_string(sessionId) + " records=" + std::to_string(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (params[i].Type & (nqw::wire::FlagReturned | nqw::wire::FlagOutput)) continue;
+    line += ' ' + std::to_string(i + 1) + '=';
+    AppendValue(line, params[i].View());
+  }
+  return line;
+}
+
 CallLog::~CallLog() {
   if (FFile) std::fclose(FFile);
 }

@@ -14,6 +14,10 @@ namespace corvex {
 // "SERVICE session=N 1=5 2=\"text\" 3=[1,2]" (outputs left out).
 std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params);
 
+// The same for a call without a service table row (an expression function
+// called by name): every record that is not a returned value.
+std::string FormatRecords(const std::string& name, int32_t sessionId, const std::vector<nqw::wire::Value>& params);
+
 class CallLog {
  public:
   ~CallLog();

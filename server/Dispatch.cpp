@@ -119,6 +119,8 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
   if (!name.empty() && name.back() == '&') name.pop_back();
   const svc::Service* def = svc::FindService(name);
   Handler handler = def ? Handlers().Find(def->Name) : nullptr;
+  if (!def)
+    if (std::optional<Reply> called = CallExpressionFunction(server, db, caller, call)) return *called;
   std::string problem;
   if (!def || !handler)
     problem = "Service " + name + " is not available on this server";

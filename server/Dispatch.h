@@ -2,6 +2,7 @@
 // Checking a decoded call against the service table and running its handler.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ nqw::wire::Reply Refuse(int32_t no, std::string text);
 // Runs one call of a logged-in session and builds its reply. Never throws.
 nqw::wire::Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, SessionState& state,
                               nqw::wire::CallRequest& call);
+
+// A call naming a current expression function (class 164) instead of a
+// service: its reply; none when no such function exists.
+std::optional<nqw::wire::Reply> CallExpressionFunction(ServerContext& server, Store& db, const Session& caller,
+                                                       const nqw::wire::CallRequest& call);
 
 // The answer to a call of a session that is gone: the not-logged-in text in
 // its error-text output (a transport refusal for a service without one).

@@ -35,6 +35,7 @@ const ServerFamily* const kFamilies[] = {
     &InterfaceDesignSeed,
     &FactEditingSeed,
     &ValidationSeed,
+    &LayoutDataSetSeed,
     &OtvFunctionSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them

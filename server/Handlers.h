@@ -174,6 +174,7 @@ extern const ServerFamily CacheLoadHandlers;
 extern const ServerFamily InterfaceDesignSeed;  // seed_interface_design.cpp
 extern const ServerFamily FactEditingSeed;      // seed_fact_editing.cpp
 extern const ServerFamily ValidationSeed;  // seed_validations.cpp
+extern const ServerFamily LayoutDataSetSeed;  // seed_layout_datasets.cpp
 extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp

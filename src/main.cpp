@@ -56,7 +56,6 @@ int main(int argc, char* argv[]) {
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
-  auto dataSetView = std::make_unique<TfrmDataSetView>(nullptr);
   const QString report = StartupReportFile();
   if (main->StartFailed()) {
     if (!report.isEmpty()) WriteStartupReport(main.get(), report);
@@ -66,7 +65,6 @@ int main(int argc, char* argv[]) {
   if (!report.isEmpty()) QTimer::singleShot(0, main.get(), [&] { WriteStartupReport(main.get(), report); });
   if (ApplicationTerminated()) return 0;
   const int result = app.exec();
-  dataSetView.reset();
   main.reset();
   return result;
 }

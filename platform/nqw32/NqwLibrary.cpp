@@ -859,7 +859,8 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
                    std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
   if (reply.Status != 1) {
     SetError(s, reply.Errno, reply.Errmsg);
-    return 0;
+    // 4: the called function ran and raised an error of its own; its text is the error text.
+    return reply.Status == 4 ? 4 : 0;
   }
   // The reply must match the output records exactly before anything is written.
   size_t outs = 0;

@@ -318,8 +318,3 @@ void TfrmDependencies::FocusObj(int, int) {
   show();
   raise();
 }
-
-TfrmDataSetView::TfrmDataSetView(QObject* owner) : TForm(owner) {
-  setObjectName(QStringLiteral("frmDataSetView"));
-  setWindowFlag(Qt::Window);
-}

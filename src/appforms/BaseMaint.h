@@ -136,8 +136,3 @@ class TfrmDependencies : public TForm {
  private:
   bool FPlaced = false;
 };
-
-class TfrmDataSetView : public TForm {
- public:
-  explicit TfrmDataSetView(QObject* owner);
-};

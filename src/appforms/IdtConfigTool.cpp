@@ -510,8 +510,13 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
       break;
     }
     case TIdtConvert::FunctionName:
-      Inert(this, QStringLiteral("ValidateOTV"));
       text = dynamic_cast<TComboBox*>(control)->Text();
+      // The name becomes a server call: only a function offered and proved callable is stored.
+      FInplaceSearch.PendingError = 0;
+      if (!FInplaceSearch.ValidateOTV(text)) {
+        ShowDetails();
+        return false;
+      }
       break;
   }
   const bool ok = SetObjectText(tag, text, value);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "src/appforms/IdtConfigTree.h"
+#include "src/appforms/IdtInplaceSearch.h"
 #include "src/appforms/Maint.h"
 #include "src/data/RInterfaceDesign.h"
 
@@ -269,6 +270,8 @@ class TfrmConfig : public TfrmMaint {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The inplace search validation functions offered and checked on the View page.
+  TIdtInplaceSearch FInplaceSearch{QStringLiteral("TfrmConfig")};
   void BuildPages();
   void BuildColumnSets();
   void WireControls();

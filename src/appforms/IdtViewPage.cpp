@@ -256,8 +256,7 @@ void TfrmConfig::ShowViewDetails(const TRConfigNode& r) {
   FillColourCombo(cmbViewTab_DetailSectColour, colour(fact::ViewDetailColour));
   const int mode = dm->GetObjIntVal(ClsView, view, fact::ViewShowResultsAs);
   rgViewTab_ResultsMode->SetItemIndex((mode <= 0 || mode == NullKey ? 1 : mode) - 1);
-  // The function list comes with the inplace search functions.
-  QvgTrace()->WriteMsg(QStringLiteral("IDT: RefreshSearchFuncs not wired"), {nullptr, nullptr, tcVisualComponents});
+  FInplaceSearch.RefreshSearchFuncs(cmbViewTab_SearchFunc, dm->Connection);
   cmbViewTab_SearchFunc->SetItemIndex(
       cmbViewTab_SearchFunc->Items().IndexOf(Str(ClsView, view, fact::ViewSearchFunction)));
   edtViewTab_HelpFile->SetText(Str(ClsView, view, fact::ViewHelpLocation));

@@ -18,6 +18,7 @@
 class QTabBar;
 class TDataSet;
 class TDataSource;
+class TRLayoutDataSet;
 class TFieldDataLink;
 class TRObjGrid;
 class TTreeViewDrag;
@@ -151,7 +152,7 @@ class TResizeGroup : public TRControl, public layout::ILayoutGroup {
   int LeftAlignKey = 0, RightAlignKey = 0;
   int RowSpan = 1;
   int GroupType = layout::lgtPanel;  // the type byte
-  TDataSet* DataSet = nullptr;
+  TRLayoutDataSet* DataSet = nullptr;  // the layout data set the group is linked to
   int PositionOverride = layout::NullInteger;
   TGroupMouseDownEvent NotifyMouseDown;
   TGroupCaptionChangeEvent NotifyCaptionChange;

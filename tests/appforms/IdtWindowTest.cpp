@@ -17,6 +17,7 @@
 
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtInplaceSearch.h"
 #include "src/appforms/IdtPickers.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -650,6 +651,28 @@ TEST_F(IdtWindowTest, ThePickersOfferWhatANewViewOrColumnMayTake) {
   EXPECT_TRUE(offered.contains(1315)) << "the fact of the obsolete column";
   EXPECT_FALSE(offered.contains(1372)) << "the fact of the live column";
   EXPECT_EQ(facts.GetSelectedFact(), 0);
+}
+
+// The View page's Inplace Search Validation Function combo filled from search 8,
+// and a choice checked by calling the function before it may be stored.
+TEST_F(IdtWindowTest, TheViewPagesSearchFunctionComboOffersWhatItMayCall) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(Child(Root(tool, 2), "AuditGroupView"));
+  TIdtInplaceSearch search(QStringLiteral("TfrmConfig"));
+  search.RefreshSearchFuncs(tool->cmbViewTab_SearchFunc, DM->Connection);
+  QStringList names;
+  for (int i = 0; i < tool->cmbViewTab_SearchFunc->Items().Count(); ++i)
+    names << tool->cmbViewTab_SearchFunc->Items().Strings(i);
+  EXPECT_EQ(names, (QStringList{"", "CheckCreditLimit&", "RemoteRate#", "Total#"}));
+  // The chosen entry is called once; the empty entry calls nothing.
+  tool->cmbViewTab_SearchFunc->SetItemIndex(names.indexOf("Total#"));
+  Shown.clear();
+  EXPECT_TRUE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
+  tool->cmbViewTab_SearchFunc->SetItemIndex(0);
+  EXPECT_TRUE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+  EXPECT_EQ(FServer->CallLog().filter(QRegularExpression("^Total# ")).size(), 1);
 }
 
 TEST_F(IdtWindowTest, Screenshots) {
