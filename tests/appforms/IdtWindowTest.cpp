@@ -659,20 +659,26 @@ TEST_F(IdtWindowTest, TheViewPagesSearchFunctionComboOffersWhatItMayCall) {
   TfrmConfig* tool = Open();
   ASSERT_NE(tool, nullptr);
   Select(Child(Root(tool, 2), "AuditGroupView"));
-  TIdtInplaceSearch search(QStringLiteral("TfrmConfig"));
-  search.RefreshSearchFuncs(tool->cmbViewTab_SearchFunc, DM->Connection);
+  TComboBox* combo = tool->cmbViewTab_SearchFunc;
   QStringList names;
-  for (int i = 0; i < tool->cmbViewTab_SearchFunc->Items().Count(); ++i)
-    names << tool->cmbViewTab_SearchFunc->Items().Strings(i);
+  for (int i = 0; i < combo->Items().Count(); ++i) names << combo->Items().Strings(i);
   EXPECT_EQ(names, (QStringList{"", "CheckCreditLimit&", "RemoteRate#", "Total#"}));
-  // The chosen entry is called once; the empty entry calls nothing.
-  tool->cmbViewTab_SearchFunc->SetItemIndex(names.indexOf("Total#"));
+  // The chosen entry is called once before it is stored; the empty entry calls nothing.
+  Lock(tool);
+  const int view = tool->CurrentRecord()->ViewKey;
   Shown.clear();
-  EXPECT_TRUE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
-  tool->cmbViewTab_SearchFunc->SetItemIndex(0);
-  EXPECT_TRUE(search.ValidateOTV(tool->cmbViewTab_SearchFunc->Text()));
+  Choose(combo, names.indexOf("Total#"));  // a choice is written at once
+  EXPECT_EQ(Str(ClsView, view, f::ViewSearchFunction), QStringLiteral("Total#"));
+  Choose(combo, 0);
+  EXPECT_TRUE(Str(ClsView, view, f::ViewSearchFunction).isEmpty());
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
   EXPECT_EQ(FServer->CallLog().filter(QRegularExpression("^Total# ")).size(), 1);
+  // A name the combo was not offered is refused without a call, and nothing is stored.
+  TIdtInplaceSearch search(QStringLiteral("TfrmConfig"));
+  search.RefreshSearchFuncs(combo, DM->Connection);
+  EXPECT_FALSE(search.ValidateOTV(QStringLiteral("rjFnEvaluate")));
+  EXPECT_EQ(search.PendingError, 40912);
+  EXPECT_TRUE(FServer->CallLog().filter(QRegularExpression("^rjFnEvaluate ")).isEmpty());
 }
 
 TEST_F(IdtWindowTest, Screenshots) {
