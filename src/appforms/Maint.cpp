@@ -368,6 +368,34 @@ TTreeNode* TfrmMaint::MoveNode(TTreeNode* node, TTreeNode* target) {
   return added;
 }
 
+QString TfrmMaint::UniqueNewName(int objClass, int key, const QString& pattern) {
+  for (int n = 1;; ++n) {
+    const QString name = pattern.arg(n == 1 ? QString() : QString::number(n)).trimmed();
+    if (GetDataMan()->IsNameUnique(objClass, key, name)) return name;
+  }
+}
+
+QString TfrmMaint::UniqueCopyName(int objClass, int key, const QString& sourceName, int maxLength, bool tellCut) {
+  bool cut = false;
+  QString name;
+  for (int n = 1;; ++n) {
+    name = (n == 1 ? QStringLiteral("Copy of %1").arg(sourceName)
+                   : QStringLiteral("Copy %1 of %2").arg(n).arg(sourceName))
+               .trimmed();
+    if (name.size() > maxLength) {
+      name.truncate(maxLength);
+      cut = true;
+    }
+    if (GetDataMan()->IsNameUnique(objClass, key, name)) break;
+  }
+  if (cut && tellCut)
+    MessageDlg(QStringLiteral("Copied name is more than maximum allowed characters. It has been truncated to %1 "
+                              "characters.")
+                   .arg(maxLength),
+               mtInformation, {mbOK}, 0);
+  return name;
+}
+
 void TfrmMaint::SelectNode(TTreeNode* node, bool makeVisible) {
   if (!node) return;
   node->TreeView()->SetSelected(node);

@@ -133,6 +133,14 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   QStatusBar* sbMaintForm;
 
  protected:
+  // The first name of pattern ("%1" empty, then 2, 3, ...; blanks trimmed) that
+  // no other object of objClass than key has.
+  QString UniqueNewName(int objClass, int key, const QString& pattern);
+  // The first of "Copy of <source>", "Copy 2 of <source>", ... that no other
+  // object of objClass than key has, each cut to maxLength; with tellCut, a
+  // cut name is reported once.
+  QString UniqueCopyName(int objClass, int key, const QString& sourceName, int maxLength, bool tellCut);
+
   void Open(int classKey, int tabClass, int& objKey, const std::vector<quint8>& modes);
   void resizeEvent(QResizeEvent* event) override;
 

@@ -660,7 +660,7 @@ void TfrmBusRule::SetModalDisplay(int classKey, int& objKey) {
   if (!created) {
     LoadCurrentObject();
   } else {
-    const QString name = UniqueNewName(objKey);
+    const QString name = UniqueNewName(RuleClass, objKey, QStringLiteral("New Business Rule %1"));
     dm->SetObjVal(RuleClass, objKey, NameFact, 0, name);
     dm->SetObjVal(RuleClass, objKey, DisplayNameFact, 0, name);
     dm->SetObjVal(RuleClass, objKey, ObjectTypeFact, 0, QString());
@@ -864,7 +864,7 @@ void TfrmBusRule::New() {
   if (!classNode) return;  // no class shown: no class to give the rule
   const int key = CreateNewObject(RuleClass);
   if (dm->ObjNotFound(RuleClass, key)) return;
-  const QString name = UniqueNewName(key);
+  const QString name = UniqueNewName(RuleClass, key, QStringLiteral("New Business Rule %1"));
   dm->SetObjVal(RuleClass, key, NameFact, 0, name);
   dm->SetObjVal(RuleClass, key, DisplayNameFact, 0, name);
   dm->SetObjVal(RuleClass, key, ObjectTypeFact, 0, QString());
@@ -877,35 +877,6 @@ void TfrmBusRule::New() {
   dm->SetModified(RuleClass, key);
   ApplyDefaultCategory(this, nullptr, RuleClass, key);
   AddEditedNode(classNode, key, name);
-}
-
-QString TfrmBusRule::UniqueNewName(int key) {
-  for (int n = 1;; ++n) {
-    const QString name =
-        QStringLiteral("New Business Rule %1").arg(n == 1 ? QString() : QString::number(n)).trimmed();
-    if (GetDataMan()->IsNameUnique(RuleClass, key, name)) return name;
-  }
-}
-
-QString TfrmBusRule::UniqueCopyName(int key, const QString& sourceName) {
-  bool cut = false;
-  QString name;
-  for (int n = 1;; ++n) {
-    name = (n == 1 ? QStringLiteral("Copy of %1").arg(sourceName)
-                   : QStringLiteral("Copy %1 of %2").arg(n).arg(sourceName))
-               .trimmed();
-    if (name.size() > MaxNameLength) {
-      name.truncate(MaxNameLength);
-      cut = true;
-    }
-    if (GetDataMan()->IsNameUnique(RuleClass, key, name)) break;
-  }
-  if (cut)
-    MessageDlg(QStringLiteral("Copied name is more than maximum allowed characters. It has been truncated to %1 "
-                              "characters.")
-                   .arg(MaxNameLength),
-               mtInformation, {mbOK}, 0);
-  return name;
 }
 
 void TfrmBusRule::CopyObject() {
@@ -924,7 +895,7 @@ void TfrmBusRule::CopyObject() {
   dm->GetObjStrVal(RuleClass, key, NameFact, sourceName);
   const int copy = dm->CopyObject(RuleClass, key);
   if (copy <= 0) return;
-  const QString name = UniqueCopyName(copy, sourceName);
+  const QString name = UniqueCopyName(RuleClass, copy, sourceName, MaxNameLength, true);
   dm->SetObjVal(RuleClass, copy, NameFact, 0, name);
   dm->SetObjVal(RuleClass, copy, DisplayNameFact, 0, name);
   AddEditedNode(classNode, copy, name);

@@ -65,9 +65,6 @@ class TfrmBusRule : public TfrmMaint {
   void FillFactCombo();
   void FillParamGrid();
   void RemoveUnfitParams();
-  QString UniqueNewName(int key);
-  // Shows the truncation message once when a candidate was cut.
-  QString UniqueCopyName(int key, const QString& sourceName);
   void ToggleObsolete();
   void ObsoleteRuleMessage();
   void RestoreRuleMessage();

@@ -632,7 +632,7 @@ void TfrmBusValidRule::SetModalDisplay(int classKey, int& objKey) {
   if (!created) {
     LoadCurrentObject();
   } else {
-    const QString name = UniqueNewName(objKey);
+    const QString name = UniqueNewName(ValidationClass, objKey, QStringLiteral("New Validation %1"));
     dm->SetObjVal(ValidationClass, objKey, NameFact, 0, name);
     dm->SetObjVal(ValidationClass, objKey, DisplayNameFact, 0, name);
     dm->SetObjVal(ValidationClass, objKey, TypeFact, 1, QString());
@@ -864,7 +864,7 @@ void TfrmBusValidRule::New() {
   if (!classNode) return;  // no class shown: nothing to put a validation under
   const int key = CreateNewObject(ValidationClass);
   if (dm->ObjNotFound(ValidationClass, key)) return;
-  const QString name = UniqueNewName(key);
+  const QString name = UniqueNewName(ValidationClass, key, QStringLiteral("New Validation %1"));
   dm->SetObjVal(ValidationClass, key, NameFact, 0, name);
   dm->SetObjVal(ValidationClass, key, DisplayNameFact, 0, name);
   dm->SetObjVal(ValidationClass, key, ClassFact, static_cast<int>(classNode->Data()), QString());
@@ -874,35 +874,6 @@ void TfrmBusValidRule::New() {
   dm->SetModified(ValidationClass, key);
   ApplyDefaultCategory(this, nullptr, ValidationClass, key);
   AddEditedNode(classNode, key, name);
-}
-
-QString TfrmBusValidRule::UniqueNewName(int key) {
-  for (int n = 1;; ++n) {
-    const QString name =
-        QStringLiteral("New Validation %1").arg(n == 1 ? QString() : QString::number(n)).trimmed();
-    if (GetDataMan()->IsNameUnique(ValidationClass, key, name)) return name;
-  }
-}
-
-QString TfrmBusValidRule::UniqueCopyName(int key, const QString& sourceName) {
-  bool cut = false;
-  QString name;
-  for (int n = 1;; ++n) {
-    name = (n == 1 ? QStringLiteral("Copy of %1").arg(sourceName)
-                   : QStringLiteral("Copy %1 of %2").arg(n).arg(sourceName))
-               .trimmed();
-    if (name.size() > MaxNameLength) {
-      name.truncate(MaxNameLength);
-      cut = true;
-    }
-    if (GetDataMan()->IsNameUnique(ValidationClass, key, name)) break;
-  }
-  if (cut)
-    MessageDlg(QStringLiteral("Copied name is more than maximum allowed characters. It has been truncated to %1 "
-                              "characters.")
-                   .arg(MaxNameLength),
-               mtInformation, {mbOK}, 0);
-  return name;
 }
 
 void TfrmBusValidRule::CopyObject() {
@@ -921,7 +892,7 @@ void TfrmBusValidRule::CopyObject() {
   dm->GetObjStrVal(ValidationClass, key, NameFact, sourceName);
   const int copy = dm->CopyObject(ValidationClass, key);
   if (copy <= 0) return;
-  const QString name = UniqueCopyName(copy, sourceName);
+  const QString name = UniqueCopyName(ValidationClass, copy, sourceName, MaxNameLength, true);
   dm->SetObjVal(ValidationClass, copy, NameFact, 0, name);
   dm->SetObjVal(ValidationClass, copy, DisplayNameFact, 0, name);
   AddEditedNode(classNode, copy, name);

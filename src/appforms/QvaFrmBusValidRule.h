@@ -86,9 +86,6 @@ class TfrmBusValidRule : public TfrmMaint {
   void ShowDetails();
   void UpdateEnabled();
   void FillObjectTypes();
-  QString UniqueNewName(int key);
-  // Cut to the longest name a validation takes; the message says so once.
-  QString UniqueCopyName(int key, const QString& sourceName);
   void ToggleObsolete();
   void btnEditCategClick();
 

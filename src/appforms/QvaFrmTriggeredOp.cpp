@@ -797,7 +797,7 @@ void TfrmTriggeredOp::SetModalDisplay(int classKey, int& objKey) {
   if (!created) {
     LoadCurrentObject();
   } else {
-    const QString name = UniqueNewName(objKey);
+    const QString name = UniqueNewName(TriggerClass, objKey, QStringLiteral("New Trigger%1"));
     for (auto [cls, key] : {std::pair{TriggerClass, objKey}, {ConditionClass, cond}, {OperationClass, op}}) {
       dm->SetObjVal(cls, key, cls * 10000 + 1, 0, name);
       dm->SetObjVal(cls, key, cls * 10000 + 2, 0, name);
@@ -903,24 +903,6 @@ void TfrmTriggeredOp::AddEditedNode(int key, const QString& name) {
   if (tvCurrent->isVisible()) node->EditText();
 }
 
-QString TfrmTriggeredOp::UniqueNewName(int key) {
-  for (int n = 1;; ++n) {
-    const QString name = QStringLiteral("New Trigger%1").arg(n == 1 ? QString() : QString::number(n)).trimmed();
-    if (GetDataMan()->IsNameUnique(TriggerClass, key, name)) return name;
-  }
-}
-
-QString TfrmTriggeredOp::UniqueCopyName(int key, const QString& sourceName) {
-  for (int n = 1;; ++n) {
-    // Cut to the longest name a trigger takes, so that the copy is named at all.
-    const QString name = (n == 1 ? QStringLiteral("Copy of %1").arg(sourceName)
-                                 : QStringLiteral("Copy %1 of %2").arg(n).arg(sourceName))
-                             .trimmed()
-                             .left(40);
-    if (GetDataMan()->IsNameUnique(TriggerClass, key, name)) return name;
-  }
-}
-
 void TfrmTriggeredOp::New() {
   Traced trace(this, "New");
   activateWindow();
@@ -945,7 +927,7 @@ void TfrmTriggeredOp::New() {
   const int cond = CreateNewObject(ConditionClass);
   const int op = CreateNewObject(OperationClass);
   if (dm->ObjNotFound(TriggerClass, key)) return;
-  const QString name = UniqueNewName(key);
+  const QString name = UniqueNewName(TriggerClass, key, QStringLiteral("New Trigger%1"));
   dm->SetObjVal(TriggerClass, key, TrigName, 0, name);
   dm->SetObjVal(TriggerClass, key, TrigDisplayName, 0, name);
   dm->SetObjVal(TriggerClass, key, TrigCondition, cond, QString());
@@ -987,7 +969,7 @@ void TfrmTriggeredOp::CopyObject() {
   const int op = dm->CopyObject(OperationClass, OperationKey());
   const int copy = dm->CopyObject(TriggerClass, key);
   if (copy <= 0) return;
-  const QString name = UniqueCopyName(copy, sourceName);
+  const QString name = UniqueCopyName(TriggerClass, copy, sourceName, 40, false);
   dm->SetObjVal(TriggerClass, copy, TrigCondition, cond, QString());
   dm->SetObjVal(TriggerClass, copy, TrigOperation, op, QString());
   for (auto [cls, k] : {std::pair{TriggerClass, copy}, {ConditionClass, cond}, {OperationClass, op}}) {

@@ -101,8 +101,6 @@ class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
   // The script editor on the memo of the page that shows (its "..." button).
   void ScriptZoom(TQvSyntaxMemo* memo, QObject* button);
   void FindClick();
-  QString UniqueNewName(int key);
-  QString UniqueCopyName(int key, const QString& sourceName);
   void ToggleObsolete();
   int ValidationError() const { return FValidationError; }
 
