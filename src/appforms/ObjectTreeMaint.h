@@ -1,0 +1,174 @@
+#pragma once
+// What the Business Rule, Validation and Trigger Tools share: tool windows of
+// one object class whose objects stand in the Current and Obsolete trees.
+//
+// TfrmObjectTreeMaint holds the steps all three take alike: the window's
+// activation and closing, the tree and page changes guarded by
+// ValidateChanges, Rename, FocusOnError, the reload after a newer server
+// copy, the categories dialog, the last-modified display and the kind of a
+// refused write. TfrmClassObjectsMaint lists the objects under the
+// configuration class each belongs to (class nodes at the top level, the
+// objects their children) and carries the commands that add, move and remove
+// those nodes: New, Copy, Undo, the obsolete switch and the cancel
+// preparation. A tool fills in the facts, texts and checks of its own.
+#include "src/appforms/Maint.h"
+
+class TEdit;
+class TLabel;
+class TListBox;
+class TComboBox;
+class TRadioGroup;
+
+namespace treetool {
+
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(QLatin1String(name));
+  return control;
+}
+
+TLabel* NewLabel(QWidget* parent, const QString& text);
+// An error in a plain message box.
+void ShowPlain(const QString& text);
+// Adds every object of the class that is not obsolete (all loaded in full) with its name and key.
+void AddLiveObjects(TComboBox* combo, int classKey);
+
+// Entry and exit of an operation in the trace, in the window's context.
+struct Traced {
+  Traced(const TfrmMaint* w, const char* name);
+  TraceScope Scope;
+};
+
+}  // namespace treetool
+
+class TfrmObjectTreeMaint : public TfrmMaint {
+ public:
+  explicit TfrmObjectTreeMaint(QObject* owner);
+
+  void Rename() override;
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  void SetDisplay(int classKey, int objKey) override;
+  int BeginUpdates(int classKey, int objKey) override;
+  void DisplayDetails() override { ShowDetails(); }
+
+  virtual void ShowDetails() = 0;
+  virtual void RefreshTreeNodes() = 0;
+  void SortTrees();
+  int ValidationError() const { return FValidationError; }
+
+ protected:
+  // A class edited together with the tool's own (the Trigger Tool's condition
+  // and operation): its errors are the tool's, its reloads go without a message.
+  virtual bool IsCompanionClass(int) { return false; }
+  // Locks what a rename changes: the current object.
+  virtual bool LockForRename() { return StartUpdate(GetClassKey(), GetObjectKey()); }
+  // A tree node became the selected one (or none).
+  virtual void tvCurrentChange(TTreeNode* node) = 0;
+  // Activation: update mode follows the class lock, the details and buttons are shown again.
+  virtual void Activated();
+  // A closed tool window leaves no object with a node of its trees.
+  virtual void ForgetObjectNode(int key);
+
+  // False when the change of tree or page must wait: the object's pending
+  // change or modification does not pass ValidateChanges.
+  bool ChangeAllowed();
+  // The categories dialog on list's items for the current object; on OK and
+  // with the object locked the list takes the result and is written. With
+  // startUpdateMode the dialog switches update mode on.
+  void EditCategories(TListBox* list, bool startUpdateMode);
+  // "Obsolete Date" with obsoleteDateFact or "Last Modified" with
+  // lastModifiedFact in FDateLabel and dateEdit, by the object's state.
+  void ShowLastModified(int key, TEdit* dateEdit, int obsoleteDateFact, int lastModifiedFact);
+  void ShowDateCaption(bool obsolete);
+  // The login of a user (class 56); empty for none.
+  QString UserLogin(int user);
+  // The validation error of a refused write: 1 name not unique, 2 empty or
+  // too long, otherKind anything else.
+  int WriteErrorKind(int otherKind);
+
+  QString FInvalidObjectText = QStringLiteral("Object %1 is invalid.");
+  TLabel* FDateLabel = nullptr;  // "Last Modified" or "Obsolete Date"
+  bool FFilling = false;
+  int FValidationError = 0;
+};
+
+class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
+ public:
+  // The facts of the tool's objects that this base uses: name, display name
+  // and the class the object belongs to.
+  struct Facts {
+    int ObjectClass, Name, DisplayName, Class;
+  };
+  TfrmClassObjectsMaint(QObject* owner, const Facts& facts, const QString& newNamePattern);
+
+  // ---- Commands and the edit protocol
+  void CopyObject() override;
+  void New() override;
+  void ControlRecycling() override;
+  bool Undo() override;
+  void ClassLocked(int classKey) override;
+  void MakeObsolete() override;
+  bool Restore() override;
+  void LockRequested() override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  void BeforeCancel() override;
+  void CancelComplete() override;
+  void CommitComplete() override;
+  void RefreshDisplay() override;
+  bool ValidateChanges() override;
+  int GetClassKey() override { return FFacts.ObjectClass; }
+  int GetObjectKey() override;
+  void SetModalDisplay(int classKey, int& objKey) override;
+
+  // ---- Trees
+  virtual bool IsClassShown(int classKey) = 0;
+  TTreeNode* FindClassNode(TTreeView* tree, int classKey);
+  void FillListView() override;
+  void RefreshTreeNodes() override;
+  void ToggleObsolete();
+  // Fills combo with the live objects of the class that the type fact of the
+  // current object's class refers to, after an empty item; only when the
+  // class differs from the one it was last filled for.
+  void FillObjectTypes(TComboBox* combo);
+
+ protected:
+  // The first writes of a new object: its name and display name, the
+  // tool's defaults and its class (classKey; 0 for the modal picker's new
+  // object, which has none).
+  virtual void WriteNewObject(int key, const QString& name, int classKey) = 0;
+  // The validation error of a modified object (0 when it passes), checked in order.
+  virtual int CheckModified(int key) = 0;
+  // Whether a class node of tvCurrent stays when its class is no longer shown.
+  virtual bool KeepsClassNode(TTreeNode* classNode);
+  void tvCurrentChange(TTreeNode* node) override;
+
+  // The tool's name and display-name edits with the tag of the name (which
+  // tree label edits write), and the radio group whose buttons stand for it
+  // when typeTag is pending.
+  void UseNameControls(TEdit* nameEdit, TEdit* displayNameEdit, int nameTag);
+  void UseTypeGroup(TRadioGroup* group, int typeTag);
+  // Writes the name; a display name that equalled the old name follows it.
+  bool WriteName(const QString& text);
+  bool IsNew(int key);
+  void ForgetNode(TTreeNode* node);
+
+  int FObjectTypeClass = -1;  // the class the object types were filled for; -1 none
+
+ private:
+  TTreeNode* ClassNodeForNew();
+  // A child node for a new or copied object under classNode, selected, its label editing begun.
+  void AddEditedNode(TTreeNode* classNode, int key, const QString& name);
+  // The class node in tree, added sorted in tvObsolete when missing; null when there is none.
+  TTreeNode* ClassNodeIn(TTreeView* tree, int classKey, bool sorted);
+  // The node of an object added sorted under its class node; null when its class has no node.
+  TTreeNode* AddObjectNode(int key, const QString& name, bool obsolete, int classKey);
+  TTreeNode* MoveObjectNode(TTreeNode* node, bool toObsolete);
+  void DeleteEmptyClassNode(TTreeNode* classNode);
+
+  Facts FFacts;
+  QString FNewNamePattern;
+  TEdit *FNameEdit = nullptr, *FDisplayNameEdit = nullptr;
+  int FNameTag = 0;
+  TRadioGroup* FTypeGroup = nullptr;
+  int FTypeTag = 0;
+};
