@@ -102,6 +102,17 @@ bool TfrmObjectTreeMaint::ChangeAllowed() {
   return ValidateChanges();
 }
 
+int TfrmObjectTreeMaint::GetObjectKey() {
+  if (!FToolMode) return FModalObj;
+  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
+}
+
+void TfrmObjectTreeMaint::GetCurrentObj(int& classKey, int& objKey) {
+  Traced trace(this, "GetCurrentObj");
+  classKey = GetClassKey();
+  objKey = NoCurrentObject() ? 0 : GetObjectKey();
+}
+
 void TfrmObjectTreeMaint::SortTrees() {
   tvCurrent->AlphaSort();
   tvObsolete->AlphaSort();
@@ -255,14 +266,8 @@ void TfrmClassObjectsMaint::UseTypeGroup(TRadioGroup* group, int typeTag) {
 // ---- Keys
 
 int TfrmClassObjectsMaint::GetObjectKey() {
-  if (!FToolMode) return FModalObj;
-  return FCurrentNode && FCurrentNode->Level() > 0 ? static_cast<int>(FCurrentNode->Data()) : 0;
-}
-
-void TfrmClassObjectsMaint::GetCurrentObj(int& classKey, int& objKey) {
-  Traced trace(this, "GetCurrentObj");
-  classKey = GetClassKey();
-  objKey = NoCurrentObject() ? 0 : GetObjectKey();
+  if (FToolMode && FCurrentNode && FCurrentNode->Level() == 0) return 0;
+  return TfrmObjectTreeMaint::GetObjectKey();
 }
 
 bool TfrmClassObjectsMaint::IsNew(int key) { return GetDataMan()->IsCreated(GetClassKey(), key); }

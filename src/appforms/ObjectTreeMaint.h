@@ -46,6 +46,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   explicit TfrmObjectTreeMaint(QObject* owner);
 
   void Rename() override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  // Tool mode: the data of the current node (0 without one); modal mode: the modal object.
+  int GetObjectKey() override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   void SetDisplay(int classKey, int objKey) override;
   int BeginUpdates(int classKey, int objKey) override;
@@ -110,13 +113,13 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
   void MakeObsolete() override;
   bool Restore() override;
   void LockRequested() override;
-  void GetCurrentObj(int& classKey, int& objKey) override;
   void BeforeCancel() override;
   void CancelComplete() override;
   void CommitComplete() override;
   void RefreshDisplay() override;
   bool ValidateChanges() override;
   int GetClassKey() override { return FFacts.ObjectClass; }
+  // No object while a class node is the current one.
   int GetObjectKey() override;
   void SetModalDisplay(int classKey, int& objKey) override;
 

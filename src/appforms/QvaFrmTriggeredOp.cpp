@@ -22,37 +22,18 @@
 
 using namespace trig;
 
+using treetool::Named;
+using treetool::NewLabel;
+using treetool::ShowPlain;
+using treetool::Traced;
+
 namespace {
-
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-TLabel* NewLabel(QWidget* parent, const QString& text) {
-  auto* label = new TLabel(parent);
-  label->SetCaption(text);
-  return label;
-}
-
-void ShowPlain(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
-
-struct Traced {
-  Traced(const TfrmTriggeredOp* w, const char* name) : Scope(name, ContextOf(w)) {}
-  static TraceContext ContextOf(const TfrmTriggeredOp* w) {
-    TraceContext context;
-    w->GetTraceContext(context);
-    return context;
-  }
-  TraceScope Scope;
-};
 
 bool Positive(int key) { return key > 0 && key != IntNull; }
 
 }  // namespace
 
-TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
+TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   Traced trace(this, "FormCreate");
   setObjectName(QStringLiteral("frmTriggeredOp"));
   SetCaption(QStringLiteral("Trigger Tool"));
@@ -88,6 +69,8 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   edtObjKey = edit(p, "edtObjKey");
   edtLastModUser = edit(p, "edtLastModUser");
   lblLastModified = NewLabel(p, QStringLiteral("Last Modified"));
+  FDateLabel = lblLastModified;
+  FInvalidObjectText = QStringLiteral("Object %1 is invalid");
   cmbTriggerType = combo(p, "cmbTriggerType", 20);
   cmbEvalType = Named(new TComboBox(p), "cmbEvalType");
 
@@ -339,14 +322,6 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
   connect(find, &QShortcut::activated, this, [this] { FindClick(); });
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnChange = [this](QObject*, TTreeNode* node) { tvCurrentChange(node); };
-    tree->OnChanging = [this](QObject*, TTreeNode*, bool& allow) {
-      FLabelEditing = false;
-      if (!FFilling && !NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
-    };
-  }
-  tvObsolete->SetReadOnly(true);
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
     allow = false;
     const int key = node ? static_cast<int>(node->Data()) : 0;
@@ -376,35 +351,6 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
     }
     UpdateOpButtons();
   };
-  pgcListView->OnChanging = [this](QObject*, bool& allow) {
-    if (!NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
-  };
-  pgcListView->OnChange = [this](QObject*) {
-    lblLastModified->SetCaption(IsObsoletePageActive() ? QStringLiteral("Obsolete Date")
-                                                       : QStringLiteral("Last Modified"));
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  OnActivate = [this](QObject*) {
-    Traced activate(this, "FormActivate");
-    FormActivate();
-    FEditMode = GetDataMan()->IsClassLocked(TriggerClass);
-    UpdateLockButton();
-    ShowDetails();
-    UpdateOpButtons();
-  };
-  OnClose = [this](QObject*, TCloseAction& action) {
-    Traced close(this, "FormClose");
-    FormClose(action);
-    // A closed tool window leaves no object with a node of its trees.
-    if (action != caNone && FToolMode) {
-      TRDataMan* dm = GetDataMan();
-      int key = 0;
-      dm->ObjIterInit(TriggerClass, key);
-      while (dm->ObjIterNext(TriggerClass, key)) RememberNode(key, nullptr);
-    }
-  };
-
   // ---- Starting values
   TRDataMan* dm = GetDataMan();
   for (int cls : {ClassClass, FactClass, TriggerClass, ConditionClass, OperationClass}) dm->GetNames(cls);
@@ -453,22 +399,12 @@ void TfrmTriggeredOp::FindClick() {
 
 // ---- Keys
 
-int TfrmTriggeredOp::GetObjectKey() {
-  if (!FToolMode) return FModalObj;
-  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
-}
-
 int TfrmTriggeredOp::ConditionKey() {
   return NoCurrentObject() ? 0 : GetDataMan()->GetObjRefKey(TriggerClass, GetObjectKey(), TrigCondition);
 }
 
 int TfrmTriggeredOp::OperationKey() {
   return NoCurrentObject() ? 0 : GetDataMan()->GetObjRefKey(TriggerClass, GetObjectKey(), TrigOperation);
-}
-
-void TfrmTriggeredOp::GetCurrentObj(int& classKey, int& objKey) {
-  classKey = TriggerClass;
-  objKey = NoCurrentObject() ? 0 : GetObjectKey();
 }
 
 bool TfrmTriggeredOp::IsNewTrigger(int key) { return GetDataMan()->IsCreated(TriggerClass, key); }
@@ -500,11 +436,6 @@ bool TfrmTriggeredOp::RequestEdit() {
 }
 
 // ---- Trees
-
-void TfrmTriggeredOp::SortTrees() {
-  tvCurrent->AlphaSort();
-  tvObsolete->AlphaSort();
-}
 
 void TfrmTriggeredOp::RememberNode(int key, TTreeNode* node) {
   TRDataMan* dm = GetDataMan();
@@ -649,10 +580,7 @@ void TfrmTriggeredOp::ShowDetails() {
     if (FCurrentNode && FToolMode) FCurrentNode->SetText(text);
     dm->GetObjStrVal(TriggerClass, key, TrigDisplayName, text);
     edtDisplayName->SetText(text);
-    const bool obsolete = dm->IsObsolete(TriggerClass, key);
-    lblLastModified->SetCaption(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
-    dm->GetObjStrVal(TriggerClass, key, obsolete ? TrigObsoleteDate : TrigLastModified, text);
-    edtLastModified->SetText(text);
+    ShowLastModified(key, edtLastModified, TrigObsoleteDate, TrigLastModified);
 
     const int user = dm->GetObjRefKey(TriggerClass, key, TrigUser);
     const int modUser = dm->GetObjRefKey(TriggerClass, key, TrigLastModUser);
@@ -666,12 +594,7 @@ void TfrmTriggeredOp::ShowDetails() {
       }
       cmbUserKey->SetItemIndex(cmbUserKey->Items().IndexOfObject(user));
     }
-    text.clear();
-    if (Positive(modUser) && !dm->ObjNotFound(UserClass, modUser)) {
-      dm->GetFullObject(UserClass, modUser, false, false);
-      dm->GetObjStrVal(UserClass, modUser, UserLoginFact, text);
-    }
-    edtLastModUser->SetText(text);
+    edtLastModUser->SetText(UserLogin(modUser));
     dm->GetObjStrVal(TriggerClass, key, TrigVersion, text);
     edtVersion->SetText(text);
     dm->GetObjStrVal(TriggerClass, key, TrigCategories, text);
@@ -771,13 +694,6 @@ void TfrmTriggeredOp::UpdateEnabled() {
 
 // ---- Display set-up
 
-void TfrmTriggeredOp::SetDisplay(int classKey, int objKey) {
-  TfrmMaint::SetDisplay(classKey, objKey);
-  FEditMode = GetDataMan()->IsClassLocked(TriggerClass);
-  FillListView();
-  ShowDetails();
-}
-
 void TfrmTriggeredOp::SetModalDisplay(int classKey, int& objKey) {
   const bool created = objKey < 1;
   TfrmMaint::SetModalDisplay(classKey, objKey);
@@ -821,17 +737,6 @@ void TfrmTriggeredOp::ModalAccept() {
 void TfrmTriggeredOp::ModalCancel() {
   if (!NoCurrentObject() && FPendingTag != 0 && ActiveControl()) FPendingTag = 0;
   for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->ModalCancel(cls);
-}
-
-int TfrmTriggeredOp::BeginUpdates(int classKey, int objKey) {
-  Traced trace(this, "BeginUpdates");
-  const int r = TfrmMaint::BeginUpdates(classKey, objKey);
-  if (r == 2) {
-    ReloadObject(classKey, objKey, classKey == TriggerClass);
-    RefreshTreeNodes();
-    ShowDetails();
-  }
-  return r;
 }
 
 // ---- Validation
@@ -1078,22 +983,6 @@ bool TfrmTriggeredOp::Undo() {
   return true;
 }
 
-void TfrmTriggeredOp::Rename() {
-  Traced trace(this, "Rename");
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  if (NoCurrentObject()) return;
-  const int key = GetObjectKey();
-  if (!StartUpdateAll()) {
-    ShowDetails();
-    return;
-  }
-  if (key == GetObjectKey() && !IsObsoletePageActive())
-    if (TTreeNode* node = tvCurrent->Selected()) node->EditText();
-}
-
 void TfrmTriggeredOp::ClassLocked(int classKey) {
   Traced trace(this, "ClassLocked");
   if (classKey == TriggerClass) RefreshTreeNodes();
@@ -1160,23 +1049,6 @@ void TfrmTriggeredOp::RefreshDisplay() {
   RefreshTreeNodes();
   LoadCurrentObject();
   ShowDetails();
-}
-
-void TfrmTriggeredOp::FocusOnError(int classKey, int, int& objKey, const std::vector<quint8>&) {
-  Traced trace(this, "FocusOnError");
-  if (classKey != TriggerClass && classKey != ConditionClass && classKey != OperationClass) return;
-  if (GetDataMan()->ObjNotFound(classKey, objKey)) {
-    ShowPlain(QStringLiteral("Object %1 is invalid").arg(objKey));
-    return;
-  }
-  TTreeNode* node = FindNode(classKey, objKey);
-  if (!node) {
-    RefreshTreeNodes();
-    node = FindNode(classKey, objKey);
-  }
-  if (!node) return;
-  ShowObjectPage(classKey, objKey);
-  SelectNode(node, true);
 }
 
 void RegisterTriggerTool() {

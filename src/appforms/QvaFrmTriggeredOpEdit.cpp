@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgPeriod.h"
 
 using namespace trig;
+using treetool::Traced;
 
 namespace {
 
@@ -27,16 +28,6 @@ int ComboValue(const TComboBox* combo) {
 }
 
 void SelectValue(TComboBox* combo, int value) { combo->SetItemIndex(combo->Items().IndexOfObject(value)); }
-
-struct Traced {
-  Traced(const TfrmTriggeredOp* w, const char* name) : Scope(name, ContextOf(w)) {}
-  static TraceContext ContextOf(const TfrmTriggeredOp* w) {
-    TraceContext context;
-    w->GetTraceContext(context);
-    return context;
-  }
-  TraceScope Scope;
-};
 
 }  // namespace
 
@@ -310,17 +301,7 @@ void TfrmTriggeredOp::FillObjectTypes(bool withNone) {
   if (Positive(typeFact)) {
     dm->GetFullObject(FactClass, typeFact, false, false);
     const int refClass = dm->GetObjRefKey(FactClass, typeFact, FactRefClassKey);
-    if (Positive(refClass)) {
-      dm->GetAllFull(refClass);
-      int key = 0;
-      dm->ObjIterInit(refClass, key);
-      while (dm->ObjIterNext(refClass, key)) {
-        if (dm->IsObsolete(refClass, key)) continue;
-        QString name;
-        dm->GetObjectName(refClass, key, name);
-        cmbObjType->Items().AddObject(name, key);
-      }
-    }
+    if (Positive(refClass)) treetool::AddLiveObjects(cmbObjType, refClass);
   }
   SelectValue(cmbObjType, dm->GetObjRefKey(ConditionClass, cond, CondObjectType));
   FTypesFilled = true;
@@ -428,18 +409,7 @@ void TfrmTriggeredOp::DeleteGridRow(TDunmoreStringGrid* grid) {
 
 // ---- Categories and dialogs
 
-void TfrmTriggeredOp::btnEditCategClick() {
-  const int key = GetObjectKey();
-  if (NoCurrentObject() || !ApplyDefaultCategory(this, lbxCategories, TriggerClass, key)) return;
-  TQvafrmCategories dialog(this);
-  QStringList current, result;
-  for (int i = 0; i < lbxCategories->Count(); ++i) current << lbxCategories->Strings(i);
-  if (dialog.EditCategories(current, result, TriggerClass, key) != mrOk) return;
-  if (BeginUpdates(TriggerClass, key) != 1) return;
-  lbxCategories->Clear();
-  for (const QString& c : result) lbxCategories->Add(c);
-  DataChangeControl(lbxCategories);
-}
+void TfrmTriggeredOp::btnEditCategClick() { EditCategories(lbxCategories, false); }
 
 void TfrmTriggeredOp::btnExpressionDialogClick() {
   ControlOnChange(btnExpressionDialog);
