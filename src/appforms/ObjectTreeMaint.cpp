@@ -34,6 +34,12 @@ TraceContext ContextOf(const TfrmMaint* w) {
 
 Traced::Traced(const TfrmMaint* w, const char* name) : Scope(name, ContextOf(w)) {}
 
+QStringList ItemsOf(TListBox* list) {
+  QStringList items;
+  for (int i = 0; i < list->Count(); ++i) items << list->Strings(i);
+  return items;
+}
+
 void AddLiveObjects(TComboBox* combo, int classKey) {
   TRDataMan* dm = GetDataMan();
   dm->GetAllFull(classKey);
@@ -169,9 +175,8 @@ void TfrmObjectTreeMaint::EditCategories(TListBox* list, bool startUpdateMode) {
   const int classKey = GetClassKey(), key = GetObjectKey();
   if (NoCurrentObject() || !ApplyDefaultCategory(this, list, classKey, key)) return;
   TQvafrmCategories dialog(this);
-  QStringList current, result;
-  for (int i = 0; i < list->Count(); ++i) current << list->Strings(i);
-  if (dialog.EditCategories(current, result, classKey, key) != mrOk) return;
+  QStringList result;
+  if (dialog.EditCategories(treetool::ItemsOf(list), result, classKey, key) != mrOk) return;
   if (startUpdateMode && !FEditMode) {
     FEditMode = true;
     UpdateLockButton();
@@ -180,6 +185,21 @@ void TfrmObjectTreeMaint::EditCategories(TListBox* list, bool startUpdateMode) {
   list->Clear();
   for (const QString& c : result) list->Add(c);
   DataChangeControl(list);
+}
+
+void TfrmObjectTreeMaint::ShowValidationError() {
+  switch (FValidationError) {
+    case 0: break;
+    case 1: treetool::ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
+    case 2: treetool::ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
+    default: ShowToolError(FValidationError); break;
+  }
+  FValidationError = 0;
+}
+
+void TfrmObjectTreeMaint::ShowPlainAt(const QString& text, TControl* control) {
+  treetool::ShowPlain(text);
+  if (control->CanFocus()) control->SetFocus();
 }
 
 void TfrmObjectTreeMaint::ShowDateCaption(bool obsolete) {
@@ -490,6 +510,13 @@ bool TfrmClassObjectsMaint::WriteName(const QString& text) {
     FDisplayNameEdit->SetText(text);
     FDisplaying = displaying;
   }
+  return done;
+}
+
+bool TfrmClassObjectsMaint::WriteNameEdit() {
+  const QString text = FNameEdit->Text().trimmed();
+  const bool done = SetObjectText(FNameTag, text, 0);
+  if (done && tvCurrent->Selected()) tvCurrent->Selected()->SetText(text);
   return done;
 }
 

@@ -30,6 +30,8 @@ T* Named(T* control, const char* name) {
 TLabel* NewLabel(QWidget* parent, const QString& text);
 // An error in a plain message box.
 void ShowPlain(const QString& text);
+// The items of a list box, in order.
+QStringList ItemsOf(TListBox* list);
 // Adds every object of the class that is not obsolete (all loaded in full) with its name and key.
 void AddLiveObjects(TComboBox* combo, int classKey);
 
@@ -53,6 +55,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   void SetDisplay(int classKey, int objKey) override;
   int BeginUpdates(int classKey, int objKey) override;
   void DisplayDetails() override { ShowDetails(); }
+  // Shows the message of the validation error, then clears it: a refused
+  // name (kinds 1 and 2) here, the tool's own kinds by ShowToolError.
+  void ShowValidationError() override;
 
   virtual void ShowDetails() = 0;
   virtual void RefreshTreeNodes() = 0;
@@ -65,6 +70,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   virtual bool IsCompanionClass(int) { return false; }
   // Locks what a rename changes: the current object.
   virtual bool LockForRename() { return StartUpdate(GetClassKey(), GetObjectKey()); }
+  virtual void ShowToolError(int) {}
+  // A plain error message, then the focus to control when it can take it.
+  void ShowPlainAt(const QString& text, TControl* control);
   // A tree node became the selected one (or none).
   virtual void tvCurrentChange(TTreeNode* node) = 0;
   // Activation: update mode follows the class lock, the details and buttons are shown again.
@@ -152,6 +160,8 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
   void UseTypeGroup(TRadioGroup* group, int typeTag);
   // Writes the name; a display name that equalled the old name follows it.
   bool WriteName(const QString& text);
+  // Writes the name edit's text, trimmed, by SetObjectText; the selected node takes it.
+  bool WriteNameEdit();
   bool IsNew(int key);
   void ForgetNode(TTreeNode* node);
 

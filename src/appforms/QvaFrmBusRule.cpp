@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 #include "platform/vcl/Dialogs.h"
@@ -244,11 +245,7 @@ bool TfrmBusRule::IsClassShown(int classKey) {
 
 void TfrmBusRule::ShowDetails() {
   TRDataMan* dm = GetDataMan();
-  FDisplaying = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FDisplaying};
+  const QScopedValueRollback displaying(FDisplaying, true);
   FillObjectTypes();
   const int key = GetObjectKey();
   if (NoCurrentObject()) {
@@ -415,8 +412,7 @@ bool TfrmBusRule::DataChangeControl(QObject* control) {
   switch (tag) {
     case NameFact:
       if (control != edtName) return true;  // the tree's label edit writes itself
-      done = SetObjectText(NameFact, edtName->Text().trimmed(), 0);
-      if (done && tvCurrent->Selected()) tvCurrent->Selected()->SetText(edtName->Text().trimmed());
+      done = WriteNameEdit();
       break;
     case DisplayNameFact: done = SetObjectText(tag, edtDisplayName->Text(), 0); break;
     case TypeFact: done = SetObjectText(tag, QString(), rgType->ItemIndex() + 1); break;
@@ -429,12 +425,7 @@ bool TfrmBusRule::DataChangeControl(QObject* control) {
       FillParamGrid();
       break;
     }
-    case CategoriesFact: {
-      QStringList items;
-      for (int i = 0; i < lbxCategories->Count(); ++i) items << lbxCategories->Strings(i);
-      done = SetObjectText(tag, items.join(QLatin1Char(',')), 0);
-      break;
-    }
+    case CategoriesFact: done = SetObjectText(tag, treetool::ItemsOf(lbxCategories).join(QLatin1Char(',')), 0); break;
     case ObjectTypeFact: {
       const int i = cmbObjectType->ItemIndex();
       done = SetObjectText(tag, QString(), i < 0 ? 0 : static_cast<int>(cmbObjectType->Items().Objects(i)));
@@ -495,22 +486,13 @@ int TfrmBusRule::CheckModified(int key) {
   return expression.isEmpty() ? 5 : 0;
 }
 
-void TfrmBusRule::ShowValidationError() {
-  switch (FValidationError) {
-    case 1: ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
-    case 2: ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
-    case 3:
-      ShowPlain(QStringLiteral("Error: Type is required"));
-      if (rgType->CanFocus()) rgType->SetFocus();
-      break;
+void TfrmBusRule::ShowToolError(int kind) {
+  switch (kind) {
+    case 3: ShowPlainAt(QStringLiteral("Error: Type is required"), rgType); break;
     case 4: ShowPlain(QStringLiteral("Error: Message is required")); break;
-    case 5:
-      ShowPlain(QStringLiteral("Error: Rule expression is required"));
-      if (memRuleExpression->CanFocus()) memRuleExpression->SetFocus();
-      break;
+    case 5: ShowPlainAt(QStringLiteral("Error: Rule expression is required"), memRuleExpression); break;
     default: break;
   }
-  FValidationError = 0;
 }
 
 // ---- Commands

@@ -34,7 +34,6 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int factKey, const QString& text, int value) override;
-  void ShowValidationError() override;
 
   // ---- The window's own operations
   bool IsClassShown(int classKey) override;
@@ -72,6 +71,7 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void Activated() override;
+  void ShowToolError(int kind) override;
   void WriteNewObject(int key, const QString& name, int classKey) override;
   int CheckModified(int key) override;
 

@@ -1,6 +1,7 @@
 #include "src/appforms/QvaFrmBusValidRule.h"
 
 #include <QGridLayout>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
@@ -248,11 +249,7 @@ bool TfrmBusValidRule::KeepsClassNode(TTreeNode* classNode) {
 
 void TfrmBusValidRule::ShowDetails() {
   TRDataMan* dm = GetDataMan();
-  FDisplaying = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FDisplaying};
+  const QScopedValueRollback displaying(FDisplaying, true);
   FillObjectTypes();
   const int key = GetObjectKey();
   if (NoCurrentObject()) {
@@ -389,8 +386,7 @@ bool TfrmBusValidRule::DataChangeControl(QObject* control) {
   switch (tag) {
     case tagName:
       if (control != edtName) return true;  // the tree's label edit writes itself
-      done = SetObjectText(tag, edtName->Text().trimmed(), 0);
-      if (done && tvCurrent->Selected()) tvCurrent->Selected()->SetText(edtName->Text().trimmed());
+      done = WriteNameEdit();
       break;
     case tagDisplayName: done = SetObjectText(tag, edtDisplayName->Text(), 0); break;
     case tagObjectType: {
@@ -410,12 +406,9 @@ bool TfrmBusValidRule::DataChangeControl(QObject* control) {
       done = SetObjectText(tag, edtValidFile->Text(), 0);  // emptied when the file could not be opened
       UpdateEnabled();
       break;
-    case tagCategories: {
-      QStringList items;
-      for (int i = 0; i < lbxCategories->Count(); ++i) items << lbxCategories->Strings(i);
-      done = SetObjectText(tag, WrapCategoryDelimiters(items.join(QLatin1Char(','))), 0);
+    case tagCategories:
+      done = SetObjectText(tag, WrapCategoryDelimiters(treetool::ItemsOf(lbxCategories).join(QLatin1Char(','))), 0);
       break;
-    }
     default:
       if (tag < tagColumn1 || tag > tagColumn5) return true;
       done = WriteCell(tag);
@@ -451,26 +444,14 @@ int TfrmBusValidRule::CheckModified(int key) {
   return message.isEmpty() ? 4 : 0;
 }
 
-void TfrmBusValidRule::ShowValidationError() {
-  switch (FValidationError) {
-    case 1: ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
-    case 2: ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
-    case 3:
-      ShowPlain(QStringLiteral("Error: Type is required"));
-      if (rgType->CanFocus()) rgType->SetFocus();
-      break;
-    case 4:
-      ShowPlain(QStringLiteral("Error: Message is required"));
-      if (memMessage->CanFocus()) memMessage->SetFocus();
-      break;
-    case 5:
-      ShowPlain(FFileErrorText);
-      if (edtValidFile->CanFocus()) edtValidFile->SetFocus();
-      break;
+void TfrmBusValidRule::ShowToolError(int kind) {
+  switch (kind) {
+    case 3: ShowPlainAt(QStringLiteral("Error: Type is required"), rgType); break;
+    case 4: ShowPlainAt(QStringLiteral("Error: Message is required"), memMessage); break;
+    case 5: ShowPlainAt(FFileErrorText, edtValidFile); break;
     case 6: ShowPlain(QStringLiteral("Error: Validation data invalid")); break;
     default: break;
   }
-  FValidationError = 0;
 }
 
 // ---- Commands

@@ -51,7 +51,6 @@ class TfrmBusValidRule : public TfrmClassObjectsMaint {
   // Row is the data row (from 1) of the row facts (tags 7 to 12).
   bool SetObjectText(int tag, const QString& text, int value) override { return SetRowText(tag, text, 0, value); }
   bool SetRowText(int tag, const QString& text, int row, int value);
-  void ShowValidationError() override;
 
   void ControlOnChange(QObject* sender);
   void ControlOnExit(QObject* sender);
@@ -105,6 +104,7 @@ class TfrmBusValidRule : public TfrmClassObjectsMaint {
   TOpenDialog* dlgOpen;
 
  protected:
+  void ShowToolError(int kind) override;
   void WriteNewObject(int key, const QString& name, int classKey) override;
   int CheckModified(int key) override;
   // A class node stays while it holds validations, also when its class went obsolete or away.

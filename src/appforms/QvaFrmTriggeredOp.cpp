@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 #include "platform/vcl/Dialogs.h"
@@ -462,11 +463,7 @@ TTreeNode* TfrmTriggeredOp::AddTriggerNode(int key, const QString& name, bool ob
 
 void TfrmTriggeredOp::FillListView() {
   TRDataMan* dm = GetDataMan();
-  FFilling = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FFilling};
+  const QScopedValueRollback filling(FFilling, true);
   tvCurrent->Items().BeginUpdate();
   tvObsolete->Items().BeginUpdate();
   for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
@@ -554,11 +551,7 @@ void TfrmTriggeredOp::ShowObjectPage(int classKey, int objKey) {
 
 void TfrmTriggeredOp::ShowDetails() {
   TRDataMan* dm = GetDataMan();
-  FDisplaying = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FDisplaying};
+  const QScopedValueRollback displaying(FDisplaying, true);
   if (NoCurrentObject()) {
     for (TEdit* e : {edtObjKey, edtTriggerName, edtTriggerNameRO, edtDisplayName, edtLastModified, edtLastModUser,
                      edtVersion})
@@ -754,14 +747,8 @@ bool TfrmTriggeredOp::ValidateChanges() {
   return ok;
 }
 
-void TfrmTriggeredOp::ShowValidationError() {
-  switch (FValidationError) {
-    case 1: ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
-    case 2: ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
-    case 4: ShowErrorMessage(QStringLiteral("Invalid data")); break;
-    default: break;
-  }
-  FValidationError = 0;
+void TfrmTriggeredOp::ShowToolError(int kind) {
+  if (kind == 4) ShowErrorMessage(QStringLiteral("Invalid data"));
 }
 
 // ---- Commands

@@ -54,7 +54,6 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int factKey, const QString& text, int value) override;
-  void ShowValidationError() override;
   void ModalAccept() override;
   void ModalCancel() override;
   void SetModalDisplay(int classKey, int& objKey) override;
@@ -112,6 +111,7 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void ShowToolError(int kind) override;
   bool IsCompanionClass(int classKey) override { return classKey == ConditionClass || classKey == OperationClass; }
   bool LockForRename() override { return StartUpdateAll(); }
   void ForgetObjectNode(int key) override { RememberNode(key, nullptr); }

@@ -75,12 +75,7 @@ bool TfrmTriggeredOp::DataChangeControl(QObject* control) {
     case CondObjectClass: done = WriteFact(tag, QString(), 0, ComboValue(cmbObjClass)); break;
     case CondObjectType: done = WriteFact(tag, QString(), 0, ComboValue(cmbObjType)); break;
     case CondGroupFact: done = WriteFact(tag, QString(), 0, ComboValue(cmbGroupFactSelector)); break;
-    case TrigCategories: {
-      QStringList items;
-      for (int i = 0; i < lbxCategories->Count(); ++i) items << lbxCategories->Strings(i);
-      done = WriteFact(tag, items.join(QLatin1Char(',')), 0, 0);
-      break;
-    }
+    case TrigCategories: done = WriteFact(tag, treetool::ItemsOf(lbxCategories).join(QLatin1Char(',')), 0, 0); break;
     case CondExpression: done = WriteFact(tag, mmoExpression->Text(), 0, 0); break;
     case CondTimer: done = WriteFact(tag, QString(), rtl::FromQDateTime(dtpTriggerTime->dateTime()), 0); break;
     case CondPeriod: {
