@@ -142,15 +142,19 @@ int TfrmObjectTreeMaint::BeginUpdates(int classKey, int objKey) {
   return r;
 }
 
+bool TfrmObjectTreeMaint::LockStillCurrent() {
+  const int key = GetObjectKey();
+  if (!LockCurrentObject()) {
+    ShowDetails();
+    return false;
+  }
+  return key == GetObjectKey();
+}
+
 void TfrmObjectTreeMaint::Rename() {
   Traced trace(this, "Rename");
   if (!ValidateChanges() || NoCurrentObject()) return;
-  const int key = GetObjectKey();
-  if (!LockForRename()) {
-    ShowDetails();
-    return;
-  }
-  if (key == GetObjectKey() && !IsObsoletePageActive())
+  if (LockStillCurrent() && !IsObsoletePageActive())
     if (TTreeNode* node = tvCurrent->Selected()) node->EditText();
 }
 
@@ -661,13 +665,9 @@ void TfrmClassObjectsMaint::ToggleObsolete() {
   Traced trace(this, "ToggleObsolete");
   activateWindow();
   if (!ValidateChanges() || NoCurrentObject()) return;
+  if (!LockStillCurrent() || NoCurrentObject()) return;
   TRDataMan* dm = GetDataMan();
   const int objectClass = GetClassKey(), key = GetObjectKey();
-  if (!StartUpdate(objectClass, key)) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey() || NoCurrentObject()) return;
   if (IsNew(key)) {
     Undo();
     return;

@@ -68,8 +68,8 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   // A class edited together with the tool's own (the Trigger Tool's condition
   // and operation): its errors are the tool's, its reloads go without a message.
   virtual bool IsCompanionClass(int) { return false; }
-  // Locks what a rename changes: the current object.
-  virtual bool LockForRename() { return StartUpdate(GetClassKey(), GetObjectKey()); }
+  // Locks the current object (the Trigger Tool: with its condition and operation).
+  virtual bool LockCurrentObject() { return StartUpdate(GetClassKey(), GetObjectKey()); }
   virtual void ShowToolError(int) {}
   // A plain error message, then the focus to control when it can take it.
   void ShowPlainAt(const QString& text, TControl* control);
@@ -80,6 +80,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   // A closed tool window leaves no object with a node of its trees.
   virtual void ForgetObjectNode(int key);
 
+  // LockCurrentObject, with the details shown again on a refusal; false
+  // also when the lock (a reload) made another object the current one.
+  bool LockStillCurrent();
   // False when the change of tree or page must wait: the object's pending
   // change or modification does not pass ValidateChanges.
   bool ChangeAllowed();

@@ -339,12 +339,7 @@ void TfrmBusValidRule::ControlOnChange(QObject* sender) {
   if (FDisplaying || NoCurrentObject()) return;
   const int tag = vcl::TagOf(sender);
   if (tag != FPendingTag) {
-    const int key = GetObjectKey();
-    if (!StartUpdate(ValidationClass, key)) {
-      ShowDetails();
-      return;
-    }
-    if (key != GetObjectKey()) return;
+    if (!LockStillCurrent()) return;
     FPendingTag = NoCurrentObject() ? 0 : tag;
   }
   // Load follows the file name as it is typed.

@@ -878,14 +878,9 @@ void TfrmTriggeredOp::ToggleObsolete() {
     ShowValidationError();
     return;
   }
-  if (NoCurrentObject()) return;
+  if (NoCurrentObject() || !LockStillCurrent()) return;
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  if (!StartUpdateAll()) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey()) return;
   if (IsNewTrigger(key)) {
     Undo();
     return;

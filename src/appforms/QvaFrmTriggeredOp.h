@@ -113,7 +113,7 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void ShowToolError(int kind) override;
   bool IsCompanionClass(int classKey) override { return classKey == ConditionClass || classKey == OperationClass; }
-  bool LockForRename() override { return StartUpdateAll(); }
+  bool LockCurrentObject() override { return StartUpdateAll(); }
   void ForgetObjectNode(int key) override { RememberNode(key, nullptr); }
   void tvCurrentChange(TTreeNode* node) override;
 

@@ -380,14 +380,9 @@ void TfrmTriggeredOp::FillTimeoutGrid() {
 
 void TfrmTriggeredOp::DeleteGridRow(TDunmoreStringGrid* grid) {
   Traced trace(this, "DeleteGridRow");
-  if (NoCurrentObject()) return;
+  if (NoCurrentObject() || !LockStillCurrent()) return;
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  if (!StartUpdateAll()) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey()) return;
   const int cond = ConditionKey();
   if (grid == ssgGroupFacts) {
     const int index = GroupFactIndexOfRow(grid->Row());
