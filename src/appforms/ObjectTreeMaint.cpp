@@ -151,6 +151,35 @@ bool TfrmObjectTreeMaint::LockStillCurrent() {
   return key == GetObjectKey();
 }
 
+void TfrmObjectTreeMaint::MakeObsolete() {
+  Traced trace(this, "MakeObsolete");
+  ToggleObsolete();
+}
+
+bool TfrmObjectTreeMaint::Restore() {
+  Traced trace(this, "Restore");
+  ToggleObsolete();
+  return true;
+}
+
+void TfrmObjectTreeMaint::ControlRecycling() {
+  Traced trace(this, "ControlRecycling");
+  if (NoCurrentObject()) return;
+  if (GetDataMan()->IsObsolete(GetClassKey(), GetObjectKey()) && !GridRowFocused())
+    Restore();
+  else
+    MakeObsolete();
+}
+
+void TfrmObjectTreeMaint::CommitComplete() {
+  Traced trace(this, "CommitComplete");
+  if (!FKeepsUpdateModeAfterCommit) TfrmMaint::CommitComplete();  // update mode off, no pending control
+  RefreshTreeNodes();
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
 void TfrmObjectTreeMaint::Rename() {
   Traced trace(this, "Rename");
   if (!ValidateChanges() || NoCurrentObject()) return;
@@ -685,26 +714,6 @@ void TfrmClassObjectsMaint::ToggleObsolete() {
   tvCurrentChange(GetActiveTree()->Selected());
 }
 
-void TfrmClassObjectsMaint::MakeObsolete() {
-  Traced trace(this, "MakeObsolete");
-  ToggleObsolete();
-}
-
-bool TfrmClassObjectsMaint::Restore() {
-  Traced trace(this, "Restore");
-  ToggleObsolete();
-  return true;
-}
-
-void TfrmClassObjectsMaint::ControlRecycling() {
-  Traced trace(this, "ControlRecycling");
-  if (NoCurrentObject()) return;
-  if (GetDataMan()->IsObsolete(GetClassKey(), GetObjectKey()))
-    Restore();
-  else
-    MakeObsolete();
-}
-
 void TfrmClassObjectsMaint::ClassLocked(int classKey) {
   Traced trace(this, "ClassLocked");
   TfrmMaint::ClassLocked(classKey);
@@ -750,14 +759,6 @@ void TfrmClassObjectsMaint::BeforeCancel() {
 void TfrmClassObjectsMaint::CancelComplete() {
   Traced trace(this, "CancelComplete");
   TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmClassObjectsMaint::CommitComplete() {
-  Traced trace(this, "CommitComplete");
   RefreshTreeNodes();
   LoadCurrentObject();
   ShowDetails();

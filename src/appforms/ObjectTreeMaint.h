@@ -47,7 +47,11 @@ class TfrmObjectTreeMaint : public TfrmMaint {
  public:
   explicit TfrmObjectTreeMaint(QObject* owner);
 
+  void ControlRecycling() override;
+  void MakeObsolete() override;
+  bool Restore() override;
   void Rename() override;
+  void CommitComplete() override;
   void GetCurrentObj(int& classKey, int& objKey) override;
   // Tool mode: the data of the current node (0 without one); modal mode: the modal object.
   int GetObjectKey() override;
@@ -61,6 +65,8 @@ class TfrmObjectTreeMaint : public TfrmMaint {
 
   virtual void ShowDetails() = 0;
   virtual void RefreshTreeNodes() = 0;
+  // Make Obsolete and Restore: the current object changes sides.
+  virtual void ToggleObsolete() = 0;
   void SortTrees();
   int ValidationError() const { return FValidationError; }
 
@@ -71,6 +77,8 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   // Locks the current object (the Trigger Tool: with its condition and operation).
   virtual bool LockCurrentObject() { return StartUpdate(GetClassKey(), GetObjectKey()); }
   virtual void ShowToolError(int) {}
+  // Whether Make Obsolete and Delete go to a focused grid's row instead of the object.
+  virtual bool GridRowFocused() { return false; }
   // A plain error message, then the focus to control when it can take it.
   void ShowPlainAt(const QString& text, TControl* control);
   // A tree node became the selected one (or none).
@@ -102,6 +110,7 @@ class TfrmObjectTreeMaint : public TfrmMaint {
 
   QString FInvalidObjectText = QStringLiteral("Object %1 is invalid.");
   TLabel* FDateLabel = nullptr;  // "Last Modified" or "Obsolete Date"
+  bool FKeepsUpdateModeAfterCommit = false;
   bool FFilling = false;
   int FValidationError = 0;
 };
@@ -118,15 +127,11 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
   // ---- Commands and the edit protocol
   void CopyObject() override;
   void New() override;
-  void ControlRecycling() override;
   bool Undo() override;
   void ClassLocked(int classKey) override;
-  void MakeObsolete() override;
-  bool Restore() override;
   void LockRequested() override;
   void BeforeCancel() override;
   void CancelComplete() override;
-  void CommitComplete() override;
   void RefreshDisplay() override;
   bool ValidateChanges() override;
   int GetClassKey() override { return FFacts.ObjectClass; }
@@ -139,7 +144,7 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
   TTreeNode* FindClassNode(TTreeView* tree, int classKey);
   void FillListView() override;
   void RefreshTreeNodes() override;
-  void ToggleObsolete();
+  void ToggleObsolete() override;
   // Fills combo with the live objects of the class that the type fact of the
   // current object's class refers to, after an empty item; only when the
   // class differs from the one it was last filled for.

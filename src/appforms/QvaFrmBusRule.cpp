@@ -549,12 +549,6 @@ bool TfrmBusRule::Restore() {
   return true;
 }
 
-// A commit ends update mode.
-void TfrmBusRule::CommitComplete() {
-  TfrmMaint::CommitComplete();
-  TfrmClassObjectsMaint::CommitComplete();
-}
-
 void TfrmBusRule::RefreshDisplay() {
   activateWindow();
   TfrmClassObjectsMaint::RefreshDisplay();

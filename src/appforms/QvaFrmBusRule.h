@@ -29,7 +29,6 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   void UpdateOpButtons() override;
   void MakeObsolete() override;
   bool Restore() override;
-  void CommitComplete() override;
   void RefreshDisplay() override;
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;

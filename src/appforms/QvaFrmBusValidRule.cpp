@@ -62,6 +62,7 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner)
   FDateLabel = lblLastMod;
   UseNameControls(edtName, edtDisplayName, tagName);
   UseTypeGroup(rgType, tagType);
+  FKeepsUpdateModeAfterCommit = true;  // the user goes on editing after a commit
 
   auto* top = new QGridLayout(pnlTop);
   top->setContentsMargins(0, 0, 0, 0);

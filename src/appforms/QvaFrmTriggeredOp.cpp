@@ -903,21 +903,6 @@ void TfrmTriggeredOp::MakeObsolete() {
   ToggleObsolete();
 }
 
-bool TfrmTriggeredOp::Restore() {
-  Traced trace(this, "Restore");
-  ToggleObsolete();
-  return true;
-}
-
-void TfrmTriggeredOp::ControlRecycling() {
-  Traced trace(this, "ControlRecycling");
-  if (NoCurrentObject()) return;
-  if (GetDataMan()->IsObsolete(TriggerClass, GetObjectKey()) && !FocusedGrid())
-    Restore();
-  else
-    MakeObsolete();
-}
-
 bool TfrmTriggeredOp::Undo() {
   Traced trace(this, "Undo");
   activateWindow();
@@ -1006,17 +991,6 @@ void TfrmTriggeredOp::BeforeCancel() {
 void TfrmTriggeredOp::CancelComplete() {
   Traced trace(this, "CancelComplete");
   RefreshTreeNodes();
-  FEditMode = false;
-  FPendingTag = 0;
-  UpdateLockButton();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmTriggeredOp::CommitComplete() {
-  Traced trace(this, "CommitComplete");
-  RefreshTreeNodes();
-  LoadCurrentObject();
   FEditMode = false;
   FPendingTag = 0;
   UpdateLockButton();

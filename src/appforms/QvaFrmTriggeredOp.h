@@ -36,15 +36,12 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
   void CopyObject() override;
   void UpdateOpButtons() override;
   void New() override;
-  void ControlRecycling() override;
   bool Undo() override;
   void ClassLocked(int classKey) override;
   void MakeObsolete() override;
-  bool Restore() override;
   void LockRequested() override;
   void BeforeCancel() override;
   void CancelComplete() override;
-  void CommitComplete() override;
   void RefreshDisplay() override;
   bool ValidateChanges() override;
   int GetClassKey() override { return TriggerClass; }
@@ -93,7 +90,7 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
   // The script editor on the memo of the page that shows (its "..." button).
   void ScriptZoom(TQvSyntaxMemo* memo, QObject* button);
   void FindClick();
-  void ToggleObsolete();
+  void ToggleObsolete() override;
 
   TEdit *edtTriggerName, *edtDisplayName, *edtLastModified, *edtObjKey, *edtLastModUser, *edtVersion,
       *edtTriggerNameRO, *edtTimeoutPeriod;
@@ -112,6 +109,7 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void ShowToolError(int kind) override;
+  bool GridRowFocused() override { return FocusedGrid(); }
   bool IsCompanionClass(int classKey) override { return classKey == ConditionClass || classKey == OperationClass; }
   bool LockCurrentObject() override { return StartUpdateAll(); }
   void ForgetObjectNode(int key) override { RememberNode(key, nullptr); }
