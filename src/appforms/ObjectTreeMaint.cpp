@@ -87,7 +87,8 @@ TfrmObjectTreeMaint::TfrmObjectTreeMaint(QObject* owner) : TfrmMaint(owner) {
       TRDataMan* dm = GetDataMan();
       int key = 0;
       dm->ObjIterInit(GetClassKey(), key);
-      while (dm->ObjIterNext(GetClassKey(), key)) ForgetObjectNode(key);
+      // A closed tool window leaves no object with a node of its trees.
+      while (dm->ObjIterNext(GetClassKey(), key)) RememberNode(key, nullptr);
     }
   };
 }
@@ -101,7 +102,18 @@ void TfrmObjectTreeMaint::Activated() {
   UpdateOpButtons();
 }
 
-void TfrmObjectTreeMaint::ForgetObjectNode(int key) { GetDataMan()->SetObjectNode(GetClassKey(), key, 0, 0); }
+void TfrmObjectTreeMaint::RememberNode(int key, TTreeNode* node) {
+  GetDataMan()->SetObjectNode(GetClassKey(), key, 0, node ? NodeRegistry().Add(this, node) : 0);
+}
+
+void TfrmObjectTreeMaint::AddEditedNode(TTreeNode* parent, int key, const QString& name) {
+  TTreeNode* node = tvCurrent->Items().AddChildObject(parent, name, key);
+  RememberNode(key, node);
+  pgcListView->SetActivePage(tsCurrent);
+  SelectNode(node, true);
+  tvCurrentChange(node);
+  if (tvCurrent->isVisible()) node->EditText();
+}
 
 bool TfrmObjectTreeMaint::ChangeAllowed() {
   if (NoCurrentObject() || (!FPendingTag && !IsCurrentModified())) return true;
@@ -350,7 +362,7 @@ TTreeNode* TfrmClassObjectsMaint::ClassNodeIn(TTreeView* tree, int classKey, boo
 
 void TfrmClassObjectsMaint::ForgetNode(TTreeNode* node) {
   for (TTreeNode* n : node->Branch()) {
-    if (n->Level() == 1) GetDataMan()->SetObjectNode(GetClassKey(), static_cast<int>(n->Data()), 0, 0);
+    if (n->Level() == 1) RememberNode(static_cast<int>(n->Data()), nullptr);
     NodeRegistry().ForgetNode(this, n);
   }
 }
@@ -365,7 +377,7 @@ TTreeNode* TfrmClassObjectsMaint::AddObjectNode(int key, const QString& name, bo
   TTreeView* tree = GetTree(GetClassKey(), obsolete);
   TTreeNode* classNode = ClassNodeIn(tree, classKey, true);
   TTreeNode* node = classNode ? AddNodeSorted(tree, classNode, key, name) : nullptr;
-  GetDataMan()->SetObjectNode(GetClassKey(), key, 0, node ? NodeRegistry().Add(this, node) : 0);
+  RememberNode(key, node);
   return node;
 }
 
@@ -401,7 +413,7 @@ void TfrmClassObjectsMaint::FillListView() {
     TTreeNode* classNode = ClassNodeIn(tree, classKey, false);
     if (!classNode) continue;
     TTreeNode* node = tree->Items().AddChildObject(classNode, name, key);
-    dm->SetObjectNode(objectClass, key, 0, NodeRegistry().Add(this, node));
+    RememberNode(key, node);
   }
   SortTrees();
   tvCurrent->FullExpand();
@@ -461,7 +473,7 @@ void TfrmClassObjectsMaint::RefreshTreeNodes() {
       NodeRegistry().ForgetNode(this, node);
       node->Delete();
       if (inObsolete) DeleteEmptyClassNode(parent);
-      dm->SetObjectNode(objectClass, key, 0, 0);
+      RememberNode(key, nullptr);
       if (classRead) AddObjectNode(key, name, obsolete, classKey);
     } else if (node->Text() != name) {
       node->SetText(name);
@@ -586,15 +598,6 @@ TTreeNode* TfrmClassObjectsMaint::ClassNodeForNew() {
   return selected->Level() == 0 ? selected : selected->Parent();
 }
 
-void TfrmClassObjectsMaint::AddEditedNode(TTreeNode* classNode, int key, const QString& name) {
-  TTreeNode* node = tvCurrent->Items().AddChildObject(classNode, name, key);
-  GetDataMan()->SetObjectNode(GetClassKey(), key, 0, NodeRegistry().Add(this, node));
-  pgcListView->SetActivePage(tsCurrent);
-  SelectNode(node, true);
-  tvCurrentChange(node);
-  if (tvCurrent->isVisible()) node->EditText();
-}
-
 void TfrmClassObjectsMaint::New() {
   Traced trace(this, "New");
   activateWindow();
@@ -685,7 +688,7 @@ TTreeNode* TfrmClassObjectsMaint::MoveObjectNode(TTreeNode* node, bool toObsolet
   const bool wasObsoleteTree = node->TreeView() == tvObsolete;
   TTreeNode* added = MoveNode(node, classNode);
   if (wasObsoleteTree) DeleteEmptyClassNode(oldParent);
-  dm->SetObjectNode(GetClassKey(), key, 0, NodeRegistry().Add(this, added));
+  RememberNode(key, added);
   SortTrees();
   return added;
 }

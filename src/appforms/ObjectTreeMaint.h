@@ -85,8 +85,12 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   virtual void tvCurrentChange(TTreeNode* node) = 0;
   // Activation: update mode follows the class lock, the details and buttons are shown again.
   virtual void Activated();
-  // A closed tool window leaves no object with a node of its trees.
-  virtual void ForgetObjectNode(int key);
+  // The data manager remembers node (none: null) as the object's node (the
+  // Trigger Tool: also as its condition's and operation's).
+  virtual void RememberNode(int key, TTreeNode* node);
+  // A child of parent (top level: null) for a new or copied object in
+  // tvCurrent, remembered, selected, its label editing begun.
+  void AddEditedNode(TTreeNode* parent, int key, const QString& name);
 
   // LockCurrentObject, with the details shown again on a refusal; false
   // also when the lock (a reload) made another object the current one.
@@ -177,8 +181,6 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
 
  private:
   TTreeNode* ClassNodeForNew();
-  // A child node for a new or copied object under classNode, selected, its label editing begun.
-  void AddEditedNode(TTreeNode* classNode, int key, const QString& name);
   // The class node in tree, added sorted in tvObsolete when missing; null when there is none.
   TTreeNode* ClassNodeIn(TTreeView* tree, int classKey, bool sorted);
   // The node of an object added sorted under its class node; null when its class has no node.

@@ -786,15 +786,6 @@ TDunmoreStringGrid* TfrmTriggeredOp::FocusedGrid() {
   return nullptr;
 }
 
-void TfrmTriggeredOp::AddEditedNode(int key, const QString& name) {
-  TTreeNode* node = tvCurrent->Items().AddChildObject(nullptr, name, key);
-  RememberNode(key, node);
-  pgcListView->SetActivePage(tsCurrent);
-  SelectNode(node, true);
-  tvCurrentChange(node);
-  if (tvCurrent->isVisible()) node->EditText();
-}
-
 void TfrmTriggeredOp::New() {
   Traced trace(this, "New");
   activateWindow();
@@ -838,7 +829,7 @@ void TfrmTriggeredOp::New() {
     dm->SetFull(cls, k);
     dm->SetModified(cls, k);
   }
-  AddEditedNode(key, name);
+  AddEditedNode(nullptr, key, name);
 }
 
 void TfrmTriggeredOp::CopyObject() {
@@ -868,7 +859,7 @@ void TfrmTriggeredOp::CopyObject() {
     dm->SetObjVal(cls, k, cls * 10000 + 1, 0, name);
     dm->SetObjVal(cls, k, cls * 10000 + 2, 0, name);
   }
-  AddEditedNode(copy, name);
+  AddEditedNode(nullptr, copy, name);
 }
 
 void TfrmTriggeredOp::ToggleObsolete() {

@@ -112,14 +112,12 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
   bool GridRowFocused() override { return FocusedGrid(); }
   bool IsCompanionClass(int classKey) override { return classKey == ConditionClass || classKey == OperationClass; }
   bool LockCurrentObject() override { return StartUpdateAll(); }
-  void ForgetObjectNode(int key) override { RememberNode(key, nullptr); }
+  void RememberNode(int key, TTreeNode* node) override;
   void tvCurrentChange(TTreeNode* node) override;
 
  private:
-  void RememberNode(int key, TTreeNode* node);
   void ForgetNode(TTreeNode* node);
   TTreeNode* AddTriggerNode(int key, const QString& name, bool obsolete);
-  void AddEditedNode(int key, const QString& name);
   TTreeNode* MoveTriggerNode(TTreeNode* node, bool toObsolete);
   bool IsNewTrigger(int key);
   void FollowUp(int factKey);
