@@ -131,6 +131,8 @@ void TfrmObjectTreeMaint::GetCurrentObj(int& classKey, int& objKey) {
   objKey = NoCurrentObject() ? 0 : GetObjectKey();
 }
 
+bool TfrmObjectTreeMaint::IsNew(int key) { return GetDataMan()->IsCreated(GetClassKey(), key); }
+
 void TfrmObjectTreeMaint::SortTrees() {
   tvCurrent->AlphaSort();
   tvObsolete->AlphaSort();
@@ -335,7 +337,6 @@ int TfrmClassObjectsMaint::GetObjectKey() {
   return TfrmObjectTreeMaint::GetObjectKey();
 }
 
-bool TfrmClassObjectsMaint::IsNew(int key) { return GetDataMan()->IsCreated(GetClassKey(), key); }
 
 // ---- Trees
 

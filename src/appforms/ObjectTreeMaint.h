@@ -92,6 +92,8 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   // tvCurrent, remembered, selected, its label editing begun.
   void AddEditedNode(TTreeNode* parent, int key, const QString& name);
 
+  // Made by New, Copy or the modal picker and not yet committed.
+  bool IsNew(int key);
   // LockCurrentObject, with the details shown again on a refusal; false
   // also when the lock (a reload) made another object the current one.
   bool LockStillCurrent();
@@ -174,7 +176,6 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
   bool WriteName(const QString& text);
   // Writes the name edit's text, trimmed, by SetObjectText; the selected node takes it.
   bool WriteNameEdit();
-  bool IsNew(int key);
   void ForgetNode(TTreeNode* node);
 
   int FObjectTypeClass = -1;  // the class the object types were filled for; -1 none

@@ -408,8 +408,6 @@ int TfrmTriggeredOp::OperationKey() {
   return NoCurrentObject() ? 0 : GetDataMan()->GetObjRefKey(TriggerClass, GetObjectKey(), TrigOperation);
 }
 
-bool TfrmTriggeredOp::IsNewTrigger(int key) { return GetDataMan()->IsCreated(TriggerClass, key); }
-
 bool TfrmTriggeredOp::IsCurrentModified() {
   if (NoCurrentObject()) return false;
   TRDataMan* dm = GetDataMan();
@@ -772,7 +770,7 @@ void TfrmTriggeredOp::UpdateOpButtons() {
     const int key = GetObjectKey();
     const bool treeFocused = dynamic_cast<TTreeView*>(active) && !FLabelEditing;
     const int row = (treeFocused ? 0 : 2) + (IsObsolete(TriggerClass, key) ? 0 : 1);
-    mask = Masks[row][IsNewTrigger(key) ? 0 : IsCurrentModified() ? 1 : 2];
+    mask = Masks[row][IsNew(key) ? 0 : IsCurrentModified() ? 1 : 2];
   }
   FOpButtons = mask;
   toolhost::EnableOpButtons(mask);
@@ -872,7 +870,7 @@ void TfrmTriggeredOp::ToggleObsolete() {
   if (NoCurrentObject() || !LockStillCurrent()) return;
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  if (IsNewTrigger(key)) {
+  if (IsNew(key)) {
     Undo();
     return;
   }
@@ -907,7 +905,7 @@ bool TfrmTriggeredOp::Undo() {
     dm->UnlockObject(TriggerClass, key);
     dm->UnlockObject(ConditionClass, cond);
     dm->UnlockObject(OperationClass, op);
-    if (IsNewTrigger(key)) {
+    if (IsNew(key)) {
       FPendingTag = 0;
       TTreeNode* node = FindNode(TriggerClass, key);
       TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
@@ -964,7 +962,7 @@ void TfrmTriggeredOp::BeforeCancel() {
     TTreeNode* node = FCurrentNode;
     if (node) node->TreeView()->SetSelected(nullptr);
     FCurrentNode = nullptr;
-    while (node && IsNewTrigger(static_cast<int>(node->Data()))) {
+    while (node && IsNew(static_cast<int>(node->Data()))) {
       TTreeNode* next = GetNeighbourNode(node);
       ForgetNode(node);
       node = next;
@@ -974,7 +972,7 @@ void TfrmTriggeredOp::BeforeCancel() {
   std::vector<TTreeNode*> doomed;
   for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
     const int key = static_cast<int>(n->Data());
-    if (!dm->ObjNotFound(TriggerClass, key) && IsNewTrigger(key)) doomed.push_back(n);
+    if (!dm->ObjNotFound(TriggerClass, key) && IsNew(key)) doomed.push_back(n);
   }
   for (TTreeNode* n : doomed) ForgetNode(n);
 }

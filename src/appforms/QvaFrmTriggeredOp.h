@@ -119,7 +119,6 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
   void ForgetNode(TTreeNode* node);
   TTreeNode* AddTriggerNode(int key, const QString& name, bool obsolete);
   TTreeNode* MoveTriggerNode(TTreeNode* node, bool toObsolete);
-  bool IsNewTrigger(int key);
   void FollowUp(int factKey);
   void CleanUpObjectType();
   void SyncScriptMemos();
