@@ -4,9 +4,10 @@
 //
 // TfrmObjectTreeMaint holds the steps all three take alike: the window's
 // activation and closing, the tree and page changes guarded by
-// ValidateChanges, Rename, FocusOnError, the reload after a newer server
-// copy, the categories dialog, the last-modified display and the kind of a
-// refused write. TfrmClassObjectsMaint lists the objects under the
+// ValidateChanges, the node of a new or copied object, Rename, Make
+// Obsolete, Restore, the end of a commit, FocusOnError, the reload after a
+// newer server copy, the categories dialog, the last-modified display and
+// the messages of a refused name. TfrmClassObjectsMaint lists the objects under the
 // configuration class each belongs to (class nodes at the top level, the
 // objects their children) and carries the commands that add, move and remove
 // those nodes: New, Copy, Undo, the obsolete switch and the cancel
@@ -76,6 +77,7 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   virtual bool IsCompanionClass(int) { return false; }
   // Locks the current object (the Trigger Tool: with its condition and operation).
   virtual bool LockCurrentObject() { return StartUpdate(GetClassKey(), GetObjectKey()); }
+  // The message of a validation error kind of the tool's own (3 and above).
   virtual void ShowToolError(int) {}
   // Whether Make Obsolete and Delete go to a focused grid's row instead of the object.
   virtual bool GridRowFocused() { return false; }
@@ -182,7 +184,8 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
 
  private:
   TTreeNode* ClassNodeForNew();
-  // The class node in tree, added sorted in tvObsolete when missing; null when there is none.
+  // The class node in tree; in tvObsolete one is added when missing (sorted,
+  // or appended for a fill that sorts at its end). Null when there is none.
   TTreeNode* ClassNodeIn(TTreeView* tree, int classKey, bool sorted);
   // The node of an object added sorted under its class node; null when its class has no node.
   TTreeNode* AddObjectNode(int key, const QString& name, bool obsolete, int classKey);
