@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 #include "platform/vcl/Dialogs.h"
@@ -20,46 +21,27 @@
 
 namespace {
 
-constexpr int ClassClass = 1, FactClass = 2, MessageClass = 50, GroupClass = 168, UserClass = 56;
+constexpr int ClassClass = 1, FactClass = 2, MessageClass = 50, GroupClass = 168;
 enum : int {
   NameFact = 210001, DisplayNameFact, TypeFact, MessageFact, ClassFact, ExpressionFact, TriggerFact,
   LastUpdateFact, ObsoleteDateFact, ParamsFact = 210012, ParamCountFact, LastModUserFact, LastModifiedFact,
   CategoriesFact, VersionFact, ObjectTypeFact
 };
-constexpr int ClassTypeFact = 10008, FactRefClassFact = 20010, FactObjectTypeFact = 20044;
-constexpr int MessageTextFact = 194, MessageNameFact = 195, MessageIdFact = 905, UserNameFact = 426;
+constexpr int FactObjectTypeFact = 20044;
+constexpr int MessageTextFact = 194, MessageNameFact = 195, MessageIdFact = 905;
 constexpr int MsgObsoleteMessage = 41531, MsgMessageNotLocked = 41532, MsgNoRight = 41769;
 constexpr int ParamInfo = 164, ParamProductName = 89;
 constexpr int MaxNameLength = 40;
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-TLabel* NewLabel(QWidget* parent, const QString& text) {
-  auto* label = new TLabel(parent);
-  label->SetCaption(text);
-  return label;
-}
-
-void ShowPlain(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
-
-// Entry and exit of a public operation in the trace, in the window's context.
-struct Traced {
-  Traced(const TfrmBusRule* w, const char* name) : Scope(name, ContextOf(w)) {}
-  static TraceContext ContextOf(const TfrmBusRule* w) {
-    TraceContext context;
-    w->GetTraceContext(context);
-    return context;
-  }
-  TraceScope Scope;
-};
+using treetool::Named;
+using treetool::NewLabel;
+using treetool::ShowPlain;
+using treetool::Traced;
 
 }  // namespace
 
-TfrmBusRule::TfrmBusRule(QObject* owner) : TfrmMaint(owner) {
+TfrmBusRule::TfrmBusRule(QObject* owner)
+    : TfrmClassObjectsMaint(owner, {RuleClass, NameFact, DisplayNameFact, ClassFact}, QStringLiteral("New Business Rule %1")) {
   setObjectName(QStringLiteral("frmBusRule"));
   SetCaption(QStringLiteral("Business Rule Tool"));
   HelpContext = 10023;
@@ -115,6 +97,9 @@ TfrmBusRule::TfrmBusRule(QObject* owner) : TfrmMaint(owner) {
   factColumn->SetColumn(1);
   factColumn->SetControl(cmbFact);
   lblLastModified = NewLabel(p, QStringLiteral("Last Modified"));
+  FDateLabel = lblLastModified;
+  UseNameControls(edtName, edtDisplayName, NameFact);
+  UseTypeGroup(rgType, TypeFact);
 
   // Labels left of their controls, one per row; the expression takes the rest.
   auto* grid = new QGridLayout(p);
@@ -191,15 +176,8 @@ TfrmBusRule::TfrmBusRule(QObject* owner) : TfrmMaint(owner) {
   btnEditCateg->OnClick = [this](QObject*) { btnEditCategClick(); };
   chkZIncludeStatic->OnClick = [this](QObject*) { chkZIncludeStaticClick(); };
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnChange = [this](QObject*, TTreeNode* node) { tvCurrentChange(node); };
-    tree->OnChanging = [this](QObject*, TTreeNode*, bool& allow) {
-      FLabelEditing = false;
-      if (!FFilling && !NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
-    };
-  }
-  tvObsolete->SetReadOnly(true);
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    Traced trace(this, "tvCurrentEditing");
     FLabelEditing = true;
     const int key = node && node->Level() == 1 ? static_cast<int>(node->Data()) : 0;
     allow = false;
@@ -214,38 +192,6 @@ TfrmBusRule::TfrmBusRule(QObject* owner) : TfrmMaint(owner) {
     FLabelEditing = allow;
     UpdateOpButtons();
   };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(NameFact, text, 0)) {
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(RuleClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
-  pgcListView->OnChanging = [this](QObject*, bool& allow) {
-    if (!NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
-  };
-  pgcListView->OnChange = [this](QObject*) {
-    lblLastModified->SetCaption(IsObsoletePageActive() ? QStringLiteral("Obsolete Date")
-                                                       : QStringLiteral("Last Modified"));
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-
-  OnActivate = [this](QObject*) {
-    FormActivate();
-    UpdateLockButton();
-    FEditMode = GetDataMan()->IsClassLocked(RuleClass);
-    UpdateEnabled();
-    UpdateOpButtons();
-  };
-
   // The hidden switch: Ctrl and Alt held with a double click on the details,
   // or Ctrl+Alt+S for those who do not use the mouse.
   scbDetailView->viewport()->installEventFilter(this);
@@ -280,21 +226,13 @@ void TfrmBusRule::chkZIncludeStaticClick() {
 
 void TfrmBusRule::InitialiseTool() {}
 
-// ---- Keys
-
-int TfrmBusRule::GetObjectKey() {
-  if (!FToolMode) return FModalObj;
-  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
+void TfrmBusRule::Activated() {
+  FormActivate();
+  UpdateLockButton();
+  FEditMode = GetDataMan()->IsClassLocked(RuleClass);
+  UpdateEnabled();
+  UpdateOpButtons();
 }
-
-void TfrmBusRule::GetCurrentObj(int& classKey, int& objKey) {
-  classKey = RuleClass;
-  objKey = NoCurrentObject() ? 0 : GetObjectKey();
-}
-
-bool TfrmBusRule::IsNewRule(int key) { return GetDataMan()->IsCreated(RuleClass, key); }
-
-// ---- Trees
 
 bool TfrmBusRule::IsClassShown(int classKey) {
   TRDataMan* dm = GetDataMan();
@@ -303,164 +241,11 @@ bool TfrmBusRule::IsClassShown(int classKey) {
   return FIncludeStatic || !dm->IsClassStatic(classKey) || dm->IsClassAdminStatic(classKey);
 }
 
-TTreeNode* TfrmBusRule::FindClassNode(TTreeView* tree, int classKey) {
-  for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
-    if (static_cast<int>(n->Data()) == classKey) return n;
-  return nullptr;
-}
-
-void TfrmBusRule::SortTrees() {
-  tvCurrent->AlphaSort();
-  tvObsolete->AlphaSort();
-}
-
-void TfrmBusRule::ForgetNode(TTreeNode* node) {
-  for (TTreeNode* n : node->Branch()) {
-    if (n->Level() == 1) GetDataMan()->SetObjectNode(RuleClass, static_cast<int>(n->Data()), 0, 0);
-    NodeRegistry().ForgetNode(this, n);
-  }
-}
-
-void TfrmBusRule::AddRuleNode(int key, const QString& name, bool obsolete, int classKey) {
-  TRDataMan* dm = GetDataMan();
-  TTreeView* tree = GetTree(RuleClass, obsolete);
-  TTreeNode* classNode = FindClassNode(tree, classKey);
-  if (!classNode && obsolete) {
-    QString className;
-    dm->GetObjectName(ClassClass, classKey, className);
-    classNode = AddNodeSorted(tree, nullptr, classKey, className);
-  }
-  TTreeNode* node = classNode ? AddNodeSorted(tree, classNode, key, name) : nullptr;
-  dm->SetObjectNode(RuleClass, key, 0, node ? NodeRegistry().Add(this, node) : 0);
-}
-
-void TfrmBusRule::FillListView() {
-  TRDataMan* dm = GetDataMan();
-  FFilling = true;
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) ForgetNode(n);
-  for (TTreeNode* n = tvObsolete->Items().GetFirstNode(); n; n = n->GetNextSibling()) ForgetNode(n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
-  FCurrentNode = nullptr;
-  int cls = 0;
-  dm->ObjIterInit(ClassClass, cls);
-  while (dm->ObjIterNext(ClassClass, cls)) {
-    if (!IsClassShown(cls)) continue;
-    QString name;
-    dm->GetObjectName(ClassClass, cls, name);
-    tvCurrent->Items().AddChildObject(nullptr, name, cls);
-  }
-  int key = 0;
-  dm->ObjIterInit(RuleClass, key);
-  while (dm->ObjIterNext(RuleClass, key)) {
-    QString name;
-    int classKey = 0;
-    if (dm->GetObjStrValRC(RuleClass, key, NameFact, name) != 0) continue;
-    if (dm->GetObjRefKeyRC(RuleClass, key, ClassFact, classKey) != 0) continue;
-    const bool obsolete = dm->IsObsolete(RuleClass, key);
-    if (obsolete && (dm->ObjNotFound(ClassClass, classKey) || dm->IsObsolete(ClassClass, classKey))) continue;
-    TTreeView* tree = GetTree(RuleClass, obsolete);
-    TTreeNode* classNode = FindClassNode(tree, classKey);
-    if (!classNode && obsolete) {
-      QString className;
-      dm->GetObjectName(ClassClass, classKey, className);
-      classNode = tree->Items().AddChildObject(nullptr, className, classKey);
-    }
-    if (!classNode) continue;
-    TTreeNode* node = tree->Items().AddChildObject(classNode, name, key);
-    dm->SetObjectNode(RuleClass, key, 0, NodeRegistry().Add(this, node));
-  }
-  SortTrees();
-  tvCurrent->FullExpand();
-  tvObsolete->FullExpand();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-  FFilling = false;
-}
-
-void TfrmBusRule::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  int cls = 0;
-  dm->ObjIterInit(ClassClass, cls);
-  while (dm->ObjIterNext(ClassClass, cls)) {
-    TTreeNode* node = FindClassNode(tvCurrent, cls);
-    const bool shown = IsClassShown(cls);
-    if (!node && shown) {
-      QString name;
-      dm->GetObjectName(ClassClass, cls, name);
-      AddNodeSorted(tvCurrent, nullptr, cls, name);
-    } else if (node && !shown) {
-      if (FCurrentNode && (FCurrentNode == node || FCurrentNode->Parent() == node)) FCurrentNode = nullptr;
-      ForgetNode(node);
-      node->Delete();
-    }
-  }
-  int key = 0;
-  dm->ObjIterInit(RuleClass, key);
-  while (dm->ObjIterNext(RuleClass, key)) {
-    if (key < 1) continue;
-    TTreeNode* node = FindNode(RuleClass, key);
-    QString name;
-    dm->GetObjStrVal(RuleClass, key, NameFact, name);
-    int classKey = 0;
-    const bool classRead = dm->GetObjRefKeyRC(RuleClass, key, ClassFact, classKey) == 0;
-    const bool obsolete = dm->IsObsolete(RuleClass, key);
-    if (!node) {
-      if (classRead && !name.isEmpty()) AddRuleNode(key, name, obsolete, classKey);
-      continue;
-    }
-    const bool inObsolete = node->TreeView() == tvObsolete;
-    if (inObsolete != obsolete) {
-      if (node == FCurrentNode) {
-        FCurrentNode = GetNeighbourNode(node);
-        if (FCurrentNode) SelectNode(FCurrentNode, false);
-      }
-      TTreeNode* parent = node->Parent();
-      NodeRegistry().ForgetNode(this, node);
-      node->Delete();
-      if (inObsolete && parent && parent->Count() == 0) {
-        NodeRegistry().ForgetNode(this, parent);
-        parent->Delete();
-      }
-      dm->SetObjectNode(RuleClass, key, 0, 0);
-      if (classRead) AddRuleNode(key, name, obsolete, classKey);
-    } else if (node->Text() != name) {
-      node->SetText(name);
-    }
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-}
-
-void TfrmBusRule::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  if (node && node->Level() == 1 && node->Data()) {
-    FCurrentNode = node;
-    int classKey = 0;
-    if (GetDataMan()->GetObjRefKeyRC(RuleClass, static_cast<int>(node->Data()), ClassFact, classKey) == 0)
-      GetDataMan()->GetFullObject(ClassClass, classKey, false, false);
-    LoadCurrentObject();
-  } else {
-    FCurrentNode = nullptr;
-  }
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 // ---- Details
 
 void TfrmBusRule::ShowDetails() {
   TRDataMan* dm = GetDataMan();
-  FDisplaying = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FDisplaying};
+  const QScopedValueRollback displaying(FDisplaying, true);
   FillObjectTypes();
   const int key = GetObjectKey();
   if (NoCurrentObject()) {
@@ -481,17 +266,8 @@ void TfrmBusRule::ShowDetails() {
     dm->GetObjStrVal(RuleClass, key, DisplayNameFact, text);
     edtDisplayName->SetText(text);
     cmbObjectType->SetItemIndex(cmbObjectType->Items().IndexOfObject(dm->GetObjRefKey(RuleClass, key, ObjectTypeFact)));
-    const bool obsolete = dm->IsObsolete(RuleClass, key);
-    lblLastModified->SetCaption(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
-    dm->GetObjStrVal(RuleClass, key, obsolete ? ObsoleteDateFact : LastModifiedFact, text);
-    edtLastModified->SetText(text);
-    const int user = dm->GetObjRefKey(RuleClass, key, LastModUserFact);
-    text.clear();
-    if (user >= 1 && user != IntNull && !dm->ObjNotFound(UserClass, user)) {
-      dm->GetFullObject(UserClass, user, false, false);
-      dm->GetObjStrVal(UserClass, user, UserNameFact, text);
-    }
-    edtLastModUser->SetText(text);
+    ShowLastModified(key, edtLastModified, ObsoleteDateFact, LastModifiedFact);
+    edtLastModUser->SetText(UserLogin(dm->GetObjRefKey(RuleClass, key, LastModUserFact)));
     dm->GetObjStrVal(RuleClass, key, VersionFact, text);
     edtVersion->SetText(text);
     dm->GetObjStrVal(RuleClass, key, CategoriesFact, text);
@@ -526,36 +302,6 @@ void TfrmBusRule::ShowMessageDetails() {
   memMessage->SetText(text);
   edtMessageName->SetText(name);
   edtMessageID->SetText(id);
-}
-
-void TfrmBusRule::FillObjectTypes() {
-  TRDataMan* dm = GetDataMan();
-  const int cls = NoCurrentObject() ? 0 : dm->GetObjRefKey(RuleClass, GetObjectKey(), ClassFact);
-  if (cls == FObjectTypeClass) return;
-  cmbObjectType->Items().Clear();
-  try {
-    const int typeFact = cls > 0 ? dm->GetObjRefKey(ClassClass, cls, ClassTypeFact) : 0;
-    if (typeFact > 0 && typeFact != IntNull) {
-      dm->GetFullObject(FactClass, typeFact, false, false);
-      const int refClass = dm->GetObjRefKey(FactClass, typeFact, FactRefClassFact);
-      if (refClass > 0 && refClass != IntNull && dm->IsClassFactBased(refClass)) {
-        cmbObjectType->Items().AddObject(QString(), 0);
-        dm->GetAllFull(refClass);
-        int key = 0;
-        dm->ObjIterInit(refClass, key);
-        while (dm->ObjIterNext(refClass, key)) {
-          if (dm->IsObsolete(refClass, key)) continue;
-          QString name;
-          dm->GetObjectName(refClass, key, name);
-          cmbObjectType->Items().AddObject(name, key);
-        }
-      }
-    }
-    FObjectTypeClass = cls;
-  } catch (...) {
-    FObjectTypeClass = -1;  // the next display fills again
-    throw;
-  }
 }
 
 void TfrmBusRule::FillFactCombo() {
@@ -644,44 +390,18 @@ void TfrmBusRule::UpdateEnabled() {
   if (!editable) grdParamFacts->HideColumnControl();
 }
 
-// ---- Display set-up
+// ---- New rules
 
-void TfrmBusRule::SetDisplay(int classKey, int objKey) {
-  TfrmMaint::SetDisplay(classKey, objKey);
-  FillListView();
-  FEditMode = GetDataMan()->IsClassLocked(RuleClass);
-  ShowDetails();
-}
-
-void TfrmBusRule::SetModalDisplay(int classKey, int& objKey) {
-  const bool created = objKey <= 0;
-  TfrmMaint::SetModalDisplay(classKey, objKey);
+void TfrmBusRule::WriteNewObject(int key, const QString& name, int classKey) {
   TRDataMan* dm = GetDataMan();
-  if (!created) {
-    LoadCurrentObject();
-  } else {
-    const QString name = UniqueNewName(RuleClass, objKey, QStringLiteral("New Business Rule %1"));
-    dm->SetObjVal(RuleClass, objKey, NameFact, 0, name);
-    dm->SetObjVal(RuleClass, objKey, DisplayNameFact, 0, name);
-    dm->SetObjVal(RuleClass, objKey, ObjectTypeFact, 0, QString());
-    dm->SetObjVal(RuleClass, objKey, TypeFact, 1, QString());
-    dm->SetObjVal(RuleClass, objKey, MessageFact, 0, QString());
-    dm->SetObjVal(RuleClass, objKey, ExpressionFact, 0, QString());
-    dm->SetFull(RuleClass, objKey);
-    dm->SetModified(RuleClass, objKey);
-  }
-  ShowDetails();
-}
-
-int TfrmBusRule::BeginUpdates(int classKey, int objKey) {
-  Traced trace(this, "BeginUpdates");
-  const int r = TfrmMaint::BeginUpdates(classKey, objKey);
-  if (r == 2) {
-    ReloadObject(classKey, objKey, true);
-    RefreshTreeNodes();
-    ShowDetails();
-  }
-  return r;
+  dm->SetObjVal(RuleClass, key, NameFact, 0, name);
+  dm->SetObjVal(RuleClass, key, DisplayNameFact, 0, name);
+  dm->SetObjVal(RuleClass, key, ObjectTypeFact, 0, QString());
+  if (classKey) dm->SetObjVal(RuleClass, key, ClassFact, classKey, QString());
+  dm->SetObjVal(RuleClass, key, TypeFact, 1, QString());
+  dm->SetObjVal(RuleClass, key, MessageFact, 0, QString());  // refused: no message yet
+  dm->SetObjVal(RuleClass, key, ExpressionFact, 0, QString());
+  if (classKey) dm->SetObjVal(RuleClass, key, VersionFact, 0, QString());
 }
 
 // ---- Writes
@@ -692,8 +412,7 @@ bool TfrmBusRule::DataChangeControl(QObject* control) {
   switch (tag) {
     case NameFact:
       if (control != edtName) return true;  // the tree's label edit writes itself
-      done = SetObjectText(NameFact, edtName->Text().trimmed(), 0);
-      if (done && tvCurrent->Selected()) tvCurrent->Selected()->SetText(edtName->Text().trimmed());
+      done = WriteNameEdit();
       break;
     case DisplayNameFact: done = SetObjectText(tag, edtDisplayName->Text(), 0); break;
     case TypeFact: done = SetObjectText(tag, QString(), rgType->ItemIndex() + 1); break;
@@ -706,12 +425,7 @@ bool TfrmBusRule::DataChangeControl(QObject* control) {
       FillParamGrid();
       break;
     }
-    case CategoriesFact: {
-      QStringList items;
-      for (int i = 0; i < lbxCategories->Count(); ++i) items << lbxCategories->Strings(i);
-      done = SetObjectText(tag, items.join(QLatin1Char(',')), 0);
-      break;
-    }
+    case CategoriesFact: done = SetObjectText(tag, treetool::ItemsOf(lbxCategories).join(QLatin1Char(',')), 0); break;
     case ObjectTypeFact: {
       const int i = cmbObjectType->ItemIndex();
       done = SetObjectText(tag, QString(), i < 0 ? 0 : static_cast<int>(cmbObjectType->Items().Objects(i)));
@@ -731,18 +445,7 @@ bool TfrmBusRule::SetObjectText(int factKey, const QString& text, int value) {
   const int key = GetObjectKey();
   bool done = true;
   switch (factKey) {
-    case NameFact: {
-      QString oldName, displayName;
-      dm->GetObjStrVal(RuleClass, key, NameFact, oldName);
-      dm->GetObjStrVal(RuleClass, key, DisplayNameFact, displayName);
-      done = dm->SetObjVal(RuleClass, key, NameFact, 0, text);  // its error code stays the last one
-      if (done && displayName == oldName && dm->SetObjVal(RuleClass, key, DisplayNameFact, 0, text)) {
-        FDisplaying = true;
-        edtDisplayName->SetText(text);
-        FDisplaying = false;
-      }
-      break;
-    }
+    case NameFact: done = WriteName(text); break;
     case DisplayNameFact:
     case TypeFact:
     case MessageFact:
@@ -768,59 +471,28 @@ bool TfrmBusRule::SetObjectText(int factKey, const QString& text, int value) {
     }
     default: return true;
   }
-  if (!done) {
-    const int code = dm->GetErrorCode();
-    FValidationError = code == leNameNotUnique ? 1 : code == leEmptyValue ? 2 : 6;
-  }
+  if (!done) FValidationError = WriteErrorKind(6);
   return done;
 }
 
 // ---- Validation
 
-bool TfrmBusRule::ValidateChanges() {
-  Traced trace(this, "ValidateChanges");
+int TfrmBusRule::CheckModified(int key) {
   TRDataMan* dm = GetDataMan();
-  if (NoCurrentObject()) return true;
-  const int key = GetObjectKey();
-  if (dm->IsObsolete(RuleClass, key)) return true;
-  bool ok = true;
-  if (FPendingTag) {
-    if (QWidget* active = ActiveControl()) {
-      QObject* control = active;
-      if (FPendingTag == TypeFact && active->parentWidget() == rgType) control = rgType;
-      ok = DataChangeControl(control);
-      if (ok) FPendingTag = 0;
-    }
-  }
-  if (ok && dm->IsModified(RuleClass, key)) {
-    FPendingTag = 0;
-    QString expression;
-    dm->GetObjStrVal(RuleClass, key, ExpressionFact, expression);
-    if (dm->GetObjIntVal(RuleClass, key, TypeFact) <= 0) FValidationError = 3;
-    else if (dm->GetObjRefKey(RuleClass, key, MessageFact) <= 0) FValidationError = 4;
-    else if (expression.isEmpty()) FValidationError = 5;
-    ok = FValidationError == 0;
-  }
-  if (FValidationError) ShowValidationError();
-  return ok;
+  QString expression;
+  dm->GetObjStrVal(RuleClass, key, ExpressionFact, expression);
+  if (dm->GetObjIntVal(RuleClass, key, TypeFact) <= 0) return 3;
+  if (dm->GetObjRefKey(RuleClass, key, MessageFact) <= 0) return 4;
+  return expression.isEmpty() ? 5 : 0;
 }
 
-void TfrmBusRule::ShowValidationError() {
-  switch (FValidationError) {
-    case 1: ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
-    case 2: ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
-    case 3:
-      ShowPlain(QStringLiteral("Error: Type is required"));
-      if (rgType->CanFocus()) rgType->SetFocus();
-      break;
+void TfrmBusRule::ShowToolError(int kind) {
+  switch (kind) {
+    case 3: ShowPlainAt(QStringLiteral("Error: Type is required"), rgType); break;
     case 4: ShowPlain(QStringLiteral("Error: Message is required")); break;
-    case 5:
-      ShowPlain(QStringLiteral("Error: Rule expression is required"));
-      if (memRuleExpression->CanFocus()) memRuleExpression->SetFocus();
-      break;
+    case 5: ShowPlainAt(QStringLiteral("Error: Rule expression is required"), memRuleExpression); break;
     default: break;
   }
-  FValidationError = 0;
 }
 
 // ---- Commands
@@ -834,159 +506,6 @@ void TfrmBusRule::UpdateOpButtons() {
   FOpButtons = mask;
   toolhost::EnableOpButtons(mask);
   EnablePopup(mask);
-}
-
-TTreeNode* TfrmBusRule::ClassNodeForNew() {
-  TTreeNode* selected = tvCurrent->Selected();
-  if (!selected) return tvCurrent->Items().GetFirstNode();
-  return selected->Level() == 0 ? selected : selected->Parent();
-}
-
-void TfrmBusRule::AddEditedNode(TTreeNode* classNode, int key, const QString& name) {
-  TTreeNode* node = tvCurrent->Items().AddChildObject(classNode, name, key);
-  GetDataMan()->SetObjectNode(RuleClass, key, 0, NodeRegistry().Add(this, node));
-  pgcListView->SetActivePage(tsCurrent);
-  SelectNode(node, true);
-  tvCurrentChange(node);
-  if (tvCurrent->isVisible()) node->EditText();
-}
-
-void TfrmBusRule::New() {
-  Traced trace(this, "New");
-  activateWindow();
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(RuleClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  TTreeNode* classNode = ClassNodeForNew();
-  if (!classNode) return;  // no class shown: no class to give the rule
-  const int key = CreateNewObject(RuleClass);
-  if (dm->ObjNotFound(RuleClass, key)) return;
-  const QString name = UniqueNewName(RuleClass, key, QStringLiteral("New Business Rule %1"));
-  dm->SetObjVal(RuleClass, key, NameFact, 0, name);
-  dm->SetObjVal(RuleClass, key, DisplayNameFact, 0, name);
-  dm->SetObjVal(RuleClass, key, ObjectTypeFact, 0, QString());
-  dm->SetObjVal(RuleClass, key, ClassFact, static_cast<int>(classNode->Data()), QString());
-  dm->SetObjVal(RuleClass, key, TypeFact, 1, QString());
-  dm->SetObjVal(RuleClass, key, MessageFact, 0, QString());  // refused: no message yet
-  dm->SetObjVal(RuleClass, key, ExpressionFact, 0, QString());
-  dm->SetObjVal(RuleClass, key, VersionFact, 0, QString());
-  dm->SetFull(RuleClass, key);
-  dm->SetModified(RuleClass, key);
-  ApplyDefaultCategory(this, nullptr, RuleClass, key);
-  AddEditedNode(classNode, key, name);
-}
-
-void TfrmBusRule::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(RuleClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  if (!FCurrentNode) return;
-  const int key = GetObjectKey();
-  TTreeNode* classNode = FindClassNode(tvCurrent, dm->GetObjRefKey(RuleClass, key, ClassFact));
-  if (!classNode) return;
-  QString sourceName;
-  dm->GetObjStrVal(RuleClass, key, NameFact, sourceName);
-  const int copy = dm->CopyObject(RuleClass, key);
-  if (copy <= 0) return;
-  const QString name = UniqueCopyName(RuleClass, copy, sourceName, MaxNameLength, true);
-  dm->SetObjVal(RuleClass, copy, NameFact, 0, name);
-  dm->SetObjVal(RuleClass, copy, DisplayNameFact, 0, name);
-  AddEditedNode(classNode, copy, name);
-}
-
-bool TfrmBusRule::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (!StartUpdate(RuleClass, key)) {
-    ShowDetails();
-    return true;
-  }
-  if (!NoCurrentObject()) {
-    dm->UnlockObject(RuleClass, key);
-    if (IsNewRule(key)) {
-      FPendingTag = 0;
-      TTreeNode* node = tvCurrent->Selected();
-      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-      FCurrentNode = nullptr;
-      if (node) {
-        ForgetNode(node);
-        node->Delete();
-      }
-      dm->DeleteObject(RuleClass, key);
-      if (neighbour) SelectNode(neighbour, false);
-    } else {
-      // Undone and reloaded; a change of its obsolete state moves its node.
-      dm->CancelObject(RuleClass, key, false);
-      RefreshTreeNodes();
-    }
-    ShowDetails();
-  }
-  UpdateOpButtons();
-  return true;
-}
-
-TTreeNode* TfrmBusRule::MoveRuleNode(TTreeNode* node, bool toObsolete) {
-  TRDataMan* dm = GetDataMan();
-  const int key = static_cast<int>(node->Data());
-  const int classKey = dm->GetObjRefKey(RuleClass, key, ClassFact);
-  TTreeView* target = GetTree(RuleClass, toObsolete);
-  TTreeNode* classNode = FindClassNode(target, classKey);
-  if (!classNode && toObsolete) {
-    QString className;
-    dm->GetObjectName(ClassClass, classKey, className);
-    classNode = AddNodeSorted(target, nullptr, classKey, className);
-  }
-  if (!classNode) return nullptr;  // a hidden class: the rule has no place to go
-  TTreeNode* oldParent = node->Parent();
-  const bool wasObsoleteTree = node->TreeView() == tvObsolete;
-  TTreeNode* added = MoveNode(node, classNode);
-  if (wasObsoleteTree && oldParent && oldParent->Count() == 0) {
-    NodeRegistry().ForgetNode(this, oldParent);
-    oldParent->Delete();
-  }
-  dm->SetObjectNode(RuleClass, key, 0, NodeRegistry().Add(this, added));
-  SortTrees();
-  return added;
-}
-
-void TfrmBusRule::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  activateWindow();
-  if (!ValidateChanges() || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (!StartUpdate(RuleClass, key)) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey() || NoCurrentObject()) return;
-  if (IsNewRule(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(RuleClass, key);
-  if (TTreeNode* node = FindNode(RuleClass, key); node && !MoveRuleNode(node, !wasObsolete)) {
-    // Restored into a class that is not shown: the rule has no node until it shows.
-    TTreeNode* parent = node->Parent();
-    if (node == FCurrentNode) FCurrentNode = nullptr;
-    ForgetNode(node);
-    node->Delete();
-    if (parent && parent->Count() == 0) {
-      NodeRegistry().ForgetNode(this, parent);
-      parent->Delete();
-    }
-  }
-  dm->SetObsolete(RuleClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
 }
 
 void TfrmBusRule::ObsoleteRuleMessage() {
@@ -1018,7 +537,7 @@ void TfrmBusRule::RestoreRuleMessage() {
 void TfrmBusRule::MakeObsolete() {
   Traced trace(this, "MakeObsolete");
   if (NoCurrentObject()) return;
-  if (!IsNewRule(GetObjectKey())) ObsoleteRuleMessage();
+  if (!IsNew(GetObjectKey())) ObsoleteRuleMessage();
   ToggleObsolete();
 }
 
@@ -1030,109 +549,9 @@ bool TfrmBusRule::Restore() {
   return true;
 }
 
-void TfrmBusRule::ControlRecycling() {
-  Traced trace(this, "ControlRecycling");
-  if (NoCurrentObject()) return;
-  if (GetDataMan()->IsObsolete(RuleClass, GetObjectKey()))
-    Restore();
-  else
-    MakeObsolete();
-}
-
-void TfrmBusRule::Rename() {
-  Traced trace(this, "Rename");
-  if (!ValidateChanges()) return;
-  const int key = GetObjectKey();
-  if (!StartUpdate(RuleClass, key)) {
-    ShowDetails();
-    return;
-  }
-  if (key == GetObjectKey() && !IsObsoletePageActive())
-    if (TTreeNode* node = tvCurrent->Selected()) node->EditText();
-}
-
-void TfrmBusRule::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  TfrmMaint::ClassLocked(classKey);
-  RefreshTreeNodes();
-}
-
-void TfrmBusRule::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  ShowDetails();
-}
-
-void TfrmBusRule::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    TTreeNode* node = FCurrentNode;
-    FCurrentNode = nullptr;
-    while (node && node->Level() >= 1 && IsNewRule(static_cast<int>(node->Data()))) {
-      TTreeNode* next = GetNeighbourNode(node);
-      ForgetNode(node);
-      node->Delete();
-      node = next;
-    }
-    if (node) SelectNode(node, false);
-  }
-  std::vector<TTreeNode*> doomed;
-  for (TTreeNode* c = tvCurrent->Items().GetFirstNode(); c; c = c->GetNextSibling())
-    for (int i = 0; i < c->Count(); ++i) {
-      const int key = static_cast<int>(c->Item(i)->Data());
-      if (!dm->ObjNotFound(RuleClass, key) && IsNewRule(key)) doomed.push_back(c->Item(i));
-    }
-  for (TTreeNode* n : doomed) {
-    if (n == FCurrentNode) FCurrentNode = nullptr;
-    ForgetNode(n);
-    n->Delete();
-  }
-}
-
-void TfrmBusRule::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmBusRule::CommitComplete() {
-  Traced trace(this, "CommitComplete");
-  TfrmMaint::CommitComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  FEditMode = false;
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 void TfrmBusRule::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
   activateWindow();
-  GetDataMan()->GetNames(RuleClass);
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-}
-
-void TfrmBusRule::FocusOnError(int classKey, int, int& objKey, const std::vector<quint8>&) {
-  Traced trace(this, "FocusOnError");
-  if (classKey != RuleClass) return;
-  if (GetDataMan()->ObjNotFound(RuleClass, objKey)) {
-    ShowPlain(QStringLiteral("Object %1 is invalid.").arg(objKey));
-    return;
-  }
-  TTreeNode* node = FindNode(RuleClass, objKey);
-  if (!node) {
-    RefreshTreeNodes();
-    node = FindNode(RuleClass, objKey);
-  }
-  ShowObjectPage(RuleClass, objKey);
-  SelectNode(node, true);
+  TfrmClassObjectsMaint::RefreshDisplay();
 }
 
 // ---- Message zoom and categories
@@ -1172,23 +591,7 @@ void TfrmBusRule::ZoomMessage() {
   }
 }
 
-void TfrmBusRule::btnEditCategClick() {
-  TQvafrmCategories dialog(this);
-  const int key = GetObjectKey();
-  if (!ApplyDefaultCategory(this, lbxCategories, RuleClass, key)) return;
-  QStringList current, result;
-  for (int i = 0; i < lbxCategories->Count(); ++i) current << lbxCategories->Strings(i);
-  if (dialog.EditCategories(current, result, RuleClass, key) != mrOk) return;
-  if (!FEditMode) {
-    FEditMode = true;
-    UpdateLockButton();
-  }
-  if (BeginUpdates(RuleClass, key) == 1) {
-    lbxCategories->Clear();
-    for (const QString& c : result) lbxCategories->Add(c);
-    DataChangeControl(lbxCategories);
-  }
-}
+void TfrmBusRule::btnEditCategClick() { EditCategories(lbxCategories, true); }
 
 void RegisterBusRuleTool() {
   RegisterToolWindow(TfrmBusRule::RuleClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {

@@ -1,6 +1,7 @@
 #include "src/appforms/QvaFrmBusValidRule.h"
 
 #include <QGridLayout>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
@@ -19,23 +20,12 @@ RTL_CLASS_IMPL(TfrmBusValidRule, TfrmMaint)
 
 using namespace validrule;
 
-namespace {
+using treetool::Named;
+using treetool::NewLabel;
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-TLabel* NewLabel(QWidget* parent, const QString& text) {
-  auto* label = new TLabel(parent);
-  label->SetCaption(text);
-  return label;
-}
-
-}  // namespace
-
-TfrmBusValidRule::TfrmBusValidRule(QObject* owner) : TfrmMaint(owner) {
+TfrmBusValidRule::TfrmBusValidRule(QObject* owner)
+    : TfrmClassObjectsMaint(owner, {ValidationClass, NameFact, DisplayNameFact, ClassFact},
+                            QStringLiteral("New Validation %1")) {
   setObjectName(QStringLiteral("frmBusValidRule"));
   SetCaption(QStringLiteral("Validation Tool"));
   HelpContext = 10014;
@@ -69,6 +59,10 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner) : TfrmMaint(owner) {
   cmbObjectType = Named(new TComboBox(pnlTop), "cmbObjectType");
   cmbObjectType->SetSorted(true);
   lblLastMod = NewLabel(pnlTop, QStringLiteral("Last Modified"));
+  FDateLabel = lblLastMod;
+  UseNameControls(edtName, edtDisplayName, tagName);
+  UseTypeGroup(rgType, tagType);
+  FKeepsUpdateModeAfterCommit = true;  // the user goes on editing after a commit
 
   auto* top = new QGridLayout(pnlTop);
   top->setContentsMargins(0, 0, 0, 0);
@@ -207,26 +201,6 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner) : TfrmMaint(owner) {
   };
   rsgValidFacts->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { rsgValidFactsKeyDown(key); };
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnChange = [this](QObject*, TTreeNode* node) { tvCurrentChange(node); };
-    tree->OnChanging = [this](QObject*, TTreeNode*, bool& allow) {
-      Traced trace(this, "tvCurrentChanging");
-      FLabelEditing = false;
-      if (!FFilling && !ChangeAllowed()) allow = false;
-    };
-    tree->OnClick = [this](QObject*) {
-      Traced trace(this, "tvCurrentClick");
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      Traced trace(this, "tvCurrentExit");
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  tvObsolete->SetReadOnly(true);
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
     Traced trace(this, "tvCurrentEditing");
     FLabelEditing = true;
@@ -244,59 +218,6 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner) : TfrmMaint(owner) {
     FLabelEditing = allow;
     UpdateOpButtons();
   };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(tagName, text, 0)) {
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(ValidationClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
-  pgcListView->OnChanging = [this](QObject*, bool& allow) {
-    Traced trace(this, "pgcListViewChanging");
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcListView->OnChange = [this](QObject*) {
-    Traced trace(this, "pgcListViewChange");
-    lblLastMod->SetCaption(IsObsoletePageActive() ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  pgcMain->OnChanging = [this](QObject*, bool& allow) {
-    Traced trace(this, "pgcMainChanging");
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    Traced trace(this, "pgcMainChange");
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  OnActivate = [this](QObject*) {
-    Traced trace(this, "FormActivate");
-    FormActivate();
-    FEditMode = GetDataMan()->IsClassLocked(ValidationClass);
-    UpdateLockButton();
-    ShowDetails();
-    UpdateOpButtons();
-  };
-  OnClose = [this](QObject*, TCloseAction& action) {
-    Traced trace(this, "FormClose");
-    FormClose(action);
-    if (action != caNone && FToolMode) {
-      TRDataMan* dm = GetDataMan();
-      int key = 0;
-      dm->ObjIterInit(ValidationClass, key);
-      while (dm->ObjIterNext(ValidationClass, key)) dm->SetObjectNode(ValidationClass, key, 0, 0);
-    }
-  };
-
   resize(920, 620);
   move(100, 150);
   SetGridColumnWidth();
@@ -313,198 +234,23 @@ void TfrmBusValidRule::InitialiseTool() {
   memMessage->setFont(font);
 }
 
-// ---- Keys
-
-int TfrmBusValidRule::GetObjectKey() {
-  if (!FToolMode) return FModalObj;
-  return FCurrentNode && FCurrentNode->Level() > 0 ? static_cast<int>(FCurrentNode->Data()) : 0;
-}
-
-void TfrmBusValidRule::GetCurrentObj(int& classKey, int& objKey) {
-  Traced trace(this, "GetCurrentObj");
-  classKey = ValidationClass;
-  objKey = NoCurrentObject() ? 0 : GetObjectKey();
-}
-
-bool TfrmBusValidRule::IsNew(int key) { return GetDataMan()->IsCreated(ValidationClass, key); }
-
-bool TfrmBusValidRule::ChangeAllowed() {
-  if (NoCurrentObject() || (!FPendingTag && !IsCurrentModified())) return true;
-  return ValidateChanges();
-}
-
-// ---- Trees
-
 bool TfrmBusValidRule::IsClassShown(int classKey) {
   TRDataMan* dm = GetDataMan();
   if (dm->ObjNotFound(ClassClass, classKey) || dm->IsObsolete(ClassClass, classKey)) return false;
   return dm->IsClassFactBased(classKey) && !dm->IsClassStatic(classKey) && !dm->IsClassConfig(classKey);
 }
 
-TTreeNode* TfrmBusValidRule::FindClassNode(TTreeView* tree, int classKey) {
-  for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
-    if (static_cast<int>(n->Data()) == classKey) return n;
-  return nullptr;
-}
-
-void TfrmBusValidRule::SortTrees() {
-  tvCurrent->AlphaSort();
-  tvObsolete->AlphaSort();
-}
-
-void TfrmBusValidRule::ForgetNode(TTreeNode* node) {
-  for (TTreeNode* n : node->Branch()) {
-    if (n->Level() == 1) GetDataMan()->SetObjectNode(ValidationClass, static_cast<int>(n->Data()), 0, 0);
-    NodeRegistry().ForgetNode(this, n);
-  }
-}
-
-TTreeNode* TfrmBusValidRule::AddValidationNode(int key, const QString& name, bool obsolete, int classKey) {
+bool TfrmBusValidRule::KeepsClassNode(TTreeNode* classNode) {
   TRDataMan* dm = GetDataMan();
-  TTreeView* tree = GetTree(ValidationClass, obsolete);
-  TTreeNode* classNode = FindClassNode(tree, classKey);
-  if (!classNode && obsolete) {
-    QString className;
-    dm->GetObjStrVal(ClassClass, classKey, ClassNameFact, className);
-    classNode = AddNodeSorted(tree, nullptr, classKey, className);
-  }
-  TTreeNode* node = classNode ? AddNodeSorted(tree, classNode, key, name) : nullptr;
-  dm->SetObjectNode(ValidationClass, key, 0, node ? NodeRegistry().Add(this, node) : 0);
-  return node;
-}
-
-void TfrmBusValidRule::FillListView() {
-  TRDataMan* dm = GetDataMan();
-  FFilling = true;
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) ForgetNode(n);
-  for (TTreeNode* n = tvObsolete->Items().GetFirstNode(); n; n = n->GetNextSibling()) ForgetNode(n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
-  FCurrentNode = nullptr;
-  int cls = 0;
-  dm->ObjIterInit(ClassClass, cls);
-  while (dm->ObjIterNext(ClassClass, cls)) {
-    if (!IsClassShown(cls)) continue;
-    QString name;
-    dm->GetObjectName(ClassClass, cls, name);
-    tvCurrent->Items().AddChildObject(nullptr, name, cls);
-  }
-  int key = 0;
-  dm->ObjIterInit(ValidationClass, key);
-  while (dm->ObjIterNext(ValidationClass, key)) {
-    QString name;
-    int classKey = 0;
-    if (dm->GetObjStrValRC(ValidationClass, key, NameFact, name) != 0) continue;
-    if (dm->GetObjRefKeyRC(ValidationClass, key, ClassFact, classKey) != 0) continue;
-    const bool obsolete = dm->IsObsolete(ValidationClass, key);
-    if (obsolete && (dm->ObjNotFound(ClassClass, classKey) || dm->IsObsolete(ClassClass, classKey))) continue;
-    TTreeView* tree = GetTree(ValidationClass, obsolete);
-    TTreeNode* classNode = FindClassNode(tree, classKey);
-    if (!classNode && obsolete) {
-      QString className;
-      dm->GetObjStrVal(ClassClass, classKey, ClassNameFact, className);
-      classNode = tree->Items().AddChildObject(nullptr, className, classKey);
-    }
-    if (!classNode) continue;
-    TTreeNode* node = tree->Items().AddChildObject(classNode, name, key);
-    dm->SetObjectNode(ValidationClass, key, 0, NodeRegistry().Add(this, node));
-  }
-  SortTrees();
-  tvCurrent->FullExpand();
-  tvObsolete->FullExpand();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-  FFilling = false;
-}
-
-void TfrmBusValidRule::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  int cls = 0;
-  dm->ObjIterInit(ClassClass, cls);
-  while (dm->ObjIterNext(ClassClass, cls)) {
-    if (FindClassNode(tvCurrent, cls) || !IsClassShown(cls)) continue;
-    QString name;
-    dm->GetObjStrVal(ClassClass, cls, ClassNameFact, name);
-    AddNodeSorted(tvCurrent, nullptr, cls, name);
-  }
-  // A class node whose class went obsolete or away stays while it holds validations.
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n;) {
-    TTreeNode* next = n->GetNextSibling();
-    const int classKey = static_cast<int>(n->Data());
-    if (n->Count() == 0 && (dm->ObjNotFound(ClassClass, classKey) || dm->IsObsolete(ClassClass, classKey))) {
-      if (FCurrentNode == n) FCurrentNode = nullptr;
-      ForgetNode(n);
-      n->Delete();
-    }
-    n = next;
-  }
-  int key = 0;
-  dm->ObjIterInit(ValidationClass, key);
-  while (dm->ObjIterNext(ValidationClass, key)) {
-    if (key < 1) continue;
-    TTreeNode* node = FindNode(ValidationClass, key);
-    QString name;
-    dm->GetObjStrVal(ValidationClass, key, NameFact, name);
-    int classKey = 0;
-    const bool classRead = dm->GetObjRefKeyRC(ValidationClass, key, ClassFact, classKey) == 0;
-    const bool obsolete = dm->IsObsolete(ValidationClass, key);
-    if (!node) {
-      if (classRead && !name.isEmpty()) AddValidationNode(key, name, obsolete, classKey);
-      continue;
-    }
-    const bool inObsolete = node->TreeView() == tvObsolete;
-    if (inObsolete != obsolete) {
-      if (node->Selected()) {
-        TTreeNode* neighbour = GetNeighbourNode(node);
-        if (node == FCurrentNode) FCurrentNode = neighbour && neighbour->Level() > 0 ? neighbour : nullptr;
-        if (neighbour) SelectNode(neighbour, false);
-      } else if (node == FCurrentNode) {
-        FCurrentNode = nullptr;
-      }
-      TTreeNode* parent = node->Parent();
-      NodeRegistry().ForgetNode(this, node);
-      node->Delete();
-      if (inObsolete && parent && parent->Count() == 0) {
-        NodeRegistry().ForgetNode(this, parent);
-        parent->Delete();
-      }
-      dm->SetObjectNode(ValidationClass, key, 0, 0);
-      if (classRead) AddValidationNode(key, name, obsolete, classKey);
-    } else if (node->Text() != name) {
-      node->SetText(name);
-    }
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-}
-
-void TfrmBusValidRule::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  Traced trace(this, "tvCurrentChange");
-  if (node && node->Level() == 1 && node->Data()) {
-    FCurrentNode = node;
-    LoadCurrentObject();
-  } else {
-    FCurrentNode = nullptr;
-  }
-  ShowDetails();
-  UpdateOpButtons();
+  const int classKey = static_cast<int>(classNode->Data());
+  return classNode->Count() > 0 || (!dm->ObjNotFound(ClassClass, classKey) && !dm->IsObsolete(ClassClass, classKey));
 }
 
 // ---- Details
 
 void TfrmBusValidRule::ShowDetails() {
   TRDataMan* dm = GetDataMan();
-  FDisplaying = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FDisplaying};
+  const QScopedValueRollback displaying(FDisplaying, true);
   FillObjectTypes();
   const int key = GetObjectKey();
   if (NoCurrentObject()) {
@@ -527,17 +273,8 @@ void TfrmBusValidRule::ShowDetails() {
     cmbObjectType->SetItemIndex(
         cmbObjectType->Items().IndexOfObject(dm->GetObjRefKey(ValidationClass, key, ObjectTypeFact)));
     edtObjKey->SetText(QString::number(key));
-    const bool obsolete = dm->IsObsolete(ValidationClass, key);
-    lblLastMod->SetCaption(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
-    dm->GetObjStrVal(ValidationClass, key, obsolete ? ObsoleteDateFact : LastModifiedFact, text);
-    edtLastMod->SetText(text);
-    const int user = dm->GetObjRefKey(ValidationClass, key, LastModUserFact);
-    text.clear();
-    if (user >= 1 && user != IntNull && !dm->ObjNotFound(UserClass, user)) {
-      dm->GetFullObject(UserClass, user, false, false);
-      dm->GetObjStrVal(UserClass, user, UserNameFact, text);
-    }
-    edtLastModUser->SetText(text);
+    ShowLastModified(key, edtLastMod, ObsoleteDateFact, LastModifiedFact);
+    edtLastModUser->SetText(UserLogin(dm->GetObjRefKey(ValidationClass, key, LastModUserFact)));
     dm->GetObjStrVal(ValidationClass, key, VersionFact, text);
     edtVersion->SetText(text);
     FillCategoryListBox(lbxCategories, ValidationClass, key);
@@ -550,37 +287,6 @@ void TfrmBusValidRule::ShowDetails() {
     FillDetailGrid();
   }
   UpdateEnabled();
-}
-
-void TfrmBusValidRule::FillObjectTypes() {
-  TRDataMan* dm = GetDataMan();
-  const int cls = NoCurrentObject() ? 0 : dm->GetObjRefKey(ValidationClass, GetObjectKey(), ClassFact);
-  if (cls == FObjectTypeClass) return;
-  cmbObjectType->Items().Clear();
-  try {
-    if (cls > 0 && cls != IntNull) dm->GetFullObject(ClassClass, cls, false, false);
-    const int typeFact = cls > 0 && cls != IntNull ? dm->GetObjRefKey(ClassClass, cls, ClassTypeFact) : 0;
-    if (typeFact > 0 && typeFact != IntNull) {
-      dm->GetFullObject(FactClass, typeFact, false, false);
-      const int refClass = dm->GetObjRefKey(FactClass, typeFact, FactRefClassFact);
-      if (refClass > 0 && refClass != IntNull && dm->IsClassFactBased(refClass)) {
-        cmbObjectType->Items().AddObject(QString(), 0);
-        dm->GetAllFull(refClass);
-        int key = 0;
-        dm->ObjIterInit(refClass, key);
-        while (dm->ObjIterNext(refClass, key)) {
-          if (dm->IsObsolete(refClass, key)) continue;
-          QString name;
-          dm->GetObjectName(refClass, key, name);
-          cmbObjectType->Items().AddObject(name, key);
-        }
-      }
-    }
-    FObjectTypeClass = cls;
-  } catch (...) {
-    FObjectTypeClass = -1;  // the next display fills again
-    throw;
-  }
 }
 
 void TfrmBusValidRule::UpdateEnabled() {
@@ -616,41 +322,15 @@ void TfrmBusValidRule::UpdateEnabled() {
   if (none) rsgValidFacts->HideColumnControl();
 }
 
-// ---- Display set-up
+// ---- New validations
 
-void TfrmBusValidRule::SetDisplay(int classKey, int objKey) {
-  TfrmMaint::SetDisplay(classKey, objKey);
-  FillListView();
-  FEditMode = GetDataMan()->IsClassLocked(ValidationClass);
-  ShowDetails();
-}
-
-void TfrmBusValidRule::SetModalDisplay(int classKey, int& objKey) {
-  const bool created = objKey <= 0;
-  TfrmMaint::SetModalDisplay(classKey, objKey);
+void TfrmBusValidRule::WriteNewObject(int key, const QString& name, int classKey) {
   TRDataMan* dm = GetDataMan();
-  if (!created) {
-    LoadCurrentObject();
-  } else {
-    const QString name = UniqueNewName(ValidationClass, objKey, QStringLiteral("New Validation %1"));
-    dm->SetObjVal(ValidationClass, objKey, NameFact, 0, name);
-    dm->SetObjVal(ValidationClass, objKey, DisplayNameFact, 0, name);
-    dm->SetObjVal(ValidationClass, objKey, TypeFact, 1, QString());
-    dm->SetObjVal(ValidationClass, objKey, MessageFact, 0, QString());
-    dm->SetFull(ValidationClass, objKey);
-    dm->SetModified(ValidationClass, objKey);
-  }
-  ShowDetails();
-}
-
-int TfrmBusValidRule::BeginUpdates(int classKey, int objKey) {
-  const int r = TfrmMaint::BeginUpdates(classKey, objKey);
-  if (r == 2) {
-    ReloadObject(classKey, objKey, true);
-    RefreshTreeNodes();
-    ShowDetails();
-  }
-  return r;
+  dm->SetObjVal(ValidationClass, key, NameFact, 0, name);
+  dm->SetObjVal(ValidationClass, key, DisplayNameFact, 0, name);
+  if (classKey) dm->SetObjVal(ValidationClass, key, ClassFact, classKey, QString());
+  dm->SetObjVal(ValidationClass, key, TypeFact, 1, QString());
+  dm->SetObjVal(ValidationClass, key, MessageFact, 0, QString());
 }
 
 // ---- The edit protocol
@@ -660,12 +340,7 @@ void TfrmBusValidRule::ControlOnChange(QObject* sender) {
   if (FDisplaying || NoCurrentObject()) return;
   const int tag = vcl::TagOf(sender);
   if (tag != FPendingTag) {
-    const int key = GetObjectKey();
-    if (!StartUpdate(ValidationClass, key)) {
-      ShowDetails();
-      return;
-    }
-    if (key != GetObjectKey()) return;
+    if (!LockStillCurrent()) return;
     FPendingTag = NoCurrentObject() ? 0 : tag;
   }
   // Load follows the file name as it is typed.
@@ -707,8 +382,7 @@ bool TfrmBusValidRule::DataChangeControl(QObject* control) {
   switch (tag) {
     case tagName:
       if (control != edtName) return true;  // the tree's label edit writes itself
-      done = SetObjectText(tag, edtName->Text().trimmed(), 0);
-      if (done && tvCurrent->Selected()) tvCurrent->Selected()->SetText(edtName->Text().trimmed());
+      done = WriteNameEdit();
       break;
     case tagDisplayName: done = SetObjectText(tag, edtDisplayName->Text(), 0); break;
     case tagObjectType: {
@@ -728,12 +402,9 @@ bool TfrmBusValidRule::DataChangeControl(QObject* control) {
       done = SetObjectText(tag, edtValidFile->Text(), 0);  // emptied when the file could not be opened
       UpdateEnabled();
       break;
-    case tagCategories: {
-      QStringList items;
-      for (int i = 0; i < lbxCategories->Count(); ++i) items << lbxCategories->Strings(i);
-      done = SetObjectText(tag, WrapCategoryDelimiters(items.join(QLatin1Char(','))), 0);
+    case tagCategories:
+      done = SetObjectText(tag, WrapCategoryDelimiters(treetool::ItemsOf(lbxCategories).join(QLatin1Char(','))), 0);
       break;
-    }
     default:
       if (tag < tagColumn1 || tag > tagColumn5) return true;
       done = WriteCell(tag);
@@ -749,79 +420,34 @@ bool TfrmBusValidRule::SetRowText(int tag, const QString& text, int row, int val
   const int fact = FactOfTag(tag);
   bool done = true;
   if (tag == tagName) {
-    QString oldName, displayName;
-    dm->GetObjStrVal(ValidationClass, key, NameFact, oldName);
-    dm->GetObjStrVal(ValidationClass, key, DisplayNameFact, displayName);
-    done = dm->SetObjVal(ValidationClass, key, NameFact, 0, text);
-    if (done && displayName == oldName && dm->SetObjVal(ValidationClass, key, DisplayNameFact, 0, text)) {
-      const bool displaying = FDisplaying;
-      FDisplaying = true;
-      edtDisplayName->SetText(text);
-      FDisplaying = displaying;
-    }
+    done = WriteName(text);
   } else if (tag == tagRowOperation || (tag >= tagColumn1 && tag <= tagColumn5)) {
     done = dm->SetChildObjVal(ValidationClass, key, fact, row, value, text);
   } else if (fact) {
     done = dm->SetObjVal(ValidationClass, key, fact, value, text);
   }
-  if (!done) {
-    const int code = dm->GetErrorCode();
-    FValidationError = code == leNameNotUnique ? 1 : code == leEmptyValue ? 2 : 6;
-  }
+  if (!done) FValidationError = WriteErrorKind(6);
   return done;
 }
 
 // ---- Validation
 
-bool TfrmBusValidRule::ValidateChanges() {
-  Traced trace(this, "ValidateChanges");
+int TfrmBusValidRule::CheckModified(int key) {
   TRDataMan* dm = GetDataMan();
-  if (NoCurrentObject()) return true;
-  const int key = GetObjectKey();
-  if (dm->IsObsolete(ValidationClass, key)) return true;
-  bool ok = true;
-  if (FPendingTag) {
-    if (QWidget* active = ActiveControl()) {
-      QObject* control = active;
-      if (FPendingTag == tagType && active->parentWidget() == rgType) control = rgType;
-      ok = DataChangeControl(control);
-      if (ok) FPendingTag = 0;
-    }
-  }
-  if (ok && dm->IsModified(ValidationClass, key)) {
-    FPendingTag = 0;
-    QString message;
-    dm->GetObjStrVal(ValidationClass, key, MessageFact, message);
-    if (dm->GetObjIntVal(ValidationClass, key, TypeFact) <= 0)
-      FValidationError = 3;
-    else if (message.isEmpty())
-      FValidationError = 4;
-    ok = FValidationError == 0;
-  }
-  if (FValidationError) ShowValidationError();
-  return ok;
+  QString message;
+  dm->GetObjStrVal(ValidationClass, key, MessageFact, message);
+  if (dm->GetObjIntVal(ValidationClass, key, TypeFact) <= 0) return 3;
+  return message.isEmpty() ? 4 : 0;
 }
 
-void TfrmBusValidRule::ShowValidationError() {
-  switch (FValidationError) {
-    case 1: ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
-    case 2: ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
-    case 3:
-      ShowPlain(QStringLiteral("Error: Type is required"));
-      if (rgType->CanFocus()) rgType->SetFocus();
-      break;
-    case 4:
-      ShowPlain(QStringLiteral("Error: Message is required"));
-      if (memMessage->CanFocus()) memMessage->SetFocus();
-      break;
-    case 5:
-      ShowPlain(FFileErrorText);
-      if (edtValidFile->CanFocus()) edtValidFile->SetFocus();
-      break;
+void TfrmBusValidRule::ShowToolError(int kind) {
+  switch (kind) {
+    case 3: ShowPlainAt(QStringLiteral("Error: Type is required"), rgType); break;
+    case 4: ShowPlainAt(QStringLiteral("Error: Message is required"), memMessage); break;
+    case 5: ShowPlainAt(FFileErrorText, edtValidFile); break;
     case 6: ShowPlain(QStringLiteral("Error: Validation data invalid")); break;
     default: break;
   }
-  FValidationError = 0;
 }
 
 // ---- Commands
@@ -834,296 +460,9 @@ void TfrmBusValidRule::UpdateOpButtons() {
   EnablePopup(FOpButtons);
 }
 
-TTreeNode* TfrmBusValidRule::ClassNodeForNew() {
-  TTreeNode* selected = tvCurrent->Selected();
-  if (!selected) return tvCurrent->Items().GetFirstNode();
-  return selected->Level() == 0 ? selected : selected->Parent();
-}
-
-void TfrmBusValidRule::AddEditedNode(TTreeNode* classNode, int key, const QString& name) {
-  TTreeNode* node = tvCurrent->Items().AddChildObject(classNode, name, key);
-  GetDataMan()->SetObjectNode(ValidationClass, key, 0, NodeRegistry().Add(this, node));
-  pgcListView->SetActivePage(tsCurrent);
-  SelectNode(node, true);
-  tvCurrentChange(node);
-  if (tvCurrent->isVisible()) node->EditText();
-}
-
-void TfrmBusValidRule::New() {
-  Traced trace(this, "New");
-  activateWindow();
-  if (!ValidateChanges()) return;
-  const int current = GetObjectKey();
-  if (!StartUpdate(ValidationClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (current != GetObjectKey()) return;
-  TRDataMan* dm = GetDataMan();
-  TTreeNode* classNode = ClassNodeForNew();
-  if (!classNode) return;  // no class shown: nothing to put a validation under
-  const int key = CreateNewObject(ValidationClass);
-  if (dm->ObjNotFound(ValidationClass, key)) return;
-  const QString name = UniqueNewName(ValidationClass, key, QStringLiteral("New Validation %1"));
-  dm->SetObjVal(ValidationClass, key, NameFact, 0, name);
-  dm->SetObjVal(ValidationClass, key, DisplayNameFact, 0, name);
-  dm->SetObjVal(ValidationClass, key, ClassFact, static_cast<int>(classNode->Data()), QString());
-  dm->SetObjVal(ValidationClass, key, TypeFact, 1, QString());
-  dm->SetObjVal(ValidationClass, key, MessageFact, 0, QString());
-  dm->SetFull(ValidationClass, key);
-  dm->SetModified(ValidationClass, key);
-  ApplyDefaultCategory(this, nullptr, ValidationClass, key);
-  AddEditedNode(classNode, key, name);
-}
-
-void TfrmBusValidRule::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) return;
-  const int key = GetObjectKey();
-  if (!StartUpdate(ValidationClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  if (key != GetObjectKey() || !FCurrentNode || NoCurrentObject()) return;
-  TTreeNode* classNode = FindClassNode(tvCurrent, dm->GetObjRefKey(ValidationClass, key, ClassFact));
-  if (!classNode) return;
-  QString sourceName;
-  dm->GetObjStrVal(ValidationClass, key, NameFact, sourceName);
-  const int copy = dm->CopyObject(ValidationClass, key);
-  if (copy <= 0) return;
-  const QString name = UniqueCopyName(ValidationClass, copy, sourceName, MaxNameLength, true);
-  dm->SetObjVal(ValidationClass, copy, NameFact, 0, name);
-  dm->SetObjVal(ValidationClass, copy, DisplayNameFact, 0, name);
-  AddEditedNode(classNode, copy, name);
-}
-
-bool TfrmBusValidRule::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (!StartUpdate(ValidationClass, key)) {
-    ShowDetails();
-    return true;
-  }
-  if (key != GetObjectKey()) return false;
-  if (!NoCurrentObject()) {
-    dm->UnlockObject(ValidationClass, key);
-    if (IsNew(key)) {
-      FPendingTag = 0;
-      TTreeNode* node = tvCurrent->Selected();
-      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-      FCurrentNode = nullptr;
-      if (node) {
-        ForgetNode(node);
-        node->Delete();
-      }
-      dm->DeleteObject(ValidationClass, key);
-      if (neighbour) SelectNode(neighbour, false);
-    } else {
-      // Undone and reloaded; a change of its obsolete state moves its node.
-      FPendingTag = 0;
-      dm->CancelObject(ValidationClass, key, false);
-      RefreshTreeNodes();
-    }
-    ShowDetails();
-  }
-  UpdateOpButtons();
-  return true;
-}
-
-TTreeNode* TfrmBusValidRule::MoveValidationNode(TTreeNode* node, bool toObsolete) {
-  TRDataMan* dm = GetDataMan();
-  const int key = static_cast<int>(node->Data());
-  int classKey = 0;
-  if (dm->GetObjRefKeyRC(ValidationClass, key, ClassFact, classKey) != 0) return node;  // stays where it is
-  TTreeView* target = GetTree(ValidationClass, toObsolete);
-  TTreeNode* classNode = FindClassNode(target, classKey);
-  if (!classNode && toObsolete) {
-    QString className;
-    dm->GetObjStrVal(ClassClass, classKey, ClassNameFact, className);
-    classNode = AddNodeSorted(target, nullptr, classKey, className);
-  }
-  if (!classNode) return nullptr;  // a class not shown: the validation has no place to go
-  TTreeNode* oldParent = node->Parent();
-  const bool wasObsoleteTree = node->TreeView() == tvObsolete;
-  TTreeNode* added = MoveNode(node, classNode);
-  if (wasObsoleteTree && oldParent && oldParent->Count() == 0) {
-    NodeRegistry().ForgetNode(this, oldParent);
-    oldParent->Delete();
-  }
-  dm->SetObjectNode(ValidationClass, key, 0, NodeRegistry().Add(this, added));
-  SortTrees();
-  return added;
-}
-
-void TfrmBusValidRule::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  activateWindow();
-  if (!ValidateChanges() || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (!StartUpdate(ValidationClass, key)) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey() || NoCurrentObject()) return;
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(ValidationClass, key);
-  if (TTreeNode* node = FindNode(ValidationClass, key); node && !MoveValidationNode(node, !wasObsolete)) {
-    // Restored into a class that is not shown: no node until the class shows.
-    TTreeNode* parent = node->Parent();
-    if (node == FCurrentNode) FCurrentNode = nullptr;
-    ForgetNode(node);
-    node->Delete();
-    if (parent && parent->Count() == 0) {
-      NodeRegistry().ForgetNode(this, parent);
-      parent->Delete();
-    }
-  }
-  dm->SetObsolete(ValidationClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
-}
-
-void TfrmBusValidRule::MakeObsolete() {
-  Traced trace(this, "MakeObsolete");
-  ToggleObsolete();
-}
-
-bool TfrmBusValidRule::Restore() {
-  Traced trace(this, "Restore");
-  ToggleObsolete();
-  return true;
-}
-
-void TfrmBusValidRule::ControlRecycling() {
-  Traced trace(this, "ControlRecycling");
-  if (NoCurrentObject()) return;
-  if (GetDataMan()->IsObsolete(ValidationClass, GetObjectKey()))
-    Restore();
-  else
-    MakeObsolete();
-}
-
-void TfrmBusValidRule::Rename() {
-  Traced trace(this, "Rename");
-  if (!ValidateChanges()) return;
-  const int key = GetObjectKey();
-  if (!StartUpdate(ValidationClass, key)) {
-    ShowDetails();
-    return;
-  }
-  if (key == GetObjectKey() && !IsObsoletePageActive())
-    if (TTreeNode* node = tvCurrent->Selected()) node->EditText();
-}
-
-void TfrmBusValidRule::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  TfrmMaint::ClassLocked(classKey);
-  if (FToolMode) RefreshTreeNodes();
-}
-
-void TfrmBusValidRule::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmBusValidRule::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    TTreeNode* node = FCurrentNode;
-    FCurrentNode = nullptr;
-    if (node) node->TreeView()->SetSelected(nullptr);
-    while (node && node->Level() >= 1 && IsNew(static_cast<int>(node->Data()))) {
-      TTreeNode* next = GetNeighbourNode(node);
-      ForgetNode(node);
-      node->Delete();
-      node = next;
-    }
-    if (node) SelectNode(node, false);
-  }
-  std::vector<TTreeNode*> doomed;
-  for (TTreeNode* c = tvCurrent->Items().GetFirstNode(); c; c = c->GetNextSibling())
-    for (int i = 0; i < c->Count(); ++i) {
-      const int key = static_cast<int>(c->Item(i)->Data());
-      if (!dm->ObjNotFound(ValidationClass, key) && IsNew(key)) doomed.push_back(c->Item(i));
-    }
-  for (TTreeNode* n : doomed) {
-    if (n == FCurrentNode) FCurrentNode = nullptr;
-    ForgetNode(n);
-    n->Delete();
-  }
-}
-
-void TfrmBusValidRule::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmBusValidRule::CommitComplete() {
-  Traced trace(this, "CommitComplete");
-  // Update mode stays as it was: the user goes on editing after a commit.
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmBusValidRule::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  GetDataMan()->GetNames(ValidationClass);
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-}
-
-void TfrmBusValidRule::FocusOnError(int classKey, int, int& objKey, const std::vector<quint8>&) {
-  Traced trace(this, "FocusOnError");
-  if (classKey != ValidationClass) return;
-  if (GetDataMan()->ObjNotFound(ValidationClass, objKey)) {
-    ShowPlain(QStringLiteral("Object %1 is invalid.").arg(objKey));
-    return;
-  }
-  TTreeNode* node = FindNode(ValidationClass, objKey);
-  if (!node) {
-    RefreshTreeNodes();
-    node = FindNode(ValidationClass, objKey);
-  }
-  ShowObjectPage(ValidationClass, objKey);
-  SelectNode(node, true);
-}
-
 // ---- Categories
 
-void TfrmBusValidRule::btnEditCategClick() {
-  TQvafrmCategories dialog(this);
-  const int key = GetObjectKey();
-  if (!ApplyDefaultCategory(this, lbxCategories, ValidationClass, key)) return;
-  QStringList current, result;
-  for (int i = 0; i < lbxCategories->Count(); ++i) current << lbxCategories->Strings(i);
-  if (dialog.EditCategories(current, result, ValidationClass, key) != mrOk) return;
-  if (!FEditMode) {
-    FEditMode = true;
-    UpdateLockButton();
-  }
-  if (BeginUpdates(ValidationClass, key) == 1) {
-    lbxCategories->Clear();
-    for (const QString& c : result) lbxCategories->Add(c);
-    DataChangeControl(lbxCategories);
-  }
-}
+void TfrmBusValidRule::btnEditCategClick() { EditCategories(lbxCategories, true); }
 
 void RegisterValidationTool() {
   RegisterToolWindow(TfrmBusValidRule::ValidationClass,

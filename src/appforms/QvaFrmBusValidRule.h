@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <array>
 
-#include "src/appforms/Maint.h"
+#include "src/appforms/ObjectTreeMaint.h"
 #include "src/comp/GridColumnControls.h"
 
 class TMemo;
@@ -27,7 +27,7 @@ class TRadioGroup;
 class TDunmoreStringGrid;
 class TOpenDialog;
 
-class TfrmBusValidRule : public TfrmMaint {
+class TfrmBusValidRule : public TfrmClassObjectsMaint {
   RTL_CLASS(TfrmBusValidRule)
  public:
   static constexpr int ValidationClass = 22;
@@ -44,49 +44,22 @@ class TfrmBusValidRule : public TfrmMaint {
   QString FormClassName() const override { return QStringLiteral("TfrmBusValidRule"); }
   void GetTraceContext(TraceContext& context) const override;
 
-  // ---- Commands and the edit protocol
-  void CopyObject() override;
+  // ---- Commands and the edit protocol (the rest is TfrmClassObjectsMaint's)
   void UpdateOpButtons() override;
-  void New() override;
-  void ControlRecycling() override;
-  bool Undo() override;
-  void Rename() override;
-  void ClassLocked(int classKey) override;
-  void MakeObsolete() override;
-  bool Restore() override;
-  void LockRequested() override;
-  void GetCurrentObj(int& classKey, int& objKey) override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void CommitComplete() override;
-  void RefreshDisplay() override;
-  bool ValidateChanges() override;
-  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
-  int GetClassKey() override { return ValidationClass; }
-  int GetObjectKey() override;
-  void DisplayDetails() override { ShowDetails(); }
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   // Row is the data row (from 1) of the row facts (tags 7 to 12).
   bool SetObjectText(int tag, const QString& text, int value) override { return SetRowText(tag, text, 0, value); }
   bool SetRowText(int tag, const QString& text, int row, int value);
-  void ShowValidationError() override;
-  void SetDisplay(int classKey, int objKey) override;
-  void SetModalDisplay(int classKey, int& objKey) override;
-  int BeginUpdates(int classKey, int objKey) override;
 
   void ControlOnChange(QObject* sender);
   void ControlOnExit(QObject* sender);
 
   // ---- Trees and details
-  bool IsClassShown(int classKey);
-  TTreeNode* FindClassNode(TTreeView* tree, int classKey);
-  void FillListView() override;
-  void RefreshTreeNodes();
-  void ShowDetails();
+  bool IsClassShown(int classKey) override;
+  void ShowDetails() override;
   void UpdateEnabled();
-  void FillObjectTypes();
-  void ToggleObsolete();
+  void FillObjectTypes() { TfrmClassObjectsMaint::FillObjectTypes(cmbObjectType); }
   void btnEditCategClick();
 
   // ---- The value table (QvaFrmBusValidRuleValues.cpp)
@@ -112,7 +85,6 @@ class TfrmBusValidRule : public TfrmMaint {
   // The place of criterion n (0 to 4) in the "Search Criteria" box.
   static QPoint CriterionPlace(int n);
 
-  int ValidationError() const { return FValidationError; }
   const QString& FileErrorText() const { return FFileErrorText; }
   int CriteriaCount() const { return FCriteriaCount; }
   // The labels and edits of the criteria shown, in order.
@@ -131,22 +103,16 @@ class TfrmBusValidRule : public TfrmMaint {
   std::array<TEdit*, MaxCriteria> edtColControl;
   TOpenDialog* dlgOpen;
 
+ protected:
+  void ShowToolError(int kind) override;
+  void WriteNewObject(int key, const QString& name, int classKey) override;
+  int CheckModified(int key) override;
+  // A class node stays while it holds validations, also when its class went obsolete or away.
+  bool KeepsClassNode(TTreeNode* classNode) override;
+
  private:
   // Control tag -> the fact the tag stands for; 0 for tags that are no fact.
   static int FactOfTag(int tag);
-  TTreeNode* ClassNodeForNew();
-  // A child node for a new or copied validation, selected, its label editing begun.
-  void AddEditedNode(TTreeNode* classNode, int key, const QString& name);
-  // The node of a validation added sorted under its class node (in
-  // tvObsolete the class node is added when missing); null when its class
-  // has no node.
-  TTreeNode* AddValidationNode(int key, const QString& name, bool obsolete, int classKey);
-  TTreeNode* MoveValidationNode(TTreeNode* node, bool toObsolete);
-  void ForgetNode(TTreeNode* node);
-  bool IsNew(int key);
-  void tvCurrentChange(TTreeNode* node);
-  void SortTrees();
-  bool ChangeAllowed();
   void SetGridColumnWidth();
   // The grid row r shows data row i (object of column 0) and its values.
   void ShowDataRow(int r, int i);
@@ -156,10 +122,7 @@ class TfrmBusValidRule : public TfrmMaint {
   void TraceMsg(const QString& text);
   void LabelMouseDown(TLabel* label);
 
-  int FValidationError = 0;
   QString FFileErrorText;
-  int FObjectTypeClass = -1;  // the class the object types were filled for; -1 none
-  bool FFilling = false;
   TCellOptions FCellOptions;
   int FCriteriaCount = 0;
   std::array<QString, MaxCriteria> FCriteria;

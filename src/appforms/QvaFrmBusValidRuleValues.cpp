@@ -196,12 +196,8 @@ void TfrmBusValidRule::AddValidationDataToGrid() {
 void TfrmBusValidRule::FactDragDrop(QObject* source) {
   Traced trace(this, "FactDragDrop");
   TRDataMan* dm = GetDataMan();
+  if (!LockStillCurrent() || NoCurrentObject() || source != lbValidFields) return;
   const int key = GetObjectKey();
-  if (!StartUpdate(ValidationClass, key)) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey() || NoCurrentObject() || source != lbValidFields) return;
   if (FCriteriaCount >= MaxCriteria) {
     ShowPlain(QStringLiteral("Error: You can only add five search criteria"));
     return;
@@ -233,13 +229,9 @@ void TfrmBusValidRule::LabelMouseDown(TLabel* label) {
 void TfrmBusValidRule::lbValidFieldsDragDrop(QObject* source) {
   Traced trace(this, "lbValidFieldsDragDrop");
   TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (!StartUpdate(ValidationClass, key)) {
-    ShowDetails();
-    return;
-  }
   auto* label = dynamic_cast<TLabel*>(source);
-  if (key != GetObjectKey() || NoCurrentObject() || !label) return;
+  if (!LockStillCurrent() || NoCurrentObject() || !label) return;
+  const int key = GetObjectKey();
   const int fact = label->Tag();
   const int n = dm->GetObjIntVal(ValidationClass, key, ValueFactCountFact);
   TraceMsg(QStringLiteral("lbValidFieldsDragDrop: factcount: %1").arg(n));

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 #include "platform/vcl/Dialogs.h"
@@ -22,37 +23,18 @@
 
 using namespace trig;
 
+using treetool::Named;
+using treetool::NewLabel;
+using treetool::ShowPlain;
+using treetool::Traced;
+
 namespace {
-
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-TLabel* NewLabel(QWidget* parent, const QString& text) {
-  auto* label = new TLabel(parent);
-  label->SetCaption(text);
-  return label;
-}
-
-void ShowPlain(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
-
-struct Traced {
-  Traced(const TfrmTriggeredOp* w, const char* name) : Scope(name, ContextOf(w)) {}
-  static TraceContext ContextOf(const TfrmTriggeredOp* w) {
-    TraceContext context;
-    w->GetTraceContext(context);
-    return context;
-  }
-  TraceScope Scope;
-};
 
 bool Positive(int key) { return key > 0 && key != IntNull; }
 
 }  // namespace
 
-TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
+TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   Traced trace(this, "FormCreate");
   setObjectName(QStringLiteral("frmTriggeredOp"));
   SetCaption(QStringLiteral("Trigger Tool"));
@@ -88,6 +70,8 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   edtObjKey = edit(p, "edtObjKey");
   edtLastModUser = edit(p, "edtLastModUser");
   lblLastModified = NewLabel(p, QStringLiteral("Last Modified"));
+  FDateLabel = lblLastModified;
+  FInvalidObjectText = QStringLiteral("Object %1 is invalid");
   cmbTriggerType = combo(p, "cmbTriggerType", 20);
   cmbEvalType = Named(new TComboBox(p), "cmbEvalType");
 
@@ -339,14 +323,6 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
   auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
   connect(find, &QShortcut::activated, this, [this] { FindClick(); });
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnChange = [this](QObject*, TTreeNode* node) { tvCurrentChange(node); };
-    tree->OnChanging = [this](QObject*, TTreeNode*, bool& allow) {
-      FLabelEditing = false;
-      if (!FFilling && !NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
-    };
-  }
-  tvObsolete->SetReadOnly(true);
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
     allow = false;
     const int key = node ? static_cast<int>(node->Data()) : 0;
@@ -376,35 +352,6 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmMaint(owner) {
     }
     UpdateOpButtons();
   };
-  pgcListView->OnChanging = [this](QObject*, bool& allow) {
-    if (!NoCurrentObject() && (FPendingTag || IsCurrentModified()) && !ValidateChanges()) allow = false;
-  };
-  pgcListView->OnChange = [this](QObject*) {
-    lblLastModified->SetCaption(IsObsoletePageActive() ? QStringLiteral("Obsolete Date")
-                                                       : QStringLiteral("Last Modified"));
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  OnActivate = [this](QObject*) {
-    Traced activate(this, "FormActivate");
-    FormActivate();
-    FEditMode = GetDataMan()->IsClassLocked(TriggerClass);
-    UpdateLockButton();
-    ShowDetails();
-    UpdateOpButtons();
-  };
-  OnClose = [this](QObject*, TCloseAction& action) {
-    Traced close(this, "FormClose");
-    FormClose(action);
-    // A closed tool window leaves no object with a node of its trees.
-    if (action != caNone && FToolMode) {
-      TRDataMan* dm = GetDataMan();
-      int key = 0;
-      dm->ObjIterInit(TriggerClass, key);
-      while (dm->ObjIterNext(TriggerClass, key)) RememberNode(key, nullptr);
-    }
-  };
-
   // ---- Starting values
   TRDataMan* dm = GetDataMan();
   for (int cls : {ClassClass, FactClass, TriggerClass, ConditionClass, OperationClass}) dm->GetNames(cls);
@@ -453,11 +400,6 @@ void TfrmTriggeredOp::FindClick() {
 
 // ---- Keys
 
-int TfrmTriggeredOp::GetObjectKey() {
-  if (!FToolMode) return FModalObj;
-  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
-}
-
 int TfrmTriggeredOp::ConditionKey() {
   return NoCurrentObject() ? 0 : GetDataMan()->GetObjRefKey(TriggerClass, GetObjectKey(), TrigCondition);
 }
@@ -465,13 +407,6 @@ int TfrmTriggeredOp::ConditionKey() {
 int TfrmTriggeredOp::OperationKey() {
   return NoCurrentObject() ? 0 : GetDataMan()->GetObjRefKey(TriggerClass, GetObjectKey(), TrigOperation);
 }
-
-void TfrmTriggeredOp::GetCurrentObj(int& classKey, int& objKey) {
-  classKey = TriggerClass;
-  objKey = NoCurrentObject() ? 0 : GetObjectKey();
-}
-
-bool TfrmTriggeredOp::IsNewTrigger(int key) { return GetDataMan()->IsCreated(TriggerClass, key); }
 
 bool TfrmTriggeredOp::IsCurrentModified() {
   if (NoCurrentObject()) return false;
@@ -501,11 +436,6 @@ bool TfrmTriggeredOp::RequestEdit() {
 
 // ---- Trees
 
-void TfrmTriggeredOp::SortTrees() {
-  tvCurrent->AlphaSort();
-  tvObsolete->AlphaSort();
-}
-
 void TfrmTriggeredOp::RememberNode(int key, TTreeNode* node) {
   TRDataMan* dm = GetDataMan();
   const int id = node ? NodeRegistry().Add(this, node) : 0;
@@ -531,11 +461,7 @@ TTreeNode* TfrmTriggeredOp::AddTriggerNode(int key, const QString& name, bool ob
 
 void TfrmTriggeredOp::FillListView() {
   TRDataMan* dm = GetDataMan();
-  FFilling = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FFilling};
+  const QScopedValueRollback filling(FFilling, true);
   tvCurrent->Items().BeginUpdate();
   tvObsolete->Items().BeginUpdate();
   for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
@@ -623,11 +549,7 @@ void TfrmTriggeredOp::ShowObjectPage(int classKey, int objKey) {
 
 void TfrmTriggeredOp::ShowDetails() {
   TRDataMan* dm = GetDataMan();
-  FDisplaying = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FDisplaying};
+  const QScopedValueRollback displaying(FDisplaying, true);
   if (NoCurrentObject()) {
     for (TEdit* e : {edtObjKey, edtTriggerName, edtTriggerNameRO, edtDisplayName, edtLastModified, edtLastModUser,
                      edtVersion})
@@ -649,10 +571,7 @@ void TfrmTriggeredOp::ShowDetails() {
     if (FCurrentNode && FToolMode) FCurrentNode->SetText(text);
     dm->GetObjStrVal(TriggerClass, key, TrigDisplayName, text);
     edtDisplayName->SetText(text);
-    const bool obsolete = dm->IsObsolete(TriggerClass, key);
-    lblLastModified->SetCaption(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
-    dm->GetObjStrVal(TriggerClass, key, obsolete ? TrigObsoleteDate : TrigLastModified, text);
-    edtLastModified->SetText(text);
+    ShowLastModified(key, edtLastModified, TrigObsoleteDate, TrigLastModified);
 
     const int user = dm->GetObjRefKey(TriggerClass, key, TrigUser);
     const int modUser = dm->GetObjRefKey(TriggerClass, key, TrigLastModUser);
@@ -666,12 +585,7 @@ void TfrmTriggeredOp::ShowDetails() {
       }
       cmbUserKey->SetItemIndex(cmbUserKey->Items().IndexOfObject(user));
     }
-    text.clear();
-    if (Positive(modUser) && !dm->ObjNotFound(UserClass, modUser)) {
-      dm->GetFullObject(UserClass, modUser, false, false);
-      dm->GetObjStrVal(UserClass, modUser, UserLoginFact, text);
-    }
-    edtLastModUser->SetText(text);
+    edtLastModUser->SetText(UserLogin(modUser));
     dm->GetObjStrVal(TriggerClass, key, TrigVersion, text);
     edtVersion->SetText(text);
     dm->GetObjStrVal(TriggerClass, key, TrigCategories, text);
@@ -771,13 +685,6 @@ void TfrmTriggeredOp::UpdateEnabled() {
 
 // ---- Display set-up
 
-void TfrmTriggeredOp::SetDisplay(int classKey, int objKey) {
-  TfrmMaint::SetDisplay(classKey, objKey);
-  FEditMode = GetDataMan()->IsClassLocked(TriggerClass);
-  FillListView();
-  ShowDetails();
-}
-
 void TfrmTriggeredOp::SetModalDisplay(int classKey, int& objKey) {
   const bool created = objKey < 1;
   TfrmMaint::SetModalDisplay(classKey, objKey);
@@ -823,17 +730,6 @@ void TfrmTriggeredOp::ModalCancel() {
   for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->ModalCancel(cls);
 }
 
-int TfrmTriggeredOp::BeginUpdates(int classKey, int objKey) {
-  Traced trace(this, "BeginUpdates");
-  const int r = TfrmMaint::BeginUpdates(classKey, objKey);
-  if (r == 2) {
-    ReloadObject(classKey, objKey, classKey == TriggerClass);
-    RefreshTreeNodes();
-    ShowDetails();
-  }
-  return r;
-}
-
 // ---- Validation
 
 bool TfrmTriggeredOp::ValidateChanges() {
@@ -849,14 +745,8 @@ bool TfrmTriggeredOp::ValidateChanges() {
   return ok;
 }
 
-void TfrmTriggeredOp::ShowValidationError() {
-  switch (FValidationError) {
-    case 1: ShowPlain(QStringLiteral("Error: Duplicated Name.")); break;
-    case 2: ShowPlain(QStringLiteral("Error: Invalid Name.")); break;
-    case 4: ShowErrorMessage(QStringLiteral("Invalid data")); break;
-    default: break;
-  }
-  FValidationError = 0;
+void TfrmTriggeredOp::ShowToolError(int kind) {
+  if (kind == 4) ShowErrorMessage(QStringLiteral("Invalid data"));
 }
 
 // ---- Commands
@@ -880,7 +770,7 @@ void TfrmTriggeredOp::UpdateOpButtons() {
     const int key = GetObjectKey();
     const bool treeFocused = dynamic_cast<TTreeView*>(active) && !FLabelEditing;
     const int row = (treeFocused ? 0 : 2) + (IsObsolete(TriggerClass, key) ? 0 : 1);
-    mask = Masks[row][IsNewTrigger(key) ? 0 : IsCurrentModified() ? 1 : 2];
+    mask = Masks[row][IsNew(key) ? 0 : IsCurrentModified() ? 1 : 2];
   }
   FOpButtons = mask;
   toolhost::EnableOpButtons(mask);
@@ -892,15 +782,6 @@ TDunmoreStringGrid* TfrmTriggeredOp::FocusedGrid() {
   for (TDunmoreStringGrid* grid : {ssgGroupFacts, ssgTimeOut})
     if (active && (active == grid || grid->isAncestorOf(active))) return grid;
   return nullptr;
-}
-
-void TfrmTriggeredOp::AddEditedNode(int key, const QString& name) {
-  TTreeNode* node = tvCurrent->Items().AddChildObject(nullptr, name, key);
-  RememberNode(key, node);
-  pgcListView->SetActivePage(tsCurrent);
-  SelectNode(node, true);
-  tvCurrentChange(node);
-  if (tvCurrent->isVisible()) node->EditText();
 }
 
 void TfrmTriggeredOp::New() {
@@ -946,7 +827,7 @@ void TfrmTriggeredOp::New() {
     dm->SetFull(cls, k);
     dm->SetModified(cls, k);
   }
-  AddEditedNode(key, name);
+  AddEditedNode(nullptr, key, name);
 }
 
 void TfrmTriggeredOp::CopyObject() {
@@ -976,7 +857,7 @@ void TfrmTriggeredOp::CopyObject() {
     dm->SetObjVal(cls, k, cls * 10000 + 1, 0, name);
     dm->SetObjVal(cls, k, cls * 10000 + 2, 0, name);
   }
-  AddEditedNode(copy, name);
+  AddEditedNode(nullptr, copy, name);
 }
 
 void TfrmTriggeredOp::ToggleObsolete() {
@@ -986,15 +867,10 @@ void TfrmTriggeredOp::ToggleObsolete() {
     ShowValidationError();
     return;
   }
-  if (NoCurrentObject()) return;
+  if (NoCurrentObject() || !LockStillCurrent()) return;
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  if (!StartUpdateAll()) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey()) return;
-  if (IsNewTrigger(key)) {
+  if (IsNew(key)) {
     Undo();
     return;
   }
@@ -1016,21 +892,6 @@ void TfrmTriggeredOp::MakeObsolete() {
   ToggleObsolete();
 }
 
-bool TfrmTriggeredOp::Restore() {
-  Traced trace(this, "Restore");
-  ToggleObsolete();
-  return true;
-}
-
-void TfrmTriggeredOp::ControlRecycling() {
-  Traced trace(this, "ControlRecycling");
-  if (NoCurrentObject()) return;
-  if (GetDataMan()->IsObsolete(TriggerClass, GetObjectKey()) && !FocusedGrid())
-    Restore();
-  else
-    MakeObsolete();
-}
-
 bool TfrmTriggeredOp::Undo() {
   Traced trace(this, "Undo");
   activateWindow();
@@ -1044,7 +905,7 @@ bool TfrmTriggeredOp::Undo() {
     dm->UnlockObject(TriggerClass, key);
     dm->UnlockObject(ConditionClass, cond);
     dm->UnlockObject(OperationClass, op);
-    if (IsNewTrigger(key)) {
+    if (IsNew(key)) {
       FPendingTag = 0;
       TTreeNode* node = FindNode(TriggerClass, key);
       TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
@@ -1078,22 +939,6 @@ bool TfrmTriggeredOp::Undo() {
   return true;
 }
 
-void TfrmTriggeredOp::Rename() {
-  Traced trace(this, "Rename");
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  if (NoCurrentObject()) return;
-  const int key = GetObjectKey();
-  if (!StartUpdateAll()) {
-    ShowDetails();
-    return;
-  }
-  if (key == GetObjectKey() && !IsObsoletePageActive())
-    if (TTreeNode* node = tvCurrent->Selected()) node->EditText();
-}
-
 void TfrmTriggeredOp::ClassLocked(int classKey) {
   Traced trace(this, "ClassLocked");
   if (classKey == TriggerClass) RefreshTreeNodes();
@@ -1117,7 +962,7 @@ void TfrmTriggeredOp::BeforeCancel() {
     TTreeNode* node = FCurrentNode;
     if (node) node->TreeView()->SetSelected(nullptr);
     FCurrentNode = nullptr;
-    while (node && IsNewTrigger(static_cast<int>(node->Data()))) {
+    while (node && IsNew(static_cast<int>(node->Data()))) {
       TTreeNode* next = GetNeighbourNode(node);
       ForgetNode(node);
       node = next;
@@ -1127,7 +972,7 @@ void TfrmTriggeredOp::BeforeCancel() {
   std::vector<TTreeNode*> doomed;
   for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
     const int key = static_cast<int>(n->Data());
-    if (!dm->ObjNotFound(TriggerClass, key) && IsNewTrigger(key)) doomed.push_back(n);
+    if (!dm->ObjNotFound(TriggerClass, key) && IsNew(key)) doomed.push_back(n);
   }
   for (TTreeNode* n : doomed) ForgetNode(n);
 }
@@ -1142,17 +987,6 @@ void TfrmTriggeredOp::CancelComplete() {
   UpdateOpButtons();
 }
 
-void TfrmTriggeredOp::CommitComplete() {
-  Traced trace(this, "CommitComplete");
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  FEditMode = false;
-  FPendingTag = 0;
-  UpdateLockButton();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 void TfrmTriggeredOp::RefreshDisplay() {
   Traced trace(this, "RefreshDisplay");
   FUsersFilled = FClassesFilled = FTypesFilled = false;
@@ -1160,23 +994,6 @@ void TfrmTriggeredOp::RefreshDisplay() {
   RefreshTreeNodes();
   LoadCurrentObject();
   ShowDetails();
-}
-
-void TfrmTriggeredOp::FocusOnError(int classKey, int, int& objKey, const std::vector<quint8>&) {
-  Traced trace(this, "FocusOnError");
-  if (classKey != TriggerClass && classKey != ConditionClass && classKey != OperationClass) return;
-  if (GetDataMan()->ObjNotFound(classKey, objKey)) {
-    ShowPlain(QStringLiteral("Object %1 is invalid").arg(objKey));
-    return;
-  }
-  TTreeNode* node = FindNode(classKey, objKey);
-  if (!node) {
-    RefreshTreeNodes();
-    node = FindNode(classKey, objKey);
-  }
-  if (!node) return;
-  ShowObjectPage(classKey, objKey);
-  SelectNode(node, true);
 }
 
 void RegisterTriggerTool() {

@@ -5,7 +5,7 @@
 // locked, made obsolete, restored, undone and named together. The "OTV
 // Script" page and the script editor edit the operation's script. Every read
 // and write goes through the data manager.
-#include "src/appforms/Maint.h"
+#include "src/appforms/ObjectTreeMaint.h"
 #include "src/appforms/QvaOTVScriptEditor.h"
 #include "src/comp/GridColumnControls.h"
 #include "src/comp/QvvDateTimePicker.h"
@@ -21,7 +21,7 @@ class TTriggerTimePicker : public TWinControl<TQvvDateTimePicker> {
   using TWinControl::TWinControl;
 };
 
-class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
+class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
  public:
   static constexpr int TriggerClass = 25, ConditionClass = 26, OperationClass = 27;
   explicit TfrmTriggeredOp(QObject* owner);
@@ -36,35 +36,24 @@ class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
   void CopyObject() override;
   void UpdateOpButtons() override;
   void New() override;
-  void ControlRecycling() override;
   bool Undo() override;
-  void Rename() override;
   void ClassLocked(int classKey) override;
   void MakeObsolete() override;
-  bool Restore() override;
   void LockRequested() override;
-  void GetCurrentObj(int& classKey, int& objKey) override;
   void BeforeCancel() override;
   void CancelComplete() override;
-  void CommitComplete() override;
   void RefreshDisplay() override;
   bool ValidateChanges() override;
-  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   int GetClassKey() override { return TriggerClass; }
-  int GetObjectKey() override;
   bool IsCurrentModified() override;
   void LoadCurrentObject() override;
   void ShowObjectPage(int classKey, int objKey) override;
-  void DisplayDetails() override { ShowDetails(); }
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int factKey, const QString& text, int value) override;
-  void ShowValidationError() override;
   void ModalAccept() override;
   void ModalCancel() override;
-  void SetDisplay(int classKey, int objKey) override;
   void SetModalDisplay(int classKey, int& objKey) override;
-  int BeginUpdates(int classKey, int objKey) override;
   void FillListView() override;
   void RefreshListView() override { RefreshTreeNodes(); }
 
@@ -73,8 +62,8 @@ class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
   int OperationKey();
   // StartUpdate for the trigger, its condition and its operation, in that order.
   bool StartUpdateAll();
-  void RefreshTreeNodes();
-  void ShowDetails();
+  void RefreshTreeNodes() override;
+  void ShowDetails() override;
   void UpdateEnabled();
   // The code of the chosen trigger type, -1 for none.
   int SelectedTriggerType() const;
@@ -101,8 +90,7 @@ class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
   // The script editor on the memo of the page that shows (its "..." button).
   void ScriptZoom(TQvSyntaxMemo* memo, QObject* button);
   void FindClick();
-  void ToggleObsolete();
-  int ValidationError() const { return FValidationError; }
+  void ToggleObsolete() override;
 
   TEdit *edtTriggerName, *edtDisplayName, *edtLastModified, *edtObjKey, *edtLastModUser, *edtVersion,
       *edtTriggerNameRO, *edtTimeoutPeriod;
@@ -120,16 +108,17 @@ class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void ShowToolError(int kind) override;
+  bool GridRowFocused() override { return FocusedGrid(); }
+  bool IsCompanionClass(int classKey) override { return classKey == ConditionClass || classKey == OperationClass; }
+  bool LockCurrentObject() override { return StartUpdateAll(); }
+  void RememberNode(int key, TTreeNode* node) override;
+  void tvCurrentChange(TTreeNode* node) override;
 
  private:
-  void RememberNode(int key, TTreeNode* node);
   void ForgetNode(TTreeNode* node);
   TTreeNode* AddTriggerNode(int key, const QString& name, bool obsolete);
-  void AddEditedNode(int key, const QString& name);
   TTreeNode* MoveTriggerNode(TTreeNode* node, bool toObsolete);
-  bool IsNewTrigger(int key);
-  void tvCurrentChange(TTreeNode* node);
-  void SortTrees();
   void FollowUp(int factKey);
   void CleanUpObjectType();
   void SyncScriptMemos();
@@ -137,9 +126,7 @@ class TfrmTriggeredOp : public TfrmMaint, public IQvaEditRequest {
   void ReadHighlighting();
 
   std::vector<int> FGroupFactRows;  // the group fact of each grid row
-  int FValidationError = 0;
   bool FUsersFilled = false, FClassesFilled = false, FTypesFilled = false;
-  bool FFilling = false;
   TCellOptions FGroupCellOptions, FTimeoutCellOptions;
 };
 

@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgPeriod.h"
 
 using namespace trig;
+using treetool::Traced;
 
 namespace {
 
@@ -27,16 +28,6 @@ int ComboValue(const TComboBox* combo) {
 }
 
 void SelectValue(TComboBox* combo, int value) { combo->SetItemIndex(combo->Items().IndexOfObject(value)); }
-
-struct Traced {
-  Traced(const TfrmTriggeredOp* w, const char* name) : Scope(name, ContextOf(w)) {}
-  static TraceContext ContextOf(const TfrmTriggeredOp* w) {
-    TraceContext context;
-    w->GetTraceContext(context);
-    return context;
-  }
-  TraceScope Scope;
-};
 
 }  // namespace
 
@@ -84,12 +75,7 @@ bool TfrmTriggeredOp::DataChangeControl(QObject* control) {
     case CondObjectClass: done = WriteFact(tag, QString(), 0, ComboValue(cmbObjClass)); break;
     case CondObjectType: done = WriteFact(tag, QString(), 0, ComboValue(cmbObjType)); break;
     case CondGroupFact: done = WriteFact(tag, QString(), 0, ComboValue(cmbGroupFactSelector)); break;
-    case TrigCategories: {
-      QStringList items;
-      for (int i = 0; i < lbxCategories->Count(); ++i) items << lbxCategories->Strings(i);
-      done = WriteFact(tag, items.join(QLatin1Char(',')), 0, 0);
-      break;
-    }
+    case TrigCategories: done = WriteFact(tag, treetool::ItemsOf(lbxCategories).join(QLatin1Char(',')), 0, 0); break;
     case CondExpression: done = WriteFact(tag, mmoExpression->Text(), 0, 0); break;
     case CondTimer: done = WriteFact(tag, QString(), rtl::FromQDateTime(dtpTriggerTime->dateTime()), 0); break;
     case CondPeriod: {
@@ -310,17 +296,7 @@ void TfrmTriggeredOp::FillObjectTypes(bool withNone) {
   if (Positive(typeFact)) {
     dm->GetFullObject(FactClass, typeFact, false, false);
     const int refClass = dm->GetObjRefKey(FactClass, typeFact, FactRefClassKey);
-    if (Positive(refClass)) {
-      dm->GetAllFull(refClass);
-      int key = 0;
-      dm->ObjIterInit(refClass, key);
-      while (dm->ObjIterNext(refClass, key)) {
-        if (dm->IsObsolete(refClass, key)) continue;
-        QString name;
-        dm->GetObjectName(refClass, key, name);
-        cmbObjType->Items().AddObject(name, key);
-      }
-    }
+    if (Positive(refClass)) treetool::AddLiveObjects(cmbObjType, refClass);
   }
   SelectValue(cmbObjType, dm->GetObjRefKey(ConditionClass, cond, CondObjectType));
   FTypesFilled = true;
@@ -404,14 +380,9 @@ void TfrmTriggeredOp::FillTimeoutGrid() {
 
 void TfrmTriggeredOp::DeleteGridRow(TDunmoreStringGrid* grid) {
   Traced trace(this, "DeleteGridRow");
-  if (NoCurrentObject()) return;
+  if (NoCurrentObject() || !LockStillCurrent()) return;
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  if (!StartUpdateAll()) {
-    ShowDetails();
-    return;
-  }
-  if (key != GetObjectKey()) return;
   const int cond = ConditionKey();
   if (grid == ssgGroupFacts) {
     const int index = GroupFactIndexOfRow(grid->Row());
@@ -428,18 +399,7 @@ void TfrmTriggeredOp::DeleteGridRow(TDunmoreStringGrid* grid) {
 
 // ---- Categories and dialogs
 
-void TfrmTriggeredOp::btnEditCategClick() {
-  const int key = GetObjectKey();
-  if (NoCurrentObject() || !ApplyDefaultCategory(this, lbxCategories, TriggerClass, key)) return;
-  TQvafrmCategories dialog(this);
-  QStringList current, result;
-  for (int i = 0; i < lbxCategories->Count(); ++i) current << lbxCategories->Strings(i);
-  if (dialog.EditCategories(current, result, TriggerClass, key) != mrOk) return;
-  if (BeginUpdates(TriggerClass, key) != 1) return;
-  lbxCategories->Clear();
-  for (const QString& c : result) lbxCategories->Add(c);
-  DataChangeControl(lbxCategories);
-}
+void TfrmTriggeredOp::btnEditCategClick() { EditCategories(lbxCategories, false); }
 
 void TfrmTriggeredOp::btnExpressionDialogClick() {
   ControlOnChange(btnExpressionDialog);

@@ -1,0 +1,201 @@
+#pragma once
+// What the Business Rule, Validation and Trigger Tools share: tool windows of
+// one object class whose objects stand in the Current and Obsolete trees.
+//
+// TfrmObjectTreeMaint holds the steps all three take alike: the window's
+// activation and closing, the tree and page changes guarded by
+// ValidateChanges, the node of a new or copied object, Rename, Make
+// Obsolete, Restore, the end of a commit, FocusOnError, the reload after a
+// newer server copy, the categories dialog, the last-modified display and
+// the messages of a refused name. TfrmClassObjectsMaint lists the objects under the
+// configuration class each belongs to (class nodes at the top level, the
+// objects their children) and carries the commands that add, move and remove
+// those nodes: New, Copy, Undo, the obsolete switch and the cancel
+// preparation. A tool fills in the facts, texts and checks of its own.
+#include "src/appforms/Maint.h"
+
+class TEdit;
+class TLabel;
+class TListBox;
+class TComboBox;
+class TRadioGroup;
+
+namespace treetool {
+
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(QLatin1String(name));
+  return control;
+}
+
+TLabel* NewLabel(QWidget* parent, const QString& text);
+// An error in a plain message box.
+void ShowPlain(const QString& text);
+// The items of a list box, in order.
+QStringList ItemsOf(TListBox* list);
+// Adds every object of the class that is not obsolete (all loaded in full) with its name and key.
+void AddLiveObjects(TComboBox* combo, int classKey);
+
+// Entry and exit of an operation in the trace, in the window's context.
+struct Traced {
+  Traced(const TfrmMaint* w, const char* name);
+  TraceScope Scope;
+};
+
+}  // namespace treetool
+
+class TfrmObjectTreeMaint : public TfrmMaint {
+ public:
+  explicit TfrmObjectTreeMaint(QObject* owner);
+
+  void ControlRecycling() override;
+  void MakeObsolete() override;
+  bool Restore() override;
+  void Rename() override;
+  void CommitComplete() override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  // Tool mode: the data of the current node (0 without one); modal mode: the modal object.
+  int GetObjectKey() override;
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  void SetDisplay(int classKey, int objKey) override;
+  int BeginUpdates(int classKey, int objKey) override;
+  void DisplayDetails() override { ShowDetails(); }
+  // Shows the message of the validation error, then clears it: a refused
+  // name (kinds 1 and 2) here, the tool's own kinds by ShowToolError.
+  void ShowValidationError() override;
+
+  virtual void ShowDetails() = 0;
+  virtual void RefreshTreeNodes() = 0;
+  // Make Obsolete and Restore: the current object changes sides.
+  virtual void ToggleObsolete() = 0;
+  void SortTrees();
+  int ValidationError() const { return FValidationError; }
+
+ protected:
+  // A class edited together with the tool's own (the Trigger Tool's condition
+  // and operation): its errors are the tool's, its reloads go without a message.
+  virtual bool IsCompanionClass(int) { return false; }
+  // Locks the current object (the Trigger Tool: with its condition and operation).
+  virtual bool LockCurrentObject() { return StartUpdate(GetClassKey(), GetObjectKey()); }
+  // The message of a validation error kind of the tool's own (3 and above).
+  virtual void ShowToolError(int) {}
+  // Whether Make Obsolete and Delete go to a focused grid's row instead of the object.
+  virtual bool GridRowFocused() { return false; }
+  // A plain error message, then the focus to control when it can take it.
+  void ShowPlainAt(const QString& text, TControl* control);
+  // A tree node became the selected one (or none).
+  virtual void tvCurrentChange(TTreeNode* node) = 0;
+  // Activation: update mode follows the class lock, the details and buttons are shown again.
+  virtual void Activated();
+  // The data manager remembers node (none: null) as the object's node (the
+  // Trigger Tool: also as its condition's and operation's).
+  virtual void RememberNode(int key, TTreeNode* node);
+  // A child of parent (top level: null) for a new or copied object in
+  // tvCurrent, remembered, selected, its label editing begun.
+  void AddEditedNode(TTreeNode* parent, int key, const QString& name);
+
+  // Made by New, Copy or the modal picker and not yet committed.
+  bool IsNew(int key);
+  // LockCurrentObject, with the details shown again on a refusal; false
+  // also when the lock (a reload) made another object the current one.
+  bool LockStillCurrent();
+  // False when the change of tree or page must wait: the object's pending
+  // change or modification does not pass ValidateChanges.
+  bool ChangeAllowed();
+  // The categories dialog on list's items for the current object; on OK and
+  // with the object locked the list takes the result and is written. With
+  // startUpdateMode the dialog switches update mode on.
+  void EditCategories(TListBox* list, bool startUpdateMode);
+  // "Obsolete Date" with obsoleteDateFact or "Last Modified" with
+  // lastModifiedFact in FDateLabel and dateEdit, by the object's state.
+  void ShowLastModified(int key, TEdit* dateEdit, int obsoleteDateFact, int lastModifiedFact);
+  void ShowDateCaption(bool obsolete);
+  // The login of a user (class 56); empty for none.
+  QString UserLogin(int user);
+  // The validation error of a refused write: 1 name not unique, 2 empty or
+  // too long, otherKind anything else.
+  int WriteErrorKind(int otherKind);
+
+  QString FInvalidObjectText = QStringLiteral("Object %1 is invalid.");
+  TLabel* FDateLabel = nullptr;  // "Last Modified" or "Obsolete Date"
+  bool FKeepsUpdateModeAfterCommit = false;
+  bool FFilling = false;
+  int FValidationError = 0;
+};
+
+class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
+ public:
+  // The facts of the tool's objects that this base uses: name, display name
+  // and the class the object belongs to.
+  struct Facts {
+    int ObjectClass, Name, DisplayName, Class;
+  };
+  TfrmClassObjectsMaint(QObject* owner, const Facts& facts, const QString& newNamePattern);
+
+  // ---- Commands and the edit protocol
+  void CopyObject() override;
+  void New() override;
+  bool Undo() override;
+  void ClassLocked(int classKey) override;
+  void LockRequested() override;
+  void BeforeCancel() override;
+  void CancelComplete() override;
+  void RefreshDisplay() override;
+  bool ValidateChanges() override;
+  int GetClassKey() override { return FFacts.ObjectClass; }
+  // No object while a class node is the current one.
+  int GetObjectKey() override;
+  void SetModalDisplay(int classKey, int& objKey) override;
+
+  // ---- Trees
+  virtual bool IsClassShown(int classKey) = 0;
+  TTreeNode* FindClassNode(TTreeView* tree, int classKey);
+  void FillListView() override;
+  void RefreshTreeNodes() override;
+  void ToggleObsolete() override;
+  // Fills combo with the live objects of the class that the type fact of the
+  // current object's class refers to, after an empty item; only when the
+  // class differs from the one it was last filled for.
+  void FillObjectTypes(TComboBox* combo);
+
+ protected:
+  // The first writes of a new object: its name and display name, the
+  // tool's defaults and its class (classKey; 0 for the modal picker's new
+  // object, which has none).
+  virtual void WriteNewObject(int key, const QString& name, int classKey) = 0;
+  // The validation error of a modified object (0 when it passes), checked in order.
+  virtual int CheckModified(int key) = 0;
+  // Whether a class node of tvCurrent stays when its class is no longer shown.
+  virtual bool KeepsClassNode(TTreeNode* classNode);
+  void tvCurrentChange(TTreeNode* node) override;
+
+  // The tool's name and display-name edits with the tag of the name (which
+  // tree label edits write), and the radio group whose buttons stand for it
+  // when typeTag is pending.
+  void UseNameControls(TEdit* nameEdit, TEdit* displayNameEdit, int nameTag);
+  void UseTypeGroup(TRadioGroup* group, int typeTag);
+  // Writes the name; a display name that equalled the old name follows it.
+  bool WriteName(const QString& text);
+  // Writes the name edit's text, trimmed, by SetObjectText; the selected node takes it.
+  bool WriteNameEdit();
+  void ForgetNode(TTreeNode* node);
+
+  int FObjectTypeClass = -1;  // the class the object types were filled for; -1 none
+
+ private:
+  TTreeNode* ClassNodeForNew();
+  // The class node in tree; in tvObsolete one is added when missing (sorted,
+  // or appended for a fill that sorts at its end). Null when there is none.
+  TTreeNode* ClassNodeIn(TTreeView* tree, int classKey, bool sorted);
+  // The node of an object added sorted under its class node; null when its class has no node.
+  TTreeNode* AddObjectNode(int key, const QString& name, bool obsolete, int classKey);
+  TTreeNode* MoveObjectNode(TTreeNode* node, bool toObsolete);
+  void DeleteEmptyClassNode(TTreeNode* classNode);
+
+  Facts FFacts;
+  QString FNewNamePattern;
+  TEdit *FNameEdit = nullptr, *FDisplayNameEdit = nullptr;
+  int FNameTag = 0;
+  TRadioGroup* FTypeGroup = nullptr;
+  int FTypeTag = 0;
+};
