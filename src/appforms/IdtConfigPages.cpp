@@ -148,14 +148,14 @@ void TfrmConfig::BuildPages() {
     grdConfig->SetTag(fact::CfgItemValue);
     cmbConfigEditField = combo(grdConfig, "cmbConfigEditField", fact::CfgItemValue, C::None);
     cmbConfigEditField->SetVisible(false);
-    btnConfigItemCategories = button(p, "btnConfigItemCategories", QStringLiteral("Edit categories"));
+    // The categories button and the description memo are column controls of the grid.
+    btnConfigItemCategories = button(grdConfig, "btnConfigItemCategories", QStringLiteral("..."));
     btnConfigItemCategories->SetTag(fact::CfgItemCategories);
-    mmoConfigItemDesc = Named(new TQvMemo(p), "mmoConfigItemDesc");
+    btnConfigItemCategories->setVisible(false);
+    mmoConfigItemDesc = Named(new TQvMemo(grdConfig), "mmoConfigItemDesc");
     mmoConfigItemDesc->SetReadOnly(true);
-    mmoConfigItemDesc->setMaximumHeight(70);
+    mmoConfigItemDesc->setVisible(false);
     box->addWidget(grdConfig, 1);
-    box->addWidget(mmoConfigItemDesc);
-    box->addWidget(btnConfigItemCategories, 0, Qt::AlignLeft);
   }
 
   // ---- View: the views grid above the view's details

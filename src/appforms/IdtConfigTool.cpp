@@ -91,6 +91,8 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
   BuildPages();
   WireControls();
+  // The detail pages of the system and of views' sections.
+  WireConfigurationPage();
   connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
   connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
   for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
@@ -456,9 +458,7 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
       TTreeNode* node = tvCurrent->Selected();
       return node && SetObjectText(tag, node->Text(), 0);
     }
-    case fact::CfgItemValue:
-      Inert(this, QStringLiteral("ConfigTab_UpdateScreenDetails"));
-      return true;
+    case fact::CfgItemValue: return ConfigTab_UpdateScreenDetails(control);
     default: break;
   }
   QString text;
@@ -678,7 +678,11 @@ void TfrmConfig::ShowDetails() {
                                          "ToolbarTab_ShowDetails", "LayoutGroupTab_ShowDetails", "TreeTab_ShowDetails"};
   const int page = ActiveDetailPage();
   if (page < 0) return;
-  if (page == pgConfig) FillConfigNames();
+  if (page == pgConfig) {  // the pages of the system and of views' sections
+    ShowConfigurationPage();
+    pgcDetail->HelpContext = helpContexts[page];
+    return;
+  }
   if (page == pgLayout || page == pgLayoutGroup) {  // the layout pages (IdtLayoutPages.cpp)
     if (page == pgLayout) ShowLayoutPage(); else ShowLayoutGroupPage();
     if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];

@@ -10,11 +10,13 @@
 #include <QList>
 #include <QRect>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "src/appforms/IdtConfigTree.h"
 #include "src/appforms/IdtInplaceSearch.h"
 #include "src/appforms/Maint.h"
+#include "src/comp/GridColumnControls.h"
 #include "src/data/RInterfaceDesign.h"
 
 class QAction;
@@ -184,6 +186,23 @@ class TfrmConfig : public TfrmMaint {
   // The control carrying a tag on a page (the first one), null without one.
   QWidget* ControlOfTag(int page, int tag) const;
 
+  // ---- The Configuration page (IdtConfigurationPage.cpp)
+  void ShowConfigurationPage();
+  void FillConfigGrid();
+  void SetConfigEditStyle(int row, int column);
+  bool FillConfigEditItems(int row, int column);
+  // The row's item type is one of types; false for row 0 or without a configuration.
+  bool IsConfigRowType(int row, std::initializer_list<int> types) const;
+  // Checks the value editor's text and writes it to the current row's item.
+  bool ConfigTab_UpdateScreenDetails(QObject* sender);
+  bool ValidateConfigValue(const QString& value, int& dataType, int index, QString& message);
+  void FillValueRangeList(TComboBox* list, int index);
+  void grdConfigSelectCell(int column, int row, TCellOptions& options);
+  void grdConfigExitCell(int column, int row, bool& allow);
+  void btnConfigItemCategoriesClick(QObject* sender);
+  void cmbConfigEditFieldDropDown();
+  void cmbConfigEditFieldDrawItem(int index, const QRect& rect);
+
   // ---- Pages and their controls
   TTabSheet* Pages[PageCount] = {};
   // Configuration.
@@ -317,6 +336,10 @@ class TfrmConfig : public TfrmMaint {
   bool FReportingError = false;  // a validation message is up
   bool FLayoutTemplatesLoaded = false;  // the Layout page loads every template once
   bool FFillingLayout = false;          // the Layout page is being filled
+  // The Configuration page: filling, the grid's current cell.
+  bool FFillingConfig = false;
+  int FConfigRow = -1, FConfigCol = -1;
+  void WireConfigurationPage();
 };
 
 // Registers the tool window of class 3 with the main window's registry.

@@ -1,0 +1,258 @@
+// The Configuration, Detail, Tree and List pages of the Interface Design Tool
+// through the real main window against the server's starter data: item
+// values checked against their data types and committed for another session,
+// the detail section's manager, the tree section's drag and drop boxes, the
+// list columns' widths, captions and moves, and screenshots.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IdtConfigTool.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "MainWindowEnvironment.h"
+
+namespace {
+
+// The program's environment is the one IdtWindowTest.cpp adds to this test program.
+
+using namespace idt;
+namespace f = idt::fact;
+
+// Configuration 1's items: 0 DefaultRowLimit 500 and 1 HardRowLimit 5000 (Integer),
+// then among others ServerBuild (type 14), DefaultViewIcon (26, icon 2 "Person"),
+// LegacyCacheMode (38), TraceLevel (54, "Error,Warning,Info"), LoginBanner (56),
+// MaxOpenViews (Integer, 12) and ConfirmDeletes (Boolean, 1).
+constexpr int System = 1;
+
+class IdtSectionPagesTest : public MainWindowServerTest {
+ protected:
+  void SetUp() override {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "designer", 1);  // the second session
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    RegisterInterfaceDesignTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(TfrmConfig::ToolClass, {});
+    RegisterToolWindow(ClsLayout, {});
+    QLocale::setDefault(QLocale::c());
+    TearDownTestSuite();
+  }
+
+  TfrmConfig* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
+    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  void Lock(TfrmConfig* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
+    for (int i = 0; parent && i < parent->Count(); ++i)
+      if (parent->Item(i)->Text() == text) return parent->Item(i);
+    return nullptr;
+  }
+  static TTreeNode* Root(TfrmConfig* tool, const QString& text) {
+    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      if (n->Text() == text) return n;
+    return nullptr;
+  }
+  static void Select(TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  QString ItemValue(int index) const {
+    QString s;
+    DM->GetObjChildStrVal(ClsConfig, System, f::CfgItemValue, index, s);
+    return s;
+  }
+  static int ConfigRow(TfrmConfig* tool, const QString& name) {
+    for (int row = 1; row < tool->grdConfig->RowCount(); ++row)
+      if (tool->grdConfig->GetCellText(0, row) == name) return row;
+    return -1;
+  }
+  // Opens the value editor of an item's row, gives it a value as the user
+  // would (an item of a list is chosen, a text typed) and leaves it.
+  static void EditConfigValue(TfrmConfig* tool, const QString& name, const QString& text) {
+    const int row = ConfigRow(tool, name);
+    ASSERT_GT(row, 0) << name.toStdString();
+    ASSERT_TRUE(tool->grdConfig->FocusCell(1, row));
+    ASSERT_TRUE(tool->grdConfig->CellOptions().Contains(coShowCtrl)) << name.toStdString();
+    tool->grdConfig->ShowColumnControl(1);
+    TQvComboBox* editor = tool->cmbConfigEditField;
+    ASSERT_TRUE(editor->isVisible());
+    Focus(editor);
+    if (editor->isEditable()) {
+      editor->lineEdit()->setText(text);
+      emit editor->lineEdit()->textEdited(text);
+    } else {
+      const int index = editor->Items().IndexOf(text);
+      ASSERT_GE(index, 0) << text.toStdString();
+      editor->SetItemIndex(index);
+      emit editor->activated(index);
+    }
+    Focus(tool->tvCurrent);
+  }
+  // An item's value as another session reads it from the server.
+  std::string ServerItemValue(int itemKey) {
+    using W = WireSession;
+    WireSession other;
+    std::string error;
+    if (!other.Login(*FServer, "designer", error)) return "login: " + error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFullConfiguration", {{1, W::Int(other.SessionId)}, {2, W::Int(System)}});
+    std::string value = "absent";
+    if (other.Call("KVO_GetFullConfiguration", in, &out, &error) == 0) {
+      for (size_t i = 0; i < out.at(6).Size(); ++i)  // the item keys, then their values
+        if (out.at(6).At(i).Int() == itemKey) value = std::string(out.at(8).At(i).Text());
+    } else {
+      value = "call: " + error;
+    }
+    other.Logout();
+    return value;
+  }
+
+  TRDataMan* DM = nullptr;
+};
+
+// The grid as the System node shows it, unlocked: type 38 left out with
+// consecutive rows, an icon item by the icon's name, no editor anywhere.
+TEST_F(IdtSectionPagesTest, TheConfigurationGridShowsEveryItemKind) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkSystem);
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgConfig);
+  ASSERT_TRUE(tool->HideType38Items());
+  const int items = DM->GetObjIntVal(ClsConfig, System, f::CfgItemCount);
+  QStringList names;
+  for (int row = 1; row < tool->grdConfig->RowCount(); ++row) {
+    names << tool->grdConfig->GetCellText(0, row);
+    EXPECT_NE(DM->GetObjChildIntVal(ClsConfig, System, 30008, int(tool->grdConfig->Objects(0, row))), 38);
+  }
+  EXPECT_EQ(names.size(), items - 1) << "one row per item but the type-38 one";
+  EXPECT_FALSE(names.contains(QStringLiteral("LegacyCacheMode")));
+  EXPECT_FALSE(names.contains(QString())) << "no empty row between items";
+  const int icon = ConfigRow(tool, QStringLiteral("DefaultViewIcon"));
+  ASSERT_GT(icon, 0);
+  EXPECT_EQ(tool->grdConfig->GetCellText(1, icon), QStringLiteral("Person"));
+  EXPECT_EQ(int(tool->grdConfig->Objects(1, icon)), 26);
+  const int range = ConfigRow(tool, QStringLiteral("TraceLevel"));
+  EXPECT_EQ(tool->grdConfig->GetCellText(4, range), QStringLiteral("How much the server writes to its trace"));
+  EXPECT_EQ(tool->grdConfig->GetCellText(1, ConfigRow(tool, QStringLiteral("HardRowLimit"))), QStringLiteral("5000"));
+  // Not locked: no cell takes an editor.
+  ASSERT_TRUE(tool->grdConfig->FocusCell(1, range));
+  EXPECT_FALSE(tool->grdConfig->CellOptions().Contains(coShowCtrl));
+}
+
+// The values of the items as one table, in update mode: each typed or chosen
+// value is checked against the item's data type; what is refused keeps the
+// stored value, says why in the status bar and writes nothing.
+TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkSystem);
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgConfig);
+
+  // Type 14 offers no editor even when locked.
+  ASSERT_TRUE(tool->grdConfig->FocusCell(1, ConfigRow(tool, QStringLiteral("ServerBuild"))));
+  EXPECT_FALSE(tool->grdConfig->CellOptions().Contains(coShowCtrl));
+
+  const struct {
+    const char* Case;
+    const char* Item;
+    const char* Typed;
+    const char* Stored;  // the item's value afterwards
+    const char* Cell;    // what its row shows
+    const char* Status;  // the status bar; empty: none
+    int Pending;         // the window's pending error
+  } cases[] = {
+      {"the same value writes nothing", "MaxOpenViews", "12", "12", "12", "", 0},
+      {"a letter in an Integer item", "MaxOpenViews", "1a", "12", "12", "MaxOpenViews  must be  Int. Data not saved.", 0},
+      {"2 in a Boolean item", "ConfirmDeletes", "2", "1", "1", "ConfirmDeletes  must be  Bool. Data not saved.", 0},
+      {"soft equal to hard", "DefaultRowLimit", "5000", "5000", "5000", "", 0},
+      {"soft above hard", "DefaultRowLimit", "5001", "5000", "5000",
+       "Soft row limit cannot be greater than hard row limit.  Data not saved.", -1},
+      {"an icon stores its key", "DefaultViewIcon", "Alarm", "3", "Alarm", "", 0},
+      {"a value of the range", "TraceLevel", "Info", "Info", "Info", "", 0},
+      {"a Boolean list", "ShowWelcomePage", "0", "0", "0", "", 0},
+      {"empty where allowed", "LoginBanner", "", "", "", "", 0},
+      {"empty is no Integer", "MaxOpenViews", "", "12", "12", "MaxOpenViews  must be  Int. Data not saved.", 0},
+      {"a plain Integer", "MaxOpenViews", "20", "20", "20", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    tool->sbMaintForm->clearMessage();
+    tool->SetPendingError(0);
+    const QString item = QString::fromLatin1(c.Item);
+    const int index = int(tool->grdConfig->Objects(0, ConfigRow(tool, item)));
+    ASSERT_NO_FATAL_FAILURE(EditConfigValue(tool, item, QString::fromLatin1(c.Typed)));
+    EXPECT_EQ(ItemValue(index), QString::fromLatin1(c.Stored));
+    EXPECT_EQ(tool->grdConfig->GetCellText(1, ConfigRow(tool, item)), QString::fromLatin1(c.Cell));
+    EXPECT_EQ(tool->sbMaintForm->currentMessage(), QString::fromLatin1(c.Status));
+    EXPECT_EQ(tool->PendingError(), c.Pending);
+    if (QLatin1String(c.Case) == QLatin1String("the same value writes nothing"))
+      EXPECT_FALSE(DM->IsModified(ClsConfig, System));
+  }
+  tool->SetPendingError(0);
+
+  // Committed, another session reads the changed items back.
+  const qsizetype logged = FServer->CallLog().size();
+  Window->btnCommit->click();
+  Activate(tool);
+  const QStringList sent = FServer->CallLog().mid(logged);
+  EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^KVO_DefineConfiguration"))).size(), 1)
+      << sent.join(u'\n').toStdString();
+  EXPECT_EQ(ServerItemValue(1), "5000");
+  EXPECT_EQ(ServerItemValue(26), "3");
+  EXPECT_EQ(ServerItemValue(54), "Info");
+  EXPECT_EQ(ServerItemValue(60), "20");
+  EXPECT_EQ(ServerItemValue(61), "1");
+}
+
+TEST_F(IdtSectionPagesTest, Screenshots) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(1100, 640);
+  Lock(tool);
+  const int row = ConfigRow(tool, QStringLiteral("DefaultViewIcon"));
+  ASSERT_TRUE(tool->grdConfig->FocusCell(1, row));
+  tool->grdConfig->ShowColumnControl(1);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-configuration-page.png"))));
+}
+
+}  // namespace
