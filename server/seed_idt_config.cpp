@@ -20,7 +20,7 @@ using namespace facts;
 constexpr int32_t ConfigClass = 3, ManagerClass = 156, LayoutClass = 158, ProfileClass = 171;
 constexpr int32_t ItemKey = 30008, ItemValue = 30009;
 constexpr int32_t ManagerName = 739, ManagerDescription = 741, ManagerLayoutFact = 743;
-constexpr int32_t FactAsyncCalc = 20026, Asynchronous = 2;
+constexpr int32_t FactAsyncCalc = 20090, Synchronous = 0, Asynchronous = 1;
 
 // The item key is the item's type, which decides its editor.
 const struct {
@@ -78,7 +78,7 @@ void SeedDetailSections(ObjectStore& store, double stamp) {
     c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)},       {FactType, int64_t{TypeReference}},
                 {20004, int64_t{0}},             {20005, int64_t{1}},                {FactOwnerClass, int64_t{ProfileClass}},
                 {20015, int64_t{3}},             {FactRefClass, int64_t{LayoutClass}}};
-    if (f.Asynchronous) c.Values[FactAsyncCalc] = int64_t{Asynchronous};
+    c.Values[FactAsyncCalc] = int64_t{f.Asynchronous ? Asynchronous : Synchronous};
     store.Save(c, stamp);
   }
   // The audit profiles' detail section picks its layout by the asynchronous fact.

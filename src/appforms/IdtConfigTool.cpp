@@ -93,6 +93,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   WireControls();
   // The detail pages of the system and of views' sections.
   WireConfigurationPage();
+  WireDetailTreePages();
   connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
   connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
   for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
@@ -461,6 +462,8 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
     case fact::CfgItemValue: return ConfigTab_UpdateScreenDetails(control);
     default: break;
   }
+  // The Tree page's drag and drop boxes write with their follow-ups.
+  if (bool result = false; TreeDragDropChange(control, result)) return result;
   QString text;
   int value = 0;
   switch (ConvertOf(control)) {
@@ -678,8 +681,10 @@ void TfrmConfig::ShowDetails() {
                                          "ToolbarTab_ShowDetails", "LayoutGroupTab_ShowDetails", "TreeTab_ShowDetails"};
   const int page = ActiveDetailPage();
   if (page < 0) return;
-  if (page == pgConfig) {  // the pages of the system and of views' sections
-    ShowConfigurationPage();
+  if (page == pgConfig || page == pgDetail || page == pgTree) {  // the pages of the system and of views' sections
+    if (page == pgConfig) ShowConfigurationPage();
+    if (page == pgDetail) ShowDetailPage();
+    if (page == pgTree) ShowTreePage();
     pgcDetail->HelpContext = helpContexts[page];
     return;
   }

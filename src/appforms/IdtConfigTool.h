@@ -153,6 +153,8 @@ class TfrmConfig : public TfrmMaint {
   void RefreshViewList(TComboBox* combo, int classKey, bool summary);
   void RefreshDateFactList(TComboBox* combo, int classKey);
   bool AdminObjFactNameByClass(int classKey, QObject* combo, int calcMode, int currentFact, int factType);
+  // Full access to the Fact Tool, else message 41769 naming it.
+  static bool FullFactToolAccess();
 
   // ---- Routines the detail pages share
   static bool IsDigitsText(const QString& text, int& value);
@@ -202,6 +204,18 @@ class TfrmConfig : public TfrmMaint {
   void btnConfigItemCategoriesClick(QObject* sender);
   void cmbConfigEditFieldDropDown();
   void cmbConfigEditFieldDrawItem(int index, const QRect& rect);
+
+  // ---- The Detail and Tree pages (IdtDetailTreePages.cpp)
+  void ShowDetailPage();
+  void ShowDetailTexts(int manager);
+  void btnDetailTab_LayoutFactZoomClick();
+  void ShowTreePage();
+  void FillTreeFactCombos(int classKey);
+  void ShowTreeValues(int view);
+  void EnableTreeDragOptions();
+  // The writes of the Tree page's drag and drop boxes with what follows them;
+  // false when the control is none of them.
+  bool TreeDragDropChange(QObject* control, bool& result);
 
   // ---- Pages and their controls
   TTabSheet* Pages[PageCount] = {};
@@ -340,6 +354,11 @@ class TfrmConfig : public TfrmMaint {
   bool FFillingConfig = false;
   int FConfigRow = -1, FConfigCol = -1;
   void WireConfigurationPage();
+  // The Detail and Tree pages: filling.
+  bool FFillingDetail = false, FFillingTree = false;
+  void WireDetailTreePages();
+  // The On Client Request triggers (OnDrop Trigger) after a blank entry.
+  void FillDropTriggerList(TComboBox* combo);
 };
 
 // Registers the tool window of class 3 with the main window's registry.

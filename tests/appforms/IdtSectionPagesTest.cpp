@@ -35,6 +35,13 @@ namespace f = idt::fact;
 // LegacyCacheMode (38), TraceLevel (54, "Error,Warning,Info"), LoginBanner (56),
 // MaxOpenViews (Integer, 12) and ConfirmDeletes (Boolean, 1).
 constexpr int System = 1;
+// Views: 1 "EscalationView" whose detail section (manager 1) has no name of
+// its own; 2 "AuditProfileView" (manager 2 with layouts 1 and 2, layout 3
+// obsolete) whose class has the layout facts 48000 and 48001, the latter
+// calculated asynchronously and chosen; 4 "AuditProfileTree", a tree-section
+// view. Trigger 103 "ClientAsk" runs on client request.
+constexpr int FactToolClass = 2;
+constexpr int EscalationView = 1, ProfileView = 2, TreeView = 4, ProfileManager = 2, ClientAsk = 103;
 
 class IdtSectionPagesTest : public MainWindowServerTest {
  protected:
@@ -145,7 +152,43 @@ class IdtSectionPagesTest : public MainWindowServerTest {
     return value;
   }
 
+  // Windows shown modally answer OK when their name is in ModalOk.
+  int Answer(const DialogRequest& r) override {
+    if (r.Text.isEmpty()) Modal << r.Kind + QLatin1Char('|') + r.Caption;
+    if (r.Text.isEmpty() && ModalOk.contains(r.Kind)) return 1;
+    return MainWindowServerTest::Answer(r);
+  }
+  // The Detail Section (or Tree Section) node of a view.
+  static TTreeNode* SectionNode(TfrmConfig* tool, int view, const char* section) {
+    TTreeNode* node = tool->FindNode(ClsView, view);
+    return node ? Child(node, QString::fromLatin1(section)) : nullptr;
+  }
+  static QStringList Items(TComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->Items().Count(); ++i) items << combo->Items().Strings(i);
+    return items;
+  }
+  static void Choose(TComboBox* combo, const QString& text) {
+    const int index = combo->Items().IndexOf(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->SetItemIndex(index);
+    emit combo->activated(index);
+    QApplication::processEvents();
+  }
+  static void TypeAndLeave(TfrmConfig* tool, TEdit* edit, const QString& text) {
+    Focus(edit);
+    edit->SetText(text);
+    Focus(tool->tvCurrent);
+  }
+  QString Str(int c, int o, int fct) const {
+    QString s;
+    DM->GetObjStrVal(c, o, fct, s);
+    return s;
+  }
+  int Int(int c, int o, int fct) const { return DM->GetObjIntVal(c, o, fct); }
+
   TRDataMan* DM = nullptr;
+  QStringList Modal, ModalOk;
 };
 
 // The grid as the System node shows it, unlocked: type 38 left out with
@@ -241,6 +284,162 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
   EXPECT_EQ(ServerItemValue(54), "Info");
   EXPECT_EQ(ServerItemValue(60), "20");
   EXPECT_EQ(ServerItemValue(61), "1");
+}
+
+// The Detail page as one table of what it shows, then its writes in update mode.
+TEST_F(IdtSectionPagesTest, TheDetailPageShowsAndWritesTheViewsManager) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    int View;
+    const char* Name;
+    const char* Key;
+  } shown[] = {{EscalationView, "Escalation details", "1"}, {ProfileView, "AuditProfile.Details", "2"}};
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.Name);
+    Select(SectionNode(tool, c.View, "Detail Section"));
+    ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgDetail);
+    EXPECT_EQ(tool->edtDetailTab_Name->Text(), QString::fromLatin1(c.Name)) << "a null name shows the description";
+    EXPECT_EQ(tool->edtDetailTab_ObjKey->Text(), QString::fromLatin1(c.Key));
+    EXPECT_TRUE(tool->edtDetailTab_Name->ReadOnly()) << "not locked";
+    EXPECT_TRUE(tool->edtDetailTab_Class->ReadOnly());
+  }
+  // Only synchronous facts that lead to layouts; the chosen asynchronous one as "<key>"; then "<new>".
+  EXPECT_EQ(Items(tool->cmbDetailTab_LayoutFact), (QStringList{"", "ProfileLayout", "<48001>", "<new>"}));
+  EXPECT_EQ(tool->cmbDetailTab_LayoutFact->Text(), QStringLiteral("<48001>"));
+  EXPECT_EQ(Items(tool->cmbDetailTab_PrimaryLayout), (QStringList{"Layout(1)", "Layout(2)", "Layout(3)"}));
+  EXPECT_EQ(tool->cmbDetailTab_PrimaryLayout->Text(), QStringLiteral("Layout(1)"));
+  EXPECT_TRUE(tool->btnDetailTab_LayoutFactZoom->isEnabled()) << "a fact is chosen";
+  // A layout node of the section shows the same manager.
+  TTreeNode* section = SectionNode(tool, ProfileView, "Detail Section");
+  section->SetExpanded(true);
+  QApplication::processEvents();
+  Select(tool->FindNode(ClsLayout, 2));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgLayout);
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgDetail]);
+  QApplication::processEvents();
+  EXPECT_EQ(tool->edtDetailTab_ObjKey->Text(), QStringLiteral("2"));
+
+  Lock(tool);
+  Select(SectionNode(tool, ProfileView, "Detail Section"));
+  ASSERT_FALSE(tool->edtDetailTab_Name->ReadOnly());
+  TypeAndLeave(tool, tool->edtDetailTab_Name, QStringLiteral("  Profile Details "));
+  EXPECT_EQ(Str(ClsManager, ProfileManager, f::MgrName), QStringLiteral("Profile Details"));
+  EXPECT_EQ(Str(ClsManager, ProfileManager, f::MgrDisplayName), QStringLiteral("Profile Details"))
+      << "the display name equalled the name";
+  EXPECT_EQ(tool->edtDetailTab_DispName->Text(), QStringLiteral("Profile Details"));
+  Choose(tool->cmbDetailTab_LayoutFact, QStringLiteral("ProfileLayout"));
+  EXPECT_EQ(DM->GetObjRefKey(ClsManager, ProfileManager, f::MgrLayoutFact), 48000);
+  Choose(tool->cmbDetailTab_PrimaryLayout, QStringLiteral("Layout(2)"));
+  EXPECT_EQ(DM->GetObjRefKey(ClsManager, ProfileManager, f::MgrDefaultLayout), 2);
+
+  // The zoom on "<new>" asks the Fact Tool for a new reference fact of the view's class; its answer is written.
+  int asked = 0, askedClass = 0;
+  RegisterToolWindow(FactToolClass, [&](QObject* owner, int classKey, int tabClass, int& objKey, int) {
+    asked = objKey, askedClass = tabClass;
+    objKey = 48001;
+    auto* form = new TfrmToolPlaceholder(owner, QStringLiteral("Fact Tool"), 10002);
+    form->setObjectName(QStringLiteral("frmFactDef"));
+    (void)classKey;
+    return static_cast<TfrmBaseMaint*>(form);
+  });
+  ModalOk << QStringLiteral("frmFactDef");
+  Choose(tool->cmbDetailTab_LayoutFact, QStringLiteral("<new>"));
+  tool->btnDetailTab_LayoutFactZoom->click();
+  QApplication::processEvents();
+  RegisterToolWindow(FactToolClass, {});
+  EXPECT_EQ(asked, -11);
+  EXPECT_EQ(askedClass, 171);
+  EXPECT_EQ(DM->GetObjRefKey(ClsManager, ProfileManager, f::MgrLayoutFact), 48001);
+  EXPECT_EQ(tool->cmbDetailTab_LayoutFact->Text(), QStringLiteral("<48001>")) << "the page is shown again";
+}
+
+// The Tree page's drag and drop boxes as one table of clicks and what each stores.
+TEST_F(IdtSectionPagesTest, TheTreePagesDragAndDropBoxesStoreTheirFollowUps) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(SectionNode(tool, TreeView, "Tree Section"));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgTree);
+  EXPECT_EQ(Items(tool->cmbTreeTab_ReferenceSubset), QStringList{""}) << "no subset of the class's own objects";
+  EXPECT_TRUE(Items(tool->cmbTreeTab_NodeText).contains(QStringLiteral("AuditProfileName")));
+  EXPECT_EQ(tool->cmbTreeTab_NodeText->Text(), QStringLiteral("AuditProfileName"));
+  EXPECT_EQ(Items(tool->cmbTreeTab_DropTrigger), (QStringList{"", "ClientAsk"}));
+  EXPECT_FALSE(tool->cbTreeTab_Drag->isEnabled()) << "not locked";
+
+  Lock(tool);
+  Select(SectionNode(tool, TreeView, "Tree Section"));
+  ASSERT_TRUE(tool->cbTreeTab_Drag->isEnabled());
+  const auto click = [](QAbstractButton* b) {
+    b->click();
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* Case;
+    std::function<void()> Act;
+    int Drag, Drop, Always, Between, Multi, Trigger;  // stored afterwards; -1: null
+  } cases[] = {
+      {"Allow Drag", [&] { click(tool->cbTreeTab_Drag); }, 1, 0, 0, 0, 0, -1},
+      {"Allow Multiple Selection", [&] { click(tool->cbTreeTab_MultiSelect); }, 1, 0, 0, 0, 1, -1},
+      {"unticking Allow Drag unticks Multiple Selection", [&] { click(tool->cbTreeTab_Drag); }, 0, 0, 0, 0, 0, -1},
+      {"Allow Drop", [&] { click(tool->cbTreeTab_Drop); }, 0, 1, 0, 0, 0, -1},
+      {"an OnDrop trigger", [&] { Choose(tool->cmbTreeTab_DropTrigger, QStringLiteral("ClientAsk")); }, 0, 1, 0, 0, 0,
+       ClientAsk},
+      {"ticking auto-commit chooses Only between Views", [&] { click(tool->cbTreeTab_AutoCommit); }, 0, 1, 0, 1, 0,
+       ClientAsk},
+      {"Always", [&] { click(tool->rbAutoCommitAlways); }, 0, 1, 1, 0, 0, ClientAsk},
+      {"unticking Allow Drop clears auto-commit and the trigger", [&] { click(tool->cbTreeTab_Drop); }, 0, 0, 0, 0, 0,
+       -1},
+  };
+  const int view = TreeView;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    c.Act();
+    EXPECT_EQ(Int(ClsView, view, f::ViewTreeAllowDrag), c.Drag);
+    EXPECT_EQ(Int(ClsView, view, f::ViewTreeAllowDrop), c.Drop);
+    EXPECT_EQ(Int(ClsView, view, f::ViewTreeAutoCommit), c.Always);
+    EXPECT_EQ(Int(ClsView, view, f::ViewTreeAutoCommitBetween), c.Between);
+    EXPECT_EQ(Int(ClsView, view, f::ViewTreeMultiSelect), c.Multi);
+    if (c.Trigger < 0)
+      EXPECT_TRUE(DM->IsNull(ClsView, view, f::ViewTreeOnDropTrigger));
+    else
+      EXPECT_EQ(DM->GetObjRefKey(ClsView, view, f::ViewTreeOnDropTrigger), c.Trigger);
+    // The boxes show what is stored.
+    EXPECT_EQ(tool->cbTreeTab_MultiSelect->Checked(), c.Multi == 1);
+    EXPECT_EQ(tool->cbTreeTab_AutoCommit->Checked(), c.Always == 1 || c.Between == 1);
+    EXPECT_EQ(tool->rbAutoCommitView->Checked(), c.Between == 1);
+  }
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+}
+
+// A user with read access only sees the Tree page's values and can change none of them.
+TEST_F(IdtSectionPagesTest, AReadOnlyWindowChangesNothingOnTheTreePage) {
+  QString error;
+  ASSERT_TRUE(FServer->AddUser(QStringLiteral("viewer"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_IDT"), 1}},
+                               false, &error))
+      << error.toStdString();
+  LogIn({QStringLiteral("-nss")}, QStringLiteral("viewer"));
+  ASSERT_FALSE(HasFatalFailure());
+  Window->show();
+  DM = GetDataMan();
+  Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
+  auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
+  ASSERT_NE(tool, nullptr);
+  Activate(tool);
+  ASSERT_TRUE(tool->Caption().endsWith(QStringLiteral("(Read-Only)")));
+  Select(SectionNode(tool, TreeView, "Tree Section"));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgTree);
+  EXPECT_EQ(tool->cmbTreeTab_NodeText->Text(), QStringLiteral("AuditProfileName"));
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{tool->cbTreeTab_Drag, tool->cbTreeTab_Drop,
+                                                                    tool->cbTreeTab_MultiSelect,
+                                                                    tool->cbTreeTab_AutoCommit})
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_TRUE(tool->cmbTreeTab_NodeText->ReadOnly());
+  EXPECT_TRUE(tool->edtTreeTab_SiblingExpandFormat->ReadOnly());
+  tool->cbTreeTab_Drag->click();
+  Choose(tool->cmbTreeTab_NodeText, QString());
+  QApplication::processEvents();
+  EXPECT_FALSE(DM->IsModified(ClsView, TreeView));
+  EXPECT_EQ(Int(ClsView, TreeView, f::ViewTreeAllowDrag), 0);
 }
 
 TEST_F(IdtSectionPagesTest, Screenshots) {
