@@ -3,8 +3,9 @@
 // text item without editor, an icon item, an item hidden from newer servers,
 // a Boolean list, a value range, an item that may be empty, free Integer and
 // Boolean items); layout facts of audit profiles, one calculated
-// asynchronously and chosen by the profiles' detail section; and the
-// escalation view's detail section without a name of its own.
+// asynchronously and chosen by the profiles' detail section; the
+// escalation view's detail section without a name of its own; and list
+// columns of the audit profiles' view.
 #include <string>
 
 #include "server/FactValues.h"
@@ -17,7 +18,7 @@ namespace {
 
 using namespace facts;
 
-constexpr int32_t ConfigClass = 3, ManagerClass = 156, LayoutClass = 158, ProfileClass = 171;
+constexpr int32_t ConfigClass = 3, ManagerClass = 156, LayoutClass = 158, ColumnClass = 163, ProfileClass = 171;
 constexpr int32_t ItemKey = 30008, ItemValue = 30009;
 constexpr int32_t ManagerName = 739, ManagerDescription = 741, ManagerLayoutFact = 743;
 constexpr int32_t FactAsyncCalc = 20090, Synchronous = 0, Asynchronous = 1;
@@ -89,11 +90,39 @@ void SeedDetailSections(ObjectStore& store, double stamp) {
              stamp);
 }
 
+// Four list columns of the audit profiles' view, at positions 1 to 4.
+void SeedListColumns(ObjectStore& store, double stamp) {
+  constexpr int32_t ProfileView = 2, ProfileName = 1171, ProfileGroups = 1236;
+  const struct {
+    int32_t Key, Fact;
+    const char* Caption;
+    const char* Description;
+  } columns[] = {{48000, ProfileName, "Profile", "The profile's name"},
+                 {48001, ProfileGroups, "Groups", "The groups audited under the profile"},
+                 {48002, 48000, "Layout", ""},
+                 {48003, 48001, "Night Layout", ""}};
+  int32_t position = 0;
+  for (const auto& c : columns) {
+    ++position;
+    if (store.Exists(ColumnClass, c.Key)) continue;
+    ObjectChange change{ColumnClass, c.Key, {}, {}, false};
+    change.Values = {{705, "ListCol" + std::to_string(c.Key) + " 01012024 090000"},
+                     {706, std::string(c.Caption)},
+                     {708, int64_t{ProfileView}},
+                     {709, int64_t{position}},
+                     {710, int64_t{c.Fact}},
+                     {711, int64_t{100 + 10 * position}}};
+    if (*c.Description) change.Values[707] = std::string(c.Description);
+    store.Save(change, stamp);
+  }
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
   SeedConfigurationItems(db, store, stamp);
   SeedDetailSections(store, stamp);
+  SeedListColumns(store, stamp);
 }
 
 }  // namespace

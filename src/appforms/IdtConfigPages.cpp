@@ -527,18 +527,7 @@ void TfrmConfig::BuildColumnSets() {
     grdLGroups->SetColWidth(c, groupWidths[c]);
   }
   // List: the row titles in the fixed column; one grid column per list column.
-  grdListTab->SetColCount(2);
-  grdListTab->SetRowCount(4);
-  grdListTab->SetFixedCols(1);
-  grdListTab->SetFixedRows(1);
-  grdListTab->SetColWidth(0, 70);
-  grdListTab->SetColWidth(1, 70);
-  const QStringList rowTitles = {"Attribute", "Width", "Caption", "Description"};
-  for (int r = 0; r < 4; ++r) {
-    grdListTab->SetCellText(0, r, rowTitles[r]);
-    grdListTab->SetCellText(1, r, QString());
-  }
-  lstListTabObjName->Clear();
+  ResetListGrid();
   // Toolbar: the row selector and 38 operation columns.
   const QStringList toolbarHeaders = {
       "Operation Name",  "Operation Display Name", "Operation Type",     "Security Group",     "Object Class",

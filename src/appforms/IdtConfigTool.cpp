@@ -94,6 +94,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   // The detail pages of the system and of views' sections.
   WireConfigurationPage();
   WireDetailTreePages();
+  WireListPage();
   connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
   connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
   for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
@@ -681,8 +682,9 @@ void TfrmConfig::ShowDetails() {
                                          "ToolbarTab_ShowDetails", "LayoutGroupTab_ShowDetails", "TreeTab_ShowDetails"};
   const int page = ActiveDetailPage();
   if (page < 0) return;
-  if (page == pgConfig || page == pgDetail || page == pgTree) {  // the pages of the system and of views' sections
+  if (page == pgConfig || page == pgDetail || page == pgTree || page == pgList) {  // the system's and sections' pages
     if (page == pgConfig) ShowConfigurationPage();
+    if (page == pgList) ShowListPage();
     if (page == pgDetail) ShowDetailPage();
     if (page == pgTree) ShowTreePage();
     pgcDetail->HelpContext = helpContexts[page];

@@ -217,6 +217,22 @@ class TfrmConfig : public TfrmMaint {
   // false when the control is none of them.
   bool TreeDragDropChange(QObject* control, bool& result);
 
+  // ---- The List page (IdtListPage.cpp)
+  void ShowListPage();
+  // Reorders the view's list columns after a grid column moved from one position to another.
+  bool MoveListCol(int view, int from, int to);
+  // Renumbers the positions of the owner's list columns (class 163) or toolbar
+  // buttons (155) for a move from one position to another; other classes: true.
+  bool ShiftPositions(int classKey, int owner, int to, int from);
+  void grdListTabSelectCell(int column, int row, TCellOptions& options);
+  void grdListTabExitCell(int column, int row, const QString& value);
+  void grdListTabColumnMoved(int from, int to);
+  // Offers the facts of the view's class over the Attribute cell of a view without columns.
+  void ShowNewColumnFacts();
+  // After a column border was dragged: each changed width is stored as a Width edit stores it.
+  void grdListTabMouseUp();
+  void lstListTabObjNameClick();
+
   // ---- Pages and their controls
   TTabSheet* Pages[PageCount] = {};
   // Configuration.
@@ -359,6 +375,9 @@ class TfrmConfig : public TfrmMaint {
   void WireDetailTreePages();
   // The On Client Request triggers (OnDrop Trigger) after a blank entry.
   void FillDropTriggerList(TComboBox* combo);
+  // The List page: the empty column set, and the wiring.
+  void ResetListGrid();
+  void WireListPage();
 };
 
 // Registers the tool window of class 3 with the main window's registry.

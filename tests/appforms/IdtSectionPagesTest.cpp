@@ -5,6 +5,7 @@
 // list columns' widths, captions and moves, and screenshots.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
@@ -440,6 +441,143 @@ TEST_F(IdtSectionPagesTest, AReadOnlyWindowChangesNothingOnTheTreePage) {
   QApplication::processEvents();
   EXPECT_FALSE(DM->IsModified(ClsView, TreeView));
   EXPECT_EQ(Int(ClsView, TreeView, f::ViewTreeAllowDrag), 0);
+}
+
+// The List page of the audit profiles' view: its four columns side by side;
+// width and caption edits as one table; a move refused by a lock held
+// elsewhere, then column 4 moved to 2; widths dragged.
+TEST_F(IdtSectionPagesTest, TheListPageEditsAndMovesTheViewsColumns) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TTreeNode* list = Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section"));
+  Select(list);
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgList);
+  TDunmoreStringGrid* grid = tool->grdListTab;
+  const auto row = [grid](int r) {
+    QStringList cells;
+    for (int c = 1; c < grid->ColCount(); ++c) cells << grid->GetCellText(c, r);
+    return cells;
+  };
+  const auto lines = [tool] {
+    QStringList out;
+    for (int i = 0; i < tool->lstListTabObjName->Count(); ++i) out << tool->lstListTabObjName->Strings(i);
+    return out;
+  };
+  const auto positions = [this] {
+    QList<int> out;
+    for (int c : {48000, 48001, 48002, 48003}) out << Int(ClsColumn, c, f::ColPosition);
+    return out;
+  };
+  const QStringList facts = {"AuditProfileName", "AuditGroups", "ProfileLayout", "ProfileNightLayout"};
+  EXPECT_EQ(row(0), facts);
+  EXPECT_EQ(row(1), (QStringList{"110", "120", "130", "140"}));
+  EXPECT_EQ(row(2), (QStringList{"Profile", "Groups", "Layout", "Night Layout"}));
+  EXPECT_EQ(row(3), (QStringList{"The profile's name", "The groups audited under the profile", "", ""}));
+  EXPECT_EQ(grid->GetColWidth(2), 120);
+  EXPECT_EQ(lines(), facts);
+  EXPECT_FALSE(grid->Options().Contains(goColMoving)) << "not locked";
+
+  Lock(tool);
+  Select(tool->FindNode(ClsView, ProfileView) ? Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section"))
+                                              : nullptr);
+  ASSERT_TRUE(grid->Options().Contains(goColMoving));
+  ASSERT_TRUE(grid->Options().Contains(goEditing));
+  const struct {
+    const char* Case;
+    int Col, Row;
+    const char* Typed;
+    int Column;           // the list column whose value is checked
+    int Width;            // its stored width afterwards
+    const char* Caption;  // its stored caption afterwards
+    const char* Cell;     // the edited cell afterwards
+    const char* Message;  // an information box, or empty
+  } cases[] = {
+      {"the same width writes nothing", 2, 1, "120", 48001, 120, "Groups", "120", ""},
+      {"a negative width is not numeric", 2, 1, "-5", 48001, 120, "Groups", "120", "Cell value not numeric."},
+      {"width 0", 2, 1, "0", 48001, 0, "Groups", "0", ""},
+      {"a caption", 2, 2, "Members", 48001, 0, "Members", "Members", ""},
+      {"a description edit returns", 1, 3, "Changed", 48000, 110, "Profile", "The profile's name", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    Shown.clear();
+    ASSERT_TRUE(grid->FocusCell(c.Col, c.Row));
+    grid->SetCellText(c.Col, c.Row, QString::fromLatin1(c.Typed));
+    ASSERT_TRUE(grid->FocusCell(c.Col == 1 ? 2 : 1, 1));  // leaving the cell writes it
+    EXPECT_EQ(Int(ClsColumn, c.Column, f::ColWidth), c.Width);
+    EXPECT_EQ(Str(ClsColumn, c.Column, f::ColCaption), QString::fromLatin1(c.Caption));
+    EXPECT_EQ(grid->GetCellText(c.Col, c.Row), QString::fromLatin1(c.Cell));
+    EXPECT_EQ(Shown.join(u'|'), QString::fromLatin1(c.Message));
+    if (QLatin1String(c.Case) == QLatin1String("the same width writes nothing"))
+      EXPECT_FALSE(DM->IsModified(ClsColumn, 48001));
+  }
+  EXPECT_EQ(grid->GetColWidth(2), 0);
+
+  // Another session holds a column: the move changes no position and the page shows them as stored.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsColumn), W::Int(48003)}, nullptr, &error),
+            0)
+      << error;
+  grid->horizontalHeader()->moveSection(3, 1);  // the heading of column 4 dragged onto column 2
+  QApplication::processEvents();
+  EXPECT_EQ(positions(), (QList<int>{1, 2, 3, 4}));
+  EXPECT_EQ(row(0), facts);
+  EXPECT_EQ(lines(), facts);
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("is locked by designer"))) << Shown.join(u'|').toStdString();
+  other.Logout();
+  Shown.clear();
+
+  // A move onto itself changes nothing; column 4 moved to 2 moves 2 and 3 on by one.
+  tool->grdListTabColumnMoved(3, 3);
+  EXPECT_EQ(positions(), (QList<int>{1, 2, 3, 4}));
+  grid->horizontalHeader()->moveSection(3, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(positions(), (QList<int>{1, 3, 4, 2}));
+  const QStringList moved = {"AuditProfileName", "ProfileNightLayout", "AuditGroups", "ProfileLayout"};
+  EXPECT_EQ(row(0), moved);
+  EXPECT_EQ(lines(), moved);
+  EXPECT_EQ(int(grid->Objects(2, 0)), 48003);
+
+  // A border dragged: the changed column's width is stored as a Width edit stores it.
+  grid->SetColWidth(4, 175);
+  tool->grdListTabMouseUp();
+  EXPECT_EQ(Int(ClsColumn, 48002, f::ColWidth), 175);
+  EXPECT_EQ(grid->GetCellText(4, 1), QStringLiteral("175"));
+  EXPECT_EQ(Int(ClsColumn, 48003, f::ColWidth), 140) << "unchanged columns are not written";
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Int(ClsColumn, 48003, f::ColPosition), 2);
+}
+
+// A view without list columns shows one empty column whose Attribute cell
+// offers the facts of the view's class; a choice only names the fact.
+TEST_F(IdtSectionPagesTest, TheAttributeCellOfAViewWithoutColumnsOffersItsClassesFacts) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TTreeNode* summaries = Root(tool, QStringLiteral("Summary Views"));
+  ASSERT_NE(summaries, nullptr);
+  summaries->SetExpanded(true);
+  TTreeNode* view = Child(summaries, QStringLiteral("Status Summary"));
+  ASSERT_NE(view, nullptr);
+  view->SetExpanded(true);
+  Select(Child(view, QStringLiteral("List Section")));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgList);
+  EXPECT_EQ(tool->grdListTab->ColCount(), 2);
+  EXPECT_EQ(tool->grdListTab->GetCellText(1, 0), QString());
+  emit tool->grdListTab->horizontalHeader()->sectionClicked(0);
+  QApplication::processEvents();
+  ASSERT_TRUE(tool->cmbListTabNewColumnFacts->isVisible());
+  ASSERT_GT(tool->cmbListTabNewColumnFacts->Items().Count(), 0);
+  const QString first = tool->cmbListTabNewColumnFacts->Items().Strings(tool->cmbListTabNewColumnFacts->Items().Count() - 1);
+  Choose(tool->cmbListTabNewColumnFacts, first);
+  EXPECT_EQ(tool->grdListTab->GetCellText(1, 0), first);
+  EXPECT_TRUE(ChildrenOf(ClsColumn, f::ColView, tool->CurrentRecord()->ViewKey).isEmpty()) << "no column is made";
 }
 
 TEST_F(IdtSectionPagesTest, Screenshots) {
