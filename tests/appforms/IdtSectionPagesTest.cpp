@@ -590,6 +590,26 @@ TEST_F(IdtSectionPagesTest, Screenshots) {
   tool->grdConfig->ShowColumnControl(1);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-configuration-page.png"))));
+  // The Detail, Tree and List pages of the starter views.
+  const struct {
+    int View;
+    const char* Section;
+    const char* File;
+  } pages[] = {{ProfileView, "Detail Section", "idt-detail-page.png"},
+               {TreeView, "Tree Section", "idt-tree-page.png"},
+               {ProfileView, "List Section", "idt-list-page.png"}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.File);
+    TTreeNode* views = Root(tool, QStringLiteral("Views"));
+    ASSERT_NE(views, nullptr);
+    views->SetExpanded(true);
+    TTreeNode* node = SectionNode(tool, p.View, p.Section);
+    ASSERT_NE(node, nullptr);
+    node->Parent()->SetExpanded(true);
+    Select(node);
+    QApplication::processEvents();
+    EXPECT_TRUE(tool->grab().save(ScreenshotPath(QString::fromLatin1(p.File))));
+  }
 }
 
 }  // namespace
