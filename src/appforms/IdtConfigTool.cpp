@@ -942,6 +942,8 @@ void TfrmConfig::LockRequested() {
   Traced trace(this, "LockRequested");
   TfrmMaint::LockRequested();
   RebuildConfigTree();
+  // The configuration grid's current cell takes the editor the lock now allows.
+  if (ActiveDetailPage() == pgConfig) grdConfig->DoSelectCell(grdConfig->Col(), grdConfig->Row());
   Inert(this, QStringLiteral("reselecting the grid cells"));
 }
 

@@ -18,6 +18,7 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/shared/global/QvgGlobals.h"
 #include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
@@ -231,6 +232,26 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
   ASSERT_EQ(tool->CurrentRecord()->Kind, nkSystem);
   ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgConfig);
 
+  // While another session holds the configuration a typed value is not written and the editor closes.
+  {
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+    using W = WireSession;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsConfig), W::Int(System)}, nullptr,
+                         &error),
+              0)
+        << error;
+    ASSERT_NO_FATAL_FAILURE(EditConfigValue(tool, QStringLiteral("MaxOpenViews"), QStringLiteral("30")));
+    EXPECT_EQ(ItemValue(int(tool->grdConfig->Objects(0, ConfigRow(tool, QStringLiteral("MaxOpenViews"))))),
+              QStringLiteral("12"));
+    EXPECT_EQ(tool->grdConfig->GetCellText(1, ConfigRow(tool, QStringLiteral("MaxOpenViews"))), QStringLiteral("12"));
+    EXPECT_FALSE(tool->cmbConfigEditField->isVisible());
+    EXPECT_FALSE(DM->IsModified(ClsConfig, System));
+    other.Logout();
+    Shown.clear();
+  }
+
   // Type 14 offers no editor even when locked.
   ASSERT_TRUE(tool->grdConfig->FocusCell(1, ConfigRow(tool, QStringLiteral("ServerBuild"))));
   EXPECT_FALSE(tool->grdConfig->CellOptions().Contains(coShowCtrl));
@@ -272,6 +293,22 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
       EXPECT_FALSE(DM->IsModified(ClsConfig, System));
   }
   tool->SetPendingError(0);
+
+  // The categories button adds the default category to an item whose categories were not edited.
+  DefaultCategory = QStringLiteral("Design");
+  const int range = ConfigRow(tool, QStringLiteral("TraceLevel"));
+  ASSERT_TRUE(tool->grdConfig->FocusCell(5, range));
+  ASSERT_TRUE(tool->grdConfig->CellOptions().Contains(coShowCtrl));
+  tool->grdConfig->ShowColumnControl(5);
+  ASSERT_TRUE(tool->btnConfigItemCategories->isVisible());
+  tool->btnConfigItemCategories->click();  // the dialog that follows is cancelled
+  QApplication::processEvents();
+  DefaultCategory.clear();
+  QString categories;
+  DM->GetObjChildStrVal(ClsConfig, System, 30016, int(tool->grdConfig->Objects(0, range)), categories);
+  EXPECT_EQ(categories, QStringLiteral(",Design,"));
+  EXPECT_EQ(tool->grdConfig->GetCellText(5, range), QStringLiteral("Design"));
+  EXPECT_TRUE(Modal.contains(QStringLiteral("QvafrmCategories|Categories Maintenance"))) << Modal.join(u'|').toStdString();
 
   // Committed, another session reads the changed items back.
   const qsizetype logged = FServer->CallLog().size();
