@@ -203,7 +203,7 @@ TStringGrid::TStringGrid(QObject* owner) : TWinControl(owner) {
       horizontalHeader()->moveSection(newVisual, oldVisual);
     }
     const int from = oldVisual + HeaderCols(), to = newVisual + HeaderCols();
-    if (from < FFixedCols || to < FFixedCols || from == to) return;
+    if (!FOptions.Contains(goColMoving) || from < FFixedCols || to < FFixedCols || from == to) return;
     MoveColumn(from, to);
     ColumnMoved(from, to);
   });
