@@ -195,6 +195,18 @@ TStringGrid::TStringGrid(QObject* owner) : TWinControl(owner) {
   };
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, resized(Qt::Horizontal));
   connect(verticalHeader(), &QHeaderView::sectionResized, this, resized(Qt::Vertical));
+  // A heading dragged elsewhere: the header's sections stay in place, the grid moves its column.
+  connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int oldVisual, int newVisual) {
+    if (FMovingSection) return;
+    {
+      const QScopedValueRollback moving(FMovingSection, true);
+      horizontalHeader()->moveSection(newVisual, oldVisual);
+    }
+    const int from = oldVisual + HeaderCols(), to = newVisual + HeaderCols();
+    if (!FOptions.Contains(goColMoving) || from < FFixedCols || to < FFixedCols || from == to) return;
+    MoveColumn(from, to);
+    ColumnMoved(from, to);
+  });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
 
@@ -328,6 +340,7 @@ void TStringGrid::SetOptions(TGridOptions options) {
   }
   setEditTriggers(triggers);
   horizontalHeader()->setSectionResizeMode(options.Contains(goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
+  horizontalHeader()->setSectionsMovable(options.Contains(goColMoving));
   verticalHeader()->setSectionResizeMode(options.Contains(goRowSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
   viewport()->update();
 }
@@ -483,6 +496,10 @@ void TStringGrid::MoveColumn(int fromIndex, int toIndex) {
   for (int r = 0; r < FRowCount; ++r)
     for (int c = first; c <= last; ++c) CellChanged(c, r);
   ApplySizes();
+}
+
+void TStringGrid::ColumnMoved(int fromIndex, int toIndex) {
+  if (OnColumnMoved) OnColumnMoved(this, fromIndex, toIndex);
 }
 
 void TStringGrid::DeleteRow(int ARow) {

@@ -45,6 +45,7 @@ using TDrawCellEvent = std::function<void(QObject* Sender, int ACol, int ARow, c
 using TSelectCellEvent = std::function<void(QObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 using TGetEditEvent = std::function<void(QObject* Sender, int ACol, int ARow, QString& Value)>;
 using TSetEditEvent = std::function<void(QObject* Sender, int ACol, int ARow, const QString& Value)>;
+using TMovedEvent = std::function<void(QObject* Sender, int FromIndex, int ToIndex)>;
 
 class TStringGrid : public TWinControl<QTableView> {
  public:
@@ -121,6 +122,9 @@ class TStringGrid : public TWinControl<QTableView> {
   TGetEditEvent OnGetEditText;
   TSetEditEvent OnSetEditText;
   TNotifyEvent OnTopLeftChanged;
+  // A column dragged by its heading to another place (goColMoving): the grid
+  // has moved it with its texts, objects and width.
+  TMovedEvent OnColumnMoved;
 
  protected:
   // May the current cell move to (ACol, ARow)? Asks OnSelectCell.
@@ -134,6 +138,7 @@ class TStringGrid : public TWinControl<QTableView> {
   virtual bool CanEditShow();
   virtual bool CanEditAcceptKey(QChar key);
   virtual void TopLeftChanged();
+  virtual void ColumnMoved(int fromIndex, int toIndex);
 
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -177,5 +182,6 @@ class TStringGrid : public TWinControl<QTableView> {
   bool FDefaultDrawing = true;
   bool FApplyingSizes = false;
   bool FClosingEditor = false;
+  bool FMovingSection = false;  // a header section is put back while the grid moves the column
   QPainter* FCanvas = nullptr;
 };

@@ -148,14 +148,14 @@ void TfrmConfig::BuildPages() {
     grdConfig->SetTag(fact::CfgItemValue);
     cmbConfigEditField = combo(grdConfig, "cmbConfigEditField", fact::CfgItemValue, C::None);
     cmbConfigEditField->SetVisible(false);
-    btnConfigItemCategories = button(p, "btnConfigItemCategories", QStringLiteral("Edit categories"));
+    // The categories button and the description memo are column controls of the grid.
+    btnConfigItemCategories = button(grdConfig, "btnConfigItemCategories", QStringLiteral("..."));
     btnConfigItemCategories->SetTag(fact::CfgItemCategories);
-    mmoConfigItemDesc = Named(new TQvMemo(p), "mmoConfigItemDesc");
+    btnConfigItemCategories->setVisible(false);
+    mmoConfigItemDesc = Named(new TQvMemo(grdConfig), "mmoConfigItemDesc");
     mmoConfigItemDesc->SetReadOnly(true);
-    mmoConfigItemDesc->setMaximumHeight(70);
+    mmoConfigItemDesc->setVisible(false);
     box->addWidget(grdConfig, 1);
-    box->addWidget(mmoConfigItemDesc);
-    box->addWidget(btnConfigItemCategories, 0, Qt::AlignLeft);
   }
 
   // ---- View: the views grid above the view's details
@@ -527,18 +527,7 @@ void TfrmConfig::BuildColumnSets() {
     grdLGroups->SetColWidth(c, groupWidths[c]);
   }
   // List: the row titles in the fixed column; one grid column per list column.
-  grdListTab->SetColCount(2);
-  grdListTab->SetRowCount(4);
-  grdListTab->SetFixedCols(1);
-  grdListTab->SetFixedRows(1);
-  grdListTab->SetColWidth(0, 70);
-  grdListTab->SetColWidth(1, 70);
-  const QStringList rowTitles = {"Attribute", "Width", "Caption", "Description"};
-  for (int r = 0; r < 4; ++r) {
-    grdListTab->SetCellText(0, r, rowTitles[r]);
-    grdListTab->SetCellText(1, r, QString());
-  }
-  lstListTabObjName->Clear();
+  ResetListGrid();
   // Toolbar: the row selector and 38 operation columns.
   const QStringList toolbarHeaders = {
       "Operation Name",  "Operation Display Name", "Operation Type",     "Security Group",     "Object Class",

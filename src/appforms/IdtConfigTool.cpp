@@ -91,6 +91,10 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
   BuildPages();
   WireControls();
+  // The detail pages of the system and of views' sections.
+  WireConfigurationPage();
+  WireDetailTreePages();
+  WireListPage();
   connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
   connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
   for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
@@ -456,11 +460,11 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
       TTreeNode* node = tvCurrent->Selected();
       return node && SetObjectText(tag, node->Text(), 0);
     }
-    case fact::CfgItemValue:
-      Inert(this, QStringLiteral("ConfigTab_UpdateScreenDetails"));
-      return true;
+    case fact::CfgItemValue: return ConfigTab_UpdateScreenDetails(control);
     default: break;
   }
+  // The Tree page's drag and drop boxes write with their follow-ups.
+  if (bool result = false; TreeDragDropChange(control, result)) return result;
   QString text;
   int value = 0;
   switch (ConvertOf(control)) {
@@ -678,7 +682,14 @@ void TfrmConfig::ShowDetails() {
                                          "ToolbarTab_ShowDetails", "LayoutGroupTab_ShowDetails", "TreeTab_ShowDetails"};
   const int page = ActiveDetailPage();
   if (page < 0) return;
-  if (page == pgConfig) FillConfigNames();
+  if (page == pgConfig || page == pgDetail || page == pgTree || page == pgList) {  // the system's and sections' pages
+    if (page == pgConfig) ShowConfigurationPage();
+    if (page == pgList) ShowListPage();
+    if (page == pgDetail) ShowDetailPage();
+    if (page == pgTree) ShowTreePage();
+    pgcDetail->HelpContext = helpContexts[page];
+    return;
+  }
   if (page == pgLayout || page == pgLayoutGroup) {  // the layout pages (IdtLayoutPages.cpp)
     if (page == pgLayout) ShowLayoutPage(); else ShowLayoutGroupPage();
     if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
@@ -931,6 +942,8 @@ void TfrmConfig::LockRequested() {
   Traced trace(this, "LockRequested");
   TfrmMaint::LockRequested();
   RebuildConfigTree();
+  // The configuration grid's current cell takes the editor the lock now allows.
+  if (ActiveDetailPage() == pgConfig) grdConfig->DoSelectCell(grdConfig->Col(), grdConfig->Row());
   Inert(this, QStringLiteral("reselecting the grid cells"));
 }
 

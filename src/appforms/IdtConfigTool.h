@@ -10,11 +10,13 @@
 #include <QList>
 #include <QRect>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "src/appforms/IdtConfigTree.h"
 #include "src/appforms/IdtInplaceSearch.h"
 #include "src/appforms/Maint.h"
+#include "src/comp/GridColumnControls.h"
 #include "src/data/RInterfaceDesign.h"
 
 class QAction;
@@ -151,6 +153,8 @@ class TfrmConfig : public TfrmMaint {
   void RefreshViewList(TComboBox* combo, int classKey, bool summary);
   void RefreshDateFactList(TComboBox* combo, int classKey);
   bool AdminObjFactNameByClass(int classKey, QObject* combo, int calcMode, int currentFact, int factType);
+  // Full access to the Fact Tool, else message 41769 naming it.
+  static bool FullFactToolAccess();
 
   // ---- Routines the detail pages share
   static bool IsDigitsText(const QString& text, int& value);
@@ -183,6 +187,51 @@ class TfrmConfig : public TfrmMaint {
   TIdtConvert ConvertOf(QObject* control) const;
   // The control carrying a tag on a page (the first one), null without one.
   QWidget* ControlOfTag(int page, int tag) const;
+
+  // ---- The Configuration page (IdtConfigurationPage.cpp)
+  void ShowConfigurationPage();
+  void FillConfigGrid();
+  void SetConfigEditStyle(int row, int column);
+  bool FillConfigEditItems(int row, int column);
+  // The row's item type is one of types; false for row 0 or without a configuration.
+  bool IsConfigRowType(int row, std::initializer_list<int> types) const;
+  // Checks the value editor's text and writes it to the current row's item.
+  bool ConfigTab_UpdateScreenDetails(QObject* sender);
+  bool ValidateConfigValue(const QString& value, int& dataType, int index, QString& message);
+  void FillValueRangeList(TComboBox* list, int index);
+  void grdConfigSelectCell(int column, int row, TCellOptions& options);
+  void grdConfigExitCell(int column, int row, bool& allow);
+  void btnConfigItemCategoriesClick(QObject* sender);
+  void cmbConfigEditFieldDropDown();
+  void cmbConfigEditFieldDrawItem(int index, const QRect& rect);
+
+  // ---- The Detail and Tree pages (IdtDetailTreePages.cpp)
+  void ShowDetailPage();
+  void ShowDetailTexts(int manager);
+  void btnDetailTab_LayoutFactZoomClick();
+  void ShowTreePage();
+  void FillTreeFactCombos(int classKey);
+  void ShowTreeValues(int view);
+  void EnableTreeDragOptions();
+  // The writes of the Tree page's drag and drop boxes with what follows them;
+  // false when the control is none of them.
+  bool TreeDragDropChange(QObject* control, bool& result);
+
+  // ---- The List page (IdtListPage.cpp)
+  void ShowListPage();
+  // Reorders the view's list columns after a grid column moved from one position to another.
+  bool MoveListCol(int view, int from, int to);
+  // Renumbers the positions of the owner's list columns (class 163) or toolbar
+  // buttons (155) for a move from one position to another; other classes: true.
+  bool ShiftPositions(int classKey, int owner, int to, int from);
+  void grdListTabSelectCell(int column, int row, TCellOptions& options);
+  void grdListTabExitCell(int column, int row, const QString& value);
+  void grdListTabColumnMoved(int from, int to);
+  // Offers the facts of the view's class over the Attribute cell of a view without columns.
+  void ShowNewColumnFacts();
+  // After a column border was dragged: each changed width is stored as a Width edit stores it.
+  void grdListTabMouseUp();
+  void lstListTabObjNameClick();
 
   // ---- Pages and their controls
   TTabSheet* Pages[PageCount] = {};
@@ -317,6 +366,18 @@ class TfrmConfig : public TfrmMaint {
   bool FReportingError = false;  // a validation message is up
   bool FLayoutTemplatesLoaded = false;  // the Layout page loads every template once
   bool FFillingLayout = false;          // the Layout page is being filled
+  // The Configuration page: filling, the grid's current cell.
+  bool FFillingConfig = false;
+  int FConfigRow = -1, FConfigCol = -1;
+  void WireConfigurationPage();
+  // The Detail and Tree pages: filling.
+  bool FFillingDetail = false, FFillingTree = false;
+  void WireDetailTreePages();
+  // The On Client Request triggers (OnDrop Trigger) after a blank entry.
+  void FillDropTriggerList(TComboBox* combo);
+  // The List page: the empty column set, and the wiring.
+  void ResetListGrid();
+  void WireListPage();
 };
 
 // Registers the tool window of class 3 with the main window's registry.

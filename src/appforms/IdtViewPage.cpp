@@ -54,15 +54,14 @@ void SelectObject(TComboBox* combo, int object) {
   combo->SetItemIndex(object > 0 && object != NullKey ? combo->Items().IndexOfObject(object) : -1);
 }
 
-// Fact Tool access: full right (2), else message 41769 naming the tool.
-bool FullFactToolAccess() {
+}  // namespace
+
+bool TfrmConfig::FullFactToolAccess() {
   TfrmConfigLoomstead* main = ConfigLoomstead();
   if (main && main->ToolLevel(FactToolClass) >= 2) return true;
   qvMessageDlg(MsgNoFactTool, mtError, {mbOK}, nullptr, false, {ParamToolName}, {QStringLiteral("CX Fact Tool")});
   return false;
 }
-
-}  // namespace
 
 // ---- Look-ups
 

@@ -172,7 +172,7 @@ TEST_F(KindsTest, AConfigurationDefineThatDoesNotAgreeChangesNothing) {
   ConfigRead x = ReadConfig(0, 1, &rc);
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(x.DisplayName, QStringLiteral("System settings"));
-  EXPECT_EQ(x.Items, 5);
+  EXPECT_EQ(x.Items, 13);
 
   // The second form carries its error text as No. 20.
   x = ReadConfig(1, 4040, &rc);

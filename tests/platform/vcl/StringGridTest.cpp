@@ -204,6 +204,25 @@ TEST_F(GridTest, EditorDoesNotLeaveTheGrid) {
   EXPECT_EQ(log, QStringList({"exit grid"}));
 }
 
+// A heading dragged elsewhere moves the grid's column with its texts, objects
+// and width and tells OnColumnMoved; the header's sections stay in place.
+TEST_F(GridTest, AHeadingDraggedElsewhereMovesItsColumn) {
+  Fill(5, 3);
+  Grid->SetObjects(3, 1, 33);
+  Grid->SetColWidths(3, 90);
+  std::vector<std::pair<int, int>> moves;
+  Grid->OnColumnMoved = [&](QObject*, int from, int to) { moves.emplace_back(from, to); };
+  Grid->horizontalHeader()->moveSection(2, 0);  // not movable without goColMoving: nothing
+  EXPECT_TRUE(moves.empty());
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColMoving});
+  Grid->horizontalHeader()->moveSection(2, 0);  // grid column 3 onto column 1
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{3, 1}}));
+  EXPECT_EQ(Grid->Rows(0), (QStringList{"0,0", "3,0", "1,0", "2,0", "4,0"}));
+  EXPECT_EQ(Grid->Objects(1, 1), 33);
+  EXPECT_EQ(Grid->ColWidths(1), 90);
+  EXPECT_EQ(Grid->horizontalHeader()->visualIndex(2), 2) << "the sections keep their places";
+}
+
 TEST_F(GridTest, OwnerDrawIsCalledForTheVisibleCells) {
   Fill(4, 200);
   QSet<QPair<int, int>> drawn;
