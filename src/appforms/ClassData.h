@@ -152,6 +152,9 @@ class TfrmClassData : public TfrmMaint {
   void ToggleObsolete();
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
+  // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, take its new state.
+  void ObsoleteDependants(int classKey, bool obsolete);
+  void ObsoleteDependant(int classKey, int key, bool obsolete);
   // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
   bool ChangeUsageFlags(QObject* control);
   void SetNameFactLevel(bool on);

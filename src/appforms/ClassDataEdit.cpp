@@ -14,6 +14,8 @@ using namespace factkeys;
 namespace {
 
 constexpr int ParamClass = 8, MsgSystemClass = 41677;
+// The classes of a class's dependants that follow its obsolete state.
+constexpr int OperationClass = 52, TemplateClass = 159, LayoutFactClass = 160;
 // Which state the class had before its first obsolete toggle since the last commit.
 constexpr int cvStateBeforeToggle = 10030;
 // The Fact Tool's tree node of a fact.
@@ -414,11 +416,14 @@ void TfrmClassData::ToggleObsolete() {
   }
   for (int fact : dm->StorageClassFacts(cls))
     if (!StartUpdate(FactClass, fact)) return;
+  const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
+  // The server knows no dependant of a class created in this session.
+  if (!dm->IsCreated(ClassClass, cls)) ObsoleteDependants(cls, !wasObsolete);
+  if (dm->ObjNotFound(ClassClass, cls)) return;
   if (dm->IsCreated(ClassClass, cls)) {
     Undo();
     return;
   }
-  const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
   MoveClassNode(wasObsolete, cls);
   if (dm->GetObjIntVal(ClassClass, cls, cvStateBeforeToggle) == 0)
     dm->SetObjVal(ClassClass, cls, cvStateBeforeToggle, wasObsolete ? 900002 : 900001, QString());
@@ -428,6 +433,43 @@ void TfrmClassData::ToggleObsolete() {
   if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
   ShowDetails();
   UpdateOpButtons();
+}
+
+namespace {
+// The objects that depend on one, by (class, key), as the server lists them.
+std::vector<std::pair<int, int>> Dependants(int classKey, int key) {
+  TRDataMan* dm = GetDataMan();
+  std::vector<std::pair<int, int>> list;
+  dm->RetrieveDependents(classKey, key);
+  const int count = dm->GetDependentCount(classKey, key);
+  for (int i = 0; i < count; ++i) {
+    int depClass = 0, depKey = 0, type = 0;
+    QString text1, text2;
+    bool flag = false;
+    dm->GetDependent(classKey, key, i, depClass, depKey, text1, text2, type, flag);
+    if (depClass > 0 && depKey > 0) list.emplace_back(depClass, depKey);
+  }
+  return list;
+}
+}  // namespace
+
+void TfrmClassData::ObsoleteDependants(int classKey, bool obsolete) {
+  // Operations and layout group templates on the class, and the layout facts of those templates. Restoring the
+  // class makes them current again.
+  for (const auto& [depClass, key] : Dependants(ClassClass, classKey)) {
+    if (depClass != OperationClass && depClass != TemplateClass) continue;
+    ObsoleteDependant(depClass, key, obsolete);
+    if (depClass != TemplateClass) continue;
+    for (const auto& [factClass, fact] : Dependants(TemplateClass, key))
+      if (factClass == LayoutFactClass) ObsoleteDependant(LayoutFactClass, fact, obsolete);
+  }
+}
+
+void TfrmClassData::ObsoleteDependant(int classKey, int key, bool obsolete) {
+  TRDataMan* dm = GetDataMan();
+  dm->GetFullObject(classKey, key, false, false);
+  if (dm->ObjNotFound(classKey, key) || dm->IsObsolete(classKey, key) == obsolete) return;
+  if (StartUpdate(classKey, key)) dm->SetObsolete(classKey, key, obsolete);
 }
 
 void TfrmClassData::ObsoleteClassFacts(int classKey, bool obsolete) {

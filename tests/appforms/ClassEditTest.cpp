@@ -266,6 +266,58 @@ TEST_F(ClassEditTest, ObsoleteThenRestoreIsSavedAndASystemClassRefuses) {
   EXPECT_FALSE(dm->IsObsolete(FactClass, SharedDraftName));
 }
 
+// Shift (1530) has an operation (52) and a layout group template (159) on it, and the template a layout fact (160).
+TEST_F(ClassEditTest, DependantsFollowTheClassIntoObsoleteAndBackAndAreReadBack) {
+  constexpr int ShiftClass = 1530;
+  const std::pair<int, int> dependants[] = {{52, 15300}, {159, 15301}, {160, 15302}};
+  auto expectObsolete = [&](bool obsolete, const char* when) {
+    TRDataMan* dm = GetDataMan();
+    dm->GetFullObject(ClassClass, ShiftClass, true, false);
+    EXPECT_EQ(dm->IsObsolete(ClassClass, ShiftClass), obsolete) << when;
+    for (const auto& [cls, key] : dependants) {
+      dm->GetFullObject(cls, key, true, false);
+      ASSERT_FALSE(dm->ObjNotFound(cls, key)) << cls << "/" << key;
+      EXPECT_EQ(dm->IsObsolete(cls, key), obsolete) << when << ": " << cls << "/" << key;
+    }
+  };
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Shift")));
+  Window->Lock();
+  const qsizetype mark = FServer->CallLog().size();
+  tool->ControlRecycling();
+  // The class's list, then the template's.
+  const QStringList asked = FServer->CallLog().mid(mark).filter(QStringLiteral("KVO_GetDependencies "));
+  ASSERT_EQ(asked.size(), 2) << asked.join('\n').toStdString();
+  EXPECT_TRUE(asked[0].contains(QStringLiteral(" 2=1 3=1530"))) << asked[0].toStdString();
+  EXPECT_TRUE(asked[1].contains(QStringLiteral(" 2=159 3=15301"))) << asked[1].toStdString();
+  for (const auto& [cls, key] : dependants) EXPECT_TRUE(GetDataMan()->IsObsolete(cls, key)) << cls;
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  ASSERT_NO_FATAL_FAILURE(expectObsolete(true, "after the first save"));
+
+  // Restored: the dependants are current again (not made obsolete a second time).
+  Window->show();
+  tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n = tool->tvObsolete->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (n->Text() == QStringLiteral("Shift")) node = n;
+  ASSERT_NE(node, nullptr);
+  tool->SelectNode(node, true);
+  Window->Lock();
+  tool->ControlRecycling();
+  for (const auto& [cls, key] : dependants) EXPECT_FALSE(GetDataMan()->IsObsolete(cls, key)) << cls;
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  ASSERT_NO_FATAL_FAILURE(expectObsolete(false, "after the restore was saved"));
+}
+
 TEST_F(ClassEditTest, NewAndCopyNamesSkipNamesInUse) {
   Start();
   TfrmClassData* tool = OpenTool();
