@@ -318,6 +318,50 @@ TEST_F(ClassEditTest, DependantsFollowTheClassIntoObsoleteAndBackAndAreReadBack)
   ASSERT_NO_FATAL_FAILURE(expectObsolete(false, "after the restore was saved"));
 }
 
+// The class tool deletes a new fact of a class it makes obsolete and clears the fact's node id; the Fact Tool's next
+// refresh drops the node, and the committed facts' nodes move to its obsolete tree.
+TEST_F(ClassEditTest, TheFactToolDropsTheNodeOfAFactTheClassToolDeleted) {
+  constexpr int ShiftClass = 1530, ShiftName = 15300;
+  Start();
+  Window->CreateConfigTool(FactClass, 0, 0);
+  auto* facts = dynamic_cast<TfrmFactDef*>(Window->ActiveConfigTool());
+  ASSERT_NE(facts, nullptr);
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Shift")));
+  Window->Lock();
+  TRDataMan* dm = GetDataMan();
+  const int fresh = dm->NewObject(FactClass);
+  ASSERT_GT(fresh, 0);
+  dm->SetObjVal(FactClass, fresh, fkName, 0, QStringLiteral("ShiftNote"));
+  dm->SetObjVal(FactClass, fresh, fkFactType, 3, QString());
+  dm->SetObjVal(FactClass, fresh, fkOwningClass, ShiftClass, QString());
+  dm->AddFactToClass(fresh);
+  facts->RefreshListView();
+  auto factNodes = [&](TTreeView* tree, int key) {
+    int n = 0;
+    for (TTreeNode* node = tree->Items().GetFirstNode(); node; node = node->GetNext())
+      if (node->Level() == 1 && static_cast<int>(node->Data()) == key) ++n;
+    return n;
+  };
+  ASSERT_EQ(factNodes(facts->tvCurrent, fresh), 1);
+  facts->SelectFactNode(facts->tvCurrent, ShiftClass, fresh);
+  ASSERT_EQ(facts->GetObjectKey(), fresh);
+
+  tool->ControlRecycling();
+  ASSERT_TRUE(dm->ObjNotFound(FactClass, fresh));
+  facts->RefreshListView();
+  EXPECT_EQ(factNodes(facts->tvCurrent, fresh), 0);
+  EXPECT_EQ(factNodes(facts->tvObsolete, fresh), 0);
+  EXPECT_EQ(facts->GetObjectKey(), 0);  // its node was selected: nothing of it stays selected
+  EXPECT_EQ(factNodes(facts->tvCurrent, ShiftName), 0);
+  EXPECT_EQ(factNodes(facts->tvObsolete, ShiftName), 1);
+  // The emptied class node left the current tree.
+  for (TTreeNode* n = facts->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    EXPECT_NE(static_cast<int>(n->Data()), ShiftClass);
+  Window->Cancel();
+}
+
 TEST_F(ClassEditTest, NewAndCopyNamesSkipNamesInUse) {
   Start();
   TfrmClassData* tool = OpenTool();
