@@ -2,9 +2,10 @@
 // - a user class (Shift) that an operation and a layout group template refer
 //   to, with a layout fact of that template, so that the class's dependency
 //   list names objects of classes 52 and 159, and the template's one of 160;
-// - a static structured class (Region) with levels stored as 2, 5 and 9, a
-//   fact offered for the structure without a level, and a few objects;
-// - a static structured class (Layered) with four levels and no objects.
+// - a static structured class (Region) with levels stored as 2, 5 and 9, two
+//   facts without a level, and a few objects;
+// - a static structured class (Layered) with four levels, a fact without a
+//   level and no objects.
 #include <string>
 
 #include "server/FactValues.h"
@@ -21,7 +22,7 @@ constexpr int32_t OperationClass = 52, TemplateClass = 159, LayoutFactClass = 16
 // The facts of those classes that refer to a class or to a template.
 constexpr int32_t OperationObjectClass = 315, TemplateOfClass = 783, LayoutFactTemplate = 799;
 constexpr int32_t OperationName = 312, TemplateName = 777, LayoutFactName = 789;
-constexpr int32_t FactLevel = 20022, FactUseInStructure = 20032, FactSystemCode = 20033;
+constexpr int32_t FactLevel = 20022, FactSystemCode = 20033;
 constexpr int32_t UsageFactBased = 1, UsageExtensible = 2, UsageStatic = 16, UsageStructured = 128;
 
 void Register(HandlerRegistry& r) {
@@ -34,7 +35,6 @@ struct StarterFact {
   int32_t Key, ClassKey;
   const char* Name;
   int32_t Level;       // -1: none
-  int32_t UseInStructure;
   int32_t Code;        // system code, 0 none
 };
 
@@ -55,26 +55,26 @@ void Seed(Store& db, const InitSettings&) {
   saveClass(LayeredClass, "Layered", structured, 15320, "UDOC_Val");
 
   const StarterFact starters[] = {
-      {15300, ShiftClass, "Shift_Name", -1, 0, 243},
-      {15310, RegionClass, "Region_Name", -1, 0, 243},
-      {15311, RegionClass, "Country", 2, 1, 0},
-      {15312, RegionClass, "Area", 5, 1, 0},
-      {15313, RegionClass, "Town", 9, 1, 0},
-      {15314, RegionClass, "Postcode", -1, 1, 0},
-      {15315, RegionClass, "Notes", -1, 0, 0},
-      {15320, LayeredClass, "Layered_Name", -1, 0, 243},
-      {15321, LayeredClass, "Tier1", 1, 1, 0},
-      {15322, LayeredClass, "Tier2", 2, 1, 0},
-      {15323, LayeredClass, "Tier3", 3, 1, 0},
-      {15324, LayeredClass, "Tier4", 4, 1, 0},
-      {15325, LayeredClass, "Spare", -1, 1, 0},
+      {15300, ShiftClass, "Shift_Name", -1, 243},
+      {15310, RegionClass, "Region_Name", -1, 243},
+      {15311, RegionClass, "Country", 2, 0},
+      {15312, RegionClass, "Area", 5, 0},
+      {15313, RegionClass, "Town", 9, 0},
+      {15314, RegionClass, "Postcode", -1, 0},
+      {15315, RegionClass, "Notes", -1, 0},
+      {15320, LayeredClass, "Layered_Name", -1, 243},
+      {15321, LayeredClass, "Tier1", 1, 0},
+      {15322, LayeredClass, "Tier2", 2, 0},
+      {15323, LayeredClass, "Tier3", 3, 0},
+      {15324, LayeredClass, "Tier4", 4, 0},
+      {15325, LayeredClass, "Spare", -1, 0},
   };
   for (const StarterFact& f : starters) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
     c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{TypeText}},
                 {20004, int64_t{0}},             {20005, int64_t{1}},          {FactOwnerClass, int64_t{f.ClassKey}},
-                {20015, int64_t{2}},             {20007, int64_t{40}},         {FactUseInStructure, int64_t{f.UseInStructure}}};
+                {20015, int64_t{2}},             {20007, int64_t{40}}};
     if (f.Level >= 0) c.Values[FactLevel] = int64_t{f.Level};
     if (f.Code) c.Values[FactSystemCode] = int64_t{f.Code};
     store.Save(c, stamp);

@@ -10,6 +10,7 @@
 // The remote storage frames are in RemoteFrames.h.
 #include <QStringList>
 #include <array>
+#include <vector>
 
 #include "src/appforms/Maint.h"
 #include "src/comp/QvStdCtrls.h"
@@ -166,6 +167,27 @@ class TfrmClassData : public TfrmMaint {
   void DetailBoxClick(QObject* sender);
   quint8 ErrorCode() const { return FErrorCode; }
 
+  // ---- Structure levels (ClassDataStructure.cpp)
+  enum TLevelMove { lmTop, lmUp, lmDown, lmBottom };
+  void FillStructureTab();
+  // 1: go on; 2: not applicable (nothing changes); else the answer to the question.
+  int ConfirmStructureChange();
+  bool LockLevelFacts();
+  void AddSelectedLevels();
+  void RemoveSelectedLevels();
+  void UpdateStructureButtons(bool enabled);
+  int CompareLevels(int factA, int factB);
+  void btnAddStructClick();
+  void btnRemoveStructClick();
+  void MoveLevels(TLevelMove move);
+  void btnStructZoomClick();
+  void lbxStructAvailClick();
+  bool StructureDragOver(QObject* target, QObject* source);
+  void StructureDragDrop(QObject* target, QObject* source);
+  // Index 0: the alias fact or 0; index n: the fact of level n.
+  const std::vector<int>& LevelList() const { return FLevelList; }
+  int AliasFact() const { return FAliasFact; }
+
   // ---- Pages
   TTabSheet *tabStructure, *tabStorage, *tabRemoteTable, *tabRemoteSysFacts, *tabRemoteFacts, *tabData;
   TrmRemoteTable* rmRemoteTable1;
@@ -184,7 +206,7 @@ class TfrmClassData : public TfrmMaint {
   TQvListBox* lbxCategories;
   TButton *btnClassTableName, *btnClassAssocA, *btnClassAssocB, *btnEditCateg;
   TLabel *lblLastMod, *lblDebugOption;
-  // Structure page (its lists are filled with the structure levels of a later version).
+  // Structure page.
   TQvEdit* edtStructAlias;
   TQvListBox *lbxStructAvail, *lbxStructLevel;
   TButton *btnStructZoom, *btnAddStruct, *btnRemoveStruct, *btnTopStruct, *btnUpStruct, *btnDownStruct,
@@ -214,6 +236,13 @@ class TfrmClassData : public TfrmMaint {
   void SetStorageRowsLimitNote();
   void WireEditing();
   int FirstFactWithCode(int classKey, int code);
+  void WireStructure();
+  void ClearStructureTab();
+  // Shows LevelList in the alias edit and the level box, each fact's level made its index.
+  void ShowLevels(const std::vector<int>& selected);
+  std::vector<int> FLevelList;
+  int FAliasFact = 0;
+  bool FFillingStructure = false;
 
   quint8 FErrorCode = 0;  // the validation code of the last refused write
 

@@ -13,6 +13,7 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -90,6 +91,48 @@ class ClassEditTest : public MainWindowServerTest {
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
     ASSERT_NO_FATAL_FAILURE(LogIn());
   }
+  // Shows the Structure page as the user does.
+  static void ShowStructure(TfrmClassData* tool) {
+    tool->pgcDetail->SetActivePage(tool->tabStructure);
+    tool->pgcDetailChange();
+    QApplication::processEvents();
+  }
+  static QStringList Items(TListBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->Count(); ++i) items << list->Strings(i);
+    return items;
+  }
+  static QStringList SelectedItems(TListBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->item(i)->isSelected()) items << list->Strings(i);
+    return items;
+  }
+  // Selects exactly the named items, as clicks with Ctrl held do.
+  static void SelectItems(TListBox* list, const QStringList& names) {
+    list->clearSelection();
+    for (int i = 0; i < list->Count(); ++i)
+      if (names.contains(list->Strings(i))) list->item(i)->setSelected(true);
+    QApplication::processEvents();
+  }
+  static QPoint ItemCentre(TListBox* list, const QString& name) {
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Strings(i) == name) return list->visualItemRect(list->item(i)).center();
+    return {};
+  }
+  static int Level(int fact) {
+    return GetDataMan()->IsNull(FactClass, fact, fkStructure) ? -1 : GetDataMan()->GetObjIntVal(FactClass, fact, fkStructure);
+  }
+  // The answer to the question before a structure change (OK unless set).
+  int StructureAnswer = mrOk;
+  int Answer(const DialogRequest& r) override {
+    if (r.Text.startsWith(QStringLiteral("Changing the structured fact levels"))) {
+      Shown << r.Text;
+      return StructureAnswer;
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+
   bool ShownContains(const QString& text) const {
     for (const QString& s : Shown)
       if (s.contains(text)) return true;
@@ -413,6 +456,143 @@ TEST_F(ClassEditTest, RenameTakesParameterSearchAndDisplayNameAlongAndIsReadBack
   EXPECT_EQ(Str(ClassClass, StaffedClass, 10007), QStringLiteral("Who works when"));
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Rostered2"));
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80002), QStringLiteral("This_Rostered2"));
+}
+
+// Region (1531) has objects and levels stored as 2, 5 and 9 (Country, Area, Town); Postcode and Notes have no
+// level. ("Use in the Structure" is the session's own mark: no service carries it.)
+TEST_F(ClassEditTest, StructureLevelsAreRenumberedOnShowingAndSavedAndAChangeAsksFirst) {
+  constexpr int Country = 15311, Area = 15312, Town = 15313, Postcode = 15314;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->tabStructure->TabVisible());
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Region")));
+  Window->Lock();
+  GetDataMan()->SetObjVal(FactClass, Postcode, fkUseInStructure, 1, QString());
+  ShowStructure(tool);
+  EXPECT_EQ(Items(tool->lbxStructAvail),
+            (QStringList{QStringLiteral("Country"), QStringLiteral("Area"), QStringLiteral("Town"), QStringLiteral("Postcode")}));
+  EXPECT_EQ(Items(tool->lbxStructLevel), (QStringList{QStringLiteral("Country"), QStringLiteral("Area"), QStringLiteral("Town")}));
+  EXPECT_EQ(tool->edtStructAlias->Text(), QString());
+  EXPECT_EQ(tool->LevelList(), (std::vector<int>{0, Country, Area, Town}));
+  EXPECT_EQ((std::vector<int>{Level(Country), Level(Area), Level(Town)}), (std::vector<int>{1, 2, 3}));
+
+  // The class has objects: the question comes first, and Cancel changes nothing.
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Postcode")});
+  ASSERT_TRUE(tool->btnAddStruct->Enabled());
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-structure.png"))));
+  Shown.clear();
+  StructureAnswer = mrCancel;
+  tool->btnAddStruct->click();
+  ASSERT_EQ(Shown.size(), 1) << Shown.join('|').toStdString();
+  EXPECT_EQ(Level(Postcode), -1);
+  EXPECT_EQ(Items(tool->lbxStructLevel).size(), 3);
+  // Asked again for the next change; OK adds the level.
+  StructureAnswer = mrOk;
+  tool->btnAddStruct->click();
+  EXPECT_EQ(Shown.size(), 2);
+  EXPECT_EQ(Level(Postcode), 4);
+  EXPECT_EQ(Items(tool->lbxStructLevel).last(), QStringLiteral("Postcode"));
+
+  const qsizetype mark = FServer->CallLog().size();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(FactClass)) << Shown.join('|').toStdString() << FServer->CallLog().mid(mark).join('\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  TRDataMan* dm = GetDataMan();
+  for (int fact : {Country, Area, Town, Postcode}) dm->GetFullObject(FactClass, fact, true, false);
+  EXPECT_EQ((std::vector<int>{Level(Country), Level(Area), Level(Town), Level(Postcode)}),
+            (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Layered (1532) has no objects and four levels, Tier1 to Tier4, and Spare without a level.
+TEST_F(ClassEditTest, StructureMovesAsATableWithoutAQuestion) {
+  constexpr int Tiers[] = {15321, 15322, 15323, 15324};
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Layered")));
+  Window->Lock();
+  ShowStructure(tool);
+  struct Case {
+    QStringList Selected;
+    TButton* Button;
+    QStringList Order;
+  };
+  const QString t1 = QStringLiteral("Tier1"), t2 = QStringLiteral("Tier2"), t3 = QStringLiteral("Tier3"),
+                t4 = QStringLiteral("Tier4");
+  const Case cases[] = {
+      {{t1, t2}, tool->btnUpStruct, {t1, t2, t3, t4}},    // already at the top
+      {{t1, t2}, tool->btnDownStruct, {t3, t1, t2, t4}},  // the third level first, then the two
+      {{t3, t4}, tool->btnTopStruct, {t3, t4, t1, t2}},
+      {{t1, t3}, tool->btnBottomStruct, {t2, t4, t1, t3}},
+      {{t2, t4}, tool->btnUpStruct, {t2, t1, t4, t3}},
+      {{t4}, tool->btnDownStruct, {t1, t2, t3, t4}},  // already at the bottom
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.Button->text().toStdString() + " " + c.Selected.join(',').toStdString();
+    for (int i = 0; i < 4; ++i) GetDataMan()->SetObjVal(FactClass, Tiers[i], fkStructure, i + 1, QString());
+    tool->FillStructureTab();
+    SelectItems(tool->lbxStructLevel, c.Selected);
+    ASSERT_TRUE(c.Button->Enabled()) << what;
+    Shown.clear();
+    c.Button->click();
+    EXPECT_TRUE(Shown.isEmpty()) << what << ": " << Shown.join('|').toStdString();  // no objects, no question
+    EXPECT_EQ(Items(tool->lbxStructLevel), c.Order) << what;
+    EXPECT_EQ(SelectedItems(tool->lbxStructLevel).size(), c.Selected.size()) << what;  // they stay selected
+    for (int n = 1; n < static_cast<int>(tool->LevelList().size()); ++n) {
+      const int fact = tool->LevelList()[static_cast<size_t>(n)];
+      QString name;
+      GetDataMan()->GetObjectName(FactClass, fact, name);
+      EXPECT_EQ(name, c.Order[n - 1]) << what;
+      EXPECT_EQ(Level(fact), n) << what;
+    }
+  }
+}
+
+// Dragging between the boxes and onto the alias edit, with the mouse.
+TEST_F(ClassEditTest, StructureDragsSetTheAliasAndRemoveALevel) {
+  constexpr int Tier1 = 15321, Tier2 = 15322, Spare = 15325;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(1000, 700);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Layered")));
+  Window->Lock();
+  GetDataMan()->SetObjVal(FactClass, Spare, fkUseInStructure, 1, QString());
+  ShowStructure(tool);
+  ASSERT_TRUE(Items(tool->lbxStructAvail).contains(QStringLiteral("Spare")));
+
+  // Spare, which has no level, becomes the alias; a second fact is then refused there.
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Spare")});
+  MouseDrag(tool->lbxStructAvail->viewport(), ItemCentre(tool->lbxStructAvail, QStringLiteral("Spare")), tool->edtStructAlias,
+            QPoint(5, 5));
+  EXPECT_EQ(tool->edtStructAlias->Text(), QStringLiteral("Spare"));
+  EXPECT_EQ(tool->AliasFact(), Spare);
+  EXPECT_EQ(Level(Spare), 0);
+  ASSERT_FALSE(tool->LevelList().empty());
+  EXPECT_EQ(tool->LevelList()[0], Spare);
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Tier1")});
+  EXPECT_FALSE(tool->StructureDragOver(tool->edtStructAlias, tool->lbxStructAvail));
+
+  // Tier1 dragged back to the available facts: the levels below it move up.
+  SelectItems(tool->lbxStructLevel, {QStringLiteral("Tier1")});
+  MouseDrag(tool->lbxStructLevel->viewport(), ItemCentre(tool->lbxStructLevel, QStringLiteral("Tier1")), tool->lbxStructAvail->viewport(),
+            QPoint(5, 5));
+  EXPECT_EQ(Level(Tier1), -1);
+  EXPECT_EQ(Level(Tier2), 1);
+  EXPECT_EQ(Items(tool->lbxStructLevel),
+            (QStringList{QStringLiteral("Tier2"), QStringLiteral("Tier3"), QStringLiteral("Tier4")}));
+
+  // The alias dragged back: no alias, the fact offered for the structure.
+  MouseDrag(tool->edtStructAlias, QPoint(5, 5), tool->lbxStructAvail->viewport(), QPoint(5, 5));
+  EXPECT_EQ(tool->AliasFact(), 0);
+  EXPECT_EQ(tool->edtStructAlias->Text(), QString());
+  EXPECT_EQ(Level(Spare), -1);
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(FactClass, Spare, fkUseInStructure), 1);
+  // Nothing is accepted outside update mode.
+  Window->Cancel();
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Spare")});
+  EXPECT_FALSE(tool->StructureDragOver(tool->edtStructAlias, tool->lbxStructAvail));
 }
 
 }  // namespace
