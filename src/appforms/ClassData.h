@@ -159,6 +159,13 @@ class TfrmClassData : public TfrmMaint {
   // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
   bool ChangeUsageFlags(QObject* control);
   void SetNameFactLevel(bool on);
+  // A new fact of the class with the system code; 0 when refused or when it gets no storage.
+  int CreateSystemFact(int classKey, int code, const QString& name, int dataType);
+  // 1 when the fact was created in this session and is now deleted, else 0.
+  int DeleteCreatedFact(int fact);
+  // Categories, version and last-modified facts made (create) or taken back.
+  void CreateStandardSystemFacts(int classKey, bool create);
+  void UpdateExpressionFact(bool create, int classKey);
   QString MakeNewClassName();
   QString MakeClassCopyName(const QString& name);
   // Leaving a detail control writes its pending change.

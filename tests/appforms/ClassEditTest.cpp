@@ -595,4 +595,112 @@ TEST_F(ClassEditTest, StructureDragsSetTheAliasAndRemoveALevel) {
   EXPECT_FALSE(tool->StructureDragOver(tool->edtStructAlias, tool->lbxStructAvail));
 }
 
+// A class made in this session (as the New command makes one, reduced to its name fact): turning it static makes the
+// categories, version and last-modified facts, turning it dynamic again takes them back; External takes the
+// Expression fact away and clearing it makes one. Saved static, it is read back with its facts.
+TEST_F(ClassEditTest, UsageFlagsOfANewClassMakeAndTakeBackItsSystemFacts) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  Window->Lock();
+  TRDataMan* dm = GetDataMan();
+  const int cls = dm->NewObject(ClassClass);
+  ASSERT_GT(cls, 0);
+  dm->SetObjVal(ClassClass, cls, 10001, 0, QStringLiteral("Draft"));
+  dm->SetObjVal(ClassClass, cls, 10002, 0, QStringLiteral("Draft"));
+  dm->SetObjVal(ClassClass, cls, 10017, 1 | 2, QString());
+  dm->SetObjVal(ClassClass, cls, 10003, 1, QString());
+  dm->SetObjVal(ClassClass, cls, 10032, 0, QStringLiteral("UDOCDynamic_Val"));
+  dm->SetObjVal(ClassClass, cls, 10004, 0, QStringLiteral("ObjKey"));
+  tool->RefreshListView();
+  const int nameFact = dm->NewObject(FactClass);
+  ASSERT_GT(nameFact, 0);
+  dm->SetObjVal(FactClass, nameFact, fkName, 0, QStringLiteral("Draft_Name"));
+  dm->SetObjVal(FactClass, nameFact, fkDisplayName, 0, QStringLiteral("Draft_Name"));
+  dm->SetObjVal(FactClass, nameFact, fkFactType, 3, QString());
+  dm->SetObjVal(FactClass, nameFact, fkLength, 40, QString());
+  dm->SetObjVal(FactClass, nameFact, fkDerivation, 1, QString());
+  dm->SetObjVal(FactClass, nameFact, fkOwningClass, cls, QString());
+  dm->AddFactToClass(nameFact);
+  dm->SetObjVal(ClassClass, cls, ClassNameFact, nameFact, QString());
+  dm->AllocateFactStorage(nameFact, false);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Draft")));
+  ASSERT_TRUE(tool->chkClassDynamic->Checked());
+
+  struct Standard {
+    int Attr, Code;
+    QString Name;
+    int Type;
+  };
+  const Standard standards[] = {{10052, 256, QStringLiteral("Categories"), 3},
+                                {10053, 257, QStringLiteral("Version_Str"), 3},
+                                {10051, 258, QStringLiteral("Last_Modified"), 9},
+                                {10050, 259, QStringLiteral("Last_Mod_User"), 11}};
+  // Static: the four facts, and the static table.
+  tool->chkClassDynamic->SetChecked(false);
+  std::vector<int> made;
+  for (const Standard& st : standards) {
+    const int fact = dm->GetObjRefKey(ClassClass, cls, st.Attr);
+    ASSERT_GT(fact, 0) << st.Name.toStdString();
+    made.push_back(fact);
+    EXPECT_EQ(Str(FactClass, fact, fkName), st.Name);
+    EXPECT_EQ(dm->GetObjIntVal(FactClass, fact, fkSystemCode), st.Code);
+    EXPECT_EQ(dm->GetObjIntVal(FactClass, fact, fkFactType), st.Type);
+    EXPECT_EQ(dm->GetObjRefKey(FactClass, fact, fkOwningClass), cls);
+    EXPECT_EQ(dm->GetObjIntVal(FactClass, fact, fkUsage), 0);
+  }
+  EXPECT_EQ(dm->GetObjRefKey(FactClass, made[3], fkRefClass), 56);
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, made[1], fkInitialState), 1);  // the version is read only
+  EXPECT_TRUE(dm->GetObjIntVal(ClassClass, cls, 10017) & 16);
+  EXPECT_EQ(Str(ClassClass, cls, 10032), QStringLiteral("UDOC_Val"));
+  EXPECT_TRUE(tool->chkCategF->Checked());
+
+  // Dynamic again: the facts made for it go, the attributes are cleared.
+  tool->chkClassDynamic->SetChecked(true);
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_TRUE(dm->ObjNotFound(FactClass, made[i])) << standards[i].Name.toStdString();
+    EXPECT_LE(dm->GetObjRefKey(ClassClass, cls, standards[i].Attr), 0) << standards[i].Name.toStdString();
+  }
+  EXPECT_FALSE(tool->chkCategF->Checked());
+
+  // External has no Expression fact; clearing it makes one, ticking it again takes it back.
+  auto expressionFacts = [&] {
+    std::vector<int> found;
+    for (int fact : dm->StorageClassFacts(cls))
+      if (dm->GetObjIntVal(FactClass, fact, fkSystemCode) == 248) found.push_back(fact);
+    return found;
+  };
+  tool->chkClassExternal->SetChecked(true);
+  EXPECT_TRUE(expressionFacts().empty());
+  tool->chkClassExternal->SetChecked(false);
+  ASSERT_EQ(expressionFacts().size(), 1u);
+  const int expression = expressionFacts().front();
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, expression, fkFactType), 13);
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, expression, fkUsage), 4);
+  EXPECT_TRUE(Str(FactClass, expression, fkTable).isEmpty());  // no storage
+  tool->chkClassExternal->SetChecked(true);
+  EXPECT_TRUE(expressionFacts().empty());
+  EXPECT_TRUE(dm->ObjNotFound(FactClass, expression));
+
+  // Static once more, saved, and read back by a new session.
+  tool->chkClassExternal->SetChecked(false);
+  tool->chkClassDynamic->SetChecked(false);
+  const int categories = dm->GetObjRefKey(ClassClass, cls, 10052);
+  ASSERT_GT(categories, 0);
+  Shown.clear();
+  const qsizetype mark = FServer->CallLog().size();
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString()
+                                              << FServer->CallLog().mid(mark).join('\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  dm = GetDataMan();
+  dm->GetFullObject(ClassClass, cls, true, false);
+  dm->LoadClassFacts(cls, true);
+  EXPECT_TRUE(dm->GetObjIntVal(ClassClass, cls, 10017) & 16);
+  EXPECT_EQ(dm->GetObjRefKey(ClassClass, cls, 10052), categories);
+  dm->GetFullObject(FactClass, categories, true, false);
+  EXPECT_EQ(Str(FactClass, categories, fkName), QStringLiteral("Categories"));
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, categories, fkSystemCode), 256);
+}
+
 }  // namespace
