@@ -695,6 +695,13 @@ void TfrmClassData::RefreshListView() {
   TRDataMan* dm = GetDataMan();
   tvCurrent->Items().BeginUpdate();
   tvObsolete->Items().BeginUpdate();
+  // Classes that are gone (a new one cancelled or undone) leave the trees.
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
+    std::vector<TTreeNode*> gone;
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      if (!ClassExists(static_cast<int>(n->Data()))) gone.push_back(n);
+    for (TTreeNode* n : gone) DropClassNode(this, n, static_cast<int>(n->Data()));
+  }
   int key = 0;
   dm->ObjIterInit(ClassClass, key);
   while (dm->ObjIterNext(ClassClass, key)) {

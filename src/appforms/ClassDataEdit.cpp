@@ -297,18 +297,9 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
       }
   }
 
-  if (chkClassDynamic->Checked() != wasDynamic) {
-    if (chkClassDynamic->Checked() && !chkClassExternal->Checked()) {
-      clear(chkClassStruct);
-      clear(chkClassCached);
-    } else {
-      clear(chkClassNSysG);
-    }
-    if (const int nameFact = dm->GetNameFact(cls); nameFact > 0) {
-      const int attributes = dm->GetObjIntVal(FactClass, nameFact, fkAttributes);
-      const int unique = chkClassDynamic->Checked() ? attributes & ~4 : attributes | 4;
-      if (unique != attributes) dm->SetObjVal(FactClass, nameFact, fkAttributes, unique, QString());
-    }
+  if (chkClassDynamic->Checked() != wasDynamic && chkClassDynamic->Checked() && !chkClassExternal->Checked()) {
+    clear(chkClassStruct);
+    clear(chkClassCached);
   }
   if (created && (chkClassStruct->Checked() != wasStructured || chkClassCached->Checked() != wasCached) &&
       (chkClassStruct->Checked() || chkClassCached->Checked())) {
@@ -331,6 +322,15 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
   if (chkClassAdminStatic->Checked() && !wasAdminStatic && chkClassDynamic->Checked() && dm->IsModified(ClassClass, cls))
     clear(chkClassDynamic);
   const bool dynamic = chkClassDynamic->Checked();
+  // The rest of a change of Dynamic, also when a box above changed it: a static class's names are unique.
+  if (dynamic != wasDynamic) {
+    if (!dynamic || chkClassExternal->Checked()) clear(chkClassNSysG);
+    if (const int nameFact = dm->GetNameFact(cls); nameFact > 0) {
+      const int attributes = dm->GetObjIntVal(FactClass, nameFact, fkAttributes);
+      const int unique = dynamic ? attributes & ~4 : attributes | 4;
+      if (unique != attributes) dm->SetObjVal(FactClass, nameFact, fkAttributes, unique, QString());
+    }
+  }
   // A static class keeps its categories, version and last-modified details in system facts of its own.
   if (dynamic != wasDynamic || chkClassAdminStatic->Checked() != wasAdminStatic || chkClassShared->Checked() != wasShared) {
     CreateStandardSystemFacts(cls, !dynamic);

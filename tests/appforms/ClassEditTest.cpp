@@ -125,12 +125,47 @@ class ClassEditTest : public MainWindowServerTest {
   }
   // The answer to the question before a structure change (OK unless set).
   int StructureAnswer = mrOk;
+  // The class and fact of the Fact Tool opened as a picker (it is cancelled).
+  int PickerClass = 0, PickerFact = 0;
   int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmFactDef*>(r.Dialog)) {
+      PickerClass = picker->InitialClassKey();
+      PickerFact = picker->GetObjectKey();
+      return int(mrCancel);
+    }
     if (r.Text.startsWith(QStringLiteral("Changing the structured fact levels"))) {
       Shown << r.Text;
       return StructureAnswer;
     }
     return MainWindowServerTest::Answer(r);
+  }
+
+  // A dynamic class made in this session with its name fact, as the New command makes one (reduced), and selected.
+  static void MakeClass(TfrmClassData* tool, const QString& name, int& cls, int& nameFact) {
+    TRDataMan* dm = GetDataMan();
+    cls = dm->NewObject(ClassClass);
+    ASSERT_GT(cls, 0);
+    dm->SetObjVal(ClassClass, cls, 10001, 0, name);
+    dm->SetObjVal(ClassClass, cls, 10002, 0, name);
+    dm->SetObjVal(ClassClass, cls, 10017, 1 | 2, QString());
+    dm->SetObjVal(ClassClass, cls, 10003, 1, QString());
+    dm->SetObjVal(ClassClass, cls, 10032, 0, QStringLiteral("UDOCDynamic_Val"));
+    dm->SetObjVal(ClassClass, cls, 10004, 0, QStringLiteral("ObjKey"));
+    tool->RefreshListView();
+    nameFact = dm->NewObject(FactClass);
+    ASSERT_GT(nameFact, 0);
+    dm->SetObjVal(FactClass, nameFact, fkName, 0, name + QStringLiteral("_Name"));
+    dm->SetObjVal(FactClass, nameFact, fkDisplayName, 0, name + QStringLiteral("_Name"));
+    dm->SetObjVal(FactClass, nameFact, fkFactType, 3, QString());
+    dm->SetObjVal(FactClass, nameFact, fkLength, 40, QString());
+    dm->SetObjVal(FactClass, nameFact, fkDerivation, 1, QString());
+    dm->SetObjVal(FactClass, nameFact, fkOwningClass, cls, QString());
+    dm->SetNull(FactClass, nameFact, fkStructure, true);
+    dm->AddFactToClass(nameFact);
+    dm->SetSystemFact(cls, nameFact, 243);
+    dm->SetObjVal(ClassClass, cls, ClassNameFact, nameFact, QString());
+    dm->AllocateFactStorage(nameFact, false);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, name));
   }
 
   bool ShownContains(const QString& text) const {
@@ -589,6 +624,15 @@ TEST_F(ClassEditTest, StructureDragsSetTheAliasAndRemoveALevel) {
   EXPECT_EQ(tool->edtStructAlias->Text(), QString());
   EXPECT_EQ(Level(Spare), -1);
   EXPECT_EQ(GetDataMan()->GetObjIntVal(FactClass, Spare, fkUseInStructure), 1);
+  // The zoom button opens the Fact Tool on the one selected fact, for its class.
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Tier2"), QStringLiteral("Tier3")});
+  EXPECT_FALSE(tool->btnStructZoom->Enabled());
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Tier2")});
+  ASSERT_TRUE(tool->btnStructZoom->Enabled());
+  tool->btnStructZoom->click();
+  EXPECT_EQ(PickerClass, 1532);
+  EXPECT_EQ(PickerFact, Tier2);
+
   // Nothing is accepted outside update mode.
   Window->Cancel();
   SelectItems(tool->lbxStructAvail, {QStringLiteral("Spare")});
@@ -604,27 +648,8 @@ TEST_F(ClassEditTest, UsageFlagsOfANewClassMakeAndTakeBackItsSystemFacts) {
   ASSERT_NE(tool, nullptr);
   Window->Lock();
   TRDataMan* dm = GetDataMan();
-  const int cls = dm->NewObject(ClassClass);
-  ASSERT_GT(cls, 0);
-  dm->SetObjVal(ClassClass, cls, 10001, 0, QStringLiteral("Draft"));
-  dm->SetObjVal(ClassClass, cls, 10002, 0, QStringLiteral("Draft"));
-  dm->SetObjVal(ClassClass, cls, 10017, 1 | 2, QString());
-  dm->SetObjVal(ClassClass, cls, 10003, 1, QString());
-  dm->SetObjVal(ClassClass, cls, 10032, 0, QStringLiteral("UDOCDynamic_Val"));
-  dm->SetObjVal(ClassClass, cls, 10004, 0, QStringLiteral("ObjKey"));
-  tool->RefreshListView();
-  const int nameFact = dm->NewObject(FactClass);
-  ASSERT_GT(nameFact, 0);
-  dm->SetObjVal(FactClass, nameFact, fkName, 0, QStringLiteral("Draft_Name"));
-  dm->SetObjVal(FactClass, nameFact, fkDisplayName, 0, QStringLiteral("Draft_Name"));
-  dm->SetObjVal(FactClass, nameFact, fkFactType, 3, QString());
-  dm->SetObjVal(FactClass, nameFact, fkLength, 40, QString());
-  dm->SetObjVal(FactClass, nameFact, fkDerivation, 1, QString());
-  dm->SetObjVal(FactClass, nameFact, fkOwningClass, cls, QString());
-  dm->AddFactToClass(nameFact);
-  dm->SetObjVal(ClassClass, cls, ClassNameFact, nameFact, QString());
-  dm->AllocateFactStorage(nameFact, false);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Draft")));
+  int cls = 0, nameFact = 0;
+  ASSERT_NO_FATAL_FAILURE(MakeClass(tool, QStringLiteral("Draft"), cls, nameFact));
   ASSERT_TRUE(tool->chkClassDynamic->Checked());
 
   struct Standard {
@@ -701,6 +726,54 @@ TEST_F(ClassEditTest, UsageFlagsOfANewClassMakeAndTakeBackItsSystemFacts) {
   dm->GetFullObject(FactClass, categories, true, false);
   EXPECT_EQ(Str(FactClass, categories, fkName), QStringLiteral("Categories"));
   EXPECT_EQ(dm->GetObjIntVal(FactClass, categories, fkSystemCode), 256);
+}
+
+// The usage boxes of a new class, one after another: what each one clears, the bits stored, the table, the
+// name fact's "Unique" bit and its level.
+TEST_F(ClassEditTest, UsageBoxesOfANewClassAsASequence) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  Window->Lock();
+  TRDataMan* dm = GetDataMan();
+  int cls = 0, nameFact = 0;
+  ASSERT_NO_FATAL_FAILURE(MakeClass(tool, QStringLiteral("Sequence"), cls, nameFact));
+  struct Step {
+    TQvCheckBox* Box;
+    bool Checked;
+    int Usage;
+    QString Table;
+    bool Unique;
+    int NameLevel;  // -1: null
+  };
+  const QString dyn = QStringLiteral("UDOCDynamic_Val"), stat = QStringLiteral("UDOC_Val"),
+                admin = QStringLiteral("UDOCADMIN_Val");
+  const Step steps[] = {
+      {tool->chkClassDynamic, false, 1 | 2 | 16, stat, true, -1},       // static: the name is unique
+      {tool->chkClassStruct, true, 1 | 2 | 16 | 128, stat, true, 0},    // the name fact is the alias
+      {tool->chkClassDynamic, true, 1 | 2, dyn, false, 0},              // dynamic clears Structured
+      {tool->chkClassStruct, true, 1 | 2 | 16 | 128, stat, true, 0},    // Structured clears Dynamic
+      {tool->chkClassStruct, false, 1 | 2 | 16, stat, true, -1},
+      {tool->chkClassDynamic, true, 1 | 2, dyn, false, -1},
+      {tool->chkClassAdminStatic, true, 1 | 2 | 16 | 512, admin, true, -1},  // a modified dynamic class turns static
+  };
+  int i = 0;
+  for (const Step& st : steps) {
+    const std::string what = "step " + std::to_string(++i);
+    st.Box->SetChecked(st.Checked);
+    EXPECT_EQ(dm->GetObjIntVal(ClassClass, cls, 10017), st.Usage) << what;
+    EXPECT_EQ(Str(ClassClass, cls, 10032), st.Table) << what;
+    EXPECT_EQ((dm->GetObjIntVal(FactClass, nameFact, fkAttributes) & 4) != 0, st.Unique) << what;
+    EXPECT_EQ(Level(nameFact), st.NameLevel) << what;
+    EXPECT_EQ(tool->chkClassDynamic->Checked(), !(st.Usage & 16)) << what;  // the boxes show the stored bits
+    EXPECT_EQ(tool->chkClassStruct->Checked(), (st.Usage & 128) != 0) << what;
+  }
+  // Cancel takes the new class away, and its node with it.
+  Window->Cancel();
+  EXPECT_TRUE(dm->ObjNotFound(ClassClass, cls));
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    EXPECT_NE(n->Text(), QStringLiteral("Sequence"));
+  EXPECT_NE(tool->GetObjectKey(), cls);
 }
 
 }  // namespace
