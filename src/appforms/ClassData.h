@@ -151,6 +151,8 @@ class TfrmClassData : public TfrmMaint {
     return true;
   }
   void ToggleObsolete();
+  // A new class goes with its facts and parameter; a loaded one gets its stored definition back.
+  bool Undo() override;
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
   // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, take its new state.

@@ -504,6 +504,51 @@ void TfrmClassData::UpdateExpressionFact(bool create, int classKey) {
   dm->ClearFactStorage(fact);
 }
 
+// ---- Undo
+
+bool TfrmClassData::Undo() {
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  // The Data tab undoes its own rows.
+  if (pgcDetail->ActivePage() == tabData || !ClassExists(cls)) return true;
+  dm->UnlockObject(ClassClass, cls);
+  if (dm->IsCreated(ClassClass, cls)) {
+    // The class goes with its facts and its parameter; its node leaves the tree at the refresh.
+    ObsoleteClassFacts(cls, true);
+    ObsoleteThisParam(cls, true);
+    dm->DeleteObject(ClassClass, cls);
+    RefreshListView();
+  } else {
+    const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
+    dm->CancelObject(ClassClass, cls, false);
+    const bool obsolete = dm->IsObsolete(ClassClass, cls);
+    const int param = dm->GetObjRefKey(ClassClass, cls, cvThisParam);
+    if (obsolete == wasObsolete) {
+      QString name;
+      dm->GetObjectName(ClassClass, cls, name);
+      if (FCurrentNode && FCurrentNode->Text() != name) {
+        FCurrentNode->SetText(name);
+        tvCurrent->AlphaSort();
+      }
+      if (param > 0 && !dm->ObjNotFound(ParamClass, param) && dm->IsModified(ParamClass, param)) {
+        dm->UnlockObject(ParamClass, param);
+        dm->CancelObject(ParamClass, param, false);
+      }
+    } else {
+      // What the obsolete toggle changed goes back with the class, its dependants too.
+      MoveClassNode(!obsolete, cls);
+      ObsoleteClassFacts(cls, obsolete);
+      ObsoleteThisParam(cls, obsolete);
+      ObsoleteDependants(cls, obsolete);
+      if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
+    }
+  }
+  ShowDetails();
+  UpdateOpButtons();
+  return true;
+}
+
 // ---- Obsolete and restore
 
 void TfrmClassData::ControlRecycling() {

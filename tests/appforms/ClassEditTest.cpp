@@ -774,6 +774,52 @@ TEST_F(ClassEditTest, UsageBoxesOfANewClassAsASequence) {
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
     EXPECT_NE(n->Text(), QStringLiteral("Sequence"));
   EXPECT_NE(tool->GetObjectKey(), cls);
+
+  // Undo of a new class after its edits: the class, its name fact and the facts its edits made go.
+  Window->Lock();
+  ASSERT_NO_FATAL_FAILURE(MakeClass(tool, QStringLiteral("Undone"), cls, nameFact));
+  tool->chkClassDynamic->SetChecked(false);
+  const int categories = dm->GetObjRefKey(ClassClass, cls, 10052);
+  ASSERT_GT(categories, 0);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_TRUE(dm->ObjNotFound(ClassClass, cls));
+  EXPECT_TRUE(dm->ObjNotFound(FactClass, nameFact));
+  EXPECT_TRUE(dm->ObjNotFound(FactClass, categories));
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    EXPECT_NE(n->Text(), QStringLiteral("Undone"));
+  EXPECT_NE(tool->GetObjectKey(), cls);
+  Window->Cancel();
+}
+
+// Undo of a loaded class: a rename goes back in the tree and on the parameter's side; an obsolete toggle goes back
+// with the class's facts and dependants.
+TEST_F(ClassEditTest, UndoOfALoadedClassPutsBackItsNameAndItsState) {
+  constexpr int ShiftClass = 1530, ShiftName = 15300;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Shift")));
+  Window->Lock();
+  Type(tool->edtClassName, QStringLiteral("Shifts"));
+  ASSERT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Shifts"));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(Str(ClassClass, ShiftClass, 10001), QStringLiteral("Shift"));
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Shift"));
+  EXPECT_EQ(tool->edtClassName->Text(), QStringLiteral("Shift"));
+  EXPECT_FALSE(dm->IsModified(ClassClass, ShiftClass));
+
+  tool->ControlRecycling();
+  ASSERT_TRUE(dm->IsObsolete(ClassClass, ShiftClass));
+  ASSERT_TRUE(dm->IsObsolete(52, 15300));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(dm->IsObsolete(ClassClass, ShiftClass));
+  EXPECT_FALSE(dm->IsObsolete(FactClass, ShiftName));
+  for (const auto& [cls, key] : {std::pair{52, 15300}, std::pair{159, 15301}, std::pair{160, 15302}})
+    EXPECT_FALSE(dm->IsObsolete(cls, key)) << cls;
+  ASSERT_NE(tool->tvCurrent->Selected(), nullptr);
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Shift"));
+  Window->Cancel();
 }
 
 }  // namespace
