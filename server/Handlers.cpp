@@ -39,6 +39,8 @@ const ServerFamily* const kFamilies[] = {
     &OtvFunctionSeed,
     // Interface Design Tool pages.
     &IdtConfigPagesSeed,
+    // Class structure and class dependants
+    &ClassStructSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

@@ -181,6 +181,8 @@ extern const ServerFamily IdtConfigPagesSeed;  // seed_idt_config.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp
+// Class structure and class dependants
+extern const ServerFamily ClassStructSeed;  // seed_classstruct.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -10,6 +10,7 @@
 // The remote storage frames are in RemoteFrames.h.
 #include <QStringList>
 #include <array>
+#include <vector>
 
 #include "src/appforms/Maint.h"
 #include "src/comp/QvStdCtrls.h"
@@ -150,11 +151,23 @@ class TfrmClassData : public TfrmMaint {
     return true;
   }
   void ToggleObsolete();
+  // A new class goes with its facts and parameter; a loaded one gets its stored definition back.
+  bool Undo() override;
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
+  // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, take its new state.
+  void ObsoleteDependants(int classKey, bool obsolete);
+  void ObsoleteDependant(int classKey, int key, bool obsolete);
   // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
   bool ChangeUsageFlags(QObject* control);
   void SetNameFactLevel(bool on);
+  // A new fact of the class with the system code; 0 when refused or when it gets no storage.
+  int CreateSystemFact(int classKey, int code, const QString& name, int dataType);
+  // 1 when the fact was created in this session and is now deleted, else 0.
+  int DeleteCreatedFact(int fact);
+  // Categories, version and last-modified facts made (create) or taken back.
+  void CreateStandardSystemFacts(int classKey, bool create);
+  void UpdateExpressionFact(bool create, int classKey);
   QString MakeNewClassName();
   QString MakeClassCopyName(const QString& name);
   // Leaving a detail control writes its pending change.
@@ -162,6 +175,27 @@ class TfrmClassData : public TfrmMaint {
   // A usage-flag box or another box that writes at once.
   void DetailBoxClick(QObject* sender);
   quint8 ErrorCode() const { return FErrorCode; }
+
+  // ---- Structure levels (ClassDataStructure.cpp)
+  enum TLevelMove { lmTop, lmUp, lmDown, lmBottom };
+  void FillStructureTab();
+  // 1: go on; 2: not applicable (nothing changes); else the answer to the question.
+  int ConfirmStructureChange();
+  bool LockLevelFacts();
+  void AddSelectedLevels();
+  void RemoveSelectedLevels();
+  void UpdateStructureButtons(bool enabled);
+  int CompareLevels(int factA, int factB);
+  void btnAddStructClick();
+  void btnRemoveStructClick();
+  void MoveLevels(TLevelMove move);
+  void btnStructZoomClick();
+  void lbxStructAvailClick();
+  bool StructureDragOver(QObject* target, QObject* source);
+  void StructureDragDrop(QObject* target, QObject* source);
+  // Index 0: the alias fact or 0; index n: the fact of level n.
+  const std::vector<int>& LevelList() const { return FLevelList; }
+  int AliasFact() const { return FAliasFact; }
 
   // ---- Pages
   TTabSheet *tabStructure, *tabStorage, *tabRemoteTable, *tabRemoteSysFacts, *tabRemoteFacts, *tabData;
@@ -181,7 +215,7 @@ class TfrmClassData : public TfrmMaint {
   TQvListBox* lbxCategories;
   TButton *btnClassTableName, *btnClassAssocA, *btnClassAssocB, *btnEditCateg;
   TLabel *lblLastMod, *lblDebugOption;
-  // Structure page (its lists are filled with the structure levels of a later version).
+  // Structure page.
   TQvEdit* edtStructAlias;
   TQvListBox *lbxStructAvail, *lbxStructLevel;
   TButton *btnStructZoom, *btnAddStruct, *btnRemoveStruct, *btnTopStruct, *btnUpStruct, *btnDownStruct,
@@ -211,6 +245,13 @@ class TfrmClassData : public TfrmMaint {
   void SetStorageRowsLimitNote();
   void WireEditing();
   int FirstFactWithCode(int classKey, int code);
+  void WireStructure();
+  void ClearStructureTab();
+  // Shows LevelList in the alias edit and the level box, each fact's level made its index.
+  void ShowLevels(const std::vector<int>& selected);
+  std::vector<int> FLevelList;
+  int FAliasFact = 0;
+  bool FFillingStructure = false;
 
   quint8 FErrorCode = 0;  // the validation code of the last refused write
 
