@@ -36,6 +36,8 @@ const ServerFamily* const kFamilies[] = {
     &FactEditingSeed,
     &ValidationSeed,
     &LayoutDataSetSeed,
+    // Layout builder starter layouts.
+    &LayoutBuilderSeed,
     &OtvFunctionSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
