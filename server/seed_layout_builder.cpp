@@ -4,7 +4,8 @@
 // save, one with a Depot grid without linking fact, one with two templates
 // each placed twice (names alike in their first 30 characters), one of a
 // manager without class, one with misplaced overlay children, and an
-// association tree master with a group that depends on it.
+// association tree master with a group that depends on it, and a panel
+// showing an Expression fact.
 #include <string>
 
 #include "server/FactValues.h"
@@ -95,7 +96,8 @@ void Seed(Store& db, const InitSettings&) {
     int32_t Manager;
   } layouts[] = {{49001, "BuilderLayout", 49001},  {49002, "ForeignGridLayout", 49001},
                  {49003, "DuplicateLayout", 49001}, {49004, "ClasslessLayout", 49004},
-                 {49005, "ChildLayout", 49001},     {49006, "TreeLayout", 49001}};
+                 {49005, "ChildLayout", 49001},     {49006, "TreeLayout", 49001},
+                 {49007, "ExpressionLayout", 49001}};
   for (const auto& l : layouts)
     Put(store, stamp, Layout, l.Key,
         {{750, std::string(l.Name)}, {751, std::string(l.Name)}, {754, int64_t{l.Manager}}, {926, int64_t{1}}});
@@ -114,6 +116,7 @@ void Seed(Store& db, const InitSettings&) {
       {49008, "WeightPanel", Shipment, 1},
       {49009, "ShipmentTree", Shipment, 7},
       {49010, "ItemPanel", Item, 1},
+      {49011, "VolumePanel", Shipment, 1},
   };
   for (const auto& t : templates) {
     Values v = {{777, std::string(t.Name)}, {780, int64_t{0}}, {783, int64_t{t.Class}}, {785, int64_t{t.Type}}};
@@ -129,7 +132,7 @@ void Seed(Store& db, const InitSettings&) {
       {49004, 49003, 49003, 1},       {49005, 49003, 49003, 2},       {49012, 49003, 49004, 3},
       {49013, 49003, 49004, 4},       {49006, 49005, 49001, 1, 1},    {49007, 49005, 49006, 2, 1},
       {49008, 49005, 49007, 3},       {49009, 49005, 49008, 4, 1},    {49010, 49006, 49009, 1},
-      {49011, 49006, 49010, 2, 0, 49010},
+      {49011, 49006, 49010, 2, 0, 49010}, {49014, 49007, 49011, 1},
   };
   for (const auto& g : groups) {
     const std::string name = "LayGroup" + std::to_string(g.Key);
@@ -143,13 +146,16 @@ void Seed(Store& db, const InitSettings&) {
 
   const struct {
     int32_t Key, Template, Fact, Order;
-  } layoutFacts[] = {{49001, 49001, 15601, 1}, {49002, 49001, 15604, 2}, {49003, 49002, 15641, 1},
-                     {49004, 49003, 15601, 1}, {49005, 49004, 15601, 1}, {49006, 49006, 15602, 1},
-                     {49007, 49008, 15605, 1}, {49008, 49010, 15661, 1}};
+    const char* Caption;
+  } layoutFacts[] = {{49001, 49001, 15601, 1, "Name"},   {49002, 49001, 15604, 2, "Pieces"},
+                     {49003, 49002, 15641, 1, "Depot"},  {49004, 49003, 15601, 1, "Name"},
+                     {49005, 49004, 15601, 1, "Name"},   {49006, 49006, 15602, 1, "Notes"},
+                     {49007, 49008, 15605, 1, "Weight"}, {49008, 49010, 15661, 1, "Item"},
+                     {49009, 49011, 15601, 1, "Name"},   {49010, 49011, 15611, 2, "Volume"}};
   for (const auto& lf : layoutFacts) {
     const std::string name = "LayFact" + std::to_string(lf.Key);
     Put(store, stamp, LayoutFact, lf.Key,
-        {{789, name + " 01012024 090000"}, {790, std::string("Fact ") + std::to_string(lf.Fact)},
+        {{789, name + " 01012024 090000"}, {790, std::string(lf.Caption)},
          {792, int64_t{lf.Fact}}, {793, int64_t{5}}, {795, int64_t{20}}, {799, int64_t{lf.Template}},
          {832, int64_t{lf.Order}}, {872, NoColour}, {873, NoColour}});
   }

@@ -96,6 +96,9 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner, int referenceSubset)
   auto* right = Named(new QWidget(split), "pnlLists");
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
+  split->setChildrenCollapsible(false);
+  pnlResize->setMinimumWidth(300);
+  split->setSizes({660, 440});
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, split, 1);
 
   auto* bar = new QHBoxLayout;
@@ -225,7 +228,6 @@ TfrmLayoutBuilder* TfrmLayoutBuilder::Make(QObject* owner, int classKey, int ref
 
 void TfrmLayoutBuilder::Build(int referenceSubset) {
   TraceScope trace("FormCreate", {StaticClass(), this, 0});
-  QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
   // What the builder reads before anything is shown.
   DM()->LoadClass(ClsLayoutFact);
   DM()->LoadClass(ClsTreeNode);

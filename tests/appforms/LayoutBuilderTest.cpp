@@ -34,7 +34,7 @@ using namespace idt;
 
 // Starter layouts of the builder's seed.
 constexpr int BuilderLayout = 49001, ForeignGridLayout = 49002, DuplicateLayout = 49003, ClasslessLayout = 49004,
-              ChildLayout = 49005, TreeLayout = 49006;
+              ChildLayout = 49005, TreeLayout = 49006, ExpressionLayout = 49007;
 constexpr int ShipmentPanel = 49001, DepotGrid = 49002, NotesPanel = 49006, ShipmentOverlay = 49007,
               WeightPanel = 49008, ShipmentTree = 49009;
 constexpr int FactName = 15601, FactNotes = 15602, FactPhoto = 15603, FactCount = 15604, FactWeight = 15605,
@@ -189,6 +189,7 @@ TEST_F(LayoutBuilderTest, NewGroupSaveAndCancelAfterSave) {
   EXPECT_EQ(t.at(777), QStringLiteral("LayGroup%1").arg(group).toStdString());
   EXPECT_EQ(t.at(783), "1560");
   EXPECT_EQ(t.at(785), "1");
+  EXPECT_EQ(ServerValues(ClsLayout, BuilderLayout, {753}).at(753), "2") << "the layout's groups: its own and the new";
 }
 
 // OK leaves the edits for the main window's commit.
@@ -207,6 +208,10 @@ TEST_F(LayoutBuilderTest, OkLeavesTheEditsPending) {
   QList<int> groups;
   DM->BinRefGetKeys(ClsLayout, BuilderLayout, 753, groups, false);
   EXPECT_TRUE(groups.contains(group));
+  // The main window's commit sends them.
+  Window->btnCommit->click();
+  EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+  EXPECT_EQ(ServerValues(ClsGroup, group, {772}).at(772), std::to_string(BuilderLayout));
 }
 
 // Refusals: another class, a manager without class, a foreign grid without
@@ -342,18 +347,15 @@ TEST_F(LayoutBuilderTest, CellsByFactType) {
       }
       delete control;
     }
-    // An Expression fact added to the group gets no cell and its message.
-    Shown.clear();
-    const size_t before = b->Preview()->CurLayoutList().front()->Cells().size();
-    b->AddLayoutFact(FactVolume, -1);
-    b->AddTemplateCells(ShipmentPanel);
-    EXPECT_EQ(Shown.filter(QRegularExpression(QStringLiteral(
-                  "^An error occured displaying Fact: Volume on Layout Group: ShipmentPanel\\.$"))).size(),
-              1)
-        << Shown.join(u'|').toStdString();
-    EXPECT_GE(b->Preview()->CurLayoutList().front()->Cells().size(), before);
     b->btnCancel->click();
   }));
+  // An Expression fact gets no cell and its message; the group shows the others.
+  Shown.clear();
+  ASSERT_TRUE(Build(ExpressionLayout, [&](TfrmLayoutBuilder* b) {
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 1u);
+    EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 1u);
+  }));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("An error occured displaying Fact: Volume on Layout Group: VolumePanel.")});
   // A class node of an association tree gives no cell, its fact node does.
   ASSERT_TRUE(Build(TreeLayout, [&](TfrmLayoutBuilder* b) {
     EXPECT_EQ(b->MakeCell(49001, ShipmentTree), nullptr);
@@ -466,6 +468,11 @@ TEST_F(LayoutBuilderTest, StructureEdits) {
     EXPECT_FALSE(b->UnlinkGroupFromDataSet(ShipmentTree, 49010));
     EXPECT_EQ(Shown.size(), 1);
     EXPECT_TRUE(b->Preview()->CurLayoutList().front()->DataSet == b->RootDataSet());
+    // Leaving the data set for a class it does not serve is refused with 70002.
+    b->ShowTemplate(ShipmentTree, true);
+    EXPECT_FALSE(b->CanUnlinkForClass(1562));
+    EXPECT_EQ(b->ValidationCode(), 70002);
+    EXPECT_TRUE(b->CanUnlinkForClass(1560)) << "the data set serves it";
     b->btnCancel->click();
   }));
   ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
