@@ -305,6 +305,47 @@ TEST_F(LayoutBuilderTest, RefusalsAndLayoutChecks) {
   }));
 }
 
+// An edit refused halfway by a lock another session holds leaves everything as it was.
+TEST_F(LayoutBuilderTest, EditsRefusedByAnotherSessionsLockChangeNothing) {
+  Window->btnLock->click();
+  using W = WireSession;
+  std::string error;
+  {
+    // The layout held elsewhere: New Group makes nothing and locks nothing new.
+    WireSession other;
+    ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsLayout), W::Int(BuilderLayout)}, nullptr, &error), 0)
+        << error;
+    ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+      MarkCalls();
+      b->NewGroupAndTemplate(1);
+      EXPECT_EQ(b->Preview()->CurLayoutList().size(), 1u);
+      EXPECT_TRUE(Calls(QStringLiteral("KVO_LockObject")).filter(QRegularExpression(QStringLiteral(" 2=15[79] "))).isEmpty());
+      EXPECT_EQ(b->CurrentTemplate(), ShipmentPanel);
+      EXPECT_FALSE(b->btnSave->isEnabled());
+      b->btnCancel->click();
+    }));
+    other.Logout();
+  }
+  // The layout fact of PieceCount held elsewhere: it stays, in the list, the template and the preview.
+  WireSession other;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsLayoutFact), W::Int(49002)}, nullptr, &error), 0)
+      << error;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(ShipmentPanel, true);
+    EXPECT_FALSE(b->RemoveLayoutFact(FactCount));
+    EXPECT_FALSE(DM->IsObsolete(ClsLayoutFact, 49002));
+    EXPECT_EQ(b->FindPlacedKey(FactCount, false), 49002);
+    QList<int> keys;
+    DM->BinRefGetKeys(ClsTemplate, ShipmentPanel, 781, keys, false);
+    EXPECT_TRUE(keys.contains(49002));
+    EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 2u);
+    b->btnCancel->click();
+  }));
+  other.Logout();
+}
+
 // The control each fact type gets, with the widths the cell starts with.
 TEST_F(LayoutBuilderTest, CellsByFactType) {
   Window->btnLock->click();
