@@ -208,6 +208,12 @@ TfrmLayoutBuilder::~TfrmLayoutBuilder() {
   delete FPanel;
   FPanel = nullptr;
   FRootDataSet.reset();
+  EndModalEditing();
+}
+
+// The window may outlive its modal session (the form manager frees it when
+// the next one is made): the layout lists edit plainly again once it ends.
+void TfrmLayoutBuilder::EndModalEditing() {
   for (int cls : EditedClasses)
     if (TRAdminObjList* list = DM() ? DM()->GetObjList(cls) : nullptr) list->SetModalEditing(false);
 }
@@ -376,6 +382,7 @@ void TfrmLayoutBuilder::ModalAccept() {
 void TfrmLayoutBuilder::ModalCancel() {
   TfrmMaint::ModalCancel();
   for (int cls : EditedClasses) DM()->ModalCancel(cls);
+  EndModalEditing();
 }
 
 bool TfrmLayoutBuilder::StartUpdate(int classKey, int objKey) {
@@ -406,6 +413,7 @@ void TfrmLayoutBuilder::btnSaveClick() {
 void TfrmLayoutBuilder::btnOkClick() {
   if (FCurGroup > 0 && DM()->IsModified(ClsGroup, FCurGroup)) ApplyDefaultCategory(this, lbxCategories, ClsGroup, FCurGroup);
   btnOKClick();
+  if (ModalResult() == mrOk) EndModalEditing();
 }
 
 // ---- Layout checks

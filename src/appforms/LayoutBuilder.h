@@ -162,6 +162,7 @@ class TfrmLayoutBuilder : public TfrmMaint {
   int NewKey(int classKey);
   void SelectTemplateInList(int templateKey);
   bool RemoveObject(int classKey, int key);
+  void EndModalEditing();
 
   int FLayoutKey = 0;
   int FReferenceSubset = 0;

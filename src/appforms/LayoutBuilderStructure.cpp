@@ -260,11 +260,10 @@ bool TfrmLayoutBuilder::ReleaseChildGroups(int t) {
 
 // ---- Order
 
-bool TfrmLayoutBuilder::MoveGroupAfter(int) {
-  // The group move of the resize panel, with its before-move, reorder and
-  // after-move events, comes with the preview's design interactions.
-  return !FDisplayEcho && CanEditGroup(FCurGroup, false) && false;
-}
+// The group move of the resize panel, with its before-move, reorder and
+// after-move events, comes with the preview's design interactions: until
+// then Display After Group moves nothing.
+bool TfrmLayoutBuilder::MoveGroupAfter(int) { return false; }
 
 void TfrmLayoutBuilder::MoveFactAfter(int j) {
   if (FFactEcho || FLoading) return;

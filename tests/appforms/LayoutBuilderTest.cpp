@@ -165,6 +165,7 @@ TEST_F(LayoutBuilderTest, NewGroupSaveAndCancelAfterSave) {
     EXPECT_FALSE(Calls(QStringLiteral("KVO_DefineFBEx")).isEmpty() && Calls(QStringLiteral("KVO_DefineFactBased")).isEmpty());
     EXPECT_TRUE(b->isVisible() || b->ModalResult() == mrNone) << "the window stays";
     EXPECT_EQ(b->ModalResult(), mrNone);
+    EXPECT_FALSE(b->btnSave->isEnabled()) << "the commit released the layout class";
 
     // A further group, then Cancel: nothing is sent and the saved state stays.
     b->mnuNewGroup->actions().at(1)->trigger();  // Grid
@@ -178,6 +179,7 @@ TEST_F(LayoutBuilderTest, NewGroupSaveAndCancelAfterSave) {
   EXPECT_TRUE(DM->ObjNotFound(ClsGroup, cancelledGroup)) << "the group made after Save is gone";
   EXPECT_FALSE(DM->ObjNotFound(ClsGroup, group)) << "the saved group stays";
   EXPECT_EQ(Captions, QStringList{QStringLiteral("Layout Builder -  BuilderLayout")});
+  EXPECT_FALSE(DM->GetObjList(ClsGroup)->ModalEditing()) << "the layout lists edit plainly again";
 
   const auto g = ServerValues(ClsGroup, group, {759, 761, 772, 773});
   EXPECT_EQ(g.count(0), 0u) << g.at(0);
@@ -344,6 +346,40 @@ TEST_F(LayoutBuilderTest, EditsRefusedByAnotherSessionsLockChangeNothing) {
     b->btnCancel->click();
   }));
   other.Logout();
+}
+
+// The texts of the validation codes; codes of catalogue messages show nothing more.
+TEST_F(LayoutBuilderTest, ValidationErrorTexts) {
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    QString range;
+    DM->GetMessageText(41658, false, range);
+    const struct {
+      int Code;
+      QString Text;
+    } cases[] = {
+        {70001, "Unable to change the Group's class.  The group contains facts that cannot be included in a group of "
+                "the selected class."},
+        {70002, "Unable to change class as attempt to unlink from DataSet failed."},
+        {70003, "The Layout Groups Name must be unique."},
+        {70004, "The Layout Group Name field must not be empty."},
+        {70005, "The Group Height value entered is incorrect. It must be a number."},
+        {70006, "The Min Chars Before Filter value entered is incorrect. It must be a number."},
+        {71000, range},
+        {41212, ""},
+        {12, "Error No: 12 happened."},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Code);
+      Shown.clear();
+      b->SetValidationCode(c.Code);
+      b->ShowValidationError();
+      EXPECT_EQ(Shown, c.Text.isEmpty() ? QStringList() : QStringList{c.Text});
+      EXPECT_EQ(b->ValidationCode(), 0);
+    }
+    EXPECT_FALSE(range.isEmpty());
+    int key = 49001;
+    EXPECT_THROW(b->FocusOnError(ClsGroup, 0, key, {}), std::exception);
+  }));
 }
 
 // The control each fact type gets, with the widths the cell starts with.
