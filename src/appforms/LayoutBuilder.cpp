@@ -85,8 +85,7 @@ QFont MakePreviewFont() {
 
 }  // namespace
 
-TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner, int referenceSubset)
-    : TfrmMaint(owner), FReferenceSubset(referenceSubset) {
+TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   setObjectName(QStringLiteral("frmLayoutBuilder"));
   resize(1100, 700);
   pgcMain->SetVisible(false);
@@ -222,7 +221,7 @@ TfrmLayoutBuilder* TfrmLayoutBuilder::Make(QObject* owner, int classKey, int ref
   if (classKey != LayoutClass)
     throw Exception(QStringLiteral("LayoutBuilder does not support class %1.").arg(classKey));
   std::unique_ptr<TfrmLayoutBuilder> form(
-      TfrmMaint::Create<TfrmLayoutBuilder>(owner, classKey, 0, objKey, {mmModal}, referenceSubset));
+      TfrmMaint::Create<TfrmLayoutBuilder>(owner, classKey, 0, objKey, {mmModal}));
   try {
     form->Build(referenceSubset);
   } catch (...) {
@@ -519,13 +518,11 @@ void TfrmLayoutBuilder::ShowGroupError(const QString& text, int t) {
 
 // ---- Groups made and copied
 
-int TfrmLayoutBuilder::NewKey(int classKey) { return CreateNewObject(classKey); }
-
 void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
   TraceScope trace("NewGroupAndTemplate", {StaticClass(), this, 0});
   if (!CanEditGroup(0, false)) return;
   Raised inProgress(FNewGroupInProgress);
-  const int t = NewKey(ClsTemplate);
+  const int t = CreateNewObject(ClsTemplate);
   if (t <= 0) return;
   DM()->SetObjVal(ClsTemplate, t, TplClass, FRootDataSet ? FRootDataSet->MasterClass : 0, {});
   DM()->SetObjVal(ClsTemplate, t, TplType, type, {});

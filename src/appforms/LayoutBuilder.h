@@ -27,7 +27,7 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // The layout classes whose modal copies the window edits, in the order of accept and cancel.
   static constexpr int EditedClasses[] = {158, 157, 159, 160, 166};
 
-  TfrmLayoutBuilder(QObject* owner, int referenceSubset);
+  explicit TfrmLayoutBuilder(QObject* owner);
   ~TfrmLayoutBuilder() override;
   QString FormClassName() const override { return QStringLiteral("TfrmLayoutBuilder"); }
 
@@ -159,13 +159,11 @@ class TfrmLayoutBuilder : public TfrmMaint {
  private:
   void Build(int referenceSubset);
   void CheckFactsOfButtons(int templateKey, bool& passed);
-  int NewKey(int classKey);
   void SelectTemplateInList(int templateKey);
   bool RemoveObject(int classKey, int key);
   void EndModalEditing();
 
   int FLayoutKey = 0;
-  int FReferenceSubset = 0;
   int FCurTemplate = 0, FCurGroup = 0, FCurFact = 0, FCurLayoutFact = 0;
   int FCurClassNode = 0, FCurRootNode = 0;
   std::unique_ptr<TRLayoutDataSet> FRootDataSet;
@@ -176,7 +174,6 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool FLoading = false;
   bool FFactEcho = false;
   bool FNewGroupInProgress = false;
-  bool FTriggerListsFilled = false;
   bool FMasterSearchAllowed = false;
   bool FDisplayEcho = false;
   int FValidationCode = 0;

@@ -57,6 +57,7 @@ bool TfrmLayoutBuilder::RemoveObject(int cls, int key) {
 // ---- Lookups
 
 bool TfrmLayoutBuilder::IsInLayout(int key, bool byTemplate) {
+  if (!FPanel) return false;
   for (TResizeGroup* g : FPanel->CurLayoutList())
     if ((byTemplate ? g->GroupID : g->LayoutGroupKey) == key) return true;
   return false;
@@ -64,6 +65,7 @@ bool TfrmLayoutBuilder::IsInLayout(int key, bool byTemplate) {
 
 int TfrmLayoutBuilder::FindPlacedKey(int key, bool byTemplate) {
   if (byTemplate) {
+    if (!FPanel) return 0;
     for (TResizeGroup* g : FPanel->CurLayoutList())
       if (g->GroupID == key) return g->LayoutGroupKey;
     return 0;
