@@ -188,6 +188,9 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   connect(popRemoveGroup, &QAction::triggered, this, [this] { RemoveGroupClick(); });
   connect(popDeleteGroup, &QAction::triggered, this, [this] { DeleteGroupClick(); });
   connect(popCopyGroup, &QAction::triggered, this, [this] { CopyGroup(); });
+  pnlResize->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pnlResize, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popLayout->popup(pnlResize->mapToGlobal(at)); });
 
   // The tags of the detail controls: the facts they edit.
   const std::pair<QWidget*, int> tags[] = {

@@ -536,6 +536,22 @@ TEST_F(LayoutBuilderTest, StructureEdits) {
     b->btnCancel->click();
   }));
 
+  // Delete Group of a group made since opening deletes its template and group outright.
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->NewGroupAndTemplate(1);
+    const int t = b->CurrentTemplate(), g = b->CurrentGroup();
+    ASSERT_GT(g, 0);
+    b->DeleteGroupClick();
+    EXPECT_TRUE(DM->ObjNotFound(ClsTemplate, t));
+    EXPECT_TRUE(DM->ObjNotFound(ClsGroup, g));
+    EXPECT_EQ(Templates(b), std::vector<int>{ShipmentPanel});
+    EXPECT_EQ(b->CurrentTemplate(), ShipmentPanel) << "the first group of the preview becomes current";
+    QList<int> groups;
+    DM->BinRefGetKeys(ClsLayout, BuilderLayout, 753, groups, false);
+    EXPECT_FALSE(groups.contains(g));
+    b->btnCancel->click();
+  }));
+
   // A master with a dependent group refuses to go (41608); the root's only group stays attached.
   ASSERT_TRUE(Build(TreeLayout, [&](TfrmLayoutBuilder* b) {
     ASSERT_EQ(b->Preview()->CurLayoutList().size(), 2u);
