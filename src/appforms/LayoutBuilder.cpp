@@ -130,6 +130,8 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   tsGrid = AddPage(pgcGroup, "tsGrid", QStringLiteral("Grid"));
   tsTree = AddPage(pgcGroup, "tsTree", QStringLiteral("Tree"));
   tsExternal = AddPage(pgcGroup, "tsExternal", QStringLiteral("External"));
+  // A page change first checks the layout (URL facts only on Save); a failed check keeps the page.
+  pgcGroup->OnChanging = [this](QObject*, bool& allow) { allow = !FPanel || ValidateLayout(false); };
   auto* form = new QGridLayout(tsDetails);
   int row = 0;
   auto addRow = [&](const char* caption, QWidget* control) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "src/appforms/ConfigLoomstead.h"
@@ -280,6 +281,11 @@ TEST_F(LayoutBuilderTest, RefusalsAndLayoutChecks) {
       if (!c.Expected.isEmpty()) {
         EXPECT_EQ(b->CurrentTemplate(), t);
       }
+      // A page change checks without the URL facts: only the External group lets it go on.
+      b->pgcGroup->SetActivePageIndex(0);
+      Shown.clear();
+      QTest::keyClick(b->pgcGroup, Qt::Key_Tab, Qt::ControlModifier);
+      EXPECT_EQ(b->pgcGroup->ActivePageIndex(), c.Type == 8 ? 1 : 0);
       b->btnCancel->click();
     }));
   }
