@@ -141,7 +141,10 @@ TEST_F(LayoutBuilderTest, NewGroupSaveAndCancelAfterSave) {
     EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 2u) << "ShipmentName and PieceCount";
     EXPECT_EQ(b->CurrentTemplate(), ShipmentPanel);
     EXPECT_FALSE(b->btnSave->isEnabled());
+    // The answered window is never shown: shown for the pictures, its resize arranges the preview.
     b->resize(1100, 700);
+    b->show();
+    QApplication::processEvents();
     EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder.png"))));
 
     MarkCalls();
@@ -158,6 +161,7 @@ TEST_F(LayoutBuilderTest, NewGroupSaveAndCancelAfterSave) {
     EXPECT_EQ(b->CurrentTemplate(), tpl);
     EXPECT_TRUE(b->btnSave->isEnabled());
     EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-new-group.png"))));
+    b->hide();
 
     MarkCalls();
     b->btnSave->click();
