@@ -36,6 +36,8 @@ const ServerFamily* const kFamilies[] = {
     &FactEditingSeed,
     &ValidationSeed,
     &LayoutDataSetSeed,
+    // Layout builder starter layouts.
+    &LayoutBuilderSeed,
     &OtvFunctionSeed,
     // Interface Design Tool pages.
     &IdtConfigPagesSeed,

@@ -175,6 +175,8 @@ extern const ServerFamily InterfaceDesignSeed;  // seed_interface_design.cpp
 extern const ServerFamily FactEditingSeed;      // seed_fact_editing.cpp
 extern const ServerFamily ValidationSeed;  // seed_validations.cpp
 extern const ServerFamily LayoutDataSetSeed;  // seed_layout_datasets.cpp
+// Layout builder starter layouts.
+extern const ServerFamily LayoutBuilderSeed;  // seed_layout_builder.cpp
 extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 // Interface Design Tool pages.
 extern const ServerFamily IdtConfigPagesSeed;  // seed_idt_config.cpp

@@ -8,6 +8,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/LayoutBuilder.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
@@ -98,19 +99,10 @@ QList<int> RowsOfGroups(const QList<int>& groups) {
   return rows;
 }
 
-// The layout builder's window until the builder itself comes: a placeholder
-// named after the layout, made only for the layout class.
-TfrmBaseMaint* MakeLayoutBuilderPlaceholder(QObject* owner, int classKey, int, int& objKey, int) {
-  if (classKey != ClsLayout) throw Exception(QStringLiteral("LayoutBuilder does not support class %1.").arg(classKey));
-  auto* form = new TfrmToolPlaceholder(owner, QStringLiteral("Layout Builder"), 10062);
-  form->setObjectName(QStringLiteral("frmLayoutBuilder"));
-  form->SetCaption(QStringLiteral("Layout Builder -  %1").arg(Str(ClsLayout, objKey, fact::LayoutName)));
-  return form;
-}
-
 }  // namespace
 
-void RegisterLayoutBuilderPlaceholder() { RegisterToolWindow(ClsLayout, MakeLayoutBuilderPlaceholder); }
+// Edit Layout opens the layout builder (the registration keeps the name it had while a placeholder stood in).
+void RegisterLayoutBuilderPlaceholder() { RegisterLayoutBuilder(); }
 
 void TfrmConfig::ShowLayoutPage() {
   TraceScope trace("ShowLayoutPage", ContextOf(this));

@@ -220,6 +220,19 @@ TRLayoutDataSet* TRLayoutDataSet::FindTreeChild(int classKey, int position, int&
   return nullptr;
 }
 
+void TRLayoutDataSet::MoveSlavesTo(TRLayoutDataSet* to) {
+  if (!to || to == this) return;
+  for (auto it = FChildren.begin(); it != FChildren.end();) {
+    if ((*it)->RefFact > 0) {
+      (*it)->ParentDataSet = to;
+      to->FChildren.push_back(std::move(*it));
+      it = FChildren.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::vector<TResizeGroup*> TRLayoutDataSet::LinkedGroups() const {
   std::vector<TResizeGroup*> groups;
   for (const QPointer<TResizeGroup>& g : FLinkedGroups)

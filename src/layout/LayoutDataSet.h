@@ -64,6 +64,8 @@ class TRLayoutDataSet : public TObject {
   int ParentMinPosition() const;
   bool HasClass(int classKey) const;
   TRLayoutDataSet* FindTreeChild(int classKey, int position, int& lowest) const;
+  // Moves the children reached through a reference subset to the end of to's children.
+  void MoveSlavesTo(TRLayoutDataSet* to);
 
   // The group controls linked here; a group freed meanwhile is left out.
   std::vector<TResizeGroup*> LinkedGroups() const;

@@ -330,7 +330,7 @@ TEST_F(IdtLayoutPagesTest, EditLayoutOpensTheBuilderOnlyForAGoodKey) {
   EXPECT_EQ(Modal, QStringList{QStringLiteral("frmLayoutBuilder|Layout Builder -  Layout(1)")});
   EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindNode(ClsLayout, ProfileLayout));
   EXPECT_EQ(tool->edtLayoutTab_Name->Text(), QStringLiteral("Layout(1)")) << "the page is filled again";
-  EXPECT_FALSE(tool->UpdateMode()) << "the layout class is not locked";
+  EXPECT_TRUE(tool->UpdateMode()) << "the builder locked the layout class, and the tool follows that lock";
 }
 
 TEST_F(IdtLayoutPagesTest, Screenshot) {

@@ -1,0 +1,109 @@
+// The layout builder over a layout of 50 panel groups with 10 facts each, on
+// the local server: opening the builder (loads, groups made, cells and data
+// sets linked, the preview arranged; goal under 1 s) and a Save of 100
+// changed layout facts (the checks, the main window's commit and the accept
+// of the modal copies; goal under 500 ms).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "BenchMainWindow.h"
+#include "server/ObjectStore.h"
+#include "server/Store.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/LayoutBuilder.h"
+#include "src/data/RDataMan.h"
+#include "src/layout/ResizePanel.h"
+
+namespace {
+
+constexpr int Groups = 50, FactsPerGroup = 10, Layout = 60000, Manager = 60000, FirstTemplate = 60000,
+              FirstGroup = 60000, FirstLayoutFact = 60000;
+constexpr int Shipment = 1560, FirstShipmentFact = 15601;  // the starter Shipment model
+
+void Seed(CorvexServer& server) {
+  corvex::Store db(server.DbFile().toStdString());
+  corvex::ObjectStore store(db);
+  store.Save({156, Manager, {{739, std::string("Bench.Details")}, {740, std::string("Bench.Details")}, {746, int64_t{Shipment}}}, {}, false}, 1.0);
+  store.Save({158, Layout, {{750, std::string("BenchLayout")}, {751, std::string("BenchLayout")}, {754, int64_t{Manager}}}, {}, false}, 1.0);
+  for (int g = 0; g < Groups; ++g) {
+    const int32_t t = FirstTemplate + g, group = FirstGroup + g;
+    store.Save({159, t, {{777, "BenchTemplate" + std::to_string(g)}, {780, int64_t{0}}, {783, int64_t{Shipment}}, {785, int64_t{1}}}, {}, false}, 1.0);
+    store.Save({157, group,
+                {{758, "LayGroup" + std::to_string(group)}, {759, "Group " + std::to_string(g)}, {761, int64_t{g + 1}},
+                 {764, int64_t{0}}, {765, int64_t{g % 3 == 0}}, {772, int64_t{Layout}}, {773, int64_t{t}},
+                 {874, int64_t{0x1FFFFFFF}}, {875, int64_t{0x1FFFFFFF}}},
+                {},
+                false},
+               1.0);
+    for (int f = 0; f < FactsPerGroup; ++f) {
+      const int32_t lf = FirstLayoutFact + g * FactsPerGroup + f;
+      store.Save({160, lf,
+                  {{789, "LayFact" + std::to_string(lf)}, {790, "Fact " + std::to_string(f)},
+                   {792, int64_t{FirstShipmentFact + f}}, {793, int64_t{5}}, {795, int64_t{20}}, {799, int64_t{t}},
+                   {832, int64_t{f + 1}}, {872, int64_t{0x1FFFFFFF}}, {873, int64_t{0x1FFFFFFF}}},
+                  {},
+                  false},
+                 1.0);
+    }
+  }
+}
+
+struct Session {
+  Session() : Base(Seed) {
+    if (!Base.Ready) return;
+    Base.PrepareStart();
+    Window = std::make_unique<TfrmConfigLoomstead>();
+    Ready = Window->Initialised();
+  }
+  BenchMainWindow Base;
+  std::unique_ptr<TfrmConfigLoomstead> Window;
+  bool Ready = false;
+};
+
+Session& Shared() {
+  static Session s;
+  return s;
+}
+
+void BM_OpenLayoutBuilder(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no login");
+  for (auto _ : state) {
+    int key = Layout;
+    std::unique_ptr<TfrmLayoutBuilder> builder(TfrmLayoutBuilder::Make(Shared().Window.get(), 158, 0, key));
+    state.PauseTiming();
+    const size_t shown = builder->Preview()->CurLayoutList().size();
+    builder->ModalCancel();
+    builder.reset();
+    if (shown != size_t(Groups)) return state.SkipWithError("the groups did not show");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * Groups * FactsPerGroup);
+}
+BENCHMARK(BM_OpenLayoutBuilder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveChangedLayoutFacts(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no login");
+  int key = Layout;
+  std::unique_ptr<TfrmLayoutBuilder> builder(TfrmLayoutBuilder::Make(Shared().Window.get(), 158, 0, key));
+  TRDataMan* dm = GetDataMan();
+  int width = 20;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++width;
+    for (int lf = FirstLayoutFact; lf < FirstLayoutFact + 100; ++lf)
+      if (!builder->StartUpdate(160, lf) || !dm->SetObjVal(160, lf, 795, width, {}))
+        return state.SkipWithError("a layout fact was not changed");
+    state.ResumeTiming();
+    builder->btnSaveClick();
+    state.PauseTiming();
+    if (dm->IsModified(160, FirstLayoutFact)) return state.SkipWithError("the save did not commit");
+    state.ResumeTiming();
+  }
+  builder->ModalCancel();
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_SaveChangedLayoutFacts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

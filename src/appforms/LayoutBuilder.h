@@ -1,0 +1,184 @@
+#pragma once
+// The layout builder: the modal editor of one layout (class 158) over a live
+// preview. Left the resize panel with the layout's groups, right the list of
+// the templates of the layout's classes, the detail pages of the current
+// group and the list of its template's facts. Every edit goes through the
+// data manager into modal copies of the layout classes; OK keeps them for the
+// main window's commit, Cancel restores them and Save commits at once while
+// the window stays open.
+//
+// LayoutBuilder.cpp holds the window, its modal protocol, the layout checks
+// and the making of groups; LayoutBuilderCells.cpp the fact cells, group
+// drawing and data-set links; LayoutBuilderStructure.cpp the structure edits.
+#include <QMenu>
+#include <memory>
+#include <vector>
+
+#include "src/appforms/Maint.h"
+#include "src/layout/LayoutGroups.h"
+
+class TListBox;
+class TResizePanel;
+class TRLayoutDataSet;
+
+class TfrmLayoutBuilder : public TfrmMaint {
+ public:
+  static constexpr int LayoutClass = 158;
+  // The layout classes whose modal copies the window edits, in the order of accept and cancel.
+  static constexpr int EditedClasses[] = {158, 157, 159, 160, 166};
+
+  explicit TfrmLayoutBuilder(QObject* owner);
+  ~TfrmLayoutBuilder() override;
+  QString FormClassName() const override { return QStringLiteral("TfrmLayoutBuilder"); }
+
+  // The window of the form manager: refuses any class but 158 before anything
+  // is made, then runs the tool framework's construction and the builder's own.
+  static TfrmLayoutBuilder* Make(QObject* owner, int classKey, int referenceSubset, int& objKey);
+
+  // ---- The tool-window contract
+  void CopyObject() override { CopyGroup(); }
+  void Rename() override;
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  void MakeObsolete() override {}
+  int GetClassKey() override;
+  int GetObjectKey() override;
+  void DisplayDetails() override { ShowDetails(); }
+  void InitialiseTool() override;
+  bool DataChangeControl(QObject* control) override;
+  bool SetObjectText(int factKey, const QString& text, int value) override;
+  void ShowValidationError() override;
+  void ModalAccept() override;
+  void ModalCancel() override;
+  void SetDisplay(int classKey, int objKey) override;
+  void SetModalDisplay(int classKey, int& objKey) override;
+  bool StartUpdate(int classKey, int objKey) override;
+
+  // ---- The window's operations (LayoutBuilder.cpp)
+  void ShowDetails();
+  void NewGroupAndTemplate(int groupType);
+  bool ValidateLayout(bool checkUrlFacts);
+  bool CheckChildGroups();
+  void CopyGroup();
+  void ShowTemplate(int templateKey, bool force);
+  // The error box, then the template selected in the group list and the preview.
+  void ShowGroupError(const QString& text, int templateKey);
+  void btnSaveClick();
+  void btnOkClick();
+  void RemoveGroupClick();
+  void DeleteGroupClick();
+
+  // ---- Cells, drawing and data-set links (LayoutBuilderCells.cpp)
+  void MakeGroup(int group);
+  void DrawGroup(int group);
+  void AddTemplateCells(int templateKey);
+  std::unique_ptr<TRControl> MakeCell(int key, int templateKey);
+  void MakeFactControl(TRControl* cell, int factKey);
+  void AddGroupToLayout(int group, bool showError);
+  bool LinkGroup(int group, int position, bool apply, bool showError, TRLayoutDataSet** found = nullptr,
+                 int* firstPosition = nullptr);
+  void LinkGroupAndDataSet(int templateKey, TRLayoutDataSet* dataSet);
+  bool FindMasterDataSet(int classKey, int& masterGroup, TRLayoutDataSet*& dataSet);
+  void AddAssociationDataSets(int templateKey);
+  bool UnlinkGroupFromDataSet(int templateKey, int group);
+  bool CanChangeClass(int newClass);
+  bool CanUnlinkForClass(int newClass);
+  bool RelinkAfterClassChange();
+  void CollectDataSetClasses();
+  void CollectViewClasses();
+
+  // ---- Structure edits (LayoutBuilderStructure.cpp)
+  bool CanEditGroup(int group, bool groupOnly);
+  bool CanEditLayoutFact(int key, bool isNode);
+  bool IsInLayout(int key, bool byTemplate);
+  int FindPlacedKey(int key, bool byTemplate);
+  bool IsFactOfTemplate(int templateKey, int layoutFact);
+  int PlaceTemplate(int templateKey);
+  void AddLayoutFact(int factKey, int index);
+  bool RemoveLayoutFact(int factKey);
+  bool RemoveGroupFromLayout(int group, bool deleting);
+  bool IsTemplateUsedElsewhere(int templateKey, int group, bool report);
+  bool DeleteTemplateFacts(int templateKey);
+  bool ObsoleteTemplateFacts(int templateKey);
+  bool ReleaseChildGroups(int overlayTemplate);
+  bool MoveGroupAfter(int index);
+  void MoveFactAfter(int listPosition);
+  void LoadTemplateFacts(bool allNodes, int templateKey);
+  void LoadLayoutGroups();
+  void SortShown(int classKey);
+  void RenumberGroups();
+  void RenumberLayoutFacts();
+  void CopyTemplateFacts(int newTemplate);
+  void CopyTemplateNodes(int templateKey, int newTemplate);
+  bool FindFirstDependentPosition(TResizeGroup* group, int& lowest);
+  void DisplayDependeGroupsError(int templateKey, int group, TRLayoutDataSet* dataSet);
+  bool RelinkSlaves(TRLayoutDataSet* dataSet, bool apply);
+  void MoveSlaveDataSets(TRLayoutDataSet* from, TRLayoutDataSet* to);
+  void ArchiveDuplicateGroups();
+  void ArchiveDuplicate(TResizeGroup* control);
+  // The base of the layout-fact order numbers: 0 when the list is empty or holds a 0, else 1.
+  int OrderBase() const;
+
+  // ---- State
+  int LayoutKey() const { return FLayoutKey; }
+  int CurrentTemplate() const { return FCurTemplate; }
+  int CurrentGroup() const { return FCurGroup; }
+  int CurrentFact() const { return FCurFact; }
+  int CurrentLayoutFact() const { return FCurLayoutFact; }
+  void SetCurrentFact(int factKey);
+  const std::vector<std::unique_ptr<TObjectDetails>>& TemplateFacts() const { return FFactList; }
+  TRLayoutDataSet* RootDataSet() const { return FRootDataSet.get(); }
+  TResizePanel* Preview() const { return FPanel; }
+  const std::vector<int>& DataSetClasses() const { return FDataSetClasses; }
+  const std::vector<int>& ViewClasses() const { return FViewClasses; }
+  int ValidationCode() const { return FValidationCode; }
+  void SetValidationCode(int code) { FValidationCode = code; }
+  QFont PreviewFont() const { return FPreviewFont; }
+  int GroupTypeOf(int templateKey) const;
+  void FillGroupList();
+  void FillFactList();
+  void FillPriorGroupList();
+  void FillPriorFactList();
+  void ShowGroupDetails();
+  void ShowCurrentFact();
+
+  // ---- Controls
+  QWidget* pnlResize;
+  TListBox* lbxGroups;
+  TListBox* lstFacts;
+  TPageControl* pgcGroup;
+  TTabSheet *tsDetails, *tsExtraDetails, *tsVisualDetails, *tsTriggers, *tsGrid, *tsTree, *tsExternal;
+  TEdit *edtGrpName, *edtGrpCaption, *edtGrpDescription, *edtGrpBinRefFact;
+  TComboBox *cmbGrpType, *cmbGrpClass, *cmbGrpPriorGroup, *cmbFctPriorFact;
+  TCheckBox *chkGrpNewRow, *chkGrpChildGroup;
+  TListBox* lbxCategories;
+  TButton *btnSave, *btnNewGroup;
+  QMenu* mnuNewGroup;
+  QMenu* popLayout;
+  QAction *popCopyGroup, *popRemoveGroup, *popDeleteGroup;
+
+ private:
+  void Build(int referenceSubset);
+  void CheckFactsOfButtons(int templateKey, bool& passed);
+  void SelectTemplateInList(int templateKey);
+  bool RemoveObject(int classKey, int key);
+  void EndModalEditing();
+
+  int FLayoutKey = 0;
+  int FCurTemplate = 0, FCurGroup = 0, FCurFact = 0, FCurLayoutFact = 0;
+  int FCurClassNode = 0, FCurRootNode = 0;
+  std::unique_ptr<TRLayoutDataSet> FRootDataSet;
+  TResizePanel* FPanel = nullptr;
+  std::vector<std::unique_ptr<TObjectDetails>> FFactList;
+  std::vector<int> FDataSetClasses, FViewClasses;
+  bool FGroupEditable = false;
+  bool FLoading = false;
+  bool FFactEcho = false;
+  bool FNewGroupInProgress = false;
+  bool FMasterSearchAllowed = false;
+  bool FDisplayEcho = false;
+  int FValidationCode = 0;
+  QFont FPreviewFont;
+};
+
+// Registers the builder as the window of class 158 (modal only).
+void RegisterLayoutBuilder();

@@ -1,0 +1,617 @@
+// The layout builder through the real main window against the server's
+// starter layouts (server/seed_layout_builder.cpp): opening from the
+// Interface Design Tool, New Group, Save with its commit read back by another
+// session, Cancel after Save; the refusals and layout checks; the cells by
+// fact type; the structure edits; screenshots.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/LayoutBuilder.h"
+#include "src/comp/DBControls.h"
+#include "src/comp/DBEdit.h"
+#include "src/comp/DataAwareSpeedButton.h"
+#include "src/comp/QvvStructEdit.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "src/layout/LayoutDataSet.h"
+#include "src/layout/ResizePanel.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "MainWindowEnvironment.h"
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using namespace idt;
+
+// Starter layouts of the builder's seed.
+constexpr int BuilderLayout = 49001, ForeignGridLayout = 49002, DuplicateLayout = 49003, ClasslessLayout = 49004,
+              ChildLayout = 49005, TreeLayout = 49006, ExpressionLayout = 49007;
+constexpr int ShipmentPanel = 49001, DepotGrid = 49002, NotesPanel = 49006, ShipmentOverlay = 49007,
+              WeightPanel = 49008, ShipmentTree = 49009;
+constexpr int FactName = 15601, FactNotes = 15602, FactPhoto = 15603, FactCount = 15604, FactWeight = 15605,
+              FactSent = 15606, FactUrgent = 15607, FactCarrier = 15608, FactDepot = 15609, FactOpenCarrier = 15610,
+              FactVolume = 15611;
+
+class LayoutBuilderTest : public MainWindowServerTest {
+ protected:
+  // A server of its own per test: the tests save and edit the same starter layouts.
+  void SetUp() override {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "designer", 1);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    RegisterInterfaceDesignTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    LogIn({QStringLiteral("-nss")});
+    ASSERT_FALSE(HasFatalFailure());
+    Window->show();
+    DM = GetDataMan();
+    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
+    Tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
+    ASSERT_NE(Tool, nullptr);
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(TfrmConfig::ToolClass, {});
+    RegisterToolWindow(ClsLayout, {});
+    QLocale::setDefault(QLocale::c());
+    TearDownTestSuite();
+  }
+  // The builder shown modally runs OnShown, then closes with the result that leaves.
+  int Answer(const DialogRequest& r) override {
+    if (r.Kind == QLatin1String("frmLayoutBuilder")) {
+      auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog);
+      Captions << r.Caption;
+      if (builder && OnShown) OnShown(builder);
+      return builder && builder->ModalResult() != mrNone ? builder->ModalResult() : int(mrCancel);
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+  bool Build(int layout, const std::function<void(TfrmLayoutBuilder*)>& onShown) {
+    OnShown = onShown;
+    const bool ok = Tool->BuildNewLayout(layout, 0);
+    OnShown = nullptr;
+    return ok;
+  }
+  QStringList Calls(const QString& service) const {
+    QStringList lines;
+    for (const QString& line : FServer->CallLog().mid(Mark))
+      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
+    return lines;
+  }
+  void MarkCalls() { Mark = FServer->CallLog().size(); }
+  QString Str(int c, int o, int f) const {
+    QString s;
+    DM->GetObjStrVal(c, o, f, s);
+    return s;
+  }
+  // Text values of an object's facts as another session reads them.
+  std::map<int, std::string> ServerValues(int cls, int key, const std::vector<int32_t>& facts) {
+    using W = WireSession;
+    WireSession other;
+    std::string error;
+    std::map<int, std::string> values;
+    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(cls)},
+                                                   {4, W::Int(key)}, {7, W::Int(int32_t(facts.size()))},
+                                                   {8, W::Ints(facts)}});
+    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0)
+      for (size_t i = 0; i < out.at(6).Size(); ++i) values[out.at(6).At(i).Int()] = std::string(out.at(8).At(i).Text());
+    else
+      values[0] = "call: " + error;
+    other.Logout();
+    return values;
+  }
+  static std::vector<int> Templates(TfrmLayoutBuilder* b) {
+    std::vector<int> keys;
+    for (TResizeGroup* g : b->Preview()->CurLayoutList()) keys.push_back(g->GroupID);
+    return keys;
+  }
+
+  TRDataMan* DM = nullptr;
+  TfrmConfig* Tool = nullptr;
+  std::function<void(TfrmLayoutBuilder*)> OnShown;
+  QStringList Captions;
+  qsizetype Mark = 0;
+};
+
+// Edit Layout's road: the builder opens on the layout with its preview; New
+// Group places a panel at the end; Save validates and commits while the
+// window stays, and another session reads the group back; a further edit
+// cancelled sends nothing and leaves the state of that Save.
+TEST_F(LayoutBuilderTest, NewGroupSaveAndCancelAfterSave) {
+  Window->btnLock->click();  // the Interface Design Tool's lock: the builder may edit
+  int group = 0, tpl = 0, cancelledGroup = 0;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    EXPECT_EQ(b->Caption(), QStringLiteral("Layout Builder -  BuilderLayout"));
+    ASSERT_EQ(Templates(b), std::vector<int>{ShipmentPanel});
+    EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 2u) << "ShipmentName and PieceCount";
+    EXPECT_EQ(b->CurrentTemplate(), ShipmentPanel);
+    EXPECT_FALSE(b->btnSave->isEnabled());
+    // The answered window is never shown: shown for the pictures, its resize arranges the preview.
+    b->resize(1100, 700);
+    b->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder.png"))));
+
+    MarkCalls();
+    b->mnuNewGroup->actions().at(0)->trigger();  // Panel
+    const QStringList locks = Calls(QStringLiteral("KVO_LockObject"));
+    EXPECT_EQ(locks.filter(QRegularExpression(QStringLiteral(" 2=159 3=0( |$)"))).size(), 1) << locks.join(u'\n').toStdString();
+    EXPECT_EQ(locks.filter(QRegularExpression(QStringLiteral(" 2=157 3=0( |$)"))).size(), 1) << locks.join(u'\n').toStdString();
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 2u);
+    TResizeGroup* added = b->Preview()->CurLayoutList().back();
+    group = added->LayoutGroupKey, tpl = added->GroupID;
+    EXPECT_EQ(added->GetCaption(), QStringLiteral("LayGroup%1").arg(group));
+    EXPECT_EQ(Str(ClsTemplate, tpl, 777), QStringLiteral("LayGroup%1").arg(group));
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, group, 761), 2);
+    EXPECT_EQ(b->CurrentTemplate(), tpl);
+    EXPECT_TRUE(b->btnSave->isEnabled());
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-new-group.png"))));
+    b->hide();
+
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+    EXPECT_EQ(Calls(QStringLiteral("KVO_EndAdminTrans")).size(), 1);
+    EXPECT_FALSE(Calls(QStringLiteral("KVO_DefineFBEx")).isEmpty() && Calls(QStringLiteral("KVO_DefineFactBased")).isEmpty());
+    EXPECT_TRUE(b->isVisible() || b->ModalResult() == mrNone) << "the window stays";
+    EXPECT_EQ(b->ModalResult(), mrNone);
+    EXPECT_FALSE(b->btnSave->isEnabled()) << "the commit released the layout class";
+
+    // A further group, then Cancel: nothing is sent and the saved state stays.
+    b->mnuNewGroup->actions().at(1)->trigger();  // Grid
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 3u);
+    cancelledGroup = b->Preview()->CurLayoutList().back()->LayoutGroupKey;
+    MarkCalls();
+    b->btnCancel->click();
+  }));
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_StartAdminTrans")).isEmpty());
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_DefineFBEx")).isEmpty());
+  EXPECT_TRUE(DM->ObjNotFound(ClsGroup, cancelledGroup)) << "the group made after Save is gone";
+  EXPECT_FALSE(DM->ObjNotFound(ClsGroup, group)) << "the saved group stays";
+  EXPECT_EQ(Captions, QStringList{QStringLiteral("Layout Builder -  BuilderLayout")});
+  EXPECT_FALSE(DM->GetObjList(ClsGroup)->ModalEditing()) << "the layout lists edit plainly again";
+
+  const auto g = ServerValues(ClsGroup, group, {759, 761, 772, 773});
+  EXPECT_EQ(g.count(0), 0u) << g.at(0);
+  EXPECT_EQ(g.at(759), QStringLiteral("LayGroup%1").arg(group).toStdString());
+  EXPECT_EQ(g.at(761), "2");
+  EXPECT_EQ(g.at(772), std::to_string(BuilderLayout));
+  EXPECT_EQ(g.at(773), std::to_string(tpl));
+  const auto t = ServerValues(ClsTemplate, tpl, {777, 783, 785});
+  EXPECT_EQ(t.at(777), QStringLiteral("LayGroup%1").arg(group).toStdString());
+  EXPECT_EQ(t.at(783), "1560");
+  EXPECT_EQ(t.at(785), "1");
+  EXPECT_EQ(ServerValues(ClsLayout, BuilderLayout, {753}).at(753), "2") << "the layout's groups: its own and the new";
+}
+
+// OK leaves the edits for the main window's commit.
+TEST_F(LayoutBuilderTest, OkLeavesTheEditsPending) {
+  Window->btnLock->click();
+  int group = 0;
+  MarkCalls();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->mnuNewGroup->actions().at(0)->trigger();
+    group = b->Preview()->CurLayoutList().back()->LayoutGroupKey;
+    b->btnOk->click();
+  }));
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_StartAdminTrans")).isEmpty());
+  ASSERT_GT(group, 0);
+  EXPECT_TRUE(DM->IsCreated(ClsGroup, group));
+  QList<int> groups;
+  DM->BinRefGetKeys(ClsLayout, BuilderLayout, 753, groups, false);
+  EXPECT_TRUE(groups.contains(group));
+  // The main window's commit sends them.
+  Window->btnCommit->click();
+  EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+  EXPECT_EQ(ServerValues(ClsGroup, group, {772}).at(772), std::to_string(BuilderLayout));
+}
+
+// Refusals: another class, a manager without class, a foreign grid without
+// linking fact on Save, the other layout checks as one table.
+TEST_F(LayoutBuilderTest, RefusalsAndLayoutChecks) {
+  int key = BuilderLayout;
+  EXPECT_THROW(TfrmLayoutBuilder::Make(Window.get(), ClsGroup, 0, key), std::exception);
+  try {
+    TfrmLayoutBuilder::Make(Window.get(), ClsGroup, 0, key);
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "LayoutBuilder does not support class 157.");
+  }
+
+  Shown.clear();
+  Captions.clear();
+  EXPECT_FALSE(Build(ClasslessLayout, nullptr));
+  EXPECT_TRUE(Captions.isEmpty()) << "no window";
+  EXPECT_EQ(Shown.filter(QStringLiteral("BuildNewLayout: An exception occurred for LayoutKey:49004")).size(), 1)
+      << Shown.join(u'|').toStdString();
+
+  Window->btnLock->click();
+  Shown.clear();
+  ASSERT_TRUE(Build(ForeignGridLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(ShipmentPanel, true);
+    MarkCalls();
+    b->btnSave->setEnabled(true);
+    b->btnSave->click();
+    EXPECT_TRUE(Calls(QStringLiteral("KVO_StartAdminTrans")).isEmpty());
+    EXPECT_EQ(b->CurrentTemplate(), DepotGrid) << "the group is selected";
+  }));
+  EXPECT_EQ(Shown.filter(QStringLiteral("DepotGrid")).size(), 1) << Shown.join(u'|').toStdString();
+
+  // CheckChildGroups reports both children before the first overlay, not the one after it.
+  Shown.clear();
+  ASSERT_TRUE(Build(ChildLayout, [&](TfrmLayoutBuilder* b) { EXPECT_FALSE(b->CheckChildGroups()); }));
+  EXPECT_EQ(Shown, (QStringList{QStringLiteral("Layout Group \"ShipmentPanel\" has an incorrect Child Group setting."),
+                                QStringLiteral("Layout Group \"NotesPanel\" has an incorrect Child Group setting.")}));
+
+  // The group checks of ValidateLayout, each on a new group of the builder layout.
+  struct Case {
+    const char* Name;
+    int Type;
+    bool CheckUrl;
+    QString Expected;  // "%1" is the template's name
+  };
+  const Case cases[] = {
+      {"tab without tab fact", 3, true, "Layout Group \"%1\" must have an Tab Fact assigned."},
+      {"tree without Text fact", 4, true, "Hierarchy Group \"%1\" must have a text fact."},
+      {"overlay without fact", 5, true, "Layout Group \"%1\" must have an Overlay Group Fact assigned."},
+      {"External without URL on Save", 8, true, "Layout Group \"%1\" must have an URL Fact assigned."},
+      {"External without URL on a page change", 8, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown.clear();
+    ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+      b->NewGroupAndTemplate(c.Type);
+      const int t = b->Preview()->CurLayoutList().back()->GroupID;
+      const QString name = Str(ClsTemplate, t, 777);
+      b->ShowTemplate(ShipmentPanel, true);
+      Shown.clear();
+      EXPECT_EQ(b->ValidateLayout(c.CheckUrl), c.Expected.isEmpty());
+      EXPECT_EQ(Shown, c.Expected.isEmpty() ? QStringList() : QStringList{c.Expected.arg(name)});
+      if (!c.Expected.isEmpty()) {
+        EXPECT_EQ(b->CurrentTemplate(), t);
+      }
+      // A page change checks without the URL facts: only the External group lets it go on.
+      b->pgcGroup->SetActivePageIndex(0);
+      Shown.clear();
+      QTest::keyClick(b->pgcGroup, Qt::Key_Tab, Qt::ControlModifier);
+      EXPECT_EQ(b->pgcGroup->ActivePageIndex(), c.Type == 8 ? 1 : 0);
+      b->btnCancel->click();
+    }));
+  }
+
+  // A group without a data set; a button that only triggers without an exit trigger.
+  Shown.clear();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(ShipmentPanel, true);
+    b->AddLayoutFact(FactUrgent, -1);
+    const int lf = b->CurrentLayoutFact();
+    ASSERT_GT(lf, 0);
+    ASSERT_TRUE(DM->SetObjVal(ClsLayoutFact, lf, 1330, 1, {}));
+    ASSERT_TRUE(DM->SetObjVal(ClsLayoutFact, lf, 1460, 1, {}));
+    Shown.clear();
+    EXPECT_FALSE(b->ValidateLayout(true));
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("The Fact \"Shipment.Urgent\" on Layout Group \"ShipmentPanel\" is "
+                                                "configured \ras a button which has TriggerOnly set but it has no "
+                                                "OnExit trigger.")});
+    TResizeGroup* g = b->Preview()->CurLayoutList().front();
+    g->DataSet->Link(false, g);
+    Shown.clear();
+    EXPECT_FALSE(b->ValidateLayout(true));
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Layout Group \"ShipmentPanel\" must be assigned a Reference Subset.")});
+    b->btnCancel->click();
+  }));
+}
+
+// An edit refused halfway by a lock another session holds leaves everything as it was.
+TEST_F(LayoutBuilderTest, EditsRefusedByAnotherSessionsLockChangeNothing) {
+  Window->btnLock->click();
+  using W = WireSession;
+  std::string error;
+  {
+    // The layout held elsewhere: New Group makes nothing and locks nothing new.
+    WireSession other;
+    ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsLayout), W::Int(BuilderLayout)}, nullptr, &error), 0)
+        << error;
+    ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+      MarkCalls();
+      b->NewGroupAndTemplate(1);
+      EXPECT_EQ(b->Preview()->CurLayoutList().size(), 1u);
+      EXPECT_TRUE(Calls(QStringLiteral("KVO_LockObject")).filter(QRegularExpression(QStringLiteral(" 2=15[79] "))).isEmpty());
+      EXPECT_EQ(b->CurrentTemplate(), ShipmentPanel);
+      EXPECT_FALSE(b->btnSave->isEnabled());
+      b->btnCancel->click();
+    }));
+    other.Logout();
+  }
+  // The layout fact of PieceCount held elsewhere: it stays, in the list, the template and the preview.
+  WireSession other;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsLayoutFact), W::Int(49002)}, nullptr, &error), 0)
+      << error;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(ShipmentPanel, true);
+    EXPECT_FALSE(b->RemoveLayoutFact(FactCount));
+    EXPECT_FALSE(DM->IsObsolete(ClsLayoutFact, 49002));
+    EXPECT_EQ(b->FindPlacedKey(FactCount, false), 49002);
+    QList<int> keys;
+    DM->BinRefGetKeys(ClsTemplate, ShipmentPanel, 781, keys, false);
+    EXPECT_TRUE(keys.contains(49002));
+    EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 2u);
+    b->btnCancel->click();
+  }));
+  other.Logout();
+}
+
+// The texts of the validation codes; codes of catalogue messages show nothing more.
+TEST_F(LayoutBuilderTest, ValidationErrorTexts) {
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    QString range;
+    DM->GetMessageText(41658, false, range);
+    const struct {
+      int Code;
+      QString Text;
+    } cases[] = {
+        {70001, "Unable to change the Group's class.  The group contains facts that cannot be included in a group of "
+                "the selected class."},
+        {70002, "Unable to change class as attempt to unlink from DataSet failed."},
+        {70003, "The Layout Groups Name must be unique."},
+        {70004, "The Layout Group Name field must not be empty."},
+        {70005, "The Group Height value entered is incorrect. It must be a number."},
+        {70006, "The Min Chars Before Filter value entered is incorrect. It must be a number."},
+        {71000, range},
+        {41212, ""},
+        {12, "Error No: 12 happened."},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Code);
+      Shown.clear();
+      b->SetValidationCode(c.Code);
+      b->ShowValidationError();
+      EXPECT_EQ(Shown, c.Text.isEmpty() ? QStringList() : QStringList{c.Text});
+      EXPECT_EQ(b->ValidationCode(), 0);
+    }
+    EXPECT_FALSE(range.isEmpty());
+    int key = 49001;
+    EXPECT_THROW(b->FocusOnError(ClsGroup, 0, key, {}), std::exception);
+  }));
+}
+
+// The control each fact type gets, with the widths the cell starts with.
+TEST_F(LayoutBuilderTest, CellsByFactType) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(ShipmentPanel, true);
+    struct Case {
+      int Fact;
+      const char* Control;
+      int WidthMin, WidthMax;  // -1: the control's own width
+    };
+    const Case cases[] = {
+        {FactName, "TDBEdit", 100, 200},       {FactNotes, "TDBMemo", 100, 300},
+        {FactPhoto, "TDBImage", 300, 300},     {FactCount, "TDBEdit", 50, 100},
+        {FactWeight, "TDBEdit", 120, 240},     {FactSent, "TDBEdit", 50, 100},
+        {FactUrgent, "TDBCheckBox", -1, -1},   {FactCarrier, "TDBTandEdit", -1, -1},
+        {FactDepot, "TDBComboBox", -1, -1},    {FactOpenCarrier, "TDataAwareSpeedButton", 50, 50},
+        {FactVolume, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Fact);
+      auto cell = std::make_unique<TRControl>();
+      b->MakeFactControl(cell.get(), c.Fact);
+      QWidget* control = cell->Control();
+      const QString kind = !control                                       ? QString()
+                           : dynamic_cast<TDBTandEdit*>(control)          ? QStringLiteral("TDBTandEdit")
+                           : dynamic_cast<TDataAwareSpeedButton*>(control) ? QStringLiteral("TDataAwareSpeedButton")
+                           : dynamic_cast<TDBComboBox*>(control)          ? QStringLiteral("TDBComboBox")
+                           : dynamic_cast<TDBCheckBox*>(control)          ? QStringLiteral("TDBCheckBox")
+                           : dynamic_cast<TDBMemo*>(control)              ? QStringLiteral("TDBMemo")
+                           : dynamic_cast<TDBImage*>(control)             ? QStringLiteral("TDBImage")
+                           : dynamic_cast<TDBEdit*>(control)              ? QStringLiteral("TDBEdit")
+                                                                          : QStringLiteral("other");
+      EXPECT_EQ(kind, QString::fromLatin1(c.Control));
+      if (c.WidthMin >= 0 && control) {
+        EXPECT_EQ(cell->WidthMin, c.WidthMin);
+        EXPECT_EQ(cell->WidthMax, c.WidthMax);
+      }
+      if (c.Fact == FactOpenCarrier && control) {
+        EXPECT_EQ(control->width(), 50);
+      }
+      delete control;
+    }
+    b->btnCancel->click();
+  }));
+  // An Expression fact gets no cell and its message; the group shows the others.
+  Shown.clear();
+  ASSERT_TRUE(Build(ExpressionLayout, [&](TfrmLayoutBuilder* b) {
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 1u);
+    EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 1u);
+  }));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("An error occured displaying Fact: Volume on Layout Group: VolumePanel.")});
+  // A class node of an association tree gives no cell, its fact node does.
+  ASSERT_TRUE(Build(TreeLayout, [&](TfrmLayoutBuilder* b) {
+    EXPECT_EQ(b->MakeCell(49001, ShipmentTree), nullptr);
+    std::unique_ptr<TRControl> cell = b->MakeCell(49002, ShipmentTree);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetCaption(), QStringLiteral("Items"));
+    EXPECT_EQ(cell->ParentNodeKey, 49001);
+  }));
+}
+
+// Layout facts added, moved and removed; groups removed and templates deleted.
+TEST_F(LayoutBuilderTest, StructureEdits) {
+  Window->btnLock->click();
+  auto orders = [&](TfrmLayoutBuilder* b) {
+    std::vector<std::pair<int, int>> list;  // fact, order
+    for (const auto& e : b->TemplateFacts()) list.emplace_back(e->FactKey, DM->GetObjIntVal(ClsLayoutFact, e->Key, 832));
+    return list;
+  };
+  using P = std::vector<std::pair<int, int>>;
+  // ShipmentPanel holds ShipmentName (1) and PieceCount (2).
+  struct AddCase {
+    int Index;
+    P Expected;
+  };
+  const AddCase adds[] = {
+      {1, {{FactName, 1}, {FactWeight, 2}, {FactCount, 3}}},
+      {-1, {{FactName, 1}, {FactCount, 2}, {FactWeight, 3}}},
+      {0, {{FactWeight, 0}, {FactName, 1}, {FactCount, 2}}},
+  };
+  for (const AddCase& c : adds) {
+    SCOPED_TRACE(c.Index);
+    ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+      b->ShowTemplate(ShipmentPanel, true);
+      b->AddLayoutFact(FactWeight, c.Index);
+      EXPECT_EQ(orders(b), c.Expected);
+      EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 3u);
+      b->btnCancel->click();
+    }));
+  }
+  // A list numbered from 0 keeps that base: N at 1 of A (0), B (1).
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(ShipmentPanel, true);
+    b->AddLayoutFact(FactWeight, 0);
+    b->AddLayoutFact(FactSent, 1);
+    EXPECT_EQ(orders(b), (P{{FactWeight, 0}, {FactSent, 1}, {FactName, 2}, {FactCount, 3}}));
+
+    // Display After Fact: on the last (D) of A, B, C, D choosing A, then the empty entry; on A choosing C.
+    b->SetCurrentFact(FactCount);
+    b->MoveFactAfter(1);
+    EXPECT_EQ(orders(b), (P{{FactWeight, 0}, {FactCount, 1}, {FactSent, 2}, {FactName, 3}}));
+    b->MoveFactAfter(0);
+    EXPECT_EQ(orders(b), (P{{FactCount, 0}, {FactWeight, 1}, {FactSent, 2}, {FactName, 3}}));
+    b->SetCurrentFact(FactCount);
+    b->MoveFactAfter(3);
+    EXPECT_EQ(orders(b), (P{{FactWeight, 0}, {FactSent, 1}, {FactCount, 2}, {FactName, 3}}));
+
+    // A created layout fact is deleted, a stored one made obsolete; both leave 781.
+    const int created = b->FindPlacedKey(FactSent, false), stored = b->FindPlacedKey(FactName, false);
+    EXPECT_TRUE(b->RemoveLayoutFact(FactSent));
+    EXPECT_TRUE(DM->ObjNotFound(ClsLayoutFact, created));
+    EXPECT_TRUE(b->RemoveLayoutFact(FactName));
+    EXPECT_TRUE(DM->IsObsolete(ClsLayoutFact, stored));
+    QList<int> keys;
+    DM->BinRefGetKeys(ClsTemplate, ShipmentPanel, 781, keys, false);
+    EXPECT_FALSE(keys.contains(created));
+    EXPECT_FALSE(keys.contains(stored));
+    EXPECT_EQ(orders(b), (P{{FactWeight, 0}, {FactCount, 1}}));
+    b->btnCancel->click();
+  }));
+  EXPECT_FALSE(DM->IsObsolete(ClsLayoutFact, 49001)) << "Cancel restored the stored layout fact";
+
+  // Deleting a template that two other layouts use names them and deletes nothing.
+  Shown.clear();
+  ASSERT_TRUE(Build(ChildLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(ShipmentPanel, true);
+    Shown.clear();
+    b->DeleteGroupClick();
+    EXPECT_EQ(Shown.filter(QStringLiteral("Cannot delete as this Layout Group Template is it still used by the "
+                                          "following Layouts: BuilderLayout, ForeignGridLayout."))
+                  .size(),
+              1)
+        << Shown.join(u'|').toStdString();
+    EXPECT_FALSE(DM->IsObsolete(ClsTemplate, ShipmentPanel));
+    EXPECT_EQ(b->Preview()->CurLayoutList().size(), 4u);
+
+    // Removing the overlay frees its child after it.
+    b->ShowTemplate(ShipmentOverlay, true);
+    ASSERT_TRUE(b->RemoveGroupFromLayout(b->CurrentGroup(), false));
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49009, 764), 0);
+    EXPECT_EQ(Templates(b), (std::vector<int>{ShipmentPanel, NotesPanel, WeightPanel}));
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49009, 761), 3) << "renumbered";
+
+    // Removing the third group makes the second current; the first leaves none.
+    b->ShowTemplate(WeightPanel, true);
+    b->RemoveGroupClick();
+    EXPECT_EQ(b->CurrentTemplate(), NotesPanel);
+    b->ShowTemplate(ShipmentPanel, true);
+    b->RemoveGroupClick();
+    EXPECT_EQ(b->CurrentTemplate(), 0);
+    EXPECT_EQ(Templates(b), std::vector<int>{NotesPanel});
+    b->btnCancel->click();
+  }));
+
+  // Delete Group of a group made since opening deletes its template and group outright.
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->NewGroupAndTemplate(1);
+    const int t = b->CurrentTemplate(), g = b->CurrentGroup();
+    ASSERT_GT(g, 0);
+    b->DeleteGroupClick();
+    EXPECT_TRUE(DM->ObjNotFound(ClsTemplate, t));
+    EXPECT_TRUE(DM->ObjNotFound(ClsGroup, g));
+    EXPECT_EQ(Templates(b), std::vector<int>{ShipmentPanel});
+    EXPECT_EQ(b->CurrentTemplate(), ShipmentPanel) << "the first group of the preview becomes current";
+    QList<int> groups;
+    DM->BinRefGetKeys(ClsLayout, BuilderLayout, 753, groups, false);
+    EXPECT_FALSE(groups.contains(g));
+    b->btnCancel->click();
+  }));
+
+  // A master with a dependent group refuses to go (41608); the root's only group stays attached.
+  ASSERT_TRUE(Build(TreeLayout, [&](TfrmLayoutBuilder* b) {
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 2u);
+    TResizeGroup* dependent = b->Preview()->CurLayoutList().back();
+    ASSERT_NE(dependent->DataSet, nullptr) << "linked below the tree";
+    Shown.clear();
+    EXPECT_FALSE(b->UnlinkGroupFromDataSet(ShipmentTree, 49010));
+    EXPECT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(b->Preview()->CurLayoutList().front()->DataSet == b->RootDataSet());
+    // Leaving the data set for a class it does not serve is refused with 70002.
+    b->ShowTemplate(ShipmentTree, true);
+    EXPECT_FALSE(b->CanUnlinkForClass(1562));
+    EXPECT_EQ(b->ValidationCode(), 70002);
+    EXPECT_TRUE(b->CanUnlinkForClass(1560)) << "the data set serves it";
+    b->btnCancel->click();
+  }));
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    EXPECT_TRUE(b->UnlinkGroupFromDataSet(ShipmentPanel, 49001));
+    EXPECT_EQ(b->Preview()->CurLayoutList().front()->DataSet, b->RootDataSet());
+    // Class changes: facts of Shipment do not fit ShipmentItem (70001).
+    b->ShowTemplate(ShipmentPanel, true);
+    EXPECT_FALSE(b->CanChangeClass(1563));
+    EXPECT_EQ(b->ValidationCode(), 70001);
+    EXPECT_TRUE(b->CanChangeClass(1560));
+    b->btnCancel->click();
+  }));
+
+  // Copy Group: Copy of X, Copy 2 of X, Copy 3 of X.
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+      b->ShowTemplate(ShipmentPanel, true);
+      b->CopyGroup();
+      names << Str(ClsTemplate, b->CurrentTemplate(), 777);
+    }
+    EXPECT_EQ(names, (QStringList{"Copy of ShipmentPanel", "Copy 2 of ShipmentPanel", "Copy 3 of ShipmentPanel"}));
+    EXPECT_EQ(b->Preview()->CurLayoutList().size(), 4u);
+    b->btnCancel->click();
+  }));
+
+  // A template placed twice is archived: its first 30 characters and "_DUPLICATE", then with "2".
+  Shown.clear();
+  ASSERT_TRUE(Build(DuplicateLayout, [&](TfrmLayoutBuilder* b) {
+    QStringList names;
+    for (TResizeGroup* g : b->Preview()->CurLayoutList()) names << Str(ClsTemplate, g->GroupID, 777);
+    EXPECT_EQ(names, (QStringList{"ShipmentSummaryPanelForArchiveAAAAA", "ShipmentSummaryPanelForArchive_DUPLICATE",
+                                  "ShipmentSummaryPanelForArchiveBBBBB", "ShipmentSummaryPanelForArchive_DUPLICATE2"}));
+    b->btnCancel->click();
+  }));
+  EXPECT_EQ(Shown.filter(QStringLiteral("Duplicate layout data has been archived")).size(), 1);
+}
+
+}  // namespace
