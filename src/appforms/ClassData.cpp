@@ -404,6 +404,7 @@ void TfrmClassData::WireControls() {
   pgcDetail->OnChanging = [this](QObject*, bool& allow) { pgcDetailChanging(allow); };
   CheckBox8->OnClick = [this](QObject*) { CheckBox8Click(); };
   WireEditing();
+  WireFlags();
 
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or Ctrl+Shift+D.
   DetailPanel->installEventFilter(new TDetailMouseFilter(this));

@@ -153,6 +153,39 @@ class TfrmClassData : public TfrmMaint {
   // The inner panels of the four kind headings: left spacer, caption, right spacer.
   std::array<QWidget*, 4> HeadingLeft{}, HeadingCaption{}, HeadingRight{};
 
+  // ---- Flags, fact pickers and association classes (ClassDataFlags.cpp)
+  // A new fact of the class with a system code: locked, filled and given storage; 0 when refused.
+  int CreateSystemFact(int classKey, int code, const QString& name, int dataType);
+  // A fact made since the last commit goes (its Fact Tool node id cleared): 1; any other: 0.
+  int DeleteCreatedFact(int factKey);
+  // The categories (256), version (257), last-modified (258) or last-modifying-user (259) fact of a class.
+  void StandardSystemFact(int classKey, int code, bool create);
+  void CreateStandardSystemFacts(int classKey, bool create);
+  void RefreshStorageGrid();
+  void ClearClassFact(int tag);
+  void chkClassDescFClick();
+  void chkClassTypFClick();
+  void chkLastModDetailsClick();
+  void chkCategFClick();
+  void chkVersionFClick();
+  void chkClassNSysGClick();
+  void FactControlOnChange(QObject* sender);
+  void zbtClassTypeFButtonClick();
+  void zbtDispNameFactButtonClick();
+  void zbtClassStatusFButtonClick();
+  void zbtCategFButtonClick();
+  void zbtVersionFButtonClick();
+  void btnEditCategClick();
+  void btnClassAssocAClick();
+  void btnClassAssocBClick();
+  // 8: association A, 9: B. The association fact, or the integer null when it was removed.
+  int EditAssociationClass(int which);
+  void tZoomButton1ButtonClick();
+  void FillParameterPicker();
+  tZoomButton* tZoomButton1;
+  // Set while the display-name picker makes a new fact.
+  bool SuppressDisplayNameFact = false;
+
   // ---- Remote frames
   // The four frame buttons that need full access to the Fact Tool.
   void rmRemoteFacts1btnCreateFactClick();
@@ -245,6 +278,14 @@ class TfrmClassData : public TfrmMaint {
   bool ClassExists(int classKey);
   void SetStorageRowsLimitNote();
   void BuildMoveFactPanel();
+  void WireFlags();
+  bool StartFlagChange(bool needsNode);
+  void CategoryOrVersionClick(bool categories);
+  void CategoryOrVersionPick(bool categories);
+  int PickFact(tZoomButton* zoom, int minIndex, int newKey, bool& isNew);
+  bool PickedFactStorage(int fact, bool onlyInClassTable);
+  void SelectPicked(tZoomButton* zoom, int fact, const std::function<void()>& refill);
+  void AddPicked(tZoomButton* zoom, int fact);
   void StopEdgeScroll();
   bool WriteGridFile(const QString& filter, const QString& ext, const QByteArray& bytes);
   void WireEditing();
