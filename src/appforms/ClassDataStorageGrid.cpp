@@ -266,6 +266,8 @@ bool TfrmClassData::StorageDropAccepted(int x, int y) {
   const int fact = DraggedStorageFact();
   if (fact <= 0) return false;
   const int code = dm->GetObjIntVal(FactClass, fact, fkSystemCode);
+  // Only a cell that shows takes a fact: not one hidden under a scroll bar.
+  if (!grdStorage->viewport()->rect().contains(x, y)) return false;
   const QPoint at = grdStorage->viewport()->mapTo(grdStorage, QPoint(x, y));
   int col = -1, row = -1;
   grdStorage->MouseToCell(at.x(), at.y(), col, row);

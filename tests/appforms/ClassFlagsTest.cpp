@@ -269,6 +269,20 @@ TEST_F(ClassFlagsTest, FactPickersNeedTheFactToolRightAndAValidChoice) {
   EXPECT_EQ(owner, Order);
 }
 
+TEST_F(ClassFlagsTest, TheStarterDataHasOrderWithItsLinkFactAndTheSecurityGroups) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
+  TRDataMan* dm = GetDataMan();
+  constexpr int Customer = 15451, CustomerLink = 15452;
+  EXPECT_EQ(Str(FactClass, Customer, fkName), QStringLiteral("Customer"));
+  EXPECT_EQ(dm->GetObjRefKey(FactClass, Customer, fkRefClass), 511);
+  EXPECT_EQ(Str(FactClass, CustomerLink, fkName), QStringLiteral("Customer_FKV_ContactId"));
+  EXPECT_EQ(Int(FactClass, CustomerLink, fkUsage), LinkFactUsage);
+  EXPECT_EQ(dm->GetObjRefKey(FactClass, CustomerLink, fkLocalFact), Customer);
+  for (int group : {5, 6, 9}) EXPECT_GE(tool->SecurityGroupIndex(group), 0) << group;
+}
+
 TEST_F(ClassFlagsTest, AnAssociationIsCreatedSavedReadBackOnBothClassesAndRemoved) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -134,8 +134,11 @@ class ClassStorageGridTest : public MainWindowServerTest {
       }
     FAIL() << "no class " << name.toStdString();
   }
+  // The centre of a cell in the grid's client area, scrolled into view.
   QPoint CellCentre(int col, int row) const {
     Grid->SetLeftCol(1);
+    if (row >= 1 && (row < Grid->TopRow() || row >= Grid->TopRow() + Grid->VisibleRowCount()))
+      Grid->SetTopRow(std::max(1, row - 1));
     QApplication::processEvents();
     return Grid->viewport()->mapFrom(Grid, Grid->CellRect(col, row).center());
   }
