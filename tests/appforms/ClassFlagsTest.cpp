@@ -12,6 +12,7 @@
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
 #include "src/appforms/FactKeys.h"
+#include "src/appforms/QvaCategories.h"
 #include "src/data/RDataMan.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "stubs/StubTestSupport.h"
@@ -267,6 +268,14 @@ TEST_F(ClassFlagsTest, FactPickersNeedTheFactToolRightAndAValidChoice) {
   EXPECT_EQ(pickers, 1);
   EXPECT_EQ(type, ftReference);
   EXPECT_EQ(owner, Order);
+  // A type fact whose reference class is not static: the picker opens on it and the choice is refused with a text.
+  tool->zbtClassTypeF->SetItemIndex(tool->zbtClassTypeF->Items().IndexOf(QStringLiteral("Customer")));
+  ASSERT_GE(tool->zbtClassTypeF->ItemIndex(), 0);
+  Shown.clear();
+  tool->zbtClassTypeFButtonClick();
+  EXPECT_EQ(pickers, 2);
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Reference Class of Type Fact must be static and fact based class.")))
+      << Shown.join('|').toStdString();
 }
 
 TEST_F(ClassFlagsTest, TheStarterDataHasOrderWithItsLinkFactAndTheSecurityGroups) {
@@ -281,6 +290,30 @@ TEST_F(ClassFlagsTest, TheStarterDataHasOrderWithItsLinkFactAndTheSecurityGroups
   EXPECT_EQ(Int(FactClass, CustomerLink, fkUsage), LinkFactUsage);
   EXPECT_EQ(dm->GetObjRefKey(FactClass, CustomerLink, fkLocalFact), Customer);
   for (int group : {5, 6, 9}) EXPECT_GE(tool->SecurityGroupIndex(group), 0) << group;
+}
+
+TEST_F(ClassFlagsTest, TheCategoriesButtonWritesTheChosenCategoriesAndCancelWritesNothing) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Ledger")));
+  Window->Lock();
+  int answer = mrCancel;
+  OnDialog = [&](const DialogRequest& r) {
+    auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog);
+    if (!form) return -1;
+    for (int i = 0; i < form->lbxAvailCateg->count(); ++i)
+      form->lbxAvailCateg->item(i)->setSelected(form->lbxAvailCateg->item(i)->text() == QStringLiteral("Finance"));
+    form->btnAssignCateg->Click();
+    return answer;
+  };
+  tool->btnEditCategClick();
+  EXPECT_EQ(Str(ClassClass, Ledger, 10056), QString());
+  EXPECT_EQ(tool->lbxCategories->count(), 0);
+  answer = mrOk;
+  tool->btnEditCategClick();
+  EXPECT_EQ(Str(ClassClass, Ledger, 10056), QStringLiteral(",Finance,"));
+  ASSERT_EQ(tool->lbxCategories->count(), 1);
+  EXPECT_EQ(tool->lbxCategories->item(0)->text(), QStringLiteral("Finance"));
 }
 
 TEST_F(ClassFlagsTest, AnAssociationIsCreatedSavedReadBackOnBothClassesAndRemoved) {
