@@ -37,6 +37,8 @@ const ServerFamily* const kFamilies[] = {
     &ValidationSeed,
     &LayoutDataSetSeed,
     &OtvFunctionSeed,
+    // Class structure and class dependants
+    &ClassStructSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

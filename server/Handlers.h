@@ -179,6 +179,8 @@ extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp
+// Class structure and class dependants
+extern const ServerFamily ClassStructSeed;  // seed_classstruct.cpp
 // Class commands
 extern const ServerFamily ClassCommandSeed;     // seed_classcmd.cpp
 

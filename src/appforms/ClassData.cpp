@@ -325,7 +325,7 @@ void TfrmClassData::BuildControls() {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
-  // The Structure and Data pages are there for the pages' order and help; they stay hidden in this version.
+  // The Data page is there for the pages' order and help; it stays hidden in this version.
   tabStructure = AddPage(pgcDetail, "tabStructure", QStringLiteral("Structure"), 10049);
   auto* structure = new QGridLayout(tabStructure);
   edtStructAlias = edit(tabStructure, "edtStructAlias");
@@ -338,19 +338,24 @@ void TfrmClassData::BuildControls() {
   btnUpStruct = button(tabStructure, "btnUpStruct", QStringLiteral("Up"));
   btnDownStruct = button(tabStructure, "btnDownStruct", QStringLiteral("Down"));
   btnBottomStruct = button(tabStructure, "btnBottomStruct", QStringLiteral("Bottom"));
-  structure->addWidget(edtStructAlias, 0, 0, 1, 3);
-  structure->addWidget(lbxStructAvail, 1, 0, 6, 1);
-  int b = 1;
-  for (TButton* btn : {btnStructZoom, btnAddStruct, btnRemoveStruct, btnTopStruct, btnUpStruct, btnDownStruct})
+  structure->addWidget(label(tabStructure, QStringLiteral("Alias Fact")), 0, 0);
+  structure->addWidget(edtStructAlias, 0, 1, 1, 2);
+  structure->addWidget(label(tabStructure, QStringLiteral("Available Fact")), 1, 0);
+  structure->addWidget(label(tabStructure, QStringLiteral("Structured Level")), 1, 2);
+  structure->addWidget(lbxStructAvail, 2, 0, 8, 1);
+  int b = 2;
+  for (TButton* btn : {btnStructZoom, btnAddStruct, btnRemoveStruct, btnTopStruct, btnUpStruct, btnDownStruct,
+                       btnBottomStruct})
     structure->addWidget(btn, b++, 1);
-  structure->addWidget(btnBottomStruct, b, 1);
-  structure->addWidget(lbxStructLevel, 1, 2, 6, 1);
+  structure->setRowStretch(b, 1);
+  structure->addWidget(lbxStructLevel, 2, 2, 8, 1);
+  structure->setColumnStretch(0, 1);
+  structure->setColumnStretch(2, 1);
   tabStorage = AddPage(pgcDetail, "tabStorage", QStringLiteral("Local Storage"), 10050);
   tabRemoteTable = AddPage(pgcDetail, "tabRemoteTable", QStringLiteral("Remote Table"), 10051);
   tabRemoteSysFacts = AddPage(pgcDetail, "tabRemoteSysFacts", QStringLiteral("Remote System Facts"), 10052);
   tabRemoteFacts = AddPage(pgcDetail, "tabRemoteFacts", QStringLiteral("Remote Facts"), 10053);
   tabData = AddPage(pgcDetail, "tabData", QStringLiteral("Data"), 10054);
-  tabStructure->SetTabVisible(false);
   tabData->SetTabVisible(false);
 
   if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
@@ -404,6 +409,7 @@ void TfrmClassData::WireControls() {
   pgcDetail->OnChanging = [this](QObject*, bool& allow) { pgcDetailChanging(allow); };
   CheckBox8->OnClick = [this](QObject*) { CheckBox8Click(); };
   WireEditing();
+  WireStructure();
   WireFlags();
 
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or Ctrl+Shift+D.
@@ -783,6 +789,7 @@ void TfrmClassData::pgcDetailChange() {
   else if (page == tabRemoteSysFacts) ShowRemotePage(rmRemoteSysFacts1);
   else if (page == tabRemoteTable) ShowRemotePage(rmRemoteTable1);
   else UpdateLockButton();
+  if (page == tabStructure) FillStructureTab();
   pgcDetail->HelpContext = page ? page->HelpContext : 10048;
   SetControlStates();
   UpdateOpButtons();
@@ -1006,6 +1013,7 @@ void TfrmClassData::ShowDetails() {
     FillTypeFacts();
     FillDisplayNameFacts(false);
     SetStatusFactList();
+    if (pgcDetail->ActivePage() == tabStructure) FillStructureTab();
     SetTableMap();
 
     QString text;
@@ -1128,6 +1136,7 @@ void TfrmClassData::ShowDetails() {
     }
   } else {
     ClearDetails();
+    FillStructureTab();
     SetTableMap();
   }
   if (shared) {

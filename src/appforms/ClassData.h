@@ -10,6 +10,7 @@
 // The remote storage frames are in RemoteFrames.h.
 #include <QStringList>
 #include <array>
+#include <vector>
 
 #include "platform/vcl/Grids.h"
 #include "src/appforms/Maint.h"
@@ -154,13 +155,9 @@ class TfrmClassData : public TfrmMaint {
   std::array<QWidget*, 4> HeadingLeft{}, HeadingCaption{}, HeadingRight{};
 
   // ---- Flags, fact pickers and association classes (ClassDataFlags.cpp)
-  // A new fact of the class with a system code: locked, filled and given storage; 0 when refused.
-  int CreateSystemFact(int classKey, int code, const QString& name, int dataType);
-  // A fact made since the last commit goes (its Fact Tool node id cleared): 1; any other: 0.
-  int DeleteCreatedFact(int factKey);
-  // The categories (256), version (257), last-modified (258) or last-modifying-user (259) fact of a class.
+  // One row of CreateStandardSystemFacts: the categories (256), version (257), last-modified (258) or
+  // last-modifying-user (259) fact of a class.
   void StandardSystemFact(int classKey, int code, bool create);
-  void CreateStandardSystemFacts(int classKey, bool create);
   void RefreshStorageGrid();
   void ClearClassFact(int tag);
   void chkClassDescFClick();
@@ -220,9 +217,19 @@ class TfrmClassData : public TfrmMaint {
   void ToggleObsolete();
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
+  // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, take its new state.
+  void ObsoleteDependants(int classKey, bool obsolete);
+  void ObsoleteDependant(int classKey, int key, bool obsolete);
   // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
   bool ChangeUsageFlags(QObject* control);
   void SetNameFactLevel(bool on);
+  // A new fact of the class with the system code; 0 when refused or when it gets no storage.
+  int CreateSystemFact(int classKey, int code, const QString& name, int dataType);
+  // 1 when the fact was created in this session and is now deleted, else 0.
+  int DeleteCreatedFact(int fact);
+  // Categories, version and last-modified facts made (create) or taken back.
+  void CreateStandardSystemFacts(int classKey, bool create);
+  void UpdateExpressionFact(bool create, int classKey);
   QString MakeNewClassName();
   QString MakeClassCopyName(const QString& name);
   // Leaving a detail control writes its pending change.
@@ -230,6 +237,27 @@ class TfrmClassData : public TfrmMaint {
   // A usage-flag box or another box that writes at once.
   void DetailBoxClick(QObject* sender);
   quint8 ErrorCode() const { return FErrorCode; }
+
+  // ---- Structure levels (ClassDataStructure.cpp)
+  enum TLevelMove { lmTop, lmUp, lmDown, lmBottom };
+  void FillStructureTab();
+  // 1: go on; 2: not applicable (nothing changes); else the answer to the question.
+  int ConfirmStructureChange();
+  bool LockLevelFacts();
+  void AddSelectedLevels();
+  void RemoveSelectedLevels();
+  void UpdateStructureButtons(bool enabled);
+  int CompareLevels(int factA, int factB);
+  void btnAddStructClick();
+  void btnRemoveStructClick();
+  void MoveLevels(TLevelMove move);
+  void btnStructZoomClick();
+  void lbxStructAvailClick();
+  bool StructureDragOver(QObject* target, QObject* source);
+  void StructureDragDrop(QObject* target, QObject* source);
+  // Index 0: the alias fact or 0; index n: the fact of level n.
+  const std::vector<int>& LevelList() const { return FLevelList; }
+  int AliasFact() const { return FAliasFact; }
 
   // ---- Pages
   TTabSheet *tabStructure, *tabStorage, *tabRemoteTable, *tabRemoteSysFacts, *tabRemoteFacts, *tabData;
@@ -249,7 +277,7 @@ class TfrmClassData : public TfrmMaint {
   TQvListBox* lbxCategories;
   TButton *btnClassTableName, *btnClassAssocA, *btnClassAssocB, *btnEditCateg;
   TLabel *lblLastMod, *lblDebugOption;
-  // Structure page (its lists are filled with the structure levels of a later version).
+  // Structure page.
   TQvEdit* edtStructAlias;
   TQvListBox *lbxStructAvail, *lbxStructLevel;
   TButton *btnStructZoom, *btnAddStruct, *btnRemoveStruct, *btnTopStruct, *btnUpStruct, *btnDownStruct,
@@ -290,6 +318,13 @@ class TfrmClassData : public TfrmMaint {
   bool WriteGridFile(const QString& filter, const QString& ext, const QByteArray& bytes);
   void WireEditing();
   int FirstFactWithCode(int classKey, int code);
+  void WireStructure();
+  void ClearStructureTab();
+  // Shows LevelList in the alias edit and the level box, each fact's level made its index.
+  void ShowLevels(const std::vector<int>& selected);
+  std::vector<int> FLevelList;
+  int FAliasFact = 0;
+  bool FFillingStructure = false;
 
   quint8 FErrorCode = 0;  // the validation code of the last refused write
 

@@ -8,12 +8,15 @@
 #include "src/appforms/QvaCategories.h"
 #include "src/appforms/RemoteFrames.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/QvgGlobals.h"
 
 using namespace factkeys;
 
 namespace {
 
 constexpr int ParamClass = 8, MsgSystemClass = 41677;
+// The classes of a class's dependants that follow its obsolete state.
+constexpr int OperationClass = 52, TemplateClass = 159, LayoutFactClass = 160;
 // Which state the class had before its first obsolete toggle since the last commit.
 constexpr int cvStateBeforeToggle = 10030;
 // The Fact Tool's tree node of a fact.
@@ -36,8 +39,8 @@ enum : int {
 enum : int { cvRemoteTable = 10033, cvRemoteRange = 10041 };
 // The names of a parameter and of a search.
 enum : int { ParamName = 80001, ParamDisplayName = 80002, SearchName = 70001, SearchDisplayName = 70002 };
-// System codes of the naming facts.
-enum : int { scNameInt = 244, scNameStr = 245 };
+// System codes of the naming facts and of the expression fact.
+enum : int { scNameInt = 244, scNameStr = 245, scExpression = 248 };
 
 // The key attached to the selected item of a picker, 0 when none is selected.
 int SelectedKey(TComboItems items, int index) { return index >= 0 ? static_cast<int>(items.Objects(index)) : 0; }
@@ -314,6 +317,7 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
   }
   if (chkClassExternal->Checked() != wasExternal) {
     dm->SetClassStorageTable(cls, chkClassExternal->Checked(), chkClassDynamic->Checked());
+    UpdateExpressionFact(!chkClassExternal->Checked(), cls);
     if (chkClassExternal->Checked()) {
       if (!chkClassDynamic->Checked()) chkClassDynamic->SetChecked(true);
       clear(chkClassCached);
@@ -327,6 +331,21 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
   if (chkClassAdminStatic->Checked() && !wasAdminStatic && chkClassDynamic->Checked() && dm->IsModified(ClassClass, cls))
     clear(chkClassDynamic);
   const bool dynamic = chkClassDynamic->Checked();
+  // A static class keeps its categories, version and last-modified details in system facts of its own.
+  if (dynamic != wasDynamic || chkClassAdminStatic->Checked() != wasAdminStatic || chkClassShared->Checked() != wasShared) {
+    CreateStandardSystemFacts(cls, !dynamic);
+    chkLastModDetails->SetEnabled(!chkClassExternal->Checked() && dynamic && created);
+    SetCategFactList(true);
+    SetVersionFactList(true);
+    const int categories = dm->GetObjRefKey(ClassClass, cls, cvCategoriesFact);
+    const int version = dm->GetObjRefKey(ClassClass, cls, cvVersionFact);
+    zbtCategF->SetItemIndex(GetCategFactIndex(categories));
+    zbtVersionF->SetItemIndex(GetVersionFactIndex(version));
+    chkCategF->SetChecked(categories > 0);
+    chkVersionF->SetChecked(version > 0);
+    chkLastModDetails->SetChecked(dm->GetObjRefKey(ClassClass, cls, cvLastModifiedFact) >= 1 &&
+                                  dm->GetObjRefKey(ClassClass, cls, cvLastModUserFact) > 0);
+  }
   if (dynamic != wasDynamic || chkClassAdminStatic->Checked() != wasAdminStatic) {
     dm->ChangeStorageTable(cls, dynamic ? 230 : chkClassAdminStatic->Checked() ? 232 : 231);
     QString table;
@@ -379,6 +398,112 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
   return result;
 }
 
+// ---- System facts
+
+int TfrmClassData::CreateSystemFact(int classKey, int code, const QString& name, int dataType) {
+  TRDataMan* dm = GetDataMan();
+  if (!StartUpdate(FactClass, NewObjectKey)) return 0;
+  const int fact = CreateNewObject(FactClass);
+  if (fact <= 0 || dm->ObjNotFound(FactClass, fact)) return 0;
+  auto set = [&](int attr, int value) { dm->SetObjVal(FactClass, fact, attr, value, QString()); };
+  auto setNull = [&](int attr) { dm->SetNull(FactClass, fact, attr, true); };
+  set(fkOwningClass, classKey);
+  dm->SetObjVal(FactClass, fact, fkName, 0, name);
+  dm->SetObjVal(FactClass, fact, fkDisplayName, 0, name);
+  setNull(fkDescription);
+  set(fkFactType, dataType);
+  set(fkInitialState, 0);
+  set(fkDerivation, derivNone);
+  dm->SetObjVal(FactClass, fact, fkCategories, 0, DefaultCategory);
+  setNull(fkExpression);
+  dm->SetSystemFact(classKey, fact, code);
+  if (dataType == ftText) set(fkLength, 40);
+  else setNull(fkLength);
+  set(fkSecurityGroup, dm->GetObjRefKey(ClassClass, classKey, cvSecurityGroup));
+  for (int attr : {fkIcon, fkRefClass, fkLocalFact, fkForeignFact, fkFilterSearch}) setNull(attr);
+  set(fkUsage, 1);
+  setNull(fkStructure);
+  set(fkExternalAccess, 0);
+  set(fkExternalUpdate, 0);
+  setNull(fkExpiryDuration);
+  set(fkEvalTiming, 1);
+  setNull(fkAttributes);
+  setNull(fkParentFact);
+  dm->AddFactToClass(fact);
+  bool stored = true;
+  if (dm->IsClassExternal(classKey)) dm->ClearFactStorage(fact);
+  else stored = dm->AllocateFactStorage(fact, false);
+  if (stored) return fact;
+  dm->RemoveFactFromClass(fact);
+  dm->DeleteObject(FactClass, fact);
+  return 0;
+}
+
+int TfrmClassData::DeleteCreatedFact(int fact) {
+  TRDataMan* dm = GetDataMan();
+  if (fact <= 0 || dm->ObjNotFound(FactClass, fact) || !dm->IsCreated(FactClass, fact)) return 0;
+  // Only the Fact Tool may delete its nodes: the id is cleared here.
+  dm->SetObjVal(FactClass, fact, fkTreeNode, 0, QString());
+  dm->RemoveFactFromClass(fact);
+  dm->DeleteObject(FactClass, fact);
+  return 1;
+}
+
+void TfrmClassData::CreateStandardSystemFacts(int classKey, bool create) {
+  TRDataMan* dm = GetDataMan();
+  struct Standard {
+    int Attr, Tag, Code;
+    const char* Name;
+    int Type;
+  };
+  static const Standard standards[] = {{cvCategoriesFact, 18, 256, "Categories", ftText},
+                                       {cvVersionFact, 19, 257, "Version_Str", ftText},
+                                       {cvLastModifiedFact, 16, 258, "Last_Modified", ftDateTime},
+                                       {cvLastModUserFact, 17, 259, "Last_Mod_User", ftReference}};
+  for (const Standard& st : standards) {
+    const int existing = dm->GetObjRefKey(ClassClass, classKey, st.Attr);
+    if (!create) {
+      if (DeleteCreatedFact(existing) == 1) SetObjectText(st.Tag, QString(), -1);
+      continue;
+    }
+    if (existing > 0 && !dm->ObjNotFound(FactClass, existing)) continue;
+    const int fact = CreateSystemFact(classKey, st.Code, QString::fromLatin1(st.Name), st.Type);
+    if (fact <= 0) continue;  // no storage: the attribute stays as it was
+    auto set = [&](int attr, int value) { dm->SetObjVal(FactClass, fact, attr, value, QString()); };
+    switch (st.Code) {
+      case 256: set(fkLength, 255), set(fkInitialState, 0); break;
+      case 257: set(fkLength, 255), set(fkInitialState, 1); break;  // read only
+      case 259:
+        set(fkRefClass, UserClass), set(fkForeignFact, UserFullName);
+        dm->SetNull(FactClass, fact, fkCeiling, true);
+        break;
+      default: break;
+    }
+    set(fkUsage, 0);
+    dm->SetObjVal(ClassClass, classKey, st.Attr, fact, QString());
+  }
+  FillDisplayNameFacts(true);
+  SetStorageColumnWidths();
+  SetTableMap();
+}
+
+void TfrmClassData::UpdateExpressionFact(bool create, int classKey) {
+  TRDataMan* dm = GetDataMan();
+  if (!create) {
+    // A committed one is made obsolete instead: the server keeps it.
+    for (int fact : dm->StorageClassFacts(classKey))
+      if (dm->GetObjIntVal(FactClass, fact, fkSystemCode) == scExpression && DeleteCreatedFact(fact) == 0 &&
+          !dm->IsObsolete(FactClass, fact) && StartUpdate(FactClass, fact))
+        dm->SetObsolete(FactClass, fact, true);
+    return;
+  }
+  const int fact = CreateSystemFact(classKey, scExpression, QStringLiteral("Expression"), ftExpression);
+  if (fact <= 0) return;
+  dm->SetObjVal(FactClass, fact, fkUsage, 4, QString());
+  dm->SetObjVal(FactClass, fact, fkInitialState, 1, QString());  // read only
+  dm->ClearFactStorage(fact);
+}
+
 // ---- Obsolete and restore
 
 void TfrmClassData::ControlRecycling() {
@@ -414,11 +539,14 @@ void TfrmClassData::ToggleObsolete() {
   }
   for (int fact : dm->StorageClassFacts(cls))
     if (!StartUpdate(FactClass, fact)) return;
+  const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
+  // The server knows no dependant of a class created in this session.
+  if (!dm->IsCreated(ClassClass, cls)) ObsoleteDependants(cls, !wasObsolete);
+  if (dm->ObjNotFound(ClassClass, cls)) return;
   if (dm->IsCreated(ClassClass, cls)) {
     Undo();
     return;
   }
-  const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
   MoveClassNode(wasObsolete, cls);
   if (dm->GetObjIntVal(ClassClass, cls, cvStateBeforeToggle) == 0)
     dm->SetObjVal(ClassClass, cls, cvStateBeforeToggle, wasObsolete ? 900002 : 900001, QString());
@@ -428,6 +556,43 @@ void TfrmClassData::ToggleObsolete() {
   if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
   ShowDetails();
   UpdateOpButtons();
+}
+
+namespace {
+// The objects that depend on one, by (class, key), as the server lists them.
+std::vector<std::pair<int, int>> Dependants(int classKey, int key) {
+  TRDataMan* dm = GetDataMan();
+  std::vector<std::pair<int, int>> list;
+  dm->RetrieveDependents(classKey, key);
+  const int count = dm->GetDependentCount(classKey, key);
+  for (int i = 0; i < count; ++i) {
+    int depClass = 0, depKey = 0, type = 0;
+    QString text1, text2;
+    bool flag = false;
+    dm->GetDependent(classKey, key, i, depClass, depKey, text1, text2, type, flag);
+    if (depClass > 0 && depKey > 0) list.emplace_back(depClass, depKey);
+  }
+  return list;
+}
+}  // namespace
+
+void TfrmClassData::ObsoleteDependants(int classKey, bool obsolete) {
+  // Operations and layout group templates on the class, and the layout facts of those templates. Restoring the
+  // class makes them current again.
+  for (const auto& [depClass, key] : Dependants(ClassClass, classKey)) {
+    if (depClass != OperationClass && depClass != TemplateClass) continue;
+    ObsoleteDependant(depClass, key, obsolete);
+    if (depClass != TemplateClass) continue;
+    for (const auto& [factClass, fact] : Dependants(TemplateClass, key))
+      if (factClass == LayoutFactClass) ObsoleteDependant(LayoutFactClass, fact, obsolete);
+  }
+}
+
+void TfrmClassData::ObsoleteDependant(int classKey, int key, bool obsolete) {
+  TRDataMan* dm = GetDataMan();
+  dm->GetFullObject(classKey, key, false, false);
+  if (dm->ObjNotFound(classKey, key) || dm->IsObsolete(classKey, key) == obsolete) return;
+  if (StartUpdate(classKey, key)) dm->SetObsolete(classKey, key, obsolete);
 }
 
 void TfrmClassData::ObsoleteClassFacts(int classKey, bool obsolete) {

@@ -61,57 +61,6 @@ int IndexOfObject(tZoomButton* zoom, int key) {
 
 // ---- System facts
 
-int TfrmClassData::CreateSystemFact(int classKey, int code, const QString& name, int dataType) {
-  TRDataMan* dm = GetDataMan();
-  if (!StartUpdate(FactClass, NewObjectKey)) return 0;
-  const int fact = CreateNewObject(FactClass);
-  if (fact <= 0) return 0;
-  dm->SetObjVal(FactClass, fact, fkOwningClass, classKey, QString());
-  if (dm->ObjNotFound(FactClass, fact)) return 0;
-  dm->SetObjVal(FactClass, fact, fkName, 0, name);
-  dm->SetObjVal(FactClass, fact, fkDisplayName, 0, name);
-  dm->SetNull(FactClass, fact, fkDescription, true);
-  dm->SetObjVal(FactClass, fact, fkFactType, dataType, QString());
-  dm->SetObjVal(FactClass, fact, fkInitialState, 0, QString());
-  dm->SetObjVal(FactClass, fact, fkDerivation, derivNone, QString());
-  dm->SetObjVal(FactClass, fact, fkCategories, 0, DefaultCategory);
-  dm->SetNull(FactClass, fact, fkExpression, true);
-  dm->SetSystemFact(classKey, fact, code);
-  dm->SetObjVal(FactClass, fact, fkSystemCode, code, QString());  // also where the class's list is not loaded
-  if (dataType == ftText) dm->SetObjVal(FactClass, fact, fkLength, 40, QString());
-  else dm->SetNull(FactClass, fact, fkLength, true);
-  dm->SetObjVal(FactClass, fact, fkSecurityGroup, dm->GetObjRefKey(ClassClass, classKey, cvSecurityGroup), QString());
-  for (int attr = fkIcon; attr <= fkFilterSearch; ++attr) dm->SetNull(FactClass, fact, attr, true);
-  dm->SetObjVal(FactClass, fact, fkUsage, 1, QString());
-  bool stored = true;
-  if (dm->IsClassExternal(classKey)) dm->ClearFactStorage(fact);
-  else stored = dm->AllocateFactStorage(fact, false);
-  dm->SetNull(FactClass, fact, fkStructure, true);
-  dm->SetObjVal(FactClass, fact, fkExternalAccess, 0, QString());
-  dm->SetObjVal(FactClass, fact, fkExternalUpdate, 0, QString());
-  dm->SetNull(FactClass, fact, fkExpiryDuration, true);
-  dm->SetObjVal(FactClass, fact, fkEvalTiming, 1, QString());
-  dm->SetNull(FactClass, fact, fkAttributes, true);
-  dm->SetNull(FactClass, fact, fkParentFact, true);
-  dm->AddFactToClass(fact);
-  if (!stored) {
-    DeleteCreatedFact(fact);
-    return 0;
-  }
-  return fact;
-}
-
-int TfrmClassData::DeleteCreatedFact(int factKey) {
-  TRDataMan* dm = GetDataMan();
-  if (factKey <= 0 || dm->ObjNotFound(FactClass, factKey) || !dm->IsCreated(FactClass, factKey)) return 0;
-  // The Fact Tool drops its node of a fact that is gone; only the id is ours to clear.
-  dm->SetObjVal(FactClass, factKey, fkTreeNode, 0, QString());
-  dm->RemoveFactFromClass(factKey);
-  dm->UnlockObject(FactClass, factKey);
-  dm->DeleteObject(FactClass, factKey);
-  return 1;
-}
-
 void TfrmClassData::StandardSystemFact(int classKey, int code, bool create) {
   TRDataMan* dm = GetDataMan();
   struct Row {
@@ -143,12 +92,6 @@ void TfrmClassData::StandardSystemFact(int classKey, int code, bool create) {
     dm->SetObjVal(FactClass, fact, fkUsage, 0, QString());
     dm->SetObjVal(ClassClass, classKey, r.Attr, fact, QString());
   }
-}
-
-void TfrmClassData::CreateStandardSystemFacts(int classKey, bool create) {
-  for (int code : {scCategories, scVersion, scLastModified, scLastModUser}) StandardSystemFact(classKey, code, create);
-  FillDisplayNameFacts(true);
-  RefreshStorageGrid();
 }
 
 // Empties a fact attribute of the class by its tag. The class's list does not count an emptied reference as a

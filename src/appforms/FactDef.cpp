@@ -1,5 +1,7 @@
 #include "src/appforms/FactDef.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -711,10 +713,56 @@ namespace {
 TTreeNode* OwnedNode(int id, const void* owner) { return static_cast<TTreeNode*>(NodeRegistry().FindOwned(id, owner)); }
 }  // namespace
 
+void TfrmFactDef::DropGoneNodes() {
+  TRDataMan* dm = GetDataMan();
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
+    std::vector<TTreeNode*> gone;
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext()) {
+      const int key = static_cast<int>(n->Data());
+      if (key == 0) continue;
+      const bool isGone = n->Level() == 0 ? dm->ObjNotFound(ClassClass, key)
+                                          : dm->ObjNotFound(FactClass, key) ||
+                                                OwnedNode(dm->GetObjectNode(FactClass, key, 0), this) != n;
+      if (isGone) gone.push_back(n);
+    }
+    // Children before their parents (the walk met the parents first).
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+      TTreeNode* node = *it;
+      TTreeNode* parent = node->Parent();
+      const bool isClass = node->Level() == 0;
+      const int key = static_cast<int>(node->Data());
+      if (node->Selected()) {
+        TTreeNode* neighbour = GetNeighbourNode(node);
+        if (neighbour && neighbour != parent) SelectNode(neighbour, false);
+        else tree->SetSelected(nullptr);
+      }
+      for (TTreeNode* n = node->GetFirstChild(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
+      NodeRegistry().ForgetNode(this, node);
+      if (node == FCurrentClassNode) FCurrentClassNode = nullptr;
+      node->Delete();
+      if (isClass) continue;
+      if (!dm->ObjNotFound(FactClass, key) && !OwnedNode(dm->GetObjectNode(FactClass, key, 0), this))
+        dm->SetObjectNode(FactClass, key, 0, 0);
+      // A class node that lost its last fact goes with it.
+      if (parent && parent->Count() == 0 && std::find(gone.begin(), gone.end(), parent) == gone.end()) {
+        const int classKey = static_cast<int>(parent->Data());
+        dm->SetObjectNode(ClassClass, classKey, tree == tvObsolete ? ObsoleteNodeId : CurrentNodeId, 0);
+        NodeRegistry().ForgetNode(this, parent);
+        if (parent == FCurrentClassNode) FCurrentClassNode = nullptr;
+        if (parent->Selected()) tree->SetSelected(nullptr);
+        parent->Delete();
+      }
+    }
+  }
+}
+
 void TfrmFactDef::RefreshListView() {
   TRDataMan* dm = GetDataMan();
   tvCurrent->Items().BeginUpdate();
   tvObsolete->Items().BeginUpdate();
+  // Nodes whose facts or classes are gone, or whose ids were cleared (as the Class and Data Tool does for the facts
+  // it deletes: only this window may delete its nodes), leave the trees first.
+  DropGoneNodes();
   int classKey = 0;
   dm->ObjIterInit(ClassClass, classKey);
   while (dm->ObjIterNext(ClassClass, classKey)) {

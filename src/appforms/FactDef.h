@@ -43,6 +43,8 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit {
   void ShowObjectPage(int classKey, int objKey) override;
   void FillListView() override;
   void RefreshListView() override;
+  // Takes out the nodes of facts and classes that are gone or whose node ids were cleared.
+  void DropGoneNodes();
   void DisplayDetails() override { ShowDetails(); }
   void SetDisplay(int classKey, int objKey) override;
   void SetModalDisplay(int classKey, int& objKey) override;

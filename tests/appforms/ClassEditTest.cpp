@@ -13,6 +13,7 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -90,6 +91,48 @@ class ClassEditTest : public MainWindowServerTest {
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
     ASSERT_NO_FATAL_FAILURE(LogIn());
   }
+  // Shows the Structure page as the user does.
+  static void ShowStructure(TfrmClassData* tool) {
+    tool->pgcDetail->SetActivePage(tool->tabStructure);
+    tool->pgcDetailChange();
+    QApplication::processEvents();
+  }
+  static QStringList Items(TListBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->Count(); ++i) items << list->Strings(i);
+    return items;
+  }
+  static QStringList SelectedItems(TListBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->item(i)->isSelected()) items << list->Strings(i);
+    return items;
+  }
+  // Selects exactly the named items, as clicks with Ctrl held do.
+  static void SelectItems(TListBox* list, const QStringList& names) {
+    list->clearSelection();
+    for (int i = 0; i < list->Count(); ++i)
+      if (names.contains(list->Strings(i))) list->item(i)->setSelected(true);
+    QApplication::processEvents();
+  }
+  static QPoint ItemCentre(TListBox* list, const QString& name) {
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Strings(i) == name) return list->visualItemRect(list->item(i)).center();
+    return {};
+  }
+  static int Level(int fact) {
+    return GetDataMan()->IsNull(FactClass, fact, fkStructure) ? -1 : GetDataMan()->GetObjIntVal(FactClass, fact, fkStructure);
+  }
+  // The answer to the question before a structure change (OK unless set).
+  int StructureAnswer = mrOk;
+  int Answer(const DialogRequest& r) override {
+    if (r.Text.startsWith(QStringLiteral("Changing the structured fact levels"))) {
+      Shown << r.Text;
+      return StructureAnswer;
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+
   bool ShownContains(const QString& text) const {
     for (const QString& s : Shown)
       if (s.contains(text)) return true;
@@ -266,6 +309,102 @@ TEST_F(ClassEditTest, ObsoleteThenRestoreIsSavedAndASystemClassRefuses) {
   EXPECT_FALSE(dm->IsObsolete(FactClass, SharedDraftName));
 }
 
+// Shift (1530) has an operation (52) and a layout group template (159) on it, and the template a layout fact (160).
+TEST_F(ClassEditTest, DependantsFollowTheClassIntoObsoleteAndBackAndAreReadBack) {
+  constexpr int ShiftClass = 1530;
+  const std::pair<int, int> dependants[] = {{52, 15300}, {159, 15301}, {160, 15302}};
+  auto expectObsolete = [&](bool obsolete, const char* when) {
+    TRDataMan* dm = GetDataMan();
+    dm->GetFullObject(ClassClass, ShiftClass, true, false);
+    EXPECT_EQ(dm->IsObsolete(ClassClass, ShiftClass), obsolete) << when;
+    for (const auto& [cls, key] : dependants) {
+      dm->GetFullObject(cls, key, true, false);
+      ASSERT_FALSE(dm->ObjNotFound(cls, key)) << cls << "/" << key;
+      EXPECT_EQ(dm->IsObsolete(cls, key), obsolete) << when << ": " << cls << "/" << key;
+    }
+  };
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Shift")));
+  Window->Lock();
+  const qsizetype mark = FServer->CallLog().size();
+  tool->ControlRecycling();
+  // The class's list, then the template's.
+  const QStringList asked = FServer->CallLog().mid(mark).filter(QStringLiteral("KVO_GetDependencies "));
+  ASSERT_EQ(asked.size(), 2) << asked.join('\n').toStdString();
+  EXPECT_TRUE(asked[0].contains(QStringLiteral(" 2=1 3=1530"))) << asked[0].toStdString();
+  EXPECT_TRUE(asked[1].contains(QStringLiteral(" 2=159 3=15301"))) << asked[1].toStdString();
+  for (const auto& [cls, key] : dependants) EXPECT_TRUE(GetDataMan()->IsObsolete(cls, key)) << cls;
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  ASSERT_NO_FATAL_FAILURE(expectObsolete(true, "after the first save"));
+
+  // Restored: the dependants are current again (not made obsolete a second time).
+  Window->show();
+  tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n = tool->tvObsolete->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (n->Text() == QStringLiteral("Shift")) node = n;
+  ASSERT_NE(node, nullptr);
+  tool->SelectNode(node, true);
+  Window->Lock();
+  tool->ControlRecycling();
+  for (const auto& [cls, key] : dependants) EXPECT_FALSE(GetDataMan()->IsObsolete(cls, key)) << cls;
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  ASSERT_NO_FATAL_FAILURE(expectObsolete(false, "after the restore was saved"));
+}
+
+// The class tool deletes a new fact of a class it makes obsolete and clears the fact's node id; the Fact Tool's next
+// refresh drops the node, and the committed facts' nodes move to its obsolete tree.
+TEST_F(ClassEditTest, TheFactToolDropsTheNodeOfAFactTheClassToolDeleted) {
+  constexpr int ShiftClass = 1530, ShiftName = 15300;
+  Start();
+  Window->CreateConfigTool(FactClass, 0, 0);
+  auto* facts = dynamic_cast<TfrmFactDef*>(Window->ActiveConfigTool());
+  ASSERT_NE(facts, nullptr);
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Shift")));
+  Window->Lock();
+  TRDataMan* dm = GetDataMan();
+  const int fresh = dm->NewObject(FactClass);
+  ASSERT_GT(fresh, 0);
+  dm->SetObjVal(FactClass, fresh, fkName, 0, QStringLiteral("ShiftNote"));
+  dm->SetObjVal(FactClass, fresh, fkFactType, 3, QString());
+  dm->SetObjVal(FactClass, fresh, fkOwningClass, ShiftClass, QString());
+  dm->AddFactToClass(fresh);
+  facts->RefreshListView();
+  auto factNodes = [&](TTreeView* tree, int key) {
+    int n = 0;
+    for (TTreeNode* node = tree->Items().GetFirstNode(); node; node = node->GetNext())
+      if (node->Level() == 1 && static_cast<int>(node->Data()) == key) ++n;
+    return n;
+  };
+  ASSERT_EQ(factNodes(facts->tvCurrent, fresh), 1);
+  facts->SelectFactNode(facts->tvCurrent, ShiftClass, fresh);
+  ASSERT_EQ(facts->GetObjectKey(), fresh);
+
+  tool->ControlRecycling();
+  ASSERT_TRUE(dm->ObjNotFound(FactClass, fresh));
+  facts->RefreshListView();
+  EXPECT_EQ(factNodes(facts->tvCurrent, fresh), 0);
+  EXPECT_EQ(factNodes(facts->tvObsolete, fresh), 0);
+  EXPECT_EQ(facts->GetObjectKey(), 0);  // its node was selected: nothing of it stays selected
+  EXPECT_EQ(factNodes(facts->tvCurrent, ShiftName), 0);
+  EXPECT_EQ(factNodes(facts->tvObsolete, ShiftName), 1);
+  // The emptied class node left the current tree.
+  for (TTreeNode* n = facts->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    EXPECT_NE(static_cast<int>(n->Data()), ShiftClass);
+  Window->Cancel();
+}
+
 TEST_F(ClassEditTest, NewAndCopyNamesSkipNamesInUse) {
   Start();
   TfrmClassData* tool = OpenTool();
@@ -317,6 +456,251 @@ TEST_F(ClassEditTest, RenameTakesParameterSearchAndDisplayNameAlongAndIsReadBack
   EXPECT_EQ(Str(ClassClass, StaffedClass, 10007), QStringLiteral("Who works when"));
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Rostered2"));
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80002), QStringLiteral("This_Rostered2"));
+}
+
+// Region (1531) has objects and levels stored as 2, 5 and 9 (Country, Area, Town); Postcode and Notes have no
+// level. ("Use in the Structure" is the session's own mark: no service carries it.)
+TEST_F(ClassEditTest, StructureLevelsAreRenumberedOnShowingAndSavedAndAChangeAsksFirst) {
+  constexpr int Country = 15311, Area = 15312, Town = 15313, Postcode = 15314;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->tabStructure->TabVisible());
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Region")));
+  Window->Lock();
+  GetDataMan()->SetObjVal(FactClass, Postcode, fkUseInStructure, 1, QString());
+  ShowStructure(tool);
+  EXPECT_EQ(Items(tool->lbxStructAvail),
+            (QStringList{QStringLiteral("Country"), QStringLiteral("Area"), QStringLiteral("Town"), QStringLiteral("Postcode")}));
+  EXPECT_EQ(Items(tool->lbxStructLevel), (QStringList{QStringLiteral("Country"), QStringLiteral("Area"), QStringLiteral("Town")}));
+  EXPECT_EQ(tool->edtStructAlias->Text(), QString());
+  EXPECT_EQ(tool->LevelList(), (std::vector<int>{0, Country, Area, Town}));
+  EXPECT_EQ((std::vector<int>{Level(Country), Level(Area), Level(Town)}), (std::vector<int>{1, 2, 3}));
+
+  // The class has objects: the question comes first, and Cancel changes nothing.
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Postcode")});
+  ASSERT_TRUE(tool->btnAddStruct->Enabled());
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-structure.png"))));
+  Shown.clear();
+  StructureAnswer = mrCancel;
+  tool->btnAddStruct->click();
+  ASSERT_EQ(Shown.size(), 1) << Shown.join('|').toStdString();
+  EXPECT_EQ(Level(Postcode), -1);
+  EXPECT_EQ(Items(tool->lbxStructLevel).size(), 3);
+  // Asked again for the next change; OK adds the level.
+  StructureAnswer = mrOk;
+  tool->btnAddStruct->click();
+  EXPECT_EQ(Shown.size(), 2);
+  EXPECT_EQ(Level(Postcode), 4);
+  EXPECT_EQ(Items(tool->lbxStructLevel).last(), QStringLiteral("Postcode"));
+
+  const qsizetype mark = FServer->CallLog().size();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(FactClass)) << Shown.join('|').toStdString() << FServer->CallLog().mid(mark).join('\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  TRDataMan* dm = GetDataMan();
+  for (int fact : {Country, Area, Town, Postcode}) dm->GetFullObject(FactClass, fact, true, false);
+  EXPECT_EQ((std::vector<int>{Level(Country), Level(Area), Level(Town), Level(Postcode)}),
+            (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Layered (1532) has no objects and four levels, Tier1 to Tier4, and Spare without a level.
+TEST_F(ClassEditTest, StructureMovesAsATableWithoutAQuestion) {
+  constexpr int Tiers[] = {15321, 15322, 15323, 15324};
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Layered")));
+  Window->Lock();
+  ShowStructure(tool);
+  struct Case {
+    QStringList Selected;
+    TButton* Button;
+    QStringList Order;
+  };
+  const QString t1 = QStringLiteral("Tier1"), t2 = QStringLiteral("Tier2"), t3 = QStringLiteral("Tier3"),
+                t4 = QStringLiteral("Tier4");
+  const Case cases[] = {
+      {{t1, t2}, tool->btnUpStruct, {t1, t2, t3, t4}},    // already at the top
+      {{t1, t2}, tool->btnDownStruct, {t3, t1, t2, t4}},  // the third level first, then the two
+      {{t3, t4}, tool->btnTopStruct, {t3, t4, t1, t2}},
+      {{t1, t3}, tool->btnBottomStruct, {t2, t4, t1, t3}},
+      {{t2, t4}, tool->btnUpStruct, {t2, t1, t4, t3}},
+      {{t4}, tool->btnDownStruct, {t1, t2, t3, t4}},  // already at the bottom
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.Button->text().toStdString() + " " + c.Selected.join(',').toStdString();
+    for (int i = 0; i < 4; ++i) GetDataMan()->SetObjVal(FactClass, Tiers[i], fkStructure, i + 1, QString());
+    tool->FillStructureTab();
+    SelectItems(tool->lbxStructLevel, c.Selected);
+    ASSERT_TRUE(c.Button->Enabled()) << what;
+    Shown.clear();
+    c.Button->click();
+    EXPECT_TRUE(Shown.isEmpty()) << what << ": " << Shown.join('|').toStdString();  // no objects, no question
+    EXPECT_EQ(Items(tool->lbxStructLevel), c.Order) << what;
+    EXPECT_EQ(SelectedItems(tool->lbxStructLevel).size(), c.Selected.size()) << what;  // they stay selected
+    for (int n = 1; n < static_cast<int>(tool->LevelList().size()); ++n) {
+      const int fact = tool->LevelList()[static_cast<size_t>(n)];
+      QString name;
+      GetDataMan()->GetObjectName(FactClass, fact, name);
+      EXPECT_EQ(name, c.Order[n - 1]) << what;
+      EXPECT_EQ(Level(fact), n) << what;
+    }
+  }
+}
+
+// Dragging between the boxes and onto the alias edit, with the mouse.
+TEST_F(ClassEditTest, StructureDragsSetTheAliasAndRemoveALevel) {
+  constexpr int Tier1 = 15321, Tier2 = 15322, Spare = 15325;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(1000, 700);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Layered")));
+  Window->Lock();
+  GetDataMan()->SetObjVal(FactClass, Spare, fkUseInStructure, 1, QString());
+  ShowStructure(tool);
+  ASSERT_TRUE(Items(tool->lbxStructAvail).contains(QStringLiteral("Spare")));
+
+  // Spare, which has no level, becomes the alias; a second fact is then refused there.
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Spare")});
+  MouseDrag(tool->lbxStructAvail->viewport(), ItemCentre(tool->lbxStructAvail, QStringLiteral("Spare")), tool->edtStructAlias,
+            QPoint(5, 5));
+  EXPECT_EQ(tool->edtStructAlias->Text(), QStringLiteral("Spare"));
+  EXPECT_EQ(tool->AliasFact(), Spare);
+  EXPECT_EQ(Level(Spare), 0);
+  ASSERT_FALSE(tool->LevelList().empty());
+  EXPECT_EQ(tool->LevelList()[0], Spare);
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Tier1")});
+  EXPECT_FALSE(tool->StructureDragOver(tool->edtStructAlias, tool->lbxStructAvail));
+
+  // Tier1 dragged back to the available facts: the levels below it move up.
+  SelectItems(tool->lbxStructLevel, {QStringLiteral("Tier1")});
+  MouseDrag(tool->lbxStructLevel->viewport(), ItemCentre(tool->lbxStructLevel, QStringLiteral("Tier1")), tool->lbxStructAvail->viewport(),
+            QPoint(5, 5));
+  EXPECT_EQ(Level(Tier1), -1);
+  EXPECT_EQ(Level(Tier2), 1);
+  EXPECT_EQ(Items(tool->lbxStructLevel),
+            (QStringList{QStringLiteral("Tier2"), QStringLiteral("Tier3"), QStringLiteral("Tier4")}));
+
+  // The alias dragged back: no alias, the fact offered for the structure.
+  MouseDrag(tool->edtStructAlias, QPoint(5, 5), tool->lbxStructAvail->viewport(), QPoint(5, 5));
+  EXPECT_EQ(tool->AliasFact(), 0);
+  EXPECT_EQ(tool->edtStructAlias->Text(), QString());
+  EXPECT_EQ(Level(Spare), -1);
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(FactClass, Spare, fkUseInStructure), 1);
+  // Nothing is accepted outside update mode.
+  Window->Cancel();
+  SelectItems(tool->lbxStructAvail, {QStringLiteral("Spare")});
+  EXPECT_FALSE(tool->StructureDragOver(tool->edtStructAlias, tool->lbxStructAvail));
+}
+
+// A class made in this session (as the New command makes one, reduced to its name fact): turning it static makes the
+// categories, version and last-modified facts, turning it dynamic again takes them back; External takes the
+// Expression fact away and clearing it makes one. Saved static, it is read back with its facts.
+TEST_F(ClassEditTest, UsageFlagsOfANewClassMakeAndTakeBackItsSystemFacts) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  Window->Lock();
+  TRDataMan* dm = GetDataMan();
+  const int cls = dm->NewObject(ClassClass);
+  ASSERT_GT(cls, 0);
+  dm->SetObjVal(ClassClass, cls, 10001, 0, QStringLiteral("Draft"));
+  dm->SetObjVal(ClassClass, cls, 10002, 0, QStringLiteral("Draft"));
+  dm->SetObjVal(ClassClass, cls, 10017, 1 | 2, QString());
+  dm->SetObjVal(ClassClass, cls, 10003, 1, QString());
+  dm->SetObjVal(ClassClass, cls, 10032, 0, QStringLiteral("UDOCDynamic_Val"));
+  dm->SetObjVal(ClassClass, cls, 10004, 0, QStringLiteral("ObjKey"));
+  tool->RefreshListView();
+  const int nameFact = dm->NewObject(FactClass);
+  ASSERT_GT(nameFact, 0);
+  dm->SetObjVal(FactClass, nameFact, fkName, 0, QStringLiteral("Draft_Name"));
+  dm->SetObjVal(FactClass, nameFact, fkDisplayName, 0, QStringLiteral("Draft_Name"));
+  dm->SetObjVal(FactClass, nameFact, fkFactType, 3, QString());
+  dm->SetObjVal(FactClass, nameFact, fkLength, 40, QString());
+  dm->SetObjVal(FactClass, nameFact, fkDerivation, 1, QString());
+  dm->SetObjVal(FactClass, nameFact, fkOwningClass, cls, QString());
+  dm->AddFactToClass(nameFact);
+  dm->SetObjVal(ClassClass, cls, ClassNameFact, nameFact, QString());
+  dm->AllocateFactStorage(nameFact, false);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Draft")));
+  ASSERT_TRUE(tool->chkClassDynamic->Checked());
+
+  struct Standard {
+    int Attr, Code;
+    QString Name;
+    int Type;
+  };
+  const Standard standards[] = {{10052, 256, QStringLiteral("Categories"), 3},
+                                {10053, 257, QStringLiteral("Version_Str"), 3},
+                                {10051, 258, QStringLiteral("Last_Modified"), 9},
+                                {10050, 259, QStringLiteral("Last_Mod_User"), 11}};
+  // Static: the four facts, and the static table.
+  tool->chkClassDynamic->SetChecked(false);
+  std::vector<int> made;
+  for (const Standard& st : standards) {
+    const int fact = dm->GetObjRefKey(ClassClass, cls, st.Attr);
+    ASSERT_GT(fact, 0) << st.Name.toStdString();
+    made.push_back(fact);
+    EXPECT_EQ(Str(FactClass, fact, fkName), st.Name);
+    EXPECT_EQ(dm->GetObjIntVal(FactClass, fact, fkSystemCode), st.Code);
+    EXPECT_EQ(dm->GetObjIntVal(FactClass, fact, fkFactType), st.Type);
+    EXPECT_EQ(dm->GetObjRefKey(FactClass, fact, fkOwningClass), cls);
+    EXPECT_EQ(dm->GetObjIntVal(FactClass, fact, fkUsage), 0);
+  }
+  EXPECT_EQ(dm->GetObjRefKey(FactClass, made[3], fkRefClass), 56);
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, made[1], fkInitialState), 1);  // the version is read only
+  EXPECT_TRUE(dm->GetObjIntVal(ClassClass, cls, 10017) & 16);
+  EXPECT_EQ(Str(ClassClass, cls, 10032), QStringLiteral("UDOC_Val"));
+  EXPECT_TRUE(tool->chkCategF->Checked());
+
+  // Dynamic again: the facts made for it go, the attributes are cleared.
+  tool->chkClassDynamic->SetChecked(true);
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_TRUE(dm->ObjNotFound(FactClass, made[i])) << standards[i].Name.toStdString();
+    EXPECT_LE(dm->GetObjRefKey(ClassClass, cls, standards[i].Attr), 0) << standards[i].Name.toStdString();
+  }
+  EXPECT_FALSE(tool->chkCategF->Checked());
+
+  // External has no Expression fact; clearing it makes one, ticking it again takes it back.
+  auto expressionFacts = [&] {
+    std::vector<int> found;
+    for (int fact : dm->StorageClassFacts(cls))
+      if (dm->GetObjIntVal(FactClass, fact, fkSystemCode) == 248) found.push_back(fact);
+    return found;
+  };
+  tool->chkClassExternal->SetChecked(true);
+  EXPECT_TRUE(expressionFacts().empty());
+  tool->chkClassExternal->SetChecked(false);
+  ASSERT_EQ(expressionFacts().size(), 1u);
+  const int expression = expressionFacts().front();
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, expression, fkFactType), 13);
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, expression, fkUsage), 4);
+  EXPECT_TRUE(Str(FactClass, expression, fkTable).isEmpty());  // no storage
+  tool->chkClassExternal->SetChecked(true);
+  EXPECT_TRUE(expressionFacts().empty());
+  EXPECT_TRUE(dm->ObjNotFound(FactClass, expression));
+
+  // Static once more, saved, and read back by a new session.
+  tool->chkClassExternal->SetChecked(false);
+  tool->chkClassDynamic->SetChecked(false);
+  const int categories = dm->GetObjRefKey(ClassClass, cls, 10052);
+  ASSERT_GT(categories, 0);
+  Shown.clear();
+  const qsizetype mark = FServer->CallLog().size();
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString()
+                                              << FServer->CallLog().mid(mark).join('\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  dm = GetDataMan();
+  dm->GetFullObject(ClassClass, cls, true, false);
+  dm->LoadClassFacts(cls, true);
+  EXPECT_TRUE(dm->GetObjIntVal(ClassClass, cls, 10017) & 16);
+  EXPECT_EQ(dm->GetObjRefKey(ClassClass, cls, 10052), categories);
+  dm->GetFullObject(FactClass, categories, true, false);
+  EXPECT_EQ(Str(FactClass, categories, fkName), QStringLiteral("Categories"));
+  EXPECT_EQ(dm->GetObjIntVal(FactClass, categories, fkSystemCode), 256);
 }
 
 }  // namespace

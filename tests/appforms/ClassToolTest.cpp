@@ -298,7 +298,7 @@ TEST_F(ClassToolTest, TheButtonOpensTheToolWhichListsClassesAndShowsOne) {
   EXPECT_TRUE(tool->chkClassShared->Checked());
   for (TTabSheet* page : {tool->tabRemoteTable, tool->tabRemoteSysFacts, tool->tabRemoteFacts})
     EXPECT_TRUE(page->TabVisible());
-  EXPECT_FALSE(tool->tabStructure->TabVisible());
+  EXPECT_TRUE(tool->tabStructure->TabVisible());  // for every class
   EXPECT_FALSE(tool->tabData->TabVisible());
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-tool-detail.png"))));
   // Another class without remote storage hides the remote pages and goes back to Detail.
