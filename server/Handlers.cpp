@@ -46,6 +46,8 @@ const ServerFamily* const kFamilies[] = {
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,
+    // Class commands
+    &ClassCommandSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -185,6 +185,8 @@ extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp
 // Class structure and class dependants
 extern const ServerFamily ClassStructSeed;  // seed_classstruct.cpp
+// Class commands
+extern const ServerFamily ClassCommandSeed;     // seed_classcmd.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -17,12 +17,16 @@ QStringList NameFilters(const QString& filter) {
 
 }  // namespace
 
-bool TOpenDialog::Execute(QWidget* parent) {
+bool TOpenDialog::Execute(QWidget* parent) { return Run(parent, false); }
+
+bool TOpenDialog::Run(QWidget* parent, bool save) {
   QFileDialog dialog(parent, Title);
   dialog.setObjectName(objectName());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The caller replaces the chosen file; asking about it is the caller's business.
+  if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setFileMode(FileMustExist && !save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   const QStringList filters = NameFilters(Filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   QString suffix = DefaultExt;

@@ -1,5 +1,5 @@
 #pragma once
-// The standard open dialog: a non-native file dialog run through the dialog
+// The standard open and save dialogs: a non-native file dialog run through the dialog
 // seam (vcl::ShowModal), so tests answer it like any other dialog: the
 // request's Dialog is the QFileDialog, in which the answerer selects a file
 // before it answers mrOk.
@@ -24,4 +24,15 @@ class TOpenDialog : public QObject {
 
   // True when a file was chosen (then in FileName).
   bool Execute(QWidget* parent = nullptr);
+
+ protected:
+  bool Run(QWidget* parent, bool save);
+};
+
+// The standard save dialog, shown the same way: a name typed without an
+// extension gets DefaultExt; an existing file may be chosen (it is replaced).
+class TSaveDialog : public TOpenDialog {
+ public:
+  explicit TSaveDialog(QObject* owner = nullptr) : TOpenDialog(owner) {}
+  bool Execute(QWidget* parent = nullptr) { return Run(parent, true); }
 };

@@ -547,6 +547,27 @@ void TStringGrid::SetTopRow(int ARow) {
 
 int TStringGrid::LeftCol() const { return std::max(columnAt(0), 0) + HeaderCols(); }
 
+void TStringGrid::SetLeftCol(int ACol) {
+  CheckCell(ACol, 0);
+  if (ACol < HeaderCols()) return;
+  // Scrolling is by whole columns: the scroll bar's value is the first column shown.
+  horizontalScrollBar()->setValue(ACol - HeaderCols());
+}
+
+int TStringGrid::VisibleColCount() const {
+  const int first = std::max(columnAt(0), 0), width = viewport()->width();
+  int n = 0;
+  for (int c = first; c < model()->columnCount() && columnViewportPosition(c) + columnWidth(c) <= width; ++c) ++n;
+  return n;
+}
+
+int TStringGrid::VisibleRowCount() const {
+  const int first = std::max(rowAt(0), 0), height = viewport()->height();
+  int n = 0;
+  for (int r = first; r < model()->rowCount() && rowViewportPosition(r) + rowHeight(r) <= height; ++r) ++n;
+  return n;
+}
+
 void TStringGrid::TopLeftChanged() {
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }

@@ -92,6 +92,10 @@ class TStringGrid : public TWinControl<QTableView> {
   int TopRow() const;
   void SetTopRow(int ARow);
   int LeftCol() const;
+  void SetLeftCol(int ACol);
+  // How many scrolling columns (rows) show whole, from LeftCol (TopRow) on.
+  int VisibleColCount() const;
+  int VisibleRowCount() const;
 
   TGridOptions Options() const { return FOptions; }
   void SetOptions(TGridOptions options);

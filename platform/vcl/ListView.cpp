@@ -168,6 +168,10 @@ QString TListView::ColumnCaption(int index) const {
   return header ? header->text() : QString();
 }
 
+void TListView::SetColumnCaption(int index, const QString& caption) {
+  if (QStandardItem* header = FModel.horizontalHeaderItem(index)) header->setText(caption);
+}
+
 int TListView::ColumnWidth(int index) const {
   return FReport->isColumnHidden(index) ? 0 : FReport->header()->sectionSize(index);
 }

@@ -83,6 +83,7 @@ class TListView : public TWinControl<QWidget> {
   void AddColumn(const QString& caption, int width = 100);
   int ColumnCount() const { return FModel.columnCount(); }
   QString ColumnCaption(int index) const;
+  void SetColumnCaption(int index, const QString& caption);
   int ColumnWidth(int index) const;
   void SetColumnWidth(int index, int width);
   bool Checkboxes() const { return FCheckboxes; }

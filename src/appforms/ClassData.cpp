@@ -410,6 +410,7 @@ void TfrmClassData::WireControls() {
   CheckBox8->OnClick = [this](QObject*) { CheckBox8Click(); };
   WireEditing();
   WireStructure();
+  WireFlags();
 
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or Ctrl+Shift+D.
   DetailPanel->installEventFilter(new TDetailMouseFilter(this));
@@ -757,11 +758,17 @@ void TfrmClassData::tvCurrentChange(TTreeView*, TTreeNode* node) {
   if (node) LoadCurrentObject();
   ShowDetails();
   UpdateOpButtons();
+  WriteMoveFactsScript();  // the move script belongs to the new class
 }
 
 void TfrmClassData::tvCurrentChanging(bool& allow) {
   ShowClassLockState();
   allow = !FCurrentNode || ValidateChanges();
+  // Recorded moves of saved facts go with the class: leaving it asks first.
+  if (allow && HasPendingFactMoves())
+    allow = MessageDlg(QStringLiteral("Moves of existing facts will be lost if you do not save a script.\r\rDo you "
+                                      "wish to contuinue?"),
+                       mtConfirmation, {mbOK, mbCancel}, 0) == mrOk;
 }
 
 void TfrmClassData::pgcListViewChange() {

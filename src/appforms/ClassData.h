@@ -12,10 +12,13 @@
 #include <array>
 #include <vector>
 
+#include "platform/vcl/Grids.h"
 #include "src/appforms/Maint.h"
 #include "src/comp/QvStdCtrls.h"
 
 class TTandryStringGrid;
+class TSaveDialog;
+class QTimer;
 class TrmRemoteTable;
 class TrmRemoteFacts;
 class TrmRemoteSysFacts;
@@ -118,6 +121,67 @@ class TfrmClassData : public TfrmMaint {
   const std::array<int, MaxStorageRows + 1>& StorageRows() const { return FStorageRows; }
   // Rows the map left out for want of room (0 when all are shown).
   int StorageRowsLeftOut() const { return FStorageRowsLeftOut; }
+
+  // ---- Local storage grid: focus, headings, drawing, drops, fact moves, script and CSV (ClassDataStorageGrid.cpp)
+  // The lines of the move-facts script, one list for every window of the tool.
+  static QStringList& MoveScript();
+  void WriteMoveFactsScript();
+  bool HasPendingFactMoves() const;
+  // The kind letter and the number of a storage column of the grid (counted by the table's real columns).
+  QString StorageColumnKind(int col) const;
+  int StorageColumnNumber(int col, const QString& kind) const;
+  // Whether the grid's current fact may go to the cell at (x, y) of the grid's client area.
+  bool StorageDropAccepted(int x, int y);
+  // The fact in the grid's current cell when it may be dragged at all, else 0.
+  int DraggedStorageFact();
+  void grdStorageMouseDown(int x, int y);
+  void grdStorageClick(int col);
+  void pnlTextHeadingClick(int kind);  // -1: the row-key panel
+  void grdStorageDrawCell(int col, int row, const QRect& rect, TGridDrawState state);
+  void grdStorageTopLeftChanged();
+  void grdStorageDragOver(QObject* source, int x, int y, bool& accept);
+  void grdStorageDragDrop(QObject* source, int x, int y);
+  // One step of edge scrolling while a drag waits below or right of the cells (the timer's tick).
+  void EdgeScrollStep();
+  QTimer* EdgeScrollTimer() const { return FEdgeScrollTimer; }
+  void btnSaveMoveFactClick();
+  void btnCSVClick();
+  void btnResetMoveFactsClick();
+  void btnClassTableNameClick();
+  TPanel* pnlMoveExistingFact;
+  TButton *btnSaveMoveFact, *btnCSV, *btnResetMoveFacts;
+  TSaveDialog* sdSaveFile;
+  // The inner panels of the four kind headings: left spacer, caption, right spacer.
+  std::array<QWidget*, 4> HeadingLeft{}, HeadingCaption{}, HeadingRight{};
+
+  // ---- Flags, fact pickers and association classes (ClassDataFlags.cpp)
+  // One row of CreateStandardSystemFacts: the categories (256), version (257), last-modified (258) or
+  // last-modifying-user (259) fact of a class.
+  void StandardSystemFact(int classKey, int code, bool create);
+  void RefreshStorageGrid();
+  void ClearClassFact(int tag);
+  void chkClassDescFClick();
+  void chkClassTypFClick();
+  void chkLastModDetailsClick();
+  void chkCategFClick();
+  void chkVersionFClick();
+  void chkClassNSysGClick();
+  void FactControlOnChange(QObject* sender);
+  void zbtClassTypeFButtonClick();
+  void zbtDispNameFactButtonClick();
+  void zbtClassStatusFButtonClick();
+  void zbtCategFButtonClick();
+  void zbtVersionFButtonClick();
+  void btnEditCategClick();
+  void btnClassAssocAClick();
+  void btnClassAssocBClick();
+  // 8: association A, 9: B. The association fact, or the integer null when it was removed.
+  int EditAssociationClass(int which);
+  void tZoomButton1ButtonClick();
+  void FillParameterPicker();
+  tZoomButton* tZoomButton1;
+  // Set while the display-name picker makes a new fact.
+  bool SuppressDisplayNameFact = false;
 
   // ---- Remote frames
   // The four frame buttons that need full access to the Fact Tool.
@@ -243,6 +307,17 @@ class TfrmClassData : public TfrmMaint {
   void ForgetClassNodes();
   bool ClassExists(int classKey);
   void SetStorageRowsLimitNote();
+  void BuildMoveFactPanel();
+  void WireFlags();
+  bool StartFlagChange(bool needsNode);
+  void CategoryOrVersionClick(bool categories);
+  void CategoryOrVersionPick(bool categories);
+  int PickFact(tZoomButton* zoom, int minIndex, int newKey, bool& isNew);
+  bool PickedFactStorage(int fact, bool onlyInClassTable);
+  void SelectPicked(tZoomButton* zoom, int fact, const std::function<void()>& refill);
+  void AddPicked(tZoomButton* zoom, int fact);
+  void StopEdgeScroll();
+  bool WriteGridFile(const QString& filter, const QString& ext, const QByteArray& bytes);
   void WireEditing();
   int FirstFactWithCode(int classKey, int code);
   void WireStructure();
@@ -264,4 +339,8 @@ class TfrmClassData : public TfrmMaint {
   int FStorageFocus = skText;
   std::array<int, MaxStorageRows + 1> FStorageRows{};
   int FStorageRowsLeftOut = 0;
+  // Storage grid drags: the last press on the grid, and the step edge scrolling repeats.
+  QPoint FStorageMouse;
+  QTimer* FEdgeScrollTimer = nullptr;
+  int FEdgeScrollCols = 0, FEdgeScrollRows = 0;
 };

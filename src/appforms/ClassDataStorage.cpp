@@ -39,14 +39,33 @@ void SortByNumber(QStringList& list) {
   });
 }
 
-TPanel* Heading(QWidget* parent, const char* name, const QString& caption) {
+// A heading panel; a kind's heading holds a left spacer, its caption and a right spacer, so that the
+// caption can keep to the visible part of a heading the grid's edge cuts.
+TPanel* Heading(QWidget* parent, const char* name, const QString& caption, QWidget** left = nullptr,
+                QWidget** centre = nullptr, QWidget** right = nullptr) {
   auto* panel = new TPanel(parent);
   panel->setObjectName(QLatin1String(name));
   auto* box = new QHBoxLayout(panel);
-  box->setContentsMargins(2, 0, 2, 0);
-  auto* label = new TLabel(panel);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  auto* leftSpacer = new QWidget(panel);
+  auto* rightSpacer = new QWidget(panel);
+  auto* captionPanel = new TPanel(panel);
+  auto* inner = new QHBoxLayout(captionPanel);
+  inner->setContentsMargins(2, 0, 2, 0);
+  auto* label = new TLabel(captionPanel);
   label->SetCaption(caption);
-  box->addWidget(label);
+  inner->addWidget(label, 1, Qt::AlignCenter);
+  leftSpacer->setFixedWidth(0);
+  rightSpacer->setFixedWidth(0);
+  captionPanel->setMinimumWidth(0);
+  captionPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  box->addWidget(leftSpacer);
+  box->addWidget(captionPanel, 1);
+  box->addWidget(rightSpacer);
+  if (left) *left = leftSpacer;
+  if (centre) *centre = captionPanel;
+  if (right) *right = rightSpacer;
   panel->setStyleSheet(QStringLiteral("#%1 { border: 1px solid palette(mid); }").arg(QLatin1String(name)));
   panel->setFixedHeight(20);
   return panel;
@@ -66,10 +85,12 @@ void TfrmClassData::BuildStoragePage() {
   pnlStorageType->setObjectName(QStringLiteral("pnlStorageType"));
   pnlStorageType->resize(0, 20);
   pnlRowKey = Heading(pnlStorageType, "pnlRowKey", QStringLiteral("Row Key"));
-  pnlTextHeading = Heading(pnlStorageType, "pnlTextHeading", QStringLiteral("Text"));
-  pnlDecHeading = Heading(pnlStorageType, "pnlDecHeading", QStringLiteral("Decimal"));
-  pnlIntHeading = Heading(pnlStorageType, "pnlIntHeading", QStringLiteral("Integer"));
-  pnlDateHeading = Heading(pnlStorageType, "pnlDateHeading", QStringLiteral("Date"));
+  const std::pair<const char*, const char*> kinds[4] = {
+      {"pnlTextHeading", "Text"}, {"pnlDecHeading", "Decimal"}, {"pnlIntHeading", "Integer"}, {"pnlDateHeading", "Date"}};
+  TPanel** headings[4] = {&pnlTextHeading, &pnlDecHeading, &pnlIntHeading, &pnlDateHeading};
+  for (int k = 0; k < 4; ++k)
+    *headings[k] = Heading(pnlStorageType, kinds[k].first, QLatin1String(kinds[k].second), &HeadingLeft[k],
+                           &HeadingCaption[k], &HeadingRight[k]);
   grdStorage = new TTandryStringGrid(tabStorage);
   grdStorage->setObjectName(QStringLiteral("grdStorage"));
   grdStorage->SetFixedRows(1);
@@ -82,11 +103,11 @@ void TfrmClassData::BuildStoragePage() {
   page->addWidget(strip);
   page->addWidget(grdStorage, 1);
   page->addWidget(lblStorageLimit);
-  // The headings follow the columns when the user resizes them, and scroll with the grid.
+  // The headings follow the columns when the user resizes them; the grid's scrolling moves them too
+  // (grdStorageTopLeftChanged).
   QObject::connect(grdStorage->horizontalHeader(), &QHeaderView::sectionResized, grdStorage,
                    [this] { FitStorageHeadings(); });
-  QObject::connect(grdStorage->horizontalScrollBar(), &QScrollBar::valueChanged, grdStorage,
-                   [this](int value) { pnlStorageType->move(-value, pnlStorageType->y()); });
+  BuildMoveFactPanel();
 }
 
 void TfrmClassData::SetStorageFocus(int kind) {
@@ -180,6 +201,7 @@ void TfrmClassData::SetStorageColumnWidths() {
   for (int k = 0; k < 4; ++k)
     for (int n = 0; n < counts[k]; ++n) grdStorage->SetColWidths(col++, widths[k]);
   FResizingHeadings = false;
+  grdStorageTopLeftChanged();
 }
 
 void TfrmClassData::FitStorageHeadings() {
@@ -202,6 +224,7 @@ void TfrmClassData::FitStorageHeadings() {
   const int sb = grdStorage->verticalScrollBar()->isVisible() ? grdStorage->verticalScrollBar()->width() : 0;
   pnlStorageType->resize(x + sb, pnlStorageType->height());
   FResizingHeadings = false;
+  grdStorageTopLeftChanged();
 }
 
 void TfrmClassData::SetTableMap() {
