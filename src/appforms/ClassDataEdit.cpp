@@ -655,6 +655,7 @@ void TfrmClassData::ObsoleteClassFacts(int classKey, bool obsolete) {
   }
   for (int fact : dropped) {
     dm->UnlockObject(FactClass, fact);
+    dm->RemoveFactFromClass(fact);  // the class's fact list must not keep the deleted fact
     dm->DeleteObject(FactClass, fact);
   }
 }
