@@ -120,9 +120,14 @@ void TDataSet::CreateFields() {
 std::unique_ptr<TField> TDataSet::CreateField(const TFieldDef& def) {
   std::unique_ptr<TField> field;
   switch (def.DataType) {
-    case ftString: field = std::make_unique<TStringField>(def.Name); break;
-    case ftInteger: field = std::make_unique<TIntegerField>(def.Name); break;
-    case ftFloat: field = std::make_unique<TFloatField>(def.Name); break;
+    case TFieldType::String: field = std::make_unique<TStringField>(def.Name); break;
+    case TFieldType::Integer: field = std::make_unique<TIntegerField>(def.Name); break;
+    case TFieldType::Float: field = std::make_unique<TFloatField>(def.Name); break;
+    case TFieldType::Boolean: field = std::make_unique<TBooleanField>(def.Name); break;
+    case TFieldType::DateTime: field = std::make_unique<TDateTimeField>(def.Name); break;
+    case TFieldType::Currency: field = std::make_unique<TCurrencyField>(def.Name); break;
+    case TFieldType::Memo: field = std::make_unique<TMemoField>(def.Name); break;
+    case TFieldType::Graphic: field = std::make_unique<TGraphicField>(def.Name); break;
     default: throw EDatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(def.Name));
   }
   field->Required = def.Required;

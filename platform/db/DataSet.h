@@ -49,7 +49,9 @@ enum TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
 enum TResyncMode : unsigned { rmExact = 1, rmCenter = 2 };
 using TResyncModes = unsigned;
 
-enum TFieldType { ftUnknown, ftString, ftInteger, ftFloat };
+// The kinds of field. Scoped: the configuration model has fact type codes of
+// the same short names.
+enum class TFieldType { Unknown, String, Integer, Float, Boolean, DateTime, Currency, Memo, Graphic };
 
 // A bookmark is a value: copying, comparing and dropping it needs no dataset.
 using TBookmark = QByteArray;
@@ -65,7 +67,7 @@ class TRecordBuffer {
 
 struct TFieldDef {
   QString Name;
-  TFieldType DataType = ftUnknown;
+  TFieldType DataType = TFieldType::Unknown;
   bool Required = false;
 };
 
