@@ -37,6 +37,8 @@ const ServerFamily* const kFamilies[] = {
     &ValidationSeed,
     &LayoutDataSetSeed,
     &OtvFunctionSeed,
+    // The Data tab's starter classes; their facts take the standard storage.
+    &ClassDataSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

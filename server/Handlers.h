@@ -179,6 +179,8 @@ extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp
+// The Data tab's starter classes.
+extern const ServerFamily ClassDataSeed;  // seed_classdata.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

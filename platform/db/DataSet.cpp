@@ -102,6 +102,19 @@ TField* TDataSet::AddField(std::unique_ptr<TField> field) {
   return AdoptField(std::move(field));
 }
 
+void TDataSet::MoveField(TField* field, int index) {
+  const auto it = std::find_if(FFields.begin(), FFields.end(), [&](const auto& f) { return f.get() == field; });
+  if (it == FFields.end()) return;
+  const int from = static_cast<int>(it - FFields.begin());
+  const int to = std::clamp(index, 0, FieldCount() - 1);
+  if (from == to) return;
+  auto moved = std::move(FFields[from]);
+  FFields.erase(FFields.begin() + from);
+  FFields.insert(FFields.begin() + to, std::move(moved));
+  for (int i = 0; i < FieldCount(); ++i) FFields[i]->FIndex = i;
+  if (Active()) DataEvent(deLayoutChange, 0);
+}
+
 TField* TDataSet::AdoptField(std::unique_ptr<TField> field) {
   if (FindField(field->FieldName()))
     throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()));

@@ -99,6 +99,8 @@ class TDataSet : public TObject {
   TField* FieldByName(const QString& name) const;  // raises "Field 'X' not found"
   // Adds a field object made by the caller (a persistent field); closed datasets only.
   TField* AddField(std::unique_ptr<TField> field);
+  // Moves a field to a 0-based position (clamped); the controls hear a layout change.
+  void MoveField(TField* field, int index);
 
   // Navigation.
   void First();
@@ -127,8 +129,9 @@ class TDataSet : public TObject {
   void Edit();
   void Insert();
   void Append();
-  void Post();
-  void Cancel();
+  // Virtual: a dataset class may wrap them (its own errors, more to undo).
+  virtual void Post();
+  virtual void Cancel();
   void Delete();
   void AppendRecord(const std::vector<QVariant>& values);
   void CheckBrowseMode();
