@@ -539,8 +539,9 @@ void TfrmClassData::ClassLocked(int classKey) {
     int cls = 0;
     dm->ObjIterInit(ClassClass, cls);
     while (dm->ObjIterNext(ClassClass, cls)) dm->SetClassFactsLoaded(cls, false);
-  } else if (classKey != SearchClass && classKey != ParamClass && ObjSet->Active()) {
-    ObjSet->Refresh();  // another class: the Data tab's rows
+  } else if (classKey != SearchClass && classKey != ParamClass && ObjSet->Active() && ObjSet->State() == dsBrowse &&
+             !FLockingData) {
+    ObjSet->Refresh();  // another class: the Data tab's rows (not under the data set's own lock or edit)
   }
 }
 

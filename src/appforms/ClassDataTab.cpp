@@ -400,7 +400,7 @@ bool TfrmClassData::LockDataObject(TRConfigObjSet* dataSet) {
   const bool exists = obj > 0 && !dm->ObjNotFound(cls, obj);
   // The tool's own obsolete toggle is the one change an obsolete object takes.
   if (exists && dm->IsObsolete(cls, obj) && dataSet->State() != dsInsert && !FTogglingDataObsolete)
-    throw EDatabaseError(QStringLiteral("Obsoleted object can not be changed."));
+    throw EQvgException(QStringLiteral("Obsoleted object can not be changed."), MsgNoReadyText);
   if (obj > 0 &&
       (dm->IsObsolete(ClassClass, cls) || dm->GetObjIntVal(ClassClass, cls, cvStateBeforeToggle) == ObsoleteInServer)) {
     MessageDlg(QStringLiteral("The class is still obsolete in the server.\rPlease commit current changes first."),
@@ -411,7 +411,9 @@ bool TfrmClassData::LockDataObject(TRConfigObjSet* dataSet) {
     FEditMode = true;
     UpdateLockButton();
   }
+  FLockingData = true;
   const bool answer = StartUpdate(cls, obj);
+  FLockingData = false;
   if (answer) MarkObjectsModified(-1);
   UpdateOpButtons();
   return answer;

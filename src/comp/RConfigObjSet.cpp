@@ -417,26 +417,31 @@ void TRConfigObjSet::SetFieldData(TField* field, const QVariant& value) {
 
 // ------------------------------------------------------------------ editing
 
-void TRConfigObjSet::RaiseLockFailure() const {
+QString TRConfigObjSet::LockFailureText() const {
   TRDataMan* dm = GetDataMan();
   QString className, objectName;
   dm->GetObjectName(ClassOfClasses, FClassKey, className);
   dm->GetObjectName(FClassKey, CurrentObjKey(), objectName);
-  throw EDatabaseError(QStringLiteral("Locking of class %1, object %2 failed.").arg(className, objectName));
+  return QStringLiteral("Locking of class %1, object %2 failed.").arg(className, objectName);
 }
 
 void TRConfigObjSet::InternalEdit() {
-  if (!OnLockRecord || OnLockRecord(this)) return;
-  // The edit ends silently: the owner has said why already.
-  try {
-    RaiseLockFailure();
-  } catch (const EDatabaseError&) {
-    throw EAbort();
-  }
+  // A refused edit ends silently: the owner has said why already.
+  if (OnLockRecord && !OnLockRecord(this)) throw EAbort();
 }
 
 void TRConfigObjSet::InternalInsert() {
-  if (OnLockRecord && !OnLockRecord(this)) RaiseLockFailure();
+  if (!OnLockRecord || OnLockRecord(this)) return;
+  const QString text = LockFailureText();
+  // The refused row goes again with its object: the rows stay as they were.
+  const int key = FNewObjKey;
+  FNewObjKey = 0;
+  if (const int index = FIndexOf.value(key, -1); key != 0 && index >= 0) RemoveRecord(index);
+  if (key > 0 && GetDataMan()->IsCreated(FClassKey, key)) GetDataMan()->CancelObject(FClassKey, key, false);
+  if (FRecords->empty()) AddObj(0);
+  FCurRec = std::min(FCurRec, GetRecordCount() - 1);
+  Resync(0);
+  throw EQvgException(text, MsgNoReadyText);
 }
 
 void TRConfigObjSet::CreatePendingObject() {

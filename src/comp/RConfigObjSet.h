@@ -124,7 +124,7 @@ class TRConfigObjSet : public TDataSet {
   void RemoveRecord(int index);
   void Reindex();
   int FindBookmark(int number) const;
-  [[noreturn]] void RaiseLockFailure() const;
+  QString LockFailureText() const;
   void SetText(TField* field, const QString& text);
   const TRDBObj* ActiveRecordObj() const { return static_cast<const TRDBObj*>(ActiveBuffer()); }
 

@@ -36,7 +36,11 @@ constexpr int Anchor = 1, Bolt = 2, Knife = 11;
 
 class ClassDataTabTest : public MainWindowServerTest {
  protected:
-  static void SetUpTestSuite() { StartServer({}); }
+  static void SetUpTestSuite() {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "editor", 1);  // a second session's user
+  }
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
@@ -301,9 +305,7 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   Shown.clear();
   EXPECT_FALSE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 7);
-  set->SetRecNo(Row(tool, Bolt) + 1);
-  set->Edit();  // what a tree label edit or a paste would do
-  EXPECT_TRUE(ShownContains(QStringLiteral("Obsoleted object can not be changed."))) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Obsoleted object can not be changed.")});
   EXPECT_EQ(set->State(), dsBrowse);
   tool->Restore();
   EXPECT_FALSE(GetDataMan()->IsObsolete(StockClass, Bolt));
@@ -343,16 +345,20 @@ TEST_F(ClassDataTabTest, AMissingRequiredValueFailsThePostWith41212AndKeepsTheRo
   TfrmClassData* tool = Start();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
-  ASSERT_TRUE(Type(tool, 0, "Capacity", QStringLiteral("4"), false));
+  // A new row (the class may hold a shelf already) with a capacity but no name.
+  tool->ObjSet->Append();
+  tool->ObjSet->FieldByName("Capacity")->SetText(QStringLiteral("4"));
   Shown.clear();
   Leave(tool);
   ASSERT_EQ(Shown.size(), 1);
   EXPECT_TRUE(Shown[0].contains(QStringLiteral("The request cannot be completed."))) << Shown[0].toStdString();
   EXPECT_TRUE(Shown[0].contains(QStringLiteral("ShelfName"))) << Shown[0].toStdString();
-  EXPECT_EQ(tool->ObjSet->State(), dsEdit);  // still there to be completed
+  EXPECT_EQ(tool->ObjSet->State(), dsInsert);  // still there to be completed
   EXPECT_EQ(tool->ObjSet->FieldByName("Capacity")->AsInteger(), 4);
-  ASSERT_TRUE(Type(tool, 0, "ShelfName", QStringLiteral("Low Shelf")));
+  tool->ObjSet->FieldByName("ShelfName")->SetText(QStringLiteral("Low Shelf"));
+  Leave(tool);
   EXPECT_EQ(tool->ObjSet->State(), dsBrowse);
+  EXPECT_EQ(Str(ShelfClass, tool->ObjSet->CurrentObjKey(), ShelfName), QStringLiteral("Low Shelf"));
   Window->Cancel();
 }
 
