@@ -6,7 +6,6 @@
 // rows, and the row commands (obsolete and restore, undo, copy).
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QSplitter>
 #include <algorithm>
 
 #include "platform/db/DataSource.h"
@@ -65,23 +64,22 @@ void TfrmClassData::BuildDataTab() {
   ObjSet->BeforeInsert = [this](TDataSet*) { DataBeforeInsert(); };
   dsObjSet = new TDataSource(ObjSet);
 
+  // The tree's panel has the width the class asks for (180 structured, else 1); the grid takes the rest.
   auto* box = new QHBoxLayout(tabData);
   box->setContentsMargins(0, 0, 0, 0);
-  auto* split = new QSplitter(Qt::Horizontal, tabData);
-  split->setObjectName(QStringLiteral("Splitter1"));
-  Panel5 = new TPanel(split);
+  box->setSpacing(2);
+  Panel5 = new TPanel(tabData);
   Panel5->setObjectName(QStringLiteral("Panel5"));
   auto* panelBox = new QVBoxLayout(Panel5);
   panelBox->setContentsMargins(0, 0, 0, 0);
   trvStruct = new TTreeViewDrag(Panel5);
   trvStruct->setObjectName(QStringLiteral("trvStruct"));
   panelBox->addWidget(trvStruct);
-  grdObjectGrid = new TRConfigObjGrid(split);
+  grdObjectGrid = new TRConfigObjGrid(tabData);
   grdObjectGrid->setObjectName(QStringLiteral("grdObjectGrid"));
-  split->addWidget(Panel5);
-  split->addWidget(grdObjectGrid);
-  split->setStretchFactor(1, 1);
-  box->addWidget(split);
+  grdObjectGrid->setWordWrap(false);
+  box->addWidget(Panel5);
+  box->addWidget(grdObjectGrid, 1);
   Panel5->setFixedWidth(1);
   grdObjectGrid->SetDataSource(dsObjSet);
   grdObjectGrid->CellGreyed = [this](int row, int column) {
@@ -141,6 +139,7 @@ void TfrmClassData::OpenDataTab() {
     if (dm->IsClassStructured(cls)) OrderDataFieldsByLevel();
     grdObjectGrid->setFont(font());
     SetupDataColumns();
+    grdObjectGrid->resizeColumnsToContents();  // measured on the rows in view
   }
   FLevelFields.fill(-1);
   FLevelCount = 0;

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -225,6 +226,7 @@ TEST_F(ClassDataTabTest, TypingIntoTheBlankRecordMakesTheObjectAndSaveStoresItWi
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   ASSERT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("41")));
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 41);
+  tool->grdObjectGrid->horizontalScrollBar()->setValue(0);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-data-tab.png"))));
 
   Shown.clear();
