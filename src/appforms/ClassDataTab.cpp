@@ -42,6 +42,8 @@ enum : int { ubStatic = 16, ubStructured = 128, ubNoRows = 4096 };
 // A message's attribute that allows changing it.
 constexpr int MessageEditableAttr = 689;
 constexpr int MaxLevels = 20;
+// Rows whose objects the page reads at once when it opens: more than a page shows.
+constexpr int RowsReadAhead = 60;
 
 TTreeNode* OwnedStructNode(int id, const void* owner) {
   return static_cast<TTreeNode*>(NodeRegistry().FindOwned(id, owner));
@@ -136,6 +138,11 @@ void TfrmClassData::OpenDataTab() {
     grdObjectGrid->SetOptions(((grdObjectGrid->Options() >> dgRowSelect) << dgEditing) >> dgCancelOnExit);
     grdObjectGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ObjSet->Open();
+    // The rows first in view are read in one request rather than one by one as they are drawn.
+    QList<int> firstRows;
+    for (int i = 0; i < std::min(ObjSet->RecordCount(), RowsReadAhead); ++i)
+      if (const int key = ObjSet->RecordObjKey(i); key > 0 && !dm->IsFull(cls, key)) firstRows << key;
+    if (!firstRows.isEmpty()) dm->GetFullObjects(cls, firstRows, false);
     if (dm->IsClassStructured(cls)) OrderDataFieldsByLevel();
     grdObjectGrid->setFont(font());
     SetupDataColumns();
