@@ -540,7 +540,7 @@ void TfrmClassData::ClassLocked(int classKey) {
     dm->ObjIterInit(ClassClass, cls);
     while (dm->ObjIterNext(ClassClass, cls)) dm->SetClassFactsLoaded(cls, false);
   } else if (classKey != SearchClass && classKey != ParamClass && ObjSet->Active() && ObjSet->State() == dsBrowse &&
-             !FLockingData) {
+             !ObjSet->InOperation()) {
     ObjSet->Refresh();  // another class: the Data tab's rows (not under the data set's own lock or edit)
   }
 }
@@ -844,7 +844,7 @@ void TfrmClassData::ClassFormActivate() {
   TRDataMan* dm = GetDataMan();
   FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||
               (DataPageActive() && GetObjectKey() > 0 && dm->IsClassLocked(GetObjectKey()));
-  grdObjectGrid->setEnabled(!IsDataReadOnly());
+  UpdateGridEditing();  // a read-only user's grid takes no edit
   for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
                               static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
     frame->ReadOnly = FReadOnly;

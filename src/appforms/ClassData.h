@@ -275,7 +275,6 @@ class TfrmClassData : public TfrmMaint {
   std::array<int, 22> FLevelFields{};
   int FLevelCount = 0;
   bool FTogglingDataObsolete = false;  // the row toggle may change an obsolete object
-  bool FLockingData = false;           // the data set's own lock runs
   int TreeLevelOf(int levelFact);
   void SetLevelValue(int level, const QString& text);
   QString RowLevelText(int row, int level);

@@ -417,9 +417,7 @@ bool TfrmClassData::LockDataObject(TRConfigObjSet* dataSet) {
     FEditMode = true;
     UpdateLockButton();
   }
-  FLockingData = true;
   const bool answer = StartUpdate(cls, obj);
-  FLockingData = false;
   if (answer) MarkObjectsModified(-1);
   UpdateOpButtons();
   return answer;

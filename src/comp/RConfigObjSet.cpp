@@ -425,13 +425,26 @@ QString TRConfigObjSet::LockFailureText() const {
   return QStringLiteral("Locking of class %1, object %2 failed.").arg(className, objectName);
 }
 
+namespace {
+struct TOperation {
+  explicit TOperation(int& count) : Count(count) { ++Count; }
+  ~TOperation() { --Count; }
+  int& Count;
+};
+}  // namespace
+
+bool TRConfigObjSet::AskLock() {
+  TOperation operation(FOperations);
+  return !OnLockRecord || OnLockRecord(this);
+}
+
 void TRConfigObjSet::InternalEdit() {
   // A refused edit ends silently: the owner has said why already.
-  if (OnLockRecord && !OnLockRecord(this)) throw EAbort();
+  if (!AskLock()) throw EAbort();
 }
 
 void TRConfigObjSet::InternalInsert() {
-  if (!OnLockRecord || OnLockRecord(this)) return;
+  if (AskLock()) return;
   const QString text = LockFailureText();
   // The refused row goes again with its object: the rows stay as they were.
   const int key = FNewObjKey;
@@ -445,6 +458,7 @@ void TRConfigObjSet::InternalInsert() {
 }
 
 void TRConfigObjSet::CreatePendingObject() {
+  TOperation operation(FOperations);
   TRDataMan* dm = GetDataMan();
   FNewObjKey = dm->NewObject(FClassKey);
   if (FNewObjKey <= 0) {

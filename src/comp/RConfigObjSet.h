@@ -67,6 +67,9 @@ class TRConfigObjSet : public TDataSet {
   // The record list, for the owner that walks the rows without moving (index < RecordCount()).
   int RecordObjKey(int index) const;
   int CurRec() const { return FCurRec; }
+  // True while the set asks its owner for a lock or makes an object: a reload of the
+  // rows then would pull them from under the operation.
+  bool InOperation() const { return FOperations > 0; }
   int LockedObjKey() const { return FLockedObjKey; }
 
   // The program-wide sort direction of the next sort (true: descending).
@@ -126,6 +129,7 @@ class TRConfigObjSet : public TDataSet {
   int FindBookmark(int number) const;
   QString LockFailureText() const;
   void SetText(TField* field, const QString& text);
+  bool AskLock();
   const TRDBObj* ActiveRecordObj() const { return static_cast<const TRDBObj*>(ActiveBuffer()); }
 
   std::unique_ptr<std::vector<TRDBObj>> FRecords;  // exists only while open
@@ -140,6 +144,7 @@ class TRConfigObjSet : public TDataSet {
   int FLockedObjKey = 0;
   bool FKeyColumnVisible = false;
   bool FShowTypeLabels = false;
+  int FOperations = 0;
 
   // The sort state is the program's, shared by every class data set.
   static inline bool FDescending = false;

@@ -203,6 +203,14 @@ TEST_F(ClassDataTabTest, ThePageShowsStaticClassesOnlyWithTheKeyColumnAndTheFact
   EXPECT_EQ(tool->ObjSet->ClassKey(), ShelfClass);
   EXPECT_EQ(tool->ObjSet->RecordCount(), 1);  // the blank record
   EXPECT_EQ(tool->ObjSet->CurrentObjKey(), 0);
+  // A row added there takes the blank record's place; cancelled, the blank record is back to type into.
+  tool->ObjSet->Append();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 1);
+  EXPECT_GT(tool->ObjSet->RecordObjKey(0), 0);
+  tool->ObjSet->Cancel();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 1);
+  EXPECT_EQ(tool->ObjSet->RecordObjKey(0), 0);
+  Window->Cancel();
 }
 
 TEST_F(ClassDataTabTest, TypingIntoTheBlankRecordMakesTheObjectAndSaveStoresItWithAnEditedOne) {
@@ -532,6 +540,59 @@ TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
   EXPECT_EQ(tool->ObjSet->RecordCount(), 21);
   EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, last));
   EXPECT_EQ(NodeAt(tool, QStringLiteral("North/Harbour/Bin 1 2")), nullptr);
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  auto site = [&](int key) { return Str(StockClass, key, 15202); };
+  // The root carries the class's name, which is not edited here.
+  Shown.clear();
+  EXPECT_FALSE(tool->trvStructEditing(tool->trvStruct->Items().GetFirstNode()));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("You can not change Class Name here.")});
+
+  // Renaming "Hill" renames the site of its five rows, and the tree shows it once.
+  TTreeNode* hill = NodeAt(tool, QStringLiteral("North/Hill"));
+  tool->trvStruct->SetSelected(hill);
+  Shown.clear();
+  ASSERT_TRUE(tool->trvStructEditing(hill));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("It will change 5 rows in this class.")});
+  QString text = QStringLiteral("Ridge");
+  tool->trvStructEdited(hill, text);
+  for (int key = 6; key <= 10; ++key) EXPECT_EQ(site(key), QStringLiteral("Ridge")) << key;
+  EXPECT_EQ(site(5), QStringLiteral("Harbour"));
+  EXPECT_NE(NodeAt(tool, QStringLiteral("North/Ridge")), nullptr);
+  EXPECT_EQ(NodeAt(tool, QStringLiteral("North/Hill")), nullptr);
+
+  // A site dragged onto the other region: its rows take that region; only one level up is a target.
+  TTreeNode* quay = NodeAt(tool, QStringLiteral("South/Quay"));
+  TTreeNode* north = NodeAt(tool, QStringLiteral("North"));
+  tool->trvStruct->SetSelected(quay);
+  EXPECT_FALSE(tool->trvStructDragOver(quay, NodeAt(tool, QStringLiteral("South"))));  // its own parent
+  EXPECT_FALSE(tool->trvStructDragOver(quay, tool->trvStruct->Items().GetFirstNode()));
+  ASSERT_TRUE(tool->trvStructDragOver(quay, north));
+  tool->trvStructDragDrop(quay, north);
+  for (int key = 16; key <= 20; ++key) EXPECT_EQ(Str(StockClass, key, 15201), QStringLiteral("North")) << key;
+  EXPECT_EQ(Str(StockClass, 15, 15201), QStringLiteral("South"));
+  EXPECT_NE(NodeAt(tool, QStringLiteral("North/Quay/Bin 1")), nullptr);
+  EXPECT_TRUE(dm->IsLocked(StockClass, 20));
+
+  // Another session holds a row of the next drag: nothing moves, nothing changes.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "editor", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(StockClass), W::Int(13)}, nullptr), 0)
+      << other.ErrorText();
+  TTreeNode* mill = NodeAt(tool, QStringLiteral("South/Mill"));
+  tool->trvStruct->SetSelected(mill);
+  tool->trvStructDragDrop(mill, north);
+  EXPECT_EQ(Str(StockClass, 13, 15201), QStringLiteral("South"));
+  EXPECT_EQ(Str(StockClass, 11, 15201), QStringLiteral("South"));
+  EXPECT_EQ(mill->Parent(), NodeAt(tool, QStringLiteral("South")));
+  other.Logout();
   Window->Cancel();
 }
 
