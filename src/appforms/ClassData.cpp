@@ -152,7 +152,7 @@ TfrmClassData::~TfrmClassData() {
   }
   if (auto* main = ConfigLoomstead()) main->SetClassToolOpen(false);
   // Data tab: the objects forget their nodes while the data set closes.
-  grdObjectGrid->SetDataSource(nullptr);
+  if (grdObjectGrid) grdObjectGrid->SetDataSource(nullptr);
   CloseDataTab();
   delete dsObjSet;
   delete ObjSet;

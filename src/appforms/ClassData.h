@@ -214,11 +214,11 @@ class TfrmClassData : public TfrmMaint {
   int LevelField(int level) const { return FLevelFields[level]; }
   int LevelCount() const { return FLevelCount; }
 
-  TPanel* Panel5;
-  TTreeViewDrag* trvStruct;
-  TRConfigObjSet* ObjSet;
-  TDataSource* dsObjSet;
-  TRConfigObjGrid* grdObjectGrid;
+  TPanel* Panel5 = nullptr;
+  TTreeViewDrag* trvStruct = nullptr;
+  TRConfigObjSet* ObjSet = nullptr;  // owned, as is its source
+  TDataSource* dsObjSet = nullptr;
+  TRConfigObjGrid* grdObjectGrid = nullptr;
 
   // ---- Pages
   TTabSheet *tabStructure, *tabStorage, *tabRemoteTable, *tabRemoteSysFacts, *tabRemoteFacts, *tabData;
