@@ -190,6 +190,7 @@ class TfrmClassData : public TfrmMaint {
   int GetStructNodeObject(TTreeNode* node);
   TTreeNode* ObjectNode(int objKey);
   void ToggleDataObsolete();
+  void MarkObsoleteLeaves();
   void UndoDataRow();
   bool CopyDataObject(int objKey);
   void AddCopyStructNode(TTreeNode* node, int copyKey, int levelFact);

@@ -724,8 +724,23 @@ void TfrmClassData::ToggleDataObsolete() {
   FTogglingDataObsolete = false;
   if (several) SelectDataRows({ObjSet->RecNo() - 1});
   ObjSet->Resync(0);
-  trvStruct->viewport()->update();
+  MarkObsoleteLeaves();
   UpdateOpButtons();
+}
+
+// A leaf whose first row's object is obsolete shows italic and struck out.
+void TfrmClassData::MarkObsoleteLeaves() {
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  for (TTreeNode* n = trvStruct->Items().GetFirstNode(); n; n = n->GetNext()) {
+    if (n->Level() == 0 || n->Count() > 0) continue;
+    const int obj = GetStructNodeObject(n);
+    QFont font = n->font(0);
+    const bool obsolete = obj >= 1 && dm->IsObsolete(cls, obj);
+    font.setItalic(obsolete);
+    font.setStrikeOut(obsolete);
+    n->setFont(0, font);
+  }
 }
 
 void TfrmClassData::UndoDataRow() {

@@ -312,6 +312,9 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   set->SetRecNo(Row(tool, Bolt) + 1);
   tool->MakeObsolete();
   ASSERT_TRUE(GetDataMan()->IsObsolete(StockClass, Bolt));
+  // Its leaf shows struck out; the others do not.
+  EXPECT_TRUE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
+  EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 1"))->font(0).strikeOut());
   Shown.clear();
   EXPECT_FALSE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 7);
@@ -319,6 +322,7 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   EXPECT_EQ(set->State(), dsBrowse);
   tool->Restore();
   EXPECT_FALSE(GetDataMan()->IsObsolete(StockClass, Bolt));
+  EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
   EXPECT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
   Window->Cancel();
 }
