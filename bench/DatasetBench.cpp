@@ -13,7 +13,7 @@ namespace {
 
 struct Grid {
   explicit Grid(int records) {
-    ds.FieldDefs() = {{"ID", ftInteger}, {"NAME", ftString}, {"PRICE", ftFloat}};
+    ds.FieldDefs() = {{"ID", TFieldType::Integer}, {"NAME", TFieldType::String}, {"PRICE", TFieldType::Float}};
     ds.Open();
     for (int i = 1; i <= records; ++i) ds.AppendRecord({i, QStringLiteral("name %1").arg(i), i * 0.5});
     ds.First();

@@ -16,7 +16,7 @@ namespace {
 
 struct Grid {
   explicit Grid(int records) {
-    ds.FieldDefs() = {{QStringLiteral("ID"), ftInteger}, {QStringLiteral("NAME"), ftString}};
+    ds.FieldDefs() = {{QStringLiteral("ID"), TFieldType::Integer}, {QStringLiteral("NAME"), TFieldType::String}};
     ds.Open();
     for (int i = 1; i <= records; ++i) ds.AppendRecord({i, QStringLiteral("Object %1").arg(i)});
     ds.First();

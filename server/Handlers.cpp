@@ -43,6 +43,8 @@ const ServerFamily* const kFamilies[] = {
     &IdtConfigPagesSeed,
     // Class structure and class dependants
     &ClassStructSeed,
+    // The Data tab's starter classes; their facts take the standard storage.
+    &ClassDataSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

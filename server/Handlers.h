@@ -187,6 +187,8 @@ extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp
 extern const ServerFamily ClassStructSeed;  // seed_classstruct.cpp
 // Class commands
 extern const ServerFamily ClassCommandSeed;     // seed_classcmd.cpp
+// The Data tab's starter classes.
+extern const ServerFamily ClassDataSeed;  // seed_classdata.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

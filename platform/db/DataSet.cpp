@@ -102,6 +102,19 @@ TField* TDataSet::AddField(std::unique_ptr<TField> field) {
   return AdoptField(std::move(field));
 }
 
+void TDataSet::MoveField(TField* field, int index) {
+  const auto it = std::find_if(FFields.begin(), FFields.end(), [&](const auto& f) { return f.get() == field; });
+  if (it == FFields.end()) return;
+  const int from = static_cast<int>(it - FFields.begin());
+  const int to = std::clamp(index, 0, FieldCount() - 1);
+  if (from == to) return;
+  auto moved = std::move(FFields[from]);
+  FFields.erase(FFields.begin() + from);
+  FFields.insert(FFields.begin() + to, std::move(moved));
+  for (int i = 0; i < FieldCount(); ++i) FFields[i]->FIndex = i;
+  if (Active()) DataEvent(deLayoutChange, 0);
+}
+
 TField* TDataSet::AdoptField(std::unique_ptr<TField> field) {
   if (FindField(field->FieldName()))
     throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()));
@@ -120,9 +133,14 @@ void TDataSet::CreateFields() {
 std::unique_ptr<TField> TDataSet::CreateField(const TFieldDef& def) {
   std::unique_ptr<TField> field;
   switch (def.DataType) {
-    case ftString: field = std::make_unique<TStringField>(def.Name); break;
-    case ftInteger: field = std::make_unique<TIntegerField>(def.Name); break;
-    case ftFloat: field = std::make_unique<TFloatField>(def.Name); break;
+    case TFieldType::String: field = std::make_unique<TStringField>(def.Name); break;
+    case TFieldType::Integer: field = std::make_unique<TIntegerField>(def.Name); break;
+    case TFieldType::Float: field = std::make_unique<TFloatField>(def.Name); break;
+    case TFieldType::Boolean: field = std::make_unique<TBooleanField>(def.Name); break;
+    case TFieldType::DateTime: field = std::make_unique<TDateTimeField>(def.Name); break;
+    case TFieldType::Currency: field = std::make_unique<TCurrencyField>(def.Name); break;
+    case TFieldType::Memo: field = std::make_unique<TMemoField>(def.Name); break;
+    case TFieldType::Graphic: field = std::make_unique<TGraphicField>(def.Name); break;
     default: throw EDatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(def.Name));
   }
   field->Required = def.Required;

@@ -49,7 +49,9 @@ enum TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
 enum TResyncMode : unsigned { rmExact = 1, rmCenter = 2 };
 using TResyncModes = unsigned;
 
-enum TFieldType { ftUnknown, ftString, ftInteger, ftFloat };
+// The kinds of field. Scoped: the configuration model has fact type codes of
+// the same short names.
+enum class TFieldType { Unknown, String, Integer, Float, Boolean, DateTime, Currency, Memo, Graphic };
 
 // A bookmark is a value: copying, comparing and dropping it needs no dataset.
 using TBookmark = QByteArray;
@@ -65,7 +67,7 @@ class TRecordBuffer {
 
 struct TFieldDef {
   QString Name;
-  TFieldType DataType = ftUnknown;
+  TFieldType DataType = TFieldType::Unknown;
   bool Required = false;
 };
 
@@ -97,6 +99,8 @@ class TDataSet : public TObject {
   TField* FieldByName(const QString& name) const;  // raises "Field 'X' not found"
   // Adds a field object made by the caller (a persistent field); closed datasets only.
   TField* AddField(std::unique_ptr<TField> field);
+  // Moves a field to a 0-based position (clamped); the controls hear a layout change.
+  void MoveField(TField* field, int index);
 
   // Navigation.
   void First();
@@ -125,8 +129,9 @@ class TDataSet : public TObject {
   void Edit();
   void Insert();
   void Append();
-  void Post();
-  void Cancel();
+  // Virtual: a dataset class may wrap them (its own errors, more to undo).
+  virtual void Post();
+  virtual void Cancel();
   void Delete();
   void AppendRecord(const std::vector<QVariant>& values);
   void CheckBrowseMode();

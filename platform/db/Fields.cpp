@@ -1,13 +1,21 @@
 #include "platform/db/Fields.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <cmath>
 #include <limits>
+
+#include "platform/rtl/DateTime.h"
 
 RTL_CLASS_IMPL(TField, TObject)
 RTL_CLASS_IMPL(TStringField, TField)
 RTL_CLASS_IMPL(TIntegerField, TField)
 RTL_CLASS_IMPL(TFloatField, TField)
+RTL_CLASS_IMPL(TBooleanField, TField)
+RTL_CLASS_IMPL(TDateTimeField, TField)
+RTL_CLASS_IMPL(TCurrencyField, TFloatField)
+RTL_CLASS_IMPL(TMemoField, TStringField)
+RTL_CLASS_IMPL(TGraphicField, TField)
 
 namespace {
 
@@ -51,6 +59,11 @@ void TField::SetData(const QVariant& value) {
 }
 
 QVariant TField::Value() const { return Data(); }
+
+void TField::SetText(const QString& value) {
+  if (OnSetText) OnSetText(this, value);
+  else SetAsStringImpl(value);
+}
 
 void TField::SetValue(const QVariant& value) { SetData(value.isNull() ? QVariant() : Convert(value)); }
 
@@ -141,3 +154,66 @@ QVariant TFloatField::Convert(const QVariant& value) const {
   if (!ok) ConvertError(value.toString(), "floating point");
   return result;
 }
+
+QString TBooleanField::GetAsString() const {
+  if (IsNull()) return QString();
+  return Data().toBool() ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void TBooleanField::SetAsStringImpl(const QString& value) {
+  if (value.trimmed().isEmpty()) return Clear();
+  SetData(Convert(value));
+}
+
+QVariant TBooleanField::Convert(const QVariant& value) const {
+  if (value.typeId() == QMetaType::Bool) return value;
+  if (value.typeId() == QMetaType::QString) {
+    const QString text = value.toString().trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1")) return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0")) return false;
+    ConvertError(text, "boolean");
+  }
+  bool ok = false;
+  const int i = value.toInt(&ok);
+  if (!ok) ConvertError(value.toString(), "boolean");
+  return i != 0;
+}
+
+QString TDateTimeField::GetAsString() const {
+  return IsNull() ? QString() : QLocale().toString(Data().toDateTime(), QLocale::ShortFormat);
+}
+
+void TDateTimeField::SetAsStringImpl(const QString& value) {
+  if (value.trimmed().isEmpty()) return Clear();
+  SetData(Convert(value));
+}
+
+double TDateTimeField::GetAsFloat() const { return IsNull() ? 0 : rtl::FromQDateTime(Data().toDateTime()); }
+
+void TDateTimeField::SetAsFloatImpl(double value) { SetData(rtl::ToQDateTime(value)); }
+
+QVariant TDateTimeField::Convert(const QVariant& value) const {
+  if (value.typeId() == QMetaType::QDateTime) return value;
+  if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
+  if (value.typeId() == QMetaType::Double) return rtl::ToQDateTime(value.toDouble());
+  const QString text = value.toString().trimmed();
+  const QLocale locale;
+  for (const QDateTime& dt : {locale.toDateTime(text, QLocale::ShortFormat), locale.toDateTime(text, QLocale::LongFormat),
+                              QDateTime(locale.toDate(text, QLocale::ShortFormat), QTime(0, 0)),
+                              QDateTime::fromString(text, Qt::ISODate)})
+    if (dt.isValid()) return dt;
+  ConvertError(text, "date and time");
+}
+
+QString TCurrencyField::GetText(bool displayText) const {
+  if (!displayText || IsNull()) return GetAsString();
+  QLocale locale;
+  return locale.toString(Data().toDouble(), 'f', 2);
+}
+
+QString TGraphicField::GetText(bool displayText) const {
+  if (!displayText) return QString();
+  return IsNull() ? QString() : QStringLiteral("(Graphic)");
+}
+
+QVariant TGraphicField::Convert(const QVariant& value) const { return value.toByteArray(); }

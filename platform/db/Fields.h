@@ -40,7 +40,13 @@ class TField : public TObject {
   void SetAsFloat(double value) { SetAsFloatImpl(value); }
   // The text a control shows.
   QString DisplayText() const { return GetText(true); }
+  // Text the user entered: OnSetText when set (it decides what the field
+  // takes), else as AsString.
+  void SetText(const QString& value);
 
+  // Free for the dataset class or the owner (a key the field stands for, say).
+  int Tag = 0;
+  std::function<void(TField*, const QString&)> OnSetText;
   std::function<void(TField*)> OnChange;
   std::function<void(TField*)> OnValidate;  // may raise to refuse the value
 
@@ -72,7 +78,10 @@ class TField : public TObject {
 class TStringField : public TField {
   RTL_CLASS(TStringField)
  public:
-  explicit TStringField(const QString& name) : TField(name, ftString) {}
+  explicit TStringField(const QString& name) : TField(name, TFieldType::String) {}
+
+ protected:
+  TStringField(const QString& name, TFieldType type) : TField(name, type) {}
 
  protected:
   QString GetAsString() const override { return Data().toString(); }
@@ -85,7 +94,7 @@ class TStringField : public TField {
 class TIntegerField : public TField {
   RTL_CLASS(TIntegerField)
  public:
-  explicit TIntegerField(const QString& name) : TField(name, ftInteger) {}
+  explicit TIntegerField(const QString& name) : TField(name, TFieldType::Integer) {}
 
  protected:
   QString GetAsString() const override;
@@ -99,7 +108,10 @@ class TIntegerField : public TField {
 class TFloatField : public TField {
   RTL_CLASS(TFloatField)
  public:
-  explicit TFloatField(const QString& name) : TField(name, ftFloat) {}
+  explicit TFloatField(const QString& name) : TField(name, TFieldType::Float) {}
+
+ protected:
+  TFloatField(const QString& name, TFieldType type) : TField(name, type) {}
 
  protected:
   QString GetAsString() const override;
@@ -107,5 +119,60 @@ class TFloatField : public TField {
   int GetAsInteger() const override;
   double GetAsFloat() const override { return Data().toDouble(); }
   void SetAsFloatImpl(double value) override { SetData(value); }
+  QVariant Convert(const QVariant& value) const override;
+};
+
+// True or False; the text is "True" or "False", and takes those (any case) or 1 and 0.
+class TBooleanField : public TField {
+  RTL_CLASS(TBooleanField)
+ public:
+  explicit TBooleanField(const QString& name) : TField(name, TFieldType::Boolean) {}
+
+ protected:
+  QString GetAsString() const override;
+  void SetAsStringImpl(const QString& value) override;  // empty text clears
+  int GetAsInteger() const override { return Data().toBool() ? 1 : 0; }
+  QVariant Convert(const QVariant& value) const override;
+};
+
+// A moment as a QDateTime (local time), shown and entered in the user's short format.
+class TDateTimeField : public TField {
+  RTL_CLASS(TDateTimeField)
+ public:
+  explicit TDateTimeField(const QString& name) : TField(name, TFieldType::DateTime) {}
+
+ protected:
+  QString GetAsString() const override;
+  void SetAsStringImpl(const QString& value) override;  // empty text clears; also ISO text
+  double GetAsFloat() const override;                   // TDateTime
+  void SetAsFloatImpl(double value) override;
+  QVariant Convert(const QVariant& value) const override;
+};
+
+// A float shown as money: two decimals in the user's locale.
+class TCurrencyField : public TFloatField {
+  RTL_CLASS(TCurrencyField)
+ public:
+  explicit TCurrencyField(const QString& name) : TFloatField(name, TFieldType::Currency) {}
+
+ protected:
+  QString GetText(bool displayText) const override;
+};
+
+// Long text; read and written as a string.
+class TMemoField : public TStringField {
+  RTL_CLASS(TMemoField)
+ public:
+  explicit TMemoField(const QString& name) : TStringField(name, TFieldType::Memo) {}
+};
+
+// A picture's bytes (a QByteArray); a control shows "(Graphic)" for one, nothing without.
+class TGraphicField : public TField {
+  RTL_CLASS(TGraphicField)
+ public:
+  explicit TGraphicField(const QString& name) : TField(name, TFieldType::Graphic) {}
+
+ protected:
+  QString GetText(bool displayText) const override;
   QVariant Convert(const QVariant& value) const override;
 };

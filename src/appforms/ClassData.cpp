@@ -7,6 +7,9 @@
 
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactKeys.h"
+#include "platform/db/DataSource.h"
+#include "src/comp/RConfigObjGrid.h"
+#include "src/comp/RConfigObjSet.h"
 #include "src/comp/TandryStringGrid.h"
 #include "src/appforms/RemoteFrames.h"
 #include "src/data/RDataMan.h"
@@ -112,7 +115,11 @@ QString UsageBitsText(int bits, int width) {
 }
 
 quint16 ClassToolMask(const TClassToolSituation& s) {
-  if (s.DataPage) return 768;  // the data set is closed
+  if (s.DataPage) {
+    if (!s.ClassExists || s.Obsolete || s.DataReadOnly || !s.DataOpen) return 768;
+    if (s.DataNoRows) return 832;
+    return s.DataEditing ? 1022 : 1002;
+  }
   if (!s.UpdateMode) return 776;
   if (!s.ClassExists) return 770;
   if (s.TreeFocused) {
@@ -144,6 +151,11 @@ TfrmClassData::~TfrmClassData() {
     tree->OnChanging = nullptr;
   }
   if (auto* main = ConfigLoomstead()) main->SetClassToolOpen(false);
+  // Data tab: the objects forget their nodes while the data set closes.
+  if (grdObjectGrid) grdObjectGrid->SetDataSource(nullptr);
+  CloseDataTab();
+  delete dsObjSet;
+  delete ObjSet;
   if (FToolMode) ForgetClassNodes();
 }
 
@@ -442,6 +454,7 @@ void TfrmClassData::FormCreate() {
   dm->ReloadNames(SearchClass);
   dm->GetNames(FactClass);
   dm->GetNames(ClassClass);
+  BuildDataTab();
   pgcDetail->HelpContext = 10048;
   pgcDetail->SetActivePage(TabSheet2);
 }
@@ -471,8 +484,7 @@ int TfrmClassData::GetObjectKey() {
 bool TfrmClassData::ClassExists(int classKey) { return classKey > 0 && !GetDataMan()->ObjNotFound(ClassClass, classKey); }
 
 bool TfrmClassData::CanLock() {
-  // The Data page's own lock comes with the Data tab; its data set is never open here.
-  if (pgcDetail->ActivePage() == tabData) return false;
+  if (pgcDetail->ActivePage() == tabData) return !IsDataReadOnly();
   return TfrmMaint::CanLock();
 }
 
@@ -534,8 +546,10 @@ void TfrmClassData::ClassLocked(int classKey) {
     int cls = 0;
     dm->ObjIterInit(ClassClass, cls);
     while (dm->ObjIterNext(ClassClass, cls)) dm->SetClassFactsLoaded(cls, false);
+  } else if (classKey != SearchClass && classKey != ParamClass && ObjSet->Active() && ObjSet->State() == dsBrowse &&
+             !ObjSet->InOperation()) {
+    ObjSet->Refresh();  // another class: the Data tab's rows (not under the data set's own lock or edit)
   }
-  // Other classes: the Data tab's data set, which is never open in this version.
 }
 
 void TfrmClassData::BeforeCancel() {
@@ -546,6 +560,7 @@ void TfrmClassData::BeforeCancel() {
 
 void TfrmClassData::CommitComplete() {
   TfrmMaint::CommitComplete();
+  ReopenDataTab();
   for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
                               static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
     frame->CommitComplete();
@@ -556,6 +571,7 @@ void TfrmClassData::CommitComplete() {
 
 void TfrmClassData::CancelComplete() {
   TfrmMaint::CancelComplete();
+  ReopenDataTab();
   for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
                               static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
     frame->CancelComplete();
@@ -577,6 +593,12 @@ void TfrmClassData::UpdateOpButtons() {
   TClassToolSituation s;
   const int key = GetObjectKey();
   s.DataPage = pgcDetail->ActivePage() == tabData;
+  if (s.DataPage) {
+    s.DataOpen = ObjSet->Active();
+    s.DataReadOnly = IsDataReadOnly();
+    s.DataNoRows = (key > 0 && dm->IsClassFlag4096(key)) || key == 51;
+    s.DataEditing = s.DataOpen && (ObjSet->State() == dsEdit || ObjSet->State() == dsInsert);
+  }
   s.UpdateMode = FEditMode;
   s.ClassExists = ClassExists(key);
   s.TreeFocused = dynamic_cast<TTreeView*>(ActiveControl()) && !FLabelEditing;
@@ -745,6 +767,8 @@ void TfrmClassData::CheckBox8Click() {
 
 void TfrmClassData::tvCurrentChange(TTreeView*, TTreeNode* node) {
   vcl::TWaitCursor wait;
+  FLevelCount = 0;
+  trvStruct->SetSelected(nullptr);
   FCurrentNode = node;
   const int key = node ? static_cast<int>(node->Data()) : 0;
   TRDataMan* dm = GetDataMan();
@@ -756,6 +780,8 @@ void TfrmClassData::tvCurrentChange(TTreeView*, TTreeNode* node) {
     }
   }
   if (node) LoadCurrentObject();
+  CloseDataTab();
+  if (node && pgcDetail->ActivePage() == tabData) OpenDataTab();
   ShowDetails();
   UpdateOpButtons();
   WriteMoveFactsScript();  // the move script belongs to the new class
@@ -795,6 +821,7 @@ void TfrmClassData::pgcDetailChange() {
   if (page == tabRemoteFacts) ShowRemotePage(rmRemoteFacts1);
   else if (page == tabRemoteSysFacts) ShowRemotePage(rmRemoteSysFacts1);
   else if (page == tabRemoteTable) ShowRemotePage(rmRemoteTable1);
+  else if (page == tabData) ShowDataPage();
   else UpdateLockButton();
   if (page == tabStructure) FillStructureTab();
   pgcDetail->HelpContext = page ? page->HelpContext : 10048;
@@ -836,7 +863,9 @@ void TfrmClassData::ShowClassLockState() {
 
 void TfrmClassData::ClassFormActivate() {
   TRDataMan* dm = GetDataMan();
-  FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass);
+  FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||
+              (DataPageActive() && GetObjectKey() > 0 && dm->IsClassLocked(GetObjectKey()));
+  UpdateGridEditing();  // a read-only user's grid takes no edit
   for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
                               static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
     frame->ReadOnly = FReadOnly;
@@ -975,8 +1004,10 @@ void TfrmClassData::SetTabVisibility() {
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
   const bool exists = ClassExists(key);
-  // The Data page comes with the Data tab of a later version: hidden whatever the class.
-  if (pgcDetail->ActivePage() == tabData) pgcDetail->SetActivePage(TabSheet2);
+  // The Data page: static classes that are not obsolete.
+  const bool data = exists && dm->IsClassStatic(key) && !dm->IsObsolete(ClassClass, key);
+  if (!data && pgcDetail->ActivePage() == tabData) pgcDetail->SetActivePage(TabSheet2);
+  tabData->SetTabVisible(data);
   const bool shared = exists && dm->IsClassShared(key);
   TTabSheet* active = pgcDetail->ActivePage();
   if (!shared && (active == tabRemoteTable || active == tabRemoteSysFacts || active == tabRemoteFacts))
@@ -1262,4 +1293,19 @@ void TfrmClassData::rmRemoteSysFacts1zbnRemStaDateFactButtonClick() {
 }
 void TfrmClassData::rmRemoteSysFacts1zbnRemEndDateFactButtonClick() {
   if (HasFactToolRight()) rmRemoteSysFacts1->ZoomButtonClick(rmRemoteSysFacts1->zbnRemEndDateFact);
+}
+
+// ---- Data page switching
+
+void TfrmClassData::ShowDataPage() {
+  if (!FCurrentNode) return OpenDataTab();
+  if (GetDataMan()->IsClassStatic(GetObjectKey())) OpenDataTab();
+  else SetTabVisibility();
+  UpdateLockButton();
+}
+
+void TfrmClassData::ReopenDataTab() {
+  if (!ObjSet->Active()) return;
+  CloseDataTab();
+  if (DataPageActive()) OpenDataTab();
 }

@@ -19,6 +19,11 @@
 class TTandryStringGrid;
 class TSaveDialog;
 class QTimer;
+class TRConfigObjSet;
+class TRConfigObjGrid;
+class TDataSource;
+class TField;
+class TTreeViewDrag;
 class TrmRemoteTable;
 class TrmRemoteFacts;
 class TrmRemoteSysFacts;
@@ -32,11 +37,13 @@ QString UsageBitsText(int bits, int width);
 
 // What decides the operation-button mask of the tool.
 struct TClassToolSituation {
-  bool DataPage = false;  // the Data page is shown (its data set stays closed in this version)
+  bool DataPage = false;  // the Data page is shown
   bool UpdateMode = false;
   bool ClassExists = false;
   bool TreeFocused = false;  // a class tree has the focus and no label edit runs
   bool Obsolete = false, Created = false, System = false, Modified = false;
+  // The Data page: its data set open, the data read-only, the class adds no rows, a row being edited.
+  bool DataOpen = false, DataReadOnly = false, DataNoRows = false, DataEditing = false;
 };
 // The mask of the situation, by the rows of the tool's table in order.
 quint16 ClassToolMask(const TClassToolSituation& s);
@@ -209,9 +216,9 @@ class TfrmClassData : public TfrmMaint {
   bool UpdateNamingExpression(int tag, const QString& text);
   // Obsolete and restore of the selected class.
   void ControlRecycling() override;
-  void MakeObsolete() override { ToggleObsolete(); }
+  void MakeObsolete() override { DataPageActive() ? ToggleDataObsolete() : ToggleObsolete(); }
   bool Restore() override {
-    ToggleObsolete();
+    DataPageActive() ? ToggleDataObsolete() : ToggleObsolete();
     return true;
   }
   void ToggleObsolete();
@@ -260,6 +267,56 @@ class TfrmClassData : public TfrmMaint {
   // Index 0: the alias fact or 0; index n: the fact of level n.
   const std::vector<int>& LevelList() const { return FLevelList; }
   int AliasFact() const { return FAliasFact; }
+  // ---- Data tab (ClassDataTab.cpp): the objects of the class as grid rows, grouped by their
+  // structure levels in the tree beside it.
+  bool DataPageActive() const;
+  void BuildDataTab();
+  void OpenDataTab();
+  void CloseDataTab();
+  void PreloadReferencedNames();
+  void SetupDataColumns();
+  void OrderDataFieldsByLevel();
+  void BuildStructureTree();
+  bool IsObjectFactEditable(int classKey, int objKey, int factKey);
+  bool IsDataReadOnly();
+  bool LockDataObject(TRConfigObjSet* dataSet);
+  void CheckDataValue(TField* field, const QString& text);
+  void RegroupObjectNode(TField* field);
+  void ForgetObjectNodes();
+  void DataBeforeInsert();
+  int GetStructNodeObject(TTreeNode* node);
+  TTreeNode* ObjectNode(int objKey);
+  void ToggleDataObsolete();
+  void MarkObsoleteLeaves();
+  void UndoDataRow();
+  bool CopyDataObject(int objKey);
+  void AddCopyStructNode(TTreeNode* node, int copyKey, int levelFact);
+  QString MakeObjectCopyName(int objKey, const QString& name);
+  bool IsFactValueUnique(int factKey, const QString& text);
+  void MarkObjectsModified(int classKey);
+  void RefreshDataAndDetails();
+  void ShowDataPage();
+  // After a commit or cancel the rows are read again.
+  void ReopenDataTab();
+  // Rows (record positions) selected in the grid, in order; selecting replaces the selection.
+  QList<int> SelectedDataRows() const;
+  void SelectDataRows(const QList<int>& rows);
+  void UpdateGridEditing();
+  void DataGridCellClick();
+  void DataGridSortColumn(TField* field);
+  void trvStructChange(TTreeNode* node);
+  bool trvStructEditing(TTreeNode* node);
+  void trvStructEdited(TTreeNode* node, QString& text);
+  bool trvStructDragOver(TTreeNode* dragged, TTreeNode* target);
+  void trvStructDragDrop(TTreeNode* dragged, TTreeNode* target);
+  int LevelField(int level) const { return FLevelFields[level]; }
+  int LevelCount() const { return FLevelCount; }
+
+  TPanel* Panel5 = nullptr;
+  TTreeViewDrag* trvStruct = nullptr;
+  TRConfigObjSet* ObjSet = nullptr;  // owned, as is its source
+  TDataSource* dsObjSet = nullptr;
+  TRConfigObjGrid* grdObjectGrid = nullptr;
 
   // ---- Pages
   TTabSheet *tabStructure, *tabStorage, *tabRemoteTable, *tabRemoteSysFacts, *tabRemoteFacts, *tabData;
@@ -329,6 +386,18 @@ class TfrmClassData : public TfrmMaint {
   bool FFillingStructure = false;
 
   quint8 FErrorCode = 0;  // the validation code of the last refused write
+
+  // Data tab: the field index of each structure level's fact (-1: none) and the levels in use.
+  std::array<int, 22> FLevelFields{};
+  int FLevelCount = 0;
+  bool FTogglingDataObsolete = false;  // the row toggle may change an obsolete object
+  int TreeLevelOf(int levelFact);
+  void SetLevelValue(int level, const QString& text);
+  QString RowLevelText(int row, int level);
+  void DeleteEmptyAncestors(TTreeNode* node);
+  void AttachObjectNode(int objKey, TTreeNode* node);
+  TTreeNode* ChildWithText(TTreeNode* parent, const QString& text);
+  TTreeNode* NewStructNode(TTreeNode* parent, const QString& text);
 
   bool FIncludeConfig = false;
   bool FDebugMode = false;

@@ -52,7 +52,7 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
     if (role != Qt::EditRole || !field || index.row() != G->CurrentRow()) return false;
     try {
       field->DataSet()->Edit();
-      field->SetAsString(value.toString());
+      field->SetText(value.toString());
       return true;
     } catch (...) {
       vcl::HandleException(std::current_exception());

@@ -130,7 +130,6 @@ int TRAdminFactVal::Compare(TRAdminFactVal& other, bool ascending) {
 
 // ---- Field buffers
 
-namespace {
 // Days from 1 January 0001 to 30 December 1899, the time-stamp form's offset.
 constexpr double DateDelta = 693594;
 
@@ -148,6 +147,7 @@ double FromTimeStampMs(double ms) {
   return date >= DateDelta ? date - DateDelta + time : date - DateDelta - time;
 }
 
+namespace {
 template <typename T>
 void Put(QByteArray* buffer, T value) {
   buffer->resize(sizeof value);

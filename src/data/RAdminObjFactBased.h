@@ -17,6 +17,11 @@
 class TRBlob;
 class TRAdminObj_FactBased;
 
+// A date-time value in a field buffer: milliseconds since 1 January 0001
+// (the time-stamp form), from and to days since 30 December 1899.
+double ToTimeStampMs(double dateTime);
+double FromTimeStampMs(double ms);
+
 // What a fact-based object needs of the list that owns it.
 class IRFactBasedList {
  public:

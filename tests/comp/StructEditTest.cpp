@@ -69,7 +69,7 @@ class StructEdits : public CommServerTest {
  protected:
   void SetUp() override {
     CommServerTest::SetUp();
-    ds.FieldDefs() = {{QStringLiteral("Kind"), ftInteger}, {QStringLiteral("Name"), ftString}};
+    ds.FieldDefs() = {{QStringLiteral("Kind"), TFieldType::Integer}, {QStringLiteral("Name"), TFieldType::String}};
     ds.Open();
     ds.AppendRecord({5, QStringLiteral("first")});
     Kind = ds.FieldByName(QStringLiteral("Kind"));
@@ -354,7 +354,7 @@ TEST(StructEditLook, ATandEditWithoutAWritableFieldInvertsItsDots) {
 
 TEST(StructEditLook, TheCursorIsAnArrowOnlyOverTheButton) {
   TMemoryDataSet ds;
-  ds.FieldDefs() = {{QStringLiteral("Kind"), ftInteger}};
+  ds.FieldDefs() = {{QStringLiteral("Kind"), TFieldType::Integer}};
   ds.Open();
   TDataSource source(&ds);
   TQvvDBStructEdit edit;
@@ -408,7 +408,7 @@ TEST(StructEditLook, AGlyphSetsTheButtonWidthNeverBelowTheDefault) {
 
 TEST(DBEdit, TypingStartsEditingAndLeavingWritesTheField) {
   TMemoryDataSet ds;
-  ds.FieldDefs() = {{QStringLiteral("Kind"), ftInteger}};
+  ds.FieldDefs() = {{QStringLiteral("Kind"), TFieldType::Integer}};
   ds.Open();
   ds.AppendRecord({5});
   TDataSource source(&ds);

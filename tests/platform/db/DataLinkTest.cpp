@@ -181,7 +181,7 @@ TEST(FieldDataLinks, EditingFollowsTheFieldAndUpdateDataRunsBeforePost) {
 // Master and detail: the detail shows the rows of the master's record.
 struct Orders {
   Orders() : customers(MakeItems(3)), customerSource(customers.get()) {
-    orders.FieldDefs() = {{"ORDER_ID", ftInteger}, {"CUSTOMER", ftInteger}, {"ITEM", ftString}};
+    orders.FieldDefs() = {{"ORDER_ID", TFieldType::Integer}, {"CUSTOMER", TFieldType::Integer}, {"ITEM", TFieldType::String}};
     orders.Open();
     int id = 100;
     for (int customer : {1, 1, 2, 3, 3, 3}) orders.AppendRecord({id++, customer, QStringLiteral("item")});

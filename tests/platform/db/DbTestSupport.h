@@ -13,8 +13,8 @@ inline std::unique_ptr<TMemoryDataSet> MakeItems(int count, bool sequenced = tru
   auto ds = std::make_unique<TMemoryDataSet>();
   ds->Name = QStringLiteral("Items");
   ds->SetSequenced(sequenced);
-  ds->FieldDefs() = {{QStringLiteral("ID"), ftInteger}, {QStringLiteral("NAME"), ftString},
-                     {QStringLiteral("PRICE"), ftFloat}};
+  ds->FieldDefs() = {{QStringLiteral("ID"), TFieldType::Integer}, {QStringLiteral("NAME"), TFieldType::String},
+                     {QStringLiteral("PRICE"), TFieldType::Float}};
   ds->Open();
   for (int i = 1; i <= count; ++i) ds->AppendRecord({i, QStringLiteral("N%1").arg(i), i / 2.0});
   ds->First();

@@ -1,0 +1,632 @@
+// The Class and Data Tool's Data page through the real main window on
+// corvex-server: the objects of a static class as grid rows over the class
+// data set, typed into, refused, sorted, masked, grouped in the structure
+// tree and regrouped, saved and read back by a new session.
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "MainWindowEnvironment.h"
+#include "platform/db/DataSource.h"
+#include "src/appforms/ClassData.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/FactDef.h"
+#include "src/appforms/FactKeys.h"
+#include "src/comp/RConfigObjGrid.h"
+#include "src/comp/RConfigObjSet.h"
+#include "src/comp/TreeViewDrag.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/WireSession.h"
+
+namespace {
+
+using namespace factkeys;
+using W = WireSession;
+
+// The starter classes of the Data tab (seed_classdata.cpp).
+constexpr int StockClass = 1520, ShelfClass = 1521;
+constexpr int StockName = 15200, StockQuantity = 15204, StockPin = 15208, ShelfName = 15210, ShelfCapacity = 15211;
+constexpr int Anchor = 1, Bolt = 2, Knife = 11;
+
+class ClassDataTabTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "editor", 1);  // a second session's user
+  }
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    RegisterClassTool();
+    RegisterFactTool();
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(ClassClass, {});
+    RegisterToolWindow(FactClass, {});
+  }
+
+  TfrmClassData* Start() {
+    EXPECT_NO_FATAL_FAILURE(LogIn());
+    if (!Window) return nullptr;
+    Window->show();
+    Window->CreateConfigTool(ClassClass, 0, 0);
+    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
+    if (tool) {
+      tool->show();
+      QApplication::setActiveWindow(tool);
+      QApplication::processEvents();
+    }
+    return tool;
+  }
+  // Selects a class in the Current tree and shows its Data page, as the user's clicks do.
+  static void OpenData(TfrmClassData* tool, const QString& name) {
+    TTreeNode* node = nullptr;
+    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n && !node; n = n->GetNextSibling())
+      if (n->Text() == name) node = n;
+    ASSERT_NE(node, nullptr) << name.toStdString();
+    tool->SelectNode(node, true);
+    ASSERT_TRUE(tool->tabData->TabVisible()) << name.toStdString();
+    tool->pgcDetail->SetActivePage(tool->tabData);
+    tool->pgcDetailChange();
+    QApplication::processEvents();
+    ASSERT_TRUE(tool->ObjSet->Active());
+  }
+  static int Column(TfrmClassData* tool, const QString& field) {
+    for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i)
+      if (tool->grdObjectGrid->Columns(i)->FieldName == field) return i;
+    return -1;
+  }
+  static int Row(TfrmClassData* tool, int objKey) {
+    for (int i = 0; i < tool->ObjSet->RecordCount(); ++i)
+      if (tool->ObjSet->RecordObjKey(i) == objKey) return i;
+    return -1;
+  }
+  // What the grid shows in a cell.
+  static QString Cell(TfrmClassData* tool, int row, const QString& field) {
+    QAbstractItemModel* model = tool->grdObjectGrid->model();
+    return model->data(model->index(row, Column(tool, field)), Qt::DisplayRole).toString();
+  }
+  // Types into a cell as the user does: the cell becomes current, takes the text, and the row is left.
+  static bool Type(TfrmClassData* tool, int row, const QString& field, const QString& text, bool leave = true) {
+    QAbstractItemModel* model = tool->grdObjectGrid->model();
+    const QModelIndex index = model->index(row, Column(tool, field));
+    tool->grdObjectGrid->setCurrentIndex(index);
+    QApplication::processEvents();
+    const bool taken = model->setData(index, text, Qt::EditRole);
+    if (leave) Leave(tool);
+    return taken;
+  }
+  // Leaving the row posts what was typed, as moving to another row does.
+  static void Leave(TfrmClassData* tool) {
+    try {
+      tool->ObjSet->CheckBrowseMode();
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
+    QApplication::processEvents();
+  }
+  static QString Str(int classKey, int objKey, int fact) {
+    QString text;
+    GetDataMan()->GetObjStrVal(classKey, objKey, fact, text);
+    return text;
+  }
+  void NewSession() {
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+  }
+  void Mark() { FMark = FServer->CallLog().size(); }
+  QStringList Calls(const QString& service) const {
+    QStringList lines;
+    for (const QString& line : FServer->CallLog().mid(FMark))
+      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
+    return lines;
+  }
+  bool ShownContains(const QString& text) const {
+    for (const QString& s : Shown)
+      if (s.contains(text)) return true;
+    return false;
+  }
+  // The texts from the first level down to the node of an object ("" when it has none).
+  static QString NodePath(TfrmClassData* tool, int objKey) {
+    QStringList texts;
+    for (TTreeNode* n = tool->ObjectNode(objKey); n && n->Level() > 0; n = n->Parent()) texts.prepend(n->Text());
+    return texts.join(QLatin1Char('/'));
+  }
+  static TTreeNode* NodeAt(TfrmClassData* tool, const QString& path) {
+    TTreeNode* node = tool->trvStruct->Items().GetFirstNode();
+    for (const QString& text : path.split(QLatin1Char('/'))) {
+      TTreeNode* next = nullptr;
+      for (int i = 0; node && i < node->Count() && !next; ++i)
+        if (node->Item(i)->Text() == text) next = node->Item(i);
+      node = next;
+    }
+    return node;
+  }
+
+  qsizetype FMark = 0;
+};
+
+TEST_F(ClassDataTabTest, ThePageShowsStaticClassesOnlyWithTheKeyColumnAndTheFactsInTheirOrder) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  // A dynamic class has no Data page.
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (n->Text() == QStringLiteral("Staffed")) tool->SelectNode(n, true);
+  EXPECT_FALSE(tool->tabData->TabVisible());
+
+  struct Case {
+    QString Class;
+    QStringList Fields;  // in order
+    int TreeWidth;
+  };
+  const Case cases[] = {
+      // Plain: the key column, the name fact, the rest by name.
+      {QStringLiteral("Shelf"), {"ObjKey", "ShelfName", "Capacity"}, 1},
+      // Structured: the level facts follow the key column in level order.
+      {QStringLiteral("StockItem"),
+       {"ObjKey", "Region", "Site", "Bin", "ItemName", "Active", "Counted", "PinCode", "Price", "Quantity"},
+       180},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(OpenData(tool, c.Class));
+    QStringList fields;
+    for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i) fields << tool->grdObjectGrid->Columns(i)->FieldName;
+    EXPECT_EQ(fields, c.Fields) << c.Class.toStdString();
+    EXPECT_EQ(tool->Panel5->width(), c.TreeWidth);
+  }
+  // The key column shows the key; values of every kind show as their fields do.
+  const int anchor = Row(tool, Anchor);
+  ASSERT_GE(anchor, 0);
+  EXPECT_EQ(Cell(tool, anchor, "ObjKey"), QStringLiteral("1"));
+  EXPECT_EQ(Cell(tool, anchor, "ItemName"), QStringLiteral("Anchor"));
+  EXPECT_EQ(Cell(tool, anchor, "Quantity"), QStringLiteral("3"));
+  EXPECT_EQ(Cell(tool, anchor, "Price"), QLocale().toString(1.25, 'f', 2));
+  EXPECT_EQ(Cell(tool, anchor, "Active"), QStringLiteral("True"));
+  EXPECT_EQ(Cell(tool, Row(tool, 4), "Active"), QStringLiteral("False"));
+  tool->ObjSet->SetRecNo(anchor + 1);
+  EXPECT_DOUBLE_EQ(tool->ObjSet->FieldByName("Counted")->AsFloat(), 46001.0);
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 20);
+  // Selecting another class closes the data set and opens it for the new class.
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
+  EXPECT_EQ(tool->ObjSet->ClassKey(), ShelfClass);
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 1);  // the blank record
+  EXPECT_EQ(tool->ObjSet->CurrentObjKey(), 0);
+  // A row added there takes the blank record's place; cancelled, the blank record is back to type into.
+  tool->ObjSet->Append();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 1);
+  EXPECT_GT(tool->ObjSet->RecordObjKey(0), 0);
+  tool->ObjSet->Cancel();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 1);
+  EXPECT_EQ(tool->ObjSet->RecordObjKey(0), 0);
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, TypingIntoTheBlankRecordMakesTheObjectAndSaveStoresItWithAnEditedOne) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
+  Mark();
+  ASSERT_TRUE(Type(tool, 0, "ShelfName", QStringLiteral("Top Shelf"), false));
+  // The object comes from the server (a lock of key 0) and the row is bound to it.
+  EXPECT_EQ(Calls("KVO_LockObject").filter(QRegularExpression(QStringLiteral(" 2=1521 3=0( |$)"))).size(), 1)
+      << Calls("KVO_LockObject").join('\n').toStdString();
+  const int shelf = tool->ObjSet->RecordObjKey(0);
+  ASSERT_GT(shelf, 0);
+  EXPECT_EQ(tool->ObjSet->CurrentObjKey(), shelf);
+  ASSERT_TRUE(Type(tool, 0, "Capacity", QStringLiteral("12")));
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 1);
+  EXPECT_EQ(Str(ShelfClass, shelf, ShelfName), QStringLiteral("Top Shelf"));
+  EXPECT_TRUE(tool->CheckBox7->Checked());  // objects changed on the Data page
+
+  // An existing object of another class, edited the same way.
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  ASSERT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("41")));
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 41);
+  tool->grdObjectGrid->horizontalScrollBar()->setValue(0);
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-data-tab.png"))));
+
+  Shown.clear();
+  Window->Commit();
+  EXPECT_FALSE(GetDataMan()->IsClassLocked(StockClass)) << Shown.join(" | ").toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  Mark();
+  TRDataMan* dm = GetDataMan();
+  ASSERT_TRUE(dm->GetFullObject(ShelfClass, shelf, true, false));
+  EXPECT_EQ(Str(ShelfClass, shelf, ShelfName), QStringLiteral("Top Shelf"));
+  EXPECT_EQ(dm->GetObjIntVal(ShelfClass, shelf, ShelfCapacity), 12);
+  ASSERT_TRUE(dm->GetFullObject(StockClass, Bolt, true, false));
+  EXPECT_EQ(dm->GetObjIntVal(StockClass, Bolt, StockQuantity), 41);
+  EXPECT_FALSE(Calls("KVO_GetFactBased").isEmpty());
+}
+
+TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNothingForIt) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjSet* set = tool->ObjSet;
+  set->Append();
+  const int fresh = set->CurrentObjKey();
+  ASSERT_GT(fresh, 0);
+  EXPECT_EQ(set->RecordCount(), 21);
+  set->FieldByName("ItemName")->SetText(QStringLiteral("Vice"));
+  EXPECT_EQ(Str(StockClass, fresh, StockName), QStringLiteral("Vice"));
+  set->Cancel();
+  EXPECT_EQ(set->RecordCount(), 20);
+  EXPECT_EQ(Row(tool, fresh), -1);
+  EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, fresh));
+  // Cancelling an edit of a stored row reverts it and keeps it locked.
+  set->SetRecNo(Row(tool, Anchor) + 1);
+  set->Edit();
+  set->FieldByName("Quantity")->SetText(QStringLiteral("99"));
+  set->Cancel();
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Anchor, StockQuantity), 3);
+  EXPECT_TRUE(GetDataMan()->IsLocked(StockClass, Anchor));
+  Mark();
+  Window->Commit();
+  for (const QString& define : Calls("KVO_DefineFactBased"))
+    EXPECT_FALSE(define.contains(QString::number(fresh))) << define.toStdString();
+}
+
+TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjSet* set = tool->ObjSet;
+
+  // Another session holds Knife: the server's refusal shows, the data set adds nothing of its own.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "editor", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(StockClass), W::Int(Knife)}, nullptr), 0)
+      << other.ErrorText();
+  Shown.clear();
+  EXPECT_FALSE(Type(tool, Row(tool, Knife), "Quantity", QStringLiteral("5")));
+  EXPECT_FALSE(Shown.isEmpty());
+  EXPECT_FALSE(ShownContains(QStringLiteral("Locking of class"))) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(set->State(), dsBrowse);
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Knife, StockQuantity), 11 * 3 % 17);
+  other.Logout();
+
+  // A name another row has: 41576, and the stored name stays.
+  Shown.clear();
+  EXPECT_FALSE(Type(tool, Row(tool, Anchor), "ItemName", QStringLiteral("Bolt")));
+  EXPECT_TRUE(ShownContains(QStringLiteral("The value must be unique."))) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Str(StockClass, Anchor, StockName), QStringLiteral("Anchor"));
+  EXPECT_EQ(Cell(tool, Row(tool, Anchor), "ItemName"), QStringLiteral("Anchor"));
+
+  // An obsolete object takes no change.
+  ASSERT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("7")));
+  set->SetRecNo(Row(tool, Bolt) + 1);
+  tool->MakeObsolete();
+  ASSERT_TRUE(GetDataMan()->IsObsolete(StockClass, Bolt));
+  // Its leaf shows struck out; the others do not.
+  EXPECT_TRUE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
+  EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 1"))->font(0).strikeOut());
+  Shown.clear();
+  EXPECT_FALSE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 7);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Obsoleted object can not be changed.")});
+  EXPECT_EQ(set->State(), dsBrowse);
+  tool->Restore();
+  EXPECT_FALSE(GetDataMan()->IsObsolete(StockClass, Bolt));
+  EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
+  EXPECT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, AnInsertInAClassStillObsoleteInTheServerIsRefusedAndAddsNoRow) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  Window->Lock();
+  // The class was obsolete when loaded and is restored but not saved.
+  dm->SetObjVal(ClassClass, StockClass, 10030, 900002, QString());
+  Shown.clear();
+  try {
+    tool->ObjSet->Append();
+    ADD_FAILURE() << "the insert went through";
+  } catch (const Exception& e) {
+    Shown << e.Message();
+  }
+  ASSERT_EQ(Shown.size(), 2) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Shown[0], QStringLiteral("The class is still obsolete in the server.\rPlease commit current changes first."));
+  EXPECT_TRUE(Shown[1].startsWith(QStringLiteral("Locking of class StockItem, object "))) << Shown[1].toStdString();
+  EXPECT_TRUE(Shown[1].endsWith(QStringLiteral(" failed.")));
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 20);
+  EXPECT_EQ(tool->ObjSet->State(), dsBrowse);
+  int objects = 0, key = 0;
+  dm->ObjIterInit(StockClass, key);
+  while (dm->ObjIterNext(StockClass, key)) ++objects;
+  EXPECT_EQ(objects, 20);  // the new object went again
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, AMissingRequiredValueFailsThePostWith41212AndKeepsTheRow) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
+  // A new row (the class may hold a shelf already) with a capacity but no name.
+  tool->ObjSet->Append();
+  tool->ObjSet->FieldByName("Capacity")->SetText(QStringLiteral("4"));
+  Shown.clear();
+  Leave(tool);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("The request cannot be completed."))) << Shown[0].toStdString();
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("ShelfName"))) << Shown[0].toStdString();
+  EXPECT_EQ(tool->ObjSet->State(), dsInsert);  // still there to be completed
+  EXPECT_EQ(tool->ObjSet->FieldByName("Capacity")->AsInteger(), 4);
+  tool->ObjSet->FieldByName("ShelfName")->SetText(QStringLiteral("Low Shelf"));
+  Leave(tool);
+  EXPECT_EQ(tool->ObjSet->State(), dsBrowse);
+  EXPECT_EQ(Str(ShelfClass, tool->ObjSet->CurrentObjKey(), ShelfName), QStringLiteral("Low Shelf"));
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, SortingFlipsProgramWideAndBookmarksCompareAsTexts) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjSet* set = tool->ObjSet;
+  auto names = [&] {
+    QStringList list;
+    for (int i = 0; i < set->RecordCount(); ++i) list << Str(StockClass, set->RecordObjKey(i), StockName);
+    return list;
+  };
+  QStringList ascending = names();
+  std::sort(ascending.begin(), ascending.end());
+  QStringList descending = ascending;
+  std::reverse(descending.begin(), descending.end());
+  auto clickTitle = [&](const QString& field) {
+    tool->grdObjectGrid->horizontalHeader()->sectionClicked(Column(tool, field));
+    QApplication::processEvents();
+  };
+  struct Step {
+    QString Title;
+    bool Descending;
+  };
+  // Whatever the column and whichever click, each sort of the run turns the direction.
+  const bool firstDescending = TRConfigObjSet::NextSortDescending();
+  const Step steps[] = {{"ItemName", firstDescending}, {"ItemName", !firstDescending}, {"Quantity", firstDescending},
+                        {"ItemName", !firstDescending}};
+  for (const Step& s : steps) {
+    clickTitle(s.Title);
+    if (s.Title == QLatin1String("ItemName")) EXPECT_EQ(names(), s.Descending ? descending : ascending);
+  }
+  // Another grid's sort flips the same direction.
+  TRConfigObjSet second;
+  second.setList(false, false, true, StockClass);
+  second.SetKeyColumn(true);
+  second.Open();
+  second.SortByColumn(second.FieldByName("ObjKey"));
+  EXPECT_EQ(second.RecordObjKey(0), firstDescending ? 20 : 1);
+  clickTitle("ItemName");
+  EXPECT_EQ(names(), firstDescending ? ascending : descending);
+  // Bookmarks are decimal texts: object 10's comes before object 9's.
+  EXPECT_LT(set->CompareBookmarks(QByteArray("10"), QByteArray("9")), 0);
+  EXPECT_EQ(set->CompareBookmarks(QByteArray("9"), QByteArray("9")), 0);
+  set->SetRecNo(Row(tool, 10) + 1);
+  EXPECT_EQ(set->GetBookmark(), QByteArray("10"));
+}
+
+TEST_F(ClassDataTabTest, APasswordShowsMaskedAndIsNeverReadBackInClear) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  const int anchor = Row(tool, Anchor);
+  EXPECT_EQ(Cell(tool, anchor, "PinCode"), QString());
+  ASSERT_TRUE(Type(tool, anchor, "PinCode", QStringLiteral("4711")));
+  EXPECT_EQ(Cell(tool, anchor, "PinCode"), QStringLiteral("********"));
+  EXPECT_EQ(tool->ObjSet->FieldByName("PinCode")->DisplayText(), QStringLiteral("********"));
+  // The cell's editor hides the text too.
+  QAbstractItemModel* model = tool->grdObjectGrid->model();
+  const QModelIndex index = model->index(anchor, Column(tool, "PinCode"));
+  tool->grdObjectGrid->setCurrentIndex(index);
+  static_cast<QAbstractItemView*>(tool->grdObjectGrid)->edit(index);
+  auto* editor = tool->grdObjectGrid->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+  Window->Commit();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  ASSERT_TRUE(GetDataMan()->GetFullObject(StockClass, Anchor, true, false));
+  EXPECT_TRUE(GetDataMan()->IsNull(StockClass, Anchor, StockPin));
+}
+
+TEST_F(ClassDataTabTest, ALevelNodeSelectsExactlyItsRowsAndTheRowsFollowInTheTree) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  EXPECT_EQ(tool->LevelCount(), 3);
+  EXPECT_EQ(NodePath(tool, Anchor), QStringLiteral("North/Harbour/Bin 1"));
+  EXPECT_EQ(NodePath(tool, Knife), QStringLiteral("South/Mill/Bin 1"));
+  auto selectedKeys = [&] {
+    QList<int> keys;
+    for (int row : tool->SelectedDataRows()) keys << tool->ObjSet->RecordObjKey(row);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  struct Case {
+    QString Node;
+    QList<int> Keys;
+  };
+  const Case cases[] = {
+      {"North/Hill", {6, 7, 8, 9, 10}},
+      {"South", {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+      {"South/Quay/Bin 2", {17}},
+  };
+  for (const Case& c : cases) {
+    TTreeNode* node = NodeAt(tool, c.Node);
+    ASSERT_NE(node, nullptr) << c.Node.toStdString();
+    tool->trvStruct->SetSelected(node);
+    EXPECT_EQ(selectedKeys(), c.Keys) << c.Node.toStdString();
+  }
+  // A row's cell click selects its node.
+  tool->grdObjectGrid->setCurrentIndex(tool->grdObjectGrid->model()->index(Row(tool, 13), 0));
+  QApplication::processEvents();
+  EXPECT_EQ(tool->trvStruct->Selected(), NodeAt(tool, QStringLiteral("South/Mill/Bin 3")));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-data-structure-tree.png"))));
+}
+
+TEST_F(ClassDataTabTest, ChangingALevelValueRegroupsTheRowsNodeInEachOfTheFiveWays) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjSet* set = tool->ObjSet;
+  set->Append();
+  const int fresh = set->CurrentObjKey();
+  set->FieldByName("ItemName")->SetText(QStringLiteral("Vice"));
+  set->Post();
+  struct Step {
+    const char* Why;
+    int Obj;  // 0: the new row
+    QString Field, Value;
+    QString Path;      // the object's node afterwards
+    QString Gone;      // a node that must be gone (empty: none)
+  };
+  const Step steps[] = {
+      {"no node, level 1: under the root's child", 0, "Region", "North", "North", ""},
+      {"node one level up: an existing child", 0, "Site", "Harbour", "North/Harbour", ""},
+      {"node one level up: a new child", 0, "Bin", "Bin 8", "North/Harbour/Bin 8", ""},
+      {"same level, a leaf: renamed", Anchor, "Bin", "Bin 9", "North/Harbour/Bin 9", "North/Harbour/Bin 1"},
+      {"node one below: moves under the sibling", Anchor, "Site", "Hill", "North/Hill/Bin 9", ""},
+      {"node one below: under a new sibling", Knife, "Site", "Dock", "South/Dock/Bin 1", ""},
+      {"node further below: path made anew", Knife, "Region", "East", "East/Dock/Bin 1", "South/Dock"},
+      {"node further below: into an existing branch", Anchor, "Region", "South", "South/Hill/Bin 9", ""},
+  };
+  for (const Step& s : steps) {
+    const int obj = s.Obj ? s.Obj : fresh;
+    set->SetRecNo(Row(tool, obj) + 1);
+    set->Edit();
+    set->FieldByName(s.Field)->SetText(s.Value);
+    set->Post();
+    EXPECT_EQ(NodePath(tool, obj), s.Path) << s.Why;
+    if (!s.Gone.isEmpty()) EXPECT_EQ(NodeAt(tool, s.Gone), nullptr) << s.Why;
+  }
+  // A rebuilt tree agrees with the regrouped one.
+  tool->OpenDataTab();
+  EXPECT_EQ(NodePath(tool, Knife), QStringLiteral("East/Dock/Bin 1"));
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  ASSERT_TRUE(tool->CopyDataObject(Anchor));
+  ASSERT_TRUE(tool->CopyDataObject(Anchor));
+  QStringList names, paths;
+  for (int i = 0; i < tool->ObjSet->RecordCount(); ++i) {
+    const int key = tool->ObjSet->RecordObjKey(i);
+    if (!GetDataMan()->IsCreated(StockClass, key)) continue;
+    names << Str(StockClass, key, StockName);
+    paths << NodePath(tool, key);
+  }
+  EXPECT_EQ(names, (QStringList{"Copy_of_Anchor", "Copy_of_2_of_Anchor"}));
+  EXPECT_EQ(paths, (QStringList{"North/Harbour/Bin 1 1", "North/Harbour/Bin 1 2"}));
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 22);
+  // Undoing a copy's row takes its object and node away.
+  const int last = tool->ObjSet->RecordObjKey(21);
+  tool->ObjSet->SetRecNo(22);
+  tool->UndoDataRow();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 21);
+  EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, last));
+  EXPECT_EQ(NodeAt(tool, QStringLiteral("North/Harbour/Bin 1 2")), nullptr);
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  auto site = [&](int key) { return Str(StockClass, key, 15202); };
+  // The root carries the class's name, which is not edited here.
+  Shown.clear();
+  EXPECT_FALSE(tool->trvStructEditing(tool->trvStruct->Items().GetFirstNode()));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("You can not change Class Name here.")});
+
+  // Renaming "Hill" renames the site of its five rows, and the tree shows it once.
+  TTreeNode* hill = NodeAt(tool, QStringLiteral("North/Hill"));
+  tool->trvStruct->SetSelected(hill);
+  Shown.clear();
+  ASSERT_TRUE(tool->trvStructEditing(hill));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("It will change 5 rows in this class.")});
+  QString text = QStringLiteral("Ridge");
+  tool->trvStructEdited(hill, text);
+  for (int key = 6; key <= 10; ++key) EXPECT_EQ(site(key), QStringLiteral("Ridge")) << key;
+  EXPECT_EQ(site(5), QStringLiteral("Harbour"));
+  EXPECT_NE(NodeAt(tool, QStringLiteral("North/Ridge")), nullptr);
+  EXPECT_EQ(NodeAt(tool, QStringLiteral("North/Hill")), nullptr);
+
+  // A site dragged onto the other region: its rows take that region; only one level up is a target.
+  TTreeNode* quay = NodeAt(tool, QStringLiteral("South/Quay"));
+  TTreeNode* north = NodeAt(tool, QStringLiteral("North"));
+  tool->trvStruct->SetSelected(quay);
+  EXPECT_FALSE(tool->trvStructDragOver(quay, NodeAt(tool, QStringLiteral("South"))));  // its own parent
+  EXPECT_FALSE(tool->trvStructDragOver(quay, tool->trvStruct->Items().GetFirstNode()));
+  ASSERT_TRUE(tool->trvStructDragOver(quay, north));
+  tool->trvStructDragDrop(quay, north);
+  for (int key = 16; key <= 20; ++key) EXPECT_EQ(Str(StockClass, key, 15201), QStringLiteral("North")) << key;
+  EXPECT_EQ(Str(StockClass, 15, 15201), QStringLiteral("South"));
+  EXPECT_NE(NodeAt(tool, QStringLiteral("North/Quay/Bin 1")), nullptr);
+  EXPECT_TRUE(dm->IsLocked(StockClass, 20));
+
+  // Another session holds a row of the next drag: nothing moves, nothing changes.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "editor", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(StockClass), W::Int(13)}, nullptr), 0)
+      << other.ErrorText();
+  TTreeNode* mill = NodeAt(tool, QStringLiteral("South/Mill"));
+  tool->trvStruct->SetSelected(mill);
+  tool->trvStructDragDrop(mill, north);
+  EXPECT_EQ(Str(StockClass, 13, 15201), QStringLiteral("South"));
+  EXPECT_EQ(Str(StockClass, 11, 15201), QStringLiteral("South"));
+  EXPECT_EQ(mill->Parent(), NodeAt(tool, QStringLiteral("South")));
+  other.Logout();
+  Window->Cancel();
+}
+
+TEST(ClassDataTabRules, TheDataPageMaskFollowsTheDataSet) {
+  struct Row {
+    TClassToolSituation S;
+    quint16 Mask;
+  };
+  auto data = [](bool exists, bool obsolete, bool open, bool readOnly, bool noRows, bool editing) {
+    TClassToolSituation s;
+    s.DataPage = true;
+    s.UpdateMode = true;
+    s.ClassExists = exists;
+    s.Obsolete = obsolete;
+    s.DataOpen = open;
+    s.DataReadOnly = readOnly;
+    s.DataNoRows = noRows;
+    s.DataEditing = editing;
+    return s;
+  };
+  const Row rows[] = {
+      {data(true, false, false, false, false, false), 768},  // closed
+      {data(false, false, true, false, false, false), 768},  // no class
+      {data(true, true, true, false, false, false), 768},    // obsolete class
+      {data(true, false, true, true, false, true), 768},     // read-only before all else
+      {data(true, false, true, false, true, true), 832},     // adds no rows
+      {data(true, false, true, false, false, true), 1022},
+      {data(true, false, true, false, false, false), 1002},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ClassToolMask(r.S), r.Mask) << r.Mask;
+}
+
+}  // namespace

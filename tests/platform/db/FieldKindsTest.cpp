@@ -1,0 +1,91 @@
+// The field kinds beyond text and numbers: what each takes from a typed
+// text, what it shows, that a text it cannot read keeps the old value, and
+// that an entry goes through OnSetText when that is set.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "tests/platform/db/DbTestSupport.h"
+
+namespace {
+
+struct KindCase {
+  TFieldType Type;
+  QString Typed;
+  QString Shown;    // after the typed text was taken
+  QString Refused;  // a text the kind cannot read
+};
+
+TEST(FieldKindsTest, EachKindTakesItsTextShowsItAndKeepsItsValueOnABadText) {
+  const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6));
+  const QString momentText = QLocale().toString(moment, QLocale::ShortFormat);
+  const KindCase cases[] = {
+      {TFieldType::Boolean, QStringLiteral("true"), QStringLiteral("True"), QStringLiteral("maybe")},
+      {TFieldType::Boolean, QStringLiteral("0"), QStringLiteral("False"), QStringLiteral("2x")},
+      {TFieldType::DateTime, momentText, momentText, QStringLiteral("not a date")},
+      {TFieldType::DateTime, QStringLiteral("2026-03-04T05:06:00"), momentText, QStringLiteral("31.31.31")},
+      {TFieldType::Currency, QLocale().toString(12.5), QLocale().toString(12.5, 'f', 2), QStringLiteral("12 euro")},
+      {TFieldType::Memo, QStringLiteral("line one"), QStringLiteral("line one"), QString()},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    TMemoryDataSet ds;
+    ds.FieldDefs() = {{QStringLiteral("V"), c.Type}};
+    ds.Open();
+    TField* field = ds.FieldByName(QStringLiteral("V"));
+    EXPECT_EQ(field->DataType(), c.Type);
+    ds.Append();
+    field->SetText(c.Typed);
+    EXPECT_EQ(field->DisplayText(), c.Shown);
+    if (!c.Refused.isEmpty()) {
+      EXPECT_THROW(field->SetText(c.Refused), EConvertError);
+      EXPECT_EQ(field->DisplayText(), c.Shown);
+    }
+    ds.Post();
+    EXPECT_EQ(field->DisplayText(), c.Shown);
+    // An empty text clears the value (a memo, like any text, keeps an empty text).
+    ds.Edit();
+    field->SetText(QString());
+    EXPECT_EQ(field->IsNull(), c.Type != TFieldType::Memo);
+    EXPECT_EQ(field->DisplayText(), QString());
+    ds.Cancel();
+    EXPECT_EQ(field->DisplayText(), c.Shown);
+  }
+}
+
+TEST(FieldKindsTest, AGraphicShowsAPlaceholderAndDateTimesReadAsDays) {
+  TMemoryDataSet ds;
+  ds.FieldDefs() = {{QStringLiteral("G"), TFieldType::Graphic}, {QStringLiteral("D"), TFieldType::DateTime}};
+  ds.Open();
+  ds.Append();
+  TField* graphic = ds.FieldByName(QStringLiteral("G"));
+  EXPECT_EQ(graphic->DisplayText(), QString());
+  graphic->SetValue(QByteArray("\x89PNG", 4));
+  EXPECT_EQ(graphic->DisplayText(), QStringLiteral("(Graphic)"));
+  EXPECT_EQ(graphic->Value().toByteArray(), QByteArray("\x89PNG", 4));
+  TField* date = ds.FieldByName(QStringLiteral("D"));
+  date->SetAsFloat(46000.5);  // days since 1899-12-30, noon
+  EXPECT_EQ(date->Value().toDateTime(), QDateTime(QDate(2025, 12, 9), QTime(12, 0)));
+  EXPECT_DOUBLE_EQ(date->AsFloat(), 46000.5);
+}
+
+TEST(FieldKindsTest, OnSetTextDecidesWhatAnEntryWritesAndAsStringPassesItBy) {
+  auto ds = MakeItems(1);
+  TField* name = ds->FieldByName(QStringLiteral("NAME"));
+  QStringList heard;
+  name->OnSetText = [&](TField* f, const QString& text) {
+    heard << text;
+    if (text == QLatin1String("refused")) throw EDatabaseError(QStringLiteral("no"));
+    f->SetAsString(text.toUpper());
+  };
+  ds->Edit();
+  name->SetText(QStringLiteral("typed"));
+  EXPECT_EQ(name->AsString(), QStringLiteral("TYPED"));
+  EXPECT_THROW(name->SetText(QStringLiteral("refused")), EDatabaseError);
+  EXPECT_EQ(name->AsString(), QStringLiteral("TYPED"));
+  name->SetAsString(QStringLiteral("plain"));  // code, not the user: no handler
+  EXPECT_EQ(name->AsString(), QStringLiteral("plain"));
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("typed"), QStringLiteral("refused")}));
+}
+
+}  // namespace
