@@ -91,6 +91,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
   BuildPages();
   WireControls();
+  WireToolbarPage();
   connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
   connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
   for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
@@ -164,7 +165,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   DM()->GetNames(ClsConfig);
   FHideType38 = ServerVersionAtLeast(QStringLiteral("6.01.04.00"));
   BuildColumnSets();
-  Inert(this, QStringLiteral("FindGapOperation"));
+  FindGapOperation();
 }
 
 TfrmConfig::~TfrmConfig() {
@@ -519,7 +520,11 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
       }
       break;
   }
+  // The Toolbar page's writes have follow-up steps that compare with the values before.
+  const bool toolbarDetail = IsToolbarDetail(control);
+  const TToolbarBefore before = toolbarDetail ? ToolbarBeforeWrite() : TToolbarBefore{};
   const bool ok = SetObjectText(tag, text, value);
+  if (ok && toolbarDetail) ToolbarAfterWrite(tag, control, value, before);
   if (ok) LabelFollowsName(tag, text);
   if (tag == fact::ViewShowResultsAs) RebuildConfigTree();  // the view's sections change, also when refused
   if (ok) ApplyDefaultCategoryOf(control);
@@ -686,6 +691,8 @@ void TfrmConfig::ShowDetails() {
   }
   if (page == pgView)
     ShowViewPage();
+  else if (page == pgToolbar)
+    ShowToolbarPage();
   else
     Inert(this, QString::fromLatin1(fills[page]));
   if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
@@ -893,6 +900,7 @@ void TfrmConfig::pgcDetailChanging(bool& allow) {
 }
 
 void TfrmConfig::pgcDetailChange() {
+  if (ActiveDetailPage() == pgToolbar) tbsToolbarShow();
   ShowDetails();
   UpdateLockButton();
 }
