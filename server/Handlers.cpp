@@ -37,6 +37,8 @@ const ServerFamily* const kFamilies[] = {
     &ValidationSeed,
     &LayoutDataSetSeed,
     &OtvFunctionSeed,
+    // The Interface Design Tool's toolbar page
+    &IdtToolbarSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,
