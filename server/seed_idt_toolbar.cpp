@@ -90,7 +90,7 @@ void Seed(Store& db, const InitSettings&) {
       {{312, Txt("FindProfiles")}, {630, Txt("Find")}, {314, Txt("RunSearch")}, {679, Num(1)}});
   Put(store, stamp, Operation, 48501,
       {{312, Txt("GroupsToExcel")}, {630, Txt("Excel")}, {314, Txt("ExcelExport")}, {310, Txt("GroupMacro")}});
-  Put(store, stamp, Operation, 48502, {{312, Txt("Gap")}, {630, Txt("Not a gap")}, {314, Txt("NewObj")}});
+  Put(store, stamp, Operation, 48502, {{312, Txt("Gap")}, {630, Txt("Not a gap")}, {314, Txt("NewObj")}, {315, Num(AuditProfile)}});
   Put(store, stamp, Operation, 48503,
       {{312, Txt("AskValue")}, {630, Txt("Ask")}, {314, Txt("TriggerValue")}, {656, Num(ClientAskTrigger)}});
   Put(store, stamp, Operation, 48504,

@@ -91,7 +91,6 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
   BuildPages();
   WireControls();
-  WireToolbarPage();
   connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
   connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
   for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
@@ -128,6 +127,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   popAddExisting = toolbarItem("popAddExisting", QStringLiteral("&Add Existing Operation"));
   popRemoveOp = toolbarItem("popRemoveOp", QStringLiteral("Re&move Operation"));
   popAddGapOp = toolbarItem("popAddGapOp", QStringLiteral("Add &Gap Operation"));
+  WireToolbarPage();
   PopRecycle->setText(QStringLiteral("O&bsolete/Restore"));
 
   OnActivate = [this](QObject*) {

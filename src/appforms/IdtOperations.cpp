@@ -646,7 +646,7 @@ void TfrmConfig::WireToolbarPage() {
   cbTabsTab_OpAssign->OnClick = [this](QObject*) {
     if (!FDisplaying) cbTabsTab_OpAssignClick();
   };
-  for (QAction* a : {popAddExisting, popRemoveOp, popAddGapOp}) disconnect(a, &QAction::triggered, nullptr, nullptr);
+  for (QAction* a : {popAddExisting, popRemoveOp, popAddGapOp}) a->disconnect(this);
   connect(popAddExisting, &QAction::triggered, this, [this] { popAddExistingClick(); });
   connect(popRemoveOp, &QAction::triggered, this, [this] { popRemoveOpClick(); });
   connect(popAddGapOp, &QAction::triggered, this, [this] { popAddGapOpClick(); });

@@ -368,13 +368,13 @@ void TfrmConfig::FillStateFactList(TComboBox* combo, int operation) {
 void TfrmConfig::FillClientRequestTriggers(TComboBox* combo) {
   StartList(combo);
   TRDataMan* dm = DM();
-  dm->LoadClass(TriggerClass);
-  dm->GetAllFull(TriggerClass);
+  for (int c : {TriggerClass, ConditionClass}) dm->GetNames(c);
   int t = 0;
   dm->ObjIterInit(TriggerClass, t);
   while (dm->ObjIterNext(TriggerClass, t)) {
     if (dm->IsObsolete(TriggerClass, t)) continue;
-    const int condition = Key(TriggerClass, t, TriggerCondition);
+    if (!dm->IsFull(TriggerClass, t)) dm->GetFullObject(TriggerClass, t, false, false);
+    const int condition = dm->GetObjRefKey(TriggerClass, t, TriggerCondition);
     if (condition <= 0) continue;
     if (!dm->IsFull(ConditionClass, condition)) dm->GetFullObject(ConditionClass, condition, false, false);
     if (dm->GetObjIntVal(ConditionClass, condition, ConditionType) == OnClientRequest)

@@ -119,7 +119,7 @@ void TfrmConfig::ShowToolbarPage() {
       return dm->GetObjIntVal(ClsButton, a, fact::BtnPosition) < dm->GetObjIntVal(ClsButton, b, fact::BtnPosition);
     });
     grdToolbar->SetRowCount(int(buttons.size()) + 1);
-    const bool locked = dm->IsClassLocked(ClsButton);
+    const bool locked = FEditMode || dm->IsClassLocked(ClsButton);  // Lock takes the tool's classes
     for (int i = 1; i <= buttons.size(); ++i) {
       const int button = buttons[i - 1];
       // Positions become 1..n without gaps, but only while the class may be changed.
@@ -172,7 +172,8 @@ void TfrmConfig::FillToolbarRow(int row, int operation) {
   const QString typeName = Str(ClsOperation, operation, fact::OpType);
   const int type = OperationTypeIndex(typeName);
   if (type == 8) cell(2, QStringLiteral("Gap"), type);
-  else cell(2, ItemText(cmbToolOp_OpType, type), type);
+  else if (const QString listed = ItemText(cmbToolOp_OpType, type); !listed.isEmpty()) cell(2, listed, type);
+  else cell(2, typeName, type);  // a type this toolbar does not offer still shows what it is
   cell(3, ItemText(cmbToolOp_SecurityGroup, keyOf(fact::OpSecurityGroup)), keyOf(fact::OpSecurityGroup));
   const int objectClass = keyOf(fact::OpObjectClass), assocClass = keyOf(fact::OpAssocClass);
   cell(4, ClassNameOf(objectClass), objectClass);
