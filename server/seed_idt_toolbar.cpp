@@ -87,7 +87,7 @@ void Seed(Store& db, const InitSettings&) {
 
   // Operations of the types the Toolbar page shows and checks apart.
   Put(store, stamp, Operation, 48500,
-      {{312, Txt("FindProfiles")}, {630, Txt("Find")}, {314, Txt("RunSearch")}, {679, Num(1)}});
+      {{312, Txt("FindProfiles")}, {630, Txt("Find")}, {314, Txt("RunSearch")}, {679, Num(1)}, {308, Num(1)}});
   Put(store, stamp, Operation, 48501,
       {{312, Txt("GroupsToExcel")}, {630, Txt("Excel")}, {314, Txt("ExcelExport")}, {310, Txt("GroupMacro")}});
   Put(store, stamp, Operation, 48502, {{312, Txt("Gap")}, {630, Txt("Not a gap")}, {314, Txt("NewObj")}, {315, Num(AuditProfile)}});
@@ -110,6 +110,10 @@ void Seed(Store& db, const InitSettings&) {
         {{696, name + " 01012024 090000"}, {697, name}, {699, Num(b.Position)}, {700, Num(b.Operation)},
          {701, Num(48500)}, {702, Num(2)}});
   }
+  // The starter NewObj and DeleteObj operations of the audit group view's toolbars work on its class.
+  for (int32_t op : {1, 4})
+    if (std::optional<StoredObject> o = store.Load(Operation, op); o && o->Values.find(315) == o->Values.end())
+      store.Save({Operation, op, {{315, Num(AuditGroup)}}, {}, std::nullopt}, stamp);
   if (std::optional<StoredObject> m = store.Load(Manager, ProfileManager); m && m->Values.find(745) == m->Values.end())
     store.Save({Manager, ProfileManager, {{745, Num(48500)}}, {}, std::nullopt}, stamp);
 }

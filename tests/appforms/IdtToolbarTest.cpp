@@ -230,6 +230,7 @@ TEST_F(IdtToolbarTest, AnOperationAddedToADetailSectionToolbarIsCommittedAndRemo
   EXPECT_EQ(tool->grdToolbar->RowCount(), 3);
   Window->btnCommit->click();
   Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
   EXPECT_NE(ServerFacts(ClsOperation, operation, {1005}).at(1005), "null") << "obsolete on the server";
 }
 
@@ -247,6 +248,13 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
   // RunSearch shows 679 as Suppress Single Result; ExcelExport 310 as Macro Name.
   EXPECT_EQ(RowOperation(tool, 1), 48500);
   EXPECT_EQ(Cell(tool, Suppress, 1), QStringLiteral("True"));
+  // Its icon (1 "Folder") shows by name, with the picture at the icon's place in the Icon list.
+  EXPECT_EQ(Cell(tool, 9, 1), QStringLiteral("Folder"));
+  int image = -1;
+  tool->grdToolbar->OnNeedCellImage(tool->grdToolbar, 9, 1, image);
+  EXPECT_EQ(image, tool->cmbToolOp_Icon->Items().IndexOfObject(1));
+  EXPECT_GT(image, 0);
+  EXPECT_EQ(tool->IconImages().size(), tool->cmbToolOp_Icon->Items().Count()) << "one picture per entry";
   EXPECT_EQ(Cell(tool, NewRoot, 1), QString());
   EXPECT_EQ(RowOperation(tool, 2), 48501);
   EXPECT_EQ(Cell(tool, Macro, 2), QStringLiteral("GroupMacro"));
@@ -409,7 +417,9 @@ TEST_F(IdtToolbarTest, Screenshot) {
   TfrmConfig* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
-  Select(ToolbarNode(tool, ProfileView, "Detail Section"));
+  TTreeNode* node = ToolbarNode(tool, ProfileView, "Detail Section");
+  for (TTreeNode* n = node; n; n = n->Parent()) n->SetExpanded(true);
+  Select(node);
   ASSERT_TRUE(GoToRow(tool, 5));
   tool->resize(1100, 700);
   QApplication::processEvents();
