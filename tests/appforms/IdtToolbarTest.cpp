@@ -287,6 +287,9 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
   EXPECT_EQ(Str(ClsOperation, 48501, f::OpTriggerPrompt), QStringLiteral("NewMacro"));
   EXPECT_TRUE(DM->IsNull(ClsOperation, 48501, f::OpFilenamePattern));
   EXPECT_EQ(Cell(tool, Macro, 2), QStringLiteral("NewMacro"));
+  ASSERT_TRUE(GoToRow(tool, 1));
+  ASSERT_TRUE(GoToRow(tool, 2));
+  EXPECT_EQ(tool->edtToolOp_MacroName->Text(), QStringLiteral("NewMacro")) << "kept when the row is selected again";
 
   // TriggerValue with a trigger: ticking New Root ticks Auto Commit; unticking Auto Commit warns once.
   ASSERT_TRUE(GoToRow(tool, 4));
@@ -314,6 +317,21 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
   // The main frame: the third button dragged above the first; a drag onto itself writes nothing.
   Select(MainFrame(tool));
   ASSERT_EQ(tool->grdToolbar->RowCount(), 4);
+  {
+    // While another session holds the first button the move writes nothing.
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+    using W = WireSession;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsButton), W::Int(1)}, nullptr, &error), 0)
+        << error;
+    Shown.clear();
+    tool->grdToolbarRowMoved(3, 1);
+    EXPECT_EQ((std::vector<int>{Position(1), Position(2), Position(3)}), (std::vector<int>{1, 2, 3}));
+    for (int b : {1, 2, 3}) EXPECT_FALSE(DM->IsModified(ClsButton, b)) << b;
+    EXPECT_EQ(tool->grdToolbar->RowCount(), 4) << "the page is filled again";
+    other.Logout();
+  }
   tool->grdToolbarRowMoved(3, 1);
   EXPECT_EQ((std::vector<int>{Position(1), Position(2), Position(3)}), (std::vector<int>{2, 3, 1}));
   tool->grdToolbarRowMoved(2, 2);
@@ -388,6 +406,16 @@ TEST_F(IdtToolbarTest, OptionListsFollowTypeAndNode) {
 
   // The main frame has no view: a SetFactVal operation offers only the empty entry.
   Select(MainFrame(tool));
+  // Add Gap Operation: a last row and a new button placing the one Gap operation.
+  tool->popAddGapOpClick();
+  ASSERT_EQ(tool->grdToolbar->RowCount(), 5);
+  EXPECT_EQ(tool->grdToolbar->Row(), 4);
+  EXPECT_EQ(RowOperation(tool, 4), 3);
+  const int gapButton = ChildAt(ClsButton, f::BtnToolbar, 1, f::BtnPosition, 4);
+  ASSERT_GT(gapButton, 0);
+  EXPECT_EQ(DM->GetObjRefKey(ClsButton, gapButton, f::BtnOperation), 3);
+  EXPECT_EQ(DM->GetObjIntVal(ClsButton, gapButton, f::BtnSecurityGroup), 2);
+  EXPECT_TRUE(tool->edtToolOp_Name->ReadOnly()) << "the stored Gap operation";
   const int operation = tool->NewOperation();
   ASSERT_GT(operation, 0);
   ASSERT_TRUE(DM->SetObjVal(ClsOperation, operation, f::OpType, 0, QStringLiteral("SetFactVal")));
