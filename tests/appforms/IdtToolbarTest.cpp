@@ -312,6 +312,16 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
   tool->edtToolOp_TriggerValuePrompt->SetText(QStringLiteral("Value?"));
   tool->tvCurrent->setFocus();
   QApplication::processEvents();
+  // Add To Master ticks Reuse View and disables Auto Zoom Class; unticked, the New Root rule ticks Auto Commit
+  // again and Reuse View, which this type does not use, is cleared.
+  Tick(tool->cbxToolOp_AddToMaster, true);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpAddToMaster), 1);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpReuseView), 1);
+  EXPECT_FALSE(tool->cmbToolOp_AutoZoomClass->isEnabled());
+  Tick(tool->cbxToolOp_AddToMaster, false);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpAutoCommit), 1) << "the New Root rule";
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpReuseView), 0);
+  EXPECT_TRUE(tool->cmbToolOp_AutoZoomClass->isEnabled());
   EXPECT_TRUE(GoToRow(tool, 5)) << "with a prompt it can";
 
   // The main frame: the third button dragged above the first; a drag onto itself writes nothing.
