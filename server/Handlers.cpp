@@ -45,6 +45,8 @@ const ServerFamily* const kFamilies[] = {
     &ClassStructSeed,
     // The Data tab's starter classes; their facts take the standard storage.
     &ClassDataSeed,
+    // The Interface Design Tool's toolbar page
+    &IdtToolbarSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

@@ -180,6 +180,8 @@ extern const ServerFamily LayoutBuilderSeed;  // seed_layout_builder.cpp
 extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 // Interface Design Tool pages.
 extern const ServerFamily IdtConfigPagesSeed;  // seed_idt_config.cpp
+// The Interface Design Tool's toolbar page
+extern const ServerFamily IdtToolbarSeed;  // seed_idt_toolbar.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp

@@ -95,7 +95,8 @@ void TfrmConfig::New() {
   }
   if (page < 0 || !Pages[page]->isEnabled() || !r) return;
   if (page == pgView) NewViewCommand(r->Kind != nkViews);
-  else if (page == pgList || page == pgToolbar)
+  else if (page == pgToolbar) NewToolbarOperation();
+  else if (page == pgList)
     QvgTrace()->WriteMsg(QStringLiteral("IDT: New on the %1 page not wired").arg(Pages[page]->Caption()),
                          ContextOf(this));
 }
@@ -432,6 +433,13 @@ bool TfrmConfig::Undo() {
         const int operation = CurrentOperation();
         dm->DeleteObject(ClsButton, objKey);
         if (operation > 0 && dm->IsCreated(ClsOperation, operation)) dm->DeleteObject(ClsOperation, operation);
+        // A search results toolbar made for this button goes with its last button.
+        if (r->Kind == nkSearchResultsToolbar && dm->IsCreated(ClsToolbar, r->ObjectKey) &&
+            ChildrenOf(ClsButton, fact::BtnToolbar, r->ObjectKey).isEmpty()) {
+          const int manager = dm->GetObjRefKey(ClsView, r->ViewKey, fact::ViewDetail);
+          dm->DeleteObject(ClsToolbar, r->ObjectKey);
+          if (manager > 0) dm->SetNull(ClsManager, manager, fact::MgrSearchResultsToolbar, true);
+        }
         break;
       }
       case ClsLayout:

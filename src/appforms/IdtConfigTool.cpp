@@ -131,6 +131,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   popAddExisting = toolbarItem("popAddExisting", QStringLiteral("&Add Existing Operation"));
   popRemoveOp = toolbarItem("popRemoveOp", QStringLiteral("Re&move Operation"));
   popAddGapOp = toolbarItem("popAddGapOp", QStringLiteral("Add &Gap Operation"));
+  WireToolbarPage();
   PopRecycle->setText(QStringLiteral("O&bsolete/Restore"));
 
   OnActivate = [this](QObject*) {
@@ -168,7 +169,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   DM()->GetNames(ClsConfig);
   FHideType38 = ServerVersionAtLeast(QStringLiteral("6.01.04.00"));
   BuildColumnSets();
-  Inert(this, QStringLiteral("FindGapOperation"));
+  FindGapOperation();
 }
 
 TfrmConfig::~TfrmConfig() {
@@ -523,7 +524,11 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
       }
       break;
   }
+  // The Toolbar page's writes have follow-up steps that compare with the values before.
+  const bool toolbarDetail = IsToolbarDetail(control);
+  const TToolbarBefore before = toolbarDetail ? ToolbarBeforeWrite() : TToolbarBefore{};
   const bool ok = SetObjectText(tag, text, value);
+  if (ok && toolbarDetail) ToolbarAfterWrite(tag, control, value, before);
   if (ok) LabelFollowsName(tag, text);
   if (tag == fact::ViewShowResultsAs) RebuildConfigTree();  // the view's sections change, also when refused
   if (ok) ApplyDefaultCategoryOf(control);
@@ -697,6 +702,8 @@ void TfrmConfig::ShowDetails() {
   }
   if (page == pgView)
     ShowViewPage();
+  else if (page == pgToolbar)
+    ShowToolbarPage();
   else
     Inert(this, QString::fromLatin1(fills[page]));
   if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
@@ -904,6 +911,7 @@ void TfrmConfig::pgcDetailChanging(bool& allow) {
 }
 
 void TfrmConfig::pgcDetailChange() {
+  if (ActiveDetailPage() == pgToolbar) tbsToolbarShow();
   ShowDetails();
   UpdateLockButton();
 }

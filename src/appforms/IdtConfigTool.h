@@ -8,6 +8,7 @@
 // through the interface design model (TIdtWriter).
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 #include <functional>
 #include <initializer_list>
@@ -165,6 +166,64 @@ class TfrmConfig : public TfrmMaint {
   void btnCategoriesClick();
   // The tab's class and reference subset fact for New Tab (the dialog comes with the Tabs page); false: cancelled.
   std::function<bool(int view, int& tabClass, int& subsetFact)> SelectTabReferenceSubset;
+
+  // ---- The Toolbar page, its operations and their option lists
+  // (IdtToolbarPage.cpp, IdtOperations.cpp, IdtOptionLists.cpp)
+  void ShowToolbarPage();
+  void FillToolbarRow(int row, int operation);
+  // The name of the object type typeKey of the class; false when the class has no type class.
+  bool GetObjectTypeName(int classKey, int typeKey, QString& text);
+  // A new operation "Operation(<key>)"; 0 when refused.
+  int NewOperation();
+  void FillSearchToRunCombo(int classKey);
+  // New on the Toolbar page: an operation and its button at the end of the node's section toolbar.
+  void NewToolbarOperation();
+  // The 1-based index of an operation type among the standard names, compared exactly; -1 for none.
+  static int OperationTypeIndex(const QString& type);
+  void RefreshOpTypeList(TComboBox* combo);
+  void FindGapOperation();
+  int GapOperation() const { return FGapOperation; }
+  void ShowOperationDetails();
+  void EnableOperationDetails(int operation);
+  void ClearDisabledControl(QWidget* control);
+  bool MoveToolBarButton(int toolbar, int from, int to);
+  bool RemoveOperation(bool silent);
+  void grdToolbarRowMoved(int from, int to);
+  void grdToolbarExitRow(int oldRow, int newRow, bool& allow);
+  void tbsToolbarShow();
+  void btnToolOp_HideClick();
+  void popAddExistingClick();
+  void popRemoveOpClick();
+  void popAddGapOpClick();
+  void cmbToolOp_OpTypeEnter();
+  void cmbToolOp_StateFactEnter();
+  void cbTabsTab_OpAssignClick();
+  void EnableTabOperationBox();
+  static bool CanAutoCommit(const QString& type, int trigger);
+  static bool CanAlwaysEnable(const QString& type, int trigger);
+  // Option lists.
+  void BuildViewClassList();
+  const QList<int>& ViewClassList() const { return FViewClasses; }
+  void FillOperationClassList(TComboBox* combo, int operation);
+  void FillAutoZoomClassList(TComboBox* combo);
+  void FillContextClassList(TComboBox* combo);
+  void FillObjectTypeList(TComboBox* combo, int operation);
+  void FillTypeObjectList(TComboBox* combo, int classKey, int positiveFact);
+  void FillAssocClassList(TComboBox* combo, int operation);
+  void FillAssocTypeList(TComboBox* combo, int operation);
+  void FillOperationFactList(TComboBox* combo, int operation);
+  void FillClassFactList(TComboBox* combo, bool stateObject);
+  void FillStateFactList(TComboBox* combo, int operation);
+  // The Toolbar page's Icon list, with the window's image list rebuilt (one picture per entry).
+  void FillIconList();
+  void FillClientRequestTriggers(TComboBox* combo);
+  void RefreshExportMapList(TComboBox* combo);
+  void RefreshTransformList(TComboBox* combo);
+  void RefreshContentTypeList(TComboBox* combo);
+  void FillTabAssocClassList(TComboBox* combo);
+  void FillTabAssocTypeList(TComboBox* combo);
+  // The picture of an Icon list entry, by its position (the grid's Icon column uses them too).
+  const QList<QPixmap>& IconImages() const { return FIconImages; }
 
   // ---- Handlers (the edit protocol of the detail controls replaces TfrmMaint's)
   void AllControlOnChange(QObject* sender);
@@ -378,6 +437,26 @@ class TfrmConfig : public TfrmMaint {
   // The List page: the empty column set, and the wiring.
   void ResetListGrid();
   void WireListPage();
+  // The Toolbar page and its operations.
+  bool FIconListBuilt = false;
+  int FToolbarRow = 0;        // the grid row whose operation the details show
+  int FGapOperation = 0;      // the operation every gap button places
+  bool FRemovingOperation = false;  // row moves are ignored meanwhile
+  bool FToolbarShown = false;       // the grid's height is set on the first show
+  bool FClearingDisabled = false;   // ClearDisabledControl writes: no details refill meanwhile
+  bool FFillingTabs = false;        // the Tabs page is being filled
+  QList<int> FViewClasses;
+  QList<QPixmap> FIconImages;
+  // The values a toolbar write's follow-up compares with (read before the write).
+  struct TToolbarBefore {
+    int Operation = 0, ObjectClass = 0, AssocClass = 0, Trigger = 0, StateObject = 0;
+    QString Name, DisplayName, Type;
+  };
+  TToolbarBefore ToolbarBeforeWrite() const;
+  void ToolbarAfterWrite(int tag, QObject* control, int value, const TToolbarBefore& before);
+  bool IsToolbarDetail(QObject* control) const;
+  void RefreshToolbarRow();
+  void WireToolbarPage();
 };
 
 // Registers the tool window of class 3 with the main window's registry.

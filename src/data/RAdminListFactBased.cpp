@@ -774,10 +774,10 @@ bool TRAdminList_FactBased::UsesObjKeyOffset(int key, int factKey) {
   QString text;
   double d = 0;
   o->GetVal(companion, classKey, text, d);
-  if (classKey == 0) return false;
+  if (classKey <= 0) return false;  // none, or the integer null
   TRDataMan* dm = GetDataMan();
   const int typeFact = dm->GetObjRefKey(ClassOfClasses, classKey, TypeFactAttr);
-  if (typeFact == 0) return false;
+  if (typeFact <= 0) return false;  // a class without a type fact reads as the integer null
   dm->GetFullObject(ClassOfFacts, typeFact, false, true);
   const int refClass = dm->GetObjRefKey(ClassOfFacts, typeFact, FactRefClassAttr);
   return (dm->GetObjIntVal(ClassOfClasses, refClass, ClassUsageAttr) & KeyAdjustedUsage) != 0;

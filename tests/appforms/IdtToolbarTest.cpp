@@ -1,0 +1,467 @@
+// The Interface Design Tool's Toolbar page through the real main window
+// against corvex-server: a new operation on a detail section's toolbar made
+// NewObj, committed and read back by another session, then removed; the
+// grid's fill, the write-back follow-ups, moves, the enable rules and the
+// row check as one table; the option lists as another; a screenshot.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IdtConfigTool.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "MainWindowEnvironment.h"
+
+namespace {
+
+// The program's environment is the one IdtWindowTest.cpp adds to this test program.
+
+using namespace idt;
+namespace f = idt::fact;
+
+// Starter data: view 3 "AuditGroupView" (class 172) with the detail section
+// toolbar 2 (buttons 4 and 5 placing operations 1 and 4), the search results
+// toolbar 4 and Tab(1)'s toolbar 3 with one button (6, operation 2, which the
+// main frame's button 3 places too); toolbar 1 of the main frame with buttons
+// 1-3; view 2 "AuditProfileView" (class 171) whose detail section toolbar
+// 48500 has buttons at 1, 3, 4, 6, 7 and 8 placing 48500 RunSearch (679 set),
+// 48501 ExcelExport (310 "GroupMacro"), 48502 named "Gap" of type NewObj,
+// 48503 TriggerValue with trigger 103 and neither menu nor prompt, 48504
+// NewCampaign and 48505 Zoom, both on class 102 "Campaign".
+constexpr int GroupView = 3, ProfileView = 2, GroupClass = 172, ProfileToolbar = 48500, TabToolbar = 3;
+constexpr int Name = 0, Type = 2, ObjectClass = 4, Prompt = 15, NewRoot = 19, Macro = 24, Suppress = 26;
+
+class IdtToolbarTest : public MainWindowServerTest {
+ protected:
+  void SetUp() override {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "designer", 1);  // the second session
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    RegisterInterfaceDesignTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(TfrmConfig::ToolClass, {});
+    QLocale::setDefault(QLocale::c());
+    TearDownTestSuite();
+  }
+
+  TfrmConfig* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
+    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void Lock(TfrmConfig* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
+    for (int i = 0; parent && i < parent->Count(); ++i)
+      if (parent->Item(i)->Text() == text) return parent->Item(i);
+    return nullptr;
+  }
+  static void Select(TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  // A view's "Detail Section" or "(Web) Search Results" toolbar node.
+  static TTreeNode* ToolbarNode(TfrmConfig* tool, int view, const char* which) {
+    TTreeNode* toolbars = Child(tool->FindNode(ClsView, view), "Toolbars");
+    if (!toolbars) return nullptr;
+    toolbars->SetExpanded(true);
+    QApplication::processEvents();
+    return Child(toolbars, which);
+  }
+  static TTreeNode* FirstTab(TfrmConfig* tool, int view) {
+    TTreeNode* tabs = Child(tool->FindNode(ClsView, view), "Tab Section");
+    if (!tabs) return nullptr;
+    tabs->SetExpanded(true);
+    QApplication::processEvents();
+    return tabs->Count() ? tabs->Item(0) : nullptr;
+  }
+  static TTreeNode* MainFrame(TfrmConfig* tool) { return tool->tvCurrent->Items().GetFirstNode()->GetNextSibling(); }
+  // Moves the grid to a row as a click does; false when the row change was refused.
+  static bool GoToRow(TfrmConfig* tool, int row) {
+    const bool moved = tool->grdToolbar->FocusCell(tool->grdToolbar->FixedCols(), row);
+    QApplication::processEvents();
+    return moved && tool->grdToolbar->Row() == row;
+  }
+  static void Choose(TComboBox* combo, const QString& text) {
+    combo->SetItemIndex(combo->Items().IndexOf(text));
+    if (combo->OnChange) combo->OnChange(combo);
+    QApplication::processEvents();
+  }
+  static void Enter(TComboBox* combo) {
+    if (combo->OnEnter) combo->OnEnter(combo);
+  }
+  static void Tick(TCheckBox* box, bool ticked) {
+    box->SetChecked(ticked);  // as a click: the box raises OnClick
+    QApplication::processEvents();
+  }
+  static QStringList Items(TComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->Items().Count(); ++i) items << combo->Items().Strings(i);
+    return items;
+  }
+  static QString Cell(TfrmConfig* tool, int col, int row) { return tool->grdToolbar->GetCellText(col, row); }
+  static int RowOperation(TfrmConfig* tool, int row) {
+    return int(tool->grdToolbar->Objects(tool->grdToolbar->ColOffset(), row));
+  }
+  QString Str(int c, int o, int fct) const {
+    QString s;
+    DM->GetObjStrVal(c, o, fct, s);
+    return s;
+  }
+  int Position(int button) const { return DM->GetObjIntVal(ClsButton, button, f::BtnPosition); }
+  // Facts of an object as another session reads them from the server ("null" for none).
+  std::map<int, std::string> ServerFacts(int classKey, int key, const std::vector<int32_t>& facts) {
+    using W = WireSession;
+    std::map<int, std::string> values;
+    WireSession other;
+    std::string error;
+    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)},
+                                                   {3, W::Int(classKey)}, {4, W::Int(key)},
+                                                   {7, W::Int(int32_t(facts.size()))}, {8, W::Ints(facts)}});
+    for (int fct : facts) values[fct] = "null";
+    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
+      for (size_t i = 0; i < out.at(6).Size(); ++i)
+        values[out.at(6).At(i).Int()] = std::string(out.at(8).At(i).Text());
+    } else {
+      values[0] = "call: " + error;
+    }
+    other.Logout();
+    return values;
+  }
+
+  TRDataMan* DM = nullptr;
+};
+
+// Lock; on a view's detail section toolbar New makes "Operation(<key>)" with
+// its button "TBB<key> <time>" at the next position; made NewObj on a class
+// and committed, another session reads both back. Removing the button asks
+// whether its operation goes too and makes both obsolete.
+TEST_F(IdtToolbarTest, AnOperationAddedToADetailSectionToolbarIsCommittedAndRemoved) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(ToolbarNode(tool, GroupView, "Detail Section"));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 3) << "two buttons";
+  tool->grdToolbar->setFocus();
+  tool->New();
+  QApplication::processEvents();
+  const int operation = RowOperation(tool, 3);
+  ASSERT_GT(operation, 0);
+  EXPECT_EQ(tool->grdToolbar->Row(), 3);
+  EXPECT_EQ(Cell(tool, Name, 3), QStringLiteral("Operation(%1)").arg(operation));
+  EXPECT_EQ(Str(ClsOperation, operation, f::OpDisplayName), QStringLiteral("Operation(%1)").arg(operation));
+  EXPECT_EQ(tool->edtToolOp_Name->Text(), QStringLiteral("Operation(%1)").arg(operation));
+  const int button = ChildAt(ClsButton, f::BtnToolbar, 2, f::BtnPosition, 3);
+  ASSERT_GT(button, 0);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^TBB%1 \\d{8} \\d{6}$").arg(button))
+                  .match(Str(ClsButton, button, f::BtnName))
+                  .hasMatch())
+      << Str(ClsButton, button, f::BtnName).toStdString();
+  EXPECT_EQ(DM->GetObjRefKey(ClsButton, button, f::BtnOperation), operation);
+
+  Enter(tool->cmbToolOp_OpType);
+  EXPECT_EQ(tool->cmbToolOp_OpType->Items().IndexOf(QStringLiteral("Gap")), -1) << "Gap is never chosen by hand";
+  Choose(tool->cmbToolOp_OpType, QStringLiteral("NewObj"));
+  EXPECT_EQ(Str(ClsOperation, operation, f::OpType), QStringLiteral("NewObj"));
+  EXPECT_EQ(Cell(tool, Type, 3), QStringLiteral("NewObj"));
+  EXPECT_TRUE(tool->cmbToolOp_ObjClass->isEnabled());
+  Enter(tool->cmbToolOp_ObjClass);
+  Choose(tool->cmbToolOp_ObjClass, QStringLiteral("AuditGroup"));
+  EXPECT_EQ(DM->GetObjRefKey(ClsOperation, operation, f::OpObjectClass), GroupClass);
+  EXPECT_EQ(Cell(tool, ObjectClass, 3), QStringLiteral("AuditGroup"));
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode());
+  const auto op = ServerFacts(ClsOperation, operation, {f::OpName, f::OpType, f::OpObjectClass});
+  EXPECT_EQ(op.at(f::OpName), QStringLiteral("Operation(%1)").arg(operation).toStdString());
+  EXPECT_EQ(op.at(f::OpType), "NewObj");
+  EXPECT_EQ(op.at(f::OpObjectClass), std::to_string(GroupClass));
+  const auto btn = ServerFacts(ClsButton, button, {f::BtnPosition, f::BtnOperation, f::BtnToolbar});
+  EXPECT_EQ(btn.at(f::BtnPosition), "3");
+  EXPECT_EQ(btn.at(f::BtnOperation), std::to_string(operation));
+  EXPECT_EQ(btn.at(f::BtnToolbar), "2");
+
+  // Removing it: the operation has no other button, so the user is asked and it goes too.
+  Lock(tool);
+  Select(ToolbarNode(tool, GroupView, "Detail Section"));
+  ASSERT_TRUE(GoToRow(tool, 3));
+  Shown.clear();
+  YesAnswer = mrYes;
+  const qsizetype logged = FServer->CallLog().size();
+  EXPECT_TRUE(tool->RemoveOperation(false));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Do you wish to make this operation obsolete as well?")});
+  EXPECT_EQ(FServer->CallLog().mid(logged).filter(QRegularExpression(QStringLiteral("^KVO_GetDependencies "))).size(), 1);
+  EXPECT_TRUE(DM->IsObsolete(ClsButton, button));
+  EXPECT_TRUE(DM->IsObsolete(ClsOperation, operation));
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 3);
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
+  EXPECT_NE(ServerFacts(ClsOperation, operation, {1005}).at(1005), "null") << "obsolete on the server";
+}
+
+// The grid's fill and the write-back's follow-ups, one case after another on the starter toolbars.
+TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+
+  // Not locked: positions 1, 3, 4, 6, 7, 8 stay; the rows show them in order.
+  Select(ToolbarNode(tool, ProfileView, "Detail Section"));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 7);
+  EXPECT_EQ(Position(48501), 3) << "not locked: unchanged";
+  EXPECT_FALSE(DM->IsModified(ClsButton, 48501));
+  // RunSearch shows 679 as Suppress Single Result; ExcelExport 310 as Macro Name.
+  EXPECT_EQ(RowOperation(tool, 1), 48500);
+  EXPECT_EQ(Cell(tool, Suppress, 1), QStringLiteral("True"));
+  // Its icon (1 "Folder") shows by name, with the picture at the icon's place in the Icon list.
+  EXPECT_EQ(Cell(tool, 9, 1), QStringLiteral("Folder"));
+  int image = -1;
+  tool->grdToolbar->OnNeedCellImage(tool->grdToolbar, 9, 1, image);
+  EXPECT_EQ(image, tool->cmbToolOp_Icon->Items().IndexOfObject(1));
+  EXPECT_GT(image, 0);
+  EXPECT_EQ(tool->IconImages().size(), tool->cmbToolOp_Icon->Items().Count()) << "one picture per entry";
+  EXPECT_EQ(Cell(tool, NewRoot, 1), QString());
+  EXPECT_EQ(RowOperation(tool, 2), 48501);
+  EXPECT_EQ(Cell(tool, Macro, 2), QStringLiteral("GroupMacro"));
+  EXPECT_EQ(Cell(tool, Prompt, 2), QString());
+
+  // Locked: 1, 3 become 1, 2 (and the rest follow).
+  Lock(tool);
+  Select(ToolbarNode(tool, ProfileView, "Detail Section"));
+  EXPECT_EQ(ChildAt(ClsButton, f::BtnToolbar, ProfileToolbar, f::BtnPosition, 1), 48500);
+  const std::vector<int> expected = {1, 2, 3, 4, 5, 6};
+  std::vector<int> positions;
+  for (int b : {48500, 48501, 48502, 48503, 48504, 48505}) positions.push_back(Position(b));
+  EXPECT_EQ(positions, expected);
+
+  // A stored operation named "Gap" is read-only whatever its type; the RunSearch row is not.
+  ASSERT_TRUE(GoToRow(tool, 3));
+  EXPECT_TRUE(tool->edtToolOp_Name->ReadOnly());
+  ASSERT_TRUE(GoToRow(tool, 1));
+  EXPECT_FALSE(tool->edtToolOp_Name->ReadOnly());
+  EXPECT_TRUE(tool->cbxToolOp_SuppressSingleResult->isEnabled());
+  EXPECT_FALSE(tool->cbxToolOp_IgnoreRoot->isEnabled());
+
+  // The ExcelExport row's Macro Name writes 310.
+  ASSERT_TRUE(GoToRow(tool, 2));
+  EXPECT_EQ(tool->edtToolOp_MacroName->Text(), QStringLiteral("GroupMacro"));
+  tool->edtToolOp_MacroName->SetFocus();
+  tool->edtToolOp_MacroName->SetText(QStringLiteral("NewMacro"));
+  tool->tvCurrent->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Str(ClsOperation, 48501, f::OpTriggerPrompt), QStringLiteral("NewMacro"));
+  EXPECT_TRUE(DM->IsNull(ClsOperation, 48501, f::OpFilenamePattern));
+  EXPECT_EQ(Cell(tool, Macro, 2), QStringLiteral("NewMacro"));
+  ASSERT_TRUE(GoToRow(tool, 1));
+  ASSERT_TRUE(GoToRow(tool, 2));
+  EXPECT_EQ(tool->edtToolOp_MacroName->Text(), QStringLiteral("NewMacro")) << "kept when the row is selected again";
+
+  // TriggerValue with a trigger: ticking New Root ticks Auto Commit; unticking Auto Commit warns once.
+  ASSERT_TRUE(GoToRow(tool, 4));
+  EXPECT_TRUE(tool->cbxToolOp_IgnoreRoot->isEnabled());
+  Tick(tool->cbxToolOp_IgnoreRoot, true);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpSuppressOrNewRoot), 1);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpAutoCommit), 1) << "New Root ticks Auto Commit";
+  EXPECT_TRUE(tool->cbxToolOp_AutoCommit->Checked());
+  Shown.clear();
+  Tick(tool->cbxToolOp_AutoCommit, false);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpAutoCommit), 0) << "the value stays written";
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Disabling 'Auto Commit' when 'New Root' is selected may result in "
+                                              "uncommitted Transactions")});
+  // It has a trigger but neither a selection menu nor a prompt: the row cannot be left.
+  Shown.clear();
+  EXPECT_FALSE(GoToRow(tool, 5));
+  EXPECT_EQ(tool->grdToolbar->Row(), 4);
+  EXPECT_EQ(Shown.size(), 1);
+  tool->edtToolOp_TriggerValuePrompt->SetFocus();
+  tool->edtToolOp_TriggerValuePrompt->SetText(QStringLiteral("Value?"));
+  tool->tvCurrent->setFocus();
+  QApplication::processEvents();
+  // Add To Master ticks Reuse View and disables Auto Zoom Class; unticked, the New Root rule ticks Auto Commit
+  // again and Reuse View, which this type does not use, is cleared.
+  Tick(tool->cbxToolOp_AddToMaster, true);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpAddToMaster), 1);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpReuseView), 1);
+  EXPECT_FALSE(tool->cmbToolOp_AutoZoomClass->isEnabled());
+  Tick(tool->cbxToolOp_AddToMaster, false);
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpAutoCommit), 1) << "the New Root rule";
+  EXPECT_EQ(DM->GetObjIntVal(ClsOperation, 48503, f::OpReuseView), 0);
+  EXPECT_TRUE(tool->cmbToolOp_AutoZoomClass->isEnabled());
+  EXPECT_TRUE(GoToRow(tool, 5)) << "with a prompt it can";
+
+  // The main frame: the third button dragged above the first; a drag onto itself writes nothing.
+  Select(MainFrame(tool));
+  ASSERT_EQ(tool->grdToolbar->RowCount(), 4);
+  {
+    // While another session holds the first button the move writes nothing.
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+    using W = WireSession;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsButton), W::Int(1)}, nullptr, &error), 0)
+        << error;
+    Shown.clear();
+    tool->grdToolbarRowMoved(3, 1);
+    EXPECT_EQ((std::vector<int>{Position(1), Position(2), Position(3)}), (std::vector<int>{1, 2, 3}));
+    for (int b : {1, 2, 3}) EXPECT_FALSE(DM->IsModified(ClsButton, b)) << b;
+    EXPECT_EQ(tool->grdToolbar->RowCount(), 4) << "the page is filled again";
+    other.Logout();
+  }
+  tool->grdToolbarRowMoved(3, 1);
+  EXPECT_EQ((std::vector<int>{Position(1), Position(2), Position(3)}), (std::vector<int>{2, 3, 1}));
+  tool->grdToolbarRowMoved(2, 2);
+  EXPECT_EQ((std::vector<int>{Position(1), Position(2), Position(3)}), (std::vector<int>{2, 3, 1}));
+
+  // The (Web) Search Results toolbar offers seven types; ExportData takes the view's class,
+  // another type clears object class, object type, associated class and type, search and fact.
+  Select(ToolbarNode(tool, GroupView, "(Web) Search Results"));
+  QStringList types = Items(tool->cmbToolOp_OpType);
+  EXPECT_EQ(types, (QStringList{"", "DeleteObj", "ExportData", "NewCampaign", "NewObj", "SummaryView", "TriggerOnly",
+                                "TriggerValue"}));
+  tool->grdToolbar->setFocus();
+  tool->New();
+  QApplication::processEvents();
+  const int made = RowOperation(tool, tool->grdToolbar->Row());
+  ASSERT_GT(made, 0);
+  Choose(tool->cmbToolOp_OpType, QStringLiteral("ExportData"));
+  EXPECT_EQ(DM->GetObjRefKey(ClsOperation, made, f::OpObjectClass), GroupClass);
+  EXPECT_FALSE(tool->cmbToolOp_ObjClass->isEnabled()) << "disabled, yet its value is kept";
+  for (int fct : {f::OpObjectType, f::OpAssocType}) ASSERT_TRUE(DM->SetObjVal(ClsOperation, made, fct, 5, {}));
+  Choose(tool->cmbToolOp_OpType, QStringLiteral("DeleteObj"));
+  for (int fct : {f::OpObjectClass, f::OpObjectType, f::OpAssocClass, f::OpAssocType, f::OpSearchToRun, f::OpFactName})
+    EXPECT_TRUE(DM->IsNull(ClsOperation, made, fct)) << fct;
+
+  // Removing a toolbar's only button leaves one empty row; its operation has another button and stays.
+  Select(FirstTab(tool, GroupView));
+  QTabBar* tabs = tool->pgcDetail->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmConfig::pgToolbar).center());
+  QApplication::processEvents();
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
+  ASSERT_EQ(tool->grdToolbar->RowCount(), 2);
+  const int only = ChildAt(ClsButton, f::BtnToolbar, TabToolbar, f::BtnPosition, 1);
+  const int placed = DM->GetObjRefKey(ClsButton, only, f::BtnOperation);
+  Shown.clear();
+  EXPECT_TRUE(tool->RemoveOperation(false));
+  EXPECT_TRUE(Shown.isEmpty()) << "two buttons place it: nothing is asked";
+  EXPECT_TRUE(DM->IsObsolete(ClsButton, only));
+  EXPECT_FALSE(DM->IsObsolete(ClsOperation, placed));
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 2);
+  EXPECT_EQ(Cell(tool, Name, 1), QString());
+  EXPECT_EQ(RowOperation(tool, 1), 0);
+}
+
+// The option lists by the operation's type and the node.
+TEST_F(IdtToolbarTest, OptionListsFollowTypeAndNode) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(ToolbarNode(tool, ProfileView, "Detail Section"));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
+  EXPECT_EQ(tool->GapOperation(), 3) << "the first operation named Gap";
+
+  // NewCampaign: class 102 only, and the kinds whose fact 50 is above 0.
+  tool->FillOperationClassList(tool->cmbToolOp_ObjClass, 48504);
+  EXPECT_EQ(Items(tool->cmbToolOp_ObjClass), (QStringList{"", "Campaign"}));
+  tool->FillObjectTypeList(tool->cmbToolOp_ObjType, 48504);
+  EXPECT_EQ(Items(tool->cmbToolOp_ObjType), (QStringList{"", "Email", "Phone"}));
+  // Zoom on Campaign: its association ends first, then its other references to view classes, none twice.
+  tool->FillOperationFactList(tool->cmbToolOp_FactName, 48505);
+  EXPECT_EQ(Items(tool->cmbToolOp_FactName),
+            (QStringList{"", "AssocA: CampaignProfile", "AssocB: CampaignGroup", "OwnerProfile"}));
+  // The State Object list ends with the users' references, though no group of the view shows users.
+  tool->FillClassFactList(tool->cmbToolOp_StateObj, true);
+  const QStringList states = Items(tool->cmbToolOp_StateObj);
+  EXPECT_TRUE(states.contains(QStringLiteral("User.HomeProfile"))) << states.join(u'|').toStdString();
+  EXPECT_FALSE(tool->ViewClassList().contains(56));
+  // Two views would give a class twice; here each of the four views gives its class once.
+  tool->FillAutoZoomClassList(tool->cmbToolOp_AutoZoomClass);
+  EXPECT_EQ(Items(tool->cmbToolOp_AutoZoomClass).size(), 5);
+  // The triggers on client request only.
+  EXPECT_EQ(Items(tool->cmbToolOp_Trigger), (QStringList{"", "ClientAsk"}));
+
+  // The main frame has no view: a SetFactVal operation offers only the empty entry.
+  Select(MainFrame(tool));
+  // Add Gap Operation: a last row and a new button placing the one Gap operation.
+  tool->popAddGapOpClick();
+  ASSERT_EQ(tool->grdToolbar->RowCount(), 5);
+  EXPECT_EQ(tool->grdToolbar->Row(), 4);
+  EXPECT_EQ(RowOperation(tool, 4), 3);
+  const int gapButton = ChildAt(ClsButton, f::BtnToolbar, 1, f::BtnPosition, 4);
+  ASSERT_GT(gapButton, 0);
+  EXPECT_EQ(DM->GetObjRefKey(ClsButton, gapButton, f::BtnOperation), 3);
+  EXPECT_EQ(DM->GetObjIntVal(ClsButton, gapButton, f::BtnSecurityGroup), 2);
+  EXPECT_TRUE(tool->edtToolOp_Name->ReadOnly()) << "the stored Gap operation";
+  const int operation = tool->NewOperation();
+  ASSERT_GT(operation, 0);
+  ASSERT_TRUE(DM->SetObjVal(ClsOperation, operation, f::OpType, 0, QStringLiteral("SetFactVal")));
+  tool->FillOperationFactList(tool->cmbToolOp_FactName, operation);
+  EXPECT_EQ(Items(tool->cmbToolOp_FactName), QStringList{""});
+  EXPECT_TRUE(tool->ViewClassList().isEmpty());
+}
+
+// The Tabs page's Operation box rules.
+TEST_F(IdtToolbarTest, TabOperationBoxRules) {
+  struct Case {
+    const char* Type;
+    int Trigger;
+    bool AutoCommit, AlwaysEnable;
+  } cases[] = {{"NewObj", 0, true, false},        {"TriggerOnly", 0, false, false},
+               {"TriggerOnly", 103, true, true},  {"triggeronly", 103, true, true},
+               {"SearchList", 103, false, false}, {"Zoom", int(0x80000000), false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TfrmConfig::CanAutoCommit(QLatin1String(c.Type), c.Trigger), c.AutoCommit) << c.Type << c.Trigger;
+    EXPECT_EQ(TfrmConfig::CanAlwaysEnable(QLatin1String(c.Type), c.Trigger), c.AlwaysEnable) << c.Type << c.Trigger;
+  }
+  EXPECT_EQ(TfrmConfig::OperationTypeIndex(QStringLiteral("Gap")), 8);
+  EXPECT_EQ(TfrmConfig::OperationTypeIndex(QStringLiteral("gap")), -1) << "compared exactly";
+}
+
+TEST_F(IdtToolbarTest, Screenshot) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TTreeNode* node = ToolbarNode(tool, ProfileView, "Detail Section");
+  for (TTreeNode* n = node; n; n = n->Parent()) n->SetExpanded(true);
+  Select(node);
+  ASSERT_TRUE(GoToRow(tool, 5));
+  tool->resize(1100, 700);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-toolbar-page.png"))));
+}
+
+}  // namespace
