@@ -432,8 +432,6 @@ class TfrmConfig : public TfrmMaint {
   // The Detail and Tree pages: filling.
   bool FFillingDetail = false, FFillingTree = false;
   void WireDetailTreePages();
-  // The On Client Request triggers (OnDrop Trigger) after a blank entry.
-  void FillDropTriggerList(TComboBox* combo);
   // The List page: the empty column set, and the wiring.
   void ResetListGrid();
   void WireListPage();

@@ -183,28 +183,6 @@ void TfrmConfig::btnDetailTab_LayoutFactZoomClick() {
 
 // ---- Tree
 
-void TfrmConfig::FillDropTriggerList(TComboBox* combo) {
-  TRDataMan* dm = DM();
-  Blank(combo);
-  dm->LoadClass(TriggerClass);
-  dm->GetNames(TriggerClass);
-  dm->LoadClass(ConditionClass);
-  QList<QPair<QString, int>> triggers;
-  int cursor = 0;
-  dm->ObjIterInit(TriggerClass, cursor);
-  while (dm->ObjIterNext(TriggerClass, cursor)) {
-    if (dm->IsObsolete(TriggerClass, cursor)) continue;
-    LoadObjectIfNotFull(TriggerClass, cursor);
-    const int condition = dm->GetObjRefKey(TriggerClass, cursor, TriggerCondition);
-    if (condition > 0) LoadObjectIfNotFull(ConditionClass, condition);
-    if (condition > 0 && dm->GetObjIntVal(ConditionClass, condition, ConditionType) == OnClientRequest)
-      triggers.append({Str(TriggerClass, cursor, TriggerName), cursor});
-  }
-  std::sort(triggers.begin(), triggers.end(),
-            [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
-  for (const auto& [name, key] : triggers) combo->Items().AddObject(name, key);
-}
-
 void TfrmConfig::ShowTreePage() {
   TraceScope trace("ShowTreePage", ContextOf(this));
   UpdateLockButton();
@@ -260,7 +238,7 @@ void TfrmConfig::ShowTreeValues(int view) {
   SelectObject(cmbTreeTab_NodeText, ref(fact::ViewTreeNodeText));
   SelectObject(cmbTreeTab_NodeIcon, ref(fact::ViewTreeNodeIcon));
   edtTreeTab_SiblingExpandFormat->SetText(view > 0 ? Str(ClsView, view, fact::ViewTreeSiblingFormat) : QString());
-  FillDropTriggerList(cmbTreeTab_DropTrigger);
+  FillClientRequestTriggers(cmbTreeTab_DropTrigger);
   SelectObject(cmbTreeTab_DropTrigger, ref(fact::ViewTreeOnDropTrigger));
 }
 

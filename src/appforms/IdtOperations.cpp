@@ -390,15 +390,7 @@ bool TfrmConfig::MoveToolBarButton(int toolbar, int from, int to) {
       return false;
     }
   }
-  QList<std::pair<int, int>> moves;  // taken first, written after: no button is read after its change
-  for (int b : buttons) {
-    const int p = dm->GetObjIntVal(ClsButton, b, fact::BtnPosition);
-    if (p == from) moves.append({b, to});
-    else if (to < from && p >= to && p < from) moves.append({b, p + 1});
-    else if (to > from && p > from && p <= to) moves.append({b, p - 1});
-  }
-  for (auto [b, p] : moves) dm->SetObjVal(ClsButton, b, fact::BtnPosition, p, {});
-  return true;
+  return ShiftPositions(ClsButton, toolbar, to, from);
 }
 
 // ---- Adding and removing

@@ -1,6 +1,7 @@
 // The option lists of an operation's details (Toolbar page and the Tabs
 // page's Operation box): the classes of the view's layout data sets, the
 // class, type, fact, trigger, icon and export lists by the operation's type.
+#include <algorithm>
 #include <QPainter>
 
 #include "src/appforms/IdtConfigTool.h"
@@ -369,6 +370,7 @@ void TfrmConfig::FillClientRequestTriggers(TComboBox* combo) {
   StartList(combo);
   TRDataMan* dm = DM();
   for (int c : {TriggerClass, ConditionClass}) dm->GetNames(c);
+  QList<QPair<QString, int>> triggers;
   int t = 0;
   dm->ObjIterInit(TriggerClass, t);
   while (dm->ObjIterNext(TriggerClass, t)) {
@@ -378,8 +380,11 @@ void TfrmConfig::FillClientRequestTriggers(TComboBox* combo) {
     if (condition <= 0) continue;
     if (!dm->IsFull(ConditionClass, condition)) dm->GetFullObject(ConditionClass, condition, false, false);
     if (dm->GetObjIntVal(ConditionClass, condition, ConditionType) == OnClientRequest)
-      combo->Items().AddObject(Str(TriggerClass, t, TriggerName), t);
+      triggers.append({Str(TriggerClass, t, TriggerName), t});
   }
+  std::sort(triggers.begin(), triggers.end(),
+            [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+  for (const auto& [name, key] : triggers) combo->Items().AddObject(name, key);
 }
 
 void TfrmConfig::RefreshExportMapList(TComboBox* combo) {
