@@ -595,6 +595,8 @@ void TfrmConfig::WireControls() {
   }
   // Assign Operation has its own click handler.
   btnLayoutTab_Build->OnClick = [this](QObject*) { btnLayoutTab_BuildClick(); };
+  // The tab's reference subset.
+  btnTabsTab_BinRef->OnClick = [this](QObject*) { btnTabsTab_BinRefClick(); };
   cbTabsTab_OpAssign->OnClick = [this](QObject*) {
     if (!FDisplaying) QvgTrace()->WriteMsg(QStringLiteral("IDT: cbTabsTab_OpAssignClick not wired"), {});
   };

@@ -159,8 +159,13 @@ class TfrmConfig : public TfrmMaint {
   bool PositionControlAtTRECT(QWidget* control, const QRect& cell);
   static void ResetEditColour(QWidget* control);
   void btnCategoriesClick();
-  // The tab's class and reference subset fact for New Tab (the dialog comes with the Tabs page); false: cancelled.
-  std::function<bool(int view, int& tabClass, int& subsetFact)> SelectTabReferenceSubset;
+
+  // ---- The reference subset of a tab (IdtTabSubset.cpp)
+  // The reference-subset dialog over the data sets that classKey reaches. OK on an item: subsetFact and tabClass
+  // become its reference subset and class; OK without one: tabClass := classKey. False: cancelled or failed.
+  bool SelectTabReferenceSubset(int classKey, int& tabClass, int& subsetFact);
+  // The "..." of Reference Subset Fact: a new subset for the tab and for its layout groups that used the old one.
+  void btnTabsTab_BinRefClick();
 
   // ---- Handlers (the edit protocol of the detail controls replaces TfrmMaint's)
   void AllControlOnChange(QObject* sender);

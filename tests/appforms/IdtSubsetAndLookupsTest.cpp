@@ -1,0 +1,312 @@
+// The reference-subset dialog and its two users in the Interface Design Tool
+// (New Tab, the tab's "..." button), through the real main window against the
+// server's starter contract model (class 2471 "Contract" reaches "Parties"
+// and "SubContracts"): the tab's class and subset committed and read back by
+// another session.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "src/appforms/BinRefDlg.h"
+#include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPickers.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "src/layout/LayoutDataSet.h"
+#include "stubs/StubTestSupport.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "MainWindowEnvironment.h"
+
+namespace {
+
+// The program's environment is the one IdtWindowTest.cpp adds to this test program.
+
+using namespace idt;
+namespace f = idt::fact;
+
+constexpr int Contract = 2471, ContractParty = 2473, Parties = 47002, SubContracts = 47005;
+constexpr int GroupSubsetFact = 762;
+
+// ---- The dialog's own rules
+
+// A tree of three items as FillTree leaves it: the root may be chosen, its first child not, its second may.
+struct DialogTree {
+  TfrmBinRefDlg Dialog;
+  TTreeNode *Root, *Refused, *Allowed;
+  DialogTree() {
+    TTreeNodes& items = Dialog.tvBinRefs->Items();
+    Root = items.AddChild(nullptr, QStringLiteral("Contract"));
+    Refused = items.AddChild(Root, QStringLiteral("Contract : Parties"));
+    Allowed = items.AddChild(Root, QStringLiteral("Contract : SubContracts"));
+    for (auto [node, image] : {std::pair{Root, 0}, {Refused, 1}, {Allowed, 0}}) {
+      node->setData(0, layout::ImageIndexRole, image);
+      node->setData(0, layout::SelectedIndexRole, image);
+    }
+    Root->setExpanded(true);
+    Dialog.show();
+    QApplication::processEvents();
+  }
+  void DoubleClick(TTreeNode* node) {
+    QWidget* viewport = Dialog.tvBinRefs->viewport();
+    const QPoint at = Dialog.tvBinRefs->visualItemRect(node).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  }
+};
+
+TEST(BinRefDlgTest, OkFollowsThePictureAndADoubleClickClosesOnlyOnAChoosableItem) {
+  {
+    DialogTree t;
+    EXPECT_EQ(t.Dialog.Caption(), QStringLiteral("Select Reference Subset"));
+    EXPECT_EQ(t.Dialog.minimumSize(), QSize(385, 400));
+    EXPECT_TRUE(t.Dialog.OKBtn->isEnabled()) << "before any selection";
+    EXPECT_EQ(t.Dialog.SelectedDataSet(), nullptr);
+    t.Dialog.SetTargetClass(QStringLiteral("Contract"));
+    EXPECT_EQ(t.Dialog.edtSlaveClass->Text(), QStringLiteral("Contract"));
+    EXPECT_TRUE(t.Dialog.edtSlaveClass->ReadOnly());
+  }
+  const struct {
+    const char* Case;
+    int Item;  // 0 root, 1 refused, 2 allowed
+    bool OkEnabled;
+    int AfterDoubleClick;
+  } cases[] = {
+      {"image 1: OK off, the double click does nothing", 1, false, mrNone},
+      {"image 0: OK on, the double click closes with OK", 2, true, mrOk},
+      {"the root: image 0 too", 0, true, mrOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    DialogTree t;
+    TTreeNode* node = c.Item == 0 ? t.Root : c.Item == 1 ? t.Refused : t.Allowed;
+    t.DoubleClick(node);
+    EXPECT_EQ(t.Dialog.tvBinRefs->Selected(), node);
+    EXPECT_EQ(t.Dialog.OKBtn->isEnabled(), c.OkEnabled);
+    EXPECT_EQ(t.Dialog.ModalResult(), c.AfterDoubleClick);
+  }
+  // After an item of image 1, one of image 0 turns OK on again; Cancel closes whatever is selected.
+  DialogTree t;
+  t.Dialog.tvBinRefs->SetSelected(t.Refused);
+  t.Dialog.tvBinRefs->SetSelected(t.Allowed);
+  EXPECT_TRUE(t.Dialog.OKBtn->isEnabled());
+  t.Dialog.tvBinRefs->SetSelected(t.Refused);
+  EXPECT_FALSE(t.Dialog.OKBtn->isEnabled());
+  EXPECT_TRUE(t.Dialog.CancelBtn->isEnabled());
+  EXPECT_EQ(t.Dialog.CancelBtn->ModalResult(), int(mrCancel));
+}
+
+// ---- Through the main window
+
+class IdtSubsetTest : public MainWindowServerTest {
+ protected:
+  void SetUp() override {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "designer", 1);  // the second session
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    RegisterInterfaceDesignTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(TfrmConfig::ToolClass, {});
+    QLocale::setDefault(QLocale::c());
+    TearDownTestSuite();
+  }
+  // The class picker takes PickClass; the subset dialog is noted and answered by OnSubsetDialog.
+  int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmSelectClass*>(r.Dialog)) {
+      for (int i = 0; i < picker->lbClasses->Count(); ++i)
+        if (int(picker->lbClasses->Objects(i)) == PickClass) {
+          picker->lbClasses->SetItemIndex(i);
+          return mrOk;
+        }
+      return mrCancel;
+    }
+    if (auto* dialog = dynamic_cast<TfrmBinRefDlg*>(r.Dialog)) {
+      SubsetCaption = r.Caption;
+      SubsetTarget = dialog->edtSlaveClass->Text();
+      SubsetItems.clear();
+      for (TTreeNode* n = dialog->tvBinRefs->Items().GetFirstNode(); n; n = n->GetNext())
+        SubsetItems << QStringLiteral("%1%2/%3").arg(QString(n->Level() * 2, u' '), n->Text())
+                           .arg(TfrmBinRefDlg::ImageIndexOf(n));
+      return OnSubsetDialog ? OnSubsetDialog(*dialog) : int(mrCancel);
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+  // Selects the dialog's item of that text and answers OK.
+  static int ChooseItem(TfrmBinRefDlg& dialog, const QString& text) {
+    for (TTreeNode* n = dialog.tvBinRefs->Items().GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == text) dialog.tvBinRefs->SetSelected(n);
+    return mrOk;
+  }
+
+  TfrmConfig* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
+    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  void Lock(TfrmConfig* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  void Commit(TfrmConfig* tool) {
+    Window->btnCommit->click();
+    Activate(tool);
+  }
+  static TTreeNode* Root(TfrmConfig* tool, int index) {
+    TTreeNode* n = tool->tvCurrent->Items().GetFirstNode();
+    for (int i = 0; n && i < index; ++i) n = n->GetNextSibling();
+    return n;
+  }
+  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
+    for (int i = 0; parent && i < parent->Count(); ++i)
+      if (parent->Item(i)->Text() == text) return parent->Item(i);
+    return nullptr;
+  }
+  static void Select(TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  // The "Tab Section" node of a view, selected with the tree focused.
+  static void SelectTabSection(TfrmConfig* tool, int view) {
+    TTreeNode* node = tool->FindNode(ClsView, view);
+    ASSERT_NE(node, nullptr);
+    node->SetExpanded(true);
+    QApplication::processEvents();
+    Select(Child(tool->FindNode(ClsView, view), QStringLiteral("Tab Section")));
+    Focus(tool->tvCurrent);
+  }
+  // A new view of the class, made through New on "Views".
+  int NewViewOf(TfrmConfig* tool, int classKey) {
+    Select(Root(tool, 2));
+    Focus(tool->tvCurrent);
+    PickClass = classKey;
+    tool->New();
+    const TRConfigNode* r = tool->CurrentRecord();
+    return r && r->Kind == nkView ? r->ViewKey : 0;
+  }
+  // Facts of an object as another session reads them from the server, as texts.
+  std::map<int, std::string> ServerFacts(int c, int o, const std::vector<int>& facts) {
+    using W = WireSession;
+    std::map<int, std::string> values;
+    WireSession other;
+    std::string error;
+    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(c)},
+                                                   {4, W::Int(o)}, {7, W::Int(int(facts.size()))},
+                                                   {8, W::Ints(facts)}});
+    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
+      for (size_t i = 0; i < out.at(6).Size(); ++i) values[int(out.at(6).At(i).Int())] = std::string(out.at(8).At(i).Text());
+    } else {
+      values[0] = "call: " + error;
+    }
+    other.Logout();
+    return values;
+  }
+  QStringList Calls(qsizetype from, const QString& pattern) const {
+    return FServer->CallLog().mid(from).filter(QRegularExpression(pattern));
+  }
+
+  TRDataMan* DM = nullptr;
+  int PickClass = 0;
+  std::function<int(TfrmBinRefDlg&)> OnSubsetDialog;
+  QString SubsetCaption, SubsetTarget;
+  QStringList SubsetItems;
+};
+
+// New on "Tab Section": the dialog offers the class's reference subsets; Cancel makes nothing, OK without a
+// choice takes the view's class, a chosen subset gives the tab its class and fact; committed and read back.
+TEST_F(IdtSubsetTest, NewTabTakesItsClassAndSubsetFromTheDialog) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(Root(tool, 2));
+  Lock(tool);
+  const int view = NewViewOf(tool, Contract);
+  ASSERT_GT(view, 0);
+  const auto tabsOfView = [&] { return ChildrenOf(ClsTab, f::TabView, view); };
+
+  SelectTabSection(tool, view);
+  OnSubsetDialog = [](TfrmBinRefDlg&) { return int(mrCancel); };
+  const qsizetype mark = FServer->CallLog().size();
+  tool->New();
+  EXPECT_EQ(SubsetCaption, QStringLiteral("Select Reference Subset for Tab"));
+  EXPECT_EQ(SubsetTarget, QStringLiteral("Contract"));
+  EXPECT_EQ(SubsetItems.join(u'|').toStdString(), "Contract/0|  ContractParty : Parties/0|  Contract : SubContracts/0")
+      << "every data set may be chosen; the obsolete subset is left out";
+  EXPECT_TRUE(tabsOfView().isEmpty()) << "cancelled";
+  EXPECT_TRUE(Calls(mark, QStringLiteral("^KVO_LockObject .* 2=161 3=0$")).isEmpty()) << "no key asked for";
+
+  // OK without a choice: the view's class, no subset.
+  OnSubsetDialog = [](TfrmBinRefDlg&) { return int(mrOk); };
+  SelectTabSection(tool, view);
+  tool->New();
+  ASSERT_EQ(tabsOfView().size(), 1);
+  const int plain = tabsOfView().first();
+  EXPECT_EQ(DM->GetObjRefKey(ClsTab, plain, f::TabClass), Contract);
+  EXPECT_TRUE(DM->IsNull(ClsTab, plain, f::TabSubsetFact));
+
+  // A chosen subset: the tab reaches the association class through it.
+  OnSubsetDialog = [](TfrmBinRefDlg& d) { return ChooseItem(d, QStringLiteral("ContractParty : Parties")); };
+  SelectTabSection(tool, view);
+  tool->New();
+  ASSERT_EQ(tabsOfView().size(), 2);
+  const int tab = tabsOfView().last();
+  EXPECT_EQ(Calls(mark, QStringLiteral("^KVO_LockObject .* 2=161 3=0$")).size(), 2);
+  const QString name = QStringLiteral("Tab(%1)").arg(tab);
+  QString text;
+  DM->GetObjStrVal(ClsTab, tab, f::TabName, text);
+  EXPECT_EQ(text, name);
+  EXPECT_EQ(DM->GetObjRefKey(ClsTab, tab, f::TabClass), ContractParty);
+  EXPECT_EQ(DM->GetObjRefKey(ClsTab, tab, f::TabSubsetFact), Parties);
+  EXPECT_EQ(DM->GetObjIntVal(ClsTab, tab, f::TabPosition), 2);
+  const int manager = DM->GetObjRefKey(ClsTab, tab, f::TabManager);
+  EXPECT_EQ(DM->GetObjRefKey(ClsManager, manager, f::MgrClass), ContractParty);
+  const int toolbar = DM->GetObjRefKey(ClsManager, manager, f::MgrToolbar);
+  EXPECT_GT(toolbar, 0);
+  ASSERT_NE(tool->tvCurrent->Selected(), nullptr);
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), name);
+  EXPECT_EQ(tool->tvCurrent->Selected()->Parent()->Text(), QStringLiteral("Tab Section"));
+
+  Commit(tool);
+  const auto stored = ServerFacts(ClsTab, tab, {f::TabName, f::TabView, f::TabClass, f::TabSubsetFact, f::TabManager});
+  EXPECT_EQ(stored, (std::map<int, std::string>{{f::TabName, name.toStdString()},
+                                                 {f::TabView, std::to_string(view)},
+                                                 {f::TabClass, std::to_string(ContractParty)},
+                                                 {f::TabSubsetFact, std::to_string(Parties)},
+                                                 {f::TabManager, std::to_string(manager)}}));
+  const auto storedManager = ServerFacts(ClsManager, manager, {f::MgrName, f::MgrClass, f::MgrToolbar});
+  EXPECT_EQ(storedManager, (std::map<int, std::string>{{f::MgrName, name.toStdString()},
+                                                        {f::MgrClass, std::to_string(ContractParty)},
+                                                        {f::MgrToolbar, std::to_string(toolbar)}}));
+}
+
+}  // namespace
