@@ -37,6 +37,8 @@ const ServerFamily* const kFamilies[] = {
     &ValidationSeed,
     &LayoutDataSetSeed,
     &OtvFunctionSeed,
+    // Interface Design Tool: tab subsets and summary views.
+    &IdtSubsetSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

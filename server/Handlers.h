@@ -176,6 +176,8 @@ extern const ServerFamily FactEditingSeed;      // seed_fact_editing.cpp
 extern const ServerFamily ValidationSeed;  // seed_validations.cpp
 extern const ServerFamily LayoutDataSetSeed;  // seed_layout_datasets.cpp
 extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
+// Interface Design Tool: tab subsets and summary views.
+extern const ServerFamily IdtSubsetSeed;  // seed_idt_subsets.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp

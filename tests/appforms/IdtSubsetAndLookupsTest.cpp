@@ -33,7 +33,9 @@ namespace {
 using namespace idt;
 namespace f = idt::fact;
 
-constexpr int Contract = 2471, ContractParty = 2473, Parties = 47002, SubContracts = 47005;
+constexpr int Contract = 2471, ContractParty = 2473, Parties = 47002;
+// Booking (date ranged) reaches Guest through Guests and FormerGuests.
+constexpr int Booking = 1550, Guest = 1551, Guests = 15501, FormerGuests = 15502;
 constexpr int GroupSubsetFact = 762;
 
 // ---- The dialog's own rules
@@ -232,6 +234,16 @@ class IdtSubsetTest : public MainWindowServerTest {
     other.Logout();
     return values;
   }
+  // Another session holding an object's lock.
+  std::unique_ptr<WireSession> HoldElsewhere(int c, int o) {
+    using W = WireSession;
+    auto other = std::make_unique<WireSession>();
+    std::string error;
+    EXPECT_TRUE(other->Login(*FServer, "designer", error)) << error;
+    EXPECT_EQ(other->Call("KVO_LockObject", {W::Int(other->OperatorId), W::Int(c), W::Int(o)}, nullptr, &error), 0)
+        << error;
+    return other;
+  }
   QStringList Calls(qsizetype from, const QString& pattern) const {
     return FServer->CallLog().mid(from).filter(QRegularExpression(pattern));
   }
@@ -307,6 +319,89 @@ TEST_F(IdtSubsetTest, NewTabTakesItsClassAndSubsetFromTheDialog) {
   EXPECT_EQ(storedManager, (std::map<int, std::string>{{f::MgrName, name.toStdString()},
                                                         {f::MgrClass, std::to_string(ContractParty)},
                                                         {f::MgrToolbar, std::to_string(toolbar)}}));
+}
+
+// The "..." of Reference Subset Fact: with layout groups under the tab the dialog offers only the subsets that
+// reach the tab's class; the tab and its groups that used the old subset take the new one, a group locked
+// elsewhere keeps it, and a tab locked elsewhere changes nothing.
+TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(Root(tool, 2));
+  Lock(tool);
+  const int view = NewViewOf(tool, Booking);
+  ASSERT_GT(view, 0);
+  SelectTabSection(tool, view);
+  OnSubsetDialog = [](TfrmBinRefDlg& d) { return ChooseItem(d, QStringLiteral("Guest : Guests")); };
+  tool->New();
+  const QList<int> tabs = ChildrenOf(ClsTab, f::TabView, view);
+  ASSERT_EQ(tabs.size(), 1);
+  const int tab = tabs.first();
+  ASSERT_EQ(DM->GetObjRefKey(ClsTab, tab, f::TabSubsetFact), Guests);
+  // A layout of the tab with two groups reached through Guests.
+  Select(tool->FindNode(ClsTab, tab));
+  Focus(tool->tvCurrent);
+  tool->New();
+  const int manager = DM->GetObjRefKey(ClsTab, tab, f::TabManager);
+  const QList<int> layouts = LayoutsOf(manager);
+  ASSERT_EQ(layouts.size(), 1);
+  QList<int> groups;
+  ASSERT_TRUE(tool->StartUpdate(ClsGroup, NewObjectKey));
+  for (int position : {1, 2}) {
+    const int group = DM->NewObject(ClsGroup);
+    ASSERT_GT(group, 0);
+    DM->SetObjVal(ClsGroup, group, f::GroupLayout, layouts.first(), {});
+    DM->SetObjVal(ClsGroup, group, f::GroupPosition, position, {});
+    DM->SetObjVal(ClsGroup, group, GroupSubsetFact, Guests, {});
+    groups << group;
+  }
+  Commit(tool);
+  Lock(tool);
+  const auto subsetOf = [&](int c, int o, int fct) { return DM->GetObjRefKey(c, o, fct); };
+  const auto chooseFormer = [](TfrmBinRefDlg& d) { return ChooseItem(d, QStringLiteral("Guest : FormerGuests")); };
+
+  // The tab held elsewhere: nothing is written.
+  {
+    const auto holder = HoldElsewhere(ClsTab, tab);
+    Select(tool->FindNode(ClsTab, tab));
+    OnSubsetDialog = chooseFormer;
+    tool->btnTabsTab_BinRef->click();
+    EXPECT_EQ(subsetOf(ClsTab, tab, f::TabSubsetFact), Guests);
+    for (int group : groups) EXPECT_EQ(subsetOf(ClsGroup, group, GroupSubsetFact), Guests);
+    holder->Logout();
+  }
+
+  // The second group held elsewhere keeps the old subset.
+  const auto holder = HoldElsewhere(ClsGroup, groups.last());
+  Select(tool->FindNode(ClsTab, tab));
+  SubsetItems.clear();
+  OnSubsetDialog = [](TfrmBinRefDlg& d) {
+    ChooseItem(d, QStringLiteral("Guest : FormerGuests"));
+    d.tvBinRefs->expandAll();
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.grab().save(ScreenshotPath(QStringLiteral("idt-reference-subset.png"))));
+    d.hide();
+    return int(mrOk);
+  };
+  tool->btnTabsTab_BinRef->click();
+  EXPECT_EQ(SubsetItems.join(u'|').toStdString(), "Booking/1|  Guest : Guests/0|  Guest : FormerGuests/0")
+      << "only the subsets that reach the tab's class may be chosen";
+  EXPECT_EQ(subsetOf(ClsTab, tab, f::TabSubsetFact), FormerGuests);
+  EXPECT_EQ(tool->edtTabsTab_BinRef->Text(), QStringLiteral("FormerGuests"));
+  EXPECT_EQ(subsetOf(ClsGroup, groups.first(), GroupSubsetFact), FormerGuests);
+  EXPECT_EQ(subsetOf(ClsGroup, groups.last(), GroupSubsetFact), Guests);
+  holder->Logout();
+
+  // The same subset again changes nothing; the commit stores the new one.
+  OnSubsetDialog = [](TfrmBinRefDlg& d) { return ChooseItem(d, QStringLiteral("Guest : FormerGuests")); };
+  const qsizetype mark = FServer->CallLog().size();
+  tool->btnTabsTab_BinRef->click();
+  EXPECT_TRUE(Calls(mark, QStringLiteral("^KVO_LockObject ")).isEmpty());
+  Commit(tool);
+  EXPECT_EQ(ServerFacts(ClsTab, tab, {f::TabSubsetFact}).at(f::TabSubsetFact), std::to_string(FormerGuests));
+  EXPECT_EQ(ServerFacts(ClsGroup, groups.first(), {GroupSubsetFact}).at(GroupSubsetFact), std::to_string(FormerGuests));
+  EXPECT_EQ(ServerFacts(ClsGroup, groups.last(), {GroupSubsetFact}).at(GroupSubsetFact), std::to_string(Guests));
 }
 
 }  // namespace
