@@ -167,6 +167,17 @@ class TfrmConfig : public TfrmMaint {
   // The "..." of Reference Subset Fact: a new subset for the tab and for its layout groups that used the old one.
   void btnTabsTab_BinRefClick();
 
+  // ---- Help locations, colour drawing, the Tree page's drag options, tab row moves (IdtLookups.cpp)
+  // A help file chosen from the help path for the View or the Tabs page (the Browse button that sent it).
+  void btnHelpBrowseClick(QObject* sender);
+  // The owner draw of the colour combos: greyed outside update mode.
+  void LocalColourComboDrawItem(TComboBox* combo, int index, const QRect& rect, TOwnerDrawState state);
+  // What the Tree page's drag and drop boxes allow, by the update mode and their ticks.
+  void EnableTreeDragOptions();
+  void cbTreeTab_DragClick(QObject* sender);
+  // A row of the tabs grid moved: the tabs follow.
+  void grdTabsGridRowMoved(int fromIndex, int toIndex);
+
   // ---- Handlers (the edit protocol of the detail controls replaces TfrmMaint's)
   void AllControlOnChange(QObject* sender);
   void AllControlModifyOnChange(QObject* sender);
@@ -280,6 +291,7 @@ class TfrmConfig : public TfrmMaint {
   void BuildPages();
   void BuildColumnSets();
   void WireControls();
+  void WireLookupControls();  // IdtLookups.cpp
   void FillConfigNames();
   void TakeGates();
   void StopRowMoving();

@@ -4,18 +4,27 @@
 // and "SubContracts"): the tab's class and subset committed and read back by
 // another session.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 #include "src/appforms/BinRefDlg.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
 #include "src/appforms/IdtPickers.h"
+#include "src/comm/QvcConnection.h"
+#include "src/comp/ColourCombo.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
@@ -29,6 +38,9 @@
 namespace {
 
 // The program's environment is the one IdtWindowTest.cpp adds to this test program.
+// Starter screens (see IdtWindowTest.cpp): view 3 "AuditGroupView" with tabs at 2, 5 and 7; view 4
+// "AuditProfileTree" shows its results as a tree; layout 3 of view 2 is obsolete.
+constexpr int GroupView = 3, TreeView = 4, ObsoleteLayout = 3;
 
 using namespace idt;
 namespace f = idt::fact;
@@ -130,12 +142,17 @@ class IdtSubsetTest : public MainWindowServerTest {
   // The class picker takes PickClass; the subset dialog is noted and answered by OnSubsetDialog.
   int Answer(const DialogRequest& r) override {
     if (auto* picker = dynamic_cast<TfrmSelectClass*>(r.Dialog)) {
-      for (int i = 0; i < picker->lbClasses->Count(); ++i)
-        if (int(picker->lbClasses->Objects(i)) == PickClass) {
-          picker->lbClasses->SetItemIndex(i);
-          return mrOk;
-        }
-      return mrCancel;
+      Offered.clear();
+      for (int i = 0; i < picker->lbClasses->Count(); ++i) Offered << int(picker->lbClasses->Objects(i));
+      if (!Offered.contains(PickClass)) return mrCancel;
+      picker->lbClasses->SetItemIndex(int(Offered.indexOf(PickClass)));
+      return mrOk;
+    }
+    if (auto* files = qobject_cast<QFileDialog*>(r.Dialog)) {
+      BrowseStart = files->directory().absolutePath();
+      if (PickFile.isEmpty()) return mrCancel;
+      files->selectFile(PickFile);
+      return mrOk;
     }
     if (auto* dialog = dynamic_cast<TfrmBinRefDlg*>(r.Dialog)) {
       SubsetCaption = r.Caption;
@@ -250,6 +267,8 @@ class IdtSubsetTest : public MainWindowServerTest {
 
   TRDataMan* DM = nullptr;
   int PickClass = 0;
+  QList<int> Offered;
+  QString PickFile, BrowseStart;
   std::function<int(TfrmBinRefDlg&)> OnSubsetDialog;
   QString SubsetCaption, SubsetTarget;
   QStringList SubsetItems;
@@ -402,6 +421,205 @@ TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
   EXPECT_EQ(ServerFacts(ClsTab, tab, {f::TabSubsetFact}).at(f::TabSubsetFact), std::to_string(FormerGuests));
   EXPECT_EQ(ServerFacts(ClsGroup, groups.first(), {GroupSubsetFact}).at(GroupSubsetFact), std::to_string(FormerGuests));
   EXPECT_EQ(ServerFacts(ClsGroup, groups.last(), {GroupSubsetFact}).at(GroupSubsetFact), std::to_string(Guests));
+}
+
+// New on "Summary Views" offers only date-ranged classes; the summary view takes the class's view as its
+// associated view and a "List Section"; committed and read back.
+TEST_F(IdtSubsetTest, NewSummaryViewOfADateRangedClass) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(Root(tool, 2));
+  Lock(tool);
+  const int view = NewViewOf(tool, Booking);
+  ASSERT_GT(view, 0);
+  Select(Root(tool, 3));
+  Focus(tool->tvCurrent);
+  PickClass = Booking;
+  tool->New();
+  EXPECT_EQ(Offered, QList<int>({Booking})) << "only date-ranged classes";
+  const TRConfigNode* r = tool->CurrentRecord();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->Kind, nkSummaryView);
+  const int summary = r->ViewKey;
+  QString name;
+  DM->GetObjStrVal(ClsView, summary, f::ViewName, name);
+  EXPECT_EQ(name, QStringLiteral("Booking Summary"));
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, summary, f::ViewKind), 1);
+  EXPECT_EQ(DM->GetObjRefKey(ClsView, summary, f::ViewAssociated), view);
+  EXPECT_EQ(tool->GetAssociatedView(Booking), view);
+  ASSERT_EQ(tool->tvCurrent->Selected()->Count(), 1);
+  EXPECT_EQ(tool->tvCurrent->Selected()->Item(0)->Text(), QStringLiteral("List Section"));
+  Commit(tool);
+  EXPECT_EQ(ServerFacts(ClsView, summary, {f::ViewName, f::ViewClass, f::ViewKind, f::ViewAssociated}),
+            (std::map<int, std::string>{{f::ViewName, "Booking Summary"},
+                                        {f::ViewClass, std::to_string(Booking)},
+                                        {f::ViewKind, "1"},
+                                        {f::ViewAssociated, std::to_string(view)}}));
+}
+
+// Browse on the View page: the dialog starts in the help path; a file there is stored relative to it, one
+// elsewhere with its full path, and Cancel writes nothing.
+TEST_F(IdtSubsetTest, HelpBrowseStoresAFileRelativeToTheHelpPath) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  QTemporaryDir help, elsewhere;
+  ASSERT_TRUE(QDir(help.path()).mkpath(QStringLiteral("Views")));
+  const QString inside = help.filePath(QStringLiteral("Views/Groups.htm"));
+  const QString outside = elsewhere.filePath(QStringLiteral("Other.htm"));
+  for (const QString& file : {inside, outside}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  DM->Connection->HelpPath = help.path();
+  Select(tool->FindNode(ClsView, GroupView));
+  Lock(tool);
+  Select(tool->FindNode(ClsView, GroupView));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  const auto stored = [&] {
+    QString text;
+    DM->GetObjStrVal(ClsView, GroupView, f::ViewHelpLocation, text);
+    return text;
+  };
+  const struct {
+    const char* Case;
+    QString Pick, Stored;
+  } cases[] = {
+      {"a file under the help path", inside, QStringLiteral("Views/Groups.htm")},
+      {"cancelled", QString(), QStringLiteral("Views/Groups.htm")},
+      {"a file elsewhere", outside, outside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    PickFile = c.Pick;
+    BrowseStart.clear();
+    tool->btnViewTab_HelpFileBrowse->click();
+    EXPECT_EQ(BrowseStart, QDir(help.path()).absolutePath());
+    EXPECT_EQ(stored(), c.Stored);
+    EXPECT_EQ(tool->edtViewTab_HelpFile->Text(), c.Stored);
+  }
+}
+
+// The Tree page's drag and drop boxes: what each tick allows, in update mode only; a click also writes.
+TEST_F(IdtSubsetTest, TreeDragOptionsFollowTheirTicksInUpdateMode) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool->FindNode(ClsView, TreeView));
+  const auto states = [&] {
+    QString out;
+    for (QWidget* w : std::initializer_list<QWidget*>{tool->cbTreeTab_Drag, tool->cbTreeTab_Drop,
+                                                      tool->cbTreeTab_MultiSelect, tool->cbTreeTab_AutoCommit,
+                                                      tool->cmbTreeTab_DropTrigger, tool->rbAutoCommitAlways,
+                                                      tool->rbAutoCommitView})
+      out += w->testAttribute(Qt::WA_ForceDisabled) ? u'0' : u'1';  // its own state, whatever the page's
+    return out.toStdString();
+  };
+  tool->EnableTreeDragOptions();
+  EXPECT_EQ(states(), "0000000") << "not in update mode";
+  Lock(tool);
+  Select(tool->FindNode(ClsView, TreeView));
+  // Editable, as the page's fill leaves them for an editable view.
+  for (TQvCheckBox* box : {tool->cbTreeTab_Drag, tool->cbTreeTab_Drop, tool->cbTreeTab_AutoCommit,
+                           tool->cbTreeTab_MultiSelect}) {
+    box->SetReadOnly(false);
+    if (box->Checked()) box->SetChecked(false);
+  }
+  tool->cmbTreeTab_DropTrigger->SetReadOnly(false);
+  tool->EnableTreeDragOptions();
+  const struct {
+    const char* Case;
+    TQvCheckBox* Box;
+    bool Tick;
+    const char* States;  // drag, drop, multiple, auto-commit, trigger, always, between views
+  } steps[] = {
+      {"nothing ticked", nullptr, false, "1100000"},
+      {"drag: multiple selection", tool->cbTreeTab_Drag, true, "1110000"},
+      {"drop: auto-commit and trigger", tool->cbTreeTab_Drop, true, "1111100"},
+      {"auto-commit: its choices", tool->cbTreeTab_AutoCommit, true, "1111111"},
+      {"no drop: auto-commit off, its choices too", tool->cbTreeTab_Drop, false, "1110000"},
+      {"no drag", tool->cbTreeTab_Drag, false, "1100000"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Case);
+    if (step.Box) step.Box->SetChecked(step.Tick);
+    EXPECT_EQ(states(), step.States);
+  }
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, TreeView, f::ViewTreeAllowDrop), 0) << "written by the click";
+  tool->cbTreeTab_Drag->SetChecked(true);
+  EXPECT_EQ(DM->GetObjIntVal(ClsView, TreeView, f::ViewTreeAllowDrag), 1);
+}
+
+// The colour combos draw their entries with a swatch, the text greyed outside update mode.
+TEST_F(IdtSubsetTest, ColourCombosAreDrawnGreyedOutsideUpdateMode) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TComboBox* combo = tool->cmbViewTab_ListSectColour;
+  EXPECT_EQ(combo->Style(), csOwnerDrawFixed);
+  FillColourCombo(combo, 0x0000FF);  // red, as $00BBGGRR
+  const int red = combo->ItemIndex();
+  ASSERT_GT(red, 1);
+  // The colour the item's text is drawn in: the commonest colour other than the background right of the swatch.
+  const auto textColour = [&](TOwnerDrawState state) {
+    QImage image(200, 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    combo->DrawItem(&painter, red, QRect(0, 0, 200, 20), state);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red)) << "the swatch";
+    const QRgb background = image.pixel(199, 19);
+    std::map<QRgb, int> counts;
+    for (int x = 24; x < 200; ++x)
+      for (int y = 0; y < 20; ++y)
+        if (image.pixel(x, y) != background) ++counts[image.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor(most->first);
+  };
+  QFont plain = combo->font();  // drawn without smoothing, the text shows its colour exactly
+  plain.setStyleStrategy(QFont::NoAntialias);
+  combo->setFont(plain);
+  const QColor grey = combo->palette().color(QPalette::Disabled, QPalette::Text);
+  const QColor highlighted = combo->palette().color(QPalette::HighlightedText);
+  ASSERT_NE(grey, highlighted);
+  EXPECT_EQ(textColour({odSelected}), grey) << "not in update mode";
+  Lock(tool);
+  EXPECT_EQ(textColour({odSelected}), highlighted) << "in update mode";
+  EXPECT_EQ(textColour({}), grey) << "an unmarked entry";
+}
+
+// A moved row of the tabs grid moves the tabs (positions and tree) and refills the tab order.
+TEST_F(IdtSubsetTest, AMovedTabsGridRowMovesTheTabs) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const QList<int> tabs = TabsInOrder(GroupView);
+  ASSERT_EQ(tabs.size(), 3);
+  Select(tool->FindNode(ClsView, GroupView));
+  Lock(tool);
+  SelectTabSection(tool, GroupView);
+  tool->tvCurrent->Selected()->SetExpanded(true);
+  QApplication::processEvents();
+  tool->FillTabOrderList(GroupView);  // 2, 5, 7 become 1, 2, 3
+  tool->grdTabsGridRowMoved(3, 1);
+  QList<int> positions, order;
+  for (int tab : tabs) positions << DM->GetObjIntVal(ClsTab, tab, f::TabPosition);
+  for (const auto& e : tool->TabOrder()) order << e.Tab;
+  EXPECT_EQ(positions, QList<int>({2, 3, 1}));
+  EXPECT_EQ(order, QList<int>({tabs[2], tabs[0], tabs[1]})) << "the order list filled again";
+  TTreeNode* section = Child(tool->FindNode(ClsView, GroupView), QStringLiteral("Tab Section"));
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(section->Count(), 3);
+  EXPECT_EQ(section->Item(0), tool->FindNode(ClsTab, tabs[2]));
+}
+
+// The Obsolete/Restore item of the pop-up menu restores on the Obsolete page.
+TEST_F(IdtSubsetTest, ThePopUpRecycleItemRestoresOnTheObsoletePage) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  Select(tool->FindNode(ClsLayout, ObsoleteLayout));
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkObsoleteLayout);
+  ASSERT_TRUE(DM->IsObsolete(ClsLayout, ObsoleteLayout));
+  tool->PopRecycle->trigger();
+  EXPECT_FALSE(DM->IsObsolete(ClsLayout, ObsoleteLayout));
 }
 
 }  // namespace
