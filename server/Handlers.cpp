@@ -47,6 +47,8 @@ const ServerFamily* const kFamilies[] = {
     &ClassDataSeed,
     // The Interface Design Tool's toolbar page
     &IdtToolbarSeed,
+    // Interface Design Tool: tab subsets and summary views.
+    &IdtSubsetSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

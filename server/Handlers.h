@@ -182,6 +182,8 @@ extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 extern const ServerFamily IdtConfigPagesSeed;  // seed_idt_config.cpp
 // The Interface Design Tool's toolbar page
 extern const ServerFamily IdtToolbarSeed;  // seed_idt_toolbar.cpp
+// Interface Design Tool: tab subsets and summary views.
+extern const ServerFamily IdtSubsetSeed;  // seed_idt_subsets.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp

@@ -31,6 +31,7 @@ bool TOpenDialog::Run(QWidget* parent, bool save) {
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   QString suffix = DefaultExt;
   dialog.setDefaultSuffix(suffix.remove(QStringLiteral("*.")));
+  if (!InitialDir.isEmpty()) dialog.setDirectory(InitialDir);
   if (!FileName.isEmpty()) dialog.selectFile(FileName);
   if (vcl::ShowModal(&dialog) != mrOk) return false;
   const QStringList chosen = dialog.selectedFiles();

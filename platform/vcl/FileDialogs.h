@@ -21,6 +21,8 @@ class TOpenDialog : public QObject {
   bool FileMustExist = false;
   // The file chosen; where the dialog starts.
   QString FileName;
+  // The folder the dialog starts in when FileName names none.
+  QString InitialDir;
 
   // True when a file was chosen (then in FileName).
   bool Execute(QWidget* parent = nullptr);

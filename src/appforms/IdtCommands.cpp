@@ -50,24 +50,6 @@ int ExactOperationType(const QString& name) {
 
 QString WrappedDefaultCategory() { return DefaultCategory.isEmpty() ? QString() : WrapCategoryDelimiters(DefaultCategory); }
 
-// A layout's groups: its key list and those made since the commit, loaded.
-QList<int> GroupsOf(int layout, bool withObsolete) {
-  TRDataMan* dm = DM();
-  QList<int> keys;
-  dm->BinRefGetKeys(ClsLayout, layout, fact::LayoutGroups, keys, false);
-  for (int key : ChildrenOf(ClsGroup, fact::GroupLayout, layout, true))
-    if (!keys.contains(key)) keys.append(key);
-  QList<int> absent;
-  for (int key : keys)
-    if (dm->ObjNotFound(ClsGroup, key) || !dm->IsFull(ClsGroup, key)) absent.append(key);
-  if (!absent.isEmpty()) dm->GetFullObjects(ClsGroup, absent, false);
-  keys.removeIf([&](int key) {
-    return dm->ObjNotFound(ClsGroup, key) || dm->GetObjRefKey(ClsGroup, key, fact::GroupLayout) != layout ||
-           (!withObsolete && dm->IsObsolete(ClsGroup, key));
-  });
-  return keys;
-}
-
 }  // namespace
 
 // ---- New
@@ -174,11 +156,7 @@ void TfrmConfig::NewTabCommand(const TRConfigNode& r) {
   const int viewClass = DM()->GetObjRefKey(ClsView, r.ViewKey, fact::ViewClass);
   if (viewClass <= 0) return;
   int tabClass = viewClass, subset = 0;
-  if (SelectTabReferenceSubset) {
-    if (!SelectTabReferenceSubset(r.ViewKey, tabClass, subset)) return;
-  } else {
-    QvgTrace()->WriteMsg(QStringLiteral("IDT: the tab's reference subset dialog not wired"), ContextOf(this));
-  }
+  if (!SelectTabReferenceSubset(viewClass, tabClass, subset)) return;
   if (!StartUpdate(ClsTab, NewObjectKey) || !StartUpdate(ClsManager, NewObjectKey) || !StartUpdate(ClsView, r.ViewKey))
     return;
   FillTabOrderList(r.ViewKey);

@@ -584,6 +584,8 @@ void TfrmConfig::WireControls() {
   }
   // Assign Operation has its own click handler.
   btnLayoutTab_Build->OnClick = [this](QObject*) { btnLayoutTab_BuildClick(); };
+  // The tab's reference subset, help Browse, colour drawing and the Tree page's drag options.
+  WireLookupControls();
   cbTabsTab_OpAssign->OnClick = [this](QObject*) {
     if (!FDisplaying) QvgTrace()->WriteMsg(QStringLiteral("IDT: cbTabsTab_OpAssignClick not wired"), {});
   };

@@ -164,8 +164,24 @@ class TfrmConfig : public TfrmMaint {
   bool PositionControlAtTRECT(QWidget* control, const QRect& cell);
   static void ResetEditColour(QWidget* control);
   void btnCategoriesClick();
-  // The tab's class and reference subset fact for New Tab (the dialog comes with the Tabs page); false: cancelled.
-  std::function<bool(int view, int& tabClass, int& subsetFact)> SelectTabReferenceSubset;
+
+  // ---- The reference subset of a tab (IdtTabSubset.cpp)
+  // The reference-subset dialog over the data sets that classKey reaches. OK on an item: subsetFact and tabClass
+  // become its reference subset and class; OK without one: tabClass := classKey. False: cancelled or failed.
+  bool SelectTabReferenceSubset(int classKey, int& tabClass, int& subsetFact);
+  // The "..." of Reference Subset Fact: a new subset for the tab and for its layout groups that used the old one.
+  void btnTabsTab_BinRefClick();
+
+  // ---- Help locations, colour drawing, the Tree page's drag options, tab row moves (IdtLookups.cpp)
+  // A help file chosen from the help path for the View or the Tabs page (the Browse button that sent it).
+  void btnHelpBrowseClick(QObject* sender);
+  // The owner draw of the colour combos: greyed outside update mode.
+  void LocalColourComboDrawItem(TComboBox* combo, int index, const QRect& rect, TOwnerDrawState state);
+  // What the Tree page's drag and drop boxes allow, by the update mode and their ticks.
+  void EnableTreeDragOptions();
+  void cbTreeTab_DragClick(QObject* sender);
+  // A row of the tabs grid moved: the tabs follow.
+  void grdTabsGridRowMoved(int fromIndex, int toIndex);
 
   // ---- The Toolbar page, its operations and their option lists
   // (IdtToolbarPage.cpp, IdtOperations.cpp, IdtOptionLists.cpp)
@@ -383,6 +399,7 @@ class TfrmConfig : public TfrmMaint {
   void BuildPages();
   void BuildColumnSets();
   void WireControls();
+  void WireLookupControls();  // IdtLookups.cpp
   void FillConfigNames();
   void TakeGates();
   void StopRowMoving();

@@ -243,6 +243,7 @@ void TfrmConfig::ShowTreeValues(int view) {
 }
 
 void TfrmConfig::EnableTreeDragOptions() {
+  TraceScope trace("EnableTreeDragOptions", ContextOf(this));
   const bool update = FEditMode && !FReadOnly;
   cbTreeTab_Drag->SetEnabled(update);
   cbTreeTab_Drop->SetEnabled(update);

@@ -36,10 +36,15 @@ class TQvcKindNamesRPC : public TQvcKindRPC {
  public:
   using TQvcKindRPC::TQvcKindRPC;
 
-  int GetKey(int i) const { return Keys.value(i).toInt(); }
-  QString GetName(int i) const { return Names.value(i).toString(); }
-  QString GetDisplayName(int i) const { return DisplayNames.value(i).toString(); }
-  double GetObsoleteDate(int i) const { return ObsoleteDates.value(i).toDouble(); }
+  int GetKey(int i) const { return Element(Keys, i).toInt(); }
+  QString GetName(int i) const { return Element(Names, i).toString(); }
+  QString GetDisplayName(int i) const { return Element(DisplayNames, i).toString(); }
+  double GetObsoleteDate(int i) const { return Element(ObsoleteDates, i).toDouble(); }
+  // Element i of a column, read in place (thousands of rows are read once each); a null value when missing.
+  static const QVariant& Element(const QVariantList& column, int i) {
+    static const QVariant missing;
+    return i >= 0 && i < column.size() ? column.at(i) : missing;
+  }
 
   int32_t Count = 0;
 

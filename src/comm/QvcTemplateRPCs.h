@@ -15,7 +15,7 @@ class TQvcRPC_GetTemplateNames : public TQvcKindNamesRPC {
  public:
   using TQvcKindNamesRPC::TQvcKindNamesRPC;
   void MakeCall() override;
-  int GetReferenceKey(int i) const { return FReferenceKeys.value(i).toInt(); }
+  int GetReferenceKey(int i) const { return Element(FReferenceKeys, i).toInt(); }
 
  private:
   QVariantList FReferenceKeys;

@@ -83,11 +83,12 @@ void TRAdminObjList::AbstractCall(const char* operation) const {
 
 void TRAdminObjList::PutObject(int key, std::unique_ptr<TRAdminObject> object) {
   if (!object) return;
-  if (TRAdminObject* held = FindObject(key)) {
-    if (held == object.get()) object.release();
+  // One search of the tree for the usual free key; a held key keeps its object.
+  if (!FObjects.TryInsert(key, object.get())) {
+    if (FindObject(key) == object.get()) object.release();
     return;
   }
-  FObjects.Insert(key, object.release());
+  object.release();
   if (key < FLowKey) FLowKey = key;
   if (key >= FNextKey) FNextKey = key + 1;
 }

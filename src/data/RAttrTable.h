@@ -580,8 +580,10 @@ class TRTableList : public TRAdminObjList {
       o->Full = false;
       return o;
     }
-    PutObject(key, MakeObject(key, false));
-    return FindObject(key);
+    std::unique_ptr<TRAdminObject> made = MakeObject(key, false);
+    TRAdminObject* o = made.get();
+    PutObject(key, std::move(made));  // the key is free: the list takes it
+    return o;
   }
   std::unique_ptr<TRAdminObject> CreateObjectInstance(int key) override { return MakeObject(key, false); }
   // Keys of the created and of the modified objects, in key order.

@@ -350,6 +350,23 @@ QList<int> LayoutsOf(int manager, bool withObsolete) {
   return keys;
 }
 
+QList<int> GroupsOf(int layout, bool withObsolete) {
+  TRDataMan* dm = DM();
+  QList<int> keys;
+  dm->BinRefGetKeys(ClsLayout, layout, fact::LayoutGroups, keys, false);
+  for (int key : ChildrenOf(ClsGroup, fact::GroupLayout, layout, true))
+    if (!keys.contains(key)) keys.append(key);
+  QList<int> absent;
+  for (int key : keys)
+    if (dm->ObjNotFound(ClsGroup, key) || !dm->IsFull(ClsGroup, key)) absent.append(key);
+  if (!absent.isEmpty()) dm->GetFullObjects(ClsGroup, absent, false);
+  keys.removeIf([&](int key) {
+    return dm->ObjNotFound(ClsGroup, key) || dm->GetObjRefKey(ClsGroup, key, fact::GroupLayout) != layout ||
+           (!withObsolete && dm->IsObsolete(ClsGroup, key));
+  });
+  return keys;
+}
+
 int CloseGap(int childClass, int ownerFact, int owner, int positionFact, int position,
              const TStartUpdate& startUpdate) {
   TraceScope ts("CloseGap", Ctx());

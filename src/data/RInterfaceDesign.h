@@ -144,6 +144,8 @@ int ChildAt(int childClass, int ownerFact, int owner, int positionFact, int posi
 QList<int> TabsInOrder(int view);
 // The manager's layouts: its key list, and those created since the commit.
 QList<int> LayoutsOf(int manager, bool withObsolete = false);
+// A layout's groups (its key list and those made since the commit), loaded.
+QList<int> GroupsOf(int layout, bool withObsolete);
 // Asked before a child is moved: true when the child may be changed (locked).
 using TStartUpdate = std::function<bool(int classKey, int objKey)>;
 // Closes the gap a child at position leaves: the child there goes to 0 and

@@ -19,6 +19,11 @@ constexpr int RefSubsetType = 14;
 
 TRDataMan* DM() { return GetDataMan(); }
 
+// Entry and exit of the data sets' operations, with the layout engine's windows and groups.
+TraceContext Ctx(const TRLayoutDataSet* d) {
+  return TraceContext{TRLayoutDataSet::StaticClass(), d, tcVisualComponents};
+}
+
 // A key that is not positive names nothing and is not asked for.
 void LoadFull(int classKey, int key) {
   if (key > 0 && !DM()->IsFull(classKey, key)) DM()->GetFullObject(classKey, key, false, false);
@@ -37,6 +42,7 @@ TRLayoutDataSet::TRLayoutDataSet(bool isLayoutRoot) : IsLayoutRoot(isLayoutRoot)
 TRLayoutDataSet::~TRLayoutDataSet() = default;
 
 void TRLayoutDataSet::SetRefFact(int factKey) {
+  TraceScope ts("SetRefFact", Ctx(this));
   if (factKey == RefFact) return;
   RefFact = factKey;
   if (factKey > 0 && !DM()->ObjNotFound(FactClass, factKey))
@@ -44,6 +50,7 @@ void TRLayoutDataSet::SetRefFact(int factKey) {
 }
 
 void TRLayoutDataSet::SetMasterClass(int classKey) {
+  TraceScope ts("SetMasterClass", Ctx(this));
   MasterClass = classKey;
   LoadFull(ClassClass, classKey);
   int owningClass = 0;
@@ -69,6 +76,7 @@ void TRLayoutDataSet::SetMasterClass(int classKey) {
 }
 
 void TRLayoutDataSet::Link(bool attach, TResizeGroup* group) {
+  TraceScope ts("Link", Ctx(this));
   if (attach) {
     ++LinkCount;
     if (group) {
@@ -91,6 +99,7 @@ void TRLayoutDataSet::Link(bool attach, TResizeGroup* group) {
 }
 
 void TRLayoutDataSet::AddReferenceSubsets(int classKey) {
+  TraceScope ts("AddReferenceSubsets", Ctx(this));
   LoadFacts(classKey);
   int cursor = 0, fact = 0;
   DM()->FactIterInit(classKey, cursor);
@@ -108,6 +117,7 @@ void TRLayoutDataSet::AddReferenceSubsets(int classKey) {
 }
 
 void TRLayoutDataSet::AddTreeDataSet(int classKey) {
+  TraceScope ts("AddTreeDataSet", Ctx(this));
   auto child = std::make_unique<TRLayoutDataSet>(false);
   child->ParentDataSet = this;
   child->SetMasterClass(classKey);
@@ -117,6 +127,7 @@ void TRLayoutDataSet::AddTreeDataSet(int classKey) {
 }
 
 bool TRLayoutDataSet::Matches(int classKey, int factKey, bool hierarchy) const {
+  TraceScope ts("Matches", Ctx(this));
   if (IsTree) return false;
   bool match;
   if (factKey > 0)
@@ -138,12 +149,14 @@ int TRLayoutDataSet::MinLinkedPosition() const {
 }
 
 int TRLayoutDataSet::ParentMinPosition() const {
+  TraceScope ts("ParentMinPosition", Ctx(this));
   if (!ParentDataSet || ParentDataSet->IsLayoutRoot) return 0;
   return ParentDataSet->MinLinkedPosition();
 }
 
 TRLayoutDataSet* TRLayoutDataSet::FindDataSet(int classKey, int factKey, bool ignorePosition, bool hierarchy,
                                               int& lowest, int position) {
+  TraceScope ts("FindDataSet", Ctx(this));
   if (Matches(classKey, factKey, hierarchy)) {
     const int parentMin = ParentMinPosition();
     if (ignorePosition || parentMin < position) return this;
@@ -157,16 +170,19 @@ TRLayoutDataSet* TRLayoutDataSet::FindDataSet(int classKey, int factKey, bool ig
 }
 
 TRLayoutDataSet* TRLayoutDataSet::FindFirstDataSet(int classKey, int factKey) {
+  TraceScope ts("FindFirstDataSet", Ctx(this));
   int scratch = INT_MAX;
   return FindDataSet(classKey, factKey, true, false, scratch, INT_MAX);
 }
 
 void TRLayoutDataSet::CountMatches(int classKey, int factKey, bool hierarchy, int& count) const {
+  TraceScope ts("CountMatches", Ctx(this));
   if (Matches(classKey, factKey, hierarchy)) ++count;
   for (const auto& child : FChildren) child->CountMatches(classKey, factKey, hierarchy, count);
 }
 
 void TRLayoutDataSet::FillTree(TTreeNodes* items, TTreeNode* parent, const TFilter& filter, int classKey) {
+  TraceScope ts("FillTree", Ctx(this));
   int count = 0;
   CountMatches(classKey, 0, false, count);
   if (count == 0) return;
@@ -189,6 +205,7 @@ void TRLayoutDataSet::AddUnique(std::vector<int>& classes, int classKey) {
 }
 
 void TRLayoutDataSet::CollectClasses(std::vector<int>& classes) const {
+  TraceScope ts("CollectClasses", Ctx(this));
   AddUnique(classes, MasterClass);
   if (AssocClassA > 0) AddUnique(classes, AssocClassA);
   if (AssocClassB > 0) AddUnique(classes, AssocClassB);
@@ -196,6 +213,7 @@ void TRLayoutDataSet::CollectClasses(std::vector<int>& classes) const {
 }
 
 void TRLayoutDataSet::CollectLinkedClasses(std::vector<int>& classes) const {
+  TraceScope ts("CollectLinkedClasses", Ctx(this));
   if (!IsLinked()) return;
   AddUnique(classes, MasterClass);
   if (AssocClassA > 0) AddUnique(classes, AssocClassA);
@@ -204,15 +222,18 @@ void TRLayoutDataSet::CollectLinkedClasses(std::vector<int>& classes) const {
 }
 
 int TRLayoutDataSet::LinkedChildCount() const {
+  TraceScope ts("LinkedChildCount", Ctx(this));
   return int(std::count_if(FChildren.begin(), FChildren.end(), [](const auto& c) { return c->IsLinked(); }));
 }
 
 bool TRLayoutDataSet::HasClass(int classKey) const {
+  TraceScope ts("HasClass", Ctx(this));
   return classKey == MasterClass || (AssocClassA > 0 && classKey == AssocClassA) ||
          (AssocClassB > 0 && classKey == AssocClassB);
 }
 
 TRLayoutDataSet* TRLayoutDataSet::FindTreeChild(int classKey, int position, int& lowest) const {
+  TraceScope ts("FindTreeChild", Ctx(this));
   lowest = MinLinkedPosition();
   if (lowest >= position) return nullptr;
   for (const auto& child : FChildren)

@@ -240,11 +240,15 @@ TEST_F(IdtConfigTreeTest, TheClassPickerOffersClassesWithoutALiveView) {
   TfrmSelectClass any;
   any.FillClassList(false, false);
   EXPECT_TRUE(offered(any).values().contains(171));
-  // No class is date-ranged: no summary view can be made, and no class is chosen.
+  // Summary views: only the date-ranged class Booking (1550); without it the list is empty and no class is chosen.
   TfrmSelectClass summaries;
   summaries.FillClassList(true, false);
-  EXPECT_EQ(summaries.lbClasses->Count(), 0);
-  EXPECT_EQ(summaries.GetSelectedClass(), 0);
+  EXPECT_EQ(offered(summaries).values(), QList<int>({1550}));
+  TfrmSelectClass none;
+  none.ExcludeClass(1550);
+  none.FillClassList(true, false);
+  EXPECT_EQ(none.lbClasses->Count(), 0);
+  EXPECT_EQ(none.GetSelectedClass(), 0);
 }
 
 TEST_F(IdtConfigTreeTest, TheFactPickerLeavesOutFactsLiveColumnsShow) {
