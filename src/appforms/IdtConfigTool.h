@@ -287,7 +287,6 @@ class TfrmConfig : public TfrmMaint {
   void ShowTreePage();
   void FillTreeFactCombos(int classKey);
   void ShowTreeValues(int view);
-  void EnableTreeDragOptions();
   // The writes of the Tree page's drag and drop boxes with what follows them;
   // false when the control is none of them.
   bool TreeDragDropChange(QObject* control, bool& result);
