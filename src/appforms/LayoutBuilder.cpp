@@ -200,8 +200,8 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
       {cmbGrpType, 785},       {cmbGrpPriorGroup, 999991}, {chkGrpNewRow, 765}, {chkGrpChildGroup, 764},
       {lbxCategories, 1179},   {lstFacts, 999993},   {cmbFctPriorFact, 999994}};
   for (auto [control, tag] : tags) SetTagOf(control, tag);
-  // The details are shown, not edited, until the detail write-back comes.
-  for (TEdit* e : {edtGrpName, edtGrpCaption, edtGrpDescription, edtGrpBinRefFact}) e->setReadOnly(true);
+  edtGrpBinRefFact->setReadOnly(true);
+  BuildDetailPages();
 
   btnOk->OnClick = [this](QObject*) { btnOkClick(); };
   btnSave->setEnabled(false);
@@ -349,11 +349,6 @@ void TfrmLayoutBuilder::ShowDetails() {
   ShowGroupDetails();
   ShowCurrentFact();
 }
-
-// The detail write-back comes with the builder's detail pages; until then
-// nothing is pending after a change.
-bool TfrmLayoutBuilder::DataChangeControl(QObject*) { return true; }
-bool TfrmLayoutBuilder::SetObjectText(int, const QString&, int) { return false; }
 
 void TfrmLayoutBuilder::ShowValidationError() {
   const int code = FValidationCode;
@@ -686,7 +681,7 @@ void TfrmLayoutBuilder::FillPriorFactList() {
 }
 
 void TfrmLayoutBuilder::ShowGroupDetails() {
-  Raised loading(FLoading);
+  Raised loading(FLoading), displaying(FDisplaying);
   const int t = FCurTemplate, g = FCurGroup;
   edtGrpName->SetText(Str(ClsTemplate, t, TplName));
   edtGrpCaption->SetText(Str(ClsGroup, g, GroupCaption));
@@ -709,12 +704,14 @@ void TfrmLayoutBuilder::ShowGroupDetails() {
                                                     cmbGrpType, cmbGrpPriorGroup, chkGrpNewRow, chkGrpChildGroup,
                                                     lbxCategories})
     w->setEnabled(FGroupEditable);
+  ShowGroupValues();
   FillPriorGroupList();
   FillFactList();
 }
 
 void TfrmLayoutBuilder::ShowCurrentFact() {
-  Raised loading(FLoading);
+  Raised loading(FLoading), displaying(FDisplaying);
+  ShowFactValues();
   FillPriorFactList();
 }
 

@@ -141,6 +141,18 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void ShowGroupDetails();
   void ShowCurrentFact();
 
+  // ---- Detail pages and their write-back (LayoutBuilderWriteBack.cpp)
+  // The controls of the group pages beyond Details, and the fact page.
+  void BuildDetailPages();
+  // Every tagged detail control to the edit protocol: texts on exit, the rest at once.
+  void WireDetailControls();
+  // The values of the group pages' fields for the current group and template.
+  void ShowGroupValues();
+  // The fact page's fields for the current layout fact.
+  void ShowFactValues();
+  // The bit sum of the IFrame boxes.
+  int IFrameBits() const;
+
   // ---- Controls
   QWidget* pnlResize;
   TListBox* lbxGroups;
@@ -151,6 +163,28 @@ class TfrmLayoutBuilder : public TfrmMaint {
   TComboBox *cmbGrpType, *cmbGrpClass, *cmbGrpPriorGroup, *cmbFctPriorFact;
   TCheckBox *chkGrpNewRow, *chkGrpChildGroup;
   TListBox* lbxCategories;
+  // Visual Details
+  TLabel* lblGrpHeight;
+  TEdit *edtGrpHeight, *edtGrpWidth, *edtRowsToSpan;
+  TComboBox *cmbGroupCaptionTextColour, *cmbGroupBackGroundColour, *cmbLeftAlignGroup, *cmbRightAlignGroup;
+  TCheckBox *chkGrpReadOnly, *chkUseBlankSpace, *chkUseFixedFont;
+  // Grid
+  TCheckBox* cbxGrdBasedInsert;
+  TLabel *lblDefaultObjType, *lblDefaultAssocdObjType;
+  TComboBox *cmbDefaultObjType, *cmbDefaultAssocdObjType;
+  // Tree
+  TRadioButton *rdbExpandAll, *rdbExpandToLevel, *rdbExpandSingleRoot;
+  TEdit *edtExpandTreeLevel, *edtMaxNodesExpanded;
+  TLabel* lblMaxNodesExpanded;
+  TCheckBox* chkGrpMultiRoot;
+  // External
+  TComboBox* cmbURLFact;
+  TCheckBox *cbxForms, *cbxPointerLock, *cbxPopups, *cbxSameOrigin, *cbxScripts, *cbxTopNavigation;
+  // The fact page
+  TPageControl* pgcFacts;
+  TTabSheet* tbsFacts;
+  TEdit *edtFctName, *edtFctCaption, *edtFctHint, *edtFctHeight, *edtFctWidth;
+  TCheckBox *chkFctNewRow, *cbxFactReadOnly;
   TButton *btnSave, *btnNewGroup;
   QMenu* mnuNewGroup;
   QMenu* popLayout;
@@ -162,6 +196,14 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void SelectTemplateInList(int templateKey);
   bool RemoveObject(int classKey, int key);
   void EndModalEditing();
+  // Write-back steps of DataChangeControl (LayoutBuilderWriteBack.cpp).
+  bool WriteColour(TComboBox* combo, int tag, int& colour, bool& cancelled);
+  void CaptionChanged(const QString& before, const QString& after);
+  bool OverlayChildChanged();
+  bool ExpansionChanged();
+  void GridInsertFollows(bool write);
+  void ArrangeAgain();
+  TResizeGroup* CurrentPreviewGroup() const;
 
   int FLayoutKey = 0;
   int FCurTemplate = 0, FCurGroup = 0, FCurFact = 0, FCurLayoutFact = 0;

@@ -4,6 +4,7 @@
 // session, Cancel after Save; the refusals and layout checks; the cells by
 // fact type; the structure edits; screenshots.
 #include <QApplication>
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include "src/appforms/IdtConfigTool.h"
 #include "src/appforms/LayoutBuilder.h"
 #include "src/comp/DBControls.h"
+#include "src/comp/MoreStdCtrls.h"
 #include "src/comp/DBEdit.h"
 #include "src/comp/DataAwareSpeedButton.h"
 #include "src/comp/QvvStructEdit.h"
@@ -71,6 +73,10 @@ class LayoutBuilderTest : public MainWindowServerTest {
   }
   // The builder shown modally runs OnShown, then closes with the result that leaves.
   int Answer(const DialogRequest& r) override {
+    if (qobject_cast<QColorDialog*>(r.Dialog)) {
+      Shown << QStringLiteral("colour dialog");
+      return mrCancel;
+    }
     if (r.Kind == QLatin1String("frmLayoutBuilder")) {
       auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog);
       Captions << r.Caption;
@@ -114,6 +120,29 @@ class LayoutBuilderTest : public MainWindowServerTest {
       values[0] = "call: " + error;
     other.Logout();
     return values;
+  }
+  // The builder made the active window, as a person's clicks would find it.
+  static void Activate(TfrmLayoutBuilder* b) {
+    b->resize(1100, 700);
+    b->show();
+    QApplication::setActiveWindow(b);
+    QApplication::processEvents();
+  }
+  // Types a text into an edit of the builder and leaves it: the edit protocol writes it.
+  static void Type(TEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->SetText(text);
+    edit->DoExit();
+  }
+  // A click on a template in the group list.
+  static void Pick(TfrmLayoutBuilder* b, int templateKey) {
+    for (int i = 0; i < b->lbxGroups->Count(); ++i)
+      if (int(b->lbxGroups->Objects(i)) == templateKey) {
+        b->lbxGroups->SetItemIndex(i);
+        b->lbxGroups->OnClick(b->lbxGroups);
+        return;
+      }
+    ADD_FAILURE() << "no template " << templateKey << " in the group list";
   }
   static std::vector<int> Templates(TfrmLayoutBuilder* b) {
     std::vector<int> keys;
@@ -612,6 +641,175 @@ TEST_F(LayoutBuilderTest, StructureEdits) {
     b->btnCancel->click();
   }));
   EXPECT_EQ(Shown.filter(QStringLiteral("Duplicate layout data has been archived")).size(), 1);
+}
+
+// The group and fact fields as a person edits them: the preview follows, and
+// Save sends them so that another session reads them back equal.
+TEST_F(LayoutBuilderTest, DetailEditsFollowInPreviewAndSave) {
+  Window->btnLock->click();
+  int lf = 0;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, ShipmentPanel);
+    TResizeGroup* g = b->Preview()->CurLayoutList().front();
+    Type(b->edtGrpCaption, QStringLiteral("  Shipment Details "));
+    EXPECT_EQ(g->GetCaption(), QStringLiteral("Shipment Details"));
+    ASSERT_GT(b->cmbGroupBackGroundColour->Items().Count(), 3);
+    b->cmbGroupBackGroundColour->SetItemIndex(3);
+    b->cmbGroupBackGroundColour->OnChange(b->cmbGroupBackGroundColour);
+    const int colour = int(b->cmbGroupBackGroundColour->Items().Objects(3));
+    EXPECT_EQ(g->BackColour, colour);
+    Type(b->edtRowsToSpan, QStringLiteral("2"));
+    EXPECT_EQ(g->RowSpan, 2);
+
+    b->SetCurrentFact(FactName);
+    lf = b->CurrentLayoutFact();
+    ASSERT_GT(lf, 0);
+    TRControl* cell = b->Preview()->FindControl(ShipmentPanel, FactName, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(b->edtFctWidth->isEnabled());
+    Type(b->edtFctWidth, QStringLiteral("30"));
+    EXPECT_EQ(cell->Length, 30);
+    b->cbxFactReadOnly->click();
+    EXPECT_TRUE(cell->ReadOnly);
+    EXPECT_TRUE(b->btnSave->isEnabled());
+    Shown.clear();
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_EndAdminTrans")).size(), 1);
+    EXPECT_EQ(b->ModalResult(), mrNone);
+    b->hide();
+  }));
+  const auto g = ServerValues(ClsGroup, 49001, {759, 874, 928});
+  ASSERT_EQ(g.count(0), 0u) << g.at(0);
+  EXPECT_EQ(g.at(759), "Shipment Details");
+  EXPECT_EQ(g.at(928), "2");
+  EXPECT_NE(g.at(874), "") << "the chosen colour";
+  EXPECT_EQ(ServerValues(ClsTemplate, ShipmentPanel, {778}).at(778), "Shipment Details") << "the template's caption too";
+  const auto f = ServerValues(ClsLayoutFact, lf, {795, 883});
+  EXPECT_EQ(f.at(795), "30");
+  EXPECT_EQ(f.at(883), "1");
+}
+
+// What each refused, null or follow-up write stores, as one table over the
+// group types it belongs to.
+TEST_F(LayoutBuilderTest, WriteBackTable) {
+  Window->btnLock->click();
+  QString range;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    DM->GetMessageText(41658, false, range);
+    Activate(b);
+    // One new group of each type the table needs, by type.
+    std::map<int, int> groupOf, templateOf;
+    for (int type : {2, 4, 8}) {
+      b->NewGroupAndTemplate(type);
+      templateOf[type] = b->CurrentTemplate();
+      groupOf[type] = b->CurrentGroup();
+    }
+    templateOf[1] = ShipmentPanel, groupOf[1] = 49001;
+    int notesHeight = -1, colourBefore = -1;
+    auto isNull = [&](int c, int o, int f) { return DM->IsNull(c, o, f); };
+    auto intOf = [&](int c, int o, int f) { return DM->GetObjIntVal(c, o, f); };
+
+    struct Case {
+      const char* Name;
+      int Type;
+      std::function<void()> Edit;
+      QStringList Boxes;           // the message boxes shown
+      std::function<bool()> Stored;  // what the data manager then holds
+    };
+    const Case cases[] = {
+        {"letters in the group height", 2, [&] { Type(b->edtGrpHeight, "abc"); },
+         {"The Group Height value entered is incorrect. It must be a number."},
+         [&] { return isNull(ClsGroup, groupOf[2], 876); }},
+        {"a height", 2, [&] { Type(b->edtGrpHeight, "120"); }, {},
+         [&] { return intOf(ClsGroup, groupOf[2], 876) == 120; }},
+        {"an empty height stores null", 2, [&] { Type(b->edtGrpHeight, ""); }, {},
+         [&] { return isNull(ClsGroup, groupOf[2], 876); }},
+        {"letters in the width store 0", 2, [&] { Type(b->edtGrpWidth, "wide"); }, {},
+         [&] { return !isNull(ClsGroup, groupOf[2], 929) && intOf(ClsGroup, groupOf[2], 929) == 0; }},
+        {"letters in a memo fact's height", 1,
+         [&] {
+           b->AddLayoutFact(FactNotes, -1);
+           b->SetCurrentFact(FactNotes);
+           notesHeight = intOf(ClsLayoutFact, b->CurrentLayoutFact(), 794);
+           EXPECT_TRUE(b->edtFctHeight->isEnabled());
+           Type(b->edtFctHeight, "tall");
+         },
+         {range}, [&] { return intOf(ClsLayoutFact, b->CurrentLayoutFact(), 794) == notesHeight; }},
+        {"an empty level stores 0", 4,
+         [&] {
+           b->rdbExpandAll->click();
+           b->rdbExpandToLevel->click();
+           Type(b->edtExpandTreeLevel, "");
+         },
+         {}, [&] { return intOf(ClsGroup, groupOf[4], 881) == 0 && !isNull(ClsGroup, groupOf[4], 881); }},
+        {"a negative level stores nothing", 4,
+         [&] {
+           Type(b->edtExpandTreeLevel, "5");
+           Type(b->edtExpandTreeLevel, "-3");
+         },
+         {"Expansion level must be a positive number."}, [&] { return intOf(ClsGroup, groupOf[4], 881) == 5; }},
+        {"all IFrame boxes", 8,
+         [&] {
+           for (TCheckBox* box : {b->cbxForms, b->cbxPointerLock, b->cbxPopups, b->cbxSameOrigin, b->cbxScripts,
+                                  b->cbxTopNavigation})
+             box->click();
+         },
+         {}, [&] { return intOf(ClsTemplate, templateOf[8], 1472) == 63; }},
+        {"grid insert unticked nulls its types", 2,
+         [&] {
+           DM->SetObjVal(ClsGroup, groupOf[2], 885, 7, {});
+           DM->SetObjVal(ClsGroup, groupOf[2], 886, 8, {});
+           b->cbxGrdBasedInsert->click();
+           b->cbxGrdBasedInsert->click();
+         },
+         {},
+         [&] {
+           return isNull(ClsGroup, groupOf[2], 887) && isNull(ClsGroup, groupOf[2], 885) &&
+                  isNull(ClsGroup, groupOf[2], 886);
+         }},
+        {"Custom Colour cancelled", 1,
+         [&] {
+           b->cmbGroupBackGroundColour->SetItemIndex(4);
+           b->cmbGroupBackGroundColour->OnChange(b->cmbGroupBackGroundColour);
+           colourBefore = intOf(ClsGroup, 49001, 874);
+           b->cmbGroupBackGroundColour->SetItemIndex(1);
+           b->cmbGroupBackGroundColour->OnChange(b->cmbGroupBackGroundColour);
+         },
+         {"colour dialog"},
+         [&] {
+           return intOf(ClsGroup, 49001, 874) == colourBefore && b->cmbGroupBackGroundColour->ItemIndex() == 4 &&
+                  b->Preview()->CurLayoutList().front()->BackColour == colourBefore;
+         }},
+        {"an empty template name", 1, [&] { Type(b->edtGrpName, " "); },
+         {"The Layout Group Name field must not be empty."},
+         [&] { return Str(ClsTemplate, ShipmentPanel, 777) == "ShipmentPanel"; }},
+        {"a duplicate template name", 1, [&] { Type(b->edtGrpName, Str(ClsTemplate, templateOf[2], 777)); },
+         {"The Layout Groups Name must be unique."},
+         [&] { return Str(ClsTemplate, ShipmentPanel, 777) == "ShipmentPanel"; }},
+        {"a new template name", 1, [&] { Type(b->edtGrpName, "Shipment Main"); }, {},
+         [&] {
+           return Str(ClsTemplate, ShipmentPanel, 777) == "Shipment Main" &&
+                  b->lbxGroups->item(b->lbxGroups->ItemIndex())->text() == "Shipment Main";
+         }},
+        {"Overlay Child Group without an overlay before it", 1, [&] { b->chkGrpChildGroup->click(); },
+         {"No parent overlay group detected"},
+         [&] { return intOf(ClsGroup, 49001, 764) == 0 && !b->chkGrpChildGroup->Checked(); }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Pick(b, templateOf[c.Type]);
+      ASSERT_EQ(b->CurrentGroup(), groupOf[c.Type]);
+      Shown.clear();
+      c.Edit();
+      EXPECT_EQ(Shown, c.Boxes);
+      EXPECT_TRUE(c.Stored());
+    }
+    b->hide();
+    b->btnCancel->click();
+  }));
 }
 
 }  // namespace
