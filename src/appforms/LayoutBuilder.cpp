@@ -646,23 +646,6 @@ void TfrmLayoutBuilder::FillFactList() {
   }
 }
 
-// "Display After Group": an empty entry (-1), then each group but the current by its preview index.
-void TfrmLayoutBuilder::FillPriorGroupList() {
-  Raised echo(FDisplayEcho);
-  cmbGrpPriorGroup->Items().Clear();
-  cmbGrpPriorGroup->Items().AddObject(QString(), -1);
-  const std::vector<TResizeGroup*>& groups = FPanel->CurLayoutList();
-  int chosen = 0;
-  for (int i = 0; i < int(groups.size()); ++i) {
-    if (groups[i]->GroupID == FCurTemplate) {
-      chosen = cmbGrpPriorGroup->Items().Count() - 1;
-      continue;
-    }
-    cmbGrpPriorGroup->Items().AddObject(Str(ClsTemplate, groups[i]->GroupID, TplName), i);
-  }
-  cmbGrpPriorGroup->SetItemIndex(chosen);
-}
-
 // "Display After Fact": an empty entry (0), then each fact of the list but the current by its 1-based place.
 void TfrmLayoutBuilder::FillPriorFactList() {
   Raised echo(FFactEcho);
@@ -678,35 +661,6 @@ void TfrmLayoutBuilder::FillPriorFactList() {
     cmbFctPriorFact->Items().AddObject(Str(ClsFact, FFactList[i]->FactKey, FactName), i + 1);
   }
   cmbFctPriorFact->SetItemIndex(chosen);
-}
-
-void TfrmLayoutBuilder::ShowGroupDetails() {
-  Raised loading(FLoading), displaying(FDisplaying);
-  const int t = FCurTemplate, g = FCurGroup;
-  edtGrpName->SetText(Str(ClsTemplate, t, TplName));
-  edtGrpCaption->SetText(Str(ClsGroup, g, GroupCaption));
-  edtGrpDescription->SetText(Str(ClsGroup, g, GroupDescription));
-  cmbGrpType->SetItemIndex(cmbGrpType->Items().IndexOfObject(GroupTypeOf(t)));
-  cmbGrpClass->Items().Clear();
-  for (int cls : FDataSetClasses) {
-    QString name;
-    DM()->GetObjectName(ClsClass, cls, name);
-    cmbGrpClass->Items().AddObject(name, cls);
-  }
-  cmbGrpClass->SetItemIndex(cmbGrpClass->Items().IndexOfObject(t > 0 ? DM()->GetObjRefKey(ClsTemplate, t, TplClass) : 0));
-  const int link = g > 0 ? DM()->GetObjRefKey(ClsGroup, g, GroupLinkFact) : 0;
-  edtGrpBinRefFact->SetText(link > 0 ? Str(ClsFact, link, FactName) : QString());
-  chkGrpNewRow->SetChecked(g > 0 && DM()->GetObjIntVal(ClsGroup, g, GroupNewRow) != 0);
-  chkGrpChildGroup->SetChecked(g > 0 && DM()->GetObjIntVal(ClsGroup, g, GroupOverlayChild) != 0);
-  lbxCategories->Clear();
-  if (g > 0) FillCategoryListBox(lbxCategories, ClsGroup, g);
-  for (QWidget* w : std::initializer_list<QWidget*>{edtGrpName, edtGrpCaption, edtGrpDescription, cmbGrpClass,
-                                                    cmbGrpType, cmbGrpPriorGroup, chkGrpNewRow, chkGrpChildGroup,
-                                                    lbxCategories})
-    w->setEnabled(FGroupEditable);
-  ShowGroupValues();
-  FillPriorGroupList();
-  FillFactList();
 }
 
 void TfrmLayoutBuilder::ShowCurrentFact() {

@@ -153,6 +153,17 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // The bit sum of the IFrame boxes.
   int IFrameBits() const;
 
+  // ---- Group pages (LayoutBuilderGroupPages.cpp)
+  void BuildGroupListControls();
+  void SetGroupType(int type);
+  void ShowOverlayFactOrTabFact(int type);
+  void FillMasterGroupList();
+  void FillClassList();
+  void FillObjectTypeList(TComboBox* combo, int classKey);
+  void FillOverlayGroupFactList(int classKey);
+  void FillFactComboOfType(TComboBox* combo, int classKey, int factType);
+  void AddClassFactsOfType(TComboBox* combo, int classKey, int factType);
+
   // ---- Controls
   QWidget* pnlResize;
   TListBox* lbxGroups;
@@ -163,6 +174,9 @@ class TfrmLayoutBuilder : public TfrmMaint {
   TComboBox *cmbGrpType, *cmbGrpClass, *cmbGrpPriorGroup, *cmbFctPriorFact;
   TCheckBox *chkGrpNewRow, *chkGrpChildGroup;
   TListBox* lbxCategories;
+  TLabel *lblTabFact, *lblOverlayGroupFact;
+  TComboBox *cmbGrpTabFact, *cmbGrpOverlayGroupFact, *cmbGrpMasterGroup;
+  TButton* btnBinRefDlg;
   // Visual Details
   TLabel* lblGrpHeight;
   TEdit *edtGrpHeight, *edtGrpWidth, *edtRowsToSpan;
@@ -204,6 +218,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void GridInsertFollows(bool write);
   void ArrangeAgain();
   TResizeGroup* CurrentPreviewGroup() const;
+  void ShowTabAndOverlayFacts(int classKey, int type);
+  void ShowUrlFact(int classKey);
 
   int FLayoutKey = 0;
   int FCurTemplate = 0, FCurGroup = 0, FCurFact = 0, FCurLayoutFact = 0;

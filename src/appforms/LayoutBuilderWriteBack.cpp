@@ -223,6 +223,7 @@ void TfrmLayoutBuilder::BuildDetailPages() {
 
   // The Details page's edits are edited from now on.
   for (TEdit* e : {edtGrpName, edtGrpCaption, edtGrpDescription}) e->setReadOnly(false);
+  BuildGroupListControls();
   WireDetailControls();
 }
 
@@ -237,7 +238,7 @@ void TfrmLayoutBuilder::WireDetailControls() {
         c->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
       } else if (auto* r = dynamic_cast<TRadioButton*>(w)) {
         r->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
-      } else if (auto* c = dynamic_cast<TComboBox*>(w); c && c != cmbGrpPriorGroup) {
+      } else if (auto* c = dynamic_cast<TComboBox*>(w)) {
         c->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
       }
     }
@@ -495,6 +496,32 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       if (result && preview) preview->NewRow = ticked != 0, ArrangeAgain();
       break;
     case GroupOverlayChild: return OverlayChildChanged();
+    case TplTabFact: case 999992: {
+      if (!combo) return true;
+      if (!t()) return false;
+      const int fact = SelectedObject(combo);
+      result = SetObjectText(tag, QString(), fact);
+      if (auto* tab = dynamic_cast<TTabGroup*>(preview); result && tag == TplTabFact && tab) DrawGroup(FCurGroup);
+      break;
+    }
+    case TplType: {
+      if (!combo || combo->ItemIndex() < 0) return true;
+      const int type = combo->ItemIndex() + 1;
+      if (type == GroupTypeOf(FCurTemplate)) return true;
+      if (!t()) return false;
+      result = SetObjectText(tag, QString(), type);
+      if (result) SetGroupType(type);
+      break;
+    }
+    case 999991: {
+      if (!combo || combo->ItemIndex() < 0) return true;
+      const int after = combo->ItemIndex() == 0 && combo->Text().isEmpty() ? -1 : SelectedObject(combo);
+      if (!MoveGroupAfter(after)) {
+        QSignalBlocker quiet(combo);
+        combo->SetItemIndex(combo->Items().IndexOfObject(DM()->GetObjIntVal(ClsGroup, FCurGroup, GroupPosition) - 1));
+      }
+      return true;
+    }
     case GroupCaption: {
       if (!g2()) return false;
       const QString before = preview ? preview->GetCaption() : QString();
