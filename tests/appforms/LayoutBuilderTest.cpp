@@ -812,4 +812,109 @@ TEST_F(LayoutBuilderTest, WriteBackTable) {
   }));
 }
 
+// The group pages by type: a type change and what it clears, the fixed type
+// lists, a group of another layout, an overlay child's and a master's lists.
+TEST_F(LayoutBuilderTest, GroupPagesByType) {
+  Window->btnLock->click();
+  auto items = [](TComboBox* c) {
+    QStringList texts;
+    for (int i = 0; i < c->Items().Count(); ++i) texts << c->Items().Strings(i);
+    return texts;
+  };
+  auto choose = [](TComboBox* c, int index) {
+    c->SetItemIndex(index);
+    c->OnChange(c);
+  };
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    // Tab with a tab fact, then Grid: the tab fact is cleared and the Grid page shown.
+    b->NewGroupAndTemplate(3);
+    const int t = b->CurrentTemplate();
+    EXPECT_EQ(items(b->cmbGrpType), (QStringList{"Panel", "Grid", "Tab"}));
+    EXPECT_TRUE(b->cmbGrpTabFact->isEnabled());
+    const int name = b->cmbGrpTabFact->Items().IndexOf(QStringLiteral("ShipmentName"));
+    ASSERT_GE(name, 0);
+    choose(b->cmbGrpTabFact, name);
+    EXPECT_EQ(DM->GetObjRefKey(ClsTemplate, t, 784), FactName);
+    const size_t place = b->Preview()->CurLayoutList().size() - 1;
+    choose(b->cmbGrpType, 1);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 785), 2);
+    EXPECT_TRUE(DM->IsNull(ClsTemplate, t, 784)) << "a grid has no tab fact";
+    EXPECT_TRUE(b->tsGrid->TabVisible());
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), place + 1);
+    EXPECT_NE(dynamic_cast<TGridGroup*>(b->Preview()->CurLayoutList()[place]), nullptr) << "made again at its place";
+    EXPECT_EQ(b->Preview()->CurLayoutList()[place]->GroupID, t);
+    b->ShowGroupDetails();
+    EXPECT_TRUE(b->chkUseFixedFont->isEnabled());
+    b->chkUseFixedFont->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 780), 1);
+    // Grid to Panel: Non-Proportional Font unticked with a write, "Grid" hidden.
+    choose(b->cmbGrpType, 0);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 785), 1);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 780), 0);
+    EXPECT_FALSE(b->chkUseFixedFont->Checked());
+    EXPECT_FALSE(b->chkUseFixedFont->isEnabled());
+    EXPECT_FALSE(b->tsGrid->TabVisible());
+    EXPECT_EQ(dynamic_cast<TGridGroup*>(b->Preview()->CurLayoutList()[place]), nullptr);
+
+    // A grid's object type lists start with the class's type line.
+    b->NewGroupAndTemplate(2);
+    ASSERT_GT(b->cmbDefaultObjType->Items().Count(), 0);
+    EXPECT_EQ(b->cmbDefaultObjType->Items().Strings(0), QStringLiteral("<Shipment Type>"));
+
+    // A hierarchy tree's type list holds all eight types and is disabled.
+    b->NewGroupAndTemplate(4);
+    EXPECT_EQ(items(b->cmbGrpType), (QStringList{"Panel", "Grid", "Tab", "Hierarchy Tree", "Group Overlay",
+                                                 "Tab Overlay", "Assoc Hierarchy Tree", "External"}));
+    EXPECT_EQ(b->cmbGrpType->ItemIndex(), 3);
+    EXPECT_FALSE(b->cmbGrpType->isEnabled());
+    EXPECT_TRUE(b->edtGrpHeight->isEnabled()) << "a tree has a height";
+
+    // An External group's null IFrame bits are written once on display.
+    b->NewGroupAndTemplate(8);
+    EXPECT_FALSE(DM->IsNull(ClsTemplate, b->CurrentTemplate(), 1472));
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, b->CurrentTemplate(), 1472), 0);
+
+    // A template not in this layout: the E-controls disabled, its lists as text.
+    Pick(b, NotesPanel);
+    EXPECT_EQ(b->CurrentGroup(), 0);
+    EXPECT_TRUE(b->edtGrpName->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{b->edtGrpDescription, b->cmbGrpClass, b->edtGrpCaption,
+                                                      b->cmbGrpPriorGroup, b->edtGrpWidth, b->lbxCategories,
+                                                      b->cmbGrpType, b->chkGrpNewRow, b->chkGrpReadOnly})
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(b->cmbGrpClass->Style(), csDropDown);
+    EXPECT_EQ(b->cmbGrpClass->Text(), QStringLiteral("Shipment"));
+    EXPECT_EQ(b->cmbGrpTabFact->Style(), csDropDown);
+    Pick(b, ShipmentPanel);
+    EXPECT_EQ(b->cmbGrpClass->Style(), csDropDownList);
+    EXPECT_TRUE(b->cmbGrpClass->isEnabled());
+    b->hide();
+    b->btnCancel->click();
+  }));
+
+  // An overlay child's Display After Group: its overlay and that overlay's children, no empty line.
+  ASSERT_TRUE(Build(ChildLayout, [&](TfrmLayoutBuilder* b) {
+    Pick(b, WeightPanel);
+    EXPECT_EQ(items(b->cmbGrpPriorGroup), QStringList{"ShipmentOverlay"});
+    EXPECT_EQ(b->cmbGrpPriorGroup->ItemIndex(), 0);
+    EXPECT_FALSE(b->edtRowsToSpan->isEnabled()) << "an overlay child spans its overlay's rows";
+    Pick(b, ShipmentOverlay);
+    EXPECT_EQ(items(b->cmbGrpPriorGroup).value(0), QString()) << "a group that is no child may stand first";
+    b->btnCancel->click();
+  }));
+
+  // The master list: an empty line, then Association Hierarchy Tree groups before the current one.
+  ASSERT_TRUE(Build(TreeLayout, [&](TfrmLayoutBuilder* b) {
+    Pick(b, 49010);  // ItemPanel, whose master is the tree
+    EXPECT_EQ(items(b->cmbGrpMasterGroup), (QStringList{"", "ShipmentTree"}));
+    EXPECT_EQ(b->cmbGrpMasterGroup->ItemIndex(), 1);
+    b->NewGroupAndTemplate(1);
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 3u);
+    ASSERT_NE(b->CurrentTemplate(), 49010);
+    EXPECT_EQ(items(b->cmbGrpMasterGroup), (QStringList{"", "ShipmentTree"})) << "the panel before it is no tree";
+    b->btnCancel->click();
+  }));
+}
+
 }  // namespace
