@@ -665,7 +665,7 @@ void TfrmLayoutBuilder::FillPriorFactList() {
 
 void TfrmLayoutBuilder::ShowCurrentFact() {
   Raised loading(FLoading), displaying(FDisplaying);
-  ShowFactValues();
+  ShowFactDetails(FCurLayoutFact);
   FillPriorFactList();
 }
 

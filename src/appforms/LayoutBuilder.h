@@ -18,6 +18,7 @@
 #include "src/layout/LayoutGroups.h"
 
 class TListBox;
+class TRadioGroup;
 class TResizePanel;
 class TRLayoutDataSet;
 
@@ -148,8 +149,6 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void WireDetailControls();
   // The values of the group pages' fields for the current group and template.
   void ShowGroupValues();
-  // The fact page's fields for the current layout fact.
-  void ShowFactValues();
   // The bit sum of the IFrame boxes.
   int IFrameBits() const;
 
@@ -163,6 +162,19 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void FillOverlayGroupFactList(int classKey);
   void FillFactComboOfType(TComboBox* combo, int classKey, int factType);
   void AddClassFactsOfType(TComboBox* combo, int classKey, int factType);
+
+  // ---- Fact page (LayoutBuilderFactPage.cpp)
+  void BuildFactPageControls();
+  void ShowFactPage(int groupType);
+  void ShowFactDetails(int layoutFact);
+  void AppendUsage(const QString& word);
+  // (read only, may be made editable) of a layout fact.
+  std::pair<bool, bool> GetReadOnlyState(int layoutFact);
+  bool AllowsMinFilterChars(int factKey);
+  void ApplyReadOnly(int factKey, int layoutFact, int templateKey);
+  void ApplyReadOnlyToTemplate(int templateKey);
+  void btnToggleAlignmentsClick();
+  bool AlignmentOn() const { return FAlignmentOn; }
 
   // ---- Controls
   QWidget* pnlResize;
@@ -198,7 +210,13 @@ class TfrmLayoutBuilder : public TfrmMaint {
   TPageControl* pgcFacts;
   TTabSheet* tbsFacts;
   TEdit *edtFctName, *edtFctCaption, *edtFctHint, *edtFctHeight, *edtFctWidth;
-  TCheckBox *chkFctNewRow, *cbxFactReadOnly;
+  TCheckBox *chkFctNewRow, *cbxFactReadOnly, *cbxFactDisplayDateOnly, *chkFctTriggerOnly;
+  TTabSheet* tbsNoFacts;
+  TEdit *edtFctType, *edtFctLength, *edtFctMinPDLFilterChars;
+  TMemo* mmoFctUsage;
+  TRadioGroup* rgpBooleanPresentation;
+  TComboBox *cmbFactEditableColour, *cmbFactDisabledColour;
+  TButton* btnToggleAlignments;
   TButton *btnSave, *btnNewGroup;
   QMenu* mnuNewGroup;
   QMenu* popLayout;
@@ -234,6 +252,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool FNewGroupInProgress = false;
   bool FMasterSearchAllowed = false;
   bool FDisplayEcho = false;
+  bool FReadOnlyEcho = false;
+  bool FAlignmentOn = true;
   int FValidationCode = 0;
   QFont FPreviewFont;
 };

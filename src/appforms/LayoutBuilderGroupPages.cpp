@@ -131,6 +131,7 @@ void TfrmLayoutBuilder::ShowGroupDetails() {
   cmbGrpType->SetItemIndex(type - 1);
 
   FillPriorGroupList();
+  ShowFactPage(type);
   ShowOverlayFactOrTabFact(type);
   FillMasterGroupList();
   FillClassList();

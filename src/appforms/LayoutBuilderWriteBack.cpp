@@ -224,6 +224,7 @@ void TfrmLayoutBuilder::BuildDetailPages() {
   // The Details page's edits are edited from now on.
   for (TEdit* e : {edtGrpName, edtGrpCaption, edtGrpDescription}) e->setReadOnly(false);
   BuildGroupListControls();
+  BuildFactPageControls();
   WireDetailControls();
 }
 
@@ -238,6 +239,8 @@ void TfrmLayoutBuilder::WireDetailControls() {
         c->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
       } else if (auto* r = dynamic_cast<TRadioButton*>(w)) {
         r->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
+      } else if (auto* g = dynamic_cast<TRadioGroup*>(w)) {
+        g->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
       } else if (auto* c = dynamic_cast<TComboBox*>(w)) {
         c->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
       }
@@ -364,27 +367,6 @@ void TfrmLayoutBuilder::ShowGroupValues() {
   tsExternal->SetTabVisible(type == gtExternal);
   tsTriggers->SetTabVisible(type != gtExternal);
   tsGrid->SetTabVisible(type == gtGrid);
-}
-
-void TfrmLayoutBuilder::ShowFactValues() {
-  const int lf = FCurLayoutFact;
-  const bool shown = lf > 0 && IsFactOfTemplate(FCurTemplate, lf);
-  edtFctName->SetText(Str(ClsFact, FCurFact, FactName));
-  auto number = [&](int fact) { return shown ? QString::number(DM()->GetObjIntVal(ClsLayoutFact, lf, fact)) : QString(); };
-  edtFctCaption->SetText(shown ? Str(ClsLayoutFact, lf, LfCaption) : QString());
-  edtFctHint->SetText(shown ? Str(ClsLayoutFact, lf, 791) : QString());
-  edtFctHeight->SetText(number(LfHeight));
-  edtFctWidth->SetText(number(LfWidth));
-  const int type = GroupTypeOf(FCurTemplate);
-  chkFctNewRow->SetChecked(shown && DM()->GetObjIntVal(ClsLayoutFact, lf, LfNewRow) != 0 && type != gtGrid);
-  cbxFactReadOnly->SetChecked(shown && DM()->GetObjIntVal(ClsLayoutFact, lf, LfReadOnly) == 1);
-  const bool editable = FCurGroup > 0 && shown;
-  const int factType = FCurFact > 0 ? DM()->GetObjIntVal(ClsFact, FCurFact, FactType) : 0;
-  for (QWidget* w : {static_cast<QWidget*>(edtFctCaption), static_cast<QWidget*>(edtFctHint),
-                     static_cast<QWidget*>(edtFctWidth), static_cast<QWidget*>(cbxFactReadOnly)})
-    w->setEnabled(editable);
-  edtFctHeight->setEnabled(editable && (factType == fkMemo || factType == fkImage));
-  chkFctNewRow->setEnabled(editable && type != gtGrid);
 }
 
 // ---- SetObjectText: one routing table
@@ -613,6 +595,7 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       if (!g1()) return false;
       result = SetObjectText(tag, QString(), ticked);
       if (result && preview) preview->SetReadOnly(ticked != 0);
+      if (result && !ticked) ApplyReadOnlyToTemplate(FCurTemplate);
       break;
     case GroupExpansion: return ExpansionChanged();
     case GroupMaxNodes: {
@@ -651,6 +634,36 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       if (!f()) return false;
       result = box ? SetObjectText(tag, QString(), ticked) : SetObjectText(tag, text, 0);
       break;
+    case 609:
+      if (!f()) return false;
+      result = SetObjectText(tag, text.trimmed(), 0);
+      break;
+    case 884:
+      if (!f()) return false;
+      result = SetObjectText(tag, QString(), ticked);
+      if (result) ApplyReadOnly(FCurFact, FCurLayoutFact, FCurTemplate), ArrangeAgain();
+      break;
+    case LfPresentBoolean: {
+      if (DM()->ObjNotFound(ClsFact, LfPresentBoolean)) return true;  // a server without the feature
+      auto* group = dynamic_cast<TRadioGroup*>(control);
+      if (!group || !g1()) return false;
+      result = SetObjectText(tag, QString(), std::max(group->ItemIndex(), 0));
+      chkFctTriggerOnly->setEnabled(group->ItemIndex() == 1);
+      if (group->ItemIndex() != 1) {
+        QSignalBlocker quiet(chkFctTriggerOnly);
+        chkFctTriggerOnly->SetChecked(false);
+      }
+      break;
+    }
+    case LfEditColour: case LfDisabledColour: {
+      if (!combo || combo->ItemIndex() < 0) return true;
+      if (!f()) return false;
+      int colour = 0;
+      bool cancelled = false;
+      if (!WriteColour(combo, tag, colour, cancelled)) return cancelled;
+      if (cell) (tag == LfEditColour ? cell->SetEditColour(colour) : cell->SetReadOnlyColour(colour));
+      break;
+    }
     case LfHeight: case LfWidth: {
       if (!f()) return false;
       result = SetObjectText(tag, text, 0);
@@ -670,6 +683,7 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       if (result && cell) cell->NewRow = ticked != 0, ArrangeAgain();
       break;
     case LfReadOnly:
+      if (FReadOnlyEcho) return true;
       if (!f()) return false;
       result = SetObjectText(tag, QString(), ticked);
       if (result && cell) cell->SetReadOnly(ticked != 0);
