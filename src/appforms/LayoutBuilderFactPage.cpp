@@ -98,6 +98,7 @@ void TfrmLayoutBuilder::BuildFactPageControls() {
   tbsNoFacts = new TTabSheet(pgcFacts);
   tbsNoFacts->setObjectName(QStringLiteral("tbsNoFacts"));
   tbsNoFacts->SetPageControl(pgcFacts);
+  pgcFacts->tabBar()->setVisible(false);  // one page at a time, chosen by the group type
 
   btnToggleAlignments = new TButton(tsVisualDetails);
   btnToggleAlignments->setObjectName(QStringLiteral("btnToggleAlignments"));

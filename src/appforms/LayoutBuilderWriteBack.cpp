@@ -198,7 +198,6 @@ void TfrmLayoutBuilder::BuildDetailPages() {
 
   // The fact page
   pgcFacts = Named(new TPageControl(lstFacts->parentWidget()), "pgcFacts");
-  pgcFacts->tabBar()->hide();
   tbsFacts = Named(new TTabSheet(pgcFacts), "tbsFacts");
   tbsFacts->SetCaption(QStringLiteral("Details"));
   tbsFacts->SetPageControl(pgcFacts);

@@ -673,6 +673,13 @@ TEST_F(LayoutBuilderTest, DetailEditsFollowInPreviewAndSave) {
     b->cbxFactReadOnly->click();
     EXPECT_TRUE(cell->ReadOnly);
     EXPECT_TRUE(b->btnSave->isEnabled());
+    // Pictures of the group's Visual Details and of the fact page after the edits.
+    b->pgcGroup->SetActivePage(b->tsVisualDetails);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-group-pages.png"))));
+    b->pgcGroup->SetActivePage(b->tsDetails);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-fact-page.png"))));
     Shown.clear();
     MarkCalls();
     b->btnSave->click();
@@ -913,6 +920,106 @@ TEST_F(LayoutBuilderTest, GroupPagesByType) {
     ASSERT_EQ(b->Preview()->CurLayoutList().size(), 3u);
     ASSERT_NE(b->CurrentTemplate(), 49010);
     EXPECT_EQ(items(b->cmbGrpMasterGroup), (QStringList{"", "ShipmentTree"})) << "the panel before it is no tree";
+    b->btnCancel->click();
+  }));
+}
+
+// The fact page by the fact shown: type, length and usage words, the
+// read-only and Min Chars rules, the Boolean presentation; the alignment switch.
+TEST_F(LayoutBuilderTest, FactPagesByFact) {
+  Window->btnLock->click();
+  // Fact definitions as other servers hold them, changed here in memory only.
+  auto define = [&](int cls, int key, int fact, int value) {
+    ASSERT_TRUE(DM->SetObjVal(cls, key, fact, value, {})) << key << " " << fact;
+  };
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, ShipmentPanel);
+    define(2, FactName, 20007, 40);
+    define(2, FactSent, 20015, 1 | 4 | 1024);
+    define(2, FactCount, 20004, 1);
+    define(1, 1562, 10017, DM->GetObjIntVal(1, 1562, 10017) | 32);  // Depot cached
+    for (int fact : {FactNotes, FactSent, FactUrgent, FactDepot, FactCarrier}) b->AddLayoutFact(fact, -1);
+
+    struct Case {
+      const char* Name;
+      int Fact;
+      QString Type, Length, Usage;
+      bool ReadOnly, ReadOnlyEnabled, DateOnly, DateOnlyEnabled, MinChars;
+    };
+    const Case cases[] = {
+        {"a Text fact of length 40", FactName, "Text", "40", "Summary, Detail", false, true, false, false, false},
+        {"a Memo has no length", FactNotes, "Memo", "", "Summary, Detail", false, true, false, false, false},
+        {"usage 1, 4, 1024", FactSent, "DateTime", "", "Summary, Search, DateOnly", false, true, true, false, false},
+        {"initial state bit 0", FactCount, "Integer", "", "Summary, Detail", true, false, false, false, false},
+        {"a reference to a cached class", FactDepot, "Reference", "", "Summary, Detail", false, true, false, false, false},
+        {"a reference to a structured class", FactCarrier, "Reference", "", "Summary, Detail", false, true, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      b->SetCurrentFact(c.Fact);
+      EXPECT_EQ(b->edtFctType->Text(), c.Type);
+      EXPECT_EQ(b->edtFctLength->Text(), c.Length);
+      EXPECT_EQ(b->mmoFctUsage->Text(), c.Usage);
+      EXPECT_EQ(b->cbxFactReadOnly->Checked(), c.ReadOnly);
+      EXPECT_EQ(b->cbxFactReadOnly->isEnabled(), c.ReadOnlyEnabled);
+      EXPECT_EQ(b->cbxFactDisplayDateOnly->Checked(), c.DateOnly);
+      EXPECT_EQ(b->cbxFactDisplayDateOnly->isEnabled(), c.DateOnlyEnabled);
+      EXPECT_EQ(b->edtFctMinPDLFilterChars->isEnabled(), c.MinChars);
+    }
+    // Min Chars Before Filter: a reference to a plain class has it.
+    define(1, 1562, 10017, DM->GetObjIntVal(1, 1562, 10017) & ~32);
+    b->SetCurrentFact(FactDepot);
+    EXPECT_TRUE(b->edtFctMinPDLFilterChars->isEnabled());
+
+    // A DateTime fact without the DateOnly bit shown date only is read only; Read Only unticked again on the page.
+    define(2, FactSent, 20015, 3);
+    b->SetCurrentFact(FactSent);
+    EXPECT_TRUE(b->cbxFactDisplayDateOnly->isEnabled());
+    b->cbxFactDisplayDateOnly->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 884), 1);
+    EXPECT_TRUE(b->cbxFactReadOnly->Checked());
+    EXPECT_FALSE(b->cbxFactReadOnly->isEnabled());
+    EXPECT_TRUE(b->Preview()->FindControl(ShipmentPanel, FactSent, 0)->ReadOnly);
+
+    // A Boolean fact: Trigger Only only when shown as a button.
+    b->SetCurrentFact(FactUrgent);
+    EXPECT_TRUE(b->rgpBooleanPresentation->isVisible());
+    EXPECT_TRUE(b->rgpBooleanPresentation->isEnabled());
+    EXPECT_EQ(b->rgpBooleanPresentation->ItemIndex(), 0);
+    EXPECT_FALSE(b->chkFctTriggerOnly->isEnabled());
+    b->rgpBooleanPresentation->Button(1)->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 1330), 1);
+    EXPECT_TRUE(b->chkFctTriggerOnly->isEnabled());
+    b->chkFctTriggerOnly->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 1460), 1);
+    b->rgpBooleanPresentation->Button(0)->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 1460), 0) << "a check box triggers nothing only";
+    EXPECT_FALSE(b->chkFctTriggerOnly->Checked());
+
+    // Two clicks on Toggle Alignments: the stored alignment again, nothing written.
+    TResizeGroup* g = b->Preview()->CurLayoutList().front();
+    define(ClsGroup, 49001, 928, 2);
+    g->RowSpan = 2;
+    const bool modified = DM->IsModified(ClsGroup, 49001);
+    b->btnToggleAlignments->click();
+    EXPECT_EQ(b->btnToggleAlignments->Caption(), QStringLiteral("Alignment is OFF"));
+    EXPECT_EQ(g->RowSpan, 1);
+    b->btnToggleAlignments->click();
+    EXPECT_EQ(b->btnToggleAlignments->Caption(), QStringLiteral("Alignment is ON"));
+    EXPECT_EQ(g->RowSpan, 2);
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49001, 928), 2);
+    EXPECT_EQ(DM->IsModified(ClsGroup, 49001), modified);
+
+    // A grid's fact has no New Row.
+    b->NewGroupAndTemplate(2);
+    b->AddLayoutFact(FactName, -1);
+    b->SetCurrentFact(FactName);
+    EXPECT_FALSE(b->chkFctNewRow->Checked());
+    EXPECT_FALSE(b->chkFctNewRow->isEnabled());
+    EXPECT_TRUE(b->edtFctWidth->isEnabled());
+    b->hide();
     b->btnCancel->click();
   }));
 }
