@@ -155,6 +155,7 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // ---- Group pages (LayoutBuilderGroupPages.cpp)
   void BuildGroupListControls();
   void SetGroupType(int type);
+  bool ChangeGroupClass(int classKey, bool force);
   void ShowOverlayFactOrTabFact(int type);
   void FillMasterGroupList();
   void FillClassList();

@@ -431,3 +431,23 @@ void TfrmLayoutBuilder::SetGroupType(int type) {
     default: throw Exception(QStringLiteral("Invalid Group Type chosen."));
   }
 }
+
+// ---- The class of a group
+
+bool TfrmLayoutBuilder::ChangeGroupClass(int cls, bool force) {
+  TraceScope trace("ChangeGroupClass", {StaticClass(), this, 0});
+  if (!force && cls == Ref(ClsTemplate, FCurTemplate, TplClass)) return true;
+  const int type = GroupTypeOf(FCurTemplate);
+  // With a master group the tree's classes are offered; without one the group's facts and data set must fit.
+  if (Ref(ClsGroup, FCurGroup, GroupMaster) <= 0 && !(CanChangeClass(cls) && CanUnlinkForClass(cls))) return false;
+  bool result = SetObjectText(TplClass, QString(), cls);
+  if (result && type == gtAssocTree) result = CanEditLayoutFact(FCurLayoutFact, true);
+  if (!result || !RelinkAfterClassChange()) return result;
+  switch (type) {
+    case gtTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: hierarchy role facts not checked yet"), {}); break;
+    case gtGroupOverlay: FillOverlayGroupFactList(cls); break;
+    case gtAssocTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: association nodes not changed yet"), {}); break;
+    default: FillFactList();
+  }
+  return result;
+}

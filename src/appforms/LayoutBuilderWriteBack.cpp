@@ -485,6 +485,12 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       if (auto* tab = dynamic_cast<TTabGroup*>(preview); result && tag == TplTabFact && tab) DrawGroup(FCurGroup);
       break;
     }
+    case TplClass:
+      if (!combo || combo->ItemIndex() < 0) return true;
+      if (!t()) return false;
+      result = ChangeGroupClass(SelectedObject(combo), false);
+      if (result) ShowGroupDetails();
+      break;
     case TplType: {
       if (!combo || combo->ItemIndex() < 0) return true;
       const int type = combo->ItemIndex() + 1;
@@ -690,6 +696,12 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
     default: return true;  // controls whose write-back comes with their pages
   }
   if (result && FCurGroup > 0) ApplyDefaultCategory(this, lbxCategories, GetClassKey(), FCurGroup);
+  if (!result && !edit) {
+    // A refused choice shows the stored values again (an edit is shown again by the edit protocol).
+    const int code = FValidationCode;
+    ShowDetails();
+    FValidationCode = code;
+  }
   return result;
 }
 

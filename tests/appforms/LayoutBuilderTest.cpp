@@ -896,6 +896,23 @@ TEST_F(LayoutBuilderTest, GroupPagesByType) {
     Pick(b, ShipmentPanel);
     EXPECT_EQ(b->cmbGrpClass->Style(), csDropDownList);
     EXPECT_TRUE(b->cmbGrpClass->isEnabled());
+    // The class: refused while the group shows facts of its class (70001), taken by a group without facts.
+    const int shipmentItem = 1563;
+    const int itemLine = b->cmbGrpClass->Items().IndexOfObject(shipmentItem);
+    ASSERT_GE(itemLine, 0) << items(b->cmbGrpClass).join(u',').toStdString();
+    Shown.clear();
+    choose(b->cmbGrpClass, itemLine);
+    EXPECT_EQ(Shown, QStringList{"Unable to change the Group's class.  The group contains facts that cannot be "
+                                 "included in a group of the selected class."});
+    EXPECT_EQ(DM->GetObjRefKey(ClsTemplate, ShipmentPanel, 783), 1560);
+    EXPECT_EQ(b->cmbGrpClass->Text(), QStringLiteral("Shipment")) << "the stored class shown again";
+    b->NewGroupAndTemplate(1);
+    const int empty = b->CurrentTemplate();
+    Shown.clear();
+    choose(b->cmbGrpClass, b->cmbGrpClass->Items().IndexOfObject(shipmentItem));
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(DM->GetObjRefKey(ClsTemplate, empty, 783), shipmentItem);
+    EXPECT_EQ(b->cmbGrpClass->Text(), QStringLiteral("ShipmentItem"));
     b->hide();
     b->btnCancel->click();
   }));
