@@ -233,6 +233,7 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool WriteColour(TComboBox* combo, int tag, int& colour, bool& cancelled);
   void CaptionChanged(const QString& before, const QString& after);
   bool OverlayChildChanged();
+  bool MasterGroupChanged(TComboBox* combo);
   bool ExpansionChanged();
   void GridInsertFollows(bool write);
   void ArrangeAgain();

@@ -18,6 +18,7 @@
 #include "src/comp/RObjGrid.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/CellLayout.h"
+#include "src/layout/LayoutDataSet.h"
 #include "src/layout/ResizePanel.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 
@@ -485,6 +486,7 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       if (auto* tab = dynamic_cast<TTabGroup*>(preview); result && tag == TplTabFact && tab) DrawGroup(FCurGroup);
       break;
     }
+    case GroupMaster: return MasterGroupChanged(combo);
     case TplClass:
       if (!combo || combo->ItemIndex() < 0) return true;
       if (!t()) return false;
@@ -816,4 +818,40 @@ void TfrmLayoutBuilder::GridInsertFollows(bool write) {
     combo->SetItemIndex(combo->Items().Count() > 0 ? 0 : -1);
     SetObjectText(fact, QString(), 0);
   }
+}
+
+// "Master Group": none links the group to a data set of its own again; a master
+// links it to the data set of the master's tree that serves its class.
+bool TfrmLayoutBuilder::MasterGroupChanged(TComboBox* combo) {
+  if (!combo || combo->ItemIndex() < 0) return true;
+  const int chosen = std::max(SelectedObject(combo), 0);
+  const int stored = DM()->IsNull(ClsGroup, FCurGroup, GroupMaster) ? 0 : DM()->GetObjRefKey(ClsGroup, FCurGroup, GroupMaster);
+  if (chosen == stored) return true;
+  if (!CanEditGroup(FCurGroup, false)) return false;
+  if (chosen == 0) {
+    if (!UnlinkGroupFromDataSet(FCurTemplate, FCurGroup)) return false;
+    SetObjectText(GroupMaster, QString(), 0);
+    TRLayoutDataSet* found = nullptr;
+    LinkGroup(FCurGroup, layout::NullInteger, true, true, &found);
+    const int fact = found && found->RefFact > 0 ? found->RefFact : 0;
+    edtGrpBinRefFact->SetText(fact > 0 ? Str(ClsFact, fact, FactName) : QString());
+    edtGrpBinRefFact->SetTag(fact);
+    SetObjectText(GroupLinkFact, QString(), fact);
+  } else {
+    const int masterTemplate = DM()->GetObjRefKey(ClsGroup, chosen, GroupTemplate);
+    TResizeGroup* master = FPanel->FindGroup(masterTemplate);
+    if (!master || !master->DataSet) return true;
+    int lowest = 0;
+    TRLayoutDataSet* found = master->DataSet->FindTreeChild(DM()->GetObjRefKey(ClsTemplate, FCurTemplate, TplClass),
+                                                            DM()->GetObjIntVal(ClsGroup, FCurGroup, GroupPosition), lowest);
+    if (!found) return true;
+    SetObjectText(GroupMaster, QString(), chosen);
+    LinkGroupAndDataSet(FCurTemplate, found);
+    SetObjectText(GroupLinkFact, QString(), 0);
+    edtGrpBinRefFact->SetText(QString());
+    edtGrpBinRefFact->SetTag(0);
+    btnBinRefDlg->setEnabled(false);
+  }
+  FillClassList();
+  return true;
 }

@@ -933,6 +933,20 @@ TEST_F(LayoutBuilderTest, GroupPagesByType) {
     Pick(b, 49010);  // ItemPanel, whose master is the tree
     EXPECT_EQ(items(b->cmbGrpMasterGroup), (QStringList{"", "ShipmentTree"}));
     EXPECT_EQ(b->cmbGrpMasterGroup->ItemIndex(), 1);
+    // No master: the group leaves the tree's data set; the tree again: linked below it, without linking fact.
+    TResizeGroup* tree = b->Preview()->CurLayoutList().front();
+    TResizeGroup* item = b->Preview()->CurLayoutList().back();
+    ASSERT_NE(tree->DataSet, nullptr);
+    TRLayoutDataSet* below = item->DataSet;
+    ASSERT_NE(below, nullptr);
+    choose(b->cmbGrpMasterGroup, 0);
+    EXPECT_TRUE(DM->IsNull(ClsGroup, 49011, 850));
+    EXPECT_NE(item->DataSet, below);
+    choose(b->cmbGrpMasterGroup, 1);
+    EXPECT_EQ(DM->GetObjRefKey(ClsGroup, 49011, 850), 49010);
+    EXPECT_TRUE(DM->IsNull(ClsGroup, 49011, 762));
+    EXPECT_EQ(item->DataSet, below);
+    EXPECT_FALSE(b->btnBinRefDlg->isEnabled());
     b->NewGroupAndTemplate(1);
     ASSERT_EQ(b->Preview()->CurLayoutList().size(), 3u);
     ASSERT_NE(b->CurrentTemplate(), 49010);
