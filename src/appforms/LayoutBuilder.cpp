@@ -353,6 +353,7 @@ void TfrmLayoutBuilder::ShowDetails() {
 void TfrmLayoutBuilder::ShowValidationError() {
   const int code = FValidationCode;
   FValidationCode = 0;
+  if (code == 0) return;  // a refused edit guard has told its reason; no write was refused
   QString text;
   switch (code) {
     case 70001:

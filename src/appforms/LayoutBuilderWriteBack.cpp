@@ -448,10 +448,11 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
   auto* combo = dynamic_cast<TComboBox*>(control);
   const QString text = edit ? edit->Text() : QString();
   const int ticked = box && box->Checked() ? 1 : 0;
-  auto g1 = [&] { return CanEditGroup(FCurGroup, true); };
-  auto g2 = [&] { return CanEditGroup(FCurGroup, false); };
-  auto f = [&] { return CanEditLayoutFact(FCurLayoutFact, false); };
-  auto t = [&] { return StartUpdate(ClsTemplate, FCurTemplate); };
+  // The guards; a group of another layout or a fact not shown has nothing to write to.
+  auto g1 = [&] { return FCurGroup > 0 && CanEditGroup(FCurGroup, true); };
+  auto g2 = [&] { return FCurGroup > 0 && CanEditGroup(FCurGroup, false); };
+  auto f = [&] { return FCurLayoutFact > 0 && CanEditLayoutFact(FCurLayoutFact, false); };
+  auto t = [&] { return FCurTemplate > 0 && StartUpdate(ClsTemplate, FCurTemplate); };
   TResizeGroup* preview = CurrentPreviewGroup();
   TRControl* cell = FPanel && FCurFact > 0 ? FPanel->FindControl(FCurTemplate, FCurFact, 0) : nullptr;
   bool result = true;
@@ -750,6 +751,7 @@ void TfrmLayoutBuilder::CaptionChanged(const QString& before, const QString& aft
 // "Overlay Child Group": only below an overlay group; the group then joins its pages.
 bool TfrmLayoutBuilder::OverlayChildChanged() {
   TResizeGroup* g = CurrentPreviewGroup();
+  if (!g) return true;
   TResizeGroup* overlay = nullptr;
   for (TResizeGroup* each : FPanel->CurLayoutList()) {
     if (each == g) break;
@@ -799,7 +801,7 @@ bool TfrmLayoutBuilder::ExpansionChanged() {
     }
     value = *level;
   }
-  if (!CanEditGroup(FCurGroup, true)) return false;
+  if (FCurGroup <= 0 || !CanEditGroup(FCurGroup, true)) return false;
   const bool ok = SetObjectText(GroupExpansion, QString(), value);
   if (ok) ApplyDefaultCategory(this, lbxCategories, GetClassKey(), FCurGroup);
   return ok;
@@ -826,7 +828,7 @@ bool TfrmLayoutBuilder::MasterGroupChanged(TComboBox* combo) {
   if (!combo || combo->ItemIndex() < 0) return true;
   const int chosen = std::max(SelectedObject(combo), 0);
   const int stored = DM()->IsNull(ClsGroup, FCurGroup, GroupMaster) ? 0 : DM()->GetObjRefKey(ClsGroup, FCurGroup, GroupMaster);
-  if (chosen == stored) return true;
+  if (chosen == stored || FCurGroup <= 0) return true;
   if (!CanEditGroup(FCurGroup, false)) return false;
   if (chosen == 0) {
     if (!UnlinkGroupFromDataSet(FCurTemplate, FCurGroup)) return false;

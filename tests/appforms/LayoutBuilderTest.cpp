@@ -382,6 +382,15 @@ TEST_F(LayoutBuilderTest, EditsRefusedByAnotherSessionsLockChangeNothing) {
     DM->BinRefGetKeys(ClsTemplate, ShipmentPanel, 781, keys, false);
     EXPECT_TRUE(keys.contains(49002));
     EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 2u);
+    // Its width typed: nothing written, the stored width shown again, no second box.
+    Activate(b);
+    b->SetCurrentFact(FactCount);
+    Shown.clear();
+    Type(b->edtFctWidth, QStringLiteral("44"));
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, 49002, 795), 20);
+    EXPECT_EQ(b->edtFctWidth->Text(), QStringLiteral("20"));
+    EXPECT_TRUE(Shown.filter(QStringLiteral("Error No")).isEmpty()) << Shown.join(u'|').toStdString();
+    b->hide();
     b->btnCancel->click();
   }));
   other.Logout();
@@ -405,6 +414,7 @@ TEST_F(LayoutBuilderTest, ValidationErrorTexts) {
         {70006, "The Min Chars Before Filter value entered is incorrect. It must be a number."},
         {71000, range},
         {41212, ""},
+        {0, ""},
         {12, "Error No: 12 happened."},
     };
     for (const auto& c : cases) {
