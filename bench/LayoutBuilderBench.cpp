@@ -2,7 +2,9 @@
 // the local server: opening the builder (loads, groups made, cells and data
 // sets linked, the preview arranged; goal under 1 s) and a Save of 100
 // changed layout facts (the checks, the main window's commit and the accept
-// of the modal copies; goal under 500 ms).
+// of the modal copies; goal under 500 ms). Over a layout of one group of 50
+// facts: showing the group with its fact page (goal under 100 ms) and a
+// caption write with its re-arrangement (goal under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +23,7 @@ namespace {
 constexpr int Groups = 50, FactsPerGroup = 10, Layout = 60000, Manager = 60000, FirstTemplate = 60000,
               FirstGroup = 60000, FirstLayoutFact = 60000;
 constexpr int Shipment = 1560, FirstShipmentFact = 15601;  // the starter Shipment model
+constexpr int WideLayout = 60001, WideTemplate = 60100, WideGroup = 60100, FirstWideFact = 61000, WideFacts = 50;
 
 void Seed(CorvexServer& server) {
   corvex::Store db(server.DbFile().toStdString());
@@ -48,6 +51,25 @@ void Seed(CorvexServer& server) {
                  1.0);
     }
   }
+  // One group of 50 facts (the model's first ten, five times each).
+  store.Save({158, WideLayout, {{750, std::string("BenchWideLayout")}, {751, std::string("BenchWideLayout")}, {754, int64_t{Manager}}}, {}, false}, 1.0);
+  store.Save({159, WideTemplate, {{777, std::string("BenchWideTemplate")}, {780, int64_t{0}}, {783, int64_t{Shipment}}, {785, int64_t{1}}}, {}, false}, 1.0);
+  store.Save({157, WideGroup,
+              {{758, std::string("LayGroupWide")}, {759, std::string("Wide")}, {761, int64_t{1}}, {764, int64_t{0}},
+               {765, int64_t{0}}, {772, int64_t{WideLayout}}, {773, int64_t{WideTemplate}}, {874, int64_t{0x1FFFFFFF}},
+               {875, int64_t{0x1FFFFFFF}}},
+              {},
+              false},
+             1.0);
+  for (int f = 0; f < WideFacts; ++f)
+    store.Save({160, FirstWideFact + f,
+                {{789, "LayFact" + std::to_string(FirstWideFact + f)}, {790, "Fact " + std::to_string(f)},
+                 {792, int64_t{FirstShipmentFact + f % 10}}, {793, int64_t{5}}, {795, int64_t{20}},
+                 {799, int64_t{WideTemplate}}, {832, int64_t{f + 1}}, {872, int64_t{0x1FFFFFFF}},
+                 {873, int64_t{0x1FFFFFFF}}},
+                {},
+                false},
+               1.0);
 }
 
 struct Session {
@@ -105,5 +127,35 @@ void BM_SaveChangedLayoutFacts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_SaveChangedLayoutFacts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The group pages and the fact page of a group of 50 facts shown again.
+void BM_ShowGroupOf50Facts(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no login");
+  int key = WideLayout;
+  std::unique_ptr<TfrmLayoutBuilder> builder(TfrmLayoutBuilder::Make(Shared().Window.get(), 158, 0, key));
+  if (builder->TemplateFacts().size() != size_t(WideFacts)) return state.SkipWithError("the facts did not show");
+  for (auto _ : state) {
+    builder->ShowTemplate(WideTemplate, true);
+    builder->ShowCurrentFact();
+  }
+  builder->ModalCancel();
+}
+BENCHMARK(BM_ShowGroupOf50Facts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A caption written back, taking turns between empty and a text so that each write re-arranges.
+void BM_CaptionWrite(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no login");
+  int key = WideLayout;
+  std::unique_ptr<TfrmLayoutBuilder> builder(TfrmLayoutBuilder::Make(Shared().Window.get(), 158, 0, key));
+  TRDataMan* dm = GetDataMan();
+  int turn = 0;
+  for (auto _ : state) {
+    builder->edtGrpCaption->SetText(++turn % 2 ? QStringLiteral("Wide %1").arg(turn) : QString());
+    if (!builder->DataChangeControl(builder->edtGrpCaption)) return state.SkipWithError("the caption was refused");
+  }
+  if (!dm->IsModified(157, WideGroup)) state.SkipWithError("the caption was not written");
+  builder->ModalCancel();
+}
+BENCHMARK(BM_CaptionWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

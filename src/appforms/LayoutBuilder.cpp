@@ -200,8 +200,8 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
       {cmbGrpType, 785},       {cmbGrpPriorGroup, 999991}, {chkGrpNewRow, 765}, {chkGrpChildGroup, 764},
       {lbxCategories, 1179},   {lstFacts, 999993},   {cmbFctPriorFact, 999994}};
   for (auto [control, tag] : tags) SetTagOf(control, tag);
-  // The details are shown, not edited, until the detail write-back comes.
-  for (TEdit* e : {edtGrpName, edtGrpCaption, edtGrpDescription, edtGrpBinRefFact}) e->setReadOnly(true);
+  edtGrpBinRefFact->setReadOnly(true);
+  BuildDetailPages();
 
   btnOk->OnClick = [this](QObject*) { btnOkClick(); };
   btnSave->setEnabled(false);
@@ -350,14 +350,10 @@ void TfrmLayoutBuilder::ShowDetails() {
   ShowCurrentFact();
 }
 
-// The detail write-back comes with the builder's detail pages; until then
-// nothing is pending after a change.
-bool TfrmLayoutBuilder::DataChangeControl(QObject*) { return true; }
-bool TfrmLayoutBuilder::SetObjectText(int, const QString&, int) { return false; }
-
 void TfrmLayoutBuilder::ShowValidationError() {
   const int code = FValidationCode;
   FValidationCode = 0;
+  if (code == 0) return;  // a refused edit guard has told its reason; no write was refused
   QString text;
   switch (code) {
     case 70001:
@@ -651,23 +647,6 @@ void TfrmLayoutBuilder::FillFactList() {
   }
 }
 
-// "Display After Group": an empty entry (-1), then each group but the current by its preview index.
-void TfrmLayoutBuilder::FillPriorGroupList() {
-  Raised echo(FDisplayEcho);
-  cmbGrpPriorGroup->Items().Clear();
-  cmbGrpPriorGroup->Items().AddObject(QString(), -1);
-  const std::vector<TResizeGroup*>& groups = FPanel->CurLayoutList();
-  int chosen = 0;
-  for (int i = 0; i < int(groups.size()); ++i) {
-    if (groups[i]->GroupID == FCurTemplate) {
-      chosen = cmbGrpPriorGroup->Items().Count() - 1;
-      continue;
-    }
-    cmbGrpPriorGroup->Items().AddObject(Str(ClsTemplate, groups[i]->GroupID, TplName), i);
-  }
-  cmbGrpPriorGroup->SetItemIndex(chosen);
-}
-
 // "Display After Fact": an empty entry (0), then each fact of the list but the current by its 1-based place.
 void TfrmLayoutBuilder::FillPriorFactList() {
   Raised echo(FFactEcho);
@@ -685,36 +664,9 @@ void TfrmLayoutBuilder::FillPriorFactList() {
   cmbFctPriorFact->SetItemIndex(chosen);
 }
 
-void TfrmLayoutBuilder::ShowGroupDetails() {
-  Raised loading(FLoading);
-  const int t = FCurTemplate, g = FCurGroup;
-  edtGrpName->SetText(Str(ClsTemplate, t, TplName));
-  edtGrpCaption->SetText(Str(ClsGroup, g, GroupCaption));
-  edtGrpDescription->SetText(Str(ClsGroup, g, GroupDescription));
-  cmbGrpType->SetItemIndex(cmbGrpType->Items().IndexOfObject(GroupTypeOf(t)));
-  cmbGrpClass->Items().Clear();
-  for (int cls : FDataSetClasses) {
-    QString name;
-    DM()->GetObjectName(ClsClass, cls, name);
-    cmbGrpClass->Items().AddObject(name, cls);
-  }
-  cmbGrpClass->SetItemIndex(cmbGrpClass->Items().IndexOfObject(t > 0 ? DM()->GetObjRefKey(ClsTemplate, t, TplClass) : 0));
-  const int link = g > 0 ? DM()->GetObjRefKey(ClsGroup, g, GroupLinkFact) : 0;
-  edtGrpBinRefFact->SetText(link > 0 ? Str(ClsFact, link, FactName) : QString());
-  chkGrpNewRow->SetChecked(g > 0 && DM()->GetObjIntVal(ClsGroup, g, GroupNewRow) != 0);
-  chkGrpChildGroup->SetChecked(g > 0 && DM()->GetObjIntVal(ClsGroup, g, GroupOverlayChild) != 0);
-  lbxCategories->Clear();
-  if (g > 0) FillCategoryListBox(lbxCategories, ClsGroup, g);
-  for (QWidget* w : std::initializer_list<QWidget*>{edtGrpName, edtGrpCaption, edtGrpDescription, cmbGrpClass,
-                                                    cmbGrpType, cmbGrpPriorGroup, chkGrpNewRow, chkGrpChildGroup,
-                                                    lbxCategories})
-    w->setEnabled(FGroupEditable);
-  FillPriorGroupList();
-  FillFactList();
-}
-
 void TfrmLayoutBuilder::ShowCurrentFact() {
-  Raised loading(FLoading);
+  Raised loading(FLoading), displaying(FDisplaying);
+  ShowFactDetails(FCurLayoutFact);
   FillPriorFactList();
 }
 

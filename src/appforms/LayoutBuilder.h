@@ -18,6 +18,7 @@
 #include "src/layout/LayoutGroups.h"
 
 class TListBox;
+class TRadioGroup;
 class TResizePanel;
 class TRLayoutDataSet;
 
@@ -141,6 +142,41 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void ShowGroupDetails();
   void ShowCurrentFact();
 
+  // ---- Detail pages and their write-back (LayoutBuilderWriteBack.cpp)
+  // The controls of the group pages beyond Details, and the fact page.
+  void BuildDetailPages();
+  // Every tagged detail control to the edit protocol: texts on exit, the rest at once.
+  void WireDetailControls();
+  // The values of the group pages' fields for the current group and template.
+  void ShowGroupValues();
+  // The bit sum of the IFrame boxes.
+  int IFrameBits() const;
+
+  // ---- Group pages (LayoutBuilderGroupPages.cpp)
+  void BuildGroupListControls();
+  void SetGroupType(int type);
+  bool ChangeGroupClass(int classKey, bool force);
+  void ShowOverlayFactOrTabFact(int type);
+  void FillMasterGroupList();
+  void FillClassList();
+  void FillObjectTypeList(TComboBox* combo, int classKey);
+  void FillOverlayGroupFactList(int classKey);
+  void FillFactComboOfType(TComboBox* combo, int classKey, int factType);
+  void AddClassFactsOfType(TComboBox* combo, int classKey, int factType);
+
+  // ---- Fact page (LayoutBuilderFactPage.cpp)
+  void BuildFactPageControls();
+  void ShowFactPage(int groupType);
+  void ShowFactDetails(int layoutFact);
+  void AppendUsage(const QString& word);
+  // (read only, may be made editable) of a layout fact.
+  std::pair<bool, bool> GetReadOnlyState(int layoutFact);
+  bool AllowsMinFilterChars(int factKey);
+  void ApplyReadOnly(int factKey, int layoutFact, int templateKey);
+  void ApplyReadOnlyToTemplate(int templateKey);
+  void btnToggleAlignmentsClick();
+  bool AlignmentOn() const { return FAlignmentOn; }
+
   // ---- Controls
   QWidget* pnlResize;
   TListBox* lbxGroups;
@@ -151,6 +187,37 @@ class TfrmLayoutBuilder : public TfrmMaint {
   TComboBox *cmbGrpType, *cmbGrpClass, *cmbGrpPriorGroup, *cmbFctPriorFact;
   TCheckBox *chkGrpNewRow, *chkGrpChildGroup;
   TListBox* lbxCategories;
+  TLabel *lblTabFact, *lblOverlayGroupFact;
+  TComboBox *cmbGrpTabFact, *cmbGrpOverlayGroupFact, *cmbGrpMasterGroup;
+  TButton* btnBinRefDlg;
+  // Visual Details
+  TLabel* lblGrpHeight;
+  TEdit *edtGrpHeight, *edtGrpWidth, *edtRowsToSpan;
+  TComboBox *cmbGroupCaptionTextColour, *cmbGroupBackGroundColour, *cmbLeftAlignGroup, *cmbRightAlignGroup;
+  TCheckBox *chkGrpReadOnly, *chkUseBlankSpace, *chkUseFixedFont;
+  // Grid
+  TCheckBox* cbxGrdBasedInsert;
+  TLabel *lblDefaultObjType, *lblDefaultAssocdObjType;
+  TComboBox *cmbDefaultObjType, *cmbDefaultAssocdObjType;
+  // Tree
+  TRadioButton *rdbExpandAll, *rdbExpandToLevel, *rdbExpandSingleRoot;
+  TEdit *edtExpandTreeLevel, *edtMaxNodesExpanded;
+  TLabel* lblMaxNodesExpanded;
+  TCheckBox* chkGrpMultiRoot;
+  // External
+  TComboBox* cmbURLFact;
+  TCheckBox *cbxForms, *cbxPointerLock, *cbxPopups, *cbxSameOrigin, *cbxScripts, *cbxTopNavigation;
+  // The fact page
+  TPageControl* pgcFacts;
+  TTabSheet* tbsFacts;
+  TEdit *edtFctName, *edtFctCaption, *edtFctHint, *edtFctHeight, *edtFctWidth;
+  TCheckBox *chkFctNewRow, *cbxFactReadOnly, *cbxFactDisplayDateOnly, *chkFctTriggerOnly;
+  TTabSheet* tbsNoFacts;
+  TEdit *edtFctType, *edtFctLength, *edtFctMinPDLFilterChars;
+  TMemo* mmoFctUsage;
+  TRadioGroup* rgpBooleanPresentation;
+  TComboBox *cmbFactEditableColour, *cmbFactDisabledColour;
+  TButton* btnToggleAlignments;
   TButton *btnSave, *btnNewGroup;
   QMenu* mnuNewGroup;
   QMenu* popLayout;
@@ -162,6 +229,17 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void SelectTemplateInList(int templateKey);
   bool RemoveObject(int classKey, int key);
   void EndModalEditing();
+  // Write-back steps of DataChangeControl (LayoutBuilderWriteBack.cpp).
+  bool WriteColour(TComboBox* combo, int tag, int& colour, bool& cancelled);
+  void CaptionChanged(const QString& before, const QString& after);
+  bool OverlayChildChanged();
+  bool MasterGroupChanged(TComboBox* combo);
+  bool ExpansionChanged();
+  void GridInsertFollows(bool write);
+  void ArrangeAgain();
+  TResizeGroup* CurrentPreviewGroup() const;
+  void ShowTabAndOverlayFacts(int classKey, int type);
+  void ShowUrlFact(int classKey);
 
   int FLayoutKey = 0;
   int FCurTemplate = 0, FCurGroup = 0, FCurFact = 0, FCurLayoutFact = 0;
@@ -176,6 +254,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool FNewGroupInProgress = false;
   bool FMasterSearchAllowed = false;
   bool FDisplayEcho = false;
+  bool FReadOnlyEcho = false;
+  bool FAlignmentOn = true;
   int FValidationCode = 0;
   QFont FPreviewFont;
 };

@@ -310,6 +310,14 @@ void TResizePanel::RemoveGroup(int nGrpId) {
   DetachHandle();
 }
 
+void TResizePanel::PlaceGroupAt(TResizeGroup* group, int index) {
+  const auto at = std::find(FCurLayoutList.begin(), FCurLayoutList.end(), group);
+  if (at == FCurLayoutList.end()) return;
+  FCurLayoutList.erase(at);
+  index = std::clamp(index, 0, int(FCurLayoutList.size()));
+  FCurLayoutList.insert(FCurLayoutList.begin() + index, group);
+}
+
 void TResizePanel::Select(int nGrpId, int nFactKey) {
   TraceScope ts("Select", Ctx());
   try {

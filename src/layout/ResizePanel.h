@@ -79,6 +79,8 @@ class TResizePanel : public TPanel {
   void RemoveControl(int nGrpId, int nFactKey, int nIndex);
   void RenameControl(const TRControl* rSource, int nGrpId, int nFactKey, int nIndex);
   void RemoveGroup(int nGrpId);
+  // Puts a group of the layout at a place of the display order (a group made again keeps its place).
+  void PlaceGroupAt(TResizeGroup* group, int index);
   void Select(int nGrpId, int nFactKey);
   TRControl* FindCell(const QObject* control) const;
   bool IsLabel(const QObject* control, TRControl*& cell) const;

@@ -4,6 +4,7 @@
 // session, Cancel after Save; the refusals and layout checks; the cells by
 // fact type; the structure edits; screenshots.
 #include <QApplication>
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include "src/appforms/IdtConfigTool.h"
 #include "src/appforms/LayoutBuilder.h"
 #include "src/comp/DBControls.h"
+#include "src/comp/MoreStdCtrls.h"
 #include "src/comp/DBEdit.h"
 #include "src/comp/DataAwareSpeedButton.h"
 #include "src/comp/QvvStructEdit.h"
@@ -71,6 +73,10 @@ class LayoutBuilderTest : public MainWindowServerTest {
   }
   // The builder shown modally runs OnShown, then closes with the result that leaves.
   int Answer(const DialogRequest& r) override {
+    if (qobject_cast<QColorDialog*>(r.Dialog)) {
+      Shown << QStringLiteral("colour dialog");
+      return mrCancel;
+    }
     if (r.Kind == QLatin1String("frmLayoutBuilder")) {
       auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog);
       Captions << r.Caption;
@@ -114,6 +120,29 @@ class LayoutBuilderTest : public MainWindowServerTest {
       values[0] = "call: " + error;
     other.Logout();
     return values;
+  }
+  // The builder made the active window, as a person's clicks would find it.
+  static void Activate(TfrmLayoutBuilder* b) {
+    b->resize(1100, 700);
+    b->show();
+    QApplication::setActiveWindow(b);
+    QApplication::processEvents();
+  }
+  // Types a text into an edit of the builder and leaves it: the edit protocol writes it.
+  static void Type(TEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->SetText(text);
+    edit->DoExit();
+  }
+  // A click on a template in the group list.
+  static void Pick(TfrmLayoutBuilder* b, int templateKey) {
+    for (int i = 0; i < b->lbxGroups->Count(); ++i)
+      if (int(b->lbxGroups->Objects(i)) == templateKey) {
+        b->lbxGroups->SetItemIndex(i);
+        b->lbxGroups->OnClick(b->lbxGroups);
+        return;
+      }
+    ADD_FAILURE() << "no template " << templateKey << " in the group list";
   }
   static std::vector<int> Templates(TfrmLayoutBuilder* b) {
     std::vector<int> keys;
@@ -353,6 +382,15 @@ TEST_F(LayoutBuilderTest, EditsRefusedByAnotherSessionsLockChangeNothing) {
     DM->BinRefGetKeys(ClsTemplate, ShipmentPanel, 781, keys, false);
     EXPECT_TRUE(keys.contains(49002));
     EXPECT_EQ(b->Preview()->CurLayoutList().front()->Cells().size(), 2u);
+    // Its width typed: nothing written, the stored width shown again, no second box.
+    Activate(b);
+    b->SetCurrentFact(FactCount);
+    Shown.clear();
+    Type(b->edtFctWidth, QStringLiteral("44"));
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, 49002, 795), 20);
+    EXPECT_EQ(b->edtFctWidth->Text(), QStringLiteral("20"));
+    EXPECT_TRUE(Shown.filter(QStringLiteral("Error No")).isEmpty()) << Shown.join(u'|').toStdString();
+    b->hide();
     b->btnCancel->click();
   }));
   other.Logout();
@@ -376,6 +414,7 @@ TEST_F(LayoutBuilderTest, ValidationErrorTexts) {
         {70006, "The Min Chars Before Filter value entered is incorrect. It must be a number."},
         {71000, range},
         {41212, ""},
+        {0, ""},
         {12, "Error No: 12 happened."},
     };
     for (const auto& c : cases) {
@@ -612,6 +651,418 @@ TEST_F(LayoutBuilderTest, StructureEdits) {
     b->btnCancel->click();
   }));
   EXPECT_EQ(Shown.filter(QStringLiteral("Duplicate layout data has been archived")).size(), 1);
+}
+
+// The group and fact fields as a person edits them: the preview follows, and
+// Save sends them so that another session reads them back equal.
+TEST_F(LayoutBuilderTest, DetailEditsFollowInPreviewAndSave) {
+  Window->btnLock->click();
+  int lf = 0;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, ShipmentPanel);
+    TResizeGroup* g = b->Preview()->CurLayoutList().front();
+    Type(b->edtGrpCaption, QStringLiteral("  Shipment Details "));
+    EXPECT_EQ(g->GetCaption(), QStringLiteral("Shipment Details"));
+    ASSERT_GT(b->cmbGroupBackGroundColour->Items().Count(), 3);
+    b->cmbGroupBackGroundColour->SetItemIndex(3);
+    b->cmbGroupBackGroundColour->OnChange(b->cmbGroupBackGroundColour);
+    const int colour = int(b->cmbGroupBackGroundColour->Items().Objects(3));
+    EXPECT_EQ(g->BackColour, colour);
+    Type(b->edtRowsToSpan, QStringLiteral("2"));
+    EXPECT_EQ(g->RowSpan, 2);
+
+    b->SetCurrentFact(FactName);
+    lf = b->CurrentLayoutFact();
+    ASSERT_GT(lf, 0);
+    TRControl* cell = b->Preview()->FindControl(ShipmentPanel, FactName, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(b->edtFctWidth->isEnabled());
+    Type(b->edtFctWidth, QStringLiteral("30"));
+    EXPECT_EQ(cell->Length, 30);
+    b->cbxFactReadOnly->click();
+    EXPECT_TRUE(cell->ReadOnly);
+    EXPECT_TRUE(b->btnSave->isEnabled());
+    // Pictures of the group's Visual Details and of the fact page after the edits.
+    b->pgcGroup->SetActivePage(b->tsVisualDetails);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-group-pages.png"))));
+    b->pgcGroup->SetActivePage(b->tsDetails);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-fact-page.png"))));
+    Shown.clear();
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_EndAdminTrans")).size(), 1);
+    EXPECT_EQ(b->ModalResult(), mrNone);
+    b->hide();
+  }));
+  const auto g = ServerValues(ClsGroup, 49001, {759, 874, 928});
+  ASSERT_EQ(g.count(0), 0u) << g.at(0);
+  EXPECT_EQ(g.at(759), "Shipment Details");
+  EXPECT_EQ(g.at(928), "2");
+  EXPECT_NE(g.at(874), "") << "the chosen colour";
+  EXPECT_EQ(ServerValues(ClsTemplate, ShipmentPanel, {778}).at(778), "Shipment Details") << "the template's caption too";
+  const auto f = ServerValues(ClsLayoutFact, lf, {795, 883});
+  EXPECT_EQ(f.at(795), "30");
+  EXPECT_EQ(f.at(883), "1");
+}
+
+// What each refused, null or follow-up write stores, as one table over the
+// group types it belongs to.
+TEST_F(LayoutBuilderTest, WriteBackTable) {
+  Window->btnLock->click();
+  QString range;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    DM->GetMessageText(41658, false, range);
+    Activate(b);
+    // One new group of each type the table needs, by type.
+    std::map<int, int> groupOf, templateOf;
+    for (int type : {2, 4, 8}) {
+      b->NewGroupAndTemplate(type);
+      templateOf[type] = b->CurrentTemplate();
+      groupOf[type] = b->CurrentGroup();
+    }
+    templateOf[1] = ShipmentPanel, groupOf[1] = 49001;
+    int notesHeight = -1, colourBefore = -1;
+    auto isNull = [&](int c, int o, int f) { return DM->IsNull(c, o, f); };
+    auto intOf = [&](int c, int o, int f) { return DM->GetObjIntVal(c, o, f); };
+
+    struct Case {
+      const char* Name;
+      int Type;
+      std::function<void()> Edit;
+      QStringList Boxes;           // the message boxes shown
+      std::function<bool()> Stored;  // what the data manager then holds
+    };
+    const Case cases[] = {
+        {"letters in the group height", 2, [&] { Type(b->edtGrpHeight, "abc"); },
+         {"The Group Height value entered is incorrect. It must be a number."},
+         [&] { return isNull(ClsGroup, groupOf[2], 876); }},
+        {"a height", 2, [&] { Type(b->edtGrpHeight, "120"); }, {},
+         [&] { return intOf(ClsGroup, groupOf[2], 876) == 120; }},
+        {"an empty height stores null", 2, [&] { Type(b->edtGrpHeight, ""); }, {},
+         [&] { return isNull(ClsGroup, groupOf[2], 876); }},
+        {"letters in the width store 0", 2, [&] { Type(b->edtGrpWidth, "wide"); }, {},
+         [&] { return !isNull(ClsGroup, groupOf[2], 929) && intOf(ClsGroup, groupOf[2], 929) == 0; }},
+        {"letters in a memo fact's height", 1,
+         [&] {
+           b->AddLayoutFact(FactNotes, -1);
+           b->SetCurrentFact(FactNotes);
+           notesHeight = intOf(ClsLayoutFact, b->CurrentLayoutFact(), 794);
+           EXPECT_TRUE(b->edtFctHeight->isEnabled());
+           Type(b->edtFctHeight, "tall");
+         },
+         {range}, [&] { return intOf(ClsLayoutFact, b->CurrentLayoutFact(), 794) == notesHeight; }},
+        {"an empty level stores 0", 4,
+         [&] {
+           b->rdbExpandAll->click();
+           b->rdbExpandToLevel->click();
+           Type(b->edtExpandTreeLevel, "");
+         },
+         {}, [&] { return intOf(ClsGroup, groupOf[4], 881) == 0 && !isNull(ClsGroup, groupOf[4], 881); }},
+        {"a negative level stores nothing", 4,
+         [&] {
+           Type(b->edtExpandTreeLevel, "5");
+           Type(b->edtExpandTreeLevel, "-3");
+         },
+         {"Expansion level must be a positive number."}, [&] { return intOf(ClsGroup, groupOf[4], 881) == 5; }},
+        {"all IFrame boxes", 8,
+         [&] {
+           for (TCheckBox* box : {b->cbxForms, b->cbxPointerLock, b->cbxPopups, b->cbxSameOrigin, b->cbxScripts,
+                                  b->cbxTopNavigation})
+             box->click();
+         },
+         {}, [&] { return intOf(ClsTemplate, templateOf[8], 1472) == 63; }},
+        {"grid insert unticked nulls its types", 2,
+         [&] {
+           DM->SetObjVal(ClsGroup, groupOf[2], 885, 7, {});
+           DM->SetObjVal(ClsGroup, groupOf[2], 886, 8, {});
+           b->cbxGrdBasedInsert->click();
+           b->cbxGrdBasedInsert->click();
+         },
+         {},
+         [&] {
+           return isNull(ClsGroup, groupOf[2], 887) && isNull(ClsGroup, groupOf[2], 885) &&
+                  isNull(ClsGroup, groupOf[2], 886);
+         }},
+        {"Custom Colour cancelled", 1,
+         [&] {
+           b->cmbGroupBackGroundColour->SetItemIndex(4);
+           b->cmbGroupBackGroundColour->OnChange(b->cmbGroupBackGroundColour);
+           colourBefore = intOf(ClsGroup, 49001, 874);
+           b->cmbGroupBackGroundColour->SetItemIndex(1);
+           b->cmbGroupBackGroundColour->OnChange(b->cmbGroupBackGroundColour);
+         },
+         {"colour dialog"},
+         [&] {
+           return intOf(ClsGroup, 49001, 874) == colourBefore && b->cmbGroupBackGroundColour->ItemIndex() == 4 &&
+                  b->Preview()->CurLayoutList().front()->BackColour == colourBefore;
+         }},
+        {"an empty template name", 1, [&] { Type(b->edtGrpName, " "); },
+         {"The Layout Group Name field must not be empty."},
+         [&] { return Str(ClsTemplate, ShipmentPanel, 777) == "ShipmentPanel"; }},
+        {"a duplicate template name", 1, [&] { Type(b->edtGrpName, Str(ClsTemplate, templateOf[2], 777)); },
+         {"The Layout Groups Name must be unique."},
+         [&] { return Str(ClsTemplate, ShipmentPanel, 777) == "ShipmentPanel"; }},
+        {"a new template name", 1, [&] { Type(b->edtGrpName, "Shipment Main"); }, {},
+         [&] {
+           return Str(ClsTemplate, ShipmentPanel, 777) == "Shipment Main" &&
+                  b->lbxGroups->item(b->lbxGroups->ItemIndex())->text() == "Shipment Main";
+         }},
+        {"Overlay Child Group without an overlay before it", 1, [&] { b->chkGrpChildGroup->click(); },
+         {"No parent overlay group detected"},
+         [&] { return intOf(ClsGroup, 49001, 764) == 0 && !b->chkGrpChildGroup->Checked(); }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Pick(b, templateOf[c.Type]);
+      ASSERT_EQ(b->CurrentGroup(), groupOf[c.Type]);
+      Shown.clear();
+      c.Edit();
+      EXPECT_EQ(Shown, c.Boxes);
+      EXPECT_TRUE(c.Stored());
+    }
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// The group pages by type: a type change and what it clears, the fixed type
+// lists, a group of another layout, an overlay child's and a master's lists.
+TEST_F(LayoutBuilderTest, GroupPagesByType) {
+  Window->btnLock->click();
+  auto items = [](TComboBox* c) {
+    QStringList texts;
+    for (int i = 0; i < c->Items().Count(); ++i) texts << c->Items().Strings(i);
+    return texts;
+  };
+  auto choose = [](TComboBox* c, int index) {
+    c->SetItemIndex(index);
+    c->OnChange(c);
+  };
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    // Tab with a tab fact, then Grid: the tab fact is cleared and the Grid page shown.
+    b->NewGroupAndTemplate(3);
+    const int t = b->CurrentTemplate();
+    EXPECT_EQ(items(b->cmbGrpType), (QStringList{"Panel", "Grid", "Tab"}));
+    EXPECT_TRUE(b->cmbGrpTabFact->isEnabled());
+    const int name = b->cmbGrpTabFact->Items().IndexOf(QStringLiteral("ShipmentName"));
+    ASSERT_GE(name, 0);
+    choose(b->cmbGrpTabFact, name);
+    EXPECT_EQ(DM->GetObjRefKey(ClsTemplate, t, 784), FactName);
+    const size_t place = b->Preview()->CurLayoutList().size() - 1;
+    choose(b->cmbGrpType, 1);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 785), 2);
+    EXPECT_TRUE(DM->IsNull(ClsTemplate, t, 784)) << "a grid has no tab fact";
+    EXPECT_TRUE(b->tsGrid->TabVisible());
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), place + 1);
+    EXPECT_NE(dynamic_cast<TGridGroup*>(b->Preview()->CurLayoutList()[place]), nullptr) << "made again at its place";
+    EXPECT_EQ(b->Preview()->CurLayoutList()[place]->GroupID, t);
+    b->ShowGroupDetails();
+    EXPECT_TRUE(b->chkUseFixedFont->isEnabled());
+    b->chkUseFixedFont->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 780), 1);
+    // Grid to Panel: Non-Proportional Font unticked with a write, "Grid" hidden.
+    choose(b->cmbGrpType, 0);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 785), 1);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, t, 780), 0);
+    EXPECT_FALSE(b->chkUseFixedFont->Checked());
+    EXPECT_FALSE(b->chkUseFixedFont->isEnabled());
+    EXPECT_FALSE(b->tsGrid->TabVisible());
+    EXPECT_EQ(dynamic_cast<TGridGroup*>(b->Preview()->CurLayoutList()[place]), nullptr);
+
+    // A grid's object type lists start with the class's type line.
+    b->NewGroupAndTemplate(2);
+    ASSERT_GT(b->cmbDefaultObjType->Items().Count(), 0);
+    EXPECT_EQ(b->cmbDefaultObjType->Items().Strings(0), QStringLiteral("<Shipment Type>"));
+
+    // A hierarchy tree's type list holds all eight types and is disabled.
+    b->NewGroupAndTemplate(4);
+    EXPECT_EQ(items(b->cmbGrpType), (QStringList{"Panel", "Grid", "Tab", "Hierarchy Tree", "Group Overlay",
+                                                 "Tab Overlay", "Assoc Hierarchy Tree", "External"}));
+    EXPECT_EQ(b->cmbGrpType->ItemIndex(), 3);
+    EXPECT_FALSE(b->cmbGrpType->isEnabled());
+    EXPECT_TRUE(b->edtGrpHeight->isEnabled()) << "a tree has a height";
+
+    // An External group's null IFrame bits are written once on display.
+    b->NewGroupAndTemplate(8);
+    EXPECT_FALSE(DM->IsNull(ClsTemplate, b->CurrentTemplate(), 1472));
+    EXPECT_EQ(DM->GetObjIntVal(ClsTemplate, b->CurrentTemplate(), 1472), 0);
+
+    // A template not in this layout: the E-controls disabled, its lists as text.
+    Pick(b, NotesPanel);
+    EXPECT_EQ(b->CurrentGroup(), 0);
+    EXPECT_TRUE(b->edtGrpName->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{b->edtGrpDescription, b->cmbGrpClass, b->edtGrpCaption,
+                                                      b->cmbGrpPriorGroup, b->edtGrpWidth, b->lbxCategories,
+                                                      b->cmbGrpType, b->chkGrpNewRow, b->chkGrpReadOnly})
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(b->cmbGrpClass->Style(), csDropDown);
+    EXPECT_EQ(b->cmbGrpClass->Text(), QStringLiteral("Shipment"));
+    EXPECT_EQ(b->cmbGrpTabFact->Style(), csDropDown);
+    Pick(b, ShipmentPanel);
+    EXPECT_EQ(b->cmbGrpClass->Style(), csDropDownList);
+    EXPECT_TRUE(b->cmbGrpClass->isEnabled());
+    // The class: refused while the group shows facts of its class (70001), taken by a group without facts.
+    const int shipmentItem = 1563;
+    const int itemLine = b->cmbGrpClass->Items().IndexOfObject(shipmentItem);
+    ASSERT_GE(itemLine, 0) << items(b->cmbGrpClass).join(u',').toStdString();
+    Shown.clear();
+    choose(b->cmbGrpClass, itemLine);
+    EXPECT_EQ(Shown, QStringList{"Unable to change the Group's class.  The group contains facts that cannot be "
+                                 "included in a group of the selected class."});
+    EXPECT_EQ(DM->GetObjRefKey(ClsTemplate, ShipmentPanel, 783), 1560);
+    EXPECT_EQ(b->cmbGrpClass->Text(), QStringLiteral("Shipment")) << "the stored class shown again";
+    b->NewGroupAndTemplate(1);
+    const int empty = b->CurrentTemplate();
+    Shown.clear();
+    choose(b->cmbGrpClass, b->cmbGrpClass->Items().IndexOfObject(shipmentItem));
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(DM->GetObjRefKey(ClsTemplate, empty, 783), shipmentItem);
+    EXPECT_EQ(b->cmbGrpClass->Text(), QStringLiteral("ShipmentItem"));
+    b->hide();
+    b->btnCancel->click();
+  }));
+
+  // An overlay child's Display After Group: its overlay and that overlay's children, no empty line.
+  ASSERT_TRUE(Build(ChildLayout, [&](TfrmLayoutBuilder* b) {
+    Pick(b, WeightPanel);
+    EXPECT_EQ(items(b->cmbGrpPriorGroup), QStringList{"ShipmentOverlay"});
+    EXPECT_EQ(b->cmbGrpPriorGroup->ItemIndex(), 0);
+    EXPECT_FALSE(b->edtRowsToSpan->isEnabled()) << "an overlay child spans its overlay's rows";
+    Pick(b, ShipmentOverlay);
+    EXPECT_EQ(items(b->cmbGrpPriorGroup).value(0), QString()) << "a group that is no child may stand first";
+    b->btnCancel->click();
+  }));
+
+  // The master list: an empty line, then Association Hierarchy Tree groups before the current one.
+  ASSERT_TRUE(Build(TreeLayout, [&](TfrmLayoutBuilder* b) {
+    Pick(b, 49010);  // ItemPanel, whose master is the tree
+    EXPECT_EQ(items(b->cmbGrpMasterGroup), (QStringList{"", "ShipmentTree"}));
+    EXPECT_EQ(b->cmbGrpMasterGroup->ItemIndex(), 1);
+    // No master: the group leaves the tree's data set; the tree again: linked below it, without linking fact.
+    TResizeGroup* tree = b->Preview()->CurLayoutList().front();
+    TResizeGroup* item = b->Preview()->CurLayoutList().back();
+    ASSERT_NE(tree->DataSet, nullptr);
+    TRLayoutDataSet* below = item->DataSet;
+    ASSERT_NE(below, nullptr);
+    choose(b->cmbGrpMasterGroup, 0);
+    EXPECT_TRUE(DM->IsNull(ClsGroup, 49011, 850));
+    EXPECT_NE(item->DataSet, below);
+    choose(b->cmbGrpMasterGroup, 1);
+    EXPECT_EQ(DM->GetObjRefKey(ClsGroup, 49011, 850), 49010);
+    EXPECT_TRUE(DM->IsNull(ClsGroup, 49011, 762));
+    EXPECT_EQ(item->DataSet, below);
+    EXPECT_FALSE(b->btnBinRefDlg->isEnabled());
+    b->NewGroupAndTemplate(1);
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 3u);
+    ASSERT_NE(b->CurrentTemplate(), 49010);
+    EXPECT_EQ(items(b->cmbGrpMasterGroup), (QStringList{"", "ShipmentTree"})) << "the panel before it is no tree";
+    b->btnCancel->click();
+  }));
+}
+
+// The fact page by the fact shown: type, length and usage words, the
+// read-only and Min Chars rules, the Boolean presentation; the alignment switch.
+TEST_F(LayoutBuilderTest, FactPagesByFact) {
+  Window->btnLock->click();
+  // Fact definitions as other servers hold them, changed here in memory only.
+  auto define = [&](int cls, int key, int fact, int value) {
+    ASSERT_TRUE(DM->SetObjVal(cls, key, fact, value, {})) << key << " " << fact;
+  };
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, ShipmentPanel);
+    define(2, FactName, 20007, 40);
+    define(2, FactSent, 20015, 1 | 4 | 1024);
+    define(2, FactCount, 20004, 1);
+    define(1, 1562, 10017, DM->GetObjIntVal(1, 1562, 10017) | 32);  // Depot cached
+    for (int fact : {FactNotes, FactSent, FactUrgent, FactDepot, FactCarrier}) b->AddLayoutFact(fact, -1);
+
+    struct Case {
+      const char* Name;
+      int Fact;
+      QString Type, Length, Usage;
+      bool ReadOnly, ReadOnlyEnabled, DateOnly, DateOnlyEnabled, MinChars;
+    };
+    const Case cases[] = {
+        {"a Text fact of length 40", FactName, "Text", "40", "Summary, Detail", false, true, false, false, false},
+        {"a Memo has no length", FactNotes, "Memo", "", "Summary, Detail", false, true, false, false, false},
+        {"usage 1, 4, 1024", FactSent, "DateTime", "", "Summary, Search, DateOnly", false, true, true, false, false},
+        {"initial state bit 0", FactCount, "Integer", "", "Summary, Detail", true, false, false, false, false},
+        {"a reference to a cached class", FactDepot, "Reference", "", "Summary, Detail", false, true, false, false, false},
+        {"a reference to a structured class", FactCarrier, "Reference", "", "Summary, Detail", false, true, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      b->SetCurrentFact(c.Fact);
+      EXPECT_EQ(b->edtFctType->Text(), c.Type);
+      EXPECT_EQ(b->edtFctLength->Text(), c.Length);
+      EXPECT_EQ(b->mmoFctUsage->Text(), c.Usage);
+      EXPECT_EQ(b->cbxFactReadOnly->Checked(), c.ReadOnly);
+      EXPECT_EQ(b->cbxFactReadOnly->isEnabled(), c.ReadOnlyEnabled);
+      EXPECT_EQ(b->cbxFactDisplayDateOnly->Checked(), c.DateOnly);
+      EXPECT_EQ(b->cbxFactDisplayDateOnly->isEnabled(), c.DateOnlyEnabled);
+      EXPECT_EQ(b->edtFctMinPDLFilterChars->isEnabled(), c.MinChars);
+    }
+    // Min Chars Before Filter: a reference to a plain class has it.
+    define(1, 1562, 10017, DM->GetObjIntVal(1, 1562, 10017) & ~32);
+    b->SetCurrentFact(FactDepot);
+    EXPECT_TRUE(b->edtFctMinPDLFilterChars->isEnabled());
+
+    // A DateTime fact without the DateOnly bit shown date only is read only; Read Only unticked again on the page.
+    define(2, FactSent, 20015, 3);
+    b->SetCurrentFact(FactSent);
+    EXPECT_TRUE(b->cbxFactDisplayDateOnly->isEnabled());
+    b->cbxFactDisplayDateOnly->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 884), 1);
+    EXPECT_TRUE(b->cbxFactReadOnly->Checked());
+    EXPECT_FALSE(b->cbxFactReadOnly->isEnabled());
+    EXPECT_TRUE(b->Preview()->FindControl(ShipmentPanel, FactSent, 0)->ReadOnly);
+
+    // A Boolean fact: Trigger Only only when shown as a button.
+    b->SetCurrentFact(FactUrgent);
+    EXPECT_TRUE(b->rgpBooleanPresentation->isVisible());
+    EXPECT_TRUE(b->rgpBooleanPresentation->isEnabled());
+    EXPECT_EQ(b->rgpBooleanPresentation->ItemIndex(), 0);
+    EXPECT_FALSE(b->chkFctTriggerOnly->isEnabled());
+    b->rgpBooleanPresentation->Button(1)->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 1330), 1);
+    EXPECT_TRUE(b->chkFctTriggerOnly->isEnabled());
+    b->chkFctTriggerOnly->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 1460), 1);
+    b->rgpBooleanPresentation->Button(0)->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, b->CurrentLayoutFact(), 1460), 0) << "a check box triggers nothing only";
+    EXPECT_FALSE(b->chkFctTriggerOnly->Checked());
+
+    // Two clicks on Toggle Alignments: the stored alignment again, nothing written.
+    TResizeGroup* g = b->Preview()->CurLayoutList().front();
+    define(ClsGroup, 49001, 928, 2);
+    g->RowSpan = 2;
+    const bool modified = DM->IsModified(ClsGroup, 49001);
+    b->btnToggleAlignments->click();
+    EXPECT_EQ(b->btnToggleAlignments->Caption(), QStringLiteral("Alignment is OFF"));
+    EXPECT_EQ(g->RowSpan, 1);
+    b->btnToggleAlignments->click();
+    EXPECT_EQ(b->btnToggleAlignments->Caption(), QStringLiteral("Alignment is ON"));
+    EXPECT_EQ(g->RowSpan, 2);
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49001, 928), 2);
+    EXPECT_EQ(DM->IsModified(ClsGroup, 49001), modified);
+
+    // A grid's fact has no New Row.
+    b->NewGroupAndTemplate(2);
+    b->AddLayoutFact(FactName, -1);
+    b->SetCurrentFact(FactName);
+    EXPECT_FALSE(b->chkFctNewRow->Checked());
+    EXPECT_FALSE(b->chkFctNewRow->isEnabled());
+    EXPECT_TRUE(b->edtFctWidth->isEnabled());
+    b->hide();
+    b->btnCancel->click();
+  }));
 }
 
 }  // namespace
