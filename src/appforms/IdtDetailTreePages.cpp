@@ -253,7 +253,7 @@ void TfrmConfig::EnableTreeDragOptions() {
   cmbTreeTab_DropTrigger->setEnabled(drop);
   for (QLabel* label : Pages[pgTree]->findChildren<QLabel*>())
     if (label->text() == QStringLiteral("OnDrop Trigger")) label->setEnabled(drop);
-  const bool choice = cbTreeTab_AutoCommit->Checked() && cbTreeTab_AutoCommit->isEnabled();
+  const bool choice = drop && cbTreeTab_AutoCommit->Checked();  // the box's own state, not its page's
   rbAutoCommitAlways->setEnabled(choice);
   rbAutoCommitView->setEnabled(choice);
 }
@@ -310,7 +310,8 @@ bool TfrmConfig::TreeDragDropChange(QObject* control, bool& result) {
       TreeDragDropChange(cbTreeTab_AutoCommit, cleared);
       {
         Raised displaying(FDisplaying);
-        cmbTreeTab_DropTrigger->SetItemIndex(0);
+        // The blank first item; the list is empty while the page has not been filled yet.
+        cmbTreeTab_DropTrigger->SetItemIndex(cmbTreeTab_DropTrigger->Items().Count() > 0 ? 0 : -1);
       }
       result = cleared && write(fact::ViewTreeOnDropTrigger, 0);
     }
