@@ -44,12 +44,8 @@ void Seed(CorvexServer& server) {
   }
 }
 
-struct Session : BenchSession {
-  Session() : BenchSession(Seed) {}
-};
-
-Session& Shared() {
-  static Session s;
+BenchSession& Shared() {
+  static BenchSession s(Seed);
   return s;
 }
 
