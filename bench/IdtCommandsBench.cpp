@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "BenchMainWindow.h"
+#include "BenchSession.h"
 #include "server/ObjectStore.h"
 #include "server/Store.h"
 #include "src/appforms/ConfigLoomstead.h"
@@ -63,22 +63,22 @@ void Seed(CorvexServer& server) {
   }
 }
 
-struct Session {
-  Session() : Base(Seed) {
-    if (!Base.Ready) return;
-    Base.PrepareStart();
-    // The class picker takes the first class it offers.
-    vcl::SetDialogAnswerer([](const DialogRequest& r) {
-      if (auto* picker = dynamic_cast<TfrmSelectClass*>(r.Dialog)) {
-        if (picker->lbClasses->Count() == 0) return int(mrCancel);
-        picker->lbClasses->SetItemIndex(0);
-        return int(mrOk);
-      }
-      return r.Buttons.Contains(mbYes) ? int(mrYes) : int(mrOk);
-    });
-    RegisterInterfaceDesignTool();
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    if (!Window->Initialised()) return;
+// Before the main window starts: the class picker takes the first class it offers; the tool is registered.
+void BeforeWindow() {
+  vcl::SetDialogAnswerer([](const DialogRequest& r) {
+    if (auto* picker = dynamic_cast<TfrmSelectClass*>(r.Dialog)) {
+      if (picker->lbClasses->Count() == 0) return int(mrCancel);
+      picker->lbClasses->SetItemIndex(0);
+      return int(mrOk);
+    }
+    return r.Buttons.Contains(mbYes) ? int(mrYes) : int(mrOk);
+  });
+  RegisterInterfaceDesignTool();
+}
+
+struct Session : BenchSession {
+  Session() : BenchSession(Seed, BeforeWindow) {
+    if (!Ready) return;
     Window->show();
     Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
     Tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
@@ -104,10 +104,7 @@ struct Session {
     for (int i = 0; n && i < 2; ++i) n = n->GetNextSibling();
     return n;
   }
-  BenchMainWindow Base;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
   TfrmConfig* Tool = nullptr;
-  bool Ready = false;
 };
 
 // Made at the first use and ended at the end of main: the graphics state that shown windows leave must go

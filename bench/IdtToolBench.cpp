@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "BenchMainWindow.h"
+#include "BenchSession.h"
 #include "server/ObjectStore.h"
 #include "server/Store.h"
 #include "src/appforms/ConfigLoomstead.h"
@@ -35,20 +35,8 @@ void Seed(CorvexServer& server) {
   }
 }
 
-struct Session {
-  Session() : Base(Seed) {
-    if (!Base.Ready) return;
-    Base.PrepareStart();
-    Window = std::make_unique<TfrmConfigLoomstead>();
-    Ready = Window->Initialised();
-  }
-  BenchMainWindow Base;
-  std::unique_ptr<TfrmConfigLoomstead> Window;
-  bool Ready = false;
-};
-
-Session& Shared() {
-  static Session s;
+BenchSession& Shared() {
+  static BenchSession s(Seed);
   return s;
 }
 

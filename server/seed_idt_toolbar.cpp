@@ -9,12 +9,16 @@
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
 namespace {
 
 using namespace facts;
+using seed::Num;
+using seed::Put;
+using seed::Txt;
 
 constexpr int32_t Operation = 52, Toolbar = 154, Button = 155, Manager = 156, UserClass = 56;
 constexpr int32_t Campaign = 102, CampaignKind = 103, AuditProfile = 171, AuditGroup = 172;
@@ -47,13 +51,6 @@ const SeedFact kFacts[] = {
     {50, CampaignKind, "Channels", TypeInteger},
     {48517, UserClass, "HomeProfile", TypeReference, AuditProfile},
 };
-
-StoredValue Txt(const char* s) { return std::string(s); }
-StoredValue Num(int64_t n) { return n; }
-
-void Put(ObjectStore& store, double stamp, int32_t classKey, int32_t key, std::map<int32_t, StoredValue> values) {
-  if (!store.Exists(classKey, key)) store.Save({classKey, key, std::move(values), {}, false}, stamp);
-}
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);

@@ -12,12 +12,15 @@
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
 namespace {
 
 using namespace facts;
+using seed::Num;
+using seed::Txt;
 
 constexpr int32_t Operation = 52, Toolbar = 154, Button = 155, Manager = 156, Group = 157, Layout = 158,
                   Template = 159, LayoutFact = 160, Tab = 161, View = 162, Column = 163, TreeNode = 166,
@@ -189,9 +192,6 @@ const IdtFact kFacts[] = {
 };
 
 using Values = std::initializer_list<std::pair<const int32_t, StoredValue>>;
-
-StoredValue Txt(const char* s) { return std::string(s); }
-StoredValue Num(int64_t n) { return n; }
 
 constexpr double LongAgo = 45000;  // 15 March 2023, the obsolete objects' date
 constexpr int64_t FactEscalationName = 1065, FactProfileName = 1171, FactProfileGroups = 1236, FactGroupName = 1372,

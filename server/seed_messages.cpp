@@ -9,6 +9,7 @@
 #include "platform/messages/MessageFiles.h"
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 #include "server/ServerMessages.h"
 
 extern const char kMessageCatalogueText[];
@@ -16,6 +17,8 @@ extern const char kMessageCatalogueText[];
 namespace corvex {
 
 namespace {
+
+using seed::Put;
 
 constexpr int32_t MessageClass = 50, ParameterClass = 51, ServerTextClass = 71, GroupClass = 168;
 constexpr int32_t MessageKeyFact = 905, MessageTextFact = 194, SearchTextFact = 195, ParameterNameFact = 201,
@@ -39,11 +42,6 @@ int32_t GroupOf(int number) {
   return 0;
 }
 
-void Save(ObjectStore& store, int32_t classKey, int32_t key, std::map<int32_t, StoredValue> values, double stamp) {
-  if (store.Exists(classKey, key)) return;
-  store.Save({classKey, key, std::move(values), {}, false}, stamp);
-}
-
 void Seed(Store& db, const InitSettings&) {
   msgfiles::MessageSource source;
   QString error;
@@ -51,18 +49,18 @@ void Seed(Store& db, const InitSettings&) {
   if (!msgfiles::ParseMessageSource(QByteArray(kMessageCatalogueText), source, error)) return;
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
-  for (const SeedGroup& g : kGroups) Save(store, GroupClass, g.Key, {{GroupNameFact, std::string(g.Name)}}, stamp);
+  for (const SeedGroup& g : kGroups) Put(store, stamp, GroupClass, g.Key, {{GroupNameFact, std::string(g.Name)}});
   for (const msgfiles::MessageEntry& m : source.Messages) {
     const std::string text = m.Text.toStdString();
     std::map<int32_t, StoredValue> values{
         {MessageKeyFact, "RJ-" + std::to_string(m.Number)}, {MessageTextFact, text}, {SearchTextFact, text}};
     if (const int32_t group = GroupOf(m.Number)) values[GroupFact] = int64_t{group};
-    Save(store, MessageClass, m.Number, std::move(values), stamp);
+    Put(store, stamp, MessageClass, m.Number, std::move(values));
   }
   for (const msgfiles::ParamEntry& p : source.Params)
-    Save(store, ParameterClass, p.Id, {{ParameterNameFact, p.Name.toStdString()}}, stamp);
+    Put(store, stamp, ParameterClass, p.Id, {{ParameterNameFact, p.Name.toStdString()}});
   for (int number : msg::All())
-    Save(store, ServerTextClass, number, {{ServerTextFact, std::string(msg::Template(number))}}, stamp);
+    Put(store, stamp, ServerTextClass, number, {{ServerTextFact, std::string(msg::Template(number))}});
 }
 
 void Register(HandlerRegistry&) {}

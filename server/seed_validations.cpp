@@ -8,12 +8,15 @@
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
 namespace {
 
 using namespace facts;
+using seed::Num;
+using seed::Txt;
 
 constexpr int32_t ValidationClass = 22;
 constexpr int32_t Shipment = 520, ShipmentKind = 521, LegacyShipment = 522, ShipmentSettings = 523, PortCode = 524;
@@ -58,9 +61,6 @@ const ValFact kFacts[] = {
     {5240, ShipmentSettings, "SettingName", TypeText},
     {5250, PortCode, "PortName", TypeText},
 };
-
-StoredValue Txt(const char* s) { return std::string(s); }
-StoredValue Num(int64_t n) { return n; }
 
 ChildRow ValueFact(int32_t fact, int n) {
   return ChildRow{{{XvFactKey, Num(fact)}, {XvFactName, "FACTSTRING" + std::to_string(n)}}};

@@ -7,6 +7,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/appforms/IdtPickers.h"
 #include "src/appforms/IdtRules.h"
 #include "src/appforms/QvaCategories.h"
@@ -18,26 +19,13 @@
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
-
-TRDataMan* DM() { return GetDataMan(); }
 
 constexpr int MsgNoObjectClass = 40412, MsgNoAssocClass = 40414, MsgNoViewReference = 41729,
               MsgNoTreeSubset = 41559, MsgNoNodeText = 40417;
 constexpr int ParamOperationName = 226, ParamNodeText = 48;
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-QString Str(int c, int o, int f) {
-  QString s;
-  DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
 
 bool Absent(int c, int o) { return o <= 0 || o == NullKey || DM()->ObjNotFound(c, o); }
 

@@ -177,8 +177,6 @@ class TfrmConfig : public TfrmMaint {
   void btnHelpBrowseClick(QObject* sender);
   // The owner draw of the colour combos: greyed outside update mode.
   void LocalColourComboDrawItem(TComboBox* combo, int index, const QRect& rect, TOwnerDrawState state);
-  // What the Tree page's drag and drop boxes allow, by the update mode and their ticks.
-  void EnableTreeDragOptions();
   void cbTreeTab_DragClick(QObject* sender);
   // A row of the tabs grid moved: the tabs follow.
   void grdTabsGridRowMoved(int fromIndex, int toIndex);
@@ -287,6 +285,8 @@ class TfrmConfig : public TfrmMaint {
   void ShowTreePage();
   void FillTreeFactCombos(int classKey);
   void ShowTreeValues(int view);
+  // What the Tree page's drag and drop boxes allow, by the update mode and their ticks.
+  void EnableTreeDragOptions();
   // The writes of the Tree page's drag and drop boxes with what follows them;
   // false when the control is none of them.
   bool TreeDragDropChange(QObject* control, bool& result);

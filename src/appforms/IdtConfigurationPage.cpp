@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/IconCombo.h"
@@ -21,6 +22,7 @@
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
 
@@ -37,21 +39,6 @@ constexpr std::initializer_list<int> ListTypes = {3, 5, 6, 51, 26, 42, 52, 57, 5
 constexpr int EditorMaxLength = 50;
 // Data types a value is checked against.
 constexpr int DtBoolean = 1, DtInteger = 2, DtText = 3, DtDateTime = 9;
-
-TRDataMan* DM() { return GetDataMan(); }
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 
 bool In(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 

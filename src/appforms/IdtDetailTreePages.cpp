@@ -7,12 +7,14 @@
 #include "platform/vcl/Controls.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
 
@@ -23,37 +25,6 @@ constexpr int FactTypeAttr = 20003, FactRefClassAttr = 20010, FactParentAttr = 2
 constexpr int TypeText = 3, TypeReference = 11, TypeRefSubset = 14;
 constexpr int FactToolClass = 2, NewReferenceFact = -TypeReference;
 constexpr int MgrLastModUser = 1174, MgrVersion = 1176;
-
-TRDataMan* DM() { return GetDataMan(); }
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
-
-QString Str(int c, int o, int f) {
-  QString s;
-  DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-
-QString ObjName(int c, int o) {
-  QString s;
-  if (o > 0) DM()->GetObjectName(c, o, s);
-  return s;
-}
-
-void SelectObject(TComboBox* combo, int object) {
-  combo->SetItemIndex(object > 0 && object != NullKey ? combo->Items().IndexOfObject(object) : -1);
-}
 
 void Blank(TComboBox* combo) {
   combo->Items().Clear();
@@ -253,7 +224,7 @@ void TfrmConfig::EnableTreeDragOptions() {
   cmbTreeTab_DropTrigger->setEnabled(drop);
   for (QLabel* label : Pages[pgTree]->findChildren<QLabel*>())
     if (label->text() == QStringLiteral("OnDrop Trigger")) label->setEnabled(drop);
-  const bool choice = cbTreeTab_AutoCommit->Checked() && cbTreeTab_AutoCommit->isEnabled();
+  const bool choice = drop && cbTreeTab_AutoCommit->Checked();  // the box's own state, not its page's
   rbAutoCommitAlways->setEnabled(choice);
   rbAutoCommitView->setEnabled(choice);
 }
@@ -310,7 +281,8 @@ bool TfrmConfig::TreeDragDropChange(QObject* control, bool& result) {
       TreeDragDropChange(cbTreeTab_AutoCommit, cleared);
       {
         Raised displaying(FDisplaying);
-        cmbTreeTab_DropTrigger->SetItemIndex(0);
+        // The blank first item; the list is empty while the page has not been filled yet.
+        cmbTreeTab_DropTrigger->SetItemIndex(cmbTreeTab_DropTrigger->Items().Count() > 0 ? 0 : -1);
       }
       result = cleared && write(fact::ViewTreeOnDropTrigger, 0);
     }

@@ -8,6 +8,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/appforms/LayoutBuilder.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -16,6 +17,7 @@
 #include "src/data/RDataMan.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
 
@@ -26,49 +28,10 @@ constexpr int GroupCaption = 759, GroupDescription = 760, GroupLastModified = 11
               GroupCategories = 1179, GroupVersion = 1180;
 constexpr int TemplateName = 777, TemplateDescription = 779, TemplateFixedFont = 780, TemplateTabFact = 784;
 
-TRDataMan* DM() { return GetDataMan(); }
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-// Raised while a page fills its controls: their change events write nothing meanwhile.
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
-
-QString Str(int classKey, int objKey, int factKey) {
-  QString s;
-  DM()->GetObjStrVal(classKey, objKey, factKey, s);
-  return s;
-}
-
-QString NameOf(int classKey, int objKey) {
-  QString s;
-  if (objKey > 0) DM()->GetObjectName(classKey, objKey, s);
-  return s;
-}
-
 // A date fact in the run time's default format; empty when not above 0.
 QString DateText(int classKey, int objKey, int factKey) {
   const double date = DM()->GetObjDblVal(classKey, objKey, factKey);
   return date > 0 ? attr::FormatDate(date) : QString();
-}
-
-// The label beside a control in its page's form.
-TLabel* LabelBeside(QWidget* control) {
-  auto* grid = control->parentWidget() ? qobject_cast<QGridLayout*>(control->parentWidget()->layout()) : nullptr;
-  const int index = grid ? grid->indexOf(control) : -1;
-  if (index < 0) return nullptr;
-  int row = 0, col = 0, rows = 0, cols = 0;
-  grid->getItemPosition(index, &row, &col, &rows, &cols);
-  QLayoutItem* item = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr;
-  return item ? dynamic_cast<TLabel*>(item->widget()) : nullptr;
 }
 
 // The captions of the Type column and of the Layout Group page's Type list, by type code.
@@ -145,7 +108,7 @@ void TfrmConfig::ShowLayoutPage() {
     edtLayoutTab_LastMod->SetText(
         DateText(ClsLayout, layout, inObsoleteTree ? fact::LayoutObsoleteDate : LayoutLastModified));
     DM()->GetNames(UserClass);
-    edtLayoutTab_LastModUser->SetText(NameOf(UserClass, DM()->GetObjRefKey(ClsLayout, layout, LayoutLastModUser)));
+    edtLayoutTab_LastModUser->SetText(ObjName(UserClass, DM()->GetObjRefKey(ClsLayout, layout, LayoutLastModUser)));
     FillCategoryListBox(lbxLayoutTab_Categories, ClsLayout, layout);
     edtLayoutTab_Version->SetText(Str(ClsLayout, layout, LayoutVersion));
     readOnly = FReadOnly || !DM()->IsClassLocked(ClsLayout) || DM()->IsSystemObject(ClsLayout, layout, true) ||
@@ -184,7 +147,7 @@ void TfrmConfig::ShowLayoutPage() {
       const int g = groups[i], t = DM()->GetObjRefKey(ClsGroup, g, fact::GroupTemplate), row = rows[i];
       grdLGroups->SetCellText(0, row, Str(ClsTemplate, t, TemplateName));
       grdLGroups->SetCellText(1, row, Str(ClsGroup, g, GroupCaption));
-      grdLGroups->SetCellText(2, row, NameOf(ClassOfClasses, DM()->GetObjRefKey(ClsTemplate, t, fact::TemplateClass)));
+      grdLGroups->SetCellText(2, row, ObjName(ClassOfClasses, DM()->GetObjRefKey(ClsTemplate, t, fact::TemplateClass)));
       grdLGroups->SetCellText(3, row, GroupTypeText(DM()->GetObjIntVal(ClsTemplate, t, fact::TemplateType)));
       grdLGroups->SetCellText(4, row, DM()->GetObjIntVal(ClsTemplate, t, TemplateFixedFont) != 0 ? QStringLiteral("Yes")
                                                                                                   : QStringLiteral("No"));
@@ -193,7 +156,7 @@ void TfrmConfig::ShowLayoutPage() {
       grdLGroups->SetCellText(6, row, Str(ClsTemplate, t, TemplateDescription));
       grdLGroups->SetCellText(7, row, StripCategoryDelimiters(Str(ClsGroup, g, GroupCategories)));
       grdLGroups->SetCellText(8, row, DateText(ClsGroup, g, GroupLastModified));
-      grdLGroups->SetCellText(9, row, NameOf(UserClass, DM()->GetObjRefKey(ClsGroup, g, GroupLastModUser)));
+      grdLGroups->SetCellText(9, row, ObjName(UserClass, DM()->GetObjRefKey(ClsGroup, g, GroupLastModUser)));
       grdLGroups->SetCellText(10, row, Str(ClsGroup, g, GroupVersion));
       grdLGroups->SetObjects(grdLGroups->ColOffset(), row, g);
     }
@@ -250,7 +213,7 @@ void TfrmConfig::ShowLayoutGroupPage() {
   if (updated > 4.450147717014402e-307 && updated < 10000000) edtLGObsDate->SetText(attr::FormatDate(updated));
   if (const int cls = DM()->GetObjRefKey(ClsTemplate, tmpl, fact::TemplateClass); cls > 0) {
     DM()->GetNames(ClassOfClasses);
-    cmbLGObjClass->Items().AddObject(NameOf(ClassOfClasses, cls), TItemObject(cls));
+    cmbLGObjClass->Items().AddObject(ObjName(ClassOfClasses, cls), TItemObject(cls));
     cmbLGObjClass->SetItemIndex(0);
   }
   const int type = DM()->GetObjIntVal(ClsTemplate, tmpl, fact::TemplateType);

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvStdCtrls.h"
@@ -14,25 +15,12 @@
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
 
 constexpr int ClassOfFacts = 2;
 enum TListRow { rowAttribute, rowWidth, rowCaption, rowDescription };
-
-TRDataMan* DM() { return GetDataMan(); }
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-QString Str(int c, int o, int f) {
-  QString s;
-  DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
 
 void Information(const QString& text) { MessageDlg(text, mtInformation, {mbOK}, 0); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/FileDialogs.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/QvStdCtrls.h"
@@ -14,15 +15,7 @@
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
-
-namespace {
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-}  // namespace
+using namespace idtpage;
 
 void TfrmConfig::WireLookupControls() {
   btnTabsTab_BinRef->OnClick = [this](QObject*) { btnTabsTab_BinRefClick(); };

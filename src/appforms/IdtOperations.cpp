@@ -9,6 +9,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
@@ -18,10 +19,9 @@
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
-
-TRDataMan* DM() { return GetDataMan(); }
 
 constexpr int MsgObsoleteOperation = 41306, MsgNotLocked = 41308, ParamInfo = 164;
 
@@ -53,41 +53,6 @@ bool TypeIs(const QString& type, std::initializer_list<int> indexes) {
   return false;
 }
 
-QString Str(int c, int o, int f) {
-  QString s;
-  DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-
-bool Set(int key) { return key > 0 && key != NullKey; }
-
-int Key(int c, int o, int f) { return DM()->IsNull(c, o, f) ? 0 : DM()->GetObjRefKey(c, o, f); }
-
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-// The label beside a control in its page's form (null when it has none).
-TLabel* LabelOf(QWidget* control) {
-  QWidget* parent = control->parentWidget();
-  auto* grid = parent ? qobject_cast<QGridLayout*>(parent->layout()) : nullptr;
-  const int index = grid ? grid->indexOf(control) : -1;
-  if (index < 0) return nullptr;
-  int row = 0, col = 0, rows = 0, cols = 0;
-  grid->getItemPosition(index, &row, &col, &rows, &cols);
-  QLayoutItem* item = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr;
-  return item ? dynamic_cast<TLabel*>(item->widget()) : nullptr;
-}
-
 void SetReadOnly(QWidget* w, bool readOnly) {
   if (auto* c = dynamic_cast<TQvComboBox*>(w)) c->SetReadOnly(readOnly);
   else if (auto* e = dynamic_cast<TQvEdit*>(w)) e->SetReadOnly(readOnly);
@@ -97,7 +62,7 @@ void SetReadOnly(QWidget* w, bool readOnly) {
 
 void Enable(QWidget* w, bool enabled) {
   w->setEnabled(enabled);
-  if (TLabel* label = LabelOf(w)) label->setEnabled(enabled);
+  if (TLabel* label = LabelBeside(w)) label->setEnabled(enabled);
 }
 
 // Selects the entry whose text equals the cell, adding it when missing; none for an empty cell.
@@ -229,7 +194,7 @@ void TfrmConfig::EnableOperationDetails(int operation) {
       cbxToolOp_CreateOne, cbxToolOp_TrigRunOnce, cbxToolOp_SuppressSingleResult, cbxToolOp_IgnoreRoot,
       cbxToolOp_AddToMaster, cbxToolOp_AutoCommit, cbxToolOp_AlwaysEnabled, cbxToolOp_ListSectionObj,
       cbxToolOp_ReuseView, lbxToolOp_Categories};
-  TLabel* macroLabel = LabelOf(edtToolOp_MacroName);
+  TLabel* macroLabel = LabelBeside(edtToolOp_MacroName);
   const int row = grdToolbar->Row();
   if (row < 1 || operation <= 0 || dm->ObjNotFound(ClsOperation, operation)) {
     for (QWidget* w : all) w->setEnabled(false);

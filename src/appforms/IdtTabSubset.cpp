@@ -4,18 +4,18 @@
 #include "platform/rtl/Exception.h"
 #include "src/appforms/BinRefDlg.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/LayoutDataSet.h"
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
 constexpr int ClassClass = 1, FactClass = 2, AttrRefClass = 20010;
 constexpr int GroupSubsetFact = 762;
-
-TRDataMan* DM() { return GetDataMan(); }
 
 QString NameOf(int classKey, int key) {
   QString name;
@@ -23,11 +23,6 @@ QString NameOf(int classKey, int key) {
   return name;
 }
 
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
 }  // namespace
 
 bool TfrmConfig::SelectTabReferenceSubset(int classKey, int& tabClass, int& subsetFact) {

@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
@@ -15,10 +16,9 @@
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
-
-TRDataMan* DM() { return GetDataMan(); }
 
 constexpr int ClassOfClasses = 1, ClassOfFacts = 2, SearchClass = 7, IconClass = 70, SecurityGroupClass = 54,
               UserClass = 56, TriggerClass = 25;
@@ -27,33 +27,6 @@ constexpr int SearchClassFact = 70006, SearchKindFact = 70004;
 constexpr int OpLastModified = 1005, OpLastModUser = 1006, OpVersion = 1008, BtnLastModified = 1169,
               BtnLastModUser = 1170;
 constexpr int RunSearchType = 14, ExcelExportType = 20;
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
-
-QString Str(int c, int o, int f) {
-  QString s;
-  DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-
-bool Set(int key) { return key > 0 && key != NullKey; }
-
-// A key fact's value, 0 when null.
-int Key(int c, int o, int f) {
-  if (DM()->IsNull(c, o, f)) return 0;
-  return DM()->GetObjRefKey(c, o, f);
-}
 
 QString ClassNameOf(int classKey) {
   if (!Set(classKey) || DM()->ObjNotFound(ClassOfClasses, classKey)) return {};

@@ -7,6 +7,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPageSupport.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -17,6 +18,7 @@
 #include "src/shared/global/QvgTrace.h"
 
 using namespace idt;
+using namespace idtpage;
 
 namespace {
 
@@ -24,34 +26,10 @@ constexpr int ClassOfClasses = 1, ClassOfFacts = 2, SecurityGroupClass = 54, Use
 constexpr int FactTypeAttr = 20003, TypeText = 3, TypeDateTime = 9, TypeReference = 11, FactRefClassAttr = 20010;
 constexpr int FactToolClass = 2, MsgNoFactTool = 41769, ParamToolName = 89;
 
-TRDataMan* DM() { return GetDataMan(); }
-
-QString ObjName(int c, int o) {
-  QString name;
-  DM()->GetObjectName(c, o, name);
-  return name;
-}
-
-struct FlagScope {
-  explicit FlagScope(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~FlagScope() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
-
-QString Str(int c, int o, int f) {
-  QString s;
-  DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
 QString NameOf(int c, int o, int nameFact) { return o > 0 && o != NullKey ? Str(c, o, nameFact) : QString(); }
 QString DateText(int c, int o, int f) {
   const double when = DM()->GetObjDblVal(c, o, f);
   return when > 0 ? rtl::ToQDateTime(when).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
-}
-
-void SelectObject(TComboBox* combo, int object) {
-  combo->SetItemIndex(object > 0 && object != NullKey ? combo->Items().IndexOfObject(object) : -1);
 }
 
 }  // namespace
@@ -325,7 +303,7 @@ void TfrmConfig::btnViewTab_TitleZoomClick() {
     const int classKey = DM()->GetObjRefKey(ClsView, view, fact::ViewClass);
     const int answer = ConfigLoomstead()->CreateConfigToolExt2(FactToolClass, key, classKey, {});
     if (asked && answer > 0 && !DM()->ObjNotFound(ClassOfFacts, answer) && StartUpdate(ClsView, view)) {
-      FlagScope displaying(FDisplaying);
+      Raised displaying(FDisplaying);
       AdminObjFactNameByClass(classKey, cmbViewTab_TitleFact, 0, -1, TypeText);
       cmbViewTab_TitleFact->Items().AddObject(QStringLiteral("<new>"), 0);
       SelectObject(cmbViewTab_TitleFact, answer);
@@ -349,7 +327,7 @@ void TfrmConfig::btnViewTab_EffDateZoomClick() {
         ConfigLoomstead()->CreateConfigToolExt2(FactToolClass, key > 0 ? key : -TypeDateTime, classKey, {});
     if (key <= 0 && answer > 0) {
       {
-        FlagScope displaying(FDisplaying);
+        Raised displaying(FDisplaying);
         cmbViewTab_EffDateFact->Items().AddObject(Str(ClassOfFacts, answer, fact::FactNameAttr), answer);
         cmbViewTab_EffDateFact->SetItemIndex(cmbViewTab_EffDateFact->Items().Count() - 1);
       }

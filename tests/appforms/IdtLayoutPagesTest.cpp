@@ -20,6 +20,7 @@
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
+#include "IdtServerTest.h"
 #include "MainWindowEnvironment.h"
 
 namespace {
@@ -36,64 +37,14 @@ namespace f = idt::fact;
 constexpr int ProfileView = 2, GroupView = 3, ProfileLayout = 1, ObsoleteLayout = 3, TabLayout = 4;
 constexpr int ObsoleteGroup = 46502, FactGroupProfile = 1315;
 
-class IdtLayoutPagesTest : public MainWindowServerTest {
+class IdtLayoutPagesTest : public IdtServerTest {
  protected:
-  void SetUp() override {
-    StartServer({});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "designer", 1);  // the second session
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    RegisterInterfaceDesignTool();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    RegisterToolWindow(ClsLayout, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
   // Windows shown modally are noted by name and caption.
   int Answer(const DialogRequest& r) override {
     if (r.Text.isEmpty()) Modal << r.Kind + QLatin1Char('|') + r.Caption;
     return MainWindowServerTest::Answer(r);
   }
 
-  TfrmConfig* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  static void Focus(QWidget* w) {
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  void Lock(TfrmConfig* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
-  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
-    for (int i = 0; parent && i < parent->Count(); ++i)
-      if (parent->Item(i)->Text() == text) return parent->Item(i);
-    return nullptr;
-  }
-  static void Select(TTreeNode* node) {
-    ASSERT_NE(node, nullptr);
-    node->TreeView()->SetSelected(node);
-    QApplication::processEvents();
-  }
   // The layout node of a view's detail section, or of the view's first tab.
   static TTreeNode* LayoutNode(TfrmConfig* tool, int view, int layout, bool ofTab) {
     TTreeNode* section = Child(tool->FindNode(ClsView, view), ofTab ? "Tab Section" : "Detail Section");
@@ -111,11 +62,6 @@ class IdtLayoutPagesTest : public MainWindowServerTest {
     Focus(edit);
     edit->SetText(text);
     Focus(tool->tvCurrent);
-  }
-  QString Str(int c, int o, int fct) const {
-    QString s;
-    DM->GetObjStrVal(c, o, fct, s);
-    return s;
   }
   static QStringList Row(TDunmoreStringGrid* grid, int row) {
     QStringList cells;
@@ -145,7 +91,6 @@ class IdtLayoutPagesTest : public MainWindowServerTest {
     return name + "/" + rollUp;
   }
 
-  TRDataMan* DM = nullptr;
   QStringList Modal;
 };
 

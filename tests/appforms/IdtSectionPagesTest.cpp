@@ -23,6 +23,7 @@
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
+#include "IdtServerTest.h"
 #include "MainWindowEnvironment.h"
 
 namespace {
@@ -45,63 +46,13 @@ constexpr int System = 1;
 constexpr int FactToolClass = 2;
 constexpr int EscalationView = 1, ProfileView = 2, TreeView = 4, ProfileManager = 2, ClientAsk = 103;
 
-class IdtSectionPagesTest : public MainWindowServerTest {
+class IdtSectionPagesTest : public IdtServerTest {
  protected:
-  void SetUp() override {
-    StartServer({});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "designer", 1);  // the second session
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    RegisterInterfaceDesignTool();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    RegisterToolWindow(ClsLayout, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
 
-  TfrmConfig* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  static void Focus(QWidget* w) {
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  void Lock(TfrmConfig* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
-  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
-    for (int i = 0; parent && i < parent->Count(); ++i)
-      if (parent->Item(i)->Text() == text) return parent->Item(i);
-    return nullptr;
-  }
   static TTreeNode* Root(TfrmConfig* tool, const QString& text) {
     for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
       if (n->Text() == text) return n;
     return nullptr;
-  }
-  static void Select(TTreeNode* node) {
-    ASSERT_NE(node, nullptr);
-    node->TreeView()->SetSelected(node);
-    QApplication::processEvents();
   }
   QString ItemValue(int index) const {
     QString s;
@@ -182,14 +133,8 @@ class IdtSectionPagesTest : public MainWindowServerTest {
     edit->SetText(text);
     Focus(tool->tvCurrent);
   }
-  QString Str(int c, int o, int fct) const {
-    QString s;
-    DM->GetObjStrVal(c, o, fct, s);
-    return s;
-  }
   int Int(int c, int o, int fct) const { return DM->GetObjIntVal(c, o, fct); }
 
-  TRDataMan* DM = nullptr;
   QStringList Modal, ModalOk;
 };
 

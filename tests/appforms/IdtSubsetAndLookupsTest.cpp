@@ -33,6 +33,7 @@
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
+#include "IdtServerTest.h"
 #include "MainWindowEnvironment.h"
 
 namespace {
@@ -121,24 +122,8 @@ TEST(BinRefDlgTest, OkFollowsThePictureAndADoubleClickClosesOnlyOnAChoosableItem
 
 // ---- Through the main window
 
-class IdtSubsetTest : public MainWindowServerTest {
+class IdtSubsetTest : public IdtServerTest {
  protected:
-  void SetUp() override {
-    StartServer({});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "designer", 1);  // the second session
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    RegisterInterfaceDesignTool();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
   // The class picker takes PickClass; the subset dialog is noted and answered by OnSubsetDialog.
   int Answer(const DialogRequest& r) override {
     if (auto* picker = dynamic_cast<TfrmSelectClass*>(r.Dialog)) {
@@ -172,47 +157,9 @@ class IdtSubsetTest : public MainWindowServerTest {
     return mrOk;
   }
 
-  TfrmConfig* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  static void Focus(QWidget* w) {
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  void Lock(TfrmConfig* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
   void Commit(TfrmConfig* tool) {
     Window->btnCommit->click();
     Activate(tool);
-  }
-  static TTreeNode* Root(TfrmConfig* tool, int index) {
-    TTreeNode* n = tool->tvCurrent->Items().GetFirstNode();
-    for (int i = 0; n && i < index; ++i) n = n->GetNextSibling();
-    return n;
-  }
-  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
-    for (int i = 0; parent && i < parent->Count(); ++i)
-      if (parent->Item(i)->Text() == text) return parent->Item(i);
-    return nullptr;
-  }
-  static void Select(TTreeNode* node) {
-    ASSERT_NE(node, nullptr);
-    node->TreeView()->SetSelected(node);
-    QApplication::processEvents();
   }
   // The "Tab Section" node of a view, selected with the tree focused.
   static void SelectTabSection(TfrmConfig* tool, int view) {
@@ -265,7 +212,6 @@ class IdtSubsetTest : public MainWindowServerTest {
     return FServer->CallLog().mid(from).filter(QRegularExpression(pattern));
   }
 
-  TRDataMan* DM = nullptr;
   int PickClass = 0;
   QList<int> Offered;
   QString PickFile, BrowseStart;

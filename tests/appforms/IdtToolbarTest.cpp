@@ -21,6 +21,7 @@
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
+#include "IdtServerTest.h"
 #include "MainWindowEnvironment.h"
 
 namespace {
@@ -42,54 +43,9 @@ namespace f = idt::fact;
 constexpr int GroupView = 3, ProfileView = 2, GroupClass = 172, ProfileToolbar = 48500, TabToolbar = 3;
 constexpr int Name = 0, Type = 2, ObjectClass = 4, Prompt = 15, NewRoot = 19, Macro = 24, Suppress = 26;
 
-class IdtToolbarTest : public MainWindowServerTest {
+class IdtToolbarTest : public IdtServerTest {
  protected:
-  void SetUp() override {
-    StartServer({});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "designer", 1);  // the second session
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    RegisterInterfaceDesignTool();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
 
-  TfrmConfig* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  void Lock(TfrmConfig* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
-  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
-    for (int i = 0; parent && i < parent->Count(); ++i)
-      if (parent->Item(i)->Text() == text) return parent->Item(i);
-    return nullptr;
-  }
-  static void Select(TTreeNode* node) {
-    ASSERT_NE(node, nullptr);
-    node->TreeView()->SetSelected(node);
-    QApplication::processEvents();
-  }
   // A view's "Detail Section" or "(Web) Search Results" toolbar node.
   static TTreeNode* ToolbarNode(TfrmConfig* tool, int view, const char* which) {
     TTreeNode* toolbars = Child(tool->FindNode(ClsView, view), "Toolbars");
@@ -133,11 +89,6 @@ class IdtToolbarTest : public MainWindowServerTest {
   static int RowOperation(TfrmConfig* tool, int row) {
     return int(tool->grdToolbar->Objects(tool->grdToolbar->ColOffset(), row));
   }
-  QString Str(int c, int o, int fct) const {
-    QString s;
-    DM->GetObjStrVal(c, o, fct, s);
-    return s;
-  }
   int Position(int button) const { return DM->GetObjIntVal(ClsButton, button, f::BtnPosition); }
   // Facts of an object as another session reads them from the server ("null" for none).
   std::map<int, std::string> ServerFacts(int classKey, int key, const std::vector<int32_t>& facts) {
@@ -161,7 +112,6 @@ class IdtToolbarTest : public MainWindowServerTest {
     return values;
   }
 
-  TRDataMan* DM = nullptr;
 };
 
 // Lock; on a view's detail section toolbar New makes "Operation(<key>)" with

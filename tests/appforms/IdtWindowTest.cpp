@@ -29,6 +29,7 @@
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
+#include "IdtServerTest.h"
 #include "MainWindowEnvironment.h"
 
 namespace {
@@ -44,69 +45,17 @@ namespace f = idt::fact;
 // "AuditGroup Summary"; toolbar 1 of the main frame; operation 3 the gap.
 constexpr int GroupView = 3, ProfileView = 2, GroupManager = 3, GapOperation = 3;
 
-class IdtWindowTest : public MainWindowServerTest {
+class IdtWindowTest : public IdtServerTest {
  protected:
-  // A server of its own for each test: the tests commit to the starter data.
   void SetUp() override {
-    StartServer({});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "designer", 1);  // the second session
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    RegisterInterfaceDesignTool();
     YesAnswer = mrYes;
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
+    IdtServerTest::SetUp();
   }
 
-  TfrmConfig* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  static void Focus(QWidget* w) {
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  void Lock(TfrmConfig* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
-  static TTreeNode* Root(TfrmConfig* tool, int index) {
-    TTreeNode* n = tool->tvCurrent->Items().GetFirstNode();
-    for (int i = 0; n && i < index; ++i) n = n->GetNextSibling();
-    return n;
-  }
-  static TTreeNode* Child(TTreeNode* parent, const QString& text) {
-    for (int i = 0; parent && i < parent->Count(); ++i)
-      if (parent->Item(i)->Text() == text) return parent->Item(i);
-    return nullptr;
-  }
   static QStringList Texts(const TTreeNode* parent) {
     QStringList out;
     for (int i = 0; parent && i < parent->Count(); ++i) out.append(parent->Item(i)->Text());
     return out;
-  }
-  static void Select(TTreeNode* node) {
-    ASSERT_NE(node, nullptr);
-    node->TreeView()->SetSelected(node);
-    QApplication::processEvents();
   }
   static void Expand(TTreeNode* node) {
     ASSERT_NE(node, nullptr);
@@ -142,11 +91,6 @@ class IdtWindowTest : public MainWindowServerTest {
     combo->SetItemIndex(index);
     if (combo->OnChange) combo->OnChange(combo);
   }
-  QString Str(int c, int o, int fct) const {
-    QString s;
-    DM->GetObjStrVal(c, o, fct, s);
-    return s;
-  }
   qsizetype Count(const QString& text) const { return Shown.filter(text).size(); }
   // A view's name as another session reads it from the server.
   std::string ServerViewName(int view) {
@@ -171,7 +115,6 @@ class IdtWindowTest : public MainWindowServerTest {
 
   int ClassOfView(int view) const { return DM->GetObjRefKey(ClsView, view, f::ViewClass); }
 
-  TRDataMan* DM = nullptr;
 };
 
 TEST_F(IdtWindowTest, OpensOnTheRootsWithViewsByNameAndTheirSections) {
@@ -700,7 +643,6 @@ TEST_F(IdtWindowTest, Screenshots) {
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-tool-toolbar.png"))));
 }
 
-
 // ---- Commands, checks and tab order
 
 // Answers the class picker with a class it offers (noting what it offered)
@@ -988,7 +930,6 @@ TEST_F(IdtCommandTest, WriteBackOfColoursDigitsAndTheDefaultCategory) {
       << Str(ClsView, GroupView, f::ViewCategories).toStdString();
   DefaultCategory.clear();
 }
-
 
 // The View page: editability, the lists of the roots, Show Results As and the colour cancel.
 TEST_F(IdtCommandTest, TheViewPageShowsEditsAndLists) {

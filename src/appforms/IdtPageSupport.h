@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers the Interface Design Tool's pages share: reading facts and
+// names, picking a combo item by its object, the window's trace context and
+// the flag a page raises while it fills its controls.
+#include <QString>
+
+#include "src/shared/global/QvgTrace.h"
+
+class QWidget;
+class TComboBox;
+class TLabel;
+class TRDataMan;
+class TfrmConfig;
+
+namespace idtpage {
+
+TRDataMan* DM();
+
+TraceContext ContextOf(const TfrmConfig* w);
+
+// Raised while a page fills its controls: their change events write nothing meanwhile.
+struct Raised {
+  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+  ~Raised() { Flag = Was; }
+  bool& Flag;
+  bool Was;
+};
+
+// A key that names an object: above 0 and not null.
+bool Set(int key);
+
+QString Str(int classKey, int objKey, int factKey);
+
+// A key fact's value, 0 when null.
+int Key(int classKey, int objKey, int factKey);
+
+// An object's name; empty when the key is not above 0.
+QString ObjName(int classKey, int objKey);
+
+// Selects the combo's item of the object; none when the key names no object.
+void SelectObject(TComboBox* combo, int object);
+
+// The label beside a control in its page's form (null when it has none).
+TLabel* LabelBeside(QWidget* control);
+
+}  // namespace idtpage
