@@ -66,9 +66,58 @@ void TfrmConfig::New() {
   if (page < 0 || !Pages[page]->isEnabled() || !r) return;
   if (page == pgView) NewViewCommand(r->Kind != nkViews);
   else if (page == pgToolbar) NewToolbarOperation();
-  else if (page == pgList)
-    QvgTrace()->WriteMsg(QStringLiteral("IDT: New on the %1 page not wired").arg(Pages[page]->Caption()),
-                         ContextOf(this));
+  else if (page == pgList) NewListColumnCommand(*r);
+}
+
+void TfrmConfig::NewListColumnCommand(const TRConfigNode& r) {
+  TraceScope trace("NewListColumnCommand", ContextOf(this));
+  const int view = r.ViewKey;
+  if (view <= 0 || !StartUpdate(ClsView, view) || !StartUpdate(ClsColumn, NewObjectKey)) return;
+  int factKey = 0;
+  {
+    TfrmSelection picker(this);
+    picker.FillFacts(DM()->GetObjRefKey(ClsView, view, fact::ViewClass), view);
+    if (picker.ShowModal() == mrOk) factKey = picker.GetSelectedFact();
+  }
+  if (factKey > 0) idt::NewListColumn(view, factKey);
+  ShowDetails();
+}
+
+void TfrmConfig::DeleteListColumnCommand() {
+  TraceScope trace("DeleteListColumnCommand", ContextOf(this));
+  if (!FEditMode) {
+    ShowErrorMessage(QStringLiteral("The List column cannot be deleted as the Config class is not locked."));
+    return;
+  }
+  const int line = lstListTabObjName->ItemIndex();
+  if (line < 0) {
+    ShowErrorMessage(QStringLiteral("Error : No column has been selected."));
+    return;
+  }
+  TRDataMan* dm = DM();
+  const int column = static_cast<int>(lstListTabObjName->Objects(line));
+  const int view = dm->GetObjRefKey(ClsColumn, column, fact::ColView);
+  const int position = dm->GetObjIntVal(ClsColumn, column, fact::ColPosition);
+  // The column and every one after it are locked before anything changes.
+  QList<int> after;
+  for (int c : ChildrenOf(ClsColumn, fact::ColView, view)) {
+    const int p = dm->GetObjIntVal(ClsColumn, c, fact::ColPosition);
+    if (c != column && p <= position) continue;
+    if (!StartUpdate(ClsColumn, c)) {
+      ShowDetails();
+      return;
+    }
+    if (c != column) after.append(c);
+  }
+  for (int c : after) dm->SetObjVal(ClsColumn, c, fact::ColPosition, dm->GetObjIntVal(ClsColumn, c, fact::ColPosition) - 1, {});
+  if (dm->IsCreated(ClsColumn, column)) {
+    dm->UnlockObject(ClsColumn, column);
+    dm->DeleteObject(ClsColumn, column);
+  } else {
+    dm->SetObjVal(ClsColumn, column, fact::ColPosition, 0, {});
+    dm->SetObsolete(ClsColumn, column, true);
+  }
+  ShowDetails();
 }
 
 void TfrmConfig::SelectObjectNode(int classKey, int objKey) {
@@ -210,9 +259,7 @@ void TfrmConfig::MakeObsolete() {
       MakeViewObsolete(record.ViewKey);
       RebuildConfigTree();
       break;
-    case pgList:
-      QvgTrace()->WriteMsg(QStringLiteral("IDT: Make Obsolete on the List page not wired"), ContextOf(this));
-      break;
+    case pgList: DeleteListColumnCommand(); break;
     default: break;
   }
 }

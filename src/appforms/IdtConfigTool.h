@@ -295,6 +295,10 @@ class TfrmConfig : public TfrmMaint {
   void ShowListPage();
   // Reorders the view's list columns after a grid column moved from one position to another.
   bool MoveListCol(int view, int from, int to);
+  // New and Make Obsolete on the List page: a column of a fact the view does not show yet; the
+  // selected column deleted when new, else made obsolete at position 0, the columns after it moved up.
+  void NewListColumnCommand(const TRConfigNode& r);
+  void DeleteListColumnCommand();
   // Renumbers the positions of the owner's list columns (class 163) or toolbar
   // buttons (155) for a move from one position to another; other classes: true.
   bool ShiftPositions(int classKey, int owner, int to, int from);

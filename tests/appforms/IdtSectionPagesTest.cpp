@@ -108,6 +108,14 @@ class IdtSectionPagesTest : public IdtServerTest {
   // Windows shown modally answer OK when their name is in ModalOk.
   int Answer(const DialogRequest& r) override {
     if (r.Text.isEmpty()) Modal << r.Kind + QLatin1Char('|') + r.Caption;
+    // The fact picker of a new list column: its first fact.
+    if (r.Caption == QStringLiteral("Select Fact") && r.Dialog) {
+      TListBox* facts = r.Dialog->findChild<TListBox*>();
+      if (!facts || facts->Count() == 0) return 2;
+      facts->SetItemIndex(0);
+      PickedFact = facts->Strings(0);
+      return 1;
+    }
     if (r.Text.isEmpty() && ModalOk.contains(r.Kind)) return 1;
     return MainWindowServerTest::Answer(r);
   }
@@ -136,6 +144,7 @@ class IdtSectionPagesTest : public IdtServerTest {
   int Int(int c, int o, int fct) const { return DM->GetObjIntVal(c, o, fct); }
 
   QStringList Modal, ModalOk;
+  QString PickedFact;
 };
 
 // The grid as the System node shows it, unlocked: type 38 left out with
@@ -595,3 +604,65 @@ TEST_F(IdtSectionPagesTest, Screenshots) {
 }
 
 }  // namespace
+
+// Make Obsolete on the List page retires a stored column at position 0, the later columns moving up,
+// and changes nothing while any of them is held by another session; New then offers the retired
+// column's fact again and adds its column last, 120 wide; Make Obsolete deletes that new column.
+TEST_F(IdtSectionPagesTest, NewAndMakeObsoleteOnTheListPage) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const auto listNode = [tool] { return Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")); };
+  const auto lines = [tool] {
+    QStringList out;
+    for (int i = 0; i < tool->lstListTabObjName->Count(); ++i) out << tool->lstListTabObjName->Strings(i);
+    return out;
+  };
+  const auto positions = [this] {
+    QList<int> out;
+    for (int c : {48000, 48001, 48002, 48003}) out << Int(ClsColumn, c, f::ColPosition);
+    return out;
+  };
+  Lock(tool);
+  Select(listNode());
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgList);
+  const QStringList stored = lines();
+  ASSERT_EQ(stored.size(), 4);
+
+  // A later column held elsewhere: nothing changes.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsColumn), W::Int(48003)}, nullptr, &error),
+            0)
+      << error;
+  tool->lstListTabObjName->SetItemIndex(1);
+  tool->MakeObsolete();
+  EXPECT_EQ(positions(), (QList<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(DM->IsObsolete(ClsColumn, 48001));
+  other.Logout();
+  Shown.clear();
+
+  tool->lstListTabObjName->SetItemIndex(1);
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->IsObsolete(ClsColumn, 48001));
+  EXPECT_EQ(positions(), (QList<int>{1, 0, 2, 3}));
+  const QStringList left = {stored[0], stored[2], stored[3]};
+  EXPECT_EQ(lines(), left);
+
+  tool->New();
+  ASSERT_EQ(PickedFact, stored[1]) << "only the fact no live column shows is offered: " << Modal.join(u'|').toStdString();
+  ASSERT_EQ(lines(), left + QStringList{PickedFact});
+  const int added = static_cast<int>(tool->lstListTabObjName->Objects(3));
+  EXPECT_EQ(Int(ClsColumn, added, f::ColPosition), 4);
+  EXPECT_EQ(Int(ClsColumn, added, f::ColWidth), 120);
+  tool->lstListTabObjName->SetItemIndex(3);
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->ObjNotFound(ClsColumn, added)) << "a column made since the commit is deleted";
+  EXPECT_EQ(lines(), left);
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(positions(), (QList<int>{1, 0, 2, 3}));
+}
