@@ -449,44 +449,6 @@ int TfrmClassData::DeleteCreatedFact(int fact) {
   return 1;
 }
 
-void TfrmClassData::CreateStandardSystemFacts(int classKey, bool create) {
-  TRDataMan* dm = GetDataMan();
-  struct Standard {
-    int Attr, Tag, Code;
-    const char* Name;
-    int Type;
-  };
-  static const Standard standards[] = {{cvCategoriesFact, 18, 256, "Categories", ftText},
-                                       {cvVersionFact, 19, 257, "Version_Str", ftText},
-                                       {cvLastModifiedFact, 16, 258, "Last_Modified", ftDateTime},
-                                       {cvLastModUserFact, 17, 259, "Last_Mod_User", ftReference}};
-  for (const Standard& st : standards) {
-    const int existing = dm->GetObjRefKey(ClassClass, classKey, st.Attr);
-    if (!create) {
-      if (DeleteCreatedFact(existing) == 1) SetObjectText(st.Tag, QString(), -1);
-      continue;
-    }
-    if (existing > 0 && !dm->ObjNotFound(FactClass, existing)) continue;
-    const int fact = CreateSystemFact(classKey, st.Code, QString::fromLatin1(st.Name), st.Type);
-    if (fact <= 0) continue;  // no storage: the attribute stays as it was
-    auto set = [&](int attr, int value) { dm->SetObjVal(FactClass, fact, attr, value, QString()); };
-    switch (st.Code) {
-      case 256: set(fkLength, 255), set(fkInitialState, 0); break;
-      case 257: set(fkLength, 255), set(fkInitialState, 1); break;  // read only
-      case 259:
-        set(fkRefClass, UserClass), set(fkForeignFact, UserFullName);
-        dm->SetNull(FactClass, fact, fkCeiling, true);
-        break;
-      default: break;
-    }
-    set(fkUsage, 0);
-    dm->SetObjVal(ClassClass, classKey, st.Attr, fact, QString());
-  }
-  FillDisplayNameFacts(true);
-  SetStorageColumnWidths();
-  SetTableMap();
-}
-
 void TfrmClassData::UpdateExpressionFact(bool create, int classKey) {
   TRDataMan* dm = GetDataMan();
   if (!create) {
@@ -648,15 +610,12 @@ void TfrmClassData::ObsoleteClassFacts(int classKey, bool obsolete) {
     if (!dm->IsCreated(FactClass, fact)) {
       if (dm->IsObsolete(FactClass, fact) != obsolete) dm->SetObsolete(FactClass, fact, obsolete);
     } else if (obsolete) {
-      // Only the Fact Tool may delete its nodes: the id is cleared here.
-      dm->SetObjVal(FactClass, fact, fkTreeNode, 0, QString());
       dropped.push_back(fact);
     }
   }
   for (int fact : dropped) {
     dm->UnlockObject(FactClass, fact);
-    dm->RemoveFactFromClass(fact);  // the class's fact list must not keep the deleted fact
-    dm->DeleteObject(FactClass, fact);
+    DeleteCreatedFact(fact);
   }
 }
 

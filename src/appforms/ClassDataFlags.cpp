@@ -94,6 +94,14 @@ void TfrmClassData::StandardSystemFact(int classKey, int code, bool create) {
   }
 }
 
+// The four standard system facts of a static class, made or taken back together.
+void TfrmClassData::CreateStandardSystemFacts(int classKey, bool create) {
+  for (int code : {scCategories, scVersion, scLastModified, scLastModUser}) StandardSystemFact(classKey, code, create);
+  FillDisplayNameFacts(true);
+  SetStorageColumnWidths();
+  SetTableMap();
+}
+
 // Empties a fact attribute of the class by its tag. The class's list does not count an emptied reference as a
 // change, so the class is marked changed here: else the commit would not send it.
 void TfrmClassData::ClearClassFact(int tag) {

@@ -559,8 +559,7 @@ bool TfrmFactDef::StartEdit() {
   return StartUpdate(FactClass, GetObjectKey());
 }
 
-void TfrmFactDef::CancelComplete() {
-  TfrmMaint::CancelComplete();
+void TfrmFactDef::ReloadCurrentClass() {
   TRDataMan* dm = GetDataMan();
   FFactClassLocked = dm->IsClassLocked(FactClass);
   dm->ClearClassFactsLoaded();
@@ -570,7 +569,12 @@ void TfrmFactDef::CancelComplete() {
     dm->LoadClassFacts(classKey, true);
     dm->AssignSystemFacts(classKey);
   }
-  dm->SetStorageGridFlag(1);
+}
+
+void TfrmFactDef::CancelComplete() {
+  TfrmMaint::CancelComplete();
+  ReloadCurrentClass();
+  GetDataMan()->SetStorageGridFlag(1);
   RefreshListView();
   ShowDetails();
   ShowClassLockState();

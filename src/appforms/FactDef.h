@@ -39,6 +39,8 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit {
   void UpdateOpButtons() override;
   void LockRequested() override;
   void CancelComplete() override;
+  // After a commit or cancel: the lock state, and the current class and its facts read again.
+  void ReloadCurrentClass();
   void RefreshDisplay() override;
   void ShowObjectPage(int classKey, int objKey) override;
   void FillListView() override;

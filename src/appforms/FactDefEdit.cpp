@@ -1068,15 +1068,7 @@ void TfrmFactDef::ClassLocked(int classKey) {
 
 void TfrmFactDef::CommitComplete() {
   TfrmMaint::CommitComplete();
-  TRDataMan* dm = GetDataMan();
-  FFactClassLocked = dm->IsClassLocked(FactClass);
-  dm->ClearClassFactsLoaded();
-  const int classKey = CurrentClassKey();
-  if (!dm->ObjNotFound(ClassClass, classKey)) {
-    dm->GetFullObject(ClassClass, classKey, true, false);
-    dm->LoadClassFacts(classKey, true);
-    dm->AssignSystemFacts(classKey);
-  }
+  ReloadCurrentClass();
   AttributeTypeChosen().clear();
   RefreshListView();
   ShowDetails();
