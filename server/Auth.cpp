@@ -27,15 +27,20 @@ class SlotHold {
   SlotHold& operator=(const SlotHold&) = delete;
 };
 
+bool leastHashCost = false;
+
 }  // namespace
 
 bool InitCrypto() { return sodium_init() >= 0; }
 
+void UseLeastHashCost() { leastHashCost = true; }
+
 std::string HashPassword(const std::string& password) {
   char out[crypto_pwhash_STRBYTES];
   SlotHold slot;
-  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+  const unsigned long long ops = leastHashCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  const size_t mem = leastHashCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  if (crypto_pwhash_str(out, password.data(), password.size(), ops, mem) != 0)
     throw std::runtime_error("out of memory while hashing a password");
   return out;
 }

@@ -14,6 +14,10 @@
 namespace corvex {
 
 bool InitCrypto();
+// Tests only: new hashes at the library's least cost, so that the many
+// servers a test run starts do not spend most of their start-up and logins
+// hashing. Checks read the cost from the stored hash either way.
+void UseLeastHashCost();
 std::string HashPassword(const std::string& password);  // throws on failure
 bool VerifyPassword(const std::string& hash, const std::string& password);
 // A hash no password matches, checked for unknown users so that refusing

@@ -51,6 +51,7 @@ const char kUsage[] =
     "                              output, DIAG_Hold/DIAG_Held hold and release a call,\n"
     "                              DIAG_AwaitLargeBytes waits for the frame budget's use, and\n"
     "                              DIAG_QueueEvent queues an event to the caller (docs/server.md)\n"
+    "  --test-cheap-hashes         tests only: password hashes at the least cost\n"
     "  --help                      this text\n";
 
 // A wrong command line: the reason and the options.
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
       listen = true;
     } else if (a == "--test-hooks") {
       corvex::EnableTestHooks();
+    } else if (a == "--test-cheap-hashes") {
+      corvex::UseLeastHashCost();
     } else if (a == "--system-state") {
       if (!next(systemState) || !ParseCount(systemState, 127, count)) return Usage("--system-state needs a state from 1 to 127");
     } else if (a == "--call-log") {

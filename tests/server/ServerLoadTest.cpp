@@ -370,6 +370,16 @@ TEST(ServerShutdownTest, HelpPrintsTheOptionsAndSucceeds) {
   EXPECT_NE(out.find("--tx-idle-limit"), std::string::npos);
 }
 
+// Test servers hash cheaply; a server started without that option must keep
+// the interactive cost.
+TEST(PasswordHashTest, TheDefaultCostIsTheInteractiveOne) {
+  const std::string hash = corvex::HashPassword("secret");
+  EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+  EXPECT_NE(hash.find("m=65536,t=2"), std::string::npos) << hash;
+  EXPECT_TRUE(corvex::VerifyPassword(hash, "secret"));
+  EXPECT_FALSE(corvex::VerifyPassword(hash, "Secret"));
+}
+
 TEST(HandlerRegistryTest, ASecondHandlerForAServiceIsRefused) {
   corvex::HandlerRegistry r;
   auto handler = [](corvex::CallContext&) { return 0; };

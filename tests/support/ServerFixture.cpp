@@ -39,8 +39,11 @@ bool CorvexServer::Start(QString* error, const QStringList& options) {
   };
   const QByteArray exe = QFile::encodeName(QDir(BinDir()).filePath(QStringLiteral("corvex-server")));
   const QByteArray db = QFile::encodeName(DbFile()), log = QFile::encodeName(CallLogFile());
-  std::vector<const char*> argv = {exe.constData(), "--db",       db.constData(), "--init",
-                                   "--listen",      "127.0.0.1:0", "--call-log",   log.constData()};
+  // Cheap hashes: every test starts a server and logs in, and the
+  // interactive cost would make hashing most of a test's run time.
+  std::vector<const char*> argv = {exe.constData(), "--db",          db.constData(), "--init",
+                                   "--listen",      "127.0.0.1:0",   "--call-log",   log.constData(),
+                                   "--test-cheap-hashes"};
   std::vector<QByteArray> optionStore;
   for (const QString& o : options) optionStore.push_back(o.toUtf8());
   for (const QByteArray& o : optionStore) argv.push_back(o.constData());
