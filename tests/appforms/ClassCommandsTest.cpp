@@ -37,7 +37,7 @@ constexpr int LoneGroup = 50010, OtherGroup = 50019;
 class ClassCommandsTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() {
-    StartServer({});
+    StartServer({QStringLiteral("--test-hooks")});
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "editor", 1);  // a second session's user
     ExecOnDb(FServer->DbFile(),
@@ -227,7 +227,7 @@ TEST_F(ClassCommandsTest, NewMakesAClassWithItsSystemFactsAndParameterAndASecond
     EXPECT_EQ(Ref(ClassClass, key, 10051), facts[QStringLiteral("Last_Modified")]);
     EXPECT_EQ(dm->GetObjIntVal(FactClass, nameFact, fkInitialState), 32);
     EXPECT_EQ(dm->GetObjIntVal(FactClass, nameFact, fkUsage), 7);
-    EXPECT_EQ(dm->GetObjIntVal(FactClass, groupFact, fkRefClass), SecurityGroupClass);
+    EXPECT_EQ(Ref(FactClass, groupFact, fkRefClass), SecurityGroupClass);
     EXPECT_EQ(Str(FactClass, groupFact, fkExpression), QStringLiteral("<Security_Group>'Default'"));
     EXPECT_EQ(dm->GetObjIntVal(FactClass, facts[QStringLiteral("Expression")], fkFactType), ftExpression);
     const int param = Ref(ClassClass, key, 10006);
@@ -273,20 +273,20 @@ TEST_F(ClassCommandsTest, ARefusedKeyRequestMakesNothingAndAFactWithoutStorageLe
   EXPECT_EQ(CreatedCount(ParamClass), 0);
   EXPECT_EQ(tool->GetObjectKey(), OrderClass);
 
-  // The storage of the first fact cannot be laid out: the column names are refused once.
+  // The local table answers with no columns: the facts that need storage get none and are left out, their
+  // attributes unset; the class, its expression fact and its parameter are still made.
   dm->ClearTableNameCache();
-  Select(tool, QStringLiteral("Contact"));  // another table's columns are the ones held
-  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_GetColumnNames"), 1, QStringLiteral("no columns today"), error), 0);
-  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));  // another table's columns are the ones held
+  ASSERT_EQ(DIAG_ForceNextOutput(QStringLiteral("KVO_GetColumnNames"), 3, 0, error), 0) << error.toStdString();
   Window->New();
-  const int cls = ClassByName(QStringLiteral("New_Class"));
-  ASSERT_GT(cls, 0) << Shown.join('|').toStdString();
+  const int cls = tool->GetObjectKey();
+  ASSERT_TRUE(cls > 0 && dm->IsCreated(ClassClass, cls)) << Shown.join('|').toStdString();
   std::map<int, int> facts = FactsByCode(cls);
-  EXPECT_FALSE(facts.count(243));
-  for (int attr : {10014, 10015, 10016}) EXPECT_EQ(Ref(ClassClass, cls, attr), 0) << attr;
-  EXPECT_TRUE(facts.count(246));
-  EXPECT_TRUE(facts.count(249));
+  for (int code : {243, 246, 247, 249}) EXPECT_FALSE(facts.count(code)) << code;
+  EXPECT_TRUE(facts.count(248));
+  for (int attr : {10014, 10015, 10016, 10009, 10010, 10011}) EXPECT_EQ(Ref(ClassClass, cls, attr), 0) << attr;
   EXPECT_GT(Ref(ClassClass, cls, 10006), 0);
+  EXPECT_EQ(CreatedCount(FactClass), static_cast<int>(facts.size()));
   Window->Cancel();
 }
 
@@ -387,8 +387,10 @@ TEST_F(ClassCommandsTest, UndoAndCancelTakeNewClassesAwayWithEverythingTheyMade)
   Window->Lock();
   TRDataMan* dm = GetDataMan();
   Window->New();
-  const int cls = ClassByName(QStringLiteral("New_Class"));
-  ASSERT_GT(cls, 0);
+  const int cls = tool->GetObjectKey();
+  ASSERT_TRUE(cls > 0 && dm->IsCreated(ClassClass, cls));
+  QString name;
+  dm->GetObjectName(ClassClass, cls, name);
   const int param = Ref(ClassClass, cls, 10006);
   std::map<QString, int> facts = FactsByName(cls);
   ASSERT_EQ(facts.size(), 9u);
@@ -397,15 +399,18 @@ TEST_F(ClassCommandsTest, UndoAndCancelTakeNewClassesAwayWithEverythingTheyMade)
   EXPECT_TRUE(dm->ObjNotFound(ClassClass, cls));
   for (const auto& [name, fact] : facts) EXPECT_TRUE(dm->ObjNotFound(FactClass, fact)) << name.toStdString();
   EXPECT_TRUE(dm->ObjNotFound(ParamClass, param));
-  EXPECT_EQ(Node(tool->tvCurrent, QStringLiteral("New_Class")), nullptr);
+  EXPECT_EQ(Node(tool->tvCurrent, name), nullptr);
 
   // Two new classes, the second selected: Cancel selects a class that stays and drops both nodes.
   Window->New();
+  const int firstNew = tool->GetObjectKey();
   Window->New();
-  ASSERT_NE(Node(tool->tvCurrent, QStringLiteral("New_Class_2")), nullptr);
+  const int secondNew = tool->GetObjectKey();
+  ASSERT_TRUE(firstNew > 0 && secondNew > 0 && firstNew != secondNew);
+  ASSERT_NE(tool->ClassNode(secondNew), nullptr);
   Window->Cancel();
-  EXPECT_EQ(Node(tool->tvCurrent, QStringLiteral("New_Class")), nullptr);
-  EXPECT_EQ(Node(tool->tvCurrent, QStringLiteral("New_Class_2")), nullptr);
+  EXPECT_EQ(tool->ClassNode(firstNew), nullptr);
+  EXPECT_EQ(tool->ClassNode(secondNew), nullptr);
   EXPECT_EQ(CreatedCount(ClassClass), 0);
   const int shown = tool->GetObjectKey();
   EXPECT_TRUE(shown == 0 || !dm->ObjNotFound(ClassClass, shown));
@@ -494,6 +499,7 @@ TEST_F(ClassCommandsTest, CanCommitNamesASharedClassWithoutKeyColumnOrKeylessFla
   Window->Lock();
   TRDataMan* dm = GetDataMan();
   ASSERT_TRUE(tool->StartUpdate(ClassClass, ContactClass));
+  dm->SetObjVal(ClassClass, ContactClass, 10007, 0, QStringLiteral("Customers and suppliers"));
   dm->SetNull(ClassClass, ContactClass, 10034, true);
   dm->SetObjVal(ClassClass, ContactClass, 10049, 0, QString());
   ASSERT_TRUE(dm->IsModified(ClassClass, ContactClass));
@@ -549,9 +555,14 @@ TEST_F(ClassCommandsTest, FocusOnErrorShowsTheNamedObjectOrSaysWhichIsInvalid) {
     int obj = c.Object;
     tool->FocusOnError(c.Class, 0, obj, {});
     QApplication::processEvents();
-    if (c.Message.isEmpty()) EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
-    else EXPECT_EQ(Shown, QStringList{c.Message});
-    if (c.Shown) EXPECT_EQ(tool->GetObjectKey(), c.Shown) << c.Class << "/" << c.Object;
+    if (c.Message.isEmpty()) {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    } else {
+      EXPECT_EQ(Shown, QStringList{c.Message});
+    }
+    if (c.Shown) {
+      EXPECT_EQ(tool->GetObjectKey(), c.Shown) << c.Class << "/" << c.Object;
+    }
   }
   // The last case shows Knife's row on the Data page.
   EXPECT_TRUE(tool->DataPageActive());
