@@ -477,6 +477,13 @@ TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {
   tool->GetCurrentObj(classKey, objKey);
   EXPECT_EQ(classKey, StockClass);
   EXPECT_EQ(objKey, tool->ObjSet->CurrentObjKey());
+
+  // Rename opens the name cell of the current row, locked first.
+  tool->ObjSet->GotoBookmark(QByteArray::number(Knife));
+  Window->Rename();
+  EXPECT_TRUE(dm->IsLocked(StockClass, Knife));
+  EXPECT_TRUE(tool->grdObjectGrid->EditorMode());
+  EXPECT_EQ(tool->grdObjectGrid->SelectedIndex(), Column(tool, QStringLiteral("ItemName")));
   Window->Cancel();
 
   dm->SetObjVal(ClassClass, StockClass, 10030, 900002, QString());
