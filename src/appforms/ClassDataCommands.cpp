@@ -207,8 +207,8 @@ bool TfrmClassData::DataCommandsApply() {
 namespace {
 // The grid's cell editor, when it is open and has the focus: it takes the clipboard command itself.
 QLineEdit* FocusedCellEditor(TRConfigObjGrid* grid) {
-  if (!grid->EditorMode()) return nullptr;
-  return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  return editor && grid->isAncestorOf(editor) ? editor : nullptr;
 }
 }  // namespace
 
@@ -288,10 +288,11 @@ void TfrmClassData::CopyClass() {
     chkLastModDetails->SetChecked(lastModUser > 0 && lastModified > 0);
   }
   const bool nameDescribes = nameFact == descFact;
-  if (displayFact != nameFact) dm->SetSystemFact(source, displayFact, scDisplayName);
-  dm->SetSystemFact(source, lastUpdate, scLastUpdate);
-  dm->SetSystemFact(source, obsoleteFact, scObsoleteDate);
-  dm->SetSystemFact(source, groupFact, scSecurityGroup);
+  // The source's system facts carry their codes, so that each copy takes its code along.
+  if (displayFact > 0 && displayFact != nameFact) dm->SetSystemFact(source, displayFact, scDisplayName);
+  for (auto [fact, code] : {std::pair<int, int>{lastUpdate, scLastUpdate}, {obsoleteFact, scObsoleteDate},
+                            {groupFact, scSecurityGroup}})
+    if (fact > 0) dm->SetSystemFact(source, fact, code);
 
   std::vector<int> facts;
   int cursor = 0, fact = 0;

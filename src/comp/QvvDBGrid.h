@@ -90,9 +90,6 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   QScrollBar* RecordScrollBar() const { return FScrollBar; }
   TScrollInfo ScrollInfo() const;
 
-  // Whether the in-place editor of the current cell is open.
-  bool EditorMode() const { return state() == QAbstractItemView::EditingState; }
-
   TColumnEvent OnTitleClick;
 
  protected:

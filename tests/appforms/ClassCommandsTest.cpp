@@ -3,6 +3,7 @@
 // session, the refusals that leave nothing half made, Undo of classes and of
 // Data-page rows, Lock on the Data page, the commit check of shared classes,
 // Refresh while another tool is active, and showing what a commit error names.
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -482,7 +483,8 @@ TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {
   tool->ObjSet->GotoBookmark(QByteArray::number(Knife));
   Window->Rename();
   EXPECT_TRUE(dm->IsLocked(StockClass, Knife));
-  EXPECT_TRUE(tool->grdObjectGrid->EditorMode());
+  const QLineEdit* editor = tool->grdObjectGrid->findChild<QLineEdit*>();
+  EXPECT_TRUE(editor && editor->isVisible());
   EXPECT_EQ(tool->grdObjectGrid->SelectedIndex(), Column(tool, QStringLiteral("ItemName")));
   Window->Cancel();
 
