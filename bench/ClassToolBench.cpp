@@ -1,5 +1,6 @@
 // Opening the Class and Data Tool on 2,000 fact-based classes: the window's
-// set-up, SetDisplay and both class trees filled, on the local server.
+// set-up, SetDisplay and both class trees filled, on the local server; and
+// New followed by Save among those classes, end to end.
 #include <benchmark/benchmark.h>
 
 #include "BenchMainWindow.h"
@@ -25,8 +26,14 @@ void SeedClasses(CorvexServer& server) {
   }
 }
 
-void BM_OpenClassTool(benchmark::State& state) {
+// One application and server for the benchmarks of this program.
+BenchMainWindow& Bench() {
   static BenchMainWindow bench(SeedClasses);
+  return bench;
+}
+
+void BM_OpenClassTool(benchmark::State& state) {
+  BenchMainWindow& bench = Bench();
   if (!bench.Ready) return state.SkipWithError("no server");
   RegisterClassTool();
   bench.PrepareStart();
@@ -47,5 +54,32 @@ void BM_OpenClassTool(benchmark::State& state) {
   QvgNQW()->nqwDisconnect();
 }
 BENCHMARK(BM_OpenClassTool)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Lock (not timed), New, Save: the class with its nine system facts, its parameter and its storage sent and
+// committed, the tool shown again.
+void BM_NewClassAndSave(benchmark::State& state) {
+  BenchMainWindow& bench = Bench();
+  if (!bench.Ready) return state.SkipWithError("no server");
+  RegisterClassTool();
+  bench.PrepareStart();
+  auto window = std::make_unique<TfrmConfigLoomstead>();
+  if (!window->Initialised()) return state.SkipWithError("the start-up failed");
+  window->CreateConfigTool(1, 0, 0);
+  auto* tool = dynamic_cast<TfrmClassData*>(window->ActiveConfigTool());
+  if (!tool) return state.SkipWithError("no Class and Data Tool");
+  TRDataMan* dm = GetDataMan();
+  for (auto _ : state) {
+    state.PauseTiming();
+    window->Lock();
+    state.ResumeTiming();
+    window->New();
+    const int made = tool->GetObjectKey();
+    window->Commit();
+    if (made <= 0 || dm->IsCreated(1, made)) return state.SkipWithError("the new class was not saved");
+  }
+  window.reset();
+  QvgNQW()->nqwDisconnect();
+}
+BENCHMARK(BM_NewClassAndSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

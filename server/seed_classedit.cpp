@@ -35,6 +35,7 @@ void Seed(Store& db, const InitSettings&) {
     c.Values = {{10001, std::string("SharedDraft")},     {10002, std::string("SharedDraft")},
                 {ClassUsage, int64_t{1 | 2 | 1024}},     {10022, int64_t{100}},
                 {ClassNameFact, int64_t{SharedDraftName}}, {10033, std::string("ACCOUNT")},
+                {10034, std::string("ACCOUNT_ID")},
                 {10041, 1.0},                            {10032, std::string("UDOCDynamic_Val")},
                 {10004, std::string("ObjKey")}};
     store.Save(c, stamp);

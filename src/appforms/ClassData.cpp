@@ -511,13 +511,6 @@ int TfrmClassData::BeginUpdates(int classKey, int objKey) {
   return result;
 }
 
-void TfrmClassData::LockRequested() {
-  TfrmMaint::LockRequested();
-  ShowDetails();
-  rmRemoteFacts1->RefreshAssignButtons();
-  UpdateOpButtons();
-}
-
 void TfrmClassData::ClassLocked(int classKey) {
   TRDataMan* dm = GetDataMan();
   if (classKey == ClassClass) {
@@ -550,40 +543,6 @@ void TfrmClassData::ClassLocked(int classKey) {
              !ObjSet->InOperation()) {
     ObjSet->Refresh();  // another class: the Data tab's rows (not under the data set's own lock or edit)
   }
-}
-
-void TfrmClassData::BeforeCancel() {
-  rmRemoteTable1->BeforeCancel();
-  rmRemoteSysFacts1->BeforeCancel();
-  rmRemoteFacts1->BeforeCancel();
-}
-
-void TfrmClassData::CommitComplete() {
-  TfrmMaint::CommitComplete();
-  ReopenDataTab();
-  for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
-                              static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
-    frame->CommitComplete();
-  RefreshListView();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmClassData::CancelComplete() {
-  TfrmMaint::CancelComplete();
-  ReopenDataTab();
-  for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
-                              static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
-    frame->CancelComplete();
-  TRDataMan* dm = GetDataMan();
-  dm->GetNames(ClassClass);
-  if (const int key = GetObjectKey(); ClassExists(key)) {
-    dm->GetFullObject(ClassClass, key, true, false);
-    dm->LoadClassFacts(key, true);
-  }
-  RefreshListView();
-  ShowDetails();
-  UpdateOpButtons();
 }
 
 // ---- Operation buttons

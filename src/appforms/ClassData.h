@@ -80,7 +80,25 @@ class TfrmClassData : public TfrmMaint {
   void BeforeCancel() override;
   void CommitComplete() override;
   void CancelComplete() override;
-  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
+
+  // ---- Commands (ClassDataCommands.cpp); Lock, validation, commit and cancel above, Undo with the class editing
+  void New() override;
+  void CopyObject() override;
+  void CutObject() override;
+  void PasteObject() override;
+  void Rename() override;
+  void GetCurrentObj(int& classKey, int& objKey) override;
+  bool CanCommit() override;
+  void RefreshDisplay() override;
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  // The Data page's rows read again, when the page shows an open data set (Refresh while another tool is active).
+  void RefreshDataTab();
+  // The smallest key of the Security Group box, or the next key when class 54 holds it; 0 without items.
+  int DefaultSecurityGroup();
+  void CopyClass();
+  void CopyDataRows();
+  // The selected rows (else the current one) undone all, or none when one cannot be locked.
+  void UndoDataRows();
 
   // ---- Trees
   bool IsClassListed(int classKey);
@@ -247,6 +265,11 @@ class TfrmClassData : public TfrmMaint {
   void DetailBoxClick(QObject* sender);
   quint8 ErrorCode() const { return FErrorCode; }
 
+  // ---- The class's "All_" search (ClassDataSearch.cpp)
+  // restore: made (when the class names none) or made current; else a search made since the last commit is
+  // deleted and unlinked, a saved one made obsolete.
+  void UpdateAllSearch(bool restore, int classKey);
+
   // ---- Structure levels (ClassDataStructure.cpp)
   enum TLevelMove { lmTop, lmUp, lmDown, lmBottom };
   void FillStructureTab();
@@ -354,6 +377,12 @@ class TfrmClassData : public TfrmMaint {
   TLabel* lblStorageLimit;  // says that rows were left out
 
  private:
+  // Commands (ClassDataCommands.cpp).
+  void NewDataRow();
+  void AddNewClassNode(int classKey);
+  bool DataCommandsApply();
+  void ClearClassMarks(bool stateBeforeToggle);
+  std::array<TrmBaseFrame*, 3> RemoteFrameList() const;
   void BuildControls();
   void BuildStoragePage();
   void BuildRemotePages();

@@ -252,19 +252,6 @@ void TfrmClassData::ShowValidationError() {
   }
 }
 
-bool TfrmClassData::ValidateChanges() {
-  for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
-                              static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
-    frame->ValidateChanges(ActiveControl());
-  if (TfrmMaint::ValidateChanges()) {
-    FPendingTag = 0;
-    return true;
-  }
-  ShowValidationError();
-  ShowDetails();
-  return false;
-}
-
 // ---- Usage flags
 
 bool TfrmClassData::ChangeUsageFlags(QObject* control) {
@@ -473,12 +460,17 @@ bool TfrmClassData::Undo() {
   TRDataMan* dm = GetDataMan();
   const int cls = GetObjectKey();
   // The Data tab undoes its own rows.
-  if (pgcDetail->ActivePage() == tabData || !ClassExists(cls)) return true;
+  if (pgcDetail->ActivePage() == tabData) {
+    if (DataCommandsApply()) UndoDataRows();
+    return true;
+  }
+  if (!ClassExists(cls)) return true;
   dm->UnlockObject(ClassClass, cls);
   if (dm->IsCreated(ClassClass, cls)) {
     // The class goes with its facts and its parameter; its node leaves the tree at the refresh.
     ObsoleteClassFacts(cls, true);
     ObsoleteThisParam(cls, true);
+    UpdateAllSearch(false, cls);
     dm->DeleteObject(ClassClass, cls);
     RefreshListView();
   } else {

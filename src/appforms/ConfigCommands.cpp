@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "src/appforms/BaseMaint.h"
+#include "src/appforms/ClassData.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/ConfigMenus.h"
 #include "src/appforms/QvaWebPage.h"
@@ -163,7 +164,8 @@ void TfrmConfigLoomstead::Refresh() {
   if (!FActiveConfigTool) return;
   FActiveConfigTool->RefreshDisplay();
   // The class tool's data tab shows the objects the other tool may have changed.
-  if (FClassToolOpen && FClassToolForm && FClassToolForm != FActiveConfigTool) FClassToolForm->RefreshDisplay();
+  if (FClassToolOpen && FClassToolForm && FClassToolForm != FActiveConfigTool)
+    if (auto* classTool = dynamic_cast<TfrmClassData*>(FClassToolForm.data())) classTool->RefreshDataTab();
 }
 
 void TfrmConfigLoomstead::ShowDependencies() {

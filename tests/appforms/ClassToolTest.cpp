@@ -789,6 +789,12 @@ TEST_F(ClassToolTest, RemoteTableAndFactMappingSavedAndReadBackByAnotherSession)
   QStringList columns;
   for (int i = 0; i < table->lsvTabColumns->ItemCount(); ++i) columns << table->lsvTabColumns->Items(i)->Caption();
   EXPECT_TRUE(columns.contains(QStringLiteral("ACCOUNT_NAME")));
+  // A shared class is saved only with an object key column (or as keyless): ACCOUNT_ID.
+  for (int i = 0; i < table->lsvTabColumns->ItemCount(); ++i)
+    table->lsvTabColumns->Items(i)->SetSelected(table->lsvTabColumns->Items(i)->Caption() == QStringLiteral("ACCOUNT_ID"));
+  table->AllButtonOnClick(table->btnRemObjKeyCol);
+  table->edtRemObjKeyCol->DoExit();  // written as the focus leaves it
+  EXPECT_EQ(table->edtRemObjKeyCol->Text(), QStringLiteral("ACCOUNT_ID"));
 
   // Map ACCOUNT_NAME to the fact without storage.
   ShowPage(tool, tool->tabRemoteFacts);
