@@ -30,19 +30,25 @@ void Seed(Store& db, const InitSettings&) {
   Put(store, stamp, ClassOfClasses, Consignment,
       {{10001, std::string("Consignment")}, {10002, std::string("Consignment")},
        {ClassUsage, int64_t{UsageFactBased | 2 | 8}}, {10022, int64_t{100}}, {ClassNameFact, int64_t{16101}}});
+  // The tree reaches its objects through the self-referencing subset SubConsignments.
   const struct {
     int32_t Key;
     const char* Name;
-    int32_t Type, Length;
+    int32_t Type, Length = 0, RefClass = 0, RefFact = 0, ParentFact = 0;
   } facts[] = {{16101, "ConsignmentName", TypeText, 30},
                {16102, "ConsignmentRef", TypeText, 12},
-               {16103, "Fragile", TypeBoolean, 0},
-               {16104, "Sealed", TypeBoolean, 0}};
+               {16103, "Fragile", TypeBoolean},
+               {16104, "Sealed", TypeBoolean},
+               {16105, "ParentConsignment", TypeReference, 0, Consignment},
+               {16106, "SubConsignments", TypeRefSubset, 0, Consignment, 16105, 16105}};
   for (const auto& f : facts) {
     Values v = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
                 {20004, int64_t{0}},            {20005, int64_t{1}},         {FactOwnerClass, int64_t{Consignment}},
                 {20015, int64_t{3}}};
     if (f.Length) v[20007] = int64_t{f.Length};
+    if (f.RefClass) v[FactRefClass] = int64_t{f.RefClass};
+    if (f.RefFact) v[FactRefFact] = int64_t{f.RefFact};
+    if (f.ParentFact) v[20039] = int64_t{f.ParentFact};
     Put(store, stamp, ClassOfFacts, f.Key, std::move(v));
   }
 
@@ -57,7 +63,7 @@ void Seed(Store& db, const InitSettings&) {
   Put(store, stamp, Group, 52003,
       {{758, std::string("LayGroup52003 01012024 090000")}, {759, std::string("Consignments")}, {761, int64_t{1}},
        {764, int64_t{0}}, {765, int64_t{0}}, {772, int64_t{52001}}, {773, int64_t{52002}}, {874, NoColour},
-       {875, NoColour}, {881, int64_t{-1}}, {882, int64_t{100}}});
+       {875, NoColour}, {881, int64_t{-1}}, {882, int64_t{100}}, {762, int64_t{16106}}});
   const struct {
     int32_t Key, Fact, Order;
     const char* Caption;

@@ -1165,7 +1165,10 @@ TEST_F(LayoutBuilderTest, HierarchyRoleFacts) {
   EXPECT_EQ(ServerValues(ClsLayoutFact, NameRole, {792}).at(792), std::to_string(FactConsignmentRef));
   EXPECT_EQ(ServerValues(ClsLayoutFact, added, {792, 799}),
             (std::map<int, std::string>{{792, std::to_string(FactSealed)}, {799, std::to_string(ConsignmentTree)}}));
-  EXPECT_EQ(ServerValues(ClsTemplate, ConsignmentTree, {781}).at(781), "2") << "the name and the new Boolean fact";
+  EXPECT_EQ(CountRows(FServer->DbFile(), "SELECT COUNT(*) FROM objects WHERE class_key = 160 AND object_key IN "
+                                          "(52004, 52005, 52006) AND obsolete_date IS NOT NULL"),
+            2)
+      << "the second Text fact and the dropped Boolean one are retired";
 }
 
 // The trigger lists: the client-request triggers, filled once per window;
@@ -1340,14 +1343,20 @@ TEST_F(LayoutBuilderTest, GroupReferenceSubset) {
     OnSubsetDialog = nullptr;
     b->btnBinRefDlg->click();
     EXPECT_EQ(SubsetItems.value(0), QStringLiteral("Shipment/1"));
-    for (int i = 0; i < tree->DataSet->ChildCount(); ++i) {
-      const TRLayoutDataSet* child = tree->DataSet->Child(i);
-      EXPECT_FALSE(b->BinRefFilterTree(child)) << child->RefFact;
-      EXPECT_FALSE(b->BinRefFilterAssoc(child)) << child->RefFact;
-    }
-    for (int i = 0; i < own->ChildCount(); ++i)
-      EXPECT_EQ(b->BinRefFilterTree(own->Child(i)), own->Child(i)->RefFact == 15614) << own->Child(i)->RefFact;
+    ASSERT_EQ(tree->DataSet, own) << "the tree takes the hierarchy of sub-shipments";
+    auto childOf = [](const TRLayoutDataSet* d, int fact) -> const TRLayoutDataSet* {
+      for (int i = 0; i < d->ChildCount(); ++i)
+        if (d->Child(i)->RefFact == fact) return d->Child(i);
+      return nullptr;
+    };
+    ASSERT_NE(childOf(own, 15614), nullptr);
+    ASSERT_NE(childOf(root, 15612), nullptr);
+    EXPECT_TRUE(b->BinRefFilterTree(own)) << "self-referencing, below the root";
+    EXPECT_FALSE(b->BinRefFilterTree(childOf(own, 15614))) << "below the tree's own data set";
+    EXPECT_FALSE(b->BinRefFilterTree(childOf(root, 15612))) << "Items refer to no parent";
     EXPECT_TRUE(b->BinRefFilterAssoc(root));
+    EXPECT_TRUE(b->BinRefFilterAssoc(own));
+    EXPECT_FALSE(b->BinRefFilterAssoc(childOf(own, 15614)));
     b->btnCancel->click();
   }));
   EXPECT_EQ(ServerValues(ClsGroup, 49001, {762}).at(762), "15614");
