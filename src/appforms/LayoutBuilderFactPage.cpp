@@ -108,7 +108,9 @@ void TfrmLayoutBuilder::BuildFactPageControls() {
   tbsNoFacts = new TTabSheet(pgcFacts);
   tbsNoFacts->setObjectName(QStringLiteral("tbsNoFacts"));
   tbsNoFacts->SetPageControl(pgcFacts);
-  pgcFacts->tabBar()->setVisible(false);  // one page at a time, chosen by the group type
+  // One page at a time, chosen by the group type: no tabs, also for pages added later.
+  pgcFacts->setTabBarAutoHide(false);
+  pgcFacts->tabBar()->setVisible(false);
 
   btnToggleAlignments = new TButton(tsVisualDetails);
   btnToggleAlignments->setObjectName(QStringLiteral("btnToggleAlignments"));
