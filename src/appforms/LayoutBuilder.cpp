@@ -256,6 +256,8 @@ void TfrmLayoutBuilder::Build(int referenceSubset) {
   auto* fill = new QVBoxLayout(pnlResize);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(FPanel);
+  // The preview's overlap correction gives up alignments; the groups' facts follow.
+  FPanel->OnFixRemoveAlign = [this](int position, bool fixRowSpan) { FixRemoveAlign(position, fixRowSpan); };
   pgcGroup->SetActivePageIndex(0);
 
   // The data sets, rooted at the class of the layout's manager.
@@ -447,15 +449,8 @@ bool TfrmLayoutBuilder::ValidateLayout(bool checkUrlFacts) {
       return false;
     } else if (type == gtTab && DM()->IsNull(ClsTemplate, t, TplTabFact)) {
       failure = QStringLiteral("Layout Group \"%1\" must have an Tab Fact assigned.").arg(name);
-    } else if (type == gtTree) {
-      bool hasText = false;
-      QList<int> facts;
-      DM()->BinRefGetKeys(ClsTemplate, t, TplFacts, facts, false);
-      for (int lf : facts)
-        if (!DM()->IsObsolete(ClsLayoutFact, lf) &&
-            DM()->GetObjIntVal(ClsFact, DM()->GetObjRefKey(ClsLayoutFact, lf, LfFact), FactType) == fkText)
-          hasText = true;
-      if (!hasText) failure = QStringLiteral("Hierarchy Group \"%1\" must have a text fact.").arg(name);
+    } else if (type == gtTree && !TemplateHasTextFact(t)) {
+      failure = QStringLiteral("Hierarchy Group \"%1\" must have a text fact.").arg(name);
     } else if (type == gtGroupOverlay && DM()->GetObjRefKey(ClsTemplate, t, TplTabFact) <= 0) {
       failure = QStringLiteral("Layout Group \"%1\" must have an Overlay Group Fact assigned.").arg(name);
     } else if (type == gtExternal && checkUrlFacts && DM()->GetObjRefKey(ClsTemplate, t, TplUrlFact) <= 0) {

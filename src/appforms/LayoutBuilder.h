@@ -177,6 +177,66 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void btnToggleAlignmentsClick();
   bool AlignmentOn() const { return FAlignmentOn; }
 
+  // ---- Triggers, hierarchy role facts, effective date, navigation facts, drag and drop, categories,
+  // the fact zoom and the group's reference subset (LayoutBuilderFactExtras.cpp)
+  void BuildExtraPageControls();
+  // The steps of the group display for these controls; before the fact list is filled.
+  void ShowGroupExtras(int type);
+  // The fact's trigger and navigation fields; shown: the layout fact belongs to the template.
+  void ShowFactExtras(int layoutFact, bool shown, bool editable);
+  // The write of one of these controls; finished: the answer stands, nothing follows it.
+  bool WriteExtraControl(QObject* control, int tag, bool& finished);
+  void FillTriggerCombos();
+  bool TriggerListsFilled() const { return FTriggerListsFilled; }
+  void ShowGroupTriggers();
+  void ShowObjectTriggers(int type);
+  void ShowOnDropTrigger();
+  void ShowOnDisplayTrigger();
+  void ShowOnceOnly();
+  void ShowFactTriggers();
+  void FillHierarchyFactCombos();
+  void CheckHierarchyFacts();
+  void ShowHierarchyFacts();
+  void SetHierarchyRoleFact(int factKey, int tag);
+  void ShowEffectiveDateFact(int type);
+  void FillNavigationFactList(int classKey, TComboBox* combo);
+  void UpdateDragDropControls();
+  void FixRemoveAlign(int position, bool fixRowSpan);
+  bool TemplateHasTextFact(int templateKey);
+  int FirstShownKey(int classKey);
+  void btnBinRefDlgClick();
+  bool BinRefFilterTree(const TRLayoutDataSet* dataSet);
+  bool BinRefFilterAssoc(const TRLayoutDataSet* dataSet);
+  void SetGroupReferenceSubset(const TRLayoutDataSet* dataSet);
+  void btnCategoriesClick();
+  void btnFactZoomClick();
+  void pgcGroupChange();
+  void pgcFactChange();
+  // Triggers
+  TComboBox *cmbGroupGroupTrigEntry, *cmbGroupGroupTrigExit, *cmbGroupObjectTrigEntry, *cmbGroupObjectTrigExit,
+      *cmbCheckBoxTrigger, *cmbGroupOnDisplayTrig, *cmbFactTrigOnDrop, *cmbFactTrigEntry, *cmbFactTrigExit,
+      *cmbFactTrigClick;
+  TCheckBox* chkGrpOnceOnly;
+  // Tree: drag and drop
+  TCheckBox *cbxDrag, *cbxDrop, *cbxAutoCommit, *cbxMultiSelect;
+  TRadioButton *rbAutoCommitAlways, *rbAutoCommitView;
+  TLabel* lblOnDrop;
+  // The hierarchy tree's role facts
+  TTabSheet* tbsHierarchyFacts;
+  TComboBox *cmbHierarchyNodeText, *cmbHierarchyNodeIcon, *cmbHierarchyNodeCheckbox, *cmbHierarchyNavFacts;
+  TLabel* lblHierarchyNodeCheckbox;
+  TCheckBox* chkHierarchyNavigable;
+  // Extra Details
+  TLabel* lblEffDateFact;
+  TComboBox* cmbEffDateFact;
+  TButton* btnCategories;
+  // The fact's pages and its navigation
+  TPageControl* pgcFact;
+  TTabSheet *tbsFactDetails, *tbsFactColour, *tbsFactTriggers, *tbsFactNavigation;
+  TCheckBox* chkFactNavigable;
+  TComboBox* cmbFactNavFacts;
+  TButton* btnFactZoom;
+
   // ---- Controls
   QWidget* pnlResize;
   TListBox* lbxGroups;
@@ -258,6 +318,10 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool FAlignmentOn = true;
   int FValidationCode = 0;
   QFont FPreviewFont;
+  // Triggers, hierarchy role facts and the other extras of the pages.
+  bool FTriggerListsFilled = false;
+  bool FFillingCombos = false;
+  void DropRoleFact(int layoutFact);
 };
 
 // Registers the builder as the window of class 158 (modal only).

@@ -39,15 +39,16 @@ bool FactDefined(int key) { return !DM()->ObjNotFound(ClsFact, key); }
 }  // namespace
 
 void TfrmLayoutBuilder::BuildFactPageControls() {
-  auto* form = static_cast<QGridLayout*>(tbsFacts->layout());
+  QWidget* details = tbsFactDetails;
+  auto* form = static_cast<QGridLayout*>(details->layout());
   int row = form->rowCount();
   form->setRowStretch(row - 1, 0);
   auto edit = [&](const char* name, const char* caption, int tag, bool readOnly) {
-    auto* e = new TEdit(tbsFacts);
+    auto* e = new TEdit(details);
     e->setObjectName(QLatin1String(name));
     if (tag) e->SetTag(tag);
     e->setReadOnly(readOnly);
-    auto* l = new TLabel(tbsFacts);
+    auto* l = new TLabel(details);
     l->setText(QString::fromLatin1(caption));
     form->addWidget(l, row, 0);
     form->addWidget(e, row++, 1);
@@ -55,39 +56,48 @@ void TfrmLayoutBuilder::BuildFactPageControls() {
   };
   edtFctType = edit("edtFctType", "Type", 0, true);
   edtFctLength = edit("edtFctLength", "Length", 0, true);
-  mmoFctUsage = new TMemo(tbsFacts);
+  mmoFctUsage = new TMemo(details);
   mmoFctUsage->setObjectName(QStringLiteral("mmoFctUsage"));
   mmoFctUsage->setReadOnly(true);
   mmoFctUsage->setMaximumHeight(48);
   form->addWidget(mmoFctUsage, row++, 1);
   edtFctMinPDLFilterChars = edit("edtFctMinPDLFilterChars", "Min Chars Before Filter", LfMinFilterChars, false);
-  cbxFactDisplayDateOnly = new TCheckBox(tbsFacts);
+  cbxFactDisplayDateOnly = new TCheckBox(details);
   cbxFactDisplayDateOnly->setObjectName(QStringLiteral("cbxFactDisplayDateOnly"));
   cbxFactDisplayDateOnly->setText(QStringLiteral("Display Date Only"));
   cbxFactDisplayDateOnly->SetTag(LfDisplayDateOnly);
   form->addWidget(cbxFactDisplayDateOnly, row++, 1);
-  rgpBooleanPresentation = new TRadioGroup(tbsFacts);
+  rgpBooleanPresentation = new TRadioGroup(details);
   rgpBooleanPresentation->setObjectName(QStringLiteral("rgpBooleanPresentation"));
   rgpBooleanPresentation->SetCaption(QStringLiteral("Present As"));
   rgpBooleanPresentation->SetItems({QStringLiteral("CheckBox"), QStringLiteral("Button")});
   rgpBooleanPresentation->SetTag(LfPresentBoolean);
   form->addWidget(rgpBooleanPresentation, row++, 1);
-  chkFctTriggerOnly = new TCheckBox(tbsFacts);
+  chkFctTriggerOnly = new TCheckBox(details);
   chkFctTriggerOnly->setObjectName(QStringLiteral("chkFctTriggerOnly"));
   chkFctTriggerOnly->setText(QStringLiteral("Trigger Only"));
   chkFctTriggerOnly->SetTag(LfTriggerOnly);
   form->addWidget(chkFctTriggerOnly, row++, 1);
+  form->setRowStretch(row, 1);
+
+  // The colours of the fact's control on a page of their own.
+  tbsFactColour = new TTabSheet(pgcFact);
+  tbsFactColour->setObjectName(QStringLiteral("tbsFactColour"));
+  tbsFactColour->SetCaption(QStringLiteral("Colour"));
+  tbsFactColour->SetPageControl(pgcFact);
+  form = new QGridLayout(tbsFactColour);
+  row = 0;
   for (auto [combo, name, caption, tag] :
        {std::tuple{&cmbFactEditableColour, "cmbFactEditableColour", "Editable Colour", int(LfEditColour)},
         std::tuple{&cmbFactDisabledColour, "cmbFactDisabledColour", "Disabled Colour", int(LfDisabledColour)}}) {
-    TComboBox* c = *combo = new TComboBox(tbsFacts);
+    TComboBox* c = *combo = new TComboBox(tbsFactColour);
     c->setObjectName(QLatin1String(name));
     c->SetTag(tag);
     c->SetStyle(csOwnerDrawFixed);
     c->OnDrawItem = [c](TComboBox*, int index, const QRect& rect, TOwnerDrawState state) {
       DrawColourComboItem(c, index, rect, state);
     };
-    auto* l = new TLabel(tbsFacts);
+    auto* l = new TLabel(tbsFactColour);
     l->setText(QString::fromLatin1(caption));
     form->addWidget(l, row, 0);
     form->addWidget(c, row++, 1);
@@ -98,7 +108,9 @@ void TfrmLayoutBuilder::BuildFactPageControls() {
   tbsNoFacts = new TTabSheet(pgcFacts);
   tbsNoFacts->setObjectName(QStringLiteral("tbsNoFacts"));
   tbsNoFacts->SetPageControl(pgcFacts);
-  pgcFacts->tabBar()->setVisible(false);  // one page at a time, chosen by the group type
+  // One page at a time, chosen by the group type: no tabs, also for pages added later.
+  pgcFacts->setTabBarAutoHide(false);
+  pgcFacts->tabBar()->setVisible(false);
 
   btnToggleAlignments = new TButton(tsVisualDetails);
   btnToggleAlignments->setObjectName(QStringLiteral("btnToggleAlignments"));
@@ -112,8 +124,8 @@ void TfrmLayoutBuilder::BuildFactPageControls() {
 void TfrmLayoutBuilder::ShowFactPage(int groupType) {
   switch (groupType) {
     case gtGroupOverlay: case gtTabOverlay: case gtExternal: pgcFacts->SetActivePage(tbsNoFacts); break;
-    case gtTree:  // its role lists come with the tree pages
-      pgcFacts->SetActivePage(tbsNoFacts);
+    case gtTree:
+      pgcFacts->SetActivePage(tbsHierarchyFacts);
       pgcFacts->HelpContext = 10074;
       break;
     case gtAssocTree:  // the node page comes with the association tree nodes
@@ -220,6 +232,7 @@ void TfrmLayoutBuilder::ShowFactDetails(int lf) {
     chkFctTriggerOnly->setEnabled(false);
     chkFctTriggerOnly->setVisible(false);
   }
+  ShowFactExtras(lf, shown, editable);
 }
 
 void TfrmLayoutBuilder::AppendUsage(const QString& word) {

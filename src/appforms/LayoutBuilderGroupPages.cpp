@@ -84,10 +84,6 @@ void TfrmLayoutBuilder::BuildGroupListControls() {
   btnBinRefDlg->setObjectName(QStringLiteral("btnBinRefDlg"));
   btnBinRefDlg->SetCaption(QStringLiteral("..."));
   form->addWidget(btnBinRefDlg, row++, 1);
-  // The reference-subset dialog joins with the layout's dialogs; the button answers with a trace until then.
-  btnBinRefDlg->OnClick = [](QObject*) {
-    QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: btnBinRefDlgClick not wired"), {});
-  };
   form->setRowStretch(row, 1);
 
   auto* extra = new QGridLayout(tsExtraDetails);
@@ -179,6 +175,7 @@ void TfrmLayoutBuilder::ShowGroupDetails() {
     GridInsertFollows(false);
   }
   if (type == gtExternal) ShowUrlFact(cls);
+  ShowGroupExtras(type);
   FillFactList();
 }
 
@@ -424,7 +421,10 @@ void TfrmLayoutBuilder::SetGroupType(int type) {
   }
   switch (type) {
     case gtPanel: case gtGrid: case gtTab: ShowCurrentFact(); break;
-    case gtTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: hierarchy role facts not shown yet"), {}); break;
+    case gtTree:
+      CheckHierarchyFacts();
+      ShowHierarchyFacts();
+      break;
     case gtGroupOverlay: FillOverlayGroupFactList(Ref(ClsTemplate, FCurTemplate, TplClass)); break;
     case gtTabOverlay: break;
     case gtAssocTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: node page not shown yet"), {}); break;
@@ -444,7 +444,7 @@ bool TfrmLayoutBuilder::ChangeGroupClass(int cls, bool force) {
   if (result && type == gtAssocTree) result = CanEditLayoutFact(FCurLayoutFact, true);
   if (!result || !RelinkAfterClassChange()) return result;
   switch (type) {
-    case gtTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: hierarchy role facts not checked yet"), {}); break;
+    case gtTree: CheckHierarchyFacts(); break;
     case gtGroupOverlay: FillOverlayGroupFactList(cls); break;
     case gtAssocTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: association nodes not changed yet"), {}); break;
     default: FillFactList();

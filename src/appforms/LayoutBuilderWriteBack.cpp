@@ -5,6 +5,7 @@
 // fact or node, then keeps the preview in step.
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QVBoxLayout>
 #include <optional>
 
 #include "platform/vcl/Dialogs.h"
@@ -202,20 +203,29 @@ void TfrmLayoutBuilder::BuildDetailPages() {
   tbsFacts = Named(new TTabSheet(pgcFacts), "tbsFacts");
   tbsFacts->SetCaption(QStringLiteral("Details"));
   tbsFacts->SetPageControl(pgcFacts);
-  QGridLayout* facts = grid(tbsFacts);
-  edtFctName = Named(new TEdit(tbsFacts), "edtFctName");
+  // The fact's own pages: Details, Colour, Triggers and Navigation.
+  auto* factPages = new QVBoxLayout(tbsFacts);
+  factPages->setContentsMargins(0, 0, 0, 0);
+  pgcFact = Named(new TPageControl(tbsFacts), "pgcFact");
+  factPages->addWidget(pgcFact);
+  tbsFactDetails = Named(new TTabSheet(pgcFact), "tbsFactDetails");
+  tbsFactDetails->SetCaption(QStringLiteral("Details"));
+  tbsFactDetails->SetPageControl(pgcFact);
+  QWidget* detailsPage = tbsFactDetails;
+  QGridLayout* facts = grid(detailsPage);
+  edtFctName = Named(new TEdit(detailsPage), "edtFctName");
   edtFctName->setReadOnly(true);
-  edtFctCaption = Named(new TEdit(tbsFacts), "edtFctCaption", LfCaption);
-  edtFctHint = Named(new TEdit(tbsFacts), "edtFctHint", 791);
-  edtFctHeight = Named(new TEdit(tbsFacts), "edtFctHeight", LfHeight);
-  edtFctWidth = Named(new TEdit(tbsFacts), "edtFctWidth", LfWidth);
-  chkFctNewRow = Box(tbsFacts, "chkFctNewRow", "New Row", LfNewRow);
-  cbxFactReadOnly = Box(tbsFacts, "cbxFactReadOnly", "Read Only", LfReadOnly);
+  edtFctCaption = Named(new TEdit(detailsPage), "edtFctCaption", LfCaption);
+  edtFctHint = Named(new TEdit(detailsPage), "edtFctHint", 791);
+  edtFctHeight = Named(new TEdit(detailsPage), "edtFctHeight", LfHeight);
+  edtFctWidth = Named(new TEdit(detailsPage), "edtFctWidth", LfWidth);
+  chkFctNewRow = Box(detailsPage, "chkFctNewRow", "New Row", LfNewRow);
+  cbxFactReadOnly = Box(detailsPage, "cbxFactReadOnly", "Read Only", LfReadOnly);
   row = 0;
   const std::pair<const char*, QWidget*> factRows[] = {{"Name", edtFctName},     {"Caption", edtFctCaption},
                                                        {"Hint", edtFctHint},     {"Height", edtFctHeight},
                                                        {"Width", edtFctWidth}};
-  for (auto [caption, control] : factRows) facts->addWidget(label(tbsFacts, caption), row, 0), facts->addWidget(control, row++, 1);
+  for (auto [caption, control] : factRows) facts->addWidget(label(detailsPage, caption), row, 0), facts->addWidget(control, row++, 1);
   facts->addWidget(chkFctNewRow, row++, 1);
   facts->addWidget(cbxFactReadOnly, row++, 1);
   facts->setRowStretch(row, 1);
@@ -225,6 +235,7 @@ void TfrmLayoutBuilder::BuildDetailPages() {
   for (TEdit* e : {edtGrpName, edtGrpCaption, edtGrpDescription}) e->setReadOnly(false);
   BuildGroupListControls();
   BuildFactPageControls();
+  BuildExtraPageControls();
   WireDetailControls();
 }
 
@@ -374,6 +385,10 @@ void TfrmLayoutBuilder::ShowGroupValues() {
 bool TfrmLayoutBuilder::SetObjectText(int factKey, const QString& text, int value) {
   TraceScope trace("SetObjectText", {StaticClass(), this, 0});
   FValidationCode = 0;
+  if (factKey >= 999995 && factKey <= 999998) {  // the hierarchy role lists
+    SetHierarchyRoleFact(value, factKey);
+    return true;
+  }
   const Route* route = RouteOf(factKey == 999992 ? int(TplTabFact) : factKey);
   if (!route) return false;
   int cls = 0, key = 0;
@@ -469,7 +484,7 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       if (!g1()) return false;
       result = SetObjectText(tag, QString(), std::max(SelectedObject(combo), 0));
       break;
-    case 767: case 851: case 911: case 1463: case 1467:
+    case 767: case 851: case 911:
       if (!g1()) return false;
       result = SetObjectText(tag, QString(), ticked);
       break;
@@ -656,7 +671,7 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       auto* group = dynamic_cast<TRadioGroup*>(control);
       if (!group || !g1()) return false;
       result = SetObjectText(tag, QString(), std::max(group->ItemIndex(), 0));
-      chkFctTriggerOnly->setEnabled(group->ItemIndex() == 1);
+      chkFctTriggerOnly->setEnabled(group->ItemIndex() == 1 && !DM()->ObjNotFound(ClsFact, LfTriggerOnly));
       if (group->ItemIndex() != 1) {
         QSignalBlocker quiet(chkFctTriggerOnly);
         chkFctTriggerOnly->SetChecked(false);
@@ -696,7 +711,12 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
       result = SetObjectText(tag, QString(), ticked);
       if (result && cell) cell->SetReadOnly(ticked != 0);
       break;
-    default: return true;  // controls whose write-back comes with their pages
+    // Triggers, drag and drop, navigation, categories and the hierarchy role lists.
+    default: {
+      bool finished = false;
+      result = WriteExtraControl(control, tag, finished);
+      if (finished) return result;
+    }
   }
   if (result && FCurGroup > 0) ApplyDefaultCategory(this, lbxCategories, GetClassKey(), FCurGroup);
   if (!result && !edit) {

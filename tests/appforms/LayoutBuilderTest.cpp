@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "src/appforms/BinRefDlg.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
 #include "src/appforms/LayoutBuilder.h"
@@ -50,6 +51,7 @@ class LayoutBuilderTest : public MainWindowServerTest {
   void SetUp() override {
     StartServer({});
     if (HasFatalFailure()) return;
+    ChangeDatabase();
     AddUser(FServer->DbFile(), "designer", 1);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
@@ -76,6 +78,13 @@ class LayoutBuilderTest : public MainWindowServerTest {
     if (qobject_cast<QColorDialog*>(r.Dialog)) {
       Shown << QStringLiteral("colour dialog");
       return mrCancel;
+    }
+    if (auto* dialog = dynamic_cast<TfrmBinRefDlg*>(r.Dialog)) {
+      SubsetItems.clear();
+      for (TTreeNode* n = dialog->tvBinRefs->Items().GetFirstNode(); n; n = n->GetNext())
+        SubsetItems << QStringLiteral("%1%2/%3").arg(QString(n->Level() * 2, u' '), n->Text())
+                           .arg(TfrmBinRefDlg::ImageIndexOf(n));
+      return OnSubsetDialog ? OnSubsetDialog(*dialog) : int(mrCancel);
     }
     if (r.Kind == QLatin1String("frmLayoutBuilder")) {
       auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog);
@@ -150,8 +159,19 @@ class LayoutBuilderTest : public MainWindowServerTest {
     return keys;
   }
 
+  // The starter database as another server would hold it; before anyone logs in.
+  virtual void ChangeDatabase() {}
+  // Selects the subset dialog's item of that text and answers OK.
+  static int ChooseItem(TfrmBinRefDlg& dialog, const QString& text) {
+    for (TTreeNode* n = dialog.tvBinRefs->Items().GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == text) dialog.tvBinRefs->SetSelected(n);
+    return mrOk;
+  }
+
   TRDataMan* DM = nullptr;
   TfrmConfig* Tool = nullptr;
+  std::function<int(TfrmBinRefDlg&)> OnSubsetDialog;
+  QStringList SubsetItems;
   std::function<void(TfrmLayoutBuilder*)> OnShown;
   QStringList Captions;
   qsizetype Mark = 0;
@@ -1060,6 +1080,348 @@ TEST_F(LayoutBuilderTest, FactPagesByFact) {
     EXPECT_FALSE(b->chkFctNewRow->Checked());
     EXPECT_FALSE(b->chkFctNewRow->isEnabled());
     EXPECT_TRUE(b->edtFctWidth->isEnabled());
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+
+// Starter data of the hierarchy role facts (server/seed_builder_facts.cpp).
+constexpr int ConsignmentLayout = 52001, ConsignmentTree = 52002, ConsignmentGroup = 52003, NameRole = 52004,
+              SecondText = 52005, FragileRole = 52006;
+constexpr int FactConsignmentName = 16101, FactConsignmentRef = 16102, FactFragile = 16103, FactSealed = 16104;
+
+QStringList ItemsOf(TComboBox* c) {
+  QStringList texts;
+  for (int i = 0; i < c->Items().Count(); ++i) texts << c->Items().Strings(i);
+  return texts;
+}
+void Choose(TComboBox* c, const QString& text) {
+  c->SetItemIndex(c->Items().IndexOf(text));
+  c->OnChange(c);
+}
+
+// A hierarchy tree shows one layout fact per role: a second Text fact goes on
+// display, a role list's choice changes, drops or adds the role's layout fact,
+// a lock held elsewhere leaves the stored role fact; Save is read back.
+TEST_F(LayoutBuilderTest, HierarchyRoleFacts) {
+  Window->btnLock->click();
+  using W = WireSession;
+  std::string error;
+  WireSession other;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsLayoutFact), W::Int(NameRole)}, nullptr, &error), 0)
+      << error;
+  int added = 0;
+  ASSERT_TRUE(Build(ConsignmentLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    ASSERT_EQ(b->CurrentTemplate(), ConsignmentTree);
+    EXPECT_EQ(b->pgcFacts->ActivePage(), b->tbsHierarchyFacts);
+    EXPECT_EQ(b->pgcFacts->HelpContext, 10074);
+    EXPECT_TRUE(DM->IsObsolete(ClsLayoutFact, SecondText)) << "the second Text fact went on display";
+    EXPECT_FALSE(DM->IsObsolete(ClsLayoutFact, NameRole));
+    EXPECT_EQ(ItemsOf(b->cmbHierarchyNodeText), (QStringList{"", "ConsignmentName", "ConsignmentRef"}));
+    EXPECT_EQ(ItemsOf(b->cmbHierarchyNodeCheckbox), (QStringList{"", "Fragile", "Sealed"}));
+    EXPECT_EQ(b->cmbHierarchyNodeText->Text(), QStringLiteral("ConsignmentName"));
+    EXPECT_EQ(b->cmbHierarchyNodeCheckbox->Text(), QStringLiteral("Fragile"));
+    EXPECT_TRUE(b->cmbHierarchyNodeText->isEnabled());
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-hierarchy-facts.png"))));
+
+    // The Text role's layout fact locked elsewhere: neither changed nor dropped, the stored fact shown again.
+    for (const QString& choice : {QStringLiteral("ConsignmentRef"), QString()}) {
+      SCOPED_TRACE(choice.toStdString());
+      Choose(b->cmbHierarchyNodeText, choice);
+      EXPECT_EQ(DM->GetObjRefKey(ClsLayoutFact, NameRole, 792), FactConsignmentName);
+      EXPECT_FALSE(DM->IsObsolete(ClsLayoutFact, NameRole));
+      EXPECT_EQ(b->cmbHierarchyNodeText->Text(), QStringLiteral("ConsignmentName"));
+    }
+    other.Logout();
+
+    Choose(b->cmbHierarchyNodeText, QStringLiteral("ConsignmentRef"));
+    EXPECT_EQ(DM->GetObjRefKey(ClsLayoutFact, NameRole, 792), FactConsignmentRef);
+    // The empty line drops the Boolean role's fact; a Boolean fact chosen then is added at the end.
+    Choose(b->cmbHierarchyNodeCheckbox, QString());
+    EXPECT_TRUE(DM->IsObsolete(ClsLayoutFact, FragileRole));
+    Choose(b->cmbHierarchyNodeCheckbox, QStringLiteral("Sealed"));
+    ASSERT_FALSE(b->TemplateFacts().empty());
+    added = b->TemplateFacts().back()->Key;
+    EXPECT_EQ(b->TemplateFacts().back()->FactKey, FactSealed);
+    EXPECT_EQ(b->TemplateFacts().size(), 2u);
+    EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, added, 832), 2) << "dense after the dropped ones";
+    EXPECT_TRUE(b->TemplateHasTextFact(ConsignmentTree));
+    EXPECT_EQ(b->FirstShownKey(ClsGroup), ConsignmentTree);
+    EXPECT_EQ(b->FirstShownKey(ClsLayoutFact), FactConsignmentRef);
+    EXPECT_EQ(b->FirstShownKey(ClsTemplate), 0);
+
+    // Shown again: nothing more goes, the lists show the stored roles.
+    b->ShowDetails();
+    EXPECT_EQ(b->cmbHierarchyNodeText->Text(), QStringLiteral("ConsignmentRef"));
+    EXPECT_EQ(b->cmbHierarchyNodeCheckbox->Text(), QStringLiteral("Sealed"));
+    EXPECT_FALSE(DM->IsObsolete(ClsLayoutFact, added));
+    b->hide();
+    b->btnSave->click();
+    b->btnCancel->click();
+  }));
+  EXPECT_EQ(ServerValues(ClsLayoutFact, NameRole, {792}).at(792), std::to_string(FactConsignmentRef));
+  EXPECT_EQ(ServerValues(ClsLayoutFact, added, {792, 799}),
+            (std::map<int, std::string>{{792, std::to_string(FactSealed)}, {799, std::to_string(ConsignmentTree)}}));
+  EXPECT_EQ(CountRows(FServer->DbFile(), "SELECT COUNT(*) FROM objects WHERE class_key = 160 AND object_key IN "
+                                          "(52004, 52005, 52006) AND obsolete_date IS NOT NULL"),
+            2)
+      << "the second Text fact and the dropped Boolean one are retired";
+}
+
+// The trigger lists: the client-request triggers, filled once per window;
+// the group's and the fact's triggers written and shown; an overlay child's
+// On Display Trigger with its Once Only.
+TEST_F(LayoutBuilderTest, TriggerListsFilledOncePerWindow) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(ChildLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, WeightPanel);  // an overlay child
+    const std::vector<TComboBox*> ten = {b->cmbGroupGroupTrigEntry, b->cmbGroupGroupTrigExit,  b->cmbGroupObjectTrigEntry,
+                                         b->cmbGroupObjectTrigExit, b->cmbCheckBoxTrigger,     b->cmbGroupOnDisplayTrig,
+                                         b->cmbFactTrigOnDrop,      b->cmbFactTrigEntry,       b->cmbFactTrigExit,
+                                         b->cmbFactTrigClick};
+    for (TComboBox* c : ten) EXPECT_EQ(ItemsOf(c), (QStringList{"", "ClientAsk"})) << c->objectName().toStdString();
+    EXPECT_TRUE(b->TriggerListsFilled());
+    // Another condition type later changes nothing: the lists are not filled again.
+    DM->SetObjVal(26, 103, 260003, 9, {});
+    Pick(b, ShipmentOverlay);
+    Pick(b, WeightPanel);
+    EXPECT_EQ(ItemsOf(b->cmbGroupGroupTrigEntry), (QStringList{"", "ClientAsk"}));
+
+    EXPECT_TRUE(b->cmbGroupGroupTrigEntry->isEnabled());
+    EXPECT_FALSE(b->cmbGroupObjectTrigEntry->isEnabled()) << "a panel has no object triggers";
+    EXPECT_TRUE(b->cmbGroupOnDisplayTrig->isEnabled());
+    EXPECT_FALSE(b->chkGrpOnceOnly->isEnabled());
+    Choose(b->cmbGroupGroupTrigEntry, QStringLiteral("ClientAsk"));
+    EXPECT_EQ(DM->GetObjRefKey(ClsGroup, 49009, 768), 103);
+    Choose(b->cmbGroupOnDisplayTrig, QStringLiteral("ClientAsk"));
+    EXPECT_EQ(DM->GetObjRefKey(ClsGroup, 49009, 766), 103);
+    EXPECT_TRUE(b->chkGrpOnceOnly->isEnabled());
+    b->chkGrpOnceOnly->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49009, 767), 1);
+    b->SetCurrentFact(FactWeight);
+    ASSERT_GT(b->CurrentLayoutFact(), 0);
+    EXPECT_TRUE(b->cmbFactTrigEntry->isEnabled());
+    EXPECT_FALSE(b->cmbFactTrigClick->isEnabled()) << "only an Image fact is clicked";
+    Choose(b->cmbFactTrigExit, QStringLiteral("ClientAsk"));
+    EXPECT_EQ(DM->GetObjRefKey(ClsLayoutFact, b->CurrentLayoutFact(), 798), 103);
+
+    // Shown again: the stored triggers selected.
+    Pick(b, ShipmentOverlay);
+    Pick(b, WeightPanel);
+    b->SetCurrentFact(FactWeight);
+    EXPECT_EQ(b->cmbGroupGroupTrigEntry->Text(), QStringLiteral("ClientAsk"));
+    EXPECT_EQ(b->cmbGroupOnDisplayTrig->Text(), QStringLiteral("ClientAsk"));
+    EXPECT_TRUE(b->chkGrpOnceOnly->Checked());
+    EXPECT_EQ(b->cmbFactTrigExit->Text(), QStringLiteral("ClientAsk"));
+    EXPECT_EQ(b->cmbFactTrigEntry->ItemIndex(), -1);
+    // No trigger on display: Once Only unticked with a write and disabled.
+    Choose(b->cmbGroupOnDisplayTrig, QString());
+    EXPECT_TRUE(DM->IsNull(ClsGroup, 49009, 766));
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49009, 767), 0);
+    EXPECT_FALSE(b->chkGrpOnceOnly->Checked());
+    EXPECT_FALSE(b->chkGrpOnceOnly->isEnabled());
+    b->pgcGroup->SetActivePage(b->tsTriggers);
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-triggers.png"))));
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// A server without fact definitions 1460 and 1461 and without client-request triggers.
+class LayoutBuilderOlderServerTest : public LayoutBuilderTest {
+ protected:
+  void ChangeDatabase() override {
+    ExecOnDb(FServer->DbFile(),
+             "DELETE FROM object_values WHERE class_key = 2 AND object_key IN (1460, 1461);"
+             "DELETE FROM objects WHERE class_key = 2 AND object_key IN (1460, 1461);"
+             "UPDATE object_values SET value = 9 WHERE class_key = 26 AND object_key = 103 AND attr = 260003;");
+  }
+};
+
+TEST_F(LayoutBuilderOlderServerTest, WithoutClientRequestTriggersOrFeatureFacts) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    ASSERT_TRUE(DM->ObjNotFound(2, 1460));
+    Pick(b, ShipmentPanel);
+    for (TComboBox* c : {b->cmbGroupGroupTrigEntry, b->cmbGroupOnDisplayTrig, b->cmbFactTrigEntry, b->cmbFactTrigClick})
+      EXPECT_EQ(ItemsOf(c), QStringList{""}) << c->objectName().toStdString();
+    EXPECT_FALSE(b->cmbGroupGroupTrigEntry->isEnabled());
+    EXPECT_FALSE(b->cmbGroupGroupTrigExit->isEnabled());
+    EXPECT_FALSE(b->TriggerListsFilled());
+    // A trigger whose condition cannot be had stops the filling; the next display fills the lists.
+    ASSERT_TRUE(DM->SetObjVal(26, 103, 260003, 12, {}));
+    ASSERT_TRUE(DM->SetNull(25, 101, 250004, true));
+    try {
+      b->ShowGroupDetails();
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Error retrieving trigger condition.");
+    }
+    EXPECT_EQ(ItemsOf(b->cmbGroupGroupTrigEntry), QStringList{""});
+    ASSERT_TRUE(DM->SetObjVal(25, 101, 250004, 101, {}));
+    b->ShowGroupDetails();
+    EXPECT_EQ(ItemsOf(b->cmbGroupGroupTrigEntry), (QStringList{"", "ClientAsk"}));
+    EXPECT_TRUE(b->cmbGroupGroupTrigEntry->isEnabled());
+
+    // Trigger Only never shows; neither does a hierarchy tree's Node Checkbox.
+    b->AddLayoutFact(FactUrgent, -1);
+    b->SetCurrentFact(FactUrgent);
+    b->rgpBooleanPresentation->Button(1)->click();
+    EXPECT_FALSE(b->chkFctTriggerOnly->isVisible());
+    EXPECT_FALSE(b->chkFctTriggerOnly->isEnabled());
+    b->NewGroupAndTemplate(4);
+    b->AddLayoutFact(FactName, -1);
+    EXPECT_FALSE(b->cmbHierarchyNodeCheckbox->isVisible());
+    EXPECT_TRUE(b->cmbHierarchyNodeText->isVisible());
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// The group's reference subset through the dialog: Cancel and OK without a
+// choice write nothing; a chosen subset relinks the group and is saved; one
+// below the group's own data set that would go with it is refused; the
+// filters of a hierarchy tree; the effective date fact follows the subset.
+TEST_F(LayoutBuilderTest, GroupReferenceSubset) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, ShipmentPanel);
+    TResizeGroup* panel = b->Preview()->CurLayoutList().front();
+    TRLayoutDataSet* root = panel->DataSet;
+    ASSERT_EQ(root, b->RootDataSet());
+    EXPECT_FALSE(b->cmbEffDateFact->isEnabled()) << "no subset, no class for the date";
+    for (const auto& answer : {std::function<int(TfrmBinRefDlg&)>([](TfrmBinRefDlg&) { return int(mrCancel); }),
+                               std::function<int(TfrmBinRefDlg&)>([](TfrmBinRefDlg&) { return int(mrOk); })}) {
+      OnSubsetDialog = answer;
+      MarkCalls();
+      b->btnBinRefDlg->click();
+      EXPECT_TRUE(Calls(QStringLiteral("KVO_LockObject")).isEmpty());
+      EXPECT_TRUE(DM->IsNull(ClsGroup, 49001, 762));
+      EXPECT_EQ(panel->DataSet, root);
+    }
+    EXPECT_EQ(SubsetItems, (QStringList{"Shipment/0", "  Shipment : SubShipments/0"}));
+
+    OnSubsetDialog = [](TfrmBinRefDlg& d) { return ChooseItem(d, QStringLiteral("Shipment : SubShipments")); };
+    b->btnBinRefDlg->click();
+    EXPECT_EQ(DM->GetObjRefKey(ClsGroup, 49001, 762), 15614);
+    ASSERT_NE(panel->DataSet, root);
+    EXPECT_EQ(panel->DataSet->RefFact, 15614);
+    EXPECT_EQ(b->edtGrpBinRefFact->Text(), QStringLiteral("SubShipments"));
+    EXPECT_EQ(b->edtGrpBinRefFact->Tag(), 15614);
+    b->ShowGroupDetails();
+    EXPECT_TRUE(b->cmbEffDateFact->isEnabled());
+    EXPECT_EQ(ItemsOf(b->cmbEffDateFact), (QStringList{"", "Shipment.SentOn"}));
+
+    // The subset below its own data set, which only this group links: refused, nothing changes.
+    TRLayoutDataSet* own = panel->DataSet;
+    OnSubsetDialog = [](TfrmBinRefDlg& d) {
+      TTreeNode* deepest = nullptr;
+      for (TTreeNode* n = d.tvBinRefs->Items().GetFirstNode(); n; n = n->GetNext())
+        if (n->Text() == QStringLiteral("Shipment : SubShipments")) deepest = n;
+      d.tvBinRefs->SetSelected(deepest);
+      return int(mrOk);
+    };
+    b->btnBinRefDlg->click();
+    EXPECT_TRUE(SubsetItems.contains(QStringLiteral("    Shipment : SubShipments/0"))) << SubsetItems.join(u'|').toStdString();
+    EXPECT_EQ(panel->DataSet, own);
+    EXPECT_EQ(DM->GetObjRefKey(ClsGroup, 49001, 762), 15614);
+    b->hide();
+    b->btnSave->click();
+
+    // A hierarchy tree may take only a self-referencing subset that does not hang below its own data set.
+    b->NewGroupAndTemplate(4);
+    TResizeGroup* tree = b->Preview()->CurLayoutList().back();
+    ASSERT_NE(tree->DataSet, nullptr);
+    EXPECT_FALSE(b->cmbEffDateFact->isEnabled());
+    EXPECT_EQ(b->cmbEffDateFact->ItemIndex(), -1);
+    OnSubsetDialog = nullptr;
+    b->btnBinRefDlg->click();
+    EXPECT_EQ(SubsetItems.value(0), QStringLiteral("Shipment/1"));
+    ASSERT_EQ(tree->DataSet, own) << "the tree takes the hierarchy of sub-shipments";
+    auto childOf = [](const TRLayoutDataSet* d, int fact) -> const TRLayoutDataSet* {
+      for (int i = 0; i < d->ChildCount(); ++i)
+        if (d->Child(i)->RefFact == fact) return d->Child(i);
+      return nullptr;
+    };
+    ASSERT_NE(childOf(own, 15614), nullptr);
+    ASSERT_NE(childOf(root, 15612), nullptr);
+    EXPECT_TRUE(b->BinRefFilterTree(own)) << "self-referencing, below the root";
+    EXPECT_FALSE(b->BinRefFilterTree(childOf(own, 15614))) << "below the tree's own data set";
+    EXPECT_FALSE(b->BinRefFilterTree(childOf(root, 15612))) << "Items refer to no parent";
+    EXPECT_TRUE(b->BinRefFilterAssoc(root));
+    EXPECT_TRUE(b->BinRefFilterAssoc(own));
+    EXPECT_FALSE(b->BinRefFilterAssoc(childOf(own, 15614)));
+    b->btnCancel->click();
+  }));
+  EXPECT_EQ(ServerValues(ClsGroup, 49001, {762}).at(762), "15614");
+}
+
+// The Tree page's drag and drop boxes; the alignments the preview gives up; the help contexts.
+TEST_F(LayoutBuilderTest, DragAndDropAlignmentFixAndHelp) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    b->NewGroupAndTemplate(4);
+    b->AddLayoutFact(FactName, -1);  // a tree needs its Text fact before the pages may change
+    const int g = b->CurrentGroup();
+    auto intOf = [&](int fact) { return DM->IsNull(ClsGroup, g, fact) ? -1 : DM->GetObjIntVal(ClsGroup, g, fact); };
+    EXPECT_TRUE(b->cbxDrag->isEnabled());
+    EXPECT_FALSE(b->cbxMultiSelect->isEnabled());
+    EXPECT_FALSE(b->cbxAutoCommit->isEnabled());
+    struct Step {
+      const char* Name;
+      QAbstractButton* Button;
+      std::map<int, int> Stored;  // -1: null
+      std::vector<QWidget*> Enabled, Disabled;
+    };
+    const Step steps[] = {
+        {"drag", b->cbxDrag, {{909, 1}}, {b->cbxMultiSelect}, {}},
+        {"multiple selection", b->cbxMultiSelect, {{911, 1}}, {}, {}},
+        {"drag off takes multiple selection", b->cbxDrag, {{909, 0}, {911, -1}}, {}, {b->cbxMultiSelect}},
+        {"drop", b->cbxDrop, {{978, 1}}, {b->cbxAutoCommit, b->cmbFactTrigOnDrop}, {b->rbAutoCommitAlways}},
+        {"auto-commit", b->cbxAutoCommit, {{910, 0}, {979, 1}}, {b->rbAutoCommitAlways, b->rbAutoCommitView}, {}},
+        {"always", b->rbAutoCommitAlways, {{910, 1}, {979, 0}}, {}, {}},
+        {"drop off takes auto-commit", b->cbxDrop, {{978, 0}, {910, 0}, {979, 0}, {912, -1}}, {},
+         {b->cbxAutoCommit, b->cmbFactTrigOnDrop, b->rbAutoCommitView}},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.Name);
+      s.Button->click();
+      for (auto [fact, value] : s.Stored) EXPECT_EQ(intOf(fact), value) << fact;
+      for (QWidget* w : s.Enabled) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+      for (QWidget* w : s.Disabled) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    }
+    EXPECT_FALSE(b->cbxAutoCommit->Checked());
+    EXPECT_FALSE(b->rbAutoCommitAlways->Checked());
+
+    // The preview gives up the panel's alignment and rows to span: written, and shown when current.
+    Pick(b, ShipmentPanel);
+    ASSERT_TRUE(DM->SetObjVal(ClsGroup, 49001, 928, 3, {}));
+    ASSERT_TRUE(DM->SetObjVal(ClsGroup, 49001, 930, g, {}));
+    b->edtRowsToSpan->SetText(QStringLiteral("3"));
+    b->Preview()->OnFixRemoveAlign(0, true);
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49001, 928), 1);
+    EXPECT_TRUE(DM->IsNull(ClsGroup, 49001, 930));
+    EXPECT_TRUE(DM->IsNull(ClsGroup, 49001, 931));
+    EXPECT_EQ(b->edtRowsToSpan->Text(), QStringLiteral("1"));
+    EXPECT_EQ(b->cmbLeftAlignGroup->ItemIndex(), 0);
+
+    // Help contexts follow the page the user turns to.
+    b->pgcGroup->SetActivePageIndex(0);
+    QTest::keyClick(b->pgcGroup, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(b->pgcGroup->ActivePage(), b->tsExtraDetails);
+    EXPECT_EQ(b->pgcGroup->HelpContext, 10066);
+    b->SetCurrentFact(FactName);
+    b->pgcFact->SetActivePageIndex(0);
+    QTest::keyClick(b->pgcFact, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(b->pgcFact->ActivePage(), b->tbsFactColour);
+    EXPECT_EQ(b->pgcFact->HelpContext, 10073);
     b->hide();
     b->btnCancel->click();
   }));
