@@ -389,7 +389,6 @@ void TfrmLayoutBuilder::CopyTemplateNodes(int t, int t2) {
     copies[node] = copy;
     DM()->SetObjVal(ClsTreeNode, copy, NodeName, 0, QStringLiteral("ATreeNode%1 %2").arg(copy).arg(Now()));
     DM()->SetObjVal(ClsTreeNode, copy, NodeTemplate, t2, {});
-    DM()->BinRefAddKey(ClsTemplate, t2, TplNodes, copy);
   }
   for (auto it = copies.cbegin(); it != copies.cend(); ++it)
     if (const int parent = Ref(ClsTreeNode, it.key(), NodeParent); parent > 0 && copies.contains(parent))

@@ -1155,6 +1155,8 @@ TEST_F(LayoutBuilderTest, AssocTreeNodeAddedAndSaved) {
     const int row = RowOf(list, "Person.Skills");
     ASSERT_GE(row, 0);
     list->setCurrentRow(row);
+    QApplication::processEvents();  // the list laid out in the fact list's place
+    list->scrollToItem(list->item(row));
     MarkCalls();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     EXPECT_EQ(Calls(QStringLiteral("KVO_LockObject")).filter(QRegularExpression(QStringLiteral(" 2=166 3=0( |$)"))).size(), 2)
