@@ -122,6 +122,7 @@ void TfrmLayoutBuilder::BuildAssocNodePage() {
   tbsAssocHierarchyFacts = named(new TTabSheet(pgcFacts), "tbsAssocHierarchyFacts");
   tbsAssocHierarchyFacts->SetCaption(QStringLiteral("Association Tree"));
   tbsAssocHierarchyFacts->SetPageControl(pgcFacts);
+  pgcFacts->tabBar()->setVisible(false);  // still one page at a time
   auto* fill = new QVBoxLayout(tbsAssocHierarchyFacts);
   fill->setContentsMargins(0, 0, 0, 0);
   pgcAssocHierarchy = named(new TPageControl(tbsAssocHierarchyFacts), "pgcAssocHierarchy");

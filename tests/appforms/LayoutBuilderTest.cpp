@@ -1158,7 +1158,9 @@ TEST_F(LayoutBuilderTest, AssocTreeNodeAddedAndSaved) {
     QApplication::processEvents();  // the list laid out in the fact list's place
     list->scrollToItem(list->item(row));
     MarkCalls();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);  // a double-click's first click
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(Calls(QStringLiteral("KVO_LockObject")).filter(QRegularExpression(QStringLiteral(" 2=166 3=0( |$)"))).size(), 2)
         << "two new nodes";
     factNode = NodeOfFact(b, FactSkills);
@@ -1189,6 +1191,7 @@ TEST_F(LayoutBuilderTest, AssocTreeNodeAddedAndSaved) {
     EXPECT_FALSE(b->chkAssocHierVisible->Checked());
     EXPECT_TRUE(b->btnAssocHierDeleteNode->isEnabled());
     EXPECT_FALSE(b->cmbAssocHierNodeIcon->isEnabled()) << "no icon while not visible";
+    b->SelectAssocNode(DutiesNode);  // for the picture: a level with subsets to offer, one of them used
     EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-assoc-tree.png"))));
     b->hide();
 
