@@ -38,6 +38,8 @@ const ServerFamily* const kFamilies[] = {
     &LayoutDataSetSeed,
     // Layout builder starter layouts.
     &LayoutBuilderSeed,
+    // Association trees of the layout builder.
+    &AssocTreeSeed,
     &OtvFunctionSeed,
     // Interface Design Tool pages.
     &IdtConfigPagesSeed,

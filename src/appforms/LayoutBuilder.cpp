@@ -296,6 +296,7 @@ void TfrmLayoutBuilder::Build(int referenceSubset) {
     if (first > 0) SelectTemplateInList(first);
     ShowTemplate(lbxGroups->ItemIndex() >= 0 ? int(lbxGroups->Objects(lbxGroups->ItemIndex())) : 0, false);
   }
+  EnsureNodeIconCombo();
   if (!FPanel->CurLayoutList().empty()) {
     const int first = FPanel->CurLayoutList().front()->GroupID;
     ShowTemplate(first, false);
@@ -533,7 +534,8 @@ void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
   FillGroupList();
   ShowTemplate(t, false);
   SelectTemplateInList(t);
-  // The root class node of an association tree comes with the tree nodes.
+  // An association tree starts with its root: a class node of the template's class.
+  if (type == gtAssocTree) CreateAssocNode(0, 1, t, DM()->GetObjRefKey(ClsTemplate, t, TplClass), 0);
   pgcGroup->SetActivePage(tsDetails);
   FNewGroupInProgress = false;
   ApplyDefaultCategory(this, lbxCategories, ClsGroup, g);
@@ -661,6 +663,7 @@ void TfrmLayoutBuilder::FillPriorFactList() {
 
 void TfrmLayoutBuilder::ShowCurrentFact() {
   Raised loading(FLoading), displaying(FDisplaying);
+  if (GroupTypeOf(FCurTemplate) == gtAssocTree) return ShowAssocNodeDetails();  // the node page
   ShowFactDetails(FCurLayoutFact);
   FillPriorFactList();
 }

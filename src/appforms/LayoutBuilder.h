@@ -236,6 +236,47 @@ class TfrmLayoutBuilder : public TfrmMaint {
   TCheckBox* chkFactNavigable;
   TComboBox* cmbFactNavFacts;
   TButton* btnFactZoom;
+  // ---- Association tree nodes (LayoutBuilderAssoc.cpp)
+  // The combos a class's facts go to by their role; a null combo takes none.
+  struct TRoleCombos {
+    TComboBox *Text = nullptr, *Icon = nullptr, *CheckBox = nullptr, *CheckBoxHidden = nullptr,
+              *NotSelectable = nullptr, *Navigation = nullptr;
+  };
+  void BuildAssocNodePage();
+  void FillAssocFactList(int classKey);
+  void AddReferenceSubsetFacts(int classKey, int excludedClass);
+  void AddAssocNode(int factKey);
+  int CreateAssocNode(int factKey, int kind, int templateKey, int classKey, int parentKey);
+  int FindClassNode(int factNode);
+  int FindRootNode(int templateKey);
+  void DeleteNodeSubtree(int node);
+  bool DeleteAssocNode(int node);
+  void ShowAssocNodeDetails();
+  void FillAssocNodeCombos(int classNode);
+  void AddClassFactsToCombos(int classKey, const TRoleCombos& combos, bool prefix);
+  bool ChangeAssocNodeClass(int classKey);
+  void EnsureNodeIconCombo();
+  void btnAssocHierDeleteNodeClick();
+  // A node the preview reports (message 1026 on an association tree) becomes the selected node.
+  void SelectAssocNode(int node);
+  // A type-7 template made current: its root is the selected node, its fact nodes under the root listed.
+  void ShowAssocRoot();
+  // The fact list of a type-7 template: its fact nodes under the filter node, or all of them in tree order.
+  void LoadAssocNodeEntries(bool allNodes, int templateKey);
+  // The write-back of the node page's controls.
+  static bool IsAssocNodeTag(int tag);
+  bool AssocNodeChanged(QObject* control);
+  int CurrentClassNode() const { return FCurClassNode; }
+  int CurrentRootNode() const { return FCurRootNode; }
+  TListBox* lstAssocHierarchyFacts;
+  TTabSheet* tbsAssocHierarchyFacts;
+  TPageControl* pgcAssocHierarchy;
+  TEdit *edtAssocHierNodeCaption, *edtAssocHierRefSubset;
+  TCheckBox *chkAssocHierVisible, *chkAssocHierDrag, *chkAssocHierDrop, *chkAssocHierNav;
+  TComboBox *cmbAssocHierNodeIcon, *cmbAssocHierTextFact, *cmbAssocHierIconFact, *cmbAssocHierCheckboxFact,
+      *cmbAssocHierCheckboxVisibilityFact, *cmbAssocHierNodeNotSelectableFact, *cmbAssocHierNavFacts;
+  TLabel *lblAssocHierCheckboxFact, *lblAssocHierCheckboxVisibilityFact;
+  TButton* btnAssocHierDeleteNode;
 
   // ---- Controls
   QWidget* pnlResize;

@@ -122,14 +122,17 @@ void TfrmLayoutBuilder::BuildFactPageControls() {
 
 // Hierarchy trees, overlays, External and association trees have pages of their own (or none).
 void TfrmLayoutBuilder::ShowFactPage(int groupType) {
+  // An association tree lists the subsets it may add instead of the facts.
+  lstFacts->setVisible(groupType != gtAssocTree);
+  lstAssocHierarchyFacts->setVisible(groupType == gtAssocTree);
   switch (groupType) {
     case gtGroupOverlay: case gtTabOverlay: case gtExternal: pgcFacts->SetActivePage(tbsNoFacts); break;
     case gtTree:
       pgcFacts->SetActivePage(tbsHierarchyFacts);
       pgcFacts->HelpContext = 10074;
       break;
-    case gtAssocTree:  // the node page comes with the association tree nodes
-      pgcFacts->SetActivePage(tbsNoFacts);
+    case gtAssocTree:
+      pgcFacts->SetActivePage(tbsAssocHierarchyFacts);
       pgcFacts->HelpContext = 10075;
       break;
     default:

@@ -176,7 +176,8 @@ void TfrmLayoutBuilder::ShowGroupDetails() {
   }
   if (type == gtExternal) ShowUrlFact(cls);
   ShowGroupExtras(type);
-  FillFactList();
+  if (type == gtAssocTree) ShowAssocRoot();  // the root selected, its fact nodes listed
+  else FillFactList();
 }
 
 // Tab fact for a Tab group (C's Text and Reference facts); Overlay Group Fact for a Group Overlay.
@@ -427,7 +428,7 @@ void TfrmLayoutBuilder::SetGroupType(int type) {
       break;
     case gtGroupOverlay: FillOverlayGroupFactList(Ref(ClsTemplate, FCurTemplate, TplClass)); break;
     case gtTabOverlay: break;
-    case gtAssocTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: node page not shown yet"), {}); break;
+    case gtAssocTree: ShowAssocNodeDetails(); break;
     default: throw Exception(QStringLiteral("Invalid Group Type chosen."));
   }
 }
@@ -446,7 +447,10 @@ bool TfrmLayoutBuilder::ChangeGroupClass(int cls, bool force) {
   switch (type) {
     case gtTree: CheckHierarchyFacts(); break;
     case gtGroupOverlay: FillOverlayGroupFactList(cls); break;
-    case gtAssocTree: QvgTrace()->WriteMsg(QStringLiteral("LayoutBuilder: association nodes not changed yet"), {}); break;
+    case gtAssocTree:
+      ChangeAssocNodeClass(cls);
+      if (FCurFact <= 0) FillAssocFactList(cls), FillAssocNodeCombos(FCurRootNode);
+      break;
     default: FillFactList();
   }
   return result;

@@ -328,20 +328,7 @@ void TfrmLayoutBuilder::LoadTemplateFacts(bool allNodes, int t) {
   if (t <= 0) t = FCurTemplate;
   const int type = GroupTypeOf(t);
   if (t <= 0 || type == 0) return;
-  if (type == gtAssocTree) {
-    QList<int> nodes;
-    DM()->BinRefGetKeys(ClsTemplate, t, TplNodes, nodes, false);
-    if (!nodes.isEmpty()) DM()->GetFullObjects(ClsTreeNode, nodes, false);
-    for (int node : nodes) {
-      if (DM()->IsObsolete(ClsTreeNode, node)) continue;
-      const int parent = Ref(ClsTreeNode, node, NodeParent);
-      if (!allNodes && parent != FCurClassNode) continue;
-      auto e = std::make_unique<TObjectDetails>();
-      e->Key = node, e->FactKey = Ref(ClsTreeNode, node, NodeFact), e->ParentNodeKey = parent;
-      FFactList.push_back(std::move(e));
-    }
-    return;
-  }
+  if (type == gtAssocTree) return LoadAssocNodeEntries(allNodes, t);
   QList<int> keys;
   DM()->BinRefGetKeys(ClsTemplate, t, TplFacts, keys, false);
   QList<int> stored;

@@ -236,6 +236,8 @@ void TfrmLayoutBuilder::BuildDetailPages() {
   BuildGroupListControls();
   BuildFactPageControls();
   BuildExtraPageControls();
+  // Association trees: the node page and the association fact list.
+  BuildAssocNodePage();
   WireDetailControls();
 }
 
@@ -399,7 +401,7 @@ bool TfrmLayoutBuilder::SetObjectText(int factKey, const QString& text, int valu
     case Target::Node: cls = ClsTreeNode, key = FCurLayoutFact; break;
     case Target::ClassNode:
       cls = ClsTreeNode, key = FCurLayoutFact;
-      if (key > 0 && DM()->GetObjIntVal(ClsTreeNode, key, NodeKind) == 2) key = DM()->GetObjRefKey(ClsTreeNode, key, NodeParent);
+      if (key > 0 && DM()->GetObjIntVal(ClsTreeNode, key, NodeKind) == 2) key = FCurClassNode;
       break;
   }
   if (factKey == TplName && text.isEmpty()) return false;  // refused by the caller's code
@@ -458,6 +460,8 @@ bool TfrmLayoutBuilder::DataChangeControl(QObject* control) {
   TraceScope trace("DataChangeControl", {StaticClass(), this, 0});
   if (!StartUpdate(ClsLayout, FLayoutKey)) return true;
   const int tag = vcl::TagOf(control);
+  // The node page of an association tree.
+  if (IsAssocNodeTag(tag)) return AssocNodeChanged(control);
   auto* edit = dynamic_cast<TEdit*>(control);
   auto* box = dynamic_cast<TCheckBox*>(control);
   auto* combo = dynamic_cast<TComboBox*>(control);

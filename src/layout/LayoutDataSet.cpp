@@ -126,6 +126,17 @@ void TRLayoutDataSet::AddTreeDataSet(int classKey) {
   FChildren.push_back(std::move(child));
 }
 
+bool TRLayoutDataSet::RemoveTreeDataSet(int classKey) {
+  TraceScope ts("RemoveTreeDataSet", Ctx(this));
+  for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it) {
+    const TRLayoutDataSet& child = **it;
+    if (!child.IsTree || child.MasterClass != classKey || child.IsLinked() || !child.LinkedGroups().empty()) continue;
+    FChildren.erase(std::next(it).base());
+    return true;
+  }
+  return false;
+}
+
 bool TRLayoutDataSet::Matches(int classKey, int factKey, bool hierarchy) const {
   TraceScope ts("Matches", Ctx(this));
   if (IsTree) return false;

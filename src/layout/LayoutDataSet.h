@@ -42,6 +42,8 @@ class TRLayoutDataSet : public TObject {
   void Link(bool attach, TResizeGroup* group);
   void AddReferenceSubsets(int classKey);
   void AddTreeDataSet(int classKey);
+  // Frees the last tree child of the class that feeds no group; false when there is none.
+  bool RemoveTreeDataSet(int classKey);
 
   bool Matches(int classKey, int factKey, bool hierarchy) const;
   // Depth-first; a match is taken when the ignore flag is set or a group of the

@@ -2,13 +2,14 @@
 // starter layouts (server/seed_layout_builder.cpp): opening from the
 // Interface Design Tool, New Group, Save with its commit read back by another
 // session, Cancel after Save; the refusals and layout checks; the cells by
-// fact type; the structure edits; screenshots.
+// fact type; the structure edits; association tree nodes; screenshots.
 #include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include "src/appforms/BinRefDlg.h"
@@ -1423,6 +1424,405 @@ TEST_F(LayoutBuilderTest, DragAndDropAlignmentFixAndHelp) {
     EXPECT_EQ(b->pgcFact->ActivePage(), b->tbsFactColour);
     EXPECT_EQ(b->pgcFact->HelpContext, 10073);
     b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// ---- Association trees (server/seed_assoc_tree.cpp): MembershipLayout holds
+// MembershipTree, whose root (Membership) has the fact nodes Duties (under it
+// SubDuties, under that Handovers) and Reviews, and EmptyTree without nodes.
+
+constexpr int MembershipLayout = 53500, MembershipTree = 53500, EmptyTree = 53501;
+constexpr int RootNode = 53500, DutiesNode = 53501, SubDutiesNode = 53503, HandoversNode = 53505, ReviewsNode = 53507,
+              ReviewClassNode = 53508;
+constexpr int Membership = 1640, Person = 1641, Team = 1642, Duty = 1643, Skill = 1644, Handover = 1645,
+              Review = 1646;
+constexpr int FactSkills = 16412, FactDuties = 16403;
+
+QStringList ListItems(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+QStringList GreyItems(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->foreground().color() == QColor(Qt::gray)) texts << list->item(i)->text();
+  return texts;
+}
+QStringList ComboItems(TComboBox* combo) {
+  QStringList texts;
+  for (int i = 0; i < combo->Items().Count(); ++i) texts << combo->Items().Strings(i);
+  return texts;
+}
+// The preview's tree of the template, indented two blanks a level.
+QStringList TreeItems(TfrmLayoutBuilder* b, int t) {
+  auto* g = dynamic_cast<TAssocTreeGroup*>(b->Preview()->FindGroup(t));
+  if (!g) return {QStringLiteral("no tree")};
+  QStringList lines;
+  for (QTreeWidgetItemIterator it(g->TreeView()); *it; ++it) {
+    int depth = 0;
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+    lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
+  }
+  return lines;
+}
+// The classes of the tree data sets under the template's group, sorted.
+std::vector<int> TreeDataSetClasses(TfrmLayoutBuilder* b, int t) {
+  std::vector<int> classes;
+  if (TResizeGroup* g = b->Preview()->FindGroup(t); g && g->DataSet)
+    for (int i = 0; i < g->DataSet->ChildCount(); ++i)
+      if (g->DataSet->Child(i)->IsTree) classes.push_back(g->DataSet->Child(i)->MasterClass);
+  std::sort(classes.begin(), classes.end());
+  return classes;
+}
+std::vector<int> Entries(TfrmLayoutBuilder* b) {
+  std::vector<int> keys;
+  for (const auto& e : b->TemplateFacts()) keys.push_back(e->Key);
+  return keys;
+}
+int NodeOfFact(TfrmLayoutBuilder* b, int fact) {
+  for (const auto& e : b->TemplateFacts())
+    if (e->FactKey == fact) return e->Key;
+  return 0;
+}
+int RowOf(const QListWidget* list, const QString& text) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text() == text) return i;
+  ADD_FAILURE() << "no line " << text.toStdString();
+  return -1;
+}
+
+const QStringList InitialTree = {"Membership", "  Duties", "    SubDuties", "      Handovers", "  Reviews"};
+
+// A Reference Subset fact double-clicked under the root makes a fact node and
+// its class node, turns grey and shows in the preview; Enter on a grey fact
+// adds nothing; Save sends both nodes and another session reads them back.
+TEST_F(LayoutBuilderTest, AssocTreeNodeAddedAndSaved) {
+  Window->btnLock->click();
+  int factNode = 0, classNode = 0;
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    ASSERT_EQ(Templates(b), (std::vector<int>{MembershipTree, EmptyTree}));
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree);
+    Pick(b, MembershipTree);
+    EXPECT_EQ(b->CurrentLayoutFact(), RootNode) << "the root is selected";
+    EXPECT_EQ(b->CurrentClassNode(), RootNode);
+    EXPECT_TRUE(b->lstAssocHierarchyFacts->isVisible());
+    EXPECT_FALSE(b->lstFacts->isVisible());
+    EXPECT_EQ(b->pgcFacts->ActivePage(), b->tbsAssocHierarchyFacts);
+    EXPECT_EQ(GreyItems(b->lstAssocHierarchyFacts), (QStringList{"Membership.Duties", "Membership.Reviews"}));
+
+    QListWidget* list = b->lstAssocHierarchyFacts;
+    const int row = RowOf(list, "Person.Skills");
+    ASSERT_GE(row, 0);
+    list->setCurrentRow(row);
+    QApplication::processEvents();  // the list laid out in the fact list's place
+    list->scrollToItem(list->item(row));
+    MarkCalls();
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);  // a double-click's first click
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Calls(QStringLiteral("KVO_LockObject")).filter(QRegularExpression(QStringLiteral(" 2=166 3=0( |$)"))).size(), 2)
+        << "two new nodes";
+    factNode = NodeOfFact(b, FactSkills);
+    ASSERT_GT(factNode, 0);
+    classNode = b->FindClassNode(factNode);
+    ASSERT_GT(classNode, 0);
+    EXPECT_EQ(Str(ClsTreeNode, factNode, 835), QStringLiteral("Skills")) << "the fact's display name";
+    EXPECT_EQ(DM->GetObjIntVal(ClsTreeNode, factNode, 842), 0) << "not visible";
+    EXPECT_EQ(DM->GetObjIntVal(ClsTreeNode, factNode, 922), 0);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTreeNode, factNode, 980), 0);
+    EXPECT_EQ(DM->GetObjRefKey(ClsTreeNode, classNode, 838), Skill);
+    EXPECT_EQ(GreyItems(list), (QStringList{"Membership.Duties", "Membership.Reviews", "Person.Skills"}));
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree + QStringList{"  Skills"});
+    std::vector<int> classes = TreeDataSetClasses(b, MembershipTree);
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), Skill), 1) << "the class node's tree data set";
+
+    // Enter on a fact already used under the root adds nothing.
+    list->setCurrentRow(RowOf(list, "Membership.Duties"));
+    MarkCalls();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(Calls(QStringLiteral("KVO_LockObject")).isEmpty());
+    EXPECT_EQ(Entries(b).size(), 3u);
+
+    // The page of the new fact node.
+    b->SelectAssocNode(factNode);
+    EXPECT_EQ(b->edtAssocHierNodeCaption->Text(), QStringLiteral("Skills"));
+    EXPECT_EQ(b->edtAssocHierRefSubset->Text(), QStringLiteral("Skills"));
+    EXPECT_FALSE(b->chkAssocHierVisible->Checked());
+    EXPECT_TRUE(b->btnAssocHierDeleteNode->isEnabled());
+    EXPECT_FALSE(b->cmbAssocHierNodeIcon->isEnabled()) << "no icon while not visible";
+    b->SelectAssocNode(DutiesNode);  // for the picture: a level with subsets to offer, one of them used
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-assoc-tree.png"))));
+    b->hide();
+
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+    b->btnCancel->click();
+  }));
+  const auto f = ServerValues(ClsTreeNode, factNode, {835, 836, 837, 841, 842, 843, 922, 980});
+  ASSERT_EQ(f.count(0), 0u) << f.at(0);
+  EXPECT_EQ(f.at(835), "Skills");
+  EXPECT_EQ(f.at(836), "2");
+  EXPECT_EQ(f.at(837), std::to_string(RootNode));
+  EXPECT_EQ(f.at(841), std::to_string(FactSkills));
+  EXPECT_EQ(f.at(842), "0");
+  EXPECT_EQ(f.at(843), std::to_string(MembershipTree));
+  EXPECT_EQ(f.at(922), "0");
+  EXPECT_EQ(f.at(980), "0");
+  const auto c = ServerValues(ClsTreeNode, classNode, {836, 837, 838, 843});
+  EXPECT_EQ(c.at(836), "1");
+  EXPECT_EQ(c.at(837), std::to_string(factNode));
+  EXPECT_EQ(c.at(838), std::to_string(Skill));
+  EXPECT_EQ(c.at(843), std::to_string(MembershipTree));
+}
+
+// What the association fact list offers under each selected node: never the
+// class of the level above, and of an association class never the subsets
+// that lead back to the class of the selected level.
+TEST_F(LayoutBuilderTest, AssocFactListLeavesOutTheLevelAbove) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Pick(b, MembershipTree);
+    const struct {
+      const char* Name;
+      int Node;
+      QStringList Offered, Grey;
+    } cases[] = {
+        {"root: no level above; of Person and Team not their Memberships; not the obsolete FormerDuties", RootNode,
+         {"Membership.Duties", "Membership.Reviews", "Person.Reviews", "Person.Skills", "Team.Skills"},
+         {"Membership.Duties", "Membership.Reviews"}},
+        {"Reviews under the Membership root: Review's end Membership left out", ReviewsNode,
+         {"Person.Memberships", "Person.Skills"}, {}},
+        {"Handovers under a subset of Duty: Handover's end Duty left out", HandoversNode,
+         {"Person.Memberships", "Person.Reviews", "Person.Skills"}, {}},
+        {"Duties: Duty is no association class", DutiesNode, {"Duty.Handovers", "Duty.SubDuties"}, {"Duty.SubDuties"}},
+        {"SubDuties", SubDutiesNode, {"Duty.Handovers", "Duty.SubDuties"}, {"Duty.Handovers"}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      b->SelectAssocNode(c.Node);
+      EXPECT_EQ(b->CurrentLayoutFact(), c.Node);
+      EXPECT_EQ(ListItems(b->lstAssocHierarchyFacts), c.Offered);
+      EXPECT_EQ(GreyItems(b->lstAssocHierarchyFacts), c.Grey);
+    }
+    b->btnCancel->click();
+  }));
+}
+
+// Delete Node on Duties takes SubDuties and Handovers below it, their class
+// nodes and tree data sets, and selects the root; nodes made in the session
+// go altogether; Save makes the stored ones obsolete at the server.
+TEST_F(LayoutBuilderTest, DeleteNodeTakesItsBranch) {
+  Window->btnLock->click();
+  std::vector<int> made;
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, MembershipTree);
+    const std::vector<int> before = TreeDataSetClasses(b, MembershipTree);
+    EXPECT_EQ(before, (std::vector<int>{Membership, Membership, Person, Person, Person, Team, Duty, Duty, Duty, Handover,
+                                        Review}));
+    b->SelectAssocNode(DutiesNode);
+    EXPECT_EQ(b->CurrentClassNode(), 53502);
+    ASSERT_TRUE(b->btnAssocHierDeleteNode->isEnabled());
+    b->btnAssocHierDeleteNode->click();
+    for (int node = 53501; node <= 53506; ++node) EXPECT_TRUE(DM->IsObsolete(ClsTreeNode, node)) << node;
+    for (int node : {RootNode, ReviewsNode, ReviewClassNode}) EXPECT_FALSE(DM->IsObsolete(ClsTreeNode, node)) << node;
+    EXPECT_EQ(b->CurrentLayoutFact(), RootNode) << "the root is selected";
+    EXPECT_EQ(b->CurrentClassNode(), RootNode);
+    EXPECT_EQ(b->CurrentFact(), 0);
+    EXPECT_EQ(Entries(b), std::vector<int>{ReviewsNode});
+    EXPECT_EQ(TreeItems(b, MembershipTree), (QStringList{"Membership", "  Reviews"}));
+    EXPECT_EQ(b->Preview()->FindGroup(MembershipTree)->Cells().size(), 1u) << "no cell of the branch is left";
+    EXPECT_EQ(TreeDataSetClasses(b, MembershipTree), (std::vector<int>{Membership, Membership, Person, Person, Team, Review}));
+    EXPECT_EQ(GreyItems(b->lstAssocHierarchyFacts), QStringList{"Membership.Reviews"});
+
+    // The same branch made again in this session, then deleted: its nodes are gone, not obsolete.
+    auto add = [&](const QString& text) {
+      QListWidget* list = b->lstAssocHierarchyFacts;
+      list->setCurrentRow(RowOf(list, text));
+      QTest::keyClick(list, Qt::Key_Return);
+    };
+    add("Membership.Duties");
+    made.push_back(NodeOfFact(b, FactDuties));
+    b->SelectAssocNode(made.back());
+    add("Duty.SubDuties");
+    made.push_back(NodeOfFact(b, 16433));
+    b->SelectAssocNode(made.back());
+    add("Duty.Handovers");
+    made.push_back(NodeOfFact(b, 16432));
+    ASSERT_EQ(made.size(), 3u);
+    for (int i = 0; i < 3; ++i) made.push_back(b->FindClassNode(made[i]));
+    for (int node : made) ASSERT_GT(node, 0);
+    EXPECT_EQ(TreeItems(b, MembershipTree),
+              (QStringList{"Membership", "  Reviews", "  Duties", "    SubDuties", "      Handovers"}));
+    b->SelectAssocNode(made.front());
+    b->btnAssocHierDeleteNode->click();
+    QList<int> listed;
+    DM->BinRefGetKeys(ClsTemplate, MembershipTree, 847, listed, false);
+    for (int node : made) {
+      EXPECT_TRUE(DM->ObjNotFound(ClsTreeNode, node)) << node;
+      EXPECT_FALSE(listed.contains(node)) << node;
+    }
+    EXPECT_EQ(TreeItems(b, MembershipTree), (QStringList{"Membership", "  Reviews"}));
+    EXPECT_EQ(TreeDataSetClasses(b, MembershipTree), (std::vector<int>{Membership, Membership, Person, Person, Team, Review}));
+    b->hide();
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+    b->btnCancel->click();
+  }));
+  for (int node = 53501; node <= 53506; ++node) {
+    const auto v = ServerValues(ClsTreeNode, node, {844});
+    EXPECT_EQ(v.count(0), 0u) << node;
+    EXPECT_TRUE(v.count(844) && !v.at(844).empty()) << node << " is obsolete at the server";
+  }
+  const auto live = ServerValues(ClsTreeNode, ReviewsNode, {844});
+  EXPECT_TRUE(!live.count(844) || live.at(844).empty());
+}
+
+// A node of the branch held by another session: Delete Node changes nothing.
+TEST_F(LayoutBuilderTest, DeleteNodeRefusedByALockLeavesTheBranch) {
+  Window->btnLock->click();
+  using W = WireSession;
+  std::string error;
+  WireSession other;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsTreeNode), W::Int(HandoversNode)}, nullptr,
+                       &error),
+            0)
+      << error;
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Pick(b, MembershipTree);
+    const std::vector<int> classes = TreeDataSetClasses(b, MembershipTree);
+    b->SelectAssocNode(DutiesNode);
+    b->btnAssocHierDeleteNode->click();
+    for (int node = 53501; node <= 53506; ++node) EXPECT_FALSE(DM->IsObsolete(ClsTreeNode, node)) << node;
+    EXPECT_EQ(b->CurrentLayoutFact(), DutiesNode) << "the selection stays";
+    EXPECT_EQ(Entries(b), std::vector<int>{SubDutiesNode});
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree);
+    EXPECT_EQ(TreeDataSetClasses(b, MembershipTree), classes);
+    b->btnCancel->click();
+  }));
+  other.Logout();
+}
+
+// The node page by what is selected: no node (a tree without nodes) leaves
+// it empty and disabled; the root of a new tree (made with its group) enables
+// the class node's lists only; the node's Allow Drag follows the group's.
+TEST_F(LayoutBuilderTest, NodePageBySelection) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    const std::vector<QWidget*> page = {
+        b->edtAssocHierNodeCaption, b->chkAssocHierVisible, b->cmbAssocHierNodeIcon, b->edtAssocHierRefSubset,
+        b->chkAssocHierDrag, b->chkAssocHierDrop, b->cmbAssocHierTextFact, b->cmbAssocHierIconFact,
+        b->cmbAssocHierCheckboxFact, b->cmbAssocHierCheckboxVisibilityFact, b->cmbAssocHierNodeNotSelectableFact,
+        b->chkAssocHierNav, b->cmbAssocHierNavFacts, b->btnAssocHierDeleteNode};
+    Pick(b, MembershipTree);
+    b->SelectAssocNode(ReviewsNode);  // something shown before
+    Pick(b, EmptyTree);
+    EXPECT_EQ(b->CurrentLayoutFact(), 0);
+    for (QWidget* w : page) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(b->edtAssocHierNodeCaption->Text().isEmpty());
+    EXPECT_TRUE(b->edtAssocHierRefSubset->Text().isEmpty());
+    EXPECT_FALSE(b->chkAssocHierVisible->Checked());
+    for (TComboBox* c : {b->cmbAssocHierNodeIcon, b->cmbAssocHierTextFact, b->cmbAssocHierIconFact,
+                         b->cmbAssocHierCheckboxFact, b->cmbAssocHierCheckboxVisibilityFact,
+                         b->cmbAssocHierNodeNotSelectableFact})
+      EXPECT_EQ(c->ItemIndex(), -1) << c->objectName().toStdString();
+
+    // A new association tree comes with its root class node, which is selected.
+    const std::vector<int> classesBefore = TreeDataSetClasses(b, MembershipTree);
+    b->mnuNewGroup->actions().at(6)->trigger();
+    const int t = b->CurrentTemplate(), g = b->CurrentGroup();
+    const int root = b->FindRootNode(t);
+    ASSERT_GT(root, 0);
+    EXPECT_EQ(DM->GetObjIntVal(ClsTreeNode, root, 836), 1);
+    EXPECT_EQ(DM->GetObjRefKey(ClsTreeNode, root, 838), Membership);
+    EXPECT_TRUE(DM->IsNull(ClsTreeNode, root, 837));
+    EXPECT_EQ(b->CurrentLayoutFact(), root);
+    EXPECT_EQ(TreeItems(b, t), QStringList{"Membership"});
+    std::vector<int> classes = classesBefore;
+    classes.insert(classes.end(), {Membership, Person, Team});
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ(TreeDataSetClasses(b, t), classes) << "the root's tree data sets";
+    EXPECT_EQ(ComboItems(b->cmbAssocHierTextFact),
+              (QStringList{"", "Membership.MembershipName", "Membership.Role", "Person.PersonName", "Team.TeamName"}));
+    EXPECT_EQ(ComboItems(b->cmbAssocHierIconFact), (QStringList{"", "Membership.Badge"}));
+    EXPECT_EQ(ComboItems(b->cmbAssocHierCheckboxFact), (QStringList{"", "Membership.Active"}));
+    for (QWidget* w : std::initializer_list<QWidget*>{b->cmbAssocHierTextFact, b->cmbAssocHierIconFact, b->chkAssocHierNav})
+      EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{b->edtAssocHierNodeCaption, b->chkAssocHierVisible,
+                                                      b->btnAssocHierDeleteNode, b->cmbAssocHierNavFacts})
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    // The group's Allow Drag and Allow Drop decide on the node's at the next display.
+    for (int allow : {1, 0}) {
+      ASSERT_TRUE(b->CanEditGroup(g, true));
+      ASSERT_TRUE(b->SetObjectText(909, QString(), allow));
+      b->ShowAssocNodeDetails();
+      EXPECT_EQ(b->chkAssocHierDrag->isEnabled(), allow == 1);
+      EXPECT_FALSE(b->chkAssocHierDrop->isEnabled());
+    }
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// Node edits: the caption renames the node's item, the class node's lists
+// write to the class node under the selected fact node; Cancel sends nothing
+// and the tree opens again as it was.
+TEST_F(LayoutBuilderTest, NodeEditsThenCancel) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, MembershipTree);
+    b->SelectAssocNode(ReviewsNode);
+    EXPECT_EQ(b->CurrentClassNode(), ReviewClassNode);
+    Type(b->edtAssocHierNodeCaption, QStringLiteral("Appraisals"));
+    EXPECT_EQ(Str(ClsTreeNode, ReviewsNode, 835), QStringLiteral("Appraisals"));
+    EXPECT_EQ(TreeItems(b, MembershipTree).last(), QStringLiteral("  Appraisals"));
+    b->chkAssocHierVisible->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsTreeNode, ReviewsNode, 842), 1);
+    EXPECT_TRUE(b->cmbAssocHierNodeIcon->isEnabled());
+
+    TComboBox* text = b->cmbAssocHierTextFact;
+    EXPECT_EQ(ComboItems(text), (QStringList{"", "Review.ReviewName", "Membership.MembershipName", "Membership.Role",
+                                             "Person.PersonName"}));
+    text->SetItemIndex(1);
+    text->OnChange(text);
+    EXPECT_EQ(DM->GetObjRefKey(ClsTreeNode, ReviewClassNode, 839), 16460) << "the class node's text fact";
+    EXPECT_TRUE(DM->IsNull(ClsTreeNode, ReviewsNode, 839)) << "not the fact node's";
+    b->chkAssocHierNav->click();
+    EXPECT_EQ(DM->GetObjIntVal(ClsTreeNode, ReviewClassNode, 1465), 1);
+    EXPECT_TRUE(b->cmbAssocHierNavFacts->isEnabled());
+
+    // Reselected, the page shows what was written.
+    b->SelectAssocNode(DutiesNode);
+    b->SelectAssocNode(ReviewsNode);
+    EXPECT_EQ(b->edtAssocHierNodeCaption->Text(), QStringLiteral("Appraisals"));
+    EXPECT_TRUE(b->chkAssocHierVisible->Checked());
+    EXPECT_EQ(text->Text(), QStringLiteral("Review.ReviewName"));
+    EXPECT_TRUE(b->chkAssocHierNav->Checked());
+
+    b->SelectAssocNode(DutiesNode);
+    b->btnAssocHierDeleteNode->click();
+    b->lstAssocHierarchyFacts->setCurrentRow(RowOf(b->lstAssocHierarchyFacts, "Person.Skills"));
+    QTest::keyClick(b->lstAssocHierarchyFacts, Qt::Key_Return);
+    b->hide();
+    MarkCalls();
+    b->btnCancel->click();
+  }));
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_StartAdminTrans")).isEmpty());
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_DefineFBEx")).isEmpty());
+  EXPECT_EQ(Str(ClsTreeNode, ReviewsNode, 835), QStringLiteral("Reviews"));
+  EXPECT_TRUE(DM->IsNull(ClsTreeNode, ReviewClassNode, 839));
+  for (int node = 53501; node <= 53506; ++node) EXPECT_FALSE(DM->IsObsolete(ClsTreeNode, node)) << node;
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree);
     b->btnCancel->click();
   }));
 }
