@@ -228,7 +228,7 @@ void TfrmClassData::tvCurrentEditing(TTreeNode* node, bool& allow) {
   allow = false;
   TRDataMan* dm = GetDataMan();
   const int key = node ? static_cast<int>(node->Data()) : 0;
-  if (!ClassExists(key) || dm->IsSystemObject(ClassClass, key, true)) {
+  if (!node || node != FCurrentNode || !ClassExists(key) || dm->IsSystemObject(ClassClass, key, true)) {
     FLabelEditing = false;
     return;
   }
