@@ -1,9 +1,6 @@
 #include "src/appforms/ClassData.h"
 
-#include <QEvent>
 #include <QGridLayout>
-#include <QMouseEvent>
-#include <QShortcut>
 
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactKeys.h"
@@ -77,26 +74,6 @@ int IndexOfKey(TComboItems items, int key) {
   return -1;
 }
 
-// Catches the mouse on the detail area: the diagnostic gesture.
-class TDetailMouseFilter : public QObject {
- public:
-  explicit TDetailMouseFilter(TfrmClassData* form) : QObject(form), FForm(form) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-        FForm->scbDetailViewMouse(static_cast<QMouseEvent*>(event)->modifiers());
-        break;
-      case QEvent::MouseButtonDblClick: FForm->scbDetailViewDblClick(); break;
-      default: break;
-    }
-    return false;
-  }
-
- private:
-  TfrmClassData* FForm;
-};
-
 TTreeNode* OwnedNode(int id, const void* owner) { return static_cast<TTreeNode*>(NodeRegistry().FindOwned(id, owner)); }
 
 }  // namespace
@@ -140,23 +117,6 @@ TfrmClassData::TfrmClassData(QObject* owner) : TfrmMaint(owner) {
   BuildRemotePages();
   WireControls();
   FormCreate();
-}
-
-TfrmClassData::~TfrmClassData() {
-  // What the controls signal on the way out must not reach this part of the window.
-  FDisplaying = true;
-  for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
-    tree->OnChange = nullptr;
-    tree->OnChanging = nullptr;
-  }
-  if (auto* main = ConfigLoomstead()) main->SetClassToolOpen(false);
-  // Data tab: the objects forget their nodes while the data set closes.
-  if (grdObjectGrid) grdObjectGrid->SetDataSource(nullptr);
-  CloseDataTab();
-  delete dsObjSet;
-  delete ObjSet;
-  if (FToolMode) ForgetClassNodes();
 }
 
 void TfrmClassData::BuildControls() {
@@ -386,8 +346,6 @@ void TfrmClassData::BuildRemotePages() {
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(frame);
-    frame->SetStartUpdateHandler([this](int classKey, int objKey) { return StartUpdate(classKey, objKey); });
-    frame->SetUpdateOpButtonsHandler([this] { UpdateOpButtons(); });
   }
   // The buttons that open the Fact Tool go through the window's own check of the right.
   rmRemoteFacts1->btnCreateFact->OnClick = [this](QObject*) { rmRemoteFacts1btnCreateFactClick(); };
@@ -398,65 +356,6 @@ void TfrmClassData::BuildRemotePages() {
   rmRemoteSysFacts1->zbnRemEndDateFact->OnButtonClick = [this](QObject*) {
     rmRemoteSysFacts1zbnRemEndDateFactButtonClick();
   };
-}
-
-void TfrmClassData::WireControls() {
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnChange = [this, tree](QObject*, TTreeNode* node) { tvCurrentChange(tree, node); };
-    tree->OnChanging = [this](QObject*, TTreeNode*, bool& allow) {
-      FLabelEditing = false;
-      tvCurrentChanging(allow);
-    };
-    tree->OnEnter = [this](QObject*) { UpdateOpButtons(); };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  // Class names are edited on the Detail page's name with the class editing of a later version.
-  tvCurrent->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  pgcListView->OnChange = [this](QObject*) { pgcListViewChange(); };
-  pgcDetail->OnChange = [this](QObject*) { pgcDetailChange(); };
-  pgcDetail->OnChanging = [this](QObject*, bool& allow) { pgcDetailChanging(allow); };
-  CheckBox8->OnClick = [this](QObject*) { CheckBox8Click(); };
-  WireEditing();
-  WireStructure();
-  WireFlags();
-
-  // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or Ctrl+Shift+D.
-  DetailPanel->installEventFilter(new TDetailMouseFilter(this));
-  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
-  shortcut->setObjectName(QStringLiteral("scDiagnosticView"));
-  QObject::connect(shortcut, &QShortcut::activated, this, [this] { SetDebugMode(!FDebugMode); });
-  OnActivate = [this](QObject*) {
-    TfrmMaint::FormActivate();
-    ClassFormActivate();
-  };
-}
-
-void TfrmClassData::FormCreate() {
-  const std::pair<TControl*, int> tags[] = {
-      {tvCurrent, 1},         {edtClassName, 1},       {edtDisplayName, 2},      {zbtDispNameFact, 3},
-      {edtClassDesc, 4},      {zbtClassStatusF, 5},    {chkClassAdminStatic, 6}, {chkClassShared, 6},
-      {chkClassKeyAdjusted, 6}, {chkClassStruct, 6},   {chkClassCached, 6},      {chkClassDynamic, 6},
-      {chkClassExternal, 6},  {cmbSecurityGroup, 7},   {chkClassDescF, 10},      {chkClassTypeF, 12},
-      {zbtClassTypeF, 12},    {memClassNExpr, 13},     {edtClassNPad, 14},       {edtClassTableName, 15},
-      {btnClassTableName, 15}, {zbtCategF, 18},        {zbtVersionF, 19},        {lbxCategories, 20},
-      {chkLastModDetails, 21}};
-  for (const auto& [control, tag] : tags) control->SetTag(tag);
-  resize(960, 645);
-  ShowDiagnosticControls();
-  TRDataMan* dm = GetDataMan();
-  dm->GetFullObject(ClassClass, SecurityGroupClass, true, false);
-  dm->ReloadNames(SecurityGroupClass);
-  dm->ReloadNames(ParamClass);
-  dm->ReloadNames(SearchClass);
-  dm->GetNames(FactClass);
-  dm->GetNames(ClassClass);
-  BuildDataTab();
-  pgcDetail->HelpContext = 10048;
-  pgcDetail->SetActivePage(TabSheet2);
 }
 
 // ---- Framework operations
@@ -712,126 +611,9 @@ void TfrmClassData::RefreshListView() {
   tvObsolete->Items().EndUpdate();
 }
 
-void TfrmClassData::SetIncludeConfig(bool value) {
-  if (CheckBox8->Checked() != value) CheckBox8->SetChecked(value);  // its click handler refreshes
-  else CheckBox8Click();
-}
-
-void TfrmClassData::CheckBox8Click() {
-  FIncludeConfig = CheckBox8->Checked();
-  RefreshListView();
-}
-
-// ---- Selecting
-
-void TfrmClassData::tvCurrentChange(TTreeView*, TTreeNode* node) {
-  vcl::TWaitCursor wait;
-  FLevelCount = 0;
-  trvStruct->SetSelected(nullptr);
-  FCurrentNode = node;
-  const int key = node ? static_cast<int>(node->Data()) : 0;
-  TRDataMan* dm = GetDataMan();
-  if (ClassExists(key)) {
-    SetTabVisibility();
-    if (!dm->IsCreated(ClassClass, key) && !dm->AreClassFactsLoaded(key)) {
-      dm->GetFullObject(ClassClass, key, true, false);
-      dm->LoadClassFacts(key, true);
-    }
-  }
-  if (node) LoadCurrentObject();
-  CloseDataTab();
-  if (node && pgcDetail->ActivePage() == tabData) OpenDataTab();
-  ShowDetails();
-  UpdateOpButtons();
-  WriteMoveFactsScript();  // the move script belongs to the new class
-}
-
-void TfrmClassData::tvCurrentChanging(bool& allow) {
-  ShowClassLockState();
-  allow = !FCurrentNode || ValidateChanges();
-  // Recorded moves of saved facts go with the class: leaving it asks first.
-  if (allow && HasPendingFactMoves())
-    allow = MessageDlg(QStringLiteral("Moves of existing facts will be lost if you do not save a script.\r\rDo you "
-                                      "wish to contuinue?"),
-                       mtConfirmation, {mbOK, mbCancel}, 0) == mrOk;
-}
-
-void TfrmClassData::pgcListViewChange() {
-  TTreeView* tree = pgcListView->ActivePage() == tsCurrent ? static_cast<TTreeView*>(tvCurrent) : tvObsolete;
-  tvCurrentChange(tree, tree->Selected());
-  UpdateOpButtons();
-}
-
-void TfrmClassData::pgcDetailChanging(bool& allow) { allow = FToolMode && ValidateChanges(); }
-
-void TfrmClassData::ShowRemotePage(TrmBaseFrame* frame) {
-  const int key = GetObjectKey();
-  frame->ReadOnly = FReadOnly;
-  if (frame == rmRemoteTable1) rmRemoteTable1->ClassObject = key;
-  else if (frame == rmRemoteSysFacts1) rmRemoteSysFacts1->ClassObject = key;
-  else rmRemoteFacts1->ClassObject = key;
-  frame->DisplayObject();
-  frame->SetDisplay();
-}
-
-void TfrmClassData::pgcDetailChange() {
-  if (!FToolMode) return;
-  TTabSheet* page = pgcDetail->ActivePage();
-  if (page == tabRemoteFacts) ShowRemotePage(rmRemoteFacts1);
-  else if (page == tabRemoteSysFacts) ShowRemotePage(rmRemoteSysFacts1);
-  else if (page == tabRemoteTable) ShowRemotePage(rmRemoteTable1);
-  else if (page == tabData) ShowDataPage();
-  else UpdateLockButton();
-  if (page == tabStructure) FillStructureTab();
-  pgcDetail->HelpContext = page ? page->HelpContext : 10048;
-  SetControlStates();
-  UpdateOpButtons();
-}
-
-// ---- Diagnostic view
-
-void TfrmClassData::scbDetailViewMouse(Qt::KeyboardModifiers modifiers) {
-  FDebugArmed = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
-}
-
-void TfrmClassData::scbDetailViewDblClick() {
-  if (FDebugArmed) SetDebugMode(!FDebugMode);
-}
-
-void TfrmClassData::SetDebugMode(bool on) {
-  FDebugMode = on;
-  // The keyboard's way to the frames' diagnostic view as well.
-  for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
-                              static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
-    frame->DebugMode = on;
-  rmRemoteFacts1->edtRem3FactKey->SetVisible(on);
-  ShowDiagnosticControls();
-  SetControlStates();
-}
-
-void TfrmClassData::ShowDiagnosticControls() {
-  pnlDiagnostic->setVisible(FDebugMode);
-  chkClassExtensible->setVisible(FDebugMode);
-  chkConfig->setVisible(FDebugMode);
-}
-
 void TfrmClassData::ShowClassLockState() {
   const QSignalBlocker quiet(CheckBox6);
   CheckBox6->SetChecked(GetDataMan()->IsClassLocked(ClassClass));
-}
-
-void TfrmClassData::ClassFormActivate() {
-  TRDataMan* dm = GetDataMan();
-  FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||
-              (DataPageActive() && GetObjectKey() > 0 && dm->IsClassLocked(GetObjectKey()));
-  UpdateGridEditing();  // a read-only user's grid takes no edit
-  for (TrmBaseFrame* frame : {static_cast<TrmBaseFrame*>(rmRemoteTable1), static_cast<TrmBaseFrame*>(rmRemoteSysFacts1),
-                              static_cast<TrmBaseFrame*>(rmRemoteFacts1)})
-    frame->ReadOnly = FReadOnly;
-  UpdateLockButton();
-  SetControlStates();
-  ShowDetails();
-  UpdateOpButtons();
 }
 
 // ---- Display
@@ -1254,14 +1036,7 @@ void TfrmClassData::rmRemoteSysFacts1zbnRemEndDateFactButtonClick() {
   if (HasFactToolRight()) rmRemoteSysFacts1->ZoomButtonClick(rmRemoteSysFacts1->zbnRemEndDateFact);
 }
 
-// ---- Data page switching
-
-void TfrmClassData::ShowDataPage() {
-  if (!FCurrentNode) return OpenDataTab();
-  if (GetDataMan()->IsClassStatic(GetObjectKey())) OpenDataTab();
-  else SetTabVisibility();
-  UpdateLockButton();
-}
+// ---- Data page
 
 void TfrmClassData::ReopenDataTab() {
   if (!ObjSet->Active()) return;

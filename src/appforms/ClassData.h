@@ -6,7 +6,8 @@
 // through the data manager with class 1 and the class key as object key.
 //
 // ClassData.cpp holds the window, its trees, the display, the control states
-// and the operation-button mask; ClassDataStorage.cpp the local storage map.
+// and the operation-button mask; ClassDataForm.cpp the set-up at creation,
+// activation and the window's events; ClassDataStorage.cpp the local storage map.
 // The remote storage frames are in RemoteFrames.h.
 #include <QStringList>
 #include <array>
@@ -152,6 +153,8 @@ class TfrmClassData : public TfrmMaint {
   static QStringList& MoveScript();
   void WriteMoveFactsScript();
   bool HasPendingFactMoves() const;
+  // The question before recorded moves of saved facts are dropped: true on OK.
+  bool ConfirmDropFactMoves();
   // The kind letter and the number of a storage column of the grid (counted by the table's real columns).
   QString StorageColumnKind(int col) const;
   int StorageColumnNumber(int col, const QString& kind) const;
@@ -226,6 +229,15 @@ class TfrmClassData : public TfrmMaint {
   void CheckBox8Click();
   void scbDetailViewMouse(Qt::KeyboardModifiers modifiers);
   void scbDetailViewDblClick();
+
+  // ---- Window set-up, activation, tree labels and the tool menu (ClassDataForm.cpp)
+  void InitialiseTool() override;
+  void FormActivate();
+  void tvCurrentEditing(TTreeNode* node, bool& allow);
+  void tvCurrentEdited(TTreeNode* node, QString& text);
+  void pgcListViewChanging(bool& allow);
+  // Before the tool menu opens: a Data-page cell being typed into is written first.
+  void popToolMenuPopup();
 
   // ---- Editing a class (ClassDataEdit.cpp)
   bool DataChangeControl(QObject* control) override;
@@ -388,7 +400,7 @@ class TfrmClassData : public TfrmMaint {
   void BuildRemotePages();
   void WireControls();
   void FormCreate();
-  void ClassFormActivate();
+  void FormDestroy();
   void ClearDetails();
   void ForgetClassNodes();
   bool ClassExists(int classKey);

@@ -107,7 +107,7 @@ bool TfrmClassData::DataChangeControl(QObject* control) {
         node->SetText(edtClassName->Text());
       return true;
     case 2: return SetObjectText(2, edtDisplayName->Text(), 0);
-    case 3: return SetObjectText(3, QString(), zoomKey);
+    case 3: return SuppressDisplayNameFact || SetObjectText(3, QString(), zoomKey);  // not while the picker makes one
     case 4: return SetObjectText(4, edtClassDesc->Text(), 0);
     case 5: return SetObjectText(5, QString(), zoomKey);
     case 7:

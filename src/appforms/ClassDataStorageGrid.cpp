@@ -121,7 +121,6 @@ void TfrmClassData::BuildMoveFactPanel() {
   sdSaveFile->setObjectName(QStringLiteral("sdSaveFile"));
   sdSaveFile->Title = QStringLiteral("Save Script");
   sdSaveFile->Filter = QStringLiteral("Shell Script|*.sh|CSV|*.csv");
-  MoveScript().clear();
 
   FEdgeScrollTimer = new QTimer(this);
   FEdgeScrollTimer->setInterval(EdgeScrollMilliseconds);
@@ -459,11 +458,14 @@ void TfrmClassData::btnCSVClick() {
   WriteGridFile(QStringLiteral("CSV|*.csv"), QStringLiteral("csv"), bytes);
 }
 
+bool TfrmClassData::ConfirmDropFactMoves() {
+  return MessageDlg(QStringLiteral("Moves of existing facts will be lost if you do not save a script.\r\rDo you wish "
+                                   "to contuinue?"),
+                    mtConfirmation, {mbOK, mbCancel}, 0) == mrOk;
+}
+
 void TfrmClassData::btnResetMoveFactsClick() {
-  if (MessageDlg(QStringLiteral("Moves of existing facts will be lost if you do not save a script.\r\rDo you wish to "
-                                "contuinue?"),
-                 mtConfirmation, {mbOK, mbCancel}, 0) != mrOk)
-    return;
+  if (!ConfirmDropFactMoves()) return;
   SetTableMap();
   WriteMoveFactsScript();
 }

@@ -53,19 +53,9 @@ TTreeNode* OwnedStructNode(int id, const void* owner) {
 
 bool TfrmClassData::DataPageActive() const { return pgcDetail->ActivePage() == tabData; }
 
-// ---- Creation: the data set, its source and the grid, made once with the window.
+// ---- Creation: the grid over the window's data set and the structure tree, made once with the window.
 
 void TfrmClassData::BuildDataTab() {
-  ObjSet = new TRConfigObjSet;
-  ObjSet->SetShowTypeLabels(true);
-  ObjSet->OnLockRecord = [this](TRConfigObjSet* dataSet) { return LockDataObject(dataSet); };
-  ObjSet->OnAfterInternalPost = [](TDataSet*) {};
-  ObjSet->OnCursorClosed = [this](TDataSet*) { ForgetObjectNodes(); };
-  ObjSet->OnBeforeSetText = [this](TField* field, const QString& text) { CheckDataValue(field, text); };
-  ObjSet->OnAfterSetText = [this](TField* field) { RegroupObjectNode(field); };
-  ObjSet->BeforeInsert = [this](TDataSet*) { DataBeforeInsert(); };
-  dsObjSet = new TDataSource(ObjSet);
-
   // The tree's panel has the width the class asks for (180 structured, else 1); the grid takes the rest.
   auto* box = new QHBoxLayout(tabData);
   box->setContentsMargins(0, 0, 0, 0);

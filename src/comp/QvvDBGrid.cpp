@@ -312,6 +312,18 @@ bool TQvvDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
   return TWinControl::edit(index, trigger, event);
 }
 
+bool TQvvDBGrid::EditorMode() const { return state() == EditingState; }
+
+void TQvvDBGrid::SetEditorMode(bool value) {
+  if (value == EditorMode()) return;
+  if (value) {
+    QAbstractItemView::edit(currentIndex());
+  } else if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
 bool TQvvDBGrid::event(QEvent* event) {
   // Tab is a key of the grid, not a move of the form's focus.
   if (QKeyEvent* key = vcl::TabKeyPress(event)) {

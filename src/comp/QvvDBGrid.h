@@ -86,6 +86,10 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   int RowCount() const;
   int VisibleRowCount() const;
 
+  // The in-place editor of the current cell is open; closing it writes its text to the field first.
+  bool EditorMode() const;
+  void SetEditorMode(bool value);
+
   // The vertical scroll bar and its values.
   QScrollBar* RecordScrollBar() const { return FScrollBar; }
   TScrollInfo ScrollInfo() const;
