@@ -49,6 +49,8 @@ const ServerFamily* const kFamilies[] = {
     &IdtToolbarSeed,
     // Interface Design Tool: tab subsets and summary views.
     &IdtSubsetSeed,
+    // Searches and the classes' All_ searches; their facts take the standard storage.
+    &SearchSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

@@ -247,6 +247,17 @@ class TfrmClassData : public TfrmMaint {
   void DetailBoxClick(QObject* sender);
   quint8 ErrorCode() const { return FErrorCode; }
 
+  // ---- The class's "All_" search (ClassDataSearch.cpp)
+  // restore: made (when the class names none) or made current; else a search made since the last commit is
+  // deleted and unlinked, a saved one made obsolete.
+  void UpdateAllSearch(bool restore, int classKey);
+  // The class's All_ search loaded, or 0 when it names none that exists.
+  int AllSearchOf(int classKey);
+  // Locks the class's All_ search unless this session holds it (true also when there is none).
+  bool LockAllSearch(int classKey);
+  // A saved All_ search gets its stored values back and its lock released.
+  void CancelAllSearch(int classKey);
+
   // ---- Structure levels (ClassDataStructure.cpp)
   enum TLevelMove { lmTop, lmUp, lmDown, lmBottom };
   void FillStructureTab();

@@ -309,6 +309,7 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
   if (chkClassExternal->Checked() != wasExternal) {
     dm->SetClassStorageTable(cls, chkClassExternal->Checked(), chkClassDynamic->Checked());
     UpdateExpressionFact(!chkClassExternal->Checked(), cls);
+    UpdateAllSearch(!chkClassExternal->Checked(), cls);
     if (chkClassExternal->Checked()) {
       if (!chkClassDynamic->Checked()) chkClassDynamic->SetChecked(true);
       clear(chkClassCached);
@@ -479,6 +480,7 @@ bool TfrmClassData::Undo() {
     // The class goes with its facts and its parameter; its node leaves the tree at the refresh.
     ObsoleteClassFacts(cls, true);
     ObsoleteThisParam(cls, true);
+    UpdateAllSearch(false, cls);
     dm->DeleteObject(ClassClass, cls);
     RefreshListView();
   } else {
@@ -497,12 +499,15 @@ bool TfrmClassData::Undo() {
         dm->UnlockObject(ParamClass, param);
         dm->CancelObject(ParamClass, param, false);
       }
+      CancelAllSearch(cls);
     } else {
       // What the obsolete toggle changed goes back with the class, its dependants too.
       MoveClassNode(!obsolete, cls);
       ObsoleteClassFacts(cls, obsolete);
       ObsoleteThisParam(cls, obsolete);
       ObsoleteDependants(cls, obsolete);
+      // The All_ search gets back its stored state, which is the class's again.
+      CancelAllSearch(cls);
       if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
     }
   }
@@ -544,6 +549,7 @@ void TfrmClassData::ToggleObsolete() {
     if (!dm->ObjNotFound(ParamClass, param) && !dm->IsLocked(ParamClass, param) && !StartUpdate(ParamClass, param))
       return;
   }
+  if (!LockAllSearch(cls)) return;
   for (int fact : dm->StorageClassFacts(cls))
     if (!StartUpdate(FactClass, fact)) return;
   const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
@@ -560,6 +566,7 @@ void TfrmClassData::ToggleObsolete() {
   dm->SetObsolete(ClassClass, cls, !wasObsolete);
   ObsoleteClassFacts(cls, !wasObsolete);
   ObsoleteThisParam(cls, !wasObsolete);
+  UpdateAllSearch(wasObsolete, cls);
   if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
   ShowDetails();
   UpdateOpButtons();

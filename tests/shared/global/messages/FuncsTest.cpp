@@ -1,10 +1,12 @@
 #include <QClipboard>
+#include <QLocale>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <thread>
 
 #include "shared/appforms/MsgTestSupport.h"
@@ -410,6 +412,34 @@ TEST_F(Funcs, TextsNumbersBits) {
   EXPECT_EQ(SetBit(0, 31), INT32_MIN);
   EXPECT_EQ(ClearBit(-1, 0), -2);
   EXPECT_FALSE(IsBitSet(4, 1));
+}
+
+// Day numbers held as text (search clause operands) use the user's decimal separator and read back with
+// either separator; a shorter text is not cut to fewer digits than the value needs.
+TEST_F(Funcs, DayNumbersAsTextFollowTheUsersDecimalSeparator) {
+  const struct {
+    QLocale::Language Language;
+    QLocale::Country Country;
+    double Value;
+    const char* Text;
+    const char* DayEnd;
+  } cases[] = {
+      {QLocale::English, QLocale::UnitedKingdom, 45000.75, "45000.75", "45000.9999884259"},
+      {QLocale::German, QLocale::Germany, 45000.75, "45000,75", "45000,9999884259"},
+      {QLocale::German, QLocale::Germany, 45000, "45000", "45000,9999884259"},
+      {QLocale::French, QLocale::France, 1.0 / 3, "0,333333333333333", "0,999988425925926"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    QLocale::setDefault(QLocale(c.Language, c.Country));
+    EXPECT_EQ(DayNumberText(c.Value), QString::fromLatin1(c.Text));
+    EXPECT_NEAR(StrToFloatAnySeparator(DayNumberText(c.Value)), c.Value, 1e-9);
+    QString start, end;
+    DayBoundsText(c.Value, start, end);
+    EXPECT_EQ(start, DayNumberText(std::trunc(c.Value)));
+    EXPECT_EQ(end, QString::fromLatin1(c.DayEnd));
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(Funcs, PublishedPropertiesAndSmallOnes) {
