@@ -255,8 +255,9 @@ class TfrmClassData : public TfrmMaint {
   int AllSearchOf(int classKey);
   // Locks the class's All_ search unless this session holds it (true also when there is none).
   bool LockAllSearch(int classKey);
-  // A saved All_ search gets its stored values back and its lock released.
-  void CancelAllSearch(int classKey);
+  // Undo of a loaded class: the search it named is released; one made since the last commit is deleted, a
+  // changed one gets its stored values back.
+  void CancelAllSearch(int search);
 
   // ---- Structure levels (ClassDataStructure.cpp)
   enum TLevelMove { lmTop, lmUp, lmDown, lmBottom };

@@ -485,6 +485,7 @@ bool TfrmClassData::Undo() {
     RefreshListView();
   } else {
     const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
+    const int allSearch = dm->GetObjRefKey(ClassClass, cls, cvAllSearch);  // before the class forgets a new one
     dm->CancelObject(ClassClass, cls, false);
     const bool obsolete = dm->IsObsolete(ClassClass, cls);
     const int param = dm->GetObjRefKey(ClassClass, cls, cvThisParam);
@@ -499,7 +500,7 @@ bool TfrmClassData::Undo() {
         dm->UnlockObject(ParamClass, param);
         dm->CancelObject(ParamClass, param, false);
       }
-      CancelAllSearch(cls);
+      CancelAllSearch(allSearch);
     } else {
       // What the obsolete toggle changed goes back with the class, its dependants too.
       MoveClassNode(!obsolete, cls);
@@ -507,7 +508,7 @@ bool TfrmClassData::Undo() {
       ObsoleteThisParam(cls, obsolete);
       ObsoleteDependants(cls, obsolete);
       // The All_ search gets back its stored state, which is the class's again.
-      CancelAllSearch(cls);
+      CancelAllSearch(allSearch);
       if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
     }
   }

@@ -48,7 +48,7 @@ void TfrmClassData::UpdateAllSearch(bool restore, int classKey) {
   if (search <= 0) return;
   if (dm->IsCreated(SearchClass, search)) {
     // Never saved: it goes, and the class names none.
-    dm->UnlockObject(SearchClass, search);
+    if (dm->IsLocked(SearchClass, search)) dm->UnlockObject(SearchClass, search);
     dm->DeleteObject(SearchClass, search);
     dm->SetObjVal(ClassClass, classKey, cvAllSearch, 0, QString());
   } else if (!dm->IsObsolete(SearchClass, search) && LockAllSearch(classKey)) {
@@ -56,11 +56,12 @@ void TfrmClassData::UpdateAllSearch(bool restore, int classKey) {
   }
 }
 
-void TfrmClassData::CancelAllSearch(int classKey) {
+void TfrmClassData::CancelAllSearch(int search) {
   TRDataMan* dm = GetDataMan();
-  const int search = dm->GetObjRefKey(ClassClass, classKey, cvAllSearch);
-  if (search <= 0 || dm->ObjNotFound(SearchClass, search) || dm->IsCreated(SearchClass, search)) return;
-  if (!dm->IsModified(SearchClass, search) && !dm->IsLocked(SearchClass, search)) return;
-  dm->UnlockObject(SearchClass, search);
-  dm->CancelObject(SearchClass, search, false);
+  if (search <= 0 || dm->ObjNotFound(SearchClass, search)) return;
+  if (dm->IsLocked(SearchClass, search)) dm->UnlockObject(SearchClass, search);
+  if (dm->IsCreated(SearchClass, search))
+    dm->DeleteObject(SearchClass, search);
+  else if (dm->IsModified(SearchClass, search))
+    dm->CancelObject(SearchClass, search, false);
 }

@@ -62,7 +62,7 @@ quint8 TRAdminList_Search::GetObjStrVal(int key, int factKey, QString& value) {
   switch (factKey) {
     case 70001: value = s->Name; break;
     case 70002: value = s->DisplayName; break;
-    case 70003: value = s->Description; break;
+    case 70003: value = s->DescriptionNull() ? QString() : s->Description; break;
     case 70016: value = s->SqlSelect; break;
     case 70017: value = s->SqlText; break;
     case 70039: value = s->SqlExtra; break;

@@ -840,12 +840,15 @@ double StrToFloatAnySeparator(const QString& text) {
   throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
+namespace {
+// A day number as text: its shortest form of up to 15 significant digits, with the user's decimal separator.
 QString DayNumberText(TDateTime date) {
   QString text = QString::number(date, 'g', 15);
   const QString separator = QLocale().decimalPoint();
   if (!separator.isEmpty() && separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
   return text;
 }
+}  // namespace
 
 void DayBoundsText(TDateTime date, QString& startText, QString& endText) {
   try {

@@ -183,10 +183,6 @@ QString MakeMenuCaption(const QString& name);
 bool IsDigitText(QString& text, bool removeBlanks);
 // Raises EConvertError when the text is no number with either separator.
 double StrToFloatAnySeparator(const QString& text);
-// A date-time held as text (a search clause's operand): the day number in its shortest form of up to 15
-// significant digits, with the user's decimal separator.
-QString DayNumberText(TDateTime date);
-// The day at 00:00:00 and at 23:59:59 as day-number texts; both empty for a value that is no date.
 void DayBoundsText(TDateTime date, QString& startText, QString& endText);
 void TimeStampText(QString& text);  // "ddmmyyyy hhnnss"
 

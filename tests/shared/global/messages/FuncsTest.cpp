@@ -414,30 +414,28 @@ TEST_F(Funcs, TextsNumbersBits) {
   EXPECT_FALSE(IsBitSet(4, 1));
 }
 
-// Day numbers held as text (search clause operands) use the user's decimal separator and read back with
-// either separator; a shorter text is not cut to fewer digits than the value needs.
-TEST_F(Funcs, DayNumbersAsTextFollowTheUsersDecimalSeparator) {
+// The day bounds as day-number texts (as search clause operands hold them) use the user's decimal separator and
+// read back with either separator.
+TEST_F(Funcs, DayBoundsFollowTheUsersDecimalSeparator) {
   const struct {
     QLocale::Language Language;
     QLocale::Country Country;
     double Value;
-    const char* Text;
-    const char* DayEnd;
+    const char* Start;
+    const char* End;
   } cases[] = {
-      {QLocale::English, QLocale::UnitedKingdom, 45000.75, "45000.75", "45000.9999884259"},
-      {QLocale::German, QLocale::Germany, 45000.75, "45000,75", "45000,9999884259"},
-      {QLocale::German, QLocale::Germany, 45000, "45000", "45000,9999884259"},
-      {QLocale::French, QLocale::France, 1.0 / 3, "0,333333333333333", "0,999988425925926"},
+      {QLocale::English, QLocale::UnitedKingdom, 45000.75, "45000", "45000.9999884259"},
+      {QLocale::German, QLocale::Germany, 45000.75, "45000", "45000,9999884259"},
+      {QLocale::French, QLocale::France, 0.5, "0", "0,999988425925926"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
+    SCOPED_TRACE(c.End);
     QLocale::setDefault(QLocale(c.Language, c.Country));
-    EXPECT_EQ(DayNumberText(c.Value), QString::fromLatin1(c.Text));
-    EXPECT_NEAR(StrToFloatAnySeparator(DayNumberText(c.Value)), c.Value, 1e-9);
     QString start, end;
     DayBoundsText(c.Value, start, end);
-    EXPECT_EQ(start, DayNumberText(std::trunc(c.Value)));
-    EXPECT_EQ(end, QString::fromLatin1(c.DayEnd));
+    EXPECT_EQ(start, QString::fromLatin1(c.Start));
+    EXPECT_EQ(end, QString::fromLatin1(c.End));
+    EXPECT_NEAR(StrToFloatAnySeparator(end), std::trunc(c.Value) + 86399.0 / 86400, 1e-9);
   }
   QLocale::setDefault(QLocale::c());
 }
