@@ -103,10 +103,10 @@ TEST_F(SearchModelTest, ANewSearchItsGroupsAndAnIndependentCopy) {
 }
 
 TEST_F(SearchModelTest, ANameOrOwnerAnnouncesOnlyAChange) {
-  TRAdminList_Search list;
-  DM()->AddObjList(7, &list, false);
-  list.PutObject(30, std::make_unique<TRAdminObj_Search>(30, false));
-  TRAdminObj_Search& s = *list.FindTyped(30);
+  auto list = std::make_unique<TRAdminList_Search>();
+  DM()->AddObjList(7, list.get(), false);
+  list->PutObject(30, std::make_unique<TRAdminObj_Search>(30, false));
+  TRAdminObj_Search& s = *list->FindTyped(30);
   std::vector<Heard> log;
   TLogListener listener(QStringLiteral("tool"), log);
   DM()->SubscribeListener(&listener);
@@ -119,7 +119,7 @@ TEST_F(SearchModelTest, ANameOrOwnerAnnouncesOnlyAChange) {
                                     {QStringLiteral("tool"), nkFactChanged, 7, 30, 70004}};
   EXPECT_EQ(log, expected);
   DM()->UnsubscribeListener(&listener);
-  DM()->AddObjList(7, nullptr, false);
+  FreeDataMan();  // before the list it refers to
 }
 
 TEST_F(SearchModelTest, TheOperatorTableKnowsNineteenComparisonsAndNoSortCodes) {
@@ -152,12 +152,12 @@ class SearchListValuesTest : public DataTest {
     MakeList();
   }
   void TearDown() override {
-    DM()->AddObjList(7, nullptr, false);
+    DataTest::TearDown();  // the data manager goes before the list it refers to
     List.reset();
-    DataTest::TearDown();
   }
+  // A fresh data manager with a fresh list.
   void MakeList() {
-    DM()->AddObjList(7, nullptr, false);
+    FreeDataMan();
     List = std::make_unique<TRAdminList_Search>();
     DM()->AddObjList(7, List.get(), false);
     int key = 1;
@@ -291,8 +291,9 @@ class SearchListServerTest : public KindListServerTest {
   }
   // A new list in place of the test's, as a second session reads.
   void FreshList() {
-    DM()->AddObjList(7, nullptr, false);
+    FreeDataMan();
     List = std::make_unique<TRAdminList_Search>();
+    DM()->SetConnection(FConnection.get());
     DM()->AddObjList(7, List.get(), false);
   }
   std::unique_ptr<TRAdminList_Search> List;
@@ -387,7 +388,7 @@ TEST_F(SearchListServerTest, ReloadingTheNamesLeavesALockedSearchAlone) {
   ASSERT_TRUE(DM()->LockObject(7, MyVoyages));
   ASSERT_TRUE(DM()->SetObjVal(7, MyVoyages, 70001, 0, QStringLiteral("MyOwnVoyages")));
   ASSERT_TRUE(DM()->GetFullObject(7, AllVoyage, false, false));
-  ASSERT_TRUE(DM()->ReloadNames(7));
+  ASSERT_TRUE(DM()->RefreshNames(7));  // read again, changed on the server or not
   EXPECT_EQ(List->GetStr(MyVoyages, 70001), QStringLiteral("MyOwnVoyages"));
   EXPECT_TRUE(DM()->IsModified(7, MyVoyages));
   EXPECT_FALSE(DM()->IsFull(7, AllVoyage));
