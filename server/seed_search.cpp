@@ -1,8 +1,8 @@
 // Starter data of the search list and of a class's "All_" search: two user
-// classes, each with its This_ parameter and its All_ search (Voyage 1590,
-// Cargo 1591); a search over Voyage with two groups (a condition with a
-// bin-ref path, a sort clause, a negated group with a parameter); and a
-// private search of user 1 that shares its name with a public one.
+// classes, each with its All_ search (Voyage 1590, Cargo 1591); a search over
+// Voyage with two groups (a condition with a bin-ref path, a sort clause, a
+// negated group whose operand a parameter gives); and a private search of
+// user 1 that shares its name with a public one.
 #include <string>
 
 #include "server/FactValues.h"
@@ -15,10 +15,9 @@ namespace {
 
 using namespace facts;
 
-constexpr int32_t ParamClass = 8;
 constexpr int32_t VoyageClass = 1590, CargoClass = 1591;
 constexpr int32_t VoyageName = 15900, VoyagePort = 15901, CargoName = 15902;
-constexpr int32_t VoyageParam = 51000, CargoParam = 51001;
+constexpr int32_t CompanyNameParam = 11;  // a starter parameter
 constexpr int32_t AllVoyage = 51000, VoyagesByName = 51001, MyVoyages = 51002, AllCargo = 51003, PublicMine = 51004;
 constexpr int32_t FactSystemCode = 20033, ClassAllSearch = 10023;
 
@@ -28,25 +27,17 @@ void Seed(Store& db, const InitSettings&) {
   const struct {
     int32_t Key;
     const char* Name;
-    int32_t NameFact, Param, Search;
-  } classes[] = {{VoyageClass, "Voyage", VoyageName, VoyageParam, AllVoyage},
-                 {CargoClass, "Cargo", CargoName, CargoParam, AllCargo}};
+    int32_t NameFact, Search;
+  } classes[] = {{VoyageClass, "Voyage", VoyageName, AllVoyage}, {CargoClass, "Cargo", CargoName, AllCargo}};
   for (const auto& c : classes) {
     if (!store.Exists(ClassOfClasses, c.Key)) {
       // Fact-based, extensible, referable and dynamic.
       ObjectChange change{ClassOfClasses, c.Key, {}, {}, false};
       change.Values = {{10001, std::string(c.Name)},   {10002, std::string(c.Name)},
                        {ClassUsage, int64_t{1 | 2 | 8}}, {10022, int64_t{100}},
-                       {ClassNameFact, int64_t{c.NameFact}}, {ClassThisParam, int64_t{c.Param}},
-                       {ClassAllSearch, int64_t{c.Search}}, {10032, std::string("UDOCDynamic_Val")},
+                       {ClassNameFact, int64_t{c.NameFact}}, {ClassAllSearch, int64_t{c.Search}},
+                       {10032, std::string("UDOCDynamic_Val")},
                        {10004, std::string("ObjKey")}};
-      store.Save(change, stamp);
-    }
-    if (!store.Exists(ParamClass, c.Param)) {
-      const std::string name = std::string("This_") + c.Name;
-      ObjectChange change{ParamClass, c.Param, {}, {}, false};
-      change.Values = {{80001, name},        {80002, name},           {80003, int64_t{0}},
-                       {80004, int64_t{11}}, {80005, int64_t{c.Key}}, {80009, int64_t{3}}};
       store.Save(change, stamp);
     }
     if (!store.Exists(search::ClassKey, c.Search)) {
@@ -120,7 +111,7 @@ void Seed(Store& db, const InitSettings&) {
     c.Children[search::GroupSet] = {group(0, 2), group(1, 1)};
     c.Children[search::ClauseSet] = {clause(VoyageName, 29, 0, "A", 1), clause(VoyageName, search::SortAscending, 0,
                                                                               nullptr, 0),
-                                     clause(VoyagePort, 15, VoyageParam, nullptr, 0)};
+                                     clause(VoyagePort, 15, CompanyNameParam, nullptr, 0)};
     ChildRow binRef;
     binRef.Values[search::BinRefKey] = int64_t{VoyagePort};
     c.Children[search::BinRefSet] = {binRef};

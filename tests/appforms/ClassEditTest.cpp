@@ -816,9 +816,9 @@ TEST_F(ClassEditTest, UsageBoxesOfANewClassAsASequence) {
   Window->Cancel();
 }
 
-// Cargo (1591) has its This_ parameter 51001 and its All_ search 51003 (server/seed_search.cpp).
+// Cargo (1591) has its All_ search 51003 (server/seed_search.cpp).
 TEST_F(ClassEditTest, ObsoleteAndRestoreTakeTheAllSearchAlongAndAreReadBack) {
-  constexpr int CargoClass = 1591, CargoSearch = 51003, CargoParam = 51001;
+  constexpr int CargoClass = 1591, CargoSearch = 51003;
   Start();
   TfrmClassData* tool = OpenTool();
   ASSERT_NE(tool, nullptr);
@@ -837,9 +837,7 @@ TEST_F(ClassEditTest, ObsoleteAndRestoreTakeTheAllSearchAlongAndAreReadBack) {
   ASSERT_NO_FATAL_FAILURE(NewSession());
   dm = GetDataMan();
   dm->GetFullObject(SearchClass, CargoSearch, true, false);
-  dm->GetFullObject(ParamClass, CargoParam, true, false);
   EXPECT_TRUE(dm->IsObsolete(SearchClass, CargoSearch));
-  EXPECT_TRUE(dm->IsObsolete(ParamClass, CargoParam));
 
   Window->show();
   tool = OpenTool();

@@ -267,7 +267,7 @@ TEST_F(SearchListValuesTest, GroupsClausesAndBinRefsThroughTheDataManager) {
 // ---- Against the server
 
 // The starter searches (server/seed_search.cpp).
-constexpr int VoyageClass = 1590, VoyageName = 15900, VoyagePort = 15901, VoyageParam = 51000;
+constexpr int VoyageClass = 1590, VoyageName = 15900, VoyagePort = 15901, VoyageParam = 11;
 constexpr int AllVoyage = 51000, VoyagesByName = 51001, MyVoyages = 51002;
 
 class SearchListServerTest : public KindListServerTest {
