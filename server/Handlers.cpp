@@ -53,6 +53,8 @@ const ServerFamily* const kFamilies[] = {
     &IdtSubsetSeed,
     // Layout builder: the hierarchy tree's role facts.
     &BuilderRoleFactsSeed,
+    // Searches and the classes' All_ searches; their facts take the standard storage.
+    &SearchSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

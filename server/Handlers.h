@@ -197,6 +197,8 @@ extern const ServerFamily ClassStructSeed;  // seed_classstruct.cpp
 extern const ServerFamily ClassCommandSeed;     // seed_classcmd.cpp
 // The Data tab's starter classes.
 extern const ServerFamily ClassDataSeed;  // seed_classdata.cpp
+// Searches and the classes' All_ searches.
+extern const ServerFamily SearchSeed;  // seed_search.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

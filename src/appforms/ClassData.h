@@ -281,6 +281,13 @@ class TfrmClassData : public TfrmMaint {
   // restore: made (when the class names none) or made current; else a search made since the last commit is
   // deleted and unlinked, a saved one made obsolete.
   void UpdateAllSearch(bool restore, int classKey);
+  // The class's All_ search loaded, or 0 when it names none that exists.
+  int AllSearchOf(int classKey);
+  // Locks the class's All_ search unless this session holds it (true also when there is none).
+  bool LockAllSearch(int classKey);
+  // Undo of a loaded class: the search it named is released; one made since the last commit is deleted, a
+  // changed one gets its stored values back.
+  void CancelAllSearch(int search);
 
   // ---- Structure levels (ClassDataStructure.cpp)
   enum TLevelMove { lmTop, lmUp, lmDown, lmBottom };

@@ -296,6 +296,7 @@ bool TfrmClassData::ChangeUsageFlags(QObject* control) {
   if (chkClassExternal->Checked() != wasExternal) {
     dm->SetClassStorageTable(cls, chkClassExternal->Checked(), chkClassDynamic->Checked());
     UpdateExpressionFact(!chkClassExternal->Checked(), cls);
+    UpdateAllSearch(!chkClassExternal->Checked(), cls);
     if (chkClassExternal->Checked()) {
       if (!chkClassDynamic->Checked()) chkClassDynamic->SetChecked(true);
       clear(chkClassCached);
@@ -475,6 +476,7 @@ bool TfrmClassData::Undo() {
     RefreshListView();
   } else {
     const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
+    const int allSearch = dm->GetObjRefKey(ClassClass, cls, cvAllSearch);  // before the class forgets a new one
     dm->CancelObject(ClassClass, cls, false);
     const bool obsolete = dm->IsObsolete(ClassClass, cls);
     const int param = dm->GetObjRefKey(ClassClass, cls, cvThisParam);
@@ -489,12 +491,15 @@ bool TfrmClassData::Undo() {
         dm->UnlockObject(ParamClass, param);
         dm->CancelObject(ParamClass, param, false);
       }
+      CancelAllSearch(allSearch);
     } else {
       // What the obsolete toggle changed goes back with the class, its dependants too.
       MoveClassNode(!obsolete, cls);
       ObsoleteClassFacts(cls, obsolete);
       ObsoleteThisParam(cls, obsolete);
       ObsoleteDependants(cls, obsolete);
+      // The All_ search gets back its stored state, which is the class's again.
+      CancelAllSearch(allSearch);
       if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
     }
   }
@@ -536,6 +541,7 @@ void TfrmClassData::ToggleObsolete() {
     if (!dm->ObjNotFound(ParamClass, param) && !dm->IsLocked(ParamClass, param) && !StartUpdate(ParamClass, param))
       return;
   }
+  if (!LockAllSearch(cls)) return;
   for (int fact : dm->StorageClassFacts(cls))
     if (!StartUpdate(FactClass, fact)) return;
   const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
@@ -552,6 +558,7 @@ void TfrmClassData::ToggleObsolete() {
   dm->SetObsolete(ClassClass, cls, !wasObsolete);
   ObsoleteClassFacts(cls, !wasObsolete);
   ObsoleteThisParam(cls, !wasObsolete);
+  UpdateAllSearch(wasObsolete, cls);
   if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
   ShowDetails();
   UpdateOpButtons();

@@ -247,9 +247,9 @@ void TfrmConfig::FillSearchToRunCombo(int classKey) {
   int key = 0;
   dm->ObjIterInit(SearchClass, key);
   while (dm->ObjIterNext(SearchClass, key)) {
-    if (dm->IsObsolete(SearchClass, key) || dm->GetObjIntVal(SearchClass, key, SearchClassFact) != classKey) continue;
+    if (dm->IsObsolete(SearchClass, key) || dm->GetObjRefKey(SearchClass, key, SearchClassFact) != classKey) continue;
     if (!dm->IsFull(SearchClass, key)) dm->GetFullObject(SearchClass, key, false, false);
-    if (dm->GetObjIntVal(SearchClass, key, SearchKindFact) != 0) continue;
+    if (dm->GetObjRefKey(SearchClass, key, SearchKindFact) != 0) continue;  // a user's private search
     QString name;
     dm->GetObjectName(SearchClass, key, name);
     combo->Items().AddObject(name, key);

@@ -8,6 +8,7 @@
 #include "src/data/RAdminListFactState.h"
 #include "src/data/RAdminListParam.h"
 #include "src/data/RAdminListPrompt.h"
+#include "src/data/RAdminListSearch.h"
 #include "src/data/RAdminListTemplate.h"
 #include "src/data/RAdminListTrigger.h"
 #include "src/data/RAdminListValidation.h"
@@ -31,4 +32,6 @@ void RegisterConfigKinds() {
   // Parameters and user prompts.
   TRAdminObjList::RegisterKind(8, [](int key) { return std::make_unique<TRAdminList_Param>(key); });
   TRAdminObjList::RegisterKind(31, [](int key) { return std::make_unique<TRAdminList_Prompt>(key); });
+  // Searches.
+  TRAdminObjList::RegisterKind(7, [](int key) { return std::make_unique<TRAdminList_Search>(key); });
 }

@@ -3,6 +3,7 @@
 // takes the class's parameter and search along, the refusals with their
 // texts, the system-generated naming, saved and read back by a new session.
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "MainWindowEnvironment.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace factkeys;
 
-constexpr int StaffedClass = 1510, StaffedName = 15100, StaffedParam = 15100;
+constexpr int StaffedClass = 1510, StaffedName = 15100, StaffedParam = 15100, StaffedSearch = 15100;
 constexpr int ParamClass = 8, ContactClass = 511, ContactName = 5101, SharedClass = 1511, SharedDraftName = 15103;
 
 class ClassEditTest : public MainWindowServerTest {
@@ -464,11 +465,15 @@ TEST_F(ClassEditTest, RenameTakesParameterSearchAndDisplayNameAlongAndIsReadBack
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Rostered"));
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Rostered"));
   EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Rostered"));
-  // The parameter was locked at the server. (The client keeps no searches yet: the "All_" search stays.)
+  EXPECT_EQ(Str(SearchClass, StaffedSearch, 70001), QStringLiteral("All_Rostered"));
+  EXPECT_EQ(Str(SearchClass, StaffedSearch, 70002), QStringLiteral("All_Rostered"));
+  EXPECT_TRUE(dm->IsModified(SearchClass, StaffedSearch));  // else the commit would send nothing of it
+  // The parameter and the search were locked at the server.
   QStringList locks;
   for (const QString& line : FServer->CallLog().mid(mark))
     if (line.startsWith(QLatin1String("KVO_LockObject "))) locks << line;
   EXPECT_EQ(locks.filter(QRegularExpression(QStringLiteral(" 2=8 3=15100( |$)"))).size(), 1) << locks.join('\n').toStdString();
+  EXPECT_EQ(locks.filter(QRegularExpression(QStringLiteral(" 2=7 3=15100( |$)"))).size(), 1) << locks.join('\n').toStdString();
 
   // A display name of its own stays on the next rename.
   Type(tool->edtDisplayName, QStringLiteral("Rota people"));
@@ -486,6 +491,9 @@ TEST_F(ClassEditTest, RenameTakesParameterSearchAndDisplayNameAlongAndIsReadBack
   dm = GetDataMan();
   dm->GetFullObject(ClassClass, StaffedClass, true, false);
   dm->GetFullObject(ParamClass, StaffedParam, true, false);
+  dm->GetFullObject(SearchClass, StaffedSearch, true, false);
+  EXPECT_EQ(Str(SearchClass, StaffedSearch, 70001), QStringLiteral("All_Rostered2"));
+  EXPECT_EQ(Str(SearchClass, StaffedSearch, 70002), QStringLiteral("All_Rostered2"));
   EXPECT_EQ(Str(ClassClass, StaffedClass, 10001), QStringLiteral("Rostered2"));
   EXPECT_EQ(Str(ClassClass, StaffedClass, 10002), QStringLiteral("Rota people"));
   EXPECT_EQ(Str(ClassClass, StaffedClass, 10007), QStringLiteral("Who works when"));
@@ -697,8 +705,14 @@ TEST_F(ClassEditTest, UsageFlagsOfANewClassMakeAndTakeBackItsSystemFacts) {
   };
   tool->chkClassExternal->SetChecked(true);
   EXPECT_TRUE(expressionFacts().empty());
+  EXPECT_LE(dm->GetObjRefKey(ClassClass, cls, 10023), 0);
   tool->chkClassExternal->SetChecked(false);
   ASSERT_EQ(expressionFacts().size(), 1u);
+  // Its All_ search comes with it, and goes again with External.
+  const int firstSearch = dm->GetObjRefKey(ClassClass, cls, 10023);
+  ASSERT_GT(firstSearch, 0);
+  EXPECT_EQ(Str(SearchClass, firstSearch, 70001), QStringLiteral("All_Draft"));
+  EXPECT_TRUE(dm->IsCreated(SearchClass, firstSearch));
   const int expression = expressionFacts().front();
   EXPECT_EQ(dm->GetObjIntVal(FactClass, expression, fkFactType), 13);
   EXPECT_EQ(dm->GetObjIntVal(FactClass, expression, fkUsage), 4);
@@ -706,12 +720,16 @@ TEST_F(ClassEditTest, UsageFlagsOfANewClassMakeAndTakeBackItsSystemFacts) {
   tool->chkClassExternal->SetChecked(true);
   EXPECT_TRUE(expressionFacts().empty());
   EXPECT_TRUE(dm->ObjNotFound(FactClass, expression));
+  EXPECT_TRUE(dm->ObjNotFound(SearchClass, firstSearch));
+  EXPECT_LE(dm->GetObjRefKey(ClassClass, cls, 10023), 0);
 
   // Static once more, saved, and read back by a new session.
   tool->chkClassExternal->SetChecked(false);
   tool->chkClassDynamic->SetChecked(false);
   const int categories = dm->GetObjRefKey(ClassClass, cls, 10052);
   ASSERT_GT(categories, 0);
+  const int allSearch = dm->GetObjRefKey(ClassClass, cls, 10023);
+  ASSERT_GT(allSearch, 0);
   Shown.clear();
   const qsizetype mark = FServer->CallLog().size();
   Window->Commit();
@@ -726,6 +744,13 @@ TEST_F(ClassEditTest, UsageFlagsOfANewClassMakeAndTakeBackItsSystemFacts) {
   dm->GetFullObject(FactClass, categories, true, false);
   EXPECT_EQ(Str(FactClass, categories, fkName), QStringLiteral("Categories"));
   EXPECT_EQ(dm->GetObjIntVal(FactClass, categories, fkSystemCode), 256);
+  // The new class's All_ search, over the class, its result the name fact.
+  EXPECT_EQ(dm->GetObjRefKey(ClassClass, cls, 10023), allSearch);
+  dm->GetFullObject(SearchClass, allSearch, true, false);
+  EXPECT_EQ(Str(SearchClass, allSearch, 70001), QStringLiteral("All_Draft"));
+  EXPECT_EQ(dm->GetObjRefKey(SearchClass, allSearch, 70006), cls);
+  EXPECT_EQ(dm->GetObjRefKey(SearchClass, allSearch, 70007), nameFact);
+  EXPECT_EQ(dm->GetObjIntVal(SearchClass, allSearch, 70009), 23);
 }
 
 // The usage boxes of a new class, one after another: what each one clears, the bits stored, the table, the
@@ -788,6 +813,95 @@ TEST_F(ClassEditTest, UsageBoxesOfANewClassAsASequence) {
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
     EXPECT_NE(n->Text(), QStringLiteral("Undone"));
   EXPECT_NE(tool->GetObjectKey(), cls);
+  Window->Cancel();
+}
+
+// Cargo (1591) has its All_ search 51003 (server/seed_search.cpp).
+TEST_F(ClassEditTest, ObsoleteAndRestoreTakeTheAllSearchAlongAndAreReadBack) {
+  constexpr int CargoClass = 1591, CargoSearch = 51003;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Cargo")));
+  EXPECT_EQ(tool->Edit9->Text(), QStringLiteral("All_Cargo"));
+  Window->Lock();
+  tool->ControlRecycling();
+  ASSERT_TRUE(dm->IsObsolete(ClassClass, CargoClass));
+  EXPECT_TRUE(dm->IsObsolete(SearchClass, CargoSearch));
+  EXPECT_TRUE(dm->IsModified(SearchClass, CargoSearch));
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  dm = GetDataMan();
+  dm->GetFullObject(SearchClass, CargoSearch, true, false);
+  EXPECT_TRUE(dm->IsObsolete(SearchClass, CargoSearch));
+
+  Window->show();
+  tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  for (TTreeNode* n = tool->tvObsolete->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (n->Text() == QStringLiteral("Cargo")) tool->SelectNode(n, true);
+  ASSERT_EQ(tool->GetObjectKey(), CargoClass);
+  Window->Lock();
+  tool->ControlRecycling();
+  ASSERT_FALSE(dm->IsObsolete(ClassClass, CargoClass));
+  EXPECT_FALSE(dm->IsObsolete(SearchClass, CargoSearch));
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  dm = GetDataMan();
+  dm->GetFullObject(SearchClass, CargoSearch, true, false);
+  EXPECT_FALSE(dm->IsObsolete(SearchClass, CargoSearch));
+  EXPECT_EQ(Str(SearchClass, CargoSearch, 70001), QStringLiteral("All_Cargo"));
+}
+
+// Undo leaves no All_ search behind: a new class's goes with it, a loaded class's gets back its stored name and
+// state and is no longer held.
+TEST_F(ClassEditTest, UndoTakesTheAllSearchBackWithTheClass) {
+  constexpr int VoyageClass = 1590, VoyageSearch = 51000;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Window->Lock();
+  int cls = 0, nameFact = 0;
+  ASSERT_NO_FATAL_FAILURE(MakeClass(tool, QStringLiteral("Fleeting"), cls, nameFact));
+  tool->UpdateAllSearch(true, cls);
+  const int made = dm->GetObjRefKey(ClassClass, cls, 10023);
+  ASSERT_GT(made, 0);
+  EXPECT_EQ(Str(SearchClass, made, 70001), QStringLiteral("All_Fleeting"));
+  EXPECT_EQ(dm->GetObjRefKey(SearchClass, made, 70006), cls);
+  tool->UpdateAllSearch(true, cls);  // one is enough
+  EXPECT_EQ(dm->GetObjRefKey(ClassClass, cls, 10023), made);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_TRUE(dm->ObjNotFound(ClassClass, cls));
+  EXPECT_TRUE(dm->ObjNotFound(SearchClass, made));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Voyage")));
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+  } changes[] = {
+      {"a rename", [&] { Type(tool->edtClassName, QStringLiteral("Journey")); }},
+      {"an obsolete toggle", [&] { tool->ControlRecycling(); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    ASSERT_TRUE(dm->IsModified(SearchClass, VoyageSearch));
+    ASSERT_TRUE(dm->IsLocked(SearchClass, VoyageSearch));
+    EXPECT_TRUE(tool->Undo());
+    EXPECT_EQ(Str(SearchClass, VoyageSearch, 70001), QStringLiteral("All_Voyage"));
+    EXPECT_FALSE(dm->IsObsolete(SearchClass, VoyageSearch));
+    EXPECT_FALSE(dm->IsModified(SearchClass, VoyageSearch));
+    EXPECT_FALSE(dm->IsLocked(SearchClass, VoyageSearch));
+    EXPECT_EQ(tool->GetObjectKey(), VoyageClass);
+  }
   Window->Cancel();
 }
 

@@ -604,8 +604,14 @@ TEST_F(ClassToolTest, RemoteMasterAndKeylessClass) {
   EXPECT_FALSE(table->ckbKeylessClass->isEnabled());
   EXPECT_EQ(dm->GetObjIntVal(ClassClass, ContactClass, 10049), 0);
   EXPECT_TRUE(table->edtRemObjKeyCol->isEnabled());
-  // A new "All_" search is asked for (the search list of this version holds none, so its key goes back).
+  // A new "All_" search is made for the class (a new key of class 7) and linked to it.
   EXPECT_EQ(Calls().mid(searchesBefore).filter(QRegularExpression(QStringLiteral("^KVO_LockObject .* 2=7 3=0( |$)"))).size(), 1);
+  const int allSearch = dm->GetObjRefKey(ClassClass, ContactClass, 10023);
+  ASSERT_GT(allSearch, 0);
+  EXPECT_TRUE(dm->IsCreated(7, allSearch));
+  QString allName;
+  dm->GetObjStrVal(7, allSearch, 70001, allName);
+  EXPECT_EQ(allName, QStringLiteral("All_Contact"));
   // Leaving writes nothing more: nothing is pending.
   Mark();
   Focus(table->edtRemExpDuration);

@@ -580,17 +580,18 @@ TEST_F(FactEditTest, FilterOptionsCeilingSearchPickerAndExpressionEditor) {
   tool->rdbFilterSearch->SetChecked(true);
   EXPECT_TRUE(DM->IsNull(FactClass, ReferredBy, fkCeiling));
   EXPECT_EQ(tool->zbtFactSearch->ItemIndex(), 1);  // " <new>"
-  // The picker is asked for a new search of the reference class; the search it answers is one the
-  // client's search list does not hold, so nothing is written.
+  // The picker is asked for a new search of the reference class; the search it answers, which the client's
+  // search list holds, is written and shown.
   tool->zbtFactSearchButtonClick();
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(askedClass, CustomerClass);
-  EXPECT_TRUE(DM->IsNull(FactClass, ReferredBy, fkFilterSearch));
+  EXPECT_EQ(DM->GetObjRefKey(FactClass, ReferredBy, fkFilterSearch), CustomersSearch);
+  EXPECT_EQ(tool->zbtFactSearch->Text(), QStringLiteral("CustomersByName"));
   // A listed search chosen in the button is written, and the foreign fact goes.
   DM->SetObjVal(FactClass, ReferredBy, fkForeignFact, Surname, QString());
   {
     const QSignalBlocker quiet(tool->zbtFactSearch->Combo());
-    tool->zbtFactSearch->SetItemIndex(tool->zbtFactSearch->Items().AddObject(QStringLiteral("CustomersByName"), CustomersSearch));
+    tool->zbtFactSearch->SetItemIndex(tool->zbtFactSearch->Items().IndexOfObject(CustomersSearch));
   }
   tool->AllControlModifyOnChange(tool->zbtFactSearch);
   EXPECT_EQ(DM->GetObjRefKey(FactClass, ReferredBy, fkFilterSearch), CustomersSearch);

@@ -840,13 +840,23 @@ double StrToFloatAnySeparator(const QString& text) {
   throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
+namespace {
+// A day number as text: its shortest form of up to 15 significant digits, with the user's decimal separator.
+QString DayNumberText(TDateTime date) {
+  QString text = QString::number(date, 'g', 15);
+  const QString separator = QLocale().decimalPoint();
+  if (!separator.isEmpty() && separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
+  return text;
+}
+}  // namespace
+
 void DayBoundsText(TDateTime date, QString& startText, QString& endText) {
   try {
     if (!std::isfinite(date)) throw EConvertError(QStringLiteral("Invalid date"));
     const double start = std::trunc(date);
     const double end = start + rtl::EncodeTime(23, 59, 59, 0);
-    startText = QString::number(start, 'g', 15);
-    endText = QString::number(end, 'g', 15);
+    startText = DayNumberText(start);
+    endText = DayNumberText(end);
   } catch (...) {
     startText.clear();
     endText.clear();

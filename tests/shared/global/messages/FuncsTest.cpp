@@ -1,10 +1,12 @@
 #include <QClipboard>
+#include <QLocale>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <thread>
 
 #include "shared/appforms/MsgTestSupport.h"
@@ -410,6 +412,32 @@ TEST_F(Funcs, TextsNumbersBits) {
   EXPECT_EQ(SetBit(0, 31), INT32_MIN);
   EXPECT_EQ(ClearBit(-1, 0), -2);
   EXPECT_FALSE(IsBitSet(4, 1));
+}
+
+// The day bounds as day-number texts (as search clause operands hold them) use the user's decimal separator and
+// read back with either separator.
+TEST_F(Funcs, DayBoundsFollowTheUsersDecimalSeparator) {
+  const struct {
+    QLocale::Language Language;
+    QLocale::Country Country;
+    double Value;
+    const char* Start;
+    const char* End;
+  } cases[] = {
+      {QLocale::English, QLocale::UnitedKingdom, 45000.75, "45000", "45000.9999884259"},
+      {QLocale::German, QLocale::Germany, 45000.75, "45000", "45000,9999884259"},
+      {QLocale::French, QLocale::France, 0.5, "0", "0,999988425925926"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.End);
+    QLocale::setDefault(QLocale(c.Language, c.Country));
+    QString start, end;
+    DayBoundsText(c.Value, start, end);
+    EXPECT_EQ(start, QString::fromLatin1(c.Start));
+    EXPECT_EQ(end, QString::fromLatin1(c.End));
+    EXPECT_NEAR(StrToFloatAnySeparator(end), std::trunc(c.Value) + 86399.0 / 86400, 1e-9);
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(Funcs, PublishedPropertiesAndSmallOnes) {
