@@ -49,6 +49,8 @@ const ServerFamily* const kFamilies[] = {
     &IdtToolbarSeed,
     // Interface Design Tool: tab subsets and summary views.
     &IdtSubsetSeed,
+    // Interface Design Tool: the Tabs page and export maps.
+    &IdtTabsSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

@@ -184,6 +184,8 @@ extern const ServerFamily IdtConfigPagesSeed;  // seed_idt_config.cpp
 extern const ServerFamily IdtToolbarSeed;  // seed_idt_toolbar.cpp
 // Interface Design Tool: tab subsets and summary views.
 extern const ServerFamily IdtSubsetSeed;  // seed_idt_subsets.cpp
+// Interface Design Tool: the Tabs page and export maps.
+extern const ServerFamily IdtTabsSeed;  // seed_idt_tabs.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp
