@@ -220,7 +220,12 @@ TEST_F(IdtTabsTest, ANewTabWithItsOperationIsCommittedAndReadBack) {
   Choose(tool->cmbTabsTab_OpAssocClass, QStringLiteral("AuditProfile"));
   EXPECT_EQ(DM->GetObjRefKey(ClsOperation, operation, f::OpAssocClass), AuditProfile);
 
-  tool->resize(1100, 760);
+  for (TTreeNode* n = tool->tvCurrent->Selected(); n; n = n->Parent()) n->SetExpanded(true);
+  tool->resize(1100, 900);
+  QApplication::processEvents();
+  auto* details = tool->Pages[TfrmConfig::pgTabs]->findChild<QScrollArea*>(QStringLiteral("scbTabsTabDetail"));
+  ASSERT_NE(details, nullptr);
+  details->ensureWidgetVisible(tool->cbTabsTab_OpAutoCommit);  // the Operation box in view
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-tabs-page.png"))));
 
@@ -284,6 +289,10 @@ TEST_F(IdtTabsTest, TheTabSectionShowsAReadOnlyGridWhoseRowsMoveTheTabs) {
   TTreeNode* section = Child(tool->FindNode(ClsView, GroupView), QStringLiteral("Tab Section"));
   ASSERT_NE(section, nullptr);
   EXPECT_EQ(section->Item(0), tool->FindNode(ClsTab, 3)) << "the tree follows";
+  for (TTreeNode* n = tool->tvCurrent->Selected(); n; n = n->Parent()) n->SetExpanded(true);
+  tool->resize(1100, 500);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-tabs-grid.png"))));
 }
 
 // A tab's details: its lists, an edit of each kind written to the tab or its layout manager, the tree label
