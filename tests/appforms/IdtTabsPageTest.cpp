@@ -233,7 +233,15 @@ TEST_F(IdtTabsTest, ANewTabWithItsOperationIsCommittedAndReadBack) {
   Window->btnCommit->click();
   Activate(tool);
   EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
-  EXPECT_FALSE(Calls(mark, QStringLiteral("^KVO_")).isEmpty());
+  // One administrative transaction defines the operation, the toolbar, the manager, the layout, the tab and the view.
+  QStringList defined;
+  for (const QString& call : Calls(mark, QStringLiteral("^KVO_(StartAdminTrans|DefineFBEx|EndAdminTrans) "))) {
+    const QRegularExpressionMatch classes = QRegularExpression(QStringLiteral(" 3=\\[(\\d+)")).match(call);
+    defined << (call.startsWith(QLatin1String("KVO_DefineFBEx")) && classes.hasMatch() ? classes.captured(1)
+                                                                                         : call.section(u' ', 0, 0));
+  }
+  EXPECT_EQ(defined.join(u' ').toStdString(),
+            "KVO_StartAdminTrans 52 154 156 158 161 162 KVO_EndAdminTrans");
   EXPECT_EQ(ServerFacts(ClsTab, tab, {f::TabName, f::TabClass, f::TabAssignOperation, f::TabManager, f::TabOperation}),
             (std::map<int, std::string>{{f::TabName, name.toStdString()},
                                         {f::TabClass, std::to_string(Campaign)},
