@@ -55,6 +55,8 @@ const ServerFamily* const kFamilies[] = {
     &BuilderRoleFactsSeed,
     // Searches and the classes' All_ searches; their facts take the standard storage.
     &SearchSeed,
+    // Interface Design Tool: the Tabs page and export maps.
+    &IdtTabsSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

@@ -188,6 +188,8 @@ extern const ServerFamily IdtToolbarSeed;  // seed_idt_toolbar.cpp
 extern const ServerFamily IdtSubsetSeed;  // seed_idt_subsets.cpp
 // Layout builder: the hierarchy tree's role facts.
 extern const ServerFamily BuilderRoleFactsSeed;  // seed_builder_facts.cpp
+// Interface Design Tool: the Tabs page and export maps.
+extern const ServerFamily IdtTabsSeed;  // seed_idt_tabs.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp

@@ -207,6 +207,18 @@ TStringGrid::TStringGrid(QObject* owner) : TWinControl(owner) {
     MoveColumn(from, to);
     ColumnMoved(from, to);
   });
+  // A row dragged by its fixed first cell: the same, for rows.
+  connect(verticalHeader(), &QHeaderView::sectionMoved, this, [this](int, int oldVisual, int newVisual) {
+    if (FMovingSection) return;
+    {
+      const QScopedValueRollback moving(FMovingSection, true);
+      verticalHeader()->moveSection(newVisual, oldVisual);
+    }
+    const int from = oldVisual + HeaderRows(), to = newVisual + HeaderRows();
+    if (!FOptions.Contains(goRowMoving) || from < FFixedRows || to < FFixedRows || from == to) return;
+    MoveRow(from, to);
+    RowMoved(from, to);
+  });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
 
@@ -341,6 +353,7 @@ void TStringGrid::SetOptions(TGridOptions options) {
   setEditTriggers(triggers);
   horizontalHeader()->setSectionResizeMode(options.Contains(goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
   horizontalHeader()->setSectionsMovable(options.Contains(goColMoving));
+  verticalHeader()->setSectionsMovable(options.Contains(goRowMoving));
   verticalHeader()->setSectionResizeMode(options.Contains(goRowSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
   viewport()->update();
 }
@@ -500,6 +513,10 @@ void TStringGrid::MoveColumn(int fromIndex, int toIndex) {
 
 void TStringGrid::ColumnMoved(int fromIndex, int toIndex) {
   if (OnColumnMoved) OnColumnMoved(this, fromIndex, toIndex);
+}
+
+void TStringGrid::RowMoved(int fromIndex, int toIndex) {
+  if (OnRowMoved) OnRowMoved(this, fromIndex, toIndex);
 }
 
 void TStringGrid::DeleteRow(int ARow) {

@@ -129,6 +129,9 @@ class TStringGrid : public TWinControl<QTableView> {
   // A column dragged by its heading to another place (goColMoving): the grid
   // has moved it with its texts, objects and width.
   TMovedEvent OnColumnMoved;
+  // A row dragged by its fixed first cell to another place (goRowMoving): the
+  // grid has moved it with its texts, objects and height.
+  TMovedEvent OnRowMoved;
 
  protected:
   // May the current cell move to (ACol, ARow)? Asks OnSelectCell.
@@ -143,6 +146,7 @@ class TStringGrid : public TWinControl<QTableView> {
   virtual bool CanEditAcceptKey(QChar key);
   virtual void TopLeftChanged();
   virtual void ColumnMoved(int fromIndex, int toIndex);
+  virtual void RowMoved(int fromIndex, int toIndex);
 
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

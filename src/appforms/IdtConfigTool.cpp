@@ -132,6 +132,8 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   popRemoveOp = toolbarItem("popRemoveOp", QStringLiteral("Re&move Operation"));
   popAddGapOp = toolbarItem("popAddGapOp", QStringLiteral("Add &Gap Operation"));
   WireToolbarPage();
+  // The Tabs page.
+  WireTabsPage();
   PopRecycle->setText(QStringLiteral("O&bsolete/Restore"));
 
   OnActivate = [this](QObject*) {
@@ -529,6 +531,7 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
   const TToolbarBefore before = toolbarDetail ? ToolbarBeforeWrite() : TToolbarBefore{};
   const bool ok = SetObjectText(tag, text, value);
   if (ok && toolbarDetail) ToolbarAfterWrite(tag, control, value, before);
+  if (ok && ActiveDetailPage() == pgTabs) TabsAfterWrite(tag);  // the Tabs page's cascades and box rules
   if (ok) LabelFollowsName(tag, text);
   if (tag == fact::ViewShowResultsAs) RebuildConfigTree();  // the view's sections change, also when refused
   if (ok) ApplyDefaultCategoryOf(control);
@@ -682,9 +685,6 @@ void TfrmConfig::ShowDetails() {
   FlagScope displaying(FDisplaying);
   UpdateLockButton();
   static constexpr int helpContexts[PageCount] = {10055, 10058, 10060, 10059, 10076, 10061, 10057, 0, 10059};
-  static const char* fills[PageCount] = {"ConfigTab_ShowDetails", "ViewTab_ShowDetails", "DetailTab_ShowDetails",
-                                         "ListTab_ShowDetails",   "TabsTab_ShowDetails", "LayoutTab_ShowDetails",
-                                         "ToolbarTab_ShowDetails", "LayoutGroupTab_ShowDetails", "TreeTab_ShowDetails"};
   const int page = ActiveDetailPage();
   if (page < 0) return;
   if (page == pgConfig || page == pgDetail || page == pgTree || page == pgList) {  // the system's and sections' pages
@@ -700,12 +700,9 @@ void TfrmConfig::ShowDetails() {
     if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
     return;
   }
-  if (page == pgView)
-    ShowViewPage();
-  else if (page == pgToolbar)
-    ShowToolbarPage();
-  else
-    Inert(this, QString::fromLatin1(fills[page]));
+  if (page == pgView) ShowViewPage();
+  if (page == pgTabs) ShowTabsPage();
+  if (page == pgToolbar) ShowToolbarPage();
   if (helpContexts[page]) pgcDetail->HelpContext = helpContexts[page];
 }
 

@@ -172,6 +172,13 @@ class TfrmConfig : public TfrmMaint {
   // The "..." of Reference Subset Fact: a new subset for the tab and for its layout groups that used the old one.
   void btnTabsTab_BinRefClick();
 
+  // ---- The Tabs page (IdtTabsPage.cpp)
+  void ShowTabsPage();
+  void FillTabsGrid(const TRConfigNode& record);
+  void ShowTabDetails();
+  void btnTabsTab_LayoutFactZoomClick();
+  void btnTabsTabVisileFactMaintZoomClick();
+
   // ---- Help locations, colour drawing, the Tree page's drag options, tab row moves (IdtLookups.cpp)
   // A help file chosen from the help path for the View or the Tabs page (the Browse button that sent it).
   void btnHelpBrowseClick(QObject* sender);
@@ -475,6 +482,10 @@ class TfrmConfig : public TfrmMaint {
   bool IsToolbarDetail(QObject* control) const;
   void RefreshToolbarRow();
   void WireToolbarPage();
+  // The Tabs page: what follows a successful write of its controls, the wiring, the grid's widths set once.
+  void TabsAfterWrite(int tag);
+  void WireTabsPage();
+  bool FTabsGridWidthsSet = false;
 };
 
 // Registers the tool window of class 3 with the main window's registry.

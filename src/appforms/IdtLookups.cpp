@@ -1,6 +1,7 @@
 // Services the Interface Design Tool's pages share: the help file chosen with
 // Browse, the drawing of the colour combos, what the Tree page's drag and
-// drop boxes allow, and the tabs following a moved row of the tabs grid.
+// drop boxes allow, and the tabs following a row of the tabs grid dragged
+// elsewhere.
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -71,7 +72,9 @@ void TfrmConfig::grdTabsGridRowMoved(int fromIndex, int toIndex) {
   const TRConfigNode* r = CurrentRecord();
   if (!r || r->ViewKey <= 0) return;
   const int view = r->ViewKey;
-  // Row n of the grid shows the tab at position n.
-  MoveTabPosition(fromIndex, toIndex);
-  FillTabOrderList(view);
+  // Row n of the grid shows the tab at position n; a refused move shows the stored order again.
+  if (MoveTabPosition(fromIndex, toIndex))
+    FillTabOrderList(view);
+  else
+    FillTabsGrid(*r);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPickers.h"
 #include "src/appforms/IdtPageSupport.h"
 #include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -372,6 +373,24 @@ void TfrmConfig::popAddExistingClick() {
   grdToolbar->FocusCell(grdToolbar->FixedCols(), row);
   FToolbarRow = grdToolbar->Row();
   ShowOperationDetails();
+  // The operation for the row is picked among the live ones; a new button places it at the end.
+  const TRConfigNode* r = CurrentRecord();
+  const int toolbar = r ? TIdtConfigTree::SectionToolbar(*r) : 0;
+  if (toolbar <= 0) return;
+  TfrmSelection picker(this);
+  picker.FillOperations();
+  if (picker.ShowModal() != mrOk) return;
+  const int operation = picker.GetSelectedFact();
+  if (operation <= 0 || !StartUpdate(ClsButton, NewObjectKey)) return;
+  const QString category = DefaultCategory.isEmpty() ? QString() : WrapCategoryDelimiters(DefaultCategory);
+  const int button = NewButton(toolbar, operation, category);
+  if (button <= 0) return;
+  ShowToolbarPage();
+  const auto exitRow = std::exchange(grdToolbar->OnExitRow, nullptr);  // the empty row is no operation to check
+  grdToolbar->FocusCell(grdToolbar->FixedCols(), DM()->GetObjIntVal(ClsButton, button, fact::BtnPosition));
+  grdToolbar->OnExitRow = exitRow;
+  FToolbarRow = grdToolbar->Row();
+  ShowOperationDetails();
 }
 
 void TfrmConfig::popAddGapOpClick() {
@@ -475,7 +494,10 @@ void TfrmConfig::cbTabsTab_OpAssignClick() {
   const int tab = r ? r->TabKey : 0;
   if (tab <= 0) return;
   TRDataMan* dm = DM();
-  if (!FFillingTabs && !StartUpdate(ClsTab, tab)) return;
+  if (!FFillingTabs && !StartUpdate(ClsTab, tab)) {
+    ShowTabDetails();  // refused: the box shows the stored tick again
+    return;
+  }
   cbTabsTab_OpAssign->SetReadOnly(!FEditMode);
   edtTabsTab_ObjectClass->SetReadOnly(true);
   if (!FFillingTabs) {
@@ -491,11 +513,10 @@ void TfrmConfig::cbTabsTab_OpAssignClick() {
     } else {
       ShowErrorMessage(QStringLiteral("Error - could not create a new operation for tab"));
     }
-    const int operation = Key(ClsTab, tab, fact::TabOperation);
-    edtTabsTab_OpName->SetText(operation > 0 ? Str(ClsOperation, operation, fact::OpName) : QString());
-    edtTabsTab_OpDispName->SetText(operation > 0 ? Str(ClsOperation, operation, fact::OpDisplayName) : QString());
+    ShowTabDetails();  // the details again; their fill runs this handler, which applies the box rules
+    return;
   }
-  if (FFillingTabs || FEditMode) EnableTabOperationBox();
+  EnableTabOperationBox();
 }
 
 void TfrmConfig::EnableTabOperationBox() {
@@ -509,7 +530,8 @@ void TfrmConfig::EnableTabOperationBox() {
   const bool trig = trigger > 0;
   const auto is = [&](std::initializer_list<int> types) { return TypeIs(T, types); };
   const QList<std::pair<QWidget*, bool>> rules = {
-      {cbTabsTab_OpSingleOp, C},
+      // A NewAssocSearch operation is a single operation: the box stays ticked and locked.
+      {cbTabsTab_OpSingleOp, C && T != QLatin1String("NewAssocSearch")},
       {edtTabsTab_OpName, C},
       {edtTabsTab_OpDispName, C},
       {edtTabsTab_OpDescription, C},
@@ -544,6 +566,7 @@ void TfrmConfig::WireToolbarPage() {
     if (allow) QMetaObject::invokeMethod(this, [this] { ShowOperationDetails(); }, Qt::QueuedConnection);
   };
   grdToolbar->OnSelectCell = [](QObject*, int, int, TCellOptions& options) { options >> coShowCtrl; };
+  grdToolbar->OnRowMoved = [this](QObject*, int from, int to) { grdToolbarRowMoved(from, to); };
   grdToolbar->OnFormatCell = [this](int col, int row, TGridDrawState, QBrush& brush, QPen&, QFont&, TFontAlign&) {
     if (col == 0 && row >= 1) brush = palette().brush(QPalette::Light);
   };

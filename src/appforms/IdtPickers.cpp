@@ -104,6 +104,23 @@ void TfrmSelection::FillFacts(int classKey, int viewKey) {
   }
 }
 
+void TfrmSelection::FillOperations() {
+  TraceScope ts("FillOperations", Ctx());
+  SetCaption(QStringLiteral("Select Operation"));
+  TRDataMan* dm = GetDataMan();
+  lbList->Clear();
+  dm->LoadClass(ClsOperation);
+  dm->GetAllFull(ClsOperation);
+  int key = 0;
+  dm->ObjIterInit(ClsOperation, key);
+  while (dm->ObjIterNext(ClsOperation, key)) {
+    QString name;
+    dm->GetObjectName(ClsOperation, key, name);
+    if (dm->IsObsolete(ClsOperation, key) || IsGapOperation(key) || name == QLatin1String("Gap")) continue;
+    lbList->AddObject(name, key);
+  }
+}
+
 int TfrmSelection::GetSelectedFact() const {
   const int row = lbList->ItemIndex();
   return row < 0 ? 0 : static_cast<int>(lbList->Objects(row));

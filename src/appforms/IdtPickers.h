@@ -1,8 +1,9 @@
 #pragma once
-// The two pickers of the Interface Design Tool's New commands: a business
-// class for a new view or summary view (also the Auditing Tool's class
-// picker), and a fact of a view's class for a new list column. Both read
-// the data manager only and answer a key; the caller makes the objects.
+// The pickers of the Interface Design Tool's commands: a business class for
+// a new view or summary view (also the Auditing Tool's class picker), a fact
+// of a view's class for a new list column, and a live operation for a
+// toolbar's new button. They read the data manager only and answer a key;
+// the caller makes the objects.
 #include <QList>
 
 #include "platform/vcl/Controls.h"
@@ -36,7 +37,11 @@ class TfrmSelection : public TForm {
   // The facts of the class that a new list column of the view can show (the
   // view's list columns as the data manager holds them).
   void FillFacts(int classKey, int viewKey);
-  // The chosen fact; 0 when none is chosen.
+  // The operations a toolbar button may place: every one not obsolete, but
+  // the gaps, by type or by the name "Gap" (they come from Add Gap
+  // Operation), by name ("Select Operation").
+  void FillOperations();
+  // The chosen fact (or operation); 0 when none is chosen.
   int GetSelectedFact() const;
 
   TPanel* pnlModal;

@@ -118,6 +118,9 @@ void TDunmoreStringGrid::SetResGridOptions(TResGridOptions options) {
     gridctl::SetRowSelector(this, show, FColOffset);
   }
   FResGridOptions = options;
+  // Rows are dragged by their selector cell.
+  SetOptions(options.Contains(goAllowMoveRows) ? Options() + TGridOptions{goRowMoving}
+                                               : Options() - TGridOptions{goRowMoving});
   viewport()->repaint();
   verticalHeader()->viewport()->repaint();
 }

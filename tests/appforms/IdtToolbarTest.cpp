@@ -4,6 +4,7 @@
 // grid's fill, the write-back follow-ups, moves, the enable rules and the
 // row check as one table; the option lists as another; a screenshot.
 #include <QApplication>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -13,6 +14,10 @@
 
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/IdtConfigTool.h"
+#include "src/appforms/IdtPickers.h"
+#include "src/comm/QvcKindRPCs.h"
+#include "src/data/RAdminObjList.h"
+#include "src/stubs/MapStubs.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
@@ -23,6 +28,7 @@
 #include "support/WireSession.h"
 #include "IdtServerTest.h"
 #include "MainWindowEnvironment.h"
+#include "support/MouseDrag.h"
 
 namespace {
 
@@ -43,8 +49,115 @@ namespace f = idt::fact;
 constexpr int GroupView = 3, ProfileView = 2, GroupClass = 172, ProfileToolbar = 48500, TabToolbar = 3;
 constexpr int Name = 0, Type = 2, ObjectClass = 4, Prompt = 15, NewRoot = 19, Macro = 24, Suppress = 26;
 
+// The client holds no list of import/export maps (class 24) of its own yet: this one reads, through the map
+// services, what the Export Map list needs (name, class and format) and is registered by the test that uses it.
+class TTestMapNamesRPC : public TQvcKindNamesRPC {
+ public:
+  using TQvcKindNamesRPC::TQvcKindNamesRPC;
+  void MakeCall() override {
+    ServiceName = QStringLiteral("KVO_GetMapNames");
+    QVariant keys, names, displayNames, obsoleteDates;
+    ReturnCode = KVO_GetMapNames(GetSessionId(), Count, keys, names, displayNames, Classes, obsoleteDates, ErrorText);
+    TakeNames(keys, names, displayNames, obsoleteDates);
+  }
+  QVariant Classes;
+};
+
+class TTestFullMapRPC : public TQvcKindRPC {
+ public:
+  TTestFullMapRPC(TQvcConnection* connection, int key) : TQvcKindRPC(connection), Key(key) {}
+  void MakeCall() override {
+    ServiceName = QStringLiteral("KVO_GetFullMap");
+    QString name, displayName, description, textAttr;
+    int32_t header = 0, keyField = 0, intAttr = 0, fieldCount = 0;
+    TDateTime lastUpdate = 0, obsoleteDate = 0;
+    QVariant numbers, widths, headers, factKeys, refFactKeys;
+    ReturnCode = KVO_GetFullMap(GetSessionId(), Key, name, displayName, ClassKey, header, Format, keyField, intAttr,
+                                description, lastUpdate, obsoleteDate, textAttr, fieldCount, numbers, widths, headers,
+                                factKeys, refFactKeys, ErrorText);
+  }
+  int Key;
+  int32_t ClassKey = 0, Format = 0;
+};
+
+class TTestMapList : public TRAdminObjList {
+ public:
+  using TRAdminObjList::TRAdminObjList;
+  bool GetAllFull() override {
+    TRAdminObjList::GetAllFull();
+    int key = 0;
+    ObjIterInit(key);
+    while (ObjIterNext(key)) GetFullObject(key, false);
+    return true;
+  }
+  quint8 GetObjIntVal(int key, int factKey, int& value) override {
+    value = 0;
+    if (!FindObject(key)) return vrUnknownFact;
+    if (factKey == 240003) value = FClass.value(key);
+    else if (factKey == 240005) value = FFormat.value(key);
+    else return vrNotSupported;
+    return vrOk;
+  }
+
+ protected:
+  std::unique_ptr<TQvcRemoteProc> CreateGetNamesRPC() override { return std::make_unique<TTestMapNamesRPC>(FConnection); }
+  void HandleGetNamesReturn(TQvcRemoteProc& request) override {
+    auto& names = static_cast<TTestMapNamesRPC&>(request);
+    const QVariantList classes = names.Classes.toList();
+    for (int i = 0; i < names.Count; ++i) {
+      TakeName(names.GetKey(i), names.GetName(i), names.GetDisplayName(i), names.GetObsoleteDate(i));
+      FClass[names.GetKey(i)] = i < classes.size() ? classes.at(i).toInt() : 0;
+    }
+  }
+  std::unique_ptr<TQvcRemoteProc> CreateGetFullRPC(bool) override {
+    return std::make_unique<TTestFullMapRPC>(FConnection, FCurObj->Key());
+  }
+  void HandleGetFullReturn(TQvcRemoteProc& request) override {
+    auto& full = static_cast<TTestFullMapRPC&>(request);
+    FClass[full.Key] = full.ClassKey;
+    FFormat[full.Key] = full.Format;
+  }
+  TRAdminObject* GetOrCreateObject(int key) override {
+    if (TRAdminObject* held = FindObject(key)) {
+      held->Full = false;
+      return held;
+    }
+    PutObject(key, std::make_unique<TRAdminObject>(key, FClassKey, false));
+    return FindObject(key);
+  }
+
+ private:
+  QHash<int, int> FClass, FFormat;
+};
+
 class IdtToolbarTest : public IdtServerTest {
  protected:
+  // The operation picker of Add Existing Operation takes PickOperation (none: Cancel) and notes what it offered.
+  int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmSelection*>(r.Dialog)) {
+      PickerCaption = r.Caption;
+      Offered.clear();
+      for (int i = 0; i < picker->lbList->Count(); ++i) Offered << picker->lbList->Strings(i);
+      const int i = int(Offered.indexOf(PickOperation));
+      if (i < 0) return mrCancel;
+      picker->lbList->SetItemIndex(i);
+      return mrOk;
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+  QString PickOperation, PickerCaption;
+  QStringList Offered;
+  // Drags a grid row by its selector cell onto another row.
+  static void DragRow(TDunmoreStringGrid* grid, int from, int to) {
+    QHeaderView* rows = grid->verticalHeader();
+    // A point of a row, at the given part of its height; the drop goes before a row when above its middle.
+    const auto at = [&](int row, double part) {
+      const int section = row - 1;  // the fixed first row is the grid's heading
+      return QPoint(rows->width() / 2, rows->sectionViewportPosition(section) + int(rows->sectionSize(section) * part));
+    };
+    MouseDrag(rows->viewport(), at(from, 0.5), rows->viewport(), at(to, to < from ? 0.25 : 0.75));
+    QApplication::processEvents();
+  }
 
   // A view's "Detail Section" or "(Web) Search Results" toolbar node.
   static TTreeNode* ToolbarNode(TfrmConfig* tool, int view, const char* which) {
@@ -399,6 +512,71 @@ TEST_F(IdtToolbarTest, TabOperationBoxRules) {
   }
   EXPECT_EQ(TfrmConfig::OperationTypeIndex(QStringLiteral("Gap")), 8);
   EXPECT_EQ(TfrmConfig::OperationTypeIndex(QStringLiteral("gap")), -1) << "compared exactly";
+}
+
+// Add Existing Operation: the picker offers the live operations but the gaps; Cancel leaves the empty row
+// and makes nothing; a chosen one gets a button at the row's position, and the row shows it.
+TEST_F(IdtToolbarTest, AddExistingOperationPlacesTheChosenOperationAtTheRow) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(ToolbarNode(tool, GroupView, "Detail Section"));
+  ASSERT_EQ(tool->grdToolbar->RowCount(), 3) << "two buttons";
+  const auto buttons = [&] { return ChildrenOf(ClsButton, f::BtnToolbar, 2).size(); };
+  tool->popAddExistingClick();
+  EXPECT_EQ(PickerCaption, QStringLiteral("Select Operation"));
+  EXPECT_TRUE(Offered.contains(QStringLiteral("ExportGroups")));
+  EXPECT_FALSE(Offered.contains(QStringLiteral("Gap"))) << "gaps come from Add Gap Operation";
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 4);
+  EXPECT_EQ(tool->grdToolbar->Row(), 3);
+  EXPECT_EQ(RowOperation(tool, 3), 0) << "cancelled: the empty row";
+  EXPECT_EQ(buttons(), 2);
+
+  PickOperation = QStringLiteral("ExportGroups");
+  tool->popAddExistingClick();
+  ASSERT_EQ(buttons(), 3);
+  const int button = ChildAt(ClsButton, f::BtnToolbar, 2, f::BtnPosition, 3);
+  ASSERT_GT(button, 0);
+  EXPECT_EQ(DM->GetObjRefKey(ClsButton, button, f::BtnOperation), 5);
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 4);
+  EXPECT_EQ(tool->grdToolbar->Row(), 3);
+  EXPECT_EQ(RowOperation(tool, 3), 5);
+  EXPECT_EQ(Cell(tool, Name, 3), QStringLiteral("ExportGroups"));
+  EXPECT_EQ(tool->edtToolOp_Name->Text(), QStringLiteral("ExportGroups"));
+}
+
+// Rows of the toolbar grid dragged with the mouse by their selector cell move the buttons, only while locked.
+TEST_F(IdtToolbarTest, AToolbarRowDraggedWithTheMouseMovesItsButton) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(MainFrame(tool));
+  ASSERT_EQ(tool->grdToolbar->RowCount(), 4);
+  const auto positions = [&] { return std::vector<int>{Position(1), Position(2), Position(3)}; };
+  DragRow(tool->grdToolbar, 3, 1);
+  EXPECT_EQ(positions(), (std::vector<int>{1, 2, 3})) << "not locked: no row moves";
+  EXPECT_EQ(RowOperation(tool, 1), 1);
+  Lock(tool);
+  Select(MainFrame(tool));
+  DragRow(tool->grdToolbar, 3, 1);
+  EXPECT_EQ(positions(), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(RowOperation(tool, 1), 2) << "the third button's operation now leads";
+  EXPECT_EQ(RowOperation(tool, 2), 1);
+}
+
+// With a list of the import/export maps, an ExportData operation offers the view's maps of the export format.
+TEST_F(IdtToolbarTest, TheExportMapListOffersTheViewsMapsOfTheExportFormat) {
+  struct Registered {
+    Registered() { TRAdminObjList::RegisterKind(24, [](int key) { return std::make_unique<TTestMapList>(key); }); }
+    ~Registered() { TRAdminObjList::RegisterKind(24, {}); }
+  } maps;
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(ToolbarNode(tool, GroupView, "(Web) Search Results"));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
+  EXPECT_EQ(Items(tool->cmbToolOp_ExportMap), (QStringList{"", "GroupsOut"}));
+  ASSERT_TRUE(GoToRow(tool, 1));
+  EXPECT_EQ(RowOperation(tool, 1), 5);
+  EXPECT_TRUE(tool->cmbToolOp_ExportMap->isEnabled()) << "an ExportData operation";
 }
 
 TEST_F(IdtToolbarTest, Screenshot) {

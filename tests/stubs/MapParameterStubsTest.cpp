@@ -45,9 +45,11 @@ TEST_F(MapTest, TwoMapsWithTheirFieldsReadBackInBothVariants) {
   QVariant keys, names, dnames, classes, obs;
   QString error;
   ASSERT_EQ(KVO_GetMapNames(Session(), count, keys, names, dnames, classes, obs, error), 0);
-  EXPECT_EQ(keys.toList(), (QVariantList{m1, m2}));
-  EXPECT_EQ(classes.toList(), (QVariantList{50, 70}));
-  EXPECT_EQ(obs.toList(), (QVariantList{10000000.0, 10000000.0}));
+  // The two new maps come last, after the starter maps.
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(keys.toList().mid(count - 2), (QVariantList{m1, m2}));
+  EXPECT_EQ(classes.toList().mid(count - 2), (QVariantList{50, 70}));
+  EXPECT_EQ(obs.toList().mid(count - 2), (QVariantList{10000000.0, 10000000.0}));
 
   QString name, dname, desc, text, cats, version;
   int32_t cls = 0, header = 0, format = 0, keyField = 0, intAttr = 0, fields = 0, notRead = 0, user = 0;
