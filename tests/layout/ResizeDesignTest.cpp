@@ -231,15 +231,15 @@ class ResizeDesignTest : public ClassFactServerLists {
     ClassFactServerLists::TearDown();
   }
   // Groups of the given types, template keys 1621 on; "c" marks an overlay child, "|" a row start.
-  void Groups(const QStringList& specs) {
+  void Groups(const QStringList& kinds) {
     int i = 0;
-    for (const QString& spec : specs) {
-      const int type = spec.contains('O') ? layout::lgtGroupOverlay : spec.contains('G') ? layout::lgtGrid
+    for (const QString& kind : kinds) {
+      const int type = kind.contains('O') ? layout::lgtGroupOverlay : kind.contains('G') ? layout::lgtGrid
                                                                                             : layout::lgtPanel;
       TResizeGroup* g = CreateLayoutGroup(Panel.get(), 52500 + i, 1621 + i, type);
       g->SetCaption(QStringLiteral("G%1").arg(i));
-      g->OverlayChild = spec.contains('c');
-      g->NewRow = spec.contains('|');
+      g->OverlayChild = kind.contains('c');
+      g->NewRow = kind.contains('|');
       ++i;
     }
     Panel->DisplayLayout(1);
