@@ -1,6 +1,7 @@
 // A full display of a layout offscreen: the resize panel's extents,
 // arrangement, placement of the group controls and their cells, for N Panel
-// groups of five text cells (rows of four groups), and the repaint.
+// groups of five text cells (rows of four groups), and the repaint; and the
+// same groups placed one after another, each shown at once.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
