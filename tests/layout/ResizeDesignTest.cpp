@@ -333,7 +333,9 @@ TEST_F(ResizeDesignTest, GroupMovesAsOneTable) {
     EXPECT_EQ(Log, c.log);
     for (int i = 0; i < int(Panel->CurLayoutList().size()); ++i) EXPECT_EQ(At(i)->Position, i + 1);
     for (TResizeGroup* g : Panel->CurLayoutList())
-      if (g->OverlayChild) EXPECT_NE(Panel->OwnerOverlay(g), nullptr) << qPrintable(g->GetCaption());
+      if (g->OverlayChild) {
+        EXPECT_NE(Panel->OwnerOverlay(g), nullptr) << qPrintable(g->GetCaption());
+      }
     RefuseMoves = false;
   }
 }
