@@ -99,7 +99,7 @@ bool TRResizeHandle::IsOutsideDragOutParent(int x, int y) const {
 bool TRResizeHandle::DragOver(QObject* source, int x, int y, TDragState state) {
   auto* target = dynamic_cast<TControl*>(FControl.data());
   if (!target || !target->OnDragOver) return false;
-  const QPoint at = FControl->mapFrom(this, QPoint(x, y));
+  const QPoint at = FControl->mapFromGlobal(mapToGlobal(QPoint(x, y)));
   bool accept = true;
   target->OnDragOver(FControl, source, at.x(), at.y(), state, accept);
   return accept;
@@ -108,7 +108,7 @@ bool TRResizeHandle::DragOver(QObject* source, int x, int y, TDragState state) {
 void TRResizeHandle::DragDrop(QObject* source, int x, int y) {
   auto* target = dynamic_cast<TControl*>(FControl.data());
   if (!target || !target->OnDragDrop) return;
-  const QPoint at = FControl->mapFrom(this, QPoint(x, y));
+  const QPoint at = FControl->mapFromGlobal(mapToGlobal(QPoint(x, y)));
   target->OnDragDrop(FControl, source, at.x(), at.y());
 }
 
@@ -181,7 +181,7 @@ void TRResizeHandle::EndCapture() {
 
 bool TRResizeHandle::PassPressOn(QMouseEvent* event) {
   if (!FControl) return false;
-  const QPoint inControl = FControl->mapFrom(this, event->position().toPoint());
+  const QPoint inControl = FControl->mapFromGlobal(event->globalPosition().toPoint());
   // Within a group every part counts; within a cell's control only the
   // program's own controls do: the inner parts of a Qt widget (a memo's
   // viewport, a combo box's edit) belong to their control.
@@ -213,6 +213,7 @@ void TRResizeHandle::mousePressEvent(QMouseEvent* event) {
     FPressed = FDragging = true;
   }
   TWinControl::mousePressEvent(event);
+  event->accept();  // the press is the handle's, not its parent's
 }
 
 void TRResizeHandle::mouseMoveEvent(QMouseEvent* event) {

@@ -257,7 +257,9 @@ void TResizePanel::resizeEvent(QResizeEvent* event) {
 }
 
 void TResizePanel::mousePressEvent(QMouseEvent* event) {
-  DetachHandle();
+  // A press a group let pass on up to the panel is the group's, not the panel's.
+  QWidget* under = childAt(event->position().toPoint());
+  if (!under || under == FCanvas) DetachHandle();
   TPanel::mousePressEvent(event);
 }
 

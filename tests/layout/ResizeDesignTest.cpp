@@ -275,7 +275,7 @@ class ResizeDesignTest : public ClassFactServerLists {
     TRResizeHandle* h = Handle();
     const QPoint press(10, 10);
     QTest::mousePress(h, Qt::LeftButton, {}, press);
-    const QPoint to = h->mapFrom(Panel.get(), panelPoint);
+    const QPoint to = h->mapFromGlobal(Panel->mapToGlobal(panelPoint));
     QTest::mouseMove(h, to);
     QTest::mouseRelease(h, Qt::LeftButton, {}, to);
   }
@@ -360,7 +360,7 @@ TEST_F(ResizeDesignTest, AGroupReleasedByTheHandleMovesByTheReleasePoint) {
     QStringList order;
   };
   auto centreOf = [](int i) {
-    return [i](TResizePanel& p) { return p.mapFrom(p.CurLayoutList()[i], p.CurLayoutList()[i]->rect().center()); };
+    return [i](TResizePanel& p) { return p.CurLayoutList()[i]->mapTo(&p, p.CurLayoutList()[i]->rect().center()); };
   };
   const Case cases[] = {
       {"onto the first group", 2, centreOf(0), {"G2", "G0", "G1", "G3|"}},
@@ -479,7 +479,7 @@ TEST_F(ResizeDesignTest, ACellDroppedByTheHandleMovesByTheCellUnderTheReleaseOnl
     const QWidget* onto = Panel->FindControl(1621, 16201 + c.onto, 0)->Control();
     Refuse = c.refuse;
     Log.clear();
-    ReleaseOn(Panel->mapFrom(onto, onto->rect().center()));
+    ReleaseOn(onto->mapTo(Panel.get(), onto->rect().center()));
     EXPECT_EQ(CellOrder(g), c.cells);
     EXPECT_EQ(Log, c.log);
     EXPECT_EQ(Handle()->Control(), moved->Control());
@@ -581,13 +581,13 @@ TEST_F(ResizeDesignTest, DragsAreTakenByThePayloadsRulesAndACellDraggedOutFillsI
   payload->DragFactKey = 0;
   QTest::mousePress(Handle(), Qt::LeftButton, {}, QPoint(10, 10));
   QTest::mouseMove(Handle(), QPoint(60, 10));
-  QTest::mouseMove(Handle(), Handle()->mapFrom(Panel.get(), QPoint(400, -50)));
+  QTest::mouseMove(Handle(), Handle()->mapFromGlobal(Panel->mapToGlobal(QPoint(400, -50))));
   EXPECT_TRUE(payload->Dragging());
   EXPECT_EQ(payload->DragGroupID, 1621);
   EXPECT_EQ(payload->DragFactKey, 16201);
   EXPECT_EQ(payload->DragSource.data(), cell);
   EXPECT_EQ(payload->DropTarget.data(), nullptr);
-  QTest::mouseRelease(Handle(), Qt::LeftButton, {}, Handle()->mapFrom(Panel.get(), QPoint(400, -50)));
+  QTest::mouseRelease(Handle(), Qt::LeftButton, {}, Handle()->mapFromGlobal(Panel->mapToGlobal(QPoint(400, -50))));
   EXPECT_FALSE(payload->Dragging());
   EXPECT_TRUE(Log.filter("Reorder").isEmpty());
 }
@@ -599,11 +599,12 @@ TEST_F(ResizeDesignTest, Screenshots) {
   Panel->DisplayLayout(1);
   Panel->Select(1621, 16202);
   EXPECT_TRUE(Panel->grab().save(ScreenshotPath(QStringLiteral("resize-handle-cell.png"))));
-  Panel->Select(1623, 0);
+  // The first group, pressed on the handle's frame (no cell there) and dragged.
+  Panel->Select(1621, 0);
   Handle()->AllowDragOut = false;
-  const QPoint press(Handle()->width() - 30, Handle()->height() / 2);
+  const QPoint press(1, Handle()->height() / 2);
   QTest::mousePress(Handle(), Qt::LeftButton, {}, press);
-  QTest::mouseMove(Handle(), press + QPoint(-150, -40));
+  QTest::mouseMove(Handle(), press + QPoint(120, 60));
   ASSERT_NE(Handle()->RubberBand(), nullptr);
   EXPECT_TRUE(Panel->grab().save(ScreenshotPath(QStringLiteral("resize-handle-rubber-band.png"))));
   QTest::mouseRelease(Handle(), Qt::LeftButton, {}, press);
