@@ -48,10 +48,28 @@ void TGroupTabSheet::mousePressEvent(QMouseEvent* event) {
 
 // ---- TResizePanel
 
+TRResizeDragControl::TRResizeDragControl(QObject* owner) : TWinControl(owner) {
+  setGeometry(0, 0, 0, 0);
+  hide();
+}
+
 TResizePanel::TResizePanel(QObject* owner)
     : TPanel(owner), FCanvas(new TCanvasPanel(this)), FVertBar(new QScrollBar(Qt::Vertical, this)),
-      FHorzBar(new QScrollBar(Qt::Horizontal, this)) {
+      FHorzBar(new QScrollBar(Qt::Horizontal, this)), FHandle(new TRResizeHandle(this)),
+      FDragControl(new TRResizeDragControl(this)) {
   FCanvas->setObjectName(QStringLiteral("Panel"));
+  // Design interactions: the handle reports to the panel; moves and sizes are not snapped.
+  FHandle->SetGridX(8);
+  FHandle->SetGridY(8);
+  FHandle->AllowDragOut = true;
+  FHandle->DragOutParent = this;
+  FHandle->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) { HandleKeyDown(s, key, shift); };
+  FHandle->OnControlMove = [this](QObject* s, const QPoint& pos) { HandleControlMove(s, pos); };
+  FHandle->OnControlResize = [this](QObject* s, int h, int w) { HandleControlResize(s, h, w); };
+  FHandle->StartDragOut = [this](QObject* control) { StartDragOf(control); };
+  FHandle->Detach();
+  HookDrag(this, nullptr);
+  HookDrag(FCanvas, nullptr);
   FVertBar->hide();
   FHorzBar->hide();
   QObject::connect(FVertBar, &QScrollBar::valueChanged, FCanvas, [this](int position) { FCanvas->move(0, -position); });
@@ -68,6 +86,8 @@ TResizePanel::TResizePanel(QObject* owner)
 }
 
 TResizePanel::~TResizePanel() {
+  // The handle may stand on a group: it goes first.
+  delete FHandle.data();
   // An overlay takes the children on its pages with it.
   std::vector<QPointer<TResizeGroup>> groups(FCurLayoutList.begin(), FCurLayoutList.end());
   FCurLayoutList.clear();
@@ -237,7 +257,9 @@ void TResizePanel::resizeEvent(QResizeEvent* event) {
 }
 
 void TResizePanel::mousePressEvent(QMouseEvent* event) {
-  DetachHandle();
+  // A press a group let pass on up to the panel is the group's, not the panel's.
+  QWidget* under = childAt(event->position().toPoint());
+  if (!under || under == FCanvas) DetachHandle();
   TPanel::mousePressEvent(event);
 }
 
@@ -278,6 +300,7 @@ void TResizePanel::AddControl(int nGrpId, std::unique_ptr<TRControl> rControl, i
   TRControl* cell = rControl.get();
   g->Add(std::move(rControl), nIndex);
   cell->SetDesignMode(true);
+  HookDrag(cell->Control(), g);
 }
 
 void TResizePanel::RemoveControl(int nGrpId, int nFactKey, int nIndex) {
@@ -323,9 +346,15 @@ void TResizePanel::Select(int nGrpId, int nFactKey) {
   try {
     DetachHandle();
     TResizeGroup* g = FindGroup(nGrpId);
-    if (!g || nFactKey != 0) return;  // the handle on a cell comes with the design interactions
+    if (!g) return;
+    if (nFactKey != 0) {
+      if (dynamic_cast<TGridGroup*>(g) || dynamic_cast<TTreeGroup*>(g)) return;
+      if (TRControl* cell = FindControl(nGrpId, nFactKey, 0); cell && cell->Control()) AttachHandle(cell->Control());
+      return;
+    }
     if (auto* sheet = dynamic_cast<TGroupTabSheet*>(g->parentWidget()))
       if (TPageControl* pages = sheet->PageControl()) pages->SetActivePage(sheet);
+    AttachHandle(g);
   } catch (...) {
   }
 }
@@ -494,13 +523,6 @@ void TResizePanel::FixOverlap(TResizeGroup* a, TResizeGroup* b) {
   }
 }
 
-// ---- The groups' notifications (the design interactions come later)
-
-void TResizePanel::GroupMouseDown(QObject*, Qt::MouseButton, int, int) {}
-void TResizePanel::GroupCaptionChange(QObject*) {}
-void TResizePanel::GroupEnter(QObject*) {}
-void TResizePanel::GroupColEnter(QObject*) {}
-
 // ---- The factory
 
 TResizeGroup* CreateLayoutGroup(TResizePanel* panel, int layoutGroupKey, int templateKey, int typeCode) {
@@ -540,6 +562,9 @@ TResizeGroup* CreateLayoutGroup(TResizePanel* panel, int layoutGroupKey, int tem
   g->NotifyCaptionChange = [panel](QObject* s) { panel->GroupCaptionChange(s); };
   g->NotifyEnter = [panel](QObject* s) { panel->GroupEnter(s); };
   g->NotifyColEnter = [panel](QObject* s) { panel->GroupColEnter(s); };
+  // Drags from the owner's lists onto the group, its grid or association tree.
+  panel->HookDrag(g, g);
+  if (dynamic_cast<TGridGroup*>(g) || dynamic_cast<TAssocTreeGroup*>(g)) panel->HookDrag(g->Control(), g);
   g->setParent(panel->Panel());
   if (g->Label()) g->Label()->setParent(panel->Panel());
   g->SetDesignMode(true);

@@ -15,6 +15,7 @@
 #include "platform/vcl/Controls.h"
 #include "src/layout/Arrangement.h"
 #include "src/layout/LayoutGroups.h"
+#include "src/layout/ResizeHandle.h"
 
 class TResizePanel;
 
@@ -34,9 +35,14 @@ class TGroupTabSheet : public TTabSheet {
   void mousePressEvent(QMouseEvent* event) override;
 };
 
-// The drag payload of the panel.
-class TRResizeDragControl : public QObject {
+// The drag payload of the panel: the control that is dragged between the
+// owner's lists and the preview. The owner starts a drag from its lists by
+// filling it and calling its BeginDrag; it reads DropTarget in OnEndDrag.
+// A hidden child of the panel, so OnEndDrag's point is in the panel's
+// coordinates.
+class TRResizeDragControl : public TWinControl<QWidget> {
  public:
+  explicit TRResizeDragControl(QObject* owner = nullptr);
   int DragGroupID = 0;
   int DragFactKey = 0;
   QPointer<QObject> DragSource;
@@ -63,7 +69,8 @@ class TResizePanel : public TPanel {
   layout::TArrangement& Arrangement() { return FArrangement; }
   QScrollBar* VertScrollBar() const { return FVertBar; }
   QScrollBar* HorzScrollBar() const { return FHorzBar; }
-  TRResizeDragControl* DragControl() { return &FDragControl; }
+  TRResizeDragControl* DragControl() { return FDragControl; }
+  TRResizeHandle* ResizeHandle() const { return FHandle.data(); }
   int CurrentLayout() const { return FCurrentLayout; }
   bool DesignMode() const { return true; }
   // Set by the owner while it builds the layout's groups.
@@ -110,12 +117,23 @@ class TResizePanel : public TPanel {
   TRNewRowEvent OnNewRow;
   TRFixRemoveAlignEvent OnFixRemoveAlign;
 
+  // ---- Design interactions
+  // Moves the group at nFrom to stand at nTo (after it with bAfter), an
+  // overlay with its children; false when BeforeGroupMove refused.
+  bool MoveGroup(int nFrom, int nTo, bool bAfter);
+  // The list part of a move: the number of entries moved.
+  int MoveInList(int nFrom, int nTo, bool bAfter);
+  // The handle's reports and keys (it calls them; tests may too).
+  void HandleControlMove(QObject* sender, const QPoint& pos);
+  void HandleControlResize(QObject* sender, int nHeight, int nWidth);
+  void HandleKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+
   // The update lock shared by every panel of the program.
   static int UpdateLockCount();
   static bool Displaying();
 
   // The group mouse-down, caption change, enter and column-enter handlers
-  // the factory gives every group; the design interactions come later.
+  // the factory gives every group.
   void GroupMouseDown(QObject* sender, Qt::MouseButton button, int x, int y);
   void GroupCaptionChange(QObject* sender);
   void GroupEnter(QObject* sender);
@@ -130,7 +148,17 @@ class TResizePanel : public TPanel {
   void PreArrangement();
   void PostArrangement();
   void FixOverlap(TResizeGroup* a, TResizeGroup* b);
-  void DetachHandle() {}
+  void DetachHandle();
+  void AttachHandle(QWidget* control);
+  // The group a control stands for: the group itself or a grid group's grid.
+  TResizeGroup* GroupOf(const QObject* control) const;
+  void SelectGroupAt(TResizeGroup* group);
+  void TreeMouseDown(TTreeGroup* group, bool fromTree, int x, int y);
+  void MoveCell(TRControl* cell, const QPoint& pos);
+  // The drag protocol.
+  void StartDragOf(QObject* control);
+  void HookDrag(QWidget* control, TResizeGroup* group);
+  bool AcceptsDrop(const QObject* source, const TResizeGroup* group) const;
   void LockUpdates();
   void UnlockUpdates();
   int ScrollBarWidth() const;
@@ -139,7 +167,8 @@ class TResizePanel : public TPanel {
   QScrollBar* FVertBar;
   QScrollBar* FHorzBar;
   std::vector<TResizeGroup*> FCurLayoutList;  // owned
-  TRResizeDragControl FDragControl;
+  QPointer<TRResizeHandle> FHandle;  // may stand on a group that goes
+  TRResizeDragControl* FDragControl;
   layout::TArrangement FArrangement;
   int FCurrentLayout = 0;
 };
