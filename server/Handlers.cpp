@@ -38,6 +38,8 @@ const ServerFamily* const kFamilies[] = {
     &LayoutDataSetSeed,
     // Layout builder starter layouts.
     &LayoutBuilderSeed,
+    // Layout builder moves and lists.
+    &LayoutBuilderEventsSeed,
     &OtvFunctionSeed,
     // Interface Design Tool pages.
     &IdtConfigPagesSeed,

@@ -177,6 +177,8 @@ extern const ServerFamily ValidationSeed;  // seed_validations.cpp
 extern const ServerFamily LayoutDataSetSeed;  // seed_layout_datasets.cpp
 // Layout builder starter layouts.
 extern const ServerFamily LayoutBuilderSeed;  // seed_layout_builder.cpp
+// Layout builder moves and lists.
+extern const ServerFamily LayoutBuilderEventsSeed;  // seed_layout_builder_events.cpp
 extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 // Interface Design Tool pages.
 extern const ServerFamily IdtConfigPagesSeed;  // seed_idt_config.cpp
