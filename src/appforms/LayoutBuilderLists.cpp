@@ -62,6 +62,7 @@ void TfrmLayoutBuilder::BuildListPanels() {
   auto* split = qobject_cast<QSplitter*>(pnlResize->parentWidget());
   auto* left = new QSplitter(Qt::Vertical);
   left->setObjectName(QStringLiteral("Splitter2"));
+  const QList<int> widths = split->sizes();
   split->insertWidget(split->indexOf(pnlResize), left);
   left->addWidget(pnlResize);
   sbxLists = new QScrollArea(left);
@@ -72,6 +73,9 @@ void TfrmLayoutBuilder::BuildListPanels() {
   left->setStretchFactor(0, 3);
   left->setStretchFactor(1, 1);
   left->setChildrenCollapsible(false);
+  left->setSizes({460, 200});
+  split->setStretchFactor(split->indexOf(left), 3);
+  split->setSizes(widths);
   sbxLists->setMinimumHeight(MinListsHeight + sbxLists->horizontalScrollBar()->sizeHint().height());
   pnlLists = new QWidget;
   pnlLists->setObjectName(QStringLiteral("pnlLists"));

@@ -137,6 +137,14 @@ class LayoutBuilderEventsTest : public MainWindowServerTest {
       if (int(list->Objects(i)) == key) return list->item(i);
     return nullptr;
   }
+  // A person's double-click on an item: a click, then the second press taken as a double-click.
+  static void DoubleClick(TListBox* list, QListWidgetItem* item) {
+    ASSERT_NE(item, nullptr);
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  }
   static std::vector<int> Order(TfrmLayoutBuilder* b) {
     std::vector<int> keys;
     for (TResizeGroup* g : b->Preview()->CurLayoutList()) keys.push_back(g->GroupID);
@@ -424,8 +432,7 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
        [&](TfrmLayoutBuilder* b) {
          Pick(b->lbxGroups, VoyagePanel);
          MarkCalls();
-         QTest::mouseDClick(b->lbxGroups->viewport(), Qt::LeftButton, {},
-                            b->lbxGroups->visualItemRect(Item(b->lbxGroups, VoyagePanel)).center());
+         DoubleClick(b->lbxGroups, Item(b->lbxGroups, VoyagePanel));
          QTest::keyClick(b->lbxGroups, Qt::Key_Return);
          EXPECT_TRUE(Calls(QStringLiteral("KVO_LockObject")).isEmpty());
        },
@@ -453,7 +460,7 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
          EXPECT_FALSE(b->lbxGroups->DragOver(nullptr, 0, 0, dsDragMove)) << "not the current template's group";
          payload(b, NotePanel, 0, b->Preview()->FindGroup(NotePanel), nullptr);
          ASSERT_TRUE(b->lbxGroups->DragOver(nullptr, 0, 0, dsDragMove));
-         b->lbxGroups->DragDrop(nullptr, 0, 0);
+         static_cast<TControl*>(b->lbxGroups)->DragDrop(nullptr, 0, 0);
        },
        8,
        [&](TfrmLayoutBuilder* b) {
@@ -466,7 +473,7 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
          Pick(b->lstFacts, VoyageName);
          payload(b, VoyagePanel, VoyageName, b->Preview()->FindControl(VoyagePanel, VoyageName, 0), nullptr);
          ASSERT_TRUE(b->lstFacts->DragOver(nullptr, 0, 0, dsDragMove));
-         b->lstFacts->DragDrop(nullptr, 0, 0);
+         static_cast<TControl*>(b->lstFacts)->DragDrop(nullptr, 0, 0);
        },
        9,
        [&](TfrmLayoutBuilder* b) {
@@ -589,8 +596,7 @@ TEST_F(LayoutBuilderEventsTest, EditsSavedOrCancelled) {
     QListWidgetItem* spare = Item(b->lbxGroups, SparePanel);
     ASSERT_NE(spare, nullptr);
     EXPECT_NE(spare->foreground().color(), QColor(Qt::gray));
-    b->lbxGroups->setCurrentItem(spare);
-    QTest::mouseDClick(b->lbxGroups->viewport(), Qt::LeftButton, {}, b->lbxGroups->visualItemRect(spare).center());
+    DoubleClick(b->lbxGroups, spare);
     ASSERT_EQ(Order(b).back(), SparePanel);
     placed = b->Preview()->CurLayoutList().back()->LayoutGroupKey;
     EXPECT_EQ(b->CurrentTemplate(), SparePanel);
@@ -598,10 +604,10 @@ TEST_F(LayoutBuilderEventsTest, EditsSavedOrCancelled) {
     for (int fact : {VoyageCode, VoyageName}) {
       QListWidgetItem* item = Item(b->lstFacts, fact);
       ASSERT_NE(item, nullptr);
-      b->lstFacts->setCurrentItem(item);
-      QTest::mouseDClick(b->lstFacts->viewport(), Qt::LeftButton, {}, b->lstFacts->visualItemRect(item).center());
+      DoubleClick(b->lstFacts, item);
     }
     EXPECT_EQ(b->TemplateFacts().size(), 2u);
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-lists.png"))));
     EXPECT_TRUE(Move(b, 1, 0));
     b->hide();
   };
