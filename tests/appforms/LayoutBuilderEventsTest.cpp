@@ -10,7 +10,9 @@
 // below (ask, move, renumber, relink).
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "src/appforms/ConfigLoomstead.h"
@@ -532,6 +534,19 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
          QTest::keyClick(b, Qt::Key_D, held);
          EXPECT_TRUE(b->btnViewDataSets->Visible()) << "the keyboard's way";
          b->hide();
+       },
+       9, [](TfrmLayoutBuilder*) {}},
+      {"the mouse wheel moves the preview one step per notch",
+       [](TfrmLayoutBuilder* b) {
+         QScrollBar* bar = b->Preview()->VertScrollBar();
+         bar->setRange(0, 500);
+         bar->setValue(100);
+         for (const auto& [delta, value] : {std::pair{-240, 150}, {120, 125}}) {
+           QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, delta), Qt::NoButton, {}, Qt::NoScrollPhase,
+                             false);
+           QApplication::sendEvent(b, &wheel);
+           EXPECT_EQ(bar->value(), value);
+         }
        },
        9, [](TfrmLayoutBuilder*) {}},
       {"a lists panel of 600 is widened to 940 with halves of 468",
