@@ -40,6 +40,8 @@ const ServerFamily* const kFamilies[] = {
     &LayoutBuilderSeed,
     // Association trees of the layout builder.
     &AssocTreeSeed,
+    // Layout builder moves and lists.
+    &LayoutBuilderEventsSeed,
     &OtvFunctionSeed,
     // Interface Design Tool pages.
     &IdtConfigPagesSeed,

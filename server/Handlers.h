@@ -179,6 +179,8 @@ extern const ServerFamily LayoutDataSetSeed;  // seed_layout_datasets.cpp
 extern const ServerFamily LayoutBuilderSeed;  // seed_layout_builder.cpp
 // Association trees of the layout builder.
 extern const ServerFamily AssocTreeSeed;  // seed_assoc_tree.cpp
+// Layout builder moves and lists.
+extern const ServerFamily LayoutBuilderEventsSeed;  // seed_layout_builder_events.cpp
 extern const ServerFamily OtvFunctionSeed;  // seed_otv.cpp
 // Interface Design Tool pages.
 extern const ServerFamily IdtConfigPagesSeed;  // seed_idt_config.cpp

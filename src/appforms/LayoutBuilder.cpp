@@ -119,9 +119,7 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   bar->addStretch(1);
 
   lbxGroups = Named(new TListBox(right), "lbxGroups");
-  lbxGroups->OnClick = [this](QObject*) {
-    if (lbxGroups->ItemIndex() >= 0) ShowTemplate(int(lbxGroups->Objects(lbxGroups->ItemIndex())), false);
-  };
+  lbxGroups->OnClick = [this](QObject*) { lstGroupsClick(); };
   pgcGroup = Named(new TPageControl(right), "pgcGroup");
   tsDetails = AddPage(pgcGroup, "tsDetails", QStringLiteral("Details"));
   tsExtraDetails = AddPage(pgcGroup, "tsExtraDetails", QStringLiteral("Extra Details"));
@@ -166,9 +164,7 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
     cmbGrpType->Items().AddObject(QString::fromLatin1(NewGroupItems[type - 1]), type);
 
   lstFacts = Named(new TListBox(right), "lstFacts");
-  lstFacts->OnClick = [this](QObject*) {
-    if (lstFacts->ItemIndex() >= 0) SetCurrentFact(int(lstFacts->Objects(lstFacts->ItemIndex())));
-  };
+  lstFacts->OnClick = [this](QObject*) { lstFactsClick(); };
   cmbFctPriorFact = Named(new TComboBox(right), "cmbFctPriorFact");
   cmbFctPriorFact->OnChange = [this](QObject*) {
     if (cmbFctPriorFact->ItemIndex() >= 0) MoveFactAfter(int(cmbFctPriorFact->Items().Objects(cmbFctPriorFact->ItemIndex())));
@@ -202,6 +198,8 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   for (auto [control, tag] : tags) SetTagOf(control, tag);
   edtGrpBinRefFact->setReadOnly(true);
   BuildDetailPages();
+  // The lists under the preview, their drags and the commands.
+  BuildListPanels();
 
   btnOk->OnClick = [this](QObject*) { btnOkClick(); };
   btnSave->setEnabled(false);
@@ -253,6 +251,8 @@ void TfrmLayoutBuilder::Build(int referenceSubset) {
   FPanel = new TResizePanel(pnlResize);
   FPanel->setObjectName(QStringLiteral("ResizePanel"));
   FPanel->setFont(FPreviewFont);
+  // The preview's events.
+  WirePreviewEvents();
   auto* fill = new QVBoxLayout(pnlResize);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(FPanel);

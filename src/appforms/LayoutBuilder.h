@@ -11,6 +11,7 @@
 // and the making of groups; LayoutBuilderCells.cpp the fact cells, group
 // drawing and data-set links; LayoutBuilderStructure.cpp the structure edits.
 #include <QMenu>
+#include <QScrollArea>
 #include <memory>
 #include <vector>
 
@@ -112,7 +113,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void CopyTemplateNodes(int templateKey, int newTemplate);
   bool FindFirstDependentPosition(TResizeGroup* group, int& lowest);
   void DisplayDependeGroupsError(int templateKey, int group, TRLayoutDataSet* dataSet);
-  bool RelinkSlaves(TRLayoutDataSet* dataSet, bool apply);
+  // lowest (when given): the earliest master position of a data set turned away.
+  bool RelinkSlaves(TRLayoutDataSet* dataSet, bool apply, int* lowest = nullptr);
   void MoveSlaveDataSets(TRLayoutDataSet* from, TRLayoutDataSet* to);
   void ArchiveDuplicateGroups();
   void ArchiveDuplicate(TResizeGroup* control);
@@ -277,6 +279,63 @@ class TfrmLayoutBuilder : public TfrmMaint {
       *cmbAssocHierCheckboxVisibilityFact, *cmbAssocHierNodeNotSelectableFact, *cmbAssocHierNavFacts;
   TLabel *lblAssocHierCheckboxFact, *lblAssocHierCheckboxVisibilityFact;
   TButton* btnAssocHierDeleteNode;
+  // ---- Preview events and group moves (LayoutBuilderEvents.cpp)
+  // Gives the preview's events to the handlers below.
+  void WirePreviewEvents();
+  void OnSelectGroup(int templateKey, int factKey);
+  void OnSelectFact(int templateKey, int factKey);
+  void OnCaptionChange(int templateKey, int factKey, const QString& caption);
+  void OnFactResize(int templateKey, int factKey, int height, int width, bool& allow);
+  void BeforeGroupMove(int from, int to, bool& allow);
+  void OnGroupReorder(int from, int to, bool& allow);
+  void AfterGroupMove(int from, int to, bool& allow);
+  void OnFactReorder(TRControl* cell, int from, int to, bool& allow);
+  void OnDelete(int templateKey, int factKey, bool& allow);
+  void OnNewRow(int groupIndex, int cellIndex);
+  bool EnsureSelected(int templateKey, int factKey);
+  bool SlavesOfGroupsHaveValidMasters(int from, int to, bool apply);
+  // The group at from moved to stand after the group at to; false when the move was refused.
+  bool MoveGroupInLayout(int from, int to);
+  bool ClearGroupFact(int group, int factKey);
+
+  // ---- Lists, drag and drop, commands (LayoutBuilderLists.cpp)
+  void BuildListPanels();
+  void lstGroupsClick();
+  void lstGroupsDblClick();
+  void lstGroupsKeyDown(int& key);
+  void lstGroupsStartDrag();
+  bool lstGroupsDragOver();
+  void lstGroupsDragDrop();
+  void lstFactsClick();
+  void lstFactsDblClick();
+  void lstFactsKeyDown(int& key);
+  void lstFactsStartDrag();
+  bool lstFactsDragOver();
+  void lstFactsDragDrop();
+  // The end of a drag from the lists: target is where it was dropped, global the point on the screen.
+  void DropOnPreview(QObject* target, const QPoint& global);
+  void popToolMenuPopup();
+  // The selections the preview posts (messages 1025 and 1026).
+  void WMSelectGroup(int templateKey, int factKey);
+  void WMSelectFact(int templateKey, int key);
+  void ShowFactError(int templateKey, int factKey, const QString& text);
+  void SelectGroupAndShow(int templateKey);
+  void SelectFactAndShow(int factKey);
+  void lblGroupMouseUp(Qt::KeyboardModifiers shift);
+  void lblGroupDblClick();
+  void btnViewDataSetsClick();
+  void FormResize();
+  void FormMouseWheel(int delta);
+  void pnlListsResize();
+  bool ViewDataSetsArmed() const { return FViewDataSetsArmed; }
+  QScrollArea* sbxLists = nullptr;
+  QWidget *pnlLists = nullptr, *pnlGroupList = nullptr, *pnlFactList = nullptr;
+  TLabel *lblGroup = nullptr, *Label1 = nullptr;
+  TButton* btnViewDataSets = nullptr;
+  TPanel* pnlDefaultCategory = nullptr;
+  TLabel* lblDefaultCategory = nullptr;
+  TEdit* edtDefaultCategory = nullptr;
+  QAction* popRenameGroup = nullptr;
 
   // ---- Controls
   QWidget* pnlResize;
@@ -363,6 +422,14 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool FTriggerListsFilled = false;
   bool FFillingCombos = false;
   void DropRoleFact(int layoutFact);
+  // Lists and commands (LayoutBuilderLists.cpp)
+  bool FViewDataSetsArmed = false, FViewDataSetsShown = false;
+
+ protected:
+  // Preview events and the form's own (LayoutBuilderLists.cpp)
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Registers the builder as the window of class 158 (modal only).

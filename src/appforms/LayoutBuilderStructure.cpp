@@ -429,17 +429,19 @@ void TfrmLayoutBuilder::DisplayDependeGroupsError(int t, int group, TRLayoutData
   qvMessageDlg(41608, mtError, {mbOK}, nullptr, true, {119, 164}, {Str(ClsTemplate, t, TplName), names});
 }
 
-bool TfrmLayoutBuilder::RelinkSlaves(TRLayoutDataSet* d, bool apply) {
+bool TfrmLayoutBuilder::RelinkSlaves(TRLayoutDataSet* d, bool apply, int* lowest) {
   for (int i = 0; i < d->ChildCount(); ++i) {
     TRLayoutDataSet* child = d->Child(i);
     if (child->RefFact <= 0) continue;
     std::vector<TResizeGroup*> linked = child->LinkedGroups();
     for (auto it = linked.rbegin(); it != linked.rend(); ++it) {
+      // A group on trial at another place is searched for from there.
+      const int at = (*it)->PositionOverride != layout::NullInteger ? (*it)->PositionOverride : (*it)->Position;
       TRLayoutDataSet* found = nullptr;
-      if (!LinkGroup((*it)->LayoutGroupKey, layout::NullInteger, false, false, &found)) return false;
+      if (!LinkGroup((*it)->LayoutGroupKey, at, false, false, &found, lowest)) return false;
       if (apply && found && found != child) {
         MoveSlaveDataSets(child, found);
-        if (!LinkGroup((*it)->LayoutGroupKey, layout::NullInteger, true, false)) return false;
+        if (!LinkGroup((*it)->LayoutGroupKey, at, true, false)) return false;
       }
     }
   }

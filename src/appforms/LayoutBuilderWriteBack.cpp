@@ -789,15 +789,27 @@ bool TfrmLayoutBuilder::OverlayChildChanged() {
   }
   if (!CanEditGroup(FCurGroup, true)) return false;
   const bool ticked = chkGrpChildGroup->Checked();
+  auto* pages = dynamic_cast<TOverlayGroup*>(overlay);
+  const int page = pages ? FPanel->GetOverlayPage(pages) : -1;
+  // The group stands right after the overlay's last child; a refused move changes nothing.
+  const std::vector<TResizeGroup*>& groups = FPanel->CurLayoutList();
+  TResizeGroup* last = FPanel->LastOverlayChild(overlay);
+  const int from = int(std::find(groups.begin(), groups.end(), g) - groups.begin());
+  const int after = int(std::find(groups.begin(), groups.end(), last ? last : overlay) - groups.begin());
+  if (!MoveGroupInLayout(from, after)) {
+    QSignalBlocker quiet(chkGrpChildGroup);
+    chkGrpChildGroup->SetChecked(!ticked);
+    return true;
+  }
   if (!SetObjectText(GroupOverlayChild, QString(), ticked ? 1 : 0)) return false;
   const int span = DM()->GetObjIntVal(ClsGroup, overlay->LayoutGroupKey, GroupRowSpan);
   SetObjectText(GroupRowSpan, QString(), std::max(span, 1));
   SetObjectText(GroupLeftAlign, QString(), 0);
   SetObjectText(GroupRightAlign, QString(), 0);
-  // The move after the overlay's last child comes with the preview's group moves; until then redrawn only.
   SetObjectText(GroupNewRow, QString(), 0);
   DrawGroup(FCurGroup);
   ArrangeAgain();
+  if (pages) FPanel->SetOverlayPage(pages, ticked ? pages->PageControl()->PageCount() - 1 : page);
   ShowGroupDetails();
   return true;
 }

@@ -1,0 +1,317 @@
+// The layout builder's answers to the preview's events: selections (posted,
+// so the preview's own event finishes first), captions, sizes, order and new
+// rows of cells and groups, deletions, and the group moves with the check
+// that every group stays after the master group its data set depends on.
+#include <QMetaObject>
+#include <algorithm>
+#include <climits>
+
+#include "platform/vcl/Dialogs.h"
+#include "src/appforms/LayoutBuilder.h"
+#include "src/appforms/LayoutBuilderFacts.h"
+#include "src/data/RDataMan.h"
+#include "src/layout/LayoutDataSet.h"
+#include "src/layout/ResizePanel.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+
+using namespace lbf;
+
+namespace {
+TRDataMan* DM() { return GetDataMan(); }
+QString Str(int c, int o, int f) {
+  QString s;
+  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
+  return s;
+}
+int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
+
+// Set for the length of a scope, as it was afterwards.
+struct Raised {
+  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+  ~Raised() { Flag = Was; }
+  bool& Flag;
+  bool Was;
+};
+
+// The trial places of a check are forgotten on every way out.
+struct Overrides {
+  std::vector<TResizeGroup*> Groups;
+  ~Overrides() {
+    for (TResizeGroup* g : Groups) g->PositionOverride = layout::NullInteger;
+  }
+  void Set(TResizeGroup* g, int position) {
+    g->PositionOverride = position;
+    Groups.push_back(g);
+  }
+};
+}  // namespace
+
+void TfrmLayoutBuilder::WirePreviewEvents() {
+  FPanel->OnSelectGroup = [this](int t, int f) { OnSelectGroup(t, f); };
+  FPanel->OnSelectFact = [this](int t, int f) { OnSelectFact(t, f); };
+  FPanel->OnCaptionChange = [this](int t, int f, const QString& c) { OnCaptionChange(t, f, c); };
+  FPanel->OnFactResize = [this](int t, int f, int h, int w, bool& allow) { OnFactResize(t, f, h, w, allow); };
+  FPanel->BeforeGroupMove = [this](int from, int to, bool& allow) { BeforeGroupMove(from, to, allow); };
+  FPanel->OnGroupReorder = [this](int from, int to, bool& allow) { OnGroupReorder(from, to, allow); };
+  FPanel->AfterGroupMove = [this](int from, int to, bool& allow) { AfterGroupMove(from, to, allow); };
+  FPanel->OnFactReorder = [this](TRControl* c, int from, int to, bool& allow) { OnFactReorder(c, from, to, allow); };
+  FPanel->OnDelete = [this](int t, int f, bool& allow) { OnDelete(t, f, allow); };
+  FPanel->OnNewRow = [this](int g, int c) { OnNewRow(g, c); };
+}
+
+// ---- Selections
+
+void TfrmLayoutBuilder::OnSelectGroup(int t, int f) {
+  // The edit pending in the focused control belongs to the group selected so far.
+  if (auto* control = dynamic_cast<TControl*>(ActiveControl())) control->DoExit();
+  QMetaObject::invokeMethod(this, [this, t, f] { WMSelectGroup(t, f); }, Qt::QueuedConnection);
+}
+
+void TfrmLayoutBuilder::OnSelectFact(int t, int f) {
+  QMetaObject::invokeMethod(this, [this, t, f] { WMSelectFact(t, f); }, Qt::QueuedConnection);
+}
+
+bool TfrmLayoutBuilder::EnsureSelected(int t, int f) {
+  if (t == FCurTemplate && (f == 0 || f == FCurFact)) return true;
+  if (f != 0)
+    OnSelectFact(t, f);
+  else
+    OnSelectGroup(t, f);
+  return false;
+}
+
+// ---- Cells
+
+void TfrmLayoutBuilder::OnCaptionChange(int t, int f, const QString& caption) {
+  // A group's own caption is edited on the Details page; typed in the preview it writes nothing.
+  if (f == 0 || !EnsureSelected(t, f)) return;
+  if (!CanEditLayoutFact(FindPlacedKey(f, false), false)) {
+    SetGroupType(GroupTypeOf(t));  // made again: the typed caption goes
+    return;
+  }
+  Raised echo(FFactEcho);
+  {
+    QSignalBlocker quiet(edtFctCaption);
+    edtFctCaption->SetText(caption);
+  }
+  SetObjectText(LfCaption, caption, 0);
+}
+
+void TfrmLayoutBuilder::OnFactResize(int t, int f, int height, int width, bool& allow) {
+  allow = true;
+  if (!EnsureSelected(t, f)) return;
+  if (!CanEditLayoutFact(FCurLayoutFact, false)) {
+    allow = false;
+    return;
+  }
+  DM()->SetObjVal(ClsLayoutFact, FCurLayoutFact, LfHeight, height, {});
+  DM()->SetObjVal(ClsLayoutFact, FCurLayoutFact, LfWidth, width, {});
+  Raised echo(FFactEcho);
+  for (auto [edit, value] : {std::pair{edtFctHeight, height}, {edtFctWidth, width}}) {
+    QSignalBlocker quiet(edit);
+    edit->SetText(QString::number(value));
+  }
+}
+
+void TfrmLayoutBuilder::OnFactReorder(TRControl* cell, int from, int to, bool& allow) {
+  allow = true;
+  if (!cell || !cell->Group || !EnsureSelected(cell->Group->GroupID, cell->FactKey)) return;
+  if (!CanEditLayoutFact(FindPlacedKey(cell->FactKey, false), false)) {
+    allow = false;
+    return;
+  }
+  if (from < 0 || from >= int(FFactList.size()) || to < 0 || to >= int(FFactList.size())) return;
+  auto entry = std::move(FFactList[from]);
+  FFactList.erase(FFactList.begin() + from);
+  FFactList.insert(FFactList.begin() + to, std::move(entry));
+  RenumberLayoutFacts();
+  FillPriorFactList();
+  Raised echo(FFactEcho);
+  QSignalBlocker quiet(cmbFctPriorFact);
+  cmbFctPriorFact->SetItemIndex(to);
+}
+
+void TfrmLayoutBuilder::OnDelete(int t, int f, bool& allow) {
+  // Nothing that was not removed from the layout may leave the preview.
+  allow = false;
+  if (!EnsureSelected(t, f)) return;
+  if (f != 0) {
+    allow = CanEditLayoutFact(FindPlacedKey(f, false), false) && RemoveLayoutFact(f);
+    return;
+  }
+  const int group = FindPlacedKey(t, true);
+  if (group <= 0 || !CanEditGroup(group, true)) return;
+  RemoveGroupClick();
+  allow = !IsInLayout(t, true);
+}
+
+void TfrmLayoutBuilder::OnNewRow(int groupIndex, int cellIndex) {
+  const std::vector<TResizeGroup*>& groups = FPanel->CurLayoutList();
+  if (groupIndex < 0 || groupIndex >= int(groups.size())) return;
+  TResizeGroup* g = groups[groupIndex];
+  if (cellIndex < 0) {
+    if (!CanEditGroup(g->LayoutGroupKey, true)) return;
+    DM()->SetObjVal(ClsGroup, g->LayoutGroupKey, GroupNewRow, g->NewRow ? 1 : 0, {});
+    if (g->GroupID == FCurTemplate) {
+      QSignalBlocker quiet(chkGrpNewRow);
+      chkGrpNewRow->SetChecked(g->NewRow);
+    }
+    return;
+  }
+  if (cellIndex >= int(g->Cells().size())) return;
+  TRControl* cell = g->Cells()[cellIndex].get();
+  // The cell's layout fact as the template lists it, also when the template is not the current one.
+  int layoutFact = 0;
+  QList<int> keys;
+  DM()->BinRefGetKeys(ClsTemplate, g->GroupID, TplFacts, keys, false);
+  for (int lf : keys)
+    if (!DM()->IsObsolete(ClsLayoutFact, lf) && Ref(ClsLayoutFact, lf, LfFact) == cell->FactKey) layoutFact = lf;
+  if (layoutFact <= 0 || !CanEditLayoutFact(layoutFact, false)) return;
+  DM()->SetObjVal(ClsLayoutFact, layoutFact, LfNewRow, cell->NewRow ? 1 : 0, {});
+  if (layoutFact == FCurLayoutFact) {
+    Raised echo(FFactEcho);
+    QSignalBlocker quiet(chkFctNewRow);
+    chkFctNewRow->SetChecked(cell->NewRow);
+  }
+}
+
+// ---- Group moves
+
+bool TfrmLayoutBuilder::ClearGroupFact(int group, int factKey) {
+  return CanEditGroup(group, false) && DM()->SetNull(ClsGroup, group, factKey, true);
+}
+
+void TfrmLayoutBuilder::BeforeGroupMove(int from, int to, bool& allow) {
+  allow = false;
+  const std::vector<TResizeGroup*> groups = FPanel->CurLayoutList();
+  if (from < 0 || from >= int(groups.size())) return;
+  to = std::clamp(to, 0, int(groups.size()) - 1);
+  if (!StartUpdate(ClsLayout, FLayoutKey) || !SlavesOfGroupsHaveValidMasters(from, to, false)) return;
+  // Every group whose place changes is renumbered: one held elsewhere keeps them all where they are.
+  for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+    if (!CanEditGroup(groups[i]->LayoutGroupKey, true)) return;
+  allow = true;
+  TResizeGroup* moved = groups[from];
+  const int key = moved->LayoutGroupKey;
+  for (TResizeGroup* g : groups) {
+    if (g == moved) continue;
+    if (g->LeftAlignKey == key) ClearGroupFact(g->LayoutGroupKey, GroupLeftAlign), g->LeftAlignKey = 0;
+    if (g->RightAlignKey == key) ClearGroupFact(g->LayoutGroupKey, GroupRightAlign), g->RightAlignKey = 0;
+  }
+  for (int fact : {int(GroupLeftAlign), int(GroupRightAlign)})
+    if (!DM()->IsNull(ClsGroup, key, fact)) DM()->SetNull(ClsGroup, key, fact, true);
+  moved->LeftAlignKey = moved->RightAlignKey = 0;
+  if (moved->GroupID == FCurTemplate)
+    for (TComboBox* combo : {cmbLeftAlignGroup, cmbRightAlignGroup}) {
+      QSignalBlocker quiet(combo);
+      combo->SetItemIndex(0);
+    }
+}
+
+void TfrmLayoutBuilder::OnGroupReorder(int, int, bool&) {
+  RenumberGroups();
+  FillMasterGroupList();
+  FillPriorGroupList();
+}
+
+void TfrmLayoutBuilder::AfterGroupMove(int from, int to, bool&) { SlavesOfGroupsHaveValidMasters(from, to, true); }
+
+bool TfrmLayoutBuilder::SlavesOfGroupsHaveValidMasters(int from, int to, bool apply) {
+  TraceScope trace("SlavesOfGroupsHaveValidMasters", {StaticClass(), this, 0});
+  const std::vector<TResizeGroup*> groups = FPanel->CurLayoutList();
+  const int count = int(groups.size());
+  if (from < 0 || from >= count || to < 0 || to >= count) return false;
+  TResizeGroup* g = groups[apply ? to : from];
+  TRLayoutDataSet* d = g->DataSet;
+  const bool overlay = TResizePanel::IsOverlay(g);
+
+  if (apply) {
+    bool ok = true;
+    if (overlay) {
+      for (int n = 0; ok && to + n + 1 < count && groups[to + n + 1]->OverlayChild; ++n)
+        ok = SlavesOfGroupsHaveValidMasters(from + n + 1, to + n + 1, true);
+    } else if (from < to) {
+      ok = !d || RelinkSlaves(d, true);
+    } else {
+      ok = !d || !d->ParentDataSet || RelinkSlaves(d->ParentDataSet, true);
+    }
+    if (!ok)
+      qvMessageDlg(41212, mtError, {mbOK}, nullptr, true, {164},
+                   {QStringLiteral("CLIENT ERROR: SlavesOfGroupsHaveValidMasters RelinkSlaves failed but group (%1) "
+                                   "already moved.  Moved from index %2 to %3. GroupTemplateKey= %4 Class=%5 "
+                                   "RefSubset=%6")
+                        .arg(Str(ClsTemplate, g->GroupID, TplName))
+                        .arg(from)
+                        .arg(to)
+                        .arg(g->GroupID)
+                        .arg(Ref(ClsTemplate, g->GroupID, TplClass))
+                        .arg(Ref(ClsGroup, g->LayoutGroupKey, GroupLinkFact))});
+    return ok;
+  }
+
+  Overrides trial;
+  if (from < to) {
+    if (TResizePanel::IsOverlay(groups[to]))
+      if (TResizeGroup* last = FPanel->LastOverlayChild(groups[to])) to = last->Position - 1;
+    if (overlay) {
+      std::vector<int> children;
+      for (int i = from + 1; i < count && groups[i]->OverlayChild; ++i) children.push_back(i);
+      for (int i : children) trial.Set(groups[i], to + 1);
+      for (int i : children)
+        if (!SlavesOfGroupsHaveValidMasters(i, to, false)) return false;
+      return true;
+    }
+    if (g->PositionOverride == layout::NullInteger) trial.Set(g, to + 1);  // an overlay's child already has it
+    int lowest = INT_MAX;
+    const bool dependents = FindFirstDependentPosition(g, lowest) && lowest <= to + 1;
+    if (dependents || (d && !RelinkSlaves(d, false))) {
+      DisplayDependeGroupsError(g->GroupID, g->LayoutGroupKey, d);
+      return false;
+    }
+    return true;
+  }
+
+  if (overlay) {
+    for (int i = from + 1; i < count && groups[i]->OverlayChild; ++i)
+      if (!SlavesOfGroupsHaveValidMasters(i, to, false)) return false;
+    return true;
+  }
+  // The master found between the new place and the old one, or the earliest master turned away.
+  int other = -1;
+  if (const int master = Ref(ClsGroup, g->LayoutGroupKey, GroupMaster); master > 0)
+    for (int i = to; i <= from; ++i)
+      if (groups[i]->LayoutGroupKey == master) other = i;
+  if (other < 0 && d && d->ParentDataSet) {
+    trial.Set(g, to + 1);
+    int lowest = INT_MAX;
+    if (!RelinkSlaves(d->ParentDataSet, false, &lowest))
+      other = lowest != INT_MAX && lowest > 0 && lowest <= count ? lowest - 1 : to;
+  }
+  if (other < 0) return true;
+  const QString name = Str(ClsTemplate, g->GroupID, TplName);
+  const QString otherName = Str(ClsTemplate, groups[other]->GroupID, TplName);
+  if (ServerVersionAtLeast(QStringLiteral("7.00.00.00")))
+    qvMessageDlg(41644, mtError, {mbOK}, nullptr, true, {23, 119}, {name, otherName});
+  else
+    qvMessageDlg(41212, mtError, {mbOK}, nullptr, true, {164},
+                 {QStringLiteral("Cannot move this group %1 to be before group %2").arg(name, otherName)});
+  return false;
+}
+
+bool TfrmLayoutBuilder::MoveGroupInLayout(int from, int to) {
+  TraceScope trace("MoveGroupInLayout", {StaticClass(), this, 0});
+  const int count = int(FPanel->CurLayoutList().size());
+  if (from < 0 || from >= count || to < -1 || to >= count) return false;
+  // After the group at to: moving up it lands just behind it, moving down in its place.
+  const int at = from > to ? to + 1 : to;
+  if (at == from) return true;
+  bool allow = true;
+  BeforeGroupMove(from, at, allow);
+  if (!allow) return false;  // a refused move changes nothing
+  FPanel->PlaceGroupAt(FPanel->CurLayoutList()[from], at);
+  OnGroupReorder(from, at, allow);
+  AfterGroupMove(from, at, allow);
+  ShowGroupDetails();
+  return true;
+}
