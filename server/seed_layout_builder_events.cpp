@@ -34,7 +34,7 @@ void Seed(Store& db, const InitSettings&) {
     int32_t Key;
     const char* Name;
     int32_t NameFact;
-  } classes[] = {{Voyage, "Voyage", 16300}, {Leg, "Leg", 16310}, {Stop, "Stop", 16320}};
+  } classes[] = {{Voyage, "Cruise", 16300}, {Leg, "Leg", 16310}, {Stop, "Stop", 16320}};
   for (const auto& c : classes)
     Put(store, stamp, ClassOfClasses, c.Key,
         {{10001, std::string(c.Name)}, {10002, std::string(c.Name)},

@@ -471,7 +471,8 @@ bool TfrmClassData::Undo() {
     // The class goes with its facts and its parameter; its node leaves the tree at the refresh.
     ObsoleteClassFacts(cls, true);
     ObsoleteThisParam(cls, true);
-    UpdateAllSearch(false, cls);
+    // Its search goes too; the class is unlocked already and goes, so nothing is written to it.
+    CancelAllSearch(dm->GetObjRefKey(ClassClass, cls, cvAllSearch));
     dm->DeleteObject(ClassClass, cls);
     RefreshListView();
   } else {
@@ -500,7 +501,13 @@ bool TfrmClassData::Undo() {
       ObsoleteDependants(cls, obsolete);
       // The All_ search gets back its stored state, which is the class's again.
       CancelAllSearch(allSearch);
-      if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
+      // The class is shown on the page of the tree it is back in.
+      ShowObjectPage(ClassClass, cls);
+      if (TTreeNode* node = ClassNode(cls)) {
+        SelectNode(node, true);
+        // A node already current in its tree raises no change: the class is made current here.
+        if (FCurrentNode != node) tvCurrentChange(node->TreeView(), node);
+      }
     }
   }
   ShowDetails();

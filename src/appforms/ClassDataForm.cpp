@@ -117,6 +117,9 @@ void TfrmClassData::FormDestroy() {
   for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
     tree->OnChange = nullptr;
     tree->OnChanging = nullptr;
+    // A label editor still open commits its text when the window goes.
+    tree->OnEditing = nullptr;
+    tree->OnEdited = nullptr;
   }
   // Only the tool window is the one the main window keeps; a modal copy going leaves it open.
   if (auto* main = ConfigLoomstead(); main && FToolMode) main->SetClassToolOpen(false);
@@ -250,6 +253,8 @@ void TfrmClassData::tvCurrentEdited(TTreeNode* node, QString& text) {
   FLabelEditing = false;
   FPendingTag = 0;  // a finished label edit leaves nothing pending
   const int key = node ? static_cast<int>(node->Data()) : 0;
+  // A label still open when its class went (Undo or Cancel of a new class) writes nothing.
+  if (!ClassExists(key)) return;
   if (key == GetObjectKey() && SetObjectText(vcl::TagOf(tvCurrent), text, 0)) {
     const bool wasDisplaying = FDisplaying;
     FDisplaying = true;

@@ -353,7 +353,12 @@ TEST_F(ClassCommandsTest, CopyOfOrderTwiceRepointsItsLinkFactAndASecondSessionRe
     EXPECT_EQ(Str(ClassClass, copy, 10007), name + QStringLiteral(" Description"));
     EXPECT_EQ(Str(ClassClass, copy, 10032), QStringLiteral("UDOCDynamic_Val"));  // Order is dynamic
     EXPECT_EQ(Ref(ClassClass, copy, 10003), 2);
-    EXPECT_EQ(Ref(ClassClass, copy, 10023), 0);  // the source's search is not the copy's
+    // The copy has an All_ search of its own, not the source's.
+    const int search = Ref(ClassClass, copy, 10023);
+    ASSERT_GT(search, 0);
+    EXPECT_NE(search, Ref(ClassClass, OrderClass, 10023));
+    dm->GetFullObject(7, search, false, false);
+    EXPECT_EQ(Str(7, search, 70001), QStringLiteral("All_") + name);
     const int param = Ref(ClassClass, copy, 10006);
     ASSERT_GT(param, 0);
     dm->GetFullObject(ParamClass, param, false, false);
