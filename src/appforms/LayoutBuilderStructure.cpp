@@ -265,7 +265,13 @@ bool TfrmLayoutBuilder::ReleaseChildGroups(int t) {
 // The group move of the resize panel, with its before-move, reorder and
 // after-move events, comes with the preview's design interactions: until
 // then Display After Group moves nothing.
-bool TfrmLayoutBuilder::MoveGroupAfter(int) { return false; }
+// Display After Group: the current group moved behind the group at index, or to the front for -1, through the
+// panel's move, whose events the builder answers (and may refuse).
+bool TfrmLayoutBuilder::MoveGroupAfter(int index) {
+  if (FDisplayEcho || FLoading || !CanEditGroup(FCurGroup, false)) return false;
+  const int from = DM()->GetObjIntVal(ClsGroup, FCurGroup, GroupPosition) - 1;
+  return index < 0 ? FPanel->MoveGroup(from, 0, false) : FPanel->MoveGroup(from, index, true);
+}
 
 void TfrmLayoutBuilder::MoveFactAfter(int j) {
   if (FFactEcho || FLoading) return;

@@ -294,6 +294,28 @@ TEST_F(LayoutBuilderEventsTest, GroupMovesAndDeletesAsOneTable) {
          EXPECT_EQ(DM->GetObjIntVal(ClsGroup, AfterPanel, 761), 9);
          EXPECT_TRUE(b->Preview()->FindGroup(TailPanel)->OverlayChild);
        }},
+      {"Display After Group moves the group through the panel",
+       [&](TfrmLayoutBuilder* b) {
+         Pick(b->lbxGroups, TailPanel);
+         b->cmbGrpPriorGroup->SetItemIndex(b->cmbGrpPriorGroup->Items().IndexOfObject(0));
+         b->cmbGrpPriorGroup->OnChange(b->cmbGrpPriorGroup);
+       },
+       "",
+       {VoyagePanel, TailPanel, LegPanel, StopPanel, NotePanel, VoyageGrid, VoyageOverlay, OverlayPage, AfterPanel},
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(Positions(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 761), 2);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, AfterPanel, 761), 9);
+       }},
+      {"Display After Group refused before the group's master",
+       [&](TfrmLayoutBuilder* b) {
+         Pick(b->lbxGroups, StopPanel);
+         b->cmbGrpPriorGroup->SetItemIndex(b->cmbGrpPriorGroup->Items().IndexOfObject(-1));  // the front
+         b->cmbGrpPriorGroup->OnChange(b->cmbGrpPriorGroup);
+         EXPECT_EQ(b->cmbGrpPriorGroup->ItemIndex(), b->cmbGrpPriorGroup->Items().IndexOfObject(2))
+             << "the list shows the group's own place again";
+       },
+       "StopPanel cannot be moved", SeedOrder, unchanged},
       {"Overlay Child Group refused when a group it passes is held elsewhere",
        [&](TfrmLayoutBuilder* b) {
          holder = std::make_unique<Other>(*FServer);
