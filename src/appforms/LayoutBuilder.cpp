@@ -28,14 +28,8 @@ using namespace lbf;
 
 namespace {
 
-TRDataMan* DM() { return GetDataMan(); }
 void SetTagOf(QObject* control, int tag) {
   if (auto* c = dynamic_cast<TControl*>(control)) c->SetTag(tag);
-}
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
 }
 
 template <class T>
@@ -50,14 +44,6 @@ TTabSheet* AddPage(TPageControl* pages, const char* name, const QString& caption
   sheet->SetPageControl(pages);
   return sheet;
 }
-
-// Raised for the length of a scope.
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 
 const char* const NewGroupItems[] = {"Panel",       "Grid",        "Tab",
                                      "Hierarchy Tree", "Group Overlay", "Tab Overlay",

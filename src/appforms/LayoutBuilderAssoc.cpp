@@ -25,22 +25,8 @@ using namespace lbf;
 
 namespace {
 
-TRDataMan* DM() { return GetDataMan(); }
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
 int Kind(int node) { return node > 0 ? DM()->GetObjIntVal(ClsTreeNode, node, NodeKind) : 0; }
 int RefClassOf(int fact) { return fact > 0 ? Ref(ClsFact, fact, FactRefClass) : 0; }
-// The class an association fact (A or B) of a class refers to, 0 without one.
-int AssocClass(int cls, int attr) { return RefClassOf(Ref(ClsClass, cls, attr)); }
-QString NameOfClass(int cls) {
-  QString name;
-  if (cls > 0) DM()->GetObjectName(ClsClass, cls, name);
-  return name;
-}
 bool Live(int cls, int key) { return key > 0 && !DM()->ObjNotFound(cls, key) && !DM()->IsObsolete(cls, key); }
 
 // Association tree node facts the node page shows beside those of LayoutBuilderFacts.h.
@@ -49,13 +35,6 @@ constexpr int NodeCheckboxHidden = 15, NodeNotSelectable = 31, NodeTextFact = 83
               NodeNavigable = 1465, NodeNavFact = 1466;
 constexpr int GroupAllowDrag = 909, GroupAllowDrop = 978;
 constexpr int IconClass = 70;
-
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 
 // The template's nodes in the data manager's order, the stored ones read in full.
 std::vector<int> TemplateNodes(int t) {

@@ -20,16 +20,9 @@
 using namespace lbf;
 
 namespace {
-TRDataMan* DM() { return GetDataMan(); }
 void SetTagOf(QObject* control, int tag) {
   if (auto* c = dynamic_cast<TControl*>(control)) c->SetTag(tag);
 }
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
 int ColourOf(int c, int o, int f) { return DM()->IsNull(c, o, f) ? NoColour : DM()->GetObjIntVal(c, o, f); }
 
 void ClientError(const QString& text) { qvMessageDlg(41212, mtError, {mbOK}, nullptr, true, {164}, {text}); }

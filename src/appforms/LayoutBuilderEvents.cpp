@@ -18,21 +18,6 @@
 using namespace lbf;
 
 namespace {
-TRDataMan* DM() { return GetDataMan(); }
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
-
-// Set for the length of a scope, as it was afterwards.
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 
 // The trial places of a check are forgotten on every way out.
 struct Overrides {

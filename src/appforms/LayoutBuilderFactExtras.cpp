@@ -24,33 +24,10 @@ using namespace lbf;
 
 namespace {
 
-TRDataMan* DM() { return GetDataMan(); }
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
-QString NameOfClass(int cls) {
-  QString name;
-  if (cls > 0) DM()->GetObjectName(ClsClass, cls, name);
-  return name;
-}
-int AssocClass(int cls, int attr) {
-  const int fact = Ref(ClsClass, cls, attr);
-  return fact > 0 ? Ref(ClsFact, fact, FactRefClass) : 0;
-}
 bool FactDefined(int key) { return key > 0 && !DM()->ObjNotFound(ClsFact, key); }
 int SelectedObject(TComboBox* combo) {
   return combo->ItemIndex() >= 0 ? int(combo->Items().Objects(combo->ItemIndex())) : -1;
 }
-
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 
 constexpr int ClsTrigger = 25, ClsCondition = 26, TriggerName = 250001, TriggerCondition = 250004,
               ConditionType = 260003, OnClientRequest = 12;

@@ -14,13 +14,6 @@ using namespace lbf;
 
 namespace {
 
-TRDataMan* DM() { return GetDataMan(); }
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
 
 constexpr int FactInitialState = 20004, FactUsage = 20015, DateOnlyUsage = 1024;
 constexpr int LfDisplayDateOnly = 884, LfMinFilterChars = 609;

@@ -1,5 +1,8 @@
 #pragma once
 // Facts of the layout classes that the layout builder's sources share.
+#include <QString>
+
+#include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 
 namespace lbf {
@@ -38,4 +41,31 @@ constexpr int DerivationButton = 7;
 constexpr int gtPanel = 1, gtGrid = 2, gtTab = 3, gtTree = 4, gtGroupOverlay = 5, gtTabOverlay = 6, gtAssocTree = 7,
               gtExternal = 8;
 constexpr int NoColour = 0x1FFFFFFF;
+
+// Reads the builder's sources share.
+inline TRDataMan* DM() { return GetDataMan(); }
+inline QString Str(int c, int o, int f) {
+  QString s;
+  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
+  return s;
+}
+inline int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
+inline QString NameOfClass(int cls) {
+  QString name;
+  if (cls > 0) DM()->GetObjectName(ClsClass, cls, name);
+  return name;
+}
+// The class a class's association fact (A or B) refers to, 0 without one.
+inline int AssocClass(int cls, int attr) {
+  const int fact = Ref(ClsClass, cls, attr);
+  return fact > 0 ? Ref(ClsFact, fact, FactRefClass) : 0;
+}
+
+// A flag raised for the length of a scope, as it was afterwards.
+struct Raised {
+  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+  ~Raised() { Flag = Was; }
+  bool& Flag;
+  bool Was;
+};
 }  // namespace lbf

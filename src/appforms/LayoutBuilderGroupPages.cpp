@@ -17,30 +17,6 @@ using namespace lbf;
 
 namespace {
 
-TRDataMan* DM() { return GetDataMan(); }
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
-QString NameOfClass(int cls) {
-  QString name;
-  if (cls > 0) DM()->GetObjectName(ClsClass, cls, name);
-  return name;
-}
-// The class a class's association fact refers to, 0 without one.
-int AssocClass(int cls, int attr) {
-  const int fact = Ref(ClsClass, cls, attr);
-  return fact > 0 ? Ref(ClsFact, fact, FactRefClass) : 0;
-}
-
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 
 // The names of the group type list; the last five only for a group already of such a type.
 const char* const TypeNames[] = {"Panel",       "Grid",        "Tab",

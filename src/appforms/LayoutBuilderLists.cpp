@@ -21,13 +21,6 @@
 using namespace lbf;
 
 namespace {
-TRDataMan* DM() { return GetDataMan(); }
-QString Str(int c, int o, int f) {
-  QString s;
-  if (o > 0) DM()->GetObjStrVal(c, o, f, s);
-  return s;
-}
-int Ref(int c, int o, int f) { return o > 0 && !DM()->IsNull(c, o, f) ? DM()->GetObjRefKey(c, o, f) : 0; }
 
 int Selected(const TListBox* list) { return list->ItemIndex() >= 0 ? int(list->Objects(list->ItemIndex())) : 0; }
 
