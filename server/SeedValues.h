@@ -14,8 +14,8 @@ inline StoredValue Txt(const char* s) { return std::string(s); }
 inline StoredValue Num(int64_t n) { return n; }
 
 inline void Put(ObjectStore& store, double stamp, int32_t classKey, int32_t key,
-                std::map<int32_t, StoredValue> values) {
-  if (!store.Exists(classKey, key)) store.Save({classKey, key, std::move(values), {}, false}, stamp);
+                std::map<int32_t, StoredValue> values, bool obsolete = false) {
+  if (!store.Exists(classKey, key)) store.Save({classKey, key, std::move(values), {}, obsolete}, stamp);
 }
 
 }  // namespace corvex::seed

@@ -13,6 +13,7 @@
 #include "server/FactValues.h"
 #include "server/Handlers.h"
 #include "server/ObjectStore.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -28,10 +29,7 @@ constexpr double LongAgo = 45000.0;
 
 using Values = std::map<int32_t, StoredValue>;
 
-void Put(ObjectStore& store, double stamp, int32_t classKey, int32_t key, Values values, bool obsolete = false) {
-  if (store.Exists(classKey, key)) return;
-  store.Save({classKey, key, std::move(values), {}, obsolete}, stamp);
-}
+using seed::Put;
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);

@@ -6,6 +6,7 @@
 #include "server/FactValues.h"
 #include "server/Handlers.h"
 #include "server/ObjectStore.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -19,10 +20,7 @@ constexpr int64_t NoColour = 0x1FFFFFFF;
 
 using Values = std::map<int32_t, StoredValue>;
 
-void Put(ObjectStore& store, double stamp, int32_t classKey, int32_t key, Values values) {
-  if (store.Exists(classKey, key)) return;
-  store.Save({classKey, key, std::move(values), {}, false}, stamp);
-}
+using seed::Put;
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
