@@ -288,15 +288,11 @@ bool TfrmLayoutBuilder::MoveGroupInLayout(int from, int to) {
   TraceScope trace("MoveGroupInLayout", {StaticClass(), this, 0});
   const int count = int(FPanel->CurLayoutList().size());
   if (from < 0 || from >= count || to < -1 || to >= count) return false;
-  // After the group at to: moving up it lands just behind it, moving down in its place.
-  const int at = from > to ? to + 1 : to;
-  if (at == from) return true;
-  bool allow = true;
-  BeforeGroupMove(from, at, allow);
-  if (!allow) return false;  // a refused move changes nothing
-  FPanel->PlaceGroupAt(FPanel->CurLayoutList()[from], at);
-  OnGroupReorder(from, at, allow);
-  AfterGroupMove(from, at, allow);
+  // After the group at to (-1: to the front): moving up it lands just behind it, moving down in its place.
+  if ((from > to ? to + 1 : to) == from) return true;
+  // The panel's own move: an overlay takes its children along, the row starts
+  // follow the move, and a refusal of BeforeGroupMove moves nothing.
+  if (!(to < 0 ? FPanel->MoveGroup(from, 0, false) : FPanel->MoveGroup(from, to, true))) return false;
   ShowGroupDetails();
   return true;
 }

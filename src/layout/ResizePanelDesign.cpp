@@ -119,15 +119,18 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
   const int count = int(list.size());
   if (nFrom < 0 || nFrom >= count) return false;
   nTo = std::clamp(nTo, 0, count - 1);
+  // Where the moved group lands: after the target, moving up, is one place further.
+  const int at = bAfter && nTo < nFrom ? nTo + 1 : nTo;
   bool allow = true;
-  if (BeforeGroupMove) BeforeGroupMove(nFrom, bAfter && nTo < nFrom ? nTo + 1 : nTo, allow);
+  if (BeforeGroupMove) BeforeGroupMove(nFrom, at, allow);
   if (!allow) return false;
 
   // The row starts: the group after a moved row start takes its flag; a group
   // put before a row start takes that row's flag.
   TResizeGroup* moved = list[nFrom];
   TResizeGroup* target = list[nTo];
-  const bool movedRow = moved->NewRow, targetRow = target->NewRow;
+  // Only a group put before a row start takes that row; after it, the row stays the target's.
+  const bool movedRow = moved->NewRow, targetRow = target->NewRow && nTo < nFrom && !bAfter;
   if (movedRow) {
     moved->NewRow = false;
     for (int i = nFrom + 1; i < count; ++i)
@@ -136,13 +139,13 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
         break;
       }
   }
-  if (targetRow && nTo < nFrom && !bAfter) {
+  if (targetRow) {
     target->NewRow = false;
     moved->NewRow = true;
   }
   const int n = MoveInList(nFrom, nTo, bAfter);
   allow = true;
-  if (OnGroupReorder) OnGroupReorder(nFrom, nTo, allow);
+  if (OnGroupReorder) OnGroupReorder(nFrom, at, allow);
 
   auto newRow = [this](int i) {
     if (OnNewRow) OnNewRow(i, -1);
@@ -159,7 +162,7 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
   if (nFrom > nTo) {
     if (movedRow) {
       if (nFrom + n < int(list.size())) newRow(nFrom + n);
-      if (!targetRow) newRow(nTo);
+      if (!targetRow) newRow(at);
     }
     if (targetRow) {
       if (const int i = firstNoChild(nTo + 1, nFrom + n - 1); i >= 0) newRow(i);
@@ -167,7 +170,7 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
     }
   }
   allow = true;
-  if (AfterGroupMove) AfterGroupMove(nFrom, nTo, allow);
+  if (AfterGroupMove) AfterGroupMove(nFrom, at, allow);
   DisplayLayout(FCurrentLayout);
   return true;
 }
