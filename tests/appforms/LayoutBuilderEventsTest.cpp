@@ -208,6 +208,21 @@ TEST_F(LayoutBuilderEventsTest, GroupMovesAndDeletesAsOneTable) {
     EXPECT_EQ(DM->GetObjRefKey(ClsGroup, NotePanel, 930), LegPanel) << "no alignment cleared";
     for (TResizeGroup* g : b->Preview()->CurLayoutList()) EXPECT_EQ(g->PositionOverride, layout::NullInteger);
   };
+  // SparePanel placed last and TailPanel, before it, made a row start, as a person does it:
+  // Enter on the black template, Enter on the group in the preview.
+  auto tailRowBeforeSpare = [&](TfrmLayoutBuilder* b) {
+    Pick(b->lbxGroups, SparePanel);
+    QTest::keyClick(b->lbxGroups, Qt::Key_Return);
+    Pick(b->lbxGroups, TailPanel);
+    int key = Qt::Key_Return;
+    b->Preview()->HandleKeyDown(b->Preview()->FindGroup(TailPanel), key, {});
+    ASSERT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 765), 1);
+    Shown.clear();
+  };
+  std::vector<int> tailRowSpareLast = SeedOrder;
+  tailRowSpareLast.push_back(SparePanel);
+  std::vector<int> tailChildBeforeSpare = tailAfterChild;
+  tailChildBeforeSpare.push_back(SparePanel);
   std::unique_ptr<Other> holder;
   const Case cases[] = {
       {"a group dragged above its master", refused(2, 1), "StopPanel cannot be moved next to LegPanel.", SeedOrder,
@@ -329,6 +344,46 @@ TEST_F(LayoutBuilderEventsTest, GroupMovesAndDeletesAsOneTable) {
          EXPECT_FALSE(b->chkGrpChildGroup->Checked());
          unchanged(b);
          holder.reset();
+       }},
+      {"Overlay Child Group on a row start: the group behind it takes the row",
+       [&](TfrmLayoutBuilder* b) {
+         tailRowBeforeSpare(b);
+         b->chkGrpChildGroup->click();
+       },
+       "", tailChildBeforeSpare,
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(Positions(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 764), 1);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 765), 0);
+         TResizeGroup* spare = b->Preview()->CurLayoutList().back();
+         EXPECT_TRUE(spare->NewRow);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, spare->LayoutGroupKey, 765), 1) << "the row start is kept";
+       }},
+      {"the same refused: rows and places stay",
+       [&](TfrmLayoutBuilder* b) {
+         tailRowBeforeSpare(b);
+         holder = std::make_unique<Other>(*FServer);
+         holder->Lock(ClsGroup, AfterPanel);
+         b->chkGrpChildGroup->click();
+       },
+       "", tailRowSpareLast,
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(Positions(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 764), 0);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 765), 1);
+         EXPECT_TRUE(b->Preview()->FindGroup(TailPanel)->NewRow);
+         TResizeGroup* spare = b->Preview()->CurLayoutList().back();
+         EXPECT_FALSE(spare->NewRow);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, spare->LayoutGroupKey, 765), 0);
+         holder.reset();
+       }},
+      {"the builder's own move to the front",
+       [&](TfrmLayoutBuilder* b) { EXPECT_TRUE(b->MoveGroupInLayout(4, -1)); },
+       "",
+       {VoyageGrid, VoyagePanel, LegPanel, StopPanel, NotePanel, VoyageOverlay, OverlayPage, AfterPanel, TailPanel},
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(Positions(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, VoyageGrid, 761), 1);
        }},
   };
   for (const Case& c : cases) {
