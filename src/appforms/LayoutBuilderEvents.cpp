@@ -43,6 +43,12 @@ void TfrmLayoutBuilder::WirePreviewEvents() {
   FPanel->OnFactReorder = [this](TRControl* c, int from, int to, bool& allow) { OnFactReorder(c, from, to, allow); };
   FPanel->OnDelete = [this](int t, int f, bool& allow) { OnDelete(t, f, allow); };
   FPanel->OnNewRow = [this](int g, int c) { OnNewRow(g, c); };
+  // The preview takes only its payload: a drag from the lists is a drag of it (lstGroupsStartDrag,
+  // lstFactsStartDrag), and the end of that drag is the drop.
+  TRResizeDragControl* drag = FPanel->DragControl();
+  drag->OnEndDrag = [this, drag](QObject*, QObject* target, int x, int y) {
+    DropOnPreview(target, drag->mapToGlobal(QPoint(x, y)));
+  };
 }
 
 // ---- Selections

@@ -109,10 +109,6 @@ void TfrmLayoutBuilder::BuildListPanels() {
   };
   lstFacts->OnDragOver = [this](QObject*, QObject*, int, int, TDragState, bool& accept) { accept = lstFactsDragOver(); };
   lstFacts->OnDragDrop = [this](QObject*, QObject*, int, int) { lstFactsDragDrop(); };
-  for (TListBox* list : {lbxGroups, lstFacts})
-    list->OnEndDrag = [this, list](QObject*, QObject* target, int x, int y) {
-      DropOnPreview(target, list->ClientWidget()->mapToGlobal(QPoint(x, y)));
-    };
 
   pgcGroup->HelpContext = 10065;
 
@@ -189,7 +185,7 @@ void TfrmLayoutBuilder::lstGroupsStartDrag() {
   drag->DragFactKey = 0;
   drag->DragSource = lbxGroups;
   drag->DropTarget = nullptr;
-  lbxGroups->BeginDrag(false);
+  drag->BeginDrag(false);
 }
 
 // A group of the preview, the current template's, dragged from there.
@@ -234,7 +230,7 @@ void TfrmLayoutBuilder::lstFactsStartDrag() {
   drag->DragFactKey = f;
   drag->DragSource = lstFacts;
   drag->DropTarget = nullptr;
-  lstFacts->BeginDrag(false);
+  drag->BeginDrag(false);
 }
 
 // A cell of the preview that shows the current fact, dragged from there.
@@ -259,14 +255,8 @@ void TfrmLayoutBuilder::DropOnPreview(QObject* target, const QPoint& global) {
     auto* group = dynamic_cast<TResizeGroup*>(drag->DropTarget.data());
     // A node of an association tree is made by the tree's own pages.
     if (!group || dynamic_cast<TAssocTreeGroup*>(group) || FindPlacedKey(drag->DragFactKey, false) > 0) return;
-    // The cell under the drop point: a widget of it, or the cell itself.
-    int index = -1;
-    for (QWidget* w = group->childAt(group->mapFromGlobal(global)); w && w != group && index < 0; w = w->parentWidget()) {
-      const TRControl* cell = group->FindTRControl(w);
-      for (int i = 0; i < int(group->Cells().size()); ++i)
-        if (group->Cells()[i].get() == cell || group->Cells()[i].get() == w) index = i;
-    }
-    AddLayoutFact(drag->DragFactKey, index);
+    // Before the cell under the drop point (the handle over it looked through), else at the end.
+    AddLayoutFact(drag->DragFactKey, FPanel->CellIndexAt(group, group->mapFromGlobal(global)));
     return;
   }
   if (drag->DropTarget != FPanel || FCurTemplate <= 0 || IsInLayout(FCurTemplate, true)) return;

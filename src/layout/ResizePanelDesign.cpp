@@ -297,14 +297,23 @@ void TResizePanel::HandleControlMove(QObject* sender, const QPoint& pos) {
   if (cell && cell->Group && OnFactReorder) MoveCell(cell, pos);
 }
 
+int TResizePanel::CellIndexAt(const TResizeGroup* group, const QPoint& point) const {
+  auto* g = const_cast<TResizeGroup*>(group);
+  for (QWidget* w = DeepestAt(g, point); w && w != g; w = w->parentWidget()) {
+    // A part of a cell (its control or caption), or the cell itself.
+    const TRControl* under = g->FindTRControl(w);
+    if (!under) under = dynamic_cast<const TRControl*>(w);
+    if (const int i = under ? g->CellIndex(under) : -1; i >= 0) return i;
+  }
+  return -1;
+}
+
 void TResizePanel::MoveCell(TRControl* cell, const QPoint& pos) {
   TResizeGroup* group = cell->Group;
   const QPoint p = group->mapFromGlobal(pos);
   if (!group->rect().contains(p)) return;
   const int from = group->CellIndex(cell);
-  int to = -1;
-  for (QWidget* w = DeepestAt(group, p); w && w != group && to < 0; w = w->parentWidget())
-    if (const TRControl* under = group->FindTRControl(w)) to = group->CellIndex(under);
+  int to = CellIndexAt(group, p);
   if (to < 0) {
     std::vector<QRect> bounds;
     for (const auto& c : group->Cells())

@@ -495,6 +495,12 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
     TRResizeDragControl* d = b->Preview()->DragControl();
     d->DragGroupID = t, d->DragFactKey = f, d->DragSource = source, d->DropTarget = target;
   };
+  // The end of a drag of the payload, which every drag from the lists is, at a point of the screen.
+  auto endDrag = [](TfrmLayoutBuilder* b, QObject* target, QPoint global) {
+    TRResizeDragControl* d = b->Preview()->DragControl();
+    const QPoint at = d->mapFromGlobal(global);
+    d->DoEndDrag(target, at.x(), at.y());
+  };
   auto factOrder = [&](TfrmLayoutBuilder* b) {
     std::vector<int> facts;
     for (const auto& e : b->TemplateFacts()) facts.push_back(e->FactKey);
@@ -571,13 +577,11 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
          ASSERT_NE(code, nullptr);
          Pick(b->lstFacts, VoyageOpen);
          payload(b, VoyagePanel, VoyageOpen, b->lstFacts, group);
-         const QPoint onCode = b->lstFacts->ClientWidget()->mapFromGlobal(code->mapToGlobal(code->rect().center()));
-         b->lstFacts->DoEndDrag(group, onCode.x(), onCode.y());
+         endDrag(b, group, code->mapToGlobal(code->rect().center()));
          EXPECT_EQ(factOrder(b), (std::vector<int>{VoyageName, VoyageOpen, VoyageCode}));
          b->RemoveLayoutFact(VoyageOpen);
          payload(b, VoyagePanel, VoyageOpen, b->lstFacts, group);
-         const QPoint free = b->lstFacts->ClientWidget()->mapFromGlobal(group->mapToGlobal(QPoint(group->width() - 2, group->height() - 2)));
-         b->lstFacts->DoEndDrag(group, free.x(), free.y());
+         endDrag(b, group, group->mapToGlobal(QPoint(group->width() - 2, group->height() - 2)));
        },
        9,
        [&](TfrmLayoutBuilder* b) {
@@ -588,12 +592,12 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
        [&](TfrmLayoutBuilder* b) {
          Pick(b->lbxGroups, SparePanel);
          payload(b, SparePanel, 0, b->lbxGroups, b->Preview());
-         b->lbxGroups->DoEndDrag(b->Preview(), 0, 0);
+         endDrag(b, b->Preview(), QPoint());
          payload(b, SparePanel, 0, b->lbxGroups, b->Preview());
-         b->lbxGroups->DoEndDrag(b->Preview(), 0, 0);
+         endDrag(b, b->Preview(), QPoint());
          payload(b, VoyagePanel, 0, b->lbxGroups, nullptr);  // not taken by the preview
          Pick(b->lbxGroups, VoyagePanel);
-         b->lbxGroups->DoEndDrag(b->Preview(), 0, 0);
+         endDrag(b, b->Preview(), QPoint());
        },
        10, [](TfrmLayoutBuilder* b) { EXPECT_EQ(Order(b).back(), SparePanel); }},
       {"Ctrl+Alt on Group or Fact, then a double-click, shows View All DataSets; again hides it",
