@@ -97,15 +97,22 @@ void TfrmLayoutBuilder::BuildListPanels() {
 
   connect(lbxGroups, &QListWidget::itemDoubleClicked, this, [this] { lstGroupsDblClick(); });
   lbxGroups->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { lstGroupsKeyDown(key); };
+  // A press that chooses another item makes it current at once, as a list's click does on the
+  // press: a drag that follows it carries the current template or fact (the list's own click
+  // comes only with a release on the same item).
   lbxGroups->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-    if (button == Qt::LeftButton) lstGroupsStartDrag();
+    if (button != Qt::LeftButton) return;
+    if (Selected(lbxGroups) != FCurTemplate) lstGroupsClick();
+    lstGroupsStartDrag();
   };
   lbxGroups->OnDragOver = [this](QObject*, QObject*, int, int, TDragState, bool& accept) { accept = lstGroupsDragOver(); };
   lbxGroups->OnDragDrop = [this](QObject*, QObject*, int, int) { lstGroupsDragDrop(); };
   connect(lstFacts, &QListWidget::itemDoubleClicked, this, [this] { lstFactsDblClick(); });
   lstFacts->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { lstFactsKeyDown(key); };
   lstFacts->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-    if (button == Qt::LeftButton) lstFactsStartDrag();
+    if (button != Qt::LeftButton) return;
+    if (Selected(lstFacts) != FCurFact) lstFactsClick();
+    lstFactsStartDrag();
   };
   lstFacts->OnDragOver = [this](QObject*, QObject*, int, int, TDragState, bool& accept) { accept = lstFactsDragOver(); };
   lstFacts->OnDragDrop = [this](QObject*, QObject*, int, int) { lstFactsDragDrop(); };

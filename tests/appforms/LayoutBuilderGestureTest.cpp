@@ -160,6 +160,8 @@ class LayoutBuilderGestureTest : public MainWindowServerTest {
       MouseDrag(b->lstFacts->viewport(), Centre(b->lstFacts, item), onto, at);
       QApplication::processEvents();
     };
+    b->sbxLists->ensureWidgetVisible(b->lstFacts);  // scrolled to the fact list, as a person does
+    QApplication::processEvents();
     for (int fact : {VoyageCode, VoyageName}) {
       group = p->FindGroup(SparePanel);
       dragFact(fact, group, QPoint(group->width() - 3, group->height() - 3));
@@ -270,6 +272,61 @@ TEST_F(LayoutBuilderGestureTest, EditsByMouseCancelledThenSaved) {
   EXPECT_EQ(ServerValue(ClsGroup, VoyageGrid, 765), "1");
   const std::string align = ServerValue(ClsGroup, NotePanel, 930);
   EXPECT_TRUE(align.empty() || align == "none") << align << ": the moved group's alignment goes with the move";
+}
+
+// The other drags between the lists and the preview, each with the mouse: a
+// black template dragged onto the preview is placed last; a cell dragged out
+// of its group onto the fact list leaves the group; a group dragged out of the
+// preview onto the group list leaves the layout.
+TEST_F(LayoutBuilderGestureTest, DragsBetweenTheListsAndThePreview) {
+  Build([&](TfrmLayoutBuilder* b) {
+    b->resize(1100, 700);
+    b->show();
+    QApplication::setActiveWindow(b);
+    QApplication::processEvents();
+    TResizePanel* p = b->Preview();
+
+    QListWidgetItem* spare = Item(b->lbxGroups, SparePanel);
+    ASSERT_NE(spare, nullptr);
+    MouseDrag(b->lbxGroups->viewport(), Centre(b->lbxGroups, spare), p, QPoint(p->width() - 30, p->height() - 10));
+    QApplication::processEvents();
+    ASSERT_EQ(Order(b).size(), SeedOrder.size() + 1);
+    EXPECT_EQ(Order(b).back(), SparePanel);
+    EXPECT_EQ(Item(b->lbxGroups, SparePanel)->foreground().color(), QColor(Qt::gray));
+
+    // The handle's drag leaves the preview: the control's drag runs on to where it is released.
+    auto dragOut = [&](QWidget* pressed, QPoint at, QWidget* onto, QPoint drop) {
+      QTest::mouseClick(pressed, Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+      TRResizeHandle* h = p->ResizeHandle();
+      ASSERT_EQ(h->Control(), pressed);
+      const QPoint press(1, 1);
+      const QPoint out = h->mapFromGlobal(p->mapToGlobal(QPoint(p->width() / 2, p->height() + 40)));
+      QTest::mousePress(h, Qt::LeftButton, {}, press);
+      QTest::mouseMove(h, press + QPoint(0, 20));
+      QTest::mouseMove(h, out);  // out of the preview: the drag of the payload starts
+      QTest::mouseMove(h, h->mapFromGlobal(onto->mapToGlobal(drop)));
+      QTest::mouseRelease(h, Qt::LeftButton, {}, h->mapFromGlobal(onto->mapToGlobal(drop)));
+      QApplication::processEvents();
+    };
+    QWidget* code = CellControl(b, NotePanel, VoyageCode);
+    ASSERT_NE(code, nullptr);
+    b->sbxLists->ensureWidgetVisible(b->lstFacts);  // scrolled to the fact list, as a person does
+    QApplication::processEvents();
+    dragOut(code, QPoint(3, 3), b->lstFacts->viewport(), QPoint(10, 10));
+    EXPECT_TRUE(DM->IsObsolete(ClsLayoutFact, 53003) || DM->ObjNotFound(ClsLayoutFact, 53003));
+    EXPECT_EQ(p->FindControl(NotePanel, VoyageCode, 0), nullptr);
+    EXPECT_TRUE(Facts(b).empty());
+
+    TResizeGroup* tail = p->FindGroup(TailPanel);
+    b->sbxLists->ensureWidgetVisible(b->lbxGroups);
+    QApplication::processEvents();
+    dragOut(tail, QPoint(tail->width() - 3, tail->height() - 3), b->lbxGroups->viewport(), QPoint(10, 10));
+    EXPECT_TRUE(DM->IsObsolete(ClsGroup, TailPanel));
+    EXPECT_EQ(p->FindGroup(TailPanel), nullptr);
+    b->hide();
+    QTest::mouseClick(b->btnCancel, Qt::LeftButton);
+  });
 }
 
 }  // namespace
