@@ -693,6 +693,8 @@ bool TfrmLayoutBuilder::AssocNodeChanged(QObject* control) {
       result = SetObjectText(tag, edit->Text(), 0);
       const int parent = Ref(ClsTreeNode, node, NodeParent);
       if (TRControl* cell = result && FPanel ? FPanel->FindControl(FCurTemplate, node, parent) : nullptr) {
+        // The preview follows what is written: no caption typed in the preview, to be written as a layout fact's.
+        Raised building(FPanel->Building);
         cell->SetCaption(Str(ClsTreeNode, node, NodeCaption));
         FPanel->RenameControl(cell, FCurTemplate, node, parent);
       }
