@@ -31,6 +31,9 @@
 #include "support/WireSession.h"
 #include "MainWindowEnvironment.h"
 
+// Texts in failure messages as texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
@@ -2058,6 +2061,98 @@ TEST_F(LayoutBuilderTest, PreviewNodePressesShowTheirPage) {
     b->hide();
     b->btnCancel->click();
   }));
+}
+
+// A tree's nodes as "kind fact class caption < the parent's", sorted, read
+// through a getter of a node's facts: a tree and its copy give the same
+// lines, and a parent outside the nodes shows as "< elsewhere".
+using NodeFacts = std::function<std::map<int, std::string>(int node)>;
+QStringList Shape(const QList<int>& nodes, const NodeFacts& read) {
+  std::map<int, std::map<int, std::string>> facts;
+  for (int node : nodes) facts[node] = read(node);
+  auto value = [&](int node, int fact) {
+    const auto& f = facts.at(node);
+    const auto it = f.find(fact);
+    return it == f.end() || it->second == "0" ? std::string() : it->second;
+  };
+  auto self = [&](int node) {
+    return QString::fromStdString(value(node, 836) + " " + value(node, 841) + " " + value(node, 838) + " " +
+                                  value(node, 835));
+  };
+  QStringList lines;
+  for (int node : nodes) {
+    const std::string parent = value(node, 837);
+    const int p = parent.empty() ? 0 : std::stoi(parent);
+    lines << self(node) + QStringLiteral(" < ") +
+                 (p == 0 ? QStringLiteral("none") : facts.count(p) ? self(p) : QStringLiteral("elsewhere"));
+  }
+  lines.sort();
+  return lines;
+}
+
+// Copy Group on an association tree copies its live nodes as nodes: into the
+// copy's node list, their parents the copies, no layout facts. Save sends
+// them; another session reads the copy's tree equal to the original, which
+// is unchanged. A second copy after Delete Node leaves the deleted branch out.
+TEST_F(LayoutBuilderTest, CopyGroupCopiesATreeAsNodes) {
+  Window->btnLock->click();
+  const QList<int> originals = {53500, 53501, 53502, 53503, 53504, 53505, 53506, 53507, 53508};
+  auto local = [&](int node) {
+    std::map<int, std::string> f;
+    f[836] = std::to_string(DM->GetObjIntVal(ClsTreeNode, node, 836));
+    for (int fact : {837, 838, 841})
+      f[fact] = std::to_string(DM->IsNull(ClsTreeNode, node, fact) ? 0 : DM->GetObjRefKey(ClsTreeNode, node, fact));
+    f[835] = Str(ClsTreeNode, node, 835).toStdString();
+    return f;
+  };
+  auto server = [&](int node) { return ServerValues(ClsTreeNode, node, {835, 836, 837, 838, 841}); };
+  QStringList shape;
+  QList<int> copies;
+  int copy = 0;
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, MembershipTree);
+    shape = Shape(originals, local);
+    MarkCalls();
+    b->popCopyGroup->trigger();
+    copy = b->CurrentTemplate();
+    ASSERT_NE(copy, MembershipTree);
+    EXPECT_EQ(Str(ClsTemplate, copy, 777), QStringLiteral("Copy of MembershipTree"));
+    EXPECT_EQ(TreeItems(b, copy), InitialTree) << "the copy's preview shows its nodes";
+    copies = NodeList(DM, copy);
+    ASSERT_EQ(copies.size(), 9);
+    for (int node : copies) {
+      EXPECT_TRUE(DM->IsCreated(ClsTreeNode, node)) << node;
+      EXPECT_EQ(DM->GetObjRefKey(ClsTreeNode, node, 843), copy) << node;
+    }
+    EXPECT_EQ(Shape(copies, local), shape);
+    QList<int> layoutFacts;
+    DM->BinRefGetKeys(ClsTemplate, copy, 781, layoutFacts, false);
+    EXPECT_TRUE(layoutFacts.isEmpty()) << "no node copied as a layout fact";
+    EXPECT_EQ(b->CurrentLayoutFact(), b->FindRootNode(copy)) << "the copy's root is selected";
+    EXPECT_TRUE(copies.contains(b->CurrentLayoutFact()));
+    EXPECT_EQ(NodeList(DM, MembershipTree), originals);
+    EXPECT_EQ(Shape(originals, local), shape);
+    b->hide();
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+
+    // The Duties branch deleted, a second copy holds the root and Reviews only.
+    Pick(b, MembershipTree);
+    b->SelectAssocNode(DutiesNode);
+    b->btnAssocHierDeleteNode->click();
+    b->popCopyGroup->trigger();
+    const int second = b->CurrentTemplate();
+    EXPECT_EQ(TreeItems(b, second), (QStringList{"Membership", "  Reviews"}));
+    EXPECT_EQ(NodeList(DM, second).size(), 3);
+    MarkCalls();
+    b->btnCancel->click();
+  }));
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_StartAdminTrans")).isEmpty());
+  EXPECT_EQ(Shape(copies, server), shape) << "the copy as another session reads it";
+  EXPECT_EQ(Shape(originals, server), shape) << "the original unchanged";
+  for (int node : copies) EXPECT_EQ(ServerValues(ClsTreeNode, node, {843}).at(843), std::to_string(copy)) << node;
 }
 
 }  // namespace
