@@ -202,12 +202,10 @@ void TfrmLayoutBuilder::BuildAssocNodePage() {
   nav->addWidget(label(navigation, "Navigate to object referenced by:"), 1, 0), nav->addWidget(cmbAssocHierNavFacts, 1, 1);
   nav->setRowStretch(2, 1);
 
-  // The association fact list takes the fact list's place for type-7 templates.
+  // The association fact list takes the fact list's place for type-7 templates (BuildListPanels).
   lstAssocHierarchyFacts = named(new TListBox(lstFacts->parentWidget()), "lstAssocHierarchyFacts");
   lstAssocHierarchyFacts->setSortingEnabled(true);
   lstAssocHierarchyFacts->setVisible(false);
-  if (auto* lists = qobject_cast<QBoxLayout*>(lstFacts->parentWidget()->layout()))
-    lists->insertWidget(lists->indexOf(lstFacts) + 1, lstAssocHierarchyFacts, 2);
   lstAssocHierarchyFacts->OnClick = [this](QObject*) {
     if (lstAssocHierarchyFacts->ItemIndex() >= 0 && FPanel) FPanel->Select(FCurTemplate, -1);
   };

@@ -82,7 +82,9 @@ void TfrmLayoutBuilder::BuildListPanels() {
   btnViewDataSets->SetCaption(QStringLiteral("View All DataSets"));
   btnViewDataSets->SetVisible(false);
   btnViewDataSets->OnClick = [this](QObject*) { btnViewDataSetsClick(); };
-  for (auto [panel, list] : {std::pair{pnlGroupList, lbxGroups}, {pnlFactList, lstFacts}}) {
+  // An association tree's subsets take the fact list's place (one of the two shows).
+  for (auto [panel, list] :
+       {std::pair{pnlGroupList, lbxGroups}, {pnlFactList, lstFacts}, {pnlFactList, lstAssocHierarchyFacts}}) {
     list->setParent(panel);  // leaves the column it was made in
     static_cast<QVBoxLayout*>(panel->layout())->addWidget(list, 1);
   }

@@ -1557,6 +1557,8 @@ TEST_F(LayoutBuilderTest, AssocTreeNodeAddedAndSaved) {
     EXPECT_TRUE(b->btnAssocHierDeleteNode->isEnabled());
     EXPECT_FALSE(b->cmbAssocHierNodeIcon->isEnabled()) << "no icon while not visible";
     b->SelectAssocNode(DutiesNode);  // for the picture: a level with subsets to offer, one of them used
+    b->resize(1500, 800);            // wide enough for the subsets beside the templates
+    QApplication::processEvents();
     EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-assoc-tree.png"))));
     b->hide();
 
@@ -1933,6 +1935,9 @@ TEST_F(LayoutBuilderTest, SubsetsDroppedOnPreviewNodes) {
     EXPECT_EQ(b->CurrentLayoutFact(), HandoversNode) << "the node dropped on is selected";
     EXPECT_EQ(b->edtAssocHierNodeCaption->Text(), QStringLiteral("Handovers"));
     EXPECT_EQ(GreyItems(b->lstAssocHierarchyFacts), QStringList{"Person.Memberships"});
+    EXPECT_EQ(b->lstAssocHierarchyFacts->parentWidget(), b->pnlFactList) << "in the fact list's place";
+    b->resize(1500, 800);  // wide enough for the subsets beside the templates
+    QApplication::processEvents();
     EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-assoc-drop.png"))));
     b->hide();
     MarkCalls();
