@@ -2,13 +2,13 @@
 // of nodes (class 166) instead of layout facts. The root is a class node of
 // the template's class; under it and under each other fact node hang fact
 // nodes, one per Reference Subset fact, each with one class node for the
-// objects it reaches. The list beside the preview offers the subsets that may
+// objects it reaches. The list under the preview offers the subsets that may
 // be added under the selected node, by double-click, Enter or a drag onto a
 // node of the preview's tree; the node page shows and writes the selected
 // fact node and its class node; Copy Group copies the nodes.
 #include <QGridLayout>
-#include <QHash>
 #include <QGroupBox>
+#include <QHash>
 #include <QVBoxLayout>
 
 #include "src/appforms/LayoutBuilder.h"
@@ -691,7 +691,7 @@ bool TfrmLayoutBuilder::AssocNodeChanged(QObject* control) {
       result = SetObjectText(tag, edit->Text(), 0);
       const int parent = Ref(ClsTreeNode, node, NodeParent);
       if (TRControl* cell = result && FPanel ? FPanel->FindControl(FCurTemplate, node, parent) : nullptr) {
-        // The preview follows what is written: no caption typed in the preview, to be written as a layout fact's.
+        // Renamed as the builder's own change: the preview must not report it as typed (a layout fact's caption).
         Raised building(FPanel->Building);
         cell->SetCaption(Str(ClsTreeNode, node, NodeCaption));
         FPanel->RenameControl(cell, FCurTemplate, node, parent);
