@@ -1985,10 +1985,15 @@ TEST_F(LayoutBuilderTest, SubsetDropRefusedByALockLeavesTheTree) {
     EXPECT_EQ(NodeList(DM, MembershipTree), nodes);
     EXPECT_EQ(TreeDataSetClasses(b, MembershipTree), classes);
     EXPECT_EQ(b->Preview()->FindGroup(MembershipTree)->Cells().size(), 4u);
+
+    // Released, the same drop is taken.
+    other.Logout();
+    DragSubset(b, QStringLiteral("Person.Skills"), OnPreviewItem(b, MembershipTree, QStringLiteral("Reviews")));
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree + QStringList{"    Skills"});
+    EXPECT_EQ(NodeList(DM, MembershipTree).size(), nodes.size() + 2);
     b->hide();
     b->btnCancel->click();
   }));
-  other.Logout();
 }
 
 // A fact of the builder's fact list dropped on the tree (the drag of the
@@ -2158,6 +2163,8 @@ TEST_F(LayoutBuilderTest, CopyGroupCopiesATreeAsNodes) {
   EXPECT_EQ(Shape(copies, server), shape) << "the copy as another session reads it";
   EXPECT_EQ(Shape(originals, server), shape) << "the original unchanged";
   for (int node : copies) EXPECT_EQ(ServerValues(ClsTreeNode, node, {843}).at(843), std::to_string(copy)) << node;
+  EXPECT_EQ(ServerValues(ClsTemplate, copy, {847}).at(847), "9") << "the copy's node list";
+  EXPECT_EQ(ServerValues(ClsTemplate, MembershipTree, {847}).at(847), "9");
 }
 
 }  // namespace
