@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QToolButton>
 #include <algorithm>
 
 #include "platform/db/DataSetModel.h"
@@ -83,7 +84,10 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
 };
 
 TQvvDBGrid::TQvvDBGrid(QObject* owner)
-    : TWinControl(owner), FSource(new TDataSetModel(nullptr, this)), FScrollBar(new QScrollBar(Qt::Vertical)) {
+    : TWinControl(owner),
+      FSource(new TDataSetModel(nullptr, this)),
+      FScrollBar(new QScrollBar(Qt::Vertical)),
+      FEditButton(new QToolButton(viewport())) {
   FModel = new Model(this);
   FOptions = {dgEditing, dgTitles, dgTabs, dgCancelOnExit, dgColumnResize};
   setModel(FModel);
@@ -108,7 +112,15 @@ TQvvDBGrid::TQvvDBGrid(QObject* owner)
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     FColumnResized = true;
     ColWidthsChanged();
+    UpdateEditButton();
   });
+  // The button leaves the focus where it is: a click on it acts on the current cell.
+  FEditButton->setObjectName(QStringLiteral("EditButton"));
+  FEditButton->setText(QStringLiteral("..."));
+  FEditButton->setFocusPolicy(Qt::NoFocus);
+  FEditButton->setCursor(Qt::ArrowCursor);
+  FEditButton->hide();
+  connect(FEditButton, &QToolButton::clicked, this, [this] { EditButtonClick(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
 }
@@ -135,6 +147,7 @@ void TQvvDBGrid::SetOptions(TDBGridOptions options) {
   horizontalHeader()->setVisible(options.Contains(dgTitles));
   horizontalHeader()->setSectionResizeMode(options.Contains(dgColumnResize) ? QHeaderView::Interactive
                                                                            : QHeaderView::Fixed);
+  UpdateEditButton();
 }
 
 TColumn* TQvvDBGrid::Columns(int index) const {
@@ -274,11 +287,13 @@ void TQvvDBGrid::FollowDataSet(int row) {
     setCurrentIndex(FModel->index(row, std::clamp(currentIndex().column(), 0, ColumnCount() - 1)));
   }
   UpdateScrollBar();
+  UpdateEditButton();
 }
 
 // The user moved the current cell to another row: the dataset follows.
 void TQvvDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   TWinControl::currentChanged(current, previous);
+  UpdateEditButton();
   TDataSet* dataSet = DataSet();
   if (FFollowing || !dataSet || !current.isValid() || current.row() == previous.row()) return;
   if (current.row() == FSource->CurrentRow()) return;
@@ -309,7 +324,41 @@ bool TQvvDBGrid::CanEditShow() const {
 
 bool TQvvDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (index.isValid() && !CanEditShow()) return false;
-  return TWinControl::edit(index, trigger, event);
+  const bool opened = TWinControl::edit(index, trigger, event);
+  if (opened && !FEditButton->isHidden()) FEditButton->raise();  // over the cell's editor
+  return opened;
+}
+
+void TQvvDBGrid::UpdateEditButton() {
+  const QModelIndex current = currentIndex();
+  const TColumn* column = current.isValid() ? Columns(current.column()) : nullptr;
+  const bool wanted = column && column->ButtonStyle == cbsEllipsis && !column->ReadOnly && DataSet() &&
+                      FOptions.Contains(dgEditing) && !FOptions.Contains(dgRowSelect);
+  const QRect cell = wanted ? visualRect(current) : QRect();
+  if (cell.isEmpty()) {
+    FEditButton->hide();
+    return;
+  }
+  const int width = std::min(cell.height(), cell.width());
+  FEditButton->setGeometry(cell.right() - width + 1, cell.top(), width, cell.height());
+  FEditButton->show();
+  FEditButton->raise();
+}
+
+void TQvvDBGrid::EditButtonClick() {
+  TColumn* column = SelectedColumn();
+  if (!column || column->ButtonStyle != cbsEllipsis || FEditButton->isHidden()) return;
+  SetEditorMode(false);  // what was typed is the field's before the button acts
+  try {
+    if (OnEditButtonClick) OnEditButtonClick(column);
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+}
+
+void TQvvDBGrid::updateGeometries() {
+  TWinControl::updateGeometries();
+  UpdateEditButton();
 }
 
 bool TQvvDBGrid::EditorMode() const { return state() == EditingState; }
@@ -343,6 +392,12 @@ void TQvvDBGrid::keyPressEvent(QKeyEvent* event) {
     else focusNextPrevChild(forward);
     return;
   }
+  // Ctrl+Enter is the keyboard's click on the current cell's "..." button.
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier) &&
+      !FEditButton->isHidden()) {
+    EditButtonClick();
+    return;
+  }
   if (key->key() == Qt::Key_Insert && FOptions.Contains(dgEditing) && DataSet()) {
     try {
       DataSet()->Insert();
@@ -369,6 +424,7 @@ void TQvvDBGrid::TabMove(bool forward) {
 void TQvvDBGrid::resizeEvent(QResizeEvent* event) {
   TWinControl::resizeEvent(event);
   UpdateScrollBar();
+  UpdateEditButton();
 }
 
 // A column dragged wider than the view leaves no column wholly in view; the

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/FactDef.h"
 #include "src/appforms/FactKeys.h"
+#include "src/appforms/QvaCategories.h"
 #include "src/comp/RConfigObjGrid.h"
 #include "src/comp/RConfigObjSet.h"
 #include "src/comp/TreeViewDrag.h"
@@ -34,6 +36,8 @@ using W = WireSession;
 constexpr int StockClass = 1520, ShelfClass = 1521;
 constexpr int StockName = 15200, StockQuantity = 15204, StockPin = 15208, ShelfName = 15210, ShelfCapacity = 15211;
 constexpr int Anchor = 1, Bolt = 2, Knife = 11;
+// Gadget keeps categories: Lamp ",Finance,", Radio none, Clock "Marketing".
+constexpr int GadgetClass = 1650, GadgetCategories = 16501, Lamp = 1, Radio = 2, Clock = 3;
 
 class ClassDataTabTest : public MainWindowServerTest {
  protected:
@@ -155,6 +159,54 @@ class ClassDataTabTest : public MainWindowServerTest {
     return node;
   }
 
+  // A fact of an object as another session reads it from the server.
+  std::string ServerText(int classKey, int objKey, int fact) {
+    WireSession other;
+    std::string error;
+    if (!other.Login(*FServer, "editor", error)) return "login: " + error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(classKey)},
+                                                   {4, W::Int(objKey)}, {7, W::Int(1)}, {8, W::Ints({fact})}});
+    std::string text = "not read";
+    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
+      for (size_t i = 0; i < out.at(6).Size(); ++i)
+        if (out.at(6).At(i).Int() == fact) text = std::string(out.at(8).At(i).Text());
+    } else {
+      text = "call: " + error;
+    }
+    other.Logout();
+    return text;
+  }
+
+  // The categories dialog: Offered notes what it was given, Choose changes the assigned list.
+  int Answer(const DialogRequest& r) override {
+    auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog);
+    if (!form) return MainWindowServerTest::Answer(r);
+    QStringList offered;
+    for (int i = 0; i < form->lbxCateg->count(); ++i) offered << form->lbxCateg->item(i)->text();
+    Offered << offered.join(QLatin1Char('|'));
+    if (Choose) Choose(form);
+    return CategoriesAnswer;
+  }
+  static void Pick(TListBox* list, const QString& name) {
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(list->item(i)->text() == name);
+  }
+  // The categories cell of an object made current, as a click on it does.
+  static void CategoriesCell(TfrmClassData* tool, int objKey) {
+    const QModelIndex index = tool->grdObjectGrid->model()->index(Row(tool, objKey), Column(tool, "Categories"));
+    tool->grdObjectGrid->setCurrentIndex(index);
+    QApplication::processEvents();
+  }
+  static void ClickEllipsis(TfrmClassData* tool) {
+    QToolButton* button = tool->grdObjectGrid->EditButton();
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+
+  QStringList Offered;
+  std::function<void(TQvafrmCategories*)> Choose;
+  int CategoriesAnswer = mrOk;
   qsizetype FMark = 0;
 };
 
@@ -597,6 +649,109 @@ TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
   EXPECT_EQ(Str(StockClass, 11, 15201), QStringLiteral("South"));
   EXPECT_EQ(mill->Parent(), NodeAt(tool, QStringLiteral("South")));
   other.Logout();
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, CategoriesChosenFromTheCellAreSavedAndTheDefaultJoinsOnlyTheFirstEdit) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("General");
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));
+  // Only the categories cell has the button, at its right edge.
+  QToolButton* button = tool->grdObjectGrid->EditButton();
+  tool->grdObjectGrid->setCurrentIndex(tool->grdObjectGrid->model()->index(Row(tool, Radio), Column(tool, "GadgetName")));
+  QApplication::processEvents();
+  EXPECT_FALSE(button->isVisible());
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Radio));
+  ASSERT_TRUE(button->isVisible());
+  const QRect cell = tool->grdObjectGrid->visualRect(tool->grdObjectGrid->currentIndex());
+  EXPECT_EQ(button->geometry().right(), cell.right());
+  EXPECT_TRUE(cell.contains(button->geometry()));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-data-categories-cell.png"))));
+
+  // First edit: the default category is offered with the object's own; Finance is added.
+  Choose = [](TQvafrmCategories* form) {
+    Pick(form->lbxAvailCateg, QStringLiteral("Finance"));
+    form->btnAssignCateg->Click();
+  };
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("General")});
+  EXPECT_EQ(Cell(tool, Row(tool, Radio), "Categories"), QStringLiteral("Finance,General"));
+  EXPECT_EQ(tool->ObjSet->State(), dsEdit);  // posted with the row, as a typed value is
+  EXPECT_TRUE(TQvafrmCategories::IsCategoryEdited(GadgetClass, Radio));
+
+  // Second edit of the same object: General is taken away and stays away.
+  Offered.clear();
+  Choose = [](TQvafrmCategories* form) {
+    Pick(form->lbxCateg, QStringLiteral("General"));
+    form->btnRemoveCateg->Click();
+  };
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("Finance|General")});
+  EXPECT_EQ(Cell(tool, Row(tool, Radio), "Categories"), QStringLiteral("Finance"));
+
+  // Ctrl+Enter on another object's cell (the keyboard's click): the default joins its list of one.
+  Offered.clear();
+  Choose = {};
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Clock));
+  QTest::keyClick(tool->grdObjectGrid, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("General|Marketing")});
+  EXPECT_EQ(Cell(tool, Row(tool, Clock), "Categories"), QStringLiteral("General,Marketing"));
+
+  Shown.clear();
+  Window->Commit();
+  EXPECT_FALSE(GetDataMan()->IsClassLocked(GadgetClass)) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(ServerText(GadgetClass, Radio, GadgetCategories), "Finance");
+  EXPECT_EQ(ServerText(GadgetClass, Clock, GadgetCategories), "General,Marketing");
+  EXPECT_EQ(ServerText(GadgetClass, Lamp, GadgetCategories), ",Finance,");
+}
+
+TEST_F(ClassDataTabTest, ACategoriesCellIsNotTypedAndARefusedLockOrCancelWritesNothing) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("General");
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));
+  TRConfigObjSet* set = tool->ObjSet;
+  const QString lamp = QStringLiteral(",Finance,");
+
+  // A key on the cell opens no editor: the categories are chosen, not typed.
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Lamp));
+  QTest::keyClick(tool->grdObjectGrid, Qt::Key_M);
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->grdObjectGrid->EditorMode());
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+
+  // Another session holds Lamp: its refusal shows, no dialog runs, the default category is not written.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "editor", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(GadgetClass), W::Int(Lamp)}, nullptr), 0)
+      << other.ErrorText();
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Lamp));
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_TRUE(Offered.isEmpty());
+  EXPECT_FALSE(Shown.isEmpty());
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+  EXPECT_EQ(Cell(tool, Row(tool, Lamp), "Categories"), lamp);
+  EXPECT_FALSE(GetDataMan()->IsLocked(GadgetClass, Lamp));
+  EXPECT_EQ(set->State(), dsBrowse);
+  other.Logout();
+
+  // Without a default category, Cancel leaves the object and the row as they were.
+  DefaultCategory.clear();
+  CategoriesAnswer = mrCancel;
+  Choose = [](TQvafrmCategories* form) {
+    Pick(form->lbxAvailCateg, QStringLiteral("Marketing"));
+    form->btnAssignCateg->Click();
+  };
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("Finance")});
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+  EXPECT_EQ(set->State(), dsBrowse);
+  EXPECT_FALSE(GetDataMan()->IsModified(GadgetClass, Lamp));
+  EXPECT_FALSE(TQvafrmCategories::IsCategoryEdited(GadgetClass, Lamp));
   Window->Cancel();
 }
 
