@@ -32,6 +32,9 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
     connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
       if (columnCount() > 0) emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
     });
+    connect(source, &QAbstractItemModel::headerDataChanged, this, [this] {
+      if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    });
   }
   void Reset(const std::function<void()>& change) {
     beginResetModel();
