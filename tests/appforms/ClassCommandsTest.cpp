@@ -3,6 +3,8 @@
 // session, the refusals that leave nothing half made, Undo of classes and of
 // Data-page rows, Lock on the Data page, the commit check of shared classes,
 // Refresh while another tool is active, and showing what a commit error names.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -503,6 +505,96 @@ TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {
   Window->Lock();
   EXPECT_TRUE(tool->EditMode());
   EXPECT_TRUE(dm->IsClassLocked(StockClass));
+}
+
+// Lock on the Data page of a class made obsolete here, or restored but still obsolete in the server: each
+// says why (the server's state first) and nothing is locked; once current again, Lock locks.
+TEST_F(ClassCommandsTest, DataPageLockOfAnObsoleteClassSaysWhyAndLocksNothing) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  struct Case {
+    bool Obsolete;
+    int BeforeToggle;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {true, 0, "The class is obsolete, you can not edit this class's data"},
+      {true, 900002, "The class is still obsolete in the server.\rPlease commit current changes first."},
+  };
+  for (const Case& c : cases) {
+    dm->SetObsolete(ClassClass, StockClass, c.Obsolete);
+    dm->SetObjVal(ClassClass, StockClass, 10030, c.BeforeToggle, QString());
+    Shown.clear();
+    Mark();
+    Window->Lock();
+    EXPECT_EQ(Shown, QStringList{QString::fromUtf8(c.Message)}) << c.Message;
+    EXPECT_FALSE(tool->EditMode()) << c.Message;
+    EXPECT_FALSE(dm->IsClassLocked(StockClass)) << c.Message;
+    EXPECT_TRUE(Calls("KVO_LockObject").isEmpty()) << c.Message;
+  }
+  dm->SetObsolete(ClassClass, StockClass, false);
+  dm->SetObjVal(ClassClass, StockClass, 10030, 0, QString());
+  Window->Lock();
+  EXPECT_TRUE(tool->EditMode());
+  EXPECT_TRUE(dm->IsClassLocked(StockClass));
+  Window->Cancel();
+}
+
+// Cut and Paste, from the tool bar or the keys, act on the text of an open cell editor; without one, Cut
+// leaves the rows alone.
+TEST_F(ClassCommandsTest, CutAndPasteInACellEditorActOnItsTextNotOnRows) {
+  TfrmClassData* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  Window->Lock();
+  const int rows = tool->ObjSet->RecordCount();
+  grid->setCurrentIndex(grid->model()->index(Row(tool, Anchor), Column(tool, QStringLiteral("ItemName"))));
+  Focus(grid);
+  Window->Cut();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), rows);
+  EXPECT_FALSE(dm->IsObsolete(StockClass, Anchor));
+  EXPECT_FALSE(dm->IsModified(StockClass, Anchor));
+
+  struct Case {
+    const char* Why;
+    int ObjKey;
+    std::function<void(QLineEdit*)> Cut, Paste;
+  };
+  const Case cases[] = {
+      {"tool bar", Anchor, [this](QLineEdit*) { Window->Cut(); }, [this](QLineEdit*) { Window->Paste(); }},
+      {"keys", Bolt, [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier); },
+       [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); }},
+  };
+  for (const Case& c : cases) {
+    const QString name = Str(StockClass, c.ObjKey, StockName);
+    grid->setCurrentIndex(grid->model()->index(Row(tool, c.ObjKey), Column(tool, QStringLiteral("ItemName"))));
+    grid->SetEditorMode(true);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr) << c.Why;
+    Focus(editor);
+    editor->selectAll();
+    c.Cut(editor);
+    EXPECT_EQ(editor->text(), QString()) << c.Why;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), name) << c.Why;
+    EXPECT_EQ(tool->ObjSet->RecordCount(), rows) << c.Why;
+    EXPECT_FALSE(dm->IsObsolete(StockClass, c.ObjKey)) << c.Why;
+    editor->setText(QStringLiteral("Big "));
+    c.Paste(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("Big ") + name) << c.Why;
+    grid->SetEditorMode(false);
+    try {
+      tool->ObjSet->CheckBrowseMode();
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
+    EXPECT_EQ(Str(StockClass, c.ObjKey, StockName), QStringLiteral("Big ") + name) << c.Why;
+  }
+  EXPECT_EQ(tool->ObjSet->RecordCount(), rows);
+  Window->Cancel();
 }
 
 // A changed shared class without object key column and keyless flag stops the save with its text.

@@ -3,6 +3,7 @@
 // help, the label edits of the class trees, "Include Config" while a class is
 // being edited, the diagnostic view, activation and the tool menu over an
 // open cell editor.
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -478,6 +479,37 @@ TEST_F(ClassFormTest, TheToolMenuWritesACellBeingTypedFirst) {
   tool->popToolMenu->hide();
   EXPECT_FALSE(tool->grdObjectGrid->EditorMode());
   EXPECT_EQ(Str(StockClass, objKey, StockName), QStringLiteral("Anchor chain"));
+  Window->Cancel();
+}
+
+// The grid's own column menu is empty here: a right-click on a row opens the tool's menu,
+// which writes the cell being typed first.
+TEST_F(ClassFormTest, ARightClickOnTheDataGridOpensTheToolMenu) {
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  Window->Lock();
+  ASSERT_NO_FATAL_FAILURE(Click(tool->tvCurrent, QStringLiteral("StockItem")));
+  ClickTab(tool->pgcDetail, tool->tabData);
+  ASSERT_TRUE(tool->ObjSet->Active());
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  int column = -1;
+  for (int i = 0; i < grid->ColumnCount(); ++i)
+    if (grid->Columns(i)->FieldName == QStringLiteral("ItemName")) column = i;
+  ASSERT_GE(column, 0);
+  const int objKey = tool->ObjSet->RecordObjKey(0);
+  grid->setCurrentIndex(grid->model()->index(0, column));
+  grid->SetEditorMode(true);
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("Anchor cable"));
+  const QPoint at = grid->visualRect(grid->model()->index(2, column)).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &menu);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->popToolMenu->isVisible());
+  tool->popToolMenu->hide();
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(Str(StockClass, objKey, StockName), QStringLiteral("Anchor cable"));
   Window->Cancel();
 }
 
