@@ -8,19 +8,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
-#include "src/comp/RConfigObjGrid.h"
-#include "src/comp/RConfigObjSet.h"
-#include "src/data/RDataMan.h"
+#include "ClassToolServerTest.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/DiagnosticStubs.h"
-#include "stubs/StubTestSupport.h"
 #include "support/WireSession.h"
 
 namespace {
@@ -37,7 +28,7 @@ constexpr int ContactClass = 511, ShipmentSettings = 523;
 // Security groups this suite adds: 50011 is no group.
 constexpr int LoneGroup = 50010, OtherGroup = 50019;
 
-class ClassCommandsTest : public MainWindowServerTest {
+class ClassCommandsTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({QStringLiteral("--test-hooks")});
@@ -49,20 +40,8 @@ class ClassCommandsTest : public MainWindowServerTest {
              " (54, 50010, 635, 'Lone Group'), (54, 50019, 635, 'Other Group');");
   }
 
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
   // The tool opened as the tool bar's button opens it (the main window then knows it as the class tool).
-  TfrmClassData* Start() {
+  TfrmClassData* OpenFromToolBar() {
     EXPECT_NO_FATAL_FAILURE(LogIn());
     if (!Window) return nullptr;
     Window->show();
@@ -70,70 +49,8 @@ class ClassCommandsTest : public MainWindowServerTest {
     button.setProperty("Tag", ClassClass);
     Window->ToolSelect(&button);
     auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
+    if (tool) Activate(tool);
     return tool;
-  }
-  static TTreeNode* Node(TTreeView* tree, const QString& name) {
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) return n;
-    return nullptr;
-  }
-  static void Select(TfrmClassData* tool, const QString& name) {
-    TTreeNode* node = Node(tool->tvCurrent, name);
-    ASSERT_NE(node, nullptr) << name.toStdString();
-    tool->SelectNode(node, true);
-    QApplication::processEvents();
-  }
-  static void ShowPage(TfrmClassData* tool, TTabSheet* page) {
-    tool->pgcDetail->SetActivePage(page);
-    tool->pgcDetailChange();
-    QApplication::processEvents();
-  }
-  static void OpenData(TfrmClassData* tool, const QString& name) {
-    ASSERT_NO_FATAL_FAILURE(Select(tool, name));
-    ShowPage(tool, tool->tabData);
-    ASSERT_TRUE(tool->ObjSet->Active());
-  }
-  static void Focus(QWidget* w) {
-    QApplication::setActiveWindow(w->window());
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  static int Row(TfrmClassData* tool, int objKey) {
-    for (int i = 0; i < tool->ObjSet->RecordCount(); ++i)
-      if (tool->ObjSet->RecordObjKey(i) == objKey) return i;
-    return -1;
-  }
-  static int Column(TfrmClassData* tool, const QString& field) {
-    for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i)
-      if (tool->grdObjectGrid->Columns(i)->FieldName == field) return i;
-    return -1;
-  }
-  // Types into a cell and leaves the row, as the user does.
-  static void Type(TfrmClassData* tool, int objKey, const QString& field, const QString& text) {
-    QAbstractItemModel* model = tool->grdObjectGrid->model();
-    const QModelIndex index = model->index(Row(tool, objKey), Column(tool, field));
-    tool->grdObjectGrid->setCurrentIndex(index);
-    model->setData(index, text, Qt::EditRole);
-    try {
-      tool->ObjSet->CheckBrowseMode();
-    } catch (...) {
-      vcl::HandleException(std::current_exception());
-    }
-    QApplication::processEvents();
-  }
-  static QString Str(int classKey, int objKey, int attr) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, attr, text);
-    return text;
-  }
-  static int Ref(int classKey, int objKey, int attr) {
-    TRDataMan* dm = GetDataMan();
-    return dm->IsNull(classKey, objKey, attr) ? 0 : dm->GetObjRefKey(classKey, objKey, attr);
   }
   static int ClassByName(const QString& name) { return GetDataMan()->FindObjByName(ClassClass, name, false); }
   // The facts of a class by their system codes.
@@ -165,31 +82,12 @@ class ClassCommandsTest : public MainWindowServerTest {
     while (dm->ObjIterNext(classKey, key)) count += dm->IsCreated(classKey, key) ? 1 : 0;
     return count;
   }
-  void NewSession() {
-    ReleaseEdits();
-    CloseMainWindow();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-  }
-  void Mark() { FMark = FServer->CallLog().size(); }
-  QStringList Calls(const QString& service) const {
-    QStringList lines;
-    for (const QString& line : FServer->CallLog().mid(FMark))
-      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
-    return lines;
-  }
-  bool ShownContains(const QString& text) const {
-    for (const QString& s : Shown)
-      if (s.contains(text)) return true;
-    return false;
-  }
-  qsizetype FMark = 0;
 };
 
 // New three times, then Save: the third class is New_Class_3, made as the command makes it, and a new session reads
 // it back with its nine system facts and its This_ parameter.
 TEST_F(ClassCommandsTest, NewMakesAClassWithItsSystemFactsAndParameterAndASecondSessionReadsItBack) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -263,7 +161,7 @@ TEST_F(ClassCommandsTest, NewMakesAClassWithItsSystemFactsAndParameterAndASecond
 // The key request for the class refused: nothing at all is made. Then a Name fact that gets no storage: the class
 // comes without it, its name attributes unset, and the other facts are made.
 TEST_F(ClassCommandsTest, ARefusedKeyRequestMakesNothingAndAFactWithoutStorageLeavesItsAttributeUnset) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -294,7 +192,7 @@ TEST_F(ClassCommandsTest, ARefusedKeyRequestMakesNothingAndAFactWithoutStorageLe
 }
 
 TEST_F(ClassCommandsTest, DefaultSecurityGroupAsATable) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   struct Case {
     std::vector<int> Items;
@@ -317,7 +215,7 @@ TEST_F(ClassCommandsTest, DefaultSecurityGroupAsATable) {
 // Order copied twice: Copy_of_Order and Copy_2_of_Order, each with the link fact pointing at its own Customer fact,
 // read back by a new session. Copy on another page than the Detail page makes nothing.
 TEST_F(ClassCommandsTest, CopyOfOrderTwiceRepointsItsLinkFactAndASecondSessionReadsBothBack) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -389,7 +287,7 @@ TEST_F(ClassCommandsTest, CopyOfOrderTwiceRepointsItsLinkFactAndASecondSessionRe
 
 // Undo of a class made here takes its facts and parameter along; Cancel takes the nodes of the made classes away.
 TEST_F(ClassCommandsTest, UndoAndCancelTakeNewClassesAwayWithEverythingTheyMade) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -426,12 +324,12 @@ TEST_F(ClassCommandsTest, UndoAndCancelTakeNewClassesAwayWithEverythingTheyMade)
 
 // Three rows selected, the second held by another session: Undo undoes none; once it is free, all three.
 TEST_F(ClassCommandsTest, UndoOfThreeDataRowsIsAllOrNone) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
-  Type(tool, Anchor, QStringLiteral("Quantity"), QStringLiteral("901"));
-  Type(tool, Knife, QStringLiteral("Quantity"), QStringLiteral("911"));
+  TypeCell(tool, Row(tool, Anchor), QStringLiteral("Quantity"), QStringLiteral("901"));
+  TypeCell(tool, Row(tool, Knife), QStringLiteral("Quantity"), QStringLiteral("911"));
   ASSERT_EQ(dm->GetObjIntVal(StockClass, Anchor, StockQuantity), 901) << Shown.join('|').toStdString();
   ASSERT_EQ(dm->GetObjIntVal(StockClass, Knife, StockQuantity), 911);
 
@@ -461,7 +359,7 @@ TEST_F(ClassCommandsTest, UndoOfThreeDataRowsIsAllOrNone) {
 // The Data page's commands: New appends a row with its own object, Copy copies the selected rows, and Lock on a
 // class restored but not saved says so and does not lock.
 TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -510,7 +408,7 @@ TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {
 // Lock on the Data page of a class made obsolete here, or restored but still obsolete in the server: each
 // says why (the server's state first) and nothing is locked; once current again, Lock locks.
 TEST_F(ClassCommandsTest, DataPageLockOfAnObsoleteClassSaysWhyAndLocksNothing) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -545,7 +443,7 @@ TEST_F(ClassCommandsTest, DataPageLockOfAnObsoleteClassSaysWhyAndLocksNothing) {
 // Cut and Paste, from the tool bar or the keys, act on the text of an open cell editor; without one, Cut
 // leaves the rows alone.
 TEST_F(ClassCommandsTest, CutAndPasteInACellEditorActOnItsTextNotOnRows) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -599,7 +497,7 @@ TEST_F(ClassCommandsTest, CutAndPasteInACellEditorActOnItsTextNotOnRows) {
 
 // A changed shared class without object key column and keyless flag stops the save with its text.
 TEST_F(ClassCommandsTest, CanCommitNamesASharedClassWithoutKeyColumnOrKeylessFlag) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));
   Window->Lock();
@@ -621,7 +519,7 @@ TEST_F(ClassCommandsTest, CanCommitNamesASharedClassWithoutKeyColumnOrKeylessFla
 
 // Refresh while the Fact Tool is active reads the class tool's Data page again and leaves the Fact Tool active.
 TEST_F(ClassCommandsTest, RefreshWithTheFactToolActiveRefreshesTheDataPage) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   const int rows = tool->ObjSet->RecordCount();
@@ -642,7 +540,7 @@ TEST_F(ClassCommandsTest, RefreshWithTheFactToolActiveRefreshesTheDataPage) {
 
 // A commit error's object: shown when there is one, else the text that says which is not.
 TEST_F(ClassCommandsTest, FocusOnErrorShowsTheNamedObjectOrSaysWhichIsInvalid) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   struct Case {
     int Class, Object;

@@ -9,21 +9,12 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
+#include "ClassToolServerTest.h"
 #include "platform/db/DataSource.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
 #include "src/appforms/QvaCategories.h"
-#include "src/comp/RConfigObjGrid.h"
-#include "src/comp/RConfigObjSet.h"
 #include "src/comp/TreeViewDrag.h"
-#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
-#include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 
@@ -39,7 +30,7 @@ constexpr int Anchor = 1, Bolt = 2, Knife = 11;
 // Gadget keeps categories: Lamp ",Finance,", Radio none, Clock "Marketing".
 constexpr int GadgetClass = 1650, GadgetCategories = 16501, Lamp = 1, Radio = 2, Clock = 3;
 
-class ClassDataTabTest : public MainWindowServerTest {
+class ClassDataTabTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({});
@@ -47,101 +38,6 @@ class ClassDataTabTest : public MainWindowServerTest {
     AddUser(FServer->DbFile(), "editor", 1);  // a second session's user
   }
 
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
-  TfrmClassData* Start() {
-    EXPECT_NO_FATAL_FAILURE(LogIn());
-    if (!Window) return nullptr;
-    Window->show();
-    Window->CreateConfigTool(ClassClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
-    return tool;
-  }
-  // Selects a class in the Current tree and shows its Data page, as the user's clicks do.
-  static void OpenData(TfrmClassData* tool, const QString& name) {
-    TTreeNode* node = nullptr;
-    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n && !node; n = n->GetNextSibling())
-      if (n->Text() == name) node = n;
-    ASSERT_NE(node, nullptr) << name.toStdString();
-    tool->SelectNode(node, true);
-    ASSERT_TRUE(tool->tabData->TabVisible()) << name.toStdString();
-    tool->pgcDetail->SetActivePage(tool->tabData);
-    tool->pgcDetailChange();
-    QApplication::processEvents();
-    ASSERT_TRUE(tool->ObjSet->Active());
-  }
-  static int Column(TfrmClassData* tool, const QString& field) {
-    for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i)
-      if (tool->grdObjectGrid->Columns(i)->FieldName == field) return i;
-    return -1;
-  }
-  static int Row(TfrmClassData* tool, int objKey) {
-    for (int i = 0; i < tool->ObjSet->RecordCount(); ++i)
-      if (tool->ObjSet->RecordObjKey(i) == objKey) return i;
-    return -1;
-  }
-  // What the grid shows in a cell.
-  static QString Cell(TfrmClassData* tool, int row, const QString& field) {
-    QAbstractItemModel* model = tool->grdObjectGrid->model();
-    return model->data(model->index(row, Column(tool, field)), Qt::DisplayRole).toString();
-  }
-  // Types into a cell as the user does: the cell becomes current, takes the text, and the row is left.
-  static bool Type(TfrmClassData* tool, int row, const QString& field, const QString& text, bool leave = true) {
-    QAbstractItemModel* model = tool->grdObjectGrid->model();
-    const QModelIndex index = model->index(row, Column(tool, field));
-    tool->grdObjectGrid->setCurrentIndex(index);
-    QApplication::processEvents();
-    const bool taken = model->setData(index, text, Qt::EditRole);
-    if (leave) Leave(tool);
-    return taken;
-  }
-  // Leaving the row posts what was typed, as moving to another row does.
-  static void Leave(TfrmClassData* tool) {
-    try {
-      tool->ObjSet->CheckBrowseMode();
-    } catch (...) {
-      vcl::HandleException(std::current_exception());
-    }
-    QApplication::processEvents();
-  }
-  static QString Str(int classKey, int objKey, int fact) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, fact, text);
-    return text;
-  }
-  void NewSession() {
-    ReleaseEdits();
-    CloseMainWindow();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-  }
-  void Mark() { FMark = FServer->CallLog().size(); }
-  QStringList Calls(const QString& service) const {
-    QStringList lines;
-    for (const QString& line : FServer->CallLog().mid(FMark))
-      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
-    return lines;
-  }
-  bool ShownContains(const QString& text) const {
-    for (const QString& s : Shown)
-      if (s.contains(text)) return true;
-    return false;
-  }
   // The texts from the first level down to the node of an object ("" when it has none).
   static QString NodePath(TfrmClassData* tool, int objKey) {
     QStringList texts;
@@ -179,14 +75,17 @@ class ClassDataTabTest : public MainWindowServerTest {
   }
 
   // The categories dialog: Offered notes what it was given, Choose changes the assigned list.
-  int Answer(const DialogRequest& r) override {
-    auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog);
-    if (!form) return MainWindowServerTest::Answer(r);
-    QStringList offered;
-    for (int i = 0; i < form->lbxCateg->count(); ++i) offered << form->lbxCateg->item(i)->text();
-    Offered << offered.join(QLatin1Char('|'));
-    if (Choose) Choose(form);
-    return CategoriesAnswer;
+  void SetUp() override {
+    ClassToolServerTest::SetUp();
+    OnDialog = [this](const DialogRequest& r) {
+      auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog);
+      if (!form) return -1;
+      QStringList offered;
+      for (int i = 0; i < form->lbxCateg->count(); ++i) offered << form->lbxCateg->item(i)->text();
+      Offered << offered.join(QLatin1Char('|'));
+      if (Choose) Choose(form);
+      return CategoriesAnswer;
+    };
   }
   static void Pick(TListBox* list, const QString& name) {
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(list->item(i)->text() == name);
@@ -207,11 +106,10 @@ class ClassDataTabTest : public MainWindowServerTest {
   QStringList Offered;
   std::function<void(TQvafrmCategories*)> Choose;
   int CategoriesAnswer = mrOk;
-  qsizetype FMark = 0;
 };
 
 TEST_F(ClassDataTabTest, ThePageShowsStaticClassesOnlyWithTheKeyColumnAndTheFactsInTheirOrder) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   // A dynamic class has no Data page.
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
@@ -266,25 +164,25 @@ TEST_F(ClassDataTabTest, ThePageShowsStaticClassesOnlyWithTheKeyColumnAndTheFact
 }
 
 TEST_F(ClassDataTabTest, TypingIntoTheBlankRecordMakesTheObjectAndSaveStoresItWithAnEditedOne) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
   Mark();
-  ASSERT_TRUE(Type(tool, 0, "ShelfName", QStringLiteral("Top Shelf"), false));
+  ASSERT_TRUE(TypeCell(tool, 0, "ShelfName", QStringLiteral("Top Shelf"), false));
   // The object comes from the server (a lock of key 0) and the row is bound to it.
   EXPECT_EQ(Calls("KVO_LockObject").filter(QRegularExpression(QStringLiteral(" 2=1521 3=0( |$)"))).size(), 1)
       << Calls("KVO_LockObject").join('\n').toStdString();
   const int shelf = tool->ObjSet->RecordObjKey(0);
   ASSERT_GT(shelf, 0);
   EXPECT_EQ(tool->ObjSet->CurrentObjKey(), shelf);
-  ASSERT_TRUE(Type(tool, 0, "Capacity", QStringLiteral("12")));
+  ASSERT_TRUE(TypeCell(tool, 0, "Capacity", QStringLiteral("12")));
   EXPECT_EQ(tool->ObjSet->RecordCount(), 1);
   EXPECT_EQ(Str(ShelfClass, shelf, ShelfName), QStringLiteral("Top Shelf"));
   EXPECT_TRUE(tool->CheckBox7->Checked());  // objects changed on the Data page
 
   // An existing object of another class, edited the same way.
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
-  ASSERT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("41")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("41")));
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 41);
   tool->grdObjectGrid->horizontalScrollBar()->setValue(0);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-data-tab.png"))));
@@ -305,7 +203,7 @@ TEST_F(ClassDataTabTest, TypingIntoTheBlankRecordMakesTheObjectAndSaveStoresItWi
 }
 
 TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNothingForIt) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -333,7 +231,7 @@ TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNo
 }
 
 TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -345,7 +243,7 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(StockClass), W::Int(Knife)}, nullptr), 0)
       << other.ErrorText();
   Shown.clear();
-  EXPECT_FALSE(Type(tool, Row(tool, Knife), "Quantity", QStringLiteral("5")));
+  EXPECT_FALSE(TypeCell(tool, Row(tool, Knife), "Quantity", QStringLiteral("5")));
   EXPECT_FALSE(Shown.isEmpty());
   EXPECT_FALSE(ShownContains(QStringLiteral("Locking of class"))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(set->State(), dsBrowse);
@@ -354,13 +252,13 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
 
   // A name another row has: 41576, and the stored name stays.
   Shown.clear();
-  EXPECT_FALSE(Type(tool, Row(tool, Anchor), "ItemName", QStringLiteral("Bolt")));
+  EXPECT_FALSE(TypeCell(tool, Row(tool, Anchor), "ItemName", QStringLiteral("Bolt")));
   EXPECT_TRUE(ShownContains(QStringLiteral("The value must be unique."))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(Str(StockClass, Anchor, StockName), QStringLiteral("Anchor"));
   EXPECT_EQ(Cell(tool, Row(tool, Anchor), "ItemName"), QStringLiteral("Anchor"));
 
   // An obsolete object takes no change.
-  ASSERT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("7")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("7")));
   set->SetRecNo(Row(tool, Bolt) + 1);
   tool->MakeObsolete();
   ASSERT_TRUE(GetDataMan()->IsObsolete(StockClass, Bolt));
@@ -368,19 +266,19 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   EXPECT_TRUE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
   EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 1"))->font(0).strikeOut());
   Shown.clear();
-  EXPECT_FALSE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
+  EXPECT_FALSE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 7);
   EXPECT_EQ(Shown, QStringList{QStringLiteral("Obsoleted object can not be changed.")});
   EXPECT_EQ(set->State(), dsBrowse);
   tool->Restore();
   EXPECT_FALSE(GetDataMan()->IsObsolete(StockClass, Bolt));
   EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
-  EXPECT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
+  EXPECT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
   Window->Cancel();
 }
 
 TEST_F(ClassDataTabTest, AnInsertInAClassStillObsoleteInTheServerIsRefusedAndAddsNoRow) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -408,7 +306,7 @@ TEST_F(ClassDataTabTest, AnInsertInAClassStillObsoleteInTheServerIsRefusedAndAdd
 }
 
 TEST_F(ClassDataTabTest, AMissingRequiredValueFailsThePostWith41212AndKeepsTheRow) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
   // A new row (the class may hold a shelf already) with a capacity but no name.
@@ -429,7 +327,7 @@ TEST_F(ClassDataTabTest, AMissingRequiredValueFailsThePostWith41212AndKeepsTheRo
 }
 
 TEST_F(ClassDataTabTest, SortingFlipsProgramWideAndBookmarksCompareAsTexts) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -475,12 +373,12 @@ TEST_F(ClassDataTabTest, SortingFlipsProgramWideAndBookmarksCompareAsTexts) {
 }
 
 TEST_F(ClassDataTabTest, APasswordShowsMaskedAndIsNeverReadBackInClear) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   const int anchor = Row(tool, Anchor);
   EXPECT_EQ(Cell(tool, anchor, "PinCode"), QString());
-  ASSERT_TRUE(Type(tool, anchor, "PinCode", QStringLiteral("4711")));
+  ASSERT_TRUE(TypeCell(tool, anchor, "PinCode", QStringLiteral("4711")));
   EXPECT_EQ(Cell(tool, anchor, "PinCode"), QStringLiteral("********"));
   EXPECT_EQ(tool->ObjSet->FieldByName("PinCode")->DisplayText(), QStringLiteral("********"));
   // The cell's editor hides the text too.
@@ -498,7 +396,7 @@ TEST_F(ClassDataTabTest, APasswordShowsMaskedAndIsNeverReadBackInClear) {
 }
 
 TEST_F(ClassDataTabTest, ALevelNodeSelectsExactlyItsRowsAndTheRowsFollowInTheTree) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   EXPECT_EQ(tool->LevelCount(), 3);
@@ -533,7 +431,7 @@ TEST_F(ClassDataTabTest, ALevelNodeSelectsExactlyItsRowsAndTheRowsFollowInTheTre
 }
 
 TEST_F(ClassDataTabTest, ChangingALevelValueRegroupsTheRowsNodeInEachOfTheFiveWays) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -574,7 +472,7 @@ TEST_F(ClassDataTabTest, ChangingALevelValueRegroupsTheRowsNodeInEachOfTheFiveWa
 }
 
 TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   ASSERT_TRUE(tool->CopyDataObject(Anchor));
@@ -600,7 +498,7 @@ TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
 }
 
 TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -653,7 +551,7 @@ TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
 }
 
 TEST_F(ClassDataTabTest, CategoriesChosenFromTheCellAreSavedAndTheDefaultJoinsOnlyTheFirstEdit) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   DefaultCategory = QStringLiteral("General");
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));
@@ -708,7 +606,7 @@ TEST_F(ClassDataTabTest, CategoriesChosenFromTheCellAreSavedAndTheDefaultJoinsOn
 }
 
 TEST_F(ClassDataTabTest, ACategoriesCellIsNotTypedAndARefusedLockOrCancelWritesNothing) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   DefaultCategory = QStringLiteral("General");
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));

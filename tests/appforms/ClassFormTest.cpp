@@ -8,19 +8,10 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
+#include "ClassToolServerTest.h"
 #include "src/appforms/RemoteFrames.h"
-#include "src/comp/RConfigObjGrid.h"
-#include "src/comp/RConfigObjSet.h"
-#include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
-#include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 
@@ -33,7 +24,7 @@ constexpr int StaffedClass = 1510, SharedDraftClass = 1511, StockClass = 1520, S
 // Made here: an obsolete class with its name fact.
 constexpr int RetiredClass = 1589, RetiredName = 15890;
 
-class ClassFormTest : public MainWindowServerTest {
+class ClassFormTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({});
@@ -50,33 +41,8 @@ class ClassFormTest : public MainWindowServerTest {
   }
 
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-    Window->show();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
-  TfrmClassData* OpenTool() {
-    Window->CreateConfigTool(ClassClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
-    return tool;
-  }
-  static TTreeNode* Node(TTreeView* tree, const QString& name) {
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) return n;
-    return nullptr;
+    ClassToolServerTest::SetUp();
+    if (!HasFatalFailure()) Start();
   }
   static QString Selected(TTreeView* tree) { return tree->Selected() ? tree->Selected()->Text() : QString(); }
   // Selects a class as the user's click on its node does (a refusal leaves the selection).
@@ -93,21 +59,11 @@ class ClassFormTest : public MainWindowServerTest {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
     QApplication::processEvents();
   }
-  static void Focus(QWidget* w) {
-    QApplication::setActiveWindow(w->window());
-    w->setFocus();
-    QApplication::processEvents();
-  }
   // Types into an edit that has the focus, without leaving it: the change is pending.
   static void TypePending(TQvEdit* edit, const QString& text) {
     Focus(edit);
     edit->SetText(text);
     QApplication::processEvents();
-  }
-  static QString Str(int classKey, int objKey, int attr) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, attr, text);
-    return text;
   }
   // Opens the label editor of a class node; false when it was refused.
   static bool EditLabel(TTreeView* tree, const QString& name) {
@@ -130,7 +86,7 @@ class ClassFormTest : public MainWindowServerTest {
       if (DuringPicker) DuringPicker();
       return int(mrCancel);
     }
-    return MainWindowServerTest::Answer(r);
+    return ClassToolServerTest::Answer(r);
   }
   int Count(const QString& text) const {
     int n = 0;
