@@ -79,7 +79,8 @@ void TfrmClassData::BuildDataTab() {
     const TColumn* c = grdObjectGrid->Columns(column);
     const TField* field = c ? c->Field() : nullptr;
     if (!field || !ObjSet->Active()) return false;
-    if (field->ReadOnly() || c->ReadOnly) return true;
+    // A "..." column's field is read-only from a key to the next click only: its button still writes it.
+    if ((field->ReadOnly() && c->ButtonStyle != cbsEllipsis) || c->ReadOnly) return true;
     return !IsObjectFactEditable(GetObjectKey(), ObjSet->RecordObjKey(row), field->Tag);
   };
 
