@@ -1,6 +1,8 @@
 #include "src/comp/QvvDBGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -54,6 +56,8 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     TField* field = G->Columns(index.column()) ? G->Columns(index.column())->Field() : nullptr;
     if (role != Qt::EditRole || !field || index.row() != G->CurrentRow()) return false;
+    // An editor that took no typing over a read-only field has nothing to write.
+    if (field->ReadOnly() && value.toString() == field->Value().toString()) return false;
     try {
       field->DataSet()->Edit();
       field->SetText(value.toString());
@@ -329,6 +333,7 @@ bool TQvvDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
   if (index.isValid() && !CanEditShow()) return false;
   const bool opened = TWinControl::edit(index, trigger, event);
   if (opened && !FEditButton->isHidden()) FEditButton->raise();  // over the cell's editor
+  if (QWidget* editor = opened ? indexWidget(index) : nullptr) editor->installEventFilter(this);
   return opened;
 }
 
@@ -443,6 +448,17 @@ void TQvvDBGrid::FitWideColumn(int x) {
 }
 
 bool TQvvDBGrid::eventFilter(QObject* watched, QEvent* event) {
+  // The cell editor's keys reach the grid's OnKeyDown first; a field the handler made
+  // read-only takes no more typing.
+  if (event->type() == QEvent::KeyPress && OnKeyDown && watched == indexWidget(currentIndex())) {
+    auto* press = static_cast<QKeyEvent*>(event);
+    int key = press->key();
+    OnKeyDown(this, key, press->modifiers());
+    if (key == 0) return true;
+    const TColumn* column = SelectedColumn();
+    const TField* field = column ? column->Field() : nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(watched); line && field && field->ReadOnly()) line->setReadOnly(true);
+  }
   if (watched == horizontalHeader()->viewport()) {
     if (event->type() == QEvent::MouseButtonPress) FColumnResized = false;
     if (event->type() == QEvent::MouseButtonRelease && FColumnResized) {

@@ -21,7 +21,7 @@ class TQvvDBGrid;
 enum TDBGridOption { dgEditing, dgTitles, dgTabs, dgRowSelect, dgCancelOnExit, dgColumnResize };
 using TDBGridOptions = vcl::TSet<TDBGridOption>;
 // cbsEllipsis: the column's current cell shows a small "..." button at its right edge.
-enum TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
+enum TColumnButtonStyle { cbsAuto, cbsEllipsis };
 
 // A column of the grid: a field under a title. Its ID stays with it while
 // other columns come and go.

@@ -619,6 +619,19 @@ TEST_F(ClassDataTabTest, ACategoriesCellIsNotTypedAndARefusedLockOrCancelWritesN
   QApplication::processEvents();
   EXPECT_FALSE(tool->grdObjectGrid->EditorMode());
   EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+  // Nor in an editor opened by the mouse: its first key leaves it read-only, and closing it writes nothing.
+  tool->grdObjectGrid->setCurrentIndex(tool->grdObjectGrid->model()->index(Row(tool, Lamp), Column(tool, "GadgetName")));
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Lamp));
+  tool->grdObjectGrid->SetEditorMode(true);
+  auto* editor = qobject_cast<QLineEdit*>(tool->grdObjectGrid->indexWidget(tool->grdObjectGrid->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("xy"));
+  EXPECT_EQ(editor->text(), lamp);
+  Shown.clear();
+  tool->grdObjectGrid->SetEditorMode(false);
+  Leave(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
 
   // Another session holds Lamp: its refusal shows, no dialog runs, the default category is not written.
   WireSession other;
