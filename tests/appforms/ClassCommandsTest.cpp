@@ -1,8 +1,9 @@
 // The Class and Data Tool's commands through the real main window on
 // corvex-server: New and Copy of a class saved and read back by a new
 // session, the refusals that leave nothing half made, Undo of classes and of
-// Data-page rows, Lock on the Data page, the commit check of shared classes,
-// Refresh while another tool is active, and showing what a commit error names.
+// Data-page rows, Lock on the Data page, Cut and Paste in a cell editor, the
+// commit check of shared classes, Refresh while another tool is active, and
+// showing what a commit error names.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>

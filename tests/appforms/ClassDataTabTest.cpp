@@ -1,7 +1,8 @@
 // The Class and Data Tool's Data page through the real main window on
 // corvex-server: the objects of a static class as grid rows over the class
 // data set, typed into, refused, sorted, masked, grouped in the structure
-// tree and regrouped, saved and read back by a new session.
+// tree and regrouped, categories chosen through a cell's button, saved and
+// read back by a new session.
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLineEdit>

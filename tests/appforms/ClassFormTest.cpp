@@ -2,7 +2,7 @@
 // corvex-server: the page changes of both page controls with their vetoes and
 // help, the label edits of the class trees, "Include Config" while a class is
 // being edited, the diagnostic view, activation and the tool menu over an
-// open cell editor.
+// open cell editor, opened by a right-click on the Data page's grid.
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
