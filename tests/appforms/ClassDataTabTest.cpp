@@ -37,6 +37,7 @@ class ClassDataTabTest : public ClassToolServerTest {
     StartServer({});
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "editor", 1);  // a second session's user
+    AddUser(FServer->DbFile(), "reader", 2);  // read only
   }
 
   // The texts from the first level down to the node of an object ("" when it has none).
@@ -665,6 +666,18 @@ TEST_F(ClassDataTabTest, ACategoriesCellIsNotTypedAndARefusedLockOrCancelWritesN
   EXPECT_FALSE(GetDataMan()->IsModified(GadgetClass, Lamp));
   EXPECT_FALSE(TQvafrmCategories::IsCategoryEdited(GadgetClass, Lamp));
   Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, AReadOnlyUserGetsNoCategoriesButton) {
+  TfrmClassData* tool = Open(QStringLiteral("reader"));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Radio));
+  EXPECT_FALSE(tool->grdObjectGrid->EditButton()->isVisible());
+  QTest::keyClick(tool->grdObjectGrid, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(Offered.isEmpty());
+  EXPECT_FALSE(GetDataMan()->IsLocked(GadgetClass, Radio));
 }
 
 TEST(ClassDataTabRules, TheDataPageMaskFollowsTheDataSet) {
