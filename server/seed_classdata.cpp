@@ -1,8 +1,11 @@
 // Starter data of the Class and Data Tool's Data tab: a static, structured
 // class of stock items grouped by region, site and bin (its three level
 // facts) with twenty objects and facts of the common kinds, a password fact
-// among them; and an empty static class whose name must be given.
+// among them; an empty static class whose name must be given; and a static
+// class whose objects keep categories.
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
@@ -84,6 +87,30 @@ void Seed(Store& db, const InitSettings&) {
                 {StockPrice, 1.25 * i},
                 {StockActive, int64_t{i % 4 != 0}},
                 {StockCounted, 46000.0 + i}};
+    store.Save(c, stamp);
+  }
+
+  // Gadget: a static class with a categories fact, whose cells are chosen through the categories dialog.
+  constexpr int32_t GadgetClass = 1650, GadgetName = 16500, GadgetCategories = 16501, ClassCategoriesFact = 10052;
+  if (!store.Exists(ClassOfClasses, GadgetClass)) {
+    saveClass(GadgetClass, "Gadget", UsageFactBased | UsageExtensible | UsageStatic, GadgetName);
+    store.Save({ClassOfClasses, GadgetClass, {{ClassCategoriesFact, int64_t{GadgetCategories}}}, {}, false}, stamp);
+  }
+  for (const auto& [key, name] : {std::pair{GadgetName, "GadgetName"}, std::pair{GadgetCategories, "Categories"}}) {
+    if (store.Exists(ClassOfFacts, key)) continue;
+    ObjectChange c{ClassOfFacts, key, {}, {}, false};
+    c.Values = {{FactName, std::string(name)},   {20002, std::string(name)},        {FactType, int64_t{TypeText}},
+                {FactLength, int64_t{200}},      {FactDerivation, int64_t{1}},      {FactOwnerClass, int64_t{GadgetClass}},
+                {FactUsage, int64_t{3}},         {FactInitialState, int64_t{0}}};
+    store.Save(c, stamp);
+  }
+  const std::tuple<int32_t, const char*, const char*> gadgets[] = {
+      {1, "Lamp", ",Finance,"}, {2, "Radio", ""}, {3, "Clock", "Marketing"}};
+  for (const auto& [key, name, categories] : gadgets) {
+    if (store.Exists(GadgetClass, key)) continue;
+    ObjectChange c{GadgetClass, key, {}, {}, false};
+    c.Values = {{GadgetName, std::string(name)}};
+    if (*categories) c.Values[GadgetCategories] = std::string(categories);
     store.Save(c, stamp);
   }
 }

@@ -19,7 +19,7 @@ class TDataSetModel::Link : public TDataLink {
     if (FModel) FModel->Reload();
   }
   void LayoutChanged() override {
-    if (FModel) FModel->Reload();
+    if (FModel) FModel->LayoutChanged();
   }
   void DataSetChanged() override {
     if (FModel) FModel->DataSetChanged();
@@ -68,17 +68,32 @@ bool TDataSetModel::ReadingAside() const {
   return dataSet && dataSet->ReadingAside();
 }
 
-void TDataSetModel::Reload() {
-  beginResetModel();
-  FColumns.clear();
-  FRows = 0;
+std::vector<TField*> TDataSetModel::VisibleFields(int& rows) const {
+  std::vector<TField*> fields;
+  rows = 0;
   if (TDataSet* dataSet = FLink->DataSet(); FLink->Active() && dataSet) {
     for (int i = 0; i < dataSet->FieldCount(); ++i)
-      if (dataSet->Fields(i)->Visible) FColumns.push_back(dataSet->Fields(i));
-    FRows = std::max(0, dataSet->RecordCount());
+      if (dataSet->Fields(i)->Visible) fields.push_back(dataSet->Fields(i));
+    rows = std::max(0, dataSet->RecordCount());
   }
+  return fields;
+}
+
+void TDataSetModel::Reload() {
+  beginResetModel();
+  FColumns = VisibleFields(FRows);
   endResetModel();
   emit currentRowChanged(CurrentRow());
+}
+
+// A change of layout that keeps the columns and the rows (a field made read-only) repaints
+// them: a reset would take the views' current cell and selection.
+void TDataSetModel::LayoutChanged() {
+  int rows = 0;
+  if (VisibleFields(rows) != FColumns || rows != FRows) return Reload();
+  if (FColumns.empty()) return;
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  if (FRows > 0) emit dataChanged(index(0, 0), index(FRows - 1, columnCount() - 1));
 }
 
 void TDataSetModel::FieldsGone() {

@@ -33,6 +33,8 @@ class TDataSetModel : public QAbstractTableModel {
   class Link;
   friend class Link;
   void Reload();
+  void LayoutChanged();
+  std::vector<TField*> VisibleFields(int& rows) const;
   void DataSetChanged();
   void RecordChanged(TField* field);
   void FieldsGone();

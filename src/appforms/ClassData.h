@@ -24,6 +24,7 @@ class TRConfigObjSet;
 class TRConfigObjGrid;
 class TDataSource;
 class TField;
+class TColumn;
 class TTreeViewDrag;
 class TrmRemoteTable;
 class TrmRemoteFacts;
@@ -353,6 +354,11 @@ class TfrmClassData : public TfrmMaint {
   void trvStructDragDrop(TTreeNode* dragged, TTreeNode* target);
   int LevelField(int level) const { return FLevelFields[level]; }
   int LevelCount() const { return FLevelCount; }
+  // The categories cell: chosen through the categories dialog from the cell's "..." button
+  // (or Ctrl+Enter), not typed: a key down makes its field read-only, a cell click writable.
+  void btnEditCategClick(TColumn* gridColumn);
+  void DataGridKeyDown();
+  TField* CategoriesField() const;
 
   TPanel* Panel5 = nullptr;
   TTreeViewDrag* trvStruct = nullptr;

@@ -4,15 +4,14 @@
 // administrator between classes and pages: the selection and label editing
 // of the class trees with their vetoes, the page changes of both page
 // controls, "Include Config", the diagnostic view and the tool menu.
-#include <QEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QShortcut>
 #include <array>
 
 #include "platform/db/DataSource.h"
 #include "src/appforms/ClassData.h"
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/DetailMouseFilter.h"
 #include "src/appforms/FactKeys.h"
 #include "src/appforms/RemoteFrames.h"
 #include "src/comp/RConfigObjGrid.h"
@@ -25,26 +24,6 @@ using namespace factkeys;
 namespace {
 
 constexpr int ParamClass = 8;
-
-// Catches the mouse on the detail area: the diagnostic gesture.
-class TDetailMouseFilter : public QObject {
- public:
-  explicit TDetailMouseFilter(TfrmClassData* form) : QObject(form), FForm(form) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-        FForm->scbDetailViewMouse(static_cast<QMouseEvent*>(event)->modifiers());
-        break;
-      case QEvent::MouseButtonDblClick: FForm->scbDetailViewDblClick(); break;
-      default: break;
-    }
-    return false;
-  }
-
- private:
-  TfrmClassData* FForm;
-};
 
 // The three remote storage frames.
 std::array<TrmBaseFrame*, 3> RemoteFrames(TfrmClassData* form) {
@@ -162,7 +141,7 @@ void TfrmClassData::WireControls() {
   WireFlags();
 
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or Ctrl+Shift+D.
-  DetailPanel->installEventFilter(new TDetailMouseFilter(this));
+  WatchDetailMouse(this, DetailPanel);
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
   shortcut->setObjectName(QStringLiteral("scDiagnosticView"));
   QObject::connect(shortcut, &QShortcut::activated, this, [this] { SetDebugMode(!FDebugMode); });

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/appforms/ClassData.h"
@@ -78,7 +79,8 @@ void TfrmClassData::BuildDataTab() {
     const TColumn* c = grdObjectGrid->Columns(column);
     const TField* field = c ? c->Field() : nullptr;
     if (!field || !ObjSet->Active()) return false;
-    if (field->ReadOnly() || c->ReadOnly) return true;
+    // A "..." column's field is read-only from a key to the next click only: its button still writes it.
+    if ((field->ReadOnly() && c->ButtonStyle != cbsEllipsis) || c->ReadOnly) return true;
     return !IsObjectFactEditable(GetObjectKey(), ObjSet->RecordObjKey(row), field->Tag);
   };
 
@@ -98,6 +100,8 @@ void TfrmClassData::BuildDataTab() {
   grdObjectGrid->OnSortColumn = [this](TColumn* column) {
     if (TField* field = column->Field()) DataGridSortColumn(field);
   };
+  grdObjectGrid->OnEditButtonClick = [this](TColumn* column) { btnEditCategClick(column); };
+  grdObjectGrid->OnKeyDown = [this](QObject*, int&, Qt::KeyboardModifiers) { DataGridKeyDown(); };
   QObject::connect(grdObjectGrid->selectionModel(), &QItemSelectionModel::currentChanged, grdObjectGrid,
                    [this](const QModelIndex& current, const QModelIndex&) {
                      if (current.isValid()) DataGridCellClick();
@@ -214,6 +218,7 @@ void TfrmClassData::SetupDataColumns() {
   const int lastModifiedFact = dm->GetObjRefKey(ClassClass, cls, 10051);
   const int lastModUserFact = dm->GetObjRefKey(ClassClass, cls, 10050);
   const int versionFact = dm->GetObjRefKey(ClassClass, cls, 10053);
+  const int categoriesFact = dm->GetObjRefKey(ClassClass, cls, cvCategoriesFact);
   const bool classCurrent = !dm->IsObsolete(ClassClass, cls);
   for (int i = 0; i < grdObjectGrid->ColumnCount(); ++i) {
     TColumn* column = grdObjectGrid->Columns(i);
@@ -224,6 +229,7 @@ void TfrmClassData::SetupDataColumns() {
       column->ReadOnly = true;
       continue;
     }
+    column->ButtonStyle = fact == categoriesFact ? cbsEllipsis : cbsAuto;
     const bool editable = classCurrent && !dm->IsFactInRemoteTable(fact);
     const int type = dm->GetObjIntVal(FactClass, fact, fkFactType);
     const int derivation = dm->GetObjIntVal(FactClass, fact, fkDerivation);
@@ -235,10 +241,13 @@ void TfrmClassData::SetupDataColumns() {
     } else if (derivation == derivLookup || fact == lastUpdateFact || fact == obsoleteFact ||
                fact == lastModifiedFact || fact == versionFact) {
       column->ReadOnly = true;
+    } else if (fact == categoriesFact) {
+      column->ReadOnly = false;  // chosen through its button (btnEditCategClick), never typed
     } else {
       column->ReadOnly = (state & (1 | 16)) || !editable;
     }
   }
+  grdObjectGrid->UpdateEditButton();
 }
 
 // ---- The tree from the rows
@@ -573,6 +582,8 @@ void TfrmClassData::trvStructChange(TTreeNode* node) {
 void TfrmClassData::DataGridCellClick() {
   if (!ObjSet->Active()) return;
   UpdateGridEditing();
+  // The categories cell's button writes the cell: its field takes a value again.
+  if (TField* categories = CategoriesField(); categories && categories->ReadOnly()) categories->SetReadOnly(false);
   if (FLevelFields[1] < 0) return;
   // The tree follows the row: the node of its level values, when the tree has it.
   const int row = ObjSet->RecNo() - 1;
@@ -582,6 +593,47 @@ void TfrmClassData::DataGridCellClick() {
   const QSignalBlocker quiet(trvStruct);
   trvStruct->SetSelected(nullptr);
   if (node && SelectedDataRows().size() <= 1) trvStruct->SetSelected(node);
+}
+
+void TfrmClassData::DataGridKeyDown() {
+  UpdateGridEditing();
+  // Categories are chosen through the cell's button, never typed.
+  if (TField* categories = CategoriesField()) categories->SetReadOnly(true);
+}
+
+TField* TfrmClassData::CategoriesField() const {
+  if (!ObjSet || !ObjSet->Active()) return nullptr;
+  const int fact = GetDataMan()->GetObjRefKey(ClassClass, ObjSet->ClassKey(), cvCategoriesFact);
+  for (int i = 0; fact > 0 && i < ObjSet->FieldCount(); ++i)
+    if (ObjSet->Fields(i)->Tag == fact) return ObjSet->Fields(i);
+  return nullptr;
+}
+
+// The categories of the current row's object, chosen in the categories dialog from the cell.
+void TfrmClassData::btnEditCategClick(TColumn* gridColumn) {
+  TField* field = gridColumn ? gridColumn->Field() : nullptr;
+  if (!field || field != CategoriesField()) return;
+  TRDataMan* dm = GetDataMan();
+  const int cls = ObjSet->ClassKey();
+  const int obj = ObjSet->CurrentObjKey();
+  QStringList list = SplitCategories(field->AsString());
+  if (!LockDataObject(ObjSet)) return;
+  // The run's default category joins the object's categories on their first edit.
+  if (obj > 0 && !TQvafrmCategories::IsCategoryEdited(cls, obj) && !DefaultCategory.isEmpty() &&
+      !list.contains(DefaultCategory, Qt::CaseInsensitive)) {
+    list << DefaultCategory;
+    dm->SetObjVal(cls, obj, field->Tag, 0, list.join(QLatin1Char(CategorySeparator)));
+    grdObjectGrid->viewport()->update();
+  }
+  QStringList result;
+  TQvafrmCategories dialog(this);
+  if (dialog.EditCategories(list, result, cls, obj) != mrOk) return;
+  if (BeginUpdates(cls, obj) != 1) return;
+  // Into the cell as a typed text: the data set posts it with the row.
+  field->SetReadOnly(false);
+  QAbstractItemModel* model = grdObjectGrid->model();
+  model->setData(model->index(grdObjectGrid->CurrentRow(), grdObjectGrid->ColumnIndex(gridColumn)),
+                 result.join(QLatin1Char(CategorySeparator)), Qt::EditRole);
 }
 
 void TfrmClassData::DataGridSortColumn(TField* field) {

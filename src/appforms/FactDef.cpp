@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <QEvent>
 #include <QGridLayout>
-#include <QMouseEvent>
 #include <QFormLayout>
 #include <QShortcut>
 
 #include "src/appforms/ConfigLoomstead.h"
+#include "src/appforms/DetailMouseFilter.h"
 #include "src/appforms/FactDialogs.h"
 #include "src/appforms/FactKeys.h"
 #include "src/data/RDataMan.h"
@@ -40,26 +39,6 @@ T* Named(T* control, const char* name) {
   control->setObjectName(QLatin1String(name));
   return control;
 }
-
-// Catches the mouse on the detail area: the diagnostic gesture.
-class TDetailMouseFilter : public QObject {
- public:
-  TDetailMouseFilter(TfrmFactDef* form) : QObject(form), FForm(form) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-        FForm->scbDetailViewMouse(static_cast<QMouseEvent*>(event)->modifiers());
-        break;
-      case QEvent::MouseButtonDblClick: FForm->scbDetailViewDblClick(); break;
-      default: break;
-    }
-    return false;
-  }
-
- private:
-  TfrmFactDef* FForm;
-};
 
 }  // namespace
 
@@ -453,8 +432,7 @@ void TfrmFactDef::WireControls() {
   WireSearchPage();
 
   // The diagnostic view: Ctrl and Alt held on the detail area, then a double click; or the shortcut.
-  auto* filter = new TDetailMouseFilter(this);
-  DetailPanel->installEventFilter(filter);
+  WatchDetailMouse(this, DetailPanel);
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
   shortcut->setObjectName(QStringLiteral("scDiagnosticView"));
   QObject::connect(shortcut, &QShortcut::activated, this, [this] {

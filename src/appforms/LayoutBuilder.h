@@ -110,7 +110,7 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void RenumberGroups();
   void RenumberLayoutFacts();
   void CopyTemplateFacts(int newTemplate);
-  void CopyTemplateNodes(int templateKey, int newTemplate);
+  void CopyTemplateNodes(int templateKey, int newTemplate);  // LayoutBuilderAssoc.cpp
   bool FindFirstDependentPosition(TResizeGroup* group, int& lowest);
   void DisplayDependeGroupsError(int templateKey, int group, TRLayoutDataSet* dataSet);
   // lowest (when given): the earliest master position of a data set turned away.
@@ -265,6 +265,10 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void ShowAssocRoot();
   // The fact list of a type-7 template: its fact nodes under the filter node, or all of them in tree order.
   void LoadAssocNodeEntries(bool allNodes, int templateKey);
+  // A press on the association fact list may drag its subset onto a node of the preview's tree.
+  void lstAssocHierarchyFactsStartDrag();
+  // The association tree's part of DropOnPreview: global is the drop point on the screen.
+  void DropOnAssocTree(TAssocTreeGroup* tree, int factKey, const QPoint& global);
   // The write-back of the node page's controls.
   static bool IsAssocNodeTag(int tag);
   bool AssocNodeChanged(QObject* control);

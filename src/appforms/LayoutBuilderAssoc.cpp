@@ -2,11 +2,13 @@
 // of nodes (class 166) instead of layout facts. The root is a class node of
 // the template's class; under it and under each other fact node hang fact
 // nodes, one per Reference Subset fact, each with one class node for the
-// objects it reaches. The list beside the preview offers the subsets that may
-// be added under the selected node; the node page shows and writes the
-// selected fact node and its class node.
+// objects it reaches. The list under the preview offers the subsets that may
+// be added under the selected node, by double-click, Enter or a drag onto a
+// node of the preview's tree; the node page shows and writes the selected
+// fact node and its class node; Copy Group copies the nodes.
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QVBoxLayout>
 
 #include "src/appforms/LayoutBuilder.h"
@@ -48,6 +50,35 @@ std::vector<int> TemplateNodes(int t) {
   for (int k : keys)
     if (!DM()->ObjNotFound(ClsTreeNode, k)) nodes.push_back(k);
   return nodes;
+}
+
+// The live Reference Subset facts of a class whose reference class is not the excluded one (with none:
+// is not 0).
+std::vector<int> SubsetFactsOf(int cls, int excluded) {
+  std::vector<int> found;
+  if (cls <= 0) return found;
+  DM()->LoadClassFacts(cls, false);
+  int cursor = 0, fact = 0;
+  DM()->FactIterInit(cls, cursor);
+  while (DM()->FactIterNext(cls, cursor, fact))
+    if (!DM()->IsObsolete(ClsFact, fact) && DM()->GetObjIntVal(ClsFact, fact, FactType) == fkRefSubset &&
+        RefClassOf(fact) != excluded)
+      found.push_back(fact);
+  return found;
+}
+
+// Where the subsets offered under a node of a placed tree come from, as (class, excluded reference class):
+// the node's level class, then each of its association classes but the class of the level above (the
+// parent's subset's class, or the parent's own class), without the subsets leading back to the level.
+std::vector<std::pair<int, int>> OfferingClasses(int node, int cls) {
+  const int parent = Ref(ClsTreeNode, node, NodeParent);
+  const int above = parent <= 0        ? 0
+                    : Kind(parent) == 2 ? RefClassOf(Ref(ClsTreeNode, parent, NodeFact))
+                                        : Ref(ClsTreeNode, parent, NodeClass);
+  std::vector<std::pair<int, int>> sources{{cls, 0}};
+  for (int attr : {ClassAssocA, ClassAssocB})
+    if (const int assoc = AssocClass(cls, attr); assoc > 0 && assoc != above) sources.emplace_back(assoc, cls);
+  return sources;
 }
 
 // "Class.fact" for the fact, once per fact.
@@ -171,12 +202,10 @@ void TfrmLayoutBuilder::BuildAssocNodePage() {
   nav->addWidget(label(navigation, "Navigate to object referenced by:"), 1, 0), nav->addWidget(cmbAssocHierNavFacts, 1, 1);
   nav->setRowStretch(2, 1);
 
-  // The association fact list takes the fact list's place for type-7 templates.
+  // The association fact list takes the fact list's place for type-7 templates (BuildListPanels).
   lstAssocHierarchyFacts = named(new TListBox(lstFacts->parentWidget()), "lstAssocHierarchyFacts");
   lstAssocHierarchyFacts->setSortingEnabled(true);
   lstAssocHierarchyFacts->setVisible(false);
-  if (auto* lists = qobject_cast<QBoxLayout*>(lstFacts->parentWidget()->layout()))
-    lists->insertWidget(lists->indexOf(lstFacts) + 1, lstAssocHierarchyFacts, 2);
   lstAssocHierarchyFacts->OnClick = [this](QObject*) {
     if (lstAssocHierarchyFacts->ItemIndex() >= 0 && FPanel) FPanel->Select(FCurTemplate, -1);
   };
@@ -193,6 +222,50 @@ void TfrmLayoutBuilder::BuildAssocNodePage() {
   lstAssocHierarchyFacts->OnKeyDown = [addChosen](QObject*, int& key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) addChosen();
   };
+  // A press may start dragging the subset onto a node of the preview's tree.
+  lstAssocHierarchyFacts->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+    if (button == Qt::LeftButton) lstAssocHierarchyFactsStartDrag();
+  };
+}
+
+void TfrmLayoutBuilder::lstAssocHierarchyFactsStartDrag() {
+  const int row = lstAssocHierarchyFacts->ItemIndex();
+  if (row < 0 || !FPanel) return;
+  TRResizeDragControl* drag = FPanel->DragControl();
+  drag->DragGroupID = FCurTemplate;
+  drag->DragFactKey = int(lstAssocHierarchyFacts->Objects(row));
+  drag->DragSource = lstAssocHierarchyFacts;
+  drag->DropTarget = nullptr;
+  // The drag control itself is dragged, so that the preview sees its payload; its end is the drop (WirePreviewEvents).
+  drag->BeginDrag(false);
+}
+
+// A subset dropped on the preview's tree hangs under the node it was dropped on (the selected node when
+// dropped beside the items), when that level offers it and has no node of it yet; otherwise nothing changes.
+void TfrmLayoutBuilder::DropOnAssocTree(TAssocTreeGroup* tree, int fact, const QPoint& global) {
+  TraceScope trace("DropOnAssocTree", {StaticClass(), this, 0});
+  const int t = tree->GroupID;
+  if (fact <= 0 || t != FCurTemplate || FCurGroup <= 0) return;
+  TTreeView* view = tree->TreeView();
+  int parent = FCurLayoutFact;
+  if (auto* item = static_cast<TTreeNode*>(view->itemAt(view->viewport()->mapFromGlobal(global))))
+    parent = item->Parent() ? int(item->Data()) : FindRootNode(t);
+  if (!Live(ClsTreeNode, parent) || Ref(ClsTreeNode, parent, NodeTemplate) != t) return;
+  const bool root = Ref(ClsTreeNode, parent, NodeParent) == 0;
+  if (!root && Kind(parent) != 2) return;
+  const int cls = root ? Ref(ClsTemplate, t, TplClass) : RefClassOf(Ref(ClsTreeNode, parent, NodeFact));
+  bool offered = false;
+  for (auto [source, excluded] : OfferingClasses(parent, cls)) {
+    const std::vector<int> facts = SubsetFactsOf(source, excluded);
+    offered = offered || std::find(facts.begin(), facts.end(), fact) != facts.end();
+  }
+  if (!offered) return;
+  for (int node : TemplateNodes(t))
+    if (Live(ClsTreeNode, node) && Kind(node) == 2 && Ref(ClsTreeNode, node, NodeParent) == parent &&
+        Ref(ClsTreeNode, node, NodeFact) == fact)
+      return;
+  if (parent != FCurLayoutFact) SelectAssocNode(parent);
+  AddAssocNode(fact);
 }
 
 // Grey: a fact a fact node of the fact list already uses, whatever the selection.
@@ -211,14 +284,7 @@ void TfrmLayoutBuilder::FillAssocFactList(int cls) {
   if (FCurTemplate <= 0) return;
   if (FCurGroup > 0) {
     if (cls <= 0) cls = Ref(ClsTemplate, FCurTemplate, TplClass);
-    // The level above the selected node is not offered again: its subset's class, or the root's class.
-    const int parent = Ref(ClsTreeNode, FCurLayoutFact, NodeParent);
-    const int excluded = parent <= 0          ? 0
-                         : Kind(parent) == 2 ? RefClassOf(Ref(ClsTreeNode, parent, NodeFact))
-                                             : Ref(ClsTreeNode, parent, NodeClass);
-    AddReferenceSubsetFacts(cls, 0);
-    for (int attr : {ClassAssocA, ClassAssocB})
-      if (const int assoc = AssocClass(cls, attr); assoc > 0 && assoc != excluded) AddReferenceSubsetFacts(assoc, cls);
+    for (auto [source, excluded] : OfferingClasses(FCurLayoutFact, cls)) AddReferenceSubsetFacts(source, excluded);
   } else {
     for (int node : TemplateNodes(FCurTemplate)) {
       const int fact = Ref(ClsTreeNode, node, NodeFact);
@@ -230,14 +296,7 @@ void TfrmLayoutBuilder::FillAssocFactList(int cls) {
 }
 
 void TfrmLayoutBuilder::AddReferenceSubsetFacts(int cls, int excluded) {
-  if (cls <= 0) return;
-  DM()->LoadClassFacts(cls, false);
-  int cursor = 0, fact = 0;
-  DM()->FactIterInit(cls, cursor);
-  while (DM()->FactIterNext(cls, cursor, fact))
-    if (!DM()->IsObsolete(ClsFact, fact) && DM()->GetObjIntVal(ClsFact, fact, FactType) == fkRefSubset &&
-        RefClassOf(fact) != excluded)
-      AddFactItem(lstAssocHierarchyFacts, fact);
+  for (int fact : SubsetFactsOf(cls, excluded)) AddFactItem(lstAssocHierarchyFacts, fact);
 }
 
 // ---- Nodes made
@@ -288,6 +347,27 @@ int TfrmLayoutBuilder::CreateAssocNode(int fact, int kind, int t, int cls, int p
     CollectDataSetClasses();
   }
   return 0;
+}
+
+// ---- Nodes copied (Copy Group)
+
+// The live nodes of the template copied to the new one as nodes, each into its list, the copies' parents
+// the copies of their parents.
+void TfrmLayoutBuilder::CopyTemplateNodes(int t, int t2) {
+  if (GroupTypeOf(t) != gtAssocTree) return;
+  QHash<int, int> copies;
+  for (int node : TemplateNodes(t)) {
+    if (!Live(ClsTreeNode, node) || Ref(ClsTreeNode, node, NodeTemplate) != t) continue;
+    const int copy = ToolMode() ? DM()->CopyObject(ClsTreeNode, node) : DM()->CopyModalObject(ClsTreeNode, node);
+    if (copy <= 0) continue;
+    copies[node] = copy;
+    DM()->SetObjVal(ClsTreeNode, copy, NodeName, 0, idt::TreeNodeNameFor(copy, DataNow()));
+    DM()->SetObjVal(ClsTreeNode, copy, NodeTemplate, t2, {});
+    DM()->BinRefAddKey(ClsTemplate, t2, TplNodes, copy);
+  }
+  for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+    if (const int parent = Ref(ClsTreeNode, it.key(), NodeParent); parent > 0 && copies.contains(parent))
+      DM()->SetObjVal(ClsTreeNode, it.value(), NodeParent, copies[parent], {});
 }
 
 // ---- Nodes found
@@ -608,6 +688,8 @@ bool TfrmLayoutBuilder::AssocNodeChanged(QObject* control) {
       result = SetObjectText(tag, edit->Text(), 0);
       const int parent = Ref(ClsTreeNode, node, NodeParent);
       if (TRControl* cell = result && FPanel ? FPanel->FindControl(FCurTemplate, node, parent) : nullptr) {
+        // Renamed as the builder's own change: the preview must not report it as typed (a layout fact's caption).
+        Raised building(FPanel->Building);
         cell->SetCaption(Str(ClsTreeNode, node, NodeCaption));
         FPanel->RenameControl(cell, FCurTemplate, node, parent);
       }

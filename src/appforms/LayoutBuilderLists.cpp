@@ -82,7 +82,9 @@ void TfrmLayoutBuilder::BuildListPanels() {
   btnViewDataSets->SetCaption(QStringLiteral("View All DataSets"));
   btnViewDataSets->SetVisible(false);
   btnViewDataSets->OnClick = [this](QObject*) { btnViewDataSetsClick(); };
-  for (auto [panel, list] : {std::pair{pnlGroupList, lbxGroups}, {pnlFactList, lstFacts}}) {
+  // An association tree's subsets take the fact list's place (one of the two shows).
+  for (auto [panel, list] :
+       {std::pair{pnlGroupList, lbxGroups}, {pnlFactList, lstFacts}, {pnlFactList, lstAssocHierarchyFacts}}) {
     list->setParent(panel);  // leaves the column it was made in
     static_cast<QVBoxLayout*>(panel->layout())->addWidget(list, 1);
   }
@@ -260,8 +262,10 @@ void TfrmLayoutBuilder::DropOnPreview(QObject* target, const QPoint& global) {
   if (!target || !drag->DropTarget) return;
   if (drag->DragFactKey != 0) {
     auto* group = dynamic_cast<TResizeGroup*>(drag->DropTarget.data());
-    // A node of an association tree is made by the tree's own pages.
-    if (!group || dynamic_cast<TAssocTreeGroup*>(group) || FindPlacedKey(drag->DragFactKey, false) > 0) return;
+    if (!group) return;
+    // Onto an association tree a node (LayoutBuilderAssoc.cpp).
+    if (auto* tree = dynamic_cast<TAssocTreeGroup*>(group)) return DropOnAssocTree(tree, drag->DragFactKey, global);
+    if (FindPlacedKey(drag->DragFactKey, false) > 0) return;
     // Before the cell under the drop point (the handle over it looked through), else at the end.
     AddLayoutFact(drag->DragFactKey, FPanel->CellIndexAt(group, group->mapFromGlobal(global)));
     return;
@@ -301,20 +305,8 @@ void TfrmLayoutBuilder::WMSelectFact(int t, int k) {
     SetCurrentFact(k);
     return;
   }
-  if (k <= 0) return;
-  // A node of an association tree: its fact, the node itself and the class node below it.
-  FCurFact = Ref(ClsTreeNode, k, NodeFact);
-  FCurLayoutFact = k;
-  FCurClassNode = 0;
-  QList<int> nodes;
-  DM()->BinRefGetKeys(ClsTemplate, t, TplNodes, nodes, false);
-  for (int node : nodes)
-    if (!DM()->IsObsolete(ClsTreeNode, node) && Ref(ClsTreeNode, node, NodeParent) == k &&
-        DM()->GetObjIntVal(ClsTreeNode, node, NodeKind) == 1) {
-      FCurClassNode = node;
-      break;
-    }
-  LoadTemplateFacts(false, 0);
+  // A node of an association tree: its level listed and its page shown (LayoutBuilderAssoc.cpp).
+  if (k > 0) SelectAssocNode(k);
 }
 
 void TfrmLayoutBuilder::ShowFactError(int t, int f, const QString& text) {

@@ -368,6 +368,8 @@ void TfrmLayoutBuilder::LoadLayoutGroups() {
 // ---- Copy Group
 
 void TfrmLayoutBuilder::CopyTemplateFacts(int t2) {
+  // An association tree's entries are its nodes: CopyTemplateNodes copies them (LayoutBuilderAssoc.cpp).
+  if (GroupTypeOf(FCurTemplate) == gtAssocTree) return;
   for (const auto& e : FFactList) {
     const int copy = ToolMode() ? DM()->CopyObject(ClsLayoutFact, e->Key) : DM()->CopyModalObject(ClsLayoutFact, e->Key);
     if (copy <= 0) continue;
@@ -375,23 +377,6 @@ void TfrmLayoutBuilder::CopyTemplateFacts(int t2) {
     DM()->SetObjVal(ClsLayoutFact, copy, LfName, 0, QStringLiteral("LayFact%1 %2").arg(copy).arg(Now()));
     DM()->BinRefAddKey(ClsTemplate, t2, TplFacts, copy);
   }
-}
-
-void TfrmLayoutBuilder::CopyTemplateNodes(int t, int t2) {
-  if (GroupTypeOf(t) != gtAssocTree) return;
-  QList<int> nodes;
-  DM()->BinRefGetKeys(ClsTemplate, t, TplNodes, nodes, false);
-  QHash<int, int> copies;
-  for (int node : nodes) {
-    const int copy = ToolMode() ? DM()->CopyObject(ClsTreeNode, node) : DM()->CopyModalObject(ClsTreeNode, node);
-    if (copy <= 0) continue;
-    copies[node] = copy;
-    DM()->SetObjVal(ClsTreeNode, copy, NodeName, 0, QStringLiteral("ATreeNode%1 %2").arg(copy).arg(Now()));
-    DM()->SetObjVal(ClsTreeNode, copy, NodeTemplate, t2, {});
-  }
-  for (auto it = copies.cbegin(); it != copies.cend(); ++it)
-    if (const int parent = Ref(ClsTreeNode, it.key(), NodeParent); parent > 0 && copies.contains(parent))
-      DM()->SetObjVal(ClsTreeNode, it.value(), NodeParent, copies[parent], {});
 }
 
 // ---- Helpers of the data-set unlink

@@ -26,16 +26,6 @@ constexpr int NoConfigKey = static_cast<int>(0x80000000u);
 
 constexpr QChar Delimiter = QLatin1Char(CategorySeparator);
 
-// The entries of a stored list, trimmed; blank entries are no categories.
-QStringList SplitCategories(const QString& text) {
-  QStringList entries;
-  for (const QString& part : StripCategoryDelimiters(text).split(Delimiter)) {
-    const QString entry = part.trimmed();
-    if (!entry.isEmpty()) entries << entry;
-  }
-  return entries;
-}
-
 TraceContext CategoriesTrace() { return {nullptr, nullptr, tcVisualControllers}; }
 
 // Adds an item at its place in the alphabetical (case-blind) order; answers its row.
@@ -146,6 +136,15 @@ QString StripCategoryDelimiters(const QString& text) {
   while (s.startsWith(Delimiter)) s.remove(0, 1);
   while (s.endsWith(Delimiter)) s.chop(1);
   return s;
+}
+
+QStringList SplitCategories(const QString& text) {
+  QStringList entries;
+  for (const QString& part : StripCategoryDelimiters(text).split(Delimiter)) {
+    const QString entry = part.trimmed();
+    if (!entry.isEmpty()) entries << entry;
+  }
+  return entries;
 }
 
 QString WrapCategoryDelimiters(const QString& text) {

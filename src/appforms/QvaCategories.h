@@ -20,6 +20,8 @@ constexpr int CategoryClass = 170;
 int GetCategoriesFactKey(int classKey);
 // The text trimmed, then without the delimiters at its start and at its end.
 QString StripCategoryDelimiters(const QString& text);
+// The entries of a stored list (delimiters at both ends or not), trimmed; blank entries are no categories.
+QStringList SplitCategories(const QString& text);
 // The trimmed text between two delimiters; a blank text stays empty.
 QString WrapCategoryDelimiters(const QString& text);
 // The object's stored categories with those of newCategories they lack added

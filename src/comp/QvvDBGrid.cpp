@@ -1,9 +1,12 @@
 #include "src/comp/QvvDBGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QToolButton>
 #include <algorithm>
 
 #include "platform/db/DataSetModel.h"
@@ -31,6 +34,9 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
     connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
       if (columnCount() > 0) emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
     });
+    connect(source, &QAbstractItemModel::headerDataChanged, this, [this] {
+      if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    });
   }
   void Reset(const std::function<void()>& change) {
     beginResetModel();
@@ -50,6 +56,8 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     TField* field = G->Columns(index.column()) ? G->Columns(index.column())->Field() : nullptr;
     if (role != Qt::EditRole || !field || index.row() != G->CurrentRow()) return false;
+    // An editor that took no typing over a read-only field has nothing to write.
+    if (field->ReadOnly() && value.toString() == field->Value().toString()) return false;
     try {
       field->DataSet()->Edit();
       field->SetText(value.toString());
@@ -83,7 +91,10 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
 };
 
 TQvvDBGrid::TQvvDBGrid(QObject* owner)
-    : TWinControl(owner), FSource(new TDataSetModel(nullptr, this)), FScrollBar(new QScrollBar(Qt::Vertical)) {
+    : TWinControl(owner),
+      FSource(new TDataSetModel(nullptr, this)),
+      FScrollBar(new QScrollBar(Qt::Vertical)),
+      FEditButton(new QToolButton(viewport())) {
   FModel = new Model(this);
   FOptions = {dgEditing, dgTitles, dgTabs, dgCancelOnExit, dgColumnResize};
   setModel(FModel);
@@ -108,7 +119,15 @@ TQvvDBGrid::TQvvDBGrid(QObject* owner)
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     FColumnResized = true;
     ColWidthsChanged();
+    UpdateEditButton();
   });
+  // The button leaves the focus where it is: a click on it acts on the current cell.
+  FEditButton->setObjectName(QStringLiteral("EditButton"));
+  FEditButton->setText(QStringLiteral("..."));
+  FEditButton->setFocusPolicy(Qt::NoFocus);
+  FEditButton->setCursor(Qt::ArrowCursor);
+  FEditButton->hide();
+  connect(FEditButton, &QToolButton::clicked, this, [this] { EditButtonClick(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { TopLeftChanged(); });
 }
@@ -135,6 +154,7 @@ void TQvvDBGrid::SetOptions(TDBGridOptions options) {
   horizontalHeader()->setVisible(options.Contains(dgTitles));
   horizontalHeader()->setSectionResizeMode(options.Contains(dgColumnResize) ? QHeaderView::Interactive
                                                                            : QHeaderView::Fixed);
+  UpdateEditButton();
 }
 
 TColumn* TQvvDBGrid::Columns(int index) const {
@@ -274,11 +294,13 @@ void TQvvDBGrid::FollowDataSet(int row) {
     setCurrentIndex(FModel->index(row, std::clamp(currentIndex().column(), 0, ColumnCount() - 1)));
   }
   UpdateScrollBar();
+  UpdateEditButton();
 }
 
 // The user moved the current cell to another row: the dataset follows.
 void TQvvDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   TWinControl::currentChanged(current, previous);
+  UpdateEditButton();
   TDataSet* dataSet = DataSet();
   if (FFollowing || !dataSet || !current.isValid() || current.row() == previous.row()) return;
   if (current.row() == FSource->CurrentRow()) return;
@@ -309,7 +331,42 @@ bool TQvvDBGrid::CanEditShow() const {
 
 bool TQvvDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (index.isValid() && !CanEditShow()) return false;
-  return TWinControl::edit(index, trigger, event);
+  const bool opened = TWinControl::edit(index, trigger, event);
+  if (opened && !FEditButton->isHidden()) FEditButton->raise();  // over the cell's editor
+  if (QWidget* editor = opened ? indexWidget(index) : nullptr) editor->installEventFilter(this);
+  return opened;
+}
+
+void TQvvDBGrid::UpdateEditButton() {
+  const QModelIndex current = currentIndex();
+  const TColumn* column = current.isValid() ? Columns(current.column()) : nullptr;
+  const bool wanted = column && column->ButtonStyle == cbsEllipsis && !column->ReadOnly && DataSet() &&
+                      FOptions.Contains(dgEditing) && !FOptions.Contains(dgRowSelect);
+  const QRect cell = wanted ? visualRect(current) : QRect();
+  if (cell.isEmpty()) {
+    FEditButton->hide();
+    return;
+  }
+  const int width = std::min(cell.height(), cell.width());
+  FEditButton->setGeometry(cell.right() - width + 1, cell.top(), width, cell.height());
+  FEditButton->show();
+  FEditButton->raise();
+}
+
+void TQvvDBGrid::EditButtonClick() {
+  TColumn* column = SelectedColumn();
+  if (!column || column->ButtonStyle != cbsEllipsis || FEditButton->isHidden()) return;
+  SetEditorMode(false);  // what was typed is the field's before the button acts
+  try {
+    if (OnEditButtonClick) OnEditButtonClick(column);
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+}
+
+void TQvvDBGrid::updateGeometries() {
+  TWinControl::updateGeometries();
+  UpdateEditButton();
 }
 
 bool TQvvDBGrid::EditorMode() const { return state() == EditingState; }
@@ -343,6 +400,12 @@ void TQvvDBGrid::keyPressEvent(QKeyEvent* event) {
     else focusNextPrevChild(forward);
     return;
   }
+  // Ctrl+Enter is the keyboard's click on the current cell's "..." button.
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier) &&
+      !FEditButton->isHidden()) {
+    EditButtonClick();
+    return;
+  }
   if (key->key() == Qt::Key_Insert && FOptions.Contains(dgEditing) && DataSet()) {
     try {
       DataSet()->Insert();
@@ -369,6 +432,7 @@ void TQvvDBGrid::TabMove(bool forward) {
 void TQvvDBGrid::resizeEvent(QResizeEvent* event) {
   TWinControl::resizeEvent(event);
   UpdateScrollBar();
+  UpdateEditButton();
 }
 
 // A column dragged wider than the view leaves no column wholly in view; the
@@ -384,6 +448,17 @@ void TQvvDBGrid::FitWideColumn(int x) {
 }
 
 bool TQvvDBGrid::eventFilter(QObject* watched, QEvent* event) {
+  // The cell editor's keys reach the grid's OnKeyDown first; a field the handler made
+  // read-only takes no more typing.
+  if (event->type() == QEvent::KeyPress && OnKeyDown && watched == indexWidget(currentIndex())) {
+    auto* press = static_cast<QKeyEvent*>(event);
+    int key = press->key();
+    OnKeyDown(this, key, press->modifiers());
+    if (key == 0) return true;
+    const TColumn* column = SelectedColumn();
+    const TField* field = column ? column->Field() : nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(watched); line && field && field->ReadOnly()) line->setReadOnly(true);
+  }
   if (watched == horizontalHeader()->viewport()) {
     if (event->type() == QEvent::MouseButtonPress) FColumnResized = false;
     if (event->type() == QEvent::MouseButtonRelease && FColumnResized) {

@@ -11,6 +11,7 @@
 #include "platform/vcl/Sets.h"
 
 class QScrollBar;
+class QToolButton;
 class TDataSet;
 class TDataSetModel;
 class TDataSource;
@@ -19,6 +20,8 @@ class TQvvDBGrid;
 
 enum TDBGridOption { dgEditing, dgTitles, dgTabs, dgRowSelect, dgCancelOnExit, dgColumnResize };
 using TDBGridOptions = vcl::TSet<TDBGridOption>;
+// cbsEllipsis: the column's current cell shows a small "..." button at its right edge.
+enum TColumnButtonStyle { cbsAuto, cbsEllipsis };
 
 // A column of the grid: a field under a title. Its ID stays with it while
 // other columns come and go.
@@ -39,6 +42,8 @@ class TColumn {
   QString FieldName;
   QString Title;
   bool ReadOnly = false;
+  // Set before the columns show; a later change shows once the current cell moves (or UpdateEditButton).
+  TColumnButtonStyle ButtonStyle = cbsAuto;
 };
 
 // The values of a scroll bar as the platform counts them: Max includes the
@@ -95,6 +100,13 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   TScrollInfo ScrollInfo() const;
 
   TColumnEvent OnTitleClick;
+  // The current cell's "..." button was clicked, or Ctrl+Enter pressed on that cell; the
+  // cell's editor is closed first.
+  TColumnEvent OnEditButtonClick;
+  // The "..." button: over the current cell while its column has one and the grid may edit.
+  QToolButton* EditButton() const { return FEditButton; }
+  // Shows, places or hides the button for the current cell.
+  void UpdateEditButton();
 
  protected:
   // Writes the vertical bar's values for the dataset's position; only what changed.
@@ -107,12 +119,15 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   virtual void ColWidthsChanged() {}
   // May the in-place editor open on the current cell?
   virtual bool CanEditShow() const;
+  // The current cell's "..." button: OnEditButtonClick.
+  virtual void EditButtonClick();
 
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   // Tab with dgTabs: the next (previous) cell, past the last (first) one on
   // to the form's next (previous) control.
@@ -131,6 +146,7 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   TDataSetModel* FSource;
   Model* FModel;
   QScrollBar* FScrollBar;
+  QToolButton* FEditButton;
   std::vector<std::unique_ptr<TColumn>> FColumns;
   bool FDefaultColumns = true;
   int FNextColumnId = 1;

@@ -30,8 +30,10 @@ void TRObjGrid::SetPopupMenu(QMenu* menu) {
   FPopupMenu = menu;
 }
 
+// Without items of its own the grid leaves the right-click to its window (a tool's menu).
 void TRObjGrid::contextMenuEvent(QContextMenuEvent* event) {
   if (FPopupMenu && !FPopupMenu->isEmpty()) FPopupMenu->popup(event->globalPos());
+  else event->ignore();
 }
 
 void TRObjGrid::PopupMenuItemClick(QAction* item) {

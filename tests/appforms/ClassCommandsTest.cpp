@@ -1,24 +1,18 @@
 // The Class and Data Tool's commands through the real main window on
 // corvex-server: New and Copy of a class saved and read back by a new
 // session, the refusals that leave nothing half made, Undo of classes and of
-// Data-page rows, Lock on the Data page, the commit check of shared classes,
-// Refresh while another tool is active, and showing what a commit error names.
+// Data-page rows, Lock on the Data page, Cut and Paste in a cell editor, the
+// commit check of shared classes, Refresh while another tool is active, and
+// showing what a commit error names.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
-#include "src/comp/RConfigObjGrid.h"
-#include "src/comp/RConfigObjSet.h"
-#include "src/data/RDataMan.h"
+#include "ClassToolServerTest.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/DiagnosticStubs.h"
-#include "stubs/StubTestSupport.h"
 #include "support/WireSession.h"
 
 namespace {
@@ -35,7 +29,7 @@ constexpr int ContactClass = 511, ShipmentSettings = 523;
 // Security groups this suite adds: 50011 is no group.
 constexpr int LoneGroup = 50010, OtherGroup = 50019;
 
-class ClassCommandsTest : public MainWindowServerTest {
+class ClassCommandsTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({QStringLiteral("--test-hooks")});
@@ -47,20 +41,8 @@ class ClassCommandsTest : public MainWindowServerTest {
              " (54, 50010, 635, 'Lone Group'), (54, 50019, 635, 'Other Group');");
   }
 
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
   // The tool opened as the tool bar's button opens it (the main window then knows it as the class tool).
-  TfrmClassData* Start() {
+  TfrmClassData* OpenFromToolBar() {
     EXPECT_NO_FATAL_FAILURE(LogIn());
     if (!Window) return nullptr;
     Window->show();
@@ -68,70 +50,8 @@ class ClassCommandsTest : public MainWindowServerTest {
     button.setProperty("Tag", ClassClass);
     Window->ToolSelect(&button);
     auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
+    if (tool) Activate(tool);
     return tool;
-  }
-  static TTreeNode* Node(TTreeView* tree, const QString& name) {
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) return n;
-    return nullptr;
-  }
-  static void Select(TfrmClassData* tool, const QString& name) {
-    TTreeNode* node = Node(tool->tvCurrent, name);
-    ASSERT_NE(node, nullptr) << name.toStdString();
-    tool->SelectNode(node, true);
-    QApplication::processEvents();
-  }
-  static void ShowPage(TfrmClassData* tool, TTabSheet* page) {
-    tool->pgcDetail->SetActivePage(page);
-    tool->pgcDetailChange();
-    QApplication::processEvents();
-  }
-  static void OpenData(TfrmClassData* tool, const QString& name) {
-    ASSERT_NO_FATAL_FAILURE(Select(tool, name));
-    ShowPage(tool, tool->tabData);
-    ASSERT_TRUE(tool->ObjSet->Active());
-  }
-  static void Focus(QWidget* w) {
-    QApplication::setActiveWindow(w->window());
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  static int Row(TfrmClassData* tool, int objKey) {
-    for (int i = 0; i < tool->ObjSet->RecordCount(); ++i)
-      if (tool->ObjSet->RecordObjKey(i) == objKey) return i;
-    return -1;
-  }
-  static int Column(TfrmClassData* tool, const QString& field) {
-    for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i)
-      if (tool->grdObjectGrid->Columns(i)->FieldName == field) return i;
-    return -1;
-  }
-  // Types into a cell and leaves the row, as the user does.
-  static void Type(TfrmClassData* tool, int objKey, const QString& field, const QString& text) {
-    QAbstractItemModel* model = tool->grdObjectGrid->model();
-    const QModelIndex index = model->index(Row(tool, objKey), Column(tool, field));
-    tool->grdObjectGrid->setCurrentIndex(index);
-    model->setData(index, text, Qt::EditRole);
-    try {
-      tool->ObjSet->CheckBrowseMode();
-    } catch (...) {
-      vcl::HandleException(std::current_exception());
-    }
-    QApplication::processEvents();
-  }
-  static QString Str(int classKey, int objKey, int attr) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, attr, text);
-    return text;
-  }
-  static int Ref(int classKey, int objKey, int attr) {
-    TRDataMan* dm = GetDataMan();
-    return dm->IsNull(classKey, objKey, attr) ? 0 : dm->GetObjRefKey(classKey, objKey, attr);
   }
   static int ClassByName(const QString& name) { return GetDataMan()->FindObjByName(ClassClass, name, false); }
   // The facts of a class by their system codes.
@@ -163,31 +83,12 @@ class ClassCommandsTest : public MainWindowServerTest {
     while (dm->ObjIterNext(classKey, key)) count += dm->IsCreated(classKey, key) ? 1 : 0;
     return count;
   }
-  void NewSession() {
-    ReleaseEdits();
-    CloseMainWindow();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-  }
-  void Mark() { FMark = FServer->CallLog().size(); }
-  QStringList Calls(const QString& service) const {
-    QStringList lines;
-    for (const QString& line : FServer->CallLog().mid(FMark))
-      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
-    return lines;
-  }
-  bool ShownContains(const QString& text) const {
-    for (const QString& s : Shown)
-      if (s.contains(text)) return true;
-    return false;
-  }
-  qsizetype FMark = 0;
 };
 
 // New three times, then Save: the third class is New_Class_3, made as the command makes it, and a new session reads
 // it back with its nine system facts and its This_ parameter.
 TEST_F(ClassCommandsTest, NewMakesAClassWithItsSystemFactsAndParameterAndASecondSessionReadsItBack) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -261,7 +162,7 @@ TEST_F(ClassCommandsTest, NewMakesAClassWithItsSystemFactsAndParameterAndASecond
 // The key request for the class refused: nothing at all is made. Then a Name fact that gets no storage: the class
 // comes without it, its name attributes unset, and the other facts are made.
 TEST_F(ClassCommandsTest, ARefusedKeyRequestMakesNothingAndAFactWithoutStorageLeavesItsAttributeUnset) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -292,7 +193,7 @@ TEST_F(ClassCommandsTest, ARefusedKeyRequestMakesNothingAndAFactWithoutStorageLe
 }
 
 TEST_F(ClassCommandsTest, DefaultSecurityGroupAsATable) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   struct Case {
     std::vector<int> Items;
@@ -315,7 +216,7 @@ TEST_F(ClassCommandsTest, DefaultSecurityGroupAsATable) {
 // Order copied twice: Copy_of_Order and Copy_2_of_Order, each with the link fact pointing at its own Customer fact,
 // read back by a new session. Copy on another page than the Detail page makes nothing.
 TEST_F(ClassCommandsTest, CopyOfOrderTwiceRepointsItsLinkFactAndASecondSessionReadsBothBack) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -387,7 +288,7 @@ TEST_F(ClassCommandsTest, CopyOfOrderTwiceRepointsItsLinkFactAndASecondSessionRe
 
 // Undo of a class made here takes its facts and parameter along; Cancel takes the nodes of the made classes away.
 TEST_F(ClassCommandsTest, UndoAndCancelTakeNewClassesAwayWithEverythingTheyMade) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Order")));
   Window->Lock();
@@ -424,12 +325,12 @@ TEST_F(ClassCommandsTest, UndoAndCancelTakeNewClassesAwayWithEverythingTheyMade)
 
 // Three rows selected, the second held by another session: Undo undoes none; once it is free, all three.
 TEST_F(ClassCommandsTest, UndoOfThreeDataRowsIsAllOrNone) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
-  Type(tool, Anchor, QStringLiteral("Quantity"), QStringLiteral("901"));
-  Type(tool, Knife, QStringLiteral("Quantity"), QStringLiteral("911"));
+  TypeCell(tool, Row(tool, Anchor), QStringLiteral("Quantity"), QStringLiteral("901"));
+  TypeCell(tool, Row(tool, Knife), QStringLiteral("Quantity"), QStringLiteral("911"));
   ASSERT_EQ(dm->GetObjIntVal(StockClass, Anchor, StockQuantity), 901) << Shown.join('|').toStdString();
   ASSERT_EQ(dm->GetObjIntVal(StockClass, Knife, StockQuantity), 911);
 
@@ -459,7 +360,7 @@ TEST_F(ClassCommandsTest, UndoOfThreeDataRowsIsAllOrNone) {
 // The Data page's commands: New appends a row with its own object, Copy copies the selected rows, and Lock on a
 // class restored but not saved says so and does not lock.
 TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -505,9 +406,99 @@ TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {
   EXPECT_TRUE(dm->IsClassLocked(StockClass));
 }
 
+// Lock on the Data page of a class made obsolete here, or restored but still obsolete in the server: each
+// says why (the server's state first) and nothing is locked; once current again, Lock locks.
+TEST_F(ClassCommandsTest, DataPageLockOfAnObsoleteClassSaysWhyAndLocksNothing) {
+  TfrmClassData* tool = OpenFromToolBar();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  struct Case {
+    bool Obsolete;
+    int BeforeToggle;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {true, 0, "The class is obsolete, you can not edit this class's data"},
+      {true, 900002, "The class is still obsolete in the server.\rPlease commit current changes first."},
+  };
+  for (const Case& c : cases) {
+    dm->SetObsolete(ClassClass, StockClass, c.Obsolete);
+    dm->SetObjVal(ClassClass, StockClass, 10030, c.BeforeToggle, QString());
+    Shown.clear();
+    Mark();
+    Window->Lock();
+    EXPECT_EQ(Shown, QStringList{QString::fromUtf8(c.Message)}) << c.Message;
+    EXPECT_FALSE(tool->EditMode()) << c.Message;
+    EXPECT_FALSE(dm->IsClassLocked(StockClass)) << c.Message;
+    EXPECT_TRUE(Calls("KVO_LockObject").isEmpty()) << c.Message;
+  }
+  dm->SetObsolete(ClassClass, StockClass, false);
+  dm->SetObjVal(ClassClass, StockClass, 10030, 0, QString());
+  Window->Lock();
+  EXPECT_TRUE(tool->EditMode());
+  EXPECT_TRUE(dm->IsClassLocked(StockClass));
+  Window->Cancel();
+}
+
+// Cut and Paste, from the tool bar or the keys, act on the text of an open cell editor; without one, Cut
+// leaves the rows alone.
+TEST_F(ClassCommandsTest, CutAndPasteInACellEditorActOnItsTextNotOnRows) {
+  TfrmClassData* tool = OpenFromToolBar();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  Window->Lock();
+  const int rows = tool->ObjSet->RecordCount();
+  grid->setCurrentIndex(grid->model()->index(Row(tool, Anchor), Column(tool, QStringLiteral("ItemName"))));
+  Focus(grid);
+  Window->Cut();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), rows);
+  EXPECT_FALSE(dm->IsObsolete(StockClass, Anchor));
+  EXPECT_FALSE(dm->IsModified(StockClass, Anchor));
+
+  struct Case {
+    const char* Why;
+    int ObjKey;
+    std::function<void(QLineEdit*)> Cut, Paste;
+  };
+  const Case cases[] = {
+      {"tool bar", Anchor, [this](QLineEdit*) { Window->Cut(); }, [this](QLineEdit*) { Window->Paste(); }},
+      {"keys", Bolt, [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier); },
+       [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); }},
+  };
+  for (const Case& c : cases) {
+    const QString name = Str(StockClass, c.ObjKey, StockName);
+    grid->setCurrentIndex(grid->model()->index(Row(tool, c.ObjKey), Column(tool, QStringLiteral("ItemName"))));
+    grid->SetEditorMode(true);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr) << c.Why;
+    Focus(editor);
+    editor->selectAll();
+    c.Cut(editor);
+    EXPECT_EQ(editor->text(), QString()) << c.Why;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), name) << c.Why;
+    EXPECT_EQ(tool->ObjSet->RecordCount(), rows) << c.Why;
+    EXPECT_FALSE(dm->IsObsolete(StockClass, c.ObjKey)) << c.Why;
+    editor->setText(QStringLiteral("Big "));
+    c.Paste(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("Big ") + name) << c.Why;
+    grid->SetEditorMode(false);
+    try {
+      tool->ObjSet->CheckBrowseMode();
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
+    EXPECT_EQ(Str(StockClass, c.ObjKey, StockName), QStringLiteral("Big ") + name) << c.Why;
+  }
+  EXPECT_EQ(tool->ObjSet->RecordCount(), rows);
+  Window->Cancel();
+}
+
 // A changed shared class without object key column and keyless flag stops the save with its text.
 TEST_F(ClassCommandsTest, CanCommitNamesASharedClassWithoutKeyColumnOrKeylessFlag) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));
   Window->Lock();
@@ -529,7 +520,7 @@ TEST_F(ClassCommandsTest, CanCommitNamesASharedClassWithoutKeyColumnOrKeylessFla
 
 // Refresh while the Fact Tool is active reads the class tool's Data page again and leaves the Fact Tool active.
 TEST_F(ClassCommandsTest, RefreshWithTheFactToolActiveRefreshesTheDataPage) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   const int rows = tool->ObjSet->RecordCount();
@@ -550,7 +541,7 @@ TEST_F(ClassCommandsTest, RefreshWithTheFactToolActiveRefreshesTheDataPage) {
 
 // A commit error's object: shown when there is one, else the text that says which is not.
 TEST_F(ClassCommandsTest, FocusOnErrorShowsTheNamedObjectOrSaysWhichIsInvalid) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = OpenFromToolBar();
   ASSERT_NE(tool, nullptr);
   struct Case {
     int Class, Object;

@@ -1,27 +1,21 @@
 // The Class and Data Tool's Data page through the real main window on
 // corvex-server: the objects of a static class as grid rows over the class
 // data set, typed into, refused, sorted, masked, grouped in the structure
-// tree and regrouped, saved and read back by a new session.
+// tree and regrouped, categories chosen through a cell's button, saved and
+// read back by a new session.
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
+#include "ClassToolServerTest.h"
 #include "platform/db/DataSource.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
-#include "src/comp/RConfigObjGrid.h"
-#include "src/comp/RConfigObjSet.h"
+#include "src/appforms/QvaCategories.h"
 #include "src/comp/TreeViewDrag.h"
-#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
-#include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 
@@ -34,110 +28,18 @@ using W = WireSession;
 constexpr int StockClass = 1520, ShelfClass = 1521;
 constexpr int StockName = 15200, StockQuantity = 15204, StockPin = 15208, ShelfName = 15210, ShelfCapacity = 15211;
 constexpr int Anchor = 1, Bolt = 2, Knife = 11;
+// Gadget keeps categories: Lamp ",Finance,", Radio none, Clock "Marketing".
+constexpr int GadgetClass = 1650, GadgetCategories = 16501, Lamp = 1, Radio = 2, Clock = 3;
 
-class ClassDataTabTest : public MainWindowServerTest {
+class ClassDataTabTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({});
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "editor", 1);  // a second session's user
+    AddUser(FServer->DbFile(), "reader", 2);  // read only
   }
 
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
-  TfrmClassData* Start() {
-    EXPECT_NO_FATAL_FAILURE(LogIn());
-    if (!Window) return nullptr;
-    Window->show();
-    Window->CreateConfigTool(ClassClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
-    return tool;
-  }
-  // Selects a class in the Current tree and shows its Data page, as the user's clicks do.
-  static void OpenData(TfrmClassData* tool, const QString& name) {
-    TTreeNode* node = nullptr;
-    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n && !node; n = n->GetNextSibling())
-      if (n->Text() == name) node = n;
-    ASSERT_NE(node, nullptr) << name.toStdString();
-    tool->SelectNode(node, true);
-    ASSERT_TRUE(tool->tabData->TabVisible()) << name.toStdString();
-    tool->pgcDetail->SetActivePage(tool->tabData);
-    tool->pgcDetailChange();
-    QApplication::processEvents();
-    ASSERT_TRUE(tool->ObjSet->Active());
-  }
-  static int Column(TfrmClassData* tool, const QString& field) {
-    for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i)
-      if (tool->grdObjectGrid->Columns(i)->FieldName == field) return i;
-    return -1;
-  }
-  static int Row(TfrmClassData* tool, int objKey) {
-    for (int i = 0; i < tool->ObjSet->RecordCount(); ++i)
-      if (tool->ObjSet->RecordObjKey(i) == objKey) return i;
-    return -1;
-  }
-  // What the grid shows in a cell.
-  static QString Cell(TfrmClassData* tool, int row, const QString& field) {
-    QAbstractItemModel* model = tool->grdObjectGrid->model();
-    return model->data(model->index(row, Column(tool, field)), Qt::DisplayRole).toString();
-  }
-  // Types into a cell as the user does: the cell becomes current, takes the text, and the row is left.
-  static bool Type(TfrmClassData* tool, int row, const QString& field, const QString& text, bool leave = true) {
-    QAbstractItemModel* model = tool->grdObjectGrid->model();
-    const QModelIndex index = model->index(row, Column(tool, field));
-    tool->grdObjectGrid->setCurrentIndex(index);
-    QApplication::processEvents();
-    const bool taken = model->setData(index, text, Qt::EditRole);
-    if (leave) Leave(tool);
-    return taken;
-  }
-  // Leaving the row posts what was typed, as moving to another row does.
-  static void Leave(TfrmClassData* tool) {
-    try {
-      tool->ObjSet->CheckBrowseMode();
-    } catch (...) {
-      vcl::HandleException(std::current_exception());
-    }
-    QApplication::processEvents();
-  }
-  static QString Str(int classKey, int objKey, int fact) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, fact, text);
-    return text;
-  }
-  void NewSession() {
-    ReleaseEdits();
-    CloseMainWindow();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-  }
-  void Mark() { FMark = FServer->CallLog().size(); }
-  QStringList Calls(const QString& service) const {
-    QStringList lines;
-    for (const QString& line : FServer->CallLog().mid(FMark))
-      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
-    return lines;
-  }
-  bool ShownContains(const QString& text) const {
-    for (const QString& s : Shown)
-      if (s.contains(text)) return true;
-    return false;
-  }
   // The texts from the first level down to the node of an object ("" when it has none).
   static QString NodePath(TfrmClassData* tool, int objKey) {
     QStringList texts;
@@ -155,11 +57,61 @@ class ClassDataTabTest : public MainWindowServerTest {
     return node;
   }
 
-  qsizetype FMark = 0;
+  // A fact of an object as another session reads it from the server.
+  std::string ServerText(int classKey, int objKey, int fact) {
+    WireSession other;
+    std::string error;
+    if (!other.Login(*FServer, "editor", error)) return "login: " + error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(classKey)},
+                                                   {4, W::Int(objKey)}, {7, W::Int(1)}, {8, W::Ints({fact})}});
+    std::string text = "not read";
+    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
+      for (size_t i = 0; i < out.at(6).Size(); ++i)
+        if (out.at(6).At(i).Int() == fact) text = std::string(out.at(8).At(i).Text());
+    } else {
+      text = "call: " + error;
+    }
+    other.Logout();
+    return text;
+  }
+
+  // The categories dialog: Offered notes what it was given, Choose changes the assigned list.
+  void SetUp() override {
+    ClassToolServerTest::SetUp();
+    OnDialog = [this](const DialogRequest& r) {
+      auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog);
+      if (!form) return -1;
+      QStringList offered;
+      for (int i = 0; i < form->lbxCateg->count(); ++i) offered << form->lbxCateg->item(i)->text();
+      Offered << offered.join(QLatin1Char('|'));
+      if (Choose) Choose(form);
+      return CategoriesAnswer;
+    };
+  }
+  static void Pick(TListBox* list, const QString& name) {
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(list->item(i)->text() == name);
+  }
+  // The categories cell of an object made current, as a click on it does.
+  static void CategoriesCell(TfrmClassData* tool, int objKey) {
+    const QModelIndex index = tool->grdObjectGrid->model()->index(Row(tool, objKey), Column(tool, "Categories"));
+    tool->grdObjectGrid->setCurrentIndex(index);
+    QApplication::processEvents();
+  }
+  static void ClickEllipsis(TfrmClassData* tool) {
+    QToolButton* button = tool->grdObjectGrid->EditButton();
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+
+  QStringList Offered;
+  std::function<void(TQvafrmCategories*)> Choose;
+  int CategoriesAnswer = mrOk;
 };
 
 TEST_F(ClassDataTabTest, ThePageShowsStaticClassesOnlyWithTheKeyColumnAndTheFactsInTheirOrder) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   // A dynamic class has no Data page.
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
@@ -214,25 +166,25 @@ TEST_F(ClassDataTabTest, ThePageShowsStaticClassesOnlyWithTheKeyColumnAndTheFact
 }
 
 TEST_F(ClassDataTabTest, TypingIntoTheBlankRecordMakesTheObjectAndSaveStoresItWithAnEditedOne) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
   Mark();
-  ASSERT_TRUE(Type(tool, 0, "ShelfName", QStringLiteral("Top Shelf"), false));
+  ASSERT_TRUE(TypeCell(tool, 0, "ShelfName", QStringLiteral("Top Shelf"), false));
   // The object comes from the server (a lock of key 0) and the row is bound to it.
   EXPECT_EQ(Calls("KVO_LockObject").filter(QRegularExpression(QStringLiteral(" 2=1521 3=0( |$)"))).size(), 1)
       << Calls("KVO_LockObject").join('\n').toStdString();
   const int shelf = tool->ObjSet->RecordObjKey(0);
   ASSERT_GT(shelf, 0);
   EXPECT_EQ(tool->ObjSet->CurrentObjKey(), shelf);
-  ASSERT_TRUE(Type(tool, 0, "Capacity", QStringLiteral("12")));
+  ASSERT_TRUE(TypeCell(tool, 0, "Capacity", QStringLiteral("12")));
   EXPECT_EQ(tool->ObjSet->RecordCount(), 1);
   EXPECT_EQ(Str(ShelfClass, shelf, ShelfName), QStringLiteral("Top Shelf"));
   EXPECT_TRUE(tool->CheckBox7->Checked());  // objects changed on the Data page
 
   // An existing object of another class, edited the same way.
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
-  ASSERT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("41")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("41")));
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 41);
   tool->grdObjectGrid->horizontalScrollBar()->setValue(0);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-data-tab.png"))));
@@ -253,7 +205,7 @@ TEST_F(ClassDataTabTest, TypingIntoTheBlankRecordMakesTheObjectAndSaveStoresItWi
 }
 
 TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNothingForIt) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -281,7 +233,7 @@ TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNo
 }
 
 TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -293,7 +245,7 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(StockClass), W::Int(Knife)}, nullptr), 0)
       << other.ErrorText();
   Shown.clear();
-  EXPECT_FALSE(Type(tool, Row(tool, Knife), "Quantity", QStringLiteral("5")));
+  EXPECT_FALSE(TypeCell(tool, Row(tool, Knife), "Quantity", QStringLiteral("5")));
   EXPECT_FALSE(Shown.isEmpty());
   EXPECT_FALSE(ShownContains(QStringLiteral("Locking of class"))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(set->State(), dsBrowse);
@@ -302,13 +254,13 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
 
   // A name another row has: 41576, and the stored name stays.
   Shown.clear();
-  EXPECT_FALSE(Type(tool, Row(tool, Anchor), "ItemName", QStringLiteral("Bolt")));
+  EXPECT_FALSE(TypeCell(tool, Row(tool, Anchor), "ItemName", QStringLiteral("Bolt")));
   EXPECT_TRUE(ShownContains(QStringLiteral("The value must be unique."))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(Str(StockClass, Anchor, StockName), QStringLiteral("Anchor"));
   EXPECT_EQ(Cell(tool, Row(tool, Anchor), "ItemName"), QStringLiteral("Anchor"));
 
   // An obsolete object takes no change.
-  ASSERT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("7")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("7")));
   set->SetRecNo(Row(tool, Bolt) + 1);
   tool->MakeObsolete();
   ASSERT_TRUE(GetDataMan()->IsObsolete(StockClass, Bolt));
@@ -316,19 +268,19 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   EXPECT_TRUE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
   EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 1"))->font(0).strikeOut());
   Shown.clear();
-  EXPECT_FALSE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
+  EXPECT_FALSE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Bolt, StockQuantity), 7);
   EXPECT_EQ(Shown, QStringList{QStringLiteral("Obsoleted object can not be changed.")});
   EXPECT_EQ(set->State(), dsBrowse);
   tool->Restore();
   EXPECT_FALSE(GetDataMan()->IsObsolete(StockClass, Bolt));
   EXPECT_FALSE(NodeAt(tool, QStringLiteral("North/Harbour/Bin 2"))->font(0).strikeOut());
-  EXPECT_TRUE(Type(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
+  EXPECT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("8")));
   Window->Cancel();
 }
 
 TEST_F(ClassDataTabTest, AnInsertInAClassStillObsoleteInTheServerIsRefusedAndAddsNoRow) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -356,7 +308,7 @@ TEST_F(ClassDataTabTest, AnInsertInAClassStillObsoleteInTheServerIsRefusedAndAdd
 }
 
 TEST_F(ClassDataTabTest, AMissingRequiredValueFailsThePostWith41212AndKeepsTheRow) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Shelf")));
   // A new row (the class may hold a shelf already) with a capacity but no name.
@@ -377,7 +329,7 @@ TEST_F(ClassDataTabTest, AMissingRequiredValueFailsThePostWith41212AndKeepsTheRo
 }
 
 TEST_F(ClassDataTabTest, SortingFlipsProgramWideAndBookmarksCompareAsTexts) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -423,12 +375,12 @@ TEST_F(ClassDataTabTest, SortingFlipsProgramWideAndBookmarksCompareAsTexts) {
 }
 
 TEST_F(ClassDataTabTest, APasswordShowsMaskedAndIsNeverReadBackInClear) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   const int anchor = Row(tool, Anchor);
   EXPECT_EQ(Cell(tool, anchor, "PinCode"), QString());
-  ASSERT_TRUE(Type(tool, anchor, "PinCode", QStringLiteral("4711")));
+  ASSERT_TRUE(TypeCell(tool, anchor, "PinCode", QStringLiteral("4711")));
   EXPECT_EQ(Cell(tool, anchor, "PinCode"), QStringLiteral("********"));
   EXPECT_EQ(tool->ObjSet->FieldByName("PinCode")->DisplayText(), QStringLiteral("********"));
   // The cell's editor hides the text too.
@@ -446,7 +398,7 @@ TEST_F(ClassDataTabTest, APasswordShowsMaskedAndIsNeverReadBackInClear) {
 }
 
 TEST_F(ClassDataTabTest, ALevelNodeSelectsExactlyItsRowsAndTheRowsFollowInTheTree) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   EXPECT_EQ(tool->LevelCount(), 3);
@@ -481,7 +433,7 @@ TEST_F(ClassDataTabTest, ALevelNodeSelectsExactlyItsRowsAndTheRowsFollowInTheTre
 }
 
 TEST_F(ClassDataTabTest, ChangingALevelValueRegroupsTheRowsNodeInEachOfTheFiveWays) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRConfigObjSet* set = tool->ObjSet;
@@ -522,7 +474,7 @@ TEST_F(ClassDataTabTest, ChangingALevelValueRegroupsTheRowsNodeInEachOfTheFiveWa
 }
 
 TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   ASSERT_TRUE(tool->CopyDataObject(Anchor));
@@ -548,7 +500,7 @@ TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
 }
 
 TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
-  TfrmClassData* tool = Start();
+  TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
   TRDataMan* dm = GetDataMan();
@@ -598,6 +550,134 @@ TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
   EXPECT_EQ(mill->Parent(), NodeAt(tool, QStringLiteral("South")));
   other.Logout();
   Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, CategoriesChosenFromTheCellAreSavedAndTheDefaultJoinsOnlyTheFirstEdit) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("General");
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));
+  // Only the categories cell has the button, at its right edge.
+  QToolButton* button = tool->grdObjectGrid->EditButton();
+  tool->grdObjectGrid->setCurrentIndex(tool->grdObjectGrid->model()->index(Row(tool, Radio), Column(tool, "GadgetName")));
+  QApplication::processEvents();
+  EXPECT_FALSE(button->isVisible());
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Radio));
+  ASSERT_TRUE(button->isVisible());
+  const QRect cell = tool->grdObjectGrid->visualRect(tool->grdObjectGrid->currentIndex());
+  EXPECT_EQ(button->geometry().right(), cell.right());
+  EXPECT_TRUE(cell.contains(button->geometry()));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("class-data-categories-cell.png"))));
+
+  // First edit: the default category is offered with the object's own; Finance is added.
+  Choose = [](TQvafrmCategories* form) {
+    Pick(form->lbxAvailCateg, QStringLiteral("Finance"));
+    form->btnAssignCateg->Click();
+  };
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("General")});
+  EXPECT_EQ(Cell(tool, Row(tool, Radio), "Categories"), QStringLiteral("Finance,General"));
+  EXPECT_EQ(tool->ObjSet->State(), dsEdit);  // posted with the row, as a typed value is
+  EXPECT_TRUE(TQvafrmCategories::IsCategoryEdited(GadgetClass, Radio));
+
+  // Second edit of the same object: General is taken away and stays away.
+  Offered.clear();
+  Choose = [](TQvafrmCategories* form) {
+    Pick(form->lbxCateg, QStringLiteral("General"));
+    form->btnRemoveCateg->Click();
+  };
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("Finance|General")});
+  EXPECT_EQ(Cell(tool, Row(tool, Radio), "Categories"), QStringLiteral("Finance"));
+
+  // Ctrl+Enter on another object's cell (the keyboard's click): the default joins its list of one.
+  Offered.clear();
+  Choose = {};
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Clock));
+  QTest::keyClick(tool->grdObjectGrid, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("General|Marketing")});
+  EXPECT_EQ(Cell(tool, Row(tool, Clock), "Categories"), QStringLiteral("General,Marketing"));
+
+  Shown.clear();
+  Window->Commit();
+  EXPECT_FALSE(GetDataMan()->IsClassLocked(GadgetClass)) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(ServerText(GadgetClass, Radio, GadgetCategories), "Finance");
+  EXPECT_EQ(ServerText(GadgetClass, Clock, GadgetCategories), "General,Marketing");
+  EXPECT_EQ(ServerText(GadgetClass, Lamp, GadgetCategories), ",Finance,");
+}
+
+TEST_F(ClassDataTabTest, ACategoriesCellIsNotTypedAndARefusedLockOrCancelWritesNothing) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("General");
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));
+  TRConfigObjSet* set = tool->ObjSet;
+  const QString lamp = QStringLiteral(",Finance,");
+
+  // A key on the cell opens no editor: the categories are chosen, not typed.
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Lamp));
+  QTest::keyClick(tool->grdObjectGrid, Qt::Key_M);
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->grdObjectGrid->EditorMode());
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+  // Nor in an editor opened by the mouse: its first key leaves it read-only, and closing it writes nothing.
+  tool->grdObjectGrid->setCurrentIndex(tool->grdObjectGrid->model()->index(Row(tool, Lamp), Column(tool, "GadgetName")));
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Lamp));
+  tool->grdObjectGrid->SetEditorMode(true);
+  auto* editor = qobject_cast<QLineEdit*>(tool->grdObjectGrid->indexWidget(tool->grdObjectGrid->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("xy"));
+  EXPECT_EQ(editor->text(), lamp);
+  Shown.clear();
+  tool->grdObjectGrid->SetEditorMode(false);
+  Leave(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+
+  // Another session holds Lamp: its refusal shows, no dialog runs, the default category is not written.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "editor", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(GadgetClass), W::Int(Lamp)}, nullptr), 0)
+      << other.ErrorText();
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Lamp));
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_TRUE(Offered.isEmpty());
+  EXPECT_FALSE(Shown.isEmpty());
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+  EXPECT_EQ(Cell(tool, Row(tool, Lamp), "Categories"), lamp);
+  EXPECT_FALSE(GetDataMan()->IsLocked(GadgetClass, Lamp));
+  EXPECT_EQ(set->State(), dsBrowse);
+  other.Logout();
+
+  // Without a default category, Cancel leaves the object and the row as they were.
+  DefaultCategory.clear();
+  CategoriesAnswer = mrCancel;
+  Choose = [](TQvafrmCategories* form) {
+    Pick(form->lbxAvailCateg, QStringLiteral("Marketing"));
+    form->btnAssignCateg->Click();
+  };
+  ASSERT_NO_FATAL_FAILURE(ClickEllipsis(tool));
+  EXPECT_EQ(Offered, QStringList{QStringLiteral("Finance")});
+  EXPECT_EQ(Str(GadgetClass, Lamp, GadgetCategories), lamp);
+  EXPECT_EQ(set->State(), dsBrowse);
+  EXPECT_FALSE(GetDataMan()->IsModified(GadgetClass, Lamp));
+  EXPECT_FALSE(TQvafrmCategories::IsCategoryEdited(GadgetClass, Lamp));
+  Window->Cancel();
+}
+
+TEST_F(ClassDataTabTest, AReadOnlyUserGetsNoCategoriesButton) {
+  TfrmClassData* tool = Open(QStringLiteral("reader"));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Gadget")));
+  ASSERT_NO_FATAL_FAILURE(CategoriesCell(tool, Radio));
+  EXPECT_FALSE(tool->grdObjectGrid->EditButton()->isVisible());
+  QTest::keyClick(tool->grdObjectGrid, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(Offered.isEmpty());
+  EXPECT_FALSE(GetDataMan()->IsLocked(GadgetClass, Radio));
 }
 
 TEST(ClassDataTabRules, TheDataPageMaskFollowsTheDataSet) {

@@ -4,16 +4,9 @@
 // texts, the system-generated naming, saved and read back by a new session.
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
-#include "src/data/RDataMan.h"
+#include "ClassToolServerTest.h"
 #include "src/shared/global/QvgGlobals.h"
-#include "stubs/StubTestSupport.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 
@@ -24,7 +17,7 @@ using namespace factkeys;
 constexpr int StaffedClass = 1510, StaffedName = 15100, StaffedParam = 15100, StaffedSearch = 15100;
 constexpr int ParamClass = 8, ContactClass = 511, ContactName = 5101, SharedClass = 1511, SharedDraftName = 15103;
 
-class ClassEditTest : public MainWindowServerTest {
+class ClassEditTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({});
@@ -38,64 +31,11 @@ class ClassEditTest : public MainWindowServerTest {
              " (1, 1510, 10006, 15100), (1, 1510, 10023, 15100);");
   }
 
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
-  void Start() {
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-    Window->show();
-  }
-  TfrmClassData* OpenTool() {
-    Window->CreateConfigTool(ClassClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
-    return tool;
-  }
-  static void Select(TfrmClassData* tool, const QString& name) {
-    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) {
-        tool->SelectNode(n, true);
-        QApplication::processEvents();
-        return;
-      }
-    FAIL() << "no class " << name.toStdString();
-  }
   // Types text into an edit and leaves it, as the user does.
   static void Type(TControl* control, const QString& text) {
     if (auto* e = dynamic_cast<TQvEdit*>(control)) e->SetText(text);
     else if (auto* m = dynamic_cast<TQvMemo*>(control)) m->SetText(text);
     control->DoExit();
-    QApplication::processEvents();
-  }
-  static QString Str(int classKey, int objKey, int attr) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, attr, text);
-    return text;
-  }
-  // A new session of the program: what the server holds.
-  void NewSession() {
-    ReleaseEdits();
-    CloseMainWindow();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-  }
-  // Shows the Structure page as the user does.
-  static void ShowStructure(TfrmClassData* tool) {
-    tool->pgcDetail->SetActivePage(tool->tabStructure);
-    tool->pgcDetailChange();
     QApplication::processEvents();
   }
   static QStringList Items(TListBox* list) {
@@ -169,11 +109,6 @@ class ClassEditTest : public MainWindowServerTest {
     ASSERT_NO_FATAL_FAILURE(Select(tool, name));
   }
 
-  bool ShownContains(const QString& text) const {
-    for (const QString& s : Shown)
-      if (s.contains(text)) return true;
-    return false;
-  }
 };
 
 TEST_F(ClassEditTest, RefusedValuesShowTheirTextAndKeepTheStoredValue) {
@@ -512,7 +447,7 @@ TEST_F(ClassEditTest, StructureLevelsAreRenumberedOnShowingAndSavedAndAChangeAsk
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Region")));
   Window->Lock();
   GetDataMan()->SetObjVal(FactClass, Postcode, fkUseInStructure, 1, QString());
-  ShowStructure(tool);
+  ShowPage(tool, tool->tabStructure);
   EXPECT_EQ(Items(tool->lbxStructAvail),
             (QStringList{QStringLiteral("Country"), QStringLiteral("Area"), QStringLiteral("Town"), QStringLiteral("Postcode")}));
   EXPECT_EQ(Items(tool->lbxStructLevel), (QStringList{QStringLiteral("Country"), QStringLiteral("Area"), QStringLiteral("Town")}));
@@ -555,7 +490,7 @@ TEST_F(ClassEditTest, StructureMovesAsATableWithoutAQuestion) {
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Layered")));
   Window->Lock();
-  ShowStructure(tool);
+  ShowPage(tool, tool->tabStructure);
   struct Case {
     QStringList Selected;
     TButton* Button;
@@ -602,7 +537,7 @@ TEST_F(ClassEditTest, StructureDragsSetTheAliasAndRemoveALevel) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Layered")));
   Window->Lock();
   GetDataMan()->SetObjVal(FactClass, Spare, fkUseInStructure, 1, QString());
-  ShowStructure(tool);
+  ShowPage(tool, tool->tabStructure);
   ASSERT_TRUE(Items(tool->lbxStructAvail).contains(QStringLiteral("Spare")));
 
   // Spare, which has no level, becomes the alias; a second fact is then refused there.

@@ -4,18 +4,11 @@
 // refused key request making nothing, the pickers' refusals, and an
 // association created, saved, read back on both classes and removed again.
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
+#include "ClassToolServerTest.h"
 #include "src/appforms/ClassAssocDialog.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
 #include "src/appforms/QvaCategories.h"
-#include "src/data/RDataMan.h"
 #include "src/stubs/DiagnosticStubs.h"
-#include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -26,7 +19,7 @@ constexpr int Ledger = 1543, Quoted = 1544, Order = 1545, ContactNote = 512, Sta
 constexpr int QuotedName = 15421, StaffedName = 15100, StaffedStr = 15101, StaffedInt = 15102;
 constexpr int ContactNoteName = 5112;
 
-class ClassFlagsTest : public MainWindowServerTest {
+class ClassFlagsTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({QStringLiteral("--test-hooks")});
@@ -51,59 +44,6 @@ class ClassFlagsTest : public MainWindowServerTest {
         << error.toStdString();
   }
 
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
-  int Answer(const DialogRequest& r) override {
-    // OnDialog answers the windows it knows (else -1); message boxes are noted.
-    if (OnDialog && r.Dialog)
-      if (const int answer = OnDialog(r); answer >= 0) return answer;
-    return MainWindowServerTest::Answer(r);
-  }
-
-  TfrmClassData* Open(const QString& user = QStringLiteral("admin")) {
-    LogIn({}, user);
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    Window->CreateConfigTool(ClassClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
-    return tool;
-  }
-  static void Select(TfrmClassData* tool, const QString& name) {
-    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) {
-        tool->SelectNode(n, true);
-        QApplication::processEvents();
-        return;
-      }
-    FAIL() << "no class " << name.toStdString();
-  }
-  void NewSession() {
-    ReleaseEdits();
-    CloseMainWindow();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-  }
-  static QString Str(int classKey, int objKey, int attr) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, attr, text);
-    return text;
-  }
-  static int Int(int classKey, int objKey, int attr) { return GetDataMan()->GetObjIntVal(classKey, objKey, attr); }
   static int FactWithCode(int classKey, int code) {
     TRDataMan* dm = GetDataMan();
     int cursor = 0, fact = 0;
@@ -117,8 +57,6 @@ class ClassFlagsTest : public MainWindowServerTest {
     for (const QString& s : Shown) n += s.startsWith(text);
     return n;
   }
-
-  std::function<int(const DialogRequest&)> OnDialog;
 };
 
 TEST_F(ClassFlagsTest, SystemGeneratedNamingMakesItsFactsAndTakesThemBack) {

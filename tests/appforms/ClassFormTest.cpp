@@ -2,24 +2,16 @@
 // corvex-server: the page changes of both page controls with their vetoes and
 // help, the label edits of the class trees, "Include Config" while a class is
 // being edited, the diagnostic view, activation and the tool menu over an
-// open cell editor.
+// open cell editor, opened by a right-click on the Data page's grid.
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
+#include "ClassToolServerTest.h"
 #include "src/appforms/RemoteFrames.h"
-#include "src/comp/RConfigObjGrid.h"
-#include "src/comp/RConfigObjSet.h"
-#include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
-#include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 
@@ -32,7 +24,7 @@ constexpr int StaffedClass = 1510, SharedDraftClass = 1511, StockClass = 1520, S
 // Made here: an obsolete class with its name fact.
 constexpr int RetiredClass = 1589, RetiredName = 15890;
 
-class ClassFormTest : public MainWindowServerTest {
+class ClassFormTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({});
@@ -49,33 +41,8 @@ class ClassFormTest : public MainWindowServerTest {
   }
 
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-    Window->show();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
-  TfrmClassData* OpenTool() {
-    Window->CreateConfigTool(ClassClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) {
-      tool->show();
-      QApplication::setActiveWindow(tool);
-      QApplication::processEvents();
-    }
-    return tool;
-  }
-  static TTreeNode* Node(TTreeView* tree, const QString& name) {
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) return n;
-    return nullptr;
+    ClassToolServerTest::SetUp();
+    if (!HasFatalFailure()) Start();
   }
   static QString Selected(TTreeView* tree) { return tree->Selected() ? tree->Selected()->Text() : QString(); }
   // Selects a class as the user's click on its node does (a refusal leaves the selection).
@@ -92,21 +59,11 @@ class ClassFormTest : public MainWindowServerTest {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
     QApplication::processEvents();
   }
-  static void Focus(QWidget* w) {
-    QApplication::setActiveWindow(w->window());
-    w->setFocus();
-    QApplication::processEvents();
-  }
   // Types into an edit that has the focus, without leaving it: the change is pending.
   static void TypePending(TQvEdit* edit, const QString& text) {
     Focus(edit);
     edit->SetText(text);
     QApplication::processEvents();
-  }
-  static QString Str(int classKey, int objKey, int attr) {
-    QString text;
-    GetDataMan()->GetObjStrVal(classKey, objKey, attr, text);
-    return text;
   }
   // Opens the label editor of a class node; false when it was refused.
   static bool EditLabel(TTreeView* tree, const QString& name) {
@@ -129,7 +86,7 @@ class ClassFormTest : public MainWindowServerTest {
       if (DuringPicker) DuringPicker();
       return int(mrCancel);
     }
-    return MainWindowServerTest::Answer(r);
+    return ClassToolServerTest::Answer(r);
   }
   int Count(const QString& text) const {
     int n = 0;
@@ -478,6 +435,37 @@ TEST_F(ClassFormTest, TheToolMenuWritesACellBeingTypedFirst) {
   tool->popToolMenu->hide();
   EXPECT_FALSE(tool->grdObjectGrid->EditorMode());
   EXPECT_EQ(Str(StockClass, objKey, StockName), QStringLiteral("Anchor chain"));
+  Window->Cancel();
+}
+
+// The grid's own column menu is empty here: a right-click on a row opens the tool's menu,
+// which writes the cell being typed first.
+TEST_F(ClassFormTest, ARightClickOnTheDataGridOpensTheToolMenu) {
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  Window->Lock();
+  ASSERT_NO_FATAL_FAILURE(Click(tool->tvCurrent, QStringLiteral("StockItem")));
+  ClickTab(tool->pgcDetail, tool->tabData);
+  ASSERT_TRUE(tool->ObjSet->Active());
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  int column = -1;
+  for (int i = 0; i < grid->ColumnCount(); ++i)
+    if (grid->Columns(i)->FieldName == QStringLiteral("ItemName")) column = i;
+  ASSERT_GE(column, 0);
+  const int objKey = tool->ObjSet->RecordObjKey(0);
+  grid->setCurrentIndex(grid->model()->index(0, column));
+  grid->SetEditorMode(true);
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("Anchor cable"));
+  const QPoint at = grid->visualRect(grid->model()->index(2, column)).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &menu);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->popToolMenu->isVisible());
+  tool->popToolMenu->hide();
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(Str(StockClass, objKey, StockName), QStringLiteral("Anchor cable"));
   Window->Cancel();
 }
 

@@ -10,18 +10,11 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
+#include "ClassToolServerTest.h"
 #include "platform/vcl/FileDialogs.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
 #include "src/appforms/RemotePickers.h"
 #include "src/comp/TandryStringGrid.h"
-#include "src/data/RDataMan.h"
-#include "stubs/StubTestSupport.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 
@@ -64,7 +57,7 @@ QByteArray ReadFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ClassStorageGridTest : public MainWindowServerTest {
+class ClassStorageGridTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({});
@@ -89,11 +82,9 @@ class ClassStorageGridTest : public MainWindowServerTest {
   }
 
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-    Window->show();
+    ClassToolServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(Start());
     Window->CreateConfigTool(ClassClass, 0, 0);
     Tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
     ASSERT_NE(Tool, nullptr);
@@ -104,13 +95,6 @@ class ClassStorageGridTest : public MainWindowServerTest {
     QApplication::processEvents();
     Grid = Tool->grdStorage;
   }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
   // Files are saved as SaveAs; questions get Cancel while CancelQuestions is set.
   int Answer(const DialogRequest& r) override {
     if (auto* files = qobject_cast<QFileDialog*>(r.Dialog)) {
@@ -125,15 +109,7 @@ class ClassStorageGridTest : public MainWindowServerTest {
     return r.Buttons.Contains(mbOK) ? int(mrOk) : int(mrCancel);
   }
 
-  void Select(const QString& name) {
-    for (TTreeNode* n = Tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) {
-        Tool->SelectNode(n, true);
-        QApplication::processEvents();
-        return;
-      }
-    FAIL() << "no class " << name.toStdString();
-  }
+  void Select(const QString& name) { ClassToolServerTest::Select(Tool, name); }
   // The centre of a cell in the grid's client area, scrolled into view.
   QPoint CellCentre(int col, int row) const {
     Grid->SetLeftCol(1);
@@ -171,7 +147,6 @@ class ClassStorageGridTest : public MainWindowServerTest {
   QString SaveAs;
   QStringList Offered;
   bool CancelQuestions = false;
-  std::function<int(const DialogRequest&)> OnDialog;
 };
 
 QString Golden(const char* name) { return QStringLiteral(STORAGE_GOLDEN_DIR "/") + QLatin1String(name); }

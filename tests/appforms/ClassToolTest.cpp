@@ -5,21 +5,14 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ClassData.h"
+#include "ClassToolServerTest.h"
 #include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
 #include "src/appforms/RemoteFrames.h"
 #include "src/appforms/RemotePickers.h"
 #include "src/comp/TandryStringGrid.h"
-#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
-#include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 
@@ -36,7 +29,7 @@ constexpr int ContactClass = 511, NoteClass = 512, TextOnlyClass = 513, SortedCl
 constexpr int ContactName = 5101, AccountName = 5105, ContactSince = 5160, LocalNote = 5161, CategoriesFact = 5162,
               AssocFact = 5163, StartDate = 5164, EndDate = 5165, Clash1 = 5131;
 
-class ClassToolTest : public MainWindowServerTest {
+class ClassToolTest : public ClassToolServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({});
@@ -108,75 +101,6 @@ class ClassToolTest : public MainWindowServerTest {
         << error.toStdString();
   }
 
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterClassTool();
-    RegisterFactTool();
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(ClassClass, {});
-    RegisterToolWindow(FactClass, {});
-  }
-
-  int Answer(const DialogRequest& r) override {
-    if (!OnDialog || r.Kind == QStringLiteral("MessageDlg")) return MainWindowServerTest::Answer(r);
-    return OnDialog(r);
-  }
-  std::function<int(const DialogRequest&)> OnDialog;
-
-  void Start(const QString& user = QStringLiteral("admin")) {
-    ASSERT_NO_FATAL_FAILURE(LogIn({}, user));
-    Window->show();
-  }
-  TfrmClassData* OpenTool() {
-    Window->CreateConfigTool(ClassClass, 0, 0);
-    auto* tool = dynamic_cast<TfrmClassData*>(Window->ActiveConfigTool());
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  static TTreeNode* Node(TTreeView* tree, const QString& name) {
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
-      if (n->Text() == name) return n;
-    return nullptr;
-  }
-  static void Select(TfrmClassData* tool, const QString& name) {
-    TTreeNode* node = Node(tool->tvCurrent, name);
-    ASSERT_NE(node, nullptr) << name.toStdString();
-    tool->SelectNode(node, true);
-    QApplication::processEvents();
-  }
-  // Shows a page as the user's click on its tab does.
-  static void ShowPage(TfrmClassData* tool, TTabSheet* page) {
-    tool->pgcDetail->SetActivePage(page);
-    tool->pgcDetailChange();
-    QApplication::processEvents();
-  }
-  static void Focus(QWidget* w) {
-    QApplication::setActiveWindow(w->window());
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  void Mark() { FMark = FServer->CallLog().size(); }
-  QStringList Calls(const QString& service = QString()) const {
-    QStringList lines;
-    for (const QString& line : FServer->CallLog().mid(FMark))
-      if (!line.startsWith(QLatin1String("KVO_GetEvents")) && !line.startsWith(QLatin1String("KVU_")) &&
-          (service.isEmpty() || line.startsWith(service + QLatin1Char(' '))))
-        lines << line;
-    return lines;
-  }
-  bool ShownContains(const QString& text) const {
-    for (const QString& s : Shown)
-      if (s.contains(text)) return true;
-    return false;
-  }
   // Picks a table in the remote table picker the next time it opens.
   void PickTable(const QString& table) {
     OnDialog = [table](const DialogRequest& r) {
@@ -223,8 +147,6 @@ class ClassToolTest : public MainWindowServerTest {
       for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 0) + QLatin1Char('|') + form->RowText(i, 3);
     return rows.join(QStringLiteral(" / "));
   }
-
-  qsizetype FMark = 0;
 };
 
 // ---- Pure rules

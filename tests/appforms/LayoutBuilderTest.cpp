@@ -31,6 +31,9 @@
 #include "support/WireSession.h"
 #include "MainWindowEnvironment.h"
 
+// Texts in failure messages as texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
@@ -1554,6 +1557,8 @@ TEST_F(LayoutBuilderTest, AssocTreeNodeAddedAndSaved) {
     EXPECT_TRUE(b->btnAssocHierDeleteNode->isEnabled());
     EXPECT_FALSE(b->cmbAssocHierNodeIcon->isEnabled()) << "no icon while not visible";
     b->SelectAssocNode(DutiesNode);  // for the picture: a level with subsets to offer, one of them used
+    b->resize(1500, 800);            // wide enough for the subsets beside the templates
+    QApplication::processEvents();
     EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-assoc-tree.png"))));
     b->hide();
 
@@ -1825,6 +1830,341 @@ TEST_F(LayoutBuilderTest, NodeEditsThenCancel) {
     EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree);
     b->btnCancel->click();
   }));
+}
+
+// ---- The preview's association tree worked with the mouse, and Copy Group of a tree.
+
+// The preview tree's item of that text.
+QTreeWidgetItem* PreviewItem(TfrmLayoutBuilder* b, int t, const QString& text) {
+  if (auto* g = dynamic_cast<TAssocTreeGroup*>(b->Preview()->FindGroup(t)))
+    for (QTreeWidgetItemIterator it(g->TreeView()); *it; ++it)
+      if ((*it)->text(0) == text) return *it;
+  ADD_FAILURE() << "no item " << text.toStdString() << " in the preview's tree";
+  return nullptr;
+}
+// A point of the screen on that item of the preview's tree.
+QPoint OnPreviewItem(TfrmLayoutBuilder* b, int t, const QString& text) {
+  auto* g = dynamic_cast<TAssocTreeGroup*>(b->Preview()->FindGroup(t));
+  QTreeWidgetItem* item = g ? PreviewItem(b, t, text) : nullptr;
+  if (!item) return {};
+  QTreeWidget* tree = g->TreeView();
+  return tree->viewport()->mapToGlobal(tree->visualItemRect(item).center());
+}
+// A press on that item of the preview's tree; the selections it posts are handled.
+void ClickPreviewItem(TfrmLayoutBuilder* b, int t, const QString& text) {
+  auto* g = dynamic_cast<TAssocTreeGroup*>(b->Preview()->FindGroup(t));
+  ASSERT_NE(g, nullptr);
+  QWidget* view = g->TreeView()->viewport();
+  QTest::mouseClick(view, Qt::LeftButton, {}, view->mapFromGlobal(OnPreviewItem(b, t, text)));
+  QApplication::processEvents();
+}
+// A line of the association fact list dragged with the mouse and let go over a point of the screen.
+void DragSubset(TfrmLayoutBuilder* b, const QString& line, const QPoint& global) {
+  QListWidget* list = b->lstAssocHierarchyFacts;
+  const int row = RowOf(list, line);
+  ASSERT_GE(row, 0);
+  list->scrollToItem(list->item(row));
+  QWidget* view = list->viewport();
+  const QPoint from = list->visualItemRect(list->item(row)).center(), over = view->mapFromGlobal(global);
+  QTest::mousePress(view, Qt::LeftButton, {}, from);
+  QTest::mouseMove(view, from + QPoint(QApplication::startDragDistance() + 5, 0));
+  QTest::mouseMove(view, over);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, over);
+  QApplication::processEvents();
+}
+// The template's node list as the data manager holds it.
+QList<int> NodeList(TRDataMan* dm, int t) {
+  QList<int> keys;
+  dm->BinRefGetKeys(ClsTemplate, t, 847, keys, false);
+  return keys;
+}
+
+// Subsets dragged from the association fact list onto nodes of the preview's
+// tree: each hangs under the node it is dropped on when that level offers it
+// and has none of it yet, whatever node is selected; a refused drop writes
+// nothing. Save sends the new nodes, which another session reads back.
+TEST_F(LayoutBuilderTest, SubsetsDroppedOnPreviewNodes) {
+  Window->btnLock->click();
+  struct Made {
+    int Parent, Fact, Class, Node = 0, ClassNode = 0;
+  } made[] = {{ReviewsNode, FactSkills, Skill}, {HandoversNode, 16411, Membership}};
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, MembershipTree);
+    QApplication::processEvents();
+    const QStringList withSkills = InitialTree + QStringList{"    Skills"};
+    const struct {
+      const char* Name;
+      const char* Line;
+      const char* Onto;
+      bool Taken;
+      QStringList Tree;  // afterwards
+    } drops[] = {
+        {"Person.Reviews onto Reviews: Person's subsets back to Review are not offered there", "Person.Reviews",
+         "Reviews", false, InitialTree},
+        {"Membership.Duties onto the root: the root has Duties", "Membership.Duties", "Membership", false, InitialTree},
+        {"Team.Skills onto Duties: Duty offers only its own subsets", "Team.Skills", "Duties", false, InitialTree},
+        {"Person.Skills onto Reviews while the root is selected: under Reviews", "Person.Skills", "Reviews", true,
+         withSkills},
+        {"Person.Skills onto Reviews again: Reviews has Skills", "Person.Skills", "Reviews", false, withSkills},
+        {"Person.Memberships onto Handovers, three levels down", "Person.Memberships", "Handovers", true,
+         {"Membership", "  Duties", "    SubDuties", "      Handovers", "        Memberships", "  Reviews",
+          "    Skills"}},
+    };
+    for (const auto& d : drops) {
+      SCOPED_TRACE(d.Name);
+      const qsizetype before = NodeList(DM, MembershipTree).size();
+      const int selected = b->CurrentLayoutFact();
+      MarkCalls();
+      DragSubset(b, QString::fromLatin1(d.Line), OnPreviewItem(b, MembershipTree, QString::fromLatin1(d.Onto)));
+      EXPECT_EQ(TreeItems(b, MembershipTree), d.Tree);
+      EXPECT_EQ(NodeList(DM, MembershipTree).size(), before + (d.Taken ? 2 : 0)) << "a fact node and its class node";
+      if (!d.Taken) {
+        EXPECT_TRUE(Calls(QStringLiteral("KVO_LockObject")).isEmpty()) << "nothing tried";
+        EXPECT_EQ(b->CurrentLayoutFact(), selected) << "the selection stays";
+      }
+    }
+    for (Made& m : made) {
+      for (int node : NodeList(DM, MembershipTree))
+        if (DM->GetObjRefKey(ClsTreeNode, node, 837) == m.Parent && DM->GetObjRefKey(ClsTreeNode, node, 841) == m.Fact)
+          m.Node = node;
+      ASSERT_GT(m.Node, 0);
+      m.ClassNode = b->FindClassNode(m.Node);
+      ASSERT_GT(m.ClassNode, 0);
+    }
+    EXPECT_EQ(b->CurrentLayoutFact(), HandoversNode) << "the node dropped on is selected";
+    EXPECT_EQ(b->edtAssocHierNodeCaption->Text(), QStringLiteral("Handovers"));
+    EXPECT_EQ(GreyItems(b->lstAssocHierarchyFacts), QStringList{"Person.Memberships"});
+    EXPECT_EQ(b->lstAssocHierarchyFacts->parentWidget(), b->pnlFactList) << "in the fact list's place";
+    b->resize(1500, 800);  // wide enough for the subsets beside the templates
+    QApplication::processEvents();
+    EXPECT_TRUE(b->grab().save(ScreenshotPath(QStringLiteral("layout-builder-assoc-drop.png"))));
+    b->hide();
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+    b->btnCancel->click();
+  }));
+  for (const Made& m : made) {
+    const auto f = ServerValues(ClsTreeNode, m.Node, {836, 837, 841, 843});
+    ASSERT_EQ(f.count(0), 0u) << f.at(0);
+    EXPECT_EQ(f.at(836), "2");
+    EXPECT_EQ(f.at(837), std::to_string(m.Parent));
+    EXPECT_EQ(f.at(841), std::to_string(m.Fact));
+    EXPECT_EQ(f.at(843), std::to_string(MembershipTree));
+    const auto c = ServerValues(ClsTreeNode, m.ClassNode, {836, 837, 838});
+    EXPECT_EQ(c.at(836), "1");
+    EXPECT_EQ(c.at(837), std::to_string(m.Node));
+    EXPECT_EQ(c.at(838), std::to_string(m.Class));
+  }
+}
+
+// The template held by another session: the drop makes no node, and the
+// tree, the node list and the data sets stay as they were.
+TEST_F(LayoutBuilderTest, SubsetDropRefusedByALockLeavesTheTree) {
+  Window->btnLock->click();
+  using W = WireSession;
+  std::string error;
+  WireSession other;
+  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsTemplate), W::Int(MembershipTree)},
+                       nullptr, &error),
+            0)
+      << error;
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, MembershipTree);
+    QApplication::processEvents();
+    const QList<int> nodes = NodeList(DM, MembershipTree);
+    const std::vector<int> classes = TreeDataSetClasses(b, MembershipTree);
+    MarkCalls();
+    DragSubset(b, QStringLiteral("Person.Skills"), OnPreviewItem(b, MembershipTree, QStringLiteral("Reviews")));
+    EXPECT_FALSE(Calls(QStringLiteral("KVO_LockObject")).filter(QRegularExpression(QStringLiteral(" 2=159 "))).isEmpty())
+        << "the template was asked for";
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree);
+    EXPECT_EQ(NodeList(DM, MembershipTree), nodes);
+    EXPECT_EQ(TreeDataSetClasses(b, MembershipTree), classes);
+    EXPECT_EQ(b->Preview()->FindGroup(MembershipTree)->Cells().size(), 4u);
+
+    // Released, the same drop is taken.
+    other.Logout();
+    DragSubset(b, QStringLiteral("Person.Skills"), OnPreviewItem(b, MembershipTree, QStringLiteral("Reviews")));
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree + QStringList{"    Skills"});
+    EXPECT_EQ(NodeList(DM, MembershipTree).size(), nodes.size() + 2);
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// A fact of the builder's fact list dropped on the tree (the drag of the
+// lists as the preview records it): a Reference Subset the level offers
+// makes a node, a Text fact none.
+TEST_F(LayoutBuilderTest, FactListDropOnTheTree) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, MembershipTree);
+    QApplication::processEvents();
+    TResizeGroup* tree = b->Preview()->FindGroup(MembershipTree);
+    auto drop = [&](int fact, const QString& onto) {
+      TRResizeDragControl* d = b->Preview()->DragControl();
+      d->DragGroupID = MembershipTree, d->DragFactKey = fact, d->DragSource = b->lstFacts, d->DropTarget = tree;
+      const QPoint at = b->lstFacts->ClientWidget()->mapFromGlobal(OnPreviewItem(b, MembershipTree, onto));
+      b->lstFacts->DoEndDrag(tree, at.x(), at.y());
+    };
+    drop(16407, QStringLiteral("Membership"));  // Membership.Role, a Text fact
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree);
+    drop(16422, QStringLiteral("Membership"));  // Team.Skills
+    EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree + QStringList{"  Skills"});
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// Presses on the preview's tree: the first takes the tree, the next its
+// node, whose page and subsets show; a caption typed there is still there
+// when the node is pressed again after another; the root shows the root.
+TEST_F(LayoutBuilderTest, PreviewNodePressesShowTheirPage) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, EmptyTree);
+    ClickPreviewItem(b, MembershipTree, QStringLiteral("Reviews"));
+    EXPECT_EQ(b->CurrentTemplate(), MembershipTree) << "the tree taken as a whole";
+    EXPECT_EQ(b->CurrentLayoutFact(), RootNode);
+    EXPECT_EQ(b->pgcFacts->ActivePage(), b->tbsAssocHierarchyFacts);
+
+    const struct {
+      const char* Item;
+      int Node, ClassNode;
+      QString Caption;
+      QStringList Offered;
+    } presses[] = {
+        {"Reviews", ReviewsNode, ReviewClassNode, "Reviews", {"Person.Memberships", "Person.Skills"}},
+        {"Handovers", HandoversNode, 53506, "Handovers", {"Person.Memberships", "Person.Reviews", "Person.Skills"}},
+        {"Membership", RootNode, RootNode, "", {"Membership.Duties", "Membership.Reviews", "Person.Reviews",
+                                               "Person.Skills", "Team.Skills"}},
+    };
+    for (const auto& p : presses) {
+      SCOPED_TRACE(p.Item);
+      ClickPreviewItem(b, MembershipTree, QString::fromLatin1(p.Item));
+      EXPECT_EQ(b->CurrentLayoutFact(), p.Node);
+      EXPECT_EQ(b->CurrentClassNode(), p.ClassNode);
+      EXPECT_EQ(b->edtAssocHierNodeCaption->Text(), p.Caption);
+      EXPECT_EQ(b->edtAssocHierRefSubset->Text(), p.Caption);
+      EXPECT_EQ(b->btnAssocHierDeleteNode->isEnabled(), p.Node != RootNode);
+      EXPECT_EQ(ListItems(b->lstAssocHierarchyFacts), p.Offered);
+    }
+
+    ClickPreviewItem(b, MembershipTree, QStringLiteral("Reviews"));
+    Type(b->edtAssocHierNodeCaption, QStringLiteral("Appraisals"));
+    EXPECT_EQ(TreeItems(b, MembershipTree).last(), QStringLiteral("  Appraisals"));
+    EXPECT_TRUE(Shown.filter(QStringLiteral("40418")).isEmpty()) << "no layout fact's caption written";
+    // The renamed item let go of the tree: the next press takes it as a whole.
+    ClickPreviewItem(b, MembershipTree, QStringLiteral("Duties"));
+    EXPECT_EQ(b->CurrentLayoutFact(), RootNode);
+    ClickPreviewItem(b, MembershipTree, QStringLiteral("Duties"));
+    EXPECT_EQ(b->edtAssocHierNodeCaption->Text(), QStringLiteral("Duties"));
+    ClickPreviewItem(b, MembershipTree, QStringLiteral("Appraisals"));
+    EXPECT_EQ(b->CurrentLayoutFact(), ReviewsNode);
+    EXPECT_EQ(b->edtAssocHierNodeCaption->Text(), QStringLiteral("Appraisals"));
+    b->hide();
+    b->btnCancel->click();
+  }));
+}
+
+// A tree's nodes as "kind fact class caption < the parent's", sorted, read
+// through a getter of a node's facts: a tree and its copy give the same
+// lines, and a parent outside the nodes shows as "< elsewhere".
+using NodeFacts = std::function<std::map<int, std::string>(int node)>;
+QStringList Shape(const QList<int>& nodes, const NodeFacts& read) {
+  std::map<int, std::map<int, std::string>> facts;
+  for (int node : nodes) facts[node] = read(node);
+  auto value = [&](int node, int fact) {
+    const auto& f = facts.at(node);
+    const auto it = f.find(fact);
+    return it == f.end() || it->second == "0" ? std::string() : it->second;
+  };
+  auto self = [&](int node) {
+    return QString::fromStdString(value(node, 836) + " " + value(node, 841) + " " + value(node, 838) + " " +
+                                  value(node, 835));
+  };
+  QStringList lines;
+  for (int node : nodes) {
+    const std::string parent = value(node, 837);
+    const int p = parent.empty() ? 0 : std::stoi(parent);
+    lines << self(node) + QStringLiteral(" < ") +
+                 (p == 0 ? QStringLiteral("none") : facts.count(p) ? self(p) : QStringLiteral("elsewhere"));
+  }
+  lines.sort();
+  return lines;
+}
+
+// Copy Group on an association tree copies its live nodes as nodes: into the
+// copy's node list, their parents the copies, no layout facts. Save sends
+// them; another session reads the copy's tree equal to the original, which
+// is unchanged. A second copy after Delete Node leaves the deleted branch out.
+TEST_F(LayoutBuilderTest, CopyGroupCopiesATreeAsNodes) {
+  Window->btnLock->click();
+  const QList<int> originals = {53500, 53501, 53502, 53503, 53504, 53505, 53506, 53507, 53508};
+  auto local = [&](int node) {
+    std::map<int, std::string> f;
+    f[836] = std::to_string(DM->GetObjIntVal(ClsTreeNode, node, 836));
+    for (int fact : {837, 838, 841})
+      f[fact] = std::to_string(DM->IsNull(ClsTreeNode, node, fact) ? 0 : DM->GetObjRefKey(ClsTreeNode, node, fact));
+    f[835] = Str(ClsTreeNode, node, 835).toStdString();
+    return f;
+  };
+  auto server = [&](int node) { return ServerValues(ClsTreeNode, node, {835, 836, 837, 838, 841}); };
+  QStringList shape;
+  QList<int> copies;
+  int copy = 0;
+  ASSERT_TRUE(Build(MembershipLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, MembershipTree);
+    shape = Shape(originals, local);
+    MarkCalls();
+    b->popCopyGroup->trigger();
+    copy = b->CurrentTemplate();
+    ASSERT_NE(copy, MembershipTree);
+    EXPECT_EQ(Str(ClsTemplate, copy, 777), QStringLiteral("Copy of MembershipTree"));
+    EXPECT_EQ(TreeItems(b, copy), InitialTree) << "the copy's preview shows its nodes";
+    copies = NodeList(DM, copy);
+    ASSERT_EQ(copies.size(), 9);
+    for (int node : copies) {
+      EXPECT_TRUE(DM->IsCreated(ClsTreeNode, node)) << node;
+      EXPECT_EQ(DM->GetObjRefKey(ClsTreeNode, node, 843), copy) << node;
+    }
+    EXPECT_EQ(Shape(copies, local), shape);
+    QList<int> layoutFacts;
+    DM->BinRefGetKeys(ClsTemplate, copy, 781, layoutFacts, false);
+    EXPECT_TRUE(layoutFacts.isEmpty()) << "no node copied as a layout fact";
+    EXPECT_EQ(b->CurrentLayoutFact(), b->FindRootNode(copy)) << "the copy's root is selected";
+    EXPECT_TRUE(copies.contains(b->CurrentLayoutFact()));
+    EXPECT_EQ(NodeList(DM, MembershipTree), originals);
+    EXPECT_EQ(Shape(originals, local), shape);
+    b->hide();
+    MarkCalls();
+    b->btnSave->click();
+    EXPECT_EQ(Calls(QStringLiteral("KVO_StartAdminTrans")).size(), 1);
+
+    // The Duties branch deleted, a second copy holds the root and Reviews only.
+    Pick(b, MembershipTree);
+    b->SelectAssocNode(DutiesNode);
+    b->btnAssocHierDeleteNode->click();
+    b->popCopyGroup->trigger();
+    const int second = b->CurrentTemplate();
+    EXPECT_EQ(TreeItems(b, second), (QStringList{"Membership", "  Reviews"}));
+    EXPECT_EQ(NodeList(DM, second).size(), 3);
+    MarkCalls();
+    b->btnCancel->click();
+  }));
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_StartAdminTrans")).isEmpty());
+  EXPECT_EQ(Shape(copies, server), shape) << "the copy as another session reads it";
+  EXPECT_EQ(Shape(originals, server), shape) << "the original unchanged";
+  for (int node : copies) EXPECT_EQ(ServerValues(ClsTreeNode, node, {843}).at(843), std::to_string(copy)) << node;
+  EXPECT_EQ(ServerValues(ClsTemplate, copy, {847}).at(847), "9") << "the copy's node list";
+  EXPECT_EQ(ServerValues(ClsTemplate, MembershipTree, {847}).at(847), "9");
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST_F(SessionTest, ExpiredPasswordMustBeChangedAtLogin) {
 TEST_F(SessionTest, PasswordsAreStoredAsSaltedHashes) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(QFile::encodeName(Server().DbFile()).constData(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
   sqlite3_stmt* st = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM users WHERE id = 1", -1, &st, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);

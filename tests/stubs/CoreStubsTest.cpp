@@ -225,6 +225,7 @@ TEST_F(AdminTransTest, ACommitWithoutASuccessfulEndIsRolledBack) {
     KVO_ReleaseAdminTrans(Session(), 0, error);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(Server().DbFile()).constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM objects WHERE class_key = 1 AND object_key = ?", -1, &st,
                                  nullptr), SQLITE_OK);

@@ -609,6 +609,7 @@ TEST_F(FactBasedTest, PasswordFactsAreKeptAsHashesAndNeverSentBack) {
   auto stored = [&] {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(QFile::encodeName(Server().DbFile()).constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
     QStringList out;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM object_values WHERE attr = 1704 UNION ALL "

@@ -22,7 +22,8 @@ inline int CountRows(const QString& file, const std::string& sql) {
   sqlite3* db = nullptr;
   sqlite3_stmt* st = nullptr;
   int n = -1;
-  if (sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
+  // The server may still hold its write lock for a moment after it answered: wait for it.
+  if (sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK && sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
       sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
     n = sqlite3_column_int(st, 0);
   sqlite3_finalize(st);

@@ -105,6 +105,25 @@ TEST(DataSetModel, ChangesReachTheView) {
   EXPECT_EQ(t.Cell(0, 2), "9");
 }
 
+// A layout change that keeps the columns repaints them without a reset, which
+// would take the view's current cell and selection; one that changes them reloads.
+TEST(DataSetModel, ALayoutChangeResetsOnlyWhenTheColumnsChange) {
+  Shown t(3);
+  t.view.setCurrentIndex(t.model.index(1, 2));
+  QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
+  QSignalSpy headers(&t.model, &QAbstractItemModel::headerDataChanged);
+  QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+  t.ds->FieldByName("NAME")->SetReadOnly(true);
+  EXPECT_TRUE(reset.isEmpty());
+  EXPECT_FALSE(changed.isEmpty());
+  EXPECT_FALSE(headers.isEmpty());
+  EXPECT_EQ(t.view.currentIndex(), t.model.index(1, 2));
+  t.ds->FieldByName("NAME")->Visible = false;
+  t.ds->FieldByName("ID")->SetReadOnly(true);  // the layout event that finds a column gone
+  EXPECT_FALSE(reset.isEmpty());
+  EXPECT_EQ(t.ViewColumns(), 2);
+}
+
 // Painting reads every visible cell; that must leave the dataset where it is
 // and must not come back as a change (which would repaint for ever).
 TEST(DataSetModel, ReadingRowsLeavesTheDataSetAlone) {

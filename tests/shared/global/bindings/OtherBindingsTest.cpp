@@ -137,6 +137,7 @@ class TuxTransactionTest : public ServerTest {
   int StoredTraces() {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(Server().DbFile()).constData(), &db);
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT count(*) FROM client_traces", -1, &st, nullptr);
     int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
