@@ -4,7 +4,8 @@
 // changed layout facts (the checks, the main window's commit and the accept
 // of the modal copies; goal under 500 ms). Over a layout of one group of 50
 // facts: showing the group with its fact page (goal under 100 ms) and a
-// caption write with its re-arrangement (goal under 50 ms).
+// caption write with its re-arrangement (goal under 50 ms), and a fact dropped
+// into that group between two of its cells (goal under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "server/Store.h"
 #include "src/appforms/ConfigLoomstead.h"
 #include "src/appforms/LayoutBuilder.h"
+#include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/ResizePanel.h"
 
@@ -23,6 +25,7 @@ namespace {
 constexpr int Groups = 50, FactsPerGroup = 10, Layout = 60000, Manager = 60000, FirstTemplate = 60000,
               FirstGroup = 60000, FirstLayoutFact = 60000;
 constexpr int Shipment = 1560, FirstShipmentFact = 15601;  // the starter Shipment model
+constexpr int DroppedFact = 15615;  // the model's ParentShipment, not among the wide group's facts
 constexpr int WideLayout = 60001, WideTemplate = 60100, WideGroup = 60100, FirstWideFact = 61000, WideFacts = 50;
 
 void Seed(CorvexServer& server) {
@@ -84,9 +87,12 @@ struct Session {
   bool Ready = false;
 };
 
+// Made at the first use and ended at the end of main: the graphics state that a shown builder
+// leaves must go with the application before the program's exit handlers run.
+std::unique_ptr<Session> gSession;
 Session& Shared() {
-  static Session s;
-  return s;
+  if (!gSession) gSession = std::make_unique<Session>();
+  return *gSession;
 }
 
 void BM_OpenLayoutBuilder(benchmark::State& state) {
@@ -158,4 +164,50 @@ void BM_CaptionWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptionWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A fact of the fact list dropped on the middle cell of the group of 50, as
+// the end of the payload's drag: the layout fact made before that cell, the
+// group's cells made again and the layout arranged. Between the drops the fact
+// is taken out again.
+void BM_DropFactIntoGroupOf50(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no login");
+  int key = WideLayout;
+  std::unique_ptr<TfrmLayoutBuilder> builder(TfrmLayoutBuilder::Make(Shared().Window.get(), 158, 0, key));
+  builder->resize(1100, 700);
+  builder->show();  // the cell under the drop point is found among the shown controls
+  TResizePanel* preview = builder->Preview();
+  TRResizeDragControl* drag = preview->DragControl();
+  const int middle = WideFacts / 2;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TResizeGroup* group = preview->FindGroup(WideTemplate);
+    QWidget* cell = group ? group->Cells()[middle]->Control() : nullptr;
+    if (!cell) return state.SkipWithError("no cell to drop on");
+    drag->DragGroupID = WideTemplate, drag->DragFactKey = DroppedFact;
+    drag->DragSource = builder->lstFacts, drag->DropTarget = group;
+    const QPoint at = drag->mapFromGlobal(cell->mapToGlobal(cell->rect().center()));
+    state.ResumeTiming();
+    drag->DoEndDrag(group, at.x(), at.y());
+    state.PauseTiming();
+    const auto& facts = builder->TemplateFacts();
+    TResizeGroup* shown = preview->FindGroup(WideTemplate);
+    if (facts.size() != size_t(WideFacts + 1) || facts[middle]->FactKey != DroppedFact || !shown ||
+        shown->Cells().size() != size_t(WideFacts + 1) || shown->Cells()[middle]->FactKey != DroppedFact)
+      return state.SkipWithError("the fact did not go before the cell");
+    if (!builder->RemoveLayoutFact(DroppedFact)) return state.SkipWithError("the fact was not taken out");
+    state.ResumeTiming();
+  }
+  builder->hide();
+  builder->ModalCancel();
+}
+BENCHMARK(BM_DropFactIntoGroupOf50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gSession.reset();
+  return 0;
+}

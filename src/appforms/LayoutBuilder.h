@@ -316,7 +316,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void lstFactsStartDrag();
   bool lstFactsDragOver();
   void lstFactsDragDrop();
-  // The end of a drag from the lists: target is where it was dropped, global the point on the screen.
+  // The end of a drag of the preview's payload (every drag from the lists): target is where it was
+  // dropped, global the point on the screen.
   void DropOnPreview(QObject* target, const QPoint& global);
   void popToolMenuPopup();
   // The selections the preview posts (messages 1025 and 1026).

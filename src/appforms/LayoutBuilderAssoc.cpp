@@ -236,10 +236,7 @@ void TfrmLayoutBuilder::lstAssocHierarchyFactsStartDrag() {
   drag->DragFactKey = int(lstAssocHierarchyFacts->Objects(row));
   drag->DragSource = lstAssocHierarchyFacts;
   drag->DropTarget = nullptr;
-  // The drag control itself is dragged, so that the preview sees its payload; its end is the drop.
-  drag->OnEndDrag = [this](QObject*, QObject* target, int x, int y) {
-    DropOnPreview(target, FPanel->DragControl()->ClientWidget()->mapToGlobal(QPoint(x, y)));
-  };
+  // The drag control itself is dragged, so that the preview sees its payload; its end is the drop (WirePreviewEvents).
   drag->BeginDrag(false);
 }
 

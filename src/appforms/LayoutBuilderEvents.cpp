@@ -43,6 +43,12 @@ void TfrmLayoutBuilder::WirePreviewEvents() {
   FPanel->OnFactReorder = [this](TRControl* c, int from, int to, bool& allow) { OnFactReorder(c, from, to, allow); };
   FPanel->OnDelete = [this](int t, int f, bool& allow) { OnDelete(t, f, allow); };
   FPanel->OnNewRow = [this](int g, int c) { OnNewRow(g, c); };
+  // The preview takes only its payload: a drag from the lists is a drag of it (lstGroupsStartDrag,
+  // lstFactsStartDrag), and the end of that drag is the drop.
+  TRResizeDragControl* drag = FPanel->DragControl();
+  drag->OnEndDrag = [this, drag](QObject*, QObject* target, int x, int y) {
+    DropOnPreview(target, drag->mapToGlobal(QPoint(x, y)));
+  };
 }
 
 // ---- Selections
@@ -288,15 +294,11 @@ bool TfrmLayoutBuilder::MoveGroupInLayout(int from, int to) {
   TraceScope trace("MoveGroupInLayout", {StaticClass(), this, 0});
   const int count = int(FPanel->CurLayoutList().size());
   if (from < 0 || from >= count || to < -1 || to >= count) return false;
-  // After the group at to: moving up it lands just behind it, moving down in its place.
-  const int at = from > to ? to + 1 : to;
-  if (at == from) return true;
-  bool allow = true;
-  BeforeGroupMove(from, at, allow);
-  if (!allow) return false;  // a refused move changes nothing
-  FPanel->PlaceGroupAt(FPanel->CurLayoutList()[from], at);
-  OnGroupReorder(from, at, allow);
-  AfterGroupMove(from, at, allow);
+  // After the group at to (-1: to the front): moving up it lands just behind it, moving down in its place.
+  if ((from > to ? to + 1 : to) == from) return true;
+  // The panel's own move: an overlay takes its children along, the row starts
+  // follow the move, and a refusal of BeforeGroupMove moves nothing.
+  if (!(to < 0 ? FPanel->MoveGroup(from, 0, false) : FPanel->MoveGroup(from, to, true))) return false;
   ShowGroupDetails();
   return true;
 }

@@ -99,22 +99,25 @@ void TfrmLayoutBuilder::BuildListPanels() {
 
   connect(lbxGroups, &QListWidget::itemDoubleClicked, this, [this] { lstGroupsDblClick(); });
   lbxGroups->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { lstGroupsKeyDown(key); };
+  // A press that chooses another item makes it current at once, as a list's click does on the
+  // press: a drag that follows it carries the current template or fact (the list's own click
+  // comes only with a release on the same item).
   lbxGroups->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-    if (button == Qt::LeftButton) lstGroupsStartDrag();
+    if (button != Qt::LeftButton) return;
+    if (Selected(lbxGroups) != FCurTemplate) lstGroupsClick();
+    lstGroupsStartDrag();
   };
   lbxGroups->OnDragOver = [this](QObject*, QObject*, int, int, TDragState, bool& accept) { accept = lstGroupsDragOver(); };
   lbxGroups->OnDragDrop = [this](QObject*, QObject*, int, int) { lstGroupsDragDrop(); };
   connect(lstFacts, &QListWidget::itemDoubleClicked, this, [this] { lstFactsDblClick(); });
   lstFacts->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { lstFactsKeyDown(key); };
   lstFacts->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-    if (button == Qt::LeftButton) lstFactsStartDrag();
+    if (button != Qt::LeftButton) return;
+    if (Selected(lstFacts) != FCurFact) lstFactsClick();
+    lstFactsStartDrag();
   };
   lstFacts->OnDragOver = [this](QObject*, QObject*, int, int, TDragState, bool& accept) { accept = lstFactsDragOver(); };
   lstFacts->OnDragDrop = [this](QObject*, QObject*, int, int) { lstFactsDragDrop(); };
-  for (TListBox* list : {lbxGroups, lstFacts})
-    list->OnEndDrag = [this, list](QObject*, QObject* target, int x, int y) {
-      DropOnPreview(target, list->ClientWidget()->mapToGlobal(QPoint(x, y)));
-    };
 
   pgcGroup->HelpContext = 10065;
 
@@ -191,7 +194,7 @@ void TfrmLayoutBuilder::lstGroupsStartDrag() {
   drag->DragFactKey = 0;
   drag->DragSource = lbxGroups;
   drag->DropTarget = nullptr;
-  lbxGroups->BeginDrag(false);
+  drag->BeginDrag(false);
 }
 
 // A group of the preview, the current template's, dragged from there.
@@ -236,7 +239,7 @@ void TfrmLayoutBuilder::lstFactsStartDrag() {
   drag->DragFactKey = f;
   drag->DragSource = lstFacts;
   drag->DropTarget = nullptr;
-  lstFacts->BeginDrag(false);
+  drag->BeginDrag(false);
 }
 
 // A cell of the preview that shows the current fact, dragged from there.
@@ -263,14 +266,8 @@ void TfrmLayoutBuilder::DropOnPreview(QObject* target, const QPoint& global) {
     // Onto an association tree a node (LayoutBuilderAssoc.cpp).
     if (auto* tree = dynamic_cast<TAssocTreeGroup*>(group)) return DropOnAssocTree(tree, drag->DragFactKey, global);
     if (FindPlacedKey(drag->DragFactKey, false) > 0) return;
-    // The cell under the drop point: a widget of it, or the cell itself.
-    int index = -1;
-    for (QWidget* w = group->childAt(group->mapFromGlobal(global)); w && w != group && index < 0; w = w->parentWidget()) {
-      const TRControl* cell = group->FindTRControl(w);
-      for (int i = 0; i < int(group->Cells().size()); ++i)
-        if (group->Cells()[i].get() == cell || group->Cells()[i].get() == w) index = i;
-    }
-    AddLayoutFact(drag->DragFactKey, index);
+    // Before the cell under the drop point (the handle over it looked through), else at the end.
+    AddLayoutFact(drag->DragFactKey, FPanel->CellIndexAt(group, group->mapFromGlobal(global)));
     return;
   }
   if (drag->DropTarget != FPanel || FCurTemplate <= 0 || IsInLayout(FCurTemplate, true)) return;

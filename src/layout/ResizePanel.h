@@ -92,6 +92,8 @@ class TResizePanel : public TPanel {
   TRControl* FindCell(const QObject* control) const;
   bool IsLabel(const QObject* control, TRControl*& cell) const;
   TResizeGroup* GroupAtPoint(const QPoint& point) const;
+  // The index of the group's cell under a point of the group, the resize handle looked through; -1 for none.
+  int CellIndexAt(const TResizeGroup* group, const QPoint& point) const;
 
   // Overlay pages.
   void AddOverlayPage(TOverlayGroup* overlay, TResizeGroup* group);

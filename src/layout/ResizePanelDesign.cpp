@@ -119,15 +119,18 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
   const int count = int(list.size());
   if (nFrom < 0 || nFrom >= count) return false;
   nTo = std::clamp(nTo, 0, count - 1);
+  // Where the moved group lands: after the target, moving up, is one place further.
+  const int at = bAfter && nTo < nFrom ? nTo + 1 : nTo;
   bool allow = true;
-  if (BeforeGroupMove) BeforeGroupMove(nFrom, bAfter && nTo < nFrom ? nTo + 1 : nTo, allow);
+  if (BeforeGroupMove) BeforeGroupMove(nFrom, at, allow);
   if (!allow) return false;
 
   // The row starts: the group after a moved row start takes its flag; a group
   // put before a row start takes that row's flag.
   TResizeGroup* moved = list[nFrom];
   TResizeGroup* target = list[nTo];
-  const bool movedRow = moved->NewRow, targetRow = target->NewRow;
+  // Only a group put before a row start takes that row; after it, the row stays the target's.
+  const bool movedRow = moved->NewRow, targetRow = target->NewRow && nTo < nFrom && !bAfter;
   if (movedRow) {
     moved->NewRow = false;
     for (int i = nFrom + 1; i < count; ++i)
@@ -136,13 +139,13 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
         break;
       }
   }
-  if (targetRow && nTo < nFrom && !bAfter) {
+  if (targetRow) {
     target->NewRow = false;
     moved->NewRow = true;
   }
   const int n = MoveInList(nFrom, nTo, bAfter);
   allow = true;
-  if (OnGroupReorder) OnGroupReorder(nFrom, nTo, allow);
+  if (OnGroupReorder) OnGroupReorder(nFrom, at, allow);
 
   auto newRow = [this](int i) {
     if (OnNewRow) OnNewRow(i, -1);
@@ -159,7 +162,7 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
   if (nFrom > nTo) {
     if (movedRow) {
       if (nFrom + n < int(list.size())) newRow(nFrom + n);
-      if (!targetRow) newRow(nTo);
+      if (!targetRow) newRow(at);
     }
     if (targetRow) {
       if (const int i = firstNoChild(nTo + 1, nFrom + n - 1); i >= 0) newRow(i);
@@ -167,7 +170,7 @@ bool TResizePanel::MoveGroup(int nFrom, int nTo, bool bAfter) {
     }
   }
   allow = true;
-  if (AfterGroupMove) AfterGroupMove(nFrom, nTo, allow);
+  if (AfterGroupMove) AfterGroupMove(nFrom, at, allow);
   DisplayLayout(FCurrentLayout);
   return true;
 }
@@ -294,14 +297,23 @@ void TResizePanel::HandleControlMove(QObject* sender, const QPoint& pos) {
   if (cell && cell->Group && OnFactReorder) MoveCell(cell, pos);
 }
 
+int TResizePanel::CellIndexAt(const TResizeGroup* group, const QPoint& point) const {
+  auto* g = const_cast<TResizeGroup*>(group);
+  for (QWidget* w = DeepestAt(g, point); w && w != g; w = w->parentWidget()) {
+    // A part of a cell (its control or caption), or the cell itself.
+    const TRControl* under = g->FindTRControl(w);
+    if (!under) under = dynamic_cast<const TRControl*>(w);
+    if (const int i = under ? g->CellIndex(under) : -1; i >= 0) return i;
+  }
+  return -1;
+}
+
 void TResizePanel::MoveCell(TRControl* cell, const QPoint& pos) {
   TResizeGroup* group = cell->Group;
   const QPoint p = group->mapFromGlobal(pos);
   if (!group->rect().contains(p)) return;
   const int from = group->CellIndex(cell);
-  int to = -1;
-  for (QWidget* w = DeepestAt(group, p); w && w != group && to < 0; w = w->parentWidget())
-    if (const TRControl* under = group->FindTRControl(w)) to = group->CellIndex(under);
+  int to = CellIndexAt(group, p);
   if (to < 0) {
     std::vector<QRect> bounds;
     for (const auto& c : group->Cells())

@@ -208,6 +208,21 @@ TEST_F(LayoutBuilderEventsTest, GroupMovesAndDeletesAsOneTable) {
     EXPECT_EQ(DM->GetObjRefKey(ClsGroup, NotePanel, 930), LegPanel) << "no alignment cleared";
     for (TResizeGroup* g : b->Preview()->CurLayoutList()) EXPECT_EQ(g->PositionOverride, layout::NullInteger);
   };
+  // SparePanel placed last and TailPanel, before it, made a row start, as a person does it:
+  // Enter on the black template, Enter on the group in the preview.
+  auto tailRowBeforeSpare = [&](TfrmLayoutBuilder* b) {
+    Pick(b->lbxGroups, SparePanel);
+    QTest::keyClick(b->lbxGroups, Qt::Key_Return);
+    Pick(b->lbxGroups, TailPanel);
+    int key = Qt::Key_Return;
+    b->Preview()->HandleKeyDown(b->Preview()->FindGroup(TailPanel), key, {});
+    ASSERT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 765), 1);
+    Shown.clear();
+  };
+  std::vector<int> tailRowSpareLast = SeedOrder;
+  tailRowSpareLast.push_back(SparePanel);
+  std::vector<int> tailChildBeforeSpare = tailAfterChild;
+  tailChildBeforeSpare.push_back(SparePanel);
   std::unique_ptr<Other> holder;
   const Case cases[] = {
       {"a group dragged above its master", refused(2, 1), "StopPanel cannot be moved next to LegPanel.", SeedOrder,
@@ -330,6 +345,46 @@ TEST_F(LayoutBuilderEventsTest, GroupMovesAndDeletesAsOneTable) {
          unchanged(b);
          holder.reset();
        }},
+      {"Overlay Child Group on a row start: the group behind it takes the row",
+       [&](TfrmLayoutBuilder* b) {
+         tailRowBeforeSpare(b);
+         b->chkGrpChildGroup->click();
+       },
+       "", tailChildBeforeSpare,
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(Positions(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 764), 1);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 765), 0);
+         TResizeGroup* spare = b->Preview()->CurLayoutList().back();
+         EXPECT_TRUE(spare->NewRow);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, spare->LayoutGroupKey, 765), 1) << "the row start is kept";
+       }},
+      {"the same refused: rows and places stay",
+       [&](TfrmLayoutBuilder* b) {
+         tailRowBeforeSpare(b);
+         holder = std::make_unique<Other>(*FServer);
+         holder->Lock(ClsGroup, AfterPanel);
+         b->chkGrpChildGroup->click();
+       },
+       "", tailRowSpareLast,
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(Positions(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 764), 0);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, TailPanel, 765), 1);
+         EXPECT_TRUE(b->Preview()->FindGroup(TailPanel)->NewRow);
+         TResizeGroup* spare = b->Preview()->CurLayoutList().back();
+         EXPECT_FALSE(spare->NewRow);
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, spare->LayoutGroupKey, 765), 0);
+         holder.reset();
+       }},
+      {"the builder's own move to the front",
+       [&](TfrmLayoutBuilder* b) { EXPECT_TRUE(b->MoveGroupInLayout(4, -1)); },
+       "",
+       {VoyageGrid, VoyagePanel, LegPanel, StopPanel, NotePanel, VoyageOverlay, OverlayPage, AfterPanel, TailPanel},
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(Positions(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+         EXPECT_EQ(DM->GetObjIntVal(ClsGroup, VoyageGrid, 761), 1);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -440,6 +495,12 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
     TRResizeDragControl* d = b->Preview()->DragControl();
     d->DragGroupID = t, d->DragFactKey = f, d->DragSource = source, d->DropTarget = target;
   };
+  // The end of a drag of the payload, which every drag from the lists is, at a point of the screen.
+  auto endDrag = [](TfrmLayoutBuilder* b, QObject* target, QPoint global) {
+    TRResizeDragControl* d = b->Preview()->DragControl();
+    const QPoint at = d->mapFromGlobal(global);
+    d->DoEndDrag(target, at.x(), at.y());
+  };
   auto factOrder = [&](TfrmLayoutBuilder* b) {
     std::vector<int> facts;
     for (const auto& e : b->TemplateFacts()) facts.push_back(e->FactKey);
@@ -516,13 +577,11 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
          ASSERT_NE(code, nullptr);
          Pick(b->lstFacts, VoyageOpen);
          payload(b, VoyagePanel, VoyageOpen, b->lstFacts, group);
-         const QPoint onCode = b->lstFacts->ClientWidget()->mapFromGlobal(code->mapToGlobal(code->rect().center()));
-         b->lstFacts->DoEndDrag(group, onCode.x(), onCode.y());
+         endDrag(b, group, code->mapToGlobal(code->rect().center()));
          EXPECT_EQ(factOrder(b), (std::vector<int>{VoyageName, VoyageOpen, VoyageCode}));
          b->RemoveLayoutFact(VoyageOpen);
          payload(b, VoyagePanel, VoyageOpen, b->lstFacts, group);
-         const QPoint free = b->lstFacts->ClientWidget()->mapFromGlobal(group->mapToGlobal(QPoint(group->width() - 2, group->height() - 2)));
-         b->lstFacts->DoEndDrag(group, free.x(), free.y());
+         endDrag(b, group, group->mapToGlobal(QPoint(group->width() - 2, group->height() - 2)));
        },
        9,
        [&](TfrmLayoutBuilder* b) {
@@ -533,12 +592,12 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
        [&](TfrmLayoutBuilder* b) {
          Pick(b->lbxGroups, SparePanel);
          payload(b, SparePanel, 0, b->lbxGroups, b->Preview());
-         b->lbxGroups->DoEndDrag(b->Preview(), 0, 0);
+         endDrag(b, b->Preview(), QPoint());
          payload(b, SparePanel, 0, b->lbxGroups, b->Preview());
-         b->lbxGroups->DoEndDrag(b->Preview(), 0, 0);
+         endDrag(b, b->Preview(), QPoint());
          payload(b, VoyagePanel, 0, b->lbxGroups, nullptr);  // not taken by the preview
          Pick(b->lbxGroups, VoyagePanel);
-         b->lbxGroups->DoEndDrag(b->Preview(), 0, 0);
+         endDrag(b, b->Preview(), QPoint());
        },
        10, [](TfrmLayoutBuilder* b) { EXPECT_EQ(Order(b).back(), SparePanel); }},
       {"Ctrl+Alt on Group or Fact, then a double-click, shows View All DataSets; again hides it",

@@ -2009,8 +2009,8 @@ TEST_F(LayoutBuilderTest, FactListDropOnTheTree) {
     auto drop = [&](int fact, const QString& onto) {
       TRResizeDragControl* d = b->Preview()->DragControl();
       d->DragGroupID = MembershipTree, d->DragFactKey = fact, d->DragSource = b->lstFacts, d->DropTarget = tree;
-      const QPoint at = b->lstFacts->ClientWidget()->mapFromGlobal(OnPreviewItem(b, MembershipTree, onto));
-      b->lstFacts->DoEndDrag(tree, at.x(), at.y());
+      const QPoint at = d->mapFromGlobal(OnPreviewItem(b, MembershipTree, onto));
+      d->DoEndDrag(tree, at.x(), at.y());  // every drag from the lists is a drag of the payload
     };
     drop(16407, QStringLiteral("Membership"));  // Membership.Role, a Text fact
     EXPECT_EQ(TreeItems(b, MembershipTree), InitialTree);
