@@ -161,7 +161,6 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   lists->addWidget(lbxGroups, 2);
   lists->addWidget(pgcGroup, 3);
   lists->addWidget(lstFacts, 2);
-  lists->addWidget(cmbFctPriorFact);
 
   // The popup menu of the preview; "&Copy Group" stands fourth.
   popLayout = Named(new QMenu(this), "popLayout");
@@ -630,7 +629,7 @@ void TfrmLayoutBuilder::FillFactList() {
   }
 }
 
-// "Display After Fact": an empty entry (0), then each fact of the list but the current by its 1-based place.
+// "Display After Fact": an empty entry (0), then each fact of the list but the current, by caption, carrying its 1-based place.
 void TfrmLayoutBuilder::FillPriorFactList() {
   Raised echo(FFactEcho);
   QSignalBlocker quiet(cmbFctPriorFact);
@@ -642,7 +641,7 @@ void TfrmLayoutBuilder::FillPriorFactList() {
       chosen = cmbFctPriorFact->Items().Count() - 1;
       continue;
     }
-    cmbFctPriorFact->Items().AddObject(Str(ClsFact, FFactList[i]->FactKey, FactName), i + 1);
+    cmbFctPriorFact->Items().AddObject(Str(ClsLayoutFact, FFactList[i]->Key, LfCaption), i + 1);
   }
   cmbFctPriorFact->SetItemIndex(chosen);
 }

@@ -218,7 +218,7 @@ void TfrmLayoutBuilder::BuildDetailPages() {
   row = 0;
   const std::pair<const char*, QWidget*> factRows[] = {{"Name", edtFctName},     {"Caption", edtFctCaption},
                                                        {"Hint", edtFctHint},     {"Height", edtFctHeight},
-                                                       {"Width", edtFctWidth}};
+                                                       {"Width", edtFctWidth},   {"Display After Fact", cmbFctPriorFact}};
   for (auto [caption, control] : factRows) facts->addWidget(label(detailsPage, caption), row, 0), facts->addWidget(control, row++, 1);
   facts->addWidget(chkFctNewRow, row++, 1);
   facts->addWidget(cbxFactReadOnly, row++, 1);
@@ -238,7 +238,8 @@ void TfrmLayoutBuilder::BuildDetailPages() {
 void TfrmLayoutBuilder::WireDetailControls() {
   for (QWidget* page : {static_cast<QWidget*>(pgcGroup), static_cast<QWidget*>(pgcFacts)}) {
     for (QWidget* w : page->findChildren<QWidget*>()) {
-      if (vcl::TagOf(w) == 0) continue;
+      // Display After Fact moves the fact (its own handler); it writes no value.
+      if (vcl::TagOf(w) == 0 || w == cmbFctPriorFact) continue;
       if (auto* e = dynamic_cast<TEdit*>(w)) {
         e->OnChange = [this](QObject* s) { AllControlOnChange(s); };
         e->OnExit = [this](QObject* s) { AllControlOnExit(s); };

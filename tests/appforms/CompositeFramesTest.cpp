@@ -24,7 +24,7 @@ constexpr int MessageClass = 50, GroupClass = 168, CategoryClass = 170;
 constexpr int MessageTextFact = 194, GroupNameFact = 900, General = 101;
 // Seeded groups by message number range, and messages the tests find.
 constexpr int DataGroup = 101, ToolGroup = 102;
-constexpr int UpperAlphabet = 40698, NoneFoundMessage = 41516;
+constexpr int Digits = 40700, NoneFoundMessage = 41516;
 
 // Records what reaches it; ValidateChanges and CanClose answer Agrees.
 class TRecordingFrame : public TListFrame {
@@ -184,9 +184,9 @@ TEST_F(CompositeTest, MessageSearchRunsTheFixedSearchOfItsKind) {
     int Found;
   };
   const Case cases[] = {
-      {0, false, "abc", R"( 2=4 3=1 4=[4] 5=["%abc%","RES_NULL"])", UpperAlphabet},
-      {DataGroup, false, "abc", R"( 2=5 3=2 4=[4,168] 5=["%abc%","101","RES_NULL"])", UpperAlphabet},
-      {ToolGroup, false, "abc", R"( 2=5 3=2 4=[4,168] 5=["%abc%","102","RES_NULL"])", 0},
+      {0, false, "123", R"( 2=4 3=1 4=[4] 5=["%123%","RES_NULL"])", Digits},
+      {DataGroup, false, "123", R"( 2=5 3=2 4=[4,168] 5=["%123%","101","RES_NULL"])", Digits},
+      {ToolGroup, false, "123", R"( 2=5 3=2 4=[4,168] 5=["%123%","102","RES_NULL"])", 0},
       {0, true, "RJ-41516", R"( 2=6 3=1 4=[4] 5=["RJ-41516","RES_NULL"])", NoneFoundMessage},
       {ToolGroup, true, "RJ-41516", R"( 2=7 3=2 4=[4,168] 5=["RJ-41516","102","RES_NULL"])", NoneFoundMessage},
       {DataGroup, true, "RJ-41516", R"( 2=7 3=2 4=[4,168] 5=["RJ-41516","101","RES_NULL"])", 0},
@@ -236,7 +236,7 @@ TEST_F(CompositeTest, IdAndTextGreyEachOtherAndClearRestoresBoth) {
   EXPECT_TRUE(editable(text));
   EXPECT_EQ(colour(text), window);
 
-  text->SetText(QStringLiteral("abc"));
+  text->SetText(QStringLiteral("123"));
   EXPECT_FALSE(editable(id));
   EXPECT_FALSE(search->FSearchById);
 
@@ -267,19 +267,19 @@ TEST_F(CompositeTest, OkKeepsAndCancelDropsTheModalCopiesOfEveryClass) {
     ASSERT_GT(group, 0);
     ASSERT_TRUE(dm->SetObjStrVal(GroupClass, group, GroupNameFact, QStringLiteral("Picked")));
     QString before, after;
-    ASSERT_EQ(dm->SetModalObject(MessageClass, UpperAlphabet), UpperAlphabet);
-    dm->GetObjStrVal(MessageClass, UpperAlphabet, MessageTextFact, before);
-    ASSERT_TRUE(dm->SetObjStrVal(MessageClass, UpperAlphabet, MessageTextFact, QStringLiteral("Changed")));
+    ASSERT_EQ(dm->SetModalObject(MessageClass, Digits), Digits);
+    dm->GetObjStrVal(MessageClass, Digits, MessageTextFact, before);
+    ASSERT_TRUE(dm->SetObjStrVal(MessageClass, Digits, MessageTextFact, QStringLiteral("Changed")));
     Messages.PendingTag = MessageTextFact;
 
     (ok ? strip->btnOk : strip->btnCancel)->Click();
-    dm->GetObjStrVal(MessageClass, UpperAlphabet, MessageTextFact, after);
+    dm->GetObjStrVal(MessageClass, Digits, MessageTextFact, after);
     EXPECT_EQ(dm->ObjNotFound(GroupClass, group), !ok);
     EXPECT_EQ(after, ok ? QStringLiteral("Changed") : before);
     EXPECT_EQ(Messages.PendingTag, ok ? MessageTextFact : 0);
     // What OK kept is taken back for the next case.
     dm->CancelObject(GroupClass, group, false);
-    dm->CancelObject(MessageClass, UpperAlphabet, false);
+    dm->CancelObject(MessageClass, Digits, false);
     Messages.PendingTag = 0;
   }
 }
@@ -391,7 +391,7 @@ TEST_F(CompositeTest, ThePickerInAMessageDialogHandsBackTheFoundMessage) {
     const auto top = [&](QWidget* w) { return w->mapTo(dialog, QPoint()).y(); };
     EXPECT_LT(top(search), top(messages));
     EXPECT_LT(top(messages), top(strip));
-    search->edtSearchMessageText->SetText(QStringLiteral("abc"));
+    search->edtSearchMessageText->SetText(QStringLiteral("123"));
     search->btnApply->Click();
     QApplication::processEvents();
     EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QStringLiteral("composite-message-picker.png"))));
@@ -400,7 +400,7 @@ TEST_F(CompositeTest, ThePickerInAMessageDialogHandsBackTheFoundMessage) {
     return int(mrOk);
   };
   EXPECT_EQ(dialog->ShowModal(), int(mrOk));
-  EXPECT_EQ(Messages.ObjKey, UpperAlphabet);
+  EXPECT_EQ(Messages.ObjKey, Digits);
   EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
   delete dialog;
   delete tool;

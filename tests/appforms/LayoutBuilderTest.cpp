@@ -516,6 +516,16 @@ TEST_F(LayoutBuilderTest, CellsByFactType) {
   }));
 }
 
+QStringList ItemsOf(TComboBox* c) {
+  QStringList texts;
+  for (int i = 0; i < c->Items().Count(); ++i) texts << c->Items().Strings(i);
+  return texts;
+}
+void Choose(TComboBox* c, const QString& text) {
+  c->SetItemIndex(c->Items().IndexOf(text));
+  c->OnChange(c);
+}
+
 // Layout facts added, moved and removed; groups removed and templates deleted.
 TEST_F(LayoutBuilderTest, StructureEdits) {
   Window->btnLock->click();
@@ -561,6 +571,19 @@ TEST_F(LayoutBuilderTest, StructureEdits) {
     b->SetCurrentFact(FactCount);
     b->MoveFactAfter(3);
     EXPECT_EQ(orders(b), (P{{FactWeight, 0}, {FactSent, 1}, {FactCount, 2}, {FactName, 3}}));
+    // The combo on the fact page offers the others by caption; choosing the last one moves the fact behind it.
+    TComboBox* after = b->cmbFctPriorFact;
+    EXPECT_TRUE(b->tbsFactDetails->isAncestorOf(after));
+    QStringList captions{QString()};
+    for (int fact : {FactWeight, FactSent, FactName}) {
+      QString caption;
+      DM->GetObjStrVal(ClsLayoutFact, b->FindPlacedKey(fact, false), 790, caption);
+      captions << caption;
+    }
+    EXPECT_EQ(ItemsOf(after), captions);
+    EXPECT_EQ(after->ItemIndex(), 2) << "the line of the fact before it";
+    Choose(after, captions.back());
+    EXPECT_EQ(orders(b), (P{{FactWeight, 0}, {FactSent, 1}, {FactName, 2}, {FactCount, 3}}));
 
     // A created layout fact is deleted, a stored one made obsolete; both leave 781.
     const int created = b->FindPlacedKey(FactSent, false), stored = b->FindPlacedKey(FactName, false);
@@ -1094,16 +1117,6 @@ TEST_F(LayoutBuilderTest, FactPagesByFact) {
 constexpr int ConsignmentLayout = 52001, ConsignmentTree = 52002, ConsignmentGroup = 52003, NameRole = 52004,
               SecondText = 52005, FragileRole = 52006;
 constexpr int FactConsignmentName = 16101, FactConsignmentRef = 16102, FactFragile = 16103, FactSealed = 16104;
-
-QStringList ItemsOf(TComboBox* c) {
-  QStringList texts;
-  for (int i = 0; i < c->Items().Count(); ++i) texts << c->Items().Strings(i);
-  return texts;
-}
-void Choose(TComboBox* c, const QString& text) {
-  c->SetItemIndex(c->Items().IndexOf(text));
-  c->OnChange(c);
-}
 
 // A hierarchy tree shows one layout fact per role: a second Text fact goes on
 // display, a role list's choice changes, drops or adds the role's layout fact,

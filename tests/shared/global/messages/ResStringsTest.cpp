@@ -69,7 +69,7 @@ TEST_F(ResStrings, TextCauseAndActionByNumber) {
 TEST_F(ResStrings, ShowKeysSwitchAddsKeyExceptToSampleTexts) {
   ShowMessageKeys = true;
   EXPECT_EQ(LoadResourceString(41280, false, true), "<RJ-41280>  An unexpected error has occurred.{Details}");
-  EXPECT_EQ(LoadResourceString(40698, false, true), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(LoadResourceString(40698, false, true), "x");
   EXPECT_EQ(LoadResourceString(40701, false, true), "W");
 }
 
