@@ -7,6 +7,7 @@
 // Every step is a mouse event on the widget a person would touch; nothing
 // calls a handler.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -196,6 +197,9 @@ class LayoutBuilderGestureTest : public MainWindowServerTest {
     made.Length = widened * 2 / (chars.W1 + chars.W2);
     EXPECT_EQ(p->FindControl(SparePanel, VoyageCode, 0)->Length, made.Length);
     EXPECT_EQ(b->edtFctWidth->Text(), QString::number(made.Length));
+    // Length counts characters: about as many as fit in the new width.
+    const int averageChar = QFontMetrics(code->font()).averageCharWidth();
+    EXPECT_NEAR(made.Length * averageChar, widened, widened / 2) << made.Length << " characters of " << averageChar;
 
     // NotePanel, which starts the second row, pressed and dragged by the
     // handle onto the first group: it goes to the front.
