@@ -1,5 +1,7 @@
 #include "platform/vcl/ComCtrls.h"
 
+#include <vector>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -290,9 +292,15 @@ TTreeView::~TTreeView() {
 TTreeNode* TTreeView::Selected() const { return static_cast<TTreeNode*>(currentItem()); }
 
 void TTreeView::SetSelected(TTreeNode* node) {
-  if (node)
+  if (node) {
+    // A selected node is shown: collapsed parents open (outermost first, each through OnExpanding).
+    std::vector<QTreeWidgetItem*> closed;
+    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+      if (!p->isExpanded()) closed.push_back(p);
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) (*it)->setExpanded(true);
     setCurrentItem(node);
-  else
+    scrollToItem(node);
+  } else
     selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
 }
 

@@ -176,6 +176,8 @@ class IdtSubsetTest : public IdtServerTest {
     Focus(tool->tvCurrent);
     PickClass = classKey;
     tool->New();
+    TTreeNode* made = tool->tvCurrent->Selected();
+    EXPECT_TRUE(made && made->Parent() && made->Parent()->Expanded()) << "the new view is shown under Views";
     const TRConfigNode* r = tool->CurrentRecord();
     return r && r->Kind == nkView ? r->ViewKey : 0;
   }

@@ -251,6 +251,23 @@ TEST_F(FormTest, ANodeMarkedAsHavingChildrenExpandsUnlessRefusedAndWalksOnAsLeaf
   EXPECT_EQ(marked->GetNext()->Text(), QStringLiteral("child"));
 }
 
+// A selected node is shown: its collapsed parents open, outermost first, each asked through OnExpanding.
+TEST_F(FormTest, SelectingANodeOpensItsCollapsedParents) {
+  auto* tree = new TTreeView(Form.get());
+  TTreeNode* top = tree->Items().AddChildObject(nullptr, "top", 1);
+  TTreeNode* middle = tree->Items().AddChildObject(top, "middle", 2);
+  TTreeNode* leaf = tree->Items().AddChildObject(middle, "leaf", 3);
+  QStringList asked;
+  tree->OnExpanding = [&](QObject*, TTreeNode* node, bool&) { asked << node->Text(); };
+  Activate(*Form);
+  tree->SetSelected(leaf);
+  EXPECT_EQ(tree->Selected(), leaf);
+  EXPECT_TRUE(top->Expanded());
+  EXPECT_TRUE(middle->Expanded());
+  EXPECT_EQ(asked, (QStringList{"top", "middle"}));
+  EXPECT_TRUE(tree->visualItemRect(leaf).isValid()) << "the node is in view";
+}
+
 TEST_F(FormTest, RadioButtonsOfOneParentExcludeEachOtherAndOneMayBeClearedAlone) {
   auto* a = new TRadioButton(Form.get());
   auto* b = new TRadioButton(Form.get());
