@@ -30,69 +30,36 @@
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "MainWindowEnvironment.h"
+#include "LayoutBuilderServerTest.h"
 
 namespace {
 
 using namespace idt;
+using namespace voyage;
 
-constexpr int VoyageLayout = 53000;
-// Template keys; each placed template's group has the same key.
-constexpr int VoyagePanel = 53000, LegPanel = 53001, StopPanel = 53002, NotePanel = 53003, VoyageGrid = 53004,
-              VoyageOverlay = 53005, OverlayPage = 53006, AfterPanel = 53007, TailPanel = 53008, SparePanel = 53009;
-constexpr int VoyageName = 16300, VoyageOpen = 16302, VoyageCode = 16303;
-
-class LayoutBuilderEventsTest : public MainWindowServerTest {
+class LayoutBuilderEventsTest : public LayoutBuilderServerTest {
  protected:
   void SetUp() override {
-    StartServer({});
+    LayoutBuilderServerTest::SetUp();
     if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "designer", 1);
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterInterfaceDesignTool();
-    LogIn({QStringLiteral("-nss")});
-    ASSERT_FALSE(HasFatalFailure());
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    Tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    ASSERT_NE(Tool, nullptr);
     Window->btnLock->click();  // the Interface Design Tool's lock: the builder may edit
   }
   void TearDown() override {
     TargetVersion.clear();
     ResetVersionGates();
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    RegisterToolWindow(ClsLayout, {});
-    TearDownTestSuite();
+    LayoutBuilderServerTest::TearDown();
   }
-  int Answer(const DialogRequest& r) override {
+  int AnswerDialog(const DialogRequest& r) override {
     if (r.Kind == QLatin1String("frmDataSetView")) {
       if (auto* view = dynamic_cast<TfrmDataSetView*>(r.Dialog)) OnView(view);
       return mrOk;
     }
-    if (r.Kind == QLatin1String("frmLayoutBuilder")) {
-      auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog);
-      if (builder && OnShown) OnShown(builder);
-      return builder && builder->ModalResult() != mrNone ? builder->ModalResult() : int(mrCancel);
-    }
-    return MainWindowServerTest::Answer(r);
+    return -1;
   }
   void Build(const std::function<void(TfrmLayoutBuilder*)>& onShown) {
-    OnShown = onShown;
-    EXPECT_TRUE(Tool->BuildNewLayout(VoyageLayout, 0));
-    OnShown = nullptr;
+    EXPECT_TRUE(LayoutBuilderServerTest::Build(VoyageLayout, onShown));
   }
-  QStringList Calls(const QString& service) const {
-    QStringList lines;
-    for (const QString& line : FServer->CallLog().mid(Mark))
-      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
-    return lines;
-  }
-  void MarkCalls() { Mark = FServer->CallLog().size(); }
-  // Another session: logged in as the designer, holding a lock or reading values.
+  // Another session: logged in as the designer, holding a lock.
   struct Other {
     WireSession Session;
     explicit Other(CorvexServer& server) {
@@ -107,24 +74,6 @@ class LayoutBuilderEventsTest : public MainWindowServerTest {
           << error;
     }
   };
-  std::string ServerValue(int cls, int key, int fact) {
-    using W = WireSession;
-    Other other(*FServer);
-    std::vector<nqw::wire::Value> out;
-    std::string error;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.Session.SessionId)}, {2, W::Int(1)}, {3, W::Int(cls)},
-                                                   {4, W::Int(key)}, {7, W::Int(1)}, {8, W::Ints({fact})}});
-    if (other.Session.Call("KVO_GetFactBased", in, &out, &error) != 0) return "call: " + error;
-    for (size_t i = 0; i < out.at(6).Size(); ++i)
-      if (out.at(6).At(i).Int() == fact) return std::string(out.at(8).At(i).Text());
-    return "none";
-  }
-  static void Activate(TfrmLayoutBuilder* b) {
-    b->resize(1100, 700);
-    b->show();
-    QApplication::setActiveWindow(b);
-    QApplication::processEvents();
-  }
   static void Pick(TListBox* list, int key) {
     for (int i = 0; i < list->Count(); ++i)
       if (int(list->Objects(i)) == key) {
@@ -134,11 +83,6 @@ class LayoutBuilderEventsTest : public MainWindowServerTest {
       }
     ADD_FAILURE() << "no item " << key;
   }
-  static QListWidgetItem* Item(TListBox* list, int key) {
-    for (int i = 0; i < list->Count(); ++i)
-      if (int(list->Objects(i)) == key) return list->item(i);
-    return nullptr;
-  }
   // A person's double-click on an item: a click, then the second press taken as a double-click.
   static void DoubleClick(TListBox* list, QListWidgetItem* item) {
     ASSERT_NE(item, nullptr);
@@ -146,11 +90,6 @@ class LayoutBuilderEventsTest : public MainWindowServerTest {
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-  }
-  static std::vector<int> Order(TfrmLayoutBuilder* b) {
-    std::vector<int> keys;
-    for (TResizeGroup* g : b->Preview()->CurLayoutList()) keys.push_back(g->GroupID);
-    return keys;
   }
   std::vector<int> Positions(TfrmLayoutBuilder* b) const {
     std::vector<int> positions;
@@ -169,15 +108,8 @@ class LayoutBuilderEventsTest : public MainWindowServerTest {
     return true;
   }
 
-  TRDataMan* DM = nullptr;
-  TfrmConfig* Tool = nullptr;
-  std::function<void(TfrmLayoutBuilder*)> OnShown;
   std::function<void(TfrmDataSetView*)> OnView = [](TfrmDataSetView*) {};
-  qsizetype Mark = 0;
 };
-
-const std::vector<int> SeedOrder = {VoyagePanel, LegPanel,    StopPanel,  NotePanel, VoyageGrid,
-                                    VoyageOverlay, OverlayPage, AfterPanel, TailPanel};
 
 // Group moves and deletions as the preview reports them: a move that would
 // put a group before the master of its data set, or a master after its

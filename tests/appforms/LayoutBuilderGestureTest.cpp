@@ -8,7 +8,6 @@
 // calls a handler.
 #include <QApplication>
 #include <QFontMetrics>
-#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,96 +21,29 @@
 #include "stubs/StubTestSupport.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
-#include "support/ServerFixture.h"
-#include "support/WireSession.h"
-#include "MainWindowEnvironment.h"
+#include "LayoutBuilderServerTest.h"
 
 namespace {
 
 using namespace idt;
+using namespace voyage;
 
-constexpr int VoyageLayout = 53000;
-// Template keys; each placed template's group has the same key.
-constexpr int VoyagePanel = 53000, LegPanel = 53001, StopPanel = 53002, NotePanel = 53003, VoyageGrid = 53004,
-              VoyageOverlay = 53005, OverlayPage = 53006, AfterPanel = 53007, TailPanel = 53008, SparePanel = 53009;
-constexpr int VoyageName = 16300, VoyageOpen = 16302, VoyageCode = 16303;
-const std::vector<int> SeedOrder = {VoyagePanel,   LegPanel,    StopPanel,  NotePanel, VoyageGrid,
-                                    VoyageOverlay, OverlayPage, AfterPanel, TailPanel};
-
-class LayoutBuilderGestureTest : public MainWindowServerTest {
+class LayoutBuilderGestureTest : public LayoutBuilderServerTest {
  protected:
   void SetUp() override {
-    StartServer({});
+    LayoutBuilderServerTest::SetUp();
     if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "designer", 1);
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    RegisterInterfaceDesignTool();
-    LogIn();
-    ASSERT_FALSE(HasFatalFailure());
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    Tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    ASSERT_NE(Tool, nullptr);
     QTest::mouseClick(Window->btnLock, Qt::LeftButton);  // the Interface Design Tool's lock: the builder may edit
   }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    RegisterToolWindow(ClsLayout, {});
-    TearDownTestSuite();
-  }
-  int Answer(const DialogRequest& r) override {
-    if (r.Kind == QLatin1String("frmLayoutBuilder")) {
-      auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog);
-      if (builder && OnShown) OnShown(builder);
-      return builder && builder->ModalResult() != mrNone ? builder->ModalResult() : int(mrCancel);
-    }
-    return MainWindowServerTest::Answer(r);
-  }
+  // Logged in as the run script logs in.
+  QStringList LoginOptions() const override { return {}; }
   // Edit Layout on the voyage layout; onShown works the builder while it is shown.
   void Build(const std::function<void(TfrmLayoutBuilder*)>& onShown) {
-    OnShown = onShown;
-    EXPECT_TRUE(Tool->BuildNewLayout(VoyageLayout, 0));
-    OnShown = nullptr;
-  }
-  QStringList CallsSinceMark() const { return FServer->CallLog().mid(Mark); }
-  static QStringList Named(const QStringList& calls, const QString& service) {
-    return calls.filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
-  }
-  void MarkCalls() { Mark = FServer->CallLog().size(); }
-  // A fact of an object as another session reads it ("none" when the object has no value).
-  std::string ServerValue(int cls, int key, int fact) {
-    using W = WireSession;
-    WireSession other;
-    std::string error;
-    if (!other.Login(*FServer, "designer", error)) return "login: " + error;
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(cls)},
-                                                   {4, W::Int(key)}, {7, W::Int(1)}, {8, W::Ints({fact})}});
-    std::string value = "none";
-    if (other.Call("KVO_GetFactBased", in, &out, &error) != 0)
-      value = "call: " + error;
-    else
-      for (size_t i = 0; i < out.at(6).Size(); ++i)
-        if (out.at(6).At(i).Int() == fact) value = std::string(out.at(8).At(i).Text());
-    other.Logout();
-    return value;
-  }
-  static QListWidgetItem* Item(TListBox* list, int key) {
-    for (int i = 0; i < list->Count(); ++i)
-      if (int(list->Objects(i)) == key) return list->item(i);
-    return nullptr;
+    EXPECT_TRUE(LayoutBuilderServerTest::Build(VoyageLayout, onShown));
   }
   static QPoint Centre(TListBox* list, QListWidgetItem* item) {
     list->scrollToItem(item);
     return list->visualItemRect(item).center();
-  }
-  static std::vector<int> Order(TfrmLayoutBuilder* b) {
-    std::vector<int> keys;
-    for (TResizeGroup* g : b->Preview()->CurLayoutList()) keys.push_back(g->GroupID);
-    return keys;
   }
   static std::vector<int> Facts(TfrmLayoutBuilder* b) {
     std::vector<int> facts;
@@ -132,10 +64,7 @@ class LayoutBuilderGestureTest : public MainWindowServerTest {
 
   // The designer's edits, each a gesture on the shown builder.
   void Edit(TfrmLayoutBuilder* b, Edited& made) {
-    b->resize(1100, 700);
-    b->show();
-    QApplication::setActiveWindow(b);
-    QApplication::processEvents();
+    Activate(b);
     TResizePanel* p = b->Preview();
     ASSERT_EQ(Order(b), SeedOrder);
 
@@ -224,11 +153,6 @@ class LayoutBuilderGestureTest : public MainWindowServerTest {
 
     b->hide();
   }
-
-  TRDataMan* DM = nullptr;
-  TfrmConfig* Tool = nullptr;
-  std::function<void(TfrmLayoutBuilder*)> OnShown;
-  qsizetype Mark = 0;
 };
 
 TEST_F(LayoutBuilderGestureTest, EditsByMouseCancelledThenSaved) {

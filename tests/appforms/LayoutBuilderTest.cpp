@@ -5,8 +5,6 @@
 // fact type; the structure edits; association tree nodes; screenshots.
 #include <QApplication>
 #include <QColorDialog>
-#include <QGuiApplication>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -29,6 +27,7 @@
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
+#include "LayoutBuilderServerTest.h"
 #include "MainWindowEnvironment.h"
 
 // Texts in failure messages as texts.
@@ -49,36 +48,12 @@ constexpr int FactName = 15601, FactNotes = 15602, FactPhoto = 15603, FactCount 
               FactSent = 15606, FactUrgent = 15607, FactCarrier = 15608, FactDepot = 15609, FactOpenCarrier = 15610,
               FactVolume = 15611;
 
-class LayoutBuilderTest : public MainWindowServerTest {
+class LayoutBuilderTest : public LayoutBuilderServerTest {
  protected:
-  // A server of its own per test: the tests save and edit the same starter layouts.
-  void SetUp() override {
-    StartServer({});
-    if (HasFatalFailure()) return;
-    ChangeDatabase();
-    AddUser(FServer->DbFile(), "designer", 1);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
-    RegisterInterfaceDesignTool();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    LogIn({QStringLiteral("-nss")});
-    ASSERT_FALSE(HasFatalFailure());
-    Window->show();
-    DM = GetDataMan();
-    Window->CreateConfigTool(TfrmConfig::ToolClass, 0, 0);
-    Tool = dynamic_cast<TfrmConfig*>(Window->ActiveConfigTool());
-    ASSERT_NE(Tool, nullptr);
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(TfrmConfig::ToolClass, {});
-    RegisterToolWindow(ClsLayout, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
-  // The builder shown modally runs OnShown, then closes with the result that leaves.
-  int Answer(const DialogRequest& r) override {
+  bool UsesBritishLocale() const override { return true; }
+  // The colour dialog is noted and cancelled; the subset dialog's items are
+  // noted and OnSubsetDialog answers it.
+  int AnswerDialog(const DialogRequest& r) override {
     if (qobject_cast<QColorDialog*>(r.Dialog)) {
       Shown << QStringLiteral("colour dialog");
       return mrCancel;
@@ -90,56 +65,12 @@ class LayoutBuilderTest : public MainWindowServerTest {
                            .arg(TfrmBinRefDlg::ImageIndexOf(n));
       return OnSubsetDialog ? OnSubsetDialog(*dialog) : int(mrCancel);
     }
-    if (r.Kind == QLatin1String("frmLayoutBuilder")) {
-      auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog);
-      Captions << r.Caption;
-      if (builder && OnShown) OnShown(builder);
-      return builder && builder->ModalResult() != mrNone ? builder->ModalResult() : int(mrCancel);
-    }
-    return MainWindowServerTest::Answer(r);
+    return -1;
   }
-  bool Build(int layout, const std::function<void(TfrmLayoutBuilder*)>& onShown) {
-    OnShown = onShown;
-    const bool ok = Tool->BuildNewLayout(layout, 0);
-    OnShown = nullptr;
-    return ok;
-  }
-  QStringList Calls(const QString& service) const {
-    QStringList lines;
-    for (const QString& line : FServer->CallLog().mid(Mark))
-      if (line.startsWith(service + QLatin1Char(' '))) lines << line;
-    return lines;
-  }
-  void MarkCalls() { Mark = FServer->CallLog().size(); }
   QString Str(int c, int o, int f) const {
     QString s;
     DM->GetObjStrVal(c, o, f, s);
     return s;
-  }
-  // Text values of an object's facts as another session reads them.
-  std::map<int, std::string> ServerValues(int cls, int key, const std::vector<int32_t>& facts) {
-    using W = WireSession;
-    WireSession other;
-    std::string error;
-    std::map<int, std::string> values;
-    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(cls)},
-                                                   {4, W::Int(key)}, {7, W::Int(int32_t(facts.size()))},
-                                                   {8, W::Ints(facts)}});
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0)
-      for (size_t i = 0; i < out.at(6).Size(); ++i) values[out.at(6).At(i).Int()] = std::string(out.at(8).At(i).Text());
-    else
-      values[0] = "call: " + error;
-    other.Logout();
-    return values;
-  }
-  // The builder made the active window, as a person's clicks would find it.
-  static void Activate(TfrmLayoutBuilder* b) {
-    b->resize(1100, 700);
-    b->show();
-    QApplication::setActiveWindow(b);
-    QApplication::processEvents();
   }
   // Types a text into an edit of the builder and leaves it: the edit protocol writes it.
   static void Type(TEdit* edit, const QString& text) {
@@ -157,14 +88,8 @@ class LayoutBuilderTest : public MainWindowServerTest {
       }
     ADD_FAILURE() << "no template " << templateKey << " in the group list";
   }
-  static std::vector<int> Templates(TfrmLayoutBuilder* b) {
-    std::vector<int> keys;
-    for (TResizeGroup* g : b->Preview()->CurLayoutList()) keys.push_back(g->GroupID);
-    return keys;
-  }
+  static std::vector<int> Templates(TfrmLayoutBuilder* b) { return Order(b); }
 
-  // The starter database as another server would hold it; before anyone logs in.
-  virtual void ChangeDatabase() {}
   // Selects the subset dialog's item of that text and answers OK.
   static int ChooseItem(TfrmBinRefDlg& dialog, const QString& text) {
     for (TTreeNode* n = dialog.tvBinRefs->Items().GetFirstNode(); n; n = n->GetNext())
@@ -172,13 +97,8 @@ class LayoutBuilderTest : public MainWindowServerTest {
     return mrOk;
   }
 
-  TRDataMan* DM = nullptr;
-  TfrmConfig* Tool = nullptr;
   std::function<int(TfrmBinRefDlg&)> OnSubsetDialog;
   QStringList SubsetItems;
-  std::function<void(TfrmLayoutBuilder*)> OnShown;
-  QStringList Captions;
-  qsizetype Mark = 0;
 };
 
 // Edit Layout's road: the builder opens on the layout with its preview; New
