@@ -101,7 +101,7 @@ class BusRuleToolTest : public MainWindowServerTest {
   static TTreeNode* RuleNode(TfrmBusRule* tool, int key) {
     return tool->FindNode(RuleClass, key);
   }
-  static void Select(TfrmBusRule* tool, TTreeNode* node) {
+  static void Select(TfrmBusRule*, TTreeNode* node) {
     ASSERT_NE(node, nullptr);
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();

@@ -118,7 +118,9 @@ TEST_F(ClassCommandsTest, NewMakesAClassWithItsSystemFactsAndParameterAndASecond
     EXPECT_EQ(facts.size(), std::size(expected));
     for (const auto& [code, name] : expected) {
       ASSERT_TRUE(facts.count(QLatin1String(name))) << name;
-      if (sameSession) EXPECT_EQ(dm->GetObjIntVal(FactClass, facts[QLatin1String(name)], fkSystemCode), code) << name;
+      if (sameSession) {
+        EXPECT_EQ(dm->GetObjIntVal(FactClass, facts[QLatin1String(name)], fkSystemCode), code) << name;
+      }
     }
     const int nameFact = facts[QStringLiteral("Name")], groupFact = facts[QStringLiteral("Security_Group")];
     for (int attr : {10014, 10015, 10016}) EXPECT_EQ(Ref(ClassClass, key, attr), nameFact) << attr;
@@ -140,7 +142,9 @@ TEST_F(ClassCommandsTest, NewMakesAClassWithItsSystemFactsAndParameterAndASecond
     EXPECT_EQ(dm->GetObjIntVal(ParamClass, param, 80004), 11);
     EXPECT_EQ(Ref(ParamClass, param, 80005), key);
     EXPECT_EQ(dm->GetObjIntVal(ParamClass, param, 80009), 3);
-    if (sameSession) EXPECT_TRUE(dm->IsCreated(ClassClass, key));
+    if (sameSession) {
+      EXPECT_TRUE(dm->IsCreated(ClassClass, key));
+    }
   };
   checkClass(cls, true);
 

@@ -356,7 +356,9 @@ TEST_F(ClassDataTabTest, SortingFlipsProgramWideAndBookmarksCompareAsTexts) {
                         {"ItemName", !firstDescending}};
   for (const Step& s : steps) {
     clickTitle(s.Title);
-    if (s.Title == QLatin1String("ItemName")) EXPECT_EQ(names(), s.Descending ? descending : ascending);
+    if (s.Title == QLatin1String("ItemName")) {
+      EXPECT_EQ(names(), s.Descending ? descending : ascending);
+    }
   }
   // Another grid's sort flips the same direction.
   TRConfigObjSet second;
@@ -465,7 +467,9 @@ TEST_F(ClassDataTabTest, ChangingALevelValueRegroupsTheRowsNodeInEachOfTheFiveWa
     set->FieldByName(s.Field)->SetText(s.Value);
     set->Post();
     EXPECT_EQ(NodePath(tool, obj), s.Path) << s.Why;
-    if (!s.Gone.isEmpty()) EXPECT_EQ(NodeAt(tool, s.Gone), nullptr) << s.Why;
+    if (!s.Gone.isEmpty()) {
+      EXPECT_EQ(NodeAt(tool, s.Gone), nullptr) << s.Why;
+    }
   }
   // A rebuilt tree agrees with the regrouped one.
   tool->OpenDataTab();

@@ -131,7 +131,9 @@ TEST_F(ClassFormTest, PageChangesKeepAPendingEditAndShowEachPagesHelp) {
     EXPECT_EQ(tool->pgcDetail->ActivePage(), tool->*r.Shown);
     EXPECT_EQ(tool->pgcDetail->HelpContext, r.Help);
     EXPECT_EQ(Count(QStringLiteral("Error:")), r.Message ? 1 : 0) << Shown.join('|').toStdString();
-    if (r.Message) EXPECT_EQ(Count(QString::fromUtf8(r.Message)), 1);
+    if (r.Message) {
+      EXPECT_EQ(Count(QString::fromUtf8(r.Message)), 1);
+    }
     EXPECT_EQ(Str(ClassClass, StaffedClass, 10002), QString::fromUtf8(r.Stored));
   }
 
@@ -267,7 +269,9 @@ TEST_F(ClassFormTest, LabelEditVetoesLeaveTheNameAndAGoodOneRenames) {
     Shown.clear();
     ASSERT_NO_FATAL_FAILURE(TypeLabel(tool->tvCurrent, QString::fromUtf8(r.Typed)));
     EXPECT_EQ(Count(QStringLiteral("Error:")), r.Message ? 1 : 0) << Shown.join('|').toStdString();
-    if (r.Message) EXPECT_EQ(Count(QString::fromUtf8(r.Message)), 1);
+    if (r.Message) {
+      EXPECT_EQ(Count(QString::fromUtf8(r.Message)), 1);
+    }
     EXPECT_EQ(Selected(tool->tvCurrent), QString::fromUtf8(r.Label));
     EXPECT_EQ(Str(ClassClass, StaffedClass, 10001), QString::fromUtf8(r.Label));
     EXPECT_EQ(tool->edtClassName->Text(), QString::fromUtf8(r.Label));

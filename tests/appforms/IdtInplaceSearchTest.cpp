@@ -134,7 +134,9 @@ TEST_F(InplaceSearchTest, ValidateCallsOnlyOfferedFunctionNames) {
       EXPECT_TRUE(Boxes[0].contains(name)) << Boxes[0].toStdString();
     }
     const QRegularExpression call("^" + QRegularExpression::escape(name) + " ");
-    if (!name.isEmpty()) EXPECT_EQ(NewCallLog().mid(before).filter(call).size(), c.Called ? 1 : 0) << c.Name;
+    if (!name.isEmpty()) {
+      EXPECT_EQ(NewCallLog().mid(before).filter(call).size(), c.Called ? 1 : 0) << c.Name;
+    }
   }
 
   // A transport failure of an offered name: 40912 with the name, not valid.

@@ -243,8 +243,9 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
     EXPECT_EQ(tool->grdConfig->GetCellText(1, ConfigRow(tool, item)), QString::fromLatin1(c.Cell));
     EXPECT_EQ(tool->sbMaintForm->currentMessage(), QString::fromLatin1(c.Status));
     EXPECT_EQ(tool->PendingError(), c.Pending);
-    if (QLatin1String(c.Case) == QLatin1String("the same value writes nothing"))
+    if (QLatin1String(c.Case) == QLatin1String("the same value writes nothing")) {
       EXPECT_FALSE(DM->IsModified(ClsConfig, System));
+    }
   }
   tool->SetPendingError(0);
 
@@ -499,8 +500,9 @@ TEST_F(IdtSectionPagesTest, TheListPageEditsAndMovesTheViewsColumns) {
     EXPECT_EQ(Str(ClsColumn, c.Column, f::ColCaption), QString::fromLatin1(c.Caption));
     EXPECT_EQ(grid->GetCellText(c.Col, c.Row), QString::fromLatin1(c.Cell));
     EXPECT_EQ(Shown.join(u'|'), QString::fromLatin1(c.Message));
-    if (QLatin1String(c.Case) == QLatin1String("the same width writes nothing"))
+    if (QLatin1String(c.Case) == QLatin1String("the same width writes nothing")) {
       EXPECT_FALSE(DM->IsModified(ClsColumn, 48001));
+    }
   }
   EXPECT_EQ(grid->GetColWidth(2), 0);
 

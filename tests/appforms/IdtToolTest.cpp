@@ -159,7 +159,9 @@ TEST_F(IdtConfigTreeTest, PageSetsByNodeKind) {
     for (const QString& item : items)
       if (item.endsWith('a')) active = item.chopped(1).toInt();
     EXPECT_EQ(active, c.Active);
-    if (c.Kind != nkSystem) EXPECT_NE(states, TIdtConfigTree::PageStates(nkSystem)) << "only System uses the System row";
+    if (c.Kind != nkSystem) {
+      EXPECT_NE(states, TIdtConfigTree::PageStates(nkSystem)) << "only System uses the System row";
+    }
   }
   // The main frame offers the Toolbar page alone.
   EXPECT_EQ(TIdtConfigTree::PageStates(nkMainFrame).count('a') + TIdtConfigTree::PageStates(nkMainFrame).count('e'), 1);

@@ -775,7 +775,9 @@ TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabStopsIt) {
   for (int tab : tabs) {
     EXPECT_TRUE(DM->IsObsolete(ClsTab, tab));
     const int manager = DM->GetObjRefKey(ClsTab, tab, f::TabManager);
-    if (manager > 0) EXPECT_TRUE(DM->IsObsolete(ClsManager, manager));
+    if (manager > 0) {
+      EXPECT_TRUE(DM->IsObsolete(ClsManager, manager));
+    }
   }
   for (int layout : LayoutsOf(GroupManager, true)) {
     EXPECT_TRUE(DM->IsObsolete(ClsLayout, layout)) << layout;

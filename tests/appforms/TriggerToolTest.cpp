@@ -415,7 +415,9 @@ TEST_F(TriggerToolTest, OperationButtonMasksFollowLockFocusAndState) {
       tool->tvCurrent->SetSelected(nullptr);
       QApplication::processEvents();
     }
-    if (c.modify) ASSERT_TRUE(DM->SetObjVal(Op, c.key, 270017, 0, QStringLiteral("x")));
+    if (c.modify) {
+      ASSERT_TRUE(DM->SetObjVal(Op, c.key, 270017, 0, QStringLiteral("x")));
+    }
     Focus(c.tree ? static_cast<QWidget*>(tool->GetActiveTree()) : tool->edtDisplayName);
     tool->UpdateOpButtons();
     EXPECT_EQ(tool->OpButtons(), c.mask);
