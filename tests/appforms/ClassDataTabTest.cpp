@@ -59,21 +59,10 @@ class ClassDataTabTest : public ClassToolServerTest {
 
   // A fact of an object as another session reads it from the server.
   std::string ServerText(int classKey, int objKey, int fact) {
-    WireSession other;
-    std::string error;
-    if (!other.Login(*FServer, "editor", error)) return "login: " + error;
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(classKey)},
-                                                   {4, W::Int(objKey)}, {7, W::Int(1)}, {8, W::Ints({fact})}});
-    std::string text = "not read";
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
-      for (size_t i = 0; i < out.at(6).Size(); ++i)
-        if (out.at(6).At(i).Int() == fact) text = std::string(out.at(8).At(i).Text());
-    } else {
-      text = "call: " + error;
-    }
-    other.Logout();
-    return text;
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "editor", classKey, objKey, {fact});
+    if (const auto failed = values.find(0); failed != values.end()) return failed->second;
+    const auto value = values.find(fact);
+    return value == values.end() ? "not read" : value->second;
   }
 
   // The categories dialog: Offered notes what it was given, Choose changes the assigned list.

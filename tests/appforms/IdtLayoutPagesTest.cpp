@@ -70,25 +70,14 @@ class IdtLayoutPagesTest : public IdtServerTest {
   }
   // Name and Roll Up of a layout as another session reads them from the server.
   std::string ServerLayout(int layout) {
-    using W = WireSession;
-    WireSession other;
-    std::string error;
-    if (!other.Login(*FServer, "designer", error)) return "login: " + error;
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)},
-                                                   {3, W::Int(ClsLayout)}, {4, W::Int(layout)}, {7, W::Int(2)},
-                                                   {8, W::Ints({f::LayoutName, f::LayoutRollUp})}});
-    std::string name = "not read", rollUp = "null";
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
-      for (size_t i = 0; i < out.at(6).Size(); ++i) {
-        if (out.at(6).At(i).Int() == f::LayoutName) name = std::string(out.at(8).At(i).Text());
-        if (out.at(6).At(i).Int() == f::LayoutRollUp) rollUp = std::string(out.at(8).At(i).Text());
-      }
-    } else {
-      name = "call: " + error;
-    }
-    other.Logout();
-    return name + "/" + rollUp;
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "designer", ClsLayout, layout,
+                                                        {f::LayoutName, f::LayoutRollUp});
+    if (const auto failed = values.find(0); failed != values.end()) return failed->second;
+    const auto text = [&](int fact, const char* none) {
+      const auto value = values.find(fact);
+      return value == values.end() ? std::string(none) : value->second;
+    };
+    return text(f::LayoutName, "not read") + "/" + text(f::LayoutRollUp, "null");
   }
 
   QStringList Modal;

@@ -3,6 +3,13 @@
 // its own for each test (the tests commit to the starter data), with a second
 // user "designer" to read commits back: opening the tool, selecting nodes,
 // focusing controls and locking through the main window.
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -11,6 +18,7 @@
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "stubs/StubTestSupport.h"
+#include "support/WireSession.h"
 #include "MainWindowEnvironment.h"
 
 class IdtServerTest : public MainWindowServerTest {
@@ -72,6 +80,24 @@ class IdtServerTest : public MainWindowServerTest {
     ASSERT_NE(node, nullptr);
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();
+  }
+  // Facts of an object as the second user reads them from the server ("null" for none; a failure at key 0).
+  std::map<int, std::string> ServerFacts(int classKey, int key, const std::vector<int32_t>& facts) {
+    auto values = WireSession::ReadFactsElsewhere(*FServer, "designer", classKey, key, facts);
+    if (values.count(0)) return values;
+    for (int fact : facts) values.try_emplace(fact, "null");
+    return values;
+  }
+  // Another session of the second user holding the locks of objects (class, key).
+  std::unique_ptr<WireSession> HoldElsewhere(std::initializer_list<std::pair<int, int>> objects) {
+    using W = WireSession;
+    auto other = std::make_unique<WireSession>();
+    std::string error;
+    EXPECT_TRUE(other->Login(*FServer, "designer", error)) << error;
+    for (auto [c, o] : objects)
+      EXPECT_EQ(other->Call("KVO_LockObject", {W::Int(other->OperatorId), W::Int(c), W::Int(o)}, nullptr, &error), 0)
+          << error;
+    return other;
   }
   QString Str(int c, int o, int fct) const {
     QString s;

@@ -181,35 +181,6 @@ class IdtSubsetTest : public IdtServerTest {
     const TRConfigNode* r = tool->CurrentRecord();
     return r && r->Kind == nkView ? r->ViewKey : 0;
   }
-  // Facts of an object as another session reads them from the server, as texts.
-  std::map<int, std::string> ServerFacts(int c, int o, const std::vector<int>& facts) {
-    using W = WireSession;
-    std::map<int, std::string> values;
-    WireSession other;
-    std::string error;
-    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(c)},
-                                                   {4, W::Int(o)}, {7, W::Int(int(facts.size()))},
-                                                   {8, W::Ints(facts)}});
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
-      for (size_t i = 0; i < out.at(6).Size(); ++i) values[int(out.at(6).At(i).Int())] = std::string(out.at(8).At(i).Text());
-    } else {
-      values[0] = "call: " + error;
-    }
-    other.Logout();
-    return values;
-  }
-  // Another session holding an object's lock.
-  std::unique_ptr<WireSession> HoldElsewhere(int c, int o) {
-    using W = WireSession;
-    auto other = std::make_unique<WireSession>();
-    std::string error;
-    EXPECT_TRUE(other->Login(*FServer, "designer", error)) << error;
-    EXPECT_EQ(other->Call("KVO_LockObject", {W::Int(other->OperatorId), W::Int(c), W::Int(o)}, nullptr, &error), 0)
-        << error;
-    return other;
-  }
   QStringList Calls(qsizetype from, const QString& pattern) const {
     return FServer->CallLog().mid(from).filter(QRegularExpression(pattern));
   }
@@ -329,7 +300,7 @@ TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
 
   // The tab held elsewhere: nothing is written.
   {
-    const auto holder = HoldElsewhere(ClsTab, tab);
+    const auto holder = HoldElsewhere({{ClsTab, tab}});
     Select(tool->FindNode(ClsTab, tab));
     OnSubsetDialog = chooseFormer;
     tool->btnTabsTab_BinRef->click();
@@ -339,7 +310,7 @@ TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
   }
 
   // The second group held elsewhere keeps the old subset.
-  const auto holder = HoldElsewhere(ClsGroup, groups.last());
+  const auto holder = HoldElsewhere({{ClsGroup, groups.last()}});
   Select(tool->FindNode(ClsTab, tab));
   SubsetItems.clear();
   OnSubsetDialog = [](TfrmBinRefDlg& d) {

@@ -117,38 +117,6 @@ class IdtTabsTest : public IdtServerTest {
     QApplication::processEvents();
   }
   int Int(int c, int o, int fct) const { return DM->IsNull(c, o, fct) ? -1 : DM->GetObjIntVal(c, o, fct); }
-  // Facts of an object as another session reads them from the server ("null" for none).
-  std::map<int, std::string> ServerFacts(int classKey, int key, const std::vector<int32_t>& facts) {
-    using W = WireSession;
-    std::map<int, std::string> values;
-    WireSession other;
-    std::string error;
-    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)},
-                                                   {3, W::Int(classKey)}, {4, W::Int(key)},
-                                                   {7, W::Int(int32_t(facts.size()))}, {8, W::Ints(facts)}});
-    for (int fct : facts) values[fct] = "null";
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
-      for (size_t i = 0; i < out.at(6).Size(); ++i)
-        values[out.at(6).At(i).Int()] = std::string(out.at(8).At(i).Text());
-    } else {
-      values[0] = "call: " + error;
-    }
-    other.Logout();
-    return values;
-  }
-  // Another session holding the locks of objects (class, key).
-  std::unique_ptr<WireSession> HoldElsewhere(std::initializer_list<std::pair<int, int>> objects) {
-    using W = WireSession;
-    auto other = std::make_unique<WireSession>();
-    std::string error;
-    EXPECT_TRUE(other->Login(*FServer, "designer", error)) << error;
-    for (auto [c, o] : objects)
-      EXPECT_EQ(other->Call("KVO_LockObject", {W::Int(other->OperatorId), W::Int(c), W::Int(o)}, nullptr, &error), 0)
-          << error;
-    return other;
-  }
   // Drags a row of a grid by its selector cell onto another row.
   static void DragRow(TDunmoreStringGrid* grid, int from, int to) {
     QHeaderView* rows = grid->verticalHeader();

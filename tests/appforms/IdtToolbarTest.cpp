@@ -203,28 +203,6 @@ class IdtToolbarTest : public IdtServerTest {
     return int(tool->grdToolbar->Objects(tool->grdToolbar->ColOffset(), row));
   }
   int Position(int button) const { return DM->GetObjIntVal(ClsButton, button, f::BtnPosition); }
-  // Facts of an object as another session reads them from the server ("null" for none).
-  std::map<int, std::string> ServerFacts(int classKey, int key, const std::vector<int32_t>& facts) {
-    using W = WireSession;
-    std::map<int, std::string> values;
-    WireSession other;
-    std::string error;
-    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)},
-                                                   {3, W::Int(classKey)}, {4, W::Int(key)},
-                                                   {7, W::Int(int32_t(facts.size()))}, {8, W::Ints(facts)}});
-    for (int fct : facts) values[fct] = "null";
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
-      for (size_t i = 0; i < out.at(6).Size(); ++i)
-        values[out.at(6).At(i).Int()] = std::string(out.at(8).At(i).Text());
-    } else {
-      values[0] = "call: " + error;
-    }
-    other.Logout();
-    return values;
-  }
-
 };
 
 // Lock; on a view's detail section toolbar New makes "Operation(<key>)" with

@@ -94,23 +94,10 @@ class IdtWindowTest : public IdtServerTest {
   qsizetype Count(const QString& text) const { return Shown.filter(text).size(); }
   // A view's name as another session reads it from the server.
   std::string ServerViewName(int view) {
-    using W = WireSession;
-    WireSession other;
-    std::string error;
-    if (!other.Login(*FServer, "designer", error)) return "login: " + error;
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)},
-                                                   {3, W::Int(ClsView)}, {4, W::Int(view)}, {7, W::Int(1)},
-                                                   {8, W::Ints({f::ViewName})}});
-    std::string name = "not read";
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0) {
-      for (size_t i = 0; i < out.at(6).Size(); ++i)
-        if (out.at(6).At(i).Int() == f::ViewName) name = std::string(out.at(8).At(i).Text());
-    } else {
-      name = "call: " + error;
-    }
-    other.Logout();
-    return name;
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "designer", ClsView, view, {f::ViewName});
+    if (const auto failed = values.find(0); failed != values.end()) return failed->second;
+    const auto value = values.find(f::ViewName);
+    return value == values.end() ? "not read" : value->second;
   }
 
   int ClassOfView(int view) const { return DM->GetObjRefKey(ClsView, view, f::ViewClass); }

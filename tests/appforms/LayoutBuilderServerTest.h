@@ -133,21 +133,7 @@ class LayoutBuilderServerTest : public MainWindowServerTest {
   // Text values of an object's facts as another session reads them; a
   // failure stands at key 0.
   std::map<int, std::string> ServerValues(int cls, int key, const std::vector<int32_t>& facts) {
-    using W = WireSession;
-    WireSession other;
-    std::string error;
-    std::map<int, std::string> values;
-    if (!other.Login(*FServer, "designer", error)) return {{0, "login: " + error}};
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(cls)},
-                                                   {4, W::Int(key)}, {7, W::Int(int32_t(facts.size()))},
-                                                   {8, W::Ints(facts)}});
-    if (other.Call("KVO_GetFactBased", in, &out, &error) == 0)
-      for (size_t i = 0; i < out.at(6).Size(); ++i) values[out.at(6).At(i).Int()] = std::string(out.at(8).At(i).Text());
-    else
-      values[0] = "call: " + error;
-    other.Logout();
-    return values;
+    return WireSession::ReadFactsElsewhere(*FServer, "designer", cls, key, facts);
   }
   // One fact of an object as another session reads it ("none" when the object has no value).
   std::string ServerValue(int cls, int key, int fact) {

@@ -34,6 +34,28 @@ bool WireSession::Login(const CorvexServer& server, const std::string& user, std
   return Login(server.Port(), user, server.AdminPassword().toStdString(), error, flags);
 }
 
+bool WireSession::ReadFacts(int32_t classKey, int32_t key, const std::vector<int32_t>& facts,
+                            std::map<int32_t, std::string>& values, std::string* error) {
+  std::vector<Value> out;
+  const auto in = Inputs("KVO_GetFactBased", {{1, Int(SessionId)}, {2, Int(1)}, {3, Int(classKey)}, {4, Int(key)},
+                                              {7, Int(int32_t(facts.size()))}, {8, Ints(facts)}});
+  if (Call("KVO_GetFactBased", in, &out, error) != 0) return false;
+  for (size_t i = 0; i < out.at(6).Size(); ++i) values[out.at(6).At(i).Int()] = std::string(out.at(8).At(i).Text());
+  return true;
+}
+
+std::map<int32_t, std::string> WireSession::ReadFactsElsewhere(const CorvexServer& server, const std::string& user,
+                                                               int32_t classKey, int32_t key,
+                                                               const std::vector<int32_t>& facts) {
+  WireSession other;
+  std::string error;
+  if (!other.Login(server, user, error)) return {{0, "login: " + error}};
+  std::map<int32_t, std::string> values;
+  if (!other.ReadFacts(classKey, key, facts, values, &error)) values = {{0, "call: " + error}};
+  other.Logout();
+  return values;
+}
+
 void WireSession::Logout() {
   if (!FClient.IsOpen()) return;
   Request r;

@@ -48,6 +48,15 @@ class WireSession {
   // array of six with "x" first).
   static std::vector<nqw::wire::Value> Inputs(std::string_view service,
                                               std::map<size_t, nqw::wire::Value> given);
+  // Text values of an object's facts as this session reads them; a fact
+  // without a value is left out. False with the reason in error.
+  bool ReadFacts(int32_t classKey, int32_t key, const std::vector<int32_t>& facts,
+                 std::map<int32_t, std::string>& values, std::string* error = nullptr);
+  // The same through a session of its own of user on a test server: what
+  // another administrator reads after a commit. A failure stands at key 0.
+  static std::map<int32_t, std::string> ReadFactsElsewhere(const CorvexServer& server, const std::string& user,
+                                                           int32_t classKey, int32_t key,
+                                                           const std::vector<int32_t>& facts);
   // Queued server events.
   std::vector<nqw::wire::Event> Events();
   // Collects events until n have come, or 20 s have passed.
