@@ -6,12 +6,28 @@
 #include <string>
 #include <utility>
 
+#include "server/FactValues.h"
 #include "server/ObjectStore.h"
 
 namespace corvex::seed {
 
 inline StoredValue Txt(const char* s) { return std::string(s); }
 inline StoredValue Num(int64_t n) { return n; }
+
+// A starter class: its name (also its display name), usage flags and name fact.
+inline std::map<int32_t, StoredValue> ClassValues(const char* name, int64_t usage, int32_t nameFact) {
+  return {{10001, std::string(name)}, {10002, std::string(name)}, {facts::ClassUsage, usage},
+          {10022, int64_t{100}},      {facts::ClassNameFact, int64_t{nameFact}}};
+}
+
+// A starter fact of a class: its name (also its display name) and type, no initial state,
+// the derivation (1 none) and usage given.
+inline std::map<int32_t, StoredValue> FactValues(const char* name, int32_t type, int32_t ownerClass,
+                                                 int64_t derivation = 1, int64_t usage = 3) {
+  return {{facts::FactName, std::string(name)}, {20002, std::string(name)},   {facts::FactType, int64_t{type}},
+          {20004, int64_t{0}},                  {20005, derivation},          {facts::FactOwnerClass, int64_t{ownerClass}},
+          {20015, usage}};
+}
 
 inline void Put(ObjectStore& store, double stamp, int32_t classKey, int32_t key,
                 std::map<int32_t, StoredValue> values, bool obsolete = false) {

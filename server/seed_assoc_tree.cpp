@@ -48,9 +48,7 @@ void Seed(Store& db, const InitSettings&) {
       {Review, "Review", 16460, 16461, 16462},
   };
   for (const auto& c : classes) {
-    Values v = {{10001, std::string(c.Name)}, {10002, std::string(c.Name)},
-                {ClassUsage, int64_t{UsageFactBased | 2 | 8}}, {10022, int64_t{100}},
-                {ClassNameFact, int64_t{c.NameFact}}};
+    Values v = seed::ClassValues(c.Name, UsageFactBased | 2 | 8, c.NameFact);
     if (c.AssocA) v[10012] = int64_t{c.AssocA};
     if (c.AssocB) v[10013] = int64_t{c.AssocB};
     Put(store, stamp, ClassOfClasses, c.Key, std::move(v));
@@ -93,9 +91,7 @@ void Seed(Store& db, const InitSettings&) {
       {16462, Review, "ReviewPerson", TypeReference, Person},
   };
   for (const auto& f : facts) {
-    Values v = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}},            {20005, int64_t{1}},           {FactOwnerClass, int64_t{f.ClassKey}},
-                {20015, int64_t{3}}};
+    Values v = seed::FactValues(f.Name, f.Type, f.ClassKey);
     if (f.Type == TypeText) v[20007] = int64_t{30};
     if (f.RefClass) v[FactRefClass] = int64_t{f.RefClass};
     if (f.RefFact) v[FactRefFact] = int64_t{f.RefFact};

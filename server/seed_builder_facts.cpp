@@ -25,9 +25,7 @@ using seed::Put;
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
-  Put(store, stamp, ClassOfClasses, Consignment,
-      {{10001, std::string("Consignment")}, {10002, std::string("Consignment")},
-       {ClassUsage, int64_t{UsageFactBased | 2 | 8}}, {10022, int64_t{100}}, {ClassNameFact, int64_t{16101}}});
+  Put(store, stamp, ClassOfClasses, Consignment, seed::ClassValues("Consignment", UsageFactBased | 2 | 8, 16101));
   // The tree reaches its objects through the self-referencing subset SubConsignments.
   const struct {
     int32_t Key;
@@ -40,9 +38,7 @@ void Seed(Store& db, const InitSettings&) {
                {16105, "ParentConsignment", TypeReference, 0, Consignment},
                {16106, "SubConsignments", TypeRefSubset, 0, Consignment, 16105, 16105}};
   for (const auto& f : facts) {
-    Values v = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}},            {20005, int64_t{1}},         {FactOwnerClass, int64_t{Consignment}},
-                {20015, int64_t{3}}};
+    Values v = seed::FactValues(f.Name, f.Type, Consignment);
     if (f.Length) v[20007] = int64_t{f.Length};
     if (f.RefClass) v[FactRefClass] = int64_t{f.RefClass};
     if (f.RefFact) v[FactRefFact] = int64_t{f.RefFact};

@@ -8,6 +8,7 @@
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -75,9 +76,7 @@ void Seed(Store& db, const InitSettings&) {
   for (const StarterFact& f : starters) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}}, {20005, int64_t{f.Derivation}}, {FactOwnerClass, int64_t{f.ClassKey}},
-                {20015, int64_t{f.Usage}}};
+    c.Values = seed::FactValues(f.Name, f.Type, f.ClassKey, f.Derivation, f.Usage);
     if (f.Length) c.Values[20007] = int64_t{f.Length};
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     if (f.LocalFact) c.Values[FactRefFact] = int64_t{f.LocalFact};

@@ -7,6 +7,7 @@
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -24,9 +25,8 @@ void Seed(Store& db, const InitSettings&) {
   const double stamp = NowAsDateTime();
   if (!store.Exists(ClassOfClasses, OrderClass)) {
     ObjectChange c{ClassOfClasses, OrderClass, {}, {}, false};
-    c.Values = {{10001, std::string("Order")}, {10002, std::string("Order")},   {ClassUsage, int64_t{1 | 2 | 8}},
-                {10022, int64_t{100}},        {ClassNameFact, int64_t{OrderName}}, {10032, std::string("UDOCDynamic_Val")},
-                {10004, std::string("ObjKey")}};
+    c.Values = seed::ClassValues("Order", 1 | 2 | 8, OrderName);
+    c.Values.insert({{10032, std::string("UDOCDynamic_Val")}, {10004, std::string("ObjKey")}});
     store.Save(c, stamp);
   }
   struct Starter {
@@ -46,12 +46,9 @@ void Seed(Store& db, const InitSettings&) {
   for (const Starter& f : starters) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)},      {20002, std::string(f.Name)},
-                {FactType, int64_t{f.Type}},          {20004, int64_t{0}},
-                {20005, int64_t{f.Derivation}},       {FactOwnerClass, int64_t{OrderClass}},
-                {20015, int64_t{f.Usage}},            {20018, std::string("UDOCDynamic_Val")},
-                {20019, std::string("RowKey")},       {20020, int64_t{f.Row}},
-                {20021, std::string(f.Column)},       {20038, int64_t{f.DataType}}};
+    c.Values = seed::FactValues(f.Name, f.Type, OrderClass, f.Derivation, f.Usage);
+    c.Values.insert({{20018, std::string("UDOCDynamic_Val")}, {20019, std::string("RowKey")}, {20020, int64_t{f.Row}},
+                     {20021, std::string(f.Column)}, {20038, int64_t{f.DataType}}});
     if (f.Type == TypeText) c.Values[20007] = int64_t{60};
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     if (f.LocalFact) c.Values[FactRefFact] = int64_t{f.LocalFact};

@@ -9,6 +9,7 @@
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -60,10 +61,8 @@ void Seed(Store& db, const InitSettings&) {
   for (const DataFact& f : dataFacts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)},      {20002, std::string(f.Name)},
-                {FactType, int64_t{f.Type}},          {FactInitialState, int64_t{f.InitialState}},
-                {FactDerivation, int64_t{1}},         {FactOwnerClass, int64_t{f.ClassKey}},
-                {FactUsage, int64_t{3}}};
+    c.Values = seed::FactValues(f.Name, f.Type, f.ClassKey);
+    c.Values[FactInitialState] = int64_t{f.InitialState};
     if (f.Type == TypeText) c.Values[FactLength] = int64_t{40};
     if (f.Level) c.Values[FactLevel] = int64_t{f.Level};
     if (f.Attributes) c.Values[FactAttrFlags] = int64_t{f.Attributes};
@@ -99,9 +98,8 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& [key, name] : {std::pair{GadgetName, "GadgetName"}, std::pair{GadgetCategories, "Categories"}}) {
     if (store.Exists(ClassOfFacts, key)) continue;
     ObjectChange c{ClassOfFacts, key, {}, {}, false};
-    c.Values = {{FactName, std::string(name)},   {20002, std::string(name)},        {FactType, int64_t{TypeText}},
-                {FactLength, int64_t{200}},      {FactDerivation, int64_t{1}},      {FactOwnerClass, int64_t{GadgetClass}},
-                {FactUsage, int64_t{3}},         {FactInitialState, int64_t{0}}};
+    c.Values = seed::FactValues(name, TypeText, GadgetClass);
+    c.Values[FactLength] = int64_t{200};
     store.Save(c, stamp);
   }
   const std::tuple<int32_t, const char*, const char*> gadgets[] = {

@@ -10,6 +10,7 @@
 
 #include "server/FactValues.h"
 #include "server/Handlers.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -72,9 +73,8 @@ void Seed(Store& db, const InitSettings&) {
   for (const StarterFact& f : starters) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{TypeText}},
-                {20004, int64_t{0}},             {20005, int64_t{1}},          {FactOwnerClass, int64_t{f.ClassKey}},
-                {20015, int64_t{2}},             {20007, int64_t{40}}};
+    c.Values = seed::FactValues(f.Name, TypeText, f.ClassKey, 1, 2);
+    c.Values[20007] = int64_t{40};
     if (f.Level >= 0) c.Values[FactLevel] = int64_t{f.Level};
     if (f.Code) c.Values[FactSystemCode] = int64_t{f.Code};
     store.Save(c, stamp);

@@ -9,6 +9,7 @@
 #include "server/Handlers.h"
 #include "server/ObjectStore.h"
 #include "server/SearchStore.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -36,8 +37,7 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& c : classes) {
     if (store.Exists(ClassOfClasses, c.Key)) continue;
     ObjectChange change{ClassOfClasses, c.Key, {}, {}, false};
-    change.Values = {{10001, std::string(c.Name)}, {10002, std::string(c.Name)}, {ClassUsage, int64_t{c.Usage}},
-                     {10022, int64_t{100}}, {ClassNameFact, int64_t{c.NameFact}}};
+    change.Values = seed::ClassValues(c.Name, c.Usage, c.NameFact);
     if (c.RemoteTable) change.Values[10033] = std::string(c.RemoteTable);
     store.Save(change, stamp);
   }
@@ -60,9 +60,8 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& f : facts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange change{ClassOfFacts, f.Key, {}, {}, false};
-    change.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                     {20004, int64_t{0}},              {20005, int64_t{1}},           {FactOwnerClass, int64_t{f.ClassKey}},
-                     {20015, int64_t{f.Usage}},        {20026, int64_t{1}}};
+    change.Values = seed::FactValues(f.Name, f.Type, f.ClassKey, 1, f.Usage);
+    change.Values[20026] = int64_t{1};
     if (f.Length) change.Values[20007] = int64_t{f.Length};
     if (f.RefClass) change.Values[FactRefClass] = int64_t{f.RefClass};
     if (f.ForeignFact) change.Values[20012] = int64_t{f.ForeignFact};

@@ -11,6 +11,7 @@
 #include "server/FactValues.h"
 #include "server/Handlers.h"
 #include "server/ObjectStore.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -76,9 +77,8 @@ void SeedDetailSections(ObjectStore& store, double stamp) {
   for (const auto& f : facts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)},       {FactType, int64_t{TypeReference}},
-                {20004, int64_t{0}},             {20005, int64_t{1}},                {FactOwnerClass, int64_t{ProfileClass}},
-                {20015, int64_t{3}},             {FactRefClass, int64_t{LayoutClass}}};
+    c.Values = seed::FactValues(f.Name, TypeReference, ProfileClass);
+    c.Values[FactRefClass] = int64_t{LayoutClass};
     c.Values[FactAsyncCalc] = int64_t{f.Asynchronous ? Asynchronous : Synchronous};
     store.Save(c, stamp);
   }

@@ -36,9 +36,8 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& f : facts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}},             {20005, int64_t{1}},          {FactOwnerClass, int64_t{AuditGroup}},
-                {20015, int64_t{3}},             {FactAsyncCalc, int64_t{f.Asynchronous ? Asynchronous : Synchronous}}};
+    c.Values = seed::FactValues(f.Name, f.Type, AuditGroup);
+    c.Values[FactAsyncCalc] = int64_t{f.Asynchronous ? Asynchronous : Synchronous};
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }

@@ -58,8 +58,7 @@ void Seed(Store& db, const InitSettings&) {
   for (const SeedClass& k : kClasses) {
     if (store.Exists(ClassOfClasses, k.Key)) continue;
     ObjectChange c{ClassOfClasses, k.Key, {}, {}, false};
-    c.Values = {{10001, std::string(k.Name)}, {10002, std::string(k.Name)}, {ClassUsage, int64_t{UsageFactBased}},
-                {10022, int64_t{100}}, {ClassNameFact, int64_t{k.NameFact}}};
+    c.Values = seed::ClassValues(k.Name, UsageFactBased, k.NameFact);
     if (k.TypeFact) c.Values[ClassTypeFact] = int64_t{k.TypeFact};
     if (k.AssocA) c.Values[ClassAssocA] = int64_t{k.AssocA};
     if (k.AssocB) c.Values[ClassAssocB] = int64_t{k.AssocB};
@@ -68,9 +67,8 @@ void Seed(Store& db, const InitSettings&) {
   for (const SeedFact& f : kFacts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}}, {20005, int64_t{1}}, {20007, int64_t{f.Type == TypeText ? 40 : 0}},
-                {FactOwnerClass, int64_t{f.ClassKey}}, {20015, int64_t{3}}};
+    c.Values = seed::FactValues(f.Name, f.Type, f.ClassKey);
+    c.Values[20007] = int64_t{f.Type == TypeText ? 40 : 0};
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }

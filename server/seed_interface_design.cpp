@@ -229,9 +229,8 @@ void SeedClassesAndFacts(ObjectStore& store, double stamp) {
   for (const IdtFact& f : kFacts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)},  {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}},             {20005, int64_t{1}},           {20007, int64_t{f.Length}},
-                {FactOwnerClass, int64_t{f.ClassKey}}, {20015, int64_t{3}}};
+    c.Values = seed::FactValues(f.Name, f.Type, f.ClassKey);
+    c.Values[20007] = int64_t{f.Length};
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     if (f.RefFact) c.Values[FactRefFact] = int64_t{f.RefFact};
     store.Save(c, stamp);

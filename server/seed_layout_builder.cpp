@@ -42,10 +42,7 @@ void Seed(Store& db, const InitSettings&) {
       {Item, "ShipmentItem", 15661, 0},
   };
   for (const auto& c : classes)
-    Put(store, stamp, ClassOfClasses, c.Key,
-        {{10001, std::string(c.Name)}, {10002, std::string(c.Name)},
-         {ClassUsage, int64_t{UsageFactBased | 2 | 8 | c.ExtraUsage}}, {10022, int64_t{100}},
-         {ClassNameFact, int64_t{c.NameFact}}});
+    Put(store, stamp, ClassOfClasses, c.Key, seed::ClassValues(c.Name, UsageFactBased | 2 | 8 | c.ExtraUsage, c.NameFact));
 
   const struct {
     int32_t Key, ClassKey;
@@ -74,9 +71,7 @@ void Seed(Store& db, const InitSettings&) {
       {15662, Item, "ItemShipment", TypeReference, 0, Shipment},
   };
   for (const auto& f : facts) {
-    Values v = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}},            {20005, int64_t{f.Derivation}}, {FactOwnerClass, int64_t{f.ClassKey}},
-                {20015, int64_t{3}}};
+    Values v = seed::FactValues(f.Name, f.Type, f.ClassKey, f.Derivation);
     if (f.Length) v[20007] = int64_t{f.Length};
     if (f.RefClass) v[FactRefClass] = int64_t{f.RefClass};
     if (f.RefFact) v[FactRefFact] = int64_t{f.RefFact};

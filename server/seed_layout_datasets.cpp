@@ -8,6 +8,7 @@
 #include "server/FactValues.h"
 #include "server/Handlers.h"
 #include "server/ObjectStore.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -35,9 +36,7 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& c : classes) {
     if (store.Exists(ClassOfClasses, c.Key)) continue;
     ObjectChange change{ClassOfClasses, c.Key, {}, {}, false};
-    change.Values = {{10001, std::string(c.Name)}, {10002, std::string(c.Name)},
-                     {ClassUsage, int64_t{UsageFactBased | 2 | 8}}, {10022, int64_t{100}},
-                     {ClassNameFact, int64_t{c.NameFact}}};
+    change.Values = seed::ClassValues(c.Name, UsageFactBased | 2 | 8, c.NameFact);
     if (c.AssocA) change.Values[10012] = int64_t{c.AssocA};
     if (c.AssocB) change.Values[10013] = int64_t{c.AssocB};
     store.Save(change, stamp);
@@ -69,9 +68,7 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& f : facts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange change{ClassOfFacts, f.Key, {}, {}, f.Obsolete};
-    change.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                     {20004, int64_t{0}},              {20005, int64_t{1}},           {FactOwnerClass, int64_t{f.ClassKey}},
-                     {20015, int64_t{3}}};
+    change.Values = seed::FactValues(f.Name, f.Type, f.ClassKey);
     if (f.Type == TypeText) change.Values[20007] = int64_t{40};
     if (f.RefClass) change.Values[FactRefClass] = int64_t{f.RefClass};
     if (f.RefFact) change.Values[FactRefFact] = int64_t{f.RefFact};

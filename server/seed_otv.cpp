@@ -9,6 +9,7 @@
 #include "server/FactValues.h"
 #include "server/Handlers.h"
 #include "server/SearchStore.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -109,9 +110,7 @@ void SeedFacts(ObjectStore& store, double stamp) {
   for (const OtvFact& f : kFacts) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{f.Type}},
-                {20004, int64_t{0}},             {20005, int64_t{1}},           {FactOwnerClass, int64_t{FunctionClass}},
-                {20015, int64_t{3}}};
+    c.Values = seed::FactValues(f.Name, f.Type, FunctionClass);
     if (f.Length) c.Values[20007] = int64_t{f.Length};
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     store.Save(c, stamp);

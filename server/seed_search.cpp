@@ -8,6 +8,7 @@
 #include "server/FactValues.h"
 #include "server/Handlers.h"
 #include "server/SearchStore.h"
+#include "server/SeedValues.h"
 
 namespace corvex {
 
@@ -33,11 +34,10 @@ void Seed(Store& db, const InitSettings&) {
     if (!store.Exists(ClassOfClasses, c.Key)) {
       // Fact-based, extensible, referable and dynamic.
       ObjectChange change{ClassOfClasses, c.Key, {}, {}, false};
-      change.Values = {{10001, std::string(c.Name)},   {10002, std::string(c.Name)},
-                       {ClassUsage, int64_t{1 | 2 | 8}}, {10022, int64_t{100}},
-                       {ClassNameFact, int64_t{c.NameFact}}, {ClassAllSearch, int64_t{c.Search}},
-                       {10032, std::string("UDOCDynamic_Val")},
-                       {10004, std::string("ObjKey")}};
+      change.Values = seed::ClassValues(c.Name, 1 | 2 | 8, c.NameFact);
+      change.Values[ClassAllSearch] = int64_t{c.Search};
+      change.Values[10032] = std::string("UDOCDynamic_Val");
+      change.Values[10004] = std::string("ObjKey");
       store.Save(change, stamp);
     }
     if (!store.Exists(search::ClassKey, c.Search)) {
@@ -67,9 +67,8 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& f : starters) {
     if (store.Exists(ClassOfFacts, f.Key)) continue;
     ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
-    c.Values = {{FactName, std::string(f.Name)}, {20002, std::string(f.Name)}, {FactType, int64_t{TypeText}},
-                {20004, int64_t{0}},             {20005, int64_t{1}},           {FactOwnerClass, int64_t{f.ClassKey}},
-                {20007, int64_t{40}},            {20015, int64_t{7}}};
+    c.Values = seed::FactValues(f.Name, TypeText, f.ClassKey, 1, 7);
+    c.Values[20007] = int64_t{40};
     if (f.Key != VoyagePort) c.Values[FactSystemCode] = int64_t{243};
     store.Save(c, stamp);
   }
