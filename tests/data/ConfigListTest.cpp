@@ -280,7 +280,9 @@ TEST_F(ConfigListTest, TheItemsReadByKeyAndOnlyValueAndCategoriesAreWritten) {
     EXPECT_EQ(List->GetObjChildIntVal(System, fact, count, number), vrNotSupported) << "an index past the items";
     const bool writable = fact == 30009 || fact == 30016;
     EXPECT_EQ(DM()->SetChildObjVal(3, System, fact, 0, 0, QStringLiteral("1")), writable);
-    if (fact == 30008) EXPECT_FALSE(List->IsModified(System)) << "a refused write marks nothing";
+    if (fact == 30008) {
+      EXPECT_FALSE(List->IsModified(System)) << "a refused write marks nothing";
+    }
   }
   EXPECT_EQ(List->GetObjChildStrVal(System, 30020, 0, text), vrUnknownFact);
   DM()->GetObjChildStrVal(3, System, 30009, 0, text);

@@ -199,8 +199,12 @@ TEST_F(InterfaceDesignTest, ValueRulesOfTheDetailControls) {
                         : c.Tag == tag::TabDefaultLayout ? f::MgrDefaultLayout
                                                          : c.Tag;
     EXPECT_EQ(DM()->IsNull(c.Class, c.Object, factKey), c.Null);
-    if (!c.Null && c.Stored) EXPECT_EQ(Str(c.Class, c.Object, factKey), QString::fromLatin1(c.Stored));
-    if (!c.Null && !c.Stored) EXPECT_EQ(Int(c.Class, c.Object, factKey), c.StoredInt);
+    if (!c.Null && c.Stored) {
+      EXPECT_EQ(Str(c.Class, c.Object, factKey), QString::fromLatin1(c.Stored));
+    }
+    if (!c.Null && !c.Stored) {
+      EXPECT_EQ(Int(c.Class, c.Object, factKey), c.StoredInt);
+    }
   }
 
   // A tab's help location changes the tab only.

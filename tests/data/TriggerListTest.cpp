@@ -193,7 +193,9 @@ TEST_F(TriggerListTest, DefineBatchesGrowByFiveAndCountPerRow) {
   for (int i = 1; i <= 6; ++i) {
     triggers.AddRow(i, "T", "T", 0, 1, 1, 0, 1, false, false, {}, {});
     conditions.AddRow(i, "C", "C", 9, 1, 1, 0, {}, {}, 0, false);
-    operations.AddRow({i, "O", "O", 12});
+    TQvcRPC_DefineTriggerOp::Row operation;
+    operation.Key = i, operation.Name = operation.DisplayName = QStringLiteral("O"), operation.OperationType = 12;
+    operations.AddRow(operation);
     EXPECT_EQ(triggers.Capacity(), i <= 5 ? 5 : 10) << i;
     EXPECT_EQ(conditions.Capacity(), i <= 5 ? 5 : 10) << i;
     EXPECT_EQ(operations.Capacity(), i <= 5 ? 5 : 10) << i;
