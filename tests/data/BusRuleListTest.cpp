@@ -17,10 +17,6 @@ namespace {
 
 // The environment (CommTestEnvironment) comes with ListServerTest.cpp of this test program.
 
-struct Core : CoreTest {
-  using CoreTest::RunCommit;
-};
-
 // Starter rules: 101 on the customer class (two parameters, object type 101),
 // 102 (two parameters), 103 obsolete.
 constexpr int Credit = 101, Email = 102, Customer = 180;
@@ -49,17 +45,7 @@ class BusRuleListTest : public KindListServerTest {
     return facts;
   }
   // The list's define inside an administrative transaction that commits.
-  bool Commit() {
-    bool defined = false;
-    const auto r = Core::RunCommit([&](QString& error) {
-      defined = List->CommitObjects();
-      error = defined ? QString() : QStringLiteral("define failed");
-      return defined ? 0 : 1;
-    });
-    if (r.Committed) List->AfterCommit();
-    DM()->ReleaseAll(false);
-    return defined && r.Committed;
-  }
+  bool Commit() { return CommitList(*List); }
   // A new rule of the customer class with the given parameter facts.
   int NewRule(const QString& name, const std::vector<int>& facts) {
     const int key = DM()->NewObject(21);

@@ -45,17 +45,7 @@ class ConfigListTest : public KindListServerTest {
     return static_cast<TRAdminObj_Config*>(List->GetFullObject(key, true));
   }
   // The list's define inside an administrative transaction that commits.
-  bool Commit() {
-    bool defined = false;
-    const auto r = Core::RunCommit([&](QString& error) {
-      defined = List->CommitObjects();
-      error = defined ? QString() : QStringLiteral("define failed");
-      return defined ? 0 : 1;
-    });
-    if (r.Committed) List->AfterCommit();
-    DM()->ReleaseAll(false);
-    return defined && r.Committed;
-  }
+  bool Commit() { return CommitList(*List); }
 
   std::unique_ptr<TRAdminList_Config> List;
 };

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "data/ClassFactServerLists.h"
+#include "data/KindListTestSupport.h"
 #include "src/data/RAdminListFactState.h"
 #include "stubs/CoreTestSupport.h"
 #include "support/WireSession.h"
@@ -14,7 +15,6 @@ namespace {
 
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
-  using CoreTest::RunCommit;
 };
 
 using W = WireSession;
@@ -40,17 +40,7 @@ class FactStateListTest : public ClassFactServerLists {
     DM()->GetNames(64);
     ASSERT_TRUE(DM()->LockObject(64, status));
   }
-  bool Commit() {
-    bool defined = false;
-    const auto r = Core::RunCommit([&](QString& error) {
-      defined = List->CommitObjects();
-      error = defined ? QString() : QStringLiteral("define failed");
-      return defined ? 0 : 1;
-    });
-    if (r.Committed) List->AfterCommit();
-    DM()->ReleaseAll(false);
-    return defined && r.Committed;
-  }
+  bool Commit() { return CommitList(*List); }
   // A row held by the list: "owner/fact v<value state> e<edit state>", with
   // " obsolete" and " modified" as they hold.
   QString RowText(int key) {

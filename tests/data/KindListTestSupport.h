@@ -8,9 +8,29 @@
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
+#include "src/data/RAdminObjList.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/CoreTestSupport.h"
+
+// A list's define inside an administrative transaction that commits: its
+// AfterCommit once committed, the locks released either way, and the
+// define's and end's errors in error.
+inline bool CommitList(TRAdminObjList& list, QString* error = nullptr) {
+  struct Core : CoreTest {
+    using CoreTest::RunCommit;
+  };
+  bool defined = false;
+  const auto r = Core::RunCommit([&](QString& defineError) {
+    defined = list.CommitObjects();
+    defineError = defined ? QString() : QStringLiteral("define failed");
+    return defined ? 0 : 1;
+  });
+  if (r.Committed) list.AfterCommit();
+  GetDataMan()->ReleaseAll(false);
+  if (error) *error = r.DefineError + r.EndError;
+  return defined && r.Committed;
+}
 
 class KindListServerTest : public CommServerTest {
  protected:

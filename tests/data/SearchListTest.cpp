@@ -16,10 +16,6 @@
 
 namespace {
 
-struct Core : CoreTest {
-  using CoreTest::RunCommit;
-};
-
 // Fills a search with two groups of three clauses; the second clause of the
 // first group has two bin-refs, the last clause sorts.
 void FillTwoGroups(TRAdminObj_Search& s) {
@@ -278,17 +274,7 @@ class SearchListServerTest : public KindListServerTest {
     DM()->AddObjList(7, List.get(), false);
   }
   void DropLists() override { List.reset(); }
-  bool Commit() {
-    bool defined = false;
-    const auto r = Core::RunCommit([&](QString& error) {
-      defined = List->CommitObjects();
-      error = defined ? QString() : QStringLiteral("define failed");
-      return defined ? 0 : 1;
-    });
-    if (r.Committed) List->AfterCommit();
-    DM()->ReleaseAll(false);
-    return defined && r.Committed;
-  }
+  bool Commit() { return CommitList(*List); }
   // A new list in place of the test's, as a second session reads.
   void FreshList() {
     FreeDataMan();

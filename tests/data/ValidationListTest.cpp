@@ -76,18 +76,7 @@ class ValidationListTest : public KindListServerTest {
     DM()->GetNames(22);
     return static_cast<TRAdminObj_Validation*>(List->GetFullObject(key, true));
   }
-  bool Commit() {
-    bool defined = false;
-    const auto r = Core::RunCommit([&](QString& error) {
-      defined = List->CommitObjects();
-      error = defined ? QString() : QStringLiteral("define failed");
-      return defined ? 0 : 1;
-    });
-    if (r.Committed) List->AfterCommit();
-    DM()->ReleaseAll(false);
-    FCommitError = r.DefineError + r.EndError;
-    return defined && r.Committed;
-  }
+  bool Commit() { return CommitList(*List, &FCommitError); }
   int AddRow(int key, int operation, const QString& a, const QString& b) {
     const int n = List->AddChildObj(key, Rows);
     EXPECT_TRUE(List->SetChildObjVal(key, Operation, n, operation, {}));
