@@ -58,11 +58,6 @@ class IdtLayoutPagesTest : public IdtServerTest {
     QApplication::processEvents();
     return tool->FindNode(ClsLayout, layout);
   }
-  static void TypeAndLeave(TfrmConfig* tool, TEdit* edit, const QString& text) {
-    Focus(edit);
-    edit->SetText(text);
-    Focus(tool->tvCurrent);
-  }
   static QStringList Row(TDunmoreStringGrid* grid, int row) {
     QStringList cells;
     for (int c = 0; c < 11; ++c) cells << grid->GetCellText(c, row);

@@ -136,11 +136,6 @@ class IdtSectionPagesTest : public IdtServerTest {
     emit combo->activated(index);
     QApplication::processEvents();
   }
-  static void TypeAndLeave(TfrmConfig* tool, TEdit* edit, const QString& text) {
-    Focus(edit);
-    edit->SetText(text);
-    Focus(tool->tvCurrent);
-  }
   int Int(int c, int o, int fct) const { return DM->GetObjIntVal(c, o, fct); }
 
   QStringList Modal, ModalOk;

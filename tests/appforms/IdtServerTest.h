@@ -61,6 +61,12 @@ class IdtServerTest : public MainWindowServerTest {
     w->setFocus();
     QApplication::processEvents();
   }
+  // Text typed into an edit, then the focus back on the tree: the edit's value is written.
+  static void TypeAndLeave(TfrmConfig* tool, TEdit* edit, const QString& text) {
+    Focus(edit);
+    edit->SetText(text);
+    Focus(tool->tvCurrent);
+  }
   void Lock(TfrmConfig* tool) {
     Window->btnLock->click();
     Activate(tool);

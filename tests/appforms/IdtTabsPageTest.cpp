@@ -106,11 +106,6 @@ class IdtTabsTest : public IdtServerTest {
     emit combo->activated(index);
     QApplication::processEvents();
   }
-  static void TypeAndLeave(TfrmConfig* tool, TEdit* edit, const QString& text) {
-    Focus(edit);
-    edit->SetText(text);
-    Focus(tool->tvCurrent);
-  }
   static void Click(TQvCheckBox* box) {
     Focus(box);
     box->click();
