@@ -474,9 +474,7 @@ TEST_F(ClassCommandsTest, CutAndPasteInACellEditorActOnItsTextNotOnRows) {
   };
   for (const Case& c : cases) {
     const QString name = Str(StockClass, c.ObjKey, StockName);
-    grid->setCurrentIndex(grid->model()->index(Row(tool, c.ObjKey), Column(tool, QStringLiteral("ItemName"))));
-    grid->SetEditorMode(true);
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    QLineEdit* editor = OpenCellEditor(tool, Row(tool, c.ObjKey), QStringLiteral("ItemName"));
     ASSERT_NE(editor, nullptr) << c.Why;
     Focus(editor);
     editor->selectAll();

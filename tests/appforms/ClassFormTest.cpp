@@ -422,16 +422,10 @@ TEST_F(ClassFormTest, TheToolMenuWritesACellBeingTypedFirst) {
   ASSERT_NO_FATAL_FAILURE(Click(tool->tvCurrent, QStringLiteral("StockItem")));
   ClickTab(tool->pgcDetail, tool->tabData);
   ASSERT_TRUE(tool->ObjSet->Active());
-  int column = -1;
-  for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i)
-    if (tool->grdObjectGrid->Columns(i)->FieldName == QStringLiteral("ItemName")) column = i;
-  ASSERT_GE(column, 0);
+  ASSERT_GE(Column(tool, QStringLiteral("ItemName")), 0);
   const int objKey = tool->ObjSet->RecordObjKey(0);
-  const QModelIndex index = tool->grdObjectGrid->model()->index(0, column);
-  tool->grdObjectGrid->setCurrentIndex(index);
-  tool->grdObjectGrid->SetEditorMode(true);
+  QLineEdit* editor = OpenCellEditor(tool, 0, QStringLiteral("ItemName"));
   ASSERT_TRUE(tool->grdObjectGrid->EditorMode());
-  auto* editor = qobject_cast<QLineEdit*>(tool->grdObjectGrid->indexWidget(tool->grdObjectGrid->currentIndex()));
   ASSERT_NE(editor, nullptr);
   editor->setText(QStringLiteral("Anchor chain"));
   tool->popToolMenu->popup(tool->mapToGlobal(QPoint(10, 10)));
@@ -452,14 +446,10 @@ TEST_F(ClassFormTest, ARightClickOnTheDataGridOpensTheToolMenu) {
   ClickTab(tool->pgcDetail, tool->tabData);
   ASSERT_TRUE(tool->ObjSet->Active());
   TRConfigObjGrid* grid = tool->grdObjectGrid;
-  int column = -1;
-  for (int i = 0; i < grid->ColumnCount(); ++i)
-    if (grid->Columns(i)->FieldName == QStringLiteral("ItemName")) column = i;
+  const int column = Column(tool, QStringLiteral("ItemName"));
   ASSERT_GE(column, 0);
   const int objKey = tool->ObjSet->RecordObjKey(0);
-  grid->setCurrentIndex(grid->model()->index(0, column));
-  grid->SetEditorMode(true);
-  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  QLineEdit* editor = OpenCellEditor(tool, 0, QStringLiteral("ItemName"));
   ASSERT_NE(editor, nullptr);
   editor->setText(QStringLiteral("Anchor cable"));
   const QPoint at = grid->visualRect(grid->model()->index(2, column)).center();

@@ -6,6 +6,7 @@
 // session, and the server's calls since a mark.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,13 @@ class ClassToolServerTest : public MainWindowServerTest {
     for (int i = 0; i < tool->grdObjectGrid->ColumnCount(); ++i)
       if (tool->grdObjectGrid->Columns(i)->FieldName == field) return i;
     return -1;
+  }
+  // The in-place editor opened on a cell, as a double-click opens it; null when none opens.
+  static QLineEdit* OpenCellEditor(TfrmClassData* tool, int row, const QString& field) {
+    TRConfigObjGrid* grid = tool->grdObjectGrid;
+    grid->setCurrentIndex(grid->model()->index(row, Column(tool, field)));
+    grid->SetEditorMode(true);
+    return qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
   }
   // What the grid shows in a cell.
   static QString Cell(TfrmClassData* tool, int row, const QString& field) {
