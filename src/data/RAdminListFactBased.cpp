@@ -174,17 +174,11 @@ std::unique_ptr<TRAdminObject> TRAdminList_FactBased::CreateObjectInstance(int k
 }
 
 int TRAdminList_FactBased::CopyObject(int key) {
-  const TRAdminObject* source = FindObject(key);
-  if (!source) return 0;
-  const int copyKey = NewObject();
-  TRAdminObject* copy = copyKey > 0 ? FindObject(copyKey) : nullptr;
-  if (!copy) return 0;
-  copy->Assign(*source);
-  copy->Full = true;
-  copy->Created = true;
-  copy->Locked = true;
-  copy->Modified = false;
-  copy->LastUpdate = DataNow();
+  const int copyKey = CopyAs(key, DataNow());
+  if (TRAdminObject* copy = copyKey > 0 ? FindObject(copyKey) : nullptr) {
+    copy->Locked = true;
+    copy->Modified = false;
+  }
   return copyKey;
 }
 

@@ -461,18 +461,7 @@ std::unique_ptr<TRAdminObject> TRAdminList_Search::CreateObjectInstance(int key)
   return std::make_unique<TRAdminObj_Search>(key, false, FClassKey);
 }
 
-int TRAdminList_Search::CopyObject(int key) {
-  const TRAdminObject* source = FindObject(key);
-  if (!source) return 0;
-  const int copy = NewObject();
-  TRAdminObject* o = FindObject(copy);
-  if (!o) return 0;
-  o->Assign(*source);
-  o->Full = true;
-  o->Created = true;
-  o->LastUpdate = DataNow();
-  return copy;
-}
+int TRAdminList_Search::CopyObject(int key) { return CopyAs(key, DataNow()); }
 
 // ---- Loading
 

@@ -364,6 +364,19 @@ bool TRAdminObjList::ReleaseObject(int key) {
   return true;
 }
 
+int TRAdminObjList::CopyAs(int key, double lastUpdate) {
+  const TRAdminObject* source = FindObject(key);
+  if (!source) return 0;
+  const int copy = NewObject();
+  TRAdminObject* o = copy > 0 ? FindObject(copy) : nullptr;
+  if (!o) return 0;
+  o->Assign(*source);
+  o->Full = true;
+  o->Created = true;
+  o->LastUpdate = lastUpdate;
+  return copy;
+}
+
 int TRAdminObjList::NewObject() {
   double remote = 0;
   const bool classLocked = FClassLocked;

@@ -159,6 +159,8 @@ class TRAdminObjList : public TObject {
   virtual bool FetchNames();
   virtual bool FetchAll();
   virtual bool LockObjectRPC(int key, double& remoteLastUpdate);
+  // A new object (its key from the server) like the object key, full and created; its key, 0 when none.
+  int CopyAs(int key, double lastUpdate);
 
  public:
   // ---- Keys and objects.

@@ -596,19 +596,6 @@ class TRTableList : public TRAdminObjList {
       else if (o->Modified)
         modified.push_back(o->Key());
   }
-  // A new object (its key from the server) like the source, full and created.
-  int CopyAs(int key, double lastUpdate) {
-    const TRAdminObject* source = FindObject(key);
-    if (!source) return 0;
-    const int copy = NewObject();
-    TRAdminObject* o = FindObject(copy);
-    if (!o) return 0;
-    o->Assign(*source);
-    o->Full = true;
-    o->Created = true;
-    o->LastUpdate = lastUpdate;
-    return copy;
-  }
 };
 
 }  // namespace attr
