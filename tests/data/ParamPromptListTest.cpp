@@ -48,18 +48,7 @@ class ParamPromptListTest : public KindListServerTest {
   TRAdminObjList& ListOf(int classKey) const {
     return classKey == 8 ? static_cast<TRAdminObjList&>(*Params) : *Prompts;
   }
-  // The list's define inside an administrative transaction that commits.
-  bool Commit(TRAdminObjList& list) {
-    bool defined = false;
-    const auto r = Core::RunCommit([&](QString& error) {
-      defined = list.CommitObjects();
-      error = defined ? QString() : QStringLiteral("define failed");
-      return defined ? 0 : 1;
-    });
-    if (r.Committed) list.AfterCommit();
-    DM()->ReleaseAll(false);
-    return defined && r.Committed;
-  }
+  bool Commit(TRAdminObjList& list) { return CommitList(list); }
 
   std::unique_ptr<TRAdminList_Param> Params;
   std::unique_ptr<TRAdminList_Prompt> Prompts;
