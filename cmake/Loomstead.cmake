@@ -100,6 +100,13 @@ function(loomstead_library name)
   loomstead_precompiled_headers(${name} ${kind})
 endfunction()
 
+# loomstead_tool(name SOURCES ... DEPS ...): the library of one tool (src/tools/<tool>),
+# which the program and the benchmarks link with every other tool's.
+function(loomstead_tool name)
+  loomstead_library(${name} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY LOOMSTEAD_TOOL_LIBRARIES ${name})
+endfunction()
+
 # loomstead_test(name SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
 function(loomstead_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -18,9 +18,9 @@
 #include <iostream>
 #include <string>
 
-#include "server/Auth.h"
-#include "server/Dispatch.h"
-#include "server/Server.h"
+#include "server/net/Auth.h"
+#include "server/net/Dispatch.h"
+#include "server/net/Server.h"
 
 namespace {
 

@@ -4,18 +4,9 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/QvaFrmBusRule.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/QvaFrmBusValidRule.h"
-#include "src/appforms/QvaFrmOtvFunction.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/IconsModule.h"
-#include "src/appforms/QvaAppMain.h"
-#include "src/appforms/QvaFrmTriggeredOp.h"
-#include "src/appforms/StartupReport.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/IconsModule.h"
+#include "src/app/StartupReport.h"
 #include "src/comm/QvcConnection.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RConfigKinds.h"
@@ -23,6 +14,16 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/QvgTraceWindow.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/QvaAppMain.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/fact/FactDef.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/otv/QvaFrmOtvFunction.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
 
 int main(int argc, char* argv[]) {
   TQvaApplication app(argc, argv);
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
   RegisterTriggerTool();
   RegisterClassTool();
   RegisterInterfaceDesignTool();
+  RegisterLayoutBuilderTool();  // Edit Layout opens it
   RegisterValidationTool();
   RegisterOtvFunctionTool();
 

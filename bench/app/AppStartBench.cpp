@@ -2,10 +2,10 @@
 // configuration with 500 fact-based classes beyond the starter ones.
 #include <benchmark/benchmark.h>
 
-#include "BenchMainWindow.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "bench/support/BenchMainWindow.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/shared/global/QvgNQW.h"
 
 namespace {

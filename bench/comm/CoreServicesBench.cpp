@@ -11,15 +11,15 @@
 #include <functional>
 #include <memory>
 
+#include "bench/support/BenchCommit.h"
+#include "bench/support/BenchServer.h"
 #include "src/comm/QvcClassFactRPCs.h"
-#include "src/data/RAdminListFact.h"
+#include "src/data/kinds/RAdminListFact.h"
 #include "src/shared/global/CommonTux.h"
 #include "src/shared/global/QvgLists.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/stubs/CoreStubs.h"
 #include "src/stubs/contract/ServiceContract.h"
-#include "bench/BenchCommit.h"
-#include "bench/BenchServer.h"
 #include "support/WireSession.h"
 
 namespace {

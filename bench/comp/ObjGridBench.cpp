@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "bench/BenchApp.h"
+#include "bench/support/BenchApp.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemoryDataSet.h"
 #include "src/comp/RObjGrid.h"

@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "bench/BenchApp.h"
+#include "bench/support/BenchApp.h"
 #include "platform/vcl/Grids.h"
 #include "src/comp/DunmoreStringGrid.h"
 

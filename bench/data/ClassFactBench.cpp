@@ -3,11 +3,11 @@
 // loaded through the fact list (goal for both: at most 1.5 times the stub).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchCommit.h"
-#include "bench/BenchServer.h"
+#include "bench/support/BenchCommit.h"
+#include "bench/support/BenchServer.h"
 #include "src/comm/QvcClassFactRPCs.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 #include "src/shared/global/QvgLists.h"
 #include "src/stubs/CoreStubs.h"
 

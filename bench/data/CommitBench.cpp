@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "BenchMainWindow.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "bench/support/BenchMainWindow.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgNQW.h"
 

@@ -3,10 +3,10 @@
 // stubs (goal: at most 1.5 times the stubs).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchServer.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/data/RAdminListConfig.h"
+#include "bench/support/BenchServer.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/data/kinds/RAdminListConfig.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/stubs/KindsStubs.h"
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <new>
 
-#include "bench/BenchCommit.h"
-#include "bench/BenchServer.h"
+#include "bench/support/BenchCommit.h"
+#include "bench/support/BenchServer.h"
 #include "data/CalendarTestList.h"
 #include "src/comm/QvcConnection.h"
 #include "src/shared/global/QvgNQW.h"

@@ -3,13 +3,13 @@
 // of 1,000 modified objects at commit (goal: under 1 s).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchCommit.h"
-#include "bench/BenchServer.h"
+#include "bench/support/BenchCommit.h"
+#include "bench/support/BenchServer.h"
 #include "src/comm/QvcFactBasedRPCs.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
-#include "src/data/RAdminListFactBased.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
+#include "src/data/kinds/RAdminListFactBased.h"
 #include "src/stubs/CoreStubs.h"
 #include "src/stubs/StorageStubs.h"
 

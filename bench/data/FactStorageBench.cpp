@@ -3,9 +3,9 @@
 // request per fact; the counter "requests" is the calls of the timed part).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchServer.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
+#include "bench/support/BenchServer.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // through the fact list (goal for both: at most 1.5 times the stub).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchCommit.h"
-#include "bench/BenchServer.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/data/RAdminListFact.h"
-#include "src/data/RAdminListTemplate.h"
+#include "bench/support/BenchCommit.h"
+#include "bench/support/BenchServer.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/data/kinds/RAdminListFact.h"
+#include "src/data/kinds/RAdminListTemplate.h"
 #include "src/stubs/KindsStubs.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "BenchApp.h"
+#include "bench/support/BenchApp.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/data/RAdminObjList.h"
 #include "src/layout/ResizePanel.h"

@@ -3,7 +3,7 @@
 // full read of 10,000 and of 100,000 facts of one class (with the size of the
 // encoded reply, for choosing the transport's frame limit), and a define of
 // 1,000 facts with its commit.
-#include "BenchStore.h"
+#include "bench/support/BenchStore.h"
 
 namespace {
 

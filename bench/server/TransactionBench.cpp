@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "BenchStore.h"
+#include "bench/support/BenchStore.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/QvaAppMain.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RConfigKinds.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/QvaAppMain.h"
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"
 

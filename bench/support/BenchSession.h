@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "BenchMainWindow.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "bench/support/BenchMainWindow.h"
+#include "src/app/ConfigLoomstead.h"
 
 struct BenchSession {
   // beforeWindow sets up what the main window must find when it starts (dialog answers, tool registrations).

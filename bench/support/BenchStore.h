@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "server/Dispatch.h"
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/Dispatch.h"
 #include "support/MadeUpRows.h"
 
 // A fresh database in a temporary folder, removed at the end.

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "BenchMainWindow.h"
-#include "appforms/FrameTestSupport.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ListFrames.h"
+#include "toolkit/FrameTestSupport.h"
+#include "bench/support/BenchMainWindow.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/toolkit/ListFrames.h"
 #include "stubs/StubTestSupport.h"
 
 namespace {

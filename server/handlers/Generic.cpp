@@ -1,11 +1,11 @@
-#include "server/Generic.h"
+#include "server/handlers/Generic.h"
 
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "server/Access.h"
-#include "server/ServerMessages.h"
+#include "server/net/Access.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex::generic {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
 
 namespace corvex::generic {
 

@@ -1,9 +1,9 @@
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
 
 #include <ctime>
 #include <stdexcept>
 
-#include "server/ServerMessages.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

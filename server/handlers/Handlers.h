@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "platform/nqw32/wire/Wire.h"
-#include "server/AdminTrans.h"
-#include "server/Auth.h"
-#include "server/CallLog.h"
-#include "server/Locks.h"
-#include "server/ObjectStore.h"
-#include "server/Sessions.h"
-#include "server/SettingsCache.h"
-#include "server/Store.h"
-#include "server/Timers.h"
+#include "server/net/Auth.h"
+#include "server/net/CallLog.h"
+#include "server/net/Locks.h"
+#include "server/net/Sessions.h"
+#include "server/net/Timers.h"
+#include "server/store/AdminTrans.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/SettingsCache.h"
+#include "server/store/Store.h"
 #include "src/stubs/contract/ServiceContract.h"
 
 namespace corvex {

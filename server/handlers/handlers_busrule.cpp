@@ -1,8 +1,8 @@
 // Business rules (class 21): names, full definition and define in both forms,
 // mapped onto the generic object store by pseudo-fact key. The parameter
 // facts are child set 1.
-#include "server/FactValues.h"
-#include "server/Generic.h"
+#include "server/handlers/Generic.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <set>
 
-#include "server/Generic.h"
-#include "server/SearchStore.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/SearchStore.h"
 
 namespace corvex {
 

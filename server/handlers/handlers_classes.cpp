@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "server/Generic.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

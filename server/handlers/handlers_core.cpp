@@ -5,12 +5,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "server/Access.h"
-#include "server/ActionHierKey.h"
-#include "server/Auth.h"
-#include "server/Generic.h"
-#include "server/Handlers.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/Access.h"
+#include "server/net/Auth.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/ActionHierKey.h"
 
 namespace corvex {
 

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <string_view>
 
-#include "server/Dispatch.h"
-#include "server/Handlers.h"
-#include "server/Server.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/Dispatch.h"
+#include "server/net/Server.h"
 
 namespace corvex {
 

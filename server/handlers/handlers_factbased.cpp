@@ -1,9 +1,9 @@
 // The services of fact-based classes (usage flag 1): their objects read fact
 // by fact at an effective date, and defined in batches that share one.
-#include "server/Access.h"
-#include "server/FactValues.h"
-#include "server/Generic.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/Access.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
 
 #include <sodium.h>
 

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/Access.h"
-#include "server/FactValues.h"
-#include "server/Generic.h"
-#include "server/SearchRun.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/Access.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
+#include "server/store/SearchRun.h"
 
 namespace corvex {
 

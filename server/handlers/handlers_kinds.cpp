@@ -9,11 +9,11 @@
 #include <map>
 #include <set>
 
-#include "server/Access.h"
-#include "server/ActionHierKey.h"
-#include "server/Generic.h"
-#include "server/Handlers.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/Access.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/ActionHierKey.h"
 
 namespace corvex {
 

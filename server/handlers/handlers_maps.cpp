@@ -2,8 +2,8 @@
 // full map in both variants and the define in both, over the generic handlers.
 #include <array>
 
-#include "server/Generic.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

@@ -4,12 +4,12 @@
 // structured-value menus and the storage build.
 #include <unordered_map>
 
-#include "server/Access.h"
-#include "server/Dispatch.h"
-#include "server/FactValues.h"
-#include "server/Generic.h"
-#include "server/SearchRun.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/Access.h"
+#include "server/net/Dispatch.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
+#include "server/store/SearchRun.h"
 
 namespace corvex {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/nqw32/nqw32.h"
-#include "server/CallLog.h"
-#include "server/Dispatch.h"
-#include "server/ObjectStore.h"
+#include "server/net/CallLog.h"
+#include "server/net/Dispatch.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex {
 

@@ -3,9 +3,9 @@
 // starter parameters.
 #include <cctype>
 
-#include "server/Generic.h"
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
+#include "server/handlers/Generic.h"
+#include "server/handlers/Handlers.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <numeric>
 
-#include "server/Generic.h"
-#include "server/SearchStore.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/SearchStore.h"
 
 namespace corvex {
 

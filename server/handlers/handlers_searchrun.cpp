@@ -1,9 +1,9 @@
 // Stored searches run for a session, and the look-up of an object key by the
 // value of one of its facts.
-#include "server/FactValues.h"
-#include "server/Generic.h"
-#include "server/SearchRun.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
+#include "server/store/SearchRun.h"
 
 namespace corvex {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "server/Handlers.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <set>
 
-#include "server/Handlers.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

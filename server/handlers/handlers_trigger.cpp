@@ -2,8 +2,8 @@
 // (class 27), mapped onto the generic object store by pseudo-fact key. A
 // condition keeps its group facts in child set 1 and its time-outs in child
 // set 2 (attribute 1 the trigger time, 2 the period).
-#include "server/FactValues.h"
-#include "server/Generic.h"
+#include "server/handlers/Generic.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

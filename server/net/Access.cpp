@@ -1,9 +1,9 @@
-#include "server/Access.h"
+#include "server/net/Access.h"
 
 #include <string>
 
-#include "server/Handlers.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

@@ -1,4 +1,4 @@
-#include "server/Auth.h"
+#include "server/net/Auth.h"
 
 #include <sodium.h>
 

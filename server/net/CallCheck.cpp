@@ -1,4 +1,4 @@
-#include "server/CallCheck.h"
+#include "server/net/CallCheck.h"
 
 namespace corvex {
 

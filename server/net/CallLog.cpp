@@ -1,4 +1,4 @@
-#include "server/CallLog.h"
+#include "server/net/CallLog.h"
 
 #include <fcntl.h>
 #include <unistd.h>

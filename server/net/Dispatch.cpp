@@ -1,4 +1,4 @@
-#include "server/Dispatch.h"
+#include "server/net/Dispatch.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "platform/nqw32/nqw32.h"
-#include "server/AdminTrans.h"
-#include "server/Handlers.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/AdminTrans.h"
 
 namespace corvex {
 

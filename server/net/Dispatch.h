@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/nqw32/wire/Wire.h"
-#include "server/CallCheck.h"
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/CallCheck.h"
 
 namespace corvex {
 

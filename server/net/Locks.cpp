@@ -1,6 +1,6 @@
-#include "server/Locks.h"
+#include "server/net/Locks.h"
 
-#include "server/Sessions.h"
+#include "server/net/Sessions.h"
 
 namespace corvex {
 

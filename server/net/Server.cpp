@@ -1,4 +1,4 @@
-#include "server/Server.h"
+#include "server/net/Server.h"
 
 #include <arpa/inet.h>
 #include <malloc.h>
@@ -17,9 +17,9 @@
 
 #include "platform/nqw32/nqw32.h"
 #include "platform/nqw32/wire/Channel.h"
-#include "server/Auth.h"
-#include "server/Dispatch.h"
-#include "server/ServerMessages.h"
+#include "server/net/Auth.h"
+#include "server/net/Dispatch.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

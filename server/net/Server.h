@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/nqw32/wire/Wire.h"
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
 
 namespace corvex {
 

@@ -1,4 +1,4 @@
-#include "server/ServerMessages.h"
+#include "server/net/ServerMessages.h"
 
 #include <QByteArray>
 #include <QString>

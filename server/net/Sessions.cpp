@@ -1,4 +1,4 @@
-#include "server/Sessions.h"
+#include "server/net/Sessions.h"
 
 namespace corvex {
 

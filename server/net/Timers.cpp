@@ -1,4 +1,4 @@
-#include "server/Timers.h"
+#include "server/net/Timers.h"
 
 #include <vector>
 

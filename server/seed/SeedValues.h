@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "server/FactValues.h"
-#include "server/ObjectStore.h"
+#include "server/store/FactValues.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex::seed {
 

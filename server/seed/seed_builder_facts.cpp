@@ -3,10 +3,10 @@
 // shows two Text facts (the second one too many) and a Boolean fact.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex {
 

@@ -5,9 +5,9 @@
 // is chosen from.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

@@ -7,9 +7,9 @@
 #include <tuple>
 #include <utility>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

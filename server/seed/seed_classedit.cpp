@@ -4,8 +4,8 @@
 // a shared class with no fact in its remote table yet.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

@@ -8,9 +8,9 @@
 //   level and no objects.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

@@ -5,11 +5,11 @@
 // fact, and a search over Customers.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
-#include "server/SearchStore.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/SearchStore.h"
 
 namespace corvex {
 

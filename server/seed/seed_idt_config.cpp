@@ -8,10 +8,10 @@
 // columns of the audit profiles' view.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex {
 

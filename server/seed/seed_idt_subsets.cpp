@@ -4,10 +4,10 @@
 // date-time fact for its effective date.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex {
 

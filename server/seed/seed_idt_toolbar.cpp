@@ -7,9 +7,9 @@
 // apart. Toolbar buttons count as dependents of the operation they place.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

@@ -5,10 +5,10 @@
 // subset and a plain number; a party has addresses, a contract party roles.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex {
 

@@ -7,10 +7,10 @@
 #include <QByteArray>
 
 #include "platform/messages/MessageFiles.h"
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SeedValues.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/ServerMessages.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
 
 extern const char kMessageCatalogueText[];
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SearchStore.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+#include "server/store/SearchStore.h"
 
 namespace corvex {
 

@@ -5,10 +5,10 @@
 // user 1 that shares its name with a public one.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SearchStore.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+#include "server/store/SearchStore.h"
 
 namespace corvex {
 

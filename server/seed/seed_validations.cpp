@@ -6,9 +6,9 @@
 // configuration class.
 #include <string>
 
-#include "server/FactValues.h"
-#include "server/Handlers.h"
-#include "server/SeedValues.h"
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 

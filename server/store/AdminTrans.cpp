@@ -1,11 +1,11 @@
-#include "server/AdminTrans.h"
+#include "server/store/AdminTrans.h"
 
 #include <algorithm>
 #include <set>
 
-#include "server/Access.h"
-#include "server/Handlers.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/Access.h"
+#include "server/net/ServerMessages.h"
 
 namespace corvex {
 

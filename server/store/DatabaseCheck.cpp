@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "server/Handlers.h"
-#include "server/Store.h"
+#include "server/handlers/Handlers.h"
+#include "server/store/Store.h"
 
 namespace corvex {
 

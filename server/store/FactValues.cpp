@@ -1,10 +1,10 @@
-#include "server/FactValues.h"
+#include "server/store/FactValues.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "server/Auth.h"
+#include "server/net/Auth.h"
 
 namespace corvex::facts {
 

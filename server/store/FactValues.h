@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
+#include "server/handlers/Handlers.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex::facts {
 

@@ -1,10 +1,10 @@
-#include "server/ObjectStore.h"
+#include "server/store/ObjectStore.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "server/ReadTransaction.h"
-#include "server/StagedObjects.h"
+#include "server/store/ReadTransaction.h"
+#include "server/store/StagedObjects.h"
 
 namespace corvex {
 

@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "server/Store.h"
+#include "server/store/Store.h"
 #include "src/stubs/contract/ServiceContract.h"
 
 namespace corvex {

@@ -2,7 +2,7 @@
 // One read transaction around several queries: they see one state of the
 // store and take the read lock once instead of once per statement. Inside a
 // transaction the caller already holds, it does nothing.
-#include "server/Store.h"
+#include "server/store/Store.h"
 
 namespace corvex {
 

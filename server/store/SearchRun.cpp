@@ -1,4 +1,4 @@
-#include "server/SearchRun.h"
+#include "server/store/SearchRun.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <deque>
 #include <mutex>
 
-#include "server/FactValues.h"
-#include "server/ServerMessages.h"
+#include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
 
 namespace corvex::search {
 

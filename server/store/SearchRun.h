@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "server/Handlers.h"
-#include "server/SearchStore.h"
+#include "server/handlers/Handlers.h"
+#include "server/store/SearchStore.h"
 
 namespace corvex::search {
 

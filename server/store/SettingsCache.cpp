@@ -1,4 +1,4 @@
-#include "server/SettingsCache.h"
+#include "server/store/SettingsCache.h"
 
 namespace corvex {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "server/Store.h"
+#include "server/store/Store.h"
 
 namespace corvex {
 

@@ -1,4 +1,4 @@
-#include "server/StagedObjects.h"
+#include "server/store/StagedObjects.h"
 
 #include <climits>
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/ObjectStore.h"
+#include "server/store/ObjectStore.h"
 
 namespace corvex {
 

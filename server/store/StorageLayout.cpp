@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
 
 namespace corvex {
 

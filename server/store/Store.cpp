@@ -1,7 +1,7 @@
-#include "server/Store.h"
+#include "server/store/Store.h"
 
-#include "server/ObjectStore.h"
-#include "server/StagedObjects.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/StagedObjects.h"
 
 namespace corvex {
 

@@ -1,4 +1,4 @@
-#include "src/appforms/CommitRPCs.h"
+#include "src/app/CommitRPCs.h"
 
 #include "src/comm/QvcConnection.h"
 #include "src/stubs/CoreStubs.h"

@@ -3,7 +3,7 @@
 #include <QColorDialog>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/ColourCombo.h"
 
 bool TfrmConfigLoomstead::RunColourDialog(uint32_t& colour) {

@@ -4,17 +4,16 @@
 #include <QLocale>
 #include <QMenu>
 
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ConfigMenus.h"
-#include "src/appforms/QvaWebPage.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminObjClass.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
+#include "src/app/QvaWebPage.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminObjClass.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTraceControl.h"
+#include "src/toolkit/BaseMaint.h"
 
 std::function<void(QWidget*, int)> ImportExportDialog;
 
@@ -165,7 +164,7 @@ void TfrmConfigLoomstead::Refresh() {
   FActiveConfigTool->RefreshDisplay();
   // The class tool's data tab shows the objects the other tool may have changed.
   if (FClassToolOpen && FClassToolForm && FClassToolForm != FActiveConfigTool)
-    if (auto* classTool = dynamic_cast<TfrmClassData*>(FClassToolForm.data())) classTool->RefreshDataTab();
+    FClassToolForm->RefreshObjectData();
 }
 
 void TfrmConfigLoomstead::ShowDependencies() {

@@ -3,21 +3,21 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/CommitRPCs.h"
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ConfigMenus.h"
-#include "src/appforms/Recompile.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminObjClass.h"
+#include "src/app/CommitRPCs.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
+#include "src/app/Recompile.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminObjClass.h"
 #include "src/shared/global/CommonTux.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/BaseMaint.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/appforms/ConfigError.h"
+#include "src/app/ConfigError.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "src/appforms/CommitRPCs.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "src/app/CommitRPCs.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/appforms/QvaMsgDlgHelp.h"
 #include "src/shared/appforms/QvaMsgHandler.h"

@@ -1,4 +1,4 @@
-#include "src/appforms/ConfigLoomstead.h"
+#include "src/app/ConfigLoomstead.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,22 +11,22 @@
 #include <algorithm>
 
 #include "platform/rtl/Exception.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ConfigMenus.h"
-#include "src/appforms/IconsModule.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/QvaSplash.h"
-#include "src/appforms/QvaWebPage.h"
-#include "src/appforms/WindowPlacement.h"
+#include "src/app/ConfigMenus.h"
+#include "src/app/IconsModule.h"
+#include "src/app/QvaSplash.h"
+#include "src/app/QvaWebPage.h"
+#include "src/app/WindowPlacement.h"
 #include "src/comm/QvcServerInfoRPCs.h"
-#include "src/data/RAdminListClass.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListClass.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgResStrings.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/QvaCategories.h"
 
 namespace {
 
@@ -300,6 +300,7 @@ void TfrmConfigLoomstead::InitApplication() {
 
 void TfrmConfigLoomstead::FormCreate() {
   gMainWindow = this;
+  SetToolHost(this);
   try {
     if (!StartUp()) FailStart();
   } catch (const EAbort&) {
@@ -627,6 +628,8 @@ void TfrmConfigLoomstead::PopulateCategories(TComboBox* combo) {
   combo->SetItemIndex(selected.isEmpty() ? -1 : combo->Items().IndexOf(selected));
 }
 
+QString TfrmConfigLoomstead::DefaultCategoryText() const { return cbxDefaultCategory->Text(); }
+
 void TfrmConfigLoomstead::DefaultCategorySelect() {
   DefaultCategoryDisplay = cbxDefaultCategory->Text();
   DefaultCategory = WithoutProfileDefault(DefaultCategoryDisplay);
@@ -679,6 +682,7 @@ void TfrmConfigLoomstead::FormDestroy() {
   FDependencies = nullptr;
   gDependencies = nullptr;
   if (gMainWindow == this) gMainWindow = nullptr;
+  if (ToolHost() == this) SetToolHost(nullptr);
   MessageStrValueHook = nullptr;
   MessageRefKeyHook = nullptr;
   MessageFormatHook = nullptr;

@@ -11,13 +11,14 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBar.h"
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/FormManagers.h"
-#include "src/appforms/Recompile.h"
-#include "src/appforms/ToolCommands.h"
-#include "src/appforms/QvaAppMain.h"
-#include "src/data/RAdminObjList.h"
+#include "src/app/ConfigError.h"
+#include "src/app/FormManagers.h"
+#include "src/app/Recompile.h"
 #include "src/comm/QvcServerInfoRPCs.h"
+#include "src/data/RAdminObjList.h"
+#include "src/toolkit/QvaAppMain.h"
+#include "src/toolkit/ToolCommands.h"
+#include "src/toolkit/ToolHost.h"
 
 class TdtmConfigMenus;
 class TfrmBaseMaint;
@@ -31,7 +32,7 @@ QString LoginFailureText(int result);
 // The access code of the tool of a class key; empty when it has none.
 QString ToolPermissionCode(int classKey);
 
-class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, public IRToolHost {
+class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, public IRMainWindowServices {
  public:
   // Runs the whole start-up; StartFailed tells whether it ended the program.
   explicit TfrmConfigLoomstead(QObject* owner = nullptr);
@@ -42,15 +43,15 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
 
   // ---- Tool registry and access to tools
   void CreateConfigTool(int classKey, int objKey, int tabClass);
-  int CreateConfigToolExt2(int classKey, int objKey, int tabClass, const TRFormManager::TObjKeyEvent& onCreated);
-  TRAdminObjList* GetAdminList(int classKey);
+  int CreateConfigToolExt2(int classKey, int objKey, int tabClass, const TObjKeyEvent& onCreated) override;
+  TRAdminObjList* GetAdminList(int classKey) override;
   // A fact definition joins or leaves the fact-based list of its class.
   void AddNewFact(TRAdminObj_Fact* fact);
   void DeleteFact(TRAdminObj_Fact* fact);
   void GetToolPermissionCode(int classKey, QString& code) const { code = ToolPermissionCode(classKey); }
   // The colour dialog that "Custom Colour" entries run: true with the chosen colour (RGB) after OK.
-  bool RunColourDialog(uint32_t& colour);
-  int ToolLevel(int classKey) const;
+  bool RunColourDialog(uint32_t& colour) override;
+  int ToolLevel(int classKey) const override;
   void EnableToolButtons(bool value);
   // IRMainWindowLink
   void AddClass(TRAdminObjList* list) override;
@@ -68,17 +69,17 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   // ---- Commands, routed to the topmost modal tool window or the active tool
   void ToolSelect(QObject* sender);
   void ExitApp();
-  void EnableOpButtons(quint16 mask);
+  void EnableOpButtons(quint16 mask) override;
   void EnableLock(bool value);
-  void SetLockButton(int classKey);
-  void SetLockButton2(bool locked);
-  void SetActiveWindow(TForm* dialog);
-  void ReSetActiveWindow(TForm* dialog);
-  void SetClassToolOpen(bool value);
+  void SetLockButton(int classKey) override;
+  void SetLockButton2(bool locked) override;
+  void SetActiveWindow(TForm* dialog) override;
+  void ReSetActiveWindow(TForm* dialog) override;
+  void SetClassToolOpen(bool value) override;
   void GetWindows(QList<QWidget*>& list) const;
-  TWindowStack& WindowStack() { return FWindowStack; }
+  TWindowStack& WindowStack() override { return FWindowStack; }
   void Lock();
-  void Commit();
+  void Commit() override;
   void Cancel();
   void UnDo();
   void New();
@@ -127,7 +128,8 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   int GetSystemState();
   // Object keys by class key whose categories were confirmed in the Categories
   // Maintenance dialog since the last commit or cancel.
-  std::map<int, std::set<int>>& CategoryEdits() { return FCategoryEdits; }
+  std::map<int, std::set<int>>& CategoryEdits() override { return FCategoryEdits; }
+  QString DefaultCategoryText() const override;
 
   bool StartFailed() const { return FStartFailed; }
   bool Initialised() const { return FInitialised; }

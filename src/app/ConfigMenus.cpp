@@ -1,13 +1,13 @@
-#include "src/appforms/ConfigMenus.h"
+#include "src/app/ConfigMenus.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IconsModule.h"
-#include "src/appforms/QvaAboutBox.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/IconsModule.h"
+#include "src/app/QvaAboutBox.h"
 
 TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnuMain(new QMenuBar), FMain(main) {
   mnuMain->setObjectName(QStringLiteral("mnuMain"));

@@ -4,17 +4,17 @@
 #include <QScreen>
 
 #include "platform/rtl/Exception.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/QvaSplash.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
-#include "src/data/RAdminListFactBased.h"
-#include "src/data/RAdminListThesaurus.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/QvaSplash.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
+#include "src/data/kinds/RAdminListFactBased.h"
+#include "src/data/kinds/RAdminListThesaurus.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/BaseMaint.h"
 
 namespace {
 

@@ -1,68 +1,7 @@
 #pragma once
-// Form managers: one per tool. A manager owns at most one modeless window of
-// its tool and makes modal picker windows of it on demand.
-#include <QPointer>
-#include <functional>
-#include <vector>
-
-#include "platform/rtl/RtlClass.h"
-
-class QObject;
-class QWidget;
-class TfrmBaseMaint;
-class TRAdminObjList;
-
-// What a manager needs of the main window.
-class IRToolHost {
- public:
-  virtual ~IRToolHost() = default;
-  virtual QObject* ToolOwner() = 0;
-  virtual void PushModalForm(TfrmBaseMaint* form) = 0;
-  virtual void PopModalForm() = 0;
-  virtual void SetActiveConfigTool(TfrmBaseMaint* form) = 0;
-  virtual void ReSetActiveConfigTool(TfrmBaseMaint* form) = 0;
-  // Places a tool window that has no stored bounds.
-  virtual void PlaceToolWindow(QWidget* form) = 0;
-};
-
-class TRFormManager : public TObject {
-  RTL_CLASS(TRFormManager)
- public:
-  using TObjKeyEvent = std::function<void(int objKey)>;
-
-  explicit TRFormManager(IRToolHost* host) : FHost(host) {}
-  ~TRFormManager() override;  // frees the modeless window
-  TRFormManager(const TRFormManager&) = delete;
-  TRFormManager& operator=(const TRFormManager&) = delete;
-
-  virtual void FormClosed(TfrmBaseMaint* form);
-  virtual void CreateToolForm(int classKey, int objKey, int tabClass) = 0;
-  virtual void CreateModalForm(int classKey, int& objKey, int tabClass) = 0;
-
-  void ShowToolForm(int classKey, int objKey, int tabClass, bool readOnly);
-  // The chosen object key, 0 when none.
-  int ShowModalToolForm(int classKey, int objKey, int tabClass, const TObjKeyEvent& onCreated, bool readOnly);
-  void AddList(TRAdminObjList* list) { Lists.push_back(list); }
-  void RemoveList(TRAdminObjList* list);
-  TfrmBaseMaint* GetForm() const { return Form; }
-
-  bool CanCommitForm();
-  bool ValidateForm();
-  void NotifyBeforeCancel();
-  void NotifyCancelComplete();
-  void NotifyCommitComplete();
-  void FreeForm();
-
-  // A window of this manager is being destroyed.
-  void WindowGone(TfrmBaseMaint* form);
-
-  TfrmBaseMaint* Form = nullptr;
-  TfrmBaseMaint* ModalForm = nullptr;
-  std::vector<TRAdminObjList*> Lists;
-
- protected:
-  IRToolHost* FHost;
-};
+// The main window's form managers: one per tool, each making its tool's
+// windows from the tool registry (a placeholder while a tool has none).
+#include "src/toolkit/FormManager.h"
 
 // How a manager makes its tool's windows.
 struct TToolInfo {
@@ -129,8 +68,3 @@ class TRFM_LayoutBuilder : public TRToolFormManager {
   static const TToolInfo& Tool();
   void CreateToolForm(int classKey, int objKey, int tabClass) override;
 };
-
-// Bounds of a tool window under "Configuration Loomstead\<window name>"; restoring
-// answers whether there were any.
-void SaveToolFormBounds(QWidget* form);
-bool RestoreToolFormBounds(QWidget* form);

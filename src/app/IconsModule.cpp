@@ -1,4 +1,4 @@
-#include "src/appforms/IconsModule.h"
+#include "src/app/IconsModule.h"
 
 #include <QCoreApplication>
 #include <QPainter>

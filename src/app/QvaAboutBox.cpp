@@ -1,14 +1,14 @@
-#include "src/appforms/QvaAboutBox.h"
+#include "src/app/QvaAboutBox.h"
 
 #include <QImageReader>
 #include <QPixmap>
 
-#include "src/appforms/QvaMsgTextFuncs.h"
 #include "src/comm/QvcConnection.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
 
 TClass TQvafrmAboutBox::StaticClass() {
   static const rtl::TClass cls{"TQvafrmAboutBox", nullptr};

@@ -1,4 +1,4 @@
-#include "src/appforms/QvaSplash.h"
+#include "src/app/QvaSplash.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -9,11 +9,11 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "src/appforms/QvaMsgTextFuncs.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
 
 TClass TQvafrmSplashScreen::StaticClass() {
   static const rtl::TClass cls{"TQvafrmSplashScreen", nullptr};

@@ -1,4 +1,4 @@
-#include "src/appforms/QvaWebPage.h"
+#include "src/app/QvaWebPage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "src/appforms/Recompile.h"
+#include "src/app/Recompile.h"
 
 #include <QVBoxLayout>
 
-#include "src/appforms/QvaAppMain.h"
+#include "src/toolkit/QvaAppMain.h"
 
 Tfrmrecompile::Tfrmrecompile(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("frmrecompile"));

@@ -1,9 +1,9 @@
-#include "src/appforms/StartupReport.h"
+#include "src/app/StartupReport.h"
 
 #include <QFile>
 #include <QTextStream>
 
-#include "src/appforms/ConfigLoomstead.h"
+#include "src/app/ConfigLoomstead.h"
 
 QString StartupReportFile() { return qEnvironmentVariable("LOOMSTEAD_STARTUP_REPORT"); }
 

@@ -1,4 +1,4 @@
-#include "src/appforms/WindowPlacement.h"
+#include "src/app/WindowPlacement.h"
 
 #include <algorithm>
 

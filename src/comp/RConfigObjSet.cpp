@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
-#include "src/data/RAdminObjFactBased.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminObjFactBased.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 

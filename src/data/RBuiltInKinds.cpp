@@ -1,9 +1,9 @@
 #include "src/data/RBuiltInKinds.h"
 
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
-#include "src/data/RAdminListFactBased.h"
-#include "src/data/RAdminListThesaurus.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
+#include "src/data/kinds/RAdminListFactBased.h"
+#include "src/data/kinds/RAdminListThesaurus.h"
 
 void RegisterClassFactKinds() {
   TRAdminObjList::RegisterKind(1, [](int key) { return std::make_unique<TRAdminList_Class>(key); });

@@ -6,7 +6,7 @@
 #include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcLockRPCs.h"
-#include "src/data/RAdminListFactBased.h"
+#include "src/data/kinds/RAdminListFactBased.h"
 
 RTL_CLASS_IMPL(TRDMNotification, TObject)
 RTL_CLASS_IMPL(TRDMObjNotification, TRDMNotification)

@@ -17,9 +17,9 @@
 #include <optional>
 #include <vector>
 
-#include "src/data/RAdminObjClass.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RFactStorageGrd.h"
+#include "src/data/kinds/RAdminObjClass.h"
 #include "src/shared/global/QvgIntMap.h"
 #include "src/shared/global/QvgLists.h"
 

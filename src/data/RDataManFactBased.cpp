@@ -7,9 +7,9 @@
 
 #include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/data/RAdminListFact.h"
-#include "src/data/RAdminListFactBased.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListFact.h"
+#include "src/data/kinds/RAdminListFactBased.h"
 #include "src/shared/global/QvgLists.h"
 
 namespace {

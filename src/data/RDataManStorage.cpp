@@ -5,8 +5,8 @@
 // written mark the fact and class definitions, and the commit sends them.
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcStorageRPCs.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListFact.h"
 
 using namespace storage;
 

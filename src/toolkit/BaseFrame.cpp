@@ -1,9 +1,9 @@
-#include "src/appforms/BaseFrame.h"
+#include "src/toolkit/BaseFrame.h"
 
-#include "src/appforms/BaseMaint.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/BaseMaint.h"
 
 namespace {
 constexpr int MsgNowObsolete = 41708, MsgReloaded = 41707;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
-#include "src/appforms/FrameController.h"
-#include "src/appforms/FrameEvents.h"
+#include "src/toolkit/FrameController.h"
+#include "src/toolkit/FrameEvents.h"
 
 // A panel of controls that is placed on a form or on another frame.
 class TFrame : public TWinControl<QWidget> {

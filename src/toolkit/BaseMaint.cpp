@@ -1,4 +1,4 @@
-#include "src/appforms/BaseMaint.h"
+#include "src/toolkit/BaseMaint.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -17,70 +17,12 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Grids.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FormManagers.h"
-#include "src/appforms/QvaAppMain.h"
 #include "src/comp/QvvDBGrid.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
-
-// ---- The main window as the tool windows see it
-
-namespace toolhost {
-
-void SetActiveConfigTool(TfrmBaseMaint* tool) {
-  if (auto* main = ConfigLoomstead()) main->SetActiveConfigTool(tool);
-}
-
-void EnableOpButtons(quint16 mask) {
-  if (auto* main = ConfigLoomstead()) main->EnableOpButtons(mask);
-}
-
-void SetLockButton2(bool locked) {
-  if (auto* main = ConfigLoomstead()) main->SetLockButton2(locked);
-}
-
-int ToolAccessRight(int classKey) {
-  auto* main = ConfigLoomstead();
-  return main ? main->ToolLevel(classKey) : 0;
-}
-
-void WindowStackPush(QWidget* window) {
-  if (auto* main = ConfigLoomstead()) main->WindowStack().Push(window);
-}
-
-// The window that was active before takes the focus back, unless the program ends.
-void WindowStackLeave(QWidget* window) {
-  auto* main = ConfigLoomstead();
-  if (!main) return;
-  if (ApplicationTerminated())
-    main->WindowStack().Remove(window);
-  else
-    main->WindowStack().Leave(window);
-}
-
-void PushModalForm(TfrmBaseMaint* window) {
-  if (auto* main = ConfigLoomstead()) main->PushModalForm(window);
-}
-
-void PopModalForm() {
-  if (auto* main = ConfigLoomstead()) main->PopModalForm();
-}
-
-void SetActiveWindow(TForm* dialog) {
-  if (auto* main = ConfigLoomstead()) main->SetActiveWindow(dialog);
-}
-
-void ReSetActiveWindow(TForm* dialog) {
-  if (auto* main = ConfigLoomstead()) main->ReSetActiveWindow(dialog);
-}
-
-TRAdminObjList* GetAdminList(int classKey) {
-  auto* main = ConfigLoomstead();
-  return main ? main->GetAdminList(classKey) : nullptr;
-}
-
-}  // namespace toolhost
+#include "src/toolkit/FormManager.h"
+#include "src/toolkit/QvaAppMain.h"
+#include "src/toolkit/ToolHost.h"
 
 // ---- Tool window base
 
@@ -120,7 +62,7 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 TfrmBaseMaint::~TfrmBaseMaint() {
   if (FManager) FManager->WindowGone(this);
   // A window that goes without being closed (freed by its owner) must not stay the active tool.
-  if (auto* main = ConfigLoomstead()) main->ReSetActiveConfigTool(this);
+  if (auto* main = ToolHost()) main->ReSetActiveConfigTool(this);
   toolhost::WindowStackLeave(this);
 }
 
@@ -313,7 +255,7 @@ TfrmDependencies::TfrmDependencies(QObject* owner) : TForm(owner) {
 void TfrmDependencies::FocusObj(int, int) {
   if (!FPlaced) {
     FPlaced = true;
-    if (auto* main = ConfigLoomstead()) main->PlaceToolWindow(this);
+    if (auto* main = ToolHost()) main->PlaceToolWindow(this);
   }
   show();
   raise();

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/vcl/Forms.h"
-#include "src/appforms/ToolCommands.h"
+#include "src/toolkit/ToolCommands.h"
+#include "src/toolkit/ToolHost.h"
 
 class QAction;
 class QMenu;
@@ -51,6 +52,9 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
   virtual void CancelComplete() {}
   virtual void CommitComplete() {}
   virtual void RefreshDisplay() {}
+  // Re-reads the object data the window shows, which another tool may have
+  // changed (the Class and Data Tool's Data tab); most windows show none.
+  virtual void RefreshObjectData() {}
   virtual bool ValidateChanges() { return false; }
   // Selects and shows the object; options are not read by the windows of this program.
   virtual void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) = 0;
@@ -73,29 +77,6 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
   void popUndoClick();
   void contextMenuEvent(QContextMenuEvent* event) override;
 };
-
-// What the tool windows need of the main window (nothing without one).
-namespace toolhost {
-void SetActiveConfigTool(TfrmBaseMaint* tool);
-void EnableOpButtons(quint16 mask);
-// Disables the Lock button while the tool's class is locked.
-void SetLockButton2(bool locked);
-// The user's access right (0 none, 1 read-only, 2 full) to the tool of a class.
-int ToolAccessRight(int classKey);
-// The main window's stack of windows in activation order: a tool joins it
-// when activated and leaves it when it goes.
-void WindowStackPush(QWidget* window);
-void WindowStackLeave(QWidget* window);
-// The main window's list of open modal windows; while it is not empty the
-// commands go to its topmost window and only Cut, Copy and Paste are offered.
-void PushModalForm(TfrmBaseMaint* window);
-void PopModalForm();
-// The frame dialog that takes Cut, Copy and Paste before the active tool.
-void SetActiveWindow(TForm* dialog);
-void ReSetActiveWindow(TForm* dialog);
-// The object list of a class, null without one.
-TRAdminObjList* GetAdminList(int classKey);
-}  // namespace toolhost
 
 // What a tool subsystem registers for its window: (owner, class key, tab
 // class, object key, mode 0 tool / 1 modal) -> the new window, owned by owner.

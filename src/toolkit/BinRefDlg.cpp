@@ -1,4 +1,4 @@
-#include "src/appforms/BinRefDlg.h"
+#include "src/toolkit/BinRefDlg.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

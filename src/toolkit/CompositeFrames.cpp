@@ -1,4 +1,4 @@
-#include "src/appforms/CompositeFrames.h"
+#include "src/toolkit/CompositeFrames.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QSplitter>
 
-#include "src/appforms/FrameMaint.h"
-#include "src/appforms/ListFrames.h"
+#include "src/toolkit/FrameMaint.h"
+#include "src/toolkit/ListFrames.h"
 
 class TButton;
 

@@ -1,13 +1,13 @@
-#include "src/appforms/FrameController.h"
+#include "src/toolkit/FrameController.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ListFrames.h"
-#include "src/appforms/Maint.h"
 #include "src/comp/QvSyntaxMemo.h"
-#include "src/data/RAdminListFactBased.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListFactBased.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/ListFrames.h"
+#include "src/toolkit/Maint.h"
 
 void TFrameController::Bind(TRAdminObjList* list, QWidget* owner) {
   List = list;

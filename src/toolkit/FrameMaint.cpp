@@ -1,11 +1,11 @@
-#include "src/appforms/FrameMaint.h"
+#include "src/toolkit/FrameMaint.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
 
 #include "platform/rtl/RtlErrors.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FormManagers.h"
+#include "src/toolkit/FormManager.h"
+#include "src/toolkit/ToolHost.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ bool TfrmFrameMaint::RegisterDialog(TfrmFrameMaintDlg* dialog) {
 
 TfrmFrameMaint* TfrmFrameMaint::FindRootWindow() {
   TfrmFrameMaint* root = this;
-  const QObject* main = ConfigLoomstead();
+  IRMainWindowServices* host = ToolHost();
+  const QObject* main = host ? host->ToolOwner() : nullptr;
   for (QObject* owner = Owner(); owner && owner != main && owner != QCoreApplication::instance();) {
     if (auto* frameWindow = dynamic_cast<TfrmFrameMaint*>(owner)) root = frameWindow;
     auto* control = dynamic_cast<TControl*>(owner);

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "src/appforms/BaseFrame.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/FrameController.h"
+#include "src/toolkit/BaseFrame.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/FrameController.h"
 
 class TfrmFrameMaintDlg;
 

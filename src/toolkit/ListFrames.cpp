@@ -1,15 +1,15 @@
-#include "src/appforms/ListFrames.h"
+#include "src/toolkit/ListFrames.h"
 
 #include <QBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/Maint.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/Maint.h"
 
 namespace {
 int NodeKey(const TTreeNode* node) { return node ? static_cast<int>(node->Data()) : 0; }

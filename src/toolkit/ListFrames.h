@@ -19,8 +19,8 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/ListView.h"
-#include "src/appforms/BaseFrame.h"
 #include "src/comp/TreeViewDrag.h"
+#include "src/toolkit/BaseFrame.h"
 
 class TComboBox;
 

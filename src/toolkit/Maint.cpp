@@ -1,16 +1,16 @@
-#include "src/appforms/Maint.h"
+#include "src/toolkit/Maint.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>
 
 #include "platform/rtl/Exception.h"
-#include "src/appforms/FormManagers.h"
-#include "src/appforms/QvaAppMain.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/FormManager.h"
+#include "src/toolkit/QvaAppMain.h"
 
 RTL_CLASS_IMPL(TfrmMaint, TObject)
 

@@ -13,9 +13,9 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/BaseMaint.h"
 #include "src/comp/TreeViewDrag.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/BaseMaint.h"
 
 class tZoomButton;
 

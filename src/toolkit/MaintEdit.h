@@ -1,6 +1,8 @@
 #pragma once
 // What a picker dialog asks of the tool window that owns it before it lets a
 // choice stand: lock and start editing the current object.
+#include <QObject>
+
 class IMaintEdit {
  public:
   virtual ~IMaintEdit() = default;
@@ -9,5 +11,4 @@ class IMaintEdit {
 };
 
 // The tool window that owns a picker, as its editing partner; null when it is none.
-class QObject;
-IMaintEdit* MaintEditOf(QObject* owner);
+inline IMaintEdit* MaintEditOf(QObject* owner) { return dynamic_cast<IMaintEdit*>(owner); }

@@ -1,4 +1,4 @@
-#include "src/appforms/MessageControllers.h"
+#include "src/toolkit/MessageControllers.h"
 
 #include "platform/vcl/StdCtrls.h"
 #include "src/data/RDataMan.h"

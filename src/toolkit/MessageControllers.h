@@ -4,7 +4,7 @@
 // them is here: values written through the data manager, the message shown
 // first, the business rule that refers to the message, and the message chosen
 // (the controller's current object after OK).
-#include "src/appforms/FrameController.h"
+#include "src/toolkit/FrameController.h"
 
 class TMessageControllerClassGroup : public TFrameController {
  public:

@@ -1,4 +1,4 @@
-#include "src/appforms/MessagePicker.h"
+#include "src/toolkit/MessagePicker.h"
 
 #include <QGridLayout>
 

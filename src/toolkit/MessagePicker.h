@@ -3,7 +3,7 @@
 // list and details, with OK and Cancel below, shown in a frame dialog by the
 // tools that let the user pick a message. Its controllers are the message
 // group controller followed by the message controller.
-#include "src/appforms/CompositeFrames.h"
+#include "src/toolkit/CompositeFrames.h"
 
 class TComboBox;
 class TEdit;

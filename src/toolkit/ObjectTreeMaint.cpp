@@ -1,12 +1,12 @@
-#include "src/appforms/ObjectTreeMaint.h"
+#include "src/toolkit/ObjectTreeMaint.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
+#include "src/toolkit/QvaCategories.h"
 
 namespace {
 constexpr int ClassClass = 1, FactClass = 2, UserClass = 56;

@@ -12,7 +12,7 @@
 // objects their children) and carries the commands that add, move and remove
 // those nodes: New, Copy, Undo, the obsolete switch and the cancel
 // preparation. A tool fills in the facts, texts and checks of its own.
-#include "src/appforms/Maint.h"
+#include "src/toolkit/Maint.h"
 
 class TEdit;
 class TLabel;

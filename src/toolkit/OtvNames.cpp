@@ -1,4 +1,4 @@
-#include "src/appforms/OtvNames.h"
+#include "src/toolkit/OtvNames.h"
 
 #include <QStringList>
 

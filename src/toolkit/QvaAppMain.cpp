@@ -1,4 +1,4 @@
-#include "src/appforms/QvaAppMain.h"
+#include "src/toolkit/QvaAppMain.h"
 
 #include <QKeyEvent>
 

@@ -1,19 +1,19 @@
-#include "src/appforms/QvaCategories.h"
+#include "src/toolkit/QvaCategories.h"
 
 #include <QStyle>
 #include <algorithm>
 #include <functional>
 
-#include "src/appforms/BaseFrame.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FrameController.h"
-#include "src/appforms/Maint.h"
-#include "src/appforms/QvaMsgTextFuncs.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/BaseFrame.h"
+#include "src/toolkit/FrameController.h"
+#include "src/toolkit/Maint.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
+#include "src/toolkit/ToolHost.h"
 
 namespace {
 
@@ -268,7 +268,7 @@ TQvafrmCategories::TQvafrmCategories(QObject* owner) : TForm(owner) {
 }
 
 bool TQvafrmCategories::IsCategoryEdited(int classKey, int objKey) {
-  TfrmConfigLoomstead* main = ConfigLoomstead();
+  IRMainWindowServices* main = ToolHost();
   if (classKey < 0 || !main) return false;
   const auto& edits = main->CategoryEdits();
   const auto it = edits.find(classKey);
@@ -295,7 +295,7 @@ int TQvafrmCategories::EditCategories(const QStringList& categories, QStringList
   lbxAvailCateg->clearSelection();
   const int answer = ShowModal();
   if (answer == mrOk)
-    if (TfrmConfigLoomstead* main = ConfigLoomstead()) main->CategoryEdits()[classKey].insert(objKey);
+    if (IRMainWindowServices* main = ToolHost()) main->CategoryEdits()[classKey].insert(objKey);
   result.clear();
   for (int i = 0; i < lbxCateg->Count(); ++i) result << lbxCateg->Strings(i);
   QvgTrace()->Leave("EditCategories", CategoriesTrace());

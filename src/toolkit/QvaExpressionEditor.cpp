@@ -1,4 +1,4 @@
-#include "src/appforms/QvaExpressionEditor.h"
+#include "src/toolkit/QvaExpressionEditor.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "src/appforms/QvaMsgTextFuncs.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
 
 #include "src/shared/global/QvgResStrings.h"
 

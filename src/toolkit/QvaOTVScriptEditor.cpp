@@ -1,15 +1,15 @@
-#include "src/appforms/QvaOTVScriptEditor.h"
+#include "src/toolkit/QvaOTVScriptEditor.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/QvaMsgTextFuncs.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
 
 namespace {
 

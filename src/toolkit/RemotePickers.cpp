@@ -1,4 +1,4 @@
-#include "src/appforms/RemotePickers.h"
+#include "src/toolkit/RemotePickers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -6,12 +6,12 @@
 #include <QStyle>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/MaintEdit.h"
 #include "src/comm/QvcStorageRPCs.h"
 #include "src/data/AdminEnums.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
+#include "src/toolkit/MaintEdit.h"
 
 namespace {
 

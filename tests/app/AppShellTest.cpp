@@ -11,14 +11,14 @@
 
 #include "comm/DialogTestSupport.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/QvaAboutBox.h"
-#include "src/appforms/QvaMsgTextFuncs.h"
-#include "src/appforms/QvaSplash.h"
-#include "src/appforms/QvaWebPage.h"
+#include "src/app/QvaAboutBox.h"
+#include "src/app/QvaSplash.h"
+#include "src/app/QvaWebPage.h"
 #include "src/comm/QvcConnection.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgResStrings.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
 #include "support/Screenshots.h"
 
 namespace {

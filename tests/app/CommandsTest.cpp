@@ -7,15 +7,14 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/CommitRPCs.h"
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ConfigMenus.h"
-#include "src/appforms/Recompile.h"
-#include "src/data/RAdminListClass.h"
+#include "src/app/CommitRPCs.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
+#include "src/app/Recompile.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListClass.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -23,12 +22,13 @@
 #include "src/shared/global/QvgResStrings.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/BaseMaint.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"
 #include "support/TraceCapture.h"
-#include "MainWindowEnvironment.h"
 #include "support/WireSession.h"
 
 namespace {

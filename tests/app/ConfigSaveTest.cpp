@@ -7,17 +7,17 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/data/RAdminListConfig.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListConfig.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"
-#include "MainWindowEnvironment.h"
 #include "support/WireSession.h"
 
 namespace {

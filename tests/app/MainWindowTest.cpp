@@ -9,14 +9,14 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ConfigMenus.h"
-#include "src/appforms/IconsModule.h"
-#include "src/appforms/WindowPlacement.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
+#include "src/app/IconsModule.h"
+#include "src/app/WindowPlacement.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/BaseMaint.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
-#include "MainWindowEnvironment.h"
 
 namespace {
 

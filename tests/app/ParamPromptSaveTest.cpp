@@ -6,13 +6,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigError.h"
-#include "src/data/RAdminListParam.h"
-#include "src/data/RAdminListPrompt.h"
+#include "src/app/ConfigError.h"
+#include "src/data/kinds/RAdminListParam.h"
+#include "src/data/kinds/RAdminListPrompt.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "stubs/StubTestSupport.h"
-#include "MainWindowEnvironment.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/WireSession.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/data/RAdminListActionHier.h"
-#include "src/data/RAdminListExtServ.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListActionHier.h"
+#include "src/data/kinds/RAdminListExtServ.h"
 #include "src/stubs/contract/ServiceContract.h"
-#include "MainWindowEnvironment.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/WireSession.h"
 
 namespace {

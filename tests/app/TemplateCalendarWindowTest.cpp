@@ -6,14 +6,14 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/data/RAdminListCalendar.h"
-#include "src/data/RAdminListTemplate.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListCalendar.h"
+#include "src/data/kinds/RAdminListTemplate.h"
 #include "src/stubs/DiagnosticStubs.h"
-#include "MainWindowEnvironment.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/WireSession.h"
 
 namespace {

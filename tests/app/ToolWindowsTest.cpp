@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/FormManagers.h"
-#include "src/appforms/WindowPlacement.h"
+#include "src/app/FormManagers.h"
+#include "src/app/WindowPlacement.h"
+#include "src/toolkit/BaseMaint.h"
 #include "support/AppTestEnvironment.h"
 
 namespace {

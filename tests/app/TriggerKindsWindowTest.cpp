@@ -6,15 +6,15 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/data/RAdminListTrigger.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListTrigger.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "MainWindowEnvironment.h"
 
 namespace {
 

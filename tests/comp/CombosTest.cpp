@@ -12,10 +12,10 @@
 #include "src/comp/ComboBox98.h"
 #include "src/comp/IconCombo.h"
 #include "src/data/AdminEnums.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 
 namespace {
 

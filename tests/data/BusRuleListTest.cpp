@@ -8,7 +8,7 @@
 #include "data/DataTestSupport.h"
 #include "data/KindListTestSupport.h"
 #include "src/comm/QvcBusRuleRPCs.h"
-#include "src/data/RAdminListBusRule.h"
+#include "src/data/kinds/RAdminListBusRule.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/CoreTestSupport.h"

@@ -3,9 +3,9 @@
 // server, through the core test's commit, for the suites that edit both.
 #include <gtest/gtest.h>
 
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 #include "stubs/CoreTestSupport.h"
 
 // The core test's session helpers, reachable from a fixture of another kind.

@@ -5,10 +5,10 @@
 
 #include "data/DataTestSupport.h"
 #include "shared/appforms/MsgTestSupport.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RKindLists.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 #include "src/shared/global/QvgException.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 
 class ClassFactServerLists : public CommServerTest {
  protected:

@@ -10,7 +10,7 @@
 #include "data/DataTestSupport.h"
 #include "data/KindListTestSupport.h"
 #include "src/comm/QvcConfigRPCs.h"
-#include "src/data/RAdminListConfig.h"
+#include "src/data/kinds/RAdminListConfig.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/CoreTestSupport.h"

@@ -6,7 +6,7 @@
 #include "data/DataTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
 #include "shared/appforms/MsgTestSupport.h"
-#include "src/data/RAdminObjFactBased.h"
+#include "src/data/kinds/RAdminObjFactBased.h"
 
 namespace {
 

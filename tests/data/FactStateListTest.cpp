@@ -7,7 +7,7 @@
 
 #include "data/ClassFactServerLists.h"
 #include "data/KindListTestSupport.h"
-#include "src/data/RAdminListFactState.h"
+#include "src/data/kinds/RAdminListFactState.h"
 #include "stubs/CoreTestSupport.h"
 #include "support/WireSession.h"
 

@@ -9,9 +9,9 @@
 #include "data/DataTestSupport.h"
 #include "shared/appforms/MsgTestSupport.h"
 #include "src/comm/QvcStorageRPCs.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 #include "stubs/CoreTestSupport.h"
 
 namespace {

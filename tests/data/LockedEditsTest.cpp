@@ -5,9 +5,9 @@
 // it is what the next commit sends.
 #include "data/ClassFactServerLists.h"
 #include "data/DataTestSupport.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/CoreTestSupport.h"
 

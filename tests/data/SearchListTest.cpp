@@ -11,7 +11,7 @@
 #include "data/KindListTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
 #include "src/data/ExprOperTable.h"
-#include "src/data/RAdminListSearch.h"
+#include "src/data/kinds/RAdminListSearch.h"
 #include "stubs/CoreTestSupport.h"
 
 namespace {
@@ -262,7 +262,7 @@ TEST_F(SearchListValuesTest, GroupsClausesAndBinRefsThroughTheDataManager) {
 
 // ---- Against the server
 
-// The starter searches (server/seed_search.cpp).
+// The starter searches (server/seed/seed_search.cpp).
 constexpr int VoyageClass = 1590, VoyageName = 15900, VoyagePort = 15901, VoyageParam = 11;
 constexpr int AllVoyage = 51000, VoyagesByName = 51001, MyVoyages = 51002;
 

@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 
 #include "data/ClassFactServerLists.h"
-#include "src/comm/QvcCalendarRPCs.h"
-#include "src/data/RAdminListCalendar.h"
-#include "src/data/RAdminListTemplate.h"
 #include "platform/rtl/RtlErrors.h"
+#include "src/comm/QvcCalendarRPCs.h"
+#include "src/data/kinds/RAdminListCalendar.h"
+#include "src/data/kinds/RAdminListTemplate.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/CoreTestSupport.h"

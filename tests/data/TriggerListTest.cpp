@@ -10,7 +10,7 @@
 #include "data/DataTestSupport.h"
 #include "data/KindListTestSupport.h"
 #include "src/comm/QvcTriggerRPCs.h"
-#include "src/data/RAdminListTrigger.h"
+#include "src/data/kinds/RAdminListTrigger.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "stubs/CoreTestSupport.h"

@@ -11,7 +11,7 @@
 #include "data/DataTestSupport.h"
 #include "data/KindListTestSupport.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/data/RAdminListValidation.h"
+#include "src/data/kinds/RAdminListValidation.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/KindsStubs.h"

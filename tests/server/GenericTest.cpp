@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "server/Generic.h"
-#include "server/ServerMessages.h"
+#include "server/handlers/Generic.h"
+#include "server/net/ServerMessages.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "platform/nqw32/nqw32.h"
 #include "platform/nqw32/wire/Channel.h"
-#include "server/Auth.h"
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
+#include "server/net/Auth.h"
 #include "stubs/StubTestSupport.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"

@@ -4,7 +4,7 @@
 #include <QMap>
 
 #include "platform/messages/MessageFiles.h"
-#include "server/ServerMessages.h"
+#include "server/net/ServerMessages.h"
 
 namespace {
 

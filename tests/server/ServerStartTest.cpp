@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
 
 namespace {
 

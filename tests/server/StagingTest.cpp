@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "server/Handlers.h"
+#include "server/handlers/Handlers.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MadeUpRows.h"
 #include "support/ServerFixture.h"

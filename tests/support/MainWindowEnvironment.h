@@ -10,16 +10,16 @@
 #include <memory>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/QvaAppMain.h"
-#include "src/data/RDataMan.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RConfigKinds.h"
+#include "src/data/RDataMan.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/QvaAppMain.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ServerFixture.h"
 

@@ -5,21 +5,21 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "FrameTestSupport.h"
-#include "MainWindowEnvironment.h"
-#include "src/appforms/BaseFrame.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ListFrames.h"
-#include "src/appforms/Maint.h"
-#include "src/appforms/QvaCategories.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/toolkit/BaseFrame.h"
+#include "src/toolkit/ListFrames.h"
+#include "src/toolkit/Maint.h"
+#include "src/toolkit/QvaCategories.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
+#include "toolkit/FrameTestSupport.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "TestFrameTool.h"
 #include "platform/vcl/Forms.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/MessagePicker.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/toolkit/MessagePicker.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
+#include "toolkit/TestFrameTool.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "FrameTestSupport.h"
-#include "MainWindowEnvironment.h"
 #include "comp/CompTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ConfigMenus.h"
-#include "src/appforms/FrameMaint.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/toolkit/FrameMaint.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
+#include "toolkit/FrameTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Controllers that accept every change: with a list frame (whose commands
 // do nothing) enough to drive the frame framework's own protocol in tests.
-#include "src/appforms/FrameController.h"
+#include "src/toolkit/FrameController.h"
 
 class TTestController : public TFrameController {
  public:

@@ -9,17 +9,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "TestFrameTool.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/ListFrames.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/toolkit/ListFrames.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
+#include "toolkit/TestFrameTool.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "TestFrameTool.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/BaseMaint.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/WireSession.h"
+#include "toolkit/TestFrameTool.h"
 
 namespace {
 

@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exception.h"
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/Maint.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
@@ -23,7 +21,9 @@
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/Maint.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/TempEnv.h"

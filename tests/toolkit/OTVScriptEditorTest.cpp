@@ -4,10 +4,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
 #include "platform/win/Registry.h"
-#include "src/appforms/QvaOTVScriptEditor.h"
 #include "src/comp/QvSyntaxMemo.h"
+#include "src/toolkit/QvaOTVScriptEditor.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // OTV function names, type sigils and the definition's first code line, as tables.
 #include <gtest/gtest.h>
 
-#include "src/appforms/OtvNames.h"
+#include "src/toolkit/OtvNames.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/CompositeFrames.h"
-#include "src/appforms/FrameMaint.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/CompositeFrames.h"
+#include "src/toolkit/FrameMaint.h"
 
 class TTestNameController : public TFrameController {
  public:

@@ -4,15 +4,15 @@
 // The class is selected (its definition and facts loaded) before the clock runs.
 #include <benchmark/benchmark.h>
 
-#include "BenchMainWindow.h"
-#include "server/Handlers.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "bench/support/BenchMainWindow.h"
+#include "server/handlers/Handlers.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/RConfigObjSet.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/tools/classdata/ClassData.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // New followed by Save among those classes, end to end.
 #include <benchmark/benchmark.h>
 
-#include "BenchMainWindow.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
+#include "bench/support/BenchMainWindow.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/tools/classdata/ClassData.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // selecting one class (its facts read from the server), on the local server.
 #include <benchmark/benchmark.h>
 
-#include "BenchMainWindow.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
+#include "bench/support/BenchMainWindow.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/tools/fact/FactDef.h"
 
 namespace {
 

@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "BenchSession.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPickers.h"
+#include "bench/support/BenchSession.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPickers.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void BeforeWindow() {
     return r.Buttons.Contains(mbYes) ? int(mrYes) : int(mrOk);
   });
   RegisterInterfaceDesignTool();
+  RegisterLayoutBuilderTool();  // Edit Layout opens it
 }
 
 struct Session : BenchSession {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "BenchSession.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
+#include "bench/support/BenchSession.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/interface/IdtConfigTool.h"
 
 namespace {
 

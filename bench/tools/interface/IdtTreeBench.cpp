@@ -9,16 +9,16 @@
 #include <QFile>
 
 #include "platform/vcl/ComCtrls.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/IdtConfigTree.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
 #include "src/comm/QvcConnection.h"
-#include "src/data/RAdminListClass.h"
-#include "src/data/RAdminListFact.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/data/kinds/RAdminListClass.h"
+#include "src/data/kinds/RAdminListFact.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/tools/interface/IdtConfigTree.h"
 #include "support/ServerFixture.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "BenchMainWindow.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/LayoutBuilder.h"
+#include "bench/support/BenchMainWindow.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/ResizePanel.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "BenchMainWindow.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/OtvFunctionFrames.h"
-#include "src/appforms/QvaFrmOtvFunction.h"
+#include "bench/support/BenchMainWindow.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/otv/OtvFunctionFrames.h"
+#include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "stubs/StubTestSupport.h"
 
 namespace {

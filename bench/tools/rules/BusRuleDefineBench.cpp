@@ -4,12 +4,12 @@
 // (goal: at most 1.5 times the stub).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchCommit.h"
-#include "bench/BenchServer.h"
-#include "server/ObjectStore.h"
-#include "server/Store.h"
-#include "src/data/RAdminListBusRule.h"
+#include "bench/support/BenchCommit.h"
+#include "bench/support/BenchServer.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListBusRule.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/BusinessRuleStubs.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "BenchMainWindow.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/QvaFrmBusRule.h"
+#include "bench/support/BenchMainWindow.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
 #include "stubs/StubTestSupport.h"
 
 namespace {

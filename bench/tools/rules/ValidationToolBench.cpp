@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "BenchMainWindow.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/QvaFrmBusValidRule.h"
+#include "bench/support/BenchMainWindow.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "BenchMainWindow.h"
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/QvaFrmTriggeredOp.h"
+#include "bench/support/BenchMainWindow.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/nqw32/wire/Wire.h"
-#include "server/CallCheck.h"
+#include "server/net/CallCheck.h"
 
 using namespace nqw::wire;
 

@@ -1,4 +1,4 @@
-#include "src/data/RAdminListActionHier.h"
+#include "src/data/kinds/RAdminListActionHier.h"
 
 #include "platform/rtl/RtlErrors.h"
 #include "src/comm/QvcActionHierRPCs.h"

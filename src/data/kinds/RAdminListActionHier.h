@@ -8,9 +8,9 @@
 // makes the old one obsolete. A committed entry leaves the list.
 #include <vector>
 
-#include "src/data/RAdminObjActionHier.h"
 #include "src/data/RKindList.h"
 #include "src/data/RKindLists.h"
+#include "src/data/kinds/RAdminObjActionHier.h"
 
 class TRAdminList_ActionHier : public TRKindList<TRAdminObj_ActionHier>, public IRActionHierList {
   RTL_CLASS(TRAdminList_ActionHier)

@@ -1,4 +1,4 @@
-#include "src/data/RAdminListBusRule.h"
+#include "src/data/kinds/RAdminListBusRule.h"
 
 #include "src/comm/QvcBusRuleRPCs.h"
 

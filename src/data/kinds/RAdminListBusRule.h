@@ -2,8 +2,8 @@
 // The list of class 21, the business rules: one TRAdminObj_BusRule per rule,
 // attributes 210001 to 210018; the parameter facts are the child items of
 // 210012, addressed by their position from 0.
-#include "src/data/RAdminObjBusRule.h"
 #include "src/data/RKindList.h"
+#include "src/data/kinds/RAdminObjBusRule.h"
 
 class TRAdminList_BusRule : public TRKindList<TRAdminObj_BusRule> {
   RTL_CLASS(TRAdminList_BusRule)

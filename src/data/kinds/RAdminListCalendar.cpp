@@ -1,4 +1,4 @@
-#include "src/data/RAdminListCalendar.h"
+#include "src/data/kinds/RAdminListCalendar.h"
 
 #include "src/comm/QvcCalendarRPCs.h"
 #include "src/stubs/DefineColumns.h"

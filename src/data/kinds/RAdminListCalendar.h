@@ -3,9 +3,9 @@
 // attributes 90001 to 90016 (90009 to 90012 a period, by 1-based position).
 // Period bounds are set as period texts ("1w 2d 3h") or as days. The data
 // manager adds and deletes periods through IRCalendarList.
-#include "src/data/RAdminObjCalendar.h"
 #include "src/data/RKindList.h"
 #include "src/data/RKindLists.h"
+#include "src/data/kinds/RAdminObjCalendar.h"
 
 class TRAdminList_Calendar : public TRKindList<TRAdminObj_Calendar>, public IRCalendarList {
   RTL_CLASS(TRAdminList_Calendar)

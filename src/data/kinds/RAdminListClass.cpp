@@ -1,4 +1,4 @@
-#include "src/data/RAdminListClass.h"
+#include "src/data/kinds/RAdminListClass.h"
 
 #include "src/comm/QvcClassFactRPCs.h"
 #include "src/data/RAttrTable.h"

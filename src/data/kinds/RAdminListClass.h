@@ -1,8 +1,8 @@
 #pragma once
 // The list of class 1: one TRAdminObj_Class per configuration class on the
 // server, its attributes 10001 to 10060, and the usage tests by class key.
-#include "src/data/RAdminObjClass.h"
 #include "src/data/RAttrTable.h"
+#include "src/data/kinds/RAdminObjClass.h"
 
 class TRAdminList_Class : public attr::TRTableList<TRAdminObj_Class> {
   RTL_CLASS(TRAdminList_Class)

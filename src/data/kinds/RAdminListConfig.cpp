@@ -1,4 +1,4 @@
-#include "src/data/RAdminListConfig.h"
+#include "src/data/kinds/RAdminListConfig.h"
 
 #include "src/comm/QvcConfigRPCs.h"
 #include "src/shared/global/QvgFuncs.h"

@@ -4,9 +4,9 @@
 // 30001 to 30019 (30008 and on address an item by its position, from 0). The
 // data manager reads the settings of configuration object 1 through
 // IRConfigItemList.
-#include "src/data/RAdminObjConfig.h"
-#include "src/data/RKindLists.h"
 #include "src/data/RKindList.h"
+#include "src/data/RKindLists.h"
+#include "src/data/kinds/RAdminObjConfig.h"
 
 class TRAdminList_Config : public TRKindList<TRAdminObj_Config>, public IRConfigItemList {
   RTL_CLASS(TRAdminList_Config)

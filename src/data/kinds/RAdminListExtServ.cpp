@@ -1,4 +1,4 @@
-#include "src/data/RAdminListExtServ.h"
+#include "src/data/kinds/RAdminListExtServ.h"
 
 #include "src/comm/QvcExtServRPCs.h"
 #include "src/shared/global/QvgTraceControl.h"

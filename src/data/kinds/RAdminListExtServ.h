@@ -4,8 +4,8 @@
 // and 4 (update) through the data manager's generic accessors. Fields and
 // their keys are reached through the objects. A modal session keeps one copy
 // of the service (ModalCopy) for its cancel.
-#include "src/data/RAdminObjExtServ.h"
 #include "src/data/RKindList.h"
+#include "src/data/kinds/RAdminObjExtServ.h"
 
 class TRAdminList_ExtServ : public TRKindList<TRAdminObj_ExtServ> {
   RTL_CLASS(TRAdminList_ExtServ)

@@ -1,4 +1,4 @@
-#include "src/data/RAdminListFact.h"
+#include "src/data/kinds/RAdminListFact.h"
 
 #include "src/comm/QvcClassFactRPCs.h"
 #include "src/data/RAttrTable.h"

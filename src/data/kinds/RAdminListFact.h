@@ -4,8 +4,8 @@
 // class whether that class's facts are loaded and exposes each fact as the
 // attributes 20001 to 20045.
 #include "src/comm/QvcRemoteProc.h"
-#include "src/data/RAdminObjFact.h"
 #include "src/data/RAttrTable.h"
+#include "src/data/kinds/RAdminObjFact.h"
 #include "src/shared/global/QvgIntMap.h"
 
 class TQvcRPC_GetFullFact;

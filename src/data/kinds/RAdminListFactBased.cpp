@@ -1,4 +1,4 @@
-#include "src/data/RAdminListFactBased.h"
+#include "src/data/kinds/RAdminListFactBased.h"
 
 #include <QLocale>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "src/comm/QvcFactBasedRPCs.h"
 #include "src/data/ALIntegerList.h"
-#include "src/data/RAdminObjFactBased.h"
+#include "src/data/kinds/RAdminObjFactBased.h"
 
 class TQvcRPC_GetObjData;
 class TQvcRPC_GetData;

@@ -1,4 +1,4 @@
-#include "src/data/RAdminListFactState.h"
+#include "src/data/kinds/RAdminListFactState.h"
 
 #include <set>
 

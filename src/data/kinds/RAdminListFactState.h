@@ -3,9 +3,9 @@
 // and found by their (status, fact) pair, attributes 290000 to 290004. A
 // names load brings every row; it keeps the rows of the statuses this client
 // has locked. A commit sends every row of each status that has a changed row.
-#include "src/data/RAdminObjFactState.h"
-#include "src/data/RKindLists.h"
 #include "src/data/RKindList.h"
+#include "src/data/RKindLists.h"
+#include "src/data/kinds/RAdminObjFactState.h"
 
 class TRAdminList_FactState : public TRKindList<TRAdminObj_FactState>, public IRFactStateList {
   RTL_CLASS(TRAdminList_FactState)

@@ -1,4 +1,4 @@
-#include "src/data/RAdminListParam.h"
+#include "src/data/kinds/RAdminListParam.h"
 
 #include "platform/rtl/Exception.h"
 #include "src/comm/QvcParamRPCs.h"

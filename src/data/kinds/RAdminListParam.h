@@ -4,8 +4,8 @@
 // call every parameter that matches a set of attribute values
 // (FillKeyedList). The Parameter Tool holds this list itself and calls its
 // operations directly.
-#include "src/data/RAdminObjParam.h"
 #include "src/data/RKindList.h"
+#include "src/data/kinds/RAdminObjParam.h"
 
 class TQvcRPC_GetFullParameter;
 

@@ -1,4 +1,4 @@
-#include "src/data/RAdminListPrompt.h"
+#include "src/data/kinds/RAdminListPrompt.h"
 
 #include "src/comm/QvcPromptRPCs.h"
 

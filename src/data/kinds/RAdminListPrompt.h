@@ -2,8 +2,8 @@
 // The list of class 31, the user prompts: one TRAdminObj_Prompt per prompt,
 // attributes 310001 to 310016. Mandatory reads as "TRUE"/"FALSE" or 1/0;
 // width, decimal places and help context read a null as 0.
-#include "src/data/RAdminObjPrompt.h"
 #include "src/data/RKindList.h"
+#include "src/data/kinds/RAdminObjPrompt.h"
 
 class TRAdminList_Prompt : public TRKindList<TRAdminObj_Prompt> {
   RTL_CLASS(TRAdminList_Prompt)

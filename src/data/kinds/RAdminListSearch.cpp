@@ -1,4 +1,4 @@
-#include "src/data/RAdminListSearch.h"
+#include "src/data/kinds/RAdminListSearch.h"
 
 #include <cstdint>
 

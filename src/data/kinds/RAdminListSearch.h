@@ -23,7 +23,7 @@
 // ValidateChanges). The commit sends every created or modified search in one
 // define.
 #include "src/data/RAdminObjList.h"
-#include "src/data/RAdminObjSearch.h"
+#include "src/data/kinds/RAdminObjSearch.h"
 
 class TRAdminList_Search : public TRAdminObjList {
   RTL_CLASS(TRAdminList_Search)

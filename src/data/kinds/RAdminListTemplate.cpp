@@ -1,4 +1,4 @@
-#include "src/data/RAdminListTemplate.h"
+#include "src/data/kinds/RAdminListTemplate.h"
 
 #include "src/comm/QvcTemplateRPCs.h"
 #include "src/data/RDataMan.h"

@@ -3,9 +3,9 @@
 // template, attributes 100001 to 100015 (100010 an action type, 100012 and
 // 100013 a merge field, by 0-based position). The data manager adds, moves
 // and deletes merge fields through IRTemplateList.
-#include "src/data/RAdminObjTemplate.h"
 #include "src/data/RKindList.h"
 #include "src/data/RKindLists.h"
+#include "src/data/kinds/RAdminObjTemplate.h"
 
 class TRAdminList_Template : public TRKindList<TRAdminObj_Template>, public IRTemplateList {
   RTL_CLASS(TRAdminList_Template)

@@ -1,3 +1,3 @@
-#include "src/data/RAdminListThesaurus.h"
+#include "src/data/kinds/RAdminListThesaurus.h"
 
 RTL_CLASS_IMPL(TRAdminList_Thesaurus, TRAdminObjList)

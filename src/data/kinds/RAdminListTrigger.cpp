@@ -1,4 +1,4 @@
-#include "src/data/RAdminListTrigger.h"
+#include "src/data/kinds/RAdminListTrigger.h"
 
 #include "src/comm/QvcTriggerRPCs.h"
 #include "src/shared/global/QvgFuncs.h"

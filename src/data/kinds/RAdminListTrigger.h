@@ -7,8 +7,8 @@
 // conditions, then operations. A names load leaves locked objects alone; a
 // full load counts any obsolete date below 10000000 as obsolete. Cancel
 // deletes created objects and reads modified ones again in full.
-#include "src/data/RAdminObjTrigger.h"
 #include "src/data/RKindList.h"
+#include "src/data/kinds/RAdminObjTrigger.h"
 
 // What the three lists share: the walk of Cancel, and IsNull answering true
 // for a key the list does not serve.

@@ -1,4 +1,4 @@
-#include "src/data/RAdminListValidation.h"
+#include "src/data/kinds/RAdminListValidation.h"
 
 #include <algorithm>
 

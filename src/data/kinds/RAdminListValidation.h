@@ -4,9 +4,9 @@
 // value-table rows (220015 to 220023) are addressed from position 1. A commit
 // sends each validation's value-table changes first (delete all, delete,
 // replace, insert), then the definitions of the changed validations.
-#include "src/data/RAdminObjValidation.h"
-#include "src/data/RKindLists.h"
 #include "src/data/RKindList.h"
+#include "src/data/RKindLists.h"
+#include "src/data/kinds/RAdminObjValidation.h"
 
 class TRAdminList_Validation : public TRKindList<TRAdminObj_Validation>, public IRValidationList {
   RTL_CLASS(TRAdminList_Validation)

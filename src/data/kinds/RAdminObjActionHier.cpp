@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjActionHier.h"
+#include "src/data/kinds/RAdminObjActionHier.h"
 
 RTL_CLASS_IMPL(TRAdminObj_ActionHier, TRAdminObject)
 

@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjBusRule.h"
+#include "src/data/kinds/RAdminObjBusRule.h"
 
 #include "platform/rtl/RtlErrors.h"
 

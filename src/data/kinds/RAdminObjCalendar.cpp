@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjCalendar.h"
+#include "src/data/kinds/RAdminObjCalendar.h"
 
 #include "platform/rtl/RtlErrors.h"
 

@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjClass.h"
+#include "src/data/kinds/RAdminObjClass.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Class, TRAdminObject)
 

@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjConfig.h"
+#include "src/data/kinds/RAdminObjConfig.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Config, TRAdminObject)
 

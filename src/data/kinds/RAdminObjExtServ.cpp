@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjExtServ.h"
+#include "src/data/kinds/RAdminObjExtServ.h"
 
 #include "platform/rtl/RtlErrors.h"
 #include "src/shared/global/QvgTraceControl.h"

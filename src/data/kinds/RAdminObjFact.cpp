@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjFact.h"
+#include "src/data/kinds/RAdminObjFact.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Fact, TRAdminObject)
 

@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjFactBased.h"
+#include "src/data/kinds/RAdminObjFactBased.h"
 
 #include <QLocale>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "src/shared/global/QvgPeriod.h"
 
 #include "platform/vcl/Dialogs.h"
-#include "src/data/RAdminObjList.h"
-#include "src/data/RDataMan.h"
 #include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
+#include "src/data/RAdminObjList.h"
+#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgBlob.h"
 #include "src/shared/global/QvgException.h"
 

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "src/data/ALIntegerList.h"
-#include "src/data/RAdminObjFact.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RAdminObject.h"
+#include "src/data/kinds/RAdminObjFact.h"
 
 class TRBlob;
 class TRAdminObj_FactBased;

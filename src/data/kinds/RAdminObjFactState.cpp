@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjFactState.h"
+#include "src/data/kinds/RAdminObjFactState.h"
 
 RTL_CLASS_IMPL(TRAdminObj_FactState, TRAdminObject)
 

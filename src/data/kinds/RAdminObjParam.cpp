@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjParam.h"
+#include "src/data/kinds/RAdminObjParam.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Param, TRAdminObject)
 

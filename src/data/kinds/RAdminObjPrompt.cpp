@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjPrompt.h"
+#include "src/data/kinds/RAdminObjPrompt.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Prompt, TRAdminObject)
 

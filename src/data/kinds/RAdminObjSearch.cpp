@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjSearch.h"
+#include "src/data/kinds/RAdminObjSearch.h"
 
 #include "platform/rtl/RtlErrors.h"
 #include "src/data/RDataMan.h"

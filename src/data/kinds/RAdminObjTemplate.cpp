@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjTemplate.h"
+#include "src/data/kinds/RAdminObjTemplate.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjTrigger.h"
+#include "src/data/kinds/RAdminObjTrigger.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Trigger, TRAdminObject)
 RTL_CLASS_IMPL(TRAdminObj_TrigCond, TRAdminObject)

@@ -1,4 +1,4 @@
-#include "src/data/RAdminObjValidation.h"
+#include "src/data/kinds/RAdminObjValidation.h"
 
 #include <QFile>
 

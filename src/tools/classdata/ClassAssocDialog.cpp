@@ -1,8 +1,8 @@
-#include "src/appforms/ClassAssocDialog.h"
+#include "src/tools/classdata/ClassAssocDialog.h"
 
 #include <QBoxLayout>
 
-#include "src/appforms/FactKeys.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 
 using namespace factkeys;

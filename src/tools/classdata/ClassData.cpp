@@ -1,18 +1,18 @@
-#include "src/appforms/ClassData.h"
+#include "src/tools/classdata/ClassData.h"
 
 #include <QGridLayout>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactKeys.h"
 #include "platform/db/DataSource.h"
 #include "src/comp/RConfigObjGrid.h"
 #include "src/comp/RConfigObjSet.h"
 #include "src/comp/TandryStringGrid.h"
-#include "src/appforms/RemoteFrames.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/classdata/RemoteFrames.h"
 
 RTL_CLASS_IMPL(TfrmClassData, TfrmMaint)
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/vcl/Grids.h"
-#include "src/appforms/Maint.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/toolkit/Maint.h"
 
 class TTandryStringGrid;
 class TSaveDialog;
@@ -95,6 +95,7 @@ class TfrmClassData : public TfrmMaint {
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   // The Data page's rows read again, when the page shows an open data set (Refresh while another tool is active).
   void RefreshDataTab();
+  void RefreshObjectData() override { RefreshDataTab(); }
   // The smallest key of the Security Group box, or the next key when class 54 holds it; 0 without items.
   int DefaultSecurityGroup();
   void CopyClass();

@@ -10,18 +10,18 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/RemoteFrames.h"
 #include "src/comp/RConfigObjGrid.h"
 #include "src/comp/RConfigObjSet.h"
 #include "src/comp/TreeViewDrag.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/classdata/RemoteFrames.h"
 
 using namespace factkeys;
 

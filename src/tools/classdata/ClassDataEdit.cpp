@@ -3,12 +3,12 @@
 // by its tag (DataChangeControl, SetObjectText), the messages of the refusal
 // codes and the system-generated naming expression.
 
-#include "src/appforms/ClassData.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/RemoteFrames.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/classdata/RemoteFrames.h"
 
 using namespace factkeys;
 

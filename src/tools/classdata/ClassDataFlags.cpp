@@ -7,14 +7,14 @@
 #include <QGridLayout>
 
 #include "platform/vcl/Forms.h"
-#include "src/appforms/ClassAssocDialog.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/QvaCategories.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/classdata/ClassAssocDialog.h"
+#include "src/tools/classdata/ClassData.h"
 
 using namespace factkeys;
 
@@ -367,7 +367,7 @@ int TfrmClassData::PickFact(tZoomButton* zoom, int minIndex, int newKey, bool& i
     qvMessageDlg(MsgInvalidSelection, mtError, {mbOK}, nullptr, true, {ParamWhat}, {QStringLiteral("fact")});
     return 0;
   }
-  TfrmConfigLoomstead* main = ConfigLoomstead();
+  IRMainWindowServices* main = ToolHost();
   if (!main) return 0;
   const int fact = main->CreateConfigToolExt2(FactClass, key, GetObjectKey(), {});
   TRDataMan* dm = GetDataMan();
@@ -579,7 +579,7 @@ int TfrmClassData::EditAssociationClass(int which) {
     dm->SetObjVal(FactClass, s, fkEvalTiming, 3, QString());
     dm->SetObjVal(FactClass, s, fkExpiryDuration, 0, QStringLiteral("1d"));
     if (dm->IsClassExternal(cls)) {
-      if (TfrmConfigLoomstead* main = ConfigLoomstead()) main->CreateConfigToolExt2(FactClass, s, other, {});
+      if (IRMainWindowServices* main = ToolHost()) main->CreateConfigToolExt2(FactClass, s, other, {});
       dm->SetObjVal(FactClass, s, fkRefClass, cls, QString());
       dm->SetNull(FactClass, s, fkExpression, true);
     }
@@ -624,7 +624,7 @@ int TfrmClassData::EditAssociationClass(int which) {
 void TfrmClassData::tZoomButton1ButtonClick() {
   const int index = tZoomButton1->ItemIndex();
   if (index < 0) return;
-  if (TfrmConfigLoomstead* main = ConfigLoomstead())
+  if (IRMainWindowServices* main = ToolHost())
     main->CreateConfigToolExt2(ParamClass, static_cast<int>(tZoomButton1->Items().Objects(index)), 0, {});
 }
 

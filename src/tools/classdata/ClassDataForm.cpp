@@ -9,15 +9,15 @@
 #include <array>
 
 #include "platform/db/DataSource.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/DetailMouseFilter.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/RemoteFrames.h"
 #include "src/comp/RConfigObjGrid.h"
 #include "src/comp/RConfigObjSet.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/DetailMouseFilter.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/classdata/RemoteFrames.h"
 
 using namespace factkeys;
 
@@ -101,7 +101,7 @@ void TfrmClassData::FormDestroy() {
     tree->OnEdited = nullptr;
   }
   // Only the tool window is the one the main window keeps; a modal copy going leaves it open.
-  if (auto* main = ConfigLoomstead(); main && FToolMode) main->SetClassToolOpen(false);
+  if (auto* main = ToolHost(); main && FToolMode) main->SetClassToolOpen(false);
   // Data tab: the objects forget their nodes while the data set closes.
   if (grdObjectGrid) grdObjectGrid->SetDataSource(nullptr);
   CloseDataTab();

@@ -2,10 +2,10 @@
 // by class value 10023): made with the class, renamed with it (see
 // SetObjectText), made obsolete and current with it, and taken back by Undo.
 
-#include "src/appforms/ClassData.h"
-#include "src/appforms/FactKeys.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/tools/classdata/ClassData.h"
 
 using namespace factkeys;
 

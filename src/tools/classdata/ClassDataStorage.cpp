@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "src/appforms/ClassData.h"
-#include "src/appforms/FactKeys.h"
 #include "src/comp/TandryStringGrid.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/tools/classdata/ClassData.h"
 
 using namespace factkeys;
 

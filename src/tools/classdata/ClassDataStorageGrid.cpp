@@ -13,13 +13,13 @@
 #include <QTimer>
 
 #include "platform/vcl/FileDialogs.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/RemotePickers.h"
 #include "src/comp/TandryStringGrid.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/RemotePickers.h"
+#include "src/tools/classdata/ClassData.h"
 
 using namespace factkeys;
 

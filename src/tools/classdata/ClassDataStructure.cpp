@@ -6,10 +6,10 @@
 #include <QAbstractItemView>
 #include <algorithm>
 
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactKeys.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/classdata/ClassData.h"
 
 using namespace factkeys;
 
@@ -346,7 +346,7 @@ void TfrmClassData::lbxStructAvailClick() { UpdateStructureButtons(true); }
 void TfrmClassData::btnStructZoomClick() {
   if (!HasFactToolRight()) return;
   const std::vector<int> avail = SelectedFacts(lbxStructAvail);
-  auto* main = ConfigLoomstead();
+  auto* main = ToolHost();
   if (avail.size() != 1 || !FactExists(avail.front()) || !main) return;
   main->CreateConfigToolExt2(FactClass, avail.front(), GetDataMan()->GetObjRefKey(FactClass, avail.front(), fkOwningClass),
                              {});

@@ -12,16 +12,16 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/RConfigObjGrid.h"
 #include "src/comp/RConfigObjSet.h"
 #include "src/comp/TreeViewDrag.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/classdata/ClassData.h"
 
 using namespace factkeys;
 

@@ -9,11 +9,11 @@
 #include <algorithm>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/Maint.h"
-#include "src/appforms/RemoteFrames.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/Maint.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/classdata/RemoteFrames.h"
 
 using namespace factkeys;
 
@@ -585,7 +585,7 @@ void TrmRemoteFacts::btnCreateFactClick() {
 
 void TrmRemoteFacts::btnRem3FactZoomClick() {
   const int fact = GetObjectKey(), row = grdRem3Facts->Row();
-  auto* main = ConfigLoomstead();
+  auto* main = ToolHost();
   if (fact <= 0 || !main) return;
   const int chosen = main->CreateConfigToolExt2(FactClass, fact, ClassObject, {});
   if (chosen <= 0) return;

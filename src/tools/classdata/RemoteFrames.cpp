@@ -1,16 +1,16 @@
-#include "src/appforms/RemoteFrames.h"
+#include "src/tools/classdata/RemoteFrames.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/RemotePickers.h"
 #include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
+#include "src/toolkit/RemotePickers.h"
 
 using namespace factkeys;
 

@@ -5,11 +5,11 @@
 #include <QTabWidget>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/Maint.h"
-#include "src/appforms/RemoteFrames.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/Maint.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/classdata/RemoteFrames.h"
 
 using namespace factkeys;
 
@@ -365,7 +365,7 @@ void TrmRemoteSysFacts::ZoomButtonClick(tZoomButton* zoom) {
   if (!isNew) {
     if (fact <= 0) {
       MessageDlg(QStringLiteral("Please select an item to invoke the Zoom function."), mtInformation, {mbOK}, 0);
-    } else if (auto* main = ConfigLoomstead()) {
+    } else if (auto* main = ToolHost()) {
       int key = fact;
       main->CreateConfigToolExt2(FactClass, key, ClassObject, {});
     }
@@ -386,7 +386,7 @@ void TrmRemoteSysFacts::ZoomButtonClick(tZoomButton* zoom) {
                     QString());
       dm->AddFactToClass(created);
       int key = created;
-      auto* main = ConfigLoomstead();
+      auto* main = ToolHost();
       const int chosen = main ? main->CreateConfigToolExt2(FactClass, key, ClassObject, {}) : 0;
       if (chosen <= 0) {
         dm->DeleteObject(FactClass, created);

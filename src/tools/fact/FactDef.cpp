@@ -1,4 +1,4 @@
-#include "src/appforms/FactDef.h"
+#include "src/tools/fact/FactDef.h"
 
 #include <algorithm>
 
@@ -6,14 +6,14 @@
 #include <QFormLayout>
 #include <QShortcut>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/DetailMouseFilter.h"
-#include "src/appforms/FactDialogs.h"
-#include "src/appforms/FactKeys.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/DetailMouseFilter.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/fact/FactDialogs.h"
 
 RTL_CLASS_IMPL(TfrmFactDef, TfrmMaint)
 
@@ -29,8 +29,6 @@ void RegisterFactTool() {
     return TfrmMaint::Create<TfrmFactDef>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)}, tabClass);
   });
 }
-
-IMaintEdit* MaintEditOf(QObject* owner) { return dynamic_cast<IMaintEdit*>(owner); }
 
 namespace {
 
@@ -1078,7 +1076,7 @@ void TfrmFactDef::btnEditMaskTestClick() {
 
 void TfrmFactDef::FactFormActivate() {
   FFactClassLocked = GetDataMan()->IsClassLocked(FactClass);
-  if (auto* main = ConfigLoomstead()) main->SetLockButton(FactClass);
+  if (auto* main = ToolHost()) main->SetLockButton(FactClass);
   FReadOnlySuffix = FReadOnly ? QStringLiteral(" (Read-Only)") : QString();
   if (!FFirstActivationDone) ShowDetails();
   FFirstActivationDone = true;

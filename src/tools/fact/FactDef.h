@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/vcl/ListView.h"
-#include "src/appforms/Maint.h"
-#include "src/appforms/MaintEdit.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/shared/global/QvgLists.h"
+#include "src/toolkit/Maint.h"
+#include "src/toolkit/MaintEdit.h"
 
 class QGridLayout;
 

@@ -4,14 +4,14 @@
 // stored foreign key and the reference-subset fact of a reference. Making a
 // fact obsolete, restoring it and undoing it carry them along; the commit of
 // new reference-subset facts is followed by the build of their storage.
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/RemotePickers.h"
 #include "src/comm/QvcFactRPCs.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/RemotePickers.h"
+#include "src/tools/fact/FactDef.h"
 
 using namespace factkeys;
 

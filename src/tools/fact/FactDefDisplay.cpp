@@ -1,14 +1,14 @@
 // The Fact Tool's display of one fact: the lists that depend on it, every
 // value in its control and the window caption; SetFactControlStates ends it.
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
 #include "src/comm/QvcFactRPCs.h"
 #include "src/comp/IconCombo.h"
 #include "src/data/AdminEnums.h"
-#include "src/data/RAdminListFactBased.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListFactBased.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/tools/fact/FactDef.h"
 
 using namespace factkeys;
 

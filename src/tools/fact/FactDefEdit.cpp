@@ -4,19 +4,19 @@
 // SetObjectText) and the commands and life-cycle steps of the window.
 #include <QApplication>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactDialogs.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/QvaExpressionEditor.h"
-#include "src/appforms/RemotePickers.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgPeriod.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/QvaExpressionEditor.h"
+#include "src/toolkit/RemotePickers.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/fact/FactDef.h"
+#include "src/tools/fact/FactDialogs.h"
 
 using namespace factkeys;
 

@@ -5,14 +5,14 @@
 #include <QFormLayout>
 #include <QGridLayout>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/QvaExpressionEditor.h"
 #include "src/data/AdminEnums.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/QvaExpressionEditor.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/fact/FactDef.h"
 
 using namespace factkeys;
 
@@ -236,7 +236,7 @@ void TfrmFactDef::zbtFactSearchButtonClick() {
   TRDataMan* dm = GetDataMan();
   const int fact = GetObjectKey();
   const int index = zbtFactSearch->ItemIndex();
-  auto* main = ConfigLoomstead();
+  auto* main = ToolHost();
   if (index < 1 || !main || dm->ObjNotFound(FactClass, fact)) return;
   const int search = static_cast<int>(zbtFactSearch->Items().Objects(index));
   const int chosen = main->CreateConfigToolExt2(SearchClass, search > 0 ? search : 0,

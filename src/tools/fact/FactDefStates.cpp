@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/tools/fact/FactDef.h"
 
 using namespace factkeys;
 

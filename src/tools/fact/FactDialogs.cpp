@@ -1,12 +1,12 @@
-#include "src/appforms/FactDialogs.h"
+#include "src/tools/fact/FactDialogs.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QFormLayout>
 
-#include "src/appforms/QvaMsgTextFuncs.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
 
 namespace {
 template <class T>

@@ -5,18 +5,18 @@
 #include <QApplication>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
-#include "src/appforms/IdtPickers.h"
-#include "src/appforms/IdtRules.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
+#include "src/tools/interface/IdtPickers.h"
+#include "src/tools/interface/IdtRules.h"
 
 using namespace idt;
 using namespace idtpage;

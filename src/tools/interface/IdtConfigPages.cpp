@@ -5,11 +5,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "src/appforms/IdtConfigTool.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/tools/interface/IdtConfigTool.h"
 
 using namespace idt;
 

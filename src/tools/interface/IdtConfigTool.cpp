@@ -1,4 +1,4 @@
-#include "src/appforms/IdtConfigTool.h"
+#include "src/tools/interface/IdtConfigTool.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -7,16 +7,16 @@
 #include <QTabBar>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtRules.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
-#include "src/data/RAdminListFactBased.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListFactBased.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/interface/IdtRules.h"
 
 using namespace idt;
 
@@ -496,7 +496,7 @@ bool TfrmConfig::DataChangeControl(QObject* control) {
       auto* c = dynamic_cast<TComboBox*>(control);
       if (c->ItemIndex() == 1) {
         uint32_t colour = ColourComboValue(c, 1);
-        TfrmConfigLoomstead* main = ConfigLoomstead();
+        IRMainWindowServices* main = ToolHost();
         if (!main || !main->RunColourDialog(colour)) {
           ShowDetails();  // cancelled: the stored colour shows again, nothing is written
           return true;
@@ -1041,7 +1041,6 @@ void RegisterInterfaceDesignTool() {
   RegisterToolWindow(TfrmConfig::ToolClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
     return TfrmMaint::Create<TfrmConfig>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)});
   });
-  RegisterLayoutBuilderPlaceholder();  // Edit Layout opens it
 }
 
 void TfrmConfig::StopRowMoving() {

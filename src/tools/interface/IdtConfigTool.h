@@ -14,11 +14,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "src/appforms/IdtConfigTree.h"
-#include "src/appforms/IdtInplaceSearch.h"
-#include "src/appforms/Maint.h"
 #include "src/comp/GridColumnControls.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/toolkit/Maint.h"
+#include "src/tools/interface/IdtConfigTree.h"
+#include "src/tools/interface/IdtInplaceSearch.h"
 
 class QAction;
 class QMenu;
@@ -490,5 +490,3 @@ class TfrmConfig : public TfrmMaint {
 
 // Registers the tool window of class 3 with the main window's registry.
 void RegisterInterfaceDesignTool();
-// Registers the layout builder's placeholder window (class 158).
-void RegisterLayoutBuilderPlaceholder();

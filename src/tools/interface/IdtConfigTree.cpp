@@ -1,4 +1,4 @@
-#include "src/appforms/IdtConfigTree.h"
+#include "src/tools/interface/IdtConfigTree.h"
 
 #include <algorithm>
 #include <exception>

@@ -10,9 +10,6 @@
 #include <QPainter>
 #include <QStatusBar>
 
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/IconCombo.h"
 #include "src/comp/QvStdCtrls.h"
@@ -20,6 +17,9 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 using namespace idt;
 using namespace idtpage;

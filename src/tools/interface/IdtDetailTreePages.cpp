@@ -5,13 +5,13 @@
 #include <QLabel>
 
 #include "platform/vcl/Controls.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 using namespace idt;
 using namespace idtpage;
@@ -142,7 +142,7 @@ void TfrmConfig::btnDetailTab_LayoutFactZoomClick() {
     if (index <= 0) return;  // the blank entry names no fact
     const bool asked = cmbDetailTab_LayoutFact->Items().Strings(index) == QStringLiteral("<new>");
     const int key = asked ? NewReferenceFact : int(cmbDetailTab_LayoutFact->Items().Objects(index));
-    const int answer = ConfigLoomstead()->CreateConfigToolExt2(FactToolClass, key, classKey, {});
+    const int answer = ToolHost()->CreateConfigToolExt2(FactToolClass, key, classKey, {});
     if (answer > 0 && !DM()->ObjNotFound(ClassOfFacts, answer)) {
       SetObjectText(fact::MgrLayoutFact, QString(), answer);
       ShowDetails();

@@ -1,9 +1,8 @@
-#include "src/appforms/IdtInplaceSearch.h"
+#include "src/tools/interface/IdtInplaceSearch.h"
 
 #include <cstring>
 
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/OtvNames.h"
 #include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/data/RDataMan.h"
@@ -12,6 +11,7 @@
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/OtvNames.h"
 
 RTL_CLASS_IMPL(TQvvOTVFunctionInplaceSearch, TObject)
 

@@ -6,15 +6,14 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
-#include "src/appforms/LayoutBuilder.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 using namespace idt;
 using namespace idtpage;
@@ -63,9 +62,6 @@ QList<int> RowsOfGroups(const QList<int>& groups) {
 }
 
 }  // namespace
-
-// Edit Layout opens the layout builder (the registration keeps the name it had while a placeholder stood in).
-void RegisterLayoutBuilderPlaceholder() { RegisterLayoutBuilder(); }
 
 void TfrmConfig::ShowLayoutPage() {
   TraceScope trace("ShowLayoutPage", ContextOf(this));
@@ -229,7 +225,7 @@ bool TfrmConfig::BuildNewLayout(int layout, int referenceSubset) {
     DM()->GetFullObject(ClsLayout, layout, false, false);
     if (const int manager = DM()->GetObjRefKey(ClsLayout, layout, fact::LayoutManager); manager > 0)
       DM()->GetFullObject(ClsManager, manager, false, false);
-    TfrmConfigLoomstead* main = ConfigLoomstead();
+    IRMainWindowServices* main = ToolHost();
     if (!main) throw Exception(QStringLiteral("no main window"));
     main->CreateConfigToolExt2(ClsLayout, layout, referenceSubset, {});
     return true;

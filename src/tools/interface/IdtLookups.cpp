@@ -7,13 +7,13 @@
 #include <QLabel>
 
 #include "platform/vcl/FileDialogs.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 using namespace idt;
 using namespace idtpage;

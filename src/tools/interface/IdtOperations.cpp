@@ -8,16 +8,16 @@
 #include <QScrollArea>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPickers.h"
-#include "src/appforms/IdtPageSupport.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
+#include "src/tools/interface/IdtPickers.h"
 
 using namespace idt;
 using namespace idtpage;

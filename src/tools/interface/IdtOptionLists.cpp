@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <QPainter>
 
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtOptionLists.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/LayoutDataSet.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtOptionLists.h"
 
 using namespace idt;
 

@@ -1,11 +1,11 @@
-#include "src/appforms/IdtPageSupport.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 #include <QGridLayout>
 
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/IdtConfigTool.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/tools/interface/IdtConfigTool.h"
 
 namespace idtpage {
 

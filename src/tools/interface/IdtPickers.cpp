@@ -1,4 +1,4 @@
-#include "src/appforms/IdtPickers.h"
+#include "src/tools/interface/IdtPickers.h"
 
 #include <QSet>
 

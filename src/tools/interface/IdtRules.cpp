@@ -1,8 +1,8 @@
-#include "src/appforms/IdtRules.h"
+#include "src/tools/interface/IdtRules.h"
 
-#include "src/appforms/IdtConfigTree.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/tools/interface/IdtConfigTree.h"
 
 namespace idt {
 

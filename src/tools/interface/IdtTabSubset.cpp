@@ -2,13 +2,13 @@
 // reaches (New Tab and the "..." of Reference Subset Fact), and the new
 // subset written to the tab and to its layout groups that used the old one.
 #include "platform/rtl/Exception.h"
-#include "src/appforms/BinRefDlg.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/LayoutDataSet.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/BinRefDlg.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 using namespace idt;
 using namespace idtpage;

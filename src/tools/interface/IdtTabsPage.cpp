@@ -9,10 +9,6 @@
 #include <iterator>
 
 #include "platform/vcl/Controls.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
@@ -20,6 +16,10 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 using namespace idt;
 using namespace idtpage;
@@ -417,7 +417,7 @@ void TfrmConfig::btnTabsTab_LayoutFactZoomClick() {
     const bool asked = cmbTabsTab_LayoutFact->Items().Strings(index) == QLatin1String("<new>");
     const int key = asked ? -TypeReference : int(cmbTabsTab_LayoutFact->Items().Objects(index));
     const int tabClass = Key(ClsTab, r->TabKey, fact::TabClass);
-    const int answer = ConfigLoomstead()->CreateConfigToolExt2(FactToolClass, key, tabClass, {});
+    const int answer = ToolHost()->CreateConfigToolExt2(FactToolClass, key, tabClass, {});
     if (answer <= 0 || DM()->ObjNotFound(ClassOfFacts, answer)) return;
     ShowDetails();
     const int found = cmbTabsTab_LayoutFact->Items().IndexOfObject(answer);
@@ -443,7 +443,7 @@ void TfrmConfig::btnTabsTabVisileFactMaintZoomClick() {
     const bool asked = index >= 0 && CmbTabsTab_VisibilityFact->Items().Strings(index) == QLatin1String("<new>");
     // The empty entry names no fact: the Fact Tool asks for the type of a new one.
     const int key = asked ? -TypeBoolean : index >= 0 ? int(CmbTabsTab_VisibilityFact->Items().Objects(index)) : 0;
-    const int answer = ConfigLoomstead()->CreateConfigToolExt2(FactToolClass, key, FViewClass, {});
+    const int answer = ToolHost()->CreateConfigToolExt2(FactToolClass, key, FViewClass, {});
     if (answer <= 0 || DM()->ObjNotFound(ClassOfFacts, answer)) return;
     ShowDetails();
     const int found = CmbTabsTab_VisibilityFact->Items().IndexOfObject(answer);

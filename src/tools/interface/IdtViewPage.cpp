@@ -5,10 +5,6 @@
 #include <QLabel>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPageSupport.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
@@ -16,6 +12,10 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPageSupport.h"
 
 using namespace idt;
 using namespace idtpage;
@@ -35,7 +35,7 @@ QString DateText(int c, int o, int f) {
 }  // namespace
 
 bool TfrmConfig::FullFactToolAccess() {
-  TfrmConfigLoomstead* main = ConfigLoomstead();
+  IRMainWindowServices* main = ToolHost();
   if (main && main->ToolLevel(FactToolClass) >= 2) return true;
   qvMessageDlg(MsgNoFactTool, mtError, {mbOK}, nullptr, false, {ParamToolName}, {QStringLiteral("CX Fact Tool")});
   return false;
@@ -301,7 +301,7 @@ void TfrmConfig::btnViewTab_TitleZoomClick() {
     const bool asked = key <= 0;
     if (asked) key = -TypeText;
     const int classKey = DM()->GetObjRefKey(ClsView, view, fact::ViewClass);
-    const int answer = ConfigLoomstead()->CreateConfigToolExt2(FactToolClass, key, classKey, {});
+    const int answer = ToolHost()->CreateConfigToolExt2(FactToolClass, key, classKey, {});
     if (asked && answer > 0 && !DM()->ObjNotFound(ClassOfFacts, answer) && StartUpdate(ClsView, view)) {
       Raised displaying(FDisplaying);
       AdminObjFactNameByClass(classKey, cmbViewTab_TitleFact, 0, -1, TypeText);
@@ -324,7 +324,7 @@ void TfrmConfig::btnViewTab_EffDateZoomClick() {
   vcl::TWaitCursor hourglass;
   try {
     const int answer =
-        ConfigLoomstead()->CreateConfigToolExt2(FactToolClass, key > 0 ? key : -TypeDateTime, classKey, {});
+        ToolHost()->CreateConfigToolExt2(FactToolClass, key > 0 ? key : -TypeDateTime, classKey, {});
     if (key <= 0 && answer > 0) {
       {
         Raised displaying(FDisplaying);

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/interface/IdtConfigTool.h"
 
 using namespace idt;
 

@@ -1,7 +1,7 @@
 // The layout builder's window: its controls, creation, the tool-window
 // contract, the modal protocol with Save, the layout checks, and the making
 // and copying of groups.
-#include "src/appforms/LayoutBuilder.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -12,9 +12,6 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/LayoutBuilderFacts.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
@@ -23,6 +20,9 @@
 #include "src/shared/global/QvgConfigReader.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/layoutbuilder/LayoutBuilderFacts.h"
 
 using namespace lbf;
 
@@ -393,7 +393,7 @@ void TfrmLayoutBuilder::btnSaveClick() {
   TraceScope trace("btnSaveClick", {StaticClass(), this, 0});
   if (!ValidateLayout(true)) return;
   if (FCurGroup > 0 && DM()->IsModified(ClsGroup, FCurGroup)) ApplyDefaultCategory(this, lbxCategories, ClsGroup, FCurGroup);
-  if (TfrmConfigLoomstead* main = ConfigLoomstead()) main->Commit();
+  if (IRMainWindowServices* main = ToolHost()) main->Commit();
   ModalAccept();
   if (!DM()->IsClassLocked(ClsLayout)) btnSave->setEnabled(false);
 }
@@ -714,7 +714,7 @@ void TfrmLayoutBuilder::DeleteGroupClick() {
   FPanel->DisplayLayout(FLayoutKey);
 }
 
-void RegisterLayoutBuilder() {
+void RegisterLayoutBuilderTool() {
   RegisterToolWindow(TfrmLayoutBuilder::LayoutClass, [](QObject* owner, int classKey, int subset, int& objKey, int) {
     return static_cast<TfrmBaseMaint*>(TfrmLayoutBuilder::Make(owner, classKey, subset, objKey));
   });

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "src/appforms/Maint.h"
 #include "src/layout/LayoutGroups.h"
+#include "src/toolkit/Maint.h"
 
 class TListBox;
 class TRadioGroup;
@@ -438,4 +438,4 @@ class TfrmLayoutBuilder : public TfrmMaint {
 };
 
 // Registers the builder as the window of class 158 (modal only).
-void RegisterLayoutBuilder();
+void RegisterLayoutBuilderTool();

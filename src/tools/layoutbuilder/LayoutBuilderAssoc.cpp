@@ -11,9 +11,6 @@
 #include <QHash>
 #include <QVBoxLayout>
 
-#include "src/appforms/LayoutBuilder.h"
-#include "src/appforms/LayoutBuilderFacts.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/IconCombo.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
@@ -22,6 +19,9 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgLists.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/layoutbuilder/LayoutBuilderFacts.h"
 
 using namespace lbf;
 

@@ -10,15 +10,15 @@
 #include <set>
 
 #include "platform/rtl/Exception.h"
-#include "src/appforms/BinRefDlg.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/LayoutBuilder.h"
-#include "src/appforms/LayoutBuilderFacts.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/LayoutDataSet.h"
 #include "src/layout/ResizePanel.h"
+#include "src/toolkit/BinRefDlg.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/layoutbuilder/LayoutBuilderFacts.h"
 
 using namespace lbf;
 
@@ -786,7 +786,7 @@ void TfrmLayoutBuilder::btnCategoriesClick() {
 
 void TfrmLayoutBuilder::btnFactZoomClick() {
   if (FCurFact <= 0) return;
-  if (TfrmConfigLoomstead* main = ConfigLoomstead())
+  if (IRMainWindowServices* main = ToolHost())
     main->CreateConfigToolExt2(ClsFact, FCurFact, Ref(ClsFact, FCurFact, FactOwner), {});
   ShowCurrentFact();
 }

@@ -4,14 +4,14 @@
 #include <QGridLayout>
 
 #include "platform/rtl/Exception.h"
-#include "src/appforms/LayoutBuilder.h"
-#include "src/appforms/LayoutBuilderFacts.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/LayoutDataSet.h"
 #include "src/layout/ResizePanel.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/layoutbuilder/LayoutBuilderFacts.h"
 
 using namespace lbf;
 

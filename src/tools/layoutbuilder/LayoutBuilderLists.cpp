@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/LayoutBuilder.h"
-#include "src/appforms/LayoutBuilderFacts.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/layout/DataSetView.h"
 #include "src/layout/ResizePanel.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/layoutbuilder/LayoutBuilderFacts.h"
 
 using namespace lbf;
 
@@ -141,7 +141,7 @@ void TfrmLayoutBuilder::BuildListPanels() {
   edtDefaultCategory->setObjectName(QStringLiteral("edtDefaultCategory"));
   edtDefaultCategory->setReadOnly(true);
   edtDefaultCategory->setEnabled(false);
-  if (TfrmConfigLoomstead* main = ConfigLoomstead()) edtDefaultCategory->SetText(main->cbxDefaultCategory->Text());
+  if (IRMainWindowServices* main = ToolHost()) edtDefaultCategory->SetText(main->DefaultCategoryText());
   category->addWidget(lblDefaultCategory);
   category->addWidget(edtDefaultCategory);
   pnlDefaultCategory->resize(260, pnlModal->height());

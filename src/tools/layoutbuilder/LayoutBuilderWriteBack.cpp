@@ -9,10 +9,6 @@
 #include <optional>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/LayoutBuilder.h"
-#include "src/appforms/LayoutBuilderFacts.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvvDBGrid.h"
@@ -22,6 +18,10 @@
 #include "src/layout/LayoutDataSet.h"
 #include "src/layout/ResizePanel.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/layoutbuilder/LayoutBuilderFacts.h"
 
 using namespace lbf;
 
@@ -732,7 +732,7 @@ bool TfrmLayoutBuilder::WriteColour(TComboBox* combo, int tag, int& colour, bool
   const int index = combo->ItemIndex();
   if (index == 1) {
     uint32_t chosen = ColourComboValue(combo, 1);
-    TfrmConfigLoomstead* main = ConfigLoomstead();
+    IRMainWindowServices* main = ToolHost();
     if (!main || !main->RunColourDialog(chosen)) {
       cancelled = true;
       ShowGroupDetails();

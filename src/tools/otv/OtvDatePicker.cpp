@@ -1,4 +1,4 @@
-#include "src/appforms/OtvDatePicker.h"
+#include "src/tools/otv/OtvDatePicker.h"
 
 #include "platform/rtl/DateTime.h"
 

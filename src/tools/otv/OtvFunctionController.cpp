@@ -1,15 +1,15 @@
-#include "src/appforms/OtvFunctionController.h"
+#include "src/tools/otv/OtvFunctionController.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/Maint.h"
-#include "src/appforms/OtvDatePicker.h"
-#include "src/appforms/OtvNames.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/Maint.h"
+#include "src/toolkit/OtvNames.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/otv/OtvDatePicker.h"
 
 using namespace otv;
 

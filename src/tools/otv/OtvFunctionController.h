@@ -6,7 +6,7 @@
 // environment (and the function being created) may be changed.
 #include <QString>
 
-#include "src/appforms/FrameController.h"
+#include "src/toolkit/FrameController.h"
 
 namespace otv {
 constexpr int FunctionClass = 164;

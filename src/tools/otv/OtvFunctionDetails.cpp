@@ -1,4 +1,4 @@
-#include "src/appforms/OtvFunctionDetails.h"
+#include "src/tools/otv/OtvFunctionDetails.h"
 
 #include <QBoxLayout>
 #include <QFile>
@@ -9,14 +9,14 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/OtvDatePicker.h"
-#include "src/appforms/OtvFunctionController.h"
-#include "src/appforms/OtvNames.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/OtvNames.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/otv/OtvDatePicker.h"
+#include "src/tools/otv/OtvFunctionController.h"
 
 using namespace otv;
 

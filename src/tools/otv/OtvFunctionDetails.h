@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "src/appforms/ListFrames.h"
-#include "src/appforms/QvaOTVScriptEditor.h"
+#include "src/toolkit/ListFrames.h"
+#include "src/toolkit/QvaOTVScriptEditor.h"
 
 class TEdit;
 class TLabel;

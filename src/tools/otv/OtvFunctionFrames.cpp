@@ -1,4 +1,4 @@
-#include "src/appforms/OtvFunctionFrames.h"
+#include "src/tools/otv/OtvFunctionFrames.h"
 
 #include <QBoxLayout>
 #include <algorithm>
@@ -7,19 +7,19 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/Maint.h"
-#include "src/appforms/OtvFunctionController.h"
-#include "src/appforms/OtvFunctionDetails.h"
-#include "src/appforms/OtvNames.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/QvaMsgTextFuncs.h"
-#include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comm/QvcConnection.h"
+#include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
-#include "src/stubs/SearchCalls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/stubs/SearchCalls.h"
+#include "src/toolkit/Maint.h"
+#include "src/toolkit/OtvNames.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/QvaMsgTextFuncs.h"
+#include "src/tools/otv/OtvFunctionController.h"
+#include "src/tools/otv/OtvFunctionDetails.h"
 
 using namespace otv;
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <map>
 
-#include "src/appforms/CompositeFrames.h"
+#include "src/toolkit/CompositeFrames.h"
 
 class TEdit;
 class TLabel;

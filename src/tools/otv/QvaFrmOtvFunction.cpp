@@ -1,11 +1,11 @@
-#include "src/appforms/QvaFrmOtvFunction.h"
+#include "src/tools/otv/QvaFrmOtvFunction.h"
 
 #include <QShortcut>
 
-#include "src/appforms/OtvFunctionController.h"
-#include "src/appforms/OtvFunctionDetails.h"
-#include "src/appforms/OtvFunctionFrames.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/otv/OtvFunctionController.h"
+#include "src/tools/otv/OtvFunctionDetails.h"
+#include "src/tools/otv/OtvFunctionFrames.h"
 
 namespace {
 constexpr int SecurityGroupClass = 54, WindowHeight = 600;

@@ -2,7 +2,7 @@
 // "OTV Function Tool" (TfrmOTVFunction): the frame tool window of the OTV
 // functions (class 164), with the search strip above the function trees and
 // the details of one function.
-#include "src/appforms/FrameMaint.h"
+#include "src/toolkit/FrameMaint.h"
 
 class TOtvFunctionSearchListDetailsFrame;
 class TOtvFunctionSearchFrame;

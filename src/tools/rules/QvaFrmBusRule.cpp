@@ -1,4 +1,4 @@
-#include "src/appforms/QvaFrmBusRule.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -8,16 +8,16 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/FrameMaint.h"
-#include "src/appforms/MessageControllers.h"
-#include "src/appforms/MessagePicker.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/FrameMaint.h"
+#include "src/toolkit/MessageControllers.h"
+#include "src/toolkit/MessagePicker.h"
+#include "src/toolkit/QvaCategories.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // object type, parameter facts and categories. Every read and write goes
 // through the data manager; the edit protocol is TfrmMaint's, the trees and
 // commands are TfrmClassObjectsMaint's.
-#include "src/appforms/ObjectTreeMaint.h"
 #include "src/comp/GridColumnControls.h"
+#include "src/toolkit/ObjectTreeMaint.h"
 
 class TMemo;
 class TEdit;

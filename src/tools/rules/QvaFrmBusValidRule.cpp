@@ -1,4 +1,4 @@
-#include "src/appforms/QvaFrmBusValidRule.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
 
 #include <QGridLayout>
 #include <QScopedValueRollback>
@@ -7,14 +7,14 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/ValidRuleFacts.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/rules/ValidRuleFacts.h"
 
 RTL_CLASS_IMPL(TfrmBusValidRule, TfrmMaint)
 

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <array>
 
-#include "src/appforms/ObjectTreeMaint.h"
 #include "src/comp/GridColumnControls.h"
+#include "src/toolkit/ObjectTreeMaint.h"
 
 class TMemo;
 class TEdit;

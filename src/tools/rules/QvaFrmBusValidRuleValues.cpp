@@ -6,15 +6,15 @@
 
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/QvaFrmBusValidRule.h"
-#include "src/appforms/ValidRuleFacts.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
-#include "src/data/RAdminObjValidation.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminObjValidation.h"
 #include "src/shared/global/QvgConfigReader.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTraceControl.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/rules/ValidRuleFacts.h"
 
 using namespace validrule;
 

@@ -2,7 +2,7 @@
 // What the two sources of the Validation Tool share: the facts of a
 // validation and of the classes it refers to, and the trace scope and plain
 // message box of the tools whose objects stand under their classes.
-#include "src/appforms/QvaFrmBusValidRule.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
 
 namespace validrule {
 

@@ -1,4 +1,4 @@
-#include "src/appforms/QvaFrmTriggeredOp.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -6,8 +6,6 @@
 #include <QShortcut>
 
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/TriggerKeys.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
@@ -17,6 +15,8 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgPeriod.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/trigger/TriggerKeys.h"
 
 // The window: controls, trees, details, enable rules and commands. The
 // writes, fills, grids and dialogs are in QvaFrmTriggeredOpEdit.cpp.

@@ -5,10 +5,10 @@
 // locked, made obsolete, restored, undone and named together. The "OTV
 // Script" page and the script editor edit the operation's script. Every read
 // and write goes through the data manager.
-#include "src/appforms/ObjectTreeMaint.h"
-#include "src/appforms/QvaOTVScriptEditor.h"
 #include "src/comp/GridColumnControls.h"
 #include "src/comp/QvvDateTimePicker.h"
+#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/QvaOTVScriptEditor.h"
 
 class TDunmoreStringGrid;
 class TListBox;

@@ -3,10 +3,6 @@
 // type or object class clears, the drop-down lists, the two grids, the
 // categories, and the expression and script dialogs.
 #include "platform/vcl/Dialogs.h"
-#include "src/appforms/QvaCategories.h"
-#include "src/appforms/QvaExpressionEditor.h"
-#include "src/appforms/QvaFrmTriggeredOp.h"
-#include "src/appforms/TriggerKeys.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
@@ -14,6 +10,10 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgPeriod.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/QvaExpressionEditor.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "src/tools/trigger/TriggerKeys.h"
 
 using namespace trig;
 using treetool::Traced;

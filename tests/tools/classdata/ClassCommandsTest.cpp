@@ -10,10 +10,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "ClassToolServerTest.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "support/WireSession.h"
+#include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <QTest>
 
-#include "ClassToolServerTest.h"
 #include "platform/db/DataSource.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/comp/TreeViewDrag.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/QvaCategories.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
+#include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QTest>
 #include <functional>
 
-#include "ClassToolServerTest.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
+#include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
 
@@ -751,7 +751,7 @@ TEST_F(ClassEditTest, UsageBoxesOfANewClassAsASequence) {
   Window->Cancel();
 }
 
-// Cargo (1591) has its All_ search 51003 (server/seed_search.cpp).
+// Cargo (1591) has its All_ search 51003 (server/seed/seed_search.cpp).
 TEST_F(ClassEditTest, ObsoleteAndRestoreTakeTheAllSearchAlongAndAreReadBack) {
   constexpr int CargoClass = 1591, CargoSearch = 51003;
   Start();

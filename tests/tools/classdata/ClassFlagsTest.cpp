@@ -5,11 +5,11 @@
 // association created, saved, read back on both classes and removed again.
 #include <QTest>
 
-#include "ClassToolServerTest.h"
-#include "src/appforms/ClassAssocDialog.h"
-#include "src/appforms/QvaCategories.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/classdata/ClassAssocDialog.h"
 #include "support/Screenshots.h"
+#include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "ClassToolServerTest.h"
-#include "src/appforms/RemoteFrames.h"
 #include "src/data/RNodeRegistry.h"
+#include "src/tools/classdata/RemoteFrames.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
+#include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
 

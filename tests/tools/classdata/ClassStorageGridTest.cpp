@@ -11,12 +11,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ClassToolServerTest.h"
 #include "platform/vcl/FileDialogs.h"
-#include "src/appforms/RemotePickers.h"
 #include "src/comp/TandryStringGrid.h"
+#include "src/toolkit/RemotePickers.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
+#include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ClassData.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactKeys.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/RConfigObjGrid.h"
 #include "src/comp/RConfigObjSet.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/fact/FactDef.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 
 class ClassToolServerTest : public MainWindowServerTest {
  protected:

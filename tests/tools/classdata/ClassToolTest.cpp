@@ -6,15 +6,15 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "ClassToolServerTest.h"
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/RemoteFrames.h"
-#include "src/appforms/RemotePickers.h"
+#include "src/app/ConfigError.h"
 #include "src/comp/TandryStringGrid.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/RemotePickers.h"
+#include "src/tools/classdata/RemoteFrames.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
+#include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactDialogs.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/QvaExpressionEditor.h"
-#include "src/appforms/RemotePickers.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/QvaExpressionEditor.h"
+#include "src/toolkit/RemotePickers.h"
+#include "src/tools/fact/FactDef.h"
+#include "src/tools/fact/FactDialogs.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 

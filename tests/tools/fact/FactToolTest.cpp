@@ -6,18 +6,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/FactDef.h"
-#include "src/appforms/FactDialogs.h"
-#include "src/appforms/FactKeys.h"
-#include "src/appforms/MaintEdit.h"
-#include "src/appforms/RemotePickers.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comm/QvcFactRPCs.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/MaintEdit.h"
+#include "src/toolkit/RemotePickers.h"
+#include "src/tools/fact/FactDef.h"
+#include "src/tools/fact/FactDialogs.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
 namespace {

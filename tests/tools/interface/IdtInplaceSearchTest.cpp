@@ -8,7 +8,7 @@
 #include "data/ClassFactServerLists.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/appforms/IdtInplaceSearch.h"
+#include "src/tools/interface/IdtInplaceSearch.h"
 #include <QRegularExpression>
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgNQW.h"

@@ -12,19 +12,19 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/tools/interface/IdtConfigTool.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "IdtServerTest.h"
-#include "MainWindowEnvironment.h"
+#include "tools/interface/IdtServerTest.h"
 
 namespace {
 

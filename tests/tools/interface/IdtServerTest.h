@@ -14,12 +14,13 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-#include "src/appforms/IdtConfigTool.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/WireSession.h"
-#include "MainWindowEnvironment.h"
 
 class IdtServerTest : public MainWindowServerTest {
  protected:
@@ -30,6 +31,7 @@ class IdtServerTest : public MainWindowServerTest {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
     RegisterInterfaceDesignTool();
+    RegisterLayoutBuilderTool();  // Edit Layout opens it
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {

@@ -12,22 +12,22 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "src/appforms/BaseMaint.h"
-#include "src/appforms/BinRefDlg.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtPickers.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/BinRefDlg.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtPickers.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "IdtServerTest.h"
-#include "MainWindowEnvironment.h"
+#include "tools/interface/IdtServerTest.h"
 
 namespace {
 

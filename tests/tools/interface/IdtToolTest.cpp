@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "data/ClassFactServerLists.h"
-#include "src/appforms/IdtConfigTree.h"
-#include "src/appforms/IdtPickers.h"
-#include "src/appforms/IdtRules.h"
 #include "src/data/RConfigKinds.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/tools/interface/IdtConfigTree.h"
+#include "src/tools/interface/IdtPickers.h"
+#include "src/tools/interface/IdtRules.h"
 #include "support/Screenshots.h"
 
 namespace {

@@ -15,22 +15,22 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/IdtInplaceSearch.h"
-#include "src/appforms/IdtPickers.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
-#include "src/data/RAdminListFactBased.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/data/kinds/RAdminListFactBased.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/interface/IdtInplaceSearch.h"
+#include "src/tools/interface/IdtPickers.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "IdtServerTest.h"
-#include "MainWindowEnvironment.h"
+#include "tools/interface/IdtServerTest.h"
 
 namespace {
 

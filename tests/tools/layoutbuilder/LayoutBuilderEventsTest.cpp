@@ -1,6 +1,6 @@
 // The layout builder's answers to the preview's events and its lists,
 // through the real main window against the server's voyage layout
-// (server/seed_layout_builder_events.cpp): group moves checked against the
+// (server/seed/seed_layout_builder_events.cpp): group moves checked against the
 // masters of their data sets, cells resized, renamed, reordered and deleted,
 // the lists' clicks, keys and drags, the hidden data-set view, and a Save
 // read back by another session next to the same edits cancelled.
@@ -15,9 +15,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/LayoutBuilder.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
@@ -26,11 +24,13 @@
 #include "src/layout/ResizePanel.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 #include "stubs/StubTestSupport.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "LayoutBuilderServerTest.h"
+#include "tools/layoutbuilder/LayoutBuilderServerTest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The layout builder worked with the mouse as a designer works it, through
 // the main window logged in as the run script logs in, against the server's
-// voyage layout (server/seed_layout_builder_events.cpp): a black template
+// voyage layout (server/seed/seed_layout_builder_events.cpp): a black template
 // double-clicked, facts dragged from the fact list into a group, a cell
 // widened at the resize handle's grip and a group of the second row dragged
 // to the front; Save read back by another session, the same edits cancelled.
@@ -11,17 +11,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/LayoutBuilder.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/layout/ResizePanel.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
-#include "LayoutBuilderServerTest.h"
+#include "tools/layoutbuilder/LayoutBuilderServerTest.h"
 
 namespace {
 

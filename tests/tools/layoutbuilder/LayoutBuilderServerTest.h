@@ -14,19 +14,19 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/LayoutBuilder.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/layout/ResizePanel.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "MainWindowEnvironment.h"
 
-// The voyage layout of the server's seed (server/seed_layout_builder_events.cpp).
+// The voyage layout of the server's seed (server/seed/seed_layout_builder_events.cpp).
 namespace voyage {
 inline constexpr int VoyageLayout = 53000;
 // Template keys; each placed template's group has the same key.
@@ -51,6 +51,7 @@ class LayoutBuilderServerTest : public MainWindowServerTest {
       QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
     }
     RegisterInterfaceDesignTool();
+    RegisterLayoutBuilderTool();  // Edit Layout opens it
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
     LogIn(LoginOptions());
     ASSERT_FALSE(HasFatalFailure());

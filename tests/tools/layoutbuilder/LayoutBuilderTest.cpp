@@ -1,5 +1,5 @@
 // The layout builder through the real main window against the server's
-// starter layouts (server/seed_layout_builder.cpp): opening from the
+// starter layouts (server/seed/seed_layout_builder.cpp): opening from the
 // Interface Design Tool, New Group, Save with its commit read back by another
 // session, Cancel after Save; the refusals and layout checks; the cells by
 // fact type; the structure edits; association tree nodes; screenshots.
@@ -10,25 +10,25 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
-#include "src/appforms/BinRefDlg.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/IdtConfigTool.h"
-#include "src/appforms/LayoutBuilder.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/DBControls.h"
-#include "src/comp/MoreStdCtrls.h"
 #include "src/comp/DBEdit.h"
 #include "src/comp/DataAwareSpeedButton.h"
+#include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvvStructEdit.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/layout/LayoutDataSet.h"
 #include "src/layout/ResizePanel.h"
+#include "src/toolkit/BinRefDlg.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "LayoutBuilderServerTest.h"
-#include "MainWindowEnvironment.h"
+#include "tools/layoutbuilder/LayoutBuilderServerTest.h"
 
 // Texts in failure messages as texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -1033,7 +1033,7 @@ TEST_F(LayoutBuilderTest, FactPagesByFact) {
 }
 
 
-// Starter data of the hierarchy role facts (server/seed_builder_facts.cpp).
+// Starter data of the hierarchy role facts (server/seed/seed_builder_facts.cpp).
 constexpr int ConsignmentLayout = 52001, ConsignmentTree = 52002, ConsignmentGroup = 52003, NameRole = 52004,
               SecondText = 52005, FragileRole = 52006;
 constexpr int FactConsignmentName = 16101, FactConsignmentRef = 16102, FactFragile = 16103, FactSealed = 16104;
@@ -1364,7 +1364,7 @@ TEST_F(LayoutBuilderTest, DragAndDropAlignmentFixAndHelp) {
   }));
 }
 
-// ---- Association trees (server/seed_assoc_tree.cpp): MembershipLayout holds
+// ---- Association trees (server/seed/seed_assoc_tree.cpp): MembershipLayout holds
 // MembershipTree, whose root (Membership) has the fact nodes Duties (under it
 // SubDuties, under that Handovers) and Reviews, and EmptyTree without nodes.
 

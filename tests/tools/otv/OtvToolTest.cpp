@@ -13,19 +13,19 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/OtvDatePicker.h"
-#include "src/appforms/OtvFunctionController.h"
-#include "src/appforms/OtvFunctionDetails.h"
-#include "src/appforms/OtvFunctionFrames.h"
-#include "src/appforms/QvaFrmOtvFunction.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/otv/OtvDatePicker.h"
+#include "src/tools/otv/OtvFunctionController.h"
+#include "src/tools/otv/OtvFunctionDetails.h"
+#include "src/tools/otv/OtvFunctionFrames.h"
+#include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
-#include "MainWindowEnvironment.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

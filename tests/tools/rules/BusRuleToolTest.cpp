@@ -9,21 +9,21 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/MessageControllers.h"
-#include "src/appforms/MessagePicker.h"
-#include "src/appforms/QvaFrmBusRule.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/MessageControllers.h"
+#include "src/toolkit/MessagePicker.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
-#include "MainWindowEnvironment.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/QvaFrmBusValidRule.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"

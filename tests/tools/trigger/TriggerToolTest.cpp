@@ -11,10 +11,8 @@
 #include <set>
 #include <gtest/gtest.h>
 
-#include "MainWindowEnvironment.h"
-#include "src/appforms/ConfigError.h"
-#include "src/appforms/ConfigLoomstead.h"
-#include "src/appforms/QvaFrmTriggeredOp.h"
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
@@ -23,12 +21,16 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgPeriod.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
 
 namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 using W = WireSession;
 
