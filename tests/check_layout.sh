@@ -39,7 +39,8 @@ while IFS=: read -r file line path; do
   esac
 done < <(includes src/tools)
 
-# No folder of the program or the server grows past about 40 sources.
+# No folder of the program or the server grows past about 40 sources (45 at
+# the most): a larger one is split by concern.
 while read -r dir; do
   n=$(find "$dir" -maxdepth 1 -name '*.cpp' | wc -l)
   ((n > 45)) && complain "$dir holds $n sources; split it by concern"

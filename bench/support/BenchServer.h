@@ -4,9 +4,11 @@
 // a load through a fresh list each iteration.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <memory>
 
 #include "src/comm/QvcConnection.h"
@@ -15,14 +17,22 @@
 #include "support/ServerFixture.h"
 
 struct BenchServer {
-  BenchServer() {
+  // seed writes what the benchmark reads into the new database before the
+  // login; widgets makes the application one that can show widgets.
+  explicit BenchServer(const std::function<void(CorvexServer&)>& seed = {}, bool widgets = false) {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    App = std::make_unique<QCoreApplication>(argc, argv);
+    if (widgets) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      App = std::make_unique<QApplication>(argc, argv);
+    } else {
+      App = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // Made now, so that it outlives a fixture kept in a static, whose destructor frees it.
     GetDataMan();
     if (!Server.Start()) return;
+    if (seed) seed(Server);
     TQvgNQW* nqw = QvgNQW();
     if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server.EnvFile())) != 1 ||
         nqw->nqwConnectFlagsCX("admin", Server.AdminPassword().toUtf8().constData(), nullptr, "bench", 0, 1, "9",

@@ -25,6 +25,14 @@ using TItemObject = qintptr;
 // The owner of a window or control: the object that frees it with itself.
 using TComponent = QObject;
 
+// A control (or any object) given its object name, as the windows built in
+// code name theirs: Named(new TEdit(panel), "edtName").
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(QLatin1String(name));
+  return control;
+}
+
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 // Key is a Qt::Key code; a handler sets it to 0 to eat the key.
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;

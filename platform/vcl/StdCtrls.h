@@ -262,3 +262,10 @@ class TLabel : public TWinControl<QLabel> {
   // The control that the label's accelerator focuses.
   void SetFocusControl(QWidget* control) { setBuddy(control); }
 };
+
+// A new label with its caption.
+inline TLabel* NewLabel(QWidget* parent, const QString& caption) {
+  auto* label = new TLabel(parent);
+  label->SetCaption(caption);
+  return label;
+}

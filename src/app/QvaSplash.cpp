@@ -46,12 +46,6 @@ QPixmap DefaultPicture(const QSize& size) {
   return picture;
 }
 
-template <class C>
-C* Named(C* control, const char* name) {
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
-
 }  // namespace
 
 TQvafrmSplashScreen::TQvafrmSplashScreen(TComponent* owner) : TForm(owner) {

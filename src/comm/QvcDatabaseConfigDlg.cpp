@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcLoginDlg.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -28,12 +29,6 @@ namespace {
 
 QString Msg(int msgNo) { return LoadResourceString(msgNo, false, false); }
 QString MenuMsg(int msgNo) { return MakeMenuCaption(Msg(msgNo)); }
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 bool SortsBefore(const QString& a, const QString& b) {
   const int c = a.compare(b, Qt::CaseInsensitive);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcDatabaseConfigDlg.h"
@@ -47,12 +48,6 @@ QString VersionItem(void (*read)(QString&)) {
     text.clear();
   }
   return text;
-}
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "src/comm/QvcLockRPCs.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/FlagScope.h"
 
 RTL_CLASS_IMPL(TRAdminObjList, TObject)
 
@@ -21,18 +22,6 @@ KindRegistry& Kinds() {
   static KindRegistry registry;
   return registry;
 }
-
-// Sets a flag for a scope, clearing it also when an exception passes.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~FlagScope() { FFlag = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 constexpr double OneMillisecond = 1.0 / 86400000.0;
 constexpr int AsyncCalcFact = 20026;

@@ -205,7 +205,6 @@ class TRDataMan : public TObject {
   // Takes the objects of a search reply into the list of a fact-based class (their names loaded).
   void LoadFromSearchData(int classKey, const TQvcRPC_GetData& reply);
 
-
   // ---- Reset after commit or cancel
   void ReleaseAll(bool cancelling);
   void ResetLists(bool cancelling);
@@ -453,6 +452,8 @@ class TRDataMan : public TObject {
 
 // The one data manager of the process, created on first use.
 TRDataMan* GetDataMan();
+// The data manager, as the windows and lists that read through it call it.
+inline TRDataMan* DM() { return GetDataMan(); }
 // Frees it (program end; tests start afresh with it); the next GetDataMan makes a new one.
 void FreeDataMan();
 // A process-wide counter for numbering trace lines; safe from any thread.

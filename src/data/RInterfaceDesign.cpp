@@ -17,8 +17,6 @@ namespace {
 constexpr int GapType = 8, ExcelExportType = 20;  // indexes among the standard operation names
 constexpr int ClassOfClasses = 1, ClassOfFacts = 2;
 
-TRDataMan* DM() { return GetDataMan(); }
-
 TraceContext Ctx() { return TraceContext{nullptr, nullptr, tcGlobal}; }
 
 // A call into a part of the tool that is not wired yet.

@@ -17,8 +17,6 @@ constexpr int AttrAssocA = 10012, AttrAssocB = 10013, AttrFactType = 20003, Attr
               AttrOwningClass = 20014, AttrParentFact = 20039, AttrOldParentFact = 20012;
 constexpr int RefSubsetType = 14;
 
-TRDataMan* DM() { return GetDataMan(); }
-
 // Entry and exit of the data sets' operations, with the layout engine's windows and groups.
 TraceContext Ctx(const TRLayoutDataSet* d) {
   return TraceContext{TRLayoutDataSet::StaticClass(), d, tcVisualComponents};

@@ -18,12 +18,6 @@ namespace {
 constexpr int FactClass = 2, FactFlagsFact = 20015, FactReadOnlyFlag = 512;
 constexpr int MsgNowObsolete = 41708, MsgReloaded = 41707;
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 TTabSheet* AddPage(TPageControl* pages, const char* name, const QString& caption) {
   auto* sheet = Named(new TTabSheet(pages), name);
   sheet->SetCaption(caption);
@@ -503,4 +497,10 @@ void TfrmMaint::FormDeactivate() {
   if (!active || FReporting) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
   if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
+}
+
+TraceContext ContextOf(const TfrmMaint* w) {
+  TraceContext context;
+  w->GetTraceContext(context);
+  return context;
 }

@@ -170,3 +170,12 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void ReportRefusal();
   bool FReporting = false;
 };
+
+// The trace context of a tool window.
+TraceContext ContextOf(const TfrmMaint* w);
+
+// Entry and exit of an operation in the trace, in the window's context.
+struct Traced {
+  Traced(const TfrmMaint* w, const char* name) : Scope(name, ContextOf(w)) {}
+  TraceScope Scope;
+};

@@ -21,12 +21,6 @@ TFrameClass& RegisteredListDetails() {
   return frameClass;
 }
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 // Enabled in the window colour, or disabled and greyed.
 void SetEditable(TEdit* edit, bool editable) {
   edit->SetEnabled(editable);

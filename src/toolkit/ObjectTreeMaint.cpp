@@ -16,23 +16,7 @@ constexpr int MaxNameLength = 40;
 
 namespace treetool {
 
-TLabel* NewLabel(QWidget* parent, const QString& text) {
-  auto* label = new TLabel(parent);
-  label->SetCaption(text);
-  return label;
-}
-
 void ShowPlain(const QString& text) { MessageDlg(text, mtError, {mbOK}, 0); }
-
-namespace {
-TraceContext ContextOf(const TfrmMaint* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-}  // namespace
-
-Traced::Traced(const TfrmMaint* w, const char* name) : Scope(name, ContextOf(w)) {}
 
 QStringList ItemsOf(TListBox* list) {
   QStringList items;
@@ -55,7 +39,6 @@ void AddLiveObjects(TComboBox* combo, int classKey) {
 
 }  // namespace treetool
 
-using treetool::Traced;
 
 // ---- TfrmObjectTreeMaint
 

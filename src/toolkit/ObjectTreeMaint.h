@@ -22,25 +22,12 @@ class TRadioGroup;
 
 namespace treetool {
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-TLabel* NewLabel(QWidget* parent, const QString& text);
 // An error in a plain message box.
 void ShowPlain(const QString& text);
 // The items of a list box, in order.
 QStringList ItemsOf(TListBox* list);
 // Adds every object of the class that is not obsolete (all loaded in full) with its name and key.
 void AddLiveObjects(TComboBox* combo, int classKey);
-
-// Entry and exit of an operation in the trace, in the window's context.
-struct Traced {
-  Traced(const TfrmMaint* w, const char* name);
-  TraceScope Scope;
-};
 
 }  // namespace treetool
 

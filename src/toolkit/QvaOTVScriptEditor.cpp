@@ -26,12 +26,6 @@ QString CatalogueCaption(int msgNo) {
   return MakeMenuCaption(text);
 }
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 bool IsCtrlKey(const QKeyEvent* key, int code) {
   return key->key() == code && (key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier);
 }

@@ -15,12 +15,6 @@
 
 namespace {
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 TListView* ReportList(QWidget* parent, const char* name) {
   auto* list = Named(new TListView(parent), name);
   list->SetViewStyle(vsReport);
@@ -42,12 +36,6 @@ void AddButtons(TForm* form, QBoxLayout* box, TButton*& ok, TButton*& cancel, bo
   strip->addWidget(ok);
   strip->addWidget(cancel);
   box->addLayout(strip);
-}
-
-TLabel* NewLabel(QWidget* parent, const char* text) {
-  auto* label = new TLabel(parent);
-  label->SetCaption(QLatin1String(text));
-  return label;
 }
 
 QString DataTypeName(int type) {

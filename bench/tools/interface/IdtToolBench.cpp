@@ -6,37 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
 #include "bench/support/BenchSession.h"
-#include "server/store/ObjectStore.h"
-#include "server/store/Store.h"
+#include "bench/tools/interface/BenchViews.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/tools/interface/IdtConfigTool.h"
 
 namespace {
 
-constexpr int Views = 500, FirstKey = 1000;
-
-void Seed(CorvexServer& server) {
-  corvex::Store db(server.DbFile().toStdString());
-  corvex::ObjectStore store(db);
-  for (int i = 0; i < Views; ++i) {
-    const int32_t key = FirstKey + i;
-    const std::string n = "BenchView" + std::to_string(Views - i);  // the fill sorts them
-    store.Save({idt::ClsManager, key, {{739, n + ".Details"}, {740, n + ".Details"}, {746, int64_t{172}}}, {}, false},
-               1.0);
-    store.Save({idt::ClsView, key,
-                {{715, n}, {716, n}, {719, int64_t{172}}, {720, int64_t{key}}, {831, int64_t{0}}, {913, int64_t{1}}},
-                {},
-                false},
-               1.0);
-  }
-}
+using benchviews::FirstKey;
+using benchviews::Views;
 
 BenchSession& Shared() {
-  static BenchSession s(Seed);
+  static BenchSession s(benchviews::Seed);
   return s;
 }
 

@@ -4,59 +4,25 @@
 // at most twice the fill).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-
+#include "bench/support/BenchServer.h"
+#include "bench/tools/interface/BenchViews.h"
 #include "platform/vcl/ComCtrls.h"
-#include "server/store/ObjectStore.h"
-#include "server/store/Store.h"
-#include "src/comm/QvcConnection.h"
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/data/kinds/RAdminListClass.h"
 #include "src/data/kinds/RAdminListFact.h"
-#include "src/shared/global/QvgNQW.h"
 #include "src/tools/interface/IdtConfigTree.h"
-#include "support/ServerFixture.h"
 
 namespace {
 
-constexpr int Views = 500, FirstKey = 1000;
+using benchviews::FirstKey;
+using benchviews::Views;
 
-// Widgets need the application, so this server fixture makes its own.
-struct Fixture {
-  Fixture() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    App = std::make_unique<QApplication>(argc, argv);
-    GetDataMan();
-    if (!Server.Start()) return;
-    {
-      corvex::Store db(Server.DbFile().toStdString());
-      corvex::ObjectStore store(db);
-      for (int i = 0; i < Views; ++i) {
-        const int32_t key = FirstKey + i;
-        const std::string n = "BenchView" + std::to_string(Views - i);  // the fill sorts them
-        store.Save({idt::ClsManager, key, {{739, n + ".Details"}, {740, n + ".Details"}, {746, int64_t{172}}}, {}, false},
-                   1.0);
-        store.Save({idt::ClsView, key,
-                    {{715, n}, {716, n}, {719, int64_t{172}}, {720, int64_t{key}}, {831, int64_t{0}}, {913, int64_t{1}}},
-                    {},
-                    false},
-                   1.0);
-      }
-    }
-    TQvgNQW* nqw = QvgNQW();
-    if (nqw->nqwInit("CX", "", QFile::encodeName(QDir::tempPath()), QFile::encodeName(Server.EnvFile())) != 1 ||
-        nqw->nqwConnectFlagsCX("admin", Server.AdminPassword().toUtf8().constData(), nullptr, "bench", 0, 1, "9",
-                               "") != 1)
-      return;
-    Connection = std::make_unique<TQvcConnection>();
-    Connection->SetLoginIds(nqw->nqwOperatorGetId(), nqw->nqwOperatorGetSessionId());
+// Widgets need the application that can show them, which this fixture asks for.
+struct Fixture : BenchServer {
+  Fixture() : BenchServer(benchviews::Seed, true) {
+    if (!Connection) return;
     RegisterClassFactKinds();
     TRDataMan* dm = GetDataMan();
     dm->SetConnection(Connection.get());
@@ -74,13 +40,7 @@ struct Fixture {
     Tree.reset();
     Current.reset();
     Obsolete.reset();
-    FreeDataMan();
-    Connection.reset();
-    QvgNQW()->nqwDisconnect();
   }
-  std::unique_ptr<QApplication> App;
-  CorvexServer Server;
-  std::unique_ptr<TQvcConnection> Connection;
   TRAdminList_Class Classes;
   TRAdminList_Fact Facts;
   std::unique_ptr<TTreeView> Current, Obsolete;  // made once the application is

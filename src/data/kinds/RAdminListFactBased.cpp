@@ -10,6 +10,7 @@
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/FlagScope.h"
 #include "src/shared/global/QvgBlob.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -30,19 +31,6 @@ constexpr int KeyAdjustedUsage = 0x2000;
 constexpr int DerivationDerived = 4, DerivationLookup = 5, DerivationAlias = 6, DerivationIndicator = 7,
               DerivationSoundex = 8;
 constexpr int NullKeyMessage = 41922;
-
-// Restores a flag to the value it had, also when an exception passes.
-class KeepFlag {
- public:
-  KeepFlag(bool& flag, bool value) : FFlag(flag), FOld(flag) { FFlag = value; }
-  ~KeepFlag() { FFlag = FOld; }
-  KeepFlag(const KeepFlag&) = delete;
-  KeepFlag& operator=(const KeepFlag&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 // Holds the data manager's notifications for a scope.
 class HeldNotifications {
@@ -254,7 +242,7 @@ void TRAdminList_FactBased::ReadReply(const TQvcFactReply& reply, TReplyForm for
 
 void TRAdminList_FactBased::ReadNamesReply(const TQvcFactReply& reply) {
   HeldNotifications held;
-  KeepFlag busy(FBusy, true);
+  FlagScope busy(FBusy);
   if (RefreshInProgress) {
     First();
     TRAdminObject* o;
@@ -295,13 +283,13 @@ void TRAdminList_FactBased::ApplyFullReply(const TQvcFactReply& reply, bool keep
 }
 
 void TRAdminList_FactBased::HandleGetObjDataReturn(const TQvcObjectFactResult& reply, QList<int>* keys) {
-  KeepFlag busy(FBusy, true);
+  FlagScope busy(FBusy);
   ReadReply(FactReplyOf(reply), TReplyForm::ObjData, keys);
 }
 
 void TRAdminList_FactBased::FillFromSearchData(const TQvcRPC_GetData& request) {
   FFromSearch = true;
-  KeepFlag busy(FBusy, true);
+  FlagScope busy(FBusy);
   ReadReply(FactReplyOf(request), TReplyForm::Search, nullptr);
 }
 
@@ -405,7 +393,7 @@ TRAdminObject* TRAdminList_FactBased::GetFullObject(int key, bool force) { retur
 TRAdminObject* TRAdminList_FactBased::GetFullObjectEx(int key, bool force, bool keepLocked) {
   if (FBusy) return nullptr;
   HeldNotifications held;
-  KeepFlag busy(FBusy, true);
+  FlagScope busy(FBusy);
   struct Clear {
     TRAdminList_FactBased& L;
     ~Clear() {
@@ -435,7 +423,7 @@ TRAdminObject* TRAdminList_FactBased::GetFullObjectEx(int key, bool force, bool 
 bool TRAdminList_FactBased::GetFullObjects(const QList<int>& keys, bool force) {
   if (ServerSystemState != 2) CheckLastUpdate();
   if (FBusy) return false;
-  KeepFlag busy(FBusy, true);
+  FlagScope busy(FBusy);
   QList<int> wanted;
   for (int key : keys) {
     const TRAdminObject* o = FindObject(key);
@@ -467,7 +455,7 @@ bool TRAdminList_FactBased::GetFullFact(int key, int factKey, QVariantList& valu
   TRAdminObj_FactBased* o = Obj(key);
   if (!fact || !o) return false;
   TRAdminFactVal* value = o->GetFactVal(fact);
-  KeepFlag busy(FBusy, true);
+  FlagScope busy(FBusy);
   QList<int> keys;
   if (o->Modified) {
     value->GetBinRefKeys(&keys);

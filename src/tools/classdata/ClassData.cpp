@@ -11,6 +11,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/DetailGrid.h"
 #include "src/toolkit/ToolHost.h"
 #include "src/tools/classdata/RemoteFrames.h"
 
@@ -39,12 +40,6 @@ enum : int {
   ubExtensible = 2, ubStatic = 16, ubCached = 32, ubConfig = 64, ubStructured = 128, ubExternal = 256,
   ubAdminStatic = 512, ubShared = 1024, ubKeyAdjusted = 8192
 };
-
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
 
 TTabSheet* AddPage(TPageControl* pages, const char* name, const QString& caption, int helpContext) {
   auto* sheet = Named(new TTabSheet(pages), name);
@@ -123,19 +118,13 @@ void TfrmClassData::BuildControls() {
   TabSheet1->SetCaption(QStringLiteral("Class"));
   TabSheet2->SetCaption(QStringLiteral("Detail"));
   TabSheet2->HelpContext = 10048;
-  auto* grid = new QGridLayout(DetailPanel);
-  int row = 0;
+  TDetailGrid detail(DetailPanel);
   auto label = [&](QWidget* parent, const QString& caption) {
     auto* l = new TLabel(parent);
     l->SetCaption(caption);
     return l;
   };
   auto edit = [&](QWidget* parent, const char* name) { return Named(new TQvEdit(parent), name); };
-  auto check = [&](QWidget* parent, const char* name, const QString& caption) {
-    auto* c = Named(new TQvCheckBox(parent), name);
-    c->SetCaption(caption);
-    return c;
-  };
   auto button = [&](QWidget* parent, const char* name, const QString& caption) {
     auto* b = Named(new TButton(parent), name);
     b->SetCaption(caption);
@@ -146,21 +135,6 @@ void TfrmClassData::BuildControls() {
     z->SetStyle(csDropDownList);
     z->SetSorted(sorted);
     return z;
-  };
-  auto pair = [&](QWidget* a, QWidget* b) {
-    auto* box = new QWidget(DetailPanel);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(a, 1);
-    h->addWidget(b);
-    return box;
-  };
-  auto put = [&](QWidget* l1, QWidget* c1, QWidget* l2 = nullptr, QWidget* c2 = nullptr) {
-    if (l1) grid->addWidget(l1, row, 0);
-    if (c1) grid->addWidget(c1, row, 1, 1, l2 || c2 ? 1 : 3);
-    if (l2) grid->addWidget(l2, row, 2);
-    if (c2) grid->addWidget(c2, row, 3);
-    ++row;
   };
   auto group = [&](const QString& caption, std::initializer_list<QWidget*> widgets) {
     auto* g = new TGroupBox(DetailPanel);
@@ -175,29 +149,29 @@ void TfrmClassData::BuildControls() {
 
   edtClassName = edit(DetailPanel, "edtClassName");
   edtClassKey = edit(DetailPanel, "edtClassKey");
-  put(label(DetailPanel, QStringLiteral("Name")), edtClassName, label(DetailPanel, QStringLiteral("Key")), edtClassKey);
+  detail.Put(label(DetailPanel, QStringLiteral("Name")), edtClassName, label(DetailPanel, QStringLiteral("Key")), edtClassKey);
   edtDisplayName = edit(DetailPanel, "edtDisplayName");
   cmbSecurityGroup = Named(new TQvComboBox(DetailPanel), "cmbSecurityGroup");
   cmbSecurityGroup->SetStyle(csDropDownList);
-  put(label(DetailPanel, QStringLiteral("Display Name")), edtDisplayName,
+  detail.Put(label(DetailPanel, QStringLiteral("Display Name")), edtDisplayName,
       label(DetailPanel, QStringLiteral("Security Group")), cmbSecurityGroup);
   edtClassDesc = edit(DetailPanel, "edtClassDesc");
-  put(label(DetailPanel, QStringLiteral("Description")), edtClassDesc);
+  detail.Put(label(DetailPanel, QStringLiteral("Description")), edtClassDesc);
   zbtDispNameFact = zoom(DetailPanel, "zbtDispNameFact", false);
-  put(label(DetailPanel, QStringLiteral("Display Name Fact")), zbtDispNameFact);
+  detail.Put(label(DetailPanel, QStringLiteral("Display Name Fact")), zbtDispNameFact);
 
   auto* flags = new TGroupBox(DetailPanel);
   flags->SetCaption(QStringLiteral("Class Usage"));
   auto* flagBox = new QGridLayout(flags);
-  chkClassStruct = check(flags, "chkClassStruct", QStringLiteral("Structured"));
-  chkClassCached = check(flags, "chkClassCached", QStringLiteral("Cached"));
-  chkClassDynamic = check(flags, "chkClassDynamic", QStringLiteral("Dynamic"));
-  chkClassExternal = check(flags, "chkClassExternal", QStringLiteral("External"));
-  chkClassAdminStatic = check(flags, "chkClassAdminStatic", QStringLiteral("AdminStatic"));
-  chkClassShared = check(flags, "chkClassShared", QStringLiteral("Shared"));
-  chkClassKeyAdjusted = check(flags, "chkClassKeyAdjusted", QStringLiteral("Key Adjusted"));
-  chkLastModDetails = check(flags, "chkLastModDetails", QStringLiteral("Last Modified Details"));
-  chkClassDescF = check(flags, "chkClassDescF", QStringLiteral("Description Fact"));
+  chkClassStruct = detail.Check(flags, "chkClassStruct", QStringLiteral("Structured"));
+  chkClassCached = detail.Check(flags, "chkClassCached", QStringLiteral("Cached"));
+  chkClassDynamic = detail.Check(flags, "chkClassDynamic", QStringLiteral("Dynamic"));
+  chkClassExternal = detail.Check(flags, "chkClassExternal", QStringLiteral("External"));
+  chkClassAdminStatic = detail.Check(flags, "chkClassAdminStatic", QStringLiteral("AdminStatic"));
+  chkClassShared = detail.Check(flags, "chkClassShared", QStringLiteral("Shared"));
+  chkClassKeyAdjusted = detail.Check(flags, "chkClassKeyAdjusted", QStringLiteral("Key Adjusted"));
+  chkLastModDetails = detail.Check(flags, "chkLastModDetails", QStringLiteral("Last Modified Details"));
+  chkClassDescF = detail.Check(flags, "chkClassDescF", QStringLiteral("Description Fact"));
   int i = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{chkClassStruct, chkClassCached, chkClassDynamic, chkClassExternal,
                                                     chkClassAdminStatic, chkClassShared, chkClassKeyAdjusted,
@@ -205,26 +179,24 @@ void TfrmClassData::BuildControls() {
     flagBox->addWidget(w, i / 5, i % 5);
     ++i;
   }
-  grid->addWidget(flags, row++, 0, 1, 4);
+  detail.PutWide(flags);
 
-  chkClassTypeF = check(DetailPanel, "chkClassTypeF", QStringLiteral("Use Type Fact"));
+  chkClassTypeF = detail.Check(DetailPanel, "chkClassTypeF", QStringLiteral("Use Type Fact"));
   zbtClassTypeF = zoom(DetailPanel, "zbtClassTypeF", false);
   zbtClassStatusF = zoom(DetailPanel, "zbtClassStatusF", true);
   auto* typeGroup = group(QStringLiteral("Type Fact"), {chkClassTypeF, zbtClassTypeF});
   auto* statusGroup = group(QStringLiteral("Status Fact"), {zbtClassStatusF});
-  grid->addWidget(typeGroup, row, 0, 1, 2);
-  grid->addWidget(statusGroup, row++, 2, 1, 2);
-  chkCategF = check(DetailPanel, "chkCategF", QStringLiteral("Use Categories Fact"));
+  detail.PutHalves(typeGroup, statusGroup);
+  chkCategF = detail.Check(DetailPanel, "chkCategF", QStringLiteral("Use Categories Fact"));
   zbtCategF = zoom(DetailPanel, "zbtCategF", true);
-  chkVersionF = check(DetailPanel, "chkVersionF", QStringLiteral("Use Version Fact"));
+  chkVersionF = detail.Check(DetailPanel, "chkVersionF", QStringLiteral("Use Version Fact"));
   zbtVersionF = zoom(DetailPanel, "zbtVersionF", true);
-  grid->addWidget(group(QStringLiteral("Categories Fact"), {chkCategF, zbtCategF}), row, 0, 1, 2);
-  grid->addWidget(group(QStringLiteral("Version Fact"), {chkVersionF, zbtVersionF}), row++, 2, 1, 2);
+  detail.PutHalves(group(QStringLiteral("Categories Fact"), {chkCategF, zbtCategF}), group(QStringLiteral("Version Fact"), {chkVersionF, zbtVersionF}));
 
   auto* naming = new TGroupBox(DetailPanel);
   naming->SetCaption(QStringLiteral("Naming Method"));
   auto* namingBox = new QGridLayout(naming);
-  chkClassNSysG = check(naming, "chkClassNSysG", QStringLiteral("System Generated"));
+  chkClassNSysG = detail.Check(naming, "chkClassNSysG", QStringLiteral("System Generated"));
   memClassNExpr = Named(new TQvMemo(naming), "memClassNExpr");
   memClassNExpr->setFixedHeight(40);
   edtClassNPad = edit(naming, "edtClassNPad");
@@ -233,28 +205,28 @@ void TfrmClassData::BuildControls() {
   namingBox->addWidget(edtClassNPad, 0, 2);
   namingBox->addWidget(label(naming, QStringLiteral("String Expression")), 1, 0);
   namingBox->addWidget(memClassNExpr, 1, 1, 1, 2);
-  grid->addWidget(naming, row++, 0, 1, 4);
+  detail.PutWide(naming);
 
   edtClassTableName = edit(DetailPanel, "edtClassTableName");
   btnClassTableName = button(DetailPanel, "btnClassTableName", QStringLiteral("..."));
-  put(label(DetailPanel, QStringLiteral("Table Name")), pair(edtClassTableName, btnClassTableName));
+  detail.Put(label(DetailPanel, QStringLiteral("Table Name")), detail.Pair(edtClassTableName, btnClassTableName));
   edtClassAssocA = edit(DetailPanel, "edtClassAssocA");
   btnClassAssocA = button(DetailPanel, "btnClassAssocA", QStringLiteral("..."));
   edtClassAssocB = edit(DetailPanel, "edtClassAssocB");
   btnClassAssocB = button(DetailPanel, "btnClassAssocB", QStringLiteral("..."));
-  put(label(DetailPanel, QStringLiteral("Association A")), pair(edtClassAssocA, btnClassAssocA),
-      label(DetailPanel, QStringLiteral("Association B")), pair(edtClassAssocB, btnClassAssocB));
+  detail.Put(label(DetailPanel, QStringLiteral("Association A")), detail.Pair(edtClassAssocA, btnClassAssocA),
+      label(DetailPanel, QStringLiteral("Association B")), detail.Pair(edtClassAssocB, btnClassAssocB));
   lbxCategories = Named(new TQvListBox(DetailPanel), "lbxCategories");
   lbxCategories->setFixedHeight(48);
   btnEditCateg = button(DetailPanel, "btnEditCateg", QStringLiteral("Edit categories"));
-  put(label(DetailPanel, QStringLiteral("Categories")), pair(lbxCategories, btnEditCateg));
+  detail.Put(label(DetailPanel, QStringLiteral("Categories")), detail.Pair(lbxCategories, btnEditCateg));
   lblLastMod = Named(label(DetailPanel, QStringLiteral("Last Modified")), "lblLastMod");
   edtClassLMod = edit(DetailPanel, "edtClassLMod");
   edtLastModUser = edit(DetailPanel, "edtLastModUser");
-  put(lblLastMod, edtClassLMod, label(DetailPanel, QStringLiteral("Last Modified User")), edtLastModUser);
+  detail.Put(lblLastMod, edtClassLMod, label(DetailPanel, QStringLiteral("Last Modified User")), edtLastModUser);
   edtVersion = edit(DetailPanel, "edtVersion");
   lblDebugOption = Named(label(DetailPanel, QStringLiteral("Debug Option")), "lblDebugOption");
-  put(label(DetailPanel, QStringLiteral("Version")), edtVersion, lblDebugOption, nullptr);
+  detail.Put(label(DetailPanel, QStringLiteral("Version")), edtVersion, lblDebugOption, nullptr);
   for (TQvEdit* e : {edtClassKey, edtClassLMod, edtLastModUser, edtVersion}) e->SetReadOnly(true);
 
   // The diagnostic view.
@@ -277,13 +249,13 @@ void TfrmClassData::BuildControls() {
     diag->addWidget(*field, i / 3, (i % 3) * 2 + 1);
     ++i;
   }
-  chkClassExtensible = check(pnlDiagnostic, "chkClassExtensible", QStringLiteral("Extensible"));
-  chkConfig = check(pnlDiagnostic, "chkConfig", QStringLiteral("Config"));
-  CheckBox4 = check(pnlDiagnostic, "CheckBox4", QStringLiteral("Created"));
-  CheckBox5 = check(pnlDiagnostic, "CheckBox5", QStringLiteral("Moded"));
-  CheckBox6 = check(pnlDiagnostic, "CheckBox6", QStringLiteral("Locked"));
-  CheckBox7 = check(pnlDiagnostic, "CheckBox7", QStringLiteral("ObjMod"));
-  CheckBox8 = check(pnlDiagnostic, "CheckBox8", QStringLiteral("Include Config"));
+  chkClassExtensible = detail.Check(pnlDiagnostic, "chkClassExtensible", QStringLiteral("Extensible"));
+  chkConfig = detail.Check(pnlDiagnostic, "chkConfig", QStringLiteral("Config"));
+  CheckBox4 = detail.Check(pnlDiagnostic, "CheckBox4", QStringLiteral("Created"));
+  CheckBox5 = detail.Check(pnlDiagnostic, "CheckBox5", QStringLiteral("Moded"));
+  CheckBox6 = detail.Check(pnlDiagnostic, "CheckBox6", QStringLiteral("Locked"));
+  CheckBox7 = detail.Check(pnlDiagnostic, "CheckBox7", QStringLiteral("ObjMod"));
+  CheckBox8 = detail.Check(pnlDiagnostic, "CheckBox8", QStringLiteral("Include Config"));
   const int boxRow = (i + 2) / 3;
   int col = 0;
   for (TQvCheckBox* c : {chkClassExtensible, chkConfig, CheckBox4, CheckBox5, CheckBox6, CheckBox7}) {
@@ -292,10 +264,8 @@ void TfrmClassData::BuildControls() {
     ++col;
   }
   diag->addWidget(CheckBox8, boxRow + 1, 0);
-  grid->addWidget(pnlDiagnostic, row++, 0, 1, 4);
-  grid->setRowStretch(row, 1);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(3, 1);
+  detail.PutWide(pnlDiagnostic);
+  detail.Finish();
 
   // The Data page is there for the pages' order and help; it stays hidden in this version.
   tabStructure = AddPage(pgcDetail, "tabStructure", QStringLiteral("Structure"), 10049);

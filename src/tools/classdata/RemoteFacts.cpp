@@ -58,12 +58,6 @@ int TypeCodeOfName(const QString& name) {
   return 0;
 }
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 }  // namespace
 
 TrmRemoteFacts::TrmRemoteFacts(QObject* owner) : TrmRemoteFrame(owner) {

@@ -31,12 +31,6 @@ constexpr int ReadOnlyState = 1;
 
 const QString WrongTypeIntString = QStringLiteral("This Fact can be assigned only Integer or String Data Type.");
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 // Watches a frame's mouse for the diagnostic gesture.
 class TFrameMouseFilter : public QObject {
  public:

@@ -11,6 +11,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/DetailGrid.h"
 #include "src/toolkit/DetailMouseFilter.h"
 #include "src/toolkit/ToolHost.h"
 #include "src/tools/fact/FactDialogs.h"
@@ -29,16 +30,6 @@ void RegisterFactTool() {
     return TfrmMaint::Create<TfrmFactDef>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)}, tabClass);
   });
 }
-
-namespace {
-
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-}  // namespace
 
 // ---- Creation
 
@@ -72,8 +63,8 @@ TfrmFactDef::~TfrmFactDef() {
 }
 
 void TfrmFactDef::BuildControls() {
-  FGrid = new QGridLayout(DetailPanel);
-  int row = 0;
+  TDetailGrid detail(DetailPanel);
+  FGrid = detail.Layout();
   auto label = [&](const char* name, const QString& caption) {
     auto* l = Named(new TLabel(DetailPanel), name);
     l->SetCaption(caption);
@@ -83,11 +74,6 @@ void TfrmFactDef::BuildControls() {
   auto combo = [&](const char* name) {
     auto* c = Named(new TQvComboBox(DetailPanel), name);
     c->SetStyle(csDropDownList);
-    return c;
-  };
-  auto check = [&](QWidget* parent, const char* name, const QString& caption) {
-    auto* c = Named(new TQvCheckBox(parent), name);
-    c->SetCaption(caption);
     return c;
   };
   auto radio = [&](QWidget* parent, const char* name, const QString& caption) {
@@ -100,21 +86,6 @@ void TfrmFactDef::BuildControls() {
     b->SetCaption(caption);
     return b;
   };
-  auto pair = [&](QWidget* a, QWidget* b) {
-    auto* box = new QWidget(DetailPanel);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(a, 1);
-    h->addWidget(b);
-    return box;
-  };
-  auto put = [&](QWidget* l1, QWidget* c1, QWidget* l2 = nullptr, QWidget* c2 = nullptr) {
-    if (l1) FGrid->addWidget(l1, row, 0);
-    if (c1) FGrid->addWidget(c1, row, 1, 1, l2 || c2 ? 1 : 3);
-    if (l2) FGrid->addWidget(l2, row, 2);
-    if (c2) FGrid->addWidget(c2, row, 3);
-    ++row;
-  };
   auto group = [&](const char* name, const QString& caption) {
     auto* g = Named(new TGroupBox(DetailPanel), name);
     g->SetCaption(caption);
@@ -124,18 +95,18 @@ void TfrmFactDef::BuildControls() {
 
   edtFactName = edit("edtFactName");
   edtDisplayName = edit("edtDisplayName");
-  put(label("lblFactName", QStringLiteral("Name")), edtFactName, label("lblDisplayName", QStringLiteral("Display Name")),
+  detail.Put(label("lblFactName", QStringLiteral("Name")), edtFactName, label("lblDisplayName", QStringLiteral("Display Name")),
       edtDisplayName);
   edtFactDesc = edit("edtFactDesc");
-  put(label("lblFactDesc", QStringLiteral("Description")), edtFactDesc);
+  detail.Put(label("lblFactDesc", QStringLiteral("Description")), edtFactDesc);
   cmbFactDeriv = combo("cmbFactDeriv");
   Label15 = label("Label15", QStringLiteral("Length"));
   edtFactLength = edit("edtFactLength");
-  put(label("lblDeriv", QStringLiteral("Derivation")), cmbFactDeriv, Label15, edtFactLength);
+  detail.Put(label("lblDeriv", QStringLiteral("Derivation")), cmbFactDeriv, Label15, edtFactLength);
   Label10 = label("Label10", QStringLiteral("Reference Class"));
   cmbFactRefClass = combo("cmbFactRefClass");
-  chkCreateRefSubsetFact = check(DetailPanel, "chkCreateRefSubsetFact", QStringLiteral("Create Ref Subset Fact"));
-  put(Label10, cmbFactRefClass, nullptr, chkCreateRefSubsetFact);
+  chkCreateRefSubsetFact = detail.Check(DetailPanel, "chkCreateRefSubsetFact", QStringLiteral("Create Ref Subset Fact"));
+  detail.Put(Label10, cmbFactRefClass, nullptr, chkCreateRefSubsetFact);
   Label12 = label("Label12", QStringLiteral("Reference Fact"));
   cmbFactLocal = combo("cmbFactLocal");
   Label13 = label("Label13", QStringLiteral("Lookup Foreign Fact"));
@@ -143,79 +114,79 @@ void TfrmFactDef::BuildControls() {
   lblParentFact = label("lblParentFact", QStringLiteral("Parent Fact"));
   cmbAssocXRefFact = combo("cmbAssocXRefFact");
   // The parent fact pair shares its row with the foreign fact pair; they show in turn.
-  FGrid->addWidget(lblParentFact, row, 2);
-  FGrid->addWidget(cmbAssocXRefFact, row, 3);
-  put(Label12, cmbFactLocal, Label13, cmbFactForeign);
+  FGrid->addWidget(lblParentFact, detail.Row(), 2);
+  FGrid->addWidget(cmbAssocXRefFact, detail.Row(), 3);
+  detail.Put(Label12, cmbFactLocal, Label13, cmbFactForeign);
   cmbFactObjType = combo("cmbFactObjType");
   cmbSecurityGroup = combo("cmbSecurityGroup");
-  put(label("lblObjType", QStringLiteral("Object Type")), cmbFactObjType,
+  detail.Put(label("lblObjType", QStringLiteral("Object Type")), cmbFactObjType,
       label("lblSecurityGroup", QStringLiteral("Security Group")), cmbSecurityGroup);
   lblAttributeType = label("lblAttributeType", QStringLiteral("Encryption/Masking Attribute Type"));
   cmbAttributeType = combo("cmbAttributeType");
-  FAttributeTypeRow = row;
-  put(lblAttributeType, cmbAttributeType);
+  FAttributeTypeRow = detail.Row();
+  detail.Put(lblAttributeType, cmbAttributeType);
   lblDerivExpr = label("lblDerivExpr", QStringLiteral("Derivation Expression"));
   memFactCalc = Named(new TQvMemo(DetailPanel), "memFactCalc");
   memFactCalc->setFixedHeight(48);
   btnFactCalc = button("btnFactCalc", QStringLiteral("..."));
-  put(lblDerivExpr, pair(memFactCalc, btnFactCalc));
+  detail.Put(lblDerivExpr, detail.Pair(memFactCalc, btnFactCalc));
   Label11 = label("Label11", QStringLiteral("Table Column"));
   edtFactRemTblCol = edit("edtFactRemTblCol");
   btnFactRemTblCol = button("btnFactRemTblCol", QStringLiteral("..."));
-  put(Label11, pair(edtFactRemTblCol, btnFactRemTblCol));
+  detail.Put(Label11, detail.Pair(edtFactRemTblCol, btnFactRemTblCol));
   cmbFactExtAcc = combo("cmbFactExtAcc");
   cmbFactExtUpd = combo("cmbFactExtUpd");
-  put(label("lblExtAcc", QStringLiteral("External Access")), cmbFactExtAcc,
+  detail.Put(label("lblExtAcc", QStringLiteral("External Access")), cmbFactExtAcc,
       label("lblExtUpd", QStringLiteral("External Update")), cmbFactExtUpd);
   cmbFactEvalTim = combo("cmbFactEvalTim");
   edtFactExpDur = edit("edtFactExpDur");
-  put(label("lblEvalTim", QStringLiteral("Evaluation Timing")), cmbFactEvalTim,
+  detail.Put(label("lblEvalTim", QStringLiteral("Evaluation Timing")), cmbFactEvalTim,
       label("lblExpDur", QStringLiteral("Expiry Duration")), edtFactExpDur);
   edtFactDispForm = edit("edtFactDispForm");
   edtEditMask = edit("edtEditMask");
   btnEditMaskTest = button("btnEditMaskTest", QStringLiteral("&Test"));
-  put(label("lblDispForm", QStringLiteral("Display Format")), edtFactDispForm,
-      label("lblEditMask", QStringLiteral("Edit Mask")), pair(edtEditMask, btnEditMaskTest));
+  detail.Put(label("lblDispForm", QStringLiteral("Display Format")), edtFactDispForm,
+      label("lblEditMask", QStringLiteral("Edit Mask")), detail.Pair(edtEditMask, btnEditMaskTest));
   cmbFactIcon = combo("cmbFactIcon");
   edtCeiling = edit("edtCeiling");
-  put(label("lblIcon", QStringLiteral("Icon")), cmbFactIcon, label("lblCeiling", QStringLiteral("Ceiling")), edtCeiling);
+  detail.Put(label("lblIcon", QStringLiteral("Icon")), cmbFactIcon, label("lblCeiling", QStringLiteral("Ceiling")), edtCeiling);
 
   gbxInitialState = group("gbxInitialState", QStringLiteral("Initial State"));
   rdbFactInitOpt = radio(gbxInitialState, "rdbFactInitOpt", QStringLiteral("Optional"));
   rdbFactInitNotA = radio(gbxInitialState, "rdbFactInitNotA", QStringLiteral("Not Allowed"));
   rdbFactInitMand = radio(gbxInitialState, "rdbFactInitMand", QStringLiteral("Mandatory"));
-  chkFactInitROnly = check(gbxInitialState, "chkFactInitROnly", QStringLiteral("Read Only"));
+  chkFactInitROnly = detail.Check(gbxInitialState, "chkFactInitROnly", QStringLiteral("Read Only"));
   for (QWidget* w : std::initializer_list<QWidget*>{rdbFactInitOpt, rdbFactInitNotA, rdbFactInitMand, chkFactInitROnly})
     gbxInitialState->layout()->addWidget(w);
-  put(gbxInitialState, nullptr);
-  FGrid->addWidget(gbxInitialState, row - 1, 0, 1, 4);
+  detail.Put(gbxInitialState, nullptr);
+  FGrid->addWidget(gbxInitialState, detail.Row() - 1, 0, 1, 4);
 
   gbxAttributes = group("gbxAttributes", QStringLiteral("Attributes"));
-  chkFactAttUniq = check(gbxAttributes, "chkFactAttUniq", QStringLiteral("Unique"));
-  chkFactAttUpper = check(gbxAttributes, "chkFactAttUpper", QStringLiteral("Upper Case"));
-  chkFactAttPassword = check(gbxAttributes, "chkFactAttPassword", QStringLiteral("Password"));
-  chkFactAttForceExpire = check(gbxAttributes, "chkFactAttForceExpire", QStringLiteral("Force Expire"));
-  chkFactAttInclSec = check(gbxAttributes, "chkFactAttInclSec", QStringLiteral("Include Security"));
-  chkFactAttDenormalised = check(gbxAttributes, "chkFactAttDenormalised", QStringLiteral("Denormalised"));
+  chkFactAttUniq = detail.Check(gbxAttributes, "chkFactAttUniq", QStringLiteral("Unique"));
+  chkFactAttUpper = detail.Check(gbxAttributes, "chkFactAttUpper", QStringLiteral("Upper Case"));
+  chkFactAttPassword = detail.Check(gbxAttributes, "chkFactAttPassword", QStringLiteral("Password"));
+  chkFactAttForceExpire = detail.Check(gbxAttributes, "chkFactAttForceExpire", QStringLiteral("Force Expire"));
+  chkFactAttInclSec = detail.Check(gbxAttributes, "chkFactAttInclSec", QStringLiteral("Include Security"));
+  chkFactAttDenormalised = detail.Check(gbxAttributes, "chkFactAttDenormalised", QStringLiteral("Denormalised"));
   for (QWidget* w : std::initializer_list<QWidget*>{chkFactAttUniq, chkFactAttUpper, chkFactAttPassword,
                                                     chkFactAttForceExpire, chkFactAttInclSec, chkFactAttDenormalised})
     gbxAttributes->layout()->addWidget(w);
-  FGrid->addWidget(gbxAttributes, row++, 0, 1, 4);
+  detail.PutWide(gbxAttributes);
 
   gbxUsage = group("gbxUsage", QStringLiteral("Fact Usage"));
   delete gbxUsage->layout();
   auto* usage = new QGridLayout(gbxUsage);
-  chkFactUsaSum = check(gbxUsage, "chkFactUsaSum", QStringLiteral("Summary"));
-  chkFactUsaDet = check(gbxUsage, "chkFactUsaDet", QStringLiteral("Detail"));
-  chkFactUsaSch = check(gbxUsage, "chkFactUsaSch", QStringLiteral("Searching"));
-  chkFactUsaKwd = check(gbxUsage, "chkFactUsaKwd", QStringLiteral("Keywording"));
-  chkFactUsaSdx = check(gbxUsage, "chkFactUsaSdx", QStringLiteral("Soundex"));
-  chkFactUsaWildCard = check(gbxUsage, "chkFactUsaWildCard", QStringLiteral("WildCard"));
-  chkFactUsaCI = check(gbxUsage, "chkFactUsaCI", QStringLiteral("Case Insensitive"));
-  chkFactUsaDateOnly = check(gbxUsage, "chkFactUsaDateOnly", QStringLiteral("Date Only"));
-  chkFactUsaStorFrgnKey = check(gbxUsage, "chkFactUsaStorFrgnKey", QStringLiteral("Stored Foreign Key"));
-  chkFactUsaDefer = check(gbxUsage, "chkFactUsaDefer", QStringLiteral("Deferred"));
-  chkFactUsaFrgnKey = check(gbxUsage, "chkFactUsaFrgnKey", QStringLiteral("Fact is Remote Primary Key"));
+  chkFactUsaSum = detail.Check(gbxUsage, "chkFactUsaSum", QStringLiteral("Summary"));
+  chkFactUsaDet = detail.Check(gbxUsage, "chkFactUsaDet", QStringLiteral("Detail"));
+  chkFactUsaSch = detail.Check(gbxUsage, "chkFactUsaSch", QStringLiteral("Searching"));
+  chkFactUsaKwd = detail.Check(gbxUsage, "chkFactUsaKwd", QStringLiteral("Keywording"));
+  chkFactUsaSdx = detail.Check(gbxUsage, "chkFactUsaSdx", QStringLiteral("Soundex"));
+  chkFactUsaWildCard = detail.Check(gbxUsage, "chkFactUsaWildCard", QStringLiteral("WildCard"));
+  chkFactUsaCI = detail.Check(gbxUsage, "chkFactUsaCI", QStringLiteral("Case Insensitive"));
+  chkFactUsaDateOnly = detail.Check(gbxUsage, "chkFactUsaDateOnly", QStringLiteral("Date Only"));
+  chkFactUsaStorFrgnKey = detail.Check(gbxUsage, "chkFactUsaStorFrgnKey", QStringLiteral("Stored Foreign Key"));
+  chkFactUsaDefer = detail.Check(gbxUsage, "chkFactUsaDefer", QStringLiteral("Deferred"));
+  chkFactUsaFrgnKey = detail.Check(gbxUsage, "chkFactUsaFrgnKey", QStringLiteral("Fact is Remote Primary Key"));
   int i = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{chkFactUsaSum, chkFactUsaDet, chkFactUsaSch, chkFactUsaKwd,
                                                     chkFactUsaSdx, chkFactUsaWildCard, chkFactUsaCI,
@@ -224,7 +195,7 @@ void TfrmFactDef::BuildControls() {
     usage->addWidget(w, i / 4, i % 4);
     ++i;
   }
-  FGrid->addWidget(gbxUsage, row++, 0, 1, 4);
+  detail.PutWide(gbxUsage);
 
   gbxFilterSearch = group("gbxFilterSearch", QStringLiteral("Filter Search"));
   delete gbxFilterSearch->layout();
@@ -254,30 +225,30 @@ void TfrmFactDef::BuildControls() {
   filter->addWidget(memFilterExpr, 2, 0);
   filter->addWidget(btnFilterExpr, 2, 1);
   filter->addWidget(sortPanel, 3, 0, 1, 2);
-  FGrid->addWidget(gbxFilterSearch, row++, 0, 1, 4);
+  detail.PutWide(gbxFilterSearch);
 
   auto* checks = new QWidget(DetailPanel);
   auto* checkBox = new QHBoxLayout(checks);
   checkBox->setContentsMargins(0, 0, 0, 0);
-  chkUseStorage = check(checks, "chkUseStorage", QStringLiteral("Create Storage"));
-  chkFactUseStruct = check(checks, "chkFactUseStruct", QStringLiteral("Use in the Structure"));
-  chkZIncludeConfig = check(checks, "chkZIncludeConfig", QStringLiteral("Inc Config Class"));
-  chkValidateData = check(checks, "chkValidateData", QStringLiteral("Validate Data"));
+  chkUseStorage = detail.Check(checks, "chkUseStorage", QStringLiteral("Create Storage"));
+  chkFactUseStruct = detail.Check(checks, "chkFactUseStruct", QStringLiteral("Use in the Structure"));
+  chkZIncludeConfig = detail.Check(checks, "chkZIncludeConfig", QStringLiteral("Inc Config Class"));
+  chkValidateData = detail.Check(checks, "chkValidateData", QStringLiteral("Validate Data"));
   for (QWidget* w : std::initializer_list<QWidget*>{chkUseStorage, chkFactUseStruct, chkZIncludeConfig, chkValidateData})
     checkBox->addWidget(w);
-  FGrid->addWidget(checks, row++, 0, 1, 4);
+  detail.PutWide(checks);
 
   lbxCategories = Named(new TQvListBox(DetailPanel), "lbxCategories");
   lbxCategories->setFixedHeight(48);
   btnEditCateg = button("btnEditCateg", QStringLiteral("Edit categories"));
-  put(label("lblCategories", QStringLiteral("Categories")), pair(lbxCategories, btnEditCateg));
+  detail.Put(label("lblCategories", QStringLiteral("Categories")), detail.Pair(lbxCategories, btnEditCateg));
   lblLstMod = label("lblLstMod", QStringLiteral("Last Modified"));
   edtFactLstMod = edit("edtFactLstMod");
   edtLastModUser = edit("edtLastModUser");
-  put(lblLstMod, edtFactLstMod, label("lblLastModUser", QStringLiteral("Modified By")), edtLastModUser);
+  detail.Put(lblLstMod, edtFactLstMod, label("lblLastModUser", QStringLiteral("Modified By")), edtLastModUser);
   edtobjkey = edit("edtobjkey");
   edtVersion = edit("edtVersion");
-  put(label("lblObjKey", QStringLiteral("Key")), edtobjkey, label("lblVersion", QStringLiteral("Version")), edtVersion);
+  detail.Put(label("lblObjKey", QStringLiteral("Key")), edtobjkey, label("lblVersion", QStringLiteral("Version")), edtVersion);
   for (TQvEdit* e : {edtFactLstMod, edtLastModUser, edtobjkey, edtVersion}) e->SetReadOnly(true);
 
   // The diagnostic view's controls.
@@ -290,22 +261,22 @@ void TfrmFactDef::BuildControls() {
   edtFactClass = Named(new TQvEdit(gbxObjectClass), "edtFactClass");
   edtFactClass->SetReadOnly(true);
   objClass->addWidget(edtFactClass);
-  chkObjClassStatic = check(gbxObjectClass, "chkObjClassStatic", QStringLiteral("Static"));
-  chkObjClassAdminStatic = check(gbxObjectClass, "chkObjClassAdminStatic", QStringLiteral("Admin Static"));
-  chkObjClassShared = check(gbxObjectClass, "chkObjClassShared", QStringLiteral("Shared"));
-  chkObjClassCached = check(gbxObjectClass, "chkObjClassCached", QStringLiteral("Cached"));
-  chkObjClassExternal = check(gbxObjectClass, "chkObjClassExternal", QStringLiteral("External"));
+  chkObjClassStatic = detail.Check(gbxObjectClass, "chkObjClassStatic", QStringLiteral("Static"));
+  chkObjClassAdminStatic = detail.Check(gbxObjectClass, "chkObjClassAdminStatic", QStringLiteral("Admin Static"));
+  chkObjClassShared = detail.Check(gbxObjectClass, "chkObjClassShared", QStringLiteral("Shared"));
+  chkObjClassCached = detail.Check(gbxObjectClass, "chkObjClassCached", QStringLiteral("Cached"));
+  chkObjClassExternal = detail.Check(gbxObjectClass, "chkObjClassExternal", QStringLiteral("External"));
   for (QWidget* w : std::initializer_list<QWidget*>{chkObjClassStatic, chkObjClassAdminStatic, chkObjClassShared,
                                                     chkObjClassCached, chkObjClassExternal})
     objClass->addWidget(w);
   gbxFactState = Named(new TGroupBox(pnlDiagnostic), "gbxFactState");
   gbxFactState->SetCaption(QStringLiteral("Fact State"));
   auto* state = new QVBoxLayout(gbxFactState);
-  chkZFactCreated = check(gbxFactState, "chkZFactCreated", QStringLiteral("Crted"));
-  chkZFactModified = check(gbxFactState, "chkZFactModified", QStringLiteral("Moded"));
-  chkZFactLocked = check(gbxFactState, "chkZFactLocked", QStringLiteral("Locked"));
-  chkZFactObsolete = check(gbxFactState, "chkZFactObsolete", QStringLiteral("Obsed"));
-  chkZClassObjObs = check(gbxFactState, "chkZClassObjObs", QStringLiteral("CLObs"));
+  chkZFactCreated = detail.Check(gbxFactState, "chkZFactCreated", QStringLiteral("Crted"));
+  chkZFactModified = detail.Check(gbxFactState, "chkZFactModified", QStringLiteral("Moded"));
+  chkZFactLocked = detail.Check(gbxFactState, "chkZFactLocked", QStringLiteral("Locked"));
+  chkZFactObsolete = detail.Check(gbxFactState, "chkZFactObsolete", QStringLiteral("Obsed"));
+  chkZClassObjObs = detail.Check(gbxFactState, "chkZClassObjObs", QStringLiteral("CLObs"));
   for (QWidget* w : std::initializer_list<QWidget*>{chkZFactCreated, chkZFactModified, chkZFactLocked, chkZFactObsolete,
                                                     chkZClassObjObs})
     state->addWidget(w);
@@ -338,10 +309,10 @@ void TfrmFactDef::BuildControls() {
   lblAssocXRef = Named(new TLabel(refClass), "lblAssocXRef");
   lblAssocXRef->SetCaption(QStringLiteral("Parent Fact"));
   edtZAssocXRefKey = diagEdit(refClass, "edtZAssocXRefKey");
-  chkZFactRefCCached = check(refClass, "chkZFactRefCCached", QStringLiteral("Cached"));
-  chkZFactRefCDynamic = check(refClass, "chkZFactRefCDynamic", QStringLiteral("Dynamic"));
-  chkZFactRefCRefable = check(refClass, "chkZFactRefCRefable", QStringLiteral("Refable"));
-  chkZFactRefCFact = check(refClass, "chkZFactRefCFact", QStringLiteral("FactBased"));
+  chkZFactRefCCached = detail.Check(refClass, "chkZFactRefCCached", QStringLiteral("Cached"));
+  chkZFactRefCDynamic = detail.Check(refClass, "chkZFactRefCDynamic", QStringLiteral("Dynamic"));
+  chkZFactRefCRefable = detail.Check(refClass, "chkZFactRefCRefable", QStringLiteral("Refable"));
+  chkZFactRefCFact = detail.Check(refClass, "chkZFactRefCFact", QStringLiteral("FactBased"));
   for (QWidget* w : std::initializer_list<QWidget*>{edtZFactType, lblForeignFact, edtZFactForeignKey, lblAssocXRef,
                                                     edtZAssocXRefKey, chkZFactRefCCached, chkZFactRefCDynamic,
                                                     chkZFactRefCRefable, chkZFactRefCFact})
@@ -352,10 +323,8 @@ void TfrmFactDef::BuildControls() {
   diag->addWidget(refClass, 0, 3);
   // The diagnostic boxes show states; nobody edits them.
   for (TQvCheckBox* c : pnlDiagnostic->findChildren<TQvCheckBox*>()) c->SetReadOnly(true);
-  FGrid->addWidget(pnlDiagnostic, row++, 0, 1, 4);
-  FGrid->setRowStretch(row, 1);
-  FGrid->setColumnStretch(1, 1);
-  FGrid->setColumnStretch(3, 1);
+  detail.PutWide(pnlDiagnostic);
+  detail.Finish();
   // The details need the room more than the trees.
   if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
     split->setStretch(0, 1);

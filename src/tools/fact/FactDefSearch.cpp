@@ -18,12 +18,6 @@ using namespace factkeys;
 
 namespace {
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 constexpr int MsgNoRight = 41769, ParamProductName = 89;
 
 }  // namespace

@@ -9,11 +9,6 @@
 #include "src/toolkit/QvaMsgTextFuncs.h"
 
 namespace {
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
 constexpr int CancelledCode = 999;
 }  // namespace
 

@@ -15,18 +15,6 @@ using namespace idt;
 
 namespace {
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-TLabel* NewLabel(QWidget* parent, const QString& text) {
-  auto* label = new TLabel(parent);
-  label->SetCaption(text);
-  return label;
-}
-
 // Lays out one page (or box) as rows of a label and its control, two pairs a
 // row when wide is set.
 class TForm2 {

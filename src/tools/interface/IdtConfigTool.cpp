@@ -12,6 +12,7 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListFactBased.h"
+#include "src/shared/global/FlagScope.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/QvaCategories.h"
@@ -25,22 +26,9 @@ namespace {
 constexpr int ClassOfClasses = 1, UserClass = 56, ClassOfClassTypes = 54;
 constexpr int ItemType38 = 38;
 
-TRDataMan* DM() { return GetDataMan(); }
-
-// Entry and exit of a public operation in the trace, in the window's context.
-struct Traced {
-  Traced(const TfrmConfig* w, const char* name) : Scope(name, ContextOf(w)) {}
-  static TraceContext ContextOf(const TfrmConfig* w) {
-    TraceContext context;
-    w->GetTraceContext(context);
-    return context;
-  }
-  TraceScope Scope;
-};
-
 // A step that belongs to a later part of the tool: it does nothing yet and says so in the trace.
 void Inert(const TfrmConfig* w, const QString& what) {
-  QvgTrace()->WriteMsg(QStringLiteral("IDT: %1 not wired").arg(what), Traced::ContextOf(w));
+  QvgTrace()->WriteMsg(QStringLiteral("IDT: %1 not wired").arg(what), ContextOf(w));
 }
 
 bool Real(int key) { return key > 0 && key != NullInteger && key != NewObjectKey && key != WholeClassKey; }
@@ -50,13 +38,6 @@ struct PaintLock {
   explicit PaintLock(QWidget* w) : W(w), Was(w->updatesEnabled()) { W->setUpdatesEnabled(false); }
   ~PaintLock() { W->setUpdatesEnabled(Was); }
   QWidget* W;
-  bool Was;
-};
-
-struct FlagScope {
-  explicit FlagScope(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~FlagScope() { Flag = Was; }
-  bool& Flag;
   bool Was;
 };
 

@@ -16,7 +16,6 @@ namespace {
 constexpr int NoKey = int(0x80000000);
 constexpr int ClassOfFacts = 2;
 
-TRDataMan* DM() { return GetDataMan(); }
 TraceContext Ctx() { return TraceContext{nullptr, nullptr, tcGlobal}; }
 
 QString Name(int classKey, int key, int nameFact) {

@@ -105,7 +105,7 @@ void TfrmConfig::WireConfigurationPage() {
 void TfrmConfig::ShowConfigurationPage() {
   TraceScope trace("ShowConfigurationPage", ContextOf(this));
   UpdateLockButton();
-  Raised filling(FFillingConfig);
+  FlagScope filling(FFillingConfig);
   DM()->LoadClass(IconClass);
   DM()->GetAllFull(IconClass);
   const TRConfigNode* r = CurrentRecord();
@@ -172,7 +172,7 @@ void TfrmConfig::FillValueRangeList(TComboBox* list, int index) {
 
 bool TfrmConfig::FillConfigEditItems(int row, int column) {
   if (column != 1) return false;
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   TComboBox* combo = cmbConfigEditField;
   combo->Items().Clear();
   if (!IsConfigRowType(row, ListTypes)) return true;

@@ -47,7 +47,7 @@ void TfrmConfig::WireDetailTreePages() {
 void TfrmConfig::ShowDetailPage() {
   TraceScope trace("ShowDetailPage", ContextOf(this));
   UpdateLockButton();
-  Raised filling(FFillingDetail), displaying(FDisplaying);
+  FlagScope filling(FFillingDetail), displaying(FDisplaying);
   cmbDetailTab_LayoutFact->Items().Clear();
   cmbDetailTab_PrimaryLayout->Items().Clear();
   const TRConfigNode* r = CurrentRecord();
@@ -157,7 +157,7 @@ void TfrmConfig::btnDetailTab_LayoutFactZoomClick() {
 void TfrmConfig::ShowTreePage() {
   TraceScope trace("ShowTreePage", ContextOf(this));
   UpdateLockButton();
-  Raised filling(FFillingTree), displaying(FDisplaying);
+  FlagScope filling(FFillingTree), displaying(FDisplaying);
   for (TQvComboBox* c : {cmbTreeTab_NodeIcon, cmbTreeTab_NodeText, cmbTreeTab_DropTrigger}) Blank(c);
   const TRConfigNode* r = CurrentRecord();
   const int view = r ? r->ViewKey : 0;
@@ -195,7 +195,7 @@ void TfrmConfig::FillTreeFactCombos(int classKey) {
 }
 
 void TfrmConfig::ShowTreeValues(int view) {
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   const auto on = [&](int f) { return view > 0 && DM()->GetObjIntVal(ClsView, view, f) != 0 &&
                                       DM()->GetObjIntVal(ClsView, view, f) != NullKey; };
   cbTreeTab_Drag->SetChecked(on(fact::ViewTreeAllowDrag));
@@ -231,7 +231,7 @@ void TfrmConfig::EnableTreeDragOptions() {
 
 bool TfrmConfig::TreeDragDropChange(QObject* control, bool& result) {
   const auto tick = [this](TCheckBox* box, bool checked) {
-    Raised displaying(FDisplaying);
+    FlagScope displaying(FDisplaying);
     box->SetChecked(checked);
   };
   const auto write = [this](int tag, int value) { return SetObjectText(tag, QString(), value); };
@@ -250,13 +250,13 @@ bool TfrmConfig::TreeDragDropChange(QObject* control, bool& result) {
     EnableTreeDragOptions();
     if (cbTreeTab_AutoCommit->Checked()) {
       {
-        Raised displaying(FDisplaying);
+        FlagScope displaying(FDisplaying);
         rbAutoCommitView->SetChecked(true);
       }
       result = radio(rbAutoCommitView, fact::ViewTreeAutoCommitBetween, fact::ViewTreeAutoCommit);
     } else {
       {
-        Raised displaying(FDisplaying);
+        FlagScope displaying(FDisplaying);
         rbAutoCommitAlways->SetChecked(false);
         rbAutoCommitView->SetChecked(false);
       }
@@ -280,7 +280,7 @@ bool TfrmConfig::TreeDragDropChange(QObject* control, bool& result) {
       bool cleared = false;
       TreeDragDropChange(cbTreeTab_AutoCommit, cleared);
       {
-        Raised displaying(FDisplaying);
+        FlagScope displaying(FDisplaying);
         // The blank first item; the list is empty while the page has not been filled yet.
         cmbTreeTab_DropTrigger->SetItemIndex(cmbTreeTab_DropTrigger->Items().Count() > 0 ? 0 : -1);
       }

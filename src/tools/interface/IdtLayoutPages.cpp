@@ -66,7 +66,7 @@ QList<int> RowsOfGroups(const QList<int>& groups) {
 void TfrmConfig::ShowLayoutPage() {
   TraceScope trace("ShowLayoutPage", ContextOf(this));
   UpdateLockButton();
-  Raised displaying(FDisplaying), filling(FFillingLayout);
+  FlagScope displaying(FDisplaying), filling(FFillingLayout);
   vcl::TWaitCursor hourglass;
   for (int row = grdLGroups->RowCount() - 1; row >= 1; --row) grdLGroups->ClearRow(row);
   grdLGroups->SetRowCount(2);
@@ -176,7 +176,7 @@ void TfrmConfig::ShowLayoutPage() {
 
 void TfrmConfig::ShowLayoutGroupPage() {
   TraceScope trace("ShowLayoutGroupPage", ContextOf(this));
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   cmbLGType->Items().Clear();
   cmbLGType->Items().AddObject(QStringLiteral("<invalid>"), 0);
   static const char* const typeItems[] = {"Panel",       "Grid",        "Tab",

@@ -117,7 +117,7 @@ void TfrmConfig::cmbToolOp_OpTypeEnter() {
   if (cmbToolOp_OpType->ReadOnly()) return;
   const int gap = cmbToolOp_OpType->Items().IndexOfObject(tGap);
   if (gap < 0) return;
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   const QString shown = cmbToolOp_OpType->Text();
   cmbToolOp_OpType->Items().Delete(gap);
   if (shown == QLatin1String("Gap")) cmbToolOp_OpType->SetItemIndex(-1);
@@ -143,7 +143,7 @@ void TfrmConfig::FindGapOperation() {
 
 void TfrmConfig::ShowOperationDetails() {
   if (DetailsArea(sbxToolbarDetails)->isHidden()) return;
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   const int row = grdToolbar->Row();
   const int operation = row >= 1 ? int(grdToolbar->Objects(grdToolbar->ColOffset(), row)) : 0;
   const QList<TQvEdit*> edits = {edtToolOp_Name, edtToolOp_DisplayName, edtToolOp_Desc, edtToolOp_MacroName,
@@ -268,7 +268,7 @@ void TfrmConfig::EnableOperationDetails(int operation) {
   for (auto [w, enabled] : rules) Enable(w, enabled);
   if (!readOnly) {
     // What a type does not use loses its value, written at once.
-    Raised clearing(FClearingDisabled);
+    FlagScope clearing(FClearingDisabled);
     if (!is({tExportData})) ClearDisabledControl(cmbToolOp_ObjClass);
     for (QWidget* w : std::initializer_list<QWidget*>{
              cmbToolOp_ObjType, cmbToolOp_AssocClass, cmbToolOp_AssocType, cmbToolOp_Icon, cmbToolOp_Trigger,
@@ -407,7 +407,7 @@ void TfrmConfig::popAddGapOpClick() {
   const int button = NewButton(toolbar, FGapOperation, category);
   if (button <= 0) return;
   const int row = count + 1;
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   grdToolbar->SetRowCount(row + 1);
   FillToolbarRow(row, FGapOperation);
   const auto exitRow = std::exchange(grdToolbar->OnExitRow, nullptr);
@@ -460,8 +460,8 @@ bool TfrmConfig::RemoveOperation(bool silent) {
     removed = dm->SetObsolete(ClsButton, button, true);
   }
   if (removed) {
-    Raised removing(FRemovingOperation);
-    Raised displaying(FDisplaying);
+    FlagScope removing(FRemovingOperation);
+    FlagScope displaying(FDisplaying);
     if (grdToolbar->RowCount() > 2) {
       grdToolbar->DeleteRow(row);
     } else {
@@ -501,7 +501,7 @@ void TfrmConfig::cbTabsTab_OpAssignClick() {
   cbTabsTab_OpAssign->SetReadOnly(!FEditMode);
   edtTabsTab_ObjectClass->SetReadOnly(true);
   if (!FFillingTabs) {
-    Raised displaying(FDisplaying);
+    FlagScope displaying(FDisplaying);
     if (!cbTabsTab_OpAssign->Checked()) {
       dm->SetObjVal(ClsTab, tab, fact::TabAssignOperation, 0, {});
     } else if (Set(Key(ClsTab, tab, fact::TabOperation))) {
@@ -596,7 +596,7 @@ void TfrmConfig::WireToolbarPage() {
   const auto onEnter = [this](TQvComboBox* combo, std::function<void()> fill) {
     combo->OnEnter = [this, combo, fill](QObject*) {
       if (FDisplaying || combo->ReadOnly()) return;
-      Raised displaying(FDisplaying);
+      FlagScope displaying(FDisplaying);
       const QString shown = combo->Text();
       fill();
       if (!shown.isEmpty()) combo->SetItemIndex(combo->Items().IndexOf(shown));
@@ -634,7 +634,7 @@ void TfrmConfig::WireToolbarPage() {
 
 void TfrmConfig::cmbToolOp_StateFactEnter() {
   if (FDisplaying) return;
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   const int operation = CurrentOperation();
   FillStateFactList(cmbToolOp_StateFact, operation);
   const int stored = operation > 0 ? Key(ClsOperation, operation, fact::OpStateFact) : 0;

@@ -16,8 +16,6 @@ using namespace idt;
 
 namespace {
 
-TRDataMan* DM() { return GetDataMan(); }
-
 constexpr int ClassOfClasses = 1, ClassOfFacts = 2, IconClass = 70, UserClass = 56, TriggerClass = 25,
               ConditionClass = 26, MapClass = 24, CampaignClass = 102;
 constexpr int ClassTypeFact = 10008, ClassAssocA = 10012, ClassAssocB = 10013;

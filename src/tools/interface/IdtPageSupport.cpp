@@ -9,14 +9,6 @@
 
 namespace idtpage {
 
-TRDataMan* DM() { return GetDataMan(); }
-
-TraceContext ContextOf(const TfrmConfig* w) {
-  TraceContext context;
-  w->GetTraceContext(context);
-  return context;
-}
-
 bool Set(int key) { return key > 0 && key != idt::NullKey; }
 
 QString Str(int classKey, int objKey, int factKey) {

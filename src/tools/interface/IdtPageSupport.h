@@ -1,9 +1,10 @@
 #pragma once
 // Small helpers the Interface Design Tool's pages share: reading facts and
-// names, picking a combo item by its object, the window's trace context and
-// the flag a page raises while it fills its controls.
+// names and picking a combo item by its object. A page raises a FlagScope
+// while it fills its controls: their change events write nothing meanwhile.
 #include <QString>
 
+#include "src/shared/global/FlagScope.h"
 #include "src/shared/global/QvgTrace.h"
 
 class QWidget;
@@ -13,18 +14,6 @@ class TRDataMan;
 class TfrmConfig;
 
 namespace idtpage {
-
-TRDataMan* DM();
-
-TraceContext ContextOf(const TfrmConfig* w);
-
-// Raised while a page fills its controls: their change events write nothing meanwhile.
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 
 // A key that names an object: above 0 and not null.
 bool Set(int key);

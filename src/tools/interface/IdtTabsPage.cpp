@@ -68,7 +68,7 @@ void TfrmConfig::ShowTabsPage() {
   const TRConfigNode* r = CurrentRecord();
   if (!r || (r->Kind != nkTabSection && r->Kind != nkTab && r->Kind != nkTabLayout)) return;
   UpdateLockButton();
-  Raised filling(FFillingTabs), displaying(FDisplaying);
+  FlagScope filling(FFillingTabs), displaying(FDisplaying);
   TRDataMan* dm = DM();
   const int viewClass = r->ViewKey > 0 ? Key(ClsView, r->ViewKey, fact::ViewClass) : 0;
   if (viewClass > 0) dm->LoadClassFacts(viewClass, false);
@@ -206,7 +206,7 @@ void TfrmConfig::FillTabsGrid(const TRConfigNode& record) {
 
 void TfrmConfig::ShowTabDetails() {
   TraceScope trace("ShowTabDetails", ContextOf(this));
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   TRDataMan* dm = DM();
   dm->LoadClass(ClsOperation);
   dm->GetAllFull(ClsOperation);
@@ -269,7 +269,7 @@ void TfrmConfig::ShowTabDetails() {
 
   // 6. The Operation box rules (the Assign Operation handler writes nothing while the page fills).
   {
-    Raised filling(FFillingTabs);
+    FlagScope filling(FFillingTabs);
     cbTabsTab_OpAssignClick();
   }
 
@@ -330,7 +330,7 @@ void TfrmConfig::TabsAfterWrite(int tag) {
   const int tab = r ? r->TabKey : 0;
   if (tag == fact::TabPosition && tab > 0) {
     // Display After lists the tabs in their new order, the moved one after the tab it follows.
-    Raised displaying(FDisplaying);
+    FlagScope displaying(FDisplaying);
     FillPriorTabList();
     cmbTabsTab_PriorTab->SetItemIndex(DM()->GetObjIntVal(ClsTab, tab, fact::TabPosition) - 1);
     return;
@@ -341,7 +341,7 @@ void TfrmConfig::TabsAfterWrite(int tag) {
   const auto untick = [&](TQvCheckBox* box) {
     if (!box->Checked()) return;
     {
-      Raised displaying(FDisplaying);
+      FlagScope displaying(FDisplaying);
       box->SetChecked(false);
     }
     SetObjectText(vcl::TagOf(box), QString(), 0);
@@ -365,21 +365,21 @@ void TfrmConfig::TabsAfterWrite(int tag) {
       // These comparisons are exact, case included.
       if (type != QLatin1String("TriggerValue") && !edtTabsTab_OpTriggerValuePrompt->Text().isEmpty()) {
         {
-          Raised displaying(FDisplaying);
+          FlagScope displaying(FDisplaying);
           edtTabsTab_OpTriggerValuePrompt->SetText(QString());
         }
         SetObjectText(OpTagPrompt, QString(), 0);
       }
       if (type != QLatin1String("SetFactVal") && !cmbTabsTab_OpFactName->Text().isEmpty()) {
         {
-          Raised displaying(FDisplaying);
+          FlagScope displaying(FDisplaying);
           cmbTabsTab_OpFactName->SetItemIndex(-1);
         }
         SetObjectText(OpTagFactName, QString(), 0);
       }
       if (type == QLatin1String("NewAssocSearch")) {
         if (SetObjectText(OpTagSingle, QString(), 1)) {
-          Raised displaying(FDisplaying);
+          FlagScope displaying(FDisplaying);
           cbTabsTab_OpSingleOp->SetChecked(true);
         }
       }
@@ -423,7 +423,7 @@ void TfrmConfig::btnTabsTab_LayoutFactZoomClick() {
     const int found = cmbTabsTab_LayoutFact->Items().IndexOfObject(answer);
     if (found < 0) return;
     {
-      Raised displaying(FDisplaying);
+      FlagScope displaying(FDisplaying);
       cmbTabsTab_LayoutFact->SetItemIndex(found);
     }
     AllControlModifyOnChange(cmbTabsTab_LayoutFact);
@@ -449,7 +449,7 @@ void TfrmConfig::btnTabsTabVisileFactMaintZoomClick() {
     const int found = CmbTabsTab_VisibilityFact->Items().IndexOfObject(answer);
     if (found < 0) return;
     {
-      Raised displaying(FDisplaying);
+      FlagScope displaying(FDisplaying);
       CmbTabsTab_VisibilityFact->SetItemIndex(found);
     }
     AllControlModifyOnChange(CmbTabsTab_VisibilityFact);
@@ -464,7 +464,7 @@ void TfrmConfig::WireTabsPage() {
   connect(btnTabsTab_LayoutFactZoom, &QPushButton::clicked, this, [this] { btnTabsTab_LayoutFactZoomClick(); });
   connect(btnTabsTab_VisibilityFactZoom, &QPushButton::clicked, this, [this] { btnTabsTabVisileFactMaintZoomClick(); });
   FWriter.RefillAssociatedTypes = [this] {
-    Raised displaying(FDisplaying);
+    FlagScope displaying(FDisplaying);
     FillTabAssocTypeList(cmbTabsTab_OpAssocType);
   };
   grdTabsGrid->OnRowMoved = [this](QObject*, int from, int to) { grdTabsGridRowMoved(from, to); };

@@ -64,7 +64,7 @@ void TfrmConfig::ShowToolbarPage() {
   vcl::TWaitCursor hourglass;
   const TRConfigNode* r = CurrentRecord();
   if (!r) return;
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   TRDataMan* dm = DM();
   for (int c : {ClsOperation, IconClass, SecurityGroupClass, ClsButton, UserClass}) dm->LoadClass(c);
   for (int c : {ClsOperation, IconClass, ClsToolbar, ClsButton, SearchClass}) dm->GetAllFull(c);
@@ -294,7 +294,7 @@ void TfrmConfig::NewToolbarOperation() {
   }
   const int row = count + 1;
   {
-    Raised displaying(FDisplaying);
+    FlagScope displaying(FDisplaying);
     if (grdToolbar->RowCount() < row + 1) grdToolbar->SetRowCount(row + 1);
     FillToolbarRow(row, operation);
     grdToolbar->SetCellText(34, row, StripCategoryDelimiters(Str(ClsButton, button, fact::BtnCategories)));
@@ -370,7 +370,7 @@ void TfrmConfig::ToolbarAfterWrite(int tag, QObject* control, int value, const T
       cell(0);
       const QString name = controlText();
       if (before.DisplayName == before.Name && SetObjectText(2042, name, 0)) {
-        Raised displaying(FDisplaying);
+        FlagScope displaying(FDisplaying);
         edtToolOp_DisplayName->SetText(name);
         grdToolbar->SetCellText(1, row, name);
       }

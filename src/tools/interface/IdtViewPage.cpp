@@ -303,7 +303,7 @@ void TfrmConfig::btnViewTab_TitleZoomClick() {
     const int classKey = DM()->GetObjRefKey(ClsView, view, fact::ViewClass);
     const int answer = ToolHost()->CreateConfigToolExt2(FactToolClass, key, classKey, {});
     if (asked && answer > 0 && !DM()->ObjNotFound(ClassOfFacts, answer) && StartUpdate(ClsView, view)) {
-      Raised displaying(FDisplaying);
+      FlagScope displaying(FDisplaying);
       AdminObjFactNameByClass(classKey, cmbViewTab_TitleFact, 0, -1, TypeText);
       cmbViewTab_TitleFact->Items().AddObject(QStringLiteral("<new>"), 0);
       SelectObject(cmbViewTab_TitleFact, answer);
@@ -327,7 +327,7 @@ void TfrmConfig::btnViewTab_EffDateZoomClick() {
         ToolHost()->CreateConfigToolExt2(FactToolClass, key > 0 ? key : -TypeDateTime, classKey, {});
     if (key <= 0 && answer > 0) {
       {
-        Raised displaying(FDisplaying);
+        FlagScope displaying(FDisplaying);
         cmbViewTab_EffDateFact->Items().AddObject(Str(ClassOfFacts, answer, fact::FactNameAttr), answer);
         cmbViewTab_EffDateFact->SetItemIndex(cmbViewTab_EffDateFact->Items().Count() - 1);
       }

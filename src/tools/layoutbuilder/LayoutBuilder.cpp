@@ -32,12 +32,6 @@ void SetTagOf(QObject* control, int tag) {
   if (auto* c = dynamic_cast<TControl*>(control)) c->SetTag(tag);
 }
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 TTabSheet* AddPage(TPageControl* pages, const char* name, const QString& caption) {
   auto* sheet = Named(new TTabSheet(pages), name);
   sheet->SetCaption(caption);
@@ -503,7 +497,7 @@ void TfrmLayoutBuilder::ShowGroupError(const QString& text, int t) {
 void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
   TraceScope trace("NewGroupAndTemplate", {StaticClass(), this, 0});
   if (!CanEditGroup(0, false)) return;
-  Raised inProgress(FNewGroupInProgress);
+  FlagScope inProgress(FNewGroupInProgress);
   const int t = CreateNewObject(ClsTemplate);
   if (t <= 0) return;
   DM()->SetObjVal(ClsTemplate, t, TplClass, FRootDataSet ? FRootDataSet->MasterClass : 0, {});
@@ -548,7 +542,7 @@ void TfrmLayoutBuilder::CopyGroup() {
   DM()->BinRefAddKey(ClsLayout, FLayoutKey, LayoutGroups, g2);
   DM()->BinRefAddKey(ClsTemplate, t2, TplGroups, g2);
   {
-    Raised inProgress(FNewGroupInProgress);
+    FlagScope inProgress(FNewGroupInProgress);
     AddGroupToLayout(g2, false);
     FillGroupList();
     ShowTemplate(t2, false);
@@ -631,7 +625,7 @@ void TfrmLayoutBuilder::FillFactList() {
 
 // "Display After Fact": an empty entry (0), then each fact of the list but the current, by caption, carrying its 1-based place.
 void TfrmLayoutBuilder::FillPriorFactList() {
-  Raised echo(FFactEcho);
+  FlagScope echo(FFactEcho);
   QSignalBlocker quiet(cmbFctPriorFact);
   cmbFctPriorFact->Items().Clear();
   cmbFctPriorFact->Items().AddObject(QString(), 0);
@@ -647,7 +641,7 @@ void TfrmLayoutBuilder::FillPriorFactList() {
 }
 
 void TfrmLayoutBuilder::ShowCurrentFact() {
-  Raised loading(FLoading), displaying(FDisplaying);
+  FlagScope loading(FLoading), displaying(FDisplaying);
   if (GroupTypeOf(FCurTemplate) == gtAssocTree) return ShowAssocNodeDetails();  // the node page
   ShowFactDetails(FCurLayoutFact);
   FillPriorFactList();

@@ -516,7 +516,7 @@ bool TfrmLayoutBuilder::DeleteAssocNode(int node) {
 
 void TfrmLayoutBuilder::ShowAssocNodeDetails() {
   TraceScope trace("ShowAssocNodeDetails", {StaticClass(), this, 0});
-  Raised displaying(FDisplaying), loading(FLoading);
+  FlagScope displaying(FDisplaying), loading(FLoading);
   const int node = FCurLayoutFact;
   const std::initializer_list<TComboBox*> classCombos = {cmbAssocHierTextFact, cmbAssocHierIconFact,
                                                          cmbAssocHierCheckboxFact, cmbAssocHierCheckboxVisibilityFact,
@@ -689,7 +689,7 @@ bool TfrmLayoutBuilder::AssocNodeChanged(QObject* control) {
       const int parent = Ref(ClsTreeNode, node, NodeParent);
       if (TRControl* cell = result && FPanel ? FPanel->FindControl(FCurTemplate, node, parent) : nullptr) {
         // Renamed as the builder's own change: the preview must not report it as typed (a layout fact's caption).
-        Raised building(FPanel->Building);
+        FlagScope building(FPanel->Building);
         cell->SetCaption(Str(ClsTreeNode, node, NodeCaption));
         FPanel->RenameControl(cell, FCurTemplate, node, parent);
       }
@@ -699,7 +699,7 @@ bool TfrmLayoutBuilder::AssocNodeChanged(QObject* control) {
       if (!nodeGuard()) return false;
       result = SetObjectText(tag, QString(), ticked);
       if (result) {
-        Raised displaying(FDisplaying);
+        FlagScope displaying(FDisplaying);
         cmbAssocHierNodeIcon->setEnabled(ticked != 0);
         if (ticked) SelectObject(cmbAssocHierNodeIcon, Ref(ClsTreeNode, node, NodeIcon));
         else cmbAssocHierNodeIcon->SetItemIndex(-1);
@@ -720,7 +720,7 @@ bool TfrmLayoutBuilder::AssocNodeChanged(QObject* control) {
       if (result) {
         cmbAssocHierNavFacts->setEnabled(ticked != 0);
         if (!ticked) {
-          Raised displaying(FDisplaying);
+          FlagScope displaying(FDisplaying);
           cmbAssocHierNavFacts->SetItemIndex(cmbAssocHierNavFacts->Items().Count() > 0 ? 0 : -1);
           result = SetObjectText(NodeNavFact, QString(), 0);
         }

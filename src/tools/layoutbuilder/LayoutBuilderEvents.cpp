@@ -81,7 +81,7 @@ void TfrmLayoutBuilder::OnCaptionChange(int t, int f, const QString& caption) {
     SetGroupType(GroupTypeOf(t));  // made again: the typed caption goes
     return;
   }
-  Raised echo(FFactEcho);
+  FlagScope echo(FFactEcho);
   {
     QSignalBlocker quiet(edtFctCaption);
     edtFctCaption->SetText(caption);
@@ -98,7 +98,7 @@ void TfrmLayoutBuilder::OnFactResize(int t, int f, int height, int width, bool& 
   }
   DM()->SetObjVal(ClsLayoutFact, FCurLayoutFact, LfHeight, height, {});
   DM()->SetObjVal(ClsLayoutFact, FCurLayoutFact, LfWidth, width, {});
-  Raised echo(FFactEcho);
+  FlagScope echo(FFactEcho);
   for (auto [edit, value] : {std::pair{edtFctHeight, height}, {edtFctWidth, width}}) {
     QSignalBlocker quiet(edit);
     edit->SetText(QString::number(value));
@@ -118,7 +118,7 @@ void TfrmLayoutBuilder::OnFactReorder(TRControl* cell, int from, int to, bool& a
   FFactList.insert(FFactList.begin() + to, std::move(entry));
   RenumberLayoutFacts();
   FillPriorFactList();
-  Raised echo(FFactEcho);
+  FlagScope echo(FFactEcho);
   QSignalBlocker quiet(cmbFctPriorFact);
   cmbFctPriorFact->SetItemIndex(to);
 }
@@ -161,7 +161,7 @@ void TfrmLayoutBuilder::OnNewRow(int groupIndex, int cellIndex) {
   if (layoutFact <= 0 || !CanEditLayoutFact(layoutFact, false)) return;
   DM()->SetObjVal(ClsLayoutFact, layoutFact, LfNewRow, cell->NewRow ? 1 : 0, {});
   if (layoutFact == FCurLayoutFact) {
-    Raised echo(FFactEcho);
+    FlagScope echo(FFactEcho);
     QSignalBlocker quiet(chkFctNewRow);
     chkFctNewRow->SetChecked(cell->NewRow);
   }

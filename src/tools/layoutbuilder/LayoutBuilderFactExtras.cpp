@@ -283,7 +283,7 @@ void TfrmLayoutBuilder::ShowGroupExtras(int type) {
 void TfrmLayoutBuilder::FillTriggerCombos() {
   if (FTriggerListsFilled) return;
   TraceScope trace("FillTriggerCombos", {StaticClass(), this, 0});
-  Raised filling(FFillingCombos);
+  FlagScope filling(FFillingCombos);
   const std::vector<TComboBox*> combos = {cmbGroupGroupTrigEntry, cmbGroupGroupTrigExit, cmbGroupObjectTrigEntry,
                                           cmbGroupObjectTrigExit, cmbCheckBoxTrigger,     cmbGroupOnDisplayTrig,
                                           cmbFactTrigOnDrop,      cmbFactTrigEntry,       cmbFactTrigExit,
@@ -418,7 +418,7 @@ void TfrmLayoutBuilder::FillNavigationFactList(int cls, TComboBox* combo) {
 // ---- The hierarchy tree's role facts: at most one layout fact per role
 
 void TfrmLayoutBuilder::FillHierarchyFactCombos() {
-  Raised filling(FFillingCombos);
+  FlagScope filling(FFillingCombos);
   const std::pair<int, TComboBox*> lists[] = {{RoleText, cmbHierarchyNodeText},
                                               {RoleIcon, cmbHierarchyNodeIcon},
                                               {RoleCheckbox, cmbHierarchyNodeCheckbox},

@@ -4,6 +4,7 @@
 
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/shared/global/FlagScope.h"
 
 namespace lbf {
 using idt::ClsGroup, idt::ClsLayout, idt::ClsTemplate, idt::ClsLayoutFact, idt::ClsTreeNode, idt::ClsManager,
@@ -43,7 +44,6 @@ constexpr int gtPanel = 1, gtGrid = 2, gtTab = 3, gtTree = 4, gtGroupOverlay = 5
 constexpr int NoColour = 0x1FFFFFFF;
 
 // Reads the builder's sources share.
-inline TRDataMan* DM() { return GetDataMan(); }
 inline QString Str(int c, int o, int f) {
   QString s;
   if (o > 0) DM()->GetObjStrVal(c, o, f, s);
@@ -61,11 +61,4 @@ inline int AssocClass(int cls, int attr) {
   return fact > 0 ? Ref(ClsFact, fact, FactRefClass) : 0;
 }
 
-// A flag raised for the length of a scope, as it was afterwards.
-struct Raised {
-  explicit Raised(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-  ~Raised() { Flag = Was; }
-  bool& Flag;
-  bool Was;
-};
 }  // namespace lbf

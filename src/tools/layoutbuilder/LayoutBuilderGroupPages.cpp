@@ -78,7 +78,7 @@ void TfrmLayoutBuilder::BuildGroupListControls() {
 
 void TfrmLayoutBuilder::ShowGroupDetails() {
   TraceScope trace("ShowGroupDetails", {StaticClass(), this, 0});
-  Raised loading(FLoading), displaying(FDisplaying);
+  FlagScope loading(FLoading), displaying(FDisplaying);
   if (FCurGroup <= 0 && FCurTemplate > 0) FCurGroup = FindPlacedKey(FCurTemplate, true);
   const int t = FCurTemplate, g = FCurGroup, type = GroupTypeOf(t);
   const bool e = FGroupEditable = g > 0;
@@ -226,7 +226,7 @@ void TfrmLayoutBuilder::AddClassFactsOfType(TComboBox* combo, int cls, int factT
 
 // An empty line (-1) first unless the group is an overlay child; then the groups it may follow, by their place.
 void TfrmLayoutBuilder::FillPriorGroupList() {
-  Raised echo(FDisplayEcho);
+  FlagScope echo(FDisplayEcho);
   QSignalBlocker quiet(cmbGrpPriorGroup);
   cmbGrpPriorGroup->Items().Clear();
   const std::vector<TResizeGroup*>& groups = FPanel->CurLayoutList();
@@ -342,7 +342,7 @@ void TfrmLayoutBuilder::FillOverlayGroupFactList(int cls) {
 
 void TfrmLayoutBuilder::SetGroupType(int type) {
   TraceScope trace("SetGroupType", {StaticClass(), this, 0});
-  Raised displaying(FDisplaying);
+  FlagScope displaying(FDisplaying);
   TResizeGroup* old = CurrentPreviewGroup();
   const bool newRow = old && old->NewRow;
   int place = -1;

@@ -27,12 +27,10 @@ using namespace lbf;
 
 namespace {
 
-
 template <class T>
-T* Named(T* control, const char* name, int tag = 0) {
-  control->setObjectName(QLatin1String(name));
+T* Named(T* control, const char* name, int tag) {
   if (tag != 0) control->SetTag(tag);
-  return control;
+  return ::Named(control, name);
 }
 
 TCheckBox* Box(QWidget* page, const char* name, const char* caption, int tag) {

@@ -26,12 +26,6 @@ constexpr int SecurityGroupClass = 54, UserClass = 56, UserLoginFact = 426;
 constexpr int FullAccess = 2;
 const QString DefinitionFilter = QStringLiteral("OTV Function Definition (*.txt);;Any File (*)");
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 QString IntText(TRDataMan* dm, int key, int fact) {
   return dm->IsNull(FunctionClass, key, fact) ? QString() : QString::number(dm->GetObjIntVal(FunctionClass, key, fact));
 }

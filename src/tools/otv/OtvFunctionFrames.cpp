@@ -33,12 +33,6 @@ constexpr int RowsRequestType = 2, StripHeight = 41;
 constexpr int ListingSearch[] = {10, 12, 11, 13};
 constexpr int FilteredSearch[] = {14, 15, 9, 0};
 
-template <class T>
-T* Named(T* control, const char* name) {
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
 int NodeKey(const TTreeNode* node) { return node ? static_cast<int>(node->Data()) : 0; }
 
 }  // namespace

@@ -33,10 +33,7 @@ constexpr int MsgObsoleteMessage = 41531, MsgMessageNotLocked = 41532, MsgNoRigh
 constexpr int ParamInfo = 164, ParamProductName = 89;
 constexpr int MaxNameLength = 40;
 
-using treetool::Named;
-using treetool::NewLabel;
 using treetool::ShowPlain;
-using treetool::Traced;
 
 }  // namespace
 

@@ -20,8 +20,6 @@ RTL_CLASS_IMPL(TfrmBusValidRule, TfrmMaint)
 
 using namespace validrule;
 
-using treetool::Named;
-using treetool::NewLabel;
 
 TfrmBusValidRule::TfrmBusValidRule(QObject* owner)
     : TfrmClassObjectsMaint(owner, {ValidationClass, NameFact, DisplayNameFact, ClassFact},

@@ -20,6 +20,5 @@ constexpr int MaxNameLength = 40, MaxMessageLength = 2000;
 enum : int { opAsRead = 0, opNew = 1, opChanged = 2, opDeleted = 3, opReplaceAll = 4 };
 
 using treetool::ShowPlain;
-using treetool::Traced;
 
 }  // namespace validrule

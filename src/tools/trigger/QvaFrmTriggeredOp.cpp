@@ -23,10 +23,7 @@
 
 using namespace trig;
 
-using treetool::Named;
-using treetool::NewLabel;
 using treetool::ShowPlain;
-using treetool::Traced;
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "src/tools/trigger/TriggerKeys.h"
 
 using namespace trig;
-using treetool::Traced;
 
 namespace {
 

@@ -34,8 +34,6 @@ namespace {
 
 using W = WireSession;
 
-// The program's environment (MainWindowEnvironment) comes with OTVScriptEditorTest.cpp of this test program.
-
 constexpr int Trig = 25, Cond = 26, Op = 27, Client = 180, Business = 101, UserClass = 56;
 // Starter triggers, each with its condition and operation under the same key:
 // 1 a system one (Logon); 101 UserNameWatch (type 9, class 56, group facts
