@@ -504,6 +504,9 @@ bool TRAdminObjList::LoadAndLock(int key) {
 }
 
 int TRAdminObjList::SetModalObject(int key) {
+  // A lock held before the session stays when the session is cancelled.
+  const TRAdminObject* before = key > 0 ? FindObject(key) : nullptr;
+  const bool lockedBefore = before && before->Locked;
   if (!LoadAndLock(key)) return 0;
   if (!FrModKeyList) {
     FModCopyList.emplace();
@@ -526,7 +529,7 @@ int TRAdminObjList::SetModalObject(int key) {
     if (!copy) return key;
     FrModKeyList->push_back(key);
     copy->Assign(*o);
-    copy->Locked = true;  // the lock to release on cancel
+    copy->Locked = !lockedBefore;  // a lock the session took, released on cancel
     FModCopyList->push_back(std::move(copy));
   }
   return key;

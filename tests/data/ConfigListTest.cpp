@@ -119,6 +119,60 @@ TEST_F(ConfigListTest, TheTargetVersionChoosesTheServices) {
   }
 }
 
+// A names reload while this session holds a configuration locked and edited
+// (another administrator saved meanwhile) keeps the user's name, display name
+// and obsolete state, and Save stores them; the server's values come back
+// once the lock is gone.
+TEST_F(ConfigListTest, ANamesReloadKeepsALockedEditedConfigurationAndSaveStoresIt) {
+  TRAdminObj_Config* o = Load(Mail);
+  ASSERT_TRUE(o);
+  ASSERT_TRUE(DM()->LockObject(3, Mail));
+  ASSERT_TRUE(List->SetObjVal(Mail, 30001, 0, QStringLiteral("Mail Relay")));
+  ASSERT_TRUE(List->SetObjVal(Mail, 30002, 0, QStringLiteral("Mail relay settings")));
+  o->SetObsolete(true);
+  ASSERT_TRUE(DM()->ReloadNames(3));
+  o = List->FindTyped(Mail);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->Name, QStringLiteral("Mail Relay"));
+  EXPECT_EQ(o->DisplayName, QStringLiteral("Mail relay settings"));
+  EXPECT_TRUE(o->Obsolete());
+  EXPECT_TRUE(o->Modified);
+  ASSERT_TRUE(Commit());
+
+  ASSERT_TRUE(List->RefreshNames());
+  o = List->FindTyped(Mail);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->Name, QStringLiteral("Mail Relay"));
+  EXPECT_EQ(o->DisplayName, QStringLiteral("Mail relay settings"));
+  EXPECT_TRUE(o->Obsolete());
+}
+
+// From 7.00.00.11 a configuration's categories, version and modification
+// details travel with it: a save that changes only an item keeps them.
+TEST_F(ConfigListTest, AnItemOnlySaveKeepsTheConfigurationsCategoriesAndVersion) {
+  SetTarget(QStringLiteral("7.00.00.11"));
+  TRAdminObj_Config* o = Load(Mail);
+  ASSERT_TRUE(o);
+  ASSERT_TRUE(DM()->LockObject(3, Mail));
+  o->Categories = QStringLiteral("Mail,Ops");
+  o->VersionStr = QStringLiteral("v7");
+  o->Modified = true;
+  ASSERT_TRUE(Commit());
+  o = Load(Mail);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->Categories, QStringLiteral("Mail,Ops"));
+  EXPECT_EQ(o->VersionStr, QStringLiteral("v7"));
+
+  ASSERT_TRUE(DM()->LockObject(3, Mail));
+  ASSERT_TRUE(List->SetChildObjVal(Mail, 30009, 0, 0, QStringLiteral("relay.example.org")));
+  ASSERT_TRUE(Commit());
+  o = Load(Mail);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->Items[0]->Value, QStringLiteral("relay.example.org"));
+  EXPECT_EQ(o->Categories, QStringLiteral("Mail,Ops"));
+  EXPECT_EQ(o->VersionStr, QStringLiteral("v7"));
+}
+
 TEST_F(ConfigListTest, DefineBatchesGrowInStepsOfFive) {
   SetTarget(QStringLiteral("7.00.00.10"));
   // One object of two items: text columns of 5, four of them empty.
@@ -317,6 +371,37 @@ TEST_F(ConfigListTest, AModalCancelRestoresEveryItemField) {
   Mark();
   EXPECT_TRUE(List->CommitObjects());
   EXPECT_TRUE(NewCallLog().mid(FMark).isEmpty());
+}
+
+// A modal session on a configuration this session had locked and changed
+// before (a picker opened over an edit), cancelled: the change made before
+// stays and so does the lock, which another session is still refused; a lock
+// the modal session took itself is released.
+TEST_F(ConfigListTest, AModalCancelKeepsALockTakenBeforeTheSession) {
+  ASSERT_TRUE(Load(Mail));
+  ASSERT_TRUE(DM()->LockObject(3, Mail));
+  ASSERT_TRUE(List->SetObjVal(Mail, 30002, 0, QStringLiteral("Before the picker")));
+  ASSERT_EQ(List->SetModalObject(Mail), Mail);
+  ASSERT_TRUE(List->SetObjVal(Mail, 30002, 0, QStringLiteral("In the picker")));
+  List->ModalCancel();
+  EXPECT_EQ(List->FindTyped(Mail)->DisplayName, QStringLiteral("Before the picker"));
+  EXPECT_TRUE(List->IsLocked(Mail));
+  EXPECT_TRUE(List->IsModified(Mail));
+  const auto lockedElsewhere = [] {
+    WireSession other;
+    Core::LoginSecond(other);
+    const int rc = other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(3), W::Int(Mail)}, nullptr);
+    other.Logout();
+    return rc != 0;
+  };
+  EXPECT_TRUE(lockedElsewhere());
+
+  ASSERT_TRUE(Load(System));
+  ASSERT_EQ(List->SetModalObject(System), System);
+  EXPECT_TRUE(List->IsLocked(System));
+  List->ModalCancel();
+  EXPECT_FALSE(List->IsLocked(System));
+  EXPECT_TRUE(List->IsLocked(Mail));
 }
 
 TEST_F(ConfigListTest, TheDataManagerReadsConfigurationObjectOne) {

@@ -211,7 +211,9 @@ TEST_F(ListServerTest, ANewObjectTakesItsKeyFromTheServerAndGoesWithACancel) {
   EXPECT_FALSE(List->ObjNotFound(kept));
 }
 
-TEST_F(ListServerTest, AModalCancelRestoresTheFirstCopyAndReleasesTheLocks) {
+// A modal cancel restores the first copy of each object and releases the
+// locks the session took; a lock held before the session stays.
+TEST_F(ListServerTest, AModalCancelRestoresTheFirstCopyAndReleasesTheLocksItTook) {
   const std::vector<int> keys = MakeCalendars({QStringLiteral("Modal before"), QStringLiteral("Modal plain")});
   const int before = keys[0], plain = keys[1];
   ASSERT_EQ(DM()->LockObjectEx(9, before), 1);  // locked before the session
@@ -230,10 +232,11 @@ TEST_F(ListServerTest, AModalCancelRestoresTheFirstCopyAndReleasesTheLocks) {
   EXPECT_EQ(name, QStringLiteral("Modal before"));
   DM()->GetObjStrVal(9, plain, TCalendarTestList::NameFact, name);
   EXPECT_EQ(name, QStringLiteral("Modal plain"));
-  for (int key : {before, plain}) {
-    EXPECT_EQ(Sent("KVO_ReleaseObject", QStringLiteral(" 2=9 3=%1 4=0").arg(key)), 1) << key;
-    EXPECT_FALSE(List->IsLocked(key) || List->IsModified(key)) << key;
-  }
+  EXPECT_EQ(Sent("KVO_ReleaseObject", QStringLiteral(" 2=9 3=%1 4=0").arg(plain)), 1);
+  EXPECT_FALSE(List->IsLocked(plain) || List->IsModified(plain));
+  EXPECT_EQ(Sent("KVO_ReleaseObject", QStringLiteral(" 2=9 3=%1 4=0").arg(before)), 0);
+  EXPECT_TRUE(List->IsLocked(before));
+  EXPECT_FALSE(List->IsModified(before));
   EXPECT_FALSE(List->InModalSession());
 
   const int created = DM()->SetModalObject(9, 0);

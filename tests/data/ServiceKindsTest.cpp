@@ -549,6 +549,50 @@ TEST_F(ActionHierListTest, ANewEntryTakesItsActionKeyByLockingThePair) {
   EXPECT_FALSE(ServerEntries().at({3, 11}));
 }
 
+// Another administrator saves the pair (3,5), which sorts before the pair
+// (3,7) this session holds edited: a names reload keeps (3,7) under its key
+// with its edits, and Save stores them on (3,7) and nothing on (3,5).
+TEST_F(ActionHierListTest, ANamesReloadKeepsAHeldEntryUnderItsPairWhenAnotherSortsBefore) {
+  ASSERT_TRUE(DM()->GetNames(28));
+  ASSERT_EQ(PairOf(3), Pair(3, 7));
+  ASSERT_GT(DM()->LockObjectEx(28, 3), 0);
+  ASSERT_TRUE(L->SetObjVal(3, 280006, 0, QStringLiteral("2d")));
+
+  WireSession other;
+  Core::LoginSecond(other);
+  ASSERT_EQ(other.Call("KVO_LockObjEx", {W::Int(28), W::Int(3), W::Int(5)}, nullptr), 0);
+  std::string error;
+  ASSERT_TRUE(other.Commit(
+      [&] {
+        const auto in = W::Inputs("KVO_DefineActionHierarchy",
+                                  {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Ints({3})}, {4, W::Ints({5})},
+                                   {5, W::Ints({0})}, {6, W::Reals({0.5})}, {7, W::Ints({1})}, {8, W::Ints({1})},
+                                   {9, W::Ints({1})}, {10, W::Ints({0})}});
+        return other.Call("KVO_DefineActionHierarchy", in, nullptr) == 0;
+      },
+      &error))
+      << error;
+  other.Logout();
+
+  ASSERT_TRUE(DM()->ReloadNames(28));
+  EXPECT_EQ(PairOf(3), Pair(3, 7));
+  EXPECT_TRUE(L->IsLocked(3));
+  EXPECT_DOUBLE_EQ(L->FindTyped(3)->Duration, 2);
+  const int added = DM()->FindActionHierChild(3, 5);
+  EXPECT_GT(added, 0);
+  EXPECT_NE(added, 3);
+  ASSERT_TRUE(Commit());
+
+  ASSERT_TRUE(L->RefreshNames());
+  const auto duration = [&](int parent, int action) {
+    const int key = DM()->FindActionHierChild(parent, action);
+    const auto* e = key > 0 ? static_cast<const TRAdminObj_ActionHier*>(L->GetFullObject(key, true)) : nullptr;
+    return e ? e->Duration : -1.0;
+  };
+  EXPECT_DOUBLE_EQ(duration(3, 7), 2);
+  EXPECT_DOUBLE_EQ(duration(3, 5), 0.5);
+}
+
 TEST_F(ActionHierListTest, ADirtyEntryIsDefinedEvenWithoutARowAndTheColumnsGrowByTen) {
   ASSERT_TRUE(DM()->GetNames(28));
   ASSERT_TRUE(DM()->LockObject(28, WholeClassKey));

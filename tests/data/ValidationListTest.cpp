@@ -103,6 +103,24 @@ class ValidationListTest : public KindListServerTest {
     return key;
   }
   // The value table as another session reads it: "a,b" per row.
+  // The rows as the server holds them: the bytes of their two first values.
+  QList<QByteArray> ServerBytes(int key) {
+    WireSession other;
+    Core::LoginSecond(other);
+    std::vector<nqw::wire::Value> out;
+    EXPECT_EQ(other.Call("KVO_GetXValidData",
+                         {W::Int(other.SessionId), W::Int(key),
+                          W::Texts({"RES_NULL", "RES_NULL", "RES_NULL", "RES_NULL", "RES_NULL"}), W::Int(0)},
+                         &out),
+              0)
+        << other.ErrorText();
+    QList<QByteArray> rows;
+    for (int i = 0; i < out.at(0).Int; ++i)
+      rows << QByteArray::fromStdString(std::string(out.at(2).At(size_t(i)).Text())) + ',' +
+                  QByteArray::fromStdString(std::string(out.at(3).At(size_t(i)).Text()));
+    other.Logout();
+    return rows;
+  }
   QStringList ServerTable(int key) {
     WireSession other;
     Core::LoginSecond(other);
@@ -308,6 +326,42 @@ TEST_F(ValidationListTest, ValueFactsAreOrderedByTheNumberInTheirName) {
   EXPECT_EQ(o->GetValFact(1)->Text, QStringLiteral("FACTSTRING1"));
   EXPECT_EQ(o->GetValFact(2)->FactKey, 905);
   EXPECT_EQ(o->GetValFact(2)->Text, QStringLiteral("factstring3"));
+}
+
+// A value file in the client's code page (Windows-1252 here), or in UTF-8
+// with or without a byte-order mark, stores "Zürich" as it is; a file with a
+// byte the code page has no character for is refused with its line named,
+// and the table stays as it was.
+TEST_F(ValidationListTest, AValueFileIsReadInTheClientCodePageOrInUtf8) {
+  const int key = Committed(QStringLiteral("Cities"), {{"GB", "GBP"}});
+  TRAdminObj_Validation* o = Load(key);
+  ASSERT_TRUE(DM()->LockObject(22, key));
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } files[] = {
+      {"code page", QByteArray("City,Country\r\nZ\xFCrich,CH\r\n")},
+      {"UTF-8", QByteArray("City,Country\r\nZ\xC3\xBCrich,CH\r\n")},
+      {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF" "City,Country\r\nZ\xC3\xBCrich,CH\r\n")},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.Name);
+    ASSERT_TRUE(List->SetObjVal(key, FileName, 0, WriteFile(f.Bytes)));
+    ASSERT_TRUE(DM()->LoadValidationFacts(key));
+    EXPECT_EQ(Table(*o, true), QStringList({"4:,", QStringLiteral("1:Z\u00FCrich,CH")}));
+  }
+
+  const QStringList before = Table(*o, true);
+  ASSERT_TRUE(List->SetObjVal(key, FileName, 0, WriteFile("City,Country\r\nBern,CH\r\nA\x81" "B,XX\r\n")));
+  Shown.clear();
+  EXPECT_FALSE(DM()->LoadValidationFacts(key));
+  EXPECT_EQ(Table(*o, true), before);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("line 3"))) << Shown[0].toStdString();
+
+  ASSERT_TRUE(Commit());
+  // Texts travel in the client's code page: "Zürich" in Windows-1252, byte for byte.
+  EXPECT_EQ(ServerBytes(key), QList<QByteArray>({QByteArray("Z\xFCrich,CH")}));
 }
 
 // The same table in CR LF, LF and CR lines; quoting and commas as the comma

@@ -1,5 +1,7 @@
 #include "src/data/kinds/RAdminListActionHier.h"
 
+#include <set>
+
 #include "platform/rtl/RtlErrors.h"
 #include "src/comm/QvcActionHierRPCs.h"
 #include "src/comm/QvcLockRPCs.h"
@@ -223,11 +225,26 @@ std::unique_ptr<TQvcRemoteProc> TRAdminList_ActionHier::CreateGetNamesRPC() {
 
 void TRAdminList_ActionHier::HandleGetNamesReturn(TQvcRemoteProc& request) {
   auto& r = static_cast<TQvcRPC_GetActionHierarchyNames&>(request);
+  // An entry this session holds (locked, changed or new) keeps its key and
+  // its edits, and the row of its pair is passed over; the other rows are
+  // numbered around it. Numbering by position alone would give a held key
+  // another pair when another session saved a pair that sorts before it.
+  const auto held = [](const TRAdminObject* o) { return o->Locked || o->Modified || o->Created; };
+  std::set<std::pair<int, int>> heldPairs;
+  First();
+  TRAdminObject* o;
+  while (Next(o)) {
+    const auto* e = static_cast<const TRAdminObj_ActionHier*>(o);
+    if (held(e)) heldPairs.insert({e->ParentKey, e->ActionKey});
+  }
   FNextEntryKey = 1;
   for (int i = 0; i < r.Count; ++i) {
-    auto* e = static_cast<TRAdminObj_ActionHier*>(GetOrCreateObject(0));
     const int parent = r.GetParentKey(i), action = r.GetActionKey(i);
-    if (e->Locked && e->ParentKey == parent && e->ActionKey == action) continue;  // its edits stay
+    if (heldPairs.contains({parent, action})) continue;  // its edits stay
+    for (const TRAdminObject* taken = FindObject(FNextEntryKey); taken && held(taken);
+         taken = FindObject(FNextEntryKey))
+      ++FNextEntryKey;
+    auto* e = static_cast<TRAdminObj_ActionHier*>(GetOrCreateObject(0));
     e->ParentKey = parent;
     e->ActionKey = action;
     e->Precedent = r.GetPrecedent(i);

@@ -94,7 +94,8 @@ const kind::Policy& TRAdminList_Config::KindPolicy() const {
     kind::Policy p;
     p.NameAttr = 30001;
     p.LastUpdateAttr = 30005;
-    p.Names = kind::NamesVsLocks::ApplyAll;
+    // A held, locked configuration keeps what the user made of it.
+    p.Names = kind::NamesVsLocks::SkipLocked;
     p.NamesObsoleteFromDate = true;
     p.Empty = kind::EmptyDefine::NotSent;
     return p;
@@ -174,8 +175,8 @@ void TRAdminList_Config::HandleGetFullReturn(TQvcRemoteProc& request) {
 bool TRAdminList_Config::DefineObjects() {
   TQvcRPC_DefineConfiguration request(FConnection);
   for (const TRAdminObj_Config* o : ChangedObjects()) {
-    request.AddConfiguration(o->Key(), o->Name, o->DisplayName, o->Description, o->Obsolete(), 0, 0, QString(),
-                             QString());
+    request.AddConfiguration(o->Key(), o->Name, o->DisplayName, o->Description, o->Obsolete(), o->LastModUser,
+                             o->LastModified, o->Categories, o->VersionStr);
     for (const auto& item : o->Items)
       request.AddConfigItem(item->ConfigType, item->DefineValue(), item->ItemLastModUser, item->ItemLastModified,
                             item->ItemCategories, item->ItemVersionStr);

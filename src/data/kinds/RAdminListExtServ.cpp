@@ -202,11 +202,14 @@ bool TRAdminList_ExtServ::DefineObjects() {
 // ---- Modal sessions
 
 int TRAdminList_ExtServ::SetModalObject(int key) {
+  const TRAdminObj_ExtServ* before = key > 0 ? FindTyped(key) : nullptr;
+  const bool lockedBefore = before && before->Locked;
   const int result = TRKindList::SetModalObject(key);
   if (result > 0 && key > 0)
     if (const TRAdminObj_ExtServ* held = FindTyped(key)) {
       auto copy = std::make_unique<TRAdminObj_ExtServ>(key, false, FClassKey);
       copy->Assign(*held);
+      copy->Locked = !lockedBefore;  // a lock the session took, released on cancel
       FModalCopy = std::move(copy);
     }
   return result;
@@ -217,13 +220,13 @@ void TRAdminList_ExtServ::ModalAccept() {
   TRKindList::ModalAccept();
 }
 
-// The copy goes back, and the lock the session took is released, as the
-// base does with its own copies.
+// The copy goes back, and a lock the session took is released, as the base
+// does with its own copies; a lock held before the session stays.
 void TRAdminList_ExtServ::ModalCancel() {
   if (std::unique_ptr<TRAdminObj_ExtServ> copy = std::move(FModalCopy)) {
     if (TRAdminObj_ExtServ* o = FindTyped(copy->Key())) {
       o->Assign(*copy);
-      ReleaseObject(copy->Key());
+      if (copy->Locked) ReleaseObject(copy->Key());
     }
   }
   TRKindList::ModalCancel();

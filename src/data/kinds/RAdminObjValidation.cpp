@@ -1,9 +1,12 @@
 #include "src/data/kinds/RAdminObjValidation.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include "platform/rtl/RtlErrors.h"
 #include "src/shared/global/QvgConfigReader.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
 
 RTL_CLASS_IMPL(TRAdminValFact, TObject)
 RTL_CLASS_IMPL(TRValidationDataObj, TObject)
@@ -117,7 +120,26 @@ bool TRAdminObj_Validation::ReadFileLines(const QString& fileName, QStringList& 
     error = file.errorString();
     return false;
   }
-  lines = LinesOf(QString::fromUtf8(bytes));
+  // The program's own files are in the client's code page; a file with a
+  // UTF-8 byte-order mark, or one that is valid UTF-8, is read as UTF-8. A
+  // byte the code page has no character for refuses the file.
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    lines = LinesOf(QString::fromUtf8(bytes.mid(3)));
+    return true;
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(bytes);
+  if (!utf8.hasError()) {
+    lines = LinesOf(text);
+    return true;
+  }
+  lines = LinesOf(DecodeCodePage(bytes, ClientCodePage));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!lines[i].contains(QChar::ReplacementCharacter)) continue;
+    error = QStringLiteral("line %1 is not text of the client's code page").arg(i + 1);
+    lines.clear();
+    return false;
+  }
   return true;
 }
 
