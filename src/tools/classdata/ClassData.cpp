@@ -497,11 +497,11 @@ TTreeNode* TfrmClassData::AddClassNode(TTreeView* tree, int classKey) {
   QString name;
   GetDataMan()->GetObjectName(ClassClass, classKey, name);
   TTreeNode* after = nullptr;
-  for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
-    const int order = QString::localeAwareCompare(n->Text().toLower(), name.toLower());
-    if (order == 0) return n;
-    if (order > 0 && !after) after = n;
-  }
+  // A class's node is found by its key: another class may carry the same name.
+  for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (static_cast<int>(n->Data()) == classKey) return n;
+  for (TTreeNode* n = tree->Items().GetFirstNode(); n && !after; n = n->GetNextSibling())
+    if (QString::localeAwareCompare(n->Text().toLower(), name.toLower()) > 0) after = n;
   tvCurrent->Items().BeginUpdate();
   tvObsolete->Items().BeginUpdate();
   TTreeNode* node = after ? tree->Items().InsertObject(after, name, classKey)

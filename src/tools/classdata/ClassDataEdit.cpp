@@ -536,6 +536,18 @@ void TfrmClassData::ToggleObsolete() {
     MessageDlg(text, mtError, {mbOK}, 0);
     return;
   }
+  // A class is not restored onto a name a current class holds: two current classes would share it.
+  if (dm->IsObsolete(ClassClass, cls)) {
+    QString name;
+    dm->GetObjectName(ClassClass, cls, name);
+    if (!dm->IsNameUnique(ClassClass, cls, name)) {
+      MessageDlg(QStringLiteral("A current class is named %1 already. Rename one of the two classes before this one "
+                                "is restored.")
+                     .arg(name),
+                 mtError, {mbOK}, 0);
+      return;
+    }
+  }
   if (!StartUpdate(ClassClass, cls)) {
     ShowDetails();
     return;

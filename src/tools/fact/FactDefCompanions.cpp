@@ -5,6 +5,8 @@
 // fact obsolete, restoring it and undoing it carry them along; the commit of
 // new reference-subset facts is followed by the build of their storage.
 #include "src/comm/QvcFactRPCs.h"
+
+#include <vector>
 #include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
@@ -316,22 +318,26 @@ bool TfrmFactDef::RenameLinkFacts(int fact, const QString& newName) {
       dm->GetObjIntVal(FactClass, fact, fkUsage) != UsageStoredForeignKey)
     return true;
   const int classKey = dm->GetObjRefKey(FactClass, fact, fkOwningClass);
-  bool changed = false;
+  std::vector<int> links;
   int cursor = 0, link = 0;
   dm->FactIterInit(classKey, cursor);
   while (dm->FactIterNext(classKey, cursor, link)) {
     if (dm->ObjNotFound(FactClass, link) || dm->GetObjIntVal(FactClass, link, fkUsage) != LinkFactUsage ||
         dm->GetObjRefKey(FactClass, link, fkLocalFact) != fact)
       continue;
-    if (!StartUpdate(FactClass, link)) return false;
-    QString foreignName;
-    dm->GetObjectName(FactClass, dm->GetObjRefKey(FactClass, link, fkForeignFact), foreignName);
-    const QString name = newName + QStringLiteral("_FKV_") + foreignName;
-    dm->SetObjVal(FactClass, link, fkName, 0, name);
-    dm->SetObjVal(FactClass, link, fkDisplayName, 0, name);
-    changed = true;
+    links.push_back(link);
   }
-  if (changed) RefreshListView();
+  // Every link fact is taken for editing before any is renamed: a refusal renames none.
+  for (int l : links)
+    if (!StartUpdate(FactClass, l)) return false;
+  for (int l : links) {
+    QString foreignName;
+    dm->GetObjectName(FactClass, dm->GetObjRefKey(FactClass, l, fkForeignFact), foreignName);
+    const QString name = newName + QStringLiteral("_FKV_") + foreignName;
+    dm->SetObjVal(FactClass, l, fkName, 0, name);
+    dm->SetObjVal(FactClass, l, fkDisplayName, 0, name);
+  }
+  if (!links.empty()) RefreshListView();
   return true;
 }
 

@@ -687,14 +687,18 @@ bool TfrmFactDef::SetObjectText(int key, const QString& text, int value) {
   auto writeText = [&](const QString& t) { return t.isEmpty() ? SetFactNull(fact, key) : dm->SetObjVal(FactClass, fact, key, 0, t); };
   switch (key) {
     case fkName: {
-      if (!RenameLinkFacts(fact, text)) return false;
       QString oldName, display;
       dm->GetObjectName(FactClass, fact, oldName);
       dm->GetObjStrVal(FactClass, fact, fkDisplayName, display);
+      // The name is taken before the link facts follow it: a refused name renames nothing.
       if (!dm->SetObjVal(FactClass, fact, fkName, 0, text)) {
         const int error = dm->GetErrorCode();
         if (error == 21) return refuse(1);
         if (error == 22) return refuse(2);
+        return false;
+      }
+      if (!RenameLinkFacts(fact, text)) {
+        dm->SetObjVal(FactClass, fact, fkName, 0, oldName);
         return false;
       }
       if (display == oldName && dm->SetObjVal(FactClass, fact, fkDisplayName, 0, text)) {

@@ -243,7 +243,9 @@ void TfrmConfig::MakeObsolete() {
         const bool was = tvCurrent->updatesEnabled();
         tvCurrent->setUpdatesEnabled(false);
         FillTabOrderList(record.ViewKey);
-        if (RemoveTabPosition(DM()->GetObjIntVal(ClsTab, record.TabKey, fact::TabPosition)))
+        // Every lock the step needs comes first: a refused one leaves the tab order and the tab as they were.
+        if (LockTabCascade(record.TabKey) &&
+            RemoveTabPosition(DM()->GetObjIntVal(ClsTab, record.TabKey, fact::TabPosition)))
           MakeTabObsolete(record.TabKey);
         tvCurrent->setUpdatesEnabled(was);
       }
@@ -304,6 +306,30 @@ bool TfrmConfig::MakeViewObsolete(int view) {
   for (int column : ChildrenOf(ClsColumn, fact::ColView, view))
     if (!Retire(this, ClsColumn, column)) return false;
   return Retire(this, ClsView, view);
+}
+
+bool TfrmConfig::LockTabCascade(int tab) {
+  TRDataMan* dm = DM();
+  std::vector<std::pair<int, int>> objects{{ClsTab, tab}};
+  if (const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView); view > 0) objects.emplace_back(ClsView, view);
+  dm->GetAllFull(ClsToolbar);
+  dm->GetAllFull(ClsButton);
+  const int manager = dm->GetObjRefKey(ClsTab, tab, fact::TabManager);
+  if (!Absent(ClsManager, manager)) {
+    for (int layout : LayoutsOf(manager)) {
+      for (int group : GroupsOf(layout, false)) objects.emplace_back(ClsGroup, group);
+      objects.emplace_back(ClsLayout, layout);
+    }
+    objects.emplace_back(ClsManager, manager);
+    const int toolbar = dm->GetObjRefKey(ClsManager, manager, fact::MgrToolbar);
+    if (!Absent(ClsToolbar, toolbar)) {
+      for (int button : ChildrenOf(ClsButton, fact::BtnToolbar, toolbar)) objects.emplace_back(ClsButton, button);
+      objects.emplace_back(ClsToolbar, toolbar);
+    }
+  }
+  for (const auto& [c, o] : objects)
+    if (!Absent(c, o) && !dm->IsObsolete(c, o) && !StartUpdate(c, o)) return false;
+  return true;
 }
 
 bool TfrmConfig::MakeTabObsolete(int tab) {

@@ -433,6 +433,8 @@ class TfrmConfig : public TfrmMaint {
   bool MakeLayoutObsolete(int layout);
   bool MakeViewObsolete(int view);
   bool MakeTabObsolete(int tab);
+  // Locks everything a tab's Make Obsolete changes, before anything changes; false at the first refusal.
+  bool LockTabCascade(int tab);
   bool MakeManagerObsolete(int manager);
   bool DeleteNewTab(int tab);
   bool DeleteManager(int manager);

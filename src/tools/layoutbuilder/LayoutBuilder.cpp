@@ -388,8 +388,12 @@ void TfrmLayoutBuilder::btnSaveClick() {
   if (!ValidateLayout(true)) return;
   if (FCurGroup > 0 && DM()->IsModified(ClsGroup, FCurGroup)) ApplyDefaultCategory(this, lbxCategories, ClsGroup, FCurGroup);
   if (IRMainWindowServices* main = ToolHost()) main->Commit();
+  // A commit that stored nothing keeps the locks and the edits (the main
+  // window shows the server's messages): the builder stays as it was, so
+  // Cancel still gives back the layout as it was before.
+  if (DM()->IsClassLocked(ClsLayout)) return;
   ModalAccept();
-  if (!DM()->IsClassLocked(ClsLayout)) btnSave->setEnabled(false);
+  btnSave->setEnabled(false);
 }
 
 void TfrmLayoutBuilder::btnOkClick() {

@@ -75,8 +75,21 @@ bool TfrmLayoutBuilder::EnsureSelected(int t, int f) {
 // ---- Cells
 
 void TfrmLayoutBuilder::OnCaptionChange(int t, int f, const QString& caption) {
-  // A group's own caption is edited on the Details page; typed in the preview it writes nothing.
-  if (f == 0 || !EnsureSelected(t, f)) return;
+  if (!EnsureSelected(t, f)) return;
+  if (f == 0) {
+    // A group's caption typed in the preview is written as on the Details page.
+    const QString shown = edtGrpCaption->Text();
+    {
+      QSignalBlocker quiet(edtGrpCaption);
+      edtGrpCaption->SetText(caption);
+    }
+    if (!DataChangeControl(edtGrpCaption)) {
+      QSignalBlocker quiet(edtGrpCaption);
+      edtGrpCaption->SetText(shown);
+      SetGroupType(GroupTypeOf(t));  // made again: the typed caption goes
+    }
+    return;
+  }
   if (!CanEditLayoutFact(FindPlacedKey(f, false), false)) {
     SetGroupType(GroupTypeOf(t));  // made again: the typed caption goes
     return;
@@ -105,22 +118,39 @@ void TfrmLayoutBuilder::OnFactResize(int t, int f, int height, int width, bool& 
   }
 }
 
-void TfrmLayoutBuilder::OnFactReorder(TRControl* cell, int from, int to, bool& allow) {
+void TfrmLayoutBuilder::OnFactReorder(TRControl* cell, int, int to, bool& allow) {
   allow = true;
   if (!cell || !cell->Group || !EnsureSelected(cell->Group->GroupID, cell->FactKey)) return;
   if (!CanEditLayoutFact(FindPlacedKey(cell->FactKey, false), false)) {
     allow = false;
     return;
   }
-  if (from < 0 || from >= int(FFactList.size()) || to < 0 || to >= int(FFactList.size())) return;
+  // The preview counts cells, the fact list every layout fact, also those
+  // without a cell (an Expression fact, a missing fact): the move is made by
+  // the facts the cells show. With `to` other cells before it, the moved fact
+  // goes after the fact of the last of them, or before the first cell's fact.
+  std::vector<int> others;
+  for (const auto& c : cell->Group->Cells())
+    if (c.get() != cell) others.push_back(c->FactKey);
+  const auto indexOf = [this](int factKey) {
+    for (size_t i = 0; i < FFactList.size(); ++i)
+      if (FFactList[i]->FactKey == factKey) return int(i);
+    return -1;
+  };
+  if (to < 0 || to > int(others.size()) || others.empty()) return;
+  const int from = indexOf(cell->FactKey);
+  const int neighbour = indexOf(to > 0 ? others[to - 1] : others[0]);
+  if (from < 0 || neighbour < 0) return;
+  int target = to > 0 ? neighbour + 1 : neighbour;
+  if (from < target) --target;
   auto entry = std::move(FFactList[from]);
   FFactList.erase(FFactList.begin() + from);
-  FFactList.insert(FFactList.begin() + to, std::move(entry));
+  FFactList.insert(FFactList.begin() + target, std::move(entry));
   RenumberLayoutFacts();
   FillPriorFactList();
   FlagScope echo(FFactEcho);
   QSignalBlocker quiet(cmbFctPriorFact);
-  cmbFctPriorFact->SetItemIndex(to);
+  cmbFctPriorFact->SetItemIndex(target);
 }
 
 void TfrmLayoutBuilder::OnDelete(int t, int f, bool& allow) {

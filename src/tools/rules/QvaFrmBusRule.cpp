@@ -505,9 +505,9 @@ void TfrmBusRule::UpdateOpButtons() {
   EnablePopup(mask);
 }
 
-void TfrmBusRule::ObsoleteRuleMessage() {
+void TfrmBusRule::ObsoleteRuleMessage(int rule) {
   TRDataMan* dm = GetDataMan();
-  const int message = dm->GetObjRefKey(RuleClass, GetObjectKey(), MessageFact);
+  const int message = dm->GetObjRefKey(RuleClass, rule, MessageFact);
   if (message <= 0) return;
   dm->GetFullObject(MessageClass, message, true, false);
   dm->RetrieveDependents(MessageClass, message);
@@ -519,9 +519,9 @@ void TfrmBusRule::ObsoleteRuleMessage() {
     qvMessageDlg(MsgMessageNotLocked, mtWarning, {mbOK}, nullptr, true, {ParamInfo}, {QStringLiteral("Obsoleted")});
 }
 
-void TfrmBusRule::RestoreRuleMessage() {
+void TfrmBusRule::RestoreRuleMessage(int rule) {
   TRDataMan* dm = GetDataMan();
-  const int message = dm->GetObjRefKey(RuleClass, GetObjectKey(), MessageFact);
+  const int message = dm->GetObjRefKey(RuleClass, rule, MessageFact);
   if (message <= 0) return;
   dm->GetFullObject(MessageClass, message, false, false);
   if (!dm->IsObsolete(MessageClass, message)) return;
@@ -531,18 +531,24 @@ void TfrmBusRule::RestoreRuleMessage() {
     qvMessageDlg(MsgMessageNotLocked, mtWarning, {mbOK}, nullptr, true, {ParamInfo}, {QStringLiteral("Restored")});
 }
 
+// The rule's own step comes first: its message follows only when the rule
+// really changed, so a refused step leaves the message as it was.
 void TfrmBusRule::MakeObsolete() {
   Traced trace(this, "MakeObsolete");
   if (NoCurrentObject()) return;
-  if (!IsNew(GetObjectKey())) ObsoleteRuleMessage();
+  const int rule = GetObjectKey();
+  const bool isNew = IsNew(rule);
   ToggleObsolete();
+  if (!isNew && GetDataMan()->IsObsolete(RuleClass, rule)) ObsoleteRuleMessage(rule);
 }
 
 bool TfrmBusRule::Restore() {
   Traced trace(this, "Restore");
   if (NoCurrentObject()) return true;
-  RestoreRuleMessage();
+  const int rule = GetObjectKey();
   ToggleObsolete();
+  if (!GetDataMan()->ObjNotFound(RuleClass, rule) && !GetDataMan()->IsObsolete(RuleClass, rule))
+    RestoreRuleMessage(rule);
   return true;
 }
 

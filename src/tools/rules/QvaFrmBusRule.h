@@ -43,8 +43,8 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   void FillFactCombo();
   void FillParamGrid();
   void RemoveUnfitParams();
-  void ObsoleteRuleMessage();
-  void RestoreRuleMessage();
+  void ObsoleteRuleMessage(int rule);
+  void RestoreRuleMessage(int rule);
   void ZoomMessage();
   void btnMsgZoomClick();
   void btnEditCategClick();

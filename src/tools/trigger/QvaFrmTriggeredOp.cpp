@@ -492,11 +492,14 @@ void TfrmTriggeredOp::RefreshTreeNodes() {
     if (dm->GetObjStrValRC(TriggerClass, key, TrigName, name) != 0) continue;
     const bool obsolete = dm->IsObsolete(TriggerClass, key);
     TTreeNode* node = FindNode(TriggerClass, key);
+    // A node shows the stored name in the tree of the stored state, both put
+    // right at once (a trigger renamed and made obsolete, then cancelled).
     if (!node) {
       AddTriggerNode(key, name, obsolete);
-    } else if (node->Text() != name) {
-      node->SetText(name);
-    } else if ((node->TreeView() == tvObsolete) != obsolete) {
+      continue;
+    }
+    if (node->Text() != name) node->SetText(name);
+    if ((node->TreeView() == tvObsolete) != obsolete) {
       const bool wasCurrent = node == FCurrentNode;
       if (wasCurrent) {
         FCurrentNode = GetNeighbourNode(node);

@@ -280,6 +280,53 @@ TEST_F(ClassEditTest, ObsoleteThenRestoreIsSavedAndASystemClassRefuses) {
   EXPECT_FALSE(dm->IsObsolete(FactClass, SharedDraftName));
 }
 
+// A class made obsolete and saved whose name a current class has taken
+// since: its restore is refused with a message and changes nothing, and each
+// class keeps its own node in its own tree.
+TEST_F(ClassEditTest, ARestoreOntoANameACurrentClassHoldsIsRefused) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("SharedDraft")));
+  Window->Lock();
+  tool->ControlRecycling();
+  ASSERT_TRUE(dm->IsObsolete(ClassClass, SharedClass));
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  Window->show();
+  dm = GetDataMan();
+  tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  TTreeNode* node = tool->ClassNode(SharedClass);
+  ASSERT_NE(node, nullptr);
+  tool->SelectNode(node, true);
+  ASSERT_EQ(tool->GetObjectKey(), SharedClass);
+  Window->Lock();
+  // Cargo (1591) takes the name meanwhile.
+  constexpr int other = 1591;
+  ASSERT_TRUE(dm->LockObject(ClassClass, other));
+  ASSERT_TRUE(dm->SetObjVal(ClassClass, other, 10001, 0, QStringLiteral("SharedDraft")));
+  tool->RefreshListView();
+  ASSERT_EQ(tool->GetObjectKey(), SharedClass);
+
+  Shown.clear();
+  tool->ControlRecycling();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("SharedDraft"))) << Shown[0].toStdString();
+  EXPECT_TRUE(dm->IsObsolete(ClassClass, SharedClass));
+  EXPECT_FALSE(dm->IsModified(ClassClass, SharedClass));
+  ASSERT_NE(tool->ClassNode(SharedClass), nullptr);
+  EXPECT_EQ(tool->ClassNode(SharedClass)->TreeView(), static_cast<TTreeView*>(tool->tvObsolete));
+  ASSERT_NE(tool->ClassNode(other), nullptr);
+  EXPECT_EQ(static_cast<int>(tool->ClassNode(other)->Data()), other);
+  EXPECT_EQ(tool->ClassNode(other)->TreeView(), static_cast<TTreeView*>(tool->tvCurrent));
+  Window->Cancel();
+}
+
 // Shift (1530) has an operation (52) and a layout group template (159) on it, and the template a layout fact (160).
 TEST_F(ClassEditTest, DependantsFollowTheClassIntoObsoleteAndBackAndAreReadBack) {
   constexpr int ShiftClass = 1530;

@@ -727,6 +727,15 @@ TEST_F(FactEditTest, StoredForeignKeyLinkFactsFollowTheReferenceAndItsName) {
   EXPECT_EQ(Str(Master, fkName), QStringLiteral("Boss"));
   EXPECT_EQ(Str(link, fkName), QStringLiteral("Boss_FKV_MasterCode"));
 
+  // A refused name (empty, or another fact's of the class) renames no link fact either.
+  for (const QString& refused : {QString(), Str(ReferredBy, fkName)}) {
+    SCOPED_TRACE(refused.toStdString());
+    Enter(tool, tool->edtFactName, refused);
+    EXPECT_EQ(Str(Master, fkName), QStringLiteral("Boss"));
+    EXPECT_EQ(Str(link, fkName), QStringLiteral("Boss_FKV_MasterCode"));
+    EXPECT_EQ(Str(link, fkDisplayName), QStringLiteral("Boss_FKV_MasterCode"));
+  }
+
   // Cleared, the new link fact goes.
   EXPECT_TRUE(tool->UpdateLinkFacts(false, Master));
   EXPECT_TRUE(DM->ObjNotFound(FactClass, link));

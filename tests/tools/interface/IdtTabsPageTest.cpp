@@ -414,6 +414,31 @@ TEST_F(IdtTabsTest, ARefusedLockWritesNothing) {
   holder->Logout();
 }
 
+// Make Obsolete of a tab whose cascade holds an object another session has
+// locked (the tab's layout manager) is refused and changes nothing: the tab
+// stays current and every tab of the view keeps its position.
+TEST_F(IdtTabsTest, ARefusedTabObsoleteLeavesTheTabOrderAsItWas) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  QList<int> tabs;
+  DM->BinRefGetKeys(ClsView, GroupView, f::ViewTabs, tabs, false);
+  ASSERT_GE(tabs.size(), 2);
+  int tab = 0, manager = 0;
+  for (int t : tabs)
+    if (!tab && (manager = DM->GetObjRefKey(ClsTab, t, f::TabManager)) > 0) tab = t;
+  ASSERT_GT(tab, 0) << "a tab with its own layout manager";
+  const auto holder = HoldElsewhere({{ClsManager, manager}});
+  Lock(tool);
+  SelectTab(tool, tab);
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgTabs]);
+  std::map<int, int> positions;  // as the lock numbered them
+  for (int t : tabs) positions[t] = Int(ClsTab, t, f::TabPosition);
+  tool->MakeObsolete();
+  EXPECT_FALSE(DM->IsObsolete(ClsTab, tab));
+  for (int t : tabs) EXPECT_EQ(Int(ClsTab, t, f::TabPosition), positions[t]) << t;
+  holder->Logout();
+}
+
 // The zooms ask the Fact Tool for a new Boolean fact of the view's class or a new layout fact of the tab's
 // class; the fact it answers is chosen and written.
 TEST_F(IdtTabsTest, TheFactZoomsWriteTheFactTheFactToolAnswers) {

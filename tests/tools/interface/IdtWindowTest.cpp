@@ -796,8 +796,9 @@ TEST_F(IdtCommandTest, OperationChecksInTheirOrder) {
   } cases[] = {
       {"unknown type", [&] { type("Nothing"); }, true, "must be assigned a valid type"},
       {"type compared exactly", [&] { type("newobj"); }, true, "must be assigned a valid type"},
-      {"link without classes: object class first", [&] { type("NewAssocLink"); }, true, "40412"},
-      {"link without associated class", [&] { set(f::OpObjectClass, 64); }, true, "40414"},
+      {"link without classes: object class first", [&] { type("NewAssocLink"); }, true, "The operation needs a class."},
+      {"link without associated class", [&] { set(f::OpObjectClass, 64); }, true,
+       "The operation needs an associated class."},
       {"link complete", [&] { set(f::OpAssocClass, 64); }, true, nullptr},
       {"set fact value without fact", [&] { type("SetFactVal"); }, true, "must be assigned a fact name"},
       {"summary view without view, tab form", [&] { type("SummaryView"); }, true, nullptr},
@@ -815,8 +816,7 @@ TEST_F(IdtCommandTest, OperationChecksInTheirOrder) {
     if (c.Shows) {
       ASSERT_EQ(Shown.size(), 1);
       const QString shown = Shown.first();
-      EXPECT_TRUE(shown.contains(QString::fromLatin1(c.Shows)) || QString::fromLatin1(c.Shows).toInt() > 0)
-          << shown.toStdString();
+      EXPECT_TRUE(shown.contains(QString::fromLatin1(c.Shows))) << shown.toStdString();
     } else {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
     }
@@ -831,7 +831,9 @@ TEST_F(IdtCommandTest, OperationChecksInTheirOrder) {
   DM->SetNull(ClsView, 4, f::ViewTreeSubset, true);
   Shown.clear();
   EXPECT_FALSE(tool->CanCommit());
-  EXPECT_EQ(Shown.size(), 1);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.first().contains(QStringLiteral("A tree section needs a reference subset.")))
+      << Shown.first().toStdString();
 }
 
 TEST_F(IdtCommandTest, TabOrderIsRenumberedOnlyInUpdateModeAndMoves) {

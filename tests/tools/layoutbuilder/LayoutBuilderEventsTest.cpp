@@ -378,9 +378,11 @@ TEST_F(LayoutBuilderEventsTest, CellEventsAndThePendingEdit) {
     DM->GetObjStrVal(ClsLayoutFact, 53000, 790, lfCaption);
     EXPECT_EQ(lfCaption, QStringLiteral("Ship"));
     EXPECT_EQ(b->edtFctCaption->Text(), QStringLiteral("Ship"));
-    p->OnCaptionChange(VoyagePanel, 0, QStringLiteral("Typed"));  // a group's own caption writes nothing
+    // A group's own caption typed in the preview is written as on the Details page.
+    p->OnCaptionChange(VoyagePanel, 0, QStringLiteral("Typed"));
     DM->GetObjStrVal(ClsGroup, VoyagePanel, 759, caption);
-    EXPECT_EQ(caption, QStringLiteral("Main voyage"));
+    EXPECT_EQ(caption, QStringLiteral("Typed"));
+    EXPECT_EQ(b->edtGrpCaption->Text(), QStringLiteral("Typed"));
 
     // A second fact, then the first cell moved behind it.
     Pick(b->lstFacts, VoyageCode);

@@ -42,7 +42,7 @@ inline const std::vector<int> SeedOrder = {VoyagePanel,   LegPanel,    StopPanel
 class LayoutBuilderServerTest : public MainWindowServerTest {
  protected:
   void SetUp() override {
-    StartServer({});
+    StartServer({QStringLiteral("--test-hooks")});
     if (HasFatalFailure()) return;
     ChangeDatabase();
     AddUser(FServer->DbFile(), "designer", 1);  // the second session

@@ -20,6 +20,7 @@
 #include "src/data/RInterfaceDesign.h"
 #include "src/layout/LayoutDataSet.h"
 #include "src/layout/ResizePanel.h"
+#include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/BinRefDlg.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/layoutbuilder/LayoutBuilder.h"
@@ -170,6 +171,29 @@ TEST_F(LayoutBuilderTest, NewGroupSaveAndCancelAfterSave) {
   EXPECT_EQ(t.at(783), "1560");
   EXPECT_EQ(t.at(785), "1");
   EXPECT_EQ(ServerValues(ClsLayout, BuilderLayout, {753}).at(753), "2") << "the layout's groups: its own and the new";
+}
+
+// A Save whose commit the server refuses keeps the builder open with its
+// edits: Cancel then takes them all back and nothing was stored.
+TEST_F(LayoutBuilderTest, ARefusedSaveKeepsTheEditsAndCancelStillTakesThemBack) {
+  Window->btnLock->click();
+  int group = 0;
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    b->mnuNewGroup->actions().at(0)->trigger();  // Panel
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 2u);
+    group = b->Preview()->CurLayoutList().back()->LayoutGroupKey;
+    QString error;
+    ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_EndAdminTrans"), 1, QStringLiteral("Refused for the test"), error), 0)
+        << error.toStdString();
+    b->btnSave->click();
+    EXPECT_EQ(b->ModalResult(), mrNone);
+    EXPECT_TRUE(b->btnSave->isEnabled()) << "the edits are still to be saved";
+    EXPECT_TRUE(DM->IsCreated(ClsGroup, group));
+    EXPECT_TRUE(DM->GetObjList(ClsGroup)->ModalEditing()) << "still a modal session Cancel can take back";
+    b->btnCancel->click();
+  }));
+  EXPECT_TRUE(DM->ObjNotFound(ClsGroup, group)) << "Cancel took the new group back";
+  EXPECT_EQ(ServerValues(ClsLayout, BuilderLayout, {753}).at(753), "1") << "the layout's own group only";
 }
 
 // OK leaves the edits for the main window's commit.
@@ -433,6 +457,33 @@ TEST_F(LayoutBuilderTest, CellsByFactType) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->GetCaption(), QStringLiteral("Items"));
     EXPECT_EQ(cell->ParentNodeKey, 49001);
+  }));
+}
+
+// VolumePanel shows Name and an Expression fact, Volume, which has no cell.
+// Weight added at the end and its cell moved to the front of the preview
+// moves Weight, not the fact at the cell's position in the fact list.
+TEST_F(LayoutBuilderTest, ACellMovedInAGroupWithAFactWithoutACellMovesItsOwnFact) {
+  Window->btnLock->click();
+  Shown.clear();
+  ASSERT_TRUE(Build(ExpressionLayout, [&](TfrmLayoutBuilder* b) {
+    ASSERT_EQ(b->Preview()->CurLayoutList().size(), 1u);
+    const int group = b->Preview()->CurLayoutList().front()->GroupID;
+    b->ShowTemplate(group, true);
+    b->AddLayoutFact(FactWeight, -1);
+    std::vector<int> facts;
+    for (const auto& e : b->TemplateFacts()) facts.push_back(e->FactKey);
+    ASSERT_EQ(facts, (std::vector<int>{FactName, FactVolume, FactWeight}));
+    b->SetCurrentFact(FactWeight);
+    TRControl* weight = b->Preview()->FindControl(group, FactWeight, 0);
+    ASSERT_NE(weight, nullptr);
+    bool allow = false;
+    b->Preview()->OnFactReorder(weight, 1, 0, allow);
+    EXPECT_TRUE(allow);
+    facts.clear();
+    for (const auto& e : b->TemplateFacts()) facts.push_back(e->FactKey);
+    EXPECT_EQ(facts, (std::vector<int>{FactWeight, FactName, FactVolume}));
+    b->btnCancel->click();
   }));
 }
 

@@ -373,6 +373,28 @@ TEST_F(BusRuleToolTest, ObsoleteAsksAboutTheMessageOnlyWhenNothingElseUsesIt) {
   EXPECT_EQ(RuleNode(tool, created), nullptr);
 }
 
+// A rule another session holds is not made obsolete, and its message is
+// neither asked about nor touched: it stays current for the rule that uses it.
+TEST_F(BusRuleToolTest, ARefusedRuleObsoleteLeavesItsMessageCurrent) {
+  TfrmBusRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "rulelocker", error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(RuleClass), W::Int(Credit)}, nullptr), 0)
+      << other.ErrorText();
+  Select(tool, RuleNode(tool, Credit));
+  Shown.clear();
+  tool->MakeObsolete();
+  EXPECT_FALSE(DM->IsObsolete(RuleClass, Credit));
+  EXPECT_FALSE(DM->IsObsolete(MessageClass, CreditMessage));
+  EXPECT_FALSE(DM->IsModified(MessageClass, CreditMessage));
+  EXPECT_EQ(Count(QStringLiteral("Do you wish to make this message obsolete?")), 0);
+  other.Logout();
+}
+
 // Choosing another object type removes every parameter tied to another type,
 // two in a row too, and the fact list no longer offers them.
 TEST_F(BusRuleToolTest, AnObjectTypeChangeRemovesTheParametersOfAnotherType) {

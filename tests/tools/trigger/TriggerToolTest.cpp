@@ -501,6 +501,20 @@ TEST_F(TriggerToolTest, NewAndCopyNamesEachCopyHasItsOwnConditionAndOperationAnd
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
     EXPECT_FALSE(DM->ObjNotFound(Trig, static_cast<int>(n->Data()))) << n->Text().toStdString();
   EXPECT_NE(tool->FindNode(Trig, ClientAsk), nullptr);
+
+  // Renamed and made obsolete, then cancelled: the node shows the stored name in the Current tree.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  const QString stored = Str(Trig, ClientAsk, 250001);
+  TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("Renamed Ask"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  Focus(tool->tvCurrent);
+  tool->ControlRecycling();
+  ASSERT_EQ(tool->FindNode(Trig, ClientAsk)->TreeView(), tool->tvObsolete);
+  Window->btnCancel->click();
+  ASSERT_NE(tool->FindNode(Trig, ClientAsk), nullptr);
+  EXPECT_EQ(tool->FindNode(Trig, ClientAsk)->TreeView(), tool->tvCurrent);
+  EXPECT_EQ(tool->FindNode(Trig, ClientAsk)->Text(), stored);
 }
 
 TEST_F(TriggerToolTest, TheScriptEditorAsksTheToolToLockAndASystemOrOldServerLimitsTheFields) {
