@@ -260,6 +260,8 @@ for _ in $(seq 30); do
 done
 if [ "$rc" -eq 0 ]; then
   say "the program ended"
+elif [ "$rc" -gt 128 ]; then
+  say "the program was ended by signal $((rc - 128)); its log, with the backtrace: $log"
 else
   say "the program ended with exit code $rc; its log: $log"
 fi

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/rtl/FatalSignal.h"
 #include "server/net/Auth.h"
 #include "server/net/Dispatch.h"
 #include "server/net/Server.h"
@@ -93,6 +94,7 @@ bool ReadSecretFile(const std::string& file, std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fatalsignal::Install("corvex-server");
   corvex::ServerOptions options;
   corvex::InitSettings init;
   bool doInit = false, listen = false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FatalSignal.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/IconsModule.h"
@@ -26,6 +27,7 @@
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 
 int main(int argc, char* argv[]) {
+  fatalsignal::Install("loomstead");
   TQvaApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Configuration Loomstead"));
   std::unique_ptr<TQvaMsgHandler> msgHandler;

@@ -133,6 +133,9 @@ QAction* TdtmConfigMenus::AddItem(QMenu* menu, const QString& caption, const cha
   item->setObjectName(QLatin1String(name));
   item->setProperty("Tag", tag);
   if (!shortcut.isEmpty()) item->setShortcut(shortcut);
+  // The commands' keys work from the tool windows too, as the bar's buttons do;
+  // an editor that takes a key itself (Ctrl+C in a text) still gets it first.
+  item->setShortcutContext(Qt::ApplicationShortcut);
   if (command) connect(item, &QAction::triggered, this, [this, command] { (FMain->*command)(); });
   return item;
 }

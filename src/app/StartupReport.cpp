@@ -19,6 +19,8 @@ void WriteStartupReport(TfrmConfigLoomstead* window, const QString& file) {
   }
   if (window->isVisible()) {
     window->grab().save(file + QStringLiteral(".png"));
+    for (const QString& key : qEnvironmentVariable("LOOMSTEAD_STARTUP_TOOLS").split(u',', Qt::SkipEmptyParts))
+      window->CreateConfigTool(key.toInt(), 0, 0);
     window->Close();
   }
 }

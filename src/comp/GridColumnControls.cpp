@@ -161,6 +161,15 @@ bool IsInside(const QWidget* widget, const QWidget* control) {
 }
 
 void SendChar(QWidget* control, QChar key) {
+  // A key the control leaves goes on to its parent, the grid, whose key press
+  // hands it to the control again: the second time round it is dropped, or
+  // the two would call each other until the stack runs out.
+  static bool sending = false;
+  if (sending) return;
+  sending = true;
+  struct Done {
+    ~Done() { sending = false; }
+  } done;
   QKeyEvent typed(QEvent::KeyPress, key.isLetterOrNumber() ? key.toUpper().unicode() : int(Qt::Key_unknown),
                   Qt::NoModifier, QString(key));
   QApplication::sendEvent(control, &typed);

@@ -441,6 +441,37 @@ bool TRConfigObjSet::AskLock() {
 void TRConfigObjSet::InternalEdit() {
   // A refused edit ends silently: the owner has said why already.
   if (!AskLock()) throw EAbort();
+  TakeEditSnapshot(CurrentObjKey());
+}
+
+void TRConfigObjSet::TakeEditSnapshot(int objKey) {
+  FSnapshotObjKey = 0;
+  FSnapshot.clear();
+  TRDataMan* dm = GetDataMan();
+  // A row without changes goes back to its stored state on Esc; only one
+  // with changes already needs its values kept.
+  if (objKey <= 0 || !(dm->IsModified(FClassKey, objKey) || dm->IsCreated(FClassKey, objKey))) return;
+  for (int i = 0; i < FieldCount(); ++i) {
+    const int fact = Fields(i)->Tag;
+    if (fact < 1) continue;
+    if (dm->IsNull(FClassKey, objKey, fact)) {
+      FSnapshot[fact] = std::nullopt;
+      continue;
+    }
+    QByteArray buffer;
+    dm->GetFactData(FClassKey, objKey, fact, &buffer);
+    FSnapshot[fact] = buffer;
+  }
+  FSnapshotObjKey = objKey;
+}
+
+bool TRConfigObjSet::RestoreEditSnapshot(int objKey) {
+  if (objKey <= 0 || objKey != FSnapshotObjKey) return false;
+  TRDataMan* dm = GetDataMan();
+  for (const auto& [fact, value] : FSnapshot) dm->SetFactData(FClassKey, objKey, fact, value ? &*value : nullptr);
+  FSnapshotObjKey = 0;
+  FSnapshot.clear();
+  return true;
 }
 
 void TRConfigObjSet::InternalInsert() {
@@ -514,6 +545,8 @@ void TRConfigObjSet::CreateNewRecord() {
 }
 
 void TRConfigObjSet::InternalPost() {
+  FSnapshotObjKey = 0;
+  FSnapshot.clear();
   if (OnAfterInternalPost) OnAfterInternalPost(this);
 }
 
@@ -539,6 +572,12 @@ void TRConfigObjSet::Cancel() {
 void TRConfigObjSet::InternalCancel() {
   TRDataMan* dm = GetDataMan();
   const int objKey = CurrentObjKey();
+  // Esc cancels the edit in progress only: what was posted to the row before
+  // stays until the tool's Cancel.
+  if (State() == dsEdit && RestoreEditSnapshot(objKey)) {
+    DataEvent(deDataSetChange, 0);
+    return;
+  }
   const int count = GetRecordCount();
   if (FCurRec == count) --FCurRec;
   if (objKey > 0 && dm->IsCreated(FClassKey, objKey)) {

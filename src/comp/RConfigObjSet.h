@@ -5,6 +5,8 @@
 // reverted and deleted through the data manager's object operations. Before an
 // edit or an insert it asks its owner (OnLockRecord); the owner decides the
 // locks.
+#include <optional>
+#include <map>
 #include <QHash>
 #include <QStringList>
 #include <functional>
@@ -130,6 +132,9 @@ class TRConfigObjSet : public TDataSet {
   QString LockFailureText() const;
   void SetText(TField* field, const QString& text);
   bool AskLock();
+  // The row's values as an edit of it began, so Esc takes back only that edit.
+  void TakeEditSnapshot(int objKey);
+  bool RestoreEditSnapshot(int objKey);
   const TRDBObj* ActiveRecordObj() const { return static_cast<const TRDBObj*>(ActiveBuffer()); }
 
   std::unique_ptr<std::vector<TRDBObj>> FRecords;  // exists only while open
@@ -145,6 +150,10 @@ class TRConfigObjSet : public TDataSet {
   bool FKeyColumnVisible = false;
   bool FShowTypeLabels = false;
   int FOperations = 0;
+  // An edit of a row that already held changes (posted earlier, or a row
+  // made before): its values by fact (nullopt: null) when the edit began.
+  int FSnapshotObjKey = 0;
+  std::map<int, std::optional<QByteArray>> FSnapshot;
 
   // The sort state is the program's, shared by every class data set.
   static inline bool FDescending = false;

@@ -47,7 +47,9 @@ void TQvaApplication::ShowHelpFor(QWidget* widget) {
 
 void TerminateApplication() {
   gTerminated = true;
-  QCoreApplication::quit();
+  // Not quit(): that asks every window to close and is dropped when one
+  // declines (a tool window), leaving the program running with no main window.
+  QCoreApplication::exit(0);
 }
 
 bool ApplicationTerminated() { return gTerminated; }

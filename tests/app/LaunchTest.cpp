@@ -44,7 +44,8 @@ class LaunchTest : public ::testing::Test {
   }
 
   // Starts the launcher; with the start-up report the program closes once it
-  // has started, without it the program runs until it is ended.
+  // has started (after opening the tools of Tools), without it the program
+  // runs until it is ended.
   void Start(QProcess& p, bool noDisplay, bool report) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
@@ -58,6 +59,7 @@ class LaunchTest : public ::testing::Test {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
     if (!noDisplay) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (report) env.insert(QStringLiteral("LOOMSTEAD_STARTUP_REPORT"), Report());
+    if (!Tools.isEmpty()) env.insert(QStringLiteral("LOOMSTEAD_STARTUP_TOOLS"), Tools);
     QFile::remove(Report());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -137,6 +139,7 @@ class LaunchTest : public ::testing::Test {
   }
 
   QTemporaryDir FHome;
+  QString Tools;  // class keys of the tools opened before the program closes
 };
 
 TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerStopsWithTheProgram) {
@@ -196,6 +199,20 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
     ++checked;
   }
   EXPECT_GE(checked, 3);  // cx.ini, the database and the logs at least
+}
+
+// Exit with tool windows open (the Fact Tool and the Interface Design Tool)
+// ends the program: the launcher returns, its server has stopped and the
+// lock is free for the next run.
+TEST_F(LaunchTest, ExitWithToolWindowsOpenEndsTheProgramTheServerAndTheLock) {
+  Tools = QStringLiteral("2,3");
+  QString output;
+  ASSERT_EQ(Launch(output), 0) << output.toStdString();
+  ExpectStarted("with tools open");
+  const pid_t server = Reported(output, QStringLiteral("corvex-server \\(pid (\\d+)\\)"));
+  ASSERT_NE(server, 0) << output.toStdString();
+  EXPECT_TRUE(Gone(server));
+  EXPECT_TRUE(LockFree(Data() + QStringLiteral("/launch.lock")));
 }
 
 TEST_F(LaunchTest, OnAVirtualDisplayAFailedStartEndsTheRunWithItsMessage) {

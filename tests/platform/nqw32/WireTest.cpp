@@ -370,6 +370,28 @@ TEST(WireTest, KeptBuffersHoldExactlyTheNextFrame) {
   EXPECT_TRUE(joined == "head" + std::string(alone));
 }
 
+// A frame of exactly the reader's limit is read; one byte more is refused
+// by its announced length, before any of its body is kept.
+TEST(WireTest, AFrameOfTheLimitIsReadAndOneByteMoreIsRefused) {
+  constexpr uint32_t limit = 1000;
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  const std::string atLimit(limit, 'a'), over(limit + 1, 'b');
+  std::thread writer([&] {
+    EXPECT_TRUE(WriteFrame(fds[0], atLimit));
+    EXPECT_TRUE(WriteFrame(fds[0], over));
+  });
+  Bytes body;
+  uint32_t announced = 0;
+  EXPECT_EQ(ReadFrameTimed(fds[1], body, limit, {}, &announced), ReadResult::Done);
+  EXPECT_TRUE(body == atLimit);
+  EXPECT_EQ(ReadFrameTimed(fds[1], body, limit, {}, &announced), ReadResult::TooLarge);
+  EXPECT_EQ(announced, limit + 1);
+  writer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
 TEST(WireTest, ServerAddressesOfEnvironmentFiles) {
   const struct {
     const char* Value;

@@ -221,6 +221,48 @@ TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNo
     EXPECT_FALSE(define.contains(QString::number(fresh))) << define.toStdString();
 }
 
+// Esc on a later edit of a row cancels that edit only: a value posted to the
+// row before stays (and is saved), and a new row posted before stays too.
+TEST_F(ClassDataTabTest, EscOnALaterEditKeepsWhatWasPostedBefore) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjSet* set = tool->ObjSet;
+  set->SetRecNo(Row(tool, Anchor) + 1);
+  set->Edit();
+  set->FieldByName("Quantity")->SetText(QStringLiteral("99"));
+  set->Post();
+  set->Edit();
+  set->FieldByName("Quantity")->SetText(QStringLiteral("7"));
+  set->Cancel();
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Anchor, StockQuantity), 99);
+  EXPECT_TRUE(GetDataMan()->IsModified(StockClass, Anchor));
+  EXPECT_TRUE(GetDataMan()->IsLocked(StockClass, Anchor));
+
+  set->Append();
+  const int fresh = set->CurrentObjKey();
+  ASSERT_GT(fresh, 0);
+  set->FieldByName("ItemName")->SetText(QStringLiteral("Vice"));
+  set->Post();
+  set->SetRecNo(Row(tool, fresh) + 1);
+  set->Edit();
+  set->FieldByName("ItemName")->SetText(QStringLiteral("Clamp"));
+  set->Cancel();
+  EXPECT_FALSE(GetDataMan()->ObjNotFound(StockClass, fresh));
+  EXPECT_GE(Row(tool, fresh), 0);
+  EXPECT_EQ(Str(StockClass, fresh, StockName), QStringLiteral("Vice"));
+
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(StockClass)) << Shown.join(" | ").toStdString();
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  TRDataMan* dm = GetDataMan();
+  ASSERT_TRUE(dm->GetFullObject(StockClass, Anchor, true, false));
+  EXPECT_EQ(dm->GetObjIntVal(StockClass, Anchor, StockQuantity), 99);
+  ASSERT_TRUE(dm->GetFullObject(StockClass, fresh, true, false));
+  EXPECT_EQ(Str(StockClass, fresh, StockName), QStringLiteral("Vice"));
+}
+
 TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);

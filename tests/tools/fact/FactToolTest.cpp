@@ -164,6 +164,20 @@ TEST_F(FactToolTest, TheButtonOpensTheToolWhichListsClassesAndLoadsFactsOnce) {
 
 constexpr int Nickname = 5020;
 
+// The main window's command keys reach the active tool from the tool's own
+// window: Ctrl+L there locks as the Lock button does.
+TEST_F(FactToolTest, TheCommandKeysWorkFromTheToolWindow) {
+  Start();
+  TfrmFactDef* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, Surname);
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(FactClass));
+  tool->tvCurrent->setFocus();
+  QTest::keyClick(tool->tvCurrent, Qt::Key_L, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(GetDataMan()->IsClassLocked(FactClass));
+}
+
 TEST_F(FactToolTest, DisplayLockAndScreenshotsOfATextAndAReferenceFact) {
   Start();
   TfrmFactDef* tool = OpenTool();

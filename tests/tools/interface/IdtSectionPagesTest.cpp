@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
@@ -169,6 +170,38 @@ TEST_F(IdtSectionPagesTest, TheConfigurationGridShowsEveryItemKind) {
   // Not locked: no cell takes an editor.
   ASSERT_TRUE(tool->grdConfig->FocusCell(1, range));
   EXPECT_FALSE(tool->grdConfig->CellOptions().Contains(coShowCtrl));
+}
+
+// Keys typed into a value cell of the locked configuration go to the cell's
+// editor: BackSpace, Return, Esc, a letter and a digit each leave the
+// program running (the editor and the grid once handed a key the editor left
+// back and forth until the stack ran out), and a letter is no row limit.
+TEST_F(IdtSectionPagesTest, KeysInAConfigurationValueCellReachItsEditorOnce) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgConfig);
+  const int row = ConfigRow(tool, QStringLiteral("DefaultRowLimit"));
+  ASSERT_GT(row, 0);
+  const struct {
+    const char* Name;
+    Qt::Key Key;
+    char Text;
+  } keys[] = {{"BackSpace", Qt::Key_Backspace, 0}, {"Return", Qt::Key_Return, 0}, {"Esc", Qt::Key_Escape, 0},
+              {"a letter", Qt::Key_A, 'a'},           {"a digit", Qt::Key_7, '7'}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.Name);
+    ASSERT_TRUE(tool->grdConfig->FocusCell(1, row));
+    Focus(tool->grdConfig);
+    if (k.Text)
+      QTest::keyClick(tool->grdConfig, k.Text);
+    else
+      QTest::keyClick(tool->grdConfig, k.Key);
+    QApplication::processEvents();
+    Focus(tool->tvCurrent);
+    const QString value = ItemValue(int(tool->grdConfig->Objects(0, row)));
+    EXPECT_FALSE(value.contains(QLatin1Char('a'))) << value.toStdString();
+  }
 }
 
 // The values of the items as one table, in update mode: each typed or chosen

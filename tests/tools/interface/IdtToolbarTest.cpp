@@ -348,7 +348,8 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
   Shown.clear();
   EXPECT_FALSE(GoToRow(tool, 5));
   EXPECT_EQ(tool->grdToolbar->Row(), 4);
-  EXPECT_EQ(Shown.size(), 1);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.first().contains(QStringLiteral("Trigger Value Prompt."))) << Shown.first().toStdString();
   tool->edtToolOp_TriggerValuePrompt->SetFocus();
   tool->edtToolOp_TriggerValuePrompt->SetText(QStringLiteral("Value?"));
   tool->tvCurrent->setFocus();

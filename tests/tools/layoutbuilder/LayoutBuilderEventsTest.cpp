@@ -520,6 +520,13 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
        9,
        [&](TfrmLayoutBuilder* b) {
          EXPECT_EQ(factOrder(b), (std::vector<int>{VoyageName, VoyageCode, VoyageOpen}));
+         // A fact the group shows already, dropped onto it again, adds no second cell.
+         TResizeGroup* group = b->Preview()->FindGroup(VoyagePanel);
+         const size_t cells = group->Cells().size();
+         payload(b, VoyagePanel, VoyageCode, b->lstFacts, group);
+         endDrag(b, group, group->mapToGlobal(QPoint(group->width() - 2, group->height() - 2)));
+         EXPECT_EQ(factOrder(b), (std::vector<int>{VoyageName, VoyageCode, VoyageOpen}));
+         EXPECT_EQ(b->Preview()->FindGroup(VoyagePanel)->Cells().size(), cells);
          b->hide();
        }},
       {"a template dropped on the preview is placed, once",
