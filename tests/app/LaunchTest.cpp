@@ -207,7 +207,7 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
 TEST_F(LaunchTest, ExitWithToolWindowsOpenEndsTheProgramTheServerAndTheLock) {
   Tools = QStringLiteral("2,3");
   QString output;
-  ASSERT_EQ(Launch(output), 0) << output.toStdString();
+  ASSERT_EQ(Launch(output, true), 0) << output.toStdString();  // on the virtual display
   ExpectStarted("with tools open");
   const pid_t server = Reported(output, QStringLiteral("corvex-server \\(pid (\\d+)\\)"));
   ASSERT_NE(server, 0) << output.toStdString();

@@ -130,7 +130,7 @@ TEST_F(ConfigListTest, ANamesReloadKeepsALockedEditedConfigurationAndSaveStoresI
   ASSERT_TRUE(List->SetObjVal(Mail, 30001, 0, QStringLiteral("Mail Relay")));
   ASSERT_TRUE(List->SetObjVal(Mail, 30002, 0, QStringLiteral("Mail relay settings")));
   o->SetObsolete(true);
-  ASSERT_TRUE(DM()->ReloadNames(3));
+  ASSERT_TRUE(List->RefreshNames());
   o = List->FindTyped(Mail);
   ASSERT_TRUE(o);
   EXPECT_EQ(o->Name, QStringLiteral("Mail Relay"));

@@ -423,10 +423,12 @@ TEST_F(IdtTabsTest, ARefusedTabObsoleteLeavesTheTabOrderAsItWas) {
   QList<int> tabs;
   DM->BinRefGetKeys(ClsView, GroupView, f::ViewTabs, tabs, false);
   ASSERT_GE(tabs.size(), 2);
+  // The last tab with a layout manager: a refused step that moved the first tab first would show nothing.
   int tab = 0, manager = 0;
   for (int t : tabs)
-    if (!tab && (manager = DM->GetObjRefKey(ClsTab, t, f::TabManager)) > 0) tab = t;
-  ASSERT_GT(tab, 0) << "a tab with its own layout manager";
+    if (const int m = DM->GetObjRefKey(ClsTab, t, f::TabManager); m > 0) tab = t, manager = m;
+  ASSERT_GT(tab, 0) << "a tab with a layout manager";
+  ASSERT_NE(tab, tabs.first());
   const auto holder = HoldElsewhere({{ClsManager, manager}});
   Lock(tool);
   SelectTab(tool, tab);
