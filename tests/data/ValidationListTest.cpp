@@ -102,8 +102,8 @@ class ValidationListTest : public KindListServerTest {
     EXPECT_TRUE(Commit()) << FCommitError.toStdString() << Calls().join(QStringLiteral("\n")).toStdString();
     return key;
   }
-  // The value table as another session reads it: "a,b" per row.
-  // The rows as the server holds them: the bytes of their two first values.
+  // The value table as another session reads it, "a,b" per row: as the
+  // server holds the bytes of the two first values, and as UTF-8 text.
   QList<QByteArray> ServerBytes(int key) {
     WireSession other;
     Core::LoginSecond(other);
@@ -122,20 +122,8 @@ class ValidationListTest : public KindListServerTest {
     return rows;
   }
   QStringList ServerTable(int key) {
-    WireSession other;
-    Core::LoginSecond(other);
-    std::vector<nqw::wire::Value> out;
-    EXPECT_EQ(other.Call("KVO_GetXValidData",
-                         {W::Int(other.SessionId), W::Int(key),
-                          W::Texts({"RES_NULL", "RES_NULL", "RES_NULL", "RES_NULL", "RES_NULL"}), W::Int(0)},
-                         &out),
-              0)
-        << other.ErrorText();
     QStringList rows;
-    for (int i = 0; i < out.at(0).Int; ++i)
-      rows << QString::fromUtf8(out.at(2).At(size_t(i)).Text()) + QLatin1Char(',') +
-                  QString::fromUtf8(out.at(3).At(size_t(i)).Text());
-    other.Logout();
+    for (const QByteArray& row : ServerBytes(key)) rows << QString::fromUtf8(row);
     return rows;
   }
   // The held table as "a,b" per row, with the operation when asked.
