@@ -4,13 +4,13 @@
 // a load through a fresh list each iteration.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <functional>
 #include <memory>
 
+#include "bench/support/BenchApp.h"
 #include "src/comm/QvcConnection.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgNQW.h"
@@ -20,13 +20,12 @@ struct BenchServer {
   // seed writes what the benchmark reads into the new database before the
   // login; widgets makes the application one that can show widgets.
   explicit BenchServer(const std::function<void(CorvexServer&)>& seed = {}, bool widgets = false) {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
     if (widgets) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      App = std::make_unique<QApplication>(argc, argv);
+      BenchApp();  // the benchmark's one offscreen application that shows widgets
     } else {
+      static int argc = 1;
+      static char name[] = "bench";
+      static char* argv[] = {name, nullptr};
       App = std::make_unique<QCoreApplication>(argc, argv);
     }
     // Made now, so that it outlives a fixture kept in a static, whose destructor frees it.
@@ -46,7 +45,7 @@ struct BenchServer {
     Connection.reset();
     QvgNQW()->nqwDisconnect();
   }
-  std::unique_ptr<QCoreApplication> App;
+  std::unique_ptr<QCoreApplication> App;  // null when BenchApp made the application
   CorvexServer Server;
   std::unique_ptr<TQvcConnection> Connection;  // null: no server
 };

@@ -149,12 +149,13 @@ void TfrmClassData::BuildControls() {
 
   edtClassName = edit(DetailPanel, "edtClassName");
   edtClassKey = edit(DetailPanel, "edtClassKey");
-  detail.Put(label(DetailPanel, QStringLiteral("Name")), edtClassName, label(DetailPanel, QStringLiteral("Key")), edtClassKey);
+  detail.Put(label(DetailPanel, QStringLiteral("Name")), edtClassName, label(DetailPanel, QStringLiteral("Key")),
+             edtClassKey);
   edtDisplayName = edit(DetailPanel, "edtDisplayName");
   cmbSecurityGroup = Named(new TQvComboBox(DetailPanel), "cmbSecurityGroup");
   cmbSecurityGroup->SetStyle(csDropDownList);
   detail.Put(label(DetailPanel, QStringLiteral("Display Name")), edtDisplayName,
-      label(DetailPanel, QStringLiteral("Security Group")), cmbSecurityGroup);
+             label(DetailPanel, QStringLiteral("Security Group")), cmbSecurityGroup);
   edtClassDesc = edit(DetailPanel, "edtClassDesc");
   detail.Put(label(DetailPanel, QStringLiteral("Description")), edtClassDesc);
   zbtDispNameFact = zoom(DetailPanel, "zbtDispNameFact", false);
@@ -191,7 +192,8 @@ void TfrmClassData::BuildControls() {
   zbtCategF = zoom(DetailPanel, "zbtCategF", true);
   chkVersionF = detail.Check(DetailPanel, "chkVersionF", QStringLiteral("Use Version Fact"));
   zbtVersionF = zoom(DetailPanel, "zbtVersionF", true);
-  detail.PutHalves(group(QStringLiteral("Categories Fact"), {chkCategF, zbtCategF}), group(QStringLiteral("Version Fact"), {chkVersionF, zbtVersionF}));
+  detail.PutHalves(group(QStringLiteral("Categories Fact"), {chkCategF, zbtCategF}),
+                   group(QStringLiteral("Version Fact"), {chkVersionF, zbtVersionF}));
 
   auto* naming = new TGroupBox(DetailPanel);
   naming->SetCaption(QStringLiteral("Naming Method"));
@@ -215,7 +217,7 @@ void TfrmClassData::BuildControls() {
   edtClassAssocB = edit(DetailPanel, "edtClassAssocB");
   btnClassAssocB = button(DetailPanel, "btnClassAssocB", QStringLiteral("..."));
   detail.Put(label(DetailPanel, QStringLiteral("Association A")), detail.Pair(edtClassAssocA, btnClassAssocA),
-      label(DetailPanel, QStringLiteral("Association B")), detail.Pair(edtClassAssocB, btnClassAssocB));
+             label(DetailPanel, QStringLiteral("Association B")), detail.Pair(edtClassAssocB, btnClassAssocB));
   lbxCategories = Named(new TQvListBox(DetailPanel), "lbxCategories");
   lbxCategories->setFixedHeight(48);
   btnEditCateg = button(DetailPanel, "btnEditCateg", QStringLiteral("Edit categories"));

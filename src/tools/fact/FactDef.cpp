@@ -95,8 +95,8 @@ void TfrmFactDef::BuildControls() {
 
   edtFactName = edit("edtFactName");
   edtDisplayName = edit("edtDisplayName");
-  detail.Put(label("lblFactName", QStringLiteral("Name")), edtFactName, label("lblDisplayName", QStringLiteral("Display Name")),
-      edtDisplayName);
+  detail.Put(label("lblFactName", QStringLiteral("Name")), edtFactName,
+             label("lblDisplayName", QStringLiteral("Display Name")), edtDisplayName);
   edtFactDesc = edit("edtFactDesc");
   detail.Put(label("lblFactDesc", QStringLiteral("Description")), edtFactDesc);
   cmbFactDeriv = combo("cmbFactDeriv");
@@ -105,7 +105,8 @@ void TfrmFactDef::BuildControls() {
   detail.Put(label("lblDeriv", QStringLiteral("Derivation")), cmbFactDeriv, Label15, edtFactLength);
   Label10 = label("Label10", QStringLiteral("Reference Class"));
   cmbFactRefClass = combo("cmbFactRefClass");
-  chkCreateRefSubsetFact = detail.Check(DetailPanel, "chkCreateRefSubsetFact", QStringLiteral("Create Ref Subset Fact"));
+  chkCreateRefSubsetFact = detail.Check(DetailPanel, "chkCreateRefSubsetFact",
+                                        QStringLiteral("Create Ref Subset Fact"));
   detail.Put(Label10, cmbFactRefClass, nullptr, chkCreateRefSubsetFact);
   Label12 = label("Label12", QStringLiteral("Reference Fact"));
   cmbFactLocal = combo("cmbFactLocal");
@@ -120,7 +121,7 @@ void TfrmFactDef::BuildControls() {
   cmbFactObjType = combo("cmbFactObjType");
   cmbSecurityGroup = combo("cmbSecurityGroup");
   detail.Put(label("lblObjType", QStringLiteral("Object Type")), cmbFactObjType,
-      label("lblSecurityGroup", QStringLiteral("Security Group")), cmbSecurityGroup);
+             label("lblSecurityGroup", QStringLiteral("Security Group")), cmbSecurityGroup);
   lblAttributeType = label("lblAttributeType", QStringLiteral("Encryption/Masking Attribute Type"));
   cmbAttributeType = combo("cmbAttributeType");
   FAttributeTypeRow = detail.Row();
@@ -137,19 +138,20 @@ void TfrmFactDef::BuildControls() {
   cmbFactExtAcc = combo("cmbFactExtAcc");
   cmbFactExtUpd = combo("cmbFactExtUpd");
   detail.Put(label("lblExtAcc", QStringLiteral("External Access")), cmbFactExtAcc,
-      label("lblExtUpd", QStringLiteral("External Update")), cmbFactExtUpd);
+             label("lblExtUpd", QStringLiteral("External Update")), cmbFactExtUpd);
   cmbFactEvalTim = combo("cmbFactEvalTim");
   edtFactExpDur = edit("edtFactExpDur");
   detail.Put(label("lblEvalTim", QStringLiteral("Evaluation Timing")), cmbFactEvalTim,
-      label("lblExpDur", QStringLiteral("Expiry Duration")), edtFactExpDur);
+             label("lblExpDur", QStringLiteral("Expiry Duration")), edtFactExpDur);
   edtFactDispForm = edit("edtFactDispForm");
   edtEditMask = edit("edtEditMask");
   btnEditMaskTest = button("btnEditMaskTest", QStringLiteral("&Test"));
   detail.Put(label("lblDispForm", QStringLiteral("Display Format")), edtFactDispForm,
-      label("lblEditMask", QStringLiteral("Edit Mask")), detail.Pair(edtEditMask, btnEditMaskTest));
+             label("lblEditMask", QStringLiteral("Edit Mask")), detail.Pair(edtEditMask, btnEditMaskTest));
   cmbFactIcon = combo("cmbFactIcon");
   edtCeiling = edit("edtCeiling");
-  detail.Put(label("lblIcon", QStringLiteral("Icon")), cmbFactIcon, label("lblCeiling", QStringLiteral("Ceiling")), edtCeiling);
+  detail.Put(label("lblIcon", QStringLiteral("Icon")), cmbFactIcon, label("lblCeiling", QStringLiteral("Ceiling")),
+             edtCeiling);
 
   gbxInitialState = group("gbxInitialState", QStringLiteral("Initial State"));
   rdbFactInitOpt = radio(gbxInitialState, "rdbFactInitOpt", QStringLiteral("Optional"));
@@ -248,7 +250,8 @@ void TfrmFactDef::BuildControls() {
   detail.Put(lblLstMod, edtFactLstMod, label("lblLastModUser", QStringLiteral("Modified By")), edtLastModUser);
   edtobjkey = edit("edtobjkey");
   edtVersion = edit("edtVersion");
-  detail.Put(label("lblObjKey", QStringLiteral("Key")), edtobjkey, label("lblVersion", QStringLiteral("Version")), edtVersion);
+  detail.Put(label("lblObjKey", QStringLiteral("Key")), edtobjkey, label("lblVersion", QStringLiteral("Version")),
+             edtVersion);
   for (TQvEdit* e : {edtFactLstMod, edtLastModUser, edtobjkey, edtVersion}) e->SetReadOnly(true);
 
   // The diagnostic view's controls.

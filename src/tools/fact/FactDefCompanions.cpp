@@ -4,9 +4,9 @@
 // stored foreign key and the reference-subset fact of a reference. Making a
 // fact obsolete, restoring it and undoing it carry them along; the commit of
 // new reference-subset facts is followed by the build of their storage.
-#include "src/comm/QvcFactRPCs.h"
-
 #include <vector>
+
+#include "src/comm/QvcFactRPCs.h"
 #include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"

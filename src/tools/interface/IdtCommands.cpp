@@ -3,6 +3,8 @@
 // since the last commit), the checks before leaving a node and before the
 // commit, and the display order of a view's tabs.
 #include <QApplication>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -275,22 +277,30 @@ bool Retire(TfrmConfig* w, int c, int o) {
   DM()->SetObjectNode(c, o, 0, 0);
   return true;
 }
+
+// What a manager's Make Obsolete retires, in its order: each layout's groups
+// and the layout, the manager, then the buttons of its toolbar and the
+// toolbar, unless that is obsolete already.
+std::vector<std::pair<int, int>> ManagerCascade(int manager) {
+  std::vector<std::pair<int, int>> objects;
+  if (Absent(ClsManager, manager)) return objects;
+  for (int layout : LayoutsOf(manager)) {
+    for (int group : GroupsOf(layout, false)) objects.emplace_back(ClsGroup, group);
+    objects.emplace_back(ClsLayout, layout);
+  }
+  objects.emplace_back(ClsManager, manager);
+  const int toolbar = DM()->GetObjRefKey(ClsManager, manager, fact::MgrToolbar);
+  if (Absent(ClsToolbar, toolbar) || DM()->IsObsolete(ClsToolbar, toolbar)) return objects;
+  for (int button : ChildrenOf(ClsButton, fact::BtnToolbar, toolbar)) objects.emplace_back(ClsButton, button);
+  objects.emplace_back(ClsToolbar, toolbar);
+  return objects;
+}
 }  // namespace
 
 bool TfrmConfig::MakeManagerObsolete(int manager) {
-  if (Absent(ClsManager, manager)) return true;
-  for (int layout : LayoutsOf(manager)) {
-    for (int group : GroupsOf(layout, false))
-      if (!Retire(this, ClsGroup, group)) return false;
-    if (!Retire(this, ClsLayout, layout)) return false;
-  }
-  if (!Retire(this, ClsManager, manager)) return false;
-  // The manager's toolbar with its buttons.
-  const int toolbar = DM()->GetObjRefKey(ClsManager, manager, fact::MgrToolbar);
-  if (Absent(ClsToolbar, toolbar) || DM()->IsObsolete(ClsToolbar, toolbar)) return true;
-  for (int button : ChildrenOf(ClsButton, fact::BtnToolbar, toolbar))
-    if (!Retire(this, ClsButton, button)) return false;
-  return Retire(this, ClsToolbar, toolbar);
+  for (const auto& [c, o] : ManagerCascade(manager))
+    if (!Retire(this, c, o)) return false;
+  return true;
 }
 
 bool TfrmConfig::MakeViewObsolete(int view) {
@@ -314,19 +324,8 @@ bool TfrmConfig::LockTabCascade(int tab) {
   if (const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView); view > 0) objects.emplace_back(ClsView, view);
   dm->GetAllFull(ClsToolbar);
   dm->GetAllFull(ClsButton);
-  const int manager = dm->GetObjRefKey(ClsTab, tab, fact::TabManager);
-  if (!Absent(ClsManager, manager)) {
-    for (int layout : LayoutsOf(manager)) {
-      for (int group : GroupsOf(layout, false)) objects.emplace_back(ClsGroup, group);
-      objects.emplace_back(ClsLayout, layout);
-    }
-    objects.emplace_back(ClsManager, manager);
-    const int toolbar = dm->GetObjRefKey(ClsManager, manager, fact::MgrToolbar);
-    if (!Absent(ClsToolbar, toolbar)) {
-      for (int button : ChildrenOf(ClsButton, fact::BtnToolbar, toolbar)) objects.emplace_back(ClsButton, button);
-      objects.emplace_back(ClsToolbar, toolbar);
-    }
-  }
+  for (const auto& object : ManagerCascade(dm->GetObjRefKey(ClsTab, tab, fact::TabManager)))
+    objects.push_back(object);
   for (const auto& [c, o] : objects)
     if (!Absent(c, o) && !dm->IsObsolete(c, o) && !StartUpdate(c, o)) return false;
   return true;

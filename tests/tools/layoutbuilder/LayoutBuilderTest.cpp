@@ -627,7 +627,8 @@ TEST_F(LayoutBuilderTest, StructureEdits) {
     Shown.clear();
     EXPECT_FALSE(b->UnlinkGroupFromDataSet(ShipmentTree, 49010));
     ASSERT_EQ(Shown.size(), 1);
-    EXPECT_TRUE(Shown.first().contains(QStringLiteral("cannot be changed: it is used by"))) << Shown.first().toStdString();
+    EXPECT_TRUE(Shown.first().contains(QStringLiteral("cannot be changed: it is used by")))
+        << Shown.first().toStdString();
     EXPECT_TRUE(Shown.first().contains(Str(ClsTemplate, dependent->GroupID, 777))) << Shown.first().toStdString();
     EXPECT_TRUE(b->Preview()->CurLayoutList().front()->DataSet == b->RootDataSet());
     // Leaving the data set for a class it does not serve is refused with 70002.
