@@ -151,7 +151,26 @@ int FixedWordLength(const QString& s, int i, const QStringList& words) {
 
 }  // namespace
 
-TQvSyntaxMemoParser::TQvSyntaxMemoParser(QObject* parent) : QSyntaxHighlighter(parent), FStyles(DefaultStyles()) {}
+TQvSyntaxMemoParser::TQvSyntaxMemoParser(QObject* parent)
+    : QSyntaxHighlighter(parent), FStyles(DefaultStyles()), FKeys(DefaultKeyAssignments()) {}
+
+std::vector<TSyntaxKeyAssignment> TQvSyntaxMemoParser::DefaultKeyAssignments() {
+  auto key = [](const char* text) { return QKeySequence(QString::fromLatin1(text), QKeySequence::PortableText); };
+  return {
+      {QStringLiteral("Undo"), key("Ctrl+Z")},
+      {QStringLiteral("Redo"), key("Ctrl+Y")},
+      {QStringLiteral("Cut"), key("Ctrl+X")},
+      {QStringLiteral("Copy"), key("Ctrl+C")},
+      {QStringLiteral("Paste"), key("Ctrl+V")},
+      {QStringLiteral("Select All"), key("Ctrl+A")},
+      {QStringLiteral("Comment Selected"), key("Ctrl+K")},
+      {QStringLiteral("Uncomment Selected"), key("Shift+Ctrl+K")},
+  };
+}
+
+void TQvSyntaxMemoParser::SetKeyAssignments(const std::vector<TSyntaxKeyAssignment>& keys) {
+  if (keys.size() == FKeys.size()) FKeys = keys;
+}
 
 std::vector<TSyntaxStyle> TQvSyntaxMemoParser::DefaultStyles() {
   return {
@@ -211,12 +230,42 @@ std::vector<TSyntaxStyle> TQvSyntaxMemoParser::StylesFromText(const QString& tex
   return styles;
 }
 
+QString TQvSyntaxMemoParser::KeyAssignmentsText(const std::vector<TSyntaxKeyAssignment>& keys) {
+  QStringList entries;
+  for (const TSyntaxKeyAssignment& k : keys)
+    entries << k.Command + QLatin1Char('=') + k.Keys.toString(QKeySequence::PortableText);
+  return entries.join(QLatin1Char(';'));
+}
+
+std::vector<TSyntaxKeyAssignment> TQvSyntaxMemoParser::KeyAssignmentsFromText(const QString& text,
+                                                                             std::vector<TSyntaxKeyAssignment> keys) {
+  for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    // The key text itself may hold "=" ("Ctrl+="), so the command ends at the first one.
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    if (eq <= 0) continue;
+    const QString command = entry.left(eq).trimmed();
+    const QString keyText = entry.mid(eq + 1).trimmed();
+    const QKeySequence parsed(keyText, QKeySequence::PortableText);
+    const bool parses = parsed.count() == 1 && parsed[0].key() != Qt::Key_unknown;
+    if (!keyText.isEmpty() && !parses) continue;
+    for (TSyntaxKeyAssignment& k : keys)
+      if (k.Command.compare(command, Qt::CaseInsensitive) == 0) k.Keys = parsed;
+  }
+  return keys;
+}
+
+namespace {
+QString KeyAssignmentsValueName(const QString& language) { return QStringLiteral("Key Assignments - ") + language; }
+}  // namespace
+
 void TQvSyntaxMemoParser::ReadSettings() {
   if (FRegistryKey.isEmpty()) return;
   TRegistry reg;
-  const QString value = HighlightingValueName(LanguageName());
-  if (!reg.OpenKeyReadOnly(FRegistryKey) || reg.GetDataType(value) != TRegDataType::rdString) return;
-  SetStyles(StylesFromText(reg.ReadString(value), FStyles));
+  if (!reg.OpenKeyReadOnly(FRegistryKey)) return;
+  const QString styles = HighlightingValueName(LanguageName());
+  if (reg.GetDataType(styles) == TRegDataType::rdString) SetStyles(StylesFromText(reg.ReadString(styles), FStyles));
+  const QString keys = KeyAssignmentsValueName(LanguageName());
+  if (reg.GetDataType(keys) == TRegDataType::rdString) FKeys = KeyAssignmentsFromText(reg.ReadString(keys), FKeys);
 }
 
 void TQvSyntaxMemoParser::WriteSettings() const {
@@ -224,6 +273,7 @@ void TQvSyntaxMemoParser::WriteSettings() const {
   TRegistry reg;
   if (!reg.OpenKey(FRegistryKey, true)) return;
   reg.WriteString(HighlightingValueName(LanguageName()), StylesText(FStyles));
+  reg.WriteString(KeyAssignmentsValueName(LanguageName()), KeyAssignmentsText(FKeys));
 }
 
 std::vector<TSyntaxTokenSpan> TQvSyntaxMemoParser::Tokenize(const QString& s) {
@@ -609,25 +659,40 @@ void TQvSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+bool TQvSyntaxMemo::RunAssignedCommand(const QKeySequence& key) {
+  const std::vector<TSyntaxKeyAssignment> keys =
+      FParser1 ? FParser1->KeyAssignments() : TQvSyntaxMemoParser::DefaultKeyAssignments();
+  const auto it = std::find_if(keys.begin(), keys.end(), [&](const TSyntaxKeyAssignment& k) {
+    return !k.Keys.isEmpty() && k.Keys.matches(key) == QKeySequence::ExactMatch;
+  });
+  if (it == keys.end()) return false;
+  const QString& c = it->Command;
+  if (c == QLatin1String("Undo")) Undo();
+  else if (c == QLatin1String("Redo")) Redo();
+  else if (c == QLatin1String("Cut")) CutToClipboard();
+  else if (c == QLatin1String("Copy")) copy();
+  else if (c == QLatin1String("Paste")) PasteFromClipboard();
+  else if (c == QLatin1String("Select All")) selectAll();
+  else if (c == QLatin1String("Comment Selected")) CommentSelected(true);
+  else if (c == QLatin1String("Uncomment Selected")) CommentSelected(false);
+  return true;
+}
+
 void TQvSyntaxMemo::keyPressEvent(QKeyEvent* original) {
   std::unique_ptr<QKeyEvent> changed;
   if (!FilterKey(original, changed)) return;
   QKeyEvent* event = changed ? changed.get() : original;
-  if (event->matches(QKeySequence::Undo)) {
-    Undo();
-  } else if (event->matches(QKeySequence::Redo)) {
-    Redo();
-  } else if (event->matches(QKeySequence::Cut)) {
-    CutToClipboard();
-  } else if (event->matches(QKeySequence::Paste)) {
-    PasteFromClipboard();
-  } else {
-    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-    NamedEdit(deleting ? QStringLiteral("Delete") : QStringLiteral("Typing"),
-              [&] { QPlainTextEdit::keyPressEvent(event); });
+  const bool standardCommand = event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+                               event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Copy) ||
+                               event->matches(QKeySequence::Paste) || event->matches(QKeySequence::SelectAll);
+  // A command's usual key does nothing once the user has put the command on another key.
+  if (RunAssignedCommand(QKeySequence(event->keyCombination())) || standardCommand) {
+    event->accept();
     return;
   }
-  event->accept();
+  const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+  NamedEdit(deleting ? QStringLiteral("Delete") : QStringLiteral("Typing"),
+            [&] { QPlainTextEdit::keyPressEvent(event); });
 }
 
 void TQvSyntaxMemo::inputMethodEvent(QInputMethodEvent* event) {

@@ -3,6 +3,7 @@
 // undo and redo steps, printing, an options dialog and its own popup menu
 // whose commands comment or uncomment lines with "#".
 #include <QColor>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -30,6 +31,13 @@ struct TSyntaxStyle {
   bool operator==(const TSyntaxStyle&) const = default;
 };
 
+// An editor command the user can put on a key of their own choice.
+struct TSyntaxKeyAssignment {
+  QString Command;  // "Undo", "Redo", "Cut", "Copy", "Paste", "Select All", ...
+  QKeySequence Keys;
+  bool operator==(const TSyntaxKeyAssignment&) const = default;
+};
+
 // One token of a line: where it starts, how long it is, its class.
 struct TSyntaxTokenSpan {
   int Start;
@@ -54,19 +62,32 @@ class TQvSyntaxMemoParser : public QSyntaxHighlighter {
   void SetStyles(const std::vector<TSyntaxStyle>& styles);
   static std::vector<TSyntaxStyle> DefaultStyles();
 
-  // The user's saved highlighting lives in the current user's registry under
-  // this key, in the value "Highlighting - <language>"; empty: none.
+  // The keys of the editor commands, for every memo of the language.
+  const std::vector<TSyntaxKeyAssignment>& KeyAssignments() const { return FKeys; }
+  void SetKeyAssignments(const std::vector<TSyntaxKeyAssignment>& keys);
+  static std::vector<TSyntaxKeyAssignment> DefaultKeyAssignments();
+
+  // The user's saved settings live in the current user's registry under this
+  // key, in the values "Highlighting - <language>" and "Key Assignments -
+  // <language>"; empty: none.
   QString RegistryKey() const { return FRegistryKey; }
   void SetRegistryKey(const QString& key) { FRegistryKey = key; }
-  // Takes the saved style of every class the value names; the other classes,
-  // and all of them when the key or the value is missing, keep their styles.
+  // Takes the saved style of every class and the saved keys of every command
+  // the values name; the others, and all of them when the key or a value is
+  // missing, stay as they are.
   void ReadSettings();
-  // Saves the styles under the registry key (nothing without one).
+  // Saves the styles and the keys under the registry key (nothing without one).
   void WriteSettings() const;
   // The registry value's text of these styles, and the styles read from one
   // (a style the text does not name, or names badly, stays as it was).
   static QString StylesText(const std::vector<TSyntaxStyle>& styles);
   static std::vector<TSyntaxStyle> StylesFromText(const QString& text, std::vector<TSyntaxStyle> styles);
+  // The same for the key assignments: "Undo=Ctrl+Z;Redo=Ctrl+Y;..." (an
+  // empty key: the command has none; a key text that does not parse leaves
+  // the command's key as it was).
+  static QString KeyAssignmentsText(const std::vector<TSyntaxKeyAssignment>& keys);
+  static std::vector<TSyntaxKeyAssignment> KeyAssignmentsFromText(const QString& text,
+                                                                  std::vector<TSyntaxKeyAssignment> keys);
 
   // Splits one line into tokens (blanks belong to no token).
   static std::vector<TSyntaxTokenSpan> Tokenize(const QString& line);
@@ -76,6 +97,7 @@ class TQvSyntaxMemoParser : public QSyntaxHighlighter {
 
  private:
   std::vector<TSyntaxStyle> FStyles;
+  std::vector<TSyntaxKeyAssignment> FKeys;
   QString FRegistryKey;
 };
 
@@ -171,6 +193,10 @@ class TQvSyntaxMemo : public TWinControl<QPlainTextEdit> {
   void DeleteSelection();
   // Comments (adding) or uncomments every line of the text, in one undo step.
   void CommentSelected(bool adding);
+
+  // Runs the editor command a key is assigned to (the parser's keys, the
+  // built-in ones without a parser); false when the key has none.
+  bool RunAssignedCommand(const QKeySequence& key);
 
   // The options dialog (through the dialog seam); true when confirmed.
   bool ShowEditorOptions();

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -56,6 +57,17 @@ TQvSyntaxMemoOptionsDlg::TQvSyntaxMemoOptionsDlg(const TQvSyntaxMemo& memo, QWid
       SetRowColor(row, s.Color);
     }
     root->addWidget(styles);
+
+    auto* keys = new QGroupBox(QStringLiteral("Key Assignments"), this);
+    auto* keyForm = new QFormLayout(keys);
+    for (const TSyntaxKeyAssignment& k : memo.Parser1()->KeyAssignments()) {
+      auto* edit = new QKeySequenceEdit(k.Keys, keys);
+      edit->setObjectName(QStringLiteral("edtKeys") + QString(k.Command).remove(QLatin1Char(' ')));
+      edit->setClearButtonEnabled(true);
+      keyForm->addRow(k.Command + QLatin1Char(':'), edit);
+      KeyRows.push_back({k.Command, edit});
+    }
+    root->addWidget(keys);
   }
 
   auto* buttons = new QHBoxLayout;
@@ -98,4 +110,11 @@ void TQvSyntaxMemoOptionsDlg::ApplyTo(TQvSyntaxMemo& memo) const {
     styles.push_back(s);
   }
   memo.Parser1()->SetStyles(styles);
+  std::vector<TSyntaxKeyAssignment> keys;
+  for (const TKeyRow& r : KeyRows) {
+    // A command takes one key: the first of a sequence typed.
+    const QKeySequence typed = r.edtKeys->keySequence();
+    keys.push_back({r.Command, typed.isEmpty() ? QKeySequence() : QKeySequence(typed[0])});
+  }
+  memo.Parser1()->SetKeyAssignments(keys);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The memo's "Editor Options" dialog: font, tab width and the colour, bold
-// and italic of every token class of the memo's language.
+// The memo's "Editor Options" dialog: font, tab width, the colour, bold and
+// italic of every token class of the memo's language and the keys of its
+// editor commands.
 #include <QColor>
 #include <QDialog>
 #include <vector>
@@ -9,6 +10,7 @@
 
 class QCheckBox;
 class QFontComboBox;
+class QKeySequenceEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -31,6 +33,11 @@ class TQvSyntaxMemoOptionsDlg : public QDialog {
   QSpinBox* spnFontSize;
   QSpinBox* spnTabWidth;
   std::vector<TStyleRow> Rows;
+  struct TKeyRow {
+    QString Command;
+    QKeySequenceEdit* edtKeys;
+  };
+  std::vector<TKeyRow> KeyRows;
   QPushButton* btnOK;
   QPushButton* btnCancel;
 

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QKeySequenceEdit>
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -374,6 +375,42 @@ TEST(SyntaxParserSettingsTest, StylesReadBackFromTheirTextAndBadEntriesChangeNot
   const auto defaults = TQvSyntaxMemoParser::DefaultStyles();
   EXPECT_EQ(TQvSyntaxMemoParser::StylesFromText(QStringLiteral(";=;Comment;String=#zz;Unknown=#010203,B"), defaults),
             defaults);
+}
+
+TEST(SyntaxParserSettingsTest, KeyAssignmentsReadBackFromTheirTextAndBadEntriesChangeNothing) {
+  auto keys = TQvSyntaxMemoParser::DefaultKeyAssignments();
+  keys[0].Keys = QKeySequence(Qt::ALT | Qt::Key_Backspace);
+  keys[6].Keys = QKeySequence(Qt::CTRL | Qt::Key_Equal);  // "=" in the key text itself
+  keys[7].Keys = QKeySequence();                          // a command without a key
+  const QString text = TQvSyntaxMemoParser::KeyAssignmentsText(keys);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Undo=Alt+Backspace;Redo=Ctrl+Y;"))) << text.toStdString();
+  EXPECT_EQ(TQvSyntaxMemoParser::KeyAssignmentsFromText(text, TQvSyntaxMemoParser::DefaultKeyAssignments()), keys);
+  const auto defaults = TQvSyntaxMemoParser::DefaultKeyAssignments();
+  EXPECT_EQ(TQvSyntaxMemoParser::KeyAssignmentsFromText(QStringLiteral(";=;Undo;Redo=Nonsense+Key;Unknown=Ctrl+Q"),
+                                                        defaults),
+            defaults);
+}
+
+TEST_F(SyntaxMemoTest, AKeyAssignedInTheOptionsRunsItsCommandAndTheOldKeyNoLonger) {
+  ScopedAnswerer a([](const DialogRequest& req) {
+    auto* dlg = static_cast<TQvSyntaxMemoOptionsDlg*>(req.Dialog);
+    auto* undo = dlg->findChild<QKeySequenceEdit*>(QStringLiteral("edtKeysUndo"));
+    EXPECT_NE(undo, nullptr);
+    if (undo) undo->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    return int(mrOk);
+  });
+  ASSERT_TRUE(memo.ShowEditorOptions());
+  EXPECT_EQ(parser.KeyAssignments()[0].Keys, QKeySequence(Qt::ALT | Qt::Key_Backspace));
+
+  Type(QStringLiteral("abc"));
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("abc"));
+  QTest::keyClick(&memo, Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(memo.toPlainText(), QString());
+  // The other commands keep their keys.
+  memo.SetText(QStringLiteral("x"));
+  QTest::keyClick(&memo, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("#x"));
 }
 
 TEST_F(SyntaxMemoTest, DisabledAndReadOnlyMemosHaveTheirOwnBackground) {

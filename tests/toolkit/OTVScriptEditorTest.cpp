@@ -171,7 +171,7 @@ TEST_F(OTVScriptEditorTest, CaptionsFromTheCatalogueAndButtonsCentredAsWideAsThe
   }
 }
 
-TEST_F(OTVScriptEditorTest, SavedHighlightingIsReadAtCreationAndMissingStylesStayBuiltIn) {
+TEST_F(OTVScriptEditorTest, SavedHighlightingAndKeysAreReadAtCreationAndMissingOnesStayBuiltIn) {
   const auto builtIn = TQvSyntaxMemoParser::DefaultStyles();
   {
     TRegistry reg;
@@ -184,8 +184,12 @@ TEST_F(OTVScriptEditorTest, SavedHighlightingIsReadAtCreationAndMissingStylesSta
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(OTVSyntaxRegistryKey, true));
     reg.WriteString(QStringLiteral("Highlighting - OTV"), QStringLiteral("Comment=#ff0000,B;Nonsense=#00ff00;String=bad"));
+    reg.WriteString(QStringLiteral("Key Assignments - OTV"), QStringLiteral("Comment Selected=Ctrl+M"));
   }
   TQvafrmOTVScriptEditor editor(&owner);
+  auto keys = TQvSyntaxMemoParser::DefaultKeyAssignments();
+  keys[6].Keys = QKeySequence(Qt::CTRL | Qt::Key_M);
+  EXPECT_EQ(editor.parOTVScriptParser->KeyAssignments(), keys);
   auto expected = builtIn;
   expected[size_t(TSyntaxToken::Comment)].Color = QColor(255, 0, 0);
   expected[size_t(TSyntaxToken::Comment)].Bold = true;
@@ -197,8 +201,11 @@ TEST_F(OTVScriptEditorTest, SavedHighlightingIsReadAtCreationAndMissingStylesSta
   auto changed = expected;
   changed[size_t(TSyntaxToken::Number)].Color = QColor(1, 2, 3);
   editor.parOTVScriptParser->SetStyles(changed);
+  keys[0].Keys = QKeySequence(Qt::ALT | Qt::Key_Backspace);
+  editor.parOTVScriptParser->SetKeyAssignments(keys);
   ASSERT_TRUE(editor.mmoOTVScript->ShowEditorOptions());
   EXPECT_EQ(TQvafrmOTVScriptEditor(&owner).parOTVScriptParser->Styles(), changed);
+  EXPECT_EQ(TQvafrmOTVScriptEditor(&owner).parOTVScriptParser->KeyAssignments(), keys);
   TRegistry reg;
   reg.DeleteKey(OTVSyntaxRegistryKey);
 }
