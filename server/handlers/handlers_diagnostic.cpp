@@ -34,6 +34,12 @@ int FailNext(CallContext& c) {
   return 0;
 }
 
+int FailNextAny(CallContext& c) {
+  if (!TestHooksEnabled()) return c.Fail("DIAG_FailNextAny needs a server started with --test-hooks");
+  ArmForcedResult(AnySession, c.Text(1), c.Int(2), c.Text(3));
+  return 0;
+}
+
 int ForceNextOutput(CallContext& c) {
   if (!TestHooksEnabled()) return c.Fail("DIAG_ForceNextOutput needs a server started with --test-hooks");
   const svc::Service* def = svc::FindService(c.Text(1));
@@ -176,6 +182,7 @@ void Register(HandlerRegistry& r) {
   r.Add("DIAG_Echo", Echo);
   r.Add("DIAG_Result", Result);
   r.Add("DIAG_FailNext", FailNext);
+  r.Add("DIAG_FailNextAny", FailNextAny);
   r.Add("DIAG_QueueEvent", QueueEvent);
   r.Add("DIAG_ForceNextOutput", ForceNextOutput);
   r.Add("DIAG_Hold", Hold);

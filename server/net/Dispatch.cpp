@@ -58,6 +58,7 @@ bool TakeForced(std::map<TSessionService, T>& armed, int32_t sessionId, const st
   if (!gTestHooks.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> lock(gForcedLock);
   auto it = armed.find({sessionId, service});
+  if (it == armed.end()) it = armed.find({AnySession, service});
   if (it == armed.end()) return false;
   result = std::move(it->second);
   armed.erase(it);

@@ -33,6 +33,9 @@ nqw::wire::Reply NotLoggedInReply(const Session& caller, const nqw::wire::CallRe
 void EnableTestHooks();
 bool TestHooksEnabled();
 void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code, const std::string& text);
+// Armed for this session id, the result goes to whichever session calls the
+// service next (a session still logging in, say).
+constexpr int32_t AnySession = 0;
 // ... or answers value in its integer output at position (from 1).
 void ArmForcedOutput(int32_t sessionId, const std::string& service, int position, int32_t value);
 // With a result armed for "TX_COMMIT", the session's next commit writes its

@@ -354,6 +354,7 @@ int TQvcConnection::Login(bool silent, QScreen* monitor, int /*reserved*/, int c
     info.Call();
     if (!info.Succeeded()) {
       qvMessageDlg(41351, mtError, {mbOK}, nullptr, true);
+      Logout();  // the login failed: no session stays behind it
       return finish(lrServerInfo);
     }
     if (CharsetConversionEnabled) CodePageFromCharsetName(info.GetServerCharset());

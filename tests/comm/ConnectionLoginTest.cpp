@@ -48,6 +48,31 @@ TEST_F(LoginTest, ALoginInstallsTheConnectionAndALogoutTakesItBack) {
   EXPECT_FALSE(Connection->HasEventPoller());
 }
 
+// The server information read right after the session is made fails: the login fails with 15 and no
+// session stays connected behind it.
+TEST_F(LoginTest, AFailedServerInformationRequestEndsTheLoginUnconnected) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(Server(), "admin", error)) << error;
+  ASSERT_EQ(other.Call("DIAG_FailNextAny", {WireSession::Text("KJB_GetServerInfo"), WireSession::Int(3),
+                                            WireSession::Text("no information")},
+                       nullptr),
+            0)
+      << other.ErrorText();
+  AcceptLogin(QStringLiteral("admin"), Password());
+  EXPECT_EQ(Connection->Login(false, nullptr, 0, -1), lrServerInfo);
+  EXPECT_EQ(Connection->State(), csNotConnected);
+  EXPECT_FALSE(Connection->IsConnected());
+  EXPECT_EQ(GlobalMsgConnection(), nullptr);
+  EXPECT_FALSE(ServerTimeSource);
+  EXPECT_GE(CountShown(MessageBox), 1);
+  // The next attempt logs in.
+  AcceptLogin(QStringLiteral("admin"), Password());
+  EXPECT_EQ(Connection->Login(false, nullptr, 0, -1), lrLoggedIn);
+  Connection->Logout();
+  other.Logout();
+}
+
 TEST_F(LoginTest, CancellingThePromptGivesTwoAndLeavesTheStateAtZero) {
   EXPECT_EQ(Connection->Login(false, nullptr, 0, -1), lrCancelled);
   EXPECT_EQ(Connection->State(), csNotConnected);

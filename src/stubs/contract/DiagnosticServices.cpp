@@ -38,6 +38,7 @@ constexpr Service kServices[] = {
     {"DIAG_Echo", DIAG_Echo},
     {"DIAG_Result", DIAG_Result, NoErrorText | ZeroOnCompletion},
     {"DIAG_FailNext", DIAG_FailNext},
+    {"DIAG_FailNextAny", DIAG_FailNext},
     {"DIAG_QueueEvent", DIAG_QueueEvent},
     {"DIAG_ForceNextOutput", DIAG_ForceNextOutput},
     {"DIAG_Hold", DIAG_Hold},

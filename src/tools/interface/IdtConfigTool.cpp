@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FrozenDrawing.h"
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
@@ -32,14 +33,6 @@ void Inert(const TfrmConfig* w, const QString& what) {
 }
 
 bool Real(int key) { return key > 0 && key != NullInteger && key != NewObjectKey && key != WholeClassKey; }
-
-// The window paints nothing while it is changed as a whole.
-struct PaintLock {
-  explicit PaintLock(QWidget* w) : W(w), Was(w->updatesEnabled()) { W->setUpdatesEnabled(false); }
-  ~PaintLock() { W->setUpdatesEnabled(Was); }
-  QWidget* W;
-  bool Was;
-};
 
 }  // namespace
 
@@ -78,6 +71,11 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   WireListPage();
   connect(btnViewTab_TitleZoom, &QPushButton::clicked, this, [this] { btnViewTab_TitleZoomClick(); });
   connect(btnViewTab_EffDateZoom, &QPushButton::clicked, this, [this] { btnViewTab_EffDateZoomClick(); });
+  // The date zoom follows the choice: on with any entry after the blank one while the view is editable.
+  connect(cmbViewTab_EffDateFact, &QComboBox::currentIndexChanged, this, [this](int index) {
+    btnViewTab_EffDateZoom->setEnabled(cmbViewTab_EffDateFact->isEnabled() && !cmbViewTab_EffDateFact->ReadOnly() &&
+                                       index > 0);
+  });
   for (TButton* b : {btnViewTab_Categories, btnTabsTab_Categories, btnLayoutTab_Categories, btnToolOp_Categories})
     connect(b, &QPushButton::clicked, this, [this] { btnCategoriesClick(); });
 
@@ -613,7 +611,7 @@ bool TfrmConfig::ActivateTabsOnPage(TPageControl* pages) {
   Traced trace(this, "ActivateTabsOnPage");
   const TRConfigNode* r = CurrentRecord();
   const QStringList items = TIdtConfigTree::PageStates(r ? r->Kind : nkSystem).split(QLatin1Char(','));
-  PaintLock lock(this);
+  vcl::TFrozenDrawing lock(this);
   bool ok = true;
   TTabSheet* chosen = nullptr;
   for (const QString& item : items) {
@@ -704,7 +702,7 @@ void TfrmConfig::FillListView() {
 void TfrmConfig::RebuildConfigTree() {
   Traced trace(this, "RebuildConfigTree");
   FlagScope rebuilding(FRebuilding);
-  PaintLock lock(this);
+  vcl::TFrozenDrawing lock(this);
   FRememberedPage = ActiveDetailPage();
   FCurrentNode = nullptr;
   FTree->RebuildConfigTree();
@@ -884,7 +882,7 @@ void TfrmConfig::pgcListViewChange() {
 
 void TfrmConfig::pgcDetailChanging(bool& allow) {
   vcl::TWaitCursor hourglass;
-  PaintLock lock(this);
+  vcl::TFrozenDrawing lock(this);
   allow = ValidateChanges();
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FrozenDrawing.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
@@ -109,7 +110,11 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   tsTree = AddPage(pgcGroup, "tsTree", QStringLiteral("Tree"));
   tsExternal = AddPage(pgcGroup, "tsExternal", QStringLiteral("External"));
   // A page change first checks the layout (URL facts only on Save); a failed check keeps the page.
-  pgcGroup->OnChanging = [this](QObject*, bool& allow) { allow = !FPanel || ValidateLayout(false); };
+  pgcGroup->OnChanging = [this](QObject*, bool& allow) {
+    vcl::TWaitCursor busy;
+    vcl::TFrozenDrawing frozen(this);
+    allow = !FPanel || ValidateLayout(false);
+  };
   auto* form = new QGridLayout(tsDetails);
   int row = 0;
   auto addRow = [&](const char* caption, QWidget* control) {

@@ -252,6 +252,22 @@ void TfrmLayoutBuilder::WireDetailControls() {
       }
     }
   }
+  // Group names can be longer than the alignment lists: the item the user is
+  // on shows whole in the list's hint and on the status bar until they leave.
+  for (TComboBox* combo : {cmbLeftAlignGroup, cmbRightAlignGroup}) {
+    auto show = [this, combo](int index) {
+      if (index < 0) return;
+      const QString text = combo->itemText(index);
+      combo->setToolTip(text);
+      sbMaintForm->showMessage(text);
+    };
+    connect(combo, &QComboBox::highlighted, this, show);
+    connect(combo, &QComboBox::currentIndexChanged, this, show);
+    combo->OnExit = [this](QObject* s) {
+      sbMaintForm->clearMessage();
+      AllControlOnExit(s);
+    };
+  }
 }
 
 int TfrmLayoutBuilder::IFrameBits() const {

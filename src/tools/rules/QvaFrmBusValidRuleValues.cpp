@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "platform/vcl/FileDialogs.h"
+#include "platform/vcl/FrozenDrawing.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
@@ -23,16 +24,7 @@ namespace {
 constexpr int MsgCannotOpenFile = 40445, ParamFileName = 40;
 constexpr int CriterionEditWidth = 130;
 
-// Drawing of a window stays off while it lives.
-class DrawingSuspended {
- public:
-  explicit DrawingSuspended(QWidget* w) : FWidget(w), FWas(w->updatesEnabled()) { w->setUpdatesEnabled(false); }
-  ~DrawingSuspended() { FWidget->setUpdatesEnabled(FWas); }
 
- private:
-  QWidget* FWidget;
-  bool FWas;
-};
 
 }  // namespace
 
@@ -171,7 +163,7 @@ void TfrmBusValidRule::ShowDataRow(int r, int i) {
 void TfrmBusValidRule::AddValidationDataToGrid() {
   Traced trace(this, "AddValidationDataToGrid");
   vcl::TWaitCursor hourglass;
-  DrawingSuspended suspended(this);
+  vcl::TFrozenDrawing suspended(this);
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
   const int rows = dm->GetObjIntVal(ValidationClass, key, RowCountFact);
@@ -362,7 +354,7 @@ void TfrmBusValidRule::btnSearchClick() {
 void TfrmBusValidRule::ApplySearch() {
   if (NoCurrentObject()) return;
   vcl::TWaitCursor hourglass;
-  DrawingSuspended suspended(this);
+  vcl::TFrozenDrawing suspended(this);
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
   ClearValueGrid();
@@ -442,7 +434,7 @@ void TfrmBusValidRule::btnLoadFileClick() {
   Traced trace(this, "btnLoadFileClick");
   if (edtValidFile->Text().isEmpty() || NoCurrentObject()) return;
   vcl::TWaitCursor hourglass;
-  DrawingSuspended suspended(this);
+  vcl::TFrozenDrawing suspended(this);
   if (!GetDataMan()->LoadValidationFacts(GetObjectKey())) {
     ShowErrorMessage(QStringLiteral("Error: Could not load %1.").arg(edtValidFile->Text()));
     return;

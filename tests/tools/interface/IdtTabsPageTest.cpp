@@ -483,4 +483,67 @@ TEST_F(IdtTabsTest, TheFactZoomsWriteTheFactTheFactToolAnswers) {
   RegisterToolWindow(FactToolClass, {});
 }
 
+// The View page's zooms: without the full Fact Tool right 41769 names the tool and nothing opens; with it, a
+// new Text title fact or a new DateTime effective date fact of the view's class is asked for and the answer
+// stored in the view.
+TEST_F(IdtTabsTest, TheViewPageZoomsAskForANewFactOfTheViewsClassOnlyWithTheFactToolRight) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool->FindNode(ClsView, GroupView));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  int asked = 0, askedClass = 0, opened = 0;
+  RegisterToolWindow(FactToolClass, [&](QObject* owner, int, int viewClass, int& objKey, int) {
+    ++opened;
+    asked = objKey, askedClass = viewClass;
+    objKey = GroupShown;
+    auto* form = new TfrmToolPlaceholder(owner, QStringLiteral("Fact Tool"), 10002);
+    form->setObjectName(QStringLiteral("frmFactDef"));
+    return static_cast<TfrmBaseMaint*>(form);
+  });
+  ModalOk << QStringLiteral("frmFactDef");
+
+  QStringList& levels = Window->QvConnection->AccessLevels;
+  const qsizetype right = Window->QvConnection->AccessCodes.indexOf(ToolPermissionCode(FactToolClass));
+  ASSERT_GE(right, 0);
+  const QString full = levels.at(right);
+  levels[right] = QStringLiteral("1");
+  for (TButton* zoom : {tool->btnViewTab_TitleZoom, tool->btnViewTab_EffDateZoom}) {
+    SCOPED_TRACE(zoom->objectName().toStdString());
+    Choose(zoom == tool->btnViewTab_TitleZoom ? tool->cmbViewTab_TitleFact : tool->cmbViewTab_EffDateFact,
+           QStringLiteral("<new>"));
+    Shown.clear();
+    EXPECT_TRUE(zoom->isEnabled());
+    zoom->click();
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains(QStringLiteral("CX Fact Tool"))) << Shown[0].toStdString();
+  }
+  levels[right] = full;
+
+  const struct {
+    const char* Case;
+    TComboBox* Combo;
+    TButton* Zoom;
+    int Asked, Fact;
+  } zooms[] = {
+      {"title", tool->cmbViewTab_TitleFact, tool->btnViewTab_TitleZoom, -3, f::ViewTitleFact},
+      {"effective date", tool->cmbViewTab_EffDateFact, tool->btnViewTab_EffDateZoom, -9, f::ViewEffectiveDateFact},
+  };
+  for (const auto& z : zooms) {
+    SCOPED_TRACE(z.Case);
+    Choose(z.Combo, QStringLiteral("<new>"));
+    opened = 0;
+    z.Zoom->click();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(asked, z.Asked);
+    EXPECT_EQ(askedClass, GroupClass);
+    EXPECT_EQ(DM->GetObjRefKey(ClsView, GroupView, z.Fact), GroupShown);
+  }
+  EXPECT_EQ(int(tool->cmbViewTab_EffDateFact->Items().Objects(tool->cmbViewTab_EffDateFact->ItemIndex())),
+            GroupShown);
+  RegisterToolWindow(FactToolClass, {});
+}
+
 }  // namespace

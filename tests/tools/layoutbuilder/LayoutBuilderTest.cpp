@@ -5,6 +5,8 @@
 // fact type; the structure edits; association tree nodes; screenshots.
 #include <QApplication>
 #include <QColorDialog>
+#include <QCursor>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -68,6 +70,14 @@ class LayoutBuilderTest : public LayoutBuilderServerTest {
     }
     return -1;
   }
+  // Whether the program showed the hourglass and the builder drew nothing while it asked.
+  int Answer(const DialogRequest& r) override {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    BusyWhileAsked = cursor && cursor->shape() == Qt::WaitCursor && Builder && !Builder->updatesEnabled();
+    return LayoutBuilderServerTest::Answer(r);
+  }
+  bool BusyWhileAsked = false;
+  QPointer<QWidget> Builder;
   QString Str(int c, int o, int f) const {
     QString s;
     DM->GetObjStrVal(c, o, f, s);
@@ -283,10 +293,16 @@ TEST_F(LayoutBuilderTest, RefusalsAndLayoutChecks) {
         EXPECT_EQ(b->CurrentTemplate(), t);
       }
       // A page change checks without the URL facts: only the External group lets it go on.
+      // The check runs under the hourglass with the window's drawing frozen, both back after.
       b->pgcGroup->SetActivePageIndex(0);
       Shown.clear();
+      Builder = b;
+      BusyWhileAsked = false;
       QTest::keyClick(b->pgcGroup, Qt::Key_Tab, Qt::ControlModifier);
       EXPECT_EQ(b->pgcGroup->ActivePageIndex(), c.Type == 8 ? 1 : 0);
+      if (c.Type != 8) EXPECT_TRUE(BusyWhileAsked);
+      EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+      EXPECT_TRUE(b->updatesEnabled());
       b->btnCancel->click();
     }));
   }
@@ -1488,6 +1504,31 @@ const QStringList InitialTree = {"Membership", "  Duties", "    SubDuties", "   
 // A Reference Subset fact double-clicked under the root makes a fact node and
 // its class node, turns grey and shows in the preview; Enter on a grey fact
 // adds nothing; Save sends both nodes and another session reads them back.
+TEST_F(LayoutBuilderTest, AlignmentListsShowTheItemsWholeNameUntilTheUserLeaves) {
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    // The third new panel, each on a row of its own: the first row's groups are in its lists.
+    for (int i = 0; i < 3; ++i) {
+      b->NewGroupAndTemplate(1);
+      b->pgcGroup->SetActivePage(b->tsDetails);
+      if (!b->chkGrpNewRow->Checked()) b->chkGrpNewRow->click();
+    }
+    b->pgcGroup->SetActivePage(b->tsVisualDetails);
+    TComboBox* list = b->cmbRightAlignGroup;
+    ASSERT_GT(list->count(), 1);
+    list->setFocus();
+    emit list->highlighted(1);
+    EXPECT_FALSE(list->itemText(1).isEmpty());
+    EXPECT_EQ(b->sbMaintForm->currentMessage(), list->itemText(1));
+    EXPECT_EQ(list->toolTip(), list->itemText(1));
+    b->edtRowsToSpan->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->sbMaintForm->currentMessage(), QString());
+    b->btnCancel->click();
+  }));
+}
+
 TEST_F(LayoutBuilderTest, AssocTreeNodeAddedAndSaved) {
   Window->btnLock->click();
   int factNode = 0, classNode = 0;
