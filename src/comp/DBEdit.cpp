@@ -39,7 +39,8 @@ void TDBEdit::SetReadOnly(bool value) {
 
 void TDBEdit::DataChange() {
   const TField* field = FDataLink->Field();
-  setText(field ? field->DisplayText() : QString());
+  // The same text set again would drop the selection being typed over.
+  if (const QString shown = field ? field->DisplayText() : QString(); shown != text()) setText(shown);
   UpdateEditable();
 }
 

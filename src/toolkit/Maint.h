@@ -164,10 +164,11 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   int FUpdateClass = 0, FUpdateObj = 0;
   double FUpdateLastUpdate = 0;
   bool FIgnoreCheckBoxChange = false;
+  // Shows why the pending value was refused (once, also when the message box takes the focus).
+  void ReportRefusal();
 
  private:
   void WireTree(TTreeViewDrag* tree);
-  void ReportRefusal();
   bool FReporting = false;
 };
 

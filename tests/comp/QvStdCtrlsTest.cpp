@@ -8,8 +8,12 @@
 #include <QTest>
 
 #include "CompTestSupport.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
+#include "platform/db/MemoryDataSet.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Controls.h"
+#include "src/comp/DBEdit.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/ReadOnlyLook.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -366,6 +370,32 @@ TEST_F(QvStdCtrlsTest, Screenshot) {
   window.show();
   QApplication::processEvents();
   EXPECT_TRUE(window.grab().save(ScreenshotPath("qv-std-controls.png")));
+}
+
+// Text typed over the selected value of a data-aware edit replaces it, and is posted to its record when the
+// record is left, also when the focus never left the edit; the record moved to shows its own value.
+TEST(DBEditTest, TextTypedOverTheSelectionIsPostedWhenTheRecordIsLeft) {
+  TMemoryDataSet ds;
+  ds.FieldDefs() = {{QStringLiteral("ID"), TFieldType::Integer}, {QStringLiteral("NAME"), TFieldType::String}};
+  ds.Open();
+  for (int i = 1; i <= 2; ++i) ds.AppendRecord({i, QStringLiteral("N%1").arg(i)});
+  ds.First();
+  TDataSource source(&ds);
+  QWidget form;
+  auto* edit = new TDBEdit(&form);
+  edit->setParent(&form);
+  edit->SetDataSource(&source);
+  edit->SetDataField(QStringLiteral("NAME"));
+  form.show();
+  edit->setFocus();
+  QApplication::processEvents();
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("typed"));
+  ds.Next();
+  EXPECT_EQ(edit->Text(), QStringLiteral("N2"));
+  ds.First();
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("typed"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("typed"));
 }
 
 }  // namespace

@@ -914,7 +914,10 @@ void TfrmFactDef::pgcListViewChanging(bool& allow) {
   if (FPendingTag == 0) return;
   const bool written = ActiveControl() && DataChangeControl(ActiveControl());
   if (written) FPendingTag = 0;
-  if (FValidateData) allow = written;
+  if (!FValidateData) return;
+  allow = written;
+  // The page stays and what was typed stays for the user to put right: say why.
+  if (!written) ReportRefusal();
 }
 
 void TfrmFactDef::tvCurrentEditing(TTreeNode* node, bool& allow) {

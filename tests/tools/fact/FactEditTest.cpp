@@ -3,6 +3,7 @@
 // validation codes and their messages, new and copied facts, the companion
 // facts, the reference filter and the search page. (Linked into
 // test_fact_tool, whose FactToolTest.cpp makes the application environment.)
+#include <QTabBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -381,6 +382,33 @@ TEST_F(FactEditTest, ALockHeldByAnotherSessionRestoresTheControl) {
   EXPECT_EQ(Str(Price, fkDescription), stored);
   EXPECT_FALSE(DM->IsModified(FactClass, Price));
   other.Logout();
+}
+
+// A refused name is still typed when the user turns to the Obsolete page: the page change is vetoed, the
+// error shown, and what was typed stays in the box to be put right; nothing is stored.
+TEST_F(FactEditTest, APageChangeWhileARefusedNameIsTypedIsVetoedAndTheTypedNameKept) {
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, CustomerClass, Price);
+  Window->Lock();
+  const QString stored = Str(Price, fkName);
+  tool->edtFactName->setFocus();
+  QApplication::processEvents();
+  tool->edtFactName->selectAll();
+  QTest::keyClicks(tool->edtFactName, QStringLiteral("Surname"));  // another fact of the class has it
+  auto* tabs = tool->pgcListView->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  Shown.clear();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  QApplication::processEvents();
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsCurrent);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Duplicated Name.")});
+  EXPECT_EQ(tool->edtFactName->Text(), QStringLiteral("Surname"));
+  EXPECT_EQ(Str(Price, fkName), stored);
+  tool->edtFactName->selectAll();
+  QTest::keyClicks(tool->edtFactName, stored);
+  tool->chkFactUsaSum->setFocus();
+  QApplication::processEvents();
 }
 
 TEST_F(FactEditTest, NewAndCopyNamesAndTheModalNewReference) {
