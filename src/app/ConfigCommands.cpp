@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMenu>
+#include <set>
 
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
@@ -33,6 +34,7 @@ void TfrmConfigLoomstead::ExitApp() { Close(); }
 
 void TfrmConfigLoomstead::SetActiveConfigTool(TfrmBaseMaint* tool) {
   FActiveConfigTool = tool;
+  ShowPendingChanges();
   FActiveWindow = nullptr;
   // A placeholder has no object to lock, create or show the dependencies of;
   // the next real tool to become active sets those commands again.
@@ -105,7 +107,13 @@ void TfrmConfigLoomstead::OnLockClass(int classKey) {
 void TfrmConfigLoomstead::Lock() {
   if (!FActiveConfigTool) return;
   if (FActiveConfigTool->CanLock()) {
+    std::set<int> before;
+    for (const TRAdminObjList* list : LockedLists()) before.insert(list->ClassKey());
+    const QString toolName = FActiveConfigTool->windowTitle().section(QStringLiteral(" - "), 0, 0);
     if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->LockRequested();
+    for (const TRAdminObjList* list : LockedLists())
+      if (!before.count(list->ClassKey())) FChangesBy[list->ClassKey()] = toolName;
+    ShowPendingChanges();
   } else {
     qvMessageDlg(41768, mtError, {mbOK}, nullptr, true);
   }

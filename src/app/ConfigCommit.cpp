@@ -181,6 +181,8 @@ void TfrmConfigLoomstead::SuccessfulCommit() {
   DoErrorForm(QStringLiteral("The commit process was successful"), false);
   EnableLock(true);
   FAdminTransId = 0;
+  FChangesBy.clear();
+  ShowPendingChanges();
 }
 
 void TfrmConfigLoomstead::DoErrorForm(const QString& msg, bool errorMode) {
@@ -206,6 +208,8 @@ void TfrmConfigLoomstead::Cancel() {
     cleanup.Call();
   }
   GetDataMan()->ReleaseAll(true);
+  FChangesBy.clear();
+  ShowPendingChanges();
   for (auto& manager : FFormManagers) manager->NotifyCancelComplete();
   EnableLock(true);
   if (FActiveConfigTool) FActiveConfigTool->activateWindow();

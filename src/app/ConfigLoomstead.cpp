@@ -503,12 +503,47 @@ void TfrmConfigLoomstead::EnableToolButtons(bool value) {
 }
 
 void TfrmConfigLoomstead::AnnotateCaption(int state) {
-  const QString title = ApplicationTitle();
-  switch (state) {
-    case 3: SetCaption(title + QStringLiteral(" [Restricted Mode]")); break;
-    case 2: SetCaption(title + QStringLiteral(" [Reloading Configuration]")); break;
-    default: SetCaption(title); break;
+  FCaptionState = state;
+  UpdateCaption();
+}
+
+void TfrmConfigLoomstead::UpdateCaption() {
+  QString title = ApplicationTitle();
+  if (FCaptionState == 3) title += QStringLiteral(" [Restricted Mode]");
+  if (FCaptionState == 2) title += QStringLiteral(" [Reloading Configuration]");
+  if (!FPendingText.isEmpty()) title += QStringLiteral(" - ") + FPendingText;
+  SetCaption(title);
+}
+
+std::vector<TRAdminObjList*> TfrmConfigLoomstead::LockedLists() const {
+  std::vector<TRAdminObjList*> lists;
+  if (!FClassList) return lists;
+  if (FClassList->ClassLocked()) lists.push_back(FClassList.get());
+  TRAdminObject* object = nullptr;
+  FClassList->First();
+  while (FClassList->Next(object))
+    if (TRAdminObjList* list = static_cast<TRAdminObj_Class*>(object)->AdminList; list && list->ClassLocked())
+      lists.push_back(list);
+  return lists;
+}
+
+void TfrmConfigLoomstead::ShowPendingChanges() {
+  QStringList tools;
+  for (const TRAdminObjList* list : LockedLists()) {
+    const int classKey = list->ClassKey();
+    QString tool = FChangesBy.count(classKey) ? FChangesBy.at(classKey) : QString();
+    if (tool.isEmpty()) {
+      // Locked elsewhere (a picker, say): the tool of the class, else the class itself.
+      for (const TToolButtonDef& t : kToolButtons)
+        if (t.Key == classKey) tool = QString::fromLatin1(t.Caption);
+      if (tool.isEmpty()) GetDataMan()->GetObjectName(1, classKey, tool);
+      if (tool.isEmpty()) tool = QStringLiteral("class %1").arg(classKey);
+      FChangesBy[classKey] = tool;
+    }
+    if (!tools.contains(tool)) tools << tool;
   }
+  FPendingText = tools.isEmpty() ? QString() : QStringLiteral("changes pending in ") + tools.join(QStringLiteral(", "));
+  UpdateCaption();
 }
 
 namespace {
@@ -637,16 +672,7 @@ void TfrmConfigLoomstead::DefaultCategorySelect() {
 
 // ---- Shutdown
 
-void TfrmConfigLoomstead::CheckForOutstandingChanges(QObject*, bool& noChanges) {
-  noChanges = !(FClassList && FClassList->ClassLocked());
-  if (!noChanges || !FClassList) return;
-  TRAdminObject* object = nullptr;
-  FClassList->First();
-  while (noChanges && FClassList->Next(object)) {
-    const TRAdminObjList* list = static_cast<TRAdminObj_Class*>(object)->AdminList;
-    if (list && list->ClassLocked()) noChanges = false;
-  }
-}
+void TfrmConfigLoomstead::CheckForOutstandingChanges(QObject*, bool& noChanges) { noChanges = LockedLists().empty(); }
 
 void TfrmConfigLoomstead::FormCloseQuery(bool& canClose) {
   bool noChanges = true;

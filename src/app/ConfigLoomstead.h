@@ -115,6 +115,11 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void StateChanged(int newState);
   void EndReloadDisplay(bool value);
   void AnnotateCaption(int state);
+  // The lists holding changes not yet saved (locked as a whole), the class list first.
+  std::vector<TRAdminObjList*> LockedLists() const;
+  // The caption names the tools whose changes wait for Save, also after their windows closed.
+  void ShowPendingChanges();
+  QString PendingChangesText() const { return FPendingText; }
   void CompileNotificationDialog();
   void ShowAllForms(bool mainVisible, bool toolsVisible);
   Tfrmrecompile* RecompileDialog() const { return FRecompile; }
@@ -178,6 +183,10 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void FormDestroy();
   void MainWindowActivated();
 
+  void UpdateCaption();
+  int FCaptionState = 0;
+  QString FPendingText;
+  std::map<int, QString> FChangesBy;  // class key -> the tool that locked it
   QPointer<TfrmBaseMaint> FClassToolForm;
   bool FInitialised = false;
   std::unique_ptr<TRAdminList_Class> FClassList;

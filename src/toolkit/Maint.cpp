@@ -209,10 +209,16 @@ void TfrmMaint::UpdateLockButton() { toolhost::SetLockButton2(FEditMode); }
 
 // ---- Edit protocol
 
+void TfrmMaint::ChangeRefused() {
+  // Without the lock the change is taken back: say so rather than drop the keys without a word.
+  if (!FEditMode) sbMaintForm->showMessage(LockToEditText);
+  DisplayDetails();
+}
+
 void TfrmMaint::AllControlOnChange(QObject* sender) {
   if (FDisplaying || NoCurrentObject() || FPendingTag == vcl::TagOf(sender)) return;
   if (!StartUpdate(GetClassKey(), GetObjectKey())) {
-    DisplayDetails();  // the typed change is taken back
+    ChangeRefused();  // the typed change is taken back
     return;
   }
   FPendingTag = NoCurrentObject() ? 0 : vcl::TagOf(sender);
@@ -235,7 +241,7 @@ void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
   if (FIgnoreCheckBoxChange && dynamic_cast<TCheckBox*>(sender)) return;
   if (!FDisplaying && !NoCurrentObject()) {
     if (!StartUpdate(GetClassKey(), GetObjectKey())) {
-      DisplayDetails();
+      ChangeRefused();
       return;
     }
     if (NoCurrentObject()) {

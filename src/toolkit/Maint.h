@@ -166,11 +166,17 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   bool FIgnoreCheckBoxChange = false;
   // Shows why the pending value was refused (once, also when the message box takes the focus).
   void ReportRefusal();
+  // A change the window could not start: the stored values shown again, and a
+  // word on the status line when the object is not locked.
+  void ChangeRefused();
 
  private:
   void WireTree(TTreeViewDrag* tree);
   bool FReporting = false;
 };
+
+// What the status line says when a value is typed into an object not locked.
+inline const QString LockToEditText = QStringLiteral("Lock the object to edit it (Ctrl+L)");
 
 // The trace context of a tool window.
 TraceContext ContextOf(const TfrmMaint* w);

@@ -205,9 +205,10 @@ TEST_F(MaintTest, MaskAndEditProtocolThroughLockAndFocusChanges) {
   EXPECT_FALSE(Window->btnNew->isEnabled());
   EXPECT_TRUE(Window->btnCopy->isEnabled());
 
-  // Before Lock a typed change goes back at once.
+  // Before Lock a typed change goes back at once, and the status line says why.
   Type(tool->edtDisplayName, QStringLiteral("X"));
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Zeta Fact"));
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), LockToEditText);
   EXPECT_EQ(tool->PendingTag(), 0);
   EXPECT_FALSE(dm->IsModified(FactClass, OwnFact));
 

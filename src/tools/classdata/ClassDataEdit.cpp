@@ -549,7 +549,7 @@ void TfrmClassData::ToggleObsolete() {
     }
   }
   if (!StartUpdate(ClassClass, cls)) {
-    ShowDetails();
+    ChangeRefused();
     return;
   }
   if (GetObjectKey() != cls) return;

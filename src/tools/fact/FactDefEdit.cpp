@@ -283,7 +283,7 @@ void TfrmFactDef::edtFactNameChange(QObject* sender) {
     return;
   }
   if (!StartUpdate(FactClass, fact)) {
-    ShowDetails();
+    ChangeRefused();
     return;
   }
   if (GetObjectKey() == fact) FPendingTag = NoCurrentObject() ? 0 : vcl::TagOf(sender);

@@ -361,7 +361,7 @@ int TfrmConfig::BeginUpdates(int classKey, int objKey) {
 // ---- Edit protocol
 
 bool TfrmConfig::UpdateStepRefused(int result, QObject* control) {
-  if (result == 0) ShowDetails();
+  if (result == 0) ChangeRefused();
   if (result == 0 || result == 2) {
     if (control == cmbConfigEditField) {
       cmbConfigEditField->SetVisible(false);

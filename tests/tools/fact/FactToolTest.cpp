@@ -178,6 +178,24 @@ TEST_F(FactToolTest, TheCommandKeysWorkFromTheToolWindow) {
   EXPECT_TRUE(GetDataMan()->IsClassLocked(FactClass));
 }
 
+// Changes left by a closed tool wait for the main window's Save: its caption names the tool until Save or
+// Cancel ends them.
+TEST_F(FactToolTest, TheMainWindowsCaptionNamesTheToolsWhoseChangesArePending) {
+  Start();
+  TfrmFactDef* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, Surname);
+  const QString plain = Window->windowTitle();
+  EXPECT_FALSE(plain.contains(QStringLiteral("pending")));
+  Window->Lock();
+  EXPECT_EQ(Window->windowTitle(), plain + QStringLiteral(" - changes pending in Fact Tool"));
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(Window->windowTitle().endsWith(QStringLiteral("changes pending in Fact Tool")));
+  Window->Cancel();
+  EXPECT_EQ(Window->windowTitle(), plain);
+}
+
 TEST_F(FactToolTest, DisplayLockAndScreenshotsOfATextAndAReferenceFact) {
   Start();
   TfrmFactDef* tool = OpenTool();
