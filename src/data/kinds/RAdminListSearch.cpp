@@ -481,7 +481,8 @@ TRAdminObject* TRAdminList_Search::GetOrCreateObject(int key) {
     o->Full = false;
     return o;
   }
-  PutObject(key, std::make_unique<TRAdminObj_Search>(key, false, FClassKey));
+  const TDateTime now = FLoadNow ? (*FLoadNow)() : DataNow();
+  PutObject(key, std::make_unique<TRAdminObj_Search>(key, false, FClassKey, now));
   return FindObject(key);
 }
 
@@ -505,7 +506,13 @@ void TRAdminList_Search::HandleGetNamesReturn(TQvcRemoteProc& request) {
     TRDataMan* DM;
     ~Release() { DM->ReleaseNotifications(); }
   } release{dm};
+  // One moment for the whole load: thousands of searches would read the clock once each.
   TDataNowOnce now;
+  FLoadNow = &now;
+  struct Loaded {
+    TDataNowOnce*& Now;
+    ~Loaded() { Now = nullptr; }
+  } loaded{FLoadNow};
   for (const TSearchName& row : names.Rows) {
     // A search held Locked is the user's copy: it keeps its values and stays Full.
     auto* s = dynamic_cast<TRAdminObj_Search*>(ReplyObject(row.Key));

@@ -95,4 +95,6 @@ class TRAdminList_Search : public TRAdminObjList {
   TRASGroup* FindGroup(int key, int child);
   TRASClause* FindClause(int key, int child, int sub);
   bool Modify(int key) { return SetModified(key); }
+
+  TDataNowOnce* FLoadNow = nullptr;  // during a names load: the moment new searches are made at
 };
