@@ -193,7 +193,7 @@ void Seed(Store& db, const InitSettings&) {
     c.Children[search::GroupSet] = s.Groups;
     c.Children[search::ClauseSet] = s.Clauses;
     c.Children[search::BinRefSet] = s.BinRefs;
-    store.Save(c, stamp);
+    store.Save(c, s.Obsolete ? 45000.0 : stamp);  // retired long ago, whatever today is
   }
 }
 

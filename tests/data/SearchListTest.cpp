@@ -530,6 +530,47 @@ TEST_F(SearchListServerTest, ASearchClassBeyondSixteenBitsIsRefusedBeforeSending
   EXPECT_EQ(DM()->GetObjRefKey(7, key, 70006), 40000);
 }
 
+// The starter searches of other owners and shapes load as the server holds them.
+TEST_F(SearchListServerTest, StarterSearchesOfEveryShapeLoad) {
+  constexpr int CargoClass = 1591, CargoName = 15902, HarbourName = 15903, CargoVoyage = 15904;
+  SetTarget(QStringLiteral("8.00.02.00"));
+  ASSERT_TRUE(DM()->GetNames(7));
+  const struct {
+    int Key;
+    const char* Name;
+    int Owner, Class;
+    bool Obsolete;
+    const char* PassThrough;
+    QStringList Groups;
+  } cases[] = {
+      {51006, "CargoByPort", 0, CargoClass, false, "",
+       {QStringLiteral("group not=0 op=24"),
+        QStringLiteral("  fact=%1 op=15 'Lisbon' '' param=0 refs=%2,%3")
+            .arg(HarbourName)
+            .arg(CargoVoyage)
+            .arg(VoyagePort)}},
+      {51007, "CargoSorted", 0, CargoClass, false, "route=coastal;v2",
+       {QStringLiteral("group not=0 op=23"), QStringLiteral("  fact=%1 op=12 '' '' param=0 refs=").arg(CargoName),
+        QStringLiteral("group not=0 op=23"), QStringLiteral("  fact=%1 op=72 '' '' param=0 refs=").arg(CargoName),
+        QStringLiteral("  fact=%1 op=73 '' '' param=0 refs=").arg(CargoVoyage)}},
+      {51008, "MyCargo", 2, CargoClass, false, "", {}},
+      {51009, "OldVoyages", 0, VoyageClass, true, "",
+       {QStringLiteral("group not=0 op=23"), QStringLiteral("  fact=%1 op=19 'M' '' param=0 refs=").arg(VoyageName)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(List->GetStr(c.Key, 70001), QString::fromLatin1(c.Name));
+    EXPECT_EQ(DM()->GetObjRefKey(7, c.Key, 70004), c.Owner);
+    EXPECT_EQ(DM()->IsObsolete(7, c.Key), c.Obsolete);
+    ASSERT_TRUE(DM()->GetFullObject(7, c.Key, true, false));
+    const TRAdminObj_Search& s = *List->FindTyped(c.Key);
+    EXPECT_EQ(s.SearchClass, c.Class);
+    EXPECT_EQ(s.PassThroughText, QString::fromLatin1(c.PassThrough));
+    EXPECT_EQ(Describe(s), c.Groups);
+    EXPECT_FALSE(s.SqlSelect.isEmpty());
+  }
+}
+
 // A names reload leaves a search this session holds locked as the user has it.
 TEST_F(SearchListServerTest, ReloadingTheNamesLeavesALockedSearchAlone) {
   ASSERT_TRUE(DM()->GetNames(7));
