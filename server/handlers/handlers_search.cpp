@@ -121,6 +121,91 @@ bool Runs(const std::vector<int32_t>& counts, int32_t total, std::vector<size_t>
   return total >= 0 && out.back() == static_cast<size_t>(total);
 }
 
+// ---- The SQL texts the server makes of a definition (read only in the client)
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char ch : text) {
+    if (ch == '\'') out += '\'';
+    out += ch;
+  }
+  return out + "'";
+}
+
+std::string Column(int32_t fact) { return "F" + std::to_string(fact); }
+
+const StoredValue& ValueOf(const ChildRow& row, int32_t attr) {
+  static const StoredValue none;
+  auto it = row.Values.find(attr);
+  return it == row.Values.end() ? none : it->second;
+}
+
+// One condition as SQL; a parameter stands in for the operand.
+std::string Condition(int32_t fact, int32_t op, int32_t parameter, const std::string& operand,
+                      const std::string& operand2) {
+  const std::string col = Column(fact);
+  const std::string value =
+      parameter > 0 && parameter != NullInt ? ":P" + std::to_string(parameter) : Quoted(operand);
+  switch (op) {
+    case 11: return col + " IS NULL";
+    case 12: return col + " IS NOT NULL";
+    case 13: return col + " BETWEEN " + value + " AND " + Quoted(operand2);
+    case 14: return col + " IN (" + value + ")";
+    case 15: case 16: return col + " = " + value;
+    case 17: case 18: return col + " <> " + value;
+    case 19: return col + " < " + value;
+    case 20: return col + " > " + value;
+    case 21: return col + " <= " + value;
+    case 22: return col + " >= " + value;
+    case 29: case 68: return col + " LIKE " + value + " || '%'";
+    case 48: return col + " NOT BETWEEN " + value + " AND " + Quoted(operand2);
+    case 45: case 53: case 54: return "UPPER(" + col + ") LIKE UPPER(" + value + ")";
+    default: return "OP" + std::to_string(op) + "(" + col + ", " + value + ")";
+  }
+}
+
+struct SqlTexts {
+  std::string Select, Where, OrderBy;
+};
+
+// The select of the searched class, the conditions group by group (joined by
+// the search operator, the clauses of a group by the other) and the sort
+// clauses as the order. A bin-ref path reaches the fact through its joins.
+SqlTexts MakeSql(int32_t searchClass, int32_t searchOperator, const std::vector<ChildRow>& groups,
+                 const std::vector<ChildRow>& clauses, const std::vector<ChildRow>& binRefs) {
+  SqlTexts out;
+  out.Select = "SELECT o.ObjKey FROM UDOCDynamic_Val o WHERE o.ClassKey = " + std::to_string(searchClass);
+  const std::string outer = searchOperator == And ? " AND " : " OR ";
+  const std::string inner = searchOperator == And ? " OR " : " AND ";
+  size_t clause = 0, binRef = 0;
+  std::string order;
+  for (const ChildRow& g : groups) {
+    std::string conditions;
+    const int32_t count = AsInt(ValueOf(g, GroupClauses));
+    for (int32_t k = 0; k < count && clause < clauses.size(); ++k, ++clause) {
+      const ChildRow& row = clauses[clause];
+      const int32_t fact = AsInt(ValueOf(row, ClauseFact)), op = AsInt(ValueOf(row, ClauseOperator));
+      std::string path;
+      for (int32_t b = 0; b < AsInt(ValueOf(row, ClauseBinRefs)) && binRef < binRefs.size(); ++b, ++binRef)
+        path += Column(AsInt(ValueOf(binRefs[binRef], BinRefKey))) + ".";
+      if (op == SortAscending || op == SortDescending) {
+        order += (order.empty() ? "" : ", ") + path + Column(fact) + (op == SortAscending ? " ASC" : " DESC");
+        continue;
+      }
+      const std::string text =
+          path + Condition(fact, op, AsInt(ValueOf(row, ClauseParameter)), AsText(ValueOf(row, ClauseOperand)),
+                           AsText(ValueOf(row, ClauseOperand2)));
+      conditions += (conditions.empty() ? "" : inner) + text;
+    }
+    if (conditions.empty()) continue;
+    if (AsInt(ValueOf(g, GroupNot)) != 0) conditions = "NOT (" + conditions + ")";
+    else conditions = "(" + conditions + ")";
+    out.Where += (out.Where.empty() ? "" : outer) + conditions;
+  }
+  if (!order.empty()) out.OrderBy = "ORDER BY " + order;
+  return out;
+}
+
 template <const auto& Fields>
 int DefineSearches(CallContext& c) {
   if (!CheckCaller(c, 1)) return 1;
@@ -146,6 +231,7 @@ int DefineSearches(CallContext& c) {
   const int rc = Define(c, {ClassKey, Fields});
   if (rc != 0) return rc;
 
+  const std::vector<int32_t> classes = c.Ints(11), searchOperators = c.Ints(14), groupNots = c.Ints(17);
   const double stamp = NowAsDateTime();
   for (size_t s = 0; s < static_cast<size_t>(n); ++s) {
     ObjectChange change;
@@ -153,6 +239,13 @@ int DefineSearches(CallContext& c) {
     change.Key = keys[s];
     std::vector<ChildRow>& clauseRows = change.Children[ClauseSet];
     std::vector<ChildRow>& binRefRows = change.Children[BinRefSet];
+    std::vector<ChildRow> groupRows;
+    for (size_t g = groupRuns[s]; g < groupRuns[s + 1]; ++g) {
+      ChildRow row;
+      row.Values[GroupNot] = int64_t{g < groupNots.size() ? groupNots[g] : 0};
+      row.Values[GroupClauses] = int64_t{clauseCounts[g]};
+      groupRows.push_back(std::move(row));
+    }
     const size_t firstClause = clauseRuns[groupRuns[s]], endClause = clauseRuns[groupRuns[s + 1]];
     for (size_t k = firstClause; k < endClause; ++k) {
       ChildRow row;
@@ -170,6 +263,12 @@ int DefineSearches(CallContext& c) {
         binRefRows.push_back(std::move(ref));
       }
     }
+    const SqlTexts sql = MakeSql(s < classes.size() ? classes[s] : 0,
+                                 s < searchOperators.size() ? searchOperators[s] : Or, groupRows, clauseRows,
+                                 binRefRows);
+    change.Values[70016] = sql.Select;
+    change.Values[70017] = sql.Where;
+    change.Values[70039] = sql.OrderBy;
     c.Objects.Save(change, stamp);
   }
   return 0;

@@ -1,6 +1,9 @@
 #include "src/comm/QvcSearchRPCs.h"
 
 #include <limits>
+#include <utility>
+
+#include "platform/rtl/RtlErrors.h"
 
 RTL_CLASS_IMPL(TQvcRPC_GetSearchNames, TQvcKindRPC)
 RTL_CLASS_IMPL(TQvcRPC_GetFullSearch, TQvcKindRPC)
@@ -20,6 +23,73 @@ void TQvcRPC_GetFullSearch::MakeCall() {
                                           "KVO_GetFullSearchEx4"};
   ServiceName = QString::fromLatin1(kServices[ChooseVariant({"8.00.02.00", "8.00.00.07", "7.00.00.00"})]);
   ReturnCode = GetFullSearch(GetSessionId(), Key, Reply, ErrorText);
+  ResetCursors();
+}
+
+void TQvcRPC_GetFullSearch::ResetCursors() {
+  FClauses.clear();
+  FBinRefs.clear();
+  // Read as const throughout, so the rows the cursors point into stay where they are.
+  for (const TSearchGroup& g : std::as_const(Reply.Groups))
+    for (const TSearchClause& c : g.Clauses) {
+      FClauses.append(&c);
+      FBinRefs.append(c.BinRefs);
+    }
+  FGroup = FClause = FBinRef = -1;
+  FClausesLeft = FBinRefsLeft = 0;
+}
+
+bool TQvcRPC_GetFullSearch::NextGroup() {
+  ++FGroup;
+  if (FGroup >= Reply.Groups.size()) return false;
+  FClausesLeft = static_cast<int>(Reply.Groups.at(FGroup).Clauses.size());
+  return true;
+}
+
+bool TQvcRPC_GetFullSearch::NextClause() {
+  --FClausesLeft;
+  if (FClausesLeft >= 0) {
+    ++FClause;
+    FBinRefsLeft = FClause < FClauses.size() ? static_cast<int>(FClauses[FClause]->BinRefs.size()) : 0;
+  }
+  return FClause < FClauses.size() && FClausesLeft >= 0;
+}
+
+bool TQvcRPC_GetFullSearch::NextBinRef() {
+  --FBinRefsLeft;
+  if (FBinRefsLeft >= 0) ++FBinRef;
+  return FBinRef < FBinRefs.size() && FBinRefsLeft >= 0;
+}
+
+namespace {
+void CheckCursor(int cursor, qsizetype rows, const char* what) {
+  const QString unit = QStringLiteral("QvcSearchRPCs.cpp");
+  if (cursor < 0)
+    throw EAssertionFailed(QStringLiteral("Current %1 Count is too low").arg(QLatin1String(what)), unit);
+  if (cursor >= rows)
+    throw EAssertionFailed(QStringLiteral("Current %1 Count is too high").arg(QLatin1String(what)), unit);
+}
+}  // namespace
+
+bool TQvcRPC_GetFullSearch::GroupNot() const {
+  CheckCursor(FGroup, Reply.Groups.size(), "Group");
+  return Reply.Groups.at(FGroup).GroupNot;
+}
+
+const TSearchClause& TQvcRPC_GetFullSearch::CurrentClause() const {
+  CheckCursor(FClause, FClauses.size(), "Clause");
+  return *FClauses[FClause];
+}
+
+int TQvcRPC_GetFullSearch::ClauseFactKey() const { return CurrentClause().FactKey; }
+int TQvcRPC_GetFullSearch::ClauseOperator() const { return CurrentClause().Operator; }
+int TQvcRPC_GetFullSearch::ClauseParameter() const { return CurrentClause().Parameter; }
+QString TQvcRPC_GetFullSearch::ClauseOperand() const { return CurrentClause().Operand; }
+QString TQvcRPC_GetFullSearch::ClauseOperand2() const { return CurrentClause().Operand2; }
+
+int TQvcRPC_GetFullSearch::BinRefKey() const {
+  CheckCursor(FBinRef, FBinRefs.size(), "BinRef");
+  return FBinRefs[FBinRef];
 }
 
 bool TQvcRPC_KVODefineSearch::Refuse(const QString& why) {

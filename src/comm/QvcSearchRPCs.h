@@ -28,6 +28,34 @@ class TQvcRPC_GetFullSearch : public TQvcKindRPC {
   int Key;
   // Texts trimmed with "RES_NULL" read empty; what an older service lacks keeps its initial value.
   TSearch Reply;
+
+  // The reply's rows are flat: the clauses of every group one after the
+  // other, the bin-refs of every clause likewise. Three cursors walk them,
+  // each -1 before its first row. NextGroup steps to the next group; while it
+  // answers true, NextClause steps through that group's clauses, and
+  // NextBinRef through the current clause's bin-refs. Reading a row the
+  // cursor is not on fails the assertion "Current Group Count is too low"
+  // (or "... too high", "Current Clause Count ...", "Current BinRef Count ...").
+  // ResetCursors also takes the rows afresh from Reply.
+  void ResetCursors();
+  bool NextGroup();
+  bool NextClause();
+  bool NextBinRef();
+  bool GroupNot() const;
+  int ClauseFactKey() const;
+  int ClauseOperator() const;
+  int ClauseParameter() const;
+  QString ClauseOperand() const;
+  QString ClauseOperand2() const;
+  int BinRefKey() const;
+
+ private:
+  const TSearchClause& CurrentClause() const;
+
+  QList<const TSearchClause*> FClauses;  // the flat clause rows of Reply
+  QList<int> FBinRefs;                   // the flat bin-ref rows
+  int FGroup = -1, FClause = -1, FBinRef = -1;
+  int FClausesLeft = 0, FBinRefsLeft = 0;
 };
 
 class TQvcRPC_KVODefineSearch : public TQvcKindRPC {
@@ -47,6 +75,8 @@ class TQvcRPC_KVODefineSearch : public TQvcKindRPC {
   bool AddBinRef(int key);
 
   int SearchRows() const { return static_cast<int>(FSearches.size()); }
+  // A row was refused: the request sends nothing and fails.
+  bool Refused() const { return !FRefused.isEmpty(); }
   int GroupRows() const { return FGroupRows; }
   int ClauseRows() const { return FClauseRows; }
   int BinRefRows() const { return FBinRefRows; }

@@ -62,6 +62,7 @@ int GetSearchNames(int32_t sessionId, QList<TSearchName>& searches, QString& err
   const QStringList n = TextsOf(names), d = TextsOf(displayNames);
   const QList<double> o = RealsOf(obsoleteDates);
   searches.clear();
+  searches.reserve(k.size());  // thousands of rows: grown once
   for (qsizetype i = 0; i < k.size(); ++i) {
     const int32_t owner = IsNullInteger(ow.value(i)) ? 0 : ow.value(i);
     searches.append({k[i], n.value(i), d.value(i), owner, c.value(i), o.value(i)});

@@ -5,11 +5,13 @@
 
 #include <QLocale>
 #include <cstdint>
+#include <functional>
 
 #include "comm/CommTestSupport.h"
 #include "data/DataTestSupport.h"
 #include "data/KindListTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
+#include "src/comm/QvcSearchRPCs.h"
 #include "src/data/ExprOperTable.h"
 #include "src/data/kinds/RAdminListSearch.h"
 #include "stubs/CoreTestSupport.h"
@@ -72,6 +74,7 @@ TEST_F(SearchModelTest, ANewSearchItsGroupsAndAnIndependentCopy) {
   }
   fresh.SearchOperator = 7;
   EXPECT_THROW(fresh.AddGroup(), EAssertionFailed);
+  EXPECT_THROW(search::OtherOperator(25), EAssertionFailed);
   EXPECT_EQ(fresh.GroupCount(), 2);
   EXPECT_THROW(fresh.Group(0)->Clause(fresh.Group(0)->AddClause(1801))->AddBinRef(0), EAssertionFailed);
   EXPECT_THROW(fresh.Group(2), EListError);
@@ -140,6 +143,58 @@ TEST_F(SearchModelTest, TheOperatorTableKnowsNineteenComparisonsAndNoSortCodes) 
   EXPECT_LT(ExprOperMaxIndex, search::SortAscending);
 }
 
+// The full reply's rows are flat; the cursors must keep each group to its own
+// clauses and each clause to its own bin-refs, also past an empty group and a
+// clause without bin-refs.
+TEST_F(SearchModelTest, TheFullReplyIsWalkedGroupByGroupAndAReadOffTheRowsAsserts) {
+  TQvcRPC_GetFullSearch full(nullptr, 40);
+  auto clause = [](int fact, QList<int32_t> refs) {
+    TSearchClause c;
+    c.FactKey = fact;
+    c.BinRefs = refs;
+    return c;
+  };
+  TSearchGroup first, empty, last;
+  first.Clauses = {clause(1801, {47002, 47005}), clause(1802, {})};
+  empty.GroupNot = true;
+  last.Clauses = {clause(1803, {9})};
+  full.Reply.Groups = {first, empty, last};
+
+  auto text = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const EAssertionFailed& e) {
+      return e.Message();
+    }
+    return QStringLiteral("read");
+  };
+  full.ResetCursors();
+  EXPECT_EQ(text([&] { full.GroupNot(); }), QStringLiteral("Current Group Count is too low (QvcSearchRPCs.cpp)"));
+  EXPECT_EQ(text([&] { full.ClauseFactKey(); }), QStringLiteral("Current Clause Count is too low (QvcSearchRPCs.cpp)"));
+  EXPECT_EQ(text([&] { full.BinRefKey(); }), QStringLiteral("Current BinRef Count is too low (QvcSearchRPCs.cpp)"));
+
+  QStringList walked;
+  for (int pass = 0; pass < 2; ++pass) {  // a reset walks it again from the start
+    walked.clear();
+    full.ResetCursors();
+    while (full.NextGroup()) {
+      walked << QStringLiteral("group not=%1").arg(full.GroupNot());
+      while (full.NextClause()) {
+        QStringList refs;
+        while (full.NextBinRef()) refs << QString::number(full.BinRefKey());
+        walked << QStringLiteral("  %1 [%2]").arg(full.ClauseFactKey()).arg(refs.join(u','));
+      }
+    }
+  }
+  const QStringList expected{QStringLiteral("group not=0"), QStringLiteral("  1801 [47002,47005]"),
+                             QStringLiteral("  1802 []"),   QStringLiteral("group not=1"),
+                             QStringLiteral("group not=0"), QStringLiteral("  1803 [9]")};
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(text([&] { full.GroupNot(); }), QStringLiteral("Current Group Count is too high (QvcSearchRPCs.cpp)"));
+  EXPECT_FALSE(full.NextClause());
+  EXPECT_FALSE(full.NextBinRef());
+}
+
 // A list of three searches: 1 "Alpha" and 2 "Beta" public, 3 "Gamma" of user 5.
 class SearchListValuesTest : public DataTest {
  protected:
@@ -200,6 +255,18 @@ TEST_F(SearchListValuesTest, WritesAreCheckedAndOnlyAChangeMarksTheSearch) {
     EXPECT_EQ(DM()->GetErrorCode(), c.Error);
     EXPECT_EQ(DM()->IsModified(7, c.Key), c.Modified);
   }
+  // A date text that does not convert keeps the date held (it is not read as 0).
+  for (int fact : {70010, 70011, 70033}) {
+    SCOPED_TRACE(fact);
+    MakeList();
+    ASSERT_TRUE(DM()->SetObjVal(7, 1, fact, 0, QStringLiteral("10/03/2026")));
+    const double held = DM()->GetObjDblVal(7, 1, fact);
+    for (const char* garbage : {"next tuesday", "31/02/2026", "0x10"}) {
+      EXPECT_FALSE(DM()->SetObjVal(7, 1, fact, 0, QString::fromLatin1(garbage)));
+      EXPECT_EQ(DM()->GetErrorCode(), 14);
+      EXPECT_EQ(DM()->GetObjDblVal(7, 1, fact), held);
+    }
+  }
   QLocale::setDefault(QLocale::c());
 }
 
@@ -252,6 +319,18 @@ TEST_F(SearchListValuesTest, GroupsClausesAndBinRefsThroughTheDataManager) {
   EXPECT_FALSE(DM()->SetNull(7, 2, 70001, true));
   EXPECT_TRUE(DM()->SetNull(7, 2, 70030, true));
   EXPECT_TRUE(DM()->IsNull(7, 2, 70030));
+  // An index one past the end names no element: refused with 12, not raised.
+  List->FindTyped(2)->Modified = false;
+  EXPECT_FALSE(DM()->SetChildObjVal(7, 2, 70019, 1, 0, QString()));
+  EXPECT_EQ(DM()->GetErrorCode(), 12);
+  EXPECT_FALSE(DM()->SetSubChildObjVal(7, 2, 70024, group, 2, 0, QStringLiteral("x")));
+  EXPECT_EQ(DM()->GetErrorCode(), 12);
+  QString operand = QStringLiteral("before");
+  DM()->GetObjSubChildStrVal(7, 2, 70024, group, 2, operand);
+  EXPECT_EQ(operand, QString());
+  EXPECT_EQ(DM()->AddSubChildObj(7, 2, 70018, 1, 1801), -1);
+  EXPECT_FALSE(DM()->DeleteSubChildObj(7, 2, 70018, group, 2));
+  EXPECT_FALSE(DM()->IsModified(7, 2));
   // The last clause of a group takes the group with it.
   EXPECT_TRUE(DM()->DeleteSubChildObj(7, 2, 70018, group, 1));
   EXPECT_EQ(DM()->GetObjIntVal(7, 2, 70018), 1);
@@ -285,15 +364,19 @@ class SearchListServerTest : public KindListServerTest {
   std::unique_ptr<TRAdminList_Search> List;
 };
 
-TEST_F(SearchListServerTest, TheTargetVersionChoosesTheFullReadAndItsGroupsComeInOrder) {
+// Each target version picks one full read and one define; what the read it
+// picks lacks reads 0 or empty.
+TEST_F(SearchListServerTest, TheTargetVersionChoosesTheFullReadAndTheDefineAndItsGroupsComeInOrder) {
   const struct {
     const char* Version;
-    const char* Service;
-    bool Categories, ShowCount;
-  } cases[] = {{"6.99.99.99", "KVO_GetFullSearch", false, false},
-               {"7.00.00.00", "KVO_GetFullSearchEx", true, false},
-               {"8.00.00.07", "KVO_GetFullSearchEx3", true, false},
-               {"8.00.02.00", "KVO_GetFullSearchEx4", true, true}};
+    const char* Full;
+    const char* Define;
+    bool Categories, SqlExtra, ShowCount;
+  } cases[] = {{"6.99.99.99", "KVO_GetFullSearch", "KVO_DefineSearch", false, false, false},
+               {"7.00.00.00", "KVO_GetFullSearchEx", "KVO_DefineSearchEx", true, false, false},
+               {"8.00.00.06", "KVO_GetFullSearchEx", "KVO_DefineSearchEx", true, false, false},
+               {"8.00.00.07", "KVO_GetFullSearchEx3", "KVO_DefineSearchEx", true, true, false},
+               {"8.00.02.00", "KVO_GetFullSearchEx4", "KVO_DefineSearchEx2", true, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Version);
     SetTarget(QString::fromLatin1(c.Version));
@@ -303,7 +386,7 @@ TEST_F(SearchListServerTest, TheTargetVersionChoosesTheFullReadAndItsGroupsComeI
     EXPECT_EQ(List->GetStr(VoyagesByName, 70001), QStringLiteral("VoyagesByName"));
     EXPECT_FALSE(List->IsFull(VoyagesByName));
     ASSERT_TRUE(DM()->GetFullObject(7, VoyagesByName, true, false));
-    EXPECT_EQ(Sent(QString::fromLatin1(c.Service)).size(), 1);
+    EXPECT_EQ(Sent(QString::fromLatin1(c.Full)).size(), 1);
     const TRAdminObj_Search& s = *List->FindTyped(VoyagesByName);
     EXPECT_EQ(s.DisplayName, QStringLiteral("Voyages by name"));
     EXPECT_EQ(s.SearchClass, VoyageClass);
@@ -312,6 +395,9 @@ TEST_F(SearchListServerTest, TheTargetVersionChoosesTheFullReadAndItsGroupsComeI
     EXPECT_EQ(s.EffectiveDateSource, 1);
     EXPECT_DOUBLE_EQ(s.AbsoluteDate, 46023.0);
     EXPECT_TRUE(s.Available);
+    EXPECT_EQ(s.SqlSelect, QStringLiteral("SELECT o.ObjKey FROM UDOCDynamic_Val o WHERE o.ClassKey = 1590"));
+    EXPECT_EQ(s.SqlText, QStringLiteral("(F15901.F15900 LIKE 'A' || '%') OR NOT (F15901 = :P11)"));
+    EXPECT_EQ(s.SqlExtra, c.SqlExtra ? QStringLiteral("ORDER BY F15900 ASC") : QString());
     EXPECT_EQ(s.Categories, c.Categories ? QStringLiteral(",Voyages,") : QString());
     EXPECT_EQ(s.ShowCount, c.ShowCount);
     // Or between the groups, And within them; the first group's clause reaches its fact through the Port path.
@@ -323,6 +409,11 @@ TEST_F(SearchListServerTest, TheTargetVersionChoosesTheFullReadAndItsGroupsComeI
         QStringLiteral("  fact=%1 op=15 '' '' param=%2 refs=").arg(VoyagePort).arg(VoyageParam)};
     EXPECT_EQ(Describe(s), expected);
     EXPECT_TRUE(DM()->ValidateChanges(7, VoyagesByName));
+
+    ASSERT_TRUE(DM()->LockObject(7, MyVoyages));
+    ASSERT_TRUE(DM()->SetObjVal(7, MyVoyages, 70003, 0, QString::fromLatin1(c.Version)));
+    ASSERT_TRUE(Commit());
+    EXPECT_EQ(Sent(QString::fromLatin1(c.Define)).size(), 1);
   }
 }
 
@@ -366,6 +457,118 @@ TEST_F(SearchListServerTest, ACopyEditedAndSavedReadsBackEqual) {
   EXPECT_EQ(List->GetStr(copy, 70001), QStringLiteral("VoyagesByStart"));
   EXPECT_EQ(Describe(*List->FindTyped(copy)), edited);
   EXPECT_EQ(List->FindTyped(copy)->ShowCount, true);
+}
+
+// The define's rows are flat and counted per owner: searches count their
+// groups, groups their clauses, clauses their bin-refs.
+TEST_F(SearchListServerTest, TheDefineSendsFlatRowsCountedByWhatOwnsThem) {
+  SetTarget(QStringLiteral("8.00.02.00"));
+  ASSERT_TRUE(DM()->GetNames(7));
+  const int first = DM()->NewObject(7), second = DM()->NewObject(7);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, first);
+  ASSERT_TRUE(DM()->SetObjVal(7, first, 70001, 0, QStringLiteral("RowsFirst")));
+  ASSERT_TRUE(DM()->SetObjVal(7, first, 70006, VoyageClass, QString()));
+  ASSERT_TRUE(DM()->SetObjVal(7, first, 70008, 1, QString()));
+  ASSERT_TRUE(DM()->SetObjVal(7, first, 70013, 1, QString()));
+  for (int clauses : {2, 1}) {
+    const int group = DM()->AddChildObj(7, first, 70018);
+    for (int i = 0; i < clauses; ++i) {
+      const int clause = DM()->AddSubChildObj(7, first, 70018, group, VoyageName);
+      ASSERT_TRUE(DM()->SetSubChildObjVal(7, first, 70022, group, clause, 12, QString()));
+    }
+  }
+  ASSERT_TRUE(DM()->SetObjVal(7, second, 70001, 0, QStringLiteral("RowsSecond")));
+  ASSERT_TRUE(DM()->SetObjVal(7, second, 70006, VoyageClass, QString()));
+
+  Mark();
+  ASSERT_TRUE(Commit());
+  QStringList defines = Sent(QStringLiteral("KVO_DefineSearchEx2"));
+  ASSERT_EQ(defines.size(), 1);
+  const struct {
+    int Position;
+    const char* Sent;
+  } columns[] = {{2, "2"},       {4, "[1,0]"},   {13, "[-1,0]"}, {15, "2"},
+                 {16, "[2,0]"},  {18, "3"},      {19, "[2,1]"},  {26, "0"},
+                 {5, "[\"RowsFirst\",\"RowsSecond\",\"RES_NULL\",\"RES_NULL\",\"RES_NULL\"]"},
+                 {23, "[\"RES_NULL\",\"RES_NULL\",\"RES_NULL\",\"RES_NULL\",\"RES_NULL\"]"}};
+  for (const auto& c : columns) EXPECT_EQ(Input(defines[0], c.Position), QString::fromLatin1(c.Sent)) << c.Position;
+
+  // Six searches grow every array past its first room of five.
+  for (int i = 0; i < 6; ++i) {
+    const int key = DM()->NewObject(7);
+    ASSERT_TRUE(DM()->SetObjVal(7, key, 70001, 0, QStringLiteral("Six%1").arg(i)));
+    DM()->AddSubChildObj(7, key, 70018, DM()->AddChildObj(7, key, 70018), VoyageName);
+    DM()->SetSubChildObjVal(7, key, 70022, 0, 0, 11, QString());
+  }
+  Mark();
+  ASSERT_TRUE(Commit());
+  defines = Sent(QStringLiteral("KVO_DefineSearchEx2"));
+  ASSERT_EQ(defines.size(), 1);
+  for (int n : {5, 6, 7, 23, 25, 29, 37, 38}) EXPECT_EQ(Elements(Input(defines[0], n)), 10) << n;
+  for (int n : {3, 4, 16, 19, 20}) EXPECT_EQ(Elements(Input(defines[0], n)), 6) << n;
+
+  // Nothing changed since: nothing is sent.
+  Mark();
+  EXPECT_TRUE(List->CommitObjects());
+  EXPECT_TRUE(Sent(QStringLiteral("KVO_DefineSearch\\w*")).isEmpty());
+}
+
+// A search class beyond the 16 bits its column has is refused before
+// anything is sent; the edit stays for the user to mend.
+TEST_F(SearchListServerTest, ASearchClassBeyondSixteenBitsIsRefusedBeforeSending) {
+  SetTarget(QStringLiteral("8.00.02.00"));
+  ASSERT_TRUE(DM()->GetNames(7));
+  const int key = DM()->NewObject(7);
+  ASSERT_TRUE(DM()->SetObjVal(7, key, 70001, 0, QStringLiteral("TooWide")));
+  ASSERT_TRUE(DM()->SetObjVal(7, key, 70006, 40000, QString()));
+  Mark();
+  QString error;
+  EXPECT_FALSE(CommitList(*List, &error));
+  EXPECT_TRUE(Sent(QStringLiteral("KVO_DefineSearch\\w*")).isEmpty());
+  EXPECT_TRUE(DM()->IsCreated(7, key));
+  EXPECT_EQ(DM()->GetObjRefKey(7, key, 70006), 40000);
+}
+
+// The starter searches of other owners and shapes load as the server holds them.
+TEST_F(SearchListServerTest, StarterSearchesOfEveryShapeLoad) {
+  constexpr int CargoClass = 1591, CargoName = 15902, HarbourName = 15903, CargoVoyage = 15904;
+  SetTarget(QStringLiteral("8.00.02.00"));
+  ASSERT_TRUE(DM()->GetNames(7));
+  const struct {
+    int Key;
+    const char* Name;
+    int Owner, Class;
+    bool Obsolete;
+    const char* PassThrough;
+    QStringList Groups;
+  } cases[] = {
+      {51006, "CargoByPort", 0, CargoClass, false, "",
+       {QStringLiteral("group not=0 op=24"),
+        QStringLiteral("  fact=%1 op=15 'Lisbon' '' param=0 refs=%2,%3")
+            .arg(HarbourName)
+            .arg(CargoVoyage)
+            .arg(VoyagePort)}},
+      {51007, "CargoSorted", 0, CargoClass, false, "route=coastal;v2",
+       {QStringLiteral("group not=0 op=23"), QStringLiteral("  fact=%1 op=12 '' '' param=0 refs=").arg(CargoName),
+        QStringLiteral("group not=0 op=23"), QStringLiteral("  fact=%1 op=72 '' '' param=0 refs=").arg(CargoName),
+        QStringLiteral("  fact=%1 op=73 '' '' param=0 refs=").arg(CargoVoyage)}},
+      {51008, "MyCargo", 2, CargoClass, false, "", {}},
+      {51009, "OldVoyages", 0, VoyageClass, true, "",
+       {QStringLiteral("group not=0 op=23"), QStringLiteral("  fact=%1 op=19 'M' '' param=0 refs=").arg(VoyageName)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(List->GetStr(c.Key, 70001), QString::fromLatin1(c.Name));
+    EXPECT_EQ(DM()->GetObjRefKey(7, c.Key, 70004), c.Owner);
+    EXPECT_EQ(DM()->IsObsolete(7, c.Key), c.Obsolete);
+    ASSERT_TRUE(DM()->GetFullObject(7, c.Key, true, false));
+    const TRAdminObj_Search& s = *List->FindTyped(c.Key);
+    EXPECT_EQ(s.SearchClass, c.Class);
+    EXPECT_EQ(s.PassThroughText, QString::fromLatin1(c.PassThrough));
+    EXPECT_EQ(Describe(s), c.Groups);
+    EXPECT_FALSE(s.SqlSelect.isEmpty());
+  }
 }
 
 // A names reload leaves a search this session holds locked as the user has it.

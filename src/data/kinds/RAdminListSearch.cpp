@@ -37,16 +37,27 @@ TRAdminObj_Search& TRAdminList_Search::Search(int key) const {
   return *s;
 }
 
-TRASGroup& TRAdminList_Search::GroupOf(int key, int child) const {
-  TRASGroup* g = Search(key).Group(child);
+TRASGroup* TRAdminList_Search::FindGroup(int key, int child) {
+  TRAdminObj_Search& s = Search(key);
+  if (child < 0 || child >= s.GroupCount()) {
+    Fail(leNoObject);
+    return nullptr;
+  }
+  TRASGroup* g = s.Group(child);
   if (!g) AssertFailed("Failed retrieving search group");
-  return *g;
+  return g;
 }
 
-TRASClause& TRAdminList_Search::ClauseOf(int key, int child, int sub) const {
-  TRASClause* c = GroupOf(key, child).Clause(sub);
+TRASClause* TRAdminList_Search::FindClause(int key, int child, int sub) {
+  TRASGroup* g = FindGroup(key, child);
+  if (!g) return nullptr;
+  if (sub < 0 || sub >= g->ClauseCount()) {
+    Fail(leNoObject);
+    return nullptr;
+  }
+  TRASClause* c = g->Clause(sub);
   if (!c) AssertFailed("Failed retrieving search clause");
-  return *c;
+  return c;
 }
 
 int TRAdminList_Search::GetFactType(int factKey) {
@@ -127,9 +138,10 @@ quint8 TRAdminList_Search::GetObjRefKey(int key, int factKey, int& value) {
 quint8 TRAdminList_Search::GetObjChildIntVal(int key, int factKey, int child, int& value) {
   value = 0;
   if (!FindTyped(key)) return vrNotSupported;
-  if (factKey == 70019) value = GroupOf(key, child).GroupNot ? 1 : 0;
-  else if (factKey == 70020) value = GroupOf(key, child).ClauseCount();
-  else return vrUnknownFact;
+  if (factKey != 70019 && factKey != 70020) return vrUnknownFact;
+  const TRASGroup* g = FindGroup(key, child);
+  if (!g) return vrNotSupported;
+  value = factKey == 70019 ? (g->GroupNot ? 1 : 0) : g->ClauseCount();
   return vrOk;
 }
 
@@ -154,25 +166,29 @@ quint8 TRAdminList_Search::GetObjSubChildStrVal(int key, int factKey, int child,
   value.clear();
   if (!FindTyped(key)) return vrNotSupported;
   if (factKey != 70024) return vrUnknownFact;
-  value = ClauseOf(key, child, sub).Operand;
+  const TRASClause* c = FindClause(key, child, sub);
+  if (!c) return vrNotSupported;
+  value = c->Operand;
   return vrOk;
 }
 
 quint8 TRAdminList_Search::GetObjSubChildIntVal(int key, int factKey, int child, int sub, int& value) {
   value = 0;
   if (!FindTyped(key)) return vrNotSupported;
-  if (factKey == 70022) value = ClauseOf(key, child, sub).Operator;
-  else if (factKey == 70027) value = ClauseOf(key, child, sub).BinRefCount();
-  else return vrUnknownFact;
+  if (factKey != 70022 && factKey != 70027) return vrUnknownFact;
+  const TRASClause* c = FindClause(key, child, sub);
+  if (!c) return vrNotSupported;
+  value = factKey == 70022 ? c->Operator : c->BinRefCount();
   return vrOk;
 }
 
 quint8 TRAdminList_Search::GetObjSubChildRefKey(int key, int factKey, int child, int sub, int& value) {
   value = 0;
   if (!FindTyped(key)) return vrNotSupported;
-  if (factKey == 70021) value = ClauseOf(key, child, sub).FactKey;
-  else if (factKey == 70023) value = ClauseOf(key, child, sub).Parameter;
-  else return vrUnknownFact;
+  if (factKey != 70021 && factKey != 70023) return vrUnknownFact;
+  const TRASClause* c = FindClause(key, child, sub);
+  if (!c) return vrNotSupported;
+  value = factKey == 70021 ? c->FactKey : c->Parameter;
   return vrOk;
 }
 
@@ -251,14 +267,17 @@ bool TRAdminList_Search::SetObjVal(int key, int factKey, int intValue, const QSt
 
 bool TRAdminList_Search::SetChildObjVal(int key, int factKey, int child, int intValue, const QString&) {
   if (factKey != 70019) return false;
-  TRASGroup& g = GroupOf(key, child);
-  if (Change(g.GroupNot, intValue > 0)) Modify(key);
+  TRASGroup* g = FindGroup(key, child);
+  if (!g) return false;
+  if (Change(g->GroupNot, intValue > 0)) Modify(key);
   return true;
 }
 
 bool TRAdminList_Search::SetSubChildObjVal(int key, int factKey, int child, int sub, int intValue,
                                            const QString& strValue) {
-  TRASClause& c = ClauseOf(key, child, sub);
+  TRASClause* found = FindClause(key, child, sub);
+  if (!found) return false;
+  TRASClause& c = *found;
   bool changed = false;
   switch (factKey) {
     case 70021: changed = Change(c.FactKey, intValue); break;
@@ -333,12 +352,13 @@ bool TRAdminList_Search::SetNull(int key, int factKey, bool isNull) {
 }
 
 bool TRAdminList_Search::SetChildNull(int key, int factKey, int child, bool isNull) {
-  GroupOf(key, child);
-  return factKey == 70019 && !isNull;
+  return FindGroup(key, child) && factKey == 70019 && !isNull;
 }
 
 bool TRAdminList_Search::IsSubChildNull(int key, int factKey, int child, int sub) {
-  const TRASClause& c = ClauseOf(key, child, sub);
+  const TRASClause* found = FindClause(key, child, sub);
+  if (!found) return true;
+  const TRASClause& c = *found;
   switch (factKey) {
     case 70021: return c.FactKey == IntNull;
     case 70022: return c.Operator == IntNull;
@@ -350,7 +370,9 @@ bool TRAdminList_Search::IsSubChildNull(int key, int factKey, int child, int sub
 }
 
 bool TRAdminList_Search::SetSubChildNull(int key, int factKey, int child, int sub, bool isNull) {
-  TRASClause& c = ClauseOf(key, child, sub);
+  TRASClause* found = FindClause(key, child, sub);
+  if (!found) return false;
+  TRASClause& c = *found;
   if (!isNull) return true;
   bool changed = false;
   switch (factKey) {
@@ -374,19 +396,23 @@ int TRAdminList_Search::AddChildObj(int key, int) {
 }
 
 bool TRAdminList_Search::DeleteChildObj(int key, int, int index) {
-  const bool done = Search(key).DeleteGroup(index);
+  if (!FindGroup(key, index)) return false;
+  Search(key).DeleteGroup(index);
   Modify(key);
-  return done;
+  return true;
 }
 
 int TRAdminList_Search::AddSubChildObj(int key, int, int child, int value) {
-  const int index = GroupOf(key, child).AddClause(value);
+  TRASGroup* g = FindGroup(key, child);
+  if (!g) return -1;
+  const int index = g->AddClause(value);
   Modify(key);
   return index;
 }
 
 bool TRAdminList_Search::DeleteSubChildObj(int key, int, int child, int sub) {
-  TRASGroup& g = GroupOf(key, child);
+  if (!FindClause(key, child, sub)) return false;
+  TRASGroup& g = *Search(key).Group(child);
   g.DeleteClause(sub);
   if (g.ClauseCount() == 0) Search(key).DeleteGroup(child);
   Modify(key);
@@ -394,7 +420,9 @@ bool TRAdminList_Search::DeleteSubChildObj(int key, int, int child, int sub) {
 }
 
 int TRAdminList_Search::AddBinRef(int key, int child, int sub, int binRefKey) {
-  ClauseOf(key, child, sub).AddBinRef(binRefKey);
+  TRASClause* c = FindClause(key, child, sub);
+  if (!c) return -1;
+  c->AddBinRef(binRefKey);
   Modify(key);
   return 0;
 }
@@ -453,7 +481,8 @@ TRAdminObject* TRAdminList_Search::GetOrCreateObject(int key) {
     o->Full = false;
     return o;
   }
-  PutObject(key, std::make_unique<TRAdminObj_Search>(key, false, FClassKey));
+  const TDateTime now = FLoadNow ? (*FLoadNow)() : DataNow();
+  PutObject(key, std::make_unique<TRAdminObj_Search>(key, false, FClassKey, now));
   return FindObject(key);
 }
 
@@ -477,7 +506,13 @@ void TRAdminList_Search::HandleGetNamesReturn(TQvcRemoteProc& request) {
     TRDataMan* DM;
     ~Release() { DM->ReleaseNotifications(); }
   } release{dm};
+  // One moment for the whole load: thousands of searches would read the clock once each.
   TDataNowOnce now;
+  FLoadNow = &now;
+  struct Loaded {
+    TDataNowOnce*& Now;
+    ~Loaded() { Now = nullptr; }
+  } loaded{FLoadNow};
   for (const TSearchName& row : names.Rows) {
     // A search held Locked is the user's copy: it keeps its values and stays Full.
     auto* s = dynamic_cast<TRAdminObj_Search*>(ReplyObject(row.Key));
@@ -531,16 +566,17 @@ void TRAdminList_Search::HandleGetFullReturn(TQvcRemoteProc& request) {
   s->Categories = EmptyIfNull(r.Categories);
   s->VersionStr = EmptyIfNull(r.Version);
   s->ClearGroups();
-  for (const TSearchGroup& rg : r.Groups) {
+  full->ResetCursors();
+  while (full->NextGroup()) {
     TRASGroup& g = *s->Group(s->AddGroup());  // its operator follows the search operator just read
-    g.GroupNot = rg.GroupNot;
-    for (const TSearchClause& rc : rg.Clauses) {
-      TRASClause& c = *g.Clause(g.AddClause(rc.FactKey));
-      c.Operator = rc.Operator;
-      c.Operand = ReplyText(rc.Operand);
-      c.Operand2 = ReplyText(rc.Operand2);
-      c.Parameter = rc.Parameter;
-      for (int binRef : rc.BinRefs) c.AddBinRef(binRef);
+    g.GroupNot = full->GroupNot();
+    while (full->NextClause()) {
+      TRASClause& c = *g.Clause(g.AddClause(full->ClauseFactKey()));
+      c.Operator = full->ClauseOperator();
+      c.Operand = ReplyText(full->ClauseOperand());
+      c.Operand2 = ReplyText(full->ClauseOperand2());
+      c.Parameter = full->ClauseParameter();
+      while (full->NextBinRef()) c.AddBinRef(full->BinRefKey());
     }
   }
   s->SqlSelect = ReplyText(r.SqlSelect);
@@ -605,7 +641,8 @@ bool TRAdminList_Search::DefineObjects() {
       }
     }
   }
-  if (request.SearchRows() == 0) return true;
+  // A refused row fails the commit: the search stays as the user left it.
+  if (request.SearchRows() == 0 && !request.Refused()) return true;
   request.Call();
   return request.Succeeded();
 }

@@ -18,10 +18,10 @@
 //   clause   70021 fact, 70022 operator, 70023 parameter, 70024 operand,
 //            70026 second operand (write only), 70027 the number of bin-refs
 //
-// Refused writes leave 14 (an invalid value), 21 (a name another search of
-// the same owner has), 22 (an empty name) or 70001 (an incomplete clause, from
-// ValidateChanges). The commit sends every created or modified search in one
-// define.
+// Refused writes leave 12 (a group or clause index outside the search), 14
+// (an invalid value), 21 (a name another search of the same owner has), 22
+// (an empty name) or 70001 (an incomplete clause, from ValidateChanges). The
+// commit sends every created or modified search in one define.
 #include "src/data/RAdminObjList.h"
 #include "src/data/kinds/RAdminObjSearch.h"
 
@@ -90,7 +90,11 @@ class TRAdminList_Search : public TRAdminObjList {
  private:
   // The search under the key; none fails the assertion "Failed retrieving search".
   TRAdminObj_Search& Search(int key) const;
-  TRASGroup& GroupOf(int key, int child) const;
-  TRASClause& ClauseOf(int key, int child, int sub) const;
+  // The group or clause at the indexes; an index outside the search leaves
+  // error 12 (no such element) and answers null.
+  TRASGroup* FindGroup(int key, int child);
+  TRASClause* FindClause(int key, int child, int sub);
   bool Modify(int key) { return SetModified(key); }
+
+  TDataNowOnce* FLoadNow = nullptr;  // during a names load: the moment new searches are made at
 };

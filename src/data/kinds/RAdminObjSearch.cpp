@@ -66,10 +66,11 @@ void TRASGroup::AssignGroup(const TRASGroup& source) {
 
 // ---- The search
 
-TRAdminObj_Search::TRAdminObj_Search(int key, bool created, int classKey) : TRAdminObject(key, classKey, created) {
+TRAdminObj_Search::TRAdminObj_Search(int key, bool created, int classKey, std::optional<TDateTime> now)
+    : TRAdminObject(key, classKey, created) {
   Name = QStringLiteral("New Search ") + QString::number(key);
   Description.clear();
-  LastUpdate = DataNow();
+  LastUpdate = now ? *now : DataNow();
 }
 
 void TRAdminObj_Search::Assign(const TRAdminObject& source) {

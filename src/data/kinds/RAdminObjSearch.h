@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "src/data/RAdminObject.h"
@@ -73,8 +74,9 @@ class TRASGroup {
 class TRAdminObj_Search : public TRAdminObject {
   RTL_CLASS(TRAdminObj_Search)
  public:
-  // Named "New Search " and the key, with an empty description and last updated now.
-  TRAdminObj_Search(int key, bool created, int classKey = search::ClassKey);
+  // Named "New Search " and the key, with an empty description and last
+  // updated now (a load of many passes the moment it read once).
+  TRAdminObj_Search(int key, bool created, int classKey = search::ClassKey, std::optional<TDateTime> now = {});
 
   // The base fields, every field of the search (the owner without
   // announcement) and a copy of each group; the source must be a search

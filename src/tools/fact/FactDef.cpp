@@ -507,6 +507,8 @@ bool TfrmFactDef::StartEdit() {
   return StartUpdate(FactClass, GetObjectKey());
 }
 
+bool TfrmFactDef::RequestEdit() { return !EditMode() && StartEdit(); }
+
 void TfrmFactDef::ReloadCurrentClass() {
   TRDataMan* dm = GetDataMan();
   FFactClassLocked = dm->IsClassLocked(FactClass);

@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgLists.h"
 #include "src/toolkit/Maint.h"
 #include "src/toolkit/MaintEdit.h"
+#include "src/toolkit/QvaExpressionEditor.h"
 
 class QGridLayout;
 
@@ -26,7 +27,7 @@ QSet<int>& AttributeTypeChosen();
 // Registers the Fact Tool as the window of tool 2 (the program's start does this).
 void RegisterFactTool();
 
-class TfrmFactDef : public TfrmMaint, public IMaintEdit {
+class TfrmFactDef : public TfrmMaint, public IMaintEdit, public IToolEditAccess {
   RTL_CLASS(TfrmFactDef)
  public:
   // initialClassKey: the caller's class (a modal picker's current class).
@@ -58,6 +59,8 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit {
 
   // IMaintEdit: locks the fact class and starts the update of the current fact.
   bool StartEdit() override;
+  // IToolEditAccess: the same for the expression editor, unless the tool is editing already.
+  bool RequestEdit() override;
 
   // ---- Validation and editing (FactDefEdit.cpp)
   bool ValidateChanges() override;

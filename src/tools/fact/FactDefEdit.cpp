@@ -1282,10 +1282,12 @@ void TfrmFactDef::btnEditCategClick() {
 }
 
 void TfrmFactDef::btnFactCalcClick() {
+  TQvafrmExpressionEditor editor(this);
+  editor.mmoExpression->SetReadOnly(!memFactCalc->Enabled() || memFactCalc->ReadOnly());
   QString result;
-  if (TQvafrmExpressionEditor::EditExpression(lblDerivExpr->Caption(), memFactCalc->Text(), result,
-                                              !memFactCalc->Enabled() || memFactCalc->ReadOnly()) != mrOk)
-    return;
+  // A memo left read-only gives back the text unchanged: nothing to write.
+  const QString before = memFactCalc->Text();
+  if (editor.EditExpression(lblDerivExpr->Caption(), before, result) != mrOk || result == before) return;
   memFactCalc->SetText(result);  // starts the update, as typing does
   if (FPendingTag == fkExpression && DataChangeControl(memFactCalc)) FPendingTag = 0;
 }

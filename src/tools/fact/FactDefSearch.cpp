@@ -214,10 +214,12 @@ void TfrmFactDef::rdbFilterNoneClick(QObject* sender) {
 }
 
 void TfrmFactDef::btnFilterExprClick() {
+  TQvafrmExpressionEditor editor(this);
+  editor.mmoExpression->SetReadOnly(!memFilterExpr->Enabled() || memFilterExpr->ReadOnly());
   QString result;
-  if (TQvafrmExpressionEditor::EditExpression(rdbFilterExpr->Caption(), memFilterExpr->Text(), result,
-                                              !memFilterExpr->Enabled() || memFilterExpr->ReadOnly()) != mrOk)
-    return;
+  // A memo left read-only gives back the text unchanged: nothing to write.
+  const QString before = memFilterExpr->Text();
+  if (editor.EditExpression(rdbFilterExpr->Caption(), before, result) != mrOk || result == before) return;
   memFilterExpr->SetText(result);  // starts the update, as typing does
   if (FPendingTag == fkFilterExpr && DataChangeControl(memFilterExpr)) FPendingTag = 0;
 }

@@ -8,6 +8,7 @@
 #include "src/comp/GridColumnControls.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/QvaExpressionEditor.h"
 #include "src/toolkit/QvaOTVScriptEditor.h"
 
 class TDunmoreStringGrid;
@@ -21,7 +22,7 @@ class TTriggerTimePicker : public TWinControl<TQvvDateTimePicker> {
   using TWinControl::TWinControl;
 };
 
-class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
+class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, public IToolEditAccess {
  public:
   static constexpr int TriggerClass = 25, ConditionClass = 26, OperationClass = 27;
   explicit TfrmTriggeredOp(QObject* owner);
@@ -29,7 +30,8 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest {
 
   QString FormClassName() const override { return QStringLiteral("TfrmTriggeredOp"); }
 
-  // The script editor asks to lock the trigger: the Lock command, then the three objects.
+  // The script and expression editors ask to lock the trigger: the Lock
+  // command, then the three objects.
   bool RequestEdit() override;
 
   // ---- Commands and the edit protocol

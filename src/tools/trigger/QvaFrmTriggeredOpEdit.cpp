@@ -404,14 +404,17 @@ void TfrmTriggeredOp::btnExpressionDialogClick() {
   ControlOnChange(btnExpressionDialog);
   // Read-only also where the condition may not change now, so nothing is written then.
   const bool readOnly = !mmoExpression->isEnabled() || mmoExpression->ReadOnly() || FPendingTag != CondExpression;
+  TQvafrmExpressionEditor editor(this);
+  editor.mmoExpression->SetReadOnly(readOnly);
   QString edited;
-  if (TQvafrmExpressionEditor::EditExpression(QStringLiteral("Expression"), mmoExpression->Text(), edited, readOnly) !=
-          mrOk ||
-      readOnly) {
+  // A memo still read-only (the lock was not granted through RequestEdit) writes nothing.
+  if (editor.EditExpression(QStringLiteral("Expression"), mmoExpression->Text(), edited) != mrOk ||
+      editor.mmoExpression->ReadOnly()) {
     if (FPendingTag == CondExpression) FPendingTag = 0;  // nothing to write
     return;
   }
   mmoExpression->SetText(edited);
+  FPendingTag = CondExpression;
   if (DataChangeControl(mmoExpression)) {
     FPendingTag = 0;
   } else {

@@ -76,6 +76,8 @@ class FactEditTest : public MainWindowServerTest {
   int Answer(const DialogRequest& r) override {
     if (dynamic_cast<TfrmFactType*>(r.Dialog)) return NewType > 0 ? NewType : 999;  // 999: Cancel
     if (auto* editor = dynamic_cast<TQvafrmExpressionEditor*>(r.Dialog)) {
+      EditorOwner = editor->Owner();
+      EditorCaption = editor->Caption();
       if (EditorText.isNull()) return int(mrCancel);
       editor->Memo()->SetText(EditorText);
       return int(mrOk);
@@ -85,6 +87,8 @@ class FactEditTest : public MainWindowServerTest {
   }
   int NewType = 3;         // the type the "Fact Type" dialog answers
   QString EditorText;      // the expression editor's answer; null: Cancel
+  QObject* EditorOwner = nullptr;  // the expression editor's owner and caption as it was shown
+  QString EditorCaption;
   std::function<int(const DialogRequest&)> OnDialog;
 
   TfrmFactDef* Start(const QString& user = QStringLiteral("admin")) {
@@ -598,6 +602,8 @@ TEST_F(FactEditTest, FilterOptionsCeilingSearchPickerAndExpressionEditor) {
   EditorText = QStringLiteral("[Surname] like 'A%'");
   tool->btnFilterExprClick();
   EXPECT_EQ(Str(ReferredBy, fkFilterExpr), EditorText);
+  EXPECT_EQ(EditorOwner, tool);  // the tool owns it, so the editor may ask it for the edit
+  EXPECT_EQ(EditorCaption, tool->rdbFilterExpr->Caption());
   EditorText = QString();
   tool->btnFilterExprClick();
   EXPECT_EQ(Str(ReferredBy, fkFilterExpr), QStringLiteral("[Surname] like 'A%'"));

@@ -61,6 +61,8 @@ class TriggerToolTest : public MainWindowServerTest {
   }
   int Answer(const DialogRequest& r) override {
     if (auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog)) return OnEditor ? OnEditor(*editor) : int(mrCancel);
+    if (auto* editor = dynamic_cast<TQvafrmExpressionEditor*>(r.Dialog))
+      return OnExpression ? OnExpression(*editor) : int(mrCancel);
     Numbers << r.MsgNo;
     return MainWindowServerTest::Answer(r);
   }
@@ -160,6 +162,7 @@ class TriggerToolTest : public MainWindowServerTest {
 
   TRDataMan* DM = nullptr;
   std::function<int(TQvafrmOTVScriptEditor&)> OnEditor;
+  std::function<int(TQvafrmExpressionEditor&)> OnExpression;
   QList<int> Numbers;
 };
 
@@ -560,6 +563,49 @@ TEST_F(TriggerToolTest, TheScriptEditorAsksTheToolToLockAndASystemOrOldServerLim
   EXPECT_FALSE(tool->cmbEvalType->isEnabled());
   EXPECT_FALSE(tool->edtTriggerName->ReadOnly());
   EXPECT_TRUE(tool->cmbTriggerType->isEnabled());
+}
+
+// The condition's expression dialog on a trigger not yet locked: its memo is
+// read-only until a key asks the tool, which locks; OK writes what was typed,
+// Cancel nothing.
+TEST_F(TriggerToolTest, TheExpressionDialogAsksTheToolToLockAndOnlyOkWrites) {
+  constexpr int Expression = 260007;
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  const QString before = Str(Cond, Watch, Expression);
+  ASSERT_FALSE(before.isEmpty());
+  struct Seen {
+    bool ReadOnly = false, LockedAfterCopy = true;
+    QObject* Owner = nullptr;
+  } seen;
+  auto type = [&](const QString& text, bool ok) {
+    return [&, text, ok](TQvafrmExpressionEditor& e) {
+      seen = {e.mmoExpression->ReadOnly(), true, e.Owner()};
+      QTest::keyClick(e.mmoExpression, Qt::Key_C, Qt::ControlModifier);  // copying locks nothing
+      seen.LockedAfterCopy = DM->IsClassLocked(Trig);
+      e.mmoExpression->moveCursor(QTextCursor::End);
+      QTest::keyClicks(e.mmoExpression, text);
+      (ok ? e.btnOK : e.btnCancel)->Click();
+      return e.ModalResult();
+    };
+  };
+  OnExpression = type(QStringLiteral(" and Active"), true);
+  tool->btnExpressionDialog->Click();
+  EXPECT_TRUE(seen.ReadOnly);
+  EXPECT_FALSE(seen.LockedAfterCopy);
+  EXPECT_EQ(seen.Owner, tool);
+  for (int cls : {Trig, Cond, Op}) EXPECT_TRUE(DM->IsClassLocked(cls)) << cls;
+  EXPECT_EQ(Str(Cond, Watch, Expression), before + QStringLiteral(" and Active"));
+  EXPECT_EQ(tool->mmoExpression->Text(), before + QStringLiteral(" and Active"));
+  EXPECT_TRUE(DM->IsModified(Cond, Watch));
+
+  OnExpression = type(QStringLiteral(" or Never"), false);
+  tool->btnExpressionDialog->Click();
+  OnExpression = nullptr;
+  EXPECT_FALSE(seen.ReadOnly);  // locked now: writable from the start
+  EXPECT_EQ(Str(Cond, Watch, Expression), before + QStringLiteral(" and Active"));
+  EXPECT_EQ(tool->mmoExpression->Text(), before + QStringLiteral(" and Active"));
 }
 
 TEST_F(TriggerToolTest, TheModalPickerMakesANewTriggerWithItsConditionAndOperation) {
