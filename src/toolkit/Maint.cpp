@@ -11,6 +11,7 @@
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/toolkit/FormManager.h"
 #include "src/toolkit/QvaAppMain.h"
+#include "src/toolkit/TreeMarks.h"
 
 RTL_CLASS_IMPL(TfrmMaint, TObject)
 
@@ -86,7 +87,24 @@ TfrmMaint::TfrmMaint(QObject* owner) : TfrmBaseMaint(owner) {
 
 TfrmMaint::~TfrmMaint() { NodeRegistry().ForgetOwner(this); }
 
+bool TfrmMaint::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {
+  classKey = GetClassKey();
+  objKey = int(node->Data());
+  return classKey > 0 && objKey > 0;
+}
+
 void TfrmMaint::WireTree(TTreeViewDrag* tree) {
+  // The objects this session holds locked, and those changed since the last Save, are marked.
+  ShowNodeMarks(tree, [this](const TTreeNode* node) {
+    TNodeMarks marks;
+    int classKey = 0, objKey = 0;
+    if (!NodeObject(node, classKey, objKey)) return marks;
+    if (const TRAdminObjList* list = toolhost::GetAdminList(classKey)) {
+      marks.Locked = list->IsLocked(objKey);
+      marks.Changed = list->IsModified(objKey);
+    }
+    return marks;
+  });
   tree->OnEditing = [this](QObject*, TTreeNode*, bool&) { FLabelEditing = true; };
   tree->OnEdited = [this](QObject*, TTreeNode*, QString&) { FLabelEditing = false; };
   tree->OnChanging = [this](QObject*, TTreeNode*, bool&) { FLabelEditing = false; };
@@ -276,6 +294,9 @@ bool TfrmMaint::ValidateChanges() {
 // ---- Operation buttons
 
 void TfrmMaint::UpdateOpButtons() {
+  // Whatever changed the buttons may have locked or changed an object: its mark follows.
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
+    tree->viewport()->update();
   // Rows: tree focused obsolete, tree current, other obsolete, other current;
   // columns: created, modified, unchanged.
   static constexpr quint16 Masks[4][3] = {{834, 866, 802}, {970, 1002, 938}, {846, 878, 814}, {990, 1022, 958}};

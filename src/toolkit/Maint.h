@@ -71,6 +71,9 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   virtual TTreeNode* MoveNode(TTreeNode* node, TTreeNode* target);
   virtual void ShowObjectPage(int classKey, int objKey);
   virtual TTreeNode* FindNode(int classKey, int objKey);
+  // The object a node of the trees stands for (the window's class and the
+  // node's key by default); false for a node of no object (a folder).
+  virtual bool NodeObject(const TTreeNode* node, int& classKey, int& objKey);
   // Control is a combo box or a zoom button.
   virtual void FillObjectCombo(QWidget* control, int classKey, const TObjectFilter& filter, bool addNull,
                                bool addNew);

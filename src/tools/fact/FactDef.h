@@ -52,6 +52,12 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit, public IToolEditAccess 
   void SetDisplay(int classKey, int objKey) override;
   void SetModalDisplay(int classKey, int& objKey) override;
   int GetClassKey() override { return 2; }
+  // Facts are the second level of the trees, under their classes.
+  bool NodeObject(const TTreeNode* node, int& classKey, int& objKey) override {
+    classKey = 2;
+    objKey = int(node->Data());
+    return node->Level() == 1 && objKey > 0;
+  }
   int GetObjectKey() override;
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int key, const QString& text, int value) override;

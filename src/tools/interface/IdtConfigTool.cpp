@@ -202,6 +202,18 @@ bool TfrmConfig::IsTabPageControl(QObject* control) const {
   return false;
 }
 
+bool TfrmConfig::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {
+  const TRConfigNode* r = TIdtConfigTree::Record(node);
+  if (!r) return false;
+  switch (r->Kind) {
+    case nkView: case nkSummaryView: classKey = ClsView, objKey = r->ViewKey; break;
+    case nkTab: classKey = ClsTab, objKey = r->TabKey; break;
+    case nkLayout: case nkTabLayout: classKey = ClsLayout, objKey = r->LayoutKey; break;
+    default: return false;
+  }
+  return objKey > 0;
+}
+
 int TfrmConfig::GetClassKey() {
   switch (ActiveDetailPage()) {
     case pgLayout: return ClsLayout;

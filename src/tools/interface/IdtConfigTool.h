@@ -80,6 +80,7 @@ class TfrmConfig : public TfrmMaint {
   bool ValidateChanges() override;
   void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
   int GetClassKey() override;
+  bool NodeObject(const TTreeNode* node, int& classKey, int& objKey) override;
   int GetObjectKey() override;
   TTreeNode* GetNeighbourNode(TTreeNode* node) override;
   TTreeNode* FindNode(int classKey, int objKey) override;

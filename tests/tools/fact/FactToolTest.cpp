@@ -14,6 +14,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/MaintEdit.h"
 #include "src/toolkit/RemotePickers.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/fact/FactDef.h"
 #include "src/tools/fact/FactDialogs.h"
 #include "stubs/StubTestSupport.h"
@@ -194,6 +195,28 @@ TEST_F(FactToolTest, TheMainWindowsCaptionNamesTheToolsWhoseChangesArePending) {
   EXPECT_TRUE(Window->windowTitle().endsWith(QStringLiteral("changes pending in Fact Tool")));
   Window->Cancel();
   EXPECT_EQ(Window->windowTitle(), plain);
+}
+
+// The trees mark the facts this session has locked and those changed since the last Save; Save clears both.
+TEST_F(FactToolTest, TheTreeMarksLockedAndChangedFacts) {
+  Start();
+  TfrmFactDef* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, Surname);
+  TTreeNode* node = tool->tvCurrent->Selected();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), TNodeMarks{});
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node->Parent()), TNodeMarks{}) << "a class node marks nothing";
+  Window->Lock();
+  tool->edtFactDesc->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(tool->edtFactDesc, QStringLiteral(" marked"));
+  tool->edtFactName->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), (TNodeMarks{true, true}));
+  tool->tvCurrent->grab().save(ScreenshotPath(QStringLiteral("fact-tool-marked-tree.png")));
+  Window->Commit();
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, tool->tvCurrent->Selected()), TNodeMarks{});
 }
 
 TEST_F(FactToolTest, DisplayLockAndScreenshotsOfATextAndAReferenceFact) {

@@ -1,0 +1,67 @@
+#include "src/toolkit/TreeMarks.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "platform/vcl/ComCtrls.h"
+
+namespace {
+
+// Draws with the tree's own delegate, then the marks; editing goes to the tree's delegate.
+class TMarkingDelegate : public QStyledItemDelegate {
+ public:
+  TMarkingDelegate(TTreeView* tree, QAbstractItemDelegate* inner, std::function<TNodeMarks(const TTreeNode*)> marksOf)
+      : QStyledItemDelegate(tree), FTree(tree), FInner(inner), FMarksOf(std::move(marksOf)) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    FInner->paint(painter, option, index);
+    const auto* node = static_cast<const TTreeNode*>(FTree->itemFromIndex(index));
+    if (!node || !FMarksOf) return;
+    const TNodeMarks marks = MarksOf(node);
+    const int side = std::min(option.rect.height() - 2, 16);
+    QRect place(option.rect.right() - side - 2, option.rect.top() + (option.rect.height() - side) / 2, side, side);
+    for (auto [on, icon, fallback] : {std::tuple{marks.Locked, "changes-prevent-symbolic", "L"},
+                                      std::tuple{marks.Changed, "document-edit-symbolic", "*"}}) {
+      if (!on) continue;
+      const QIcon picture = QIcon::fromTheme(QLatin1String(icon));
+      if (picture.isNull())
+        painter->drawText(place, Qt::AlignCenter, QLatin1String(fallback));
+      else
+        picture.paint(painter, place);
+      place.translate(-side - 2, 0);
+    }
+  }
+  TNodeMarks MarksOf(const TTreeNode* node) const { return FMarksOf ? FMarksOf(node) : TNodeMarks{}; }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return FInner->sizeHint(option, index);
+  }
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return FInner->createEditor(parent, option, index);
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override { FInner->setEditorData(editor, index); }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    FInner->setModelData(editor, model, index);
+  }
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override {
+    FInner->updateEditorGeometry(editor, option, index);
+  }
+
+ private:
+  TTreeView* FTree;
+  QAbstractItemDelegate* FInner;
+  std::function<TNodeMarks(const TTreeNode*)> FMarksOf;
+};
+
+}  // namespace
+
+void ShowNodeMarks(TTreeView* tree, std::function<TNodeMarks(const TTreeNode*)> marksOf) {
+  QAbstractItemDelegate* inner = tree->itemDelegate();
+  tree->setItemDelegate(new TMarkingDelegate(tree, inner, std::move(marksOf)));
+}
+
+TNodeMarks NodeMarksOf(const TTreeView* tree, const TTreeNode* node) {
+  const auto* marking = dynamic_cast<const TMarkingDelegate*>(tree->itemDelegate());
+  return marking && node ? marking->MarksOf(node) : TNodeMarks{};
+}
