@@ -253,4 +253,52 @@ TEST_F(StarterWalkTest, EveryStarterClassTheClassToolLetsAUserEditIsSaved) {
   reader.Logout();
 }
 
+// The same for every current user object of the tools that edit one kind
+// each: all take a new display name in one lock and one Save, and another
+// session reads each back.
+TEST_F(StarterWalkTest, EveryUserObjectOfTheRuleTriggerAndViewToolsIsSaved) {
+  using namespace idt;
+  const struct {
+    const char* Tool;
+    int ToolClass, ObjClass, Attr;
+    std::function<TEdit*(TfrmBaseMaint*)> Field;
+  } sweeps[] = {
+      {"Trigger Tool", TfrmTriggeredOp::TriggerClass, TfrmTriggeredOp::TriggerClass, 250002,
+       [](TfrmBaseMaint* t) { return As<TfrmTriggeredOp>(t)->edtDisplayName; }},
+      {"Business Rule Tool", TfrmBusRule::RuleClass, TfrmBusRule::RuleClass, 210002,
+       [](TfrmBaseMaint* t) { return As<TfrmBusRule>(t)->edtDisplayName; }},
+      {"Validation Tool", TfrmBusValidRule::ValidationClass, TfrmBusValidRule::ValidationClass, 220002,
+       [](TfrmBaseMaint* t) { return As<TfrmBusValidRule>(t)->edtDisplayName; }},
+      {"Interface Design Tool", TfrmConfig::ToolClass, ClsView, fact::ViewCaption,
+       [](TfrmBaseMaint* t) { return As<TfrmConfig>(t)->edtViewTab_DisplayName; }},
+  };
+  for (const auto& s : sweeps) {
+    SCOPED_TRACE(s.Tool);
+    auto* tool = dynamic_cast<TfrmMaint*>(Open(s.ToolClass));
+    ASSERT_NE(tool, nullptr);
+    TRDataMan* dm = GetDataMan();
+    Lock(tool);
+    // The current user objects the tree shows (a hidden switch keeps the rules of static classes out).
+    std::vector<int> keys;
+    int key = 0;
+    dm->ObjIterInit(s.ObjClass, key);
+    while (dm->ObjIterNext(s.ObjClass, key))
+      if (!dm->IsObsolete(s.ObjClass, key) && !dm->IsSystemObject(s.ObjClass, key, true) &&
+          tool->FindNode(s.ObjClass, key))
+        keys.push_back(key);
+    ASSERT_FALSE(keys.empty());
+    for (int k : keys) {
+      SCOPED_TRACE(k);
+      ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(s.ObjClass, k)));
+      ASSERT_NO_FATAL_FAILURE(Type(s.Field(tool), QStringLiteral("Swept %1").arg(k)));
+      ASSERT_TRUE(dm->IsModified(s.ObjClass, k));
+    }
+    EXPECT_TRUE(Save(s.ObjClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+    for (int k : keys) EXPECT_EQ(ReadBack(s.ObjClass, k, s.Attr), QStringLiteral("Swept %1").arg(k).toStdString()) << k;
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
 }  // namespace
