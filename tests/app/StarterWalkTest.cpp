@@ -227,7 +227,11 @@ TEST_F(StarterWalkTest, EveryStarterClassTheClassToolLetsAUserEditIsSaved) {
   Lock(tool);
   ASSERT_TRUE(dm->IsClassLocked(ClassOfClasses));
   std::vector<std::pair<int, QString>> edited;
+  QStringList names;
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    // The tool refuses a second class of a name; the starter data has none either.
+    EXPECT_FALSE(names.contains(n->Text(), Qt::CaseInsensitive)) << "two classes named " << n->Text().toStdString();
+    names << n->Text();
     tool->SelectNode(n, true);
     QApplication::processEvents();
     const int key = tool->GetObjectKey();
