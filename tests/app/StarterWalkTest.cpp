@@ -149,11 +149,12 @@ TEST_F(StarterWalkTest, AUserObjectOfEachToolIsLockedEditedSavedAndReadBack) {
          QApplication::processEvents();
        },
        [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmClassData>(t)->edtDisplayName, text); }},
-      {"Fact Tool", ClassOfFacts, ClassOfFacts, 5001, 20002,
+      // Customer's first fact after Surname, its naming fact, which cannot be made obsolete.
+      {"Fact Tool", ClassOfFacts, ClassOfFacts, 5002, 20002,
        [](TfrmBaseMaint* t) {
          auto* tool = As<TfrmFactDef>(t);
          tool->SelectClassNode(tool->tvCurrent, 500);
-         tool->SelectFactNode(tool->tvCurrent, 500, 5001);
+         tool->SelectFactNode(tool->tvCurrent, 500, 5002);
        },
        [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmFactDef>(t)->edtDisplayName, text); }},
       {"Trigger Tool", TfrmTriggeredOp::TriggerClass, TfrmTriggeredOp::TriggerClass, 101, 250002,
@@ -200,6 +201,10 @@ TEST_F(StarterWalkTest, AUserObjectOfEachToolIsLockedEditedSavedAndReadBack) {
     Lock(tool);
     ASSERT_NO_FATAL_FAILURE(w.SelectObject(tool));
     EXPECT_FALSE(dm->IsSystemObject(w.ObjClass, w.Key, true));
+    if (!w.SavedByTool) {  // a user object may be copied and made obsolete too
+      EXPECT_TRUE(Window->btnCopy->isEnabled());
+      EXPECT_TRUE(Window->btnRecycle->isEnabled());
+    }
     const QString text = QStringLiteral("Walked %1").arg(w.Key);
     Shown.clear();
     ASSERT_NO_FATAL_FAILURE(w.Edit(tool, text));
