@@ -310,4 +310,50 @@ TEST_F(StarterWalkTest, EveryUserObjectOfTheRuleTriggerAndViewToolsIsSaved) {
   }
 }
 
+// Every current user fact the Fact Tool shows takes a new display name in
+// one lock and one Save (the tool checks each whole fact as it is left, a
+// reference for its identity fact among the rest); another session reads
+// each back.
+TEST_F(StarterWalkTest, EveryUserFactTheFactToolShowsIsSaved) {
+  auto* tool = dynamic_cast<TfrmFactDef*>(Open(ClassOfFacts));
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Lock(tool);
+  std::vector<std::pair<int, int>> facts;  // (class, fact)
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    const int cls = static_cast<int>(n->Data());
+    n->Expand(false);
+    for (int i = 0; i < n->Count(); ++i) {
+      const int fact = static_cast<int>(n->Item(i)->Data());
+      if (!dm->IsObsolete(ClassOfFacts, fact) && !dm->IsSystemObject(ClassOfFacts, fact, true))
+        facts.emplace_back(cls, fact);
+    }
+  }
+  ASSERT_GT(facts.size(), 100u);
+  QStringList refused;
+  for (const auto& [cls, fact] : facts) {
+    SCOPED_TRACE(fact);
+    Shown.clear();
+    tool->SelectClassNode(tool->tvCurrent, cls);
+    tool->SelectFactNode(tool->tvCurrent, cls, fact);
+    if (tool->GetObjectKey() != fact) {  // the fact before was refused as it was left
+      refused << QStringLiteral("%1: %2").arg(fact).arg(Shown.join(u'|'));
+      break;
+    }
+    ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, QStringLiteral("Swept %1").arg(fact)));
+    ASSERT_TRUE(dm->IsModified(ClassOfFacts, fact));
+  }
+  ASSERT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
+  EXPECT_TRUE(Save(ClassOfFacts)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  WireSession reader;
+  std::string error;
+  ASSERT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+  for (const auto& [cls, fact] : facts) {
+    std::map<int32_t, std::string> values;
+    ASSERT_TRUE(reader.ReadFacts(ClassOfFacts, fact, {20002}, values, &error)) << error;
+    EXPECT_EQ(values[20002], QStringLiteral("Swept %1").arg(fact).toStdString()) << fact;
+  }
+  reader.Logout();
+}
+
 }  // namespace
