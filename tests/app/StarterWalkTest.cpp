@@ -262,10 +262,11 @@ TEST_F(StarterWalkTest, EveryStarterClassTheClassToolLetsAUserEditIsSaved) {
   reader.Logout();
 }
 
-// The same for every current user object of the tools that edit one kind
-// each: all take a new display name in one lock and one Save, and another
-// session reads each back.
-TEST_F(StarterWalkTest, EveryUserObjectOfTheRuleTriggerAndViewToolsIsSaved) {
+// The same for every current user object the Trigger, Business Rule and
+// Validation Tools show, and the views, tabs and layouts of
+// the Interface Design Tool: each kind takes a new text in one lock and one
+// Save, and another session reads each back.
+TEST_F(StarterWalkTest, EveryUserObjectOfTheRuleTriggerAndInterfaceToolsIsSaved) {
   using namespace idt;
   const struct {
     const char* Tool;
@@ -278,15 +279,23 @@ TEST_F(StarterWalkTest, EveryUserObjectOfTheRuleTriggerAndViewToolsIsSaved) {
        [](TfrmBaseMaint* t) { return As<TfrmBusRule>(t)->edtDisplayName; }},
       {"Validation Tool", TfrmBusValidRule::ValidationClass, TfrmBusValidRule::ValidationClass, 220002,
        [](TfrmBaseMaint* t) { return As<TfrmBusValidRule>(t)->edtDisplayName; }},
-      {"Interface Design Tool", TfrmConfig::ToolClass, ClsView, fact::ViewCaption,
+      {"Interface Design Tool: views", TfrmConfig::ToolClass, ClsView, fact::ViewCaption,
        [](TfrmBaseMaint* t) { return As<TfrmConfig>(t)->edtViewTab_DisplayName; }},
+      {"Interface Design Tool: tabs", TfrmConfig::ToolClass, ClsTab, fact::TabDescription,
+       [](TfrmBaseMaint* t) { return As<TfrmConfig>(t)->edtTabsTab_Description; }},
+      {"Interface Design Tool: layouts", TfrmConfig::ToolClass, ClsLayout, fact::LayoutDescription,
+       [](TfrmBaseMaint* t) { return As<TfrmConfig>(t)->edtLayoutTab_Description; }},
   };
   for (const auto& s : sweeps) {
     SCOPED_TRACE(s.Tool);
     auto* tool = dynamic_cast<TfrmMaint*>(Open(s.ToolClass));
     ASSERT_NE(tool, nullptr);
     TRDataMan* dm = GetDataMan();
-    Lock(tool);
+    auto expandAll = [tool] {
+      for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNext()) n->SetExpanded(true);
+      QApplication::processEvents();
+    };
+    expandAll();
     // The current user objects the tree shows (a hidden switch keeps the rules of static classes out).
     std::vector<int> keys;
     int key = 0;
@@ -296,6 +305,10 @@ TEST_F(StarterWalkTest, EveryUserObjectOfTheRuleTriggerAndViewToolsIsSaved) {
           tool->FindNode(s.ObjClass, key))
         keys.push_back(key);
     ASSERT_FALSE(keys.empty());
+    // Locked with the first one selected, as the user locks what the tree shows.
+    ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(s.ObjClass, keys.front())));
+    Lock(tool);
+    expandAll();
     for (int k : keys) {
       SCOPED_TRACE(k);
       ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(s.ObjClass, k)));
@@ -354,6 +367,29 @@ TEST_F(StarterWalkTest, EveryUserFactTheFactToolShowsIsSaved) {
     EXPECT_EQ(values[20002], QStringLiteral("Swept %1").arg(fact).toStdString()) << fact;
   }
   reader.Logout();
+}
+
+// Every function of the OTV Function Tool's user page takes a new
+// description in one lock and one Save; another session reads each back.
+TEST_F(StarterWalkTest, EveryUserFunctionIsSaved) {
+  auto* tool = dynamic_cast<TfrmOTVFunction*>(Open(TfrmOTVFunction::FunctionClass));
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Lock(tool);
+  std::vector<int> keys;
+  for (TTreeNode* n = tool->TreeFrame()->tvCurrentTree->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    SCOPED_TRACE(n->Text().toStdString());
+    ASSERT_NO_FATAL_FAILURE(Select(n));
+    const int key = tool->TreeFrame()->GetObjectKey();
+    ASSERT_GT(key, 0);
+    ASSERT_NO_FATAL_FAILURE(Type(tool->DetailsFrame()->edtDescription, QStringLiteral("Swept %1").arg(key)));
+    ASSERT_TRUE(dm->IsModified(TfrmOTVFunction::FunctionClass, key));
+    keys.push_back(key);
+  }
+  ASSERT_FALSE(keys.empty());
+  EXPECT_TRUE(Save(TfrmOTVFunction::FunctionClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  for (int key : keys)
+    EXPECT_EQ(ReadBack(TfrmOTVFunction::FunctionClass, key, 805), QStringLiteral("Swept %1").arg(key).toStdString());
 }
 
 }  // namespace
