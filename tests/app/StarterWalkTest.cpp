@@ -1,7 +1,8 @@
-// The starter database as a new user meets it: each real tool's first user
-// object opened from the main window, locked, edited, saved and read back by
-// another session; and every starter class the Class and Data Tool lets a
-// user lock and edit saves.
+// The starter database as a new user meets it: a user object of each real
+// tool opened from the main window, offered for copy and obsolete, locked,
+// edited, saved and read back by another session; and every starter object a
+// tool lets a user lock and edit (classes, user facts, triggers, rules,
+// validations, functions, views, tabs, layouts) saved in one commit per kind.
 #include <QApplication>
 #include <algorithm>
 #include <functional>
@@ -100,7 +101,7 @@ class StarterWalkTest : public MainWindowServerTest {
     Window->btnLock->click();
     Activate(tool);
   }
-  // Save through the main window; true when every list let its locks go.
+  // Save through the main window; true when it let the class's lock go, as a done commit does.
   bool Save(int objClass) {
     Shown.clear();
     Window->btnCommit->click();
