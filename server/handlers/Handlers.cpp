@@ -64,6 +64,7 @@ const ServerFamily* const kFamilies[] = {
     &ClassEditSeed,
     // Class commands
     &ClassCommandSeed,
+    &ReferenceIdentitySeed,  // after every family that seeds reference facts
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -199,6 +199,7 @@ extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp
 extern const ServerFamily ClassStructSeed;  // seed_classstruct.cpp
 // Class commands
 extern const ServerFamily ClassCommandSeed;     // seed_classcmd.cpp
+extern const ServerFamily ReferenceIdentitySeed;  // seed_reference_identity.cpp
 // The Data tab's starter classes.
 extern const ServerFamily ClassDataSeed;  // seed_classdata.cpp
 // Searches and the classes' All_ searches.

@@ -305,17 +305,19 @@ void SeedFactToolData(ObjectStore& store, double stamp) {
   constexpr int32_t CustomerClass = 500, SurnameFact = 5001, AccountManagerFact = 5004;
   // Fact-based, extensible, referable (usage 8) and shared (1024).
   constexpr int32_t CustomerUsage = 1 | 2 | 8 | 1024;
+  // A shared class names the remote table's column of its object keys, or it could not be saved.
   auto saveClass = [&](int32_t key, const char* name, const char* display, int32_t usage, int32_t nameFact,
-                       const char* remoteTable) {
+                       const char* remoteTable, const char* keyColumn) {
     if (store.Exists(ClassOfClasses, key)) return;
     ObjectChange c{ClassOfClasses, key, {}, {}, false};
     c.Values = {{10001, std::string(name)}, {10002, std::string(display)}, {ClassUsage, int64_t{usage}},
                 {10022, int64_t{100}}, {ClassNameFact, int64_t{nameFact}}};
     if (remoteTable) c.Values[10033] = std::string(remoteTable);
+    if (keyColumn) c.Values[10034] = std::string(keyColumn);
     store.Save(c, stamp);
   };
-  saveClass(SecurityGroupClass, "SecurityGroup", "Security Group", UsageFactBased, GroupNameFact, nullptr);
-  saveClass(CustomerClass, "Customer", "Customer", CustomerUsage, SurnameFact, "CONTACT");
+  saveClass(SecurityGroupClass, "SecurityGroup", "Security Group", UsageFactBased, GroupNameFact, nullptr, nullptr);
+  saveClass(CustomerClass, "Customer", "Customer", CustomerUsage, SurnameFact, "CONTACT", "CONTACT_ID");
 
   struct ToolFact {
     int32_t Key, ClassKey;

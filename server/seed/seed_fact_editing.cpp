@@ -31,8 +31,9 @@ void Seed(Store& db, const InitSettings&) {
   } classes[] = {
       // Fact-based, extensible and referable.
       {HouseholdClass, "Household", 1 | 2 | 8, HouseholdSurname, nullptr},
-      // Fact-based, referable and shared; its objects are found by their primary-key facts.
-      {RemoteMasterClass, "RemoteMaster", 1 | 2 | 8 | 1024, MasterCode, "ACCOUNT"},
+      // Fact-based, referable, shared and remote master without an object key column: keyless,
+      // its objects are found by their primary-key facts.
+      {RemoteMasterClass, "RemoteMaster", 1 | 2 | 8 | 1024 | 4096, MasterCode, "ACCOUNT"},
   };
   for (const auto& c : classes) {
     if (store.Exists(ClassOfClasses, c.Key)) continue;

@@ -32,7 +32,8 @@ struct ValClass {
   bool Obsolete;
 };
 const ValClass kClasses[] = {
-    {Shipment, "Shipment", UsageFactBased, 5201, 5209, false},
+    // Not "Shipment": the layout builder's starter class has that name, and class names are unique.
+    {Shipment, "Freight", UsageFactBased, 5201, 5209, false},
     {ShipmentKind, "ShipmentKind", UsageFactBased, 5220, 0, false},
     {LegacyShipment, "LegacyShipment", UsageFactBased, 5230, 0, true},
     {ShipmentSettings, "ShipmentSettings", UsageFactBased | 64, 5240, 0, false},

@@ -217,8 +217,9 @@ bool TRDataMan::IsFactInRemoteTable(int factKey) {
 }
 
 bool TRDataMan::HasRemoteStorage(int classKey) {
+  // A class read without an "All_" search holds null there, one made here 0: neither is a search.
   return IsClassFlag4096(classKey) && IsNull(ClassClass, classKey, ObjKeyColumn) &&
-         GetObjRefKey(ClassClass, classKey, DefaultSearch) == 0;
+         (IsNull(ClassClass, classKey, DefaultSearch) || GetObjRefKey(ClassClass, classKey, DefaultSearch) == 0);
 }
 
 bool TRDataMan::IsClassTableUnused(int classKey) {

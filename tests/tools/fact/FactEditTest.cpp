@@ -268,6 +268,7 @@ TEST_F(FactEditTest, EveryRefusedOrCorrectedValueByItsCodeAndMessage) {
        QStringLiteral("Length is mandatory for text fact"), [] { return true; }},
       {"a reference to a fact-based class without identity", ReferredBy,
        [&] {
+         DM->SetNull(FactClass, ReferredBy, fkForeignFact, true);  // the starter fact shows Surname
          DM->SetObjVal(FactClass, ReferredBy, fkDescription, 0, QStringLiteral("changed"));
          EXPECT_FALSE(tool->ValidateChanges());
        },

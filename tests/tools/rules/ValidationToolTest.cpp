@@ -32,7 +32,7 @@ namespace {
 using W = WireSession;
 
 constexpr int Val = 22;
-// Starter data: the fact-based class Shipment with six text facts, an obsolete
+// Starter data: the fact-based class Freight (520) with six text facts, an obsolete
 // one, a decimal and one tied to the object type Hazardous; RouteCheck on it
 // (Origin, Destination, Carrier; rows GB FR DHL, US CA UPS, DE NL DPD); an
 // obsolete validation under an obsolete class, one on a configuration class,

@@ -1,0 +1,396 @@
+// The starter database as a new user meets it: a user object of each real
+// tool opened from the main window, offered for copy and obsolete, locked,
+// edited, saved and read back by another session; and every starter object a
+// tool lets a user lock and edit (classes, user facts, triggers, rules,
+// validations, functions, views, tabs, layouts) saved in one commit per kind.
+#include <QApplication>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/fact/FactDef.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/otv/OtvFunctionDetails.h"
+#include "src/tools/otv/OtvFunctionFrames.h"
+#include "src/tools/otv/QvaFrmOtvFunction.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+constexpr int ClassOfClasses = 1, ClassOfFacts = 2;
+
+class StarterWalkTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+  }
+  void SetUp() override {
+    RegisterClassTool();
+    RegisterFactTool();
+    RegisterTriggerTool();
+    RegisterOtvFunctionTool();
+    RegisterBusRuleTool();
+    RegisterValidationTool();
+    RegisterInterfaceDesignTool();
+    RegisterLayoutBuilderTool();
+    YesAnswer = mrYes;
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    for (int key : {ClassOfClasses, ClassOfFacts, TfrmTriggeredOp::TriggerClass, TfrmOTVFunction::FunctionClass,
+                    TfrmBusRule::RuleClass, TfrmBusValidRule::ValidationClass, TfrmConfig::ToolClass,
+                    TfrmLayoutBuilder::LayoutClass})
+      RegisterToolWindow(key, {});
+  }
+  // The layout builder, shown modally, is worked by OnBuilder and left with its result.
+  int Answer(const DialogRequest& r) override {
+    if (auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog)) {
+      if (OnBuilder) OnBuilder(builder);
+      return builder->ModalResult() != mrNone ? builder->ModalResult() : int(mrCancel);
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+
+  // A fresh main window with the tool of toolClass open and active.
+  TfrmBaseMaint* Open(int toolClass) {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    Window->CreateConfigTool(toolClass, 0, 0);
+    TfrmBaseMaint* tool = Window->ActiveConfigTool();
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  static void Select(TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  // Types into an edit and leaves it, as the user does: the tool writes it.
+  static void Type(TEdit* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(edit->ReadOnly()) << edit->objectName().toStdString() << " is writable once locked";
+    edit->setFocus();
+    edit->SetText(text);
+    edit->DoExit();
+    QApplication::processEvents();
+  }
+  void Lock(TfrmBaseMaint* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  // Save through the main window; true when it let the class's lock go, as a done commit does.
+  bool Save(int objClass) {
+    Shown.clear();
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    return !GetDataMan()->IsClassLocked(objClass);
+  }
+  // One value of an object as another session reads it.
+  std::string ReadBack(int cls, int key, int attr) {
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", cls, key, {attr});
+    if (const auto failed = values.find(0); failed != values.end()) return failed->second;
+    const auto value = values.find(attr);
+    return value == values.end() ? "none" : value->second;
+  }
+
+  std::function<void(TfrmLayoutBuilder*)> OnBuilder;
+};
+
+// One row per real tool: how the user reaches a user object near the top of
+// its tree (a key above its class's core key limit) and edits a text of it.
+struct Walk {
+  const char* Tool;
+  int ToolClass;
+  int ObjClass, Key, Attr;
+  // Selects the object in the open tool (again after the lock, which may rebuild the trees).
+  std::function<void(TfrmBaseMaint*)> SelectObject;
+  // Types the text into the object's field; the layout builder saves it in its own window.
+  std::function<void(TfrmBaseMaint*, const QString&)> Edit;
+  bool SavedByTool = false;
+};
+
+template <class T>
+T* As(TfrmBaseMaint* tool) {
+  auto* t = dynamic_cast<T*>(tool);
+  EXPECT_NE(t, nullptr);
+  return t;
+}
+
+TEST_F(StarterWalkTest, AUserObjectOfEachToolIsLockedEditedSavedAndReadBack) {
+  using namespace idt;
+  constexpr int ShipmentLayout = 49001, ShipmentPanel = 49001, GroupCaption = 759;
+  const Walk walks[] = {
+      {"Class and Data Tool", ClassOfClasses, ClassOfClasses, 2474, 10002,
+       [](TfrmBaseMaint* t) {
+         auto* tool = As<TfrmClassData>(t);
+         tool->SelectNode(tool->tvCurrent->Items().GetFirstNode(), true);
+         QApplication::processEvents();
+       },
+       [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmClassData>(t)->edtDisplayName, text); }},
+      // Customer's first fact after Surname, its naming fact, which cannot be made obsolete.
+      {"Fact Tool", ClassOfFacts, ClassOfFacts, 5002, 20002,
+       [](TfrmBaseMaint* t) {
+         auto* tool = As<TfrmFactDef>(t);
+         tool->SelectClassNode(tool->tvCurrent, 500);
+         tool->SelectFactNode(tool->tvCurrent, 500, 5002);
+       },
+       [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmFactDef>(t)->edtDisplayName, text); }},
+      {"Trigger Tool", TfrmTriggeredOp::TriggerClass, TfrmTriggeredOp::TriggerClass, 101, 250002,
+       [](TfrmBaseMaint* t) { Select(As<TfrmTriggeredOp>(t)->FindNode(TfrmTriggeredOp::TriggerClass, 101)); },
+       [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmTriggeredOp>(t)->edtDisplayName, text); }},
+      {"OTV Function Tool", TfrmOTVFunction::FunctionClass, TfrmOTVFunction::FunctionClass, 102, 805,
+       [](TfrmBaseMaint* t) { Select(As<TfrmOTVFunction>(t)->TreeFrame()->tvCurrentTree->Items().GetFirstNode()); },
+       [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmOTVFunction>(t)->DetailsFrame()->edtDescription, text); }},
+      {"Business Rule Tool", TfrmBusRule::RuleClass, TfrmBusRule::RuleClass, 101, 210002,
+       [](TfrmBaseMaint* t) { Select(As<TfrmBusRule>(t)->FindNode(TfrmBusRule::RuleClass, 101)); },
+       [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmBusRule>(t)->edtDisplayName, text); }},
+      {"Validation Tool", TfrmBusValidRule::ValidationClass, TfrmBusValidRule::ValidationClass, 520, 220002,
+       [](TfrmBaseMaint* t) { Select(As<TfrmBusValidRule>(t)->FindNode(TfrmBusValidRule::ValidationClass, 520)); },
+       [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmBusValidRule>(t)->edtDisplayName, text); }},
+      {"Interface Design Tool", TfrmConfig::ToolClass, ClsView, 3, fact::ViewCaption,
+       [](TfrmBaseMaint* t) { Select(As<TfrmConfig>(t)->FindNode(ClsView, 3)); },
+       [](TfrmBaseMaint* t, const QString& text) { Type(As<TfrmConfig>(t)->edtViewTab_DisplayName, text); }},
+      // Edit Layout of the Interface Design Tool opens the builder on the layout; its Save commits.
+      {"Layout Builder", TfrmConfig::ToolClass, ClsGroup, ShipmentPanel, GroupCaption, [](TfrmBaseMaint*) {},
+       [this](TfrmBaseMaint* t, const QString& text) {
+         OnBuilder = [&](TfrmLayoutBuilder* b) {
+           b->show();
+           QApplication::processEvents();
+           for (int i = 0; i < b->lbxGroups->Count(); ++i)
+             if (int(b->lbxGroups->Objects(i)) == ShipmentPanel) {
+               b->lbxGroups->SetItemIndex(i);
+               b->lbxGroups->OnClick(b->lbxGroups);
+             }
+           Type(b->edtGrpCaption, text);
+           b->btnSave->click();
+           b->hide();
+         };
+         EXPECT_TRUE(As<TfrmConfig>(t)->BuildNewLayout(ShipmentLayout, 0));
+         OnBuilder = nullptr;
+       },
+       true},
+  };
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(w.Tool);
+    TfrmBaseMaint* tool = Open(w.ToolClass);
+    ASSERT_NE(tool, nullptr);
+    TRDataMan* dm = GetDataMan();
+    ASSERT_NO_FATAL_FAILURE(w.SelectObject(tool));
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(w.SelectObject(tool));
+    EXPECT_FALSE(dm->IsSystemObject(w.ObjClass, w.Key, true));
+    if (!w.SavedByTool) {  // a user object may be copied and made obsolete too
+      EXPECT_TRUE(Window->btnCopy->isEnabled());
+      EXPECT_TRUE(Window->btnRecycle->isEnabled());
+    }
+    const QString text = QStringLiteral("Walked %1").arg(w.Key);
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(w.Edit(tool, text));
+    if (w.SavedByTool)
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    else {
+      ASSERT_TRUE(dm->IsModified(w.ObjClass, w.Key));
+      EXPECT_TRUE(Save(w.ObjClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_EQ(ReadBack(w.ObjClass, w.Key, w.Attr), text.toStdString());
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
+// A class the tool lets a user lock and edit can be saved: every current
+// starter class, system ones (such as the shared Customer) among them, takes
+// a new display name in one lock and one Save, and another session reads
+// each back.
+TEST_F(StarterWalkTest, EveryStarterClassTheClassToolLetsAUserEditIsSaved) {
+  auto* tool = dynamic_cast<TfrmClassData*>(Open(ClassOfClasses));
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Lock(tool);
+  ASSERT_TRUE(dm->IsClassLocked(ClassOfClasses));
+  std::vector<std::pair<int, QString>> edited;
+  QStringList names;
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    // The tool refuses a second class of a name; the starter data has none either.
+    EXPECT_FALSE(names.contains(n->Text(), Qt::CaseInsensitive)) << "two classes named " << n->Text().toStdString();
+    names << n->Text();
+    tool->SelectNode(n, true);
+    QApplication::processEvents();
+    const int key = tool->GetObjectKey();
+    SCOPED_TRACE(n->Text().toStdString());
+    ASSERT_GT(key, 0);
+    const QString text = n->Text() + QStringLiteral(" walked");
+    ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, text));
+    ASSERT_TRUE(dm->IsModified(ClassOfClasses, key));
+    edited.emplace_back(key, text);
+  }
+  ASSERT_GT(edited.size(), 40u);
+  ASSERT_TRUE(std::any_of(edited.begin(), edited.end(), [](const auto& e) { return e.first == 500; }))
+      << "the shared Customer class";
+  EXPECT_TRUE(Save(ClassOfClasses)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  WireSession reader;
+  std::string error;
+  ASSERT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+  for (const auto& [key, text] : edited) {
+    std::map<int32_t, std::string> values;
+    ASSERT_TRUE(reader.ReadFacts(ClassOfClasses, key, {10002}, values, &error)) << error;
+    EXPECT_EQ(values[10002], text.toStdString()) << key;
+  }
+  reader.Logout();
+}
+
+// The same for every current user object the Trigger, Business Rule and
+// Validation Tools show, and the views, tabs and layouts of
+// the Interface Design Tool: each kind takes a new text in one lock and one
+// Save, and another session reads each back.
+TEST_F(StarterWalkTest, EveryUserObjectOfTheRuleTriggerAndInterfaceToolsIsSaved) {
+  using namespace idt;
+  const struct {
+    const char* Tool;
+    int ToolClass, ObjClass, Attr;
+    std::function<TEdit*(TfrmBaseMaint*)> Field;
+  } sweeps[] = {
+      {"Trigger Tool", TfrmTriggeredOp::TriggerClass, TfrmTriggeredOp::TriggerClass, 250002,
+       [](TfrmBaseMaint* t) { return As<TfrmTriggeredOp>(t)->edtDisplayName; }},
+      {"Business Rule Tool", TfrmBusRule::RuleClass, TfrmBusRule::RuleClass, 210002,
+       [](TfrmBaseMaint* t) { return As<TfrmBusRule>(t)->edtDisplayName; }},
+      {"Validation Tool", TfrmBusValidRule::ValidationClass, TfrmBusValidRule::ValidationClass, 220002,
+       [](TfrmBaseMaint* t) { return As<TfrmBusValidRule>(t)->edtDisplayName; }},
+      {"Interface Design Tool: views", TfrmConfig::ToolClass, ClsView, fact::ViewCaption,
+       [](TfrmBaseMaint* t) { return As<TfrmConfig>(t)->edtViewTab_DisplayName; }},
+      {"Interface Design Tool: tabs", TfrmConfig::ToolClass, ClsTab, fact::TabDescription,
+       [](TfrmBaseMaint* t) { return As<TfrmConfig>(t)->edtTabsTab_Description; }},
+      {"Interface Design Tool: layouts", TfrmConfig::ToolClass, ClsLayout, fact::LayoutDescription,
+       [](TfrmBaseMaint* t) { return As<TfrmConfig>(t)->edtLayoutTab_Description; }},
+  };
+  for (const auto& s : sweeps) {
+    SCOPED_TRACE(s.Tool);
+    auto* tool = dynamic_cast<TfrmMaint*>(Open(s.ToolClass));
+    ASSERT_NE(tool, nullptr);
+    TRDataMan* dm = GetDataMan();
+    auto expandAll = [tool] {
+      for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNext()) n->SetExpanded(true);
+      QApplication::processEvents();
+    };
+    expandAll();
+    // The current user objects the tree shows (a hidden switch keeps the rules of static classes out).
+    std::vector<int> keys;
+    int key = 0;
+    dm->ObjIterInit(s.ObjClass, key);
+    while (dm->ObjIterNext(s.ObjClass, key))
+      if (!dm->IsObsolete(s.ObjClass, key) && !dm->IsSystemObject(s.ObjClass, key, true) &&
+          tool->FindNode(s.ObjClass, key))
+        keys.push_back(key);
+    ASSERT_FALSE(keys.empty());
+    // Locked with the first one selected, as the user locks what the tree shows.
+    ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(s.ObjClass, keys.front())));
+    Lock(tool);
+    expandAll();
+    for (int k : keys) {
+      SCOPED_TRACE(k);
+      ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(s.ObjClass, k)));
+      ASSERT_NO_FATAL_FAILURE(Type(s.Field(tool), QStringLiteral("Swept %1").arg(k)));
+      ASSERT_TRUE(dm->IsModified(s.ObjClass, k));
+    }
+    EXPECT_TRUE(Save(s.ObjClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+    for (int k : keys) EXPECT_EQ(ReadBack(s.ObjClass, k, s.Attr), QStringLiteral("Swept %1").arg(k).toStdString()) << k;
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
+// Every current user fact the Fact Tool shows takes a new display name in
+// one lock and one Save (the tool checks each whole fact as it is left, a
+// reference for its identity fact among the rest); another session reads
+// each back.
+TEST_F(StarterWalkTest, EveryUserFactTheFactToolShowsIsSaved) {
+  auto* tool = dynamic_cast<TfrmFactDef*>(Open(ClassOfFacts));
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Lock(tool);
+  std::vector<std::pair<int, int>> facts;  // (class, fact)
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    const int cls = static_cast<int>(n->Data());
+    n->Expand(false);
+    for (int i = 0; i < n->Count(); ++i) {
+      const int fact = static_cast<int>(n->Item(i)->Data());
+      if (!dm->IsObsolete(ClassOfFacts, fact) && !dm->IsSystemObject(ClassOfFacts, fact, true))
+        facts.emplace_back(cls, fact);
+    }
+  }
+  ASSERT_GT(facts.size(), 100u);
+  QStringList refused;
+  for (const auto& [cls, fact] : facts) {
+    SCOPED_TRACE(fact);
+    Shown.clear();
+    tool->SelectClassNode(tool->tvCurrent, cls);
+    tool->SelectFactNode(tool->tvCurrent, cls, fact);
+    if (tool->GetObjectKey() != fact) {  // the fact before was refused as it was left
+      refused << QStringLiteral("%1: %2").arg(fact).arg(Shown.join(u'|'));
+      break;
+    }
+    ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, QStringLiteral("Swept %1").arg(fact)));
+    ASSERT_TRUE(dm->IsModified(ClassOfFacts, fact));
+  }
+  ASSERT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
+  EXPECT_TRUE(Save(ClassOfFacts)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  WireSession reader;
+  std::string error;
+  ASSERT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+  for (const auto& [cls, fact] : facts) {
+    std::map<int32_t, std::string> values;
+    ASSERT_TRUE(reader.ReadFacts(ClassOfFacts, fact, {20002}, values, &error)) << error;
+    EXPECT_EQ(values[20002], QStringLiteral("Swept %1").arg(fact).toStdString()) << fact;
+  }
+  reader.Logout();
+}
+
+// Every function of the OTV Function Tool's user page takes a new
+// description in one lock and one Save; another session reads each back.
+TEST_F(StarterWalkTest, EveryUserFunctionIsSaved) {
+  auto* tool = dynamic_cast<TfrmOTVFunction*>(Open(TfrmOTVFunction::FunctionClass));
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Lock(tool);
+  std::vector<int> keys;
+  for (TTreeNode* n = tool->TreeFrame()->tvCurrentTree->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    SCOPED_TRACE(n->Text().toStdString());
+    ASSERT_NO_FATAL_FAILURE(Select(n));
+    const int key = tool->TreeFrame()->GetObjectKey();
+    ASSERT_GT(key, 0);
+    ASSERT_NO_FATAL_FAILURE(Type(tool->DetailsFrame()->edtDescription, QStringLiteral("Swept %1").arg(key)));
+    ASSERT_TRUE(dm->IsModified(TfrmOTVFunction::FunctionClass, key));
+    keys.push_back(key);
+  }
+  ASSERT_FALSE(keys.empty());
+  EXPECT_TRUE(Save(TfrmOTVFunction::FunctionClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  for (int key : keys)
+    EXPECT_EQ(ReadBack(TfrmOTVFunction::FunctionClass, key, 805), QStringLiteral("Swept %1").arg(key).toStdString());
+}
+
+}  // namespace
