@@ -533,7 +533,8 @@ TEST_F(OtvToolTest, AReadOnlyScriptEditorAsksTheFrameToLockAndALabelEditShowsThe
   Window->btnCancel->click();
 }
 
-// A user's working sequence; each step guards a slip named beside it.
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
 TEST_F(OtvToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   using W = WireSession;
   TfrmOTVFunction* tool = Open();
@@ -552,7 +553,7 @@ TEST_F(OtvToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) 
   const QString definition = Str(Credit, DefinitionFact);
   ASSERT_TRUE(definition.startsWith(QStringLiteral("CheckCreditLimit&(limit) = { limit >= 0 }"))) << definition.toStdString();
 
-  // The script editor typed into and cancelled: the definition stays, and so does the lock.
+  // The script editor typed into and cancelled; slip, the Cancel writing the text or releasing the lock.
   OnDialog = [](const DialogRequest& r) {
     auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog);
     if (!editor) return int(mrNone);
@@ -568,13 +569,13 @@ TEST_F(OtvToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) 
   ASSERT_TRUE(other.Login(*FServer, "otvother", error)) << error;
   EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(FunctionClass), W::Int(Credit)}, nullptr), 0);
 
-  // Another function shown and this one again: the typed values are still pending.
+  // Another function shown and this one again; slip, a reselection losing a pending value.
   Select(tree->tvCurrentTree, QStringLiteral("RemoteRate#"));
   Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
   EXPECT_EQ(d->edtDescription->Text(), description);
   EXPECT_EQ(d->mmoDefinition->Text().trimmed(), definition.trimmed());
 
-  // Another administrator renames Total# meanwhile; Refresh must not overwrite the held edits.
+  // Another administrator renames Total# meanwhile; slip, Refresh overwriting a held edit.
   ASSERT_TRUE(other.CommitDefine(FunctionClass, Total, "KVO_DefineFBEx",
                                  {{2, W::Int(1)}, {3, W::Ints({FunctionClass})}, {4, W::Ints({Total})}, {5, W::Ints({0})},
                                   {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({NameFact})}, {11, W::Texts({"GrandTotal#"})}},

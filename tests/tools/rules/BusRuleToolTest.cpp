@@ -373,7 +373,8 @@ TEST_F(BusRuleToolTest, ObsoleteAsksAboutTheMessageOnlyWhenNothingElseUsesIt) {
   EXPECT_EQ(RuleNode(tool, created), nullptr);
 }
 
-// A user's working sequence; each step guards a slip named beside it.
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
 TEST_F(BusRuleToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   using W = WireSession;
   TfrmBusRule* tool = Open();
@@ -384,7 +385,7 @@ TEST_F(BusRuleToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSa
   TypeAndLeave(tool, tool->edtDisplayName, shown);
   TypeAndLeave(tool, tool->memRuleExpression, expression);
 
-  // The message picker opened and cancelled: the rule keeps its message and its lock.
+  // The message picker opened and cancelled; slip, the Cancel changing the message or releasing the lock.
   OnModal = [](const DialogRequest& r) {
     if (auto* strip = FindFrame<TModalButtonsFrame>(qobject_cast<QWidget*>(r.Dialog))) strip->btnCancel->Click();
     return int(mrCancel);
@@ -397,13 +398,13 @@ TEST_F(BusRuleToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSa
   ASSERT_TRUE(other.Login(*FServer, "rulelocker", error)) << error;
   EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(RuleClass), W::Int(Credit)}, nullptr), 0);
 
-  // Another rule shown and this one again: the typed values are still pending.
+  // Another rule shown and this one again; slip, a reselection losing a pending value.
   Select(tool, RuleNode(tool, Email));
   Select(tool, RuleNode(tool, Credit));
   EXPECT_EQ(tool->edtDisplayName->Text(), shown);
   EXPECT_EQ(tool->memRuleExpression->Text(), expression);
 
-  // Another administrator renames EmailGiven meanwhile; Refresh must not overwrite the held edits.
+  // Another administrator renames EmailGiven meanwhile; slip, Refresh overwriting a held edit.
   std::vector<nqw::wire::Value> r;
   ASSERT_EQ(other.Call("KVO_GetFullBREx2", {W::Int(other.SessionId), W::Int(Email), W::Text("RES_NULL")}, &r), 0);
   std::vector<int32_t> params;

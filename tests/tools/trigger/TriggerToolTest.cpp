@@ -581,7 +581,8 @@ TEST_F(TriggerToolTest, TheModalPickerMakesANewTriggerWithItsConditionAndOperati
   picker->ModalCancel();
 }
 
-// A user's working sequence; each step guards a slip named beside it.
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
 TEST_F(TriggerToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   TfrmTriggeredOp* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -591,7 +592,7 @@ TEST_F(TriggerToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSa
   TypeAndLeave(tool, tool->edtDisplayName, shown);
   TypeAndLeave(tool, tool->mmoExpression, expression);
 
-  // The script editor typed into and cancelled: the script stays, and so does the lock.
+  // The script editor typed into and cancelled; slip, the Cancel writing the text or releasing the lock.
   OnEditor = [](TQvafrmOTVScriptEditor& e) {
     QTest::keyClicks(e.mmoOTVScript, QStringLiteral("Dropped();"));
     return int(mrCancel);
@@ -604,13 +605,13 @@ TEST_F(TriggerToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSa
   ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
   EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Trig), W::Int(Watch)}, nullptr), 0);
 
-  // Another trigger shown and this one again: the typed values are still pending.
+  // Another trigger shown and this one again; slip, a reselection losing a pending value.
   ASSERT_NO_FATAL_FAILURE(Select(tool, Escalation));
   ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
   EXPECT_EQ(tool->edtDisplayName->Text(), shown);
   EXPECT_EQ(tool->mmoExpression->Text(), expression);
 
-  // Another administrator renames ClientAsk meanwhile; Refresh must not overwrite the held edits.
+  // Another administrator renames ClientAsk meanwhile; slip, Refresh overwriting a held edit.
   std::vector<nqw::wire::Value> ask;
   ASSERT_EQ(other.Call("KVO_GetFullTriggerEx2", {W::Int(other.SessionId), W::Int(ClientAsk), W::Text("RES_NULL")}, &ask), 0);
   std::map<size_t, nqw::wire::Value> given{{2, W::Int(1)}, {3, W::Ints({ClientAsk})}, {4, W::Texts({"Ask elsewhere"})},
