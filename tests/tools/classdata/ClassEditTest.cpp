@@ -1,7 +1,8 @@
 // Editing a class in the Class and Data Tool through the real main window on
 // corvex-server: the write-back of the Detail page by tag, the rename that
 // takes the class's parameter and search along, the refusals with their
-// texts, the system-generated naming, saved and read back by a new session.
+// texts, the system-generated naming, saved and read back by a new session;
+// a user's whole sequence with another session saving meanwhile.
 #include <QTest>
 #include <functional>
 
@@ -485,9 +486,12 @@ TEST_F(ClassEditTest, RenameTakesParameterSearchAndDisplayNameAlongAndIsReadBack
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80002), QStringLiteral("This_Rostered2"));
 }
 
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class ClassEditSequenceTest : public ClassEditTest {};
+
 // A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
 // again, another session's save, Refresh, Save; each step names the slip it guards against.
-TEST_F(ClassEditTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+TEST_F(ClassEditSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   using W = WireSession;
   Start();
   TfrmClassData* tool = OpenTool();

@@ -1,7 +1,8 @@
 // Editing fact definitions in the Fact Tool through the real main window on
 // corvex-server: saving and reading back in a second session, cancelling, the
 // validation codes and their messages, new and copied facts, the companion
-// facts, the reference filter and the search page. (Linked into
+// facts, the reference filter and the search page, a user's whole sequence
+// with another session saving meanwhile. (Linked into
 // test_fact_tool, whose FactToolTest.cpp makes the application environment.)
 #include <QTabBar>
 #include <QRegularExpression>
@@ -576,9 +577,12 @@ TEST_F(FactEditTest, RefSubsetFactAndTheStorageBuildAfterTheCommitFromItsVersion
   EXPECT_EQ(tool->PendingSubsetFacts().Count(), 0);
 }
 
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class FactEditSequenceTest : public FactEditTest {};
+
 // A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
 // again, another session's save, Refresh, Save; each step names the slip it guards against.
-TEST_F(FactEditTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+TEST_F(FactEditSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   constexpr int Email = 5008, Phone = 5009;
   TfrmFactDef* tool = Start();
   ASSERT_NE(tool, nullptr);

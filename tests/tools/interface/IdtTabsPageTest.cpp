@@ -3,7 +3,8 @@
 // NewAssocSearch, committed and read back by another session; the section's
 // read-only grid with its rows dragged by the mouse; a tab's details and
 // lists with edits kept over a reselection; the Operation box's cascades as
-// one table of steps; refused locks; the fact zooms; a screenshot.
+// one table of steps; refused locks; the fact zooms; a user's whole sequence
+// with another session saving meanwhile; a screenshot.
 #include <QApplication>
 #include <QHeaderView>
 #include <QRegularExpression>

@@ -2,7 +2,8 @@
 // starter layouts (server/seed/seed_layout_builder.cpp): opening from the
 // Interface Design Tool, New Group, Save with its commit read back by another
 // session, Cancel after Save; the refusals and layout checks; the cells by
-// fact type; the structure edits; association tree nodes; screenshots.
+// fact type; the structure edits; association tree nodes; a user's whole
+// sequence with another session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>

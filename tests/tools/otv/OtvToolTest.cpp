@@ -1,7 +1,8 @@
 // The OTV Function Tool through the real main window against the server: the
 // four pages and their searches, the name, result type and call type writes,
 // New, Copy, Restore, the filters and the row limit, a session's edits read
-// back by the next one, files and the script editor; screenshots.
+// back by the next one, files and the script editor, a user's whole sequence
+// with another session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -533,9 +534,12 @@ TEST_F(OtvToolTest, AReadOnlyScriptEditorAsksTheFrameToLockAndALabelEditShowsThe
   Window->btnCancel->click();
 }
 
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class OtvToolSequenceTest : public OtvToolTest {};
+
 // A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
 // again, another session's save, Refresh, Save; each step names the slip it guards against.
-TEST_F(OtvToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+TEST_F(OtvToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   using W = WireSession;
   TfrmOTVFunction* tool = Open();
   ASSERT_NE(tool, nullptr);

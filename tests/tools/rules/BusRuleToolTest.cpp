@@ -2,7 +2,8 @@
 // new rule made, given a message through the message zoom, saved and read back
 // by another session; a refused define; validation in its order; names of new
 // rules and copies; the obsolete switch and the rule's message; the object
-// type and the parameters; rights; screenshots.
+// type and the parameters; rights; a user's whole sequence with another
+// session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -373,9 +374,12 @@ TEST_F(BusRuleToolTest, ObsoleteAsksAboutTheMessageOnlyWhenNothingElseUsesIt) {
   EXPECT_EQ(RuleNode(tool, created), nullptr);
 }
 
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class BusRuleToolSequenceTest : public BusRuleToolTest {};
+
 // A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
 // again, another session's save, Refresh, Save; each step names the slip it guards against.
-TEST_F(BusRuleToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+TEST_F(BusRuleToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   using W = WireSession;
   TfrmBusRule* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -2,7 +2,8 @@
 // time-out trigger written in the tool and its script editor, saved in class
 // order and read back by another session; a refused define; the editing rules
 // as one table; the operation-button masks; names of new triggers and copies;
-// the script editor asking the tool for the lock; screenshots.
+// the script editor asking the tool for the lock; a user's whole sequence
+// with another session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -581,9 +582,12 @@ TEST_F(TriggerToolTest, TheModalPickerMakesANewTriggerWithItsConditionAndOperati
   picker->ModalCancel();
 }
 
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class TriggerToolSequenceTest : public TriggerToolTest {};
+
 // A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
 // again, another session's save, Refresh, Save; each step names the slip it guards against.
-TEST_F(TriggerToolTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+TEST_F(TriggerToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
   TfrmTriggeredOp* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
