@@ -177,6 +177,26 @@ int32_t WireSession::CommitNewFactBased(int32_t classKey, int32_t factKey, const
   return committed ? key : 0;
 }
 
+bool WireSession::CommitDefine(int32_t classKey, int32_t key, std::string_view service, std::map<size_t, Value> given,
+                               std::string* error) {
+  if (Call("KVO_LockObject", {Int(OperatorId), Int(classKey), Int(key)}, nullptr, error) != 0) {
+    if (error && error->empty()) *error = "KVO_LockObject: " + FErrorText;
+    return false;
+  }
+  given[1] = Int(SessionId);
+  const std::vector<Value> inputs = Inputs(service, std::move(given));
+  std::string why;
+  const bool committed = Commit(
+      [&] {
+        if (Call(service, inputs, nullptr, &why) == 0) return true;
+        if (why.empty()) why = std::string(service) + ": " + FErrorText;
+        return false;
+      },
+      error);
+  if (error && !why.empty()) *error = why;
+  return committed;
+}
+
 std::vector<Value> WireSession::Inputs(std::string_view service, std::map<size_t, Value> given) {
   std::vector<Value> inputs;
   const svc::Service* def = svc::FindService(service);

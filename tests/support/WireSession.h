@@ -43,6 +43,12 @@ class WireSession {
   // A new object of a fact-based class with one text value, committed by
   // this session; its key, or 0 with the reason in error.
   int32_t CommitNewFactBased(int32_t classKey, int32_t factKey, const std::string& text, std::string* error = nullptr);
+  // Another administrator's save of one object: locks (classKey, key), then
+  // commits one call of a define service whose inputs are those given by
+  // number and the session at 1 (Inputs fills the rest). True when
+  // committed, else false with the reason in error.
+  bool CommitDefine(int32_t classKey, int32_t key, std::string_view service, std::map<size_t, nqw::wire::Value> given,
+                    std::string* error = nullptr);
   // The inputs of a service: those given by their number (from 1), a blank
   // value of its type for every other one (arrays of one element, a text
   // array of six with "x" first).

@@ -1,13 +1,16 @@
 // Editing a class in the Class and Data Tool through the real main window on
 // corvex-server: the write-back of the Detail page by tag, the rename that
 // takes the class's parameter and search along, the refusals with their
-// texts, the system-generated naming, saved and read back by a new session.
+// texts, the system-generated naming, saved and read back by a new session;
+// a user's whole sequence with another session saving meanwhile.
 #include <QTest>
 #include <functional>
 
 #include "src/shared/global/QvgGlobals.h"
+#include "src/stubs/contract/ServiceContract.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
+#include "support/WireSession.h"
 #include "tools/classdata/ClassToolServerTest.h"
 
 namespace {
@@ -481,6 +484,85 @@ TEST_F(ClassEditTest, RenameTakesParameterSearchAndDisplayNameAlongAndIsReadBack
   EXPECT_EQ(Str(ClassClass, StaffedClass, 10007), QStringLiteral("Who works when"));
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80001), QStringLiteral("This_Rostered2"));
   EXPECT_EQ(Str(ParamClass, StaffedParam, 80002), QStringLiteral("This_Rostered2"));
+}
+
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class ClassEditSequenceTest : public ClassEditTest {};
+
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
+TEST_F(ClassEditSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+  using W = WireSession;
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Staffed")));
+  Window->Lock();
+  const QString description = QStringLiteral("Who works when"), shown = QStringLiteral("Rota people");
+  Type(tool->edtClassDesc, description);
+  Type(tool->edtDisplayName, shown);
+
+  // The Fact Tool opened as a picker from the display-name zoom and cancelled; slip, the Cancel
+  // releasing the class's lock.
+  tool->zbtDispNameFactButtonClick();
+  EXPECT_EQ(PickerClass, StaffedClass);
+  EXPECT_TRUE(dm->IsLocked(ClassClass, StaffedClass));
+  AddUser(FServer->DbFile(), "classother", 1);
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "classother", error)) << error;
+  EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClassClass), W::Int(StaffedClass)}, nullptr), 0);
+
+  // Another class shown and this one again; slip, a reselection losing a pending value.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Staffed")));
+  EXPECT_EQ(tool->edtClassDesc->Text(), description);
+  EXPECT_EQ(tool->edtDisplayName->Text(), shown);
+
+  // Another administrator describes Contact anew meanwhile (its read sent back with one change); slip,
+  // Refresh overwriting a held edit.
+  std::vector<nqw::wire::Value> read;
+  ASSERT_EQ(other.Call("KVO_GetFullClassEx2", {W::Int(other.SessionId), W::Int(ContactClass), W::Text("RES_NULL")}, &read), 0)
+      << other.ErrorText();
+  // Each read value as a row of the define's column of that number (scalars read, arrays sent).
+  const svc::Service* define = svc::FindService("KVO_DefineClassEx2");
+  ASSERT_NE(define, nullptr);
+  const auto row = [&](size_t q, size_t out) {
+    const nqw::wire::Value& v = read.at(out);
+    switch (define->Params[q - 1].ParamType) {
+      case svc::Type::StrArr: return W::Texts({v.Text});
+      case svc::Type::RealArr: return W::Reals({v.Real});
+      default: return W::Ints({v.Int});
+    }
+  };
+  std::map<size_t, nqw::wire::Value> given{{2, W::Int(1)}, {3, W::Ints({ContactClass})}, {23, W::Ints({0})}};
+  for (size_t q = 4; q <= 21; ++q) given[q] = row(q, q - 3);  // name .. usage flags
+  given[22] = row(22, 21);                                     // past the two dates
+  for (size_t q = 24; q <= 44; ++q)
+    if (q != 41) given[q] = row(q, q - 2);                     // the last-modified date is the server's
+  given[6] = W::Texts({"Elsewhere described"});
+  ASSERT_TRUE(other.CommitDefine(ClassClass, ContactClass, "KVO_DefineClassEx2", given, &error)) << error;
+  Window->Refresh();
+  EXPECT_EQ(tool->edtClassDesc->Text(), description);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));
+  EXPECT_EQ(tool->edtClassDesc->Text(), QStringLiteral("Elsewhere described"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Staffed")));
+  EXPECT_EQ(tool->edtDisplayName->Text(), shown);
+
+  Window->Commit();
+  EXPECT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  std::vector<nqw::wire::Value> staffed, contact;
+  ASSERT_EQ(other.Call("KVO_GetFullClassEx2", {W::Int(other.SessionId), W::Int(StaffedClass), W::Text("RES_NULL")}, &staffed), 0);
+  ASSERT_EQ(other.Call("KVO_GetFullClassEx2", {W::Int(other.SessionId), W::Int(ContactClass), W::Text("RES_NULL")}, &contact), 0);
+  EXPECT_EQ(staffed.at(1).Text, "Staffed");
+  EXPECT_EQ(staffed.at(2).Text, shown.toStdString());
+  EXPECT_EQ(staffed.at(3).Text, description.toStdString());
+  EXPECT_EQ(staffed.at(7).Int, StaffedParam);  // 10006, the class's parameter
+  EXPECT_EQ(contact.at(3).Text, "Elsewhere described");
+  EXPECT_EQ(contact.at(1).Text, read.at(1).Text);
+  EXPECT_EQ(contact.at(5).Text, read.at(5).Text);
+  other.Logout();
 }
 
 // Region (1531) has objects and levels stored as 2, 5 and 9 (Country, Area, Town); Postcode and Notes have no

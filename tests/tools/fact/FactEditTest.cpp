@@ -1,7 +1,8 @@
 // Editing fact definitions in the Fact Tool through the real main window on
 // corvex-server: saving and reading back in a second session, cancelling, the
 // validation codes and their messages, new and copied facts, the companion
-// facts, the reference filter and the search page. (Linked into
+// facts, the reference filter and the search page, a user's whole sequence
+// with another session saving meanwhile. (Linked into
 // test_fact_tool, whose FactToolTest.cpp makes the application environment.)
 #include <QTabBar>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/toolkit/QvaExpressionEditor.h"
 #include "src/toolkit/RemotePickers.h"
 #include "src/tools/fact/FactDef.h"
@@ -578,6 +580,76 @@ TEST_F(FactEditTest, RefSubsetFactAndTheStorageBuildAfterTheCommitFromItsVersion
   EXPECT_EQ(Since().filter(QRegularExpression(QStringLiteral("^KNX_BuildDB_EX .* 2=3 3=500 "))).size(), 1)
       << Since().join(u'\n').toStdString();
   EXPECT_EQ(tool->PendingSubsetFacts().Count(), 0);
+}
+
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class FactEditSequenceTest : public FactEditTest {};
+
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
+TEST_F(FactEditSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+  constexpr int Email = 5008, Phone = 5009;
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, CustomerClass, CustomerNumber);
+  Window->Lock();
+  const QString description = QStringLiteral("Typed description"), shown = QStringLiteral("Customer No.");
+  Enter(tool, tool->edtFactDesc, description);
+  Enter(tool, tool->edtDisplayName, shown);
+
+  // The categories dialog opened and cancelled; slip, the Cancel writing categories or releasing the lock.
+  int dialogs = 0;
+  OnDialog = [&](const DialogRequest& r) {
+    dialogs += dynamic_cast<TQvafrmCategories*>(r.Dialog) != nullptr;
+    return int(mrCancel);
+  };
+  ASSERT_TRUE(tool->btnEditCateg->isEnabled());
+  tool->btnEditCateg->Click();
+  OnDialog = nullptr;
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "factlocker", error)) << error;
+  EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(FactClass), W::Int(CustomerNumber)}, nullptr), 0);
+
+  // Another fact shown and this one again; slip, a reselection losing a pending value.
+  SelectFact(tool, CustomerClass, Surname);
+  SelectFact(tool, CustomerClass, CustomerNumber);
+  EXPECT_EQ(tool->edtFactDesc->Text(), description);
+  EXPECT_EQ(tool->edtDisplayName->Text(), shown);
+
+  // Another administrator describes Email anew meanwhile (its read sent back with one change); slip,
+  // Refresh overwriting a held edit.
+  std::vector<nqw::wire::Value> read = ReadFact(other, Email);
+  ASSERT_GT(read.size(), 45u);
+  std::map<size_t, nqw::wire::Value> given{{2, W::Int(1)}, {37, W::Ints({0})}};
+  for (size_t q = 3; q <= 9; ++q) given[q] = read.at(q - 1);    // the head
+  for (size_t q = 10; q <= 35; ++q) given[q] = read.at(q);      // past the calculation flag
+  given[36] = W::Texts({read.at(38).Text});                     // past the two dates; one text, not a row
+  for (size_t q = 38; q <= 44; ++q) given[q] = read.at(q + 1);
+  given[6] = W::Texts({"Elsewhere described"});
+  ASSERT_TRUE(other.CommitDefine(FactClass, Email, "KVO_DefineFactEx3", given, &error)) << error;
+  Window->Refresh();
+  EXPECT_EQ(tool->edtFactDesc->Text(), description);
+  SelectFact(tool, CustomerClass, Email);
+  EXPECT_EQ(tool->edtFactDesc->Text(), QStringLiteral("Elsewhere described"));
+  SelectFact(tool, CustomerClass, CustomerNumber);
+  EXPECT_EQ(tool->edtDisplayName->Text(), shown);
+
+  Window->Commit();
+  EXPECT_FALSE(DM->IsClassLocked(FactClass)) << Shown.join(u'|').toStdString();
+  const auto number = ReadFact(other, CustomerNumber);
+  ASSERT_GT(number.size(), 27u);
+  EXPECT_EQ(number.at(5).At(0).Text(), description.toStdString());
+  EXPECT_EQ(number.at(4).At(0).Text(), shown.toStdString());
+  EXPECT_EQ(number.at(3).At(0).Text(), "CustomerNumber");
+  EXPECT_EQ(number.at(6).At(0).Int(), 2);  // Integer
+  const auto email = ReadFact(other, Email);
+  EXPECT_EQ(email.at(5).At(0).Text(), "Elsewhere described");
+  EXPECT_EQ(email.at(13).At(0).Int(), 80);
+  EXPECT_EQ(ReadFact(other, Phone).at(13).At(0).Int(), 30);
+  other.Logout();
 }
 
 TEST_F(FactEditTest, FilterOptionsCeilingSearchPickerAndExpressionEditor) {

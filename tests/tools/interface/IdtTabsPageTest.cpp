@@ -3,7 +3,8 @@
 // NewAssocSearch, committed and read back by another session; the section's
 // read-only grid with its rows dragged by the mouse; a tab's details and
 // lists with edits kept over a reselection; the Operation box's cascades as
-// one table of steps; refused locks; the fact zooms; a screenshot.
+// one table of steps; refused locks; the fact zooms; a user's whole sequence
+// with another session saving meanwhile; a screenshot.
 #include <QApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -481,6 +482,80 @@ TEST_F(IdtTabsTest, TheFactZoomsWriteTheFactTheFactToolAnswers) {
     EXPECT_EQ(int(z.Combo->Items().Objects(z.Combo->ItemIndex())), z.Answer);
   }
   RegisterToolWindow(FactToolClass, {});
+}
+
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
+TEST_F(IdtTabsTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+  using W = WireSession;
+  const std::string layoutFact = ServerFacts(ClsManager, 4, {f::MgrLayoutFact}).at(f::MgrLayoutFact);
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectTab(tool, 1);
+  TypeAndLeave(tool, tool->edtTabsTab_Name, QStringLiteral("Group Details"));
+  TypeAndLeave(tool, tool->edtTabsTab_Caption, QStringLiteral("Details"));
+  Choose(tool->CmbTabsTab_VisibilityFact, QStringLiteral("GroupShown"));
+
+  // The Fact Tool opened as a picker from the visibility zoom and cancelled while it stands on another
+  // fact; slip, the Cancel storing that fact or releasing the lock.
+  int pickers = 0;
+  RegisterToolWindow(FactToolClass, [&](QObject* owner, int, int, int& objKey, int) {
+    ++pickers;
+    objKey = GroupLayout;
+    auto* form = new TfrmToolPlaceholder(owner, QStringLiteral("Fact Tool"), 10002);
+    form->setObjectName(QStringLiteral("frmFactDef"));
+    return static_cast<TfrmBaseMaint*>(form);
+  });
+  tool->btnTabsTab_VisibilityFactZoom->click();
+  QApplication::processEvents();
+  RegisterToolWindow(FactToolClass, {});
+  EXPECT_EQ(pickers, 1);
+  EXPECT_EQ(DM->GetObjRefKey(ClsTab, 1, f::TabVisibilityFact), GroupShown);
+  std::unique_ptr<WireSession> other = HoldElsewhere({});
+  EXPECT_NE(other->Call("KVO_LockObject", {W::Int(other->OperatorId), W::Int(ClsTab), W::Int(1)}, nullptr), 0);
+
+  // Another tab shown and this one again; slip, a reselection losing a pending value.
+  SelectTab(tool, 2);
+  SelectTab(tool, 1);
+  EXPECT_EQ(tool->edtTabsTab_Name->Text(), QStringLiteral("Group Details"));
+  EXPECT_EQ(tool->edtTabsTab_Caption->Text(), QStringLiteral("Details"));
+
+  // Another administrator renames the view AuditProfileView meanwhile (this view's tabs are all held for
+  // their order); slip, Refresh overwriting a held edit. (Refresh reloads the configuration names only,
+  // so the tree may go on showing the view's old name.)
+  constexpr int ProfileView = 2;
+  std::string error;
+  ASSERT_TRUE(other->CommitDefine(ClsView, ProfileView, "KVO_DefineFBEx",
+                                  {{2, W::Int(1)}, {3, W::Ints({ClsView})}, {4, W::Ints({ProfileView})}, {5, W::Ints({0})},
+                                   {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({f::ViewName})},
+                                   {11, W::Texts({"ProfileViewElsewhere"})}},
+                                  &error))
+      << error;
+  other->Logout();
+  Window->btnRefresh->click();
+  Activate(tool);
+  SelectTab(tool, 1);
+  EXPECT_EQ(tool->edtTabsTab_Name->Text(), QStringLiteral("Group Details"));
+  EXPECT_EQ(tool->edtTabsTab_Caption->Text(), QStringLiteral("Details"));
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
+  // The tabs keep their order; under the lock their positions 2, 5, 7 were made 1, 2, 3.
+  EXPECT_EQ(ServerFacts(ClsTab, 1, {f::TabName, f::TabVisibilityFact, f::TabPosition}),
+            (std::map<int, std::string>{{f::TabName, "Group Details"},
+                                        {f::TabVisibilityFact, std::to_string(GroupShown)},
+                                        {f::TabPosition, "1"}}));
+  EXPECT_EQ(ServerFacts(ClsManager, 4, {f::MgrName, f::MgrDisplayName, f::MgrLayoutFact}),
+            (std::map<int, std::string>{{f::MgrName, "Group Details"}, {f::MgrDisplayName, "Details"},
+                                        {f::MgrLayoutFact, layoutFact}}));
+  EXPECT_EQ(ServerFacts(ClsView, ProfileView, {f::ViewName}),
+            (std::map<int, std::string>{{f::ViewName, "ProfileViewElsewhere"}}));
+  EXPECT_EQ(ServerFacts(ClsTab, 3, {f::TabName, f::TabPosition}),
+            (std::map<int, std::string>{{f::TabName, "Tab(3)"}, {f::TabPosition, "3"}}));
+  EXPECT_EQ(ServerFacts(ClsTab, 2, {f::TabName, f::TabPosition}),
+            (std::map<int, std::string>{{f::TabName, "Tab(2)"}, {f::TabPosition, "2"}}));
 }
 
 // The View page's zooms: without the full Fact Tool right 41769 names the tool and nothing opens; with it, a

@@ -2,7 +2,8 @@
 // starter layouts (server/seed/seed_layout_builder.cpp): opening from the
 // Interface Design Tool, New Group, Save with its commit read back by another
 // session, Cancel after Save; the refusals and layout checks; the cells by
-// fact type; the structure edits; association tree nodes; screenshots.
+// fact type; the structure edits; association tree nodes; a user's whole
+// sequence with another session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
@@ -744,6 +745,63 @@ TEST_F(LayoutBuilderTest, DetailEditsFollowInPreviewAndSave) {
   const auto f = ServerValues(ClsLayoutFact, lf, {795, 883});
   EXPECT_EQ(f.at(795), "30");
   EXPECT_EQ(f.at(883), "1");
+}
+
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
+TEST_F(LayoutBuilderTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+  using W = WireSession;
+  constexpr int OtherGroup = 49003;  // DepotGrid's group on layout 49002
+  const std::string colourBefore = ServerValue(ClsGroup, 49001, 874);
+  Window->btnLock->click();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    Pick(b, ShipmentPanel);
+    Type(b->edtGrpCaption, QStringLiteral("Shipment Details"));
+    Type(b->edtRowsToSpan, QStringLiteral("2"));
+
+    // The colour dialog opened from Custom Colour and cancelled; slip, the Cancel writing a colour or
+    // releasing the lock.
+    Shown.clear();
+    const int colour = DM->GetObjIntVal(ClsGroup, 49001, 874);
+    b->cmbGroupBackGroundColour->SetItemIndex(1);
+    b->cmbGroupBackGroundColour->OnChange(b->cmbGroupBackGroundColour);
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("colour dialog")});
+    EXPECT_EQ(DM->GetObjIntVal(ClsGroup, 49001, 874), colour);
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+    EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsGroup), W::Int(49001)}, nullptr), 0);
+
+    // A fact shown and the group again; slip, a reselection losing a pending value.
+    b->SetCurrentFact(FactName);
+    Pick(b, ShipmentPanel);
+    EXPECT_EQ(b->edtGrpCaption->Text(), QStringLiteral("Shipment Details"));
+    EXPECT_EQ(b->edtRowsToSpan->Text(), QStringLiteral("2"));
+
+    // Another administrator gives another layout's group a caption meanwhile.
+    ASSERT_TRUE(other.CommitDefine(ClsGroup, OtherGroup, "KVO_DefineFBEx",
+                                   {{2, W::Int(1)}, {3, W::Ints({ClsGroup})}, {4, W::Ints({OtherGroup})}, {5, W::Ints({0})},
+                                    {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({759})}, {11, W::Texts({"Depot elsewhere"})}},
+                                   &error))
+        << error;
+    other.Logout();
+    b->btnOk->click();
+  }));
+  // Slip: Refresh overwriting the edits the builder left pending.
+  Window->btnRefresh->click();
+  EXPECT_EQ(Str(ClsGroup, 49001, 759), QStringLiteral("Shipment Details"));
+  EXPECT_TRUE(DM->IsModified(ClsGroup, 49001));
+
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(ClsGroup, 49001)) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ServerValue(ClsGroup, 49001, 759), "Shipment Details");
+  EXPECT_EQ(ServerValue(ClsGroup, 49001, 928), "2");
+  EXPECT_EQ(ServerValue(ClsGroup, 49001, 874), colourBefore);
+  EXPECT_EQ(ServerValue(ClsTemplate, ShipmentPanel, 778), "Shipment Details");
+  EXPECT_EQ(ServerValue(ClsGroup, OtherGroup, 759), "Depot elsewhere");
+  EXPECT_EQ(ServerValue(ClsTemplate, DepotGrid, 777), "DepotGrid");
 }
 
 // What each refused, null or follow-up write stores, as one table over the

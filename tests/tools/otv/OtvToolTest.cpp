@@ -1,7 +1,8 @@
 // The OTV Function Tool through the real main window against the server: the
 // four pages and their searches, the name, result type and call type writes,
 // New, Copy, Restore, the filters and the row limit, a session's edits read
-// back by the next one, files and the script editor; screenshots.
+// back by the next one, files and the script editor, a user's whole sequence
+// with another session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +27,7 @@
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
+#include "support/WireSession.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -530,6 +532,76 @@ TEST_F(OtvToolTest, AReadOnlyScriptEditorAsksTheFrameToLockAndALabelEditShowsThe
   EXPECT_EQ(Str(Credit, DefinitionFact).left(15), QStringLiteral("Limit#(limit) ="));
   EXPECT_EQ(d->edtName->Text(), QStringLiteral("Limit#"));
   Window->btnCancel->click();
+}
+
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class OtvToolSequenceTest : public OtvToolTest {};
+
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
+TEST_F(OtvToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+  using W = WireSession;
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
+  ASSERT_EQ(tree->GetObjectKey(), Credit);
+  const QString description = QStringLiteral("Checks, typed");
+  TypeAndLeave(d, d->edtDescription, description);
+  Focus(d->mmoDefinition);
+  d->mmoDefinition->selectAll();
+  QTest::keyClicks(d->mmoDefinition, QStringLiteral("CheckCreditLimit&(limit) = { limit >= 0 }"));
+  Focus(d->edtKey);
+  const QString definition = Str(Credit, DefinitionFact);
+  ASSERT_TRUE(definition.startsWith(QStringLiteral("CheckCreditLimit&(limit) = { limit >= 0 }"))) << definition.toStdString();
+
+  // The script editor typed into and cancelled; slip, the Cancel writing the text or releasing the lock.
+  OnDialog = [](const DialogRequest& r) {
+    auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog);
+    if (!editor) return int(mrNone);
+    editor->mmoOTVScript->SetText(QStringLiteral("Dropped#() = { 0 }"));
+    return int(mrCancel);
+  };
+  d->btnDefinitionZoom->Click();
+  OnDialog = nullptr;
+  EXPECT_EQ(Str(Credit, DefinitionFact), definition);
+  AddUser(FServer->DbFile(), "otvother", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "otvother", error)) << error;
+  EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(FunctionClass), W::Int(Credit)}, nullptr), 0);
+
+  // Another function shown and this one again; slip, a reselection losing a pending value.
+  Select(tree->tvCurrentTree, QStringLiteral("RemoteRate#"));
+  Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
+  EXPECT_EQ(d->edtDescription->Text(), description);
+  EXPECT_EQ(d->mmoDefinition->Text().trimmed(), definition.trimmed());
+
+  // Another administrator renames Total# meanwhile; slip, Refresh overwriting a held edit.
+  ASSERT_TRUE(other.CommitDefine(FunctionClass, Total, "KVO_DefineFBEx",
+                                 {{2, W::Int(1)}, {3, W::Ints({FunctionClass})}, {4, W::Ints({Total})}, {5, W::Ints({0})},
+                                  {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({NameFact})}, {11, W::Texts({"GrandTotal#"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_NE(Node(tree->tvCurrentTree, QStringLiteral("GrandTotal#")), nullptr) << Texts(tree->tvCurrentTree).join(u'|').toStdString();
+  EXPECT_EQ(d->edtDescription->Text(), description);
+
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(FunctionClass, Credit)) << Shown.join(u'|').toStdString();
+  const auto credit = W::ReadFactsElsewhere(*FServer, "otvother", FunctionClass, Credit,
+                                            {NameFact, DescriptionFact, DefinitionFact, ResultTypeFact});
+  EXPECT_EQ(credit.at(DescriptionFact), description.toStdString());
+  EXPECT_EQ(credit.at(DefinitionFact), definition.toStdString());
+  EXPECT_EQ(credit.at(NameFact), "CheckCreditLimit&");
+  EXPECT_EQ(credit.at(ResultTypeFact), "0");
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "otvother", FunctionClass, Total, {NameFact}).at(NameFact), "GrandTotal#");
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "otvother", FunctionClass, RemoteRate, {DefinitionFact}).at(DefinitionFact),
+            "RemoteRate#(code) = { 0 }");
 }
 
 // Without the starter Total#, so that a new function may take its name.

@@ -2,7 +2,8 @@
 // new rule made, given a message through the message zoom, saved and read back
 // by another session; a refused define; validation in its order; names of new
 // rules and copies; the obsolete switch and the rule's message; the object
-// type and the parameters; rights; screenshots.
+// type and the parameters; rights; a user's whole sequence with another
+// session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -371,6 +372,76 @@ TEST_F(BusRuleToolTest, ObsoleteAsksAboutTheMessageOnlyWhenNothingElseUsesIt) {
   tool->MakeObsolete();
   EXPECT_TRUE(DM->ObjNotFound(RuleClass, created));
   EXPECT_EQ(RuleNode(tool, created), nullptr);
+}
+
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class BusRuleToolSequenceTest : public BusRuleToolTest {};
+
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
+TEST_F(BusRuleToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+  using W = WireSession;
+  TfrmBusRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, RuleNode(tool, Credit));
+  const QString shown = QStringLiteral("Credit, typed"), expression = QStringLiteral("CreditLimit >= 100");
+  TypeAndLeave(tool, tool->edtDisplayName, shown);
+  TypeAndLeave(tool, tool->memRuleExpression, expression);
+
+  // The message picker opened and cancelled; slip, the Cancel changing the message or releasing the lock.
+  OnModal = [](const DialogRequest& r) {
+    if (auto* strip = FindFrame<TModalButtonsFrame>(qobject_cast<QWidget*>(r.Dialog))) strip->btnCancel->Click();
+    return int(mrCancel);
+  };
+  tool->btnMsgZoom->click();
+  OnModal = nullptr;
+  EXPECT_EQ(DM->GetObjRefKey(RuleClass, Credit, 210004), CreditMessage);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "rulelocker", error)) << error;
+  EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(RuleClass), W::Int(Credit)}, nullptr), 0);
+
+  // Another rule shown and this one again; slip, a reselection losing a pending value.
+  Select(tool, RuleNode(tool, Email));
+  Select(tool, RuleNode(tool, Credit));
+  EXPECT_EQ(tool->edtDisplayName->Text(), shown);
+  EXPECT_EQ(tool->memRuleExpression->Text(), expression);
+
+  // Another administrator renames EmailGiven meanwhile; slip, Refresh overwriting a held edit.
+  std::vector<nqw::wire::Value> r;
+  ASSERT_EQ(other.Call("KVO_GetFullBREx2", {W::Int(other.SessionId), W::Int(Email), W::Text("RES_NULL")}, &r), 0);
+  std::vector<int32_t> params;
+  for (size_t i = 0; i < r.at(14).Size(); ++i) params.push_back(r.at(14).At(i).Int());
+  std::map<size_t, nqw::wire::Value> given{
+      {2, W::Int(1)},  {3, W::Ints({Email})}, {4, W::Texts({"EmailGivenElsewhere"})},
+      {5, W::Texts({r.at(2).Text})}, {11, W::Texts({r.at(8).Text})}, {13, W::Texts({r.at(12).Text})},
+      {15, W::Int(r.at(13).Int)}, {16, W::Ints({r.at(13).Int})}, {17, W::Ints(params)},
+      {20, W::Texts({r.at(17).Text})}, {21, W::Texts({r.at(18).Text})}};
+  for (size_t no : {6, 7, 8, 9, 10, 12}) given[no] = W::Ints({r.at(no - 3).Int});
+  ASSERT_TRUE(other.CommitDefine(RuleClass, Email, "KVO_DefineBusinessRuleEx2", given, &error)) << error;
+  Window->btnRefresh->click();
+  Activate(tool);
+  ASSERT_NE(RuleNode(tool, Email), nullptr);
+  EXPECT_EQ(RuleNode(tool, Email)->Text(), QStringLiteral("EmailGivenElsewhere"));
+  EXPECT_EQ(tool->memRuleExpression->Text(), expression);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Rows().contains(QStringLiteral("The commit process was successful"))) << Rows().join(u'|').toStdString();
+  std::vector<nqw::wire::Value> credit;
+  ASSERT_EQ(other.Call("KVO_GetFullBREx2", {W::Int(other.SessionId), W::Int(Credit), W::Text("RES_NULL")}, &credit), 0);
+  EXPECT_EQ(credit.at(2).Text, shown.toStdString());
+  const ReadRule saved = Read(other, Credit);
+  EXPECT_EQ(saved.Expression, expression.toStdString());
+  EXPECT_EQ(saved.Name, "CreditLimitPositive");
+  EXPECT_EQ(saved.Message, CreditMessage);
+  EXPECT_EQ(saved.Params, (std::vector<int>{CreditLimit, VatNumber}));
+  const ReadRule email = Read(other, Email);
+  EXPECT_EQ(email.Name, "EmailGivenElsewhere");
+  EXPECT_EQ(email.Expression, "Email <> \"\"");
+  EXPECT_EQ(email.Params, (std::vector<int>{EmailFact, 1801}));
+  EXPECT_EQ(Read(other, CountryRule).Name, "CountryNamed");
+  other.Logout();
 }
 
 // A rule another session holds is not made obsolete, and its message is

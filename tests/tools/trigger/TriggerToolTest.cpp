@@ -2,7 +2,8 @@
 // time-out trigger written in the tool and its script editor, saved in class
 // order and read back by another session; a refused define; the editing rules
 // as one table; the operation-button masks; names of new triggers and copies;
-// the script editor asking the tool for the lock; screenshots.
+// the script editor asking the tool for the lock; a user's whole sequence
+// with another session saving meanwhile; screenshots.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -625,6 +626,68 @@ TEST_F(TriggerToolTest, TheModalPickerMakesANewTriggerWithItsConditionAndOperati
   EXPECT_EQ(Names(key), QStringList(3, Str(Trig, key, 250001)));
   EXPECT_EQ(DM->GetObjIntVal(Op, OpOf(key), 270003), 12);
   picker->ModalCancel();
+}
+
+// A server of its own: the sequence commits to starter objects the suite's other tests read.
+class TriggerToolSequenceTest : public TriggerToolTest {};
+
+// A user's working sequence: lock, typed edits, a picker cancelled, another object shown and this one
+// again, another session's save, Refresh, Save; each step names the slip it guards against.
+TEST_F(TriggerToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  const QString shown = QStringLiteral("Watch, typed"), expression = QStringLiteral("UserName <> \"guest\"");
+  TypeAndLeave(tool, tool->edtDisplayName, shown);
+  TypeAndLeave(tool, tool->mmoExpression, expression);
+
+  // The script editor typed into and cancelled; slip, the Cancel writing the text or releasing the lock.
+  OnEditor = [](TQvafrmOTVScriptEditor& e) {
+    QTest::keyClicks(e.mmoOTVScript, QStringLiteral("Dropped();"));
+    return int(mrCancel);
+  };
+  tool->btnDefinitionZoom->Click();
+  OnEditor = nullptr;
+  EXPECT_EQ(Str(Op, Watch, 270017), QStringLiteral("Notify(Object);"));
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  EXPECT_NE(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Trig), W::Int(Watch)}, nullptr), 0);
+
+  // Another trigger shown and this one again; slip, a reselection losing a pending value.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Escalation));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  EXPECT_EQ(tool->edtDisplayName->Text(), shown);
+  EXPECT_EQ(tool->mmoExpression->Text(), expression);
+
+  // Another administrator renames ClientAsk meanwhile; slip, Refresh overwriting a held edit.
+  std::vector<nqw::wire::Value> ask;
+  ASSERT_EQ(other.Call("KVO_GetFullTriggerEx2", {W::Int(other.SessionId), W::Int(ClientAsk), W::Text("RES_NULL")}, &ask), 0);
+  std::map<size_t, nqw::wire::Value> given{{2, W::Int(1)}, {3, W::Ints({ClientAsk})}, {4, W::Texts({"Ask elsewhere"})},
+                                           {5, W::Texts({ask.at(2).Text})}, {15, W::Texts({ask.at(13).Text})},
+                                           {16, W::Texts({ask.at(14).Text})}};
+  for (size_t no = 6; no <= 11; ++no) given[no] = W::Ints({ask.at(no - 3).Int});
+  ASSERT_TRUE(other.CommitDefine(Trig, ClientAsk, "KVO_DefineTriggerEx2", given, &error)) << error;
+  other.Logout();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(tool->FindNode(Trig, ClientAsk)->Text(), QStringLiteral("Ask elsewhere"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), shown);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Watch), W::Text("RES_NULL")});
+  EXPECT_EQ(trigger.at(1).Text, "UserNameWatch");
+  EXPECT_EQ(trigger.at(2).Text, shown.toStdString());
+  const auto condition = OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)});
+  EXPECT_EQ(condition.at(1).Text, shown.toStdString());
+  EXPECT_EQ(condition.at(6).Text, expression.toStdString());
+  EXPECT_EQ(condition.at(2).Int, 9);
+  const auto operation = OtherReads("KVO_GetFullTriggeredOp", {W::Int(Watch)});
+  EXPECT_EQ(operation.at(16).Text, "Notify(Object);");
+  EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(ClientAsk), W::Text("RES_NULL")}).at(1).Text, "Ask elsewhere");
+  EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(Escalation), W::Text("RES_NULL")}).at(1).Text, "Escalation");
 }
 
 TEST_F(TriggerToolTest, Screenshots) {
