@@ -398,8 +398,9 @@ namespace {
 // Runs a statement over many rows in chunks of up to 64 (values bound, never
 // spliced), the chunk's text made by fill(sql, rows). Few statements instead of
 // one a value, and none of them needs a statement journal: these are plain
-// deletes and INSERT OR IGNORE after one (a multi-row statement that may abort
-// would copy every page it touches into the define's savepoint journal).
+// deletes and INSERT OR IGNORE, also in front of an upsert, whose keys are
+// never null (a multi-row statement that may abort would copy every page it
+// touches into a statement journal).
 template <typename Fill, typename BindRow>
 void Chunked(Store& db, size_t rows, Fill fill, BindRow bindRow) {
   for (size_t done = 0; done < rows;) {
@@ -440,7 +441,7 @@ struct ChildCell {
 // A value that did not change is left alone: a define sends whole objects,
 // of which few values change.
 void UpsertValues(Store& db, const std::vector<ValueRow>& values) {
-  const auto upsert = Tuples("INSERT INTO object_values(class_key, object_key, attr, value)", 4);
+  const auto upsert = Tuples("INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value)", 4);
   Chunked(
       db, values.size(),
       [&](std::string& sql, size_t rows) {
@@ -610,7 +611,7 @@ void ObjectStore::WriteStaged(const StagedObjects& staged) {
   Chunked(
       FDb, heads.size(),
       [](std::string& sql, size_t rows) {
-        Tuples("INSERT INTO objects(class_key, object_key, last_update, obsolete_date)", 4)(sql, rows);
+        Tuples("INSERT OR IGNORE INTO objects(class_key, object_key, last_update, obsolete_date)", 4)(sql, rows);
         sql += " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
                "obsolete_date = excluded.obsolete_date";
       },
