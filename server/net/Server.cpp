@@ -254,7 +254,7 @@ Reply Connection::TxControl(int32_t operation) {
         return Refuse(nqweServiceFailed, msg::Text(msg::AdminNotEnded));
       }
       try {
-        FDb.CommitGlobal(CommitPauseHook(FServer, FSession->Id));
+        FDb.CommitGlobal(CommitPausesFor(FServer, FSession->Id));
       } catch (const std::exception& e) {
         AbortGlobal();
         return Refuse(nqweServiceFailed, std::string("The commit failed: ") + e.what());
