@@ -122,6 +122,14 @@ std::string Query::Text(int col) const {
 }
 
 Store::Store(const std::string& file) {
+  // SQLite counts its memory under one process-wide mutex by default: every
+  // allocation of every session's reads took it. Set before the library
+  // starts (else refused, harmlessly).
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
   int rc = sqlite3_open_v2(file.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
@@ -137,6 +145,9 @@ Store::Store(const std::string& file) {
   // Statement journals and sorts stay in memory: a large commit wrote its
   // statement journals to a temporary file, page by page.
   Exec("PRAGMA temp_store=MEMORY");
+  // Reads map the file instead of copying each page into every connection's
+  // cache with a system call: sessions reading at once share the pages.
+  Exec("PRAGMA mmap_size=1073741824");
 }
 
 Store::~Store() {
