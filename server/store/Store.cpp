@@ -145,9 +145,6 @@ Store::Store(const std::string& file) {
   // Statement journals and sorts stay in memory: a large commit wrote its
   // statement journals to a temporary file, page by page.
   Exec("PRAGMA temp_store=MEMORY");
-  // Reads map the file instead of copying each page into every connection's
-  // cache with a system call: sessions reading at once share the pages.
-  Exec("PRAGMA mmap_size=1073741824");
 }
 
 Store::~Store() {
