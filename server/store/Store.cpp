@@ -142,9 +142,6 @@ Store::Store(const std::string& file) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA foreign_keys=ON");
   Exec("PRAGMA synchronous=NORMAL");
-  // Statement journals and sorts stay in memory: a large commit wrote its
-  // statement journals to a temporary file, page by page.
-  Exec("PRAGMA temp_store=MEMORY");
 }
 
 Store::~Store() {
