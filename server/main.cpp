@@ -54,6 +54,7 @@ const char kUsage[] =
     "                              DIAG_AwaitLargeBytes waits for the frame budget's use, and\n"
     "                              DIAG_QueueEvent queues an event to the caller (docs/server.md)\n"
     "  --test-cheap-hashes         tests only: password hashes at the least cost\n"
+    "  --test-throttle-clock-stopped  tests only: the login throttle's clock stands still\n"
     "  --help                      this text\n";
 
 // A wrong command line: the reason and the options.
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
       listen = true;
     } else if (a == "--test-hooks") {
       corvex::EnableTestHooks();
+    } else if (a == "--test-throttle-clock-stopped") {
+      options.ThrottleClockStopped = true;
     } else if (a == "--test-cheap-hashes") {
       corvex::UseLeastHashCost();
     } else if (a == "--system-state") {

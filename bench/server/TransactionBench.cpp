@@ -2,10 +2,12 @@
 // defines N facts in calls of 5,000 and commits; a cheap call of its session
 // while 10,000 facts are staged, against the same call outside a transaction;
 // and another session's commit of one fact while those 10,000 are staged and
-// their session keeps calling, against the same commit beside an idle session.
-// The threaded one reports real time: waiting for the other session is the cost.
+// their session keeps calling, or while that session commits 10,000 facts
+// again and again, against the same commit beside an idle session. The
+// threaded one reports real time: waiting for the other session is the cost.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "bench/support/BenchStore.h"
@@ -61,7 +63,7 @@ class TransactionFixture {
   int32_t CheapKey = 1;  // set before another thread calls
 
  private:
-  int32_t FNextKey = 100000;
+  std::atomic<int32_t> FNextKey{100000};  // two sessions take keys at once
 };
 
 TransactionFixture& Shared() {
@@ -98,30 +100,49 @@ void BM_CheapCallOfTheStagingSession(benchmark::State& state) {
 BENCHMARK(BM_CheapCallOfTheStagingSession)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Arg 0: beside an idle session; 1: while the other has 10,000 facts staged
-// and calls again and again.
+// and calls again and again; 2: while the other commits 10,000 facts again
+// and again (its write gives the gate up between slices).
 void BM_OneFactCommitOfAnotherSession(benchmark::State& state) {
   TransactionFixture& f = Shared();
   if (!f.Ready) return state.SkipWithError("no store");
-  const bool staged = state.range(0) == 1;
+  const bool staged = state.range(0) == 1, committing = state.range(0) == 2;
   if (staged && !f.OpenStaged()) return state.SkipWithError("staging failed");
   std::atomic<bool> stop{false};
+  std::atomic<int> largeCommits{0};
   std::thread caller;
   if (staged)
     caller = std::thread([&] {
       while (!stop && f.CheapCall(f.Stager)) {
       }
     });
+  if (committing) {
+    caller = std::thread([&] {
+      while (!stop && f.Stager.Commit([&] { return f.DefineFacts(f.Stager, Staged); })) {
+        f.Base.Server.Locks.ReleaseSession(f.Stager.Me->Id);
+        ++largeCommits;
+      }
+    });
+    // The first large commit is under way, not just its staging.
+    while (largeCommits == 0) std::this_thread::yield();
+  }
   bool ok = true;
+  // The longest wait tells more than the mean: most commits fall between the
+  // other session's writes.
+  std::chrono::steady_clock::duration longest{};
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ok = f.Other.Commit([&] { return f.DefineFacts(f.Other, 1); });
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
     if (!ok) break;
   }
+  state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
   stop = true;
   if (caller.joinable()) caller.join();
   if (staged) f.AbortStaged();
   f.Base.Server.Locks.ReleaseSession(f.Other.Me->Id);
   if (!ok) state.SkipWithError("commit failed");
+  if (committing) state.counters["large_commits"] = largeCommits.load();
 }
-BENCHMARK(BM_OneFactCommitOfAnotherSession)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFactCommitOfAnotherSession)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

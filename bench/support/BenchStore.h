@@ -39,8 +39,10 @@ class BenchDatabase {
 // One connection of the administrator.
 class BenchConnection {
  public:
-  BenchConnection(BenchDatabase& base, int32_t sessionId)
-      : Server(base.Server), Db(base.File()), Me(Server.Sessions.Add(sessionId, 1, "admin")) {}
+  BenchConnection(BenchDatabase& base, int32_t sessionId) : BenchConnection(base.Server, base.File(), sessionId) {}
+  // On another database (a running server's, to seed it).
+  BenchConnection(corvex::ServerContext& server, const std::string& file, int32_t sessionId)
+      : Server(server), Db(file), Me(Server.Sessions.Add(sessionId, 1, "admin")) {}
 
   // A call as the dispatcher runs it, its reply encoded for the wire.
   nqw::wire::Reply Call(const char* service, std::vector<nqw::wire::Value> inputs, size_t* replyBytes = nullptr) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ struct ServerContext {
   std::string DataDir;      // the only folder whose files import and export read and write
   ServerLimits Limits;
   LoginThrottle Throttle;
+  // Tests only (--test-throttle-clock-stopped): the throttle's time stands
+  // still here, so a delay it sets never runs out while a test looks.
+  std::optional<LoginThrottle::Clock::time_point> ThrottleClockStoppedAt;
+  LoginThrottle::Clock::time_point ThrottleNow() const {
+    return ThrottleClockStoppedAt ? *ThrottleClockStoppedAt : LoginThrottle::Clock::now();
+  }
   TimerQueue Timers;
   SessionTable Sessions;
   CallLog Log;

@@ -201,6 +201,16 @@ void NoteLargeBytes(const Allowance& budget) {
   gHoldChanged.notify_all();
 }
 
+void MarkHeld(const std::string& name, bool on) {
+  if (!TestHooksEnabled()) return;
+  std::lock_guard<std::mutex> lock(gHoldLock);
+  if (on)
+    gHolds.try_emplace(name);
+  else
+    gHolds.erase(name);
+  gHoldChanged.notify_all();
+}
+
 bool HoldCall(const std::string& name, std::string& why) {
   std::unique_lock<std::mutex> lock(gHoldLock);
   if (gHolds.count(name)) {

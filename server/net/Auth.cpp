@@ -70,14 +70,31 @@ std::string LoginThrottle::Key(const std::string& name) {
   return key;
 }
 
+std::chrono::milliseconds LoginThrottle::Delay(const Entry& e, Clock::time_point now) const {
+  const int over = e.Failures - FreeAttempts;
+  if (now - e.Last > Forget || over < 0) return std::chrono::milliseconds(0);
+  auto delay = FirstDelay * (int64_t{1} << std::min(over, 16));
+  return std::min(delay, std::chrono::milliseconds(MaxDelay));
+}
+
 std::chrono::milliseconds LoginThrottle::DelayFor(const std::string& name, Clock::time_point now) {
   std::lock_guard lock(FMutex);
   auto it = FEntries.find(Key(name));
-  if (it == FEntries.end() || now - it->second.Last > Forget) return std::chrono::milliseconds(0);
-  const int over = it->second.Failures - FreeAttempts;
-  if (over < 0) return std::chrono::milliseconds(0);
-  auto delay = FirstDelay * (int64_t{1} << std::min(over, 16));
-  return std::min(delay, std::chrono::milliseconds(MaxDelay));
+  return it == FEntries.end() ? std::chrono::milliseconds(0) : Delay(it->second, now);
+}
+
+std::chrono::milliseconds LoginThrottle::Admit(const std::string& name, Clock::time_point now) {
+  using std::chrono::milliseconds;
+  std::lock_guard lock(FMutex);
+  auto it = FEntries.find(Key(name));
+  if (it == FEntries.end()) return milliseconds(0);
+  Entry& e = it->second;
+  const milliseconds delay = Delay(e, now);
+  if (delay.count() == 0) return delay;
+  const auto left = std::chrono::ceil<milliseconds>(e.Last + delay - now);
+  if (left.count() > 0) return left;
+  e.Last = now;  // the turn is this attempt's until it fails or succeeds
+  return milliseconds(0);
 }
 
 void LoginThrottle::Failed(const std::string& name, Clock::time_point now) {

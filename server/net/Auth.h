@@ -26,10 +26,12 @@ const std::string& DummyHash();
 // Compares without revealing where two texts differ.
 bool SameSecret(const std::string& a, const std::string& b);
 
-// Slows down guessing: after a few failed logins for one user name, each
-// further attempt for that name waits longer (up to a cap) before it is
-// checked; a success forgets the failures. Names are kept whether or not the
-// user exists, so the delay tells nothing about that. Time is passed in.
+// Slows down guessing: after a few failed logins for one user name, the next
+// attempt for that name is checked only once a delay after the last failure
+// has passed (doubling up to a cap); one sooner is refused unchecked, so a
+// throttled name holds no thread and no place of the server while it waits.
+// A success forgets the failures. Names are kept whether or not the user
+// exists, so the delay tells nothing about that. Time is passed in.
 class LoginThrottle {
  public:
   using Clock = std::chrono::steady_clock;
@@ -39,8 +41,12 @@ class LoginThrottle {
   static constexpr size_t MaxNames = 10000;          // the oldest names go first
 
   explicit LoginThrottle(size_t maxNames = MaxNames) : FMaxNames(maxNames) {}
-  // How long an attempt for this name waits before its check.
+  // The delay after the name's last failure before its next check.
   std::chrono::milliseconds DelayFor(const std::string& name, Clock::time_point now);
+  // Zero when an attempt for this name may be checked now, which then holds
+  // the name's turn (attempts at once are not checked side by side); else how
+  // long until one may.
+  std::chrono::milliseconds Admit(const std::string& name, Clock::time_point now);
   void Failed(const std::string& name, Clock::time_point now);
   void Succeeded(const std::string& name);
   size_t NamesKept() const;
@@ -52,6 +58,7 @@ class LoginThrottle {
     std::list<std::string>::iterator Age;
   };
   static std::string Key(const std::string& name);
+  std::chrono::milliseconds Delay(const Entry& e, Clock::time_point now) const;
   mutable std::mutex FMutex;
   size_t FMaxNames;
   std::list<std::string> FByAge;  // least recently failed first

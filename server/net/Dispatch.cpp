@@ -66,7 +66,10 @@ bool TakeForced(std::map<TSessionService, T>& armed, int32_t sessionId, const st
 }
 }  // namespace
 
-void EnableTestHooks() { gTestHooks = true; }
+void EnableTestHooks() {
+  gTestHooks = true;
+  SetWriteGateObserver([](size_t waiting) { MarkHeld("WRITE_GATE_WAITER", waiting > 0); });
+}
 
 bool TestHooksEnabled() { return gTestHooks.load(std::memory_order_relaxed); }
 
@@ -80,14 +83,27 @@ void ArmForcedOutput(int32_t sessionId, const std::string& service, int position
   gForcedOutputs[{sessionId, service}] = {position, value};
 }
 
-std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId) {
+CommitPauses CommitPausesFor(ServerContext& server, int32_t sessionId) {
+  CommitPauses pauses;
   ForcedResult armed;
-  if (!TakeForced(gForced, sessionId, "TX_COMMIT", armed)) return {};
-  return [&server, sessionId] {
-    server.Log.Write("TX_COMMIT_WRITTEN session=" + std::to_string(sessionId));
+  if (TakeForced(gForced, sessionId, "TX_COMMIT", armed))
+    pauses.BeforeCommit = [&server, sessionId] {
+      server.Log.Write("TX_COMMIT_WRITTEN session=" + std::to_string(sessionId));
+      std::string why;
+      HoldCall("TX_COMMIT", why);
+    };
+  const bool holdSlices = TakeForced(gForced, sessionId, "TX_COMMIT_SLICE", armed);
+  if (holdSlices)
+    pauses.FirstSlice = [] {
+      std::string why;
+      HoldCall("TX_COMMIT_SLICE", why);
+    };
+  pauses.Yielded = [&server, sessionId, holdSlices] {
+    if (server.Log.IsOpen()) server.Log.Write("TX_COMMIT_YIELDED session=" + std::to_string(sessionId));
     std::string why;
-    HoldCall("TX_COMMIT", why);
+    if (holdSlices) HoldCall("TX_COMMIT_YIELDED", why);
   };
+  return pauses;
 }
 
 void AddSessionTrace(Store& db, const Session& session, const std::string& line) {

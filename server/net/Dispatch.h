@@ -38,15 +38,23 @@ void ArmForcedResult(int32_t sessionId, const std::string& service, int32_t code
 constexpr int32_t AnySession = 0;
 // ... or answers value in its integer output at position (from 1).
 void ArmForcedOutput(int32_t sessionId, const std::string& service, int position, int32_t value);
-// With a result armed for "TX_COMMIT", the session's next commit writes its
-// changes, notes "TX_COMMIT_WRITTEN session=S" in the call log and is held
-// under the name "TX_COMMIT" (as DIAG_Hold holds a call) before it ends its
-// write transaction: a test waits for it with DIAG_Held and kills the server
-// then. Empty otherwise.
-std::function<void()> CommitPauseHook(ServerContext& server, int32_t sessionId);
+// The pauses of the session's next commit. With a result armed for
+// "TX_COMMIT", it writes its changes, notes "TX_COMMIT_WRITTEN session=S" in
+// the call log and is held under the name "TX_COMMIT" (as DIAG_Hold holds a
+// call) before it ends its write transaction: a test waits for it with
+// DIAG_Held and kills the server then. With one armed for "TX_COMMIT_SLICE",
+// it is held under that name at the end of its write's first slice (the write
+// gate held), and under "TX_COMMIT_YIELDED" whenever it has given the gate up
+// to writers waiting, before it takes it again. A commit that gives the gate
+// up notes "TX_COMMIT_YIELDED session=S" in the call log in any case.
+CommitPauses CommitPausesFor(ServerContext& server, int32_t sessionId);
 // Holds the calling thread under name until DIAG_Held releases it, at most a
 // minute; false, with why, when the name is taken or no one released it.
 bool HoldCall(const std::string& name, std::string& why);
+// With test hooks, shows name as held while on is set, with no thread waiting
+// under it, so that DIAG_Held(name, 0) knows a state was reached: writers
+// waiting for the write gate show as "WRITE_GATE_WAITER".
+void MarkHeld(const std::string& name, bool on);
 // With test hooks, notes the bytes of large requests now being received and
 // handled (read under the note's own lock, so the last note is never stale),
 // for DIAG_AwaitLargeBytes.

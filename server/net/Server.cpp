@@ -104,9 +104,14 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   if (!FServer.AppPassword.empty() && !SameSecret(FServer.AppPassword, c.AppPassword))
     return Refuse(nqweBadLogin, "Invalid application password");
 
-  // Guessing is slowed down per name, known or not.
-  if (auto delay = FServer.Throttle.DelayFor(c.User, Clock::now()); delay.count() > 0)
-    std::this_thread::sleep_for(delay);
+  // Guessing is slowed down per name, known or not. An attempt before its
+  // turn is refused unchecked rather than kept waiting: a waiting attempt held
+  // a place before login, and two a second for one name held them all.
+  if (auto wait = FServer.Throttle.Admit(c.User, FServer.ThrottleNow()); wait.count() > 0) {
+    const int64_t s = (wait.count() + 999) / 1000;
+    return Refuse(nqweBadLogin, "Too many failed logins for this user name; try again in " + std::to_string(s) +
+                                    (s == 1 ? " second" : " seconds"));
+  }
 
   int32_t operatorId = 0;
   std::string userName, hash;
@@ -127,7 +132,7 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   // answer takes as long and reads the same as for a wrong password.
   const bool matches = VerifyPassword(known ? hash : DummyHash(), c.Password);
   if (!known || !matches) {
-    FServer.Throttle.Failed(c.User, Clock::now());
+    FServer.Throttle.Failed(c.User, FServer.ThrottleNow());
     return Refuse(nqweBadLogin, "Invalid user name or password");
   }
   FServer.Throttle.Succeeded(c.User);
@@ -249,7 +254,7 @@ Reply Connection::TxControl(int32_t operation) {
         return Refuse(nqweServiceFailed, msg::Text(msg::AdminNotEnded));
       }
       try {
-        FDb.CommitGlobal(CommitPauseHook(FServer, FSession->Id));
+        FDb.CommitGlobal(CommitPausesFor(FServer, FSession->Id));
       } catch (const std::exception& e) {
         AbortGlobal();
         return Refuse(nqweServiceFailed, std::string("The commit failed: ") + e.what());
@@ -320,6 +325,7 @@ Server::Server(ServerOptions options)
                          : FOptions.DataDir;
   FContext.Limits = FOptions.Limits;
   FContext.StartedAt = std::time(nullptr);
+  if (FOptions.ThrottleClockStopped) FContext.ThrottleClockStoppedAt = Clock::now();
   FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FContext.Timers.SetWake([this] { Wake(); });
   // Made beside the start, so the first unknown user waits no longer than

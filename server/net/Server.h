@@ -21,7 +21,8 @@ struct ServerOptions {
   std::string AppPassword;
   std::string DataDir;  // empty: the folder "data" beside the database
   ServerLimits Limits;
-  int StopFd = -1;  // the server stops when this becomes readable (a signalfd)
+  int StopFd = -1;
+  bool ThrottleClockStopped = false;  // tests only  // the server stops when this becomes readable (a signalfd)
 };
 
 // A share of something the whole process has a limited amount of (places of

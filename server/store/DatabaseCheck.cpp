@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <set>
 
 #include "server/handlers/Handlers.h"
@@ -64,11 +65,14 @@ std::string CheckDatabase(const std::string& file) {
   if (rc != SQLITE_OK) return "cannot open " + name + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
   sqlite3_busy_timeout(db, 10000);
 
+  // The tables this build makes are listed beside the quick check, which
+  // reads the whole file: the two were most of a start.
+  std::future<std::set<std::string>> made = std::async(std::launch::async, SchemaTables);
   std::string answer;
   if (!Pragma(db, "PRAGMA quick_check", answer)) return name + " is corrupt or not a database: " + answer;
   if (answer != "ok") return name + " is damaged: " + answer;
 
-  const std::set<std::string> present = TableNames(db), schema = SchemaTables();
+  const std::set<std::string> present = TableNames(db), schema = made.get();
   std::string missing;
   size_t count = 0;
   for (const std::string& table : schema) {

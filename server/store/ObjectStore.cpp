@@ -398,10 +398,29 @@ namespace {
 // Runs a statement over many rows in chunks of up to 64 (values bound, never
 // spliced), the chunk's text made by fill(sql, rows). Few statements instead of
 // one a value, and none of them needs a statement journal: these are plain
-// deletes and INSERT OR IGNORE after one (a multi-row statement that may abort
-// would copy every page it touches into the define's savepoint journal).
+// deletes and INSERT OR IGNORE, also in front of an upsert, whose keys are
+// never null (a multi-row statement that may abort would copy every page it
+// touches into a statement journal).
+// A commit's write calls its slice's end after this many rows.
+constexpr size_t SliceRows = 4096;
+
+// Counts the rows a commit writes and ends a slice after SliceRows.
+class Slices {
+ public:
+  explicit Slices(const std::function<void()>* end = nullptr) : FEnd(end && *end ? end : nullptr) {}
+  void Wrote(size_t rows) {
+    if (!FEnd || (FRows += rows) < SliceRows) return;
+    FRows = 0;
+    (*FEnd)();
+  }
+
+ private:
+  const std::function<void()>* FEnd;
+  size_t FRows = 0;
+};
+
 template <typename Fill, typename BindRow>
-void Chunked(Store& db, size_t rows, Fill fill, BindRow bindRow) {
+void Chunked(Store& db, size_t rows, Fill fill, BindRow bindRow, Slices* slices = nullptr) {
   for (size_t done = 0; done < rows;) {
     size_t batch = 64;
     while (batch > rows - done) batch /= 2;
@@ -411,6 +430,7 @@ void Chunked(Store& db, size_t rows, Fill fill, BindRow bindRow) {
     for (size_t i = 0; i < batch; ++i) bindRow(q, static_cast<int>(i), done + i);
     q.Run();
     done += batch;
+    if (slices) slices->Wrote(batch);
   }
 }
 
@@ -439,8 +459,8 @@ struct ChildCell {
 
 // A value that did not change is left alone: a define sends whole objects,
 // of which few values change.
-void UpsertValues(Store& db, const std::vector<ValueRow>& values) {
-  const auto upsert = Tuples("INSERT INTO object_values(class_key, object_key, attr, value)", 4);
+void UpsertValues(Store& db, const std::vector<ValueRow>& values, Slices* slices = nullptr) {
+  const auto upsert = Tuples("INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value)", 4);
   Chunked(
       db, values.size(),
       [&](std::string& sql, size_t rows) {
@@ -452,7 +472,8 @@ void UpsertValues(Store& db, const std::vector<ValueRow>& values) {
         const ValueRow& v = values[at];
         q.Bind(4 * i + 1, v.ClassKey).Bind(4 * i + 2, v.Key).Bind(4 * i + 3, v.Attr);
         BindValue(q, 4 * i + 4, *v.Value);
-      });
+      },
+      slices);
 }
 
 void AddCells(std::vector<ChildCell>& cells, int32_t classKey, int32_t key, int32_t set,
@@ -463,7 +484,7 @@ void AddCells(std::vector<ChildCell>& cells, int32_t classKey, int32_t key, int3
 }
 
 // Child rows whose set was emptied first.
-void InsertCells(Store& db, const std::vector<ChildCell>& cells) {
+void InsertCells(Store& db, const std::vector<ChildCell>& cells, Slices* slices = nullptr) {
   Chunked(db, cells.size(),
           Tuples("INSERT OR IGNORE INTO child_values(class_key, object_key, child_set, row_no, attr, value)", 6),
           [&](Query& q, int i, size_t at) {
@@ -471,7 +492,8 @@ void InsertCells(Store& db, const std::vector<ChildCell>& cells) {
             const int p = 6 * i;
             q.Bind(p + 1, c.ClassKey).Bind(p + 2, c.Key).Bind(p + 3, c.Set).Bind(p + 4, c.Row).Bind(p + 5, c.Attr);
             BindValue(q, p + 6, *c.Value);
-          });
+          },
+          slices);
 }
 
 void DeleteChildSet(Store& db, int32_t classKey, int32_t key, int32_t set) {
@@ -581,7 +603,8 @@ void ObjectStore::AllOrNothing(const std::function<void()>& fn) {
 
 // Objects the transaction made or removed are written whole (after their
 // stored rows go); others only in the values and child sets it changed.
-void ObjectStore::WriteStaged(const StagedObjects& staged) {
+void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<void()>& sliceEnd) {
+  Slices slices(&sliceEnd);
   std::vector<const StoredObject*> heads;
   std::vector<ValueRow> values;
   std::vector<ChildCell> cells;
@@ -592,7 +615,10 @@ void ObjectStore::WriteStaged(const StagedObjects& staged) {
   values.reserve(valueCount);
   for (const auto& [id, s] : staged.Objects()) {
     const auto [cls, key] = id;
-    if (s.Rewrite && s.Stored) DeleteObject(FDb, cls, key);
+    if (s.Rewrite && s.Stored) {
+      DeleteObject(FDb, cls, key);
+      slices.Wrote(1);
+    }
     if (!s.Now) continue;
     const StoredObject& o = *s.Now;
     heads.push_back(&o);
@@ -604,13 +630,14 @@ void ObjectStore::WriteStaged(const StagedObjects& staged) {
     for (int32_t attr : s.Attrs) values.push_back({cls, key, attr, &o.Value(attr)});
     for (int32_t set : s.Sets) {
       DeleteChildSet(FDb, cls, key, set);
+      slices.Wrote(1);
       if (auto it = o.Children.find(set); it != o.Children.end()) AddCells(cells, cls, key, set, it->second);
     }
   }
   Chunked(
       FDb, heads.size(),
       [](std::string& sql, size_t rows) {
-        Tuples("INSERT INTO objects(class_key, object_key, last_update, obsolete_date)", 4)(sql, rows);
+        Tuples("INSERT OR IGNORE INTO objects(class_key, object_key, last_update, obsolete_date)", 4)(sql, rows);
         sql += " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
                "obsolete_date = excluded.obsolete_date";
       },
@@ -621,9 +648,10 @@ void ObjectStore::WriteStaged(const StagedObjects& staged) {
           q.Bind(4 * i + 4, *o.ObsoleteDate);
         else
           q.BindNull(4 * i + 4);
-      });
-  UpsertValues(FDb, values);
-  InsertCells(FDb, cells);
+      },
+      &slices);
+  UpsertValues(FDb, values, &slices);
+  InsertCells(FDb, cells, &slices);
   for (const auto& [cls, stamp] : staged.ClassStamps()) TouchStoredClass(cls, stamp);
 }
 

@@ -140,8 +140,10 @@ class ObjectStore {
   // Runs fn so that the changes it makes are made all or none: staged in the
   // global transaction, else in one write transaction.
   void AllOrNothing(const std::function<void()>& fn);
-  // Writes what a global transaction staged (inside the commit's write transaction).
-  void WriteStaged(const StagedObjects& staged);
+  // Writes what a global transaction staged (inside the commit's write
+  // transaction), calling sliceEnd after every few thousand rows (it may throw
+  // to stop the write).
+  void WriteStaged(const StagedObjects& staged, const std::function<void()>& sliceEnd = {});
 
   double ObjectStamp(int32_t classKey, int32_t key);  // 0 when none
   double ClassStamp(int32_t classKey);                // 0 when none

@@ -3,16 +3,58 @@
 #include "server/store/ObjectStore.h"
 #include "server/store/StagedObjects.h"
 
+#include <utility>
+
 namespace corvex {
 
 namespace {
-// Every write of the process waits here, in turn.
-std::mutex gWriteGate;
+std::mutex gObserverLock;
+std::function<void(size_t)> gGateObserver;  // guarded by gObserverLock
 
 void Check(sqlite3* db, int rc) {
   if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db));
 }
 }  // namespace
+
+WriteGate& TheWriteGate() {
+  static WriteGate gate;
+  return gate;
+}
+
+void SetWriteGateObserver(std::function<void(size_t)> observer) {
+  std::lock_guard lock(gObserverLock);
+  gGateObserver = std::move(observer);
+}
+
+namespace {
+void NoteWaiting(size_t waiting) {
+  std::lock_guard lock(gObserverLock);
+  if (gGateObserver) gGateObserver(waiting);
+}
+}  // namespace
+
+void WriteGate::lock() {
+  std::unique_lock lock(FMutex);
+  const uint64_t mine = FNext++;
+  if (mine == FServing) return;
+  // Noted under the gate's own lock, so the notes come in the order of the counts.
+  NoteWaiting(FNext - FServing - 1);
+  FTurn.wait(lock, [&] { return FServing == mine; });
+  NoteWaiting(FNext - FServing - 1);
+}
+
+void WriteGate::unlock() {
+  {
+    std::lock_guard lock(FMutex);
+    ++FServing;
+  }
+  FTurn.notify_all();
+}
+
+size_t WriteGate::Waiting() const {
+  std::lock_guard lock(FMutex);
+  return FNext == FServing ? 0 : static_cast<size_t>(FNext - FServing - 1);
+}
 
 Query::~Query() {
   if (FSt) {
@@ -58,7 +100,7 @@ bool Query::Next() {
   // A write outside a transaction is its own transaction: it takes the gate
   // until it is done.
   if (!FGate.owns_lock() && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb))
-    FGate = std::unique_lock(gWriteGate);
+    FGate = std::unique_lock(TheWriteGate());
   int rc = sqlite3_step(FSt);
   if (rc == SQLITE_ROW) return true;
   if (FGate.owns_lock()) {
@@ -80,6 +122,14 @@ std::string Query::Text(int col) const {
 }
 
 Store::Store(const std::string& file) {
+  // SQLite counts its memory under one process-wide mutex by default: every
+  // allocation of every session's reads took it. Set before the library
+  // starts (else refused, harmlessly).
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
   int rc = sqlite3_open_v2(file.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
@@ -133,7 +183,7 @@ void Store::Exec(const char* sql) {
 }
 
 void Store::Begin() {
-  FGate = std::unique_lock(gWriteGate);
+  FGate = std::unique_lock(TheWriteGate());
   try {
     Exec("BEGIN IMMEDIATE");
   } catch (...) {
@@ -169,30 +219,42 @@ void Store::AbortGlobal() {
   FDeferred.clear();
 }
 
-void Store::CommitGlobal(const std::function<void()>& beforeCommit) {
+void Store::CommitGlobal(const CommitPauses& pauses) {
   if (FStaged && (!FStaged->Empty() || !FDeferred.empty())) {
-    Begin();
-    try {
-      ObjectStore(*this).WriteStaged(*FStaged);
-      for (const DeferredWrite& w : FDeferred) {
-        Query q = SqlText(w.Sql);
-        for (size_t i = 0; i < w.Values.size(); ++i)
-          std::visit(
-              [&](const auto& v) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
-                  q.BindNull(static_cast<int>(i) + 1);
-                else
-                  q.Bind(static_cast<int>(i) + 1, v);
-              },
-              w.Values[i]);
-        q.Run();
+    std::function<void()> firstSlice = pauses.FirstSlice;
+    for (int yields = 0;; ++yields) {
+      Begin();
+      try {
+        ObjectStore(*this).WriteStaged(*FStaged, [&] {
+          if (firstSlice) std::exchange(firstSlice, nullptr)();
+          if (yields < MaxGateYields && TheWriteGate().Waiting() > 0) throw GateYield{};
+        });
+        for (const DeferredWrite& w : FDeferred) {
+          Query q = SqlText(w.Sql);
+          for (size_t i = 0; i < w.Values.size(); ++i)
+            std::visit(
+                [&](const auto& v) {
+                  if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                    q.BindNull(static_cast<int>(i) + 1);
+                  else
+                    q.Bind(static_cast<int>(i) + 1, v);
+                },
+                w.Values[i]);
+          q.Run();
+        }
+        if (pauses.BeforeCommit) pauses.BeforeCommit();
+      } catch (const GateYield&) {
+        // Those waiting go first; the gate serves this write again after them.
+        Rollback();
+        if (pauses.Yielded) pauses.Yielded();
+        continue;
+      } catch (...) {
+        Rollback();
+        throw;
       }
-      if (beforeCommit) beforeCommit();
-    } catch (...) {
-      Rollback();
-      throw;
+      Commit();
+      break;
     }
-    Commit();
   }
   AbortGlobal();
 }

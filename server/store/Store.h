@@ -4,12 +4,16 @@
 //
 // Writers of one server process queue on one in-process gate instead of
 // polling SQLite's lock, so a short write never starves behind a busy writer.
+// The gate serves them in the order they came, and a large commit gives it up
+// to those waiting between its slices, so a one-fact commit does not wait for
+// a 100,000-fact one (see CommitGlobal).
 // A session's global transaction holds no database lock between its calls:
 // the objects its calls change are staged in memory (StagedObjects.h) and
 // written in one short write transaction at commit.
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +35,35 @@ class StoreError : public std::runtime_error {
 
 class StagedObjects;
 class Store;
+
+// The one gate every write of the process passes, in turn: first come, first
+// served, so that a writer that gives it up goes behind those waiting.
+class WriteGate {
+ public:
+  void lock();
+  void unlock();
+  // Writers waiting for the gate now.
+  size_t Waiting() const;
+
+ private:
+  mutable std::mutex FMutex;
+  std::condition_variable FTurn;
+  uint64_t FNext = 0, FServing = 0;  // tickets: the next to give, the one served
+};
+WriteGate& TheWriteGate();
+// Tests only: called with the number of writers waiting whenever it changes.
+void SetWriteGateObserver(std::function<void(size_t waiting)> observer);
+
+// Pauses of a commit for a test (test hooks); none in a real run.
+struct CommitPauses {
+  std::function<void()> FirstSlice;   // at the first slice's end, the gate held
+  std::function<void()> Yielded;      // after giving the gate up, before taking it again
+  std::function<void()> BeforeCommit;  // with everything written, not yet committed
+};
+
+// Thrown between the slices of a large commit's write when it gives the
+// gate up to writers waiting.
+struct GateYield {};
 
 // A value bound to a statement, as a deferred write keeps it.
 using BoundValue = std::variant<std::monostate, int64_t, double, std::string>;
@@ -83,7 +116,7 @@ class Query {
 
   sqlite3* FDb;
   sqlite3_stmt* FSt;
-  std::unique_lock<std::mutex> FGate;  // held while a write runs outside a transaction
+  std::unique_lock<WriteGate> FGate;  // held while a write runs outside a transaction
   Store* FDeferTo;
   std::vector<BoundValue> FValues;  // what was bound, while a write may be deferred
 };
@@ -117,9 +150,13 @@ class Store {
   StagedObjects* Staged() const { return FStaged.get(); }
   void BeginGlobal();
   // Writes the staged changes in one write transaction; throws (nothing
-  // written) when they cannot be. beforeCommit runs with them written and
-  // not yet committed (a test's pause).
-  void CommitGlobal(const std::function<void()>& beforeCommit = {});
+  // written) when they cannot be. The write goes in slices: when writers wait
+  // for the gate at a slice's end, it is rolled back, the gate goes to them,
+  // and the write starts again behind them (a few times at most, then it
+  // keeps the gate to its end). pauses hold it for a test.
+  void CommitGlobal(const CommitPauses& pauses = {});
+  // How many times a commit gives the gate up at most.
+  static constexpr int MaxGateYields = 3;
   void AbortGlobal();
   // Runs fn as one call of the global transaction: if fn throws, what it
   // staged is taken back and the earlier changes kept. Outside a global
@@ -161,7 +198,7 @@ class Store {
   std::unordered_map<const char*, sqlite3_stmt*> FCache;
   std::unordered_map<std::string, sqlite3_stmt*> FTextCache;
 
-  std::unique_lock<std::mutex> FGate;       // held from Begin to Commit or Rollback
+  std::unique_lock<WriteGate> FGate;        // held from Begin to Commit or Rollback
   std::unique_ptr<StagedObjects> FStaged;  // while the global transaction is open
   std::vector<DeferredWrite> FDeferred;     // its writes of other tables
   bool FInCall = false;                     // a call of it is running

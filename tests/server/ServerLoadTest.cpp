@@ -414,6 +414,80 @@ TEST(LoginThrottleTest, RepeatedFailuresOfOneNameAreSlowedDownUntilASuccess) {
   EXPECT_EQ(t.NamesKept(), 2u);
 }
 
+TEST(LoginThrottleTest, AnAttemptBeforeItsTurnIsRefusedAndOnlyOneAtATimeIsChecked) {
+  using corvex::LoginThrottle;
+  using std::chrono::milliseconds;
+  LoginThrottle t;
+  const auto t0 = LoginThrottle::Clock::time_point{} + std::chrono::hours(1);
+  for (int i = 0; i < LoginThrottle::FreeAttempts; ++i) {
+    EXPECT_EQ(t.Admit("admin", t0), milliseconds(0)) << i;
+    t.Failed("admin", t0);
+  }
+  // The delay counts from the last failure; an attempt in it is told how long is left.
+  EXPECT_EQ(t.Admit("Admin", t0 + milliseconds(100)), LoginThrottle::FirstDelay - milliseconds(100));
+  EXPECT_EQ(t.Admit("other", t0), milliseconds(0));
+  // Once it has passed, one attempt is admitted; another at once waits for its outcome.
+  const auto turn = t0 + LoginThrottle::FirstDelay;
+  EXPECT_EQ(t.Admit("admin", turn), milliseconds(0));
+  EXPECT_EQ(t.Admit("admin", turn), LoginThrottle::FirstDelay);
+  t.Failed("admin", turn);
+  EXPECT_EQ(t.Admit("admin", turn + LoginThrottle::FirstDelay), LoginThrottle::FirstDelay);
+  t.Succeeded("admin");
+  EXPECT_EQ(t.Admit("admin", turn), milliseconds(0));
+}
+
+// A server whose login throttle's clock stands still, so a throttled name
+// stays throttled however slowly the test runs, with room for two
+// connections before login.
+class ThrottledLoginTest : public ServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartSuiteServer({"--max-pending", "2", "--test-throttle-clock-stopped"});
+    for (const char* user : {"guessed", "legit"}) AddUser(Server().DbFile(), user, 1);
+  }
+  // A login on an open connection; its reply.
+  static Reply LoginOn(Client& c, const std::string& user, const std::string& password) {
+    Request login;
+    login.RequestKind = Kind::Connect;
+    login.Connect.User = user;
+    login.Connect.Password = password;
+    Reply reply;
+    std::string error;
+    EXPECT_TRUE(c.Exchange(login, reply, error)) << error;
+    return reply;
+  }
+};
+
+TEST_F(ThrottledLoginTest, GuessesForOneNameHoldNoPlaceBeforeLoginAndOthersLogIn) {
+  std::string error;
+  for (int i = 0; i < corvex::LoginThrottle::FreeAttempts; ++i) {
+    Client c;
+    ASSERT_TRUE(c.Open("127.0.0.1", Server().Port(), error)) << error;
+    EXPECT_EQ(LoginOn(c, "guessed", "wrong").Errmsg, "Invalid user name or password") << i;
+  }
+  // Two guessers keep trying on the two places before login. Each attempt is
+  // answered at once, unchecked (a throttled attempt used to wait out its
+  // delay on its place: two a second kept every place taken).
+  Client guessers[2];
+  for (Client& g : guessers) ASSERT_TRUE(g.Open("127.0.0.1", Server().Port(), error)) << error;
+  const std::string wait = "Too many failed logins for this user name; try again in 1 second";
+  for (int round = 0; round < 3; ++round)
+    for (Client& g : guessers) {
+      Reply r = LoginOn(g, "guessed", "wrong");
+      EXPECT_EQ(r.Errno, nqweBadLogin);
+      EXPECT_EQ(r.Errmsg, wait) << round;
+    }
+  // The right password of the guessed name waits its turn as well: nothing is checked before it.
+  Reply r = LoginOn(guessers[0], "guessed", Server().AdminPassword().toStdString());
+  EXPECT_EQ(r.Errmsg, wait);
+
+  // Another user logs in meanwhile and is served.
+  WireSession legit;
+  ASSERT_TRUE(legit.Login(Server(), "legit", error)) << error;
+  EXPECT_EQ(legit.Call("DIAG_Result", {W::Int(0)}, nullptr, &error), 0) << error;
+  legit.Logout();
+}
+
 // Several sessions against one server while one of them holds an open global
 // transaction.
 class ConcurrencyTest : public ServerTest {};

@@ -1,7 +1,8 @@
 // A global transaction's staged objects: what its own session reads while it
 // is open against what the store holds after the commit, what a failed call,
-// a failed define and an abort leave, and a server killed during a large
-// commit (real server).
+// a failed define and an abort leave, a server killed during a large commit,
+// and a large commit giving the write gate up to another session's small one
+// (real server).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -295,6 +296,86 @@ TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfI
     EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
               1);
   }
+}
+
+
+// New keys of class 2 locked by the session.
+std::vector<int32_t> LockNewFacts(WireSession& s, int32_t n) {
+  std::vector<int32_t> keys;
+  std::vector<nqw::wire::Value> out;
+  for (int32_t i = 0; i < n; ++i) {
+    if (s.Call("KVO_LockObject", {W::Int(s.OperatorId), W::Int(2), W::Int(0)}, &out) != 0) return {};
+    keys.push_back(out.at(2).Int);
+  }
+  return keys;
+}
+
+// A server whose write gate is watched: the large commit is held at the end of
+// its first slice, another session's commit comes to the gate, and the large
+// one, let go, gives the gate up before it has written everything.
+TEST(LargeCommitTest, AnotherSessionsOneFactCommitGoesFirstAndTheLargeOneFollowsWhole) {
+  constexpr int32_t Facts = 2000, OwnerClass = 50;
+  CorvexServer server;
+  QString why;
+  ASSERT_TRUE(server.Start(&why, {"--test-hooks"})) << why.toStdString();
+  AddUser(server.DbFile(), "small", 1);
+  ASSERT_TRUE(server.AddUser(QStringLiteral("watcher"), {}));
+  std::string error;
+  WireSession large, small, watcher;
+  ASSERT_TRUE(large.Login(server, "admin", error)) << error;
+  ASSERT_TRUE(small.Login(server, "small", error)) << error;
+  ASSERT_TRUE(watcher.Login(server, "watcher", error)) << error;
+  auto held = [&](const char* name, int release) {
+    return watcher.Call("DIAG_Held", {W::Text(name), W::Int(release)}, nullptr) == 0;
+  };
+
+  const std::vector<int32_t> keys = LockNewFacts(large, Facts), smallKey = LockNewFacts(small, 1);
+  ASSERT_EQ(keys.size(), size_t(Facts));
+  ASSERT_EQ(smallKey.size(), 1u);
+  const std::pair<int, int> before = StoredFacts(server);
+  ASSERT_EQ(large.Call("KVO_Cleanup", {W::Int(large.SessionId)}, nullptr), 0);
+  ASSERT_TRUE(large.Tx(1));
+  ASSERT_EQ(large.Call("KVO_StartAdminTrans", {W::Int(large.SessionId)}, nullptr), 0) << large.ErrorText();
+  ASSERT_EQ(large.Call("KVO_DefineFactEx3", MadeUpDefineInputs("KVO_DefineFactEx3", large.SessionId, keys, OwnerClass),
+                       nullptr),
+            0)
+      << large.ErrorText();
+  ASSERT_EQ(large.Call("KVO_EndAdminTrans", {W::Int(large.SessionId), W::Int(1)}, nullptr), 0) << large.ErrorText();
+  ASSERT_EQ(large.Call("DIAG_FailNext", {W::Text("TX_COMMIT_SLICE"), W::Int(0), W::Text("")}, nullptr), 0);
+
+  std::string largeError, smallError;
+  bool largeDone = false, smallDone = false;
+  std::thread largeCommit([&] { largeDone = large.Tx(2, &largeError); });
+  ASSERT_TRUE(held("TX_COMMIT_SLICE", 0)) << watcher.ErrorText();
+  std::thread smallCommit([&] {
+    smallDone = small.Commit(
+        [&] {
+          return small.Call("KVO_DefineFactEx3",
+                            MadeUpDefineInputs("KVO_DefineFactEx3", small.SessionId, smallKey, OwnerClass), nullptr) == 0;
+        },
+        &smallError);
+  });
+  // The small commit waits at the gate; the large one, let go, gives it up at
+  // its slice's end (it used to keep it until all its rows were written).
+  EXPECT_TRUE(held("WRITE_GATE_WAITER", 0)) << watcher.ErrorText();
+  EXPECT_TRUE(held("TX_COMMIT_SLICE", 1)) << watcher.ErrorText();
+  const bool yielded = held("TX_COMMIT_YIELDED", 0);
+  EXPECT_TRUE(yielded) << watcher.ErrorText();
+  smallCommit.join();
+  EXPECT_TRUE(smallDone) << smallError;
+  if (yielded) {
+    // The one fact is stored; of the large commit nothing yet.
+    EXPECT_EQ(StoredFacts(server).first, before.first + 1);
+    EXPECT_TRUE(held("TX_COMMIT_YIELDED", 1)) << watcher.ErrorText();
+  }
+  largeCommit.join();
+  EXPECT_TRUE(largeDone) << largeError;
+  EXPECT_EQ(StoredFacts(server).first, before.first + 1 + Facts);
+  EXPECT_TRUE(server.CallLog().join('\n').contains(
+      QStringLiteral("TX_COMMIT_YIELDED session=%1").arg(large.SessionId)));
+  small.Logout();
+  large.Logout();
+  watcher.Logout();
 }
 
 }  // namespace
