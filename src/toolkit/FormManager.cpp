@@ -209,11 +209,12 @@ bool FitWindowToPages(QWidget* form) {
     if (form->minimumSizeHint().width() > room) area->setMinimumWidth(least);  // it scrolls as before
   }
   if (form->minimumSizeHint().width() > form->width()) form->resize(form->minimumSizeHint().width(), form->height());
-  KeepOnScreen(form);
   // Another page shown may need more; the window grows then and stays on its screen.
   for (QTabWidget* pages : form->findChildren<QTabWidget*>())
     QObject::connect(pages, &QTabWidget::currentChanged, form, [form] {
       if (GrowToShownPage(form)) KeepOnScreen(form);
     });
-  return form->size() != before;
+  if (form->size() == before) return false;
+  KeepOnScreen(form);
+  return true;
 }
