@@ -161,15 +161,14 @@ void KeepOnScreen(QWidget* form) {
   if (frame.right() > available.right()) form->move(std::max(available.left(), form->x() - (frame.right() - available.right())), form->y());
 }
 
-// What the shown window's shown page lacks: sideways what a scroll area needs
-// and what a grid's columns need where they then fit on the screen;
-// downwards what a scroll area needs.
+// What the shown window's shown page lacks sideways: what a scroll area needs
+// and what a grid's columns need where they then fit on the screen. Downwards
+// the window keeps its own height, and its areas scroll.
 QSize Lacking(const QWidget* form, const QSize& room) {
   QSize lacking(0, 0);
   for (const QScrollArea* area : form->findChildren<QScrollArea*>()) {
     if (!area->widget() || !area->isVisible() || ScrollsSideways(area)) continue;
-    const QSize whole = WholeSize(area);
-    lacking = lacking.expandedTo(QSize(whole.width() - area->width(), whole.height() - area->height()));
+    lacking.setWidth(std::max(lacking.width(), WholeSize(area).width() - area->width()));
   }
   for (const QTableView* grid : form->findChildren<QTableView*>()) {
     if (!grid->isVisible() || ScrollsSideways(grid) || InScrolledContent(grid, form)) continue;
