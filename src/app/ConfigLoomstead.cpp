@@ -193,17 +193,9 @@ TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner)
     PlaceFramed();
     MainWindowActivated();
   };
-  // The window manager frames a window some time after it is shown.
-  OnShow = [this](QObject*) {
-    if (FFramed || FStartFailed) return;
-    auto* wait = new QTimer(this);
-    wait->setInterval(50);
-    QObject::connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
-      PlaceFramed();
-      if (FFramed || ++tries >= 100) wait->deleteLater();
-    });
-    wait->start();
-  };
+  // The window manager frames and may move the window some time after it is
+  // shown: each move and resize until the user works in it checks the place.
+  QCoreApplication::instance()->installEventFilter(this);
   OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
   // Closing the main window ends the program.
   OnClose = [this](QObject*, TCloseAction&) {
@@ -591,6 +583,51 @@ void TfrmConfigLoomstead::PlaceFramed() {
   FFramed = true;
   const QPoint place = MainWindowPosition(frameGeometry().size(), screen()->availableGeometry());
   if (frameGeometry().topLeft() != place) move(place);
+}
+
+void TfrmConfigLoomstead::KeepOnScreen() {
+  // A window manager that refuses the place must not be asked for ever.
+  constexpr int MaxCorrections = 8;
+  if (FUserPlaced || FStartFailed || !isVisible() || isMinimized() || !screen()) return;
+  PlaceFramed();
+  const QRect available = screen()->availableGeometry();
+  if (available.contains(frameGeometry()) || FScreenCorrections >= MaxCorrections) return;
+  ++FScreenCorrections;
+  const QMargins frame = FrameMarginsOf(this, nullptr);
+  if (frameGeometry().width() > available.width() || frameGeometry().height() > available.height())
+    resize(size().boundedTo(available.size().shrunkBy(frame)));
+  // Before the window manager framed it, the client area is placed below the estimated frame.
+  const QPoint place = MainWindowPosition(size().grownBy(frame), available);
+  if (frameGeometry() == geometry())
+    move(place + QPoint(frame.left(), frame.top()));
+  else
+    move(place);
+}
+
+bool TfrmConfigLoomstead::event(QEvent* event) {
+  const bool handled = TQvaFrmAppMain::event(event);
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+      KeepOnScreen();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+bool TfrmConfigLoomstead::eventFilter(QObject* watched, QEvent* event) {
+  // A press of a key or a mouse button in the window: the user works in it.
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::NonClientAreaMouseButtonPress) &&
+      watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this && !FUserPlaced) {
+    FUserPlaced = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+  return TQvaFrmAppMain::eventFilter(watched, event);
 }
 
 void TfrmConfigLoomstead::PlaceToolWindow(QWidget* form) {

@@ -159,11 +159,18 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   TSpeedButton *btnLock, *btnCommit, *btnCancel, *btnUndo, *btnNew, *btnRecycle, *btnCut, *btnCopy, *btnPaste,
       *btnRename, *btnRefresh, *btnShowDependents, *btnCompile, *btnExit;
 
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildControls();
   // The size the bars ask for, within the screen, and the place at its top.
   void FitToScreen();
   void PlaceFramed();
+  // Until the user works in the window: back at its place, whole on the
+  // screen, whenever it was moved or sized so that it is not.
+  void KeepOnScreen();
   void FormCreate();
   bool StartUp();  // false: the start-up ended the program
   void FailStart();
@@ -213,6 +220,8 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   QString FProfileCategories;
   bool FDestroying = false;
   bool FFramed = false;  // placed again once framed
+  bool FUserPlaced = false;  // the user worked in the window: it stays where it is put
+  int FScreenCorrections = 0;
   // A placeholder tool disabled the object commands; the next real tool sets them again.
   bool FPlaceholderCommands = false;
   TForm* FActiveWindow = nullptr;

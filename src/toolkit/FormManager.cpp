@@ -1,8 +1,16 @@
 #include "src/toolkit/FormManager.h"
 
 #include <QCoreApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 #include "src/shared/global/QvgFuncs.h"
 #include "src/toolkit/BaseMaint.h"
@@ -35,10 +43,13 @@ void TRFormManager::ShowToolForm(int classKey, int objKey, int tabClass, bool re
     auto setUp = [&] {
       if (!Form) return;
       Form->FManager = this;
-      if (!RestoreToolFormBounds(Form)) FHost->PlaceToolWindow(Form);
+      const bool stored = RestoreToolFormBounds(Form);
+      if (!stored) FHost->PlaceToolWindow(Form);
       Form->FReadOnly = readOnly;
       if (readOnly) Form->SetCaption(Form->Caption() + QStringLiteral(" (Read-Only)"));
       Form->show();
+      // Placed again at the size its pages need.
+      if (FitWindowToPages(Form) && !stored) FHost->PlaceToolWindow(Form);
     };
     try {
       CreateToolForm(classKey, objKey, tabClass);
@@ -107,3 +118,102 @@ const QString kBoundsKey = QStringLiteral("Configuration Loomstead");
 void SaveToolFormBounds(QWidget* form) { SaveFormBounds(form, kBoundsKey); }
 
 bool RestoreToolFormBounds(QWidget* form) { return RestoreFormBounds(form, kBoundsKey); }
+
+namespace {
+
+bool ScrollsSideways(const QWidget* w) { return w->property("scrollsSideways").toBool(); }
+
+bool InScrolledContent(const QWidget* w, const QWidget* form) {
+  for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+  return false;
+}
+
+// The size an area needs to show what it holds without scrolling.
+QSize WholeSize(const QScrollArea* area) {
+  const int bar =
+      area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : area->verticalScrollBar()->sizeHint().width();
+  return area->widget()->minimumSizeHint() + QSize(2 * area->frameWidth() + bar, 2 * area->frameWidth());
+}
+
+// What a grid's columns take beyond its width.
+int GridLack(const QTableView* grid) {
+  int width = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+  for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+    if (!grid->isColumnHidden(c)) width += grid->columnWidth(c);
+  return width - grid->viewport()->width();
+}
+
+// The room a window has on its screen, frame aside: the screen's width, and
+// the height from where it stands down to the screen's bottom.
+QSize Room(const QWidget* form) {
+  const QRect frame = form->frameGeometry(), client = form->geometry();
+  // A frame's borders and title, where the window has none yet.
+  const QSize borders = frame.size() != client.size() ? frame.size() - client.size() : QSize(16, 40);
+  const QRect available = form->screen()->availableGeometry();
+  const int top = std::clamp(frame.top(), available.top(), available.bottom());
+  return QSize(available.width(), available.bottom() + 1 - top) - borders;
+}
+
+// Back onto the screen sideways after growing.
+void KeepOnScreen(QWidget* form) {
+  const QRect available = form->screen()->availableGeometry(), frame = form->frameGeometry();
+  if (frame.right() > available.right()) form->move(std::max(available.left(), form->x() - (frame.right() - available.right())), form->y());
+}
+
+// What the shown window's shown page lacks sideways: what a scroll area needs
+// and what a grid's columns need where they then fit on the screen. Downwards
+// the window keeps its own height, and its areas scroll.
+QSize Lacking(const QWidget* form, const QSize& room) {
+  QSize lacking(0, 0);
+  for (const QScrollArea* area : form->findChildren<QScrollArea*>()) {
+    if (!area->widget() || !area->isVisible() || ScrollsSideways(area)) continue;
+    lacking.setWidth(std::max(lacking.width(), WholeSize(area).width() - area->width()));
+  }
+  for (const QTableView* grid : form->findChildren<QTableView*>()) {
+    if (!grid->isVisible() || ScrollsSideways(grid) || InScrolledContent(grid, form)) continue;
+    const int lack = GridLack(grid);
+    if (lack > 0 && form->width() + lack <= room.width()) lacking.setWidth(std::max(lacking.width(), lack));
+  }
+  return lacking;
+}
+
+// Grows the shown window by what its shown page lacks, as far as its screen
+// allows; the layout may give part of it elsewhere, so again while it lacks.
+// Answers whether it grew.
+bool GrowToShownPage(QWidget* form) {
+  const QSize room = Room(form), before = form->size();
+  for (int round = 0; round < 4; ++round) {
+    const QSize size = (form->size() + Lacking(form, room)).boundedTo(room).expandedTo(form->size());
+    if (size == form->size()) break;
+    form->resize(size);
+  }
+  return form->size() != before;
+}
+
+}  // namespace
+
+bool FitWindowToPages(QWidget* form) {
+  if (!form->isVisible() || !form->screen()) return false;
+  const QSize before = form->size();
+  GrowToShownPage(form);
+  // Every page's areas keep their whole width where the screen has the room.
+  const int room = Room(form).width();
+  for (QScrollArea* area : form->findChildren<QScrollArea*>()) {
+    if (!area->widget() || ScrollsSideways(area) || WholeSize(area).width() <= area->minimumWidth()) continue;
+    const int least = area->minimumWidth();
+    area->setMinimumWidth(WholeSize(area).width());
+    for (QWidget* w = area->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+      if (w->layout()) w->layout()->invalidate();
+    if (form->minimumSizeHint().width() > room) area->setMinimumWidth(least);  // it scrolls as before
+  }
+  if (form->minimumSizeHint().width() > form->width()) form->resize(form->minimumSizeHint().width(), form->height());
+  // Another page shown may need more; the window grows then and stays on its screen.
+  for (QTabWidget* pages : form->findChildren<QTabWidget*>())
+    QObject::connect(pages, &QTabWidget::currentChanged, form, [form] {
+      if (GrowToShownPage(form)) KeepOnScreen(form);
+    });
+  if (form->size() == before) return false;
+  KeepOnScreen(form);
+  return true;
+}

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
@@ -87,6 +88,32 @@ TEST_F(MainWindowTest, TheWindowLiesOnTheScreenAndEveryCommandIsOnItsBarsOrTheir
   // The offscreen screen is narrower than the tool bar: the rest overflows.
   EXPECT_FALSE(Window->pnlToolsToolBar->OverflowButtons().isEmpty());
   EXPECT_TRUE(Window->grab().save(ScreenshotPath(QStringLiteral("main-window.png"))));
+}
+
+TEST_F(MainWindowTest, PlacedElsewhereBeforeTheUserWorksInItTheWindowComesBackWholeOntoTheScreen) {
+  const QRect available = Window->screen()->availableGeometry();
+  const auto placed = [&] {
+    const QRect frame = Window->frameGeometry();
+    return available.contains(frame) && frame.topLeft() == MainWindowPosition(frame.size(), available);
+  };
+  ASSERT_TRUE(placed());
+  // As a window manager that places a new window itself, late: half off the
+  // screen on the right, the title bar above the screen, or wider than it.
+  const int x = Window->frameGeometry().x();
+  for (const QRect& at : {QRect(available.right() - 200, available.top(), Window->width(), Window->height()),
+                          QRect(x, available.top() - 20, Window->width(), Window->height()),
+                          QRect(x, available.top(), available.width() + 300, Window->height())}) {
+    SCOPED_TRACE(at.x());
+    Window->setGeometry(at);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(placed()) << Window->frameGeometry().x() << "," << Window->frameGeometry().y() << " "
+                          << Window->frameGeometry().width();
+  }
+  // Once the user works in it, it stays where it is put.
+  QTest::keyClick(Window->pnlControlToolBar, Qt::Key_Shift);
+  Window->move(available.right() - 200, available.top());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->frameGeometry().left(), available.right() - 200);
 }
 
 TEST_F(MainWindowTest, BarsAgreeWithTheMenusAndExitHasTheDesktopsQuit) {

@@ -84,6 +84,7 @@ void TfrmClassData::BuildStoragePage() {
   pnlStorageType = new TPanel(strip);
   pnlStorageType->setObjectName(QStringLiteral("pnlStorageType"));
   pnlStorageType->resize(0, 20);
+  pnlStorageType->setProperty("scrollsSideways", true);  // the kind headings follow the scrolled columns
   pnlRowKey = Heading(pnlStorageType, "pnlRowKey", QStringLiteral("Row Key"));
   const std::pair<const char*, const char*> kinds[4] = {
       {"pnlTextHeading", "Text"}, {"pnlDecHeading", "Decimal"}, {"pnlIntHeading", "Integer"}, {"pnlDateHeading", "Date"}};

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <climits>
@@ -73,7 +75,12 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
 
   auto* split = Named(new QSplitter(Qt::Horizontal, this), "Splitter1");
   pnlResize = Named(new QWidget(split), "pnlResize");
-  auto* right = Named(new QWidget(split), "pnlLists");
+  // The group and fact pages stand one above the other: on a low screen they scroll up and down.
+  auto* rightArea = Named(new QScrollArea(split), "sbxPages");
+  rightArea->setWidgetResizable(true);
+  rightArea->setFrameShape(QFrame::NoFrame);
+  rightArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* right = Named(new QWidget(rightArea), "pnlLists");
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   split->setChildrenCollapsible(false);
@@ -184,6 +191,8 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   BuildDetailPages();
   // The lists under the preview, their drags and the commands.
   BuildListPanels();
+  rightArea->setWidget(right);
+  rightArea->setMinimumWidth(right->minimumSizeHint().width() + rightArea->verticalScrollBar()->sizeHint().width());
 
   btnOk->OnClick = [this](QObject*) { btnOkClick(); };
   btnSave->setEnabled(false);

@@ -61,6 +61,7 @@ void TfrmLayoutBuilder::BuildListPanels() {
   sbxLists = new QScrollArea(left);
   sbxLists->setObjectName(QStringLiteral("sbxLists"));
   sbxLists->setWidgetResizable(false);
+  sbxLists->setProperty("scrollsSideways", true);
   sbxLists->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   left->addWidget(sbxLists);
   left->setStretchFactor(0, 3);

@@ -208,7 +208,7 @@ TEST_F(LayoutBuilderGestureTest, EditsByMouseCancelledThenSaved) {
 // preview onto the group list leaves the layout.
 TEST_F(LayoutBuilderGestureTest, DragsBetweenTheListsAndThePreview) {
   Build([&](TfrmLayoutBuilder* b) {
-    b->resize(1100, 700);
+    b->resize(1100, 1100);  // the preview shows its last row unscrolled
     b->show();
     QApplication::setActiveWindow(b);
     QApplication::processEvents();

@@ -99,9 +99,10 @@ class LayoutBuilderServerTest : public MainWindowServerTest {
     OnShown = nullptr;
     return ok;
   }
-  // The builder made the active window, as a person's clicks would find it.
+  // The builder made the active window, as a person's clicks would find it;
+  // tall enough that the gestures' groups show in the preview unscrolled.
   static void Activate(TfrmLayoutBuilder* b) {
-    b->resize(1100, 700);
+    b->resize(1100, 1100);
     b->show();
     QApplication::setActiveWindow(b);
     QApplication::processEvents();

@@ -1,0 +1,349 @@
+// The tools with windows of their own, opened from the main window on a
+// screen of 1280 x 800 (the offscreen platform given that screen): each
+// window lies on the screen and every page of it shows whole, no control cut
+// off by what holds it and no detail pane scrolling sideways; F1 in a tool
+// opens that tool's help page. Pictures of every page go to
+// build/screenshots (tool-<name>-<page>.png).
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/QvaWebPage.h"
+#include "platform/vcl/ComCtrls.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/fact/FactDef.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/otv/QvaFrmOtvFunction.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+// Before the environment makes the application: the platform with the screen.
+[[maybe_unused]] const bool gScreen = [] {
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + LOOMSTEAD_SCREEN_CONFIG);
+  return true;
+}();
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+constexpr int BuilderLayout = 49001;  // a starter layout of the layout builder's class
+
+struct Tool {
+  int Key;
+  const char* Name;      // of the pictures
+  const char* HelpPage;  // that F1 opens
+};
+const Tool kTools[] = {
+    {1, "class-data", "class-data-tool.htm"},          {2, "fact", "fact-tool.htm"},
+    {3, "interface-design", "interface-design-tool.htm"}, {21, "business-rule", "business-rule-tool.htm"},
+    {22, "validation", "validation-tool.htm"},        {25, "trigger", "trigger-tool.htm"},
+    {164, "otv-function", "otv-function-tool.htm"},
+};
+
+QString Where(const QWidget* w) {
+  const QRect g = w->geometry();
+  return QStringLiteral("%1 (%2,%3 %4x%5 in %6x%7)")
+      .arg(w->objectName())
+      .arg(g.x())
+      .arg(g.y())
+      .arg(g.width())
+      .arg(g.height())
+      .arg(w->parentWidget()->width())
+      .arg(w->parentWidget()->height());
+}
+
+// Inside a scroll area, or a part that scrolls sideways by design ("scrollsSideways").
+bool Scrolled(const QWidget* w, const QWidget* window) {
+  if (w->property("scrollsSideways").toBool()) return true;
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (p->objectName() == QLatin1String("qt_scrollarea_viewport") || qobject_cast<const QTabBar*>(p)) return true;
+  return false;
+}
+
+// What a grid's columns take.
+int GridWidth(const QTableView* grid) {
+  int width = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+  for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+    if (!grid->isColumnHidden(c)) width += grid->columnWidth(c);
+  return width;
+}
+
+// A caption that does not fit its control.
+bool Squeezed(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w))
+    return !label->wordWrap() && label->pixmap().isNull() && w->width() < label->minimumSizeHint().width();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+    const int text = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+    return !button->text().isEmpty() && w->width() < text + 4;
+  }
+  if (const auto* combo = qobject_cast<const QComboBox*>(w)) return w->width() < combo->minimumSizeHint().width();
+  return false;
+}
+
+// What the window cuts of its named controls: one cut off by the widget that
+// holds it, a caption or choice squeezed below what it needs, a pane that
+// scrolls sideways. What a scroll area holds scrolls; only the area is checked.
+QStringList CutControls(QWidget* window) {
+  QStringList cut;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    if (!w->isVisible() || w->isWindow() || name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
+        Scrolled(w, window))
+      continue;
+    if (!w->parentWidget()->rect().contains(w->geometry())) cut << QStringLiteral("cut off: ") + Where(w);
+    if (Squeezed(w)) cut << QStringLiteral("squeezed: ") + Where(w);
+    if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isVisible() &&
+                                                   area->widget()->width() > area->viewport()->width())
+      cut << QStringLiteral("scrolls sideways: %1 holds %2").arg(Where(w)).arg(area->widget()->width());
+    // A grid too wide for the screen scrolls sideways; one that the window could show whole must not.
+    const int room = window->screen()->availableGeometry().width() - (window->frameGeometry().width() - window->width());
+    if (auto* grid = qobject_cast<QTableView*>(w); grid && grid->horizontalScrollBar()->isVisible() &&
+                                                 window->width() + GridWidth(grid) - grid->viewport()->width() <= room)
+      cut << QStringLiteral("scrolls sideways: %1 lacks %2").arg(Where(w)).arg(GridWidth(grid) - grid->viewport()->width());
+  }
+  return cut;
+}
+
+// Every page of the scope's outermost page controls in turn, and the pages
+// inside those; at is called on each page shown, with the captions leading to it.
+void WalkPages(QWidget* scope, const QString& path, const std::function<void(const QString&)>& at) {
+  QList<QTabWidget*> outermost;
+  for (QTabWidget* t : scope->findChildren<QTabWidget*>()) {
+    if (!t->isVisible()) continue;
+    bool nested = false;
+    for (QWidget* p = t->parentWidget(); p && p != scope; p = p->parentWidget())
+      if (qobject_cast<QTabWidget*>(p)) nested = true;
+    if (!nested) outermost << t;
+  }
+  if (outermost.isEmpty()) {
+    at(path);
+    return;
+  }
+  for (QTabWidget* t : outermost) {
+    const int was = t->currentIndex();
+    for (int i = 0; i < t->count(); ++i) {
+      if (!t->isTabVisible(i) || !t->isTabEnabled(i)) continue;
+      t->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      QString caption = t->tabText(i).remove(QLatin1Char('&')).toLower();
+      caption.replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('/'));
+      WalkPages(t->widget(i), path.isEmpty() ? caption : path + QLatin1Char('-') + caption, at);
+    }
+    t->setCurrentIndex(was);
+    QCoreApplication::processEvents();
+  }
+}
+
+// The window's pages checked and pictured; answers what is cut, by page.
+QStringList CheckPages(QWidget* window, const QString& name) {
+  QStringList faults;
+  WalkPages(window, QString(), [&](const QString& page) {
+    for (const QString& c : CutControls(window)) faults << name + QLatin1Char(' ') + page + QStringLiteral(": ") + c;
+    const QRect frame = window->frameGeometry();
+    if (!window->screen()->availableGeometry().contains(frame))
+      faults << QStringLiteral("%1 %2: off the screen at %3,%4 %5x%6")
+                    .arg(name, page)
+                    .arg(frame.x())
+                    .arg(frame.y())
+                    .arg(frame.width())
+                    .arg(frame.height());
+    const QString file = QStringLiteral("tool-%1%2.png").arg(name, page.isEmpty() ? QString() : QLatin1Char('-') + page);
+    window->grab().save(ScreenshotPath(file));
+  });
+  return faults;
+}
+
+// The objects whose pages are shown: each node at the top of the window's
+// current tree and the first node under each (a class and its first fact, a
+// section and its first view, and the like).
+QList<TTreeNode*> SampleNodes(QWidget* window) {
+  TTreeView* tree = nullptr;
+  for (TTreeView* t : window->findChildren<TTreeView*>())
+    if (!tree && t->objectName().startsWith(QLatin1String("tvCurrent"))) tree = t;
+  QList<TTreeNode*> nodes;
+  if (!tree) return nodes;
+  for (TTreeNode* top = tree->Items().GetFirstNode(); top; top = top->GetNextSibling()) {
+    nodes << top;
+    top->SetExpanded(true);
+    QCoreApplication::processEvents();
+    if (TTreeNode* first = top->GetFirstChild()) nodes << first;
+  }
+  return nodes;
+}
+
+// Every page for each sample object, checked and pictured.
+QStringList CheckToolPages(QWidget* window, const QString& name) {
+  QStringList faults = CheckPages(window, name);
+  TTreeView* tree = nullptr;
+  for (TTreeView* t : window->findChildren<TTreeView*>())
+    if (!tree && t->objectName().startsWith(QLatin1String("tvCurrent"))) tree = t;
+  // An object whose pages are those of one before adds nothing.
+  QSet<QStringList> walked;
+  int n = 0;
+  for (TTreeNode* node : SampleNodes(window)) {
+    tree->SetSelected(node);
+    QCoreApplication::processEvents();
+    QStringList pages;
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+      for (int i = 0; i < t->count(); ++i)
+        if (t->isVisible() && t->isTabVisible(i)) pages << t->objectName() + QLatin1Char('/') + t->tabText(i);
+    ++n;
+    if (walked.contains(pages)) continue;
+    walked.insert(pages);
+    faults += CheckPages(window, QStringLiteral("%1-%2").arg(name).arg(n));
+  }
+  return faults;
+}
+
+// The last named control shown in the window: one deep in its shown page.
+QWidget* Deepest(QWidget* window) {
+  QWidget* deepest = window;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (w->isVisible() && !w->isWindow() && !w->objectName().isEmpty()) deepest = w;
+  return deepest;
+}
+
+std::string ShownHelpPage() {
+  return QvafrmWebPage ? QFileInfo(LocalPath(QvafrmWebPage->URL())).fileName().toStdString() : std::string();
+}
+
+class ToolPagesTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({}); }
+  void SetUp() override {
+    RegisterClassTool();
+    RegisterFactTool();
+    RegisterInterfaceDesignTool();
+    RegisterLayoutBuilderTool();
+    RegisterBusRuleTool();
+    RegisterValidationTool();
+    RegisterTriggerTool();
+    RegisterOtvFunctionTool();
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
+    Window->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    delete QvafrmWebPage;
+    ReleaseEdits();
+    CloseMainWindow();
+    for (const Tool& t : kTools) RegisterToolWindow(t.Key, {});
+    RegisterToolWindow(TfrmLayoutBuilder::LayoutClass, {});
+  }
+  int Answer(const DialogRequest& r) override {
+    if (OnBuilder && r.Kind == QLatin1String("frmLayoutBuilder")) {
+      OnBuilder(static_cast<QWidget*>(r.Dialog));
+      return mrCancel;
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+
+  TfrmBaseMaint* Open(int key) {
+    Window->CreateConfigTool(key, 0, 0);
+    TfrmBaseMaint* tool = Window->ActiveConfigTool();
+    if (tool) {
+      QApplication::setActiveWindow(tool);
+      QCoreApplication::processEvents();
+    }
+    return tool;
+  }
+  QRect Screen() const { return Window->screen()->availableGeometry(); }
+
+  std::function<void(QWidget*)> OnBuilder;
+};
+
+TEST_F(ToolPagesTest, EveryPageOfEveryToolShowsWholeOnTheScreen) {
+  ASSERT_EQ(Screen(), QRect(0, 0, 1280, 800));
+  ASSERT_TRUE(Screen().contains(Window->frameGeometry()));
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    TfrmBaseMaint* tool = Open(t.Key);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_FALSE(tool->IsPlaceholder());
+    EXPECT_TRUE(Screen().contains(tool->frameGeometry()))
+        << tool->frameGeometry().x() << "," << tool->frameGeometry().y() << " " << tool->frameGeometry().width()
+        << "x" << tool->frameGeometry().height();
+    const QStringList cut = CheckToolPages(tool, QString::fromLatin1(t.Name));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    tool->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(ToolPagesTest, TheLayoutBuilderShowsWholeOnTheScreen) {
+  auto* idt = dynamic_cast<TfrmConfig*>(Open(TfrmConfig::ToolClass));
+  ASSERT_NE(idt, nullptr);
+  bool shown = false;
+  OnBuilder = [&](QWidget* builder) {
+    shown = true;
+    builder->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Screen().contains(builder->frameGeometry()))
+        << builder->frameGeometry().width() << "x" << builder->frameGeometry().height();
+    const QStringList cut = CheckPages(builder, QStringLiteral("layout-builder"));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+  };
+  idt->BuildNewLayout(BuilderLayout, 0);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ToolPagesTest, F1InAToolOpensThatToolsPageAndInTheMainWindowTheGeneralOne) {
+  QTest::keyClick(Window.get(), Qt::Key_F1);
+  EXPECT_EQ(ShownHelpPage(), "main-window.htm");
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    TfrmBaseMaint* tool = Open(t.Key);
+    ASSERT_NE(tool, nullptr);
+    // On the window and on a control deep in each of its pages.
+    delete QvafrmWebPage;
+    QTest::keyClick(tool, Qt::Key_F1);
+    EXPECT_EQ(ShownHelpPage(), t.HelpPage);
+    WalkPages(tool, QString(), [&](const QString& page) {
+      QWidget* deepest = Deepest(tool);
+      delete QvafrmWebPage;
+      QTest::keyClick(deepest, Qt::Key_F1);
+      EXPECT_EQ(ShownHelpPage(), t.HelpPage) << page.toStdString() << " " << deepest->objectName().toStdString();
+    });
+  }
+  // The main window keeps the general page with tools open.
+  QTest::keyClick(Window.get(), Qt::Key_F1);
+  EXPECT_EQ(ShownHelpPage(), "main-window.htm");
+
+  // The layout builder has its own.
+  auto* idt = dynamic_cast<TfrmConfig*>(Open(TfrmConfig::ToolClass));
+  ASSERT_NE(idt, nullptr);
+  std::vector<std::string> builderPages;
+  OnBuilder = [&](QWidget* builder) {
+    builder->show();
+    delete QvafrmWebPage;
+    QTest::keyClick(builder, Qt::Key_F1);
+    builderPages.push_back(ShownHelpPage());
+    WalkPages(builder, QString(), [&](const QString&) {
+      delete QvafrmWebPage;
+      QTest::keyClick(Deepest(builder), Qt::Key_F1);
+      builderPages.push_back(ShownHelpPage());
+    });
+  };
+  idt->BuildNewLayout(BuilderLayout, 0);
+  ASSERT_GT(builderPages.size(), 1u);
+  for (const std::string& page : builderPages) EXPECT_EQ(page, "layout-builder.htm");
+}
+
+}  // namespace
