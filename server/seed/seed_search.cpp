@@ -5,7 +5,8 @@
 // of user 1 that shares its name with a public one; over Cargo a search that
 // reaches the port through a bin-ref path of two, one sorted both ways that
 // carries a pass-through text, and a private one of user 2; and an obsolete
-// search. The SQL texts are the server's, as a define makes them.
+// search; the classifications a search may carry (class 147). The SQL texts
+// are the server's, as a define makes them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ constexpr int32_t AllVoyage = 51000, VoyagesByName = 51001, MyVoyages = 51002, A
 constexpr int32_t AllHarbour = 51005, CargoByPort = 51006, CargoSorted = 51007, MyCargo = 51008, OldVoyages = 51009;
 constexpr int32_t AdminUser = 1, OperatorUser = 2;  // the starter users (class 56)
 constexpr int32_t FactSystemCode = 20033, ClassAllSearch = 10023;
+constexpr int32_t ClassificationClass = 147, ClassificationName = 14700;
 
 ChildRow Group(int32_t negated, int32_t clauses) {
   ChildRow row;
@@ -92,10 +94,19 @@ void Seed(Store& db, const InitSettings&) {
     }
   }
 
+  if (!store.Exists(ClassOfClasses, ClassificationClass)) {
+    ObjectChange change{ClassOfClasses, ClassificationClass, {}, {}, false};
+    change.Values = seed::ClassValues("Classification", 1, ClassificationName);
+    store.Save(change, stamp);
+  }
+  for (auto [key, name] : {std::pair{1, "Internal"}, std::pair{2, "Restricted"}})
+    if (!store.Exists(ClassificationClass, key))
+      store.Save({ClassificationClass, key, {{ClassificationName, std::string(name)}}, {}, false}, stamp);
+
   const struct {
     int32_t Key, ClassKey;
     const char* Name;
-  } starters[] = {{VoyageName, VoyageClass, "VoyageName"}, {VoyagePort, VoyageClass, "Port"},
+  } starters[] = {{ClassificationName, ClassificationClass, "ClassificationName"},{VoyageName, VoyageClass, "VoyageName"}, {VoyagePort, VoyageClass, "Port"},
                   {CargoName, CargoClass, "CargoName"},   {HarbourName, HarbourClass, "HarbourName"},
                   {CargoVoyage, CargoClass, "CargoVoyage"}};
   for (const auto& f : starters) {
