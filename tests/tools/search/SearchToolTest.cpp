@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/tools/fact/FactDef.h"
 #include "src/tools/search/SearchTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -135,7 +136,13 @@ class SearchToolTest : public MainWindowServerTest {
     return false;
   }
 
+  int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmSearch*>(r.Dialog); picker && OnPicker) return OnPicker(*picker);
+    return MainWindowServerTest::Answer(r);
+  }
+
   TRDataMan* DM = nullptr;
+  std::function<int(TfrmSearch&)> OnPicker;
 };
 
 TEST_F(SearchToolTest, OpensFromTheToolBarAndFilesEveryStarterSearchByOwnerAndClass) {
@@ -442,6 +449,58 @@ TEST_F(SearchToolTest, MovesRefileBetweenOwnersAndRefuseThePrivateRoot) {
   EXPECT_TRUE(operatorFolder);
 }
 
+// A search locked by another session cannot move: the server's refusal is
+// shown and nothing changes.
+TEST_F(SearchToolTest, AMoveOfASearchAnotherSessionHoldsChangesNothing) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(SearchClass), W::Int(MyCargo)}, &out), 0)
+      << holder.ErrorText();
+  Lock(tool);
+  Select(tool, MyCargo);
+  Shown.clear();
+  EXPECT_FALSE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), tool->PublicRoot(false)));
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyCargo, fkOwner), 2);
+  EXPECT_FALSE(DM->IsModified(SearchClass, MyCargo));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Private/Operator/Cargo/MyCargo"));
+  holder.Logout();
+}
+
+TEST_F(SearchToolTest, MakeObsoleteAndRestoreRefileTheSearchButNeverTheAllObjectsSearch) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoSorted);
+  Focus(tool->tvCurrent);
+  tool->ControlRecycling();
+  EXPECT_TRUE(DM->IsObsolete(SearchClass, CargoSorted));
+  EXPECT_EQ(tool->FindSearchNode(CargoSorted)->TreeView(), tool->tvObsolete);
+  EXPECT_EQ(PathOf(tool->FindSearchNode(CargoSorted)), QStringLiteral("Public/Cargo/CargoSorted"));
+  Select(tool, CargoSorted);
+  Focus(tool->tvObsolete);
+  EXPECT_TRUE(tool->edtName->ReadOnly());  // an obsolete search is not edited
+  tool->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(SearchClass, CargoSorted));
+  EXPECT_EQ(tool->FindSearchNode(CargoSorted)->TreeView(), tool->tvCurrent);
+
+  // The class's all-objects search keeps its name and stays.
+  Select(tool, AllCargo);
+  Focus(tool->tvCurrent);
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  EXPECT_EQ(tool->OpButtons() & obRecycle, 0);
+  tool->MakeObsolete();
+  EXPECT_FALSE(DM->IsObsolete(SearchClass, AllCargo));
+  // A private search shows its attributes read-only in the locked class.
+  Select(tool, MyVoyages);
+  EXPECT_TRUE(tool->edtDisplayName->ReadOnly());
+  EXPECT_TRUE(tool->cmbSecurityGroup->ReadOnly());
+}
+
 TEST_F(SearchToolTest, SortRowsAreStoredAsSortClausesInOneAppendedGroup) {
   TfrmSearch* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -575,6 +634,48 @@ TEST_F(SearchToolTest, ASaveIsReadBackByAnotherSessionAndARefusedDefineKeepsTheE
             0);
   EXPECT_EQ(out.at(5).Text, "RES_NULL");
   other.Logout();
+}
+
+// The Fact Tool's search filter asks for a new search of the reference class:
+// this window opens modally on it; Cancel keeps the filter, OK stores the search.
+TEST_F(SearchToolTest, TheFactToolsSearchFilterPicksASearchHereModally) {
+  constexpr int FactToolClass = 2, CustomerClass = 500, ReferredBy = 5005, FilterSearchFact = 20013;
+  RegisterFactTool();
+  struct Forget {
+    ~Forget() { RegisterToolWindow(2, {}); }
+  } forget;
+  LogIn({QStringLiteral("-nss")});
+  ASSERT_FALSE(HasFatalFailure());
+  Window->show();
+  DM = GetDataMan();
+  Window->CreateConfigTool(FactToolClass, 0, 0);
+  auto* facts = dynamic_cast<TfrmFactDef*>(Window->ActiveConfigTool());
+  ASSERT_NE(facts, nullptr);
+  Activate(facts);
+  facts->SelectClassNode(facts->ActiveListTree(), CustomerClass);
+  facts->SelectFactNode(facts->ActiveListTree(), CustomerClass, ReferredBy);
+  Window->Lock();
+  facts->rdbFilterSearch->SetChecked(true);
+  const int before = DM->GetObjRefKey(FactToolClass, ReferredBy, FilterSearchFact);
+  int shownKey = 0;
+  QString shownName;
+  for (int answer : {int(mrAbort), int(mrOk)}) {
+    SCOPED_TRACE(answer);
+    OnPicker = [&](TfrmSearch& picker) {
+      EXPECT_FALSE(picker.pgcListView->isVisibleTo(&picker));
+      EXPECT_TRUE(picker.pnlModal->isVisibleTo(&picker));
+      shownKey = picker.CurrentSearch();
+      shownName = picker.edtName->Text();
+      EXPECT_EQ(DM->GetObjRefKey(SearchClass, shownKey, fkSearchClass), CustomerClass);
+      (answer == mrOk ? picker.btnOk : picker.btnCancel)->click();
+      return picker.ModalResult();
+    };
+    facts->zbtFactSearchButtonClick();
+    ASSERT_GT(shownKey, 0);
+    EXPECT_EQ(shownName, QStringLiteral("New_Search"));
+    EXPECT_EQ(DM->GetObjRefKey(FactToolClass, ReferredBy, FilterSearchFact), answer == mrOk ? shownKey : before);
+  }
+  OnPicker = nullptr;
 }
 
 TEST_F(SearchToolTest, Screenshots) {
