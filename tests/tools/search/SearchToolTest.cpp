@@ -447,6 +447,13 @@ TEST_F(SearchToolTest, MovesRefileBetweenOwnersAndRefuseThePrivateRoot) {
   for (TTreeNode* n = tool->PrivateRoot(false)->GetFirstChild(); n; n = n->GetNextSibling())
     if (n->Text() == QStringLiteral("Operator")) operatorFolder = n->Count() == 0;
   EXPECT_TRUE(operatorFolder);
+
+  // A drop on the tree moves by the same step; the tree's own node move is refused.
+  Select(tool, MyCargo);
+  const QRect publicRow = tool->tvCurrent->visualItemRect(tool->PublicRoot(false));
+  tool->tvCurrent->DragDrop(tool->tvCurrent, publicRow.center().x(), publicRow.center().y());
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Public/Cargo/MyCargo"));
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyCargo, fkOwner), 0);
 }
 
 // A search locked by another session cannot move: the server's refusal is
