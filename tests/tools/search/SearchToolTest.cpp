@@ -35,10 +35,12 @@ using W = WireSession;
 using namespace searchtool;
 
 // The starter searches (server/seed/seed_search.cpp) over Voyage 1590,
-// Cargo 1591 and Harbour 1592; users 1 (admin) and 2 (operator).
+// Cargo 1591 and Harbour 1592; users 1 (Administrator) and 2 (Operator), and
+// 77, a user who is gone.
 constexpr int VoyageClass = 1590, VoyageName = 15900, VoyagePort = 15901, CargoName = 15902;
 constexpr int AllVoyage = 51000, VoyagesByName = 51001, MyVoyages = 51002, AllCargo = 51003, PublicMine = 51004,
-              AllHarbour = 51005, CargoByPort = 51006, CargoSorted = 51007, MyCargo = 51008, OldVoyages = 51009;
+              AllHarbour = 51005, CargoByPort = 51006, CargoSorted = 51007, MyCargo = 51008, OldVoyages = 51009,
+              OperatorHarbours = 51010, LeftBehind = 51011;
 
 class SearchToolTest : public MainWindowServerTest {
  protected:
@@ -163,7 +165,8 @@ TEST_F(SearchToolTest, OpensFromTheToolBarAndFilesEveryStarterSearchByOwnerAndCl
       {PublicMine, "Public/Voyage/MyVoyages"},          {AllCargo, "Public/Cargo/All_Cargo"},
       {CargoByPort, "Public/Cargo/CargoByPort"},        {CargoSorted, "Public/Cargo/CargoSorted"},
       {AllHarbour, "Public/Harbour/All_Harbour"},       {MyVoyages, "Private/Administrator/Voyage/MyVoyages"},
-      {MyCargo, "Private/Operator/Cargo/MyCargo"},      {OldVoyages, "Public/Voyage/OldVoyages"},
+      {MyCargo, "Private/Operator/Cargo/MyCargo"},      {OperatorHarbours, "Private/Operator/Harbour/OperatorHarbours"},
+      {LeftBehind, "Private/77/Voyage/LeftBehind"},     {OldVoyages, "Public/Voyage/OldVoyages"},
   };
   for (const auto& r : rows) {
     TTreeNode* node = tool->FindSearchNode(r.Key);
@@ -425,6 +428,9 @@ TEST_F(SearchToolTest, MovesRefileBetweenOwnersAndRefuseThePrivateRoot) {
        "Public/Cargo/CargoByPort", nullptr},
       {"private onto another user's folder", MyCargo, [&] { return userFolder(MyVoyages); }, true,
        "Private/Administrator/Cargo/MyCargo", nullptr},
+      {"the user's last search onto a class folder of another user", OperatorHarbours,
+       [&] { return tool->FindSearchNode(MyCargo)->Parent(); }, true, "Private/Administrator/Harbour/OperatorHarbours",
+       nullptr},
       {"private onto a public search: public", MyVoyages,
        [&] { return tool->FindSearchNode(CargoSorted); }, true, "Public/Voyage/MyVoyages", nullptr},
       {"any onto the private root", CargoSorted, [&] { return tool->PrivateRoot(false); }, false,
