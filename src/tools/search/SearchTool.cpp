@@ -261,6 +261,10 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
   scbDetailView->viewport()->installEventFilter(this);
   DetailPanel->installEventFilter(this);
   WireTrees();
+  OnDeactivate = [this](QObject*) {
+    FormDeactivate();
+    FSortPageContext = false;
+  };
 
   cmbSearchOperator->Items().AddObject(QStringLiteral("AND"), search::OperatorAnd);
   cmbSearchOperator->Items().AddObject(QStringLiteral("OR"), search::OperatorOr);
@@ -391,10 +395,7 @@ void TfrmSearch::BeforeCancel() { FEditedSearch = 0; }
 
 void TfrmSearch::CancelComplete() {
   TfrmMaint::CancelComplete();
-  // Searches made since the lock are gone: the trees are built again.
-  if (FToolMode) FillSearchTree();
-  if (!FToolMode || !GetDataMan()->ObjNotFound(SearchClass, FCurrentSearch)) LoadCurrentObject();
-  else FCurrentSearch = 0;
+  LoadCurrentObject();
   FClipboardSearch = 0;
   FClipboardCut = false;
   ShowDetails();

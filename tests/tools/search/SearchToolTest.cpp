@@ -239,10 +239,18 @@ TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
        [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkAvailable), 0); }},
       {"show count", [&] { Click(tool, tool->chkShowCount); },
        [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkShowCount), 0); }},
-      {"max rows: letters are not typed", [&] { TypeAndLeave(tool, tool->edtMaxRows, QStringLiteral("12a")); },
-       [&] {
+      {"max rows: letters are not typed, BackSpace is", [&] {
+         TypeAndLeave(tool, tool->edtMaxRows, QStringLiteral("12a"));
          EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("12"));
-         EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkMaxRows), 12);
+         Focus(tool->edtMaxRows);
+         tool->edtMaxRows->end(false);
+         QTest::keyClicks(tool->edtMaxRows, QStringLiteral("37"));
+         QTest::keyClick(tool->edtMaxRows, Qt::Key_Backspace);
+         Leave(tool);
+       },
+       [&] {
+         EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("123"));
+         EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkMaxRows), 123);
        }},
       {"max rows: empty is null (shown as 0 below)", [&] { TypeAndLeave(tool, tool->edtMaxRows, QString()); },
        [&] { EXPECT_TRUE(DM->IsNull(SearchClass, key, fkMaxRows)); }},
@@ -484,6 +492,28 @@ TEST_F(SearchToolTest, AMoveOfASearchAnotherSessionHoldsChangesNothing) {
   holder.Logout();
 }
 
+// Cancel puts back what the trees showed: the moved search in its folder, the old name.
+TEST_F(SearchToolTest, CancelPutsTheTreesBack) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, MyCargo);
+  ASSERT_TRUE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), tool->PublicRoot(false)));
+  Select(tool, CargoSorted);
+  TypeAndLeave(tool, tool->edtName, QStringLiteral("CargoInOrder"));
+  ASSERT_EQ(PathOf(tool->FindSearchNode(CargoSorted)), QStringLiteral("Public/Cargo/CargoInOrder"));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_FALSE(DM->IsClassLocked(SearchClass));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Private/Operator/Cargo/MyCargo"));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(CargoSorted)), QStringLiteral("Public/Cargo/CargoSorted"));
+  EXPECT_EQ(tool->CurrentSearch(), CargoSorted);
+  EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindSearchNode(CargoSorted));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("CargoSorted"));
+}
+
 TEST_F(SearchToolTest, MakeObsoleteAndRestoreRefileTheSearchButNeverTheAllObjectsSearch) {
   TfrmSearch* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -604,8 +634,11 @@ TEST_F(SearchToolTest, ASaveIsReadBackByAnotherSessionAndARefusedDefineKeepsTheE
     if (line.startsWith(QStringLiteral("KVO_LockObject ")) && line.contains(QStringLiteral(" 2=7 ")))
       calls << QStringLiteral("lock");
     if (line.startsWith(QStringLiteral("KVO_DefineSearchEx2 "))) calls << QStringLiteral("define");
+    if (line.startsWith(QStringLiteral("KVO_ReleaseObject ")) || line.startsWith(QStringLiteral("KVO_ReleaseAdminTrans ")))
+      calls << QStringLiteral("release");
   }
-  EXPECT_EQ(calls, QStringList({"lock", "define"}));
+  calls.removeDuplicates();
+  EXPECT_EQ(calls, QStringList({"lock", "define", "release"})) << FServer->CallLog().mid(mark).join(u'\n').toStdString();
 
   WireSession other;
   std::string error;
