@@ -16,6 +16,8 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/tools/fact/FactDef.h"
 #include "src/tools/search/SearchTool.h"
 #include "stubs/StubTestSupport.h"
@@ -140,11 +142,20 @@ class SearchToolTest : public MainWindowServerTest {
 
   int Answer(const DialogRequest& r) override {
     if (auto* picker = dynamic_cast<TfrmSearch*>(r.Dialog); picker && OnPicker) return OnPicker(*picker);
+    // The categories dialog assigns what Categories lists.
+    if (auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog)) {
+      form->lbxCateg->clear();
+      for (const QString& c : Categories) form->lbxCateg->addItem(c);
+      return Categories.isEmpty() ? int(mrCancel) : int(mrOk);
+    }
+    Numbers << r.MsgNo;
     return MainWindowServerTest::Answer(r);
   }
 
   TRDataMan* DM = nullptr;
   std::function<int(TfrmSearch&)> OnPicker;
+  QStringList Categories;
+  QList<int> Numbers;
 };
 
 TEST_F(SearchToolTest, OpensFromTheToolBarAndFilesEveryStarterSearchByOwnerAndClass) {
@@ -261,6 +272,15 @@ TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
        }},
       {"effective date source: prompt", [&] { tool->rdbPrompt->click(); },
        [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkDateSource), 3); }},
+      {"categories from their dialog", [&] {
+         Categories = {QStringLiteral("Finance"), QStringLiteral("Voyages")};
+         tool->btnEditCateg->click();
+         Categories.clear();
+       },
+       [&] {
+         EXPECT_EQ(Str(key, fkCategories), QStringLiteral(",Finance,Voyages,"));
+         EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList({"Finance", "Voyages"}));
+       }},
       {"absolute date", [&] {
          tool->rdbAbsolute->click();
          Focus(tool->cmbAbsDate);
@@ -293,6 +313,13 @@ TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
   EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("0"));
   EXPECT_TRUE(tool->rdbAbsolute->Checked());
   EXPECT_EQ(tool->cmbAbsDate->date(), QDate(2026, 2, 14));
+
+  // The result fact's zoom needs a selection.
+  tool->zmbResultFact->SetItemIndex(0);
+  Numbers.clear();
+  tool->zmbResultFact->Button()->click();
+  EXPECT_EQ(Numbers, QList<int>{41770});
+  Shown.clear();
 
   // Unlimited resources with 500 rows clears the rows and stores null; unchecking brings 500 back.
   ASSERT_TRUE(DM->SetObjVal(SearchClass, key, fkUnlimited, 0, {}));  // the starter search has it
