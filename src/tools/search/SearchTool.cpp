@@ -261,6 +261,15 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
   scbDetailView->viewport()->installEventFilter(this);
   DetailPanel->installEventFilter(this);
   WireTrees();
+  OnActivate = [this](QObject*) {
+    FormActivate();
+    if (!FToolMode) return;
+    // Another window may have locked, saved or cancelled meanwhile.
+    if (auto* host = ToolHost()) host->SetLockButton(SearchClass);
+    FEditMode = GetDataMan()->IsClassLocked(SearchClass);
+    UpdateEditState();
+    UpdateOpButtons();
+  };
   OnDeactivate = [this](QObject*) {
     FormDeactivate();
     FSortPageContext = false;
