@@ -108,7 +108,8 @@ void Seed(Store& db, const InitSettings&) {
   const struct {
     int32_t Key, ClassKey;
     const char* Name;
-  } starters[] = {{ClassificationName, ClassificationClass, "ClassificationName"},{VoyageName, VoyageClass, "VoyageName"}, {VoyagePort, VoyageClass, "Port"},
+  } starters[] = {{ClassificationName, ClassificationClass, "ClassificationName"},
+                  {VoyageName, VoyageClass, "VoyageName"}, {VoyagePort, VoyageClass, "Port"},
                   {CargoName, CargoClass, "CargoName"},   {HarbourName, HarbourClass, "HarbourName"},
                   {CargoVoyage, CargoClass, "CargoVoyage"}};
   for (const auto& f : starters) {

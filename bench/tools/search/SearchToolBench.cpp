@@ -25,11 +25,11 @@ void Seed(CorvexServer& server) {
     const std::string obsolete = i % 20 == 0 ? ", 45000" : ", NULL";
     const int owner = i % 3 == 0 ? 0 : 1 + i % Owners;
     const int cls = FirstClass + i % Classes;
-    sql += "INSERT INTO objects(class_key, object_key, last_update, obsolete_date) VALUES (7, " + key +
-           ", 46000.5" + obsolete + ");" +
-           "INSERT INTO object_values(class_key, object_key, attr, value) VALUES (7, " + key + ", 70001, " + name +
-           "), (7, " + key + ", 70002, " + name + "), (7, " + key + ", 70004, " + std::to_string(owner) + "), (7, " +
-           key + ", 70006, " + std::to_string(cls) + "), (7, " + key + ", 70009, 24), (7, " + key + ", 70032, 2);";
+    sql += "INSERT INTO objects(class_key, object_key, last_update, obsolete_date) VALUES (7, " + key + ", 46000.5" +
+           obsolete + ");" + "INSERT INTO object_values(class_key, object_key, attr, value) VALUES (7, " + key +
+           ", 70001, " + name + "), (7, " + key + ", 70002, " + name + "), (7, " + key + ", 70004, " +
+           std::to_string(owner) + "), (7, " + key + ", 70006, " + std::to_string(cls) + "), (7, " + key +
+           ", 70009, 24), (7, " + key + ", 70032, 2);";
   }
   ExecOnDb(server.DbFile(), ("BEGIN;" + sql + "COMMIT;").c_str());
 }

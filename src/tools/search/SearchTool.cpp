@@ -37,9 +37,7 @@ T* Make(QWidget* parent, const char* name) {
   return Named(new T(parent), name);
 }
 
-void SelectByKey(TComboBox* combo, int key) {
-  combo->SetItemIndex(combo->Items().IndexOfObject(key));
-}
+void SelectByKey(TComboBox* combo, int key) { combo->SetItemIndex(combo->Items().IndexOfObject(key)); }
 
 int SelectedKey(TComboBox* combo) {
   const int i = combo->ItemIndex();
@@ -594,11 +592,10 @@ void TfrmSearch::UpdateEditState() {
   TRDataMan* dm = GetDataMan();
   const bool exists = !NoCurrentObject();
   const bool readOnly = !SearchEditable();
-  for (TControl* c : std::initializer_list<TControl*>{edtName, edtDisplayName, edtDesc, cmbSecurityGroup, zmbResultFact,
-                                                      chkInclObs, cmbSearchOperator, chkAvailable, cmbClassification,
-                                                      edtMaxRows, chkNoResourceLimit, lbxCategories, chkShowCount,
-                                                      edtObjKey, edtLastMod, edtLastModUser, edtVersion, edtSQLSelect,
-                                                      rchSQLOther})
+  for (TControl* c : std::initializer_list<TControl*>{
+           edtName, edtDisplayName, edtDesc, cmbSecurityGroup, zmbResultFact, chkInclObs, cmbSearchOperator,
+           chkAvailable, cmbClassification, edtMaxRows, chkNoResourceLimit, lbxCategories, chkShowCount, edtObjKey,
+           edtLastMod, edtLastModUser, edtVersion, edtSQLSelect, rchSQLOther})
     c->SetEnabled(exists);
   for (TQvEdit* e : {edtName, edtDisplayName, edtDesc, edtMaxRows}) e->SetReadOnly(readOnly);
   for (TQvComboBox* c : {cmbSecurityGroup, cmbSearchOperator, cmbClassification}) c->SetReadOnly(readOnly);
@@ -624,7 +621,8 @@ void TfrmSearch::AllControlChange(QObject* sender) {
 }
 
 bool TfrmSearch::DataChangeControl(QObject* control) {
-  if (auto* combo = dynamic_cast<TComboBox*>(control); combo && combo == zmbResultFact->Combo()) control = zmbResultFact;
+  if (auto* combo = dynamic_cast<TComboBox*>(control); combo && combo == zmbResultFact->Combo())
+    control = zmbResultFact;
   const int tag = vcl::TagOf(control);
   if (tag == 0 || tag != FPendingTag || NoCurrentObject()) return true;
   bool ok = true;
@@ -642,16 +640,36 @@ bool TfrmSearch::DataChangeControl(QObject* control) {
         ok = SetObjectText(fkName, edtName->Text().trimmed(), 0);
       }
       break;
-    case fkDisplayName: ok = SetObjectText(tag, edtDisplayName->Text(), 0); break;
-    case fkDescription: ok = SetObjectText(tag, edtDesc->Text(), 0); break;
-    case fkMaxRows: ok = SetObjectText(tag, edtMaxRows->Text(), 0); break;
-    case fkSecurityGroup: ok = SetObjectText(tag, {}, SelectedKey(cmbSecurityGroup)); break;
-    case fkClassification: ok = SetObjectText(tag, {}, SelectedKey(cmbClassification)); break;
-    case fkOperator: ok = SetObjectText(tag, {}, SelectedKey(cmbSearchOperator)); break;
-    case fkResultFact: ok = SetObjectText(tag, {}, zmbResultFact->ItemIndex() > 1 ? SelectedKey(zmbResultFact->Combo()) : 0); break;
-    case fkIncludeObsolete: ok = SetObjectText(tag, {}, checked(chkInclObs)); break;
-    case fkAvailable: ok = SetObjectText(tag, {}, checked(chkAvailable)); break;
-    case fkShowCount: ok = SetObjectText(tag, {}, checked(chkShowCount)); break;
+    case fkDisplayName:
+      ok = SetObjectText(tag, edtDisplayName->Text(), 0);
+      break;
+    case fkDescription:
+      ok = SetObjectText(tag, edtDesc->Text(), 0);
+      break;
+    case fkMaxRows:
+      ok = SetObjectText(tag, edtMaxRows->Text(), 0);
+      break;
+    case fkSecurityGroup:
+      ok = SetObjectText(tag, {}, SelectedKey(cmbSecurityGroup));
+      break;
+    case fkClassification:
+      ok = SetObjectText(tag, {}, SelectedKey(cmbClassification));
+      break;
+    case fkOperator:
+      ok = SetObjectText(tag, {}, SelectedKey(cmbSearchOperator));
+      break;
+    case fkResultFact:
+      ok = SetObjectText(tag, {}, zmbResultFact->ItemIndex() > 1 ? SelectedKey(zmbResultFact->Combo()) : 0);
+      break;
+    case fkIncludeObsolete:
+      ok = SetObjectText(tag, {}, checked(chkInclObs));
+      break;
+    case fkAvailable:
+      ok = SetObjectText(tag, {}, checked(chkAvailable));
+      break;
+    case fkShowCount:
+      ok = SetObjectText(tag, {}, checked(chkShowCount));
+      break;
     case fkUnlimited:
       ok = SetObjectText(tag, {}, checked(chkNoResourceLimit));
       if (ok && FMoveUnlimited) {
@@ -675,8 +693,11 @@ bool TfrmSearch::DataChangeControl(QObject* control) {
     case fkAbsoluteDate:
       ok = SetObjectText(tag, attr::FormatDate(rtl::FromQDateTime(cmbAbsDate->dateTime().date().startOfDay())), 0);
       break;
-    case fkCategories: ok = SetObjectText(tag, WrapCategoryDelimiters(treetool::ItemsOf(lbxCategories).join(u',')), 0); break;
-    default: return true;
+    case fkCategories:
+      ok = SetObjectText(tag, WrapCategoryDelimiters(treetool::ItemsOf(lbxCategories).join(u',')), 0);
+      break;
+    default:
+      return true;
   }
   if (tag != fkName && tag != fkDisplayName && tag != fkDescription && tag != fkCategories) UpdateEditState();
   if (ok) ApplyDefaultCategory(this, lbxCategories, SearchClass, FCurrentSearch);
@@ -695,13 +716,15 @@ bool TfrmSearch::SetObjectText(int factKey, const QString& text, int value) {
       break;
     case fkDescription:
     case fkAbsoluteDate:
-      ok = text.isEmpty() ? dm->SetNull(SearchClass, key, factKey, true) : dm->SetObjVal(SearchClass, key, factKey, 0, text);
+      ok = text.isEmpty() ? dm->SetNull(SearchClass, key, factKey, true)
+                          : dm->SetObjVal(SearchClass, key, factKey, 0, text);
       break;
     case fkSecurityGroup:
     case fkResultFact:
     case fkOperator:
     case fkClassification:
-      ok = value <= 0 ? dm->SetNull(SearchClass, key, factKey, true) : dm->SetObjVal(SearchClass, key, factKey, value, {});
+      ok = value <= 0 ? dm->SetNull(SearchClass, key, factKey, true)
+                      : dm->SetObjVal(SearchClass, key, factKey, value, {});
       break;
     case fkMaxRows: {
       if (text.isEmpty() || text == QLatin1String("NULL")) {
@@ -717,7 +740,9 @@ bool TfrmSearch::SetObjectText(int factKey, const QString& text, int value) {
       ok = dm->SetObjVal(SearchClass, key, factKey, rows, {});
       break;
     }
-    default: ok = dm->SetObjVal(SearchClass, key, factKey, value, text); break;
+    default:
+      ok = dm->SetObjVal(SearchClass, key, factKey, value, text);
+      break;
   }
   if (ok && factKey == fkName) {
     // A display name that followed the name keeps following it.
@@ -743,11 +768,20 @@ void TfrmSearch::ShowValidationError() {
     if (edtName->CanFocus()) edtName->SetFocus();
   };
   switch (FValidationError) {
-    case 1: nameError(QStringLiteral("Error: Duplicated Name.")); break;
-    case 2: nameError(QStringLiteral("Error: Invalid Name.")); break;
-    case 3: treetool::ShowPlain(QStringLiteral("Invalid Clause Operand or Parameter")); break;
-    case 6: treetool::ShowPlain(QStringLiteral("Invalid Sort Order Clause")); break;
-    default: break;
+    case 1:
+      nameError(QStringLiteral("Error: Duplicated Name."));
+      break;
+    case 2:
+      nameError(QStringLiteral("Error: Invalid Name."));
+      break;
+    case 3:
+      treetool::ShowPlain(QStringLiteral("Invalid Clause Operand or Parameter"));
+      break;
+    case 6:
+      treetool::ShowPlain(QStringLiteral("Invalid Sort Order Clause"));
+      break;
+    default:
+      break;
   }
   FValidationError = 0;
 }
@@ -756,10 +790,9 @@ bool TfrmSearch::ValidateChanges() {
   if (NoCurrentObject()) return true;
   if (FPendingTag != 0) {
     QObject* pending = nullptr;
-    for (QObject* c : std::initializer_list<QObject*>{edtName, edtDisplayName, edtDesc, edtMaxRows, cmbSecurityGroup,
-                                                      cmbSearchOperator, cmbClassification, zmbResultFact, chkInclObs,
-                                                      chkAvailable, chkNoResourceLimit, chkShowCount, cmbAbsDate,
-                                                      lbxCategories})
+    for (QObject* c : std::initializer_list<QObject*>{
+             edtName, edtDisplayName, edtDesc, edtMaxRows, cmbSecurityGroup, cmbSearchOperator, cmbClassification,
+             zmbResultFact, chkInclObs, chkAvailable, chkNoResourceLimit, chkShowCount, cmbAbsDate, lbxCategories})
       if (vcl::TagOf(c) == FPendingTag) pending = c;
     if (pending && !DataChangeControl(pending)) {
       ShowValidationError();
@@ -816,13 +849,16 @@ void TfrmSearch::btnEditCategClick() {
   lbxCategories->Clear();
   for (const QString& c : result) lbxCategories->Add(c);
   FPendingTag = fkCategories;
-  if (DataChangeControl(lbxCategories)) FPendingTag = 0;
-  else ShowValidationError();
+  if (DataChangeControl(lbxCategories))
+    FPendingTag = 0;
+  else
+    ShowValidationError();
 }
 
 void TfrmSearch::zmbResultFactButtonClick() {
   if (toolhost::ToolAccessRight(FactToolClass) != 2) {
-    qvMessageDlg(MsgNoFactToolRight, mtError, {mbOK}, nullptr, true, {ParamProductName}, {QStringLiteral("CX Fact Tool")});
+    qvMessageDlg(MsgNoFactToolRight, mtError, {mbOK}, nullptr, true, {ParamProductName},
+                 {QStringLiteral("CX Fact Tool")});
     return;
   }
   const int index = zmbResultFact->ItemIndex();
@@ -849,7 +885,10 @@ void TfrmSearch::zmbResultFactButtonClick() {
 
 void TfrmSearch::pgcDetailChange() {
   TTabSheet* active = pgcDetail->ActivePage();
-  pgcDetail->HelpContext = active == tabSQLPage ? 10080 : active == tsClauses ? 10081 : active == pgeSortOrder ? 10093 : 10079;
+  pgcDetail->HelpContext = active == tabSQLPage     ? 10080
+                           : active == tsClauses    ? 10081
+                           : active == pgeSortOrder ? 10093
+                                                    : 10079;
 }
 
 void TfrmSearch::ShowDiagnostics(bool show) {

@@ -164,7 +164,7 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   const std::vector<TSortClausePanel*>& SortRows() const { return FSortRows; }
 
   // Attributes
-  TLabel *lblLastMod;
+  TLabel* lblLastMod;
   TQvEdit *edtName, *edtDisplayName, *edtDesc, *edtMaxRows, *edtObjKey, *edtLastMod, *edtLastModUser, *edtVersion,
       *edtEffectDateSrc, *edtAbsoluteDate;
   TQvComboBox *cmbSecurityGroup, *cmbSearchOperator, *cmbClassification;
@@ -196,7 +196,6 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   void WireTrees();
   void tvCurrentEditing(TTreeNode* node, bool& allow);
   void SearchNameEdited(TTreeView* tree, TTreeNode* node, QString& text);
-  void tvCurrentNodeDrop(QObject* source, int x, int y);
   void ShowDiagnostics(bool show);
   bool SearchEditable();
   void RememberNode(int key, TTreeNode* node);

@@ -1,5 +1,3 @@
-#include "src/tools/search/SearchTool.h"
-
 #include <QScopedValueRollback>
 
 #include "platform/vcl/Dialogs.h"
@@ -7,6 +5,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTraceControl.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/tools/search/SearchTool.h"
 
 // The two trees of searches, kept in step with the data manager's change
 // notifications, and the commands on the selected node.
@@ -96,8 +95,10 @@ void TfrmSearch::FillSearchTree() {
   }
   for (bool obsolete : {false, true}) {
     TTreeView* tree = GetTree(SearchClass, obsolete);
-    TTreeNode* priv = tree->Items().AddObject(nullptr, QStringLiteral("Private"), TRNodeData::Encode(TRNodeData::ndPrivate, 0));
-    TTreeNode* pub = tree->Items().AddObject(nullptr, QStringLiteral("Public"), TRNodeData::Encode(TRNodeData::ndPublic, 0));
+    TTreeNode* priv =
+        tree->Items().AddObject(nullptr, QStringLiteral("Private"), TRNodeData::Encode(TRNodeData::ndPrivate, 0));
+    TTreeNode* pub =
+        tree->Items().AddObject(nullptr, QStringLiteral("Public"), TRNodeData::Encode(TRNodeData::ndPublic, 0));
     (obsolete ? FObsoletePrivate : FCurrentPrivate) = priv;
     (obsolete ? FObsoletePublic : FCurrentPublic) = pub;
   }
@@ -185,15 +186,16 @@ void TfrmSearch::ObjChanged(int kind, int classKey, int objKey) {
       break;
     case nkObsoleteChanged:
       RemoveSearchNode(FindSearchNode(objKey));
-      QvgTrace()->WriteMsg(QStringLiteral("Obj %1 from class %2 %3")
-                               .arg(objKey)
-                               .arg(classKey)
-                               .arg(dm->IsObsolete(SearchClass, objKey) ? QStringLiteral("obsoleted")
-                                                                        : QStringLiteral("restored")),
-                           context);
+      QvgTrace()->WriteMsg(
+          QStringLiteral("Obj %1 from class %2 %3")
+              .arg(objKey)
+              .arg(classKey)
+              .arg(dm->IsObsolete(SearchClass, objKey) ? QStringLiteral("obsoleted") : QStringLiteral("restored")),
+          context);
       file();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -290,7 +292,9 @@ bool TfrmSearch::MoveSearch(TTreeView* tree, TTreeNode* source, TTreeNode* targe
         dm->SetObjVal(SearchClass, key, fkCategories, 0, WrapCategoryDelimiters(DefaultCategory));
       return true;
     }
-    case TRNodeData::ndPrivate: ShowErrorMessage(MoveRefusedText); return false;
+    case TRNodeData::ndPrivate:
+      ShowErrorMessage(MoveRefusedText);
+      return false;
     case TRNodeData::ndUser:
       if (!IsPrivateSearch(key) || !StartUpdate(SearchClass, key)) return false;
       if (!dm->SetObjVal(SearchClass, key, fkOwner, to.Key, {})) {
@@ -299,8 +303,10 @@ bool TfrmSearch::MoveSearch(TTreeView* tree, TTreeNode* source, TTreeNode* targe
       }
       return true;
     case TRNodeData::ndClass:
-    case TRNodeData::ndSearch: return MoveSearch(tree, source, target->Parent());
-    default: return false;
+    case TRNodeData::ndSearch:
+      return MoveSearch(tree, source, target->Parent());
+    default:
+      return false;
   }
 }
 
@@ -317,8 +323,8 @@ QString TfrmSearch::CopyName(int key, const QString& name) {
   bool cut = false;
   QString candidate;
   for (int n = 1;; ++n) {
-    candidate = (n == 1 ? QStringLiteral("Copy_of_%1").arg(name) : QStringLiteral("Copy_%1_of_%2").arg(n).arg(name))
-                    .trimmed();
+    candidate =
+        (n == 1 ? QStringLiteral("Copy_of_%1").arg(name) : QStringLiteral("Copy_%1_of_%2").arg(n).arg(name)).trimmed();
     if (candidate.size() > MaxNameLength) {
       candidate.truncate(MaxNameLength);
       candidate = candidate.trimmed();
@@ -466,14 +472,20 @@ void TfrmSearch::PasteObject() {
   if (!target || to.Kind == TRNodeData::ndPrivate) return;
   int owner = 0;
   switch (to.Kind) {
-    case TRNodeData::ndUser: owner = to.Key; break;
+    case TRNodeData::ndUser:
+      owner = to.Key;
+      break;
     case TRNodeData::ndClass: {
       const TRNodeData parent = TRNodeData::Of(target->Parent());
       owner = parent.Kind == TRNodeData::ndUser ? parent.Key : 0;
       break;
     }
-    case TRNodeData::ndSearch: owner = IsPrivateSearch(to.Key) ? dm->GetObjRefKey(SearchClass, to.Key, fkOwner) : 0; break;
-    default: owner = 0; break;
+    case TRNodeData::ndSearch:
+      owner = IsPrivateSearch(to.Key) ? dm->GetObjRefKey(SearchClass, to.Key, fkOwner) : 0;
+      break;
+    default:
+      owner = 0;
+      break;
   }
   QString sourceName;
   dm->GetObjectName(SearchClass, FClipboardSearch, sourceName);

@@ -3,11 +3,12 @@
 // attribute control written and read back; names of new searches, copies and
 // renames; moves between owners; the sort rows; a save read back by another
 // session and a refused define; screenshots.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
@@ -172,12 +173,12 @@ TEST_F(SearchToolTest, OpensFromTheToolBarAndFilesEveryStarterSearchByOwnerAndCl
     int Key;
     const char* Path;
   } rows[] = {
-      {AllVoyage, "Public/Voyage/All_Voyage"},          {VoyagesByName, "Public/Voyage/VoyagesByName"},
-      {PublicMine, "Public/Voyage/MyVoyages"},          {AllCargo, "Public/Cargo/All_Cargo"},
-      {CargoByPort, "Public/Cargo/CargoByPort"},        {CargoSorted, "Public/Cargo/CargoSorted"},
-      {AllHarbour, "Public/Harbour/All_Harbour"},       {MyVoyages, "Private/Administrator/Voyage/MyVoyages"},
-      {MyCargo, "Private/Operator/Cargo/MyCargo"},      {OperatorHarbours, "Private/Operator/Harbour/OperatorHarbours"},
-      {LeftBehind, "Private/77/Voyage/LeftBehind"},     {OldVoyages, "Public/Voyage/OldVoyages"},
+      {AllVoyage, "Public/Voyage/All_Voyage"},      {VoyagesByName, "Public/Voyage/VoyagesByName"},
+      {PublicMine, "Public/Voyage/MyVoyages"},      {AllCargo, "Public/Cargo/All_Cargo"},
+      {CargoByPort, "Public/Cargo/CargoByPort"},    {CargoSorted, "Public/Cargo/CargoSorted"},
+      {AllHarbour, "Public/Harbour/All_Harbour"},   {MyVoyages, "Private/Administrator/Voyage/MyVoyages"},
+      {MyCargo, "Private/Operator/Cargo/MyCargo"},  {OperatorHarbours, "Private/Operator/Harbour/OperatorHarbours"},
+      {LeftBehind, "Private/77/Voyage/LeftBehind"}, {OldVoyages, "Public/Voyage/OldVoyages"},
   };
   for (const auto& r : rows) {
     TTreeNode* node = tool->FindSearchNode(r.Key);
@@ -200,7 +201,8 @@ TEST_F(SearchToolTest, OpensFromTheToolBarAndFilesEveryStarterSearchByOwnerAndCl
   EXPECT_EQ(tool->edtName->Text(), QStringLiteral("VoyagesByName"));
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Voyages by name"));
   EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("250"));
-  EXPECT_EQ(tool->edtSQLSelect->Text(), QStringLiteral("SELECT o.ObjKey FROM UDOCDynamic_Val o WHERE o.ClassKey = 1590"));
+  EXPECT_EQ(tool->edtSQLSelect->Text(),
+            QStringLiteral("SELECT o.ObjKey FROM UDOCDynamic_Val o WHERE o.ClassKey = 1590"));
   EXPECT_EQ(tool->rchSQLOther->Text(),
             QStringLiteral("(F15901.F15900 LIKE 'A' || '%') OR NOT (F15901 = :P11)\nORDER BY F15900 ASC"));
   EXPECT_TRUE(tool->rdbAbsolute->Checked());
@@ -250,7 +252,8 @@ TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
        [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkAvailable), 0); }},
       {"show count", [&] { Click(tool, tool->chkShowCount); },
        [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkShowCount), 0); }},
-      {"max rows: letters are not typed, BackSpace is", [&] {
+      {"max rows: letters are not typed, BackSpace is",
+       [&] {
          TypeAndLeave(tool, tool->edtMaxRows, QStringLiteral("12a"));
          EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("12"));
          Focus(tool->edtMaxRows);
@@ -272,7 +275,8 @@ TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
        }},
       {"effective date source: prompt", [&] { tool->rdbPrompt->click(); },
        [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkDateSource), 3); }},
-      {"categories from their dialog", [&] {
+      {"categories from their dialog",
+       [&] {
          Categories = {QStringLiteral("Finance"), QStringLiteral("Voyages")};
          tool->btnEditCateg->click();
          Categories.clear();
@@ -281,7 +285,8 @@ TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
          EXPECT_EQ(Str(key, fkCategories), QStringLiteral(",Finance,Voyages,"));
          EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList({"Finance", "Voyages"}));
        }},
-      {"absolute date", [&] {
+      {"absolute date",
+       [&] {
          tool->rdbAbsolute->click();
          Focus(tool->cmbAbsDate);
          tool->cmbAbsDate->setDate(QDate(2026, 2, 14));
@@ -437,8 +442,9 @@ TEST_F(SearchToolTest, NewAndPastedSearchesTakeTheFirstFreeNameCutToForty) {
   EXPECT_EQ(Str(cut, fkName), (QStringLiteral("Copy_of_") + longName).left(40));
   EXPECT_EQ(DM->GetObjRefKey(SearchClass, cut, fkOwner), 1);
   EXPECT_EQ(PathOf(tool->FindSearchNode(cut)), QStringLiteral("Private/Administrator/Cargo/") + Str(cut, fkName));
-  EXPECT_EQ(Shown, QStringList{QStringLiteral(
-                       "Copied name is more than maximum allowed characters. It has been truncated to 40 characters.")});
+  EXPECT_EQ(Shown,
+            QStringList{QStringLiteral(
+                "Copied name is more than maximum allowed characters. It has been truncated to 40 characters.")});
 }
 
 // Each row drops a search on a target node; moves change the owner only.
@@ -466,8 +472,8 @@ TEST_F(SearchToolTest, MovesRefileBetweenOwnersAndRefuseThePrivateRoot) {
       {"the user's last search onto a class folder of another user", OperatorHarbours,
        [&] { return tool->FindSearchNode(MyCargo)->Parent(); }, true, "Private/Administrator/Harbour/OperatorHarbours",
        nullptr},
-      {"private onto a public search: public", MyVoyages,
-       [&] { return tool->FindSearchNode(CargoSorted); }, true, "Public/Voyage/MyVoyages", nullptr},
+      {"private onto a public search: public", MyVoyages, [&] { return tool->FindSearchNode(CargoSorted); }, true,
+       "Public/Voyage/MyVoyages", nullptr},
       {"any onto the private root", CargoSorted, [&] { return tool->PrivateRoot(false); }, false,
        "Public/Cargo/CargoSorted", "Move search to a user folder"},
   };
@@ -604,7 +610,9 @@ TEST_F(SearchToolTest, SortRowsAreStoredAsSortClausesInOneAppendedGroup) {
     QStringList r;
     for (int g = 0; g < DM->GetObjIntVal(SearchClass, CargoByPort, fkGroupCount); ++g)
       for (int c = 0; c < DM->GetObjChildIntVal(SearchClass, CargoByPort, fkClauseCount, g); ++c)
-        r << QStringLiteral("%1:%2/%3").arg(g).arg(DM->GetObjSubChildRefKey(SearchClass, CargoByPort, fkClauseFact, g, c))
+        r << QStringLiteral("%1:%2/%3")
+                 .arg(g)
+                 .arg(DM->GetObjSubChildRefKey(SearchClass, CargoByPort, fkClauseFact, g, c))
                  .arg(DM->GetObjSubChildIntVal(SearchClass, CargoByPort, fkClauseOperator, g, c));
     return r;
   };
@@ -661,18 +669,20 @@ TEST_F(SearchToolTest, ASaveIsReadBackByAnotherSessionAndARefusedDefineKeepsTheE
     if (line.startsWith(QStringLiteral("KVO_LockObject ")) && line.contains(QStringLiteral(" 2=7 ")))
       calls << QStringLiteral("lock");
     if (line.startsWith(QStringLiteral("KVO_DefineSearchEx2 "))) calls << QStringLiteral("define");
-    if (line.startsWith(QStringLiteral("KVO_ReleaseObject ")) || line.startsWith(QStringLiteral("KVO_ReleaseAdminTrans ")))
+    if (line.startsWith(QStringLiteral("KVO_ReleaseObject ")) ||
+        line.startsWith(QStringLiteral("KVO_ReleaseAdminTrans ")))
       calls << QStringLiteral("release");
   }
   calls.removeDuplicates();
-  EXPECT_EQ(calls, QStringList({"lock", "define", "release"})) << FServer->CallLog().mid(mark).join(u'\n').toStdString();
+  EXPECT_EQ(calls, QStringList({"lock", "define", "release"}))
+      << FServer->CallLog().mid(mark).join(u'\n').toStdString();
 
   WireSession other;
   std::string error;
   ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
   std::vector<nqw::wire::Value> out;
-  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4", {W::Int(other.SessionId), W::Int(CargoByPort), W::Text("RES_NULL"), W::Int(0)},
-                       &out, &error),
+  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                       {W::Int(other.SessionId), W::Int(CargoByPort), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
             0)
       << error;
   ASSERT_GT(out.size(), 17u);
@@ -702,8 +712,8 @@ TEST_F(SearchToolTest, ASaveIsReadBackByAnotherSessionAndARefusedDefineKeepsTheE
   EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindSearchNode(CargoByPort));
   EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Later"));
   out.clear();
-  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4", {W::Int(other.SessionId), W::Int(CargoByPort), W::Text("RES_NULL"), W::Int(0)},
-                       &out, &error),
+  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                       {W::Int(other.SessionId), W::Int(CargoByPort), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
             0);
   EXPECT_EQ(out.at(5).Text, "RES_NULL");
   other.Logout();
@@ -758,9 +768,9 @@ TEST_F(SearchToolTest, Screenshots) {
   Select(tool, CargoSorted);
   tool->resize(900, 640);
   QApplication::processEvents();
-  for (auto [page, file] : {std::pair{tool->TabSheet2, "search-tool-attributes.png"},
-                            std::pair{tool->tabSQLPage, "search-tool-sql.png"},
-                            std::pair{tool->pgeSortOrder, "search-tool-sort-order.png"}}) {
+  for (auto [page, file] :
+       {std::pair{tool->TabSheet2, "search-tool-attributes.png"}, std::pair{tool->tabSQLPage, "search-tool-sql.png"},
+        std::pair{tool->pgeSortOrder, "search-tool-sort-order.png"}}) {
     tool->pgcDetail->SetActivePage(page);
     QApplication::processEvents();
     EXPECT_TRUE(tool->grab().save(ScreenshotPath(QString::fromLatin1(file))));
