@@ -253,7 +253,8 @@ void TfrmSearch::SearchNameEdited(TTreeView* tree, TTreeNode* node, QString& tex
   if (data.Kind != TRNodeData::ndSearch) return;
   const int saved = FCurrentSearch;
   FCurrentSearch = data.Key;
-  const QString trimmed = text.trimmed();
+  // As in the name's edit, a name never grows past its 40 characters.
+  const QString trimmed = text.trimmed().left(MaxNameLength).trimmed();
   if (SetObjectText(vcl::TagOf(tree) ? vcl::TagOf(tree) : fkName, trimmed, 0)) {
     text = trimmed;
   } else {

@@ -380,6 +380,13 @@ TEST_F(SearchToolTest, ARefusedNameSaysWhyKeepsTheStoredNameAndTheFocus) {
   tool->tvCurrent->OnEdited(tool->tvCurrent, node, text);
   EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Duplicated Name.")});
   EXPECT_EQ(text, QStringLiteral("VoyagesByName"));
+  // A label typed longer than a name may be is cut to 40 characters.
+  text = QStringLiteral("VoyagesByNameAndPortAndHarbourAndCargoAndMore");
+  ASSERT_GT(text.size(), 40);
+  tool->tvCurrent->OnEditing(tool->tvCurrent, node, allow);
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, text);
+  EXPECT_EQ(Str(VoyagesByName, fkName), QStringLiteral("VoyagesByNameAndPortAndHarbourAndCargoAn"));
+  EXPECT_EQ(text, Str(VoyagesByName, fkName));
   // A private search's name is the same as a public one's: accepted.
   text = QStringLiteral("MyCargo");
   tool->tvCurrent->OnEditing(tool->tvCurrent, node, allow);
