@@ -532,6 +532,27 @@ TEST_F(SearchToolTest, AMoveOfASearchAnotherSessionHoldsChangesNothing) {
   holder.Logout();
 }
 
+// Another session saved the search since it was read: the first change
+// reads it again and says so; the newer value is what the window shows.
+TEST_F(SearchToolTest, ASearchSavedElsewhereMeanwhileIsReadAgainOnTheFirstChange) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, CargoSorted);
+  ExecOnDb(FServer->DbFile(),
+           "UPDATE objects SET last_update = last_update + 1 WHERE class_key = 7 AND object_key = 51007;"
+           "UPDATE object_values SET value = 'Sorted elsewhere' WHERE class_key = 7 AND object_key = 51007 "
+           "AND attr = 70002;");
+  Lock(tool);
+  Numbers.clear();
+  Focus(tool->edtDisplayName);
+  QTest::keyClicks(tool->edtDisplayName, QStringLiteral("x"));
+  EXPECT_TRUE(Numbers.contains(41707)) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Str(CargoSorted, fkDisplayName), QStringLiteral("Sorted elsewhere"));
+  EXPECT_EQ(tool->edtDisplayName->Text().left(16), QStringLiteral("Sorted elsewhere"));
+  Leave(tool);
+  EXPECT_TRUE(DM->IsLocked(SearchClass, CargoSorted));
+}
+
 // Cancel puts back what the trees showed: the moved search in its folder, the old name.
 TEST_F(SearchToolTest, CancelPutsTheTreesBack) {
   TfrmSearch* tool = Open();
