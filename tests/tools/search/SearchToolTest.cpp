@@ -739,6 +739,12 @@ TEST_F(SearchToolTest, ASaveIsReadBackByAnotherSessionAndARefusedDefineKeepsTheE
   tool->FocusOnError(SearchClass, 0, key, {});
   EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindSearchNode(CargoByPort));
   EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Later"));
+  // A search of the obsolete tree brings that page forward.
+  key = OldVoyages;
+  tool->FocusOnError(SearchClass, 0, key, {});
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsObsolete);
+  EXPECT_EQ(tool->tvObsolete->Selected(), tool->FindSearchNode(OldVoyages));
+  EXPECT_EQ(tool->CurrentSearch(), OldVoyages);
   out.clear();
   ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
                        {W::Int(other.SessionId), W::Int(CargoByPort), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
