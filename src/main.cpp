@@ -24,6 +24,7 @@
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/search/SearchTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 
 int main(int argc, char* argv[]) {
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
   RegisterFactTool();
   RegisterBusRuleTool();
   RegisterTriggerTool();
+  RegisterSearchTool();
   RegisterClassTool();
   RegisterInterfaceDesignTool();
   RegisterLayoutBuilderTool();  // Edit Layout opens it

@@ -5,7 +5,8 @@
 // of user 1 that shares its name with a public one; over Cargo a search that
 // reaches the port through a bin-ref path of two, one sorted both ways that
 // carries a pass-through text, and a private one of user 2; and an obsolete
-// search. The SQL texts are the server's, as a define makes them.
+// search; the classifications a search may carry (class 147). The SQL texts
+// are the server's, as a define makes them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@ constexpr int32_t VoyageName = 15900, VoyagePort = 15901, CargoName = 15902, Har
 constexpr int32_t CompanyNameParam = 11;  // a starter parameter
 constexpr int32_t AllVoyage = 51000, VoyagesByName = 51001, MyVoyages = 51002, AllCargo = 51003, PublicMine = 51004;
 constexpr int32_t AllHarbour = 51005, CargoByPort = 51006, CargoSorted = 51007, MyCargo = 51008, OldVoyages = 51009;
+constexpr int32_t OperatorHarbours = 51010, LeftBehind = 51011;
+constexpr int32_t GoneUser = 77;  // no user object has this key any more
 constexpr int32_t AdminUser = 1, OperatorUser = 2;  // the starter users (class 56)
 constexpr int32_t FactSystemCode = 20033, ClassAllSearch = 10023;
+constexpr int32_t ClassificationClass = 147, ClassificationName = 14700;
 
 ChildRow Group(int32_t negated, int32_t clauses) {
   ChildRow row;
@@ -92,10 +96,20 @@ void Seed(Store& db, const InitSettings&) {
     }
   }
 
+  if (!store.Exists(ClassOfClasses, ClassificationClass)) {
+    ObjectChange change{ClassOfClasses, ClassificationClass, {}, {}, false};
+    change.Values = seed::ClassValues("Classification", 1, ClassificationName);
+    store.Save(change, stamp);
+  }
+  for (auto [key, name] : {std::pair{1, "Internal"}, std::pair{2, "Restricted"}})
+    if (!store.Exists(ClassificationClass, key))
+      store.Save({ClassificationClass, key, {{ClassificationName, std::string(name)}}, {}, false}, stamp);
+
   const struct {
     int32_t Key, ClassKey;
     const char* Name;
-  } starters[] = {{VoyageName, VoyageClass, "VoyageName"}, {VoyagePort, VoyageClass, "Port"},
+  } starters[] = {{ClassificationName, ClassificationClass, "ClassificationName"},
+                  {VoyageName, VoyageClass, "VoyageName"}, {VoyagePort, VoyageClass, "Port"},
                   {CargoName, CargoClass, "CargoName"},   {HarbourName, HarbourClass, "HarbourName"},
                   {CargoVoyage, CargoClass, "CargoVoyage"}};
   for (const auto& f : starters) {
@@ -172,6 +186,9 @@ void Seed(Store& db, const InitSettings&) {
         Clause(CargoVoyage, search::SortDescending, 0, nullptr, 0)},
        {}, "route=coastal;v2", false, "(F15902 IS NOT NULL)", "ORDER BY F15902 ASC, F15904 DESC"},
       {MyCargo, "MyCargo", OperatorUser, CargoClass, search::And, OperatorUser, {}, {}, {}, nullptr, false, "", ""},
+      {OperatorHarbours, "OperatorHarbours", OperatorUser, HarbourClass, search::And, OperatorUser, {}, {}, {}, nullptr,
+       false, "", ""},
+      {LeftBehind, "LeftBehind", GoneUser, VoyageClass, search::And, AdminUser, {}, {}, {}, nullptr, false, "", ""},
       {OldVoyages, "OldVoyages", 0, VoyageClass, search::Or, AdminUser, {Group(0, 1)},
        {Clause(VoyageName, 19, 0, "M", 0)}, {}, nullptr, true, "(F15900 < 'M')", ""},
   };

@@ -1,0 +1,815 @@
+// The Search Tool through the real main window against the server: the
+// window from the tool bar with its trees of the starter searches; every
+// attribute control written and read back; names of new searches, copies and
+// renames; moves between owners; the sort rows; a save read back by another
+// session and a refused define; screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/comp/MoreStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/fact/FactDef.h"
+#include "src/tools/search/SearchTool.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+// Readable texts in the failures of this file.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using W = WireSession;
+using namespace searchtool;
+
+// The starter searches (server/seed/seed_search.cpp) over Voyage 1590,
+// Cargo 1591 and Harbour 1592; users 1 (Administrator) and 2 (Operator), and
+// 77, a user who is gone.
+constexpr int VoyageClass = 1590, VoyageName = 15900, VoyagePort = 15901, CargoName = 15902;
+constexpr int AllVoyage = 51000, VoyagesByName = 51001, MyVoyages = 51002, AllCargo = 51003, PublicMine = 51004,
+              AllHarbour = 51005, CargoByPort = 51006, CargoSorted = 51007, MyCargo = 51008, OldVoyages = 51009,
+              OperatorHarbours = 51010, LeftBehind = 51011;
+
+class SearchToolTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+  }
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    RegisterSearchTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(SearchClass, {});
+    QLocale::setDefault(QLocale::c());
+  }
+
+  // Opened by its button on the tools' tool bar.
+  TfrmSearch* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == SearchClass) b->click();
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<TfrmSearch*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  void Lock(TfrmSearch* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static void Select(TfrmSearch* tool, int key) {
+    TTreeNode* node = tool->FindSearchNode(key);
+    ASSERT_NE(node, nullptr) << key;
+    tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  static void SelectNode(TTreeNode* node) {
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  // The texts from the root down to the node.
+  static QString PathOf(TTreeNode* node) {
+    QStringList parts;
+    for (; node; node = node->Parent()) parts.prepend(node->Text());
+    return parts.join(QLatin1Char('/'));
+  }
+  // Leaves the control for the key's edit, which writes what is pending.
+  static void Leave(TfrmSearch* tool) { Focus(tool->edtObjKey); }
+  static void TypeAndLeave(TfrmSearch* tool, TEdit* edit, const QString& text) {
+    Focus(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    Leave(tool);
+  }
+  static void Choose(TfrmSearch* tool, TComboBox* combo, int key) {
+    Focus(combo);
+    const int i = combo->Items().IndexOfObject(key);
+    ASSERT_GE(i, 0) << key << " in " << combo->objectName().toStdString();
+    combo->SetItemIndex(i);
+    if (combo->OnChange) combo->OnChange(combo);
+    Leave(tool);
+  }
+  static void Click(TfrmSearch* tool, TCheckBox* box) {
+    Focus(box);
+    box->click();
+    Leave(tool);
+  }
+  QString Str(int key, int fact) const {
+    QString text;
+    DM->GetObjStrVal(SearchClass, key, fact, text);
+    return text;
+  }
+  bool Saved() const {
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+
+  int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmSearch*>(r.Dialog); picker && OnPicker) return OnPicker(*picker);
+    // The categories dialog assigns what Categories lists.
+    if (auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog)) {
+      form->lbxCateg->clear();
+      for (const QString& c : Categories) form->lbxCateg->addItem(c);
+      return Categories.isEmpty() ? int(mrCancel) : int(mrOk);
+    }
+    Numbers << r.MsgNo;
+    return MainWindowServerTest::Answer(r);
+  }
+
+  TRDataMan* DM = nullptr;
+  std::function<int(TfrmSearch&)> OnPicker;
+  QStringList Categories;
+  QList<int> Numbers;
+};
+
+TEST_F(SearchToolTest, OpensFromTheToolBarAndFilesEveryStarterSearchByOwnerAndClass) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr) << "the placeholder opened instead";
+  EXPECT_FALSE(tool->IsPlaceholder());
+  EXPECT_EQ(tool->Caption(), QStringLiteral("Search Tool"));
+  EXPECT_EQ(tool->HelpContext, 10010);
+  QStringList pages;
+  for (int i = 0; i < tool->pgcDetail->PageCount(); ++i) pages << tool->pgcDetail->Pages(i)->Caption();
+  EXPECT_EQ(pages, QStringList({"Attributes", "SQL Query", "Search Definition", "Sort Order"}));
+
+  const struct {
+    int Key;
+    const char* Path;
+  } rows[] = {
+      {AllVoyage, "Public/Voyage/All_Voyage"},      {VoyagesByName, "Public/Voyage/VoyagesByName"},
+      {PublicMine, "Public/Voyage/MyVoyages"},      {AllCargo, "Public/Cargo/All_Cargo"},
+      {CargoByPort, "Public/Cargo/CargoByPort"},    {CargoSorted, "Public/Cargo/CargoSorted"},
+      {AllHarbour, "Public/Harbour/All_Harbour"},   {MyVoyages, "Private/Administrator/Voyage/MyVoyages"},
+      {MyCargo, "Private/Operator/Cargo/MyCargo"},  {OperatorHarbours, "Private/Operator/Harbour/OperatorHarbours"},
+      {LeftBehind, "Private/77/Voyage/LeftBehind"}, {OldVoyages, "Public/Voyage/OldVoyages"},
+  };
+  for (const auto& r : rows) {
+    TTreeNode* node = tool->FindSearchNode(r.Key);
+    ASSERT_NE(node, nullptr) << r.Key;
+    EXPECT_EQ(PathOf(node), QString::fromLatin1(r.Path)) << r.Key;
+    EXPECT_EQ(node->TreeView() == tool->tvObsolete, r.Key == OldVoyages) << r.Key;
+  }
+  // The obsolete search is in no folder of the current tree.
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNext())
+    EXPECT_NE(n->Text(), QStringLiteral("OldVoyages"));
+  // Roots first "Private", then "Public", in both trees.
+  for (TTreeView* tree : {static_cast<TTreeView*>(tool->tvCurrent), static_cast<TTreeView*>(tool->tvObsolete)}) {
+    ASSERT_NE(tree->Items().GetFirstNode(), nullptr);
+    EXPECT_EQ(tree->Items().GetFirstNode()->Text(), QStringLiteral("Private"));
+    EXPECT_EQ(tree->Items().GetFirstNode()->GetNextSibling()->Text(), QStringLiteral("Public"));
+  }
+
+  // A search shows its attributes and SQL; a folder shows none.
+  Select(tool, VoyagesByName);
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("VoyagesByName"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Voyages by name"));
+  EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("250"));
+  EXPECT_EQ(tool->edtSQLSelect->Text(),
+            QStringLiteral("SELECT o.ObjKey FROM UDOCDynamic_Val o WHERE o.ClassKey = 1590"));
+  EXPECT_EQ(tool->rchSQLOther->Text(),
+            QStringLiteral("(F15901.F15900 LIKE 'A' || '%') OR NOT (F15901 = :P11)\nORDER BY F15900 ASC"));
+  EXPECT_TRUE(tool->rdbAbsolute->Checked());
+  EXPECT_EQ(tool->cmbSearchOperator->Text(), QStringLiteral("OR"));
+  EXPECT_EQ(tool->SortRows().size(), 1u);
+  SelectNode(tool->tvCurrent->Items().GetFirstNode());
+  EXPECT_EQ(tool->CurrentSearch(), 0);
+  EXPECT_EQ(tool->edtName->Text(), QString());
+  EXPECT_FALSE(tool->edtName->isEnabled());
+}
+
+// Each row edits one control of VoyagesByName in the locked class, leaves it
+// and checks the stored value and what the next display shows.
+TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, VoyagesByName);
+  const int key = VoyagesByName;
+  const struct Case {
+    const char* Name;
+    std::function<void()> Edit;
+    std::function<void()> Check;
+  } cases[] = {
+      {"name; the display name that differs stays",
+       [&] { TypeAndLeave(tool, tool->edtName, QStringLiteral("  VoyagesByLetter ")); },
+       [&] {
+         EXPECT_EQ(Str(key, fkName), QStringLiteral("VoyagesByLetter"));
+         EXPECT_EQ(Str(key, fkDisplayName), QStringLiteral("Voyages by name"));
+         EXPECT_EQ(tool->FindSearchNode(key)->Text(), QStringLiteral("VoyagesByLetter"));
+       }},
+      {"display name", [&] { TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("By letter")); },
+       [&] { EXPECT_EQ(Str(key, fkDisplayName), QStringLiteral("By letter")); }},
+      {"description, empty is null", [&] { TypeAndLeave(tool, tool->edtDesc, QString()); },
+       [&] { EXPECT_TRUE(DM->IsNull(SearchClass, key, fkDescription)); }},
+      {"security group", [&] { Choose(tool, tool->cmbSecurityGroup, 9); },
+       [&] { EXPECT_EQ(DM->GetObjRefKey(SearchClass, key, fkSecurityGroup), 9); }},
+      {"search operator", [&] { Choose(tool, tool->cmbSearchOperator, search::OperatorAnd); },
+       [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkOperator), search::OperatorAnd); }},
+      {"classification", [&] { Choose(tool, tool->cmbClassification, 2); },
+       [&] { EXPECT_EQ(DM->GetObjRefKey(SearchClass, key, fkClassification), 2); }},
+      {"result fact", [&] { Choose(tool, tool->zmbResultFact->Combo(), VoyagePort); },
+       [&] { EXPECT_EQ(DM->GetObjRefKey(SearchClass, key, fkResultFact), VoyagePort); }},
+      {"include obsolete", [&] { Click(tool, tool->chkInclObs); },
+       [&] { EXPECT_GT(DM->GetObjIntVal(SearchClass, key, fkIncludeObsolete), 0); }},
+      {"available", [&] { Click(tool, tool->chkAvailable); },
+       [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkAvailable), 0); }},
+      {"show count", [&] { Click(tool, tool->chkShowCount); },
+       [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkShowCount), 0); }},
+      {"max rows: letters are not typed, BackSpace is",
+       [&] {
+         TypeAndLeave(tool, tool->edtMaxRows, QStringLiteral("12a"));
+         EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("12"));
+         Focus(tool->edtMaxRows);
+         tool->edtMaxRows->end(false);
+         QTest::keyClicks(tool->edtMaxRows, QStringLiteral("37"));
+         QTest::keyClick(tool->edtMaxRows, Qt::Key_Backspace);
+         Leave(tool);
+       },
+       [&] {
+         EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("123"));
+         EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkMaxRows), 123);
+       }},
+      {"max rows: empty is null (shown as 0 below)", [&] { TypeAndLeave(tool, tool->edtMaxRows, QString()); },
+       [&] { EXPECT_TRUE(DM->IsNull(SearchClass, key, fkMaxRows)); }},
+      {"effective date source: current date", [&] { tool->rdbUseNow->click(); },
+       [&] {
+         EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkDateSource), 2);
+         EXPECT_FALSE(tool->cmbAbsDate->isEnabled());
+       }},
+      {"effective date source: prompt", [&] { tool->rdbPrompt->click(); },
+       [&] { EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkDateSource), 3); }},
+      {"categories from their dialog",
+       [&] {
+         Categories = {QStringLiteral("Finance"), QStringLiteral("Voyages")};
+         tool->btnEditCateg->click();
+         Categories.clear();
+       },
+       [&] {
+         EXPECT_EQ(Str(key, fkCategories), QStringLiteral(",Finance,Voyages,"));
+         EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList({"Finance", "Voyages"}));
+       }},
+      {"absolute date",
+       [&] {
+         tool->rdbAbsolute->click();
+         Focus(tool->cmbAbsDate);
+         tool->cmbAbsDate->setDate(QDate(2026, 2, 14));
+         Leave(tool);
+       },
+       [&] {
+         EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkDateSource), 1);
+         EXPECT_EQ(rtl::ToQDateTime(DM->GetObjDblVal(SearchClass, key, fkAbsoluteDate)).date(), QDate(2026, 2, 14));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown.clear();
+    c.Edit();
+    c.Check();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  }
+  // What was written is what the next display shows.
+  tool->ShowDetails();
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("VoyagesByLetter"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("By letter"));
+  EXPECT_EQ(tool->edtDesc->Text(), QString());
+  EXPECT_EQ(tool->cmbSecurityGroup->Text(), QStringLiteral("Auditors"));
+  EXPECT_EQ(tool->cmbSearchOperator->Text(), QStringLiteral("AND"));
+  EXPECT_EQ(tool->zmbResultFact->Text(), QStringLiteral("Port"));
+  EXPECT_TRUE(tool->chkInclObs->Checked());
+  EXPECT_FALSE(tool->chkAvailable->Checked());
+  EXPECT_FALSE(tool->chkShowCount->Checked());
+  EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("0"));
+  EXPECT_TRUE(tool->rdbAbsolute->Checked());
+  EXPECT_EQ(tool->cmbAbsDate->date(), QDate(2026, 2, 14));
+
+  // The result fact's zoom needs a selection.
+  tool->zmbResultFact->SetItemIndex(0);
+  Numbers.clear();
+  tool->zmbResultFact->Button()->click();
+  EXPECT_EQ(Numbers, QList<int>{41770});
+  Shown.clear();
+
+  // Unlimited resources with 500 rows clears the rows and stores null; unchecking brings 500 back.
+  ASSERT_TRUE(DM->SetObjVal(SearchClass, key, fkUnlimited, 0, {}));  // the starter search has it
+  tool->ShowDetails();
+  TypeAndLeave(tool, tool->edtMaxRows, QStringLiteral("500"));
+  ASSERT_FALSE(tool->chkNoResourceLimit->Checked());
+  Click(tool, tool->chkNoResourceLimit);
+  EXPECT_GT(DM->GetObjIntVal(SearchClass, key, fkUnlimited), 0);
+  EXPECT_TRUE(DM->IsNull(SearchClass, key, fkMaxRows));
+  EXPECT_EQ(tool->edtMaxRows->Text(), QString());
+  Click(tool, tool->chkNoResourceLimit);
+  EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkUnlimited), 0);
+  EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkMaxRows), 500);
+  EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("500"));
+  // Pasted text that is no number is refused without a word and the stored rows shown again.
+  Focus(tool->edtMaxRows);
+  tool->edtMaxRows->SetText(QStringLiteral("lots"));
+  Leave(tool);
+  EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkMaxRows), 500);
+  EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("500"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+}
+
+TEST_F(SearchToolTest, ARefusedNameSaysWhyKeepsTheStoredNameAndTheFocus) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, VoyagesByName);
+  const struct {
+    const char* Typed;
+    const char* Message;
+  } cases[] = {{"cargobyport", "Error: Duplicated Name."}, {"", "Error: Invalid Name."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Shown.clear();
+    tool->pgcDetail->SetActivePage(tool->tabSQLPage);
+    tool->pgcDetail->SetActivePage(tool->TabSheet2);
+    TypeAndLeave(tool, tool->edtName, QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Shown, QStringList{QString::fromLatin1(c.Message)});
+    EXPECT_EQ(Str(VoyagesByName, fkName), QStringLiteral("VoyagesByName"));
+    EXPECT_EQ(tool->edtName->Text(), QStringLiteral("VoyagesByName"));
+    EXPECT_EQ(tool->pgcDetail->ActivePage(), tool->TabSheet2);
+    EXPECT_TRUE(tool->edtName->hasFocus());
+    EXPECT_EQ(tool->ValidationError(), 0);
+  }
+  // The same through the tree's label: the node keeps its text.
+  TTreeNode* node = tool->FindSearchNode(VoyagesByName);
+  QString text = QStringLiteral("CARGOSORTED");
+  Shown.clear();
+  bool allow = false;
+  tool->tvCurrent->OnEditing(tool->tvCurrent, node, allow);
+  ASSERT_TRUE(allow);
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, text);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Duplicated Name.")});
+  EXPECT_EQ(text, QStringLiteral("VoyagesByName"));
+  // A label typed longer than a name may be is cut to 40 characters.
+  text = QStringLiteral("VoyagesByNameAndPortAndHarbourAndCargoAndMore");
+  ASSERT_GT(text.size(), 40);
+  tool->tvCurrent->OnEditing(tool->tvCurrent, node, allow);
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, text);
+  EXPECT_EQ(Str(VoyagesByName, fkName), QStringLiteral("VoyagesByNameAndPortAndHarbourAndCargoAn"));
+  EXPECT_EQ(text, Str(VoyagesByName, fkName));
+  // A private search's name is the same as a public one's: accepted.
+  text = QStringLiteral("MyCargo");
+  tool->tvCurrent->OnEditing(tool->tvCurrent, node, allow);
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, text);
+  EXPECT_EQ(Str(VoyagesByName, fkName), QStringLiteral("MyCargo"));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("MyCargo"));
+  // The display name equal to the old name followed the rename.
+  Select(tool, CargoByPort);
+  TypeAndLeave(tool, tool->edtName, QStringLiteral("CargoByHarbour"));
+  EXPECT_EQ(Str(CargoByPort, fkDisplayName), QStringLiteral("CargoByHarbour"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("CargoByHarbour"));
+}
+
+TEST_F(SearchToolTest, NewAndPastedSearchesTakeTheFirstFreeNameCutToForty) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  // A new search made while a private class folder is selected is public.
+  SelectNode(tool->FindSearchNode(MyCargo)->Parent());
+  tool->New();
+  const int first = tool->CurrentSearch();
+  ASSERT_GT(first, 0);
+  Focus(tool->edtObjKey);  // ends the label editing
+  EXPECT_EQ(PathOf(tool->FindSearchNode(first)), QStringLiteral("Public/Cargo/New_Search"));
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, first, fkSearchClass), 1591);
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, first, fkOwner), 0);
+  EXPECT_TRUE(DM->IsNull(SearchClass, first, fkMaxRows));
+  EXPECT_EQ(Str(first, fkDisplayName), QStringLiteral("New_Search"));
+  tool->New();
+  Focus(tool->edtObjKey);
+  EXPECT_EQ(Str(tool->CurrentSearch(), fkName), QStringLiteral("New_Search_2"));
+
+  // Copy_of_X taken -> Copy_2_of_X.
+  Select(tool, CargoSorted);
+  ASSERT_TRUE(DM->SetObjVal(SearchClass, CargoByPort, fkName, 0, QStringLiteral("Copy_of_CargoSorted")));
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  SelectNode(tool->PublicRoot(false));
+  Focus(tool->tvCurrent);
+  tool->PasteObject();
+  const int copy = tool->CurrentSearch();
+  ASSERT_GT(copy, 0);
+  ASSERT_NE(copy, CargoSorted);
+  EXPECT_EQ(Str(copy, fkName), QStringLiteral("Copy_2_of_CargoSorted"));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(copy)), QStringLiteral("Public/Cargo/Copy_2_of_CargoSorted"));
+
+  // A name of 38 characters: the copy's name is cut to 40, said once.
+  const QString longName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ab");
+  ASSERT_EQ(longName.size(), 38);
+  ASSERT_TRUE(DM->SetObjVal(SearchClass, CargoSorted, fkName, 0, longName));
+  Select(tool, CargoSorted);
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  SelectNode(tool->FindSearchNode(MyVoyages)->Parent()->Parent());  // admin's folder
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  tool->PasteObject();
+  const int cut = tool->CurrentSearch();
+  ASSERT_GT(cut, 0);
+  EXPECT_EQ(Str(cut, fkName), (QStringLiteral("Copy_of_") + longName).left(40));
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, cut, fkOwner), 1);
+  EXPECT_EQ(PathOf(tool->FindSearchNode(cut)), QStringLiteral("Private/Administrator/Cargo/") + Str(cut, fkName));
+  EXPECT_EQ(Shown,
+            QStringList{QStringLiteral(
+                "Copied name is more than maximum allowed characters. It has been truncated to 40 characters.")});
+}
+
+// Each row drops a search on a target node; moves change the owner only.
+TEST_F(SearchToolTest, MovesRefileBetweenOwnersAndRefuseThePrivateRoot) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("Voyages");
+  struct Restore {
+    ~Restore() { DefaultCategory.clear(); }
+  } restore;
+  Lock(tool);
+  auto userFolder = [&](int key) { return tool->FindSearchNode(key)->Parent()->Parent(); };
+  const struct {
+    const char* Name;
+    int Key;
+    std::function<TTreeNode*()> Target;
+    bool Moved;
+    const char* Path;
+    const char* Message;
+  } cases[] = {
+      {"public onto a user folder: nothing", CargoByPort, [&] { return userFolder(MyVoyages); }, false,
+       "Public/Cargo/CargoByPort", nullptr},
+      {"private onto another user's folder", MyCargo, [&] { return userFolder(MyVoyages); }, true,
+       "Private/Administrator/Cargo/MyCargo", nullptr},
+      {"the user's last search onto a class folder of another user", OperatorHarbours,
+       [&] { return tool->FindSearchNode(MyCargo)->Parent(); }, true, "Private/Administrator/Harbour/OperatorHarbours",
+       nullptr},
+      {"private onto a public search: public", MyVoyages, [&] { return tool->FindSearchNode(CargoSorted); }, true,
+       "Public/Voyage/MyVoyages", nullptr},
+      {"any onto the private root", CargoSorted, [&] { return tool->PrivateRoot(false); }, false,
+       "Public/Cargo/CargoSorted", "Move search to a user folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown.clear();
+    Select(tool, c.Key);
+    EXPECT_EQ(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(c.Key), c.Target()), c.Moved);
+    EXPECT_EQ(PathOf(tool->FindSearchNode(c.Key)), QString::fromLatin1(c.Path));
+    EXPECT_EQ(Shown, c.Message ? QStringList{QString::fromLatin1(c.Message)} : QStringList());
+  }
+  // The search made public has the default category.
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyVoyages, fkOwner), 0);
+  EXPECT_EQ(Str(MyVoyages, fkCategories), QStringLiteral(",Voyages,"));
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyVoyages, fkSearchClass), VoyageClass);
+  // The operator's emptied user folder stays, its class folder went.
+  bool operatorFolder = false;
+  for (TTreeNode* n = tool->PrivateRoot(false)->GetFirstChild(); n; n = n->GetNextSibling())
+    if (n->Text() == QStringLiteral("Operator")) operatorFolder = n->Count() == 0;
+  EXPECT_TRUE(operatorFolder);
+
+  // A drop on the tree moves by the same step; the tree's own node move is refused.
+  Select(tool, MyCargo);
+  const QRect publicRow = tool->tvCurrent->visualItemRect(tool->PublicRoot(false));
+  tool->tvCurrent->DragDrop(tool->tvCurrent, publicRow.center().x(), publicRow.center().y());
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Public/Cargo/MyCargo"));
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyCargo, fkOwner), 0);
+}
+
+// A search locked by another session cannot move: the server's refusal is
+// shown and nothing changes.
+TEST_F(SearchToolTest, AMoveOfASearchAnotherSessionHoldsChangesNothing) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(SearchClass), W::Int(MyCargo)}, &out), 0)
+      << holder.ErrorText();
+  Lock(tool);
+  Select(tool, MyCargo);
+  Shown.clear();
+  EXPECT_FALSE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), tool->PublicRoot(false)));
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyCargo, fkOwner), 2);
+  EXPECT_FALSE(DM->IsModified(SearchClass, MyCargo));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Private/Operator/Cargo/MyCargo"));
+  holder.Logout();
+}
+
+// Another session saved the search since it was read: the first change
+// reads it again and says so; the newer value is what the window shows.
+TEST_F(SearchToolTest, ASearchSavedElsewhereMeanwhileIsReadAgainOnTheFirstChange) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, CargoSorted);
+  ExecOnDb(FServer->DbFile(),
+           "UPDATE objects SET last_update = last_update + 1 WHERE class_key = 7 AND object_key = 51007;"
+           "UPDATE object_values SET value = 'Sorted elsewhere' WHERE class_key = 7 AND object_key = 51007 "
+           "AND attr = 70002;");
+  Lock(tool);
+  Numbers.clear();
+  Focus(tool->edtDisplayName);
+  QTest::keyClicks(tool->edtDisplayName, QStringLiteral("x"));
+  EXPECT_TRUE(Numbers.contains(41707)) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Str(CargoSorted, fkDisplayName), QStringLiteral("Sorted elsewhere"));
+  EXPECT_EQ(tool->edtDisplayName->Text().left(16), QStringLiteral("Sorted elsewhere"));
+  Leave(tool);
+  EXPECT_TRUE(DM->IsLocked(SearchClass, CargoSorted));
+}
+
+// Cancel puts back what the trees showed: the moved search in its folder, the old name.
+TEST_F(SearchToolTest, CancelPutsTheTreesBack) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, MyCargo);
+  ASSERT_TRUE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), tool->PublicRoot(false)));
+  Select(tool, CargoSorted);
+  TypeAndLeave(tool, tool->edtName, QStringLiteral("CargoInOrder"));
+  ASSERT_EQ(PathOf(tool->FindSearchNode(CargoSorted)), QStringLiteral("Public/Cargo/CargoInOrder"));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_FALSE(DM->IsClassLocked(SearchClass));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Private/Operator/Cargo/MyCargo"));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(CargoSorted)), QStringLiteral("Public/Cargo/CargoSorted"));
+  EXPECT_EQ(tool->CurrentSearch(), CargoSorted);
+  EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindSearchNode(CargoSorted));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("CargoSorted"));
+}
+
+TEST_F(SearchToolTest, MakeObsoleteAndRestoreRefileTheSearchButNeverTheAllObjectsSearch) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoSorted);
+  Focus(tool->tvCurrent);
+  tool->ControlRecycling();
+  EXPECT_TRUE(DM->IsObsolete(SearchClass, CargoSorted));
+  EXPECT_EQ(tool->FindSearchNode(CargoSorted)->TreeView(), tool->tvObsolete);
+  EXPECT_EQ(PathOf(tool->FindSearchNode(CargoSorted)), QStringLiteral("Public/Cargo/CargoSorted"));
+  Select(tool, CargoSorted);
+  Focus(tool->tvObsolete);
+  EXPECT_TRUE(tool->edtName->ReadOnly());  // an obsolete search is not edited
+  tool->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(SearchClass, CargoSorted));
+  EXPECT_EQ(tool->FindSearchNode(CargoSorted)->TreeView(), tool->tvCurrent);
+
+  // The class's all-objects search keeps its name and stays.
+  Select(tool, AllCargo);
+  Focus(tool->tvCurrent);
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  EXPECT_EQ(tool->OpButtons() & obRecycle, 0);
+  tool->MakeObsolete();
+  EXPECT_FALSE(DM->IsObsolete(SearchClass, AllCargo));
+  // A private search shows its attributes read-only in the locked class.
+  Select(tool, MyVoyages);
+  EXPECT_TRUE(tool->edtDisplayName->ReadOnly());
+  EXPECT_TRUE(tool->cmbSecurityGroup->ReadOnly());
+}
+
+TEST_F(SearchToolTest, SortRowsAreStoredAsSortClausesInOneAppendedGroup) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoByPort);  // one group, no sort clause
+  ASSERT_EQ(DM->GetObjIntVal(SearchClass, CargoByPort, fkGroupCount), 1);
+  tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+  tool->btnAddSortClause->click();
+  tool->btnAddSortClause->click();
+  ASSERT_EQ(tool->SortRows().size(), 2u);
+  EXPECT_EQ(tool->SortRows()[0]->objectName().left(17), QStringLiteral("TSortClausePanel_"));
+  EXPECT_FALSE(tool->SortRows()[0]->btnUp->isEnabled());
+  EXPECT_TRUE(tool->SortRows()[0]->btnDown->isEnabled());
+  EXPECT_FALSE(tool->SortRows()[1]->btnDown->isEnabled());
+  auto choose = [&](TSortClausePanel* row, int fact, int direction) {
+    row->cmbFact->SetItemIndex(row->cmbFact->Items().IndexOfObject(fact));
+    row->cmbFact->OnChange(row->cmbFact);
+    row->cmbDirection->SetItemIndex(direction);
+    row->cmbDirection->OnChange(row->cmbDirection);
+  };
+  choose(tool->SortRows()[0], CargoName, 1);
+  // An unfilled row fails the validation with the page forward.
+  tool->pgcDetail->SetActivePage(tool->TabSheet2);
+  Shown.clear();
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Sort Order Clause")});
+  EXPECT_EQ(tool->pgcDetail->ActivePage(), tool->pgeSortOrder);
+  choose(tool->SortRows()[1], 15904, 0);
+  EXPECT_TRUE(tool->ValidateChanges());
+  auto clauses = [&] {
+    QStringList r;
+    for (int g = 0; g < DM->GetObjIntVal(SearchClass, CargoByPort, fkGroupCount); ++g)
+      for (int c = 0; c < DM->GetObjChildIntVal(SearchClass, CargoByPort, fkClauseCount, g); ++c)
+        r << QStringLiteral("%1:%2/%3")
+                 .arg(g)
+                 .arg(DM->GetObjSubChildRefKey(SearchClass, CargoByPort, fkClauseFact, g, c))
+                 .arg(DM->GetObjSubChildIntVal(SearchClass, CargoByPort, fkClauseOperator, g, c));
+    return r;
+  };
+  EXPECT_EQ(clauses(), QStringList({"0:15903/15", "1:15902/73", "1:15904/72"}));
+  // Moving the second row up swaps the stored clauses; deleting both deletes the group.
+  tool->SortRows()[1]->btnUp->click();
+  EXPECT_EQ(clauses(), QStringList({"0:15903/15", "1:15904/72", "1:15902/73"}));
+  tool->SortRows()[0]->btnDelete->click();
+  EXPECT_EQ(clauses(), QStringList({"0:15903/15", "1:15902/73"}));
+  tool->SortRows()[0]->btnDelete->click();
+  EXPECT_EQ(clauses(), QStringList({"0:15903/15"}));
+  EXPECT_TRUE(tool->SortRows().empty());
+}
+
+TEST_F(SearchToolTest, TheSortPageAndTheSqlExtraLineNeedTheirVersion) {
+  struct Restore {
+    ~Restore() {
+      TargetVersion.clear();
+      ResetVersionGates();
+    }
+  } restore;
+  ASSERT_NE(Open(), nullptr);
+  for (const auto& [version, shown] : {std::pair{"8.00.00.07", true}, std::pair{"8.00.00.06", false}}) {
+    SCOPED_TRACE(version);
+    TargetVersion = QLatin1String(version);
+    ResetVersionGates();
+    int none = 0;
+    std::unique_ptr<TfrmSearch> tool(TfrmMaint::Create<TfrmSearch>(nullptr, SearchClass, 0, none, {mmTool}, 0));
+    Activate(tool.get());
+    EXPECT_EQ(tool->pgeSortOrder->TabVisible(), shown);
+    Select(tool.get(), VoyagesByName);
+    EXPECT_EQ(tool->rchSQLOther->Text().section(QLatin1Char('\n'), 1),
+              shown ? QStringLiteral("ORDER BY F15900 ASC") : QString());
+  }
+}
+
+TEST_F(SearchToolTest, ASaveIsReadBackByAnotherSessionAndARefusedDefineKeepsTheEdits) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  Lock(tool);
+  Select(tool, CargoByPort);
+  TypeAndLeave(tool, tool->edtName, QStringLiteral("CargoToLisbon"));
+  Choose(tool, tool->cmbSecurityGroup, 5);
+  tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+  tool->btnAddSortClause->click();
+  TSortClausePanel* row = tool->SortRows().at(0);
+  row->cmbFact->SetItemIndex(row->cmbFact->Items().IndexOfObject(CargoName));
+  row->cmbFact->OnChange(row->cmbFact);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  QStringList calls;
+  for (const QString& line : FServer->CallLog().mid(mark)) {
+    if (line.startsWith(QStringLiteral("KVO_LockObject ")) && line.contains(QStringLiteral(" 2=7 ")))
+      calls << QStringLiteral("lock");
+    if (line.startsWith(QStringLiteral("KVO_DefineSearchEx2 "))) calls << QStringLiteral("define");
+    if (line.startsWith(QStringLiteral("KVO_ReleaseObject ")) ||
+        line.startsWith(QStringLiteral("KVO_ReleaseAdminTrans ")))
+      calls << QStringLiteral("release");
+  }
+  calls.removeDuplicates();
+  EXPECT_EQ(calls, QStringList({"lock", "define", "release"}))
+      << FServer->CallLog().mid(mark).join(u'\n').toStdString();
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                       {W::Int(other.SessionId), W::Int(CargoByPort), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
+            0)
+      << error;
+  ASSERT_GT(out.size(), 17u);
+  EXPECT_EQ(out.at(3).Text, "CargoToLisbon");
+  EXPECT_EQ(out.at(7).Int, 5);
+  ASSERT_EQ(out.at(12).Int, 2);  // groups
+  EXPECT_EQ(out.at(16).At(1).Int(), CargoName);
+  EXPECT_EQ(out.at(17).At(1).Int(), search::SortAscending);
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("CargoToLisbon"));
+  Window->btnRefresh->click();
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("CargoToLisbon"));
+  EXPECT_EQ(tool->cmbSecurityGroup->Text(), QStringLiteral("Order Clerks"));
+
+  // A refused define: the commit fails, nothing is stored, the edit stays and the search is selected.
+  Lock(tool);
+  Select(tool, CargoByPort);
+  TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Later"));
+  SelectNode(tool->PublicRoot(false));
+  QString refusal;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineSearchEx2"), 1, QStringLiteral("Refused by the test"), refusal), 0);
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_TRUE(DM->IsModified(SearchClass, CargoByPort));
+  EXPECT_EQ(Str(CargoByPort, fkDescription), QStringLiteral("Later"));
+  int key = CargoByPort;
+  tool->FocusOnError(SearchClass, 0, key, {});
+  EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindSearchNode(CargoByPort));
+  EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Later"));
+  // A search of the obsolete tree brings that page forward.
+  key = OldVoyages;
+  tool->FocusOnError(SearchClass, 0, key, {});
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsObsolete);
+  EXPECT_EQ(tool->tvObsolete->Selected(), tool->FindSearchNode(OldVoyages));
+  EXPECT_EQ(tool->CurrentSearch(), OldVoyages);
+  out.clear();
+  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                       {W::Int(other.SessionId), W::Int(CargoByPort), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
+            0);
+  EXPECT_EQ(out.at(5).Text, "RES_NULL");
+  other.Logout();
+}
+
+// The Fact Tool's search filter asks for a new search of the reference class:
+// this window opens modally on it; Cancel keeps the filter, OK stores the search.
+TEST_F(SearchToolTest, TheFactToolsSearchFilterPicksASearchHereModally) {
+  constexpr int FactToolClass = 2, CustomerClass = 500, ReferredBy = 5005, FilterSearchFact = 20013;
+  RegisterFactTool();
+  struct Forget {
+    ~Forget() { RegisterToolWindow(2, {}); }
+  } forget;
+  LogIn({QStringLiteral("-nss")});
+  ASSERT_FALSE(HasFatalFailure());
+  Window->show();
+  DM = GetDataMan();
+  Window->CreateConfigTool(FactToolClass, 0, 0);
+  auto* facts = dynamic_cast<TfrmFactDef*>(Window->ActiveConfigTool());
+  ASSERT_NE(facts, nullptr);
+  Activate(facts);
+  facts->SelectClassNode(facts->ActiveListTree(), CustomerClass);
+  facts->SelectFactNode(facts->ActiveListTree(), CustomerClass, ReferredBy);
+  Window->Lock();
+  facts->rdbFilterSearch->SetChecked(true);
+  const int before = DM->GetObjRefKey(FactToolClass, ReferredBy, FilterSearchFact);
+  int shownKey = 0;
+  QString shownName;
+  for (int answer : {int(mrAbort), int(mrOk)}) {
+    SCOPED_TRACE(answer);
+    OnPicker = [&](TfrmSearch& picker) {
+      EXPECT_FALSE(picker.pgcListView->isVisibleTo(&picker));
+      EXPECT_TRUE(picker.pnlModal->isVisibleTo(&picker));
+      shownKey = picker.CurrentSearch();
+      shownName = picker.edtName->Text();
+      EXPECT_EQ(DM->GetObjRefKey(SearchClass, shownKey, fkSearchClass), CustomerClass);
+      (answer == mrOk ? picker.btnOk : picker.btnCancel)->click();
+      return picker.ModalResult();
+    };
+    facts->zbtFactSearchButtonClick();
+    ASSERT_GT(shownKey, 0);
+    EXPECT_EQ(shownName, QStringLiteral("New_Search"));
+    EXPECT_EQ(DM->GetObjRefKey(FactToolClass, ReferredBy, FilterSearchFact), answer == mrOk ? shownKey : before);
+  }
+  OnPicker = nullptr;
+}
+
+TEST_F(SearchToolTest, Screenshots) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoSorted);
+  tool->resize(900, 640);
+  QApplication::processEvents();
+  for (auto [page, file] :
+       {std::pair{tool->TabSheet2, "search-tool-attributes.png"}, std::pair{tool->tabSQLPage, "search-tool-sql.png"},
+        std::pair{tool->pgeSortOrder, "search-tool-sort-order.png"}}) {
+    tool->pgcDetail->SetActivePage(page);
+    QApplication::processEvents();
+    EXPECT_TRUE(tool->grab().save(ScreenshotPath(QString::fromLatin1(file))));
+  }
+  EXPECT_EQ(tool->SortRows().size(), 2u);
+}
+
+}  // namespace
