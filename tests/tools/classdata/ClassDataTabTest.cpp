@@ -223,7 +223,10 @@ TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNo
 
 // Esc on a later edit of a row cancels that edit only: a value posted to the
 // row before stays (and is saved), and a new row posted before stays too.
-TEST_F(ClassDataTabTest, EscOnALaterEditKeepsWhatWasPostedBefore) {
+// A server of its own: the test commits a new stock item, which the suite's other tests would count.
+class ClassDataTabEscTest : public ClassDataTabTest {};
+
+TEST_F(ClassDataTabEscTest, EscOnALaterEditKeepsWhatWasPostedBefore) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
