@@ -5,9 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+echo "build: configuring the build folder 'build' (CMake, Ninja, RelWithDebInfo)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if (($#)); then
+  echo "build: building $*"
   cmake --build build --target "$@"
 else
+  echo "build: building everything"
   cmake --build build
 fi

@@ -45,9 +45,12 @@ apt_waiting() {
 }
 
 if ((${#missing[@]})); then
+  echo "setup: installing ${#missing[@]} missing system packages: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
   apt_waiting $SUDO apt-get update -qq
   apt_waiting $SUDO apt-get install -y -qq "${missing[@]}"
+else
+  echo "setup: all ${#PACKAGES[@]} system packages the build, the tests and the program need are installed"
 fi
