@@ -10,6 +10,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/toolkit/Maint.h"
+#include "src/toolkit/TreeMarks.h"
 
 namespace {
 int NodeKey(const TTreeNode* node) { return node ? static_cast<int>(node->Data()) : 0; }
@@ -74,11 +75,15 @@ TTreeListFrame::TTreeListFrame(QObject* owner) : TListFrame(owner) {
   tvObsoleteTree->OnExit = [this](QObject* s) { tvObsoleteTreeExit(s); };
   pgcListView->OnChange = [this](QObject* s) { pgcListViewChange(s); };
   pgcListView->OnChanging = [this](QObject* s, bool& a) { pgcListViewChanging(s, a); };
+  // The objects this session holds locked, and those changed since the last Save, are marked.
+  for (TTreeViewDrag* tree : {tvCurrentTree, tvObsoleteTree})
+    ShowNodeMarks(tree, [this](const TTreeNode* node) { return ObjectMarks(GetClassKey(), int(node->Data())); });
 }
 
 TTreeListFrame::~TTreeListFrame() {
   // The trees outlive this part of the frame: no more events reach it.
   for (TTreeViewDrag* tree : {tvCurrentTree, tvObsoleteTree}) {
+    ShowNodeMarks(tree, {});
     tree->OnChange = nullptr;
     tree->OnChanging = nullptr;
     tree->OnEditing = nullptr;

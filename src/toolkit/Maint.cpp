@@ -96,14 +96,8 @@ bool TfrmMaint::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {
 void TfrmMaint::WireTree(TTreeViewDrag* tree) {
   // The objects this session holds locked, and those changed since the last Save, are marked.
   ShowNodeMarks(tree, [this](const TTreeNode* node) {
-    TNodeMarks marks;
     int classKey = 0, objKey = 0;
-    if (!NodeObject(node, classKey, objKey)) return marks;
-    if (const TRAdminObjList* list = toolhost::GetAdminList(classKey)) {
-      marks.Locked = list->IsLocked(objKey);
-      marks.Changed = list->IsModified(objKey);
-    }
-    return marks;
+    return NodeObject(node, classKey, objKey) ? ObjectMarks(classKey, objKey) : TNodeMarks{};
   });
   tree->OnEditing = [this](QObject*, TTreeNode*, bool&) { FLabelEditing = true; };
   tree->OnEdited = [this](QObject*, TTreeNode*, QString&) { FLabelEditing = false; };

@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 
 #include "platform/vcl/ComCtrls.h"
+#include "src/data/RAdminObjList.h"
+#include "src/toolkit/ToolHost.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ class TMarkingDelegate : public QStyledItemDelegate {
     }
   }
   TNodeMarks MarksOf(const TTreeNode* node) const { return FMarksOf ? FMarksOf(node) : TNodeMarks{}; }
+  void SetMarksOf(std::function<TNodeMarks(const TTreeNode*)> marksOf) { FMarksOf = std::move(marksOf); }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return FInner->sizeHint(option, index);
   }
@@ -57,6 +60,11 @@ class TMarkingDelegate : public QStyledItemDelegate {
 }  // namespace
 
 void ShowNodeMarks(TTreeView* tree, std::function<TNodeMarks(const TTreeNode*)> marksOf) {
+  if (auto* marking = dynamic_cast<TMarkingDelegate*>(tree->itemDelegate())) {
+    marking->SetMarksOf(std::move(marksOf));
+    tree->viewport()->update();
+    return;
+  }
   QAbstractItemDelegate* inner = tree->itemDelegate();
   tree->setItemDelegate(new TMarkingDelegate(tree, inner, std::move(marksOf)));
 }
@@ -64,4 +72,13 @@ void ShowNodeMarks(TTreeView* tree, std::function<TNodeMarks(const TTreeNode*)> 
 TNodeMarks NodeMarksOf(const TTreeView* tree, const TTreeNode* node) {
   const auto* marking = dynamic_cast<const TMarkingDelegate*>(tree->itemDelegate());
   return marking && node ? marking->MarksOf(node) : TNodeMarks{};
+}
+
+TNodeMarks ObjectMarks(int classKey, int objKey) {
+  TNodeMarks marks;
+  if (const TRAdminObjList* list = classKey > 0 && objKey > 0 ? toolhost::GetAdminList(classKey) : nullptr) {
+    marks.Locked = list->IsLocked(objKey);
+    marks.Changed = list->IsModified(objKey);
+  }
+  return marks;
 }

@@ -18,6 +18,7 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RDataMan.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/otv/OtvDatePicker.h"
 #include "src/tools/otv/OtvFunctionController.h"
 #include "src/tools/otv/OtvFunctionDetails.h"
@@ -556,6 +557,8 @@ TEST_F(OtvToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessio
   Focus(d->edtKey);
   const QString definition = Str(Credit, DefinitionFact);
   ASSERT_TRUE(definition.startsWith(QStringLiteral("CheckCreditLimit&(limit) = { limit >= 0 }"))) << definition.toStdString();
+  // The tree marks the function locked and changed.
+  EXPECT_EQ(NodeMarksOf(tree->tvCurrentTree, tree->tvCurrentTree->Selected()), (TNodeMarks{true, true}));
 
   // The script editor typed into and cancelled; slip, the Cancel writing the text or releasing the lock.
   OnDialog = [](const DialogRequest& r) {
