@@ -10,7 +10,6 @@
 #include "src/app/Recompile.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListClass.h"
-#include "src/data/kinds/RAdminObjClass.h"
 #include "src/shared/global/CommonTux.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -66,19 +65,10 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     if (!manager->ValidateForm()) return;
 
   std::vector<TRAdminObjList*> lists;
-  if (FClassList) {
-    if (FClassList->ClassLocked()) lists.push_back(FClassList.get());
-    std::vector<TRAdminObjList*> classLists;
-    FClassList->First();
-    TRAdminObject* object = nullptr;
-    while (FClassList->Next(object))
-      if (TRAdminObjList* list = static_cast<TRAdminObj_Class*>(object)->AdminList) classLists.push_back(list);
-    std::sort(classLists.begin(), classLists.end(),
-              [](const TRAdminObjList* a, const TRAdminObjList* b) { return a->ClassKey() < b->ClassKey(); });
-    for (TRAdminObjList* list : classLists) {
-      if (!IsWorkflowList(list)) DropCreatedObsolete(list);
-      if (list->ClassLocked()) lists.push_back(list);
-    }
+  if (FClassList && FClassList->ClassLocked()) lists.push_back(FClassList.get());
+  for (TRAdminObjList* list : ClassAdminLists()) {
+    if (!IsWorkflowList(list)) DropCreatedObsolete(list);
+    if (list->ClassLocked()) lists.push_back(list);
   }
   if (lists.empty()) return;
 

@@ -507,15 +507,23 @@ void TfrmConfigLoomstead::UpdateCaption() {
   SetCaption(title);
 }
 
-std::vector<TRAdminObjList*> TfrmConfigLoomstead::LockedLists() const {
+std::vector<TRAdminObjList*> TfrmConfigLoomstead::ClassAdminLists() const {
   std::vector<TRAdminObjList*> lists;
   if (!FClassList) return lists;
-  if (FClassList->ClassLocked()) lists.push_back(FClassList.get());
   TRAdminObject* object = nullptr;
   FClassList->First();
   while (FClassList->Next(object))
-    if (TRAdminObjList* list = static_cast<TRAdminObj_Class*>(object)->AdminList; list && list->ClassLocked())
-      lists.push_back(list);
+    if (TRAdminObjList* list = static_cast<TRAdminObj_Class*>(object)->AdminList) lists.push_back(list);
+  std::sort(lists.begin(), lists.end(),
+            [](const TRAdminObjList* a, const TRAdminObjList* b) { return a->ClassKey() < b->ClassKey(); });
+  return lists;
+}
+
+std::vector<TRAdminObjList*> TfrmConfigLoomstead::LockedLists() const {
+  std::vector<TRAdminObjList*> lists;
+  if (FClassList && FClassList->ClassLocked()) lists.push_back(FClassList.get());
+  for (TRAdminObjList* list : ClassAdminLists())
+    if (list->ClassLocked()) lists.push_back(list);
   return lists;
 }
 

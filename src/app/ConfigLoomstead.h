@@ -115,7 +115,9 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void StateChanged(int newState);
   void EndReloadDisplay(bool value);
   void AnnotateCaption(int state);
-  // The lists holding changes not yet saved (locked as a whole), the class list first.
+  // The object lists of the classes, by class key (the class list itself not among them).
+  std::vector<TRAdminObjList*> ClassAdminLists() const;
+  // The lists holding changes not yet saved (locked as a whole), the class list first, then by class key.
   std::vector<TRAdminObjList*> LockedLists() const;
   // The caption names the tools whose changes wait for Save, also after their windows closed.
   void ShowPendingChanges();
