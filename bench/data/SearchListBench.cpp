@@ -8,6 +8,8 @@
 #include "server/store/ObjectStore.h"
 #include "server/store/SearchStore.h"
 #include "server/store/Store.h"
+#include "src/comm/QvcLockRPCs.h"
+#include "src/comm/QvcSearchRPCs.h"
 #include "src/data/kinds/RAdminListSearch.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -95,6 +97,59 @@ void BM_SearchNamesList(benchmark::State& state) {
       Searches);
 }
 BENCHMARK(BM_SearchNamesList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Breakdown of the list's names load: the staleness check alone, the names request alone.
+void BM_LastUpdateStub(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    TDateTime obj = 0, cls = 0;
+    QString error;
+    KVO_GetLastUpdate(Session(), 7, 0, obj, cls, error);
+    benchmark::DoNotOptimize(cls);
+  }
+}
+BENCHMARK(BM_LastUpdateStub)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LastUpdateRequest(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    TQvcRPC_GetLastUpdate r(Shared().Connection.get(), 7, 0);
+    r.Call();
+    benchmark::DoNotOptimize(r.SecondTime);
+  }
+}
+BENCHMARK(BM_LastUpdateRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchNamesRequest(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    TQvcRPC_GetSearchNames r(Shared().Connection.get());
+    r.Call();
+    if (!r.Succeeded()) return state.SkipWithError("names failed");
+    benchmark::DoNotOptimize(r.Rows.size());
+  }
+}
+BENCHMARK(BM_SearchNamesRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The list's own work on a names reply already read: 2,000 searches made and named.
+struct OpenSearchList : TRAdminList_Search {
+  using TRAdminList_Search::HandleGetNamesReturn;
+};
+void BM_SearchNamesHandling(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  TQvcRPC_GetSearchNames r(Shared().Connection.get());
+  r.Call();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto list = std::make_unique<OpenSearchList>();
+    state.ResumeTiming();
+    list->HandleGetNamesReturn(r);
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SearchNamesHandling)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SearchesFullStub(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");

@@ -1,5 +1,7 @@
 #include "src/comm/QvcConnection.h"
 
+#include <malloc.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -52,7 +54,23 @@ bool UsableFolder(const QString& path) {
 
 }  // namespace
 
+namespace {
+// Replies of thousands of rows are built on the queue's thread and freed on
+// the main one. With the allocator's defaults each such free hands the pages
+// back and the next reply faults them in again, which costs more than reading
+// the reply; keeping up to 64 MB of free heap (in one shared arena) avoids that.
+void KeepFreedReplyMemory() {
+  static const bool once = [] {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)once;
+}
+}  // namespace
+
 TQvcConnection::TQvcConnection() : FEventTimer(std::make_unique<QTimer>()) {
+  KeepFreedReplyMemory();
   FEventTimer->setInterval(500);
   QObject::connect(FEventTimer.get(), &QTimer::timeout, FEventTimer.get(), [this] { ProcessNewEvents(); });
   QvgTrace()->WriteMsg(QStringLiteral("Creating RPC Queue"), GetTraceContext());
