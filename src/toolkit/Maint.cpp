@@ -227,6 +227,8 @@ void TfrmMaint::ChangeRefused() {
   DisplayDetails();
 }
 
+void TfrmMaint::SayWholeNumberWanted(const QString& field) { sbMaintForm->showMessage(WholeNumberWantedText(field)); }
+
 void TfrmMaint::AllControlOnChange(QObject* sender) {
   if (FDisplaying || NoCurrentObject() || FPendingTag == vcl::TagOf(sender)) return;
   if (!StartUpdate(GetClassKey(), GetObjectKey())) {

@@ -172,6 +172,9 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   // A change the window could not start: the stored values shown again, and a
   // word on the status line when the object is not locked.
   void ChangeRefused();
+  // A number field left holding something else: the status line says which
+  // field wanted a whole number (the field keeps its stored value).
+  void SayWholeNumberWanted(const QString& field);
 
  private:
   void WireTree(TTreeViewDrag* tree);
@@ -180,6 +183,8 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
 
 // What the status line says when a value is typed into an object not locked.
 inline const QString LockToEditText = QStringLiteral("Lock the object to edit it (Ctrl+L)");
+// What it says when a number field is left holding letters.
+inline QString WholeNumberWantedText(const QString& field) { return field + QStringLiteral(" takes a whole number"); }
 
 // The trace context of a tool window.
 TraceContext ContextOf(const TfrmMaint* w);

@@ -248,6 +248,7 @@ void TfrmClassData::ShowValidationError() {
     case 2: PlainMessage(QStringLiteral("Error: Duplicated Name.")); break;
     case 3: PlainMessage(QStringLiteral("Invalid Security Group")); break;
     case 7: PlainMessage(QStringLiteral("Invalid Display Name Fact.")); break;
+    case 8: SayWholeNumberWanted(QStringLiteral("Integer Padding")); break;
     default: break;
   }
 }
@@ -677,7 +678,10 @@ bool TfrmClassData::UpdateNamingExpression(int tag, const QString& text) {
   if (tag != 14) return true;
   const QString padding = text.trimmed();
   const bool digits = DigitsOnly(padding);
-  if (!digits) return false;
+  if (!digits) {
+    FErrorCode = 8;
+    return false;
+  }
   const int strFact = FirstFactWithCode(cls, scNameStr);
   if (strFact <= 0) {
     PlainMessage(QStringLiteral("The Name Str fact not found when updating NPad."));

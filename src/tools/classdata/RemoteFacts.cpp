@@ -26,7 +26,7 @@ enum : int {
 enum : int { colName = 0, colType = 1, colLength = 2, colRefClass = 3, colColumn = 4, colDataType = 5, colPrimaryKey = 6 };
 constexpr int ColAssigned = 4;  // "Assigned Fact" of the columns grid
 constexpr int RemotePrimaryKey = 2048, StoredForeignKey = 4096, RemoteMasterBit = 4096;
-constexpr int MsgTypeMismatch = 90001, MsgSavedStorage = 90002, MsgSystemFact = 90003;
+constexpr int MsgTypeMismatch = 90001, MsgSavedStorage = 90002, MsgSystemFact = 90003, MsgLengthNotNumber = 90004;
 
 const QString ObjectKeyMarker = QStringLiteral("ObjectKeyColumn");
 const QString ClassIdMarker = QStringLiteral("ClassIDColumn");
@@ -431,7 +431,11 @@ bool TrmRemoteFacts::SetValue(int tag, const QString& text, int number) {
     case fkLength: {
       bool ok = false;
       const int length = text.trimmed().toInt(&ok);
-      return dm->SetObjVal(FactClass, fact, fkLength, ok ? length : 0, QString());
+      if (!ok) {
+        ErrorCode = MsgLengthNotNumber;  // letters are refused, never stored as 0
+        return false;
+      }
+      return dm->SetObjVal(FactClass, fact, fkLength, length, QString());
     }
     case fkRefClass: return dm->SetObjVal(FactClass, fact, fkRefClass, number, QString());
     case fkUsage: {
@@ -454,6 +458,7 @@ void TrmRemoteFacts::ShowValidationError() {
     case MsgTypeMismatch: ShowError(QStringLiteral("Data Type mismatch, cannot assign this fact to the column specified")); break;
     case MsgSavedStorage: ShowError(QStringLiteral("Fact has a saved storage and cannot be changed")); break;
     case MsgSystemFact: ShowError(QStringLiteral("Fact is a system fact and cannot be changed")); break;
+    case MsgLengthNotNumber: ShowError(WholeNumberWantedText(QStringLiteral("Length"))); break;
     default: ShowError(QStringLiteral("Error Code : ") + QString::number(ErrorCode)); break;
   }
   ErrorCode = 0;

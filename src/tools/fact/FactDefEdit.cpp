@@ -190,7 +190,8 @@ void TfrmFactDef::ShowValidationError() {
                            .arg(GetDataMan()->GetHardRowLimit()));
       break;
     case 25: qvMessageDlg(MsgThreshold, mtError, {mbOK}, nullptr, true); break;
-    default: break;  // 3, 4, 10 to 14, 16: the focus stays in the control
+    case 16: SayWholeNumberWanted(QStringLiteral("Length")); break;
+    default: break;  // 3, 4, 10 to 14: the focus stays in the control
   }
 }
 

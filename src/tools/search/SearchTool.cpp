@@ -777,6 +777,9 @@ void TfrmSearch::ShowValidationError() {
     case 3:
       treetool::ShowPlain(QStringLiteral("Invalid Clause Operand or Parameter"));
       break;
+    case 4:
+      SayWholeNumberWanted(QStringLiteral("Max Rows"));
+      break;
     case 6:
       treetool::ShowPlain(QStringLiteral("Invalid Sort Order Clause"));
       break;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "src/shared/global/QvgGlobals.h"
+#include "src/tools/classdata/RemoteFrames.h"
 #include "src/stubs/contract/ServiceContract.h"
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
@@ -173,13 +174,48 @@ TEST_F(ClassEditTest, PaddingWritesTheAliasExpressionOfDigitsOnly) {
     tool->edtClassNPad->SetText(r.Padding);
     EXPECT_EQ(tool->DataChangeControl(tool->edtClassNPad), r.Accepted) << r.Padding.toStdString();
     EXPECT_EQ(Str(FactClass, StaffedName, fkExpression), r.Expression) << r.Padding.toStdString();
-    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();  // a refused padding says nothing
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();  // no message box: the status line says it
+    if (!r.Accepted) {
+      tool->ShowValidationError();  // as leaving the field does
+      EXPECT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("Integer Padding takes a whole number"));
+    }
   }
   // The string expression goes to the Name Str fact.
   tool->memClassNExpr->SetText(QStringLiteral("'RT'"));
   EXPECT_TRUE(tool->DataChangeControl(tool->memClassNExpr));
   EXPECT_EQ(Str(FactClass, 15101, fkExpression), QStringLiteral("'RT'"));
   EXPECT_NE(before, QString());
+}
+
+TEST_F(ClassEditTest, RemoteFactLengthRefusesLettersAndKeepsTheStoredLength) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Contact")));
+  Window->Lock();
+  tool->pgcDetail->SetActivePage(tool->tabRemoteFacts);
+  TrmRemoteFacts* frame = tool->rmRemoteFacts1;
+  const int row = TrmRemoteFacts::FindGridRow(frame->grdRem3Facts, 0, QStringLiteral("ContactName"));
+  ASSERT_GE(row, 1);
+  frame->grdRem3Facts->SetRow(row);
+  ASSERT_EQ(frame->GetObjectKey(), ContactName);
+  const int length = dm->GetObjIntVal(FactClass, ContactName, fkLength);
+  ASSERT_TRUE(frame->StartUpdate(FactClass, ContactName));
+  const struct {
+    QString Typed;
+    bool Accepted;
+    int Stored;
+  } rows[] = {{QStringLiteral("4o"), false, length}, {QStringLiteral(" 72 "), true, 72}};
+  for (const auto& r : rows) {
+    Shown.clear();
+    frame->edtRemFactLength->SetText(r.Typed);
+    EXPECT_EQ(frame->DataChangeControl(frame->edtRemFactLength), r.Accepted) << r.Typed.toStdString();
+    frame->ShowValidationError();
+    EXPECT_EQ(dm->GetObjIntVal(FactClass, ContactName, fkLength), r.Stored) << r.Typed.toStdString();
+    EXPECT_EQ(Shown, r.Accepted ? QStringList() : QStringList{QStringLiteral("Length takes a whole number")});
+  }
+  Window->Cancel();
 }
 
 TEST_F(ClassEditTest, UntickingSharedMovesOnlyNewRemoteFactsElseWarnsAndChangesNothing) {

@@ -318,6 +318,11 @@ TEST_F(FactEditTest, EveryRefusedOrCorrectedValueByItsCodeAndMessage) {
        }},
       {"a negative threshold", integer, [&] { Enter(tool, tool->edtFactLength, QStringLiteral("-1")); },
        QStringLiteral("The threshold of an indicator must be zero or more."), [&] { return Int(integer, fkLength) == 1; }},
+      {"letters in the length", text, [&] { Enter(tool, tool->edtFactLength, QStringLiteral("4o")); }, QString(),
+       [&] {
+         return Int(text, fkLength) == 20 &&
+                tool->sbMaintForm->currentMessage() == QStringLiteral("Length takes a whole number");
+       }},
       {"Include Security", integer, [&] { tool->chkFactAttInclSec->SetChecked(true); }, QString(),
        [&] { return Str(integer, fkExpiryDuration) == QStringLiteral("0d"); }},
       {"Include Security cleared", integer, [&] { tool->chkFactAttInclSec->SetChecked(false); }, QString(),
