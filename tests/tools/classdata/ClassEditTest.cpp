@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/classdata/RemoteFrames.h"
 #include "src/stubs/contract/ServiceContract.h"
 #include "support/MouseDrag.h"
@@ -185,6 +186,24 @@ TEST_F(ClassEditTest, PaddingWritesTheAliasExpressionOfDigitsOnly) {
   EXPECT_TRUE(tool->DataChangeControl(tool->memClassNExpr));
   EXPECT_EQ(Str(FactClass, 15101, fkExpression), QStringLiteral("'RT'"));
   EXPECT_NE(before, QString());
+}
+
+// The tree marks the class this session locked and changed; Cancel clears the marks.
+TEST_F(ClassEditTest, TheTreeMarksTheLockedAndChangedClass) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("Staffed")));
+  TTreeNode* node = tool->tvCurrent->Selected();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), TNodeMarks{});
+  Window->Lock();
+  tool->edtClassDesc->SetText(QStringLiteral("Staffed, marked"));
+  ASSERT_TRUE(tool->DataChangeControl(tool->edtClassDesc));
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), (TNodeMarks{true, true}));
+  tool->tvCurrent->grab().save(ScreenshotPath(QStringLiteral("class-tool-marked-tree.png")));
+  Window->Cancel();
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, tool->tvCurrent->Selected()), TNodeMarks{});
 }
 
 TEST_F(ClassEditTest, RemoteFactLengthRefusesLettersAndKeepsTheStoredLength) {

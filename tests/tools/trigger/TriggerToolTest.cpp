@@ -22,6 +22,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgPeriod.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -252,6 +253,21 @@ TEST_F(TriggerToolTest, ANewTimeoutTriggerIsWrittenSavedInClassOrderAndReadBackA
 
 // Each row starts from a starter trigger, checks what the edit did to the
 // trigger, its condition and its operation, and is undone.
+// The tree marks the trigger this session locked and changed; Cancel clears the marks.
+TEST_F(TriggerToolTest, TheTreeMarksTheLockedAndChangedTrigger) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  TTreeNode* node = tool->FindNode(Trig, Watch);
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), TNodeMarks{});
+  Lock(tool);  // the trigger itself is locked by the first edit
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Watched"));
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), (TNodeMarks{true, true}));
+  tool->tvCurrent->grab().save(ScreenshotPath(QStringLiteral("trigger-tool-marked-tree.png")));
+  Window->Cancel();
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindNode(Trig, Watch)), TNodeMarks{});
+}
+
 TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFits) {
   TfrmTriggeredOp* tool = Open();
   ASSERT_NE(tool, nullptr);
