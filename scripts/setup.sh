@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6widgets6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libsodium-dev libjpeg-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   xvfb  # a virtual display for the run command where there is none
   adwaita-icon-theme libqt6svg6  # the bars' icons: a freedesktop theme, and Qt's SVG plugins for the program's own
   openbox imagemagick  # a window manager and screenshots for checking the main window on a virtual display

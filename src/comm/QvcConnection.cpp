@@ -59,9 +59,11 @@ namespace {
 // the main one. With the allocator's defaults each such free hands the pages
 // back and the next reply faults them in again, which costs more than reading
 // the reply; keeping up to 64 MB of free heap (in one shared arena) avoids that.
+// Blocks below 32 MB come from the heap too: mapped ones are unmapped when freed.
 void KeepFreedReplyMemory() {
   static const bool once = [] {
     mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     return true;
   }();
