@@ -328,15 +328,6 @@ Server::Server(ServerOptions options)
   if (FOptions.ThrottleClockStopped) FContext.ThrottleClockStoppedAt = Clock::now();
   FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FContext.Timers.SetWake([this] { Wake(); });
-  // Made beside the start, so the first unknown user waits no longer than
-  // others and the server listens without waiting for it.
-  FWarmUp = std::thread([] {
-    try {
-      DummyHash();
-    } catch (const std::exception&) {
-      // The first login that needs it tries again.
-    }
-  });
 }
 
 Server::~Server() {
@@ -384,6 +375,16 @@ void Server::Stop() {
 }
 
 void Server::Serve() {
+  // Made once the server listens, so that the first unknown user waits no
+  // longer than others; its memory-hard hash would slow the start itself.
+  if (!FWarmUp.joinable())
+    FWarmUp = std::thread([] {
+      try {
+        DummyHash();
+      } catch (const std::exception&) {
+        // The first login that needs it tries again.
+      }
+    });
   auto nextDue = Clock::time_point::max();
   while (!FStopping) {
     // Idle transactions are looked at a few times within their limit.

@@ -1,14 +1,11 @@
 #include "server/net/ServerMessages.h"
 
-#include <QByteArray>
-#include <QString>
 #include <charconv>
 #include <map>
 #include <stdexcept>
 
-#include "platform/messages/MessageFiles.h"
+#include "server/net/CatalogueTable.h"
 
-extern const char kMessageCatalogueText[];
 
 namespace corvex::msg {
 
@@ -16,14 +13,12 @@ namespace {
 
 const std::map<int, CatalogueEntry>& Catalogue() {
   static const std::map<int, CatalogueEntry> entries = [] {
+    // The build checked the catalogue when it made the table.
     std::map<int, CatalogueEntry> out;
-    msgfiles::MessageSource source;
-    QString error;
-    // The build checks the file (the client's message files come from it too).
-    if (!msgfiles::ParseMessageSource(QByteArray(kMessageCatalogueText), source, error))
-      throw std::runtime_error("message catalogue: " + error.toStdString());
-    for (const msgfiles::MessageEntry& m : source.Messages)
-      out[m.Number] = {m.Text.toStdString(), m.Cause.toStdString(), m.Action.toStdString()};
+    for (std::size_t i = 0; i < catalogue::kMessageCount; ++i) {
+      const catalogue::Message& m = catalogue::kMessages[i];
+      out[m.Number] = {m.Text, m.Cause, m.Action};
+    }
     return out;
   }();
   return entries;

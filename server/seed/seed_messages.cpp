@@ -4,15 +4,13 @@
 // texts (class 71: text 970), each object keyed by its number. Three message
 // groups (class 168: name 900) gather the client messages by number range
 // (group fact 897), so the searches within a group have something to find.
-#include <QByteArray>
 
-#include "platform/messages/MessageFiles.h"
 #include "server/handlers/Handlers.h"
+#include "server/net/CatalogueTable.h"
 #include "server/net/ServerMessages.h"
 #include "server/seed/SeedValues.h"
 #include "server/store/FactValues.h"
 
-extern const char kMessageCatalogueText[];
 
 namespace corvex {
 
@@ -43,22 +41,20 @@ int32_t GroupOf(int number) {
 }
 
 void Seed(Store& db, const InitSettings&) {
-  msgfiles::MessageSource source;
-  QString error;
-  // The build checks the source; a damaged one seeds nothing rather than half.
-  if (!msgfiles::ParseMessageSource(QByteArray(kMessageCatalogueText), source, error)) return;
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
   for (const SeedGroup& g : kGroups) Put(store, stamp, GroupClass, g.Key, {{GroupNameFact, std::string(g.Name)}});
-  for (const msgfiles::MessageEntry& m : source.Messages) {
-    const std::string text = m.Text.toStdString();
+  for (std::size_t i = 0; i < catalogue::kMessageCount; ++i) {
+    const catalogue::Message& m = catalogue::kMessages[i];
+    const std::string text = m.Text;
     std::map<int32_t, StoredValue> values{
         {MessageKeyFact, "RJ-" + std::to_string(m.Number)}, {MessageTextFact, text}, {SearchTextFact, text}};
     if (const int32_t group = GroupOf(m.Number)) values[GroupFact] = int64_t{group};
     Put(store, stamp, MessageClass, m.Number, std::move(values));
   }
-  for (const msgfiles::ParamEntry& p : source.Params)
-    Put(store, stamp, ParameterClass, p.Id, {{ParameterNameFact, p.Name.toStdString()}});
+  for (std::size_t i = 0; i < catalogue::kParamCount; ++i)
+    Put(store, stamp, ParameterClass, catalogue::kParams[i].Id,
+        {{ParameterNameFact, std::string(catalogue::kParams[i].Name)}});
   for (int number : msg::All())
     Put(store, stamp, ServerTextClass, number, {{ServerTextFact, std::string(msg::Template(number))}});
 }

@@ -65,12 +65,14 @@ std::string CheckDatabase(const std::string& file) {
   if (rc != SQLITE_OK) return "cannot open " + name + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
   sqlite3_busy_timeout(db, 10000);
 
-  // The tables this build makes are listed beside the quick check, which
-  // reads the whole file: the two were most of a start.
+  // Reading the schema opens the file as a database: noise and a file cut
+  // short (its header counts more pages than it holds) fail here. A check of
+  // every page would read the whole file on every start; damage inside a
+  // page is reported by the call that meets it.
   std::future<std::set<std::string>> made = std::async(std::launch::async, SchemaTables);
   std::string answer;
-  if (!Pragma(db, "PRAGMA quick_check", answer)) return name + " is corrupt or not a database: " + answer;
-  if (answer != "ok") return name + " is damaged: " + answer;
+  if (!Pragma(db, "SELECT count(*) FROM sqlite_master", answer))
+    return name + " is corrupt or not a database: " + answer;
 
   const std::set<std::string> present = TableNames(db), schema = made.get();
   std::string missing;
