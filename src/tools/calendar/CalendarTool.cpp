@@ -635,6 +635,14 @@ void TfrmCalendar::RefreshDisplay() {
   ShowDetails();
 }
 
+void TfrmCalendar::FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) {
+  TfrmObjectTreeMaint::FocusOnError(classKey, tabClass, objKey, options);
+  // A node already selected in the tree of the page now shown raises no
+  // change: the calendar in error becomes the current one all the same.
+  if (classKey != CalendarClass) return;
+  if (TTreeNode* node = FindNode(CalendarClass, objKey); node && node != FCurrentNode) tvCurrentChange(node);
+}
+
 void RegisterCalendarTool() {
   RegisterToolWindow(CalendarClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
     return TfrmMaint::Create<TfrmCalendar>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)});

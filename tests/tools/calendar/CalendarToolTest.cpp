@@ -12,6 +12,7 @@
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/tools/calendar/CalendarTool.h"
@@ -64,7 +65,10 @@ class CalendarToolTest : public MainWindowServerTest {
     if (HasFatalFailure()) return nullptr;
     Window->show();
     DM = GetDataMan();
-    Window->CreateConfigTool(Cal, 0, 0);
+    // Opened by its button on the tools' tool bar, as the user does.
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == Cal) b->click();
+    QApplication::processEvents();
     auto* tool = dynamic_cast<TfrmCalendar*>(Window->ActiveConfigTool());
     if (tool) Activate(tool);
     return tool;
@@ -270,6 +274,11 @@ TEST_F(CalendarToolTest, TheRosterTakesPeriodsCellByCellWithTheirChecks) {
   EXPECT_EQ(tool->grdRoster->Row(), 7);
   Shown.clear();
   EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Periods cannot overlap in Regular Time (Tue).")});
+  Shown.clear();
+  // Another calendar chosen meanwhile: refused, this one stays shown.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(tool->GetObjectKey(), key);
   EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Periods cannot overlap in Regular Time (Tue).")});
   Shown.clear();
 
@@ -587,6 +596,73 @@ TEST_F(CalendarToolTest, ALockEditSaveCycleIsReadBackAndARefusedDefineKeepsTheEd
   tool->Close();  // the window's close box
   QApplication::processEvents();
   EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
+}
+
+// Durations and totals are read back by their own form, not as a time of
+// the locale: with a 12-hour clock the day totals still add up.
+TEST_F(CalendarToolTest, TotalsAddUpUnderATwelveHourClock) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(tool->grdRoster->Cells(2, 1), QLocale().toString(QTime(6, 0), LongTimeFormat(QLocale())));
+  EXPECT_EQ(tool->grdRoster->Cells(2, 3), QStringLiteral("04:00:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("12:00:00"));
+  Roster(tool, 2, 10, QTime(22, 0));
+  Roster(tool, 2, 11, QTime(23, 30));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->grdRoster->Cells(2, 12), QStringLiteral("01:30:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("13:30:00"));
+}
+
+// A lock the server refuses (another administrator holds the calendar)
+// shows the server's text; the edit is taken back.
+TEST_F(CalendarToolTest, ARefusedLockShowsTheServersTextAndEditsNothing) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Cal), W::Int(Clash)}, nullptr, &error), 0)
+      << error;
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
+  Roster(tool, 3, 1, QTime(9, 0));
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("The object 102 of class 9 is locked by reader."))) << Shown[0].toStdString();
+  EXPECT_EQ(Count(Clash), 2);
+  EXPECT_FALSE(DM->IsModified(Cal, Clash));
+  EXPECT_EQ(tool->grdRoster->Cells(3, 1), QString());
+  other.Logout();
+}
+
+// The modal picker makes a new calendar of its own, named like New does;
+// an error reported for a calendar selects it on its page.
+TEST_F(CalendarToolTest, TheModalPickerAndAnErrorForACalendar) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  int key = 0;
+  std::unique_ptr<TfrmCalendar> picker(TfrmMaint::Create<TfrmCalendar>(nullptr, Cal, 0, key, {mmModal}));
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(picker->GetObjectKey(), key);
+  EXPECT_EQ(picker->edtName->Text(), QStringLiteral("New Calendar"));
+  EXPECT_EQ(picker->edtDesc->Text(), QStringLiteral("New Calendar Description"));
+  EXPECT_TRUE(picker->pnlModal->isVisibleTo(picker.get()));
+  picker->ModalCancel();
+  picker.reset();
+
+  int obsolete = OldRoster;
+  tool->FocusOnError(Cal, 0, obsolete, {});
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsObsolete);
+  EXPECT_EQ(tool->GetObjectKey(), OldRoster);
+  EXPECT_EQ(tool->lblLastMod->Caption(), QStringLiteral("Obsolete Date"));
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  int clash = Clash;
+  tool->FocusOnError(Cal, 0, clash, {});
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsCurrent);
+  EXPECT_EQ(tool->GetObjectKey(), Clash);
 }
 
 TEST_F(CalendarToolTest, Screenshots) {
