@@ -665,6 +665,49 @@ TEST_F(CalendarToolTest, TheModalPickerAndAnErrorForACalendar) {
   EXPECT_EQ(tool->GetObjectKey(), Clash);
 }
 
+// A server of its own: the sequence commits to starter calendars the suite's other tests read.
+class CalendarToolSequenceTest : public CalendarToolTest {};
+
+// Another administrator saves a calendar while this one edits another:
+// Refresh shows theirs and keeps the held edit; Save stores both.
+TEST_F(CalendarToolSequenceTest, AnotherSessionsSaveMeanwhileIsKeptBesideTheHeldEdit) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  tool->edtDesc->setFocus();
+  tool->edtDesc->SetText(QStringLiteral("Held"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Str(Shifts, fkDescription), QStringLiteral("Held"));
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  const std::map<size_t, nqw::wire::Value> given{
+      {2, W::Int(1)},           {3, W::Ints({Clash})},          {4, W::Texts({"Clash Two"})},
+      {5, W::Texts({"Clash Two"})}, {6, W::Ints({0})},          {7, W::Texts({"Moved"})},
+      {8, W::Texts({""})},      {9, W::Ints({0})},              {10, W::Ints({2})},
+      {11, W::Int(2)},          {12, W::Ints({2, 2})},          {13, W::Reals({9 * Hour, 12 * Hour})},
+      {14, W::Reals({12 * Hour, 14 * Hour})}, {15, W::Texts({"", ""})}, {16, W::Ints({1})},
+      {17, W::Reals({0})},      {18, W::Texts({""})},           {19, W::Texts({""})}};
+  ASSERT_TRUE(other.CommitDefine(Cal, Clash, "KVO_DefineCalendarEx", given, &error)) << error;
+  other.Logout();
+
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(tool->FindNode(Cal, Clash)->Text(), QStringLiteral("Clash Two"));
+  EXPECT_EQ(tool->GetObjectKey(), Shifts);
+  EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Held"));
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReads(Shifts).at(4).Text, "Held");
+  const auto clash = OtherReads(Clash);
+  EXPECT_EQ(clash.at(1).Text, "Clash Two");
+  EXPECT_NEAR(clash.at(10).At(1).Real(), 12 * Hour, 1e-9);
+}
+
 TEST_F(CalendarToolTest, Screenshots) {
   TfrmCalendar* tool = Open();
   ASSERT_NE(tool, nullptr);
