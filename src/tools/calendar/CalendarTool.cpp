@@ -643,6 +643,16 @@ void TfrmCalendar::FocusOnError(int classKey, int tabClass, int& objKey, const s
   if (TTreeNode* node = FindNode(CalendarClass, objKey); node && node != FCurrentNode) tvCurrentChange(node);
 }
 
+int TfrmCalendar::BeginUpdates(int classKey, int objKey) {
+  const int r = TfrmObjectTreeMaint::BeginUpdates(classKey, objKey);
+  // A newer server copy was taken: other calendars may have changed as well.
+  if (r == 2 && classKey == CalendarClass) {
+    GetDataMan()->GetNames(CalendarClass);
+    RefreshListView();
+  }
+  return r;
+}
+
 void RegisterCalendarTool() {
   RegisterToolWindow(CalendarClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
     return TfrmMaint::Create<TfrmCalendar>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)});

@@ -115,6 +115,7 @@ class TfrmCalendar : public TfrmObjectTreeMaint {
   void CancelComplete() override;
   void RefreshDisplay() override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  int BeginUpdates(int classKey, int objKey) override;
 
   // Writes one field of the current calendar (field numbers as the tags);
   // period: the 1-based period of fields 4 to 11.

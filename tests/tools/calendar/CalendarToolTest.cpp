@@ -455,6 +455,34 @@ TEST_F(CalendarToolTest, NamesOfNewCalendarsAndCopiesAndARefusedLabel) {
   EXPECT_EQ(Shown.value(0), QStringLiteral("Object 4242 is invalid."));
 }
 
+// Typed as the user does: keys into the grid bring up the picker with the
+// focus, leaving it writes; a refused end shows its message once and stores nothing.
+TEST_F(CalendarToolTest, ATimeTypedIntoTheGridIsWrittenWhenLeftOrRefusedOnce) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  auto type = [&](int column, int row, const char* digits) {
+    tool->grdRoster->setFocus();
+    tool->grdRoster->FocusCell(column, row);
+    QTest::keyClicks(tool->grdRoster, QString::fromLatin1(digits).left(1));
+    QTest::keyClicks(tool->dtpGridRoster, QString::fromLatin1(digits).mid(1));
+    EXPECT_TRUE(tool->dtpGridRoster->hasFocus());
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+  };
+  type(2, 2, "05");  // the end of 06:00 to 10:00
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Start time is equal to or after end time in Regular Time (Mon).")});
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 1), 10 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 2), QStringLiteral("10:00:00"));
+  Shown.clear();
+  type(2, 2, "11");
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 1), 11 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 3), QStringLiteral("05:00:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("13:00:00"));
+}
+
 // The operation buttons follow the lock, the focus and the calendar's state.
 TEST_F(CalendarToolTest, TheOperationButtonsFollowLockFocusAndState) {
   TfrmCalendar* tool = Open();
