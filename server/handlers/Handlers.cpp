@@ -65,6 +65,8 @@ const ServerFamily* const kFamilies[] = {
     // Class commands
     &ClassCommandSeed,
     &ReferenceIdentitySeed,  // after every family that seeds reference facts
+    // Calendars with periods.
+    &CalendarSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -1,0 +1,660 @@
+#include "src/tools/calendar/CalendarTool.h"
+
+#include <QGridLayout>
+#include <QScopedValueRollback>
+#include <climits>
+
+#include "platform/rtl/DateTime.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RNodeRegistry.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/QvaCategories.h"
+
+// The window, its trees, details and commands. The grids, their writes and
+// the period checks are in CalendarGrids.cpp.
+
+using namespace calendar;
+
+std::function<double()> TfrmCalendar::Today = [] { return rtl::Date(); };
+
+namespace {
+constexpr int UserClass = 56;
+}
+
+TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmObjectTreeMaint(owner) {
+  Traced trace(this, "FormCreate");
+  setObjectName(QStringLiteral("frmCalendar"));
+  SetCaption(QStringLiteral("Calendar Tool"));
+  HelpContext = 10002;
+  TabSheet1->SetCaption(QStringLiteral("Calendar"));
+  TabSheet2->SetCaption(QStringLiteral("Detail"));
+
+  QWidget* p = DetailPanel;
+  auto edit = [&](const char* name, bool info) {
+    auto* e = Named(new TQvEdit(p), name);
+    if (info) e->SetReadOnly(true);
+    return e;
+  };
+  edtName = edit("edtName", false);
+  edtDisplayName = edit("edtDisplayName", false);
+  edtDesc = edit("edtDesc", false);
+  edtObjKey = edit("edtObjKey", true);
+  edtLastMod = edit("edtLastMod", true);
+  edtLastModUser = edit("edtLastModUser", true);
+  edtVersion = edit("edtVersion", true);
+  lblLastMod = NewLabel(p, QStringLiteral("Last Modified"));
+  FDateLabel = lblLastMod;
+  lbxCategories = Named(new TQvListBox(p), "lbxCategories");
+  lbxCategories->setMaximumHeight(48);
+  btnEditCateg = Named(new TButton(p), "btnEditCateg");
+  btnEditCateg->SetCaption(QStringLiteral("Edit categories"));
+  BuildGrids();
+
+  auto* grid = new QGridLayout;
+  int row = 0;
+  auto put = [&](int r, int c, const QString& label, QWidget* w) {
+    grid->addWidget(c == 0 ? NewLabel(p, label) : NewLabel(p, label), r, c);
+    grid->addWidget(w, r, c + 1);
+  };
+  put(row, 0, QStringLiteral("Name"), edtName);
+  put(row++, 2, QStringLiteral("Key"), edtObjKey);
+  put(row, 0, QStringLiteral("Display Name"), edtDisplayName);
+  grid->addWidget(lblLastMod, row, 2);
+  grid->addWidget(edtLastMod, row++, 3);
+  put(row, 0, QStringLiteral("Description"), edtDesc);
+  put(row++, 2, QStringLiteral("Last Modified User"), edtLastModUser);
+  put(row, 0, QStringLiteral("Version"), edtVersion);
+  grid->addWidget(NewLabel(p, QStringLiteral("Categories")), row, 2, Qt::AlignTop);
+  auto* categories = new QHBoxLayout;
+  categories->addWidget(lbxCategories, 1);
+  categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
+  grid->addLayout(categories, row++, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  auto* filters = new QHBoxLayout;
+  filters->addWidget(chkNon);
+  filters->addWidget(chkOT);
+  filters->addStretch(1);
+  auto* box = new QVBoxLayout(p);
+  box->addLayout(grid);
+  box->addWidget(NewLabel(p, QStringLiteral("Regular Time")));
+  box->addWidget(grdRoster, 3);
+  box->addWidget(grdRosterTotals);
+  box->addLayout(filters);
+  box->addWidget(grdExp, 2);
+
+  // ---- Tags: the field each control writes.
+  tvCurrent->SetTag(tacfName);
+  edtName->SetTag(tacfName);
+  edtDisplayName->SetTag(tacfDisplayName);
+  edtDesc->SetTag(tacfDescription);
+  lbxCategories->SetTag(tacfCategories);
+  FPendingTag = 0;
+
+  // ---- Events
+  for (TQvEdit* e : {edtName, edtDisplayName, edtDesc}) {
+    e->SetMaxLength(e == edtDesc ? 0 : 40);
+    e->OnChange = [this](QObject* s) { AllControlOnChange(s); };
+    e->OnExit = [this](QObject* s) { ControlExit(s); };
+  }
+  btnEditCateg->OnClick = [this](QObject*) { EditCategories(lbxCategories, true); };
+  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
+    tree->OnClick = [this](QObject*) {
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+    tree->OnExit = [this](QObject*) {
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+  }
+  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    Traced trace(this, "tvCurrentEditing");
+    allow = false;
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    if (key > 0 && key == GetObjectKey() && !NoCurrentObject()) {
+      const int r = BeginUpdates(CalendarClass, key);
+      if (r == 1) {
+        allow = true;
+        FPendingTag = tacfName;
+      } else if (r == 0) {
+        ShowDetails();
+      }
+    }
+    FLabelEditing = allow;
+    UpdateOpButtons();
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
+    QvgTrace()->WriteMsg(QStringLiteral("tvCurrentEdited"), ContextOf(this));
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (SetCalendarValue(tacfName, text.trimmed(), 0, 0, 0)) {
+      text = text.trimmed();
+      const QScopedValueRollback displaying(FDisplaying, true);
+      edtName->SetText(text);
+    } else {
+      ShowValidationError();
+      QString stored;
+      GetDataMan()->GetObjStrVal(CalendarClass, static_cast<int>(node->Data()), fkName, stored);
+      text = stored;
+      tvCurrent->SetFocus();
+    }
+    UpdateOpButtons();
+  };
+  pgcMain->OnChanging = [this](QObject*, bool& allow) {
+    if (!ChangeAllowed()) allow = false;
+  };
+  pgcMain->OnChange = [this](QObject*) {
+    tvCurrentChange(GetActiveTree()->Selected());
+    UpdateOpButtons();
+  };
+
+  // The grids want the room: the trees take a quarter of the width.
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 3);
+  }
+  GetDataMan()->ReloadNames(CalendarClass);
+  move(100, 150);
+  resize(900, 540);
+}
+
+TfrmCalendar::~TfrmCalendar() = default;
+
+void TfrmCalendar::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }
+
+bool TfrmCalendar::IsReadOnlyCalendar() {
+  if (NoCurrentObject()) return true;
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  return FReadOnly || dm->IsObsolete(CalendarClass, key) || !FEditMode || dm->IsSystemObject(CalendarClass, key, true);
+}
+
+// ---- Trees
+
+void TfrmCalendar::ForgetNode(TTreeNode* node) {
+  if (node == FCurrentNode) FCurrentNode = nullptr;
+  RememberNode(static_cast<int>(node->Data()), nullptr);
+  NodeRegistry().ForgetNode(this, node);
+  node->Delete();
+}
+
+TTreeNode* TfrmCalendar::AddCalendarNode(int key, const QString& name, bool obsolete) {
+  TTreeNode* node = AddNodeSorted(GetTree(CalendarClass, obsolete), nullptr, key, name);
+  RememberNode(key, node);
+  return node;
+}
+
+TTreeNode* TfrmCalendar::MoveCalendarNode(TTreeNode* node, bool toObsolete) {
+  const int key = static_cast<int>(node->Data());
+  const QString text = node->Text();
+  if (node == FCurrentNode) {
+    FCurrentNode = GetNeighbourNode(node);
+    if (FCurrentNode) SelectNode(FCurrentNode, false);
+  }
+  NodeRegistry().ForgetNode(this, node);
+  node->Delete();
+  return AddCalendarNode(key, text, toObsolete);
+}
+
+void TfrmCalendar::FillListView() {
+  QvgTrace()->WriteMsg(QStringLiteral("FillListView"), ContextOf(this));
+  FillTypeCombo();
+  TRDataMan* dm = GetDataMan();
+  const QScopedValueRollback filling(FFilling, true);
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
+  tvCurrent->Items().Clear();
+  tvObsolete->Items().Clear();
+  FCurrentNode = nullptr;
+  int key = 0;
+  dm->ObjIterInit(CalendarClass, key);
+  while (dm->ObjIterNext(CalendarClass, key)) {
+    QString name;
+    if (dm->GetObjStrValRC(CalendarClass, key, fkName, name) != 0) continue;
+    TTreeView* tree = GetTree(CalendarClass, dm->IsObsolete(CalendarClass, key));
+    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
+  }
+  SortTrees();
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+void TfrmCalendar::RefreshTreeNodes() {
+  TRDataMan* dm = GetDataMan();
+  int key = 0;
+  dm->ObjIterInit(CalendarClass, key);
+  while (dm->ObjIterNext(CalendarClass, key)) {
+    if (key < 1) continue;
+    QString name;
+    if (dm->GetObjStrValRC(CalendarClass, key, fkName, name) != 0) continue;
+    const bool obsolete = dm->IsObsolete(CalendarClass, key);
+    TTreeNode* node = FindNode(CalendarClass, key);
+    if (!node) {
+      AddCalendarNode(key, name, obsolete);
+    } else if (node->Text() != name) {
+      node->SetText(name);
+    } else if ((node->TreeView() == tvObsolete) != obsolete) {
+      MoveCalendarNode(node, obsolete);
+    }
+  }
+}
+
+void TfrmCalendar::tvCurrentChange(TTreeNode* node) {
+  if (FFilling) return;
+  FCurrentNode = node && node->Data() ? node : nullptr;
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+// ---- Details
+
+void TfrmCalendar::ShowDetails() {
+  TRDataMan* dm = GetDataMan();
+  {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    grdRoster->HideColumnControl();
+    if (NoCurrentObject()) {
+      for (TQvEdit* e : {edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, edtVersion})
+        e->SetText(QString());
+      lbxCategories->Clear();
+    } else {
+      const int key = GetObjectKey();
+      QString text;
+      dm->GetObjStrVal(CalendarClass, key, fkName, text);
+      edtName->SetText(text);
+      if (FCurrentNode && FToolMode) FCurrentNode->SetText(text);
+      dm->GetObjStrVal(CalendarClass, key, fkDisplayName, text);
+      edtDisplayName->SetText(text);
+      dm->GetObjStrVal(CalendarClass, key, fkDescription, text);
+      edtDesc->SetText(text);
+      edtObjKey->SetText(QString::number(key));
+      ShowLastModified(key, edtLastMod, fkObsoleteDate, fkLastModified);
+      const int user = dm->GetObjRefKey(CalendarClass, key, fkLastModUser);
+      edtLastModUser->SetText(user >= 1 && user != IntNull ? UserLogin(user) : QString());
+      dm->GetObjStrVal(CalendarClass, key, fkVersion, text);
+      edtVersion->SetText(text);
+      FillCategoryListBox(lbxCategories, CalendarClass, key);
+    }
+    ShowRoster();
+    ShowExceptions();
+    UpdateControlStates();
+  }
+  if (FRefocusError) {
+    FRefocusError = false;
+    FocusPeriodCell(FGridError);
+  }
+}
+
+void TfrmCalendar::UpdateControlStates() {
+  const bool shown = !NoCurrentObject();
+  const bool readOnly = IsReadOnlyCalendar();
+  for (QWidget* w : std::initializer_list<QWidget*>{edtName, edtDisplayName, edtDesc, chkNon, chkOT, lbxCategories,
+                                                    grdRosterTotals, grdRoster, grdExp, edtObjKey, edtLastMod,
+                                                    edtLastModUser, edtVersion})
+    w->setEnabled(shown);
+  btnEditCateg->SetEnabled(shown && !readOnly);
+  for (TQvEdit* e : {edtName, edtDisplayName, edtDesc}) e->SetReadOnly(readOnly);
+  chkNon->SetReadOnly(readOnly);
+  chkOT->SetReadOnly(readOnly);
+  lbxCategories->SetReadOnly(readOnly);
+  FCellMode = shown ? 1 : 4;
+  FReadOnlyCells = readOnly;
+  if (readOnly) {
+    grdRoster->HideColumnControl();
+    grdExp->HideColumnControl();
+  }
+}
+
+// ---- Writes
+
+bool TfrmCalendar::SetObjectText(int field, const QString& text, int value) {
+  return SetCalendarValue(field, text, 0, 0, value);
+}
+
+bool TfrmCalendar::SetCalendarValue(int field, const QString& text, int period, double value, int number) {
+  if (NoCurrentObject()) {
+    FValidationError = 10;
+    return false;
+  }
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  bool ok = true;
+  switch (field) {
+    case tacfName: {
+      QString oldName, display;
+      dm->GetObjStrVal(CalendarClass, key, fkName, oldName);
+      dm->GetObjStrVal(CalendarClass, key, fkDisplayName, display);
+      ok = dm->SetObjStrVal(CalendarClass, key, fkName, text);
+      if (ok && display == oldName) {
+        ok = dm->SetObjStrVal(CalendarClass, key, fkDisplayName, text);
+        const QScopedValueRollback displaying(FDisplaying, true);
+        edtDisplayName->SetText(text);
+      }
+      break;
+    }
+    case tacfDisplayName: ok = dm->SetObjStrVal(CalendarClass, key, fkDisplayName, text); break;
+    case tacfDescription: ok = dm->SetObjStrVal(CalendarClass, key, fkDescription, text); break;
+    case tacfRosterTimeStart:
+    case tacfExpDateFrom:
+    case tacfExpTimeFrom: ok = dm->SetChildDblVal(CalendarClass, key, fkStart, period, value); break;
+    case tacfRosterTimeEnd:
+    case tacfExpDateTo:
+    case tacfExpTimeTo: ok = dm->SetChildDblVal(CalendarClass, key, fkFinish, period, value); break;
+    case tacfExpType: ok = dm->SetChildObjVal(CalendarClass, key, fkCategory, period, number, QString()); break;
+    case tacfExpDesc: ok = dm->SetChildObjVal(CalendarClass, key, fkPeriodDesc, period, 0, text); break;
+    case tacfCategories: ok = dm->SetObjStrVal(CalendarClass, key, fkCategories, text); break;
+    default: break;
+  }
+  if (!ok) FValidationError = WriteErrorKind(10);
+  return ok;
+}
+
+bool TfrmCalendar::DataChangeControl(QObject* control) {
+  Traced trace(this, "DataChangeControl");
+  if (NoCurrentObject()) return true;
+  const int tag = vcl::TagOf(control);
+  bool ok = true;
+  switch (tag) {
+    case tacfName:
+      if (control != edtName) return true;  // tree labels are written when edited
+      ok = SetCalendarValue(tacfName, edtName->Text().trimmed(), 0, 0, 0);
+      if (ok)
+        if (TTreeNode* node = tvCurrent->Selected()) node->SetText(edtName->Text().trimmed());
+      break;
+    case tacfDisplayName: ok = SetCalendarValue(tag, edtDisplayName->Text(), 0, 0, 0); break;
+    case tacfDescription: ok = SetCalendarValue(tag, edtDesc->Text(), 0, 0, 0); break;
+    case tacfCategories:
+      ok = SetCalendarValue(tag, WrapCategoryDelimiters(treetool::ItemsOf(lbxCategories).join(QLatin1Char(','))), 0, 0,
+                            0);
+      break;
+    case tacfRosterTimeStart: ok = WriteRosterCell(); break;
+    case tacfExpType:
+    case tacfExpDesc:
+    case tacfExpDateFrom:
+    case tacfExpDateTo:
+    case tacfExpTimeFrom:
+    case tacfExpTimeTo: ok = WriteExceptionCell(tag); break;
+    default: return true;
+  }
+  if (ok) ApplyDefaultCategory(this, lbxCategories, CalendarClass, GetObjectKey());
+  return ok;
+}
+
+void TfrmCalendar::ControlExit(QObject* sender) {
+  if (FExiting) return;
+  const QScopedValueRollback exiting(FExiting, true);
+  AllControlOnExit(sender);
+}
+
+// ---- Validation
+
+bool TfrmCalendar::ValidateChanges() {
+  Traced trace(this, "ValidateChanges");
+  QvgTrace()->WriteMsg(QStringLiteral("ValidateChanges"), ContextOf(this));
+  if (NoCurrentObject()) return true;
+  bool ok = true;
+  if (FPendingTag)
+    if (QWidget* active = ActiveControl()) ok = DataChangeControl(active);
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  if (ok && dm->IsModified(CalendarClass, key)) {
+    FPendingTag = 0;
+    const int count = dm->GetObjIntVal(CalendarClass, key, fkPeriodCount);
+    if (count <= 0) {
+      FValidationError = 3;
+      ok = false;
+    }
+    for (int n = 1; ok && n <= count; ++n) {
+      const bool roster = IsRosterCategory(dm->GetObjChildIntVal(CalendarClass, key, fkCategory, n));
+      if (dm->IsChildNull(CalendarClass, key, fkStart, n) || dm->IsChildNull(CalendarClass, key, fkFinish, n)) {
+        FValidationError = roster ? 4 : 5;
+        FGridError = {n, QString(), QString()};
+        ok = false;
+      } else if (!CheckPeriod(n, dm->GetObjChildDblVal(CalendarClass, key, fkStart, n),
+                              dm->GetObjChildDblVal(CalendarClass, key, fkFinish, n))) {
+        FGridError.Period = n;
+        ok = false;
+      }
+    }
+  }
+  if (FValidationError) ShowValidationError();
+  return ok;
+}
+
+void TfrmCalendar::ShowToolError(int kind) {
+  // Moving the focus to the grid leaves the editor: that must not write again.
+  const QScopedValueRollback reporting(FExiting, true);
+  const TGridError e = FGridError;
+  TControl* roster = grdRoster;
+  TControl* exceptions = grdExp;
+  switch (kind) {
+    case 3: ShowPlainAt(QStringLiteral("Error: Time periods must be added for the highlighted calendar."), roster); return;
+    case 4: ShowPlainAt(QStringLiteral("Error: The roster period is incomplete."), roster); break;
+    case 5: ShowPlainAt(QStringLiteral("Error: The exception period is incomplete."), exceptions); break;
+    case 6:
+      ShowPlainAt(QStringLiteral("Error. Start time is equal to or after end time in Regular Time (%1).").arg(e.Text1),
+                  roster);
+      break;
+    case 7:
+      ShowPlainAt(
+          QStringLiteral("Error. Start time is equal to or after end time in Non Working Time/OverTime (%1).").arg(e.Text1),
+          exceptions);
+      break;
+    case 8: ShowPlainAt(QStringLiteral("Error. Periods cannot overlap in Regular Time (%1).").arg(e.Text1), roster); break;
+    case 9:
+      ShowPlainAt(QStringLiteral("Error. Periods cannot overlap in Non Working Time/OverTime (%1 and %2).")
+                      .arg(e.Text1, e.Text2),
+                  exceptions);
+      break;
+    default: return;
+  }
+  FocusPeriodCell(e);
+  // The details shown again after a refused cell keep the cell in error selected.
+  FRefocusError = true;
+}
+
+// ---- Commands
+
+void TfrmCalendar::WriteNewCalendar(int key, const QString& name) {
+  TRDataMan* dm = GetDataMan();
+  dm->SetObjStrVal(CalendarClass, key, fkName, name);
+  dm->SetObjStrVal(CalendarClass, key, fkDisplayName, name);
+  dm->SetObjStrVal(CalendarClass, key, fkDescription, QStringLiteral("%1 Description").arg(name));
+  dm->SetFull(CalendarClass, key);
+  dm->SetModified(CalendarClass, key);
+}
+
+void TfrmCalendar::SetModalDisplay(int classKey, int& objKey) {
+  const bool created = objKey < 1;
+  TfrmMaint::SetModalDisplay(classKey, objKey);
+  if (created) {
+    WriteNewCalendar(objKey, UniqueNewName(CalendarClass, objKey, QStringLiteral("New Calendar %1")));
+  } else {
+    LoadCurrentObject();
+  }
+  FModalObj = objKey;
+  FillTypeCombo();
+  ShowDetails();
+}
+
+void TfrmCalendar::New() {
+  Traced trace(this, "New");
+  activateWindow();
+  if (!ValidateChanges()) return;
+  if (!StartUpdate(CalendarClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  const int key = CreateNewObject(CalendarClass);
+  if (GetDataMan()->ObjNotFound(CalendarClass, key)) return;
+  const QString name = UniqueNewName(CalendarClass, key, QStringLiteral("New Calendar %1"));
+  WriteNewCalendar(key, name);
+  ApplyDefaultCategory(this, nullptr, CalendarClass, key);
+  AddEditedNode(nullptr, key, name);
+}
+
+void TfrmCalendar::CopyObject() {
+  Traced trace(this, "CopyObject");
+  if (!ValidateChanges()) return;
+  if (!StartUpdate(CalendarClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  if (!FCurrentNode || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const QString source = FCurrentNode->Text();
+  const int copy = dm->CopyObject(CalendarClass, GetObjectKey());
+  if (copy <= 0) return;
+  const QString name = UniqueCopyName(CalendarClass, copy, source, INT_MAX, false);
+  dm->SetObjStrVal(CalendarClass, copy, fkName, name);
+  dm->SetObjStrVal(CalendarClass, copy, fkDisplayName, name);
+  AddEditedNode(nullptr, copy, name);
+}
+
+void TfrmCalendar::ToggleObsolete() {
+  Traced trace(this, "ToggleObsolete");
+  activateWindow();
+  if (!ValidateChanges() || NoCurrentObject() || !LockStillCurrent()) return;
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  if (IsNew(key)) {
+    Undo();
+    return;
+  }
+  const bool wasObsolete = dm->IsObsolete(CalendarClass, key);
+  if (TTreeNode* node = FindNode(CalendarClass, key)) MoveCalendarNode(node, !wasObsolete);
+  dm->SetObsolete(CalendarClass, key, !wasObsolete);
+  tvCurrentChange(GetActiveTree()->Selected());
+}
+
+bool TfrmCalendar::Undo() {
+  Traced trace(this, "Undo");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  if (!NoCurrentObject()) {
+    const int key = GetObjectKey();
+    if (!StartUpdate(CalendarClass, key)) {
+      ShowDetails();
+      return true;
+    }
+    dm->UnlockObject(CalendarClass, key);
+    if (IsNew(key)) {
+      FPendingTag = 0;
+      TTreeNode* node = FindNode(CalendarClass, key);
+      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
+      // No current calendar first: the one going is not validated on the way out.
+      FCurrentNode = nullptr;
+      if (node) {
+        node->TreeView()->SetSelected(nullptr);
+        ForgetNode(node);
+      }
+      dm->DeleteObject(CalendarClass, key);
+      if (neighbour) SelectNode(neighbour, false);
+    } else {
+      const bool wasObsolete = dm->IsObsolete(CalendarClass, key);
+      dm->CancelObject(CalendarClass, key, false);
+      TTreeNode* node = FindNode(CalendarClass, key);
+      if (node && wasObsolete == dm->IsObsolete(CalendarClass, key)) {
+        QString name;
+        dm->GetObjStrVal(CalendarClass, key, fkName, name);
+        if (node->Text() != name) {
+          node->SetText(name);
+          tvCurrent->AlphaSort();
+        }
+      } else if (node) {
+        MoveCalendarNode(node, dm->IsObsolete(CalendarClass, key));
+      }
+    }
+    ShowDetails();
+  }
+  UpdateOpButtons();
+  return true;
+}
+
+void TfrmCalendar::ClassLocked(int classKey) {
+  Traced trace(this, "ClassLocked");
+  TfrmMaint::ClassLocked(classKey);
+  if (FToolMode && classKey == CalendarClass) RefreshListView();
+}
+
+void TfrmCalendar::LockRequested() {
+  Traced trace(this, "LockRequested");
+  TfrmMaint::LockRequested();
+  LoadCurrentObject();
+  UpdateControlStates();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmCalendar::BeforeCancel() {
+  Traced trace(this, "BeforeCancel");
+  TRDataMan* dm = GetDataMan();
+  if (!NoCurrentObject()) {
+    TTreeNode* node = FCurrentNode;
+    FCurrentNode = nullptr;
+    if (node) node->TreeView()->SetSelected(nullptr);
+    while (node && IsNew(static_cast<int>(node->Data()))) {
+      TTreeNode* next = GetNeighbourNode(node);
+      ForgetNode(node);
+      node = next;
+    }
+    if (node) SelectNode(node, false);
+  }
+  std::vector<TTreeNode*> doomed;
+  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    const int key = static_cast<int>(n->Data());
+    if (!dm->ObjNotFound(CalendarClass, key) && IsNew(key)) doomed.push_back(n);
+  }
+  for (TTreeNode* n : doomed) ForgetNode(n);
+}
+
+void TfrmCalendar::CancelComplete() {
+  Traced trace(this, "CancelComplete");
+  RefreshListView();
+  FEditMode = false;
+  FPendingTag = 0;
+  UpdateLockButton();
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmCalendar::RefreshDisplay() {
+  Traced trace(this, "RefreshDisplay");
+  activateWindow();
+  GetDataMan()->GetNames(CalendarClass);
+  RefreshListView();
+  FillTypeCombo();
+  LoadCurrentObject();
+  ShowDetails();
+}
+
+void TfrmCalendar::FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) {
+  TfrmObjectTreeMaint::FocusOnError(classKey, tabClass, objKey, options);
+  // A node already selected in the tree of the page now shown raises no
+  // change: the calendar in error becomes the current one all the same.
+  if (classKey != CalendarClass) return;
+  if (TTreeNode* node = FindNode(CalendarClass, objKey); node && node != FCurrentNode) tvCurrentChange(node);
+}
+
+int TfrmCalendar::BeginUpdates(int classKey, int objKey) {
+  const int r = TfrmObjectTreeMaint::BeginUpdates(classKey, objKey);
+  // A newer server copy was taken: other calendars may have changed as well.
+  if (r == 2 && classKey == CalendarClass) {
+    GetDataMan()->GetNames(CalendarClass);
+    RefreshListView();
+  }
+  return r;
+}
+
+void RegisterCalendarTool() {
+  RegisterToolWindow(CalendarClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
+    return TfrmMaint::Create<TfrmCalendar>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)});
+  });
+}

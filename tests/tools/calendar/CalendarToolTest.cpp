@@ -1,0 +1,751 @@
+// The Calendar Tool through the real main window against the server: the
+// roster and exception grids edited cell by cell with the period checks, the
+// names of new calendars and copies, the obsolete switch and Undo, the
+// enabling rules, the grid keys, a full lock-edit-save cycle read back by
+// another session, a refused define, and screenshots.
+#include <QApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/tools/calendar/CalendarTool.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using W = WireSession;
+using namespace calendar;
+
+constexpr int Cal = 9;
+// Starter calendars: 1 Standard (left out by the list); 2 Public Holidays (a
+// system object, read-only); 101 Shifts,
+// Monday 06-10, 12-16 and 18-22, "Founders Day" (Non, 46388 to 46389) and
+// "Inventory" (OT, 46390.75 to 46390.875); 102 Clash, Monday 09-12 and 11-14
+// (an overlap as stored); 103 Old Roster, obsolete.
+constexpr int Holidays = 2, Shifts = 101, Clash = 102, OldRoster = 103;
+constexpr double Hour = 1.0 / 24;
+constexpr double TodayValue = 46500;  // 23 April 2027
+
+class CalendarToolTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+  }
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    TfrmCalendar::Today = [] { return TodayValue; };
+    RegisterCalendarTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(Cal, {});
+    TfrmCalendar::Today = [] { return rtl::Date(); };
+    QLocale::setDefault(QLocale::c());
+  }
+
+  TfrmCalendar* Open(const QString& user = QStringLiteral("admin")) {
+    LogIn({QStringLiteral("-nss")}, user);
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    // Opened by its button on the tools' tool bar, as the user does.
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == Cal) b->click();
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<TfrmCalendar*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void Lock(TfrmCalendar* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static void Select(TfrmCalendar* tool, int key) {
+    TTreeNode* node = tool->FindNode(Cal, key);
+    ASSERT_NE(node, nullptr) << key;
+    tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  // A roster cell edited through its picker and left, as the user does.
+  static void Roster(TfrmCalendar* tool, int column, int row, QTime time) {
+    tool->grdRoster->FocusCell(column, row);
+    tool->dtpGridRoster->setTime(time);
+    tool->AllControlOnChange(tool->dtpGridRoster);
+    tool->ControlExit(tool->dtpGridRoster);
+  }
+  // An exception cell through its editor: the type by its text, the
+  // description as text, a date or a time.
+  static void Exception(TfrmCalendar* tool, int column, int row, const QVariant& value) {
+    tool->grdExp->FocusCell(column, row);
+    QWidget* editor = nullptr;
+    switch (column) {
+      case 0:
+        tool->cmbType->SetItemIndex(tool->cmbType->Items().IndexOf(value.toString()));
+        tool->AllControlOnChange(tool->cmbType);
+        tool->cmbTypeOnExit();
+        return;
+      case 1:
+        tool->edtExpDesc->SetText(value.toString());
+        editor = tool->edtExpDesc;
+        break;
+      case 2: tool->dtpGridDate1->setDate(value.toDate()), editor = tool->dtpGridDate1; break;
+      case 3: tool->dtpGridTime1->setTime(value.toTime()), editor = tool->dtpGridTime1; break;
+      case 4: tool->dtpGridDate2->setDate(value.toDate()), editor = tool->dtpGridDate2; break;
+      default: tool->dtpGridTime2->setTime(value.toTime()), editor = tool->dtpGridTime2; break;
+    }
+    tool->AllControlOnChange(editor);
+    tool->ControlExit(editor);
+  }
+  int Count(int key) const { return DM->GetObjIntVal(Cal, key, fkPeriodCount); }
+  double Start(int key, int n) const { return DM->GetObjChildDblVal(Cal, key, fkStart, n); }
+  double Finish(int key, int n) const { return DM->GetObjChildDblVal(Cal, key, fkFinish, n); }
+  int Category(int key, int n) const { return DM->GetObjChildIntVal(Cal, key, fkCategory, n); }
+  QString Str(int key, int fact) const {
+    QString text;
+    DM->GetObjStrVal(Cal, key, fact, text);
+    return text;
+  }
+  bool Saved() const {
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+  QStringList Calls(qsizetype mark) const {
+    QStringList calls;
+    const QRegularExpression lock(QStringLiteral("^KVO_LockObject .* 2=9 3=(-?\\d+)"));
+    const QRegularExpression define(QStringLiteral("^(KVO_DefineCalendar\\w*) "));
+    for (const QString& line : FServer->CallLog().mid(mark)) {
+      if (auto m = lock.match(line); m.hasMatch()) calls << "KVO_LockObject 9 " + m.captured(1);
+      if (auto m = define.match(line); m.hasMatch()) calls << m.captured(1);
+    }
+    return calls;
+  }
+  std::vector<nqw::wire::Value> OtherReads(int key) {
+    WireSession other;
+    std::string error;
+    std::vector<nqw::wire::Value> out;
+    EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    EXPECT_EQ(other.Call("KVO_GetFullCalendarEx", {W::Int(other.SessionId), W::Int(key), W::Text("RES_NULL")}, &out,
+                         &error),
+              0)
+        << error;
+    other.Logout();
+    return out;
+  }
+  // The texts of a grid's row from a column on.
+  static QStringList RowTexts(TDunmoreStringGrid* grid, int row, int from = 0) {
+    QStringList texts;
+    for (int c = from; c < grid->ColCount(); ++c) texts << grid->Cells(c, row);
+    return texts;
+  }
+
+  TRDataMan* DM = nullptr;
+};
+
+TEST_F(CalendarToolTest, OpensFromTheToolBarOnItsTreesWithTheStarterCalendars) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->Caption(), QStringLiteral("Calendar Tool"));
+  EXPECT_EQ(tool->HelpContext, 10002);
+  EXPECT_FALSE(tool->IsPlaceholder());
+  QStringList current, obsolete;
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) current << n->Text();
+  for (TTreeNode* n = tool->tvObsolete->Items().GetFirstNode(); n; n = n->GetNextSibling()) obsolete << n->Text();
+  EXPECT_EQ(current, QStringList({"Clash", "Public Holidays", "Shifts"}));
+  EXPECT_EQ(obsolete, QStringList({"Old Roster"}));
+  EXPECT_EQ(tool->OpButtons(), 776);
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Shifts"));
+  EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Early, day and late shifts"));
+  EXPECT_EQ(tool->edtObjKey->Text(), QStringLiteral("101"));
+  // Three Monday blocks and the empty one; the others' columns empty.
+  EXPECT_EQ(tool->grdRoster->RowCount(), 13);
+  EXPECT_EQ(RowTexts(tool->grdRoster, 0, 1), QStringList({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+  EXPECT_EQ((QStringList{tool->grdRoster->Cells(0, 1), tool->grdRoster->Cells(0, 2), tool->grdRoster->Cells(0, 3)}),
+            QStringList({"Start", "End", "Duration"}));
+  for (int block = 0; block < 3; ++block) {
+    EXPECT_EQ(tool->grdRoster->Cells(2, 1 + 3 * block), QTime(6 + 6 * block, 0).toString(QStringLiteral("HH:mm:ss")));
+    EXPECT_EQ(tool->grdRoster->Cells(2, 3 + 3 * block), QStringLiteral("04:00:00"));
+  }
+  EXPECT_EQ(tool->grdRoster->Cells(2, 10), QString());
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("12:00:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(3, 0), QString());
+  EXPECT_EQ(tool->grdExp->RowCount(), 4);
+  EXPECT_EQ(RowTexts(tool->grdExp, 1),
+            QStringList({"Non", "Founders Day", "01/01/2027", "00:00:00", "02/01/2027", "00:00:00"}));
+  EXPECT_EQ(RowTexts(tool->grdExp, 2),
+            QStringList({"OT", "Inventory", "03/01/2027", "18:00:00", "03/01/2027", "21:00:00"}));
+  EXPECT_EQ(RowTexts(tool->grdExp, 3), QStringList(6, QString()));
+  // Not locked: every attribute control read-only.
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  EXPECT_TRUE(tool->chkNon->ReadOnly());
+  EXPECT_FALSE(tool->btnEditCateg->isEnabled());
+  EXPECT_EQ(tool->OpButtons(), 776);
+}
+
+// A level-1 user sees calendars but edits none: Copy, Exit and Refresh only,
+// and a picker's change is taken back.
+TEST_F(CalendarToolTest, AReadOnlyUserGetsTheBrowseMaskAndReadOnlyControls) {
+  TfrmCalendar* tool = Open(QStringLiteral("reader"));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(tool->OpButtons(), 776);
+  for (TQvEdit* e : {tool->edtName, tool->edtDisplayName, tool->edtDesc}) EXPECT_TRUE(e->ReadOnly());
+  EXPECT_FALSE(tool->btnEditCateg->isEnabled());
+  Roster(tool, 3, 1, QTime(9, 0));
+  EXPECT_EQ(Count(Shifts), 5);
+  EXPECT_FALSE(DM->IsModified(Cal, Shifts));
+  EXPECT_EQ(tool->grdRoster->Cells(3, 1), QString());
+}
+
+// One calendar built in the roster cell by cell; each step names the slip it guards against.
+TEST_F(CalendarToolTest, TheRosterTakesPeriodsCellByCellWithTheirChecks) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->New();
+  const int key = tool->GetObjectKey();
+  ASSERT_GT(key, 0);
+  tool->edtVersion->setFocus();  // ends the label editing
+  QApplication::processEvents();
+
+  // A start alone: a period to midnight, no check yet; slip, checking against the zero finish.
+  Roster(tool, 2, 1, QTime(8, 0));
+  ASSERT_EQ(Count(key), 1);
+  EXPECT_EQ(Category(key, 1), 2);
+  EXPECT_DOUBLE_EQ(Start(key, 1), 8 * Hour);
+  EXPECT_DOUBLE_EQ(Finish(key, 1), 0);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 1), QStringLiteral("08:00:00"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->grdRoster->RowCount(), 4);
+
+  // The end: the duration, the day's total and a new empty block.
+  Roster(tool, 2, 2, QTime(17, 0));
+  EXPECT_DOUBLE_EQ(Finish(key, 1), 17 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 3), QStringLiteral("09:00:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("09:00:00"));
+  EXPECT_EQ(tool->grdRoster->RowCount(), 7);
+
+  // An end before the start is refused and stores nothing; slip, writing it all the same.
+  Roster(tool, 2, 2, QTime(7, 0));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Start time is equal to or after end time in Regular Time (Mon).")});
+  EXPECT_DOUBLE_EQ(Finish(key, 1), 17 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 2), QStringLiteral("17:00:00"));
+  Shown.clear();
+
+  // Tuesday: touching periods are accepted, one across both refused.
+  Roster(tool, 3, 1, QTime(8, 0));
+  Roster(tool, 3, 2, QTime(12, 0));
+  Roster(tool, 3, 4, QTime(12, 0));
+  Roster(tool, 3, 5, QTime(17, 0));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  ASSERT_EQ(Count(key), 3);
+  EXPECT_EQ(tool->grdRosterTotals->Cells(3, 0), QStringLiteral("09:00:00"));
+  Roster(tool, 3, 7, QTime(11, 0));
+  Roster(tool, 3, 8, QTime(13, 0));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Periods cannot overlap in Regular Time (Tue).")});
+  // The period in error stays selected, and leaving the calendar is refused until it is put right.
+  EXPECT_EQ(tool->grdRoster->Col(), 3);
+  EXPECT_EQ(tool->grdRoster->Row(), 7);
+  Shown.clear();
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Periods cannot overlap in Regular Time (Tue).")});
+  Shown.clear();
+  // Another calendar chosen meanwhile: refused, this one stays shown.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(tool->GetObjectKey(), key);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Periods cannot overlap in Regular Time (Tue).")});
+  Shown.clear();
+
+  // Delete on a Duration cell deletes its period; later periods move up. Slip, deleting by the row's position.
+  tool->grdRoster->FocusCell(3, 3);
+  tool->grdRoster->setFocus();
+  QTest::keyClick(tool->grdRoster, Qt::Key_Delete);
+  ASSERT_EQ(Count(key), 3);
+  EXPECT_DOUBLE_EQ(Start(key, 2), 12 * Hour);  // the second Tuesday period is now number 2
+  EXPECT_EQ(tool->grdRoster->Cells(3, 1), QStringLiteral("12:00:00"));
+  EXPECT_EQ(tool->grdRoster->Cells(3, 4), QStringLiteral("11:00:00"));
+  EXPECT_EQ(tool->grdRoster->Cells(2, 1), QStringLiteral("08:00:00"));  // Monday untouched
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("09:00:00"));
+  // The one overlapping left is still refused.
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Periods cannot overlap in Regular Time (Tue).")});
+  Shown.clear();
+  tool->grdRoster->FocusCell(3, 6);
+  QTest::keyClick(tool->grdRoster, Qt::Key_Delete);
+  EXPECT_EQ(Count(key), 2);
+  EXPECT_TRUE(tool->ValidateChanges());
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+}
+
+// A period stored overlapping (older data) keeps a changed bound that still
+// overlaps, yet the change is refused; a bound that would cross is not written.
+TEST_F(CalendarToolTest, AStoredOverlapIsWrittenAllTheSameYetRefused) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
+  ASSERT_EQ(tool->grdRoster->Cells(2, 4), QStringLiteral("11:00:00"));
+  Roster(tool, 2, 4, QTime(11, 30));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Periods cannot overlap in Regular Time (Mon).")});
+  EXPECT_DOUBLE_EQ(Start(Clash, 2), 11.5 * Hour);
+  Shown.clear();
+  Roster(tool, 2, 4, QTime(15, 0));  // after its own end: refused and not written
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Start time is equal to or after end time in Regular Time (Mon).")});
+  EXPECT_DOUBLE_EQ(Start(Clash, 2), 11.5 * Hour);
+  Shown.clear();
+  Roster(tool, 2, 4, QTime(12, 0));  // now it only touches the first
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Start(Clash, 2), 12 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 6), QStringLiteral("02:00:00"));
+}
+
+TEST_F(CalendarToolTest, ExceptionsTakeTheirTypeFirstAndAreCheckedAgainstEachOther) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+
+  // The filter shows and hides rows; the calendar is not touched.
+  tool->chkNon->SetChecked(false);
+  tool->chkClick();
+  EXPECT_EQ(tool->grdExp->RowCount(), 3);
+  EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Inventory"));
+  EXPECT_FALSE(DM->IsModified(Cal, Shifts));
+  EXPECT_EQ(Count(Shifts), 5);
+  tool->chkNon->SetChecked(true);
+  tool->chkClick();
+  EXPECT_EQ(tool->grdExp->RowCount(), 4);
+
+  // The blank row takes only its type.
+  tool->grdExp->FocusCell(0, 1);
+  EXPECT_FALSE(tool->grdExp->FocusCell(1, 3));
+  EXPECT_EQ(tool->grdExp->Row(), 1);
+  EXPECT_TRUE(tool->grdExp->FocusCell(0, 3));
+  Exception(tool, 0, 3, QStringLiteral("OT"));
+  ASSERT_EQ(Count(Shifts), 6);
+  EXPECT_EQ(Category(Shifts, 6), OverTimeCategory);
+  EXPECT_DOUBLE_EQ(Start(Shifts, 6), TodayValue);
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 6), TodayValue + 1);
+  EXPECT_EQ(tool->grdExp->RowCount(), 5);
+  EXPECT_EQ(RowTexts(tool->grdExp, 3, 2), QStringList({"23/04/2027", "00:00:00", "24/04/2027", "00:00:00"}));
+  EXPECT_TRUE(tool->grdExp->FocusCell(1, 3));
+  Exception(tool, 1, 3, QStringLiteral("Audit"));
+  EXPECT_EQ(DM->IsChildNull(Cal, Shifts, fkPeriodDesc, 6), false);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+
+  // A Non Working Time end moved into the OverTime evening: refused naming both.
+  Exception(tool, 4, 1, QDate(2027, 1, 4));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral(
+                       "Error. Periods cannot overlap in Non Working Time/OverTime (Founders Day and Inventory).")});
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 4), 46389);
+  EXPECT_EQ(tool->grdExp->Row(), 1);
+  Shown.clear();
+  // A start after its end: refused with its description.
+  Exception(tool, 3, 2, QTime(22, 0));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral(
+                       "Error. Start time is equal to or after end time in Non Working Time/OverTime (Inventory).")});
+  EXPECT_DOUBLE_EQ(Start(Shifts, 5), 46390.75);
+  Shown.clear();
+  // Accepted moves of a date and a time.
+  Exception(tool, 3, 2, QTime(17, 0));
+  EXPECT_NEAR(Start(Shifts, 5), 46390 + 17 * Hour, 1e-9);
+  Exception(tool, 4, 1, QDate(2027, 1, 3));
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 4), 46390);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(tool->ValidateChanges());
+}
+
+TEST_F(CalendarToolTest, NamesOfNewCalendarsAndCopiesAndARefusedLabel) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->New();
+  const int first = tool->GetObjectKey();
+  // A new calendar needs a period before the next New passes its validation.
+  Roster(tool, 2, 1, QTime(8, 0));
+  Roster(tool, 2, 2, QTime(9, 0));
+  tool->New();
+  const int second = tool->GetObjectKey();
+  EXPECT_EQ(Str(first, fkName), QStringLiteral("New Calendar"));
+  EXPECT_EQ(Str(first, fkDescription), QStringLiteral("New Calendar Description"));
+  EXPECT_EQ(Str(second, fkName), QStringLiteral("New Calendar 2"));
+  EXPECT_EQ(Str(second, fkDisplayName), QStringLiteral("New Calendar 2"));
+  EXPECT_EQ(Str(second, fkDescription), QStringLiteral("New Calendar 2 Description"));
+  // A new calendar without periods is not valid; an unchanged one is.
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Time periods must be added for the highlighted calendar.")});
+  Shown.clear();
+  tool->Undo();
+  EXPECT_TRUE(DM->ObjNotFound(Cal, second));
+  EXPECT_EQ(tool->FindNode(Cal, second), nullptr);
+  tool->ToggleObsolete();  // a new calendar made obsolete goes
+  EXPECT_TRUE(DM->ObjNotFound(Cal, first));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_TRUE(tool->ValidateChanges());
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  EXPECT_EQ(Str(copy, fkName), QStringLiteral("Copy of Shifts"));
+  EXPECT_EQ(Count(copy), 5);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  tool->CopyObject();
+  EXPECT_EQ(Str(tool->GetObjectKey(), fkName), QStringLiteral("Copy 2 of Shifts"));
+
+  // An empty label is refused and the stored name shows again.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  TTreeNode* node = tool->FindNode(Cal, Shifts);
+  QString label = QStringLiteral("  ");
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, label);
+  EXPECT_EQ(label, QStringLiteral("Shifts"));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Invalid Name.")});
+  EXPECT_EQ(Str(Shifts, fkName), QStringLiteral("Shifts"));
+  Shown.clear();
+  // A rename carries the display name that equalled the name; Undo puts both back in the sorted tree.
+  label = QStringLiteral("A Shifts");
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, label);
+  EXPECT_EQ(Str(Shifts, fkDisplayName), QStringLiteral("A Shifts"));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("A Shifts"));
+  tool->Undo();
+  EXPECT_EQ(tool->FindNode(Cal, Shifts)->Text(), QStringLiteral("Shifts"));
+  EXPECT_EQ(Str(Shifts, fkDisplayName), QStringLiteral("Shifts"));
+
+  // Obsolete and back.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  tool->MakeObsolete();
+  EXPECT_EQ(tool->FindNode(Cal, Shifts)->TreeView(), tool->tvObsolete);
+  EXPECT_TRUE(DM->IsObsolete(Cal, Shifts));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  tool->Restore();
+  EXPECT_EQ(tool->FindNode(Cal, Shifts)->TreeView(), tool->tvCurrent);
+  EXPECT_FALSE(DM->IsObsolete(Cal, Shifts));
+
+  // The system calendar stays read-only under the lock.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Holidays));
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  // An error for a calendar key no longer there.
+  int gone = 4242;
+  tool->FocusOnError(Cal, 0, gone, {});
+  EXPECT_EQ(Shown.value(0), QStringLiteral("Object 4242 is invalid."));
+}
+
+// Typed as the user does: keys into the grid bring up the picker with the
+// focus, leaving it writes; a refused end shows its message once and stores nothing.
+TEST_F(CalendarToolTest, ATimeTypedIntoTheGridIsWrittenWhenLeftOrRefusedOnce) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  auto type = [&](int column, int row, const char* digits) {
+    tool->grdRoster->setFocus();
+    tool->grdRoster->FocusCell(column, row);
+    QTest::keyClicks(tool->grdRoster, QString::fromLatin1(digits).left(1));
+    QTest::keyClicks(tool->dtpGridRoster, QString::fromLatin1(digits).mid(1));
+    EXPECT_TRUE(tool->dtpGridRoster->hasFocus());
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+  };
+  type(2, 2, "05");  // the end of 06:00 to 10:00
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Start time is equal to or after end time in Regular Time (Mon).")});
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 1), 10 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 2), QStringLiteral("10:00:00"));
+  Shown.clear();
+  type(2, 2, "11");
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 1), 11 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(2, 3), QStringLiteral("05:00:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("13:00:00"));
+}
+
+// The operation buttons follow the lock, the focus and the calendar's state.
+TEST_F(CalendarToolTest, TheOperationButtonsFollowLockFocusAndState) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  auto mask = [&](QWidget* focus) {
+    focus->setFocus();
+    QApplication::processEvents();
+    tool->UpdateOpButtons();
+    return tool->OpButtons();
+  };
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(mask(tool->tvCurrent), 776);  // not locked
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(mask(tool->tvCurrent), 938);
+  EXPECT_EQ(mask(tool->edtVersion), 958);
+  tool->edtDesc->setFocus();
+  tool->edtDesc->SetText(QStringLiteral("Changed"));
+  EXPECT_EQ(mask(tool->edtVersion), 958 + 64);  // modified: Undo
+  EXPECT_EQ(mask(tool->tvCurrent), 938 + 64);
+  tool->Undo();
+  tool->MakeObsolete();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(mask(tool->tvObsolete), 802 + 64);
+  EXPECT_EQ(mask(tool->edtVersion), 814 + 64);
+  tool->Undo();
+  tool->New();
+  EXPECT_EQ(mask(tool->edtVersion), 958 + 32);  // created: Undo, no Make Obsolete
+  tool->Undo();
+  tool->tvCurrent->SetSelected(nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(mask(tool->tvCurrent), 770);  // no calendar
+}
+
+// Return, Esc, BackSpace and the arrows at the edges of both grids, on an
+// editable calendar: every key comes back, the current cell stays in the
+// grid, no message repeats itself, and what the grids show afterwards is
+// what the calendar holds.
+TEST_F(CalendarToolTest, GridKeysAtTheEdgesComeBackAndLeaveGridAndCalendarAlike) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  const int keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Up,
+                      Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Tab};
+  int presses = 0;
+  for (TDunmoreStringGrid* grid :
+       {static_cast<TDunmoreStringGrid*>(tool->grdRoster), static_cast<TDunmoreStringGrid*>(tool->grdExp)}) {
+    const bool roster = grid == tool->grdRoster;
+    // Rows of stored periods only, top and bottom, first and last column.
+    const int first = roster ? 2 : 0, last = roster ? 2 : grid->ColCount() - 1;
+    const int bottom = roster ? 8 : 2;
+    for (auto [c, r] : {std::pair{first, 1}, {last, 1}, {first, bottom}, {last, bottom}})
+      for (int key : keys) {
+        grid->setFocus();
+        grid->FocusCell(c, r);
+        QTest::keyClick(grid, Qt::Key(key));
+        if (QWidget* shown = grid->ShownControl()) QTest::keyClick(shown, Qt::Key(key));
+        ++presses;
+        QApplication::processEvents();
+        EXPECT_GE(grid->Row(), grid->FixedRows()) << c << ',' << r << ' ' << key;
+        EXPECT_LT(grid->Row(), grid->RowCount()) << c << ',' << r << ' ' << key;
+        EXPECT_LT(grid->Col(), grid->ColCount()) << c << ',' << r << ' ' << key;
+      }
+  }
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  EXPECT_LT(Shown.size(), presses) << Shown.join(u'|').toStdString();
+  tool->ShowDetails();
+  int shownPeriods = 0;
+  for (int c = 1; c < tool->grdRoster->ColCount(); ++c)
+    for (int r = 1; r < tool->grdRoster->RowCount(); r += 3) shownPeriods += tool->RosterCellPeriod(c, r) > 0;
+  for (int r = 1; r < tool->grdExp->RowCount(); ++r) shownPeriods += tool->ExceptionRowPeriod(r) > 0;
+  EXPECT_EQ(shownPeriods, Count(Shifts));
+  // A BackSpace typed into a time is the picker's business; the cell shows what was stored.
+  EXPECT_EQ(tool->grdRoster->Cells(2, 1), FormatPeriodTime(Start(Shifts, 1), QLocale()));
+  EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Founders Day"));
+}
+
+// Lock, edits in every part of the window, Save: the define reaches the
+// server and another session reads it all back; a refused define keeps the edits.
+TEST_F(CalendarToolTest, ALockEditSaveCycleIsReadBackAndARefusedDefineKeepsTheEdits) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  tool->edtDesc->setFocus();
+  tool->edtDesc->SetText(QStringLiteral("Three shifts"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  Roster(tool, 4, 1, QTime(9, 0));
+  Roster(tool, 4, 2, QTime(17, 30));
+  Exception(tool, 0, 3, QStringLiteral("Non"));
+  Exception(tool, 1, 3, QStringLiteral("Stocktake"));
+  Exception(tool, 3, 3, QTime(8, 0));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  ASSERT_EQ(Count(Shifts), 7);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const QStringList calls = Calls(mark);
+  EXPECT_FALSE(calls.filter(QStringLiteral("KVO_LockObject 9")).isEmpty()) << calls.join(u'|').toStdString();
+  EXPECT_EQ(calls.filter(QStringLiteral("KVO_Define")), QStringList{QStringLiteral("KVO_DefineCalendarEx")});
+
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 13u);
+  EXPECT_EQ(read.at(1).Text, "Shifts");
+  EXPECT_EQ(read.at(4).Text, "Three shifts");
+  ASSERT_EQ(read.at(9).Size(), 7u);
+  EXPECT_EQ(read.at(9).At(5).Int(), 4);
+  EXPECT_NEAR(read.at(10).At(5).Real(), 9 * Hour, 1e-9);
+  EXPECT_NEAR(read.at(11).At(5).Real(), 17.5 * Hour, 1e-9);
+  EXPECT_EQ(read.at(9).At(6).Int(), NonWorkingCategory);
+  EXPECT_NEAR(read.at(10).At(6).Real(), TodayValue + 8 * Hour, 1e-9);
+  EXPECT_NEAR(read.at(11).At(6).Real(), TodayValue + 1, 1e-9);
+  EXPECT_EQ(read.at(12).At(6).Text(), "Stocktake");
+
+  // A refused define: nothing stored, the edit kept.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  Roster(tool, 4, 1, QTime(8, 0));
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineCalendarEx"), 1, QStringLiteral("Refused by the test"), error), 0);
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_NEAR(OtherReads(Shifts).at(10).At(5).Real(), 9 * Hour, 1e-9);
+  EXPECT_TRUE(DM->IsModified(Cal, Shifts));
+  EXPECT_DOUBLE_EQ(Start(Shifts, 6), 8 * Hour);
+  EXPECT_EQ(tool->grdRoster->Cells(4, 1), QStringLiteral("08:00:00"));
+
+  // Cancel drops the edit and the lock; the tool shows what is stored. Then the tool closes.
+  Window->Cancel();
+  QApplication::processEvents();
+  EXPECT_FALSE(DM->IsModified(Cal, Shifts));
+  EXPECT_FALSE(tool->EditMode());
+  EXPECT_NEAR(Start(Shifts, 6), 9 * Hour, 1e-9);
+  EXPECT_EQ(tool->grdRoster->Cells(4, 1), QStringLiteral("09:00:00"));
+  EXPECT_TRUE(tool->edtDesc->ReadOnly());
+  tool->Close();  // the window's close box
+  QApplication::processEvents();
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
+}
+
+// Durations and totals are read back by their own form, not as a time of
+// the locale: with a 12-hour clock the day totals still add up.
+TEST_F(CalendarToolTest, TotalsAddUpUnderATwelveHourClock) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  EXPECT_EQ(tool->grdRoster->Cells(2, 1), QLocale().toString(QTime(6, 0), LongTimeFormat(QLocale())));
+  EXPECT_EQ(tool->grdRoster->Cells(2, 3), QStringLiteral("04:00:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("12:00:00"));
+  Roster(tool, 2, 10, QTime(22, 0));
+  Roster(tool, 2, 11, QTime(23, 30));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->grdRoster->Cells(2, 12), QStringLiteral("01:30:00"));
+  EXPECT_EQ(tool->grdRosterTotals->Cells(2, 0), QStringLiteral("13:30:00"));
+}
+
+// A lock the server refuses (another administrator holds the calendar)
+// shows the server's text; the edit is taken back.
+TEST_F(CalendarToolTest, ARefusedLockShowsTheServersTextAndEditsNothing) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Cal), W::Int(Clash)}, nullptr, &error), 0)
+      << error;
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
+  Roster(tool, 3, 1, QTime(9, 0));
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("The object 102 of class 9 is locked by reader."))) << Shown[0].toStdString();
+  EXPECT_EQ(Count(Clash), 2);
+  EXPECT_FALSE(DM->IsModified(Cal, Clash));
+  EXPECT_EQ(tool->grdRoster->Cells(3, 1), QString());
+  other.Logout();
+}
+
+// The modal picker makes a new calendar of its own, named like New does;
+// an error reported for a calendar selects it on its page.
+TEST_F(CalendarToolTest, TheModalPickerAndAnErrorForACalendar) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  int key = 0;
+  std::unique_ptr<TfrmCalendar> picker(TfrmMaint::Create<TfrmCalendar>(nullptr, Cal, 0, key, {mmModal}));
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(picker->GetObjectKey(), key);
+  EXPECT_EQ(picker->edtName->Text(), QStringLiteral("New Calendar"));
+  EXPECT_EQ(picker->edtDesc->Text(), QStringLiteral("New Calendar Description"));
+  EXPECT_TRUE(picker->pnlModal->isVisibleTo(picker.get()));
+  picker->ModalCancel();
+  picker.reset();
+
+  int obsolete = OldRoster;
+  tool->FocusOnError(Cal, 0, obsolete, {});
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsObsolete);
+  EXPECT_EQ(tool->GetObjectKey(), OldRoster);
+  EXPECT_EQ(tool->lblLastMod->Caption(), QStringLiteral("Obsolete Date"));
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  int clash = Clash;
+  tool->FocusOnError(Cal, 0, clash, {});
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsCurrent);
+  EXPECT_EQ(tool->GetObjectKey(), Clash);
+}
+
+// A server of its own: the sequence commits to starter calendars the suite's other tests read.
+class CalendarToolSequenceTest : public CalendarToolTest {};
+
+// Another administrator saves a calendar while this one edits another:
+// Refresh shows theirs and keeps the held edit; Save stores both.
+TEST_F(CalendarToolSequenceTest, AnotherSessionsSaveMeanwhileIsKeptBesideTheHeldEdit) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  tool->edtDesc->setFocus();
+  tool->edtDesc->SetText(QStringLiteral("Held"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Str(Shifts, fkDescription), QStringLiteral("Held"));
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  const std::map<size_t, nqw::wire::Value> given{
+      {2, W::Int(1)},           {3, W::Ints({Clash})},          {4, W::Texts({"Clash Two"})},
+      {5, W::Texts({"Clash Two"})}, {6, W::Ints({0})},          {7, W::Texts({"Moved"})},
+      {8, W::Texts({""})},      {9, W::Ints({0})},              {10, W::Ints({2})},
+      {11, W::Int(2)},          {12, W::Ints({2, 2})},          {13, W::Reals({9 * Hour, 12 * Hour})},
+      {14, W::Reals({12 * Hour, 14 * Hour})}, {15, W::Texts({"", ""})}, {16, W::Ints({1})},
+      {17, W::Reals({0})},      {18, W::Texts({""})},           {19, W::Texts({""})}};
+  ASSERT_TRUE(other.CommitDefine(Cal, Clash, "KVO_DefineCalendarEx", given, &error)) << error;
+  other.Logout();
+
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(tool->FindNode(Cal, Clash)->Text(), QStringLiteral("Clash Two"));
+  EXPECT_EQ(tool->GetObjectKey(), Shifts);
+  EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Held"));
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReads(Shifts).at(4).Text, "Held");
+  const auto clash = OtherReads(Clash);
+  EXPECT_EQ(clash.at(1).Text, "Clash Two");
+  EXPECT_NEAR(clash.at(10).At(1).Real(), 12 * Hour, 1e-9);
+}
+
+TEST_F(CalendarToolTest, Screenshots) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->resize(1100, 720);  // within a 1280 x 800 screen
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  tool->grdRoster->FocusCell(2, 4);
+  tool->grdRoster->ShowColumnControl(2);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("calendar-tool-detail.png"))));
+}
+
+}  // namespace
