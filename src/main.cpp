@@ -26,6 +26,8 @@
 #include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "src/tools/parameter/ParamTool.h"
+#include "src/tools/prompt/PromptTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -59,6 +61,8 @@ int main(int argc, char* argv[]) {
   RegisterLayoutBuilderTool();  // Edit Layout opens it
   RegisterValidationTool();
   RegisterOtvFunctionTool();
+  RegisterParameterTool();
+  RegisterPromptTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -65,6 +65,8 @@ const ServerFamily* const kFamilies[] = {
     // Class commands
     &ClassCommandSeed,
     &ReferenceIdentitySeed,  // after every family that seeds reference facts
+    // Parameters and user prompts of every kind.
+    &ParameterPromptSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
