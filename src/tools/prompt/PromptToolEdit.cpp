@@ -260,7 +260,11 @@ bool TfrmPrompt::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   if (NoCurrentObject()) return true;
   if (FPendingTag)
-    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) return false;
+    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
+      // Said here: closing the window asks without showing it.
+      ShowValidationError();
+      return false;
+    }
   TRDataMan* dm = GetDataMan();
   const int key = Key();
   bool ok = true;

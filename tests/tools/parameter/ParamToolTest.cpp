@@ -5,6 +5,7 @@
 // reader's read-only window; the diagnostic controls; screenshots.
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
@@ -482,6 +483,45 @@ TEST_F(ParamToolTest, CtrlAltDoubleClickShowsTheDiagnosticsWhoseZoomOpensTheIcon
       << trace.Lines().join(u'\n').toStdString();
   QTest::keyClick(tool, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_FALSE(tool->DiagnosticsShown());
+}
+
+// Cancel drops a new parameter and an edit; a parameter that does not pass keeps the window from closing.
+TEST_F(ParamToolTest, CancelDropsTheEditsAndAnInvalidParameterKeepsTheWindowOpen) {
+  TfrmParam* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->New();
+  Leave(tool);
+  const int created = tool->GetObjectKey();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+  TypeAndLeave(tool, tool->edtParamName, QStringLiteral("Shipper"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Retired));
+  Focus(tool->tvObsolete);
+  tool->ControlRecycling();  // restored
+  EXPECT_FALSE(DM->IsObsolete(ParamClass, Retired));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_FALSE(DM->IsClassLocked(ParamClass));
+  EXPECT_EQ(tool->FindNode(ParamClass, created), nullptr);
+  EXPECT_EQ(Str(Shipper, NameFact), QStringLiteral("ShipperReference"));
+  EXPECT_EQ(tool->FindNode(ParamClass, Shipper)->Text(), QStringLiteral("ShipperReference"));
+  EXPECT_EQ(tool->FindNode(ParamClass, Retired)->TreeView(), tool->tvObsolete);
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, VoyageDays));
+  TypeAndLeave(tool, tool->memParamExpr, QString());
+  Shown.clear();
+  const QPointer<QWidget> window(tool);
+  tool->Close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->isVisible());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Expression is mandatory for a Expression parameter")});
+  TypeAndLeave(tool, tool->memParamExpr, QStringLiteral("7"));
+  tool->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
 
 TEST_F(ParamToolTest, Screenshots) {

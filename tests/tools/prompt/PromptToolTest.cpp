@@ -6,6 +6,7 @@
 // traced; the operation-button masks; screenshots.
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -495,6 +496,59 @@ TEST_F(PromptToolTest, OperationButtonMasksAndAReadersReadOnlyWindow) {
       tool->Undo();
     }
   }
+}
+
+// Where the date separator is not "/", a typed date is still stored in the
+// one form the data-entry dialog reads.
+TEST_F(PromptToolTest, ADateTypedWithAnotherSeparatorIsStoredInTheFormTheDialogReads) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SailingDate));
+  EXPECT_EQ(tool->edtPDefault->Text(), QStringLiteral("14.03.2026 21:30:00"));
+  TypeAndLeave(tool, tool->edtPDefault, QStringLiteral("02.04.2026 07:05:09"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Str(SailingDate, DefaultValue), QStringLiteral("2026/04/02 07:05:09"));
+  tool->btnTest->click();
+  ASSERT_EQ(Tests.size(), 1u) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Tests[0].Values, QStringList{QStringLiteral("02.04.2026 07:05:09")});
+}
+
+// Cancel drops a new prompt and an edit; an invalid default keeps the window from closing.
+TEST_F(PromptToolTest, CancelDropsTheEditsAndAnInvalidDefaultKeepsTheWindowOpen) {
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->New();
+  Leave(tool);
+  const int created = tool->GetObjectKey();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CrewCount));
+  TypeAndLeave(tool, tool->edtName, QStringLiteral("Crew"));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_FALSE(DM->IsClassLocked(PromptClass));
+  EXPECT_EQ(tool->FindNode(PromptClass, created), nullptr);
+  EXPECT_EQ(Str(CrewCount, NameFact), QStringLiteral("CrewCount"));
+  EXPECT_EQ(tool->FindNode(PromptClass, CrewCount)->Text(), QStringLiteral("CrewCount"));
+  EXPECT_EQ(tool->OpButtons(), 776);
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CrewCount));
+  TypeAndLeave(tool, tool->edtPDefault, QStringLiteral("many"));
+  Shown.clear();
+  const QPointer<QWidget> window(tool);
+  tool->Close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->isVisible());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Default value is invalid, must be an integer")});
+  EXPECT_TRUE(tool->isVisible());
+  TypeAndLeave(tool, tool->edtPDefault, QStringLiteral("14"));
+  tool->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
 
 TEST_F(PromptToolTest, Screenshots) {
