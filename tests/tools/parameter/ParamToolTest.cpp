@@ -524,6 +524,31 @@ TEST_F(ParamToolTest, CancelDropsTheEditsAndAnInvalidParameterKeepsTheWindowOpen
   EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
 
+// Another session holds the object: typing into it shows the server's refusal and changes nothing.
+TEST_F(ParamToolTest, AnObjectAnotherSessionHoldsIsNotChanged) {
+  TfrmParam* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(ParamClass), W::Int(Shipper)}, &out), 0)
+      << holder.ErrorText();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+  const QString before = Str(Shipper, DisplayName);
+  Shown.clear();
+  Focus(tool->edtDisplayName);
+  QTest::keyClicks(tool->edtDisplayName, QStringLiteral("9"));
+  Leave(tool);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("is locked by reader"))) << Shown[0].toStdString();
+  EXPECT_FALSE(DM->IsModified(ParamClass, Shipper));
+  EXPECT_EQ(Str(Shipper, DisplayName), before);
+  EXPECT_EQ(tool->edtDisplayName->Text(), before);
+  holder.Logout();
+}
+
 TEST_F(ParamToolTest, Screenshots) {
   TfrmParam* tool = Open();
   ASSERT_NE(tool, nullptr);

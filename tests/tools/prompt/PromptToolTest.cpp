@@ -551,6 +551,31 @@ TEST_F(PromptToolTest, CancelDropsTheEditsAndAnInvalidDefaultKeepsTheWindowOpen)
   EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
 
+// Another session holds the object: typing into it shows the server's refusal and changes nothing.
+TEST_F(PromptToolTest, AnObjectAnotherSessionHoldsIsNotChanged) {
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(PromptClass), W::Int(CrewCount)}, &out), 0)
+      << holder.ErrorText();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CrewCount));
+  const QString before = Str(CrewCount, DefaultValue);
+  Shown.clear();
+  Focus(tool->edtPDefault);
+  QTest::keyClicks(tool->edtPDefault, QStringLiteral("9"));
+  Leave(tool);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("is locked by reader"))) << Shown[0].toStdString();
+  EXPECT_FALSE(DM->IsModified(PromptClass, CrewCount));
+  EXPECT_EQ(Str(CrewCount, DefaultValue), before);
+  EXPECT_EQ(tool->edtPDefault->Text(), before);
+  holder.Logout();
+}
+
 TEST_F(PromptToolTest, Screenshots) {
   TfrmPrompt* tool = Open();
   ASSERT_NE(tool, nullptr);
