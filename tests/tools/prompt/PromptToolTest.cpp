@@ -16,6 +16,7 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/tools/prompt/PromptTool.h"
@@ -285,6 +286,13 @@ TEST_F(PromptToolTest, WidthDecimalPlacesAndDefaultValueAreChecked) {
     std::function<void()> check;
   };
   const Case cases[] = {
+      {"no entry text, when the prompt is left", CrewCount,
+       [&] {
+         TypeAndLeave(tool, tool->edtPString, QString());
+         tool->ValidateChanges();
+       },
+       QStringLiteral("Error: Prompt entry text is required"), tool->edtPString,
+       [&] { EXPECT_TRUE(DM->IsNull(PromptClass, CrewCount, EntryText)); }},
       {"width 0", CrewCount, [&] { TypeAndLeave(tool, tool->edtWidth, QStringLiteral("0")); }, {}, nullptr,
        [&] { EXPECT_EQ(Int(CrewCount, Width), 0); }},
       {"width -1", CrewCount, [&] { TypeAndLeave(tool, tool->edtWidth, QStringLiteral("-1")); },
@@ -413,6 +421,8 @@ TEST_F(PromptToolTest, TheTestShowsThePromptInTheDataEntryDialog) {
     } else {
       ASSERT_EQ(Tests.size(), 1u);
       EXPECT_EQ(Tests[0].Caption, caption);
+      EXPECT_EQ(Tests[0].Ok, MakeMenuCaption(QStringLiteral("OK")));  // 40715
+      EXPECT_EQ(Tests[0].Cancel, MakeMenuCaption(QStringLiteral("Cancel")));  // 40716
       EXPECT_EQ(Tests[0].Labels, c.labels);
       EXPECT_EQ(Tests[0].Values, c.values);
       EXPECT_EQ(Tests[0].Masks.at(0), c.key == ShiftPassword ? mask : QChar());
@@ -484,6 +494,13 @@ TEST_F(PromptToolTest, OperationButtonMasksAndAReadersReadOnlyWindow) {
       {"current, edit", CrewCount, false, false, 958},      {"current, edit, modified", CrewCount, false, true, 1022},
       {"obsolete, tree", OldDockFee, true, false, 802},     {"obsolete, edit", OldDockFee, false, false, 814},
   };
+  // Locked but not changed yet: Undo is offered.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CrewCount));
+  ASSERT_EQ(tool->BeginUpdates(PromptClass, CrewCount), 1);
+  Focus(tool->tvCurrent);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 938 | 64);
+  tool->Undo();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Select(tool, c.key));
