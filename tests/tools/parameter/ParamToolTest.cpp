@@ -59,6 +59,7 @@ class ParamToolTest : public MainWindowServerTest {
     QLocale::setDefault(QLocale::c());
   }
   int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmParam*>(r.Dialog)) return OnPicker ? OnPicker(*picker) : int(mrCancel);
     Numbers << r.MsgNo;
     return MainWindowServerTest::Answer(r);
   }
@@ -147,6 +148,7 @@ class ParamToolTest : public MainWindowServerTest {
 
   TRDataMan* DM = nullptr;
   QList<int> Numbers;
+  std::function<int(TfrmParam&)> OnPicker;
 };
 
 TEST_F(ParamToolTest, ANewParameterIsWrittenSavedAndReadBackAndARefusedDefineKeepsTheEdits) {
@@ -547,6 +549,22 @@ TEST_F(ParamToolTest, AnObjectAnotherSessionHoldsIsNotChanged) {
   EXPECT_EQ(Str(Shipper, DisplayName), before);
   EXPECT_EQ(tool->edtDisplayName->Text(), before);
   holder.Logout();
+}
+
+// Another tool asks for a parameter: the window opens modally, on a new
+// parameter when no key is given, on the parameter given otherwise.
+TEST_F(ParamToolTest, TheModalPickerShowsANewOrTheGivenParameter) {
+  TfrmParam* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  QStringList seen;
+  OnPicker = [&](TfrmParam& picker) {
+    seen << picker.edtParamName->Text() + u'|' + picker.edtParamDesc->Text() + u'|' + picker.cmbFactType->Text();
+    EXPECT_FALSE(picker.tvCurrent->isVisibleTo(&picker));
+    return int(mrCancel);
+  };
+  EXPECT_EQ(Window->CreateConfigToolExt2(ParamClass, 0, 0, {}), 0);
+  EXPECT_EQ(Window->CreateConfigToolExt2(ParamClass, VoyageDays, 0, {}), 0);
+  EXPECT_EQ(seen, QStringList({"New_Parameter|Description|Text", "VoyageDays|Days at sea|Integer"}));
 }
 
 TEST_F(ParamToolTest, Screenshots) {

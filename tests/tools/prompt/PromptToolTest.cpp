@@ -68,6 +68,7 @@ class PromptToolTest : public MainWindowServerTest {
     QLocale::setDefault(QLocale::c());
   }
   int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TfrmPrompt*>(r.Dialog)) return OnPicker ? OnPicker(*picker) : int(mrCancel);
     if (auto* d = dynamic_cast<TQvafrmResolvePrompt*>(r.Dialog)) {
       Shown_ s{d->Caption(), d->btnOK->Caption(), d->btnCancel->Caption(), {}, {}, {}};
       for (int i = 0; i < d->PromptCount(); ++i) {
@@ -162,6 +163,7 @@ class PromptToolTest : public MainWindowServerTest {
   }
 
   TRDataMan* DM = nullptr;
+  std::function<int(TfrmPrompt&)> OnPicker;
   std::vector<Shown_> Tests;
   QString Grab;  // a file name: the test dialog's picture is saved there
 };
@@ -591,6 +593,22 @@ TEST_F(PromptToolTest, AnObjectAnotherSessionHoldsIsNotChanged) {
   EXPECT_EQ(Str(CrewCount, DefaultValue), before);
   EXPECT_EQ(tool->edtPDefault->Text(), before);
   holder.Logout();
+}
+
+// Another tool asks for a prompt: the window opens modally, on a new prompt
+// when no key is given, on the prompt given otherwise.
+TEST_F(PromptToolTest, TheModalPickerShowsANewOrTheGivenPrompt) {
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  QStringList seen;
+  OnPicker = [&](TfrmPrompt& picker) {
+    seen << picker.edtName->Text() + u'|' + picker.edtPString->Text() + u'|' + picker.cmbDataType->Text();
+    EXPECT_FALSE(picker.tvCurrent->isVisibleTo(&picker));
+    return int(mrCancel);
+  };
+  EXPECT_EQ(Window->CreateConfigToolExt2(PromptClass, 0, 0, {}), 0);
+  EXPECT_EQ(Window->CreateConfigToolExt2(PromptClass, FreightRate, 0, {}), 0);
+  EXPECT_EQ(seen, QStringList({"New User Prompt|New User Prompt Value|String", "FreightRate|Freight rate|Double"}));
 }
 
 TEST_F(PromptToolTest, Screenshots) {
