@@ -371,8 +371,10 @@ void TfrmPrompt::ShowDetails() {
     edtPString->SetText(TextOf(EntryText));
     const int type = IntOf(DataType);
     MaskDefault(type == pdtPassword);
+    // A DateTime default not in the stored form is shown as stored, never another prompt's value.
+    const QString stored = TextOf(DefaultValue);
     QString shown;
-    if (DefaultToDisplay(TextOf(DefaultValue), type, shown)) edtPDefault->SetText(shown);
+    edtPDefault->SetText(DefaultToDisplay(stored, type, shown) ? shown : stored);
     edtWidth->SetText(QString::number(IntOf(Width)));
     edtScale->SetText(QString::number(IntOf(Decimals)));
     const int policy = IntOf(Policy);

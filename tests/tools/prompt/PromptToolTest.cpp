@@ -405,7 +405,11 @@ TEST_F(PromptToolTest, TheTestShowsThePromptInTheDataEntryDialog) {
       {"a stored date the dialog reads", SailingDate, nullptr, QStringLiteral("104,Sailing date,19,2026/03/14 21:30:00,4,1,0,0;"),
        {QStringLiteral("Sailing date")}, {QStringLiteral("14/03/2026 21:30:00")}},
       {"a date the dialog cannot read", SailingDate,
-       [&] { ASSERT_TRUE(DM->SetObjVal(PromptClass, SailingDate, DefaultValue, 0, QStringLiteral("14.03.2026"))); },
+       [&] {
+         ASSERT_TRUE(DM->SetObjVal(PromptClass, SailingDate, DefaultValue, 0, QStringLiteral("14.03.2026")));
+         tool->ShowDetails();
+         EXPECT_EQ(tool->edtPDefault->Text(), QStringLiteral("14.03.2026"));  // as stored
+       },
        {}, {}, {}},
       {"a password", ShiftPassword, nullptr, {}, {QStringLiteral("Shift password")}, {StarterPassword}},
   };
