@@ -483,6 +483,16 @@ TEST_F(ParamToolTest, CtrlAltDoubleClickShowsTheDiagnosticsWhoseZoomOpensTheIcon
   QvgTrace()->SetActive(false);
   EXPECT_EQ(trace.Lines().filter(QStringLiteral("CreateConfigToolExt Class: 70, Obj: 0")).size(), 2)
       << trace.Lines().join(u'\n').toStdString();
+  // "Validate Data" off: a parameter that does not pass may still be left.
+  tool->chkValidate->click();
+  EXPECT_FALSE(tool->ValidationSwitch());
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, VoyageDays));
+  TypeAndLeave(tool, tool->memParamExpr, QString());
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+  EXPECT_EQ(tool->GetObjectKey(), Shipper);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Expression is mandatory for a Expression parameter")});
   QTest::keyClick(tool, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_FALSE(tool->DiagnosticsShown());
 }
