@@ -357,6 +357,16 @@ TEST_F(ParamToolTest, OperationButtonMasksFollowLockFocusAndState) {
       tool->Undo();
     }
   }
+  // A system parameter (a key within the class's core keys) keeps what defines it; neither Rename nor Make Obsolete.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, 11));
+  EXPECT_TRUE(tool->edtParamName->ReadOnly());
+  EXPECT_TRUE(tool->memParamExpr->isReadOnly());
+  EXPECT_TRUE(tool->cmbFactType->ReadOnly());
+  EXPECT_FALSE(tool->edtDisplayName->ReadOnly());
+  Focus(tool->tvCurrent);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 938 & ~(obRecycle | obRename));
+
   tool->New();
   Leave(tool);
   Focus(tool->tvCurrent);

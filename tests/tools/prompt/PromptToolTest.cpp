@@ -500,6 +500,14 @@ TEST_F(PromptToolTest, OperationButtonMasksAndAReadersReadOnlyWindow) {
       {"current, edit", CrewCount, false, false, 958},      {"current, edit, modified", CrewCount, false, true, 1022},
       {"obsolete, tree", OldDockFee, true, false, 802},     {"obsolete, edit", OldDockFee, false, false, 814},
   };
+  // A system prompt (a key within the class's core keys) is read-only; neither Rename nor Make Obsolete.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, 1));
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  EXPECT_TRUE(tool->edtPDefault->ReadOnly());
+  EXPECT_FALSE(tool->rdbPolicyLogin->isEnabled());
+  Focus(tool->tvCurrent);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 938 & ~(obRecycle | obRename));
   // Locked but not changed yet: Undo is offered.
   ASSERT_NO_FATAL_FAILURE(Select(tool, CrewCount));
   ASSERT_EQ(tool->BeginUpdates(PromptClass, CrewCount), 1);
