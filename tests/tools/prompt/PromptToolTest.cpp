@@ -570,6 +570,14 @@ TEST_F(PromptToolTest, CancelDropsTheEditsAndAnInvalidDefaultKeepsTheWindowOpen)
   ASSERT_NO_FATAL_FAILURE(Select(tool, CrewCount));
   TypeAndLeave(tool, tool->edtPDefault, QStringLiteral("many"));
   Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(WireSession::ReadFactsElsewhere(*FServer, "reader", PromptClass, CrewCount, {DefaultValue}).at(DefaultValue),
+            "12");
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Default value is invalid, must be an integer")))
+      << Shown.join(u'|').toStdString();
+  Activate(tool);
+  Shown.clear();
   const QPointer<QWidget> window(tool);
   tool->Close();
   QApplication::processEvents();
