@@ -27,6 +27,8 @@
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/parameter/ParamTool.h"
+#include "src/tools/prompt/PromptTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -61,6 +63,8 @@ int main(int argc, char* argv[]) {
   RegisterValidationTool();
   RegisterOtvFunctionTool();
   RegisterCalendarTool();
+  RegisterParameterTool();
+  RegisterPromptTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -67,6 +67,8 @@ const ServerFamily* const kFamilies[] = {
     &ReferenceIdentitySeed,  // after every family that seeds reference facts
     // Calendars with periods.
     &CalendarSeed,
+    // Parameters and user prompts of every kind.
+    &ParameterPromptSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -213,6 +213,8 @@ extern const ServerFamily ClassDataSeed;  // seed_classdata.cpp
 extern const ServerFamily SearchSeed;  // seed_search.cpp
 // Calendars with periods.
 extern const ServerFamily CalendarSeed;  // seed_calendars.cpp
+// Parameters and user prompts of every kind.
+extern const ServerFamily ParameterPromptSeed;  // seed_parameters.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -126,8 +126,8 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
       {"reference facts of class 168", NullInt, "RES_NULL", 11, 168, NullInt, 0, {p1}},
       {"reference facts of another class", NullInt, "RES_NULL", 11, 50, NullInt, 0, {}},
       {"every attribute null: all, the starter ones first", NullInt, "RES_NULL", NullInt, -32768, NullInt, 0,
-       {11, 12, 13, 14, 15, p1, p2}},
-      {"by parameter type", NullInt, "RES_NULL", NullInt, -32768, 2, 0, {p2}},
+       {11, 12, 13, 14, 15, 101, 102, 103, 104, 105, 106, p1, p2}},
+      {"by parameter type", NullInt, "RES_NULL", NullInt, -32768, 2, 0, {102, p2}},
   };
   for (const Case& c : cases) {
     int32_t count = -1;
@@ -139,8 +139,8 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
         << c.Name << error.toStdString();
     EXPECT_EQ(keys.toList(), c.Found) << c.Name;
     EXPECT_EQ(count, c.Found.size()) << c.Name;
-    if (c.Found == QVariantList{p2}) {
-      EXPECT_EQ(vers.toStringList(), QStringList{"2"}) << c.Name;
+    if (c.Found.endsWith(p2) && c.Found.size() <= 2) {
+      EXPECT_EQ(vers.toStringList().last(), QStringLiteral("2")) << c.Name;
     }
   }
 
@@ -148,7 +148,8 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
   QVariant keys, names, dnames, ints, obs;
   ASSERT_EQ(KVO_GetParameterNames(Session(), count, keys, names, dnames, ints, obs, error), 0);
   EXPECT_EQ(names.toStringList(), (QStringList{"CompanyName", "MaxRetries", "CurrentUser", "WorkingCalendar",
-                                               "OldDiscount", "Group", "Customer"}));
+                                               "OldDiscount", "ShipperReference", "VoyageDays", "ServerClock",
+                                               "HarbourMaster", "HolidayCalendar", "RetiredRate", "Group", "Customer"}));
 }
 
 }  // namespace

@@ -34,19 +34,6 @@ constexpr int ParamTimeFormat = 137;
 constexpr int RowMargin = 15;
 constexpr int ButtonPanelHeight = 41;
 
-// The character that hides a password answer: the first of its catalogue
-// text. Without one the answer is still hidden, with "*".
-QChar PasswordCharacter() {
-  QString text;
-  try {
-    text = LoadResourceString(MsgPasswordChar, false, true);
-  } catch (const Exception&) {
-  }
-  const QString key = GetMessageKey(MsgPasswordChar, true);
-  if (text.startsWith(key)) text.remove(0, key.size());  // the show-keys switch puts it in front
-  return text.isEmpty() ? QLatin1Char('*') : text.at(0);
-}
-
 // The user's short date and long time, as a DateTime prompt shows and reads its value.
 QString UserDateTimeFormat() {
   const QLocale locale;
@@ -76,6 +63,19 @@ bool IsHexDigit(QChar c) {
 }  // namespace
 
 const QString TQvafrmResolvePrompt::PromptDateTimeFormat = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+
+// The character that hides a password answer: the first of its catalogue
+// text. Without one the answer is still hidden, with "*".
+QChar TQvafrmResolvePrompt::PasswordCharacter() {
+  QString text;
+  try {
+    text = LoadResourceString(MsgPasswordChar, false, true);
+  } catch (const Exception&) {
+  }
+  const QString key = GetMessageKey(MsgPasswordChar, true);
+  if (text.startsWith(key)) text.remove(0, key.size());  // the show-keys switch puts it in front
+  return text.isEmpty() ? QLatin1Char('*') : text.at(0);
+}
 
 TQvafrmResolvePrompt::TQvafrmResolvePrompt(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("QvafrmResolvePrompt"));

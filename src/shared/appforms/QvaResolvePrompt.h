@@ -53,6 +53,8 @@ class TQvafrmResolvePrompt : public TForm {
 
   // The form in which a DateTime default and answer are kept.
   static const QString PromptDateTimeFormat;  // "yyyy/MM/dd HH:mm:ss"
+  // The character that hides a Password answer (catalogue text 40823; "*" without one).
+  static QChar PasswordCharacter();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,143 @@
+// The Parameter Tool's writes of its detail controls and its checks of a
+// changed parameter.
+#include <QScopedValueRollback>
+
+#include "platform/vcl/Dialogs.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/parameter/ParamTool.h"
+
+using namespace param;
+
+namespace {
+constexpr int MsgFieldRequired = 40417, ParamFieldName = 48;
+constexpr int FieldFacts[] = {0, NameFact, DisplayName, EntryText, InputMethod, FactType, RefClass, Expression, Categories};
+
+int SelectedObject(TComboBox* combo) {
+  const int i = combo->ItemIndex();
+  return i < 0 ? 0 : static_cast<int>(combo->Items().Objects(i));
+}
+}  // namespace
+
+bool TfrmParam::DataChangeControl(QObject* control) {
+  const int tag = vcl::TagOf(control);
+  bool ok = true;
+  switch (tag) {
+    case 1:
+      if (control == tvCurrent) return true;  // label edits are written when they end
+      ok = SetObjectText(1, edtParamName->Text().trimmed(), 0);
+      if (ok && tvCurrent->Selected() && FToolMode) tvCurrent->Selected()->SetText(edtParamName->Text().trimmed());
+      break;
+    case 2: ok = SetObjectText(2, edtDisplayName->Text(), 0); break;
+    case 3: ok = SetObjectText(3, edtParamDesc->Text(), 0); break;
+    case 7: ok = SetObjectText(7, memParamExpr->Text(), 0); break;
+    case 4:
+    case 5:
+    case 6: {
+      auto* combo = tag == 4 ? cmbParamIMeth : tag == 5 ? cmbFactType : cmbParamRefC;
+      ok = SetObjectText(tag, QString(), SelectedObject(combo));
+      if (ok && tag != 6) UpdateControlStates();
+      break;
+    }
+    case 8: ok = SetObjectText(8, treetool::ItemsOf(lbxCategories).join(QLatin1Char(',')), 0); break;
+    default: return true;
+  }
+  if (ok) ApplyDefaultCategory(this, lbxCategories, ParamClass, Key());
+  return ok;
+}
+
+bool TfrmParam::SetObjectText(int field, const QString& text, int value) {
+  if (field < 1 || field > 8 || NoCurrentObject()) return false;
+  TRDataMan* dm = GetDataMan();
+  const int key = Key(), fact = FieldFacts[field];
+  bool ok = false;
+  switch (field) {
+    case 1: {
+      const QString oldName = TextOf(NameFact);
+      const QString name = text.trimmed();
+      ok = dm->SetObjVal(ParamClass, key, NameFact, 0, name);
+      QString display;
+      // A display name that was the name follows a rename.
+      if (ok && dm->GetObjStrValRC(ParamClass, key, DisplayName, display) == 0 && display == oldName &&
+          dm->SetObjVal(ParamClass, key, DisplayName, 0, name)) {
+        const QScopedValueRollback displaying(FDisplaying, true);
+        edtDisplayName->SetText(name);
+      }
+      break;
+    }
+    case 2:
+    case 7: ok = text.isEmpty() ? dm->SetNull(ParamClass, key, fact, true) : dm->SetObjVal(ParamClass, key, fact, 0, text); break;
+    case 3:
+      ok = text.trimmed().isEmpty() ? dm->SetNull(ParamClass, key, fact, true)
+                                    : dm->SetObjVal(ParamClass, key, fact, 0, text);
+      break;
+    case 4:
+    case 5:
+    case 6:
+      // The empty reference item's null counts as below 1.
+      ok = value < 1 ? dm->SetNull(ParamClass, key, fact, true) : dm->SetObjVal(ParamClass, key, fact, value, QString());
+      break;
+    case 8: ok = dm->SetObjVal(ParamClass, key, fact, 0, WrapCategoryDelimiters(text)); break;
+    default: break;
+  }
+  if (!ok) FValidationError = WriteErrorKind(6);
+  return ok;
+}
+
+bool TfrmParam::ValidateChanges() {
+  Traced trace(this, "ValidateChanges");
+  if (NoCurrentObject()) return true;
+  if (FPendingTag)
+    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
+      // Said here: closing the window asks without showing it.
+      ShowValidationError();
+      return false;
+    }
+  TRDataMan* dm = GetDataMan();
+  const int key = Key();
+  bool ok = true;
+  if (dm->IsModified(ParamClass, key)) {
+    FPendingTag = 0;
+    const int method = IntOf(InputMethod);
+    const int refClass = RefClassOf(key);
+    if (IntOf(FactType) == ReferenceType) {
+      if (!IsReferenceClassAllowed(refClass)) {
+        FValidationError = 3;
+        ok = false;
+      }
+    } else if (method != Internal && !dm->IsNull(ParamClass, key, RefClass)) {
+      dm->SetNull(ParamClass, key, RefClass, true);
+    }
+    if (ok && method == ByExpression && dm->IsNull(ParamClass, key, Expression)) {
+      FValidationError = 4;
+      ok = false;
+    }
+    if (method == Internal && !dm->IsNull(ParamClass, key, Expression)) {
+      dm->SetNull(ParamClass, key, Expression, true);
+      const QScopedValueRollback displaying(FDisplaying, true);
+      memParamExpr->SetText(QString());
+    }
+    if (ok && method == Input) {
+      if (dm->IsSystemObject(ParamClass, key, true)) return ok;
+      if (TextOf(EntryText).isEmpty()) {
+        qvMessageDlg(MsgFieldRequired, mtError, {mbOK},
+                     CreateMsgDebug(FormClassName(), QStringLiteral("ValidateUserFields"), QString(), true, QString(),
+                                    QString()),
+                     false, {ParamFieldName}, {QStringLiteral("Entry Text")});
+        ok = false;
+      }
+    }
+  }
+  if (FValidationError) ShowValidationError();
+  return ok;
+}
+
+void TfrmParam::ShowToolError(int kind) {
+  switch (kind) {
+    case 3: ShowPlainAt(QStringLiteral("Error: Reference Class is mandatory for Fact Type of Reference"), cmbParamRefC); break;
+    case 4: ShowPlainAt(QStringLiteral("Error: Expression is mandatory for a Expression parameter"), memParamExpr); break;
+    default: break;  // 6: the write's own message was shown
+  }
+}
