@@ -145,11 +145,13 @@ TEST_F(GenericTest, RowsThatDoNotAgreeAreRefusedBeforeAnythingIsWritten) {
 TEST_F(GenericTest, NewKeysStayAboveReservedAndIssuedKeys) {
   std::vector<Value> none;
   CallContext c(Server, *Db, *Me, State, kRead, none);
-  // Class 9 reserves keys up to 100 in the starter configuration.
+  // Class 9 reserves keys up to 100 in the starter configuration; its starter calendars lie above.
+  const int32_t stored = ObjectStore(*Db).MaxKey(9);
+  ASSERT_LT(stored, 500);
   std::optional<int32_t> a = NewKey(c, 9), b = NewKey(c, 9);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(*a, 101);
-  EXPECT_EQ(*b, 102);
+  EXPECT_EQ(*a, std::max(stored, 100) + 1);
+  EXPECT_EQ(*b, std::max(stored, 100) + 2);
   ObjectStore(*Db).Save({9, 500, {}, {}, false}, 1.0);
   EXPECT_EQ(NewKey(c, 9), 501);
   // Class keys end at the 16-bit limit.

@@ -282,9 +282,15 @@ TEST_F(ParamToolTest, AChangedParameterIsCheckedBeforeItCanBeLeft) {
     Shown.clear();
     Numbers.clear();
     EXPECT_EQ(tool->ValidateChanges(), c.valid);
-    if (!c.message.isEmpty()) EXPECT_EQ(Shown, QStringList{c.message});
-    if (c.valid) EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
-    if (c.focus) EXPECT_EQ(QApplication::focusWidget(), c.focus);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(Shown, QStringList{c.message});
+    }
+    if (c.valid) {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    }
+    if (c.focus) {
+      EXPECT_EQ(QApplication::focusWidget(), c.focus);
+    }
     if (c.check) c.check();
     // An invalid parameter keeps the selection where it is.
     if (!c.valid) {

@@ -78,7 +78,9 @@ class PromptToolTest : public MainWindowServerTest {
         s.Masks << d->PromptEdit(i)->PasswordChar();
       }
       Tests.push_back(s);
-      if (!Grab.isEmpty()) EXPECT_TRUE(d->grab().save(ScreenshotPath(Grab)));
+      if (!Grab.isEmpty()) {
+        EXPECT_TRUE(d->grab().save(ScreenshotPath(Grab)));
+      }
       return mrCancel;
     }
     return MainWindowServerTest::Answer(r);
@@ -417,7 +419,9 @@ TEST_F(PromptToolTest, TheTestShowsThePromptInTheDataEntryDialog) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Select(tool, c.key));
     if (c.edit) c.edit();
-    if (!c.record.isEmpty()) EXPECT_EQ(tool->TestRecord(), c.record);
+    if (!c.record.isEmpty()) {
+      EXPECT_EQ(tool->TestRecord(), c.record);
+    }
     Tests.clear();
     Shown.clear();
     tool->btnTest->click();
