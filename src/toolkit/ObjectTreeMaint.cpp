@@ -344,6 +344,34 @@ TTreeNode* TfrmClassObjectsMaint::ClassNodeIn(TTreeView* tree, int classKey, boo
   return classNode;
 }
 
+void TfrmObjectTreeMaint::ForgetFlatNode(TTreeNode* node) {
+  if (node == FCurrentNode) FCurrentNode = nullptr;
+  RememberNode(static_cast<int>(node->Data()), nullptr);
+  NodeRegistry().ForgetNode(this, node);
+  node->Delete();
+}
+
+void TfrmObjectTreeMaint::ForgetNewFlatNodes(int classKey) {
+  TRDataMan* dm = GetDataMan();
+  if (!NoCurrentObject()) {
+    TTreeNode* node = FCurrentNode;
+    if (node) node->TreeView()->SetSelected(nullptr);
+    FCurrentNode = nullptr;
+    while (node && IsNew(static_cast<int>(node->Data()))) {
+      TTreeNode* next = GetNeighbourNode(node);
+      ForgetFlatNode(node);
+      node = next;
+    }
+    if (node) SelectNode(node, false);
+  }
+  std::vector<TTreeNode*> doomed;
+  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    const int key = static_cast<int>(n->Data());
+    if (!dm->ObjNotFound(classKey, key) && IsNew(key)) doomed.push_back(n);
+  }
+  for (TTreeNode* n : doomed) ForgetFlatNode(n);
+}
+
 void TfrmClassObjectsMaint::ForgetNode(TTreeNode* node) {
   for (TTreeNode* n : node->Branch()) {
     if (n->Level() == 1) RememberNode(static_cast<int>(n->Data()), nullptr);

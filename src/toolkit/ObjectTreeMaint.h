@@ -83,6 +83,12 @@ class TfrmObjectTreeMaint : public TfrmMaint {
 
   // Made by New, Copy or the modal picker and not yet committed.
   bool IsNew(int key);
+  // A flat tree's node forgotten (by the data manager and the node registry) and deleted.
+  void ForgetFlatNode(TTreeNode* node);
+  // Before Cancel in a tool of flat trees: the nodes of classKey's objects
+  // made and not committed go; the current one's nearest remaining
+  // neighbour is selected.
+  void ForgetNewFlatNodes(int classKey);
   // LockCurrentObject, with the details shown again on a refusal; false
   // also when the lock (a reload) made another object the current one.
   bool LockStillCurrent();

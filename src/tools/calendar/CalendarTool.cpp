@@ -174,13 +174,6 @@ bool TfrmCalendar::IsReadOnlyCalendar() {
 
 // ---- Trees
 
-void TfrmCalendar::ForgetNode(TTreeNode* node) {
-  if (node == FCurrentNode) FCurrentNode = nullptr;
-  RememberNode(static_cast<int>(node->Data()), nullptr);
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-}
-
 TTreeNode* TfrmCalendar::AddCalendarNode(int key, const QString& name, bool obsolete) {
   TTreeNode* node = AddNodeSorted(GetTree(CalendarClass, obsolete), nullptr, key, name);
   RememberNode(key, node);
@@ -552,7 +545,7 @@ bool TfrmCalendar::Undo() {
       FCurrentNode = nullptr;
       if (node) {
         node->TreeView()->SetSelected(nullptr);
-        ForgetNode(node);
+        ForgetFlatNode(node);
       }
       dm->DeleteObject(CalendarClass, key);
       if (neighbour) SelectNode(neighbour, false);
@@ -594,24 +587,7 @@ void TfrmCalendar::LockRequested() {
 
 void TfrmCalendar::BeforeCancel() {
   Traced trace(this, "BeforeCancel");
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    TTreeNode* node = FCurrentNode;
-    FCurrentNode = nullptr;
-    if (node) node->TreeView()->SetSelected(nullptr);
-    while (node && IsNew(static_cast<int>(node->Data()))) {
-      TTreeNode* next = GetNeighbourNode(node);
-      ForgetNode(node);
-      node = next;
-    }
-    if (node) SelectNode(node, false);
-  }
-  std::vector<TTreeNode*> doomed;
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
-    const int key = static_cast<int>(n->Data());
-    if (!dm->ObjNotFound(CalendarClass, key) && IsNew(key)) doomed.push_back(n);
-  }
-  for (TTreeNode* n : doomed) ForgetNode(n);
+  ForgetNewFlatNodes(CalendarClass);
 }
 
 void TfrmCalendar::CancelComplete() {

@@ -171,7 +171,6 @@ class TfrmCalendar : public TfrmObjectTreeMaint {
   bool IsReadOnlyCalendar();
   TTreeNode* AddCalendarNode(int key, const QString& name, bool obsolete);
   TTreeNode* MoveCalendarNode(TTreeNode* node, bool toObsolete);
-  void ForgetNode(TTreeNode* node);
   void WriteNewCalendar(int key, const QString& name);
   // The writes of the grid editors (CalendarGrids.cpp).
   bool WriteRosterCell();

@@ -349,13 +349,6 @@ void TfrmParam::FillInputMethods(int method) {
 
 // ---- Trees
 
-void TfrmParam::ForgetNode(TTreeNode* node) {
-  if (node == FCurrentNode) FCurrentNode = nullptr;
-  RememberNode(static_cast<int>(node->Data()), nullptr);
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-}
-
 TTreeNode* TfrmParam::AddParamNode(int key, const QString& name, bool obsolete) {
   TTreeNode* node = AddNodeSorted(GetTree(ParamClass, obsolete), nullptr, key, name);
   RememberNode(key, node);
@@ -663,7 +656,7 @@ bool TfrmParam::Undo() {
       TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
       if (node) {
         node->TreeView()->SetSelected(nullptr);
-        ForgetNode(node);
+        ForgetFlatNode(node);
       }
       FCurrentNode = nullptr;
       dm->DeleteObject(ParamClass, key);
@@ -712,24 +705,7 @@ int TfrmParam::BeginUpdates(int classKey, int objKey) {
 
 void TfrmParam::BeforeCancel() {
   Traced trace(this, "BeforeCancel");
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    TTreeNode* node = FCurrentNode;
-    if (node) node->TreeView()->SetSelected(nullptr);
-    FCurrentNode = nullptr;
-    while (node && IsNew(static_cast<int>(node->Data()))) {
-      TTreeNode* next = GetNeighbourNode(node);
-      ForgetNode(node);
-      node = next;
-    }
-    if (node) SelectNode(node, false);
-  }
-  std::vector<TTreeNode*> doomed;
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
-    const int key = static_cast<int>(n->Data());
-    if (!dm->ObjNotFound(ParamClass, key) && IsNew(key)) doomed.push_back(n);
-  }
-  for (TTreeNode* n : doomed) ForgetNode(n);
+  ForgetNewFlatNodes(ParamClass);
 }
 
 void TfrmParam::CancelComplete() {

@@ -101,7 +101,6 @@ class TfrmParam : public TfrmObjectTreeMaint {
   bool IsInternal();
   TTreeNode* AddParamNode(int key, const QString& name, bool obsolete);
   TTreeNode* MoveParamNode(TTreeNode* node, bool toObsolete);
-  void ForgetNode(TTreeNode* node);
   bool TreeChangeAllowed();
   void ShowDiagnosticValues();
 

@@ -247,13 +247,6 @@ void TfrmPrompt::FillDataTypes() {
 
 // ---- Trees
 
-void TfrmPrompt::ForgetNode(TTreeNode* node) {
-  if (node == FCurrentNode) FCurrentNode = nullptr;
-  RememberNode(static_cast<int>(node->Data()), nullptr);
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-}
-
 TTreeNode* TfrmPrompt::AddPromptNode(int key, const QString& name, bool obsolete) {
   TTreeNode* node = AddNodeSorted(GetTree(PromptClass, obsolete), nullptr, key, name);
   RememberNode(key, node);
@@ -551,7 +544,7 @@ bool TfrmPrompt::Undo() {
       TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
       if (node) {
         node->TreeView()->SetSelected(nullptr);
-        ForgetNode(node);
+        ForgetFlatNode(node);
       }
       FCurrentNode = nullptr;
       dm->DeleteObject(PromptClass, key);
@@ -593,24 +586,7 @@ void TfrmPrompt::LockRequested() {
 
 void TfrmPrompt::BeforeCancel() {
   Traced trace(this, "BeforeCancel");
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    TTreeNode* node = FCurrentNode;
-    if (node) node->TreeView()->SetSelected(nullptr);
-    FCurrentNode = nullptr;
-    while (node && IsNew(static_cast<int>(node->Data()))) {
-      TTreeNode* next = GetNeighbourNode(node);
-      ForgetNode(node);
-      node = next;
-    }
-    if (node) SelectNode(node, false);
-  }
-  std::vector<TTreeNode*> doomed;
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
-    const int key = static_cast<int>(n->Data());
-    if (!dm->ObjNotFound(PromptClass, key) && IsNew(key)) doomed.push_back(n);
-  }
-  for (TTreeNode* n : doomed) ForgetNode(n);
+  ForgetNewFlatNodes(PromptClass);
 }
 
 void TfrmPrompt::CancelComplete() {

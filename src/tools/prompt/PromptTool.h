@@ -108,7 +108,6 @@ class TfrmPrompt : public TfrmObjectTreeMaint {
   QString TextOf(int fact);
   TTreeNode* AddPromptNode(int key, const QString& name, bool obsolete);
   TTreeNode* MovePromptNode(TTreeNode* node, bool toObsolete);
-  void ForgetNode(TTreeNode* node);
   bool TreeChangeAllowed();
   // The default edit masked while the data type is Password.
   void MaskDefault(bool mask);

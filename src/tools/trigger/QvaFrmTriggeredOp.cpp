@@ -443,13 +443,6 @@ void TfrmTriggeredOp::RememberNode(int key, TTreeNode* node) {
   if (Positive(op)) dm->SetObjectNode(OperationClass, op, 0, id);
 }
 
-void TfrmTriggeredOp::ForgetNode(TTreeNode* node) {
-  if (node == FCurrentNode) FCurrentNode = nullptr;
-  RememberNode(static_cast<int>(node->Data()), nullptr);
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-}
-
 TTreeNode* TfrmTriggeredOp::AddTriggerNode(int key, const QString& name, bool obsolete) {
   TTreeNode* node = AddNodeSorted(GetTree(TriggerClass, obsolete), nullptr, key, name);
   RememberNode(key, node);
@@ -911,7 +904,7 @@ bool TfrmTriggeredOp::Undo() {
       TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
       if (node) {
         node->TreeView()->SetSelected(nullptr);
-        ForgetNode(node);
+        ForgetFlatNode(node);
       }
       FCurrentNode = nullptr;
       dm->DeleteObject(TriggerClass, key);
@@ -964,7 +957,7 @@ void TfrmTriggeredOp::BeforeCancel() {
     FCurrentNode = nullptr;
     while (node && IsNew(static_cast<int>(node->Data()))) {
       TTreeNode* next = GetNeighbourNode(node);
-      ForgetNode(node);
+      ForgetFlatNode(node);
       node = next;
     }
     if (TTreeNode* first = tvCurrent->Items().GetFirstNode()) SelectNode(first, false);
@@ -974,7 +967,7 @@ void TfrmTriggeredOp::BeforeCancel() {
     const int key = static_cast<int>(n->Data());
     if (!dm->ObjNotFound(TriggerClass, key) && IsNew(key)) doomed.push_back(n);
   }
-  for (TTreeNode* n : doomed) ForgetNode(n);
+  for (TTreeNode* n : doomed) ForgetFlatNode(n);
 }
 
 void TfrmTriggeredOp::CancelComplete() {
