@@ -270,7 +270,7 @@ TEST_F(FactBasedTest, ReadModes) {
 namespace {
 
 constexpr int16_t Message = 50, Group = 168;
-constexpr int32_t MsgKey = 905, MsgText = 195, MsgGroup = 897, GroupName = 900;
+constexpr int32_t MsgKey = 905, MsgText = 194, MsgGroup = 897, GroupName = 900;
 
 struct ObjectReply {
   int Rc = -1;
@@ -372,12 +372,12 @@ TEST_F(SearchRunTest, StarterSearchWithAParameterReadsItsRowsThroughTheHandle) {
   EXPECT_TRUE(GetData2(2, Group, {}, s.Handle, {}).Error.startsWith(QLatin1String("<RJ-43110>")));
 }
 
-TEST_F(SearchRunTest, MessageSearchesAnswerTheFoundKey) {
+TEST_F(SearchRunTest, MessageSearchesAnswerAHandleToTheFoundMessagesInIdOrder) {
   struct Case {
     const char* Name;
     int32_t Search;
     QList<QPair<int32_t, QString>> Params;
-    int32_t Rows, Handle;
+    int32_t Rows, First;
   };
   const Case cases[] = {
       {"text, no group", 4, {{4, "%ALPHA%"}}, 3, FMessages[1]},
@@ -392,7 +392,9 @@ TEST_F(SearchRunTest, MessageSearchesAnswerTheFoundKey) {
     ASSERT_EQ(s.Rc, 0) << c.Name << s.Error.toStdString();
     EXPECT_EQ(s.Rows, c.Rows) << c.Name;
     if (c.Rows) {
-      EXPECT_EQ(s.Handle, c.Handle) << c.Name;
+      const ObjectReply rows = GetData2(2, Message, {}, s.Handle, {MsgKey});
+      ASSERT_EQ(rows.Rc, 0) << c.Name << rows.Error.toStdString();
+      EXPECT_EQ(rows.Keys.value(0).toInt(), c.First) << c.Name;
     }
   }
   // A parameter the search needs but was not given; a search that does not exist.
