@@ -85,6 +85,7 @@ TMessageDetailsFrame::TMessageDetailsFrame(QObject* owner) : TDetailsFrame(owner
   mmoMessageText = Named(new TQvMemo(Panel1), "mmoMessageText");
   mmoCause = Named(new TQvMemo(Panel1), "mmoCause");
   mmoAction = Named(new TQvMemo(Panel1), "mmoAction");
+  for (TQvMemo* m : {mmoMessageText, mmoCause, mmoAction}) m->setMinimumHeight(40);
   edtParameters = edit(Panel1, "edtParameters", true);
   edtDescription = edit(Panel1, "edtDescription");
   edtKey = edit(Panel1, "edtKey", true);

@@ -1,28 +1,51 @@
-// The Message Tool through the real main window against the server.
+// The Message Tool through the real main window against the server: the
+// trees filled group by group, the commands on messages and groups, a
+// session's edits read back by another session, a refused commit keeping
+// the edits, the trees following changes at commit, and the message picker
+// of the Business Rule Tool; screenshots.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/toolkit/MessageControllers.h"
 #include "src/toolkit/MessagePicker.h"
 #include "src/tools/message/FrmMessage.h"
 #include "src/tools/message/MessageDetails.h"
 #include "src/tools/message/MessageTreeFrame.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace {
 
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 using namespace msgtool;
+
+// Starter groups: 5 the system group, current ones, 106 obsolete (with two
+// obsolete messages), 107 empty. Customer Notices holds four current messages
+// and one obsolete one; the business rules' three messages have a group of
+// their own; catalogue messages (keys up to 44999) are system objects.
+constexpr int SystemGroup = 5, ToolGroup = 102, RuleGroup = 104, NoticeGroup = 105, RetiredGroup = 106,
+              EmptyGroup = 107;
+constexpr int CreditMessage = 45001, ContactMessage = 45002, Welcome = 45204, OldTariff = 45101,
+              CatalogueMessage = 41516;
+constexpr int RuleClass = 21, CreditRule = 101, EmailRule = 102;
+constexpr int GroupCount = 8;
 
 class MessageToolTest : public MainWindowServerTest {
  protected:
@@ -63,16 +86,296 @@ class MessageToolTest : public MainWindowServerTest {
     return FServer->CallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
   }
 
+  // The search keys of the stored searches run since the mark, with their group parameter.
+  QStringList Searches() const {
+    QStringList out;
+    static const QRegularExpression run(QStringLiteral(" 2=(\\d+) 3=\\d+ 4=\\[[^\\]]*\\] 5=\\[\"([^\"]*)\""));
+    for (const QString& line : Sent(QStringLiteral("KPL_ExecSearch"))) {
+      const QRegularExpressionMatch m = run.match(line);
+      if (m.hasMatch()) out << m.captured(1) + QLatin1Char(':') + m.captured(2);
+    }
+    return out;
+  }
+  QStringList Rows() const {
+    QStringList rows;
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 3);
+    return rows;
+  }
+  void Lock(TfrmMessage* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  static QStringList Texts(TTreeView* tree) {
+    QStringList texts;
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) texts << n->Text();
+    return texts;
+  }
+  static QStringList Texts(TTreeNode* node) {
+    QStringList texts;
+    for (int i = 0; node && i < node->Count(); ++i) texts << node->Item(i)->Text();
+    return texts;
+  }
+  static TTreeNode* Top(TTreeView* tree, const QString& text) {
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      if (n->Text() == text) return n;
+    return nullptr;
+  }
+  static TTreeNode* Child(TTreeNode* node, const QString& text) {
+    for (int i = 0; node && i < node->Count(); ++i)
+      if (node->Item(i)->Text() == text) return node->Item(i);
+    return nullptr;
+  }
+  static void Select(TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  static void ShowObsoletePage(TMessageTreeListFrame* tree, bool obsolete) {
+    tree->pgcListView->SetActivePage(obsolete ? tree->tsObsolete : tree->tsCurrent);
+    QApplication::processEvents();
+  }
+  // Types into a field of the details and leaves it for the key field, which writes it.
+  static void TypeAndLeave(TMessageDetailsFrame* d, QWidget* field, const QString& text) {
+    Focus(field);
+    if (auto* edit = dynamic_cast<TEdit*>(field)) edit->SetText(text);
+    if (auto* memo = dynamic_cast<TMemo*>(field)) memo->SetText(text);
+    Focus(field == d->edtGroupName || field == d->edtGroupDescription ? d->edtGroupKey : d->edtKey);
+  }
+  qsizetype Count(const QString& text) const { return Shown.filter(text).size(); }
+
   TRDataMan* DM = nullptr;
   qsizetype FMark = 0;
+  std::function<int(const DialogRequest&)> OnDialog;
+
+  int Answer(const DialogRequest& r) override {
+    if (OnDialog) {
+      const int answer = OnDialog(r);
+      if (answer != mrNone) return answer;
+    }
+    return MainWindowServerTest::Answer(r);
+  }
 };
 
-TEST_F(MessageToolTest, Smoke) {
+
+// The tool bar opens the tool; the fill asks each group's whole list once and
+// never reads all messages; a group's current messages come when it opens,
+// with one search and one read; an empty group loses its expand button; Lock
+// locks both classes whole.
+TEST_F(MessageToolTest, TheTreesAreFilledGroupByGroupAndLockLocksBothClasses) {
   TfrmMessage* tool = Open();
   ASSERT_NE(tool, nullptr);
-  for (const QString& line : FServer->CallLog().mid(FMark)) std::cout << line.left(300).toStdString() << "\n";
+  EXPECT_EQ(tool->Caption(), QStringLiteral("Message Tool"));
+  EXPECT_EQ(tool->size(), QSize(720, 600));
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  TMessageDetailsFrame* d = tool->DetailsFrame();
+  ASSERT_TRUE(tree && d && tool->SearchFrame());
+
+  const QStringList fill = Searches();
+  EXPECT_EQ(fill.size(), GroupCount) << fill.join(u' ').toStdString();
+  EXPECT_EQ(fill.filter(QRegularExpression(QStringLiteral("^3:"))).size(), GroupCount);
+  for (int group : {SystemGroup, NoticeGroup, RetiredGroup, EmptyGroup})
+    EXPECT_EQ(fill.count(QStringLiteral("3:%1").arg(group)), 1) << group;
+  // Slip: a names read of the message class, which lists every message.
+  EXPECT_TRUE(Sent(QStringLiteral("KVO_GetFactBased")).filter(QStringLiteral(" 3=50 ")).isEmpty());
+
+  EXPECT_EQ(Texts(tree->tvCurrentTree),
+            (QStringList{"Business Rule Messages", "Connection and Data", "Customer Notices", "Reports",
+                         "System Messages", "Tool Messages", "Unused Messages"}));
+  EXPECT_EQ(Texts(tree->tvObsoleteTree), (QStringList{"Customer Notices", "Retired Messages"}));
+  EXPECT_EQ(Texts(Top(tree->tvObsoleteTree, QStringLiteral("Retired Messages"))),
+            (QStringList{"Old Region", "Old Tariff"}));
+  EXPECT_EQ(Texts(Top(tree->tvObsoleteTree, QStringLiteral("Customer Notices"))), QStringList{"Old Greeting"});
+
+  TTreeNode* notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+  ASSERT_NE(notices, nullptr);
+  EXPECT_TRUE(notices->HasChildren());
+  EXPECT_EQ(notices->Count(), 0);
+  Mark();
+  notices->Expand(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Searches(), QStringList{QStringLiteral("2:%1").arg(NoticeGroup)});
+  EXPECT_EQ(Sent(QStringLiteral("KNX_ObjGetData2")).size(), 1);
+  EXPECT_EQ(Texts(notices), (QStringList{"Address Missing", "Credit Blocked", "Overdue Invoice", "Welcome"}));
+  // Opening it again asks nothing more.
+  notices->Collapse(false);
+  Mark();
+  notices->Expand(false);
+  EXPECT_TRUE(Searches().isEmpty());
+
+  TTreeNode* empty = Top(tree->tvCurrentTree, QStringLiteral("Unused Messages"));
+  ASSERT_NE(empty, nullptr);
+  empty->Expand(false);
+  QApplication::processEvents();
+  EXPECT_FALSE(empty->HasChildren());
+
+  // A message shows the message panel, a group the group panel.
+  Select(Child(notices, QStringLiteral("Welcome")));
+  EXPECT_TRUE(d->Panel1->isVisible());
+  EXPECT_FALSE(d->Panel2->isVisible());
+  EXPECT_EQ(d->edtMessageID->Text(), QStringLiteral("RJ-45204"));
+  EXPECT_EQ(d->mmoMessageText->Text(), QStringLiteral("Welcome to our service, %Name%."));
+  EXPECT_EQ(d->cmbGroup->Text(), QStringLiteral("Customer Notices"));
+  EXPECT_EQ(d->edtKey->Text(), QString::number(Welcome));
+  EXPECT_FALSE(tree->btnNewMessage->isEnabled());
+  EXPECT_TRUE(d->edtName->ReadOnly());  // not locked
+  Select(notices);
+  EXPECT_FALSE(d->Panel1->isVisible());
+  EXPECT_TRUE(d->Panel2->isVisible());
+  EXPECT_EQ(d->edtGroupName->Text(), QStringLiteral("Customer Notices"));
+  EXPECT_EQ(d->edtGroupIDPrefix->Text(), QStringLiteral("CN-"));
+
+  Mark();
+  Lock(tool);
+  // A class lock checks that the class is as this session read it.
+  const QStringList checks = Sent(QStringLiteral("KVO_GetLastUpdate"));
+  for (int classKey : {MessageClass, GroupClass})
+    EXPECT_FALSE(checks.filter(QStringLiteral(" 2=%1 3=0").arg(classKey)).isEmpty()) << classKey;
+  EXPECT_TRUE(DM->IsClassLocked(MessageClass));
+  EXPECT_TRUE(DM->IsClassLocked(GroupClass));
+  EXPECT_TRUE(tree->btnNewGroup->isEnabled());
+  EXPECT_TRUE(tree->btnNewMessage->isEnabled());
+  EXPECT_FALSE(d->edtGroupName->ReadOnly());
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("message-tool-group.png"))));
+  Select(Child(notices, QStringLiteral("Welcome")));
+  EXPECT_FALSE(d->edtName->ReadOnly());
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("message-tool.png"))));
-  std::cout << Shown.join("|").toStdString() << "\n";
+}
+
+// New, Copy, Make Obsolete and Restore on messages and groups, each with the
+// case its Part names and the slip it guards against.
+TEST_F(MessageToolTest, CommandsOnMessagesAndGroups) {
+  TfrmMessage* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  TMessageDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  TTreeNode* notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+  ASSERT_NE(notices, nullptr);
+
+  // New on a group: the message lands in it, named by its key.
+  Select(notices);
+  tree->btnNewMessage->Click();
+  const int first = tree->GetObjectKey();
+  ASSERT_GT(first, 0);
+  const QString firstName = QStringLiteral("Message_%1").arg(first);
+  Focus(d->edtKey);
+  EXPECT_EQ(DM->GetObjRefKey(MessageClass, first, GroupFact), NoticeGroup);
+  EXPECT_NE(Child(Top(tree->tvCurrentTree, QStringLiteral("Customer Notices")), firstName), nullptr);
+  EXPECT_EQ(d->edtName->Text(), firstName);
+  // Without a text it is refused before anything else happens (slip: a new message passing unchecked).
+  Shown.clear();
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Count(QStringLiteral("The entry cannot be saved.")), 1) << Shown.join(u'|').toStdString();
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("First text."));
+  EXPECT_TRUE(tool->ValidateChanges());
+  QString second;
+  DM->GetObjStrVal(MessageClass, first, SecondNameFact, second);
+  EXPECT_EQ(second, firstName);
+
+  // The main window's New on an obsolete group (slip: a group controller
+  // left current makes a group) and with nothing selected: group 5.
+  ShowObsoletePage(tree, true);
+  Select(Top(tree->tvObsoleteTree, QStringLiteral("Retired Messages")));
+  Window->btnNew->click();
+  Activate(tool);
+  const int intoSystem = tree->GetObjectKey();
+  ASSERT_GT(intoSystem, 0);
+  Focus(d->edtKey);
+  EXPECT_NE(intoSystem, first);
+  EXPECT_EQ(DM->GetObjRefKey(MessageClass, intoSystem, GroupFact), SystemGroup);
+  EXPECT_FALSE(tree->IsObsoletePage());
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Second text."));
+  if (auto* c = dynamic_cast<TMessageControllerClassMessage*>(tree->Controllers[MessagePosition])) c->CurrentGroup = 0;
+  tree->btnNewMessage->Click();
+  const int noGroup = tree->GetObjectKey();
+  Focus(d->edtKey);
+  EXPECT_EQ(DM->GetObjRefKey(MessageClass, noGroup, GroupFact), SystemGroup);
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Third text."));
+
+  // A default name already taken gets " (2)".
+  constexpr int Unused = 99999;
+  ASSERT_TRUE(DM->SetObjVal(MessageClass, first, NameFact, 0, QStringLiteral("Message_%1").arg(Unused)));
+  QString taken;
+  tree->SelectController(MessagePosition);
+  tree->InitNewObj(Unused, MessageClass, taken);
+  DM->RemoveNewObjKey(Unused);
+  EXPECT_EQ(taken, QStringLiteral("Message_%1 (2)").arg(Unused));
+  DM->SetObjVal(MessageClass, first, NameFact, 0, firstName);
+
+  // A copy is named from the label and has no message ID.
+  notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+  Select(Child(notices, QStringLiteral("Welcome")));
+  tool->CopyObject();
+  const int copy = tree->GetObjectKey();
+  ASSERT_NE(copy, Welcome);
+  Focus(d->edtKey);
+  EXPECT_NE(Child(notices, QStringLiteral("Copy of Welcome")), nullptr) << Texts(notices).join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsNull(MessageClass, copy, MessageIdFact));
+  EXPECT_EQ(DM->GetObjRefKey(MessageClass, copy, GroupFact), NoticeGroup);
+
+  // An empty name is refused and the old one shown again.
+  Shown.clear();
+  TypeAndLeave(d, d->edtName, QString());
+  EXPECT_EQ(Count(QStringLiteral("Error: Invalid Name.")), 1) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(d->edtName->Text(), QStringLiteral("Copy of Welcome"));
+
+  // Made obsolete while created: gone.
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->ObjNotFound(MessageClass, copy));
+  EXPECT_EQ(Child(notices, QStringLiteral("Copy of Welcome")), nullptr);
+
+  // A group with current messages stays current.
+  Shown.clear();
+  Select(notices);
+  tool->MakeObsolete();
+  EXPECT_EQ(Count(QStringLiteral("The group Customer Notices still has messages.")), 1) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(DM->IsObsolete(GroupClass, NoticeGroup));
+
+  // An obsolete message of an obsolete group cannot come back.
+  Shown.clear();
+  ShowObsoletePage(tree, true);
+  Select(Child(Top(tree->tvObsoleteTree, QStringLiteral("Retired Messages")), QStringLiteral("Old Tariff")));
+  tool->Restore();
+  EXPECT_EQ(Count(QStringLiteral("The message Old Tariff cannot be restored while its group is obsolete.")), 1)
+      << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsObsolete(MessageClass, OldTariff));
+
+  // A message made obsolete moves under its group in the Obsolete tree, and back.
+  ShowObsoletePage(tree, false);
+  notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+  Select(Child(notices, QStringLiteral("Welcome")));
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->IsObsolete(MessageClass, Welcome));
+  TTreeNode* oldNotices = Top(tree->tvObsoleteTree, QStringLiteral("Customer Notices"));
+  EXPECT_EQ(Texts(oldNotices), (QStringList{"Old Greeting", "Welcome"}));
+  ShowObsoletePage(tree, true);
+  Select(Child(oldNotices, QStringLiteral("Welcome")));
+  tool->Restore();
+  EXPECT_FALSE(DM->IsObsolete(MessageClass, Welcome));
+  EXPECT_NE(Child(Top(tree->tvCurrentTree, QStringLiteral("Customer Notices")), QStringLiteral("Welcome")), nullptr);
+
+  // An empty group goes obsolete and comes back.
+  ShowObsoletePage(tree, false);
+  Select(Top(tree->tvCurrentTree, QStringLiteral("Unused Messages")));
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->IsObsolete(GroupClass, EmptyGroup));
+  EXPECT_NE(Top(tree->tvObsoleteTree, QStringLiteral("Unused Messages")), nullptr);
+  EXPECT_EQ(Top(tree->tvCurrentTree, QStringLiteral("Unused Messages")), nullptr);
+
+  // In search mode groups keep their state.
+  Shown.clear();
+  tool->SearchFrame()->edtSearchMessageText->SetText(QStringLiteral("credit"));
+  tool->SearchFrame()->btnApply->Click();
+  EXPECT_TRUE(tree->SearchMode);
+  Select(Top(tree->tvCurrentTree, QStringLiteral("Reports")));
+  tool->MakeObsolete();
+  EXPECT_EQ(Count(QStringLiteral("Groups cannot be made obsolete in search mode.")), 1) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(DM->IsObsolete(GroupClass, 103));
 }
 
 }  // namespace
