@@ -124,6 +124,10 @@ void SeedFacts(ObjectStore& store, double stamp) {
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }
+  // The texts of the system's own messages may change; their names, IDs and groups not.
+  constexpr int64_t UsageEditableOnSystem = 3 | 512;
+  for (int32_t fact : {DescriptionFact, MessageTextFact, CauseFact, ActionFact, CategoriesFact})
+    store.Save({ClassOfFacts, fact, {{20015, UsageEditableOnSystem}}, {}, std::nullopt}, stamp);
   // The classes' system facts: obsolete date, categories, last modifier and change, version.
   store.Save({ClassOfClasses, MessageClass,
               {{10010, int64_t{ObsoleteDateFact}}, {10052, int64_t{CategoriesFact}}, {10050, int64_t{LastModUserFact}},

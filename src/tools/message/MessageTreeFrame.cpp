@@ -585,11 +585,21 @@ void TMessageTreeListFrame::BeforeCancel() {
 
 bool TMessageTreeListFrame::CanCommit() {
   const bool result = ValidateChanges();
-  if (result) RefreshTrees();
-  return result;
+  if (!result) return false;
+  RefreshTrees();
+  TRDataMan* dm = GetDataMan();
+  Saving.clear();
+  for (int classKey : {GroupClass, MessageClass}) {
+    int key = 0;
+    dm->ObjIterInit(classKey, key);
+    while (dm->ObjIterNext(classKey, key))
+      if (dm->IsCreated(classKey, key) || dm->IsModified(classKey, key)) Saving.append({classKey, key});
+  }
+  return true;
 }
 
 void TMessageTreeListFrame::CancelComplete() {
+  Saving.clear();
   GetDataMan()->ClearNewObjKeys();
   TTreeListFrame::CancelComplete();
   SearchMode = false;
@@ -603,6 +613,12 @@ void TMessageTreeListFrame::CommitComplete() {
   const int key = GetObjectKey();
   if (GetClassKey() == MessageClass && !dm->ObjNotFound(MessageClass, key))
     dm->GetFullObject(MessageClass, key, true, false);
+  // The saved objects as the server now has them: the next edit of one must
+  // not take this session's own Save for another user's change.
+  for (const auto& [classKey, saved] : std::as_const(Saving))
+    if (!dm->ObjNotFound(classKey, saved) && !(classKey == MessageClass && saved == key))
+      dm->GetFullObject(classKey, saved, true, false);
+  Saving.clear();
   TTreeListFrame::CommitComplete();
 }
 

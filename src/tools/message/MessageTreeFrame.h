@@ -67,6 +67,8 @@ class TMessageTreeListFrame : public TTreeListFrame {
   TPanel* pnlButtons;
   TButton *btnNewGroup, *btnNewMessage;
   bool SearchMode = false;  // the trees show a message search's result
+  // The objects the commit being made saves (class, key), read again after it.
+  QList<QPair<int, int>> Saving;
 
  private:
   void NewThrough(int position);

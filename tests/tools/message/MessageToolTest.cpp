@@ -378,4 +378,142 @@ TEST_F(MessageToolTest, CommandsOnMessagesAndGroups) {
   EXPECT_FALSE(DM->IsObsolete(GroupClass, 103));
 }
 
+
+// A session's edits through the details reach the server at Save and another
+// session reads them back; the client's own message box shows the changed
+// catalogue text; a refused commit keeps the edits.
+TEST_F(MessageToolTest, EditsAreSavedReadBackAndKeptWhenTheCommitIsRefused) {
+  TfrmMessage* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  TMessageDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+
+  // A new message with a text, moved to another group, with a category.
+  Select(Top(tree->tvCurrentTree, QStringLiteral("Customer Notices")));
+  tree->btnNewMessage->Click();
+  const int key = tree->GetObjectKey();
+  ASSERT_GT(key, 0);
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Your order %Number% has shipped."));
+  TypeAndLeave(d, d->edtDescription, QStringLiteral("Sent when an order leaves"));
+  TypeAndLeave(d, d->edtMessageID, QStringLiteral("CN-7"));
+  Focus(d->cmbGroup);
+  const int unused = d->cmbGroup->Items().IndexOfObject(EmptyGroup);
+  ASSERT_GE(unused, 0);
+  // Only assignable groups are offered: no obsolete group, no system group but 5.
+  EXPECT_LT(d->cmbGroup->Items().IndexOfObject(RetiredGroup), 0);
+  EXPECT_GE(d->cmbGroup->Items().IndexOfObject(SystemGroup), 0);
+  d->cmbGroup->SetItemIndex(unused);
+  if (d->cmbGroup->OnChange) d->cmbGroup->OnChange(d->cmbGroup);
+  Focus(d->edtKey);
+  OnDialog = [](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TQvafrmCategories*>(r.Dialog);
+    if (!dialog) return int(mrNone);
+    dialog->lbxCateg->Add(QStringLiteral("Shipping"));
+    return int(mrOk);
+  };
+  d->btnEditCateg->Click();
+  OnDialog = nullptr;
+  EXPECT_EQ(d->lbxCategories->Count(), 1);
+  // The new node follows its message into the new group at the check before Save.
+  EXPECT_TRUE(tool->CanCommit());
+  TTreeNode* unusedNode = Top(tree->tvCurrentTree, QStringLiteral("Unused Messages"));
+  EXPECT_EQ(Texts(unusedNode), QStringList{QStringLiteral("Message_%1").arg(key)});
+
+  // A group's description and a catalogue message's text.
+  Select(unusedNode);
+  TypeAndLeave(d, d->edtGroupDescription, QStringLiteral("Kept for later"));
+  TTreeNode* tools = Top(tree->tvCurrentTree, QStringLiteral("Tool Messages"));
+  tools->Expand(false);
+  QApplication::processEvents();
+  TTreeNode* catalogue = tree->FindTreeNode(MessageClass, CatalogueMessage, tree->tvCurrentTree);
+  ASSERT_NE(catalogue, nullptr);
+  Select(catalogue);
+  // A system message keeps its name, ID and group; its texts may change.
+  EXPECT_TRUE(d->edtName->ReadOnly());
+  EXPECT_TRUE(d->edtMessageID->ReadOnly());
+  EXPECT_TRUE(d->cmbGroup->ReadOnly());
+  EXPECT_EQ(d->cmbGroup->Items().Count(), 1);
+  EXPECT_FALSE(d->mmoMessageText->ReadOnly());
+  EXPECT_FALSE(d->cbxTranslatable->isEnabled());
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Nothing called {Name} here."));
+  EXPECT_TRUE(DM->IsModified(MessageClass, CatalogueMessage));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("message-tool-edit.png"))));
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(DM->IsModified(MessageClass, key)) << Rows().join(u'|').toStdString();
+  EXPECT_FALSE(DM->IsModified(GroupClass, EmptyGroup));
+  AddUser(FServer->DbFile(), "msgreader", 1);
+  using W = WireSession;
+  const auto saved = W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, key,
+                                           {NameFact, SecondNameFact, TextFact, DescriptionFact, MessageIdFact,
+                                            GroupFact, CategoriesFact});
+  ASSERT_FALSE(saved.count(0)) << saved.at(0);
+  EXPECT_EQ(saved.at(NameFact), QStringLiteral("Message_%1").arg(key).toStdString());
+  EXPECT_EQ(saved.at(SecondNameFact), saved.at(NameFact));
+  EXPECT_EQ(saved.at(TextFact), "Your order %Number% has shipped.");
+  EXPECT_EQ(saved.at(DescriptionFact), "Sent when an order leaves");
+  EXPECT_EQ(saved.at(MessageIdFact), "CN-7");
+  EXPECT_EQ(saved.at(GroupFact), std::to_string(EmptyGroup));
+  EXPECT_EQ(saved.at(CategoriesFact), ",Shipping,");
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "msgreader", GroupClass, EmptyGroup, {GroupDescriptionFact})
+                .at(GroupDescriptionFact),
+            "Kept for later");
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, CatalogueMessage, {TextFact}).at(TextFact),
+            "Nothing called {Name} here.");
+
+  // The next box of that message shows the saved text.
+  Shown.clear();
+  tool->SearchFrame()->edtSearchMessageText->SetText(QStringLiteral("no such words anywhere"));
+  tool->SearchFrame()->btnApply->Click();
+  EXPECT_EQ(Count(QStringLiteral("Nothing called Message here.")), 1) << Shown.join(u'|').toStdString();
+
+  // A refused commit: the edit stays, the server keeps the saved text. Slip:
+  // the session's own Save taken for another user's change, which drops the edit.
+  Lock(tool);
+  Shown.clear();
+  Select(tree->FindTreeNode(MessageClass, key, tree->tvCurrentTree));
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Your order has shipped."));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  QString diagError;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFBEx"), 1, QStringLiteral("Message store full"), diagError), 0)
+      << diagError.toStdString();
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_TRUE(Rows().contains(QStringLiteral("Message store full"))) << Rows().join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsModified(MessageClass, key));
+  EXPECT_EQ(d->mmoMessageText->Text(), QStringLiteral("Your order has shipped."));
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, key, {TextFact}).at(TextFact),
+            "Your order %Number% has shipped.");
+}
+
+// At the check before Save the trees follow changes made to the objects
+// elsewhere: a message made obsolete and renamed moves and takes its new
+// name at its new place; a message given another group moves under it and
+// stays selected.
+TEST_F(MessageToolTest, TheTreesFollowTheObjectsBeforeSave) {
+  TfrmMessage* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  Lock(tool);
+  TTreeNode* notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+  notices->Expand(false);
+  QApplication::processEvents();
+  Select(Child(notices, QStringLiteral("Welcome")));
+  ASSERT_TRUE(DM->SetObjVal(MessageClass, Welcome, NameFact, 0, QStringLiteral("Welcome Back")));
+  ASSERT_TRUE(DM->SetObsolete(MessageClass, Welcome, true));
+  constexpr int CreditBlocked = 45202;
+  ASSERT_TRUE(DM->SetObjVal(MessageClass, CreditBlocked, GroupFact, RuleGroup, QString()));
+  DM->SetModified(MessageClass, CreditBlocked);
+  EXPECT_TRUE(tool->CanCommit());
+
+  EXPECT_EQ(Child(notices, QStringLiteral("Welcome")), nullptr);
+  EXPECT_EQ(Texts(Top(tree->tvObsoleteTree, QStringLiteral("Customer Notices"))),
+            (QStringList{"Old Greeting", "Welcome Back"}));
+  EXPECT_EQ(Child(notices, QStringLiteral("Credit Blocked")), nullptr);
+  TTreeNode* moved = Child(Top(tree->tvCurrentTree, QStringLiteral("Business Rule Messages")), QStringLiteral("Credit Blocked"));
+  ASSERT_NE(moved, nullptr);
+}
+
 }  // namespace
