@@ -270,7 +270,7 @@ TEST_F(FactBasedTest, ReadModes) {
 namespace {
 
 constexpr int16_t Message = 50, Group = 168;
-constexpr int32_t MsgKey = 905, MsgText = 194, MsgGroup = 897, GroupName = 900;
+constexpr int32_t MsgKey = 905, MsgText = 194, MsgName = 195, MsgGroup = 897, GroupName = 900;
 
 struct ObjectReply {
   int Rc = -1;
@@ -333,9 +333,9 @@ class SearchRunTest : public FactBasedTest {
     CommitResult r = RunCommit([&](QString& e) {
       return DefineBatch({{Group, FGroup, {Text(GroupName, "Errors")}},
                           {Group, FOtherGroup, {Text(GroupName, "Hints")}},
-                          {Message, FMessages[0], {Text(MsgKey, "OD-2"), Text(MsgText, "Alpha one"), Int(MsgGroup, FGroup)}},
-                          {Message, FMessages[1], {Text(MsgKey, "OD-1"), Text(MsgText, "O'Brien's alpha"), Int(MsgGroup, FGroup)}},
-                          {Message, FMessages[2], {Text(MsgKey, "OD-3"), Text(MsgText, "Alpha three"), Int(MsgGroup, FOtherGroup)}}},
+                          {Message, FMessages[0], {Text(MsgKey, "OD-2"), Text(MsgName, "OD-2"), Text(MsgText, "Alpha one"), Int(MsgGroup, FGroup)}},
+                          {Message, FMessages[1], {Text(MsgKey, "OD-1"), Text(MsgName, "OD-1"), Text(MsgText, "O'Brien's alpha"), Int(MsgGroup, FGroup)}},
+                          {Message, FMessages[2], {Text(MsgKey, "OD-3"), Text(MsgName, "OD-3"), Text(MsgText, "Alpha three"), Int(MsgGroup, FOtherGroup)}}},
                          Today(), e);
     });
     ASSERT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
