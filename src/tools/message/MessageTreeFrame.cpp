@@ -575,6 +575,18 @@ void TMessageTreeListFrame::RefreshTrees() {
   SortTrees();
 }
 
+void TMessageTreeListFrame::BroadcastSelection() {
+  TObjectChangeEvent event(this, GetObjectKey(), GetClassKey());
+  BroadcastEvent(event);
+}
+
+void TMessageTreeListFrame::RefreshDisplay() {
+  GetDataMan()->GetNames(GroupClass);
+  RefreshTrees();
+  LoadCurrentObject();
+  BroadcastSelection();
+}
+
 // ---- Commit and cancel
 
 void TMessageTreeListFrame::BeforeCancel() {

@@ -33,6 +33,8 @@ class TMessageTreeListFrame : public TTreeListFrame {
   void CancelComplete() override;
   void CommitComplete() override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  // The groups' names anew and the trees brought in line; messages are not all read.
+  void RefreshDisplay() override;
   void FillList() override;
   void tvCurrentChange(QObject* sender, TTreeNode* node) override;
   void InitNewObj(int objKey, int classKey, QString& name) override;
@@ -57,6 +59,8 @@ class TMessageTreeListFrame : public TTreeListFrame {
   bool ControlRecyclingSub(TTreeNode* node, int classKey, bool wasObsolete, int key);
   // Makes the group (0) or the message (1) controller current.
   void SelectController(int position);
+  // Tells the linked frames the selected object with its class.
+  void BroadcastSelection();
   TMessageControllerClassMessage* MessageController() const;
 
   // ---- Handlers

@@ -26,6 +26,14 @@
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 
+// The first frame of class T under root (frames have no meta-object of their own).
+template <class T>
+T* FindFrame(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (auto* frame = dynamic_cast<T*>(w)) return frame;
+  return nullptr;
+}
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
@@ -55,12 +63,14 @@ class MessageToolTest : public MainWindowServerTest {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
     RegisterMessageTool();
+    RegisterBusRuleTool();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
     RegisterToolWindow(MessageClass, {});
+    RegisterToolWindow(RuleClass, {});
     SetMessageListDetailsFrameClass({});
     QLocale::setDefault(QLocale::c());
   }
@@ -241,6 +251,12 @@ TEST_F(MessageToolTest, TheTreesAreFilledGroupByGroupAndLockLocksBothClasses) {
   EXPECT_TRUE(tree->btnNewMessage->isEnabled());
   EXPECT_FALSE(d->edtGroupName->ReadOnly());
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("message-tool-group.png"))));
+  // Refresh reads the groups again, never all messages; the selection stays.
+  Mark();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_TRUE(Sent(QStringLiteral("KVO_GetFactBased")).filter(QStringLiteral(" 3=50 ")).isEmpty());
+  EXPECT_EQ(d->edtGroupName->Text(), QStringLiteral("Customer Notices"));
   Select(Child(notices, QStringLiteral("Welcome")));
   EXPECT_FALSE(d->edtName->ReadOnly());
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("message-tool.png"))));
@@ -514,6 +530,72 @@ TEST_F(MessageToolTest, TheTreesFollowTheObjectsBeforeSave) {
   EXPECT_EQ(Child(notices, QStringLiteral("Credit Blocked")), nullptr);
   TTreeNode* moved = Child(Top(tree->tvCurrentTree, QStringLiteral("Business Rule Messages")), QStringLiteral("Credit Blocked"));
   ASSERT_NE(moved, nullptr);
+}
+
+
+// The Business Rule Tool's message picker shows the Message Tool's trees and
+// details with the rule's message selected in its opened group; the first
+// change of a message that another rule uses warns naming it, a message only
+// this rule uses changes without a word.
+TEST_F(MessageToolTest, ThePickerOfARuleShowsItsMessageAndWarnsOfOtherUsers) {
+  LogIn({QStringLiteral("-nss")});
+  ASSERT_FALSE(HasFatalFailure());
+  Window->show();
+  DM = GetDataMan();
+  Window->CreateConfigTool(RuleClass, 0, 0);
+  auto* rules = dynamic_cast<TfrmBusRule*>(Window->ActiveConfigTool());
+  ASSERT_NE(rules, nullptr);
+  Activate(rules);
+  Window->btnLock->click();
+  Activate(rules);
+
+  struct Case {
+    int Rule, Message;
+    bool Warns;
+  };
+  // Message 45002 is also the message of rule 1 (StatusNamed); 45001 only of rule 101.
+  for (const Case& c : {Case{EmailRule, ContactMessage, true}, Case{CreditRule, CreditMessage, false}}) {
+    SCOPED_TRACE(c.Rule);
+    TTreeNode* ruleNode = rules->FindNode(RuleClass, c.Rule);
+    ASSERT_NE(ruleNode, nullptr);
+    Select(ruleNode);
+    Shown.clear();
+    bool seen = false;
+    OnDialog = [&](const DialogRequest& r) {
+      auto* dialog = qobject_cast<QWidget*>(r.Dialog);
+      auto* frame = dialog ? FindFrame<TMessageListDetailsFrame>(dialog) : nullptr;
+      if (!frame) return int(mrNone);
+      seen = true;
+      TMessageTreeListFrame* tree = frame->TreeFrame();
+      TMessageDetailsFrame* d = frame->Details();
+      TTreeNode* selected = tree->tvCurrentTree->Selected();
+      EXPECT_TRUE(selected && static_cast<int>(selected->Data()) == c.Message);
+      if (!selected) return int(mrCancel);
+      EXPECT_EQ(selected->Parent()->Text(), QStringLiteral("Business Rule Messages"));
+      EXPECT_TRUE(selected->Parent()->Expanded());
+      EXPECT_EQ(d->edtKey->Text(), QString::number(c.Message));
+      dialog->show();
+      QApplication::processEvents();
+      if (c.Warns) EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QStringLiteral("message-picker.png"))));
+      Focus(d->mmoCause);
+      d->mmoCause->SetText(QStringLiteral("Checked by a rule."));
+      d->mmoCause->SetText(QStringLiteral("Checked by a rule!"));  // a second change warns no more
+      Focus(d->edtKey);
+      dialog->hide();
+      return int(mrCancel);
+    };
+    rules->btnMsgZoom->click();
+    OnDialog = nullptr;
+    EXPECT_TRUE(seen) << Shown.join(u'|').toStdString();
+    const QStringList warnings = Shown.filter(QStringLiteral("The following objects depend on this one:"));
+    if (c.Warns) {
+      ASSERT_EQ(warnings.size(), 1) << Shown.join(u'|').toStdString();
+      EXPECT_TRUE(warnings[0].contains(QStringLiteral("StatusNamed"))) << warnings[0].toStdString();
+      EXPECT_FALSE(warnings[0].contains(QStringLiteral("EmailGiven"))) << warnings[0].toStdString();
+    } else {
+      EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
+    }
+  }
 }
 
 }  // namespace
