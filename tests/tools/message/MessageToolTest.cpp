@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -596,6 +597,47 @@ TEST_F(MessageToolTest, ThePickerOfARuleShowsItsMessageAndWarnsOfOtherUsers) {
       EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'|').toStdString();
     }
   }
+}
+
+
+// Cancel drops a new message and a group's edit, leaves search mode and the
+// lock; the window then closes.
+TEST_F(MessageToolTest, CancelDropsTheEditsAndTheWindowCloses) {
+  TfrmMessage* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  TMessageDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  Select(Top(tree->tvCurrentTree, QStringLiteral("Customer Notices")));
+  TypeAndLeave(d, d->edtGroupDescription, QStringLiteral("Changed and dropped"));
+  tree->btnNewMessage->Click();
+  const int key = tree->GetObjectKey();
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Dropped text."));
+  tool->SearchFrame()->edtSearchMessageText->SetText(QStringLiteral("credit"));
+  tool->SearchFrame()->btnApply->Click();
+  ASSERT_TRUE(tree->SearchMode);
+
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_TRUE(DM->ObjNotFound(MessageClass, key));
+  EXPECT_FALSE(DM->IsModified(GroupClass, NoticeGroup));
+  Select(Top(tree->tvCurrentTree, QStringLiteral("Customer Notices")));
+  EXPECT_EQ(d->edtGroupDescription->Text(), QString());
+  EXPECT_FALSE(tree->SearchMode);
+  EXPECT_EQ(tree->FindNode(MessageClass, key), nullptr);
+  EXPECT_EQ(DM->GetNewObjKeyCount(), 0);
+  EXPECT_FALSE(tree->btnNewMessage->isEnabled());
+  EXPECT_FALSE(DM->IsClassLocked(MessageClass));
+  // Every group shows its expand button again but the empty ones opened before.
+  EXPECT_TRUE(Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"))->HasChildren());
+
+  EXPECT_TRUE(tool->ValidateChanges());
+  EXPECT_TRUE(tool->CanCloseFrames());
+  QPointer<TfrmMessage> closing(tool);
+  tool->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
 }
 
 }  // namespace
