@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int IconClass = 70;
-constexpr int IconNameFact = 1070;
+constexpr int IconNameFact = 221;
 constexpr int IconImageFact = 219;
 
 struct TIconObject {

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int16_t Icon = 70;
-constexpr int32_t IconName = 1070, IconPicture = 1701, IconSize = 1702, IconScale = 1703;
+constexpr int32_t IconName = 221, IconPicture = 1701, IconSize = 1702, IconScale = 1703;
 const QString Png = QStringLiteral("iVBORw0KGgo=");  // the first bytes of a PNG file
 
 // One object of a define batch: its key and its value rows.
