@@ -1,7 +1,6 @@
 #include "src/tools/message/MessageTreeFrame.h"
 
 #include <QBoxLayout>
-#include <set>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"

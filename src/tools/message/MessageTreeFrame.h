@@ -8,6 +8,7 @@
 // group controller (position 0) and the message controller (position 1) with
 // the kind of the selected node.
 #include <QList>
+#include <QPair>
 
 #include "src/toolkit/ListFrames.h"
 
