@@ -29,6 +29,7 @@
 #include "src/tools/calendar/CalendarTool.h"
 #include "src/tools/parameter/ParamTool.h"
 #include "src/tools/prompt/PromptTool.h"
+#include "src/tools/message/FrmMessage.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
   RegisterCalendarTool();
   RegisterParameterTool();
   RegisterPromptTool();
+  RegisterMessageTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int Templates = 2000, FieldsEach = 20, FirstKey = 1000;
 // Facts the server starts with; the fields take them in turn.
-constexpr int32_t Facts[] = {900, 897, 1372, 1315, 1373, 1319, 1701, 1702, 1703, 1704, 219, 1705};
+constexpr int32_t Facts[] = {900, 897, 1372, 1315, 1373, 1319, 1701, 1702, 1703, 1704, 219, 222};
 
 int32_t Session() { return QvgNQW()->nqwOperatorGetSessionId(); }
 

@@ -291,15 +291,15 @@ struct StarterFact {
 const StarterFact kStarterFacts[] = {
     {905, 50, "MessageKey", "Message Key", 3, 40},
     {194, 50, "MessageText", "Message Text", 4, 2000},
-    {195, 50, "StructuredText", "Structured Text", 4, 2000},
+    {195, 50, "MessageName", "Message Name", 3, 100},
     {201, 51, "ParameterName", "Parameter Name", 3, 80},
     {970, 71, "ServerMessageText", "Server Message Text", 4, 2000},
     {1056, 56, "UserName", "User Name", 3, 80},
     {1064, 64, "StatusName", "Status Name", 3, 80},
     {1065, 65, "EscalationName", "Escalation Name", 3, 80},
     {1066, 66, "ScriptName", "Script Name", 3, 80},
-    {1069, 69, "ImageName", "Image Name", 3, 80},
-    {1070, 70, "IconName", "Icon Name", 3, 80},
+    {228, 69, "ImageName", "Image Name", 3, 40},
+    {221, 70, "IconName", "Icon Name", 3, 40},
     {1149, 149, "NotificationName", "Notification Name", 3, 80},
     {1153, 153, "MenuItemName", "Menu Item Name", 3, 80},
     {803, 164, "FunctionName", "Function Name", 3, 80},
@@ -308,7 +308,7 @@ const StarterFact kStarterFacts[] = {
 
 int32_t NameFactOf(int32_t classKey) {
   switch (classKey) {
-    case 50: return 905;
+    case 50: return 195;
     case 51: return 201;
     case 71: return 970;
     default:

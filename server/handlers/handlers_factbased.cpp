@@ -197,12 +197,32 @@ const SeedFact kSeedFacts[] = {
     {1703, 70, "IconScale", "Icon Scale", TypeDecimal, 0},
     {1704, 56, "UserPassword", "User Password", TypeText, 0, 0, FlagPassword},
     {219, 70, "IconImage", "Image", TypeImage, 0},
-    {1705, 70, "IconObsoleteDate", "Obsolete Date", TypeDateTime, 0},
+    // The rest of an icon: display name, description, source file, security
+    // group, obsolete date, last change and its user.
+    {620, 70, "IconDisplayName", "Display Name", TypeText, 0},
+    {217, 70, "IconDescription", "Description", TypeText, 0},
+    {218, 70, "IconSourceFile", "Source Filename", TypeText, 0},
+    {223, 70, "IconSecurityGroup", "Security Group", TypeReference, 54},
+    {222, 70, "IconObsoleteDate", "Obsolete Date", TypeDateTime, 0},
+    {1073, 70, "IconLastModified", "Last Modified", TypeDateTime, 0},
+    {1074, 70, "IconLastModUser", "Last Modified User", TypeReference, 56},
+    // An image: display name, description, format, picture, size, security
+    // group, obsolete date, last change and its user.
+    {621, 69, "ImageDisplayName", "Display Name", TypeText, 0},
+    {224, 69, "ImageDescription", "Description", TypeText, 0},
+    {225, 69, "ImageFormat", "Format", TypeText, 0},
+    {226, 69, "ImagePicture", "Image", TypeImage, 0},
+    {231, 69, "ImageSize", "Size", TypeInteger, 0},
+    {230, 69, "ImageSecurityGroup", "Security Group", TypeReference, 54},
+    {229, 69, "ImageObsoleteDate", "Obsolete Date", TypeDateTime, 0},
+    {1069, 69, "ImageLastModified", "Last Modified", TypeDateTime, 0},
+    {1070, 69, "ImageLastModUser", "Last Modified User", TypeReference, 56},
 };
 
 // Starter icons: a 20 x 20 picture each, a shape on olive, the colour the
 // client draws as transparent. One is obsolete, as a configuration gathers.
-constexpr int32_t IconClass = 70, IconNameFact = 1070, IconImageFact = 219;
+constexpr int32_t IconClass = 70, IconNameFact = 221, IconImageFact = 219, ImageClass = 69, ImageNameFact = 228,
+                  ImagePictureFact = 226;
 struct SeedIcon {
   int32_t Key;
   const char* Name;
@@ -253,14 +273,45 @@ std::string IconPicture(const SeedIcon& icon) {
 void SeedCategories(ObjectStore& store, double stamp);
 void SeedFactToolData(ObjectStore& store, double stamp);
 
-// Icons tell their obsolete date through a fact the class names, as the
-// client's list of a fact-based class reads it.
+// Icons and images tell their obsolete date, display name, description,
+// security group, last change and its user through the facts the class
+// names, as the client's list of a fact-based class reads them.
 void SeedIconObsoleteDates(ObjectStore& store, double stamp) {
-  constexpr int32_t ObsoleteDateFact = 1705, ClassObsoleteDateFact = 10010;
+  constexpr int32_t ObsoleteDateFact = 222;
   constexpr double LongAgo = 45000;  // 15 March 2023
-  store.Save({ClassOfClasses, IconClass, {{ClassObsoleteDateFact, int64_t{ObsoleteDateFact}}}, {}, std::nullopt}, stamp);
+  store.Save({ClassOfClasses, IconClass,
+              {{10010, int64_t{ObsoleteDateFact}}, {10015, int64_t{620}}, {10016, int64_t{217}}, {10011, int64_t{223}},
+               {10051, int64_t{1073}}, {10050, int64_t{1074}}},
+              {}, std::nullopt},
+             stamp);
+  store.Save({ClassOfClasses, ImageClass,
+              {{10010, int64_t{229}}, {10015, int64_t{621}}, {10016, int64_t{224}}, {10011, int64_t{230}},
+               {10051, int64_t{1069}}, {10050, int64_t{1070}}},
+              {}, std::nullopt},
+             stamp);
   for (const SeedIcon& i : kSeedIcons)
     if (i.Obsolete) store.Save({IconClass, i.Key, {{ObsoleteDateFact, LongAgo}}, {}, std::nullopt}, stamp);
+}
+
+// Starter images: a company logo and an obsolete banner, bitmaps made as the icons' pictures.
+void SeedImages(ObjectStore& store, double stamp) {
+  constexpr double LongAgo = 45000;
+  const struct {
+    int32_t Key;
+    const char* Name;
+    SeedIcon Look;
+    bool Obsolete;
+  } images[] = {{101, "Company Logo", {0, "", 40, 90, 200, true, false}, false},
+                {102, "Old Banner", {0, "", 120, 120, 120, false, false}, true}};
+  for (const auto& i : images) {
+    if (store.Exists(ImageClass, i.Key)) continue;
+    const std::string picture = IconPicture(i.Look);
+    std::map<int32_t, StoredValue> values{{ImageNameFact, std::string(i.Name)}, {621, std::string(i.Name)},
+                                          {ImagePictureFact, picture}, {225, std::string("bmp")},
+                                          {231, int64_t{1254}}, {1069, LongAgo}, {1070, int64_t{1}}};
+    if (i.Obsolete) values[229] = LongAgo;
+    store.Save({ImageClass, i.Key, std::move(values), {}, i.Obsolete}, stamp);
+  }
 }
 
 void Seed(Store& db, const InitSettings&) {
@@ -291,6 +342,7 @@ void Seed(Store& db, const InitSettings&) {
                stamp);
   }
   SeedIconObsoleteDates(store, stamp);
+  SeedImages(store, stamp);
   SeedCategories(store, stamp);
   SeedFactToolData(store, stamp);
 }

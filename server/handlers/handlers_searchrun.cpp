@@ -11,12 +11,6 @@ namespace {
 
 using namespace facts;
 
-void CreateSchema(Store& db) {
-  // Stored searches whose handle output is the key of their first row (the
-  // message searches of the message picker read it so).
-  db.Exec("CREATE TABLE key_searches(search_key INTEGER PRIMARY KEY)");
-}
-
 // ---- Starter searches and the classes and facts they search
 
 constexpr int32_t OpEqual = 15, OpLike = 53;
@@ -31,20 +25,21 @@ struct StarterSearch {
   int32_t ClassKey;
   bool WithObsolete;
   std::vector<StarterClause> Clauses;  // one group, joined by And
-  bool AnswersKey;
   int32_t SortFact;
 };
 
 const StarterSearch kStarterSearches[] = {
-    {2, "GroupMessages", 50, false, {{897, OpEqual, ParamGroup}}, false, 905},
-    {3, "GroupMessagesAll", 50, true, {{897, OpEqual, ParamGroup}}, false, 905},
-    {4, "MessageByText", 50, false, {{195, OpLike, ParamText}}, true, 905},
-    {5, "GroupMessageByText", 50, false, {{195, OpLike, ParamText}, {897, OpEqual, ParamGroup}}, true, 905},
-    {6, "MessageById", 50, false, {{905, OpEqual, ParamText}}, true, 0},
-    {7, "GroupMessageById", 50, false, {{905, OpEqual, ParamText}, {897, OpEqual, ParamGroup}}, true, 0},
-    {16, "ProfileGroups", 172, false, {{1315, OpEqual, ParamProfile}}, false, 0},
-    {17, "GroupFacts", 173, false, {{1319, OpEqual, ParamAuditGroup}}, false, 0},
-    {18, "FunctionsByName", 164, false, {{803, OpLike, ParamText}}, false, 803},
+    // A group's current messages, and all of them with the obsolete ones.
+    {2, "GroupMessages", 50, false, {{897, OpEqual, ParamGroup}}, 905},
+    {3, "GroupMessagesAll", 50, true, {{897, OpEqual, ParamGroup}}, 905},
+    // The message search: by text (194) or by message ID, within a group or not.
+    {4, "MessageByText", 50, false, {{194, OpLike, ParamText}}, 905},
+    {5, "GroupMessageByText", 50, false, {{194, OpLike, ParamText}, {897, OpEqual, ParamGroup}}, 905},
+    {6, "MessageById", 50, false, {{905, OpEqual, ParamText}}, 0},
+    {7, "GroupMessageById", 50, false, {{905, OpEqual, ParamText}, {897, OpEqual, ParamGroup}}, 0},
+    {16, "ProfileGroups", 172, false, {{1315, OpEqual, ParamProfile}}, 0},
+    {17, "GroupFacts", 173, false, {{1319, OpEqual, ParamAuditGroup}}, 0},
+    {18, "FunctionsByName", 164, false, {{803, OpLike, ParamText}}, 803},
 };
 
 void Seed(Store& db, const InitSettings&) {
@@ -73,7 +68,6 @@ void Seed(Store& db, const InitSettings&) {
                           {search::ClauseBinRefs, int64_t{0}}}});
     }
     store.Save(c, stamp);
-    if (s.AnswersKey) db.Sql("INSERT OR IGNORE INTO key_searches(search_key) VALUES (?)").With(s.Key).Run();
   }
 }
 
@@ -92,18 +86,13 @@ int ExecSearch(CallContext& c) {
   std::string why;
   if (!search::Run(c.Objects, searchKey, params, EffectiveDay(c.Real(6)), result, why)) return c.Fail(why);
   const int32_t rows = static_cast<int32_t>(result.Keys.size());
-  int32_t handle;
-  if (search::AnswersKey(c.Db, searchKey)) {
-    handle = rows ? result.Keys.front() : 0;
-  } else {
-    result.SessionId = c.Caller.Id;
-    handle = search::Keep(std::move(result));
-  }
-  c.SetInt(7, handle);
+  const bool cut = result.Cut;
+  result.SessionId = c.Caller.Id;
+  c.SetInt(7, search::Keep(std::move(result)));
   c.SetInt(8, rows);
   c.SetInt(9, 0);  // searches run while the call waits
   // The rows up to the limit come back; the message asks whether to show them.
-  return result.Cut ? c.Fail(msg::Text(msg::RowLimitReached), 0) : 0;
+  return cut ? c.Fail(msg::Text(msg::RowLimitReached), 0) : 0;
 }
 
 int GetRefKey(CallContext& c) {
@@ -140,6 +129,6 @@ void Register(HandlerRegistry& r) {
 
 }  // namespace
 
-const ServerFamily SearchRunHandlers{"SearchRun", Register, CreateSchema, Seed};
+const ServerFamily SearchRunHandlers{"SearchRun", Register, nullptr, Seed};
 
 }  // namespace corvex

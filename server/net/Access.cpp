@@ -25,7 +25,7 @@ std::string_view AccessCodeOfClass(int32_t classKey) {
     case 28: return "KLS_WRK";
     case 29: case 64: return "KLS_STA";
     case 31: return "KLS_PRM";
-    case 50: return "KLS_MES";
+    case 50: case 168: return "KLS_MES";
     case 56: return "KLS_USR";
     case 65: return "KLS_ESC";
     case 66: return "KLS_SCR";

@@ -315,10 +315,4 @@ std::optional<Result> Find(int32_t handle, int32_t sessionId) {
   return std::nullopt;
 }
 
-bool AnswersKey(Store& db, int32_t searchKey) {
-  Query q = db.Sql("SELECT 1 FROM key_searches WHERE search_key = ?");
-  q.With(searchKey);
-  return q.Next();
-}
-
 }  // namespace corvex::search

@@ -32,7 +32,4 @@ int32_t Keep(Result result);
 // The result of a handle, when it belongs to the session.
 std::optional<Result> Find(int32_t handle, int32_t sessionId);
 
-// Whether a stored search answers the key of its first row in place of a handle.
-bool AnswersKey(Store& db, int32_t searchKey);
-
 }  // namespace corvex::search

@@ -3,14 +3,15 @@
 #include <QPainter>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "src/comp/PictureHelpers.h"
 #include "src/data/RDataMan.h"
 
 namespace {
 
 constexpr int IconClass = 70;
-constexpr int IconNameFact = 1070;
+constexpr int IconNameFact = 221;
 constexpr int IconImageFact = 219;
-const QColor TransparentOlive(0x80, 0x80, 0x00);
 
 struct TIconObject {
   int Key = 0;
@@ -54,13 +55,7 @@ int TIconRegistry::Add(int iconKey, const QByteArray& picture) {
   } else {
     if (image.size() != QSize(PictureSize, PictureSize))
       image = image.scaled(PictureSize, PictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb olive = TransparentOlive.rgb();
-    for (int y = 0; y < image.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x)
-        if (line[x] == olive) line[x] = qRgba(0, 0, 0, 0);
-    }
+    ClearColour(image, OliveTransparent);
   }
   FPictures.append(image);
   const int index = int(FPictures.size()) - 1;

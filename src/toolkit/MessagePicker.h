@@ -27,6 +27,11 @@ class TMessageSearchFrame : public TTreeListFrame {
   void InitNewObj(int /*objKey*/, int /*classKey*/, QString& /*name*/) override {}
   // A commit may have added or renamed groups.
   void CommitComplete() override;
+  void CancelComplete() override { CommitComplete(); }
+  // The panel has no object of its own to show again or to lock: what it
+  // broadcasts is a search, and an empty one would clear the search.
+  void RefreshDisplay() override {}
+  void LockRequested() override {}
 
   void btnApplyClick();
   void btnClearClick();

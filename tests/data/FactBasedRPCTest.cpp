@@ -22,7 +22,7 @@ struct Core : CoreTest {
 };
 
 // Icons (class 70) keep a name, a picture, a size and a scale as fact values.
-constexpr int IconClass = 70, IconName = 1070, IconSize = 1702, IconScale = 1703;
+constexpr int IconClass = 70, IconName = 221, IconSize = 1702, IconScale = 1703;
 // Audit profiles (171) hold their groups (172) in the subset fact 1236; a group
 // names its profile in fact 1315 and itself in fact 1372.
 constexpr int ProfileClass = 171, GroupClass = 172, ProfileGroups = 1236, GroupProfile = 1315, GroupName = 1372;

@@ -21,7 +21,7 @@ TEST_F(CacheLoadTest, NewerAndOlderClassAndFactVariantsAgree) {
   ASSERT_EQ(count, 1);
   EXPECT_EQ(keys.toList(), QVariantList{50});
   EXPECT_EQ(names.toStringList(), QStringList{"Message"});
-  EXPECT_EQ(nameFacts.toList(), QVariantList{905});
+  EXPECT_EQ(nameFacts.toList(), QVariantList{195});
 
   QString name, dname;
   int32_t usageFlags = 0, nameFact = 0, x[12];
@@ -30,7 +30,7 @@ TEST_F(CacheLoadTest, NewerAndOlderClassAndFactVariantsAgree) {
             0);
   EXPECT_EQ(name, "Message");
   EXPECT_EQ(usageFlags, usage.toList().at(0).toInt());
-  EXPECT_EQ(nameFact, 905);
+  EXPECT_EQ(nameFact, 195);
   EXPECT_EQ(KJB_GetPartClassEx(Session(), 2999, name, dname, usageFlags, nameFact, x[0], x[1], x[2], x[3], x[4], x[5],
                                x[6], x[7], x[8], x[9], error),
             1);

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int16_t Icon = 70;
-constexpr int32_t IconName = 1070, IconPicture = 1701, IconSize = 1702, IconScale = 1703;
+constexpr int32_t IconName = 221, IconPicture = 1701, IconSize = 1702, IconScale = 1703;
 const QString Png = QStringLiteral("iVBORw0KGgo=");  // the first bytes of a PNG file
 
 // One object of a define batch: its key and its value rows.
@@ -270,7 +270,7 @@ TEST_F(FactBasedTest, ReadModes) {
 namespace {
 
 constexpr int16_t Message = 50, Group = 168;
-constexpr int32_t MsgKey = 905, MsgText = 195, MsgGroup = 897, GroupName = 900;
+constexpr int32_t MsgKey = 905, MsgText = 194, MsgName = 195, MsgGroup = 897, GroupName = 900;
 
 struct ObjectReply {
   int Rc = -1;
@@ -333,9 +333,9 @@ class SearchRunTest : public FactBasedTest {
     CommitResult r = RunCommit([&](QString& e) {
       return DefineBatch({{Group, FGroup, {Text(GroupName, "Errors")}},
                           {Group, FOtherGroup, {Text(GroupName, "Hints")}},
-                          {Message, FMessages[0], {Text(MsgKey, "OD-2"), Text(MsgText, "Alpha one"), Int(MsgGroup, FGroup)}},
-                          {Message, FMessages[1], {Text(MsgKey, "OD-1"), Text(MsgText, "O'Brien's alpha"), Int(MsgGroup, FGroup)}},
-                          {Message, FMessages[2], {Text(MsgKey, "OD-3"), Text(MsgText, "Alpha three"), Int(MsgGroup, FOtherGroup)}}},
+                          {Message, FMessages[0], {Text(MsgKey, "OD-2"), Text(MsgName, "OD-2"), Text(MsgText, "Alpha one"), Int(MsgGroup, FGroup)}},
+                          {Message, FMessages[1], {Text(MsgKey, "OD-1"), Text(MsgName, "OD-1"), Text(MsgText, "O'Brien's alpha"), Int(MsgGroup, FGroup)}},
+                          {Message, FMessages[2], {Text(MsgKey, "OD-3"), Text(MsgName, "OD-3"), Text(MsgText, "Alpha three"), Int(MsgGroup, FOtherGroup)}}},
                          Today(), e);
     });
     ASSERT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
@@ -372,12 +372,12 @@ TEST_F(SearchRunTest, StarterSearchWithAParameterReadsItsRowsThroughTheHandle) {
   EXPECT_TRUE(GetData2(2, Group, {}, s.Handle, {}).Error.startsWith(QLatin1String("<RJ-43110>")));
 }
 
-TEST_F(SearchRunTest, MessageSearchesAnswerTheFoundKey) {
+TEST_F(SearchRunTest, MessageSearchesAnswerAHandleToTheFoundMessagesInIdOrder) {
   struct Case {
     const char* Name;
     int32_t Search;
     QList<QPair<int32_t, QString>> Params;
-    int32_t Rows, Handle;
+    int32_t Rows, First;
   };
   const Case cases[] = {
       {"text, no group", 4, {{4, "%ALPHA%"}}, 3, FMessages[1]},
@@ -392,7 +392,9 @@ TEST_F(SearchRunTest, MessageSearchesAnswerTheFoundKey) {
     ASSERT_EQ(s.Rc, 0) << c.Name << s.Error.toStdString();
     EXPECT_EQ(s.Rows, c.Rows) << c.Name;
     if (c.Rows) {
-      EXPECT_EQ(s.Handle, c.Handle) << c.Name;
+      const ObjectReply rows = GetData2(2, Message, {}, s.Handle, {MsgKey});
+      ASSERT_EQ(rows.Rc, 0) << c.Name << rows.Error.toStdString();
+      EXPECT_EQ(rows.Keys.value(0).toInt(), c.First) << c.Name;
     }
   }
   // A parameter the search needs but was not given; a search that does not exist.

@@ -35,7 +35,7 @@ TEST_F(MapTest, TwoMapsWithTheirFieldsReadBackInBothVariants) {
     return KVO_DefineMapEx(Session(), 2, Col(m1, m2), MapTexts({"Contacts", "Icons"}), MapTexts({"Contacts", "Icons"}),
                            Col(50, 70), Col(1, 0), Col(1, 2), Col(1, 0), Col(7, 8), MapTexts({"d1", "d2"}),
                            MapTexts({"t1", ""}), Col(0, 0), Col(3, 2), 5, Col(1, 2, 3, 1, 2), Col(0, 0, 0, 10, 4),
-                           MapTexts({"Key", "Text", "Group", "Name", "Size"}), Col(905, 195, 897, 1070, 1702),
+                           MapTexts({"Key", "Text", "Group", "Name", "Size"}), Col(905, 195, 897, 221, 1702),
                            Col(0, 0, 900, 0, 0), Col(NullInt, NullInt), QVariantList{NullReal(), NullReal()},
                            MapTexts({"cat", ""}), MapTexts({"1.0", ""}), e);
   });
@@ -72,7 +72,7 @@ TEST_F(MapTest, TwoMapsWithTheirFieldsReadBackInBothVariants) {
   EXPECT_EQ(cls, 70);
   EXPECT_EQ(format, 2);
   EXPECT_EQ(widths.toList(), (QVariantList{10, 4}));
-  EXPECT_EQ(facts.toList(), (QVariantList{1070, 1702}));
+  EXPECT_EQ(facts.toList(), (QVariantList{221, 1702}));
   EXPECT_EQ(user, QvgNQW()->nqwOperatorGetId());  // the server records who changed it
   EXPECT_EQ(cats, "");
 

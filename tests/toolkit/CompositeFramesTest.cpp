@@ -8,6 +8,8 @@
 
 #include "platform/vcl/Forms.h"
 #include "src/app/ConfigLoomstead.h"
+#include "src/comm/QvcObjectDataRPCs.h"
+#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
@@ -25,6 +27,15 @@ constexpr int MessageTextFact = 194, GroupNameFact = 900, General = 101;
 // Seeded groups by message number range, and messages the tests find.
 constexpr int DataGroup = 101, ToolGroup = 102;
 constexpr int Digits = 40700, NoneFoundMessage = 41516;
+
+// The first message of a search handle's rows, 0 for none.
+int FirstMessage(int handle) {
+  if (!handle) return 0;
+  TQvcRPC_GetSearchData rows(GetDataMan()->Connection, handle, MessageClass, 2);
+  rows.AddFact(905);
+  rows.Call();
+  return rows.Succeeded() ? rows.ObjKeys.toList().value(0).toInt() : 0;
+}
 
 // Records what reaches it; ValidateChanges and CanClose answer Agrees.
 class TRecordingFrame : public TListFrame {
@@ -81,8 +92,9 @@ class TMessageTree : public TTestTreeFrame {
  public:
   using TTestTreeFrame::TTestTreeFrame;
   void AfterInitialise() override { CurrentIndex = Controllers.size() - 1; }
+  // A search's handle names the messages found; the first is selected.
   void ObjectChanged(TObjectChangeEvent& event) override {
-    if (TTreeNode* node = FindNode(MessageClass, event.ObjKey)) {
+    if (TTreeNode* node = FindNode(MessageClass, FirstMessage(event.ObjKey))) {
       GetCurrentTree()->SetSelected(node);
       node->MakeVisible();
     }
@@ -105,10 +117,8 @@ class TTestMessageListDetails : public TListDetailsFrame {
     TBaseFrame::Initialise(controllers, owner);
     CreateFrames(Controllers, FrameClassOf<TMessageTree>(), FrameClassOf<TMessageDetails>(), true, false);
   }
-  void ObjectChanged(TObjectChangeEvent& event) override {
-    ListFrame->HandleEvent(event);
-    DetailsFrame->HandleEvent(event);
-  }
+  // The tree selects what the search found and tells the details.
+  void ObjectChanged(TObjectChangeEvent& event) override { ListFrame->HandleEvent(event); }
 };
 
 // The first frame of class T under root (the frames have no meta-object, so findChild cannot tell them apart).
@@ -173,7 +183,8 @@ TEST_F(CompositeTest, MessageSearchRunsTheFixedSearchOfItsKind) {
   // Sorted: the empty entry (no group) first and chosen.
   QStringList groups;
   for (int i = 0; i < search->cmbSearchGroup->Items().Count(); ++i) groups << search->cmbSearchGroup->Items().Strings(i);
-  EXPECT_EQ(groups, (QStringList{"", "Connection and Data", "Reports", "Tool Messages"}));
+  EXPECT_EQ(groups, (QStringList{"", "Business Rule Messages", "Connection and Data", "Customer Notices", "Reports",
+                                 "System Messages", "Tool Messages", "Unused Messages"}));
   EXPECT_EQ(search->cmbSearchGroup->ItemIndex(), 0);
 
   struct Case {
@@ -204,7 +215,9 @@ TEST_F(CompositeTest, MessageSearchRunsTheFixedSearchOfItsKind) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].contains(QLatin1String(c.Sent))) << sent[0].toStdString();
     if (c.Found) {
-      EXPECT_EQ(found.ObjKeys, std::vector<int>{c.Found});
+      // The event carries the search's handle; its first row is the message.
+      ASSERT_EQ(found.ObjKeys.size(), 1u);
+      EXPECT_EQ(FirstMessage(found.ObjKeys[0]), c.Found);
       EXPECT_TRUE(Shown.empty());
     } else {
       EXPECT_TRUE(found.ObjKeys.empty());

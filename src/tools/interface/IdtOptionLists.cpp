@@ -21,7 +21,7 @@ constexpr int ClassOfClasses = 1, ClassOfFacts = 2, IconClass = 70, UserClass = 
 constexpr int ClassTypeFact = 10008, ClassAssocA = 10012, ClassAssocB = 10013;
 constexpr int FactType = 20003, FactRefClass = 20010;
 constexpr int BooleanType = 1, ReferenceType = 11;
-constexpr int IconNameFact = 1070, IconImageFact = 219, TriggerName = 250001, TriggerCondition = 250004,
+constexpr int IconNameFact = 221, IconImageFact = 219, TriggerName = 250001, TriggerCondition = 250004,
               ConditionType = 260003, OnClientRequest = 12, MapFormat = 240005, MapClassFact = 240003,
               MapFormatOther = 4, TransformName = 1356, ContentTypeName = 1358, GroupSubsetFact = 762;
 
