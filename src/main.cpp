@@ -21,6 +21,7 @@
 #include "src/tools/fact/FactDef.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/menu/QvaFrmMenu.h"
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
   RegisterLayoutBuilderTool();  // Edit Layout opens it
   RegisterValidationTool();
   RegisterOtvFunctionTool();
+  RegisterMenuTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
