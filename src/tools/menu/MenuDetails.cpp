@@ -112,17 +112,12 @@ TMenuDetailsFrame::TMenuDetailsFrame(QObject* owner) : TDetailsFrame(owner) {
   edtVersion = edit("edtVersion", true);
   edtObsolete = edit("edtObsolete", true);
 
+  // Two columns of fields: label and field at 0 and 1 (buttons beside them at 2), at 3 and 4.
   label(0, 0, QStringLiteral("Caption"), edtCaption);
-  label(0, 1, QStringLiteral("Key"), edtObjKey);
-  label(1, 0, QStringLiteral("Description"), edtDesc);
-  lblLastMod = label(1, 1, QStringLiteral("Last Modified"), edtLastMod);
-  lblOperation = label(2, 0, QStringLiteral("Operation"), cmbOp);
-  grid->addWidget(btnOperationPopup, 2, 2);
-  label(2, 1, QStringLiteral("Last Modified User"), edtLastModUser);
-  grid->removeWidget(edtLastModUser);
-  grid->addWidget(edtLastModUser, 2, 3);
+  lblOperation = label(1, 0, QStringLiteral("Operation"), cmbOp);
+  grid->addWidget(btnOperationPopup, 1, 2);
+  label(2, 0, QStringLiteral("Description"), edtDesc);
   lblGrpIdx = label(3, 0, QStringLiteral("Group Index"), edtGrpIdx);
-  label(3, 1, QStringLiteral("Version"), edtVersion);
   lblShortCut = label(4, 0, QStringLiteral("ShortCut Key"), hkyShortCut);
   grid->addWidget(btnSet, 4, 2);
   label(5, 0, QStringLiteral("Icon"), cmbIcon);
@@ -131,11 +126,23 @@ TMenuDetailsFrame::TMenuDetailsFrame(QObject* owner) : TDetailsFrame(owner) {
   label(7, 0, QStringLiteral("Security Group"), cmbSecurityGroup);
   label(8, 0, QStringLiteral("Categories"), lbxCategories);
   grid->addWidget(btnEditCateg, 8, 2, Qt::AlignTop | Qt::AlignLeft);
+  const auto right = [this, grid](int row, const QString& caption, QWidget* field) {
+    auto* l = new TLabel(Panel1);
+    l->SetCaption(caption);
+    l->SetFocusControl(field);
+    grid->addWidget(l, row, 3);
+    grid->addWidget(field, row, 4);
+    return l;
+  };
+  right(0, QStringLiteral("Key"), edtObjKey);
+  lblLastMod = right(1, QStringLiteral("Last Modified"), edtLastMod);
+  right(2, QStringLiteral("Last Modified User"), edtLastModUser);
+  right(3, QStringLiteral("Version"), edtVersion);
   lblObsolete = label(9, 0, QStringLiteral("Obsolete"), edtObsolete);
   lblObsolete->hide();
   edtObsolete->hide();
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(3, 1);
+  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(4, 1);
   grid->setRowStretch(10, 1);
 
   GroupBox1 = Named(new TGroupBox(this), "GroupBox1");
@@ -520,7 +527,8 @@ void TMenuDetailsFrame::ShowOperationDialog(int op) {
   LinkFrame(dialog->Frame, QStringLiteral("Operation"));
   dialog->Frame->LinkFrame(this);
   dialog->SetCaption(QStringLiteral("Menu Operation Configuration"));
-  dialog->resize(std::max(dialog->width(), 720), std::max(dialog->height(), 490));
+  const QSize wanted = dialog->sizeHint();
+  dialog->resize(std::max(wanted.width(), 720), std::max(wanted.height(), 490));
   dialog->show();
   TRDataMan* dm = GetDataMan();
   const int key = CurrentItem();

@@ -156,10 +156,9 @@ bool TOperationController::ValidateOperations() {
              : RefOf(OperationClass, key, AssocClassFact) < 1 ? ecNoAssocClass
                                                               : ecNone;
     if (code == ecNone) continue;
+    // The frame shows the operation (its CanClose) once this answers.
     ObjKey = key;
     LastError = code;
-    if (auto* frame = dynamic_cast<TOperationDetailsFrame*>(Owner ? Owner->findChild<TOperationDetailsFrame*>() : nullptr))
-      frame->DisplayObject();
     ShowValidationError();
     return false;
   }

@@ -339,4 +339,244 @@ TEST_F(MenuToolTest, AGroupIndexThatIsNoNumberIsRefusedAndTheOldValueKept) {
   EXPECT_EQ(Str(New, CaptionFact), QStringLiteral("New"));
 }
 
+// The tree commands as one sequence, each step with the slip it guards against.
+TEST_F(MenuToolTest, TreeCommandsKeepThePositionsAndRefuseWhatMenusForbid) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+
+  // Make obsolete an item with two children: all three move, the siblings close up; slip, children left behind.
+  Select(main, Tools);
+  tree->btnDeleteMenu->click();
+  EXPECT_EQ(Texts(tree->tvMainObsolete), QStringLiteral("Old|Tools|-Reload|-About Tools"));
+  EXPECT_EQ(Texts(main), QStringLiteral("Loop B|-Loop A|File|-New|-Exit|Help|-About"));
+  for (int key : {Tools, Reload, AboutTools}) EXPECT_TRUE(DM->IsObsolete(MenuClass, key)) << key;
+  EXPECT_TRUE(IsNull(Tools, ParentFact));
+  EXPECT_EQ(Int(Tools, SiblingPositionFact), 0);
+  EXPECT_EQ(Int(New, SiblingPositionFact), 1);
+  EXPECT_EQ(Int(Exit, SiblingPositionFact), 2);
+  // An item under an obsolete parent can be neither made obsolete nor restored.
+  tree->pgcListView->SetActivePage(tree->tsObsolete);
+  QApplication::processEvents();
+  Select(tree->tvMainObsolete, Reload);
+  Shown.clear();
+  tree->ControlRecycling();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("This menu item has an obsolete ancestor (parent).  Cannot obsolete/restore.")});
+  // Restored in the main menu it is a top-level item with the next group index.
+  Select(tree->tvMainObsolete, Tools);
+  tree->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(MenuClass, Tools));
+  EXPECT_FALSE(DM->IsObsolete(MenuClass, Reload));
+  EXPECT_EQ(Int(Tools, GroupIndexFact), 3);
+  EXPECT_EQ(Texts(tree->tvMainObsolete), QStringLiteral("Old"));
+  tree->pgcListView->SetActivePage(tree->tsCurrent);
+  QApplication::processEvents();
+  EXPECT_EQ(Texts(main), QStringLiteral("Loop B|-Loop A|File|-New|-Exit|Help|-About|Tools|-Reload|-About Tools"));
+
+  // New: positions by mode; slip, a submenu placed as a sibling.
+  const QRegularExpression stamp(QStringLiteral("^MenuItem(\\d+) \\d{8} \\d{6}$"));
+  const struct {
+    const char* Name;
+    int Selected;
+    bool SubMenu;
+    int Parent, Sibling, Group;
+  } news[] = {
+      {"menu at the top level", Help, false, 0, 0, 4},
+      {"submenu under a childless item", New, true, New, 1, 0},
+      {"menu beside a second-level item", Exit, false, File, 3, 0},
+  };
+  for (const auto& n : news) {
+    SCOPED_TRACE(n.Name);
+    Select(main, n.Selected);
+    (n.SubMenu ? tree->btnNewSubMenu : tree->btnNewMenu)->click();
+    if (main->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const int key = tree->GetObjectKey();
+    ASSERT_GT(key, 115);
+    EXPECT_TRUE(DM->IsCreated(MenuClass, key));
+    EXPECT_EQ(Int(key, ParentFact), n.Parent);
+    EXPECT_EQ(Int(key, SiblingPositionFact), n.Sibling);
+    EXPECT_EQ(Int(key, GroupIndexFact), n.Group);
+    EXPECT_EQ(Int(key, KindFact), MainFormMenu);
+    EXPECT_EQ(Int(key, VisibleFact), 1);
+    const QString caption = QStringLiteral("MenuItem%1").arg(key);
+    EXPECT_EQ(Str(key, CaptionFact), caption);
+    EXPECT_EQ(Str(key, DisplayNameFact), caption);
+    EXPECT_EQ(Str(key, DescriptionFact), caption + QStringLiteral(" Description"));
+    const QRegularExpressionMatch m = stamp.match(Str(key, NameFact));
+    EXPECT_TRUE(m.hasMatch() && m.captured(1).toInt() == key) << Str(key, NameFact).toStdString();
+    EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(main, key)->Text(), caption);
+  }
+  // A taken name gets the number 2.
+  const int last = tree->GetObjectKey();
+  const QString taken = tree->MakeUniqueItemName(last);
+  EXPECT_TRUE(taken.startsWith(QStringLiteral("MenuItem%1(2) ").arg(last)) ||
+              taken.startsWith(QStringLiteral("MenuItem%1 ").arg(last)))
+      << taken.toStdString();
+
+  // Drops: onto a descendant refused with its message; onto another menu moves it and closes up the old one.
+  Select(main, File);
+  Shown.clear();
+  main->SetIgnoreDragDrop(false);
+  const QPoint onNew = main->visualItemRect(TMenuTreeListFrame::FindNodeByKey(main, New)).center();
+  tree->tvMenuDragDrop(main, main, onNew.x(), onNew.y());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Menu Item 'File' is the parents of Menu Item 'New'.")});
+  EXPECT_TRUE(main->IgnoreDragDrop());
+  EXPECT_EQ(Int(File, ParentFact), 0);
+  Select(main, Reload);
+  main->SetIgnoreDragDrop(false);
+  const QPoint onHelp = main->visualItemRect(TMenuTreeListFrame::FindNodeByKey(main, Help)).center();
+  tree->tvMenuDragDrop(main, main, onHelp.x(), onHelp.y());
+  EXPECT_FALSE(main->IgnoreDragDrop());
+  EXPECT_EQ(Int(Reload, ParentFact), Help);
+  EXPECT_EQ(Int(Reload, SiblingPositionFact), 2);  // after About
+  EXPECT_EQ(Int(AboutTools, SiblingPositionFact), 1);
+
+  // Equal group indexes: nothing moves; else the two exchange theirs.
+  ASSERT_TRUE(tool->Controller()->StartUpdate(MenuClass, Help));
+  ASSERT_TRUE(DM->SetObjVal(MenuClass, Help, GroupIndexFact, 1, QString()));
+  Select(main, Help);
+  Shown.clear();
+  tree->btnMoveUp->click();
+  EXPECT_EQ(Shown,
+            QStringList{QStringLiteral("This menu item has the same group index as the adjacent menu item.  Cannot move.")});
+  EXPECT_EQ(Int(Help, GroupIndexFact), 1);
+  EXPECT_EQ(Int(File, GroupIndexFact), 1);
+
+  // The complex search menu keeps one root; slip, a second root from New Menu or Copy.
+  ShowKind(tool, ComplexSearchMenu);
+  EXPECT_TRUE(tree->tvSearchCurrent->isVisible());
+  EXPECT_FALSE(tree->tvMainCurrent->isVisible());
+  TTreeViewDrag* search = tree->tvSearchCurrent;
+  Select(search, Search);
+  Shown.clear();
+  tree->btnNewMenu->click();
+  tree->CopyObject();
+  EXPECT_EQ(Shown, QStringList({QStringLiteral("Can only create one Complex Search menu."),
+                                QStringLiteral("Can only create one Complex Search menu.")}));
+  EXPECT_EQ(Texts(search), QStringLiteral("Search|-New Search|-Run|-Close"));
+  Select(search, NewSearch);
+  tree->btnNewMenu->click();
+  if (search->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int sibling = tree->GetObjectKey();
+  EXPECT_EQ(Int(sibling, ParentFact), Search);
+  EXPECT_EQ(Int(sibling, SiblingPositionFact), 4);
+  EXPECT_EQ(Int(sibling, KindFact), ComplexSearchMenu);
+
+  // New Submenu needs a selection.
+  search->SetSelected(nullptr);
+  QApplication::processEvents();
+  Shown.clear();
+  tree->btnNewSubMenuClick();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Please select a menu first.")});
+
+  // A leaf without an operation blocks the commit and is selected.
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_FALSE(Shown.isEmpty());
+  EXPECT_TRUE(Shown.first().startsWith(QStringLiteral("Error: Menu Item 'MenuItem"))) << Shown.first().toStdString();
+  EXPECT_TRUE(Shown.first().endsWith(QStringLiteral("' has no Operation.")));
+  EXPECT_TRUE(DM->IsModified(MenuClass, Tools));
+}
+
+// The whole user path: Lock, a new submenu with a shortcut, an icon and a new operation, Save; another
+// session reads it back. A refused define keeps every edit.
+TEST_F(MenuToolTest, ANewItemWithShortcutIconAndOperationIsSavedAndReadBackElsewhere) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, New);
+  EXPECT_EQ(d->btnOperationPopup->Caption(), QStringLiteral("View"));
+  Lock(tool);
+  Select(tree->tvMainCurrent, Help);
+  tree->btnNewSubMenu->click();
+  if (tree->tvMainCurrent->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int item = tree->GetObjectKey();
+  ASSERT_GT(item, 115);
+  EXPECT_EQ(d->btnOperationPopup->Caption(), QStringLiteral("New"));
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("Contents"));
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, item)->Text(), QStringLiteral("Contents"));
+  TypeShortCut(d, Qt::Key_F1, Qt::ControlModifier);
+  Focus(d->cbxDisplayIcon);
+  d->cbxDisplayIcon->click();
+  EXPECT_TRUE(d->cmbIcon->isEnabled());
+  Focus(d->cmbIcon);
+  const int icon = d->cmbIcon->Items().IndexOfObject(48601);
+  ASSERT_GE(icon, 0);
+  d->cmbIcon->SetItemIndex(icon);
+  d->cmbIcon->OnChange(d->cmbIcon);
+  Focus(d->edtCaption);
+
+  // "New" makes the operation, sets it on the item and shows it in the dialog.
+  d->btnOperationPopup->click();
+  const int op = Int(item, OperationFact);
+  ASSERT_GT(op, 0);
+  EXPECT_EQ(Str(op, operation::NameFact, OperationClass), QStringLiteral("New Operation %1").arg(op));
+  EXPECT_EQ(d->cmbOp->Items().Strings(d->cmbOp->ItemIndex()), QStringLiteral("New Operation %1").arg(op));
+  TMenuController* c = tool->Controller();
+  ASSERT_TRUE(c->OperationDialog);
+  EXPECT_EQ(c->OperationDialog->windowTitle(), QStringLiteral("Menu Operation Configuration"));
+  auto* opFrame = dynamic_cast<TOperationDetailsFrame*>(c->OperationDialog->Frame);
+  ASSERT_NE(opFrame, nullptr);
+  EXPECT_EQ(opFrame->edtKey->Text(), QString::number(op));
+  EXPECT_EQ(opFrame->cmbOpType->Items().Count(), 45);
+  EXPECT_TRUE(c->OperationDialog->grab().save(ScreenshotPath(QStringLiteral("menu-operation-dialog.png"))));
+
+  // Without a type the commit is refused; slip, the untyped operation saved.
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Operation has no type."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsCreated(MenuClass, item));
+
+  // A type chosen; a type change clears what the old type used.
+  Activate(c->OperationDialog);
+  Focus(opFrame->cmbOpType);
+  opFrame->cmbOpType->SetItemIndex(opFrame->cmbOpType->Items().IndexOf(QStringLiteral("TriggerValue")));
+  opFrame->cmbOpType->OnChange(opFrame->cmbOpType);
+  Focus(opFrame->edtName);
+  ASSERT_EQ(Str(op, operation::TypeFact, OperationClass), QStringLiteral("TriggerValue"));
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, op, operation::MacroFact, 0, QStringLiteral("Ask")));
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, op, operation::AutoCommitFact, 1, QString()));
+  Focus(opFrame->cmbOpType);
+  opFrame->cmbOpType->SetItemIndex(opFrame->cmbOpType->Items().IndexOf(QStringLiteral("About")));
+  opFrame->cmbOpType->OnChange(opFrame->cmbOpType);
+  Focus(opFrame->edtName);
+  EXPECT_EQ(Str(op, operation::TypeFact, OperationClass), QStringLiteral("About"));
+  EXPECT_TRUE(DM->IsNull(OperationClass, op, operation::MacroFact));
+  EXPECT_TRUE(DM->IsNull(OperationClass, op, operation::AutoCommitFact));
+  Activate(tool);
+
+  // A refused define fails the save and keeps the edits.
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFBEx"), 1, QStringLiteral("Refused by the test"), error), 0);
+  Window->btnCommit->click();
+  EXPECT_TRUE(DM->IsCreated(MenuClass, item));
+  EXPECT_EQ(Str(item, CaptionFact), QStringLiteral("Contents"));
+  EXPECT_EQ(Int(item, ShortCutFact), 0x4000 | 0x70);
+
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(MenuClass, item)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "menureader", 1);
+  const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, item,
+                                          {CaptionFact, OperationFact, ShortCutFact, IconFact, ParentFact,
+                                           SiblingPositionFact, GroupIndexFact, KindFact, DisplayIconFact});
+  EXPECT_EQ(read.at(CaptionFact), "Contents");
+  EXPECT_EQ(read.at(OperationFact), std::to_string(op));
+  EXPECT_EQ(read.at(ShortCutFact), std::to_string(0x4000 | 0x70));
+  EXPECT_EQ(read.at(IconFact), "48601");
+  EXPECT_EQ(read.at(ParentFact), std::to_string(Help));
+  EXPECT_EQ(read.at(SiblingPositionFact), "2");
+  EXPECT_EQ(read.at(GroupIndexFact), "0");
+  EXPECT_EQ(read.at(KindFact), "1");
+  EXPECT_EQ(read.at(DisplayIconFact), "1");
+  const auto opRead = W::ReadFactsElsewhere(*FServer, "menureader", OperationClass, op,
+                                            {operation::NameFact, operation::TypeFact});
+  EXPECT_EQ(opRead.at(operation::NameFact), QStringLiteral("New Operation %1").arg(op).toStdString());
+  EXPECT_EQ(opRead.at(operation::TypeFact), "About");
+  Select(tree->tvMainCurrent, item);
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("menu-tool.png"))));
+}
+
 }  // namespace
