@@ -579,4 +579,108 @@ TEST_F(MenuToolTest, ANewItemWithShortcutIconAndOperationIsSavedAndReadBackElsew
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("menu-tool.png"))));
 }
 
+// Copy of a two-level subtree, the operations' obsolete cascade, and the Debug box.
+TEST_F(MenuToolTest, CopyNamesEveryCopyAndObsoleteCanTakeTheOperationsAlong) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+  Select(main, Tools);
+  tree->CopyObject();
+  const int copy = tree->GetObjectKey();
+  ASSERT_GT(copy, 115);
+  EXPECT_EQ(Str(copy, CaptionFact), QStringLiteral("Copy of Tools"));
+  EXPECT_EQ(Str(copy, NameFact), QStringLiteral("Copy of MenuItem104 01012024 090000"));
+  EXPECT_EQ(Int(copy, ParentFact), File);
+  EXPECT_EQ(Int(copy, SiblingPositionFact), 4);
+  TTreeNode* node = TMenuTreeListFrame::FindNodeByKey(main, copy);
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->Count(), 2);
+  QStringList children;
+  for (int i = 0; i < node->Count(); ++i) {
+    const int child = int(node->Item(i)->Data());
+    EXPECT_EQ(Int(child, ParentFact), copy);
+    children << Str(child, CaptionFact);
+  }
+  EXPECT_EQ(children, QStringList({QStringLiteral("Copy of Reload"), QStringLiteral("Copy of About Tools")}));
+  // A second copy of the same item takes the numbered name.
+  Select(main, Tools);
+  tree->CopyObject();
+  EXPECT_EQ(Str(tree->GetObjectKey(), NameFact), QStringLiteral("Copy 2 of MenuItem104 01012024 090000"));
+
+  // Help's About runs the operation that About Tools runs too: only an operation no other item runs goes obsolete.
+  YesAnswer = mrYes;
+  Select(main, Exit);
+  tree->btnDeleteMenu->click();
+  YesAnswer = mrNone;
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, Exit));
+  EXPECT_FALSE(DM->IsObsolete(OperationClass, 48601));  // Close runs it too
+  Select(main, Reload);
+  YesAnswer = mrYes;
+  tree->btnDeleteMenu->click();
+  YesAnswer = mrNone;
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, Reload));
+  EXPECT_TRUE(DM->IsObsolete(OperationClass, 48603));
+
+  // Ctrl+Alt on releasing the mouse arms the double click that shows the Debug box.
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(main, New);
+  EXPECT_FALSE(d->GroupBox1->isVisible());
+  d->Panel1MouseUp(Qt::ControlModifier | Qt::AltModifier);
+  d->Panel1DblClick();
+  EXPECT_TRUE(d->GroupBox1->isVisible());
+  EXPECT_EQ(d->lblParent->Caption(), QStringLiteral("Parent: 101"));
+  EXPECT_EQ(d->lblSibPos->Caption(), QStringLiteral("Sib Pos: 1"));
+  EXPECT_EQ(d->lblCategory->Caption(), QStringLiteral("Category: 1"));
+  EXPECT_EQ(d->edtDesc->Text(), QStringLiteral("Name = (MenuItem102 01012024 090000)"));
+  d->Panel1MouseUp(Qt::ControlModifier);  // disarmed
+  d->Panel1DblClick();
+  EXPECT_TRUE(d->GroupBox1->isVisible());
+  d->Panel1MouseUp(Qt::ControlModifier | Qt::AltModifier);
+  d->Panel1DblClick();
+  EXPECT_FALSE(d->GroupBox1->isVisible());
+}
+
+// The operation rules before a commit, as one table.
+TEST_F(MenuToolTest, AnOperationMustNameWhatItsTypeNeeds) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TOperationController c;
+  c.Bind(DM->GetObjList(OperationClass), tool);
+  c.Locked = true;
+  ASSERT_TRUE(DM->LockObject(OperationClass, 48606));
+  const struct {
+    const char* Type;
+    int NewClass, Trigger, AssocClass;
+    const char* Message;
+  } cases[] = {
+      {"", 0, 0, 0, "Error: Operation has no type."},
+      {"NewObj", 0, 0, 0, "Error: Operation has no New Class."},
+      {"NewObj", 171, 0, 0, nullptr},
+      {"TriggerValue", 0, 0, 0, "Error: Operation has no Trigger."},
+      {"NewAssocLink", 0, 0, 0, "Error: Operation has no New Class."},
+      {"NewAssocLink", 171, 0, 0, "Error: Operation has no Association Class."},
+      {"NewAssocLink", 171, 0, 172, nullptr},
+      {"About", 0, 0, 0, nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Type) + " " + std::to_string(k.NewClass) + " " + std::to_string(k.AssocClass));
+    ASSERT_TRUE(DM->SetObjVal(OperationClass, 48606, operation::TypeFact, 0, QLatin1String(k.Type)) ||
+                !*k.Type);
+    if (!*k.Type) DM->SetNull(OperationClass, 48606, operation::TypeFact, true);
+    for (auto [fact, value] : {std::pair{operation::NewClassFact, k.NewClass}, std::pair{operation::TriggerFact, k.Trigger},
+                               std::pair{operation::AssocClassFact, k.AssocClass}})
+      value ? DM->SetObjVal(OperationClass, 48606, fact, value, QString()) : DM->SetNull(OperationClass, 48606, fact, true);
+    Shown.clear();
+    const bool ok = c.ValidateOperations();
+    EXPECT_EQ(ok, k.Message == nullptr);
+    if (k.Message) {
+      EXPECT_EQ(Shown, QStringList{QLatin1String(k.Message)});
+      EXPECT_EQ(c.ObjKey, 48606);
+    }
+  }
+}
+
 }  // namespace
