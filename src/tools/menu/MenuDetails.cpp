@@ -274,9 +274,7 @@ void TMenuDetailsFrame::DisplayObject() {
     BroadcastEvent(nameEvent);
     if (dm->IsObsolete(MenuClass, key)) {
       lblLastMod->SetCaption(QStringLiteral("Obsolete Date"));
-      double date = 0;
       edtLastMod->SetText(dm->IsNull(MenuClass, key, ObsoleteDateFact) ? QString() : textOf(ObsoleteDateFact));
-      (void)date;
     } else {
       lblLastMod->SetCaption(QStringLiteral("Last Modified"));
       edtLastMod->SetText(textOf(LastModifiedFact));

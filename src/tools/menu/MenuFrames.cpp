@@ -839,11 +839,9 @@ void TMenuTreeListFrame::tvMenuDragDrop(QObject* sender, QObject*, int x, int y)
 
 void TMenuTreeListFrame::tvMenuEdited(QObject* sender, TTreeNode* node, QString& s) {
   TTreeListFrame::tvCurrentEdited(sender, node, s);
-  // A refused caption shows the stored one again.
-  if (TMenuController* c = MenuController()) {
-    QString stored = CaptionOf(GetObjectKey());
-    if (!stored.isEmpty() && stored != s) s = stored;
-  }
+  // A refused caption shows the stored caption again (the base puts back the name).
+  const QString stored = CaptionOf(GetObjectKey());
+  if (!stored.isEmpty() && stored != s) s = stored;
 }
 
 bool TMenuTreeListFrame::DataChangeControl(QObject* control) {
@@ -902,10 +900,7 @@ bool TMenuTreeListFrame::ValidateAllItems() {
     if (!node) node = FindNodeByKey(tvSearchCurrent, key);
     if (node) {
       const int kind = node->TreeView() == tvMainCurrent ? MainFormMenu : ComplexSearchMenu;
-      if (kind != FMenuKind) {
-        TObjectChangeEvent event(nullptr, kind, 0);
-        SetMenuKind(kind);
-      }
+      if (kind != FMenuKind) SetMenuKind(kind);
       if (IsObsoletePage()) pgcListView->SetActivePage(tsCurrent);
       node->TreeView()->SetSelected(node);
     }
