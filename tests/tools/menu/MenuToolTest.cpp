@@ -683,4 +683,49 @@ TEST_F(MenuToolTest, AnOperationMustNameWhatItsTypeNeeds) {
   }
 }
 
+// Another administrator renames an item meanwhile: Refresh shows it and keeps this session's held edit;
+// a complex-search item restored while the root exists goes under the root.
+TEST_F(MenuToolTest, RefreshShowsAnotherSessionsSaveAndRestoreFindsTheSearchRoot) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, New);
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("New..."));
+  ASSERT_EQ(Str(New, CaptionFact), QStringLiteral("New..."));
+
+  AddUser(FServer->DbFile(), "menuadmin", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "menuadmin", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(MenuClass, Help, "KVO_DefineFBEx",
+                                 {{2, W::Int(1)}, {3, W::Ints({MenuClass})}, {4, W::Ints({Help})}, {5, W::Ints({0})},
+                                  {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({CaptionFact})},
+                                  {11, W::Texts({"Assistance"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, Help)->Text(), QStringLiteral("Assistance"));
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, New)->Text(), QStringLiteral("New..."));
+  EXPECT_EQ(Str(New, CaptionFact), QStringLiteral("New..."));
+
+  ShowKind(tool, ComplexSearchMenu);
+  Select(tree->tvSearchCurrent, RunItem);
+  tree->btnDeleteMenu->click();
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, RunItem));
+  EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Close"));
+  EXPECT_EQ(Int(Close, SiblingPositionFact), 2);
+  tree->pgcListView->SetActivePage(tree->tsObsolete);
+  QApplication::processEvents();
+  Select(tree->tvSearchObsolete, RunItem);
+  tree->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(MenuClass, RunItem));
+  EXPECT_EQ(Int(RunItem, ParentFact), Search);
+  EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Close|-Run"));
+  EXPECT_EQ(Int(RunItem, SiblingPositionFact), 3);
+}
+
 }  // namespace
