@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -726,6 +727,38 @@ TEST_F(MenuToolTest, RefreshShowsAnotherSessionsSaveAndRestoreFindsTheSearchRoot
   EXPECT_EQ(Int(RunItem, ParentFact), Search);
   EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Close|-Run"));
   EXPECT_EQ(Int(RunItem, SiblingPositionFact), 3);
+}
+
+// Closing is refused while a leaf lacks its operation; Cancel drops the new item from both trees and closing works.
+TEST_F(MenuToolTest, CloseIsRefusedForALeafWithoutOperationAndCancelDropsTheNewItem) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  Select(tree->tvMainCurrent, Help);
+  tree->btnNewSubMenu->click();
+  if (tree->tvMainCurrent->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int item = tree->GetObjectKey();
+  ASSERT_GT(item, 115);
+  QPointer<TfrmMenu> guard(tool);
+  Shown.clear();
+  tool->close();
+  QApplication::processEvents();
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Menu Item 'MenuItem%1' has no Operation.").arg(item)});
+  EXPECT_TRUE(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, item)->Selected());
+
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_TRUE(DM->ObjNotFound(MenuClass, item));
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, item), nullptr);
+  EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Run|-Close"));
+  EXPECT_FALSE(DM->IsClassLocked(MenuClass));
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(guard);
 }
 
 }  // namespace
