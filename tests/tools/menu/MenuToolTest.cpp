@@ -761,4 +761,88 @@ TEST_F(MenuToolTest, CloseIsRefusedForALeafWithoutOperationAndCancelDropsTheNewI
   EXPECT_FALSE(guard);
 }
 
+// The operation dialog's options: what each tick brings along and what a type or trigger change clears.
+TEST_F(MenuToolTest, OperationOptionsFollowTheTypeTheTriggerAndEachOther) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tool->TreeFrame()->tvMainCurrent, New);
+  EXPECT_EQ(d->btnOperationPopup->Caption(), QStringLiteral("Edit"));
+  d->btnOperationPopup->click();
+  TMenuController* c = tool->Controller();
+  ASSERT_TRUE(c->OperationDialog);
+  auto* f = dynamic_cast<TOperationDetailsFrame*>(c->OperationDialog->Frame);
+  ASSERT_NE(f, nullptr);
+  Activate(c->OperationDialog);
+  ASSERT_EQ(f->edtKey->Text(), QString::number(OpNewObj));
+  const auto fact = [&](int op, int key) {
+    return DM->IsNull(OperationClass, op, key) ? -1 : DM->GetObjIntVal(OperationClass, op, key);
+  };
+  const auto tick = [&](TQvCheckBox* box) {
+    Focus(box);
+    box->click();
+    Focus(f->edtName);
+  };
+
+  // Add To Master ticks Reuse View, which it then keeps from being changed.
+  EXPECT_TRUE(f->cbxAddToMaster->isEnabled());
+  tick(f->cbxAddToMaster);
+  EXPECT_EQ(fact(OpNewObj, operation::AddToMasterFact), 1);
+  EXPECT_EQ(fact(OpNewObj, operation::ReuseViewFact), 1);
+  EXPECT_TRUE(f->cbxReuseView->Checked());
+  EXPECT_FALSE(f->cbxReuseView->isEnabled());
+
+  // A trigger operation: New Root without an auto zoom class ticks Auto Commit; clearing that warns and stays.
+  constexpr int Ask = 48503;  // TriggerValue with a trigger
+  TObjectChangeEvent show(nullptr, Ask, 0);
+  f->HandleEvent(show);
+  ASSERT_EQ(f->edtKey->Text(), QString::number(Ask));
+  EXPECT_TRUE(f->cbxIgnoreRoot->isEnabled());
+  EXPECT_TRUE(f->cmbSelectionMenu->isEnabled());
+  EXPECT_FALSE(f->cmbNewClass->isEnabled());
+  tick(f->cbxIgnoreRoot);
+  EXPECT_EQ(fact(Ask, operation::RootFact), 1);
+  EXPECT_EQ(fact(Ask, operation::AutoCommitFact), 1);
+  EXPECT_TRUE(f->cbxAutoCommit->Checked());
+  Shown.clear();
+  tick(f->cbxAutoCommit);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral(
+                       "Disabling 'Auto Commit' when 'New Root' is selected may result in uncommitted Transactions")});
+  EXPECT_EQ(fact(Ask, operation::AutoCommitFact), 0);
+
+  // With a trigger, a type change keeps the auto zoom class and Add To Master but clears New Root.
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, Ask, operation::AutoZoomFact, 171, QString()));
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, Ask, operation::AddToMasterFact, 1, QString()));
+  Focus(f->cmbOpType);
+  f->cmbOpType->SetItemIndex(f->cmbOpType->Items().IndexOf(QStringLiteral("TriggerOnly")));
+  f->cmbOpType->OnChange(f->cmbOpType);
+  Focus(f->edtName);
+  EXPECT_EQ(Str(Ask, operation::TypeFact, OperationClass), QStringLiteral("TriggerOnly"));
+  EXPECT_EQ(fact(Ask, operation::AutoZoomFact), 171);
+  EXPECT_EQ(fact(Ask, operation::AddToMasterFact), 1);
+  EXPECT_EQ(fact(Ask, operation::RootFact), -1);
+  // Choosing the stored type again writes and clears nothing.
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, Ask, operation::CreateOneFact, 1, QString()));
+  Focus(f->cmbOpType);
+  f->cmbOpType->OnChange(f->cmbOpType);
+  Focus(f->edtName);
+  EXPECT_EQ(fact(Ask, operation::CreateOneFact), 1);
+  // Without its trigger it loses the auto zoom class, Auto Commit and Add To Master.
+  Focus(f->cmbTrigger);
+  f->cmbTrigger->SetItemIndex(0);
+  f->cmbTrigger->OnChange(f->cmbTrigger);
+  Focus(f->edtName);
+  EXPECT_EQ(fact(Ask, operation::TriggerFact), -1);
+  EXPECT_EQ(fact(Ask, operation::AutoZoomFact), -1);
+  EXPECT_EQ(fact(Ask, operation::AddToMasterFact), -1);
+  EXPECT_FALSE(f->cbxIgnoreRoot->isEnabled());
+
+  // The complex search kind offers its 14 types; the operation's type is none of them.
+  Activate(tool);
+  ShowKind(tool, ComplexSearchMenu);
+  EXPECT_EQ(f->cmbOpType->Items().Count(), 14);
+  EXPECT_EQ(f->cmbOpType->ItemIndex(), -1);
+}
+
 }  // namespace
