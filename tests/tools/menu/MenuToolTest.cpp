@@ -73,7 +73,7 @@ class MenuToolTest : public MainWindowServerTest {
     if (HasFatalFailure()) return nullptr;
     Window->show();
     DM = GetDataMan();
-    Window->CreateConfigTool(MenuClass, 0, 0);
+    Window->btnMenu->click();  // the tool bar's Menu Tool
     auto* tool = dynamic_cast<TfrmMenu*>(Window->ActiveConfigTool());
     if (tool) {
       tool->resize(1280 - 40, 800 - 80);
@@ -530,6 +530,13 @@ TEST_F(MenuToolTest, ANewItemWithShortcutIconAndOperationIsSavedAndReadBackElsew
   Window->btnCommit->click();
   EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Operation has no type."))) << Shown.join(u'|').toStdString();
   EXPECT_TRUE(DM->IsCreated(MenuClass, item));
+  // Closing the dialog is refused likewise.
+  Shown.clear();
+  c->OperationDialog->close();
+  QApplication::processEvents();
+  ASSERT_TRUE(c->OperationDialog);
+  EXPECT_TRUE(c->OperationDialog->isVisible());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Operation has no type.")});
 
   // A type chosen; a type change clears what the old type used.
   Activate(c->OperationDialog);
