@@ -474,7 +474,7 @@ void TMenuDetailsFrame::btnOperationPopupClick() {
   int op = i < 0 ? 0 : static_cast<int>(cmbOp->Items().Objects(i));
   const int key = CurrentItem();
   TRDataMan* dm = GetDataMan();
-  if (op <= 0 && dm->IsClassLocked(MenuClass)) {
+  if (op <= 0) {
     op = CreateNewOperation();
     if (op < 1) {
       qvMessageDlgText(QStringLiteral("Error creating new Operation"), mtError, {mbOK}, 0, nullptr);
@@ -505,7 +505,7 @@ void TMenuDetailsFrame::ShowOperationDialog(int op) {
   TfrmFrameMaintDlg* dialog = nullptr;
   try {
     dialog = new TfrmFrameMaintDlg(window(), QStringLiteral("OperationDetails"));
-  } catch (const std::exception&) {
+  } catch (...) {
     vcl::HandleException(std::current_exception());
     return;
   }

@@ -734,6 +734,23 @@ TEST_F(MenuToolTest, RefreshShowsAnotherSessionsSaveAndRestoreFindsTheSearchRoot
   EXPECT_EQ(Int(RunItem, ParentFact), Search);
   EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Close|-Run"));
   EXPECT_EQ(Int(RunItem, SiblingPositionFact), 3);
+
+  // The root made obsolete empties the tree: a new menu is then the root, group index 1.
+  tree->pgcListView->SetActivePage(tree->tsCurrent);
+  QApplication::processEvents();
+  Select(tree->tvSearchCurrent, Search);
+  tree->btnDeleteMenu->click();
+  EXPECT_EQ(tree->tvSearchCurrent->Items().Count(), 0);
+  Shown.clear();
+  tree->btnNewSubMenuClick();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("You must create a menu before you can create a submenu.")});
+  tree->btnNewMenu->click();
+  if (tree->tvSearchCurrent->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int root = tree->GetObjectKey();
+  ASSERT_GT(root, 115);
+  EXPECT_EQ(Int(root, GroupIndexFact), 1);
+  EXPECT_EQ(Int(root, ParentFact), 0);
+  EXPECT_EQ(Int(root, KindFact), ComplexSearchMenu);
 }
 
 // Closing is refused while a leaf lacks its operation; Cancel drops the new item from both trees and closing works.
