@@ -21,6 +21,7 @@
 #include "src/tools/fact/FactDef.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/menu/QvaFrmMenu.h"
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
   RegisterParameterTool();
   RegisterPromptTool();
   RegisterMessageTool();
+  RegisterMenuTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

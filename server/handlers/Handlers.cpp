@@ -59,6 +59,8 @@ const ServerFamily* const kFamilies[] = {
     &SearchSeed,
     // Interface Design Tool: the Tabs page and export maps.
     &IdtTabsSeed,
+    // Menu items, their operations and icons.
+    &MenuSeed,
     &StorageLayoutFamily,  // after every family that seeds classes and facts
     &ClassToolSeed,        // its classes keep the storage it gives them
     &ClassEditSeed,

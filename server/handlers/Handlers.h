@@ -199,6 +199,7 @@ extern const ServerFamily IdtSubsetSeed;  // seed_idt_subsets.cpp
 extern const ServerFamily BuilderRoleFactsSeed;  // seed_builder_facts.cpp
 // Interface Design Tool: the Tabs page and export maps.
 extern const ServerFamily IdtTabsSeed;  // seed_idt_tabs.cpp
+extern const ServerFamily MenuSeed;  // seed_menu.cpp
 extern const ServerFamily StorageLayoutFamily;  // StorageLayout.cpp
 extern const ServerFamily ClassToolSeed;        // seed_class_tool.cpp
 extern const ServerFamily ClassEditSeed;        // seed_classedit.cpp

@@ -301,7 +301,7 @@ const StarterFact kStarterFacts[] = {
     {228, 69, "ImageName", "Image Name", 3, 40},
     {221, 70, "IconName", "Icon Name", 3, 40},
     {1149, 149, "NotificationName", "Notification Name", 3, 80},
-    {1153, 153, "MenuItemName", "Menu Item Name", 3, 80},
+    {658, 153, "MenuItemName", "Menu Item Name", 3, 80},
     {803, 164, "FunctionName", "Function Name", 3, 80},
     {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
 };

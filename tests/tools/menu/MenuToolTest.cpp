@@ -1,0 +1,872 @@
+// The Menu Tool through the real main window against the server: the menu
+// item list and the lock of a whole menu, shortcuts, the group index, the
+// tree commands, the operation dialog, a save read back by another session;
+// screenshots.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/vcl/HotKey.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListMenu.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/FrameMaint.h"
+#include "src/tools/menu/MenuController.h"
+#include "src/tools/menu/MenuDetails.h"
+#include "src/tools/menu/MenuFrames.h"
+#include "src/tools/menu/OperationFrames.h"
+#include "src/tools/menu/QvaFrmMenu.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using namespace menu;
+using W = WireSession;
+
+// Starter items: main menu File 101 (New 102, Exit 103 with Ctrl+Q, Tools 104
+// (Reload 105 with F5, About Tools 106)), Help 107 (About 108), obsolete Old
+// 109; complex search Search 110 (New Search 111, Run 112, Close 113); Loop A
+// 114 and Loop B 115 naming each other as parent. Operations 48600 NewObj,
+// 48601 Exit (run by 103 and 113), 48602 About, 48603 ReloadCache, 48604
+// NewSearch, 48605 RunComplexSearch, 48606 TriggerValue.
+constexpr int File = 101, New = 102, Exit = 103, Tools = 104, Reload = 105, AboutTools = 106, Help = 107,
+              Search = 110, NewSearch = 111, RunItem = 112, Close = 113, LoopA = 114, LoopB = 115;
+constexpr int OpAbout = 48602, OpNewObj = 48600;
+constexpr quint16 CtrlQ = 0x4000 | 'Q';
+
+class MenuToolTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
+
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+    RegisterMenuTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(MenuClass, {});
+    QLocale::setDefault(QLocale::c());
+  }
+
+  TfrmMenu* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    Window->btnMenu->click();  // the tool bar's Menu Tool
+    auto* tool = dynamic_cast<TfrmMenu*>(Window->ActiveConfigTool());
+    if (tool) {
+      tool->resize(1280 - 40, 800 - 80);
+      Activate(tool);
+    }
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  static void Focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  void Lock(TfrmMenu* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  void Mark() { FMark = FServer->CallLog().size(); }
+  QStringList Sent(const QString& pattern) const {
+    return FServer->CallLog().mid(FMark).filter(QRegularExpression(pattern));
+  }
+  // The items locked since the mark, in call order.
+  QList<int> LockedItems() const {
+    QList<int> keys;
+    static const QRegularExpression item(QStringLiteral("^KVO_LockObject .* 2=153 3=(\\d+)$"));
+    for (const QString& line : FServer->CallLog().mid(FMark))
+      if (const QRegularExpressionMatch m = item.match(line); m.hasMatch()) keys << m.captured(1).toInt();
+    return keys;
+  }
+  int Int(int key, int fact) {
+    DM->GetFullObject(MenuClass, key, false, false);
+    return DM->IsNull(MenuClass, key, fact) ? 0 : DM->GetObjIntVal(MenuClass, key, fact);
+  }
+  bool IsNull(int key, int fact) { return DM->IsNull(MenuClass, key, fact); }
+  QString Str(int key, int fact, int classKey = MenuClass) {
+    QString s;
+    DM->GetObjStrValRC(classKey, key, fact, s);
+    return s;
+  }
+  static void Select(TTreeView* tree, int key) {
+    TTreeNode* node = TMenuTreeListFrame::FindNodeByKey(tree, key);
+    ASSERT_NE(node, nullptr) << key;
+    tree->SetSelected(node);
+    QApplication::processEvents();
+  }
+  static QString Texts(TTreeView* tree) {
+    QStringList out;
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
+      out << QString(n->Level(), QLatin1Char('-')) + n->Text();
+    return out.join(QLatin1Char('|'));
+  }
+  void ShowKind(TfrmMenu* tool, int kind) {
+    TListView* list = tool->IconList()->List;
+    list->Items(kind - 1)->SetSelected(true);
+    QApplication::processEvents();
+  }
+  // Types a shortcut into the box and leaves it for the caption.
+  static void TypeShortCut(TMenuDetailsFrame* d, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Focus(d->hkyShortCut);
+    QTest::keyClick(d->hkyShortCut, key, modifiers);
+    Focus(d->edtCaption);
+  }
+  static void TypeAndLeave(TMenuDetailsFrame* d, TEdit* field, const QString& text) {
+    Focus(field);
+    field->SetText(text);
+    Focus(d->edtCaption == field ? static_cast<QWidget*>(d->edtDesc) : static_cast<QWidget*>(d->edtCaption));
+  }
+
+  TRDataMan* DM = nullptr;
+  qsizetype FMark = 0;
+  std::function<int(const DialogRequest&)> OnDialog;
+
+  int Answer(const DialogRequest& r) override {
+    if (OnDialog) {
+      const int answer = OnDialog(r);
+      if (answer != mrNone) {
+        Shown << r.Text;
+        return answer;
+      }
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+};
+
+TEST(MenuKindsTest, TheOperationTypesOfEachKindAreTheirStandardNumbers) {
+  const QStringList main = QStringLiteral(
+      "About Accept Cancel CascadeWindows ChangePassword ClientScript CloseAllViews CloseSearch CloseView "
+      "ComplexSearchView CSVExport DeleteObj DisplayAll Document ExcelExport Exit Gap GetNextAction HelpContents "
+      "HelpHowTo HelpSearch InPlaceSearch InPlaceSearchView NewAssocCreate NewAssocLink NewAssocSearch NewCampaign "
+      "NewObj OperationsMenuFrame OperationsMenuTab OperationsMenuView RefreshFacts ReloadCache SavedSearch SearchList "
+      "SetFactVal TileWindowsHorizontal TileWindowsVertical ToggleViewDetails ToggleViewList ToggleViewTab TriggerOnly "
+      "TriggerValue Troubleshooting UpdateCache").split(QLatin1Char(' '));
+  const QStringList search = QStringLiteral(
+      "ClientScript CloseSearch CloseView ComplexSearchView DeleteSearch Exit Gap NewSearch OpenSearch "
+      "RunComplexSearch RunSearch SaveAsSearch SaveSearch SearchList").split(QLatin1Char(' '));
+  for (const auto& [kind, names] : {std::pair{int(MainFormMenu), main}, std::pair{int(ComplexSearchMenu), search}}) {
+    QStringList listed;
+    for (int number : OperationTypesOfKind(kind)) listed << QString::fromLatin1(StandardOperationNames[number - 1]);
+    EXPECT_EQ(listed, names) << kind;
+  }
+  EXPECT_TRUE(IsOperationTypeOfKind(MainFormMenu, QStringLiteral("reloadcache")));
+  EXPECT_FALSE(IsOperationTypeOfKind(ComplexSearchMenu, QStringLiteral("ReloadCache")));
+  EXPECT_FALSE(IsOperationTypeOfKind(MainFormMenu, QStringLiteral("Zoom")));
+  EXPECT_TRUE(OperationTypesOfKind(3).isEmpty());
+}
+
+// The list of items, the trees built from it (the looping pair too), and the
+// lock of both classes and of a whole menu; a refusal halfway stops the walk.
+TEST_F(MenuToolTest, LockTakesBothClassesAndAnItemLocksItsWholeMenuDepthFirst) {
+  Mark();
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->windowTitle(), QStringLiteral("Menu Tool"));
+  EXPECT_EQ(tool->height(), 800 - 80);
+  auto* list = dynamic_cast<TRAdminListFactBased_Menu*>(DM->GetObjList(MenuClass));
+  ASSERT_NE(list, nullptr);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  EXPECT_EQ(Texts(tree->tvMainCurrent),
+            QStringLiteral("Loop B|-Loop A|File|-New|-Exit|-Tools|--Reload|--About Tools|Help|-About"));
+  EXPECT_EQ(Texts(tree->tvMainObsolete), QStringLiteral("Old"));
+  EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Run|-Close"));
+  EXPECT_TRUE(tree->tvMainCurrent->isVisible());
+  EXPECT_FALSE(tree->tvSearchCurrent->isVisible());
+  // The loop ends where it came back.
+  EXPECT_EQ(list->GetRootItem(LoopA), LoopB);
+  EXPECT_EQ(list->GetRootItem(Reload), File);
+  EXPECT_EQ(list->GetRootItem(File), File);
+  QList<int> children;
+  list->GetChildren(Tools, children);
+  EXPECT_EQ(children, QList<int>({Reload, AboutTools}));
+  EXPECT_TRUE(list->HasLiveChildren(Tools));
+  EXPECT_FALSE(list->HasLiveChildren(New));
+
+  // The whole classes are locked here, the server asked whether another session changed them meanwhile.
+  Mark();
+  Lock(tool);
+  EXPECT_EQ(Sent(QStringLiteral("^KVO_GetLastUpdate .* 2=153 3=0$")).size(), 1);
+  EXPECT_GE(Sent(QStringLiteral("^KVO_GetLastUpdate .* 2=52 3=0$")).size(), 1);
+  EXPECT_TRUE(DM->IsClassLocked(MenuClass));
+  EXPECT_TRUE(DM->IsClassLocked(OperationClass));
+  EXPECT_TRUE(LockedItems().isEmpty());
+  TMenuController* c = tool->Controller();
+  ASSERT_TRUE(c->Locked);
+
+  // A third-level item locks its root, then the menu depth first, children in key order.
+  Mark();
+  EXPECT_TRUE(c->StartUpdate(MenuClass, Reload));
+  EXPECT_EQ(LockedItems(), QList<int>({File, New, Exit, Tools, Reload, AboutTools}));
+  // The looping pair locks each once and ends.
+  Mark();
+  EXPECT_TRUE(c->StartUpdate(MenuClass, LoopA));
+  EXPECT_EQ(LockedItems(), QList<int>({LoopB, LoopA}));
+
+  // Another session holds the second child: the walk stops there; the first child stays locked.
+  AddUser(FServer->DbFile(), "menuother", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "menuother", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(MenuClass), W::Int(RunItem)}, nullptr), 0);
+  Mark();
+  EXPECT_FALSE(c->StartUpdate(MenuClass, Close));
+  EXPECT_EQ(LockedItems(), QList<int>({Search, NewSearch, RunItem}));
+  EXPECT_TRUE(DM->IsLocked(MenuClass, NewSearch));
+  other.Logout();
+}
+
+// One table: a reserved combination, one in use answered No and Yes, a free one.
+TEST_F(MenuToolTest, ShortcutsReservedInUseAndFree) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, New);
+  ASSERT_EQ(d->edtCaption->Text(), QStringLiteral("New"));
+  const struct {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int Answer;  // to the question, mrNone when none is asked
+    const char* Message;
+    quint16 NewValue, ExitValue;
+  } cases[] = {
+      {"reserved", Qt::Key_F11, Qt::ShiftModifier | Qt::ControlModifier, mrNone,
+       "Key combination 'Shift+Ctrl+F11' is reserved.  Please select another key combination.", 0, CtrlQ},
+      {"reserved F12", Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier, mrNone,
+       "Key combination 'Shift+Ctrl+F12' is reserved.  Please select another key combination.", 0, CtrlQ},
+      {"in use, No", Qt::Key_Q, Qt::ControlModifier, mrNo,
+       "Key combination 'Ctrl+Q' is in use by 'Exit'.  Are you sure you want to reassign it?", 0, CtrlQ},
+      {"in use, Yes", Qt::Key_Q, Qt::ControlModifier, mrYes,
+       "Key combination 'Ctrl+Q' is in use by 'Exit'.  Are you sure you want to reassign it?", CtrlQ, 0},
+      {"free", Qt::Key_F6, Qt::ControlModifier, mrNone, nullptr, 0x4000 | 0x75, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Shown.clear();
+    OnDialog = [&](const DialogRequest& r) { return r.Buttons.Contains(mbYes) ? k.Answer : int(mrNone); };
+    TypeShortCut(d, k.Key, k.Modifiers);
+    OnDialog = nullptr;
+    if (k.Message)
+      EXPECT_EQ(Shown, QStringList{QLatin1String(k.Message)});
+    else
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Int(New, ShortCutFact), k.NewValue);
+    EXPECT_EQ(Int(Exit, ShortCutFact), k.ExitValue);
+    // The box shows what is stored: a refused choice reverts.
+    EXPECT_EQ(d->hkyShortCut->HotKey(), k.NewValue);
+  }
+  // Reassigning locked the other item's menu (the same one here) and left no edit pending.
+  EXPECT_TRUE(DM->IsLocked(MenuClass, Exit));
+  EXPECT_EQ(tool->Controller()->PendingTag, 0);
+}
+
+// The main menu's shortcuts give way while the shortcut box has the focus, and come back after.
+TEST_F(MenuToolTest, AShortcutTypedIntoTheBoxNeverRunsAMainMenuCommand) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tool->TreeFrame()->tvMainCurrent, New);
+  auto* save = Window->findChild<QAction*>(QStringLiteral("mnuSave"));
+  ASSERT_NE(save, nullptr);
+  const QKeySequence saveKey = save->shortcut();
+  ASSERT_FALSE(saveKey.isEmpty());
+  int saves = 0;
+  QObject::connect(save, &QAction::triggered, [&] { ++saves; });
+  Focus(d->hkyShortCut);
+  EXPECT_TRUE(save->shortcut().isEmpty());
+  QTest::keyClick(d->hkyShortCut, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(d->hkyShortCut->text(), QStringLiteral("Ctrl+S"));
+  Focus(d->edtCaption);
+  EXPECT_EQ(save->shortcut(), saveKey);
+  EXPECT_EQ(Int(New, ShortCutFact), 0x4000 | 'S');
+}
+
+// A group index that is no integer is refused with a message and the old value kept.
+TEST_F(MenuToolTest, AGroupIndexThatIsNoNumberIsRefusedAndTheOldValueKept) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tool->TreeFrame()->tvMainCurrent, Help);
+  ASSERT_TRUE(d->edtGrpIdx->isVisible());
+  Shown.clear();
+  TypeAndLeave(d, d->edtGrpIdx, QStringLiteral("1a"));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("'1a' is not a valid integer value.")});
+  EXPECT_EQ(Int(Help, GroupIndexFact), 2);
+  EXPECT_EQ(d->edtGrpIdx->Text(), QStringLiteral("2"));
+  Shown.clear();
+  TypeAndLeave(d, d->edtGrpIdx, QStringLiteral(" 5 "));
+  EXPECT_TRUE(Shown.isEmpty());
+  EXPECT_EQ(Int(Help, GroupIndexFact), 5);
+  // A second-level item shows no group index.
+  Select(tool->TreeFrame()->tvMainCurrent, New);
+  EXPECT_FALSE(d->edtGrpIdx->isVisible());
+  // An empty caption of a changed item fails the validation.
+  Shown.clear();
+  TypeAndLeave(d, d->edtCaption, QString());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Menu Item has no Caption.")});
+  EXPECT_EQ(Str(New, CaptionFact), QStringLiteral("New"));
+}
+
+// The tree commands as one sequence, each step with the slip it guards against.
+TEST_F(MenuToolTest, TreeCommandsKeepThePositionsAndRefuseWhatMenusForbid) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+
+  // Make obsolete an item with two children: all three move, the siblings close up; slip, children left behind.
+  Select(main, Tools);
+  tree->btnDeleteMenu->click();
+  EXPECT_EQ(Texts(tree->tvMainObsolete), QStringLiteral("Old|Tools|-Reload|-About Tools"));
+  EXPECT_EQ(Texts(main), QStringLiteral("Loop B|-Loop A|File|-New|-Exit|Help|-About"));
+  for (int key : {Tools, Reload, AboutTools}) EXPECT_TRUE(DM->IsObsolete(MenuClass, key)) << key;
+  EXPECT_TRUE(IsNull(Tools, ParentFact));
+  EXPECT_EQ(Int(Tools, SiblingPositionFact), 0);
+  EXPECT_EQ(Int(New, SiblingPositionFact), 1);
+  EXPECT_EQ(Int(Exit, SiblingPositionFact), 2);
+  // An item under an obsolete parent can be neither made obsolete nor restored.
+  tree->pgcListView->SetActivePage(tree->tsObsolete);
+  QApplication::processEvents();
+  Select(tree->tvMainObsolete, Reload);
+  Shown.clear();
+  tree->ControlRecycling();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("This menu item has an obsolete ancestor (parent).  Cannot obsolete/restore.")});
+  // Restored in the main menu it is a top-level item with the next group index.
+  Select(tree->tvMainObsolete, Tools);
+  tree->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(MenuClass, Tools));
+  EXPECT_FALSE(DM->IsObsolete(MenuClass, Reload));
+  EXPECT_EQ(Int(Tools, GroupIndexFact), 3);
+  EXPECT_EQ(Texts(tree->tvMainObsolete), QStringLiteral("Old"));
+  tree->pgcListView->SetActivePage(tree->tsCurrent);
+  QApplication::processEvents();
+  EXPECT_EQ(Texts(main), QStringLiteral("Loop B|-Loop A|File|-New|-Exit|Help|-About|Tools|-Reload|-About Tools"));
+
+  // New: positions by mode; slip, a submenu placed as a sibling.
+  const QRegularExpression stamp(QStringLiteral("^MenuItem(\\d+) \\d{8} \\d{6}$"));
+  const struct {
+    const char* Name;
+    int Selected;
+    bool SubMenu;
+    int Parent, Sibling, Group;
+  } news[] = {
+      {"menu at the top level", Help, false, 0, 0, 4},
+      {"submenu under a childless item", New, true, New, 1, 0},
+      {"menu beside a second-level item", Exit, false, File, 3, 0},
+  };
+  for (const auto& n : news) {
+    SCOPED_TRACE(n.Name);
+    Select(main, n.Selected);
+    (n.SubMenu ? tree->btnNewSubMenu : tree->btnNewMenu)->click();
+    if (main->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const int key = tree->GetObjectKey();
+    ASSERT_GT(key, 115);
+    EXPECT_TRUE(DM->IsCreated(MenuClass, key));
+    EXPECT_EQ(Int(key, ParentFact), n.Parent);
+    EXPECT_EQ(Int(key, SiblingPositionFact), n.Sibling);
+    EXPECT_EQ(Int(key, GroupIndexFact), n.Group);
+    EXPECT_EQ(Int(key, KindFact), MainFormMenu);
+    EXPECT_EQ(Int(key, VisibleFact), 1);
+    const QString caption = QStringLiteral("MenuItem%1").arg(key);
+    EXPECT_EQ(Str(key, CaptionFact), caption);
+    EXPECT_EQ(Str(key, DisplayNameFact), caption);
+    EXPECT_EQ(Str(key, DescriptionFact), caption + QStringLiteral(" Description"));
+    const QRegularExpressionMatch m = stamp.match(Str(key, NameFact));
+    EXPECT_TRUE(m.hasMatch() && m.captured(1).toInt() == key) << Str(key, NameFact).toStdString();
+    EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(main, key)->Text(), caption);
+  }
+  // A taken name gets the number 2.
+  const int last = tree->GetObjectKey();
+  const QString taken = tree->MakeUniqueItemName(last);
+  EXPECT_TRUE(taken.startsWith(QStringLiteral("MenuItem%1(2) ").arg(last)) ||
+              taken.startsWith(QStringLiteral("MenuItem%1 ").arg(last)))
+      << taken.toStdString();
+
+  // Drops: onto a descendant refused with its message; onto another menu moves it and closes up the old one.
+  Select(main, File);
+  Shown.clear();
+  main->SetIgnoreDragDrop(false);
+  const QPoint onNew = main->visualItemRect(TMenuTreeListFrame::FindNodeByKey(main, New)).center();
+  tree->tvMenuDragDrop(main, main, onNew.x(), onNew.y());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Menu Item 'File' is the parents of Menu Item 'New'.")});
+  EXPECT_TRUE(main->IgnoreDragDrop());
+  EXPECT_EQ(Int(File, ParentFact), 0);
+  Select(main, Reload);
+  main->SetIgnoreDragDrop(false);
+  const QPoint onHelp = main->visualItemRect(TMenuTreeListFrame::FindNodeByKey(main, Help)).center();
+  tree->tvMenuDragDrop(main, main, onHelp.x(), onHelp.y());
+  EXPECT_FALSE(main->IgnoreDragDrop());
+  EXPECT_EQ(Int(Reload, ParentFact), Help);
+  EXPECT_EQ(Int(Reload, SiblingPositionFact), 2);  // after About
+  EXPECT_EQ(Int(AboutTools, SiblingPositionFact), 1);
+
+  // Equal group indexes: nothing moves; else the two exchange theirs.
+  ASSERT_TRUE(tool->Controller()->StartUpdate(MenuClass, Help));
+  ASSERT_TRUE(DM->SetObjVal(MenuClass, Help, GroupIndexFact, 1, QString()));
+  Select(main, Help);
+  Shown.clear();
+  tree->btnMoveUp->click();
+  EXPECT_EQ(Shown,
+            QStringList{QStringLiteral("This menu item has the same group index as the adjacent menu item.  Cannot move.")});
+  EXPECT_EQ(Int(Help, GroupIndexFact), 1);
+  EXPECT_EQ(Int(File, GroupIndexFact), 1);
+
+  // The complex search menu keeps one root; slip, a second root from New Menu or Copy.
+  ShowKind(tool, ComplexSearchMenu);
+  EXPECT_TRUE(tree->tvSearchCurrent->isVisible());
+  EXPECT_FALSE(tree->tvMainCurrent->isVisible());
+  TTreeViewDrag* search = tree->tvSearchCurrent;
+  Select(search, Search);
+  Shown.clear();
+  tree->btnNewMenu->click();
+  tree->CopyObject();
+  EXPECT_EQ(Shown, QStringList({QStringLiteral("Can only create one Complex Search menu."),
+                                QStringLiteral("Can only create one Complex Search menu.")}));
+  EXPECT_EQ(Texts(search), QStringLiteral("Search|-New Search|-Run|-Close"));
+  Select(search, NewSearch);
+  tree->btnNewMenu->click();
+  if (search->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int sibling = tree->GetObjectKey();
+  EXPECT_EQ(Int(sibling, ParentFact), Search);
+  EXPECT_EQ(Int(sibling, SiblingPositionFact), 4);
+  EXPECT_EQ(Int(sibling, KindFact), ComplexSearchMenu);
+
+  // New Submenu needs a selection.
+  search->SetSelected(nullptr);
+  QApplication::processEvents();
+  Shown.clear();
+  tree->btnNewSubMenuClick();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Please select a menu first.")});
+
+  // A leaf without an operation blocks the commit and is selected.
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_FALSE(Shown.isEmpty());
+  EXPECT_TRUE(Shown.first().startsWith(QStringLiteral("Error: Menu Item 'MenuItem"))) << Shown.first().toStdString();
+  EXPECT_TRUE(Shown.first().endsWith(QStringLiteral("' has no Operation.")));
+  EXPECT_TRUE(DM->IsModified(MenuClass, Tools));
+}
+
+// The whole user path: Lock, a new submenu with a shortcut, an icon and a new operation, Save; another
+// session reads it back. A refused define keeps every edit.
+TEST_F(MenuToolTest, ANewItemWithShortcutIconAndOperationIsSavedAndReadBackElsewhere) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, New);
+  EXPECT_EQ(d->btnOperationPopup->Caption(), QStringLiteral("View"));
+  Lock(tool);
+  Select(tree->tvMainCurrent, Help);
+  tree->btnNewSubMenu->click();
+  if (tree->tvMainCurrent->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int item = tree->GetObjectKey();
+  ASSERT_GT(item, 115);
+  EXPECT_EQ(d->btnOperationPopup->Caption(), QStringLiteral("New"));
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("Contents"));
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, item)->Text(), QStringLiteral("Contents"));
+  TypeShortCut(d, Qt::Key_F1, Qt::ControlModifier);
+  Focus(d->cbxDisplayIcon);
+  d->cbxDisplayIcon->click();
+  EXPECT_TRUE(d->cmbIcon->isEnabled());
+  Focus(d->cmbIcon);
+  const int icon = d->cmbIcon->Items().IndexOfObject(48601);
+  ASSERT_GE(icon, 0);
+  d->cmbIcon->SetItemIndex(icon);
+  d->cmbIcon->OnChange(d->cmbIcon);
+  Focus(d->edtCaption);
+
+  // "New" makes the operation, sets it on the item and shows it in the dialog.
+  d->btnOperationPopup->click();
+  const int op = Int(item, OperationFact);
+  ASSERT_GT(op, 0);
+  EXPECT_EQ(Str(op, operation::NameFact, OperationClass), QStringLiteral("New Operation %1").arg(op));
+  EXPECT_EQ(d->cmbOp->Items().Strings(d->cmbOp->ItemIndex()), QStringLiteral("New Operation %1").arg(op));
+  TMenuController* c = tool->Controller();
+  ASSERT_TRUE(c->OperationDialog);
+  EXPECT_EQ(c->OperationDialog->windowTitle(), QStringLiteral("Menu Operation Configuration"));
+  auto* opFrame = dynamic_cast<TOperationDetailsFrame*>(c->OperationDialog->Frame);
+  ASSERT_NE(opFrame, nullptr);
+  EXPECT_EQ(opFrame->edtKey->Text(), QString::number(op));
+  EXPECT_EQ(opFrame->cmbOpType->Items().Count(), 45);
+  EXPECT_TRUE(c->OperationDialog->grab().save(ScreenshotPath(QStringLiteral("menu-operation-dialog.png"))));
+
+  // Without a type the commit is refused; slip, the untyped operation saved.
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Operation has no type."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsCreated(MenuClass, item));
+  // Closing the dialog is refused likewise.
+  Shown.clear();
+  c->OperationDialog->close();
+  QApplication::processEvents();
+  ASSERT_TRUE(c->OperationDialog);
+  EXPECT_TRUE(c->OperationDialog->isVisible());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Operation has no type.")});
+
+  // A type chosen; a type change clears what the old type used.
+  Activate(c->OperationDialog);
+  Focus(opFrame->cmbOpType);
+  opFrame->cmbOpType->SetItemIndex(opFrame->cmbOpType->Items().IndexOf(QStringLiteral("TriggerValue")));
+  opFrame->cmbOpType->OnChange(opFrame->cmbOpType);
+  Focus(opFrame->edtName);
+  ASSERT_EQ(Str(op, operation::TypeFact, OperationClass), QStringLiteral("TriggerValue"));
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, op, operation::MacroFact, 0, QStringLiteral("Ask")));
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, op, operation::AutoCommitFact, 1, QString()));
+  Focus(opFrame->cmbOpType);
+  opFrame->cmbOpType->SetItemIndex(opFrame->cmbOpType->Items().IndexOf(QStringLiteral("About")));
+  opFrame->cmbOpType->OnChange(opFrame->cmbOpType);
+  Focus(opFrame->edtName);
+  EXPECT_EQ(Str(op, operation::TypeFact, OperationClass), QStringLiteral("About"));
+  EXPECT_TRUE(DM->IsNull(OperationClass, op, operation::MacroFact));
+  EXPECT_TRUE(DM->IsNull(OperationClass, op, operation::AutoCommitFact));
+  Activate(tool);
+
+  // A refused define fails the save and keeps the edits.
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFBEx"), 1, QStringLiteral("Refused by the test"), error), 0);
+  Window->btnCommit->click();
+  EXPECT_TRUE(DM->IsCreated(MenuClass, item));
+  EXPECT_EQ(Str(item, CaptionFact), QStringLiteral("Contents"));
+  EXPECT_EQ(Int(item, ShortCutFact), 0x4000 | 0x70);
+
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(MenuClass, item)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "menureader", 1);
+  const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, item,
+                                          {CaptionFact, OperationFact, ShortCutFact, IconFact, ParentFact,
+                                           SiblingPositionFact, GroupIndexFact, KindFact, DisplayIconFact});
+  EXPECT_EQ(read.at(CaptionFact), "Contents");
+  EXPECT_EQ(read.at(OperationFact), std::to_string(op));
+  EXPECT_EQ(read.at(ShortCutFact), std::to_string(0x4000 | 0x70));
+  EXPECT_EQ(read.at(IconFact), "48601");
+  EXPECT_EQ(read.at(ParentFact), std::to_string(Help));
+  EXPECT_EQ(read.at(SiblingPositionFact), "2");
+  EXPECT_EQ(read.at(GroupIndexFact), "0");
+  EXPECT_EQ(read.at(KindFact), "1");
+  EXPECT_EQ(read.at(DisplayIconFact), "1");
+  const auto opRead = W::ReadFactsElsewhere(*FServer, "menureader", OperationClass, op,
+                                            {operation::NameFact, operation::TypeFact});
+  EXPECT_EQ(opRead.at(operation::NameFact), QStringLiteral("New Operation %1").arg(op).toStdString());
+  EXPECT_EQ(opRead.at(operation::TypeFact), "About");
+  Select(tree->tvMainCurrent, item);
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("menu-tool.png"))));
+}
+
+// Copy of a two-level subtree, the operations' obsolete cascade, and the Debug box.
+TEST_F(MenuToolTest, CopyNamesEveryCopyAndObsoleteCanTakeTheOperationsAlong) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+  Select(main, Tools);
+  tree->CopyObject();
+  const int copy = tree->GetObjectKey();
+  ASSERT_GT(copy, 115);
+  EXPECT_EQ(Str(copy, CaptionFact), QStringLiteral("Copy of Tools"));
+  EXPECT_EQ(Str(copy, NameFact), QStringLiteral("Copy of MenuItem104 01012024 090000"));
+  EXPECT_EQ(Int(copy, ParentFact), File);
+  EXPECT_EQ(Int(copy, SiblingPositionFact), 4);
+  TTreeNode* node = TMenuTreeListFrame::FindNodeByKey(main, copy);
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->Count(), 2);
+  QStringList children;
+  for (int i = 0; i < node->Count(); ++i) {
+    const int child = int(node->Item(i)->Data());
+    EXPECT_EQ(Int(child, ParentFact), copy);
+    children << Str(child, CaptionFact);
+  }
+  EXPECT_EQ(children, QStringList({QStringLiteral("Copy of Reload"), QStringLiteral("Copy of About Tools")}));
+  // A second copy of the same item takes the numbered name.
+  Select(main, Tools);
+  tree->CopyObject();
+  EXPECT_EQ(Str(tree->GetObjectKey(), NameFact), QStringLiteral("Copy 2 of MenuItem104 01012024 090000"));
+
+  // Help's About runs the operation that About Tools runs too: only an operation no other item runs goes obsolete.
+  YesAnswer = mrYes;
+  Select(main, Exit);
+  tree->btnDeleteMenu->click();
+  YesAnswer = mrNone;
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, Exit));
+  EXPECT_FALSE(DM->IsObsolete(OperationClass, 48601));  // Close runs it too
+  Select(main, Reload);
+  YesAnswer = mrYes;
+  tree->btnDeleteMenu->click();
+  YesAnswer = mrNone;
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, Reload));
+  EXPECT_TRUE(DM->IsObsolete(OperationClass, 48603));
+
+  // Ctrl+Alt on releasing the mouse arms the double click that shows the Debug box.
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(main, New);
+  EXPECT_FALSE(d->GroupBox1->isVisible());
+  d->Panel1MouseUp(Qt::ControlModifier | Qt::AltModifier);
+  d->Panel1DblClick();
+  EXPECT_TRUE(d->GroupBox1->isVisible());
+  EXPECT_EQ(d->lblParent->Caption(), QStringLiteral("Parent: 101"));
+  EXPECT_EQ(d->lblSibPos->Caption(), QStringLiteral("Sib Pos: 1"));
+  EXPECT_EQ(d->lblCategory->Caption(), QStringLiteral("Category: 1"));
+  EXPECT_EQ(d->edtDesc->Text(), QStringLiteral("Name = (MenuItem102 01012024 090000)"));
+  d->Panel1MouseUp(Qt::ControlModifier);  // disarmed
+  d->Panel1DblClick();
+  EXPECT_TRUE(d->GroupBox1->isVisible());
+  d->Panel1MouseUp(Qt::ControlModifier | Qt::AltModifier);
+  d->Panel1DblClick();
+  EXPECT_FALSE(d->GroupBox1->isVisible());
+}
+
+// The operation rules before a commit, as one table.
+TEST_F(MenuToolTest, AnOperationMustNameWhatItsTypeNeeds) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TOperationController c;
+  c.Bind(DM->GetObjList(OperationClass), tool);
+  c.Locked = true;
+  ASSERT_TRUE(DM->LockObject(OperationClass, 48606));
+  const struct {
+    const char* Type;
+    int NewClass, Trigger, AssocClass;
+    const char* Message;
+  } cases[] = {
+      {"", 0, 0, 0, "Error: Operation has no type."},
+      {"NewObj", 0, 0, 0, "Error: Operation has no New Class."},
+      {"NewObj", 171, 0, 0, nullptr},
+      {"TriggerValue", 0, 0, 0, "Error: Operation has no Trigger."},
+      {"NewAssocLink", 0, 0, 0, "Error: Operation has no New Class."},
+      {"NewAssocLink", 171, 0, 0, "Error: Operation has no Association Class."},
+      {"NewAssocLink", 171, 0, 172, nullptr},
+      {"About", 0, 0, 0, nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.Type) + " " + std::to_string(k.NewClass) + " " + std::to_string(k.AssocClass));
+    ASSERT_TRUE(DM->SetObjVal(OperationClass, 48606, operation::TypeFact, 0, QLatin1String(k.Type)) ||
+                !*k.Type);
+    if (!*k.Type) DM->SetNull(OperationClass, 48606, operation::TypeFact, true);
+    for (auto [fact, value] : {std::pair{operation::NewClassFact, k.NewClass}, std::pair{operation::TriggerFact, k.Trigger},
+                               std::pair{operation::AssocClassFact, k.AssocClass}})
+      value ? DM->SetObjVal(OperationClass, 48606, fact, value, QString()) : DM->SetNull(OperationClass, 48606, fact, true);
+    Shown.clear();
+    const bool ok = c.ValidateOperations();
+    EXPECT_EQ(ok, k.Message == nullptr);
+    if (k.Message) {
+      EXPECT_EQ(Shown, QStringList{QLatin1String(k.Message)});
+      EXPECT_EQ(c.ObjKey, 48606);
+    }
+  }
+}
+
+// Another administrator renames an item meanwhile: Refresh shows it and keeps this session's held edit;
+// a complex-search item restored while the root exists goes under the root.
+TEST_F(MenuToolTest, RefreshShowsAnotherSessionsSaveAndRestoreFindsTheSearchRoot) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, New);
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("New..."));
+  ASSERT_EQ(Str(New, CaptionFact), QStringLiteral("New..."));
+
+  AddUser(FServer->DbFile(), "menuadmin", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "menuadmin", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(MenuClass, Help, "KVO_DefineFBEx",
+                                 {{2, W::Int(1)}, {3, W::Ints({MenuClass})}, {4, W::Ints({Help})}, {5, W::Ints({0})},
+                                  {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({CaptionFact})},
+                                  {11, W::Texts({"Assistance"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, Help)->Text(), QStringLiteral("Assistance"));
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, New)->Text(), QStringLiteral("New..."));
+  EXPECT_EQ(Str(New, CaptionFact), QStringLiteral("New..."));
+
+  ShowKind(tool, ComplexSearchMenu);
+  Select(tree->tvSearchCurrent, RunItem);
+  tree->btnDeleteMenu->click();
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, RunItem));
+  EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Close"));
+  EXPECT_EQ(Int(Close, SiblingPositionFact), 2);
+  tree->pgcListView->SetActivePage(tree->tsObsolete);
+  QApplication::processEvents();
+  Select(tree->tvSearchObsolete, RunItem);
+  tree->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(MenuClass, RunItem));
+  EXPECT_EQ(Int(RunItem, ParentFact), Search);
+  EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Close|-Run"));
+  EXPECT_EQ(Int(RunItem, SiblingPositionFact), 3);
+
+  // The root made obsolete empties the tree: a new menu is then the root, group index 1.
+  tree->pgcListView->SetActivePage(tree->tsCurrent);
+  QApplication::processEvents();
+  Select(tree->tvSearchCurrent, Search);
+  tree->btnDeleteMenu->click();
+  EXPECT_EQ(tree->tvSearchCurrent->Items().Count(), 0);
+  Shown.clear();
+  tree->btnNewSubMenuClick();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("You must create a menu before you can create a submenu.")});
+  tree->btnNewMenu->click();
+  if (tree->tvSearchCurrent->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int root = tree->GetObjectKey();
+  ASSERT_GT(root, 115);
+  EXPECT_EQ(Int(root, GroupIndexFact), 1);
+  EXPECT_EQ(Int(root, ParentFact), 0);
+  EXPECT_EQ(Int(root, KindFact), ComplexSearchMenu);
+}
+
+// Closing is refused while a leaf lacks its operation; Cancel drops the new item from both trees and closing works.
+TEST_F(MenuToolTest, CloseIsRefusedForALeafWithoutOperationAndCancelDropsTheNewItem) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  Select(tree->tvMainCurrent, Help);
+  tree->btnNewSubMenu->click();
+  if (tree->tvMainCurrent->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int item = tree->GetObjectKey();
+  ASSERT_GT(item, 115);
+  QPointer<TfrmMenu> guard(tool);
+  Shown.clear();
+  tool->close();
+  QApplication::processEvents();
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Menu Item 'MenuItem%1' has no Operation.").arg(item)});
+  EXPECT_TRUE(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, item)->Selected());
+
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_TRUE(DM->ObjNotFound(MenuClass, item));
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, item), nullptr);
+  EXPECT_EQ(Texts(tree->tvSearchCurrent), QStringLiteral("Search|-New Search|-Run|-Close"));
+  EXPECT_FALSE(DM->IsClassLocked(MenuClass));
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(guard);
+}
+
+// The operation dialog's options: what each tick brings along and what a type or trigger change clears.
+TEST_F(MenuToolTest, OperationOptionsFollowTheTypeTheTriggerAndEachOther) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tool->TreeFrame()->tvMainCurrent, New);
+  EXPECT_EQ(d->btnOperationPopup->Caption(), QStringLiteral("Edit"));
+  d->btnOperationPopup->click();
+  TMenuController* c = tool->Controller();
+  ASSERT_TRUE(c->OperationDialog);
+  auto* f = dynamic_cast<TOperationDetailsFrame*>(c->OperationDialog->Frame);
+  ASSERT_NE(f, nullptr);
+  Activate(c->OperationDialog);
+  ASSERT_EQ(f->edtKey->Text(), QString::number(OpNewObj));
+  const auto fact = [&](int op, int key) {
+    return DM->IsNull(OperationClass, op, key) ? -1 : DM->GetObjIntVal(OperationClass, op, key);
+  };
+  const auto tick = [&](TQvCheckBox* box) {
+    Focus(box);
+    box->click();
+    Focus(f->edtName);
+  };
+
+  // Add To Master ticks Reuse View, which it then keeps from being changed.
+  EXPECT_TRUE(f->cbxAddToMaster->isEnabled());
+  tick(f->cbxAddToMaster);
+  EXPECT_EQ(fact(OpNewObj, operation::AddToMasterFact), 1);
+  EXPECT_EQ(fact(OpNewObj, operation::ReuseViewFact), 1);
+  EXPECT_TRUE(f->cbxReuseView->Checked());
+  EXPECT_FALSE(f->cbxReuseView->isEnabled());
+
+  // A trigger operation: New Root without an auto zoom class ticks Auto Commit; clearing that warns and stays.
+  constexpr int Ask = 48503;  // TriggerValue with a trigger
+  TObjectChangeEvent show(nullptr, Ask, 0);
+  f->HandleEvent(show);
+  ASSERT_EQ(f->edtKey->Text(), QString::number(Ask));
+  EXPECT_TRUE(f->cbxIgnoreRoot->isEnabled());
+  EXPECT_TRUE(f->cmbSelectionMenu->isEnabled());
+  EXPECT_FALSE(f->cmbNewClass->isEnabled());
+  tick(f->cbxIgnoreRoot);
+  EXPECT_EQ(fact(Ask, operation::RootFact), 1);
+  EXPECT_EQ(fact(Ask, operation::AutoCommitFact), 1);
+  EXPECT_TRUE(f->cbxAutoCommit->Checked());
+  Shown.clear();
+  tick(f->cbxAutoCommit);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral(
+                       "Disabling 'Auto Commit' when 'New Root' is selected may result in uncommitted Transactions")});
+  EXPECT_EQ(fact(Ask, operation::AutoCommitFact), 0);
+
+  // With a trigger, a type change keeps the auto zoom class and Add To Master but clears New Root.
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, Ask, operation::AutoZoomFact, 171, QString()));
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, Ask, operation::AddToMasterFact, 1, QString()));
+  Focus(f->cmbOpType);
+  f->cmbOpType->SetItemIndex(f->cmbOpType->Items().IndexOf(QStringLiteral("TriggerOnly")));
+  f->cmbOpType->OnChange(f->cmbOpType);
+  Focus(f->edtName);
+  EXPECT_EQ(Str(Ask, operation::TypeFact, OperationClass), QStringLiteral("TriggerOnly"));
+  EXPECT_EQ(fact(Ask, operation::AutoZoomFact), 171);
+  EXPECT_EQ(fact(Ask, operation::AddToMasterFact), 1);
+  EXPECT_EQ(fact(Ask, operation::RootFact), -1);
+  // Choosing the stored type again writes and clears nothing.
+  ASSERT_TRUE(DM->SetObjVal(OperationClass, Ask, operation::CreateOneFact, 1, QString()));
+  Focus(f->cmbOpType);
+  f->cmbOpType->OnChange(f->cmbOpType);
+  Focus(f->edtName);
+  EXPECT_EQ(fact(Ask, operation::CreateOneFact), 1);
+  // Without its trigger it loses the auto zoom class, Auto Commit and Add To Master.
+  Focus(f->cmbTrigger);
+  f->cmbTrigger->SetItemIndex(0);
+  f->cmbTrigger->OnChange(f->cmbTrigger);
+  Focus(f->edtName);
+  EXPECT_EQ(fact(Ask, operation::TriggerFact), -1);
+  EXPECT_EQ(fact(Ask, operation::AutoZoomFact), -1);
+  EXPECT_EQ(fact(Ask, operation::AddToMasterFact), -1);
+  EXPECT_FALSE(f->cbxIgnoreRoot->isEnabled());
+
+  // The complex search kind offers its 14 types; the operation's type is none of them.
+  Activate(tool);
+  ShowKind(tool, ComplexSearchMenu);
+  EXPECT_EQ(f->cmbOpType->Items().Count(), 14);
+  EXPECT_EQ(f->cmbOpType->ItemIndex(), -1);
+}
+
+}  // namespace
