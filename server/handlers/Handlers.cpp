@@ -65,6 +65,8 @@ const ServerFamily* const kFamilies[] = {
     // Class commands
     &ClassCommandSeed,
     &ReferenceIdentitySeed,  // after every family that seeds reference facts
+    // Guided scripts, their nodes and node chains.
+    &ScriptingSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
