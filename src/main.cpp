@@ -24,6 +24,7 @@
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/scripting/ScriptingTool.h"
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
   RegisterLayoutBuilderTool();  // Edit Layout opens it
   RegisterValidationTool();
   RegisterOtvFunctionTool();
+  RegisterScriptingTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
