@@ -313,6 +313,54 @@ TEST_F(ScriptingToolTest, AModalWindowNeverSubscribesAndAWrongClassIsRefused) {
   EXPECT_EQ(DM()->ListenerCount(false), others);
 }
 
+// As a user goes: Lock, a rename begun and left with Esc, one made with
+// Return and saved, another cancelled with the main window's Cancel, and
+// the window closed.
+TEST_F(ScriptingToolTest, LockRenameSaveCancelAndCloseAsAUserDoes) {
+  const size_t others = DM()->ListenerCount(false);
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(DM()->ListenerCount(false), others + 1);
+  Lock(tool);
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  ASSERT_TRUE(tool->FindTreeEntry(NodeClass, AskAmount, 1)->EditText());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Typed and dropped"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(PlacesOf(tool, NodeClass, AskAmount), QStringList({"current/Billing Enquiry/Ask Amount"}));
+  EXPECT_FALSE(DM()->IsModified(NodeClass, AskAmount));
+
+  RenameInTree(tool->FindTreeEntry(NodeClass, AskAmount, 1), QStringLiteral("Ask Sum"));
+  EXPECT_TRUE(DM()->IsModified(NodeClass, AskAmount));
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  EXPECT_EQ(tool->ComputeOpMask(), 1002);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto read = WireSession::ReadFactsElsewhere(*FServer, "reader", NodeClass, AskAmount, {fkNodeName});
+  EXPECT_EQ(read.count(fkNodeName) ? read.at(fkNodeName) : std::string("(none)"), "Ask Sum");
+  EXPECT_EQ(tool->ComputeOpMask(), 776);  // the save ended the lock
+
+  Lock(tool);
+  RenameInTree(tool->FindTreeEntry(NodeClass, AskAmount, 1), QStringLiteral("Ask Total"));
+  EXPECT_EQ(PlacesOf(tool, NodeClass, AskAmount), QStringList({"current/Billing Enquiry/Ask Total"}));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(DM()->IsModified(NodeClass, AskAmount));
+  EXPECT_EQ(PlacesOf(tool, NodeClass, AskAmount), QStringList({"current/Billing Enquiry/Ask Sum"}));
+  EXPECT_EQ(tool->ComputeOpMask(), 776);
+  ExpectModelMatchesDataManager(ScriptList());
+  tool->resize(1000, 675);
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("scripting-tool-after-cancel.png"))));
+
+  tool->Close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
+  EXPECT_EQ(DM()->ListenerCount(false), others);
+  EXPECT_EQ(DM()->ListenerCount(true), 1u);  // the model stays
+}
+
 TEST_F(ScriptingToolTest, Screenshots) {
   TfrmScripting* tool = Open();
   ASSERT_NE(tool, nullptr);
