@@ -4,6 +4,7 @@
 // session, a refused define, the modal window's listeners, screenshots.
 #include <QClipboard>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "platform/rtl/RtlErrors.h"
 #include "src/shared/global/QvgException.h"
@@ -59,6 +60,9 @@ TEST_F(ScriptingToolTest, OpensFromTheToolBarWithEveryStarterObjectInItsTree) {
   EXPECT_EQ(tool->Caption(), QStringLiteral("Scripting Tool"));
   EXPECT_GE(tool->width(), 855);
   EXPECT_TRUE(tool->Subscribed());
+  // Nothing to say on opening but the login's question about the trace this test switched on.
+  const QStringList said = Shown.filter(QRegularExpression(QStringLiteral("^(?!.*Tracing is switched on)")));
+  EXPECT_TRUE(said.isEmpty()) << said.join(u'|').toStdString();
   const struct {
     int Class, Key;
     QStringList Places;
