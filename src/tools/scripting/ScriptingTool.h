@@ -28,6 +28,7 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   ~TfrmScripting() override;
 
   QString FormClassName() const override { return QStringLiteral("TfrmScripting"); }
+  void GetTraceContext(TraceContext& context) const override { context = {StaticClass(), this, 0}; }
 
   // ---- Tree entries
   static TItemObject EntryData(int classKey, int objKey) {

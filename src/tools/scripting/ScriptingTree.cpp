@@ -114,8 +114,9 @@ void TfrmScripting::DeleteEntry(TTreeNode* entry) {
 // ---- Entries that notifications bring
 
 bool TfrmScripting::InsertNodeIntoTree(int nodeKey) {
-  TRAdminScriptList* model = ScriptList();
-  TRAdminNode* node = model->FindNode(nodeKey);
+  // Never the model's first use: that subscribes it, which a notification walk forbids.
+  TRAdminScriptList* model = ScriptListIfAny();
+  TRAdminNode* node = model ? model->FindNode(nodeKey) : nullptr;
   if (!node) return false;
   TTreeViewDrag* tree = node->IsObsolete() ? tvObsolete : tvCurrent;
   if (FindTreeEntry(NodeClass, nodeKey, tree == tvObsolete ? 2 : 1)) return false;
@@ -157,8 +158,8 @@ bool TfrmScripting::RemoveNodeFromTree(int nodeKey) {
 
 void TfrmScripting::UpdateNameInTree(int classKey, int objKey) {
   TTreeNode* entry = FindTreeEntry(classKey, objKey, 0);
-  if (!entry) return;
-  TRAdminScriptList* model = ScriptList();
+  TRAdminScriptList* model = ScriptListIfAny();
+  if (!entry || !model) return;
   const QScopedValueRollback building(FBuilding, FBuilding + 1);
   if (classKey == ScriptClass) {
     if (TRAdminScript* script = model->FindScript(objKey)) {
