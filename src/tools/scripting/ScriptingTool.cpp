@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
@@ -74,6 +75,13 @@ void TfrmScripting::showEvent(QShowEvent* event) {
   FPlaced = true;
   if (width() < MinWidth) resize(MinWidth, height());
   move(100, 150);
+  // A screen too low for that place (1280 x 800) would cut the window's foot off: it goes up as far as needed.
+  if (const QScreen* screen = this->screen()) {
+    const QRect room = screen->availableGeometry();
+    const int over = frameGeometry().bottom() - room.bottom();
+    if (over > 0) move(x(), std::max(room.top(), y() - over));
+    if (frameGeometry().height() > room.height()) resize(width(), height() - (frameGeometry().height() - room.height()));
+  }
   UpdateLockButton();
   UpdateOpButtons();
 }

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include "platform/rtl/RtlErrors.h"
 #include "src/shared/global/QvgException.h"
@@ -17,6 +18,11 @@
 namespace scriptingtest {
 namespace {
 
+// Before the environment makes the application: a screen of 1280 x 800, as a user's.
+[[maybe_unused]] const bool gScreen = [] {
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + LOOMSTEAD_SCREEN_CONFIG);
+  return true;
+}();
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 class ScriptingToolTest : public ScriptingTest {
@@ -325,6 +331,9 @@ TEST_F(ScriptingToolTest, LockRenameSaveCancelAndCloseAsAUserDoes) {
   TfrmScripting* tool = Open();
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(DM()->ListenerCount(false), others + 1);
+  const QRect screen = Window->screen()->availableGeometry();
+  ASSERT_EQ(screen, QRect(0, 0, 1280, 800));
+  EXPECT_TRUE(screen.contains(tool->frameGeometry())) << tool->frameGeometry().y() << " " << tool->frameGeometry().height();
   Lock(tool);
   Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
   ASSERT_TRUE(tool->FindTreeEntry(NodeClass, AskAmount, 1)->EditText());
@@ -354,7 +363,7 @@ TEST_F(ScriptingToolTest, LockRenameSaveCancelAndCloseAsAUserDoes) {
   EXPECT_EQ(PlacesOf(tool, NodeClass, AskAmount), QStringList({"current/Billing Enquiry/Ask Sum"}));
   EXPECT_EQ(tool->ComputeOpMask(), 776);
   ExpectModelMatchesDataManager(ScriptList());
-  tool->resize(1000, 675);
+  for (TTreeViewDrag* tree : {tool->tvCurrent, tool->tvObsolete}) tree->FullExpand();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("scripting-tool-after-cancel.png"))));
 
   tool->Close();
