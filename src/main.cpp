@@ -25,6 +25,7 @@
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/scripting/ScriptingTool.h"
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "src/tools/calendar/CalendarTool.h"
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
   RegisterPromptTool();
   RegisterMessageTool();
   RegisterMenuTool();
+  RegisterScriptingTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

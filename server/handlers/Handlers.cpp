@@ -71,6 +71,8 @@ const ServerFamily* const kFamilies[] = {
     &CalendarSeed,
     // Parameters and user prompts of every kind.
     &ParameterPromptSeed,
+    // Guided scripts, their nodes and node chains.
+    &ScriptingSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -216,6 +216,7 @@ extern const ServerFamily SearchSeed;  // seed_search.cpp
 extern const ServerFamily CalendarSeed;  // seed_calendars.cpp
 // Parameters and user prompts of every kind.
 extern const ServerFamily ParameterPromptSeed;  // seed_parameters.cpp
+extern const ServerFamily ScriptingSeed;  // seed_scripting.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

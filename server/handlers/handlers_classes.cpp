@@ -230,6 +230,11 @@ void Register(HandlerRegistry& r) {
   r.AddReference(20013, 7);
   r.AddReference(20009, 70);
   r.AddReference(290000, StatusClass);
+  // Guided scripts: a node's script and a script's first node, a chain's node and the node it leads to.
+  r.AddReference(290, 66);
+  r.AddReference(346, 67);
+  r.AddReference(301, 67);
+  r.AddReference(300, 67);
 }
 
 // ---- Starter classes and facts
@@ -268,6 +273,8 @@ const StarterClass kStarterClasses[] = {
     {64, "Status", "Status", 1, 100},
     {65, "Escalation", "Escalation", 1, 100},
     {66, "Script", "Script", 1, 100},
+    {67, "ScriptNode", "Script Node", 1, 100},
+    {68, "NodeChain", "Node Chain", 1, 100},
     {69, "Image", "Image", 1, 100},
     {70, "Icon", "Icon", 1, 100},
     {71, "ServerMessage", "Server Message", 1, 39999},
@@ -282,8 +289,9 @@ struct StarterFact {
   int32_t ClassKey;
   const char* Name;
   const char* DisplayName;
-  int32_t TypeCode;  // 3 text, 2 integer, 11 reference
+  int32_t TypeCode;  // 2 integer, 3 text, 4 memo, 9 date and time, 11 reference
   int32_t Length;
+  int32_t RefClass = 0;  // the class a reference names
 };
 
 // The facts the client reads of the fact-based classes (message texts and
@@ -297,13 +305,54 @@ const StarterFact kStarterFacts[] = {
     {1056, 56, "UserName", "User Name", 3, 80},
     {1064, 64, "StatusName", "Status Name", 3, 80},
     {1065, 65, "EscalationName", "Escalation Name", 3, 80},
-    {1066, 66, "ScriptName", "Script Name", 3, 80},
+    // Guided scripts (66), their nodes (67) and node chains (68); the name first.
+    {348, 66, "ScriptName", "Script Name", 3, 40},
+    {344, 66, "ScriptDescription", "Script Description", 3, 255},
+    {350, 66, "ScriptSecurityGroup", "Script Security Group", 11, 4, 54},
+    {349, 66, "ScriptObsoleteDate", "Script Obsolete Date", 9, 8},
+    {1057, 66, "ScriptLastModified", "Script Last Modified", 9, 8},
+    {1058, 66, "ScriptLastModUser", "Script Last Modified User", 11, 4, 56},
+    {1059, 66, "ScriptCategories", "Script Categories", 3, 255},
+    {1060, 66, "ScriptVersion", "Script Version", 3, 40},
+    {346, 66, "InitialNode", "Initial Node", 11, 4, 67},
+    {342, 66, "AllowCancel", "Allow Cancel", 2, 4},
+    {341, 66, "AllowBackup", "Allow Backup", 2, 4},
+    {343, 66, "AllowChangeFocus", "Allow Change Focus", 2, 4},
+    {286, 67, "NodeName", "Node Name", 3, 40},
+    {281, 67, "NodeDescription", "Node Description", 3, 255},
+    {287, 67, "NodeObsoleteDate", "Node Obsolete Date", 9, 8},
+    {1061, 67, "NodeLastModified", "Node Last Modified", 9, 8},
+    {1062, 67, "NodeLastModUser", "Node Last Modified User", 11, 4, 56},
+    {290, 67, "NodeScript", "Node Script", 11, 4, 66},
+    {282, 67, "GotoField", "Goto Field", 11, 4, 2},
+    {283, 67, "InfoFilename", "Information Filename", 3, 255},
+    {284, 67, "InfoType", "Information Type", 2, 4},
+    {292, 67, "Verbatim", "Verbatim", 4, 4000},
+    {299, 68, "ChainName", "Node Chain Name", 3, 40},
+    {295, 68, "ChainDescription", "Node Chain Description", 3, 255},
+    {302, 68, "ChainObsoleteDate", "Node Chain Obsolete Date", 9, 8},
+    {301, 68, "OwnerNode", "Owner Node", 11, 4, 67},
+    {294, 68, "DefaultChain", "Default", 2, 4},
+    {293, 68, "AutoChain", "Auto", 2, 4},
+    {296, 68, "CompareFact", "Compare Fact", 11, 4, 2},
+    {297, 68, "EqualTo", "Equal To", 3, 255},
+    {300, 68, "NextNode", "Next Node", 11, 4, 67},
     {228, 69, "ImageName", "Image Name", 3, 40},
     {221, 70, "IconName", "Icon Name", 3, 40},
     {1149, 149, "NotificationName", "Notification Name", 3, 80},
     {658, 153, "MenuItemName", "Menu Item Name", 3, 80},
     {803, 164, "FunctionName", "Function Name", 3, 80},
     {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
+};
+
+// The facts that hold a class's description (10016), obsolete date (10010),
+// security group (10011) and categories (10052), beside its name.
+struct ClassFactAttr {
+  int32_t ClassKey, Attr, Fact;
+};
+const ClassFactAttr kClassFactAttrs[] = {
+    {66, 10016, 344}, {66, 10010, 349}, {66, 10011, 350}, {66, 10052, 1059},
+    {67, 10016, 281}, {67, 10010, 287}, {68, 10016, 295}, {68, 10010, 302},
 };
 
 int32_t NameFactOf(int32_t classKey) {
@@ -343,6 +392,8 @@ void Seed(Store& db, const InitSettings&) {
                 {10017, int64_t{k.Usage}},     {10022, int64_t{k.CoreKeyLimit}},
                 {10003, int64_t{0}},           {10040, int64_t{0}}};
     if (int32_t nameFact = NameFactOf(k.Key)) c.Values[10014] = int64_t{nameFact};
+    for (const ClassFactAttr& a : kClassFactAttrs)
+      if (a.ClassKey == k.Key) c.Values[a.Attr] = int64_t{a.Fact};
     store.Save(c, stamp);
   }
   for (const StarterFact& f : kStarterFacts) {
@@ -350,6 +401,7 @@ void Seed(Store& db, const InitSettings&) {
     c.Values = {{20001, std::string(f.Name)}, {20002, std::string(f.DisplayName)}, {20003, int64_t{f.TypeCode}},
                 {20004, int64_t{0}},          {20005, int64_t{1}},                 {20007, int64_t{f.Length}},
                 {20014, int64_t{f.ClassKey}}, {20015, int64_t{3}}};
+    if (f.RefClass > 0) c.Values[20010] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }
   SeedFactStates(store, stamp);

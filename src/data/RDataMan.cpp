@@ -53,7 +53,9 @@ int NumberTraceLine(const QString&) {
 TRDataMan::TRDataMan() = default;
 
 TRDataMan::~TRDataMan() {
-  // Owned lists go first, while the notification queue they feed still exists.
+  // Companions leave while everything they listen to still stands; the owned
+  // lists go next, while the notification queue they feed still exists.
+  while (!FCompanions.empty()) FCompanions.pop_back();
   FOwnedLists.clear();
 }
 

@@ -333,6 +333,11 @@ class TRDataMan : public TObject {
   void UnsubscribeListener(IRDMListener* listener);
   int HoldCount() const { return FHoldCount; }
   size_t QueuedNotifications() const { return FNotifications.size(); }
+  // How many listeners are subscribed, core or not.
+  size_t ListenerCount(bool core) const { return core ? FCoreListeners.size() : FNonCoreListeners.size(); }
+  // An object that lives as long as this data manager (a model kept in step
+  // by its notifications); companions go first when it is freed.
+  void AdoptCompanion(std::unique_ptr<TObject> companion) { FCompanions.push_back(std::move(companion)); }
 
   TQvcConnection* Connection = nullptr;
   bool SuppressLastUpdate = false;  // lists holding a server time skip their staleness request
@@ -368,6 +373,7 @@ class TRDataMan : public TObject {
   bool FSending = false;
   TQvgIntList FNewObjKeys;
   std::deque<std::unique_ptr<TRDMNotification>> FNotifications;
+  std::vector<std::unique_ptr<TObject>> FCompanions;
 
   // ---- Database look-ups and fact storage (RDataManStorage.cpp)
  public:

@@ -1,0 +1,107 @@
+// Starter data of the guided scripts: two current scripts of three questions
+// each, chained one to the next with the last leading back to the first, one
+// of them with a retired question besides; an obsolete script; a question
+// that belongs to no script, one that names a script that does not exist and
+// a retired one of that missing script. Keys start above the classes' core
+// key limit (100), so none is a system object.
+#include <string>
+
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+
+namespace corvex {
+
+namespace {
+
+using seed::Num;
+using seed::Put;
+using seed::Txt;
+
+constexpr int32_t ScriptClass = 66, NodeClass = 67, ChainClass = 68;
+constexpr int32_t ScriptName = 348, ScriptDescription = 344, ScriptObsoleteDate = 349, InitialNode = 346,
+                  AllowCancel = 342, AllowBackup = 341, AllowChangeFocus = 343;
+constexpr int32_t NodeName = 286, NodeDescription = 281, NodeObsoleteDate = 287, NodeScript = 290, InfoType = 284,
+                  Verbatim = 292;
+constexpr int32_t ChainName = 299, OwnerNode = 301, DefaultChain = 294, AutoChain = 293,
+                  EqualTo = 297, NextNode = 300;
+constexpr int32_t MissingScript = 199;  // no script has this key
+constexpr double RetiredOn = 45000.0;   // 15 March 2023
+
+struct SeedScript {
+  int32_t Key;
+  const char* Name;
+  int32_t Initial;
+  bool Obsolete;
+};
+const SeedScript kScripts[] = {
+    {101, "Billing Enquiry", 201, false},
+    {102, "Fault Report", 205, false},
+    {103, "Old Survey", 0, true},
+};
+
+struct SeedNode {
+  int32_t Key;
+  const char* Name;
+  int32_t Script;  // 0: none
+  bool Obsolete;
+};
+const SeedNode kNodes[] = {
+    {201, "Ask Account", 101, false},     {202, "Ask Amount", 101, false},   {203, "Confirm Payment", 101, false},
+    {204, "Old Question", 101, true},     {205, "Describe Fault", 102, false}, {206, "Check Power", 102, false},
+    {207, "Book Engineer", 102, false},   {211, "Loose Question", 0, false},  {212, "Stray Question", MissingScript, false},
+    {213, "Retired Stray", MissingScript, true},
+};
+
+struct SeedChain {
+  int32_t Key;
+  const char* Name;
+  int32_t Owner, Next;
+  bool IsDefault;
+  const char* Equal;  // empty: none
+};
+const SeedChain kChains[] = {
+    {301, "Account Given", 201, 202, true, ""}, {302, "Amount Given", 202, 203, false, "Yes"},
+    {303, "Start Again", 203, 201, true, ""},   {304, "Fault Described", 205, 206, true, ""},
+    {305, "Power On", 206, 207, false, "Yes"},  {306, "Back To Start", 207, 205, true, ""},
+};
+
+void Seed(Store& db, const InitSettings&) {
+  ObjectStore store(db);
+  const double stamp = NowAsDateTime();
+  for (const SeedScript& s : kScripts) {
+    std::map<int32_t, StoredValue> values{{ScriptName, Txt(s.Name)},
+                                          {ScriptDescription, std::string(s.Name) + " questions"},
+                                          {AllowCancel, Num(1)},
+                                          {AllowBackup, Num(1)},
+                                          {AllowChangeFocus, Num(0)}};
+    if (s.Initial > 0) values[InitialNode] = Num(s.Initial);
+    if (s.Obsolete) values[ScriptObsoleteDate] = RetiredOn;
+    Put(store, stamp, ScriptClass, s.Key, std::move(values), s.Obsolete);
+  }
+  for (const SeedNode& n : kNodes) {
+    std::map<int32_t, StoredValue> values{{NodeName, Txt(n.Name)},
+                                          {NodeDescription, std::string("Question: ") + n.Name},
+                                          {InfoType, Num(0)},
+                                          {Verbatim, std::string(n.Name) + "?"}};
+    if (n.Script > 0) values[NodeScript] = Num(n.Script);
+    if (n.Obsolete) values[NodeObsoleteDate] = RetiredOn;
+    Put(store, stamp, NodeClass, n.Key, std::move(values), n.Obsolete);
+  }
+  for (const SeedChain& c : kChains) {
+    std::map<int32_t, StoredValue> values{{ChainName, Txt(c.Name)},
+                                          {OwnerNode, Num(c.Owner)},
+                                          {NextNode, Num(c.Next)},
+                                          {DefaultChain, Num(c.IsDefault ? 1 : 0)},
+                                          {AutoChain, Num(0)}};
+    if (*c.Equal) values[EqualTo] = Txt(c.Equal);
+    Put(store, stamp, ChainClass, c.Key, std::move(values));
+  }
+}
+
+void Register(HandlerRegistry&) {}
+
+}  // namespace
+
+const ServerFamily ScriptingSeed{"Scripting", Register, nullptr, Seed};
+
+}  // namespace corvex
