@@ -69,6 +69,8 @@ const ServerFamily* const kFamilies[] = {
     &CalendarSeed,
     // Parameters and user prompts of every kind.
     &ParameterPromptSeed,
+    // Statuses with fact states, the classes they belong to, action types.
+    &StatusSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
