@@ -2,11 +2,11 @@
 // classes they belong to: "Incident" (100) with statuses of every kind (one
 // obsolete, one with a removed row, one with a value state the lists do not
 // know) and facts the grid must not offer (a lookup, an indicator, a
-// reference subset, an obsolete fact); "ChangeRequest" (103), whose statuses
-// take action types (class 122); "Asset", a status class without statuses;
-// "Setting", static but admin-static; and three classes that get no status
-// node: "Country" (static), "LegacyOrder" (obsolete) and "Vendor" (no status
-// fact).
+// reference subset, an obsolete fact); the existing class 103 given a status
+// fact, whose statuses take action types (class 122) as Incident's do;
+// "Asset", a status class without statuses; "Setting", static but
+// admin-static; and three classes that get no status node: "Country"
+// (static), "LegacyOrder" (obsolete) and "Vendor" (no status fact).
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@ constexpr int32_t ClassStatusFact = 10031;
 constexpr int32_t StName = 379, StDisplay = 639, StDesc = 375, StAction = 373, StVersion = 1052, StModified = 1049,
                   StObsoleteDate = 380, StModUser = 1050, StClass = 680, StType = 381;
 constexpr int32_t ActionTypeName = 1122;
+// Class 103 is seeded before, without a status fact.
 constexpr int32_t Incident = 100, ChangeRequest = 103, Asset = 104, Setting = 105, Country = 106, LegacyOrder = 107,
                   Vendor = 108;
 constexpr int32_t UsageStatic = 16, UsageAdminStatic = 512;
@@ -43,7 +44,6 @@ struct ClassRow {
 
 const ClassRow kClasses[] = {
     {Incident, "Incident", UsageFactBased, 17100, 17101, false},
-    {ChangeRequest, "ChangeRequest", UsageFactBased, 17300, 17301, false},
     {Asset, "Asset", UsageFactBased, 17400, 17401, false},
     {Setting, "Setting", UsageFactBased | UsageStatic | UsageAdminStatic, 17500, 17501, false},
     {Country, "Country", UsageFactBased | UsageStatic, 17600, 17601, false},
@@ -71,10 +71,8 @@ const FactRow kFacts[] = {
     {17106, Incident, "Watchers", TypeRefSubset, 1, UserClass},
     {17107, Incident, "OldCode", TypeText, 1, 0, true},
     {17108, Incident, "Resolution", TypeText},
-    {17300, ChangeRequest, "Summary", TypeText},
-    {17301, ChangeRequest, "RequestStatus", TypeReference, 1, StatusClass},
+    {17301, ChangeRequest, "KindStatus", TypeReference, 1, StatusClass},
     {17302, ChangeRequest, "Risk", TypeInteger},
-    {17303, ChangeRequest, "Approver", TypeReference, 1, UserClass},
     {17400, Asset, "AssetTag", TypeText},
     {17401, Asset, "AssetStatus", TypeReference, 1, StatusClass},
     {17500, Setting, "SettingName", TypeText},
@@ -111,7 +109,7 @@ const StateRow kStates[] = {
     {101, 101, 17100, 3, 2, false}, {102, 101, 17102, 2, 2, false}, {103, 101, 17103, 2, 1, false},
     {104, 102, 17100, 3, 1, false}, {105, 102, 17108, 2, 2, false}, {106, 102, 17102, 2, 2, true},
     {107, 103, 17108, 3, 2, false}, {108, 103, 17103, 7, 3, false}, {109, 104, 17100, 3, 1, true},
-    {110, 105, 17300, 3, 2, false}, {111, 105, 17302, 2, 2, false}, {112, 107, 17500, 3, 1, false},
+    {110, 105, 17301, 3, 2, false}, {111, 105, 17302, 2, 2, false}, {112, 107, 17500, 3, 1, false},
 };
 
 void Seed(Store& db, const InitSettings&) {
@@ -122,6 +120,8 @@ void Seed(Store& db, const InitSettings&) {
     if (k.StatusFact) values[ClassStatusFact] = Num(k.StatusFact);
     Put(store, stamp, ClassOfClasses, k.Key, std::move(values), k.Obsolete);
   }
+  if (store.Exists(ClassOfClasses, ChangeRequest))
+    store.Save({ClassOfClasses, ChangeRequest, {{ClassStatusFact, Num(17301)}}, {}, std::nullopt}, stamp);
   for (const FactRow& f : kFacts) {
     auto values = seed::FactValues(f.Name, f.Type, f.ClassKey, f.Derivation);
     if (f.RefClass) {
