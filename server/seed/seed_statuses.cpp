@@ -5,7 +5,7 @@
 // reference subset, an obsolete fact); the existing class 103 given a status
 // fact, whose statuses take action types (class 122) as Incident's do;
 // "Asset", a status class without statuses; "Setting", static but
-// admin-static; and three classes that get no status node: "Country"
+// admin-static; and three classes that get no status node: "Province"
 // (static), "LegacyOrder" (obsolete) and "Vendor" (no status fact).
 #include <optional>
 #include <string>
@@ -30,7 +30,7 @@ constexpr int32_t StName = 379, StDisplay = 639, StDesc = 375, StAction = 373, S
                   StObsoleteDate = 380, StModUser = 1050, StClass = 680, StType = 381;
 constexpr int32_t ActionTypeName = 1122;
 // Class 103 is seeded before, without a status fact.
-constexpr int32_t Incident = 100, ChangeRequest = 103, Asset = 104, Setting = 105, Country = 106, LegacyOrder = 107,
+constexpr int32_t Incident = 100, ChangeRequest = 103, Asset = 104, Setting = 105, Province = 106, LegacyOrder = 107,
                   Vendor = 108;
 constexpr int32_t UsageStatic = 16, UsageAdminStatic = 512;
 
@@ -46,10 +46,10 @@ const ClassRow kClasses[] = {
     {Incident, "Incident", UsageFactBased, 17100, 17101, false},
     {Asset, "Asset", UsageFactBased, 17400, 17401, false},
     {Setting, "Setting", UsageFactBased | UsageStatic | UsageAdminStatic, 17500, 17501, false},
-    {Country, "Country", UsageFactBased | UsageStatic, 17600, 17601, false},
+    {Province, "Province", UsageFactBased | UsageStatic, 17600, 17601, false},
     {LegacyOrder, "LegacyOrder", UsageFactBased, 17700, 17701, true},
     {Vendor, "Vendor", UsageFactBased, 17800, 0, false},
-    {ActionTypeClass, "ActionType", UsageFactBased, ActionTypeName, 0, false},
+    {ActionTypeClass, "WorkflowActionType", UsageFactBased, ActionTypeName, 0, false},
 };
 
 struct FactRow {
@@ -77,8 +77,8 @@ const FactRow kFacts[] = {
     {17401, Asset, "AssetStatus", TypeReference, 1, StatusClass},
     {17500, Setting, "SettingName", TypeText},
     {17501, Setting, "SettingStatus", TypeReference, 1, StatusClass},
-    {17600, Country, "CountryName", TypeText},
-    {17601, Country, "CountryStatus", TypeReference, 1, StatusClass},
+    {17600, Province, "ProvinceName", TypeText},
+    {17601, Province, "ProvinceStatus", TypeReference, 1, StatusClass},
     {17700, LegacyOrder, "OrderCode", TypeText},
     {17701, LegacyOrder, "OrderStatus", TypeReference, 1, StatusClass},
     {17800, Vendor, "VendorName", TypeText},
@@ -124,6 +124,7 @@ void Seed(Store& db, const InitSettings&) {
     store.Save({ClassOfClasses, ChangeRequest, {{ClassStatusFact, Num(17301)}}, {}, std::nullopt}, stamp);
   for (const FactRow& f : kFacts) {
     auto values = seed::FactValues(f.Name, f.Type, f.ClassKey, f.Derivation);
+    if (f.Type == TypeText) values[20007] = Num(80);  // a text fact needs its length
     if (f.RefClass) {
       // The identity shown of the referenced object: its naming fact.
       values[FactRefClass] = Num(f.RefClass);
