@@ -73,6 +73,8 @@ const ServerFamily* const kFamilies[] = {
     &ParameterPromptSeed,
     // Guided scripts, their nodes and node chains.
     &ScriptingSeed,
+    // Statuses with fact states, the classes they belong to, action types.
+    &StatusSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

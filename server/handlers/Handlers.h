@@ -217,6 +217,8 @@ extern const ServerFamily CalendarSeed;  // seed_calendars.cpp
 // Parameters and user prompts of every kind.
 extern const ServerFamily ParameterPromptSeed;  // seed_parameters.cpp
 extern const ServerFamily ScriptingSeed;  // seed_scripting.cpp
+// Statuses with fact states, the classes they belong to, action types.
+extern const ServerFamily StatusSeed;  // seed_statuses.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -3,6 +3,7 @@
 // Classes are objects of class 1 keyed by class key, facts objects of class 2
 // keyed by fact key, fact states objects of class 29 named by their status and
 // fact; each attribute is kept under its pseudo-fact key (class key x 10000 + n).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,11 +193,19 @@ int DefineFactState(CallContext& c) {
   return Define(c, FactStateShape(kDefineFactState));
 }
 
+// The client finds a row by (status, fact), so an error names the row by the
+// key it computes from them, not by the stored row's key. A fact made
+// obsolete since is refused like a missing one.
+int32_t FactStateErrorKey(int32_t status, int32_t fact) { return (status - 1) * 20000 + fact; }
+
 void ValidateFactState(ObjectStore& store, const StoredObject& o, std::vector<AdminFinding>& out) {
-  if (!store.Exists(2, o.Int(290001)))
-    out.push_back({AdminFinding::Error, 29, o.Key,
-                   msg::Text(msg::FactStateNoFact, {{"Key", std::to_string(o.Int(290000))},
-                                                    {"Number", std::to_string(o.Int(290001))}})});
+  if (o.Obsolete()) return;
+  const int32_t status = o.Int(290000), fact = o.Int(290001);
+  const std::optional<StoredObject> def = store.Load(2, fact, false);
+  if (!def || def->Obsolete())
+    out.push_back({AdminFinding::Error, 29, FactStateErrorKey(status, fact),
+                   msg::Text(msg::FactStateNoFact, {{"Key", std::to_string(status)},
+                                                    {"Number", std::to_string(fact)}})});
 }
 
 void Register(HandlerRegistry& r) {
@@ -304,6 +313,17 @@ const StarterFact kStarterFacts[] = {
     {970, 71, "ServerMessageText", "Server Message Text", 4, 2000},
     {1056, 56, "UserName", "User Name", 3, 80},
     {1064, 64, "StatusName", "Status Name", 3, 80},
+    {379, 64, "Name", "Name", 3, 40},
+    {639, 64, "DisplayName", "Display Name", 3, 80},
+    {375, 64, "Description", "Description", 3, 100},
+    {373, 64, "ActionType", "Action Type", 11, 0, 122},
+    {1051, 64, "Categories", "Categories", 3, 255},
+    {1052, 64, "Version", "Version", 2, 0},
+    {1049, 64, "LastModified", "Last Modified", 9, 0},
+    {380, 64, "ObsoleteDate", "Obsolete Date", 9, 0},
+    {1050, 64, "LastModifiedUser", "Last Modified User", 11, 0, 56},
+    {680, 64, "StatusClass", "Class", 11, 0, 1},
+    {381, 64, "StatusType", "Status Type", 2, 0},
     {1065, 65, "EscalationName", "Escalation Name", 3, 80},
     // Guided scripts (66), their nodes (67) and node chains (68); the name first.
     {348, 66, "ScriptName", "Script Name", 3, 40},
@@ -360,6 +380,7 @@ int32_t NameFactOf(int32_t classKey) {
     case 50: return 195;
     case 51: return 201;
     case 71: return 970;
+    case 64: return 379;  // 1064 stays for the rows that name it
     default:
       for (const StarterFact& f : kStarterFacts)
         if (f.ClassKey == classKey) return f.Key;
@@ -369,9 +390,13 @@ int32_t NameFactOf(int32_t classKey) {
 
 // Two statuses, each with the states of two facts while an object is in it.
 void SeedFactStates(ObjectStore& store, double stamp) {
-  constexpr int32_t StatusNameFact = 1064;
+  constexpr int32_t OldNameFact = 1064, NameFact = 379, DisplayFact = 639;
   for (const auto& [key, name] : {std::pair<int32_t, const char*>{1, "Open"}, {2, "Closed"}})
-    store.Save({StatusClass, key, {{StatusNameFact, std::string(name)}}, {}, false}, stamp);
+    store.Save({StatusClass, key,
+                {{OldNameFact, std::string(name)}, {NameFact, std::string(name)}, {DisplayFact, std::string(name)}},
+                {},
+                false},
+               stamp);
   const struct {
     int32_t Key, Status, Fact, ValueState, EditState;
   } rows[] = {{1, 1, 1056, 3, 2}, {2, 1, 1064, 2, 2}, {3, 2, 1056, 4, 1}, {4, 2, 1064, 1, 1}};

@@ -54,7 +54,8 @@ class FactStateListTest : public ClassFactServerLists {
     if (List->IsModified(key)) text += QStringLiteral(" modified");
     return text;
   }
-  // The server's rows as another session reads them: "owner/fact v e" each.
+  // The rows of Open and Closed as another session reads them: "owner/fact v e"
+  // each (the other starter statuses' rows are left out).
   QStringList ServerRows() {
     WireSession other;
     Core::LoginSecond(other);
@@ -62,11 +63,12 @@ class FactStateListTest : public ClassFactServerLists {
     EXPECT_EQ(other.Call("KVO_GetFactStateNames", {W::Int(other.SessionId)}, &out), 0) << other.ErrorText();
     QStringList rows;
     for (int i = 0; i < out.at(0).Int; ++i)
-      rows << QStringLiteral("%1/%2 v%3 e%4")
-                  .arg(out.at(1).At(size_t(i)).Int())
-                  .arg(out.at(2).At(size_t(i)).Int())
-                  .arg(out.at(3).At(size_t(i)).Int())
-                  .arg(out.at(4).At(size_t(i)).Int());
+      if (const int owner = out.at(1).At(size_t(i)).Int(); owner == Open || owner == Closed)
+        rows << QStringLiteral("%1/%2 v%3 e%4")
+                    .arg(out.at(1).At(size_t(i)).Int())
+                    .arg(out.at(2).At(size_t(i)).Int())
+                    .arg(out.at(3).At(size_t(i)).Int())
+                    .arg(out.at(4).At(size_t(i)).Int());
     other.Logout();
     rows.sort();
     return rows;
