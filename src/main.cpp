@@ -26,6 +26,7 @@
 #include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "src/tools/notification/NotifyTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
   RegisterLayoutBuilderTool();  // Edit Layout opens it
   RegisterValidationTool();
   RegisterOtvFunctionTool();
+  RegisterNotificationTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -65,6 +65,8 @@ const ServerFamily* const kFamilies[] = {
     // Class commands
     &ClassCommandSeed,
     &ReferenceIdentitySeed,  // after every family that seeds reference facts
+    // Notifications, their methods and security groups; action types.
+    &WorkflowSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

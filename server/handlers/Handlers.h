@@ -211,6 +211,8 @@ extern const ServerFamily ReferenceIdentitySeed;  // seed_reference_identity.cpp
 extern const ServerFamily ClassDataSeed;  // seed_classdata.cpp
 // Searches and the classes' All_ searches.
 extern const ServerFamily SearchSeed;  // seed_search.cpp
+// Notifications, their methods and security groups; action types.
+extern const ServerFamily WorkflowSeed;  // seed_workflow.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

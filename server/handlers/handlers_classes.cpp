@@ -8,6 +8,7 @@
 
 #include "server/handlers/Generic.h"
 #include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 
@@ -272,6 +273,7 @@ const StarterClass kStarterClasses[] = {
     {70, "Icon", "Icon", 1, 100},
     {71, "ServerMessage", "Server Message", 1, 39999},
     {149, "Notification", "Notification", 1, 100},
+    {150, "NotificationMethod", "Notification Method", 1, 100},
     {153, "MenuItem", "Menu Item", 1, 100},
     {164, "ExpressionFunction", "Expression Function", 1, 100},
     {171, "AuditProfile", "Audit Profile", 1, 100},
@@ -300,10 +302,11 @@ const StarterFact kStarterFacts[] = {
     {1066, 66, "ScriptName", "Script Name", 3, 80},
     {1069, 69, "ImageName", "Image Name", 3, 80},
     {1070, 70, "IconName", "Icon Name", 3, 80},
-    {1149, 149, "NotificationName", "Notification Name", 3, 80},
+    {560, 149, "NotificationName", "Notification Name", 3, 40},
     {1153, 153, "MenuItemName", "Menu Item Name", 3, 80},
     {803, 164, "FunctionName", "Function Name", 3, 80},
     {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
+    {569, 150, "NotificationMethodName", "Notification Method Name", 3, 40},
 };
 
 int32_t NameFactOf(int32_t classKey) {
@@ -334,6 +337,56 @@ void SeedFactStates(ObjectStore& store, double stamp) {
                stamp);
 }
 
+// The facts of the notifications (class 149) beyond their name, and the
+// class attributes that name the system facts a client's list reads; the
+// obsolete date of the security groups (class 54) they are restricted to.
+void SeedNotificationFacts(ObjectStore& store, double stamp) {
+  using namespace facts;
+  constexpr int32_t NotifyClass = 149, SecurityGroupClass = 54, MethodClass = 150, UserClass = 56;
+  const struct {
+    int32_t Key;
+    const char* Name;
+    const char* DisplayName;
+    int32_t Type, Length, RefClass;
+  } facts[] = {
+      {651, "NotificationDisplayName", "Display Name", TypeText, 40, 0},
+      {564, "NotificationDescription", "Description", TypeText, 100, 0},
+      {563, "NotificationSecurityGroup", "Security Group", TypeReference, 0, SecurityGroupClass},
+      {565, "NotificationMethod", "Notification Method", TypeReference, 0, MethodClass},
+      {566, "NotificationSendTo", "Send To", TypeInteger, 0, 0},
+      {1328, "NotificationPopup", "Show Pop-Up Message", TypeInteger, 0, 0},
+      {567, "NotificationSubject", "Subject Text", TypeText, 100, 0},
+      {568, "NotificationBody", "Body Text", TypeMemo, 2000, 0},
+      {562, "NotificationObsoleteDate", "Obsolete Date", TypeDateTime, 0, 0},
+      {1149, "NotificationLastModified", "Last Modified", TypeDateTime, 0, 0},
+      {1150, "NotificationLastModUser", "Last Modified User", TypeReference, 0, UserClass},
+  };
+  for (const auto& f : facts) {
+    ObjectChange c{2, f.Key, {}, {}, false};
+    c.Values = {{20001, std::string(f.Name)}, {20002, std::string(f.DisplayName)}, {20003, int64_t{f.Type}},
+                {20004, int64_t{0}},          {20005, int64_t{1}},                 {20007, int64_t{f.Length}},
+                {20014, int64_t{NotifyClass}}, {20015, int64_t{3}}};
+    if (f.RefClass) c.Values[20010] = int64_t{f.RefClass};
+    store.Save(c, stamp);
+  }
+  // Security groups can be retired: the workflow seed names this fact their obsolete date.
+  {
+    ObjectChange c{2, 636, {}, {}, false};
+    c.Values = {{20001, std::string("SecurityGroupObsoleteDate")}, {20002, std::string("Obsolete Date")},
+                {20003, int64_t{TypeDateTime}}, {20004, int64_t{0}}, {20005, int64_t{1}}, {20007, int64_t{0}},
+                {20014, int64_t{SecurityGroupClass}}, {20015, int64_t{3}}};
+    store.Save(c, stamp);
+  }
+  // Display name, description, last modified, obsolete date, security group.
+  store.Save({1,
+              NotifyClass,
+              {{10015, int64_t{651}}, {10016, int64_t{564}}, {10009, int64_t{1149}}, {10010, int64_t{562}},
+               {10011, int64_t{563}}},
+              {},
+              std::nullopt},
+             stamp);
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -353,6 +406,7 @@ void Seed(Store& db, const InitSettings&) {
     store.Save(c, stamp);
   }
   SeedFactStates(store, stamp);
+  SeedNotificationFacts(store, stamp);
 }
 
 }  // namespace
