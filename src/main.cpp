@@ -27,6 +27,7 @@
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "src/tools/notification/NotifyTool.h"
+#include "src/tools/workflow/WorkflowTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
   RegisterValidationTool();
   RegisterOtvFunctionTool();
   RegisterNotificationTool();
+  RegisterWorkflowTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

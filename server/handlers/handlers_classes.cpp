@@ -274,6 +274,8 @@ const StarterClass kStarterClasses[] = {
     {71, "ServerMessage", "Server Message", 1, 39999},
     {149, "Notification", "Notification", 1, 100},
     {150, "NotificationMethod", "Notification Method", 1, 100},
+    {122, "ActionType", "Action Type", 1, 0},
+    {62, "WorkGroup", "Work Group", 1, 0},
     {153, "MenuItem", "Menu Item", 1, 100},
     {164, "ExpressionFunction", "Expression Function", 1, 100},
     {171, "AuditProfile", "Audit Profile", 1, 100},
@@ -307,6 +309,8 @@ const StarterFact kStarterFacts[] = {
     {803, 164, "FunctionName", "Function Name", 3, 80},
     {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
     {569, 150, "NotificationMethodName", "Notification Method Name", 3, 40},
+    {68, 122, "ActionTypeName", "Action Type Name", 3, 40},
+    {1062, 62, "WorkGroupName", "Work Group Name", 3, 40},
 };
 
 int32_t NameFactOf(int32_t classKey) {
@@ -387,6 +391,51 @@ void SeedNotificationFacts(ObjectStore& store, double stamp) {
              stamp);
 }
 
+// The facts of the action types (class 122) beyond their name, and the class
+// attributes that name their system facts. The campaign flag, the
+// contact-action tab layout and the document template keep keys that
+// other classes' facts hold here (50, 856, 1356), so action types have none.
+void SeedActionTypeFacts(ObjectStore& store, double stamp) {
+  using namespace facts;
+  constexpr int32_t ActionTypeClass = 122;
+  const struct {
+    int32_t Key;
+    const char* Name;
+    int32_t Type, RefClass;
+  } kFacts[] = {
+      {602, "ActionTypeDisplayName", TypeText, 0},   {63, "ActionTypeDescription", TypeText, 0},
+      {72, "ActionTypeSecurityGroup", TypeReference, 54}, {58, "ActionTypeDefaultUser", TypeReference, 56},
+      {59, "ActionTypeDefaultWorkGroup", TypeReference, 62}, {61, "ActionTypeDuration", TypeDuration, 0},
+      {54, "ActionTypeClassification", TypeReference, 142}, {65, "ActionTypeIcon", TypeReference, 70},
+      {67, "ActionTypeLayout", TypeReference, 158},  {62, "ActionTypeMergeDefinition", TypeReference, 10},
+      {60, "ActionTypeCalendar", TypeReference, 9},  {64, "ActionTypeEscalation", TypeReference, 65},
+      {74, "ActionTypeTabLayout", TypeReference, 158}, {76, "ActionTypeGroupOnly", TypeInteger, 0},
+      {71, "ActionTypeRetrievable", TypeInteger, 0}, {69, "ActionTypeFlags", TypeInteger, 0},
+      {49, "CampaignActionType", TypeReference, 122}, {51, "CampaignCaseType", TypeReference, 120},
+      {52, "CampaignCaseActionType", TypeReference, 125}, {53, "CampaignCaseContactType", TypeReference, 124},
+      {56, "CampaignContactActionType", TypeReference, 126}, {594, "NotifyOnAssign", TypeReference, 149},
+      {595, "NotifyOnUnblock", TypeReference, 149}, {596, "NotifyOnCompletion", TypeReference, 149},
+      {1085, "ActionTypeLastModified", TypeDateTime, 0}, {70, "ActionTypeObsoleteDate", TypeDateTime, 0},
+      {1086, "ActionTypeLastModUser", TypeReference, 56},
+  };
+  for (const auto& f : kFacts) {
+    ObjectChange c{2, f.Key, {}, {}, false};
+    c.Values = {{20001, std::string(f.Name)}, {20002, std::string(f.Name)}, {20003, int64_t{f.Type}},
+                {20004, int64_t{0}},          {20005, int64_t{1}},          {20007, int64_t{f.Type == TypeText ? 100 : 0}},
+                {20014, int64_t{ActionTypeClass}}, {20015, int64_t{3}}};
+    if (f.RefClass) c.Values[20010] = int64_t{f.RefClass};
+    store.Save(c, stamp);
+  }
+  // Display name, description, last modified, obsolete date, security group.
+  store.Save({1,
+              ActionTypeClass,
+              {{10015, int64_t{602}}, {10016, int64_t{63}}, {10009, int64_t{1085}}, {10010, int64_t{70}},
+               {10011, int64_t{72}}},
+              {},
+              std::nullopt},
+             stamp);
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -407,6 +456,7 @@ void Seed(Store& db, const InitSettings&) {
   }
   SeedFactStates(store, stamp);
   SeedNotificationFacts(store, stamp);
+  SeedActionTypeFacts(store, stamp);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // 1 the internal message, which allows no pop-up; 2 one the client never
 // offers; 3 e-mail) and notifications (class 149): one to the user by e-mail
 // with a pop-up, one to the contact by internal message, and an obsolete one.
+// Work groups (class 62) and action types (class 122): those the starter
+// hierarchy entries name (1 holds 2 and 3, 3 holds 7 and 9), one with a
+// default user, one with a default work group, one with neither, an obsolete
+// one, and 210 to 213 for a group the tests build.
 #include "server/handlers/Handlers.h"
 #include "server/seed/SeedValues.h"
 
@@ -23,6 +27,8 @@ constexpr int32_t NotifyName = 560, NotifyDisplayName = 651, NotifyDescription =
                   NotifyObsoleteDate = 562, NotifyLastModified = 1149, NotifyLastModUser = 1150;
 constexpr int32_t AdminUser = 1;
 constexpr double LongAgo = 45000;  // 15 March 2023
+
+void SeedActionTypes(ObjectStore& store, double stamp);
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
@@ -60,6 +66,44 @@ void Seed(Store& db, const InitSettings&) {
     if (n.Popup >= 0) values[NotifyPopup] = Num(n.Popup);
     if (n.Obsolete) values[NotifyObsoleteDate] = LongAgo;
     Put(store, stamp, NotifyClass, n.Key, std::move(values), n.Obsolete);
+  }
+  SeedActionTypes(store, stamp);
+}
+
+void SeedActionTypes(ObjectStore& store, double stamp) {
+  constexpr int32_t WorkGroupClass = 62, WorkGroupName = 1062;
+  constexpr int32_t ActionTypeClass = 122, Name = 68, DisplayName = 602, Description = 63, SecurityGroup = 72,
+                    DefaultUser = 58, DefaultWorkGroup = 59, Duration = 61, GroupOnly = 76, Retrievable = 71,
+                    OnAssign = 594, LastModified = 1085, ObsoleteDate = 70, LastModUser = 1086;
+  for (auto [key, name] : {std::pair{1, "Front Office"}, {2, "Back Office"}})
+    Put(store, stamp, WorkGroupClass, key, {{WorkGroupName, Txt(name)}});
+  const struct {
+    int32_t Key;
+    const char* Name;
+    double Duration;  // days; below 0 none
+    int32_t User, WorkGroup, Notify;
+    bool Obsolete;
+  } types[] = {
+      {1, "Review", -1, 0, 0, 0, false},         {2, "Check Papers", 1, 0, 0, 0, false},
+      {3, "Approval", 2, 0, 0, 0, false},        {7, "Sign Off", 0.5, 0, 0, 0, false},
+      {9, "File Away", 1, 0, 0, 0, false},       {201, "Call Back", 2, 2, 0, 101, false},
+      {202, "Send Letter", 3, 0, 1, 102, false}, {203, "Wait", -1, 0, 0, 0, false},
+      {204, "Old Check", 1, 0, 0, 0, true},      {210, "Round Robin", -1, 0, 0, 0, false},
+      {211, "First Turn", 1, 0, 0, 0, false},    {212, "Second Turn", 1, 0, 0, 0, false},
+      {213, "Third Turn", 1, 0, 0, 0, false},
+  };
+  for (const auto& t : types) {
+    std::map<int32_t, StoredValue> values{{Name, Txt(t.Name)},           {DisplayName, Txt(t.Name)},
+                                          {Description, std::string(t.Name) + " work"},
+                                          {SecurityGroup, Num(4)},       {GroupOnly, Num(0)},
+                                          {Retrievable, Num(1)},         {LastModified, stamp},
+                                          {LastModUser, Num(AdminUser)}};
+    if (t.Duration >= 0) values[Duration] = t.Duration;
+    if (t.User) values[DefaultUser] = Num(t.User);
+    if (t.WorkGroup) values[DefaultWorkGroup] = Num(t.WorkGroup);
+    if (t.Notify) values[OnAssign] = Num(t.Notify);
+    if (t.Obsolete) values[ObsoleteDate] = LongAgo;
+    Put(store, stamp, ActionTypeClass, t.Key, std::move(values), t.Obsolete);
   }
 }
 
