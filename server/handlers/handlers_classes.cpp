@@ -274,7 +274,7 @@ const StarterClass kStarterClasses[] = {
     {71, "ServerMessage", "Server Message", 1, 39999},
     {149, "Notification", "Notification", 1, 100},
     {150, "NotificationMethod", "Notification Method", 1, 100},
-    {122, "ActionType", "Action Type", 1, 0},
+    {122, "WorkflowActionType", "Action Type", 1, 0},
     {62, "WorkGroup", "Work Group", 1, 0},
     {153, "MenuItem", "Menu Item", 1, 100},
     {164, "ExpressionFunction", "Expression Function", 1, 100},
