@@ -44,6 +44,8 @@ constexpr int Types = 122, Entries = 28, Trig = 25, Cond = 26, Op = 27, Notify =
 // on assign by 101); 202 Send Letter (3d, work group 1); 203 Wait (no
 // duration, no default); 204 Old Check (obsolete); 210 Round Robin holds 211,
 // 212 and 213 whose precedents run in a circle.
+constexpr int LayoutClass = 158, LayoutName = 750, LayoutManagerFact = 754, LayoutManagerClass = 156,
+              LayoutManagerName = 739, LayoutManagerKind = 746;
 constexpr int CallBack = 201, SendLetter = 202, Wait = 203, OldCheck = 204, RoundRobin = 210;
 
 QString Golden(const char* name) {
@@ -110,8 +112,27 @@ class WorkflowToolTest : public MainWindowServerTest {
         },
         &error))
         << error;
+    // Two layouts: one whose manager is of kind 102, offered; one of kind 103, not.
+    for (auto [kind, name] : {std::pair{102, "Case View"}, {103, "Plain View"}}) {
+      const int32_t manager = other.CommitNewFactBased(LayoutManagerClass, LayoutManagerName, name, &error);
+      ASSERT_GT(manager, 0) << error;
+      ASSERT_TRUE(SetInt(other, LayoutManagerClass, manager, LayoutManagerKind, kind, error)) << error;
+      const int32_t layout = other.CommitNewFactBased(LayoutClass, LayoutName, name, &error);
+      ASSERT_GT(layout, 0) << error;
+      ASSERT_TRUE(SetInt(other, LayoutClass, layout, LayoutManagerFact, manager, error)) << error;
+      if (kind == 102) FCaseView = layout;
+    }
     other.Logout();
   }
+  // Another administrator's save of one integer fact of a fact-based object.
+  static bool SetInt(WireSession& other, int32_t cls, int32_t key, int32_t fact, int32_t value, std::string& error) {
+    return other.CommitDefine(cls, key, "KVO_DefineFactBased",
+                              {{2, W::Int(1)}, {3, W::Ints({cls})}, {4, W::Ints({key})}, {5, W::Ints({0})},
+                               {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({fact})}, {9, W::Ints({0})},
+                               {10, W::Ints({value})}, {11, W::Texts({""})}, {12, W::Reals({0})}},
+                              &error);
+  }
+  static inline int FCaseView = 0;
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     RegisterWorkflowTool();
@@ -389,6 +410,12 @@ TEST_F(WorkflowToolTest, ASaveStoresTheEditsAndTheTriggersAndARefusedDefineKeeps
   ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
   TypeAndLeave(tool, tool->edtActionDuration, QStringLiteral("4d"));
   TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Letters go out"));
+  // Only layouts whose manager is of the kinds an action shows are offered, in all three lists.
+  for (TComboBox* c : {tool->cmbActionLayout, tool->cmbActionTabLayout, tool->cmbActionContVTabLayout}) {
+    EXPECT_GE(c->Items().IndexOf(QStringLiteral("Case View")), 0) << c->objectName().toStdString();
+    EXPECT_LT(c->Items().IndexOf(QStringLiteral("Plain View")), 0) << c->objectName().toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(Choose(tool->cmbActionLayout, FCaseView));
 
   // " <new>" in "Notification On Completion" opens the Notification Tool on a new notification.
   OnNotify = [](TfrmNotify& n) {
@@ -428,7 +455,8 @@ TEST_F(WorkflowToolTest, ASaveStoresTheEditsAndTheTriggersAndARefusedDefineKeeps
                               "KVO_ReleaseAdminTrans"})
     EXPECT_TRUE(calls.contains(QLatin1String(service))) << service << " in " << calls.join(u' ').toStdString();
   const auto type = W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter,
-                                          {F::DurationFact, F::DescriptionFact, F::NotifyOnCompletionFact});
+                                          {F::DurationFact, F::DescriptionFact, F::NotifyOnCompletionFact, F::LayoutFact});
+  EXPECT_EQ(type.at(F::LayoutFact), std::to_string(FCaseView));
   EXPECT_EQ(type.at(F::DescriptionFact), "Letters go out");
   EXPECT_EQ(type.at(F::NotifyOnCompletionFact), std::to_string(notification));
   EXPECT_DOUBLE_EQ(std::stod(type.at(F::DurationFact)), 4.0);
