@@ -332,6 +332,28 @@ TEST_F(NotifyToolTest, UndoAndObsoleteTakeBackANewNotificationAndARenameRefusedK
   EXPECT_EQ(Texts(tool->tvCurrent), current);
 }
 
+// Slip: Cancel leaving a new notification's node behind, or an edit in place.
+TEST_F(NotifyToolTest, CancelDropsTheNewNotificationAndTakesBackTheEdits) {
+  N* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const QStringList current = Texts(tool->tvCurrent);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Overdue));
+  TypeAndLeave(tool, tool->edtSubjectText, QStringLiteral("Changed"));
+  ASSERT_TRUE(DM->IsModified(Notify, Overdue));
+  tool->New();
+  const int key = tool->GetObjectKey();
+  Focus(tool->edtObjKey);
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_EQ(tool->FindNode(Notify, key), nullptr);
+  EXPECT_EQ(Texts(tool->tvCurrent), current);
+  EXPECT_FALSE(tool->EditMode());
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Overdue));
+  EXPECT_EQ(tool->edtSubjectText->Text(), QStringLiteral("Work overdue"));
+}
+
 TEST_F(NotifyToolTest, ThePickerMakesANotificationWithItsDefaults) {
   N* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -379,6 +379,24 @@ TEST_F(WorkflowToolTest, NewTriggersAreNamedInTurnCarryTheScriptAndACancelAddsNo
   EXPECT_EQ(Str(Op, DM->GetObjRefKey(Trig, made.last(), 250007), 270017), Golden("obrien-trigger.txt"));
 }
 
+// Slip: Cancel keeping an edit, or the window staying in update mode.
+TEST_F(WorkflowToolTest, CancelTakesBackTheEditsAndEndsTheUpdate) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Changed"));
+  ASSERT_TRUE(DM->IsModified(Types, Wait));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->EditMode());
+  EXPECT_FALSE(DM->IsModified(Types, Wait));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  EXPECT_EQ(tool->edtActionDesc->Text(), QStringLiteral("Wait work"));
+  EXPECT_TRUE(tool->edtActionDesc->ReadOnly());
+}
+
 TEST_F(WorkflowToolTest, ThePickerNamesANewActionTypeOrGroupInTurn) {
   F* tool = Open();
   ASSERT_NE(tool, nullptr);
