@@ -32,6 +32,8 @@
 #include "src/tools/parameter/ParamTool.h"
 #include "src/tools/prompt/PromptTool.h"
 #include "src/tools/message/FrmMessage.h"
+#include "src/tools/notification/NotifyTool.h"
+#include "src/tools/workflow/WorkflowTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -71,6 +73,8 @@ int main(int argc, char* argv[]) {
   RegisterMessageTool();
   RegisterMenuTool();
   RegisterScriptingTool();
+  RegisterNotificationTool();
+  RegisterWorkflowTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

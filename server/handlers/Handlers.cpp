@@ -73,6 +73,8 @@ const ServerFamily* const kFamilies[] = {
     &ParameterPromptSeed,
     // Guided scripts, their nodes and node chains.
     &ScriptingSeed,
+    // Notifications, their methods and security groups; action types (before the statuses that name them).
+    &WorkflowSeed,
     // Statuses with fact states, the classes they belong to, action types.
     &StatusSeed,
 };

@@ -219,6 +219,8 @@ extern const ServerFamily ParameterPromptSeed;  // seed_parameters.cpp
 extern const ServerFamily ScriptingSeed;  // seed_scripting.cpp
 // Statuses with fact states, the classes they belong to, action types.
 extern const ServerFamily StatusSeed;  // seed_statuses.cpp
+// Notifications, their methods and security groups; action types.
+extern const ServerFamily WorkflowSeed;  // seed_workflow.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -9,6 +9,7 @@
 
 #include "server/handlers/Generic.h"
 #include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 
@@ -288,6 +289,9 @@ const StarterClass kStarterClasses[] = {
     {70, "Icon", "Icon", 1, 100},
     {71, "ServerMessage", "Server Message", 1, 39999},
     {149, "Notification", "Notification", 1, 100},
+    {150, "NotificationMethod", "Notification Method", 1, 100},
+    {122, "WorkflowActionType", "Action Type", 1, 0},
+    {62, "WorkGroup", "Work Group", 1, 0},
     {153, "MenuItem", "Menu Item", 1, 100},
     {164, "ExpressionFunction", "Expression Function", 1, 100},
     {171, "AuditProfile", "Audit Profile", 1, 100},
@@ -359,10 +363,13 @@ const StarterFact kStarterFacts[] = {
     {300, 68, "NextNode", "Next Node", 11, 4, 67},
     {228, 69, "ImageName", "Image Name", 3, 40},
     {221, 70, "IconName", "Icon Name", 3, 40},
-    {1149, 149, "NotificationName", "Notification Name", 3, 80},
+    {560, 149, "NotificationName", "Notification Name", 3, 40},
     {658, 153, "MenuItemName", "Menu Item Name", 3, 80},
     {803, 164, "FunctionName", "Function Name", 3, 80},
     {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
+    {569, 150, "NotificationMethodName", "Notification Method Name", 3, 40},
+    {68, 122, "ActionTypeName", "Action Type Name", 3, 40},
+    {1062, 62, "WorkGroupName", "Work Group Name", 3, 40},
 };
 
 // The facts that hold a class's description (10016), obsolete date (10010),
@@ -408,6 +415,101 @@ void SeedFactStates(ObjectStore& store, double stamp) {
                stamp);
 }
 
+// The facts of the notifications (class 149) beyond their name, and the
+// class attributes that name the system facts a client's list reads; the
+// obsolete date of the security groups (class 54) they are restricted to.
+void SeedNotificationFacts(ObjectStore& store, double stamp) {
+  using namespace facts;
+  constexpr int32_t NotifyClass = 149, SecurityGroupClass = 54, MethodClass = 150, UserClass = 56;
+  const struct {
+    int32_t Key;
+    const char* Name;
+    const char* DisplayName;
+    int32_t Type, Length, RefClass;
+  } facts[] = {
+      {651, "NotificationDisplayName", "Display Name", TypeText, 40, 0},
+      {564, "NotificationDescription", "Description", TypeText, 100, 0},
+      {563, "NotificationSecurityGroup", "Security Group", TypeReference, 0, SecurityGroupClass},
+      {565, "NotificationMethod", "Notification Method", TypeReference, 0, MethodClass},
+      {566, "NotificationSendTo", "Send To", TypeInteger, 0, 0},
+      {1328, "NotificationPopup", "Show Pop-Up Message", TypeInteger, 0, 0},
+      {567, "NotificationSubject", "Subject Text", TypeText, 100, 0},
+      {568, "NotificationBody", "Body Text", TypeMemo, 2000, 0},
+      {562, "NotificationObsoleteDate", "Obsolete Date", TypeDateTime, 0, 0},
+      {1149, "NotificationLastModified", "Last Modified", TypeDateTime, 0, 0},
+      {1150, "NotificationLastModUser", "Last Modified User", TypeReference, 0, UserClass},
+  };
+  for (const auto& f : facts) {
+    ObjectChange c{2, f.Key, {}, {}, false};
+    c.Values = {{20001, std::string(f.Name)}, {20002, std::string(f.DisplayName)}, {20003, int64_t{f.Type}},
+                {20004, int64_t{0}},          {20005, int64_t{1}},                 {20007, int64_t{f.Length}},
+                {20014, int64_t{NotifyClass}}, {20015, int64_t{3}}};
+    if (f.RefClass) c.Values[20010] = int64_t{f.RefClass};
+    store.Save(c, stamp);
+  }
+  // Security groups can be retired: the workflow seed names this fact their obsolete date.
+  {
+    ObjectChange c{2, 636, {}, {}, false};
+    c.Values = {{20001, std::string("SecurityGroupObsoleteDate")}, {20002, std::string("Obsolete Date")},
+                {20003, int64_t{TypeDateTime}}, {20004, int64_t{0}}, {20005, int64_t{1}}, {20007, int64_t{0}},
+                {20014, int64_t{SecurityGroupClass}}, {20015, int64_t{3}}};
+    store.Save(c, stamp);
+  }
+  // Display name, description, last modified, obsolete date, security group.
+  store.Save({1,
+              NotifyClass,
+              {{10015, int64_t{651}}, {10016, int64_t{564}}, {10009, int64_t{1149}}, {10010, int64_t{562}},
+               {10011, int64_t{563}}},
+              {},
+              std::nullopt},
+             stamp);
+}
+
+// The facts of the action types (class 122) beyond their name, and the class
+// attributes that name their system facts. The campaign flag, the
+// contact-action tab layout and the document template keep keys that
+// other classes' facts hold here (50, 856, 1356), so action types have none.
+void SeedActionTypeFacts(ObjectStore& store, double stamp) {
+  using namespace facts;
+  constexpr int32_t ActionTypeClass = 122;
+  const struct {
+    int32_t Key;
+    const char* Name;
+    int32_t Type, RefClass;
+  } kFacts[] = {
+      {602, "ActionTypeDisplayName", TypeText, 0},   {63, "ActionTypeDescription", TypeText, 0},
+      {72, "ActionTypeSecurityGroup", TypeReference, 54}, {58, "ActionTypeDefaultUser", TypeReference, 56},
+      {59, "ActionTypeDefaultWorkGroup", TypeReference, 62}, {61, "ActionTypeDuration", TypeDuration, 0},
+      {54, "ActionTypeClassification", TypeReference, 142}, {65, "ActionTypeIcon", TypeReference, 70},
+      {67, "ActionTypeLayout", TypeReference, 158},  {62, "ActionTypeMergeDefinition", TypeReference, 10},
+      {60, "ActionTypeCalendar", TypeReference, 9},  {64, "ActionTypeEscalation", TypeReference, 65},
+      {74, "ActionTypeTabLayout", TypeReference, 158}, {76, "ActionTypeGroupOnly", TypeInteger, 0},
+      {71, "ActionTypeRetrievable", TypeInteger, 0}, {69, "ActionTypeFlags", TypeInteger, 0},
+      {49, "CampaignActionType", TypeReference, 122}, {51, "CampaignCaseType", TypeReference, 120},
+      {52, "CampaignCaseActionType", TypeReference, 125}, {53, "CampaignCaseContactType", TypeReference, 124},
+      {56, "CampaignContactActionType", TypeReference, 126}, {594, "NotifyOnAssign", TypeReference, 149},
+      {595, "NotifyOnUnblock", TypeReference, 149}, {596, "NotifyOnCompletion", TypeReference, 149},
+      {1085, "ActionTypeLastModified", TypeDateTime, 0}, {70, "ActionTypeObsoleteDate", TypeDateTime, 0},
+      {1086, "ActionTypeLastModUser", TypeReference, 56},
+  };
+  for (const auto& f : kFacts) {
+    ObjectChange c{2, f.Key, {}, {}, false};
+    c.Values = {{20001, std::string(f.Name)}, {20002, std::string(f.Name)}, {20003, int64_t{f.Type}},
+                {20004, int64_t{0}},          {20005, int64_t{1}},          {20007, int64_t{f.Type == TypeText ? 100 : 0}},
+                {20014, int64_t{ActionTypeClass}}, {20015, int64_t{3}}};
+    if (f.RefClass) c.Values[20010] = int64_t{f.RefClass};
+    store.Save(c, stamp);
+  }
+  // Display name, description, last modified, obsolete date, security group.
+  store.Save({1,
+              ActionTypeClass,
+              {{10015, int64_t{602}}, {10016, int64_t{63}}, {10009, int64_t{1085}}, {10010, int64_t{70}},
+               {10011, int64_t{72}}},
+              {},
+              std::nullopt},
+             stamp);
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -430,6 +532,8 @@ void Seed(Store& db, const InitSettings&) {
     store.Save(c, stamp);
   }
   SeedFactStates(store, stamp);
+  SeedNotificationFacts(store, stamp);
+  SeedActionTypeFacts(store, stamp);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr int32_t StatusClass = 64, FactStateClass = 29, ActionTypeClass = 122, 
 constexpr int32_t ClassStatusFact = 10031;
 constexpr int32_t StName = 379, StDisplay = 639, StDesc = 375, StAction = 373, StVersion = 1052, StModified = 1049,
                   StObsoleteDate = 380, StModUser = 1050, StClass = 680, StType = 381;
-constexpr int32_t ActionTypeName = 1122;
+constexpr int32_t ActionTypeName = 68;  // the workflow seed defines class 122 and its facts
 // Class 103 is seeded before, without a status fact.
 constexpr int32_t Incident = 100, ChangeRequest = 103, Asset = 104, Setting = 105, Province = 106, LegacyOrder = 107,
                   Vendor = 108;
@@ -49,7 +49,6 @@ const ClassRow kClasses[] = {
     {Province, "Province", UsageFactBased | UsageStatic, 17600, 17601, false},
     {LegacyOrder, "LegacyOrder", UsageFactBased, 17700, 17701, true},
     {Vendor, "Vendor", UsageFactBased, 17800, 0, false},
-    {ActionTypeClass, "WorkflowActionType", UsageFactBased, ActionTypeName, 0, false},
 };
 
 struct FactRow {
@@ -82,7 +81,6 @@ const FactRow kFacts[] = {
     {17700, LegacyOrder, "OrderCode", TypeText},
     {17701, LegacyOrder, "OrderStatus", TypeReference, 1, StatusClass},
     {17800, Vendor, "VendorName", TypeText},
-    {ActionTypeName, ActionTypeClass, "ActionTypeName", TypeText},
 };
 
 struct StatusRow {
@@ -136,7 +134,7 @@ void Seed(Store& db, const InitSettings&) {
     int32_t Key;
     const char* Name;
     bool Obsolete;
-  } actionTypes[] = {{101, "Review", false}, {102, "Approve", false}, {103, "Escalate", true}};
+  } actionTypes[] = {{101, "Triage", false}, {102, "Authorise", false}, {103, "Escalate Old", true}};
   for (const auto& a : actionTypes)
     Put(store, stamp, ActionTypeClass, a.Key, {{ActionTypeName, Txt(a.Name)}}, a.Obsolete);
   for (const StatusRow& s : kStatuses) {

@@ -671,7 +671,8 @@ bool TRAdminList_FactBased::SetObjDblVal(int key, int factKey, double value) {
   if (!Locate(key, factKey, o, f)) return false;
   const int type = f->FactType;
   if ((type >= ftBoolean && type <= ftImage) || type == ftReference) return false;
-  if (type >= ftDecimal && type <= ftDuration && GetDbl(key, factKey) != value) {
+  // A null value reads 0: writing 0 must still store it.
+  if (type >= ftDecimal && type <= ftDuration && (IsNull(key, factKey) || GetDbl(key, factKey) != value)) {
     if (!o->SetVal(f, 0, QString(), value, 0)) return false;
     SetModified(key);
   }

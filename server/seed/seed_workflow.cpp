@@ -1,0 +1,116 @@
+// Starter data of the process tools: security groups beside the two the fact
+// tools seed (class 54: 3, 4 and 9), the notification methods (class 150:
+// 1 the internal message, which allows no pop-up; 2 one the client never
+// offers; 3 e-mail) and notifications (class 149): one to the user by e-mail
+// with a pop-up, one to the contact by internal message, and an obsolete one.
+// Work groups (class 62) and action types (class 122): those the starter
+// hierarchy entries name (1 holds 2 and 3, 3 holds 7 and 9), one with a
+// default user, one with a default work group, one with neither, an obsolete
+// one, and 210 to 213 for a group the tests build.
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+
+namespace corvex {
+
+namespace {
+
+using seed::Num;
+using seed::Put;
+using seed::Txt;
+
+constexpr int32_t SecurityGroupClass = 54, GroupNameFact = 635, GroupObsoleteDateFact = 636;
+constexpr int32_t ClassObsoleteDateAttr = 10010;
+constexpr int32_t MethodClass = 150, MethodNameFact = 569;
+constexpr int32_t NotifyClass = 149;
+constexpr int32_t NotifyName = 560, NotifyDisplayName = 651, NotifyDescription = 564, NotifyGroup = 563,
+                  NotifyMethod = 565, NotifySendTo = 566, NotifyPopup = 1328, NotifySubject = 567, NotifyBody = 568,
+                  NotifyObsoleteDate = 562, NotifyLastModified = 1149, NotifyLastModUser = 1150;
+constexpr int32_t AdminUser = 1;
+constexpr double LongAgo = 45000;  // 15 March 2023
+
+void SeedActionTypes(ObjectStore& store, double stamp);
+
+void Seed(Store& db, const InitSettings&) {
+  ObjectStore store(db);
+  const double stamp = NowAsDateTime();
+  // Security groups can be retired; the class is made by the fact tools' seed.
+  store.Save({1, SecurityGroupClass, {{ClassObsoleteDateAttr, Num(GroupObsoleteDateFact)}}, {}, std::nullopt}, stamp);
+  for (auto [key, name] : {std::pair{3, "Dispatchers"}, {4, "Supervisors"}, {9, "Auditors"}})
+    Put(store, stamp, SecurityGroupClass, key, {{GroupNameFact, Txt(name)}});
+  for (auto [key, name] : {std::pair{1, "Internal Message"}, {2, "Fax"}, {3, "E-mail"}})
+    Put(store, stamp, MethodClass, key, {{MethodNameFact, Txt(name)}});
+
+  const struct {
+    int32_t Key;
+    const char* Name;
+    int32_t Group, Method, SendTo, Popup;  // Popup -1: none chosen
+    const char* Subject;
+    const char* Body;
+    bool Obsolete;
+  } notifications[] = {
+      {101, "Overdue Reminder", 4, 3, 0, 1, "Work overdue", "The work item you hold is overdue.", false},
+      {102, "Customer Letter", 3, 1, 1, -1, "Your request", "We have received your request.", false},
+      {103, "Old Alert", 9, 3, 0, 2, "Alert", "An alert was raised.", true},
+  };
+  for (const auto& n : notifications) {
+    std::map<int32_t, StoredValue> values{{NotifyName, Txt(n.Name)},
+                                          {NotifyDisplayName, Txt(n.Name)},
+                                          {NotifyDescription, std::string(n.Name) + " Description"},
+                                          {NotifyGroup, Num(n.Group)},
+                                          {NotifyMethod, Num(n.Method)},
+                                          {NotifySendTo, Num(n.SendTo)},
+                                          {NotifySubject, Txt(n.Subject)},
+                                          {NotifyBody, Txt(n.Body)},
+                                          {NotifyLastModified, stamp},
+                                          {NotifyLastModUser, Num(AdminUser)}};
+    if (n.Popup >= 0) values[NotifyPopup] = Num(n.Popup);
+    if (n.Obsolete) values[NotifyObsoleteDate] = LongAgo;
+    Put(store, stamp, NotifyClass, n.Key, std::move(values), n.Obsolete);
+  }
+  SeedActionTypes(store, stamp);
+}
+
+void SeedActionTypes(ObjectStore& store, double stamp) {
+  constexpr int32_t WorkGroupClass = 62, WorkGroupName = 1062;
+  constexpr int32_t ActionTypeClass = 122, Name = 68, DisplayName = 602, Description = 63, SecurityGroup = 72,
+                    DefaultUser = 58, DefaultWorkGroup = 59, Duration = 61, GroupOnly = 76, Retrievable = 71,
+                    OnAssign = 594, LastModified = 1085, ObsoleteDate = 70, LastModUser = 1086;
+  for (auto [key, name] : {std::pair{1, "Front Office"}, {2, "Back Office"}})
+    Put(store, stamp, WorkGroupClass, key, {{WorkGroupName, Txt(name)}});
+  const struct {
+    int32_t Key;
+    const char* Name;
+    double Duration;  // days; below 0 none
+    int32_t User, WorkGroup, Notify;
+    bool Obsolete;
+  } types[] = {
+      {1, "Review", -1, 0, 0, 0, false},         {2, "Check Papers", 1, 0, 0, 0, false},
+      {3, "Approval", 2, 0, 0, 0, false},        {7, "Sign Off", 0.5, 0, 0, 0, false},
+      {9, "File Away", 1, 0, 0, 0, false},       {201, "Call Back", 2, 2, 0, 101, false},
+      {202, "Send Letter", 3, 0, 1, 102, false}, {203, "Wait", -1, 0, 0, 0, false},
+      {204, "Old Check", 1, 0, 0, 0, true},      {210, "Round Robin", -1, 0, 0, 0, false},
+      {211, "First Turn", 1, 0, 0, 0, false},    {212, "Second Turn", 1, 0, 0, 0, false},
+      {213, "Third Turn", 1, 0, 0, 0, false},
+  };
+  for (const auto& t : types) {
+    std::map<int32_t, StoredValue> values{{Name, Txt(t.Name)},           {DisplayName, Txt(t.Name)},
+                                          {Description, std::string(t.Name) + " work"},
+                                          {SecurityGroup, Num(4)},       {GroupOnly, Num(0)},
+                                          {Retrievable, Num(1)},         {LastModified, stamp},
+                                          {LastModUser, Num(AdminUser)}};
+    if (t.Duration >= 0) values[Duration] = t.Duration;
+    if (t.User) values[DefaultUser] = Num(t.User);
+    if (t.WorkGroup) values[DefaultWorkGroup] = Num(t.WorkGroup);
+    if (t.Notify) values[OnAssign] = Num(t.Notify);
+    if (t.Obsolete) values[ObsoleteDate] = LongAgo;
+    Put(store, stamp, ActionTypeClass, t.Key, std::move(values), t.Obsolete);
+  }
+}
+
+void Register(HandlerRegistry&) {}
+
+}  // namespace
+
+const ServerFamily WorkflowSeed{"Workflow", Register, nullptr, Seed};
+
+}  // namespace corvex

@@ -1,0 +1,517 @@
+#include "src/tools/workflow/WorkflowTool.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QScopedValueRollback>
+#include <QStyle>
+
+#include "src/comp/MoreStdCtrls.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RAdminObjList.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RNodeRegistry.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/ToolHost.h"
+
+// The frame both pages share: controls, trees, display modes, the two-class
+// lock, commit and cancel. The "Action Type" page's fills, writes and rules
+// are in ActionTypePage.cpp, the trigger list in WorkflowTriggers.cpp.
+
+namespace {
+
+constexpr int ClassClass = 1;
+// The classes the tool reads, in the order their definitions are loaded.
+constexpr int LoadedClasses[] = {122, 142, 56, 54, 70, 65, 158, 9, 149, 120, 125, 124, 126, 62};
+
+}  // namespace
+
+TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
+  Traced trace(this, "FormCreate");
+  TRDataMan* dm = GetDataMan();
+  dm->GetNames(ClassClass);
+  QList<int> classes;
+  for (int cls : LoadedClasses)
+    if (!dm->ObjNotFound(ClassClass, cls)) classes << cls;  // a configuration may lack some
+  dm->LoadClasses(classes);
+
+  setObjectName(QStringLiteral("frmWorkflow"));
+  SetCaption(QStringLiteral("Workflow Tool"));
+  HelpContext = 10077;
+  TabSheet1->SetCaption(QStringLiteral("Action Type"));
+  TabSheet2->SetCaption(QStringLiteral("Detail"));
+  pnlActionPanel = Named(new TPanel(DetailPanel), "pnlActionPanel");
+
+  QWidget* p = pnlActionPanel;
+  auto edit = [&](const char* name, int maxLength) {
+    auto* e = Named(new TEdit(p), name);
+    if (maxLength) e->SetMaxLength(maxLength);
+    return e;
+  };
+  auto combo = [&](const char* name) {
+    auto* c = Named(new TComboBox(p), name);
+    c->SetStyle(csDropDownList);
+    c->SetSorted(true);
+    c->SetDropDownCount(12);
+    return c;
+  };
+  auto zoom = [&](const char* name) {
+    auto* z = Named(new tZoomButton(p), name);
+    z->SetGlyph(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    z->SetStyle(csDropDownList);
+    z->SetSorted(true);
+    return z;
+  };
+  edtActionName = edit("edtActionName", 40);
+  edtActionDispName = edit("edtActionDispName", 40);
+  edtActTypKey = edit("edtActTypKey", 0);
+  edtActionDesc = edit("edtActionDesc", 100);
+  edtActionDuration = edit("edtActionDuration", 50);
+  edtActionModDate = edit("edtActionModDate", 0);
+  edtActionModUser = edit("edtActionModUser", 0);
+  lblActionModDate = Named(NewLabel(p, QStringLiteral("Last Modified")), "lblActionModDate");
+  FDateLabel = lblActionModDate;
+  cmbActionAssignedTo = combo("cmbActionAssignedTo");
+  cmbActionDefWG = combo("cmbActionDefWG");
+  cmbActionSecGrp = combo("cmbActionSecGrp");
+  cmbActionClassif = combo("cmbActionClassif");
+  cmbActionIcon = combo("cmbActionIcon");
+  cmbActionCalendar = combo("cmbActionCalendar");
+  cmbActionEsc = combo("cmbActionEsc");
+  cmbActionLayout = combo("cmbActionLayout");
+  cmbActionTabLayout = combo("cmbActionTabLayout");
+  cmbActionContVTabLayout = combo("cmbActionContVTabLayout");
+  cmbActionDefTemplate = combo("cmbActionDefTemplate");
+  cmbActionDocTemplate = combo("cmbActionDocTemplate");
+  cmbActionDocTemplate->SetSorted(false);  // in the server's order
+  zbtnActNtfyOnAssn = zoom("zbtnActNtfyOnAssn");
+  zbtnActNtfyUnblock = zoom("zbtnActNtfyUnblock");
+  zbtnActNtfyOnComplt = zoom("zbtnActNtfyOnComplt");
+  chkActionUse = Named(new TCheckBox(p), "chkActionUse");
+  chkActionUse->SetCaption(QStringLiteral("Action Group Only"));
+  chkActionRetrievable = Named(new TCheckBox(p), "chkActionRetrievable");
+  chkActionRetrievable->SetCaption(QStringLiteral("Retrievable"));
+  auto* triggers = new QGroupBox(QStringLiteral("Triggers"), p);
+  triggers->setObjectName(QStringLiteral("grpTriggers"));
+  lstTriggers = Named(new TListBox(triggers), "lstTriggers");
+  lstTriggers->setMinimumHeight(70);
+  btnTriggerZoom = Named(new TButton(triggers), "btnTriggerZoom");
+  btnTriggerZoom->SetCaption(QStringLiteral("..."));
+  btnTriggerZoom->setFixedWidth(28);
+  for (TEdit* e : {edtActTypKey, edtActionModDate, edtActionModUser}) e->SetReadOnly(true);
+
+  // ---- Layout: two columns of labelled fields, the triggers below.
+  auto* grid = new QGridLayout(p);
+  auto put = [&](int row, int column, const QString& label, QWidget* w) {
+    grid->addWidget(NewLabel(p, label), row, column * 2);
+    grid->addWidget(w, row, column * 2 + 1);
+  };
+  put(0, 0, QStringLiteral("Name"), edtActionName);
+  put(1, 0, QStringLiteral("Display Name"), edtActionDispName);
+  put(2, 0, QStringLiteral("Key"), edtActTypKey);
+  put(3, 0, QStringLiteral("Description"), edtActionDesc);
+  put(4, 0, QStringLiteral("Duration"), edtActionDuration);
+  put(5, 0, QStringLiteral("Default User"), cmbActionAssignedTo);
+  put(6, 0, QStringLiteral("Default Work Group"), cmbActionDefWG);
+  put(7, 0, QStringLiteral("Security Group"), cmbActionSecGrp);
+  put(8, 0, QStringLiteral("Classification"), cmbActionClassif);
+  put(9, 0, QStringLiteral("Icon"), cmbActionIcon);
+  grid->addWidget(lblActionModDate, 10, 0);
+  grid->addWidget(edtActionModDate, 10, 1);
+  put(11, 0, QStringLiteral("Last Modified User"), edtActionModUser);
+  put(0, 1, QStringLiteral("Calendar"), cmbActionCalendar);
+  put(1, 1, QStringLiteral("Escalation Policy"), cmbActionEsc);
+  put(2, 1, QStringLiteral("Action View Layout"), cmbActionLayout);
+  put(3, 1, QStringLiteral("Case-Action Tab Layout"), cmbActionTabLayout);
+  put(4, 1, QStringLiteral("Contact-Action Tab Layout"), cmbActionContVTabLayout);
+  put(5, 1, QStringLiteral("Merge Definition"), cmbActionDefTemplate);
+  put(6, 1, QStringLiteral("Document Template"), cmbActionDocTemplate);
+  put(7, 1, QStringLiteral("Notification On Assign"), zbtnActNtfyOnAssn);
+  put(8, 1, QStringLiteral("Notification On Unblock"), zbtnActNtfyUnblock);
+  put(9, 1, QStringLiteral("Notification On Completion"), zbtnActNtfyOnComplt);
+  grid->addWidget(chkActionUse, 10, 3);
+  grid->addWidget(chkActionRetrievable, 11, 3);
+  {
+    auto* g = new QHBoxLayout(triggers);
+    g->addWidget(lstTriggers, 1);
+    g->addWidget(btnTriggerZoom, 0, Qt::AlignTop);
+  }
+  grid->addWidget(triggers, 12, 0, 1, 4);
+  grid->setRowStretch(12, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  edtActTypKey->setMaximumWidth(90);
+  auto* detail = new QVBoxLayout(DetailPanel);
+  detail->setContentsMargins(0, 0, 0, 0);
+  detail->addWidget(pnlActionPanel);
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 3);
+  }
+
+  // ---- The "Action Groups" page: the groups with their children.
+  tsActionGroups = Named(new TTabSheet(pgcMain), "tsActionGroups");
+  tsActionGroups->SetCaption(QStringLiteral("Action Groups"));
+  tsActionGroups->SetPageControl(pgcMain);
+  tvCurrentActionGroup = Named(new TTreeView(tsActionGroups), "tvCurrentActionGroup");
+  tvCurrentActionGroup->SetReadOnly(true);
+  (new QVBoxLayout(tsActionGroups))->addWidget(tvCurrentActionGroup);
+  pgcMain->SetActivePage(TabSheet1);
+  pgcMain->OnChange = [this](QObject*) {
+    Traced trace(this, "pgcMainChange");
+    HelpContext = ActionGroupsShown() ? 10078 : 10077;
+    UpdateOpButtons();
+  };
+
+  // ---- Tags: the fact each control writes.
+  const std::pair<TControl*, int> tags[] = {
+      {tvCurrent, NameFact},
+      {edtActionName, NameFact},
+      {edtActionDispName, DisplayNameFact},
+      {edtActionDesc, DescriptionFact},
+      {cmbActionSecGrp, SecurityGroupFact},
+      {cmbActionAssignedTo, DefaultUserFact},
+      {cmbActionDefWG, DefaultWorkGroupFact},
+      {edtActionDuration, DurationFact},
+      {cmbActionClassif, ClassificationFact},
+      {cmbActionIcon, IconFact},
+      {cmbActionLayout, LayoutFact},
+      {cmbActionDefTemplate, MergeDefinitionFact},
+      {cmbActionDocTemplate, DocTemplateFact},
+      {cmbActionCalendar, CalendarFact},
+      {cmbActionEsc, EscalationFact},
+      {cmbActionTabLayout, TabLayoutFact},
+      {cmbActionContVTabLayout, ContactTabLayoutFact},
+      {chkActionUse, GroupOnlyFact},
+      {chkActionRetrievable, RetrievableFact},
+      {zbtnActNtfyOnAssn, NotifyOnAssignFact},
+      {zbtnActNtfyUnblock, NotifyOnUnblockFact},
+      {zbtnActNtfyOnComplt, NotifyOnCompletionFact},
+  };
+  for (auto [control, tag] : tags) control->SetTag(tag);
+
+  // ---- Events: texts on leaving, choices and ticks at once.
+  for (TEdit* e : {edtActionName, edtActionDispName, edtActionDesc, edtActionDuration}) {
+    e->OnChange = [this](QObject* s) { AllControlOnChange(s); };
+    e->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  }
+  for (TComboBox* c : {cmbActionAssignedTo, cmbActionDefWG, cmbActionSecGrp, cmbActionClassif, cmbActionIcon,
+                       cmbActionCalendar, cmbActionEsc, cmbActionLayout, cmbActionTabLayout, cmbActionContVTabLayout,
+                       cmbActionDefTemplate, cmbActionDocTemplate})
+    c->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
+  for (tZoomButton* z : NotifyButtons()) {
+    z->OnChange = [this, z](QObject*) { AllControlModifyOnChange(z); };
+    z->OnButtonClick = [this, z](QObject*) { NotifyZoomClick(z); };
+  }
+  for (TCheckBox* c : {chkActionUse, chkActionRetrievable})
+    c->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
+  btnTriggerZoom->OnClick = [this](QObject*) { TriggerZoomClick(); };
+  connect(lstTriggers, &QListWidget::itemDoubleClicked, this, [this] { TriggerZoomClick(); });
+
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    const int r = key > 0 && key == GetObjectKey() ? BeginUpdates(ActionTypeClass, key) : 0;
+    allow = r == 1;
+    if (allow) FPendingTag = NameFact;
+    if (r == 0) ShowDetails();
+    FLabelEditing = allow;
+    UpdateOpButtons();
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (FDisplaying || !node) return;
+    if (SetObjectText(NameFact, text.trimmed(), 0)) {
+      text = text.trimmed();
+      const QScopedValueRollback displaying(FDisplaying, true);
+      edtActionName->SetText(text);
+    } else {
+      QString stored;
+      GetDataMan()->GetObjStrVal(ActionTypeClass, static_cast<int>(node->Data()), NameFact, stored);
+      text = stored;
+      tvCurrent->SetFocus();
+      ShowValidationError();
+    }
+    UpdateOpButtons();
+  };
+  resize(1000, 540);
+}
+
+TfrmWorkflow::~TfrmWorkflow() = default;
+
+QList<tZoomButton*> TfrmWorkflow::NotifyButtons() const {
+  return {zbtnActNtfyOnAssn, zbtnActNtfyUnblock, zbtnActNtfyOnComplt};
+}
+
+bool TfrmWorkflow::ActionGroupsShown() const { return pgcMain->ActivePage() == tsActionGroups; }
+
+void TfrmWorkflow::Inert(const char* command) {
+  TraceContext context;
+  GetTraceContext(context);
+  QvgTrace()->WriteMsg(QStringLiteral("%1: the group and action type commands come with the group editing")
+                           .arg(QString::fromLatin1(command)),
+                       context);
+}
+
+void TfrmWorkflow::New() { Inert("New"); }
+void TfrmWorkflow::CopyObject() { Inert("CopyObject"); }
+void TfrmWorkflow::CutObject() { Inert("CutObject"); }
+void TfrmWorkflow::PasteObject() { Inert("PasteObject"); }
+bool TfrmWorkflow::Undo() {
+  Inert("Undo");
+  return true;
+}
+void TfrmWorkflow::Rename() { Inert("Rename"); }
+void TfrmWorkflow::ToggleObsolete() { Inert("ToggleObsolete"); }
+
+void TfrmWorkflow::InitialiseTool() { edtActionDispName->setFont(GlobalFont()); }
+
+int TfrmWorkflow::GetObjectKey() {
+  if (!FToolMode) return FModalObj;
+  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
+}
+
+// ---- Elements and trees
+
+void TfrmWorkflow::BuildElements() {
+  GetDataMan()->GetNames(HierarchyClass);
+  FElements.ClearElements();
+  BuildWorkflowElements(FElements);
+}
+
+void TfrmWorkflow::FillListView() {
+  TRDataMan* dm = GetDataMan();
+  const int selected = GetObjectKey();
+  const QScopedValueRollback filling(FFilling, true);
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
+    tree->SetSelected(nullptr);
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
+    tree->Items().Clear();
+  }
+  FCurrentNode = nullptr;
+  for (int i = 0; i < FElements.Count(); ++i) {
+    const TR_RuleElement* e = FElements.Items(i);
+    if (e->IsGroup || dm->ObjNotFound(ActionTypeClass, e->ObjectKey)) continue;
+    TTreeView* tree = GetTree(ActionTypeClass, dm->IsObsolete(ActionTypeClass, e->ObjectKey));
+    RememberNode(e->ObjectKey, tree->Items().AddChildObject(nullptr, e->GetName().trimmed(), e->ObjectKey));
+  }
+  SortTrees();
+  if (TTreeNode* node = selected > 0 ? FindNode(ActionTypeClass, selected) : nullptr) {
+    FCurrentNode = node;
+    node->TreeView()->SetSelected(node);
+  }
+}
+
+void TfrmWorkflow::RefreshTreeNodes() {
+  BuildElements();
+  FillListView();
+  FillGroupTree();
+}
+
+void TfrmWorkflow::FillGroupTree() {
+  TRDataMan* dm = GetDataMan();
+  tvCurrentActionGroup->Items().BeginUpdate();
+  tvCurrentActionGroup->Items().Clear();
+  TTreeNode* root = tvCurrentActionGroup->Items().AddChildObject(nullptr, QStringLiteral("Action Groups"), 0);
+  for (int i = 0; i < FElements.Count(); ++i) {
+    const TR_RuleElement* group = FElements.Items(i);
+    if (!group->IsGroup || dm->IsObsolete(ActionTypeClass, group->ObjectKey)) continue;
+    TTreeNode* node = tvCurrentActionGroup->Items().AddChildObject(root, group->GetName(), group->ObjectKey);
+    for (const auto& link : group->Links)
+      tvCurrentActionGroup->Items().AddChildObject(node, link->Child->GetName(), link->Child->ObjectKey);
+  }
+  root->Expand(false);
+  tvCurrentActionGroup->Items().EndUpdate();
+}
+
+void TfrmWorkflow::tvCurrentChange(TTreeNode* node) {
+  if (FFilling) return;
+  FCurrentNode = node && node->Data() ? node : nullptr;
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+// ---- Display modes
+
+void TfrmWorkflow::SetDisplay(int classKey, int objKey) {
+  TfrmMaint::SetDisplay(classKey, objKey);
+  FEditMode = GetDataMan()->IsClassLocked(ActionTypeClass);
+  pgcMain->SetActivePage(classKey == HierarchyClass ? tsActionGroups : TabSheet1);
+  pgcListView->SetActivePage(tsCurrent);
+  FillActionTypeLookups();
+  for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->GetNames(cls);
+  FTriggerNamesLoaded = true;
+  BuildElements();
+  FillListView();
+  FillGroupTree();
+  ShowDetails();
+}
+
+void TfrmWorkflow::SetModalDisplay(int classKey, int& objKey) {
+  const bool created = objKey < 1;
+  TfrmMaint::SetModalDisplay(ActionTypeClass, objKey);
+  FillActionTypeLookups();
+  for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->GetNames(cls);
+  FTriggerNamesLoaded = true;
+  BuildElements();
+  TR_RuleElement* element = FElements.FindOrCreate(objKey);
+  TRDataMan* dm = GetDataMan();
+  if (!created) {
+    LoadCurrentObject();
+  } else {
+    dm->SetFull(ActionTypeClass, objKey);  // nothing of it is on the server to load
+    const QString name = UniqueNewName(
+        ActionTypeClass, objKey,
+        classKey == HierarchyClass ? QStringLiteral("New Action Group %1") : QStringLiteral("New Action Type %1"));
+    dm->SetObjVal(ActionTypeClass, objKey, NameFact, 0, name);
+    dm->SetObjVal(ActionTypeClass, objKey, DisplayNameFact, 0, name);
+    for (int fact : {RetrievableFact, GroupOnlyFact, FlagsFact}) dm->SetObjVal(ActionTypeClass, objKey, fact, 0, QString());
+    dm->SetFull(ActionTypeClass, objKey);
+    dm->SetModified(ActionTypeClass, objKey);
+    if (classKey == HierarchyClass) element->IsGroup = true;
+  }
+  // A group's entries take part in the modal edit; a group made here has none yet.
+  FModalHierarchy = element->IsGroup && !dm->ObjNotFound(HierarchyClass, objKey);
+  if (FModalHierarchy) dm->SetModalObject(HierarchyClass, objKey);
+  FModalObj = objKey;
+  ShowDetails();
+}
+
+void TfrmWorkflow::ModalAccept() {
+  GetDataMan()->ModalAccept(ActionTypeClass);
+  if (FModalHierarchy) GetDataMan()->ModalAccept(HierarchyClass);
+}
+
+void TfrmWorkflow::ModalCancel() {
+  TfrmMaint::ModalCancel();
+  if (FModalHierarchy) GetDataMan()->ModalCancel(HierarchyClass);
+}
+
+// ---- Locking
+
+int TfrmWorkflow::BeginUpdates(int classKey, int objKey) {
+  Traced trace(this, "BeginUpdates");
+  if (objKey == WholeClassKey) {
+    // The action types and their hierarchy are edited together.
+    const int r = TfrmMaint::BeginUpdates(ActionTypeClass, objKey);
+    return r == 1 ? TfrmMaint::BeginUpdates(HierarchyClass, objKey) : r;
+  }
+  const int r = TfrmMaint::BeginUpdates(classKey, objKey);
+  if (r == 2) {
+    ReloadObject(classKey, objKey, true);
+    RefreshTreeNodes();
+    ShowDetails();
+  }
+  return r;
+}
+
+void TfrmWorkflow::LockRequested() {
+  Traced trace(this, "LockRequested");
+  activateWindow();
+  FEditMode = true;
+  StartUpdate(ActionTypeClass, WholeClassKey);
+  // A refusal of either class leaves the window read-only.
+  TRDataMan* dm = GetDataMan();
+  FEditMode = dm->IsClassLocked(ActionTypeClass) && dm->IsClassLocked(HierarchyClass);
+  UpdateLockButton();
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmWorkflow::ClassLocked(int classKey) {
+  Traced trace(this, "ClassLocked");
+  TfrmMaint::ClassLocked(classKey);
+  if (FToolMode) RefreshDisplay();
+}
+
+// ---- Validation, commit and cancel
+
+bool TfrmWorkflow::ValidateChanges() {
+  Traced trace(this, "ValidateChanges");
+  if (NoCurrentObject()) return true;
+  bool ok = true;
+  if (FPendingTag)
+    if (QWidget* active = ActiveControl()) {
+      ok = DataChangeControl(active);
+      if (ok) FPendingTag = 0;
+    }
+  if (FValidationError) ShowValidationError();
+  return ok;
+}
+
+bool TfrmWorkflow::CanCommit() {
+  Traced trace(this, "CanCommit");
+  if (!ValidateChanges()) return false;
+  if (!FEditMode) return true;
+  // Triggers made here and dropped again never reach the server.
+  TRDataMan* dm = GetDataMan();
+  for (int cls : {TriggerClass, OperationClass, ConditionClass}) {
+    std::vector<int> doomed;
+    int key = 0;
+    dm->ObjIterInit(cls, key);
+    while (dm->ObjIterNext(cls, key))
+      if (dm->IsCreated(cls, key) && dm->IsObsolete(cls, key)) doomed.push_back(key);
+    for (int k : doomed) dm->DeleteObject(cls, k);
+  }
+  return true;
+}
+
+void TfrmWorkflow::CommitComplete() {
+  Traced trace(this, "CommitComplete");
+  FPendingTag = 0;
+  FEditMode = false;
+  UpdateLockButton();
+  RefreshDisplay();
+  UpdateOpButtons();
+}
+
+void TfrmWorkflow::CancelComplete() {
+  Traced trace(this, "CancelComplete");
+  FPendingTag = 0;
+  FEditMode = false;
+  UpdateLockButton();
+  RefreshDisplay();
+  UpdateOpButtons();
+}
+
+void TfrmWorkflow::RefreshDisplay() {
+  Traced trace(this, "RefreshDisplay");
+  FillActionTypeLookups();
+  for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->GetNames(cls);
+  FPendingTag = 0;
+  RefreshTreeNodes();
+  FCurrentNode = GetActiveTree()->Selected();
+  LoadCurrentObject();
+  ShowDetails();
+}
+
+void TfrmWorkflow::UpdateOpButtons() {
+  quint16 mask;
+  const bool treeFocused = dynamic_cast<TTreeView*>(ActiveControl()) && !FLabelEditing;
+  if (!FToolMode) {
+    TfrmMaint::UpdateOpButtons();
+    return;
+  }
+  if (!FEditMode) {
+    mask = 776;
+  } else if (ActionGroupsShown()) {
+    const TR_RuleElement* e = FElements.Find(GetObjectKey());
+    mask = GetDataMan()->IsModified(ActionTypeClass, GetObjectKey()) || (e && e->ChildrenChanged) ? 1022 : 958;
+  } else {
+    mask = treeFocused ? (IsObsoletePageActive() ? 810 : 938) : 830;
+    if (!NoCurrentObject() && IsCurrentModified()) mask |= 64;
+  }
+  FOpButtons = mask;
+  toolhost::EnableOpButtons(mask);
+  EnablePopup(mask);
+}
+
+void RegisterWorkflowTool() {
+  RegisterToolWindow(TfrmWorkflow::HierarchyClass,
+                     [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
+                       return TfrmMaint::Create<TfrmWorkflow>(owner, classKey, tabClass, objKey,
+                                                              {static_cast<quint8>(mode)});
+                     });
+}
