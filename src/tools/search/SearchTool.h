@@ -150,6 +150,7 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   QString UniqueNewName(int key);
   QString CopyName(int key, const QString& name);
   void TreeViewChange(TTreeView* tree, TTreeNode* node);
+  void tvObsoleteClick();
   TTreeNode* PrivateRoot(bool obsolete) const { return obsolete ? FObsoletePrivate : FCurrentPrivate; }
   TTreeNode* PublicRoot(bool obsolete) const { return obsolete ? FObsoletePublic : FCurrentPublic; }
 
