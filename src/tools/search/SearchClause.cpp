@@ -130,7 +130,7 @@ void FillClauseOperatorCombo(TComboBox* combo, int factKey, int factType, int cu
   combo->SetItemIndex(items.IndexOfObject(wanted));
 }
 
-void FillReferenceCombo(TComboBox* combo, int factKey, int currentKey) {
+void FillReferenceCombo(TComboBox* combo, int factKey, int currentKey, const std::function<bool(int)>& reloadNames) {
   TComboItems items = combo->Items();
   items.Clear();
   TRDataMan* dm = DMan();
@@ -140,7 +140,7 @@ void FillReferenceCombo(TComboBox* combo, int factKey, int currentKey) {
   const int usage = dm->GetObjIntVal(ClassClass, cls, ClassUsageFact);
   if (usage == IntNull || (usage & StaticClassUsage) == 0) return;
   dm->LoadClass(cls);
-  if (!dm->ReloadNames(cls)) return;
+  if (!(reloadNames ? reloadNames(cls) : dm->ReloadNames(cls))) return;
   int cursor = 0;
   dm->ObjIterInit(cls, cursor);
   while (dm->ObjIterNext(cls, cursor)) {
@@ -165,8 +165,7 @@ TRASVClause::TRASVClause(TRASVGroup* group, int clauseIndex)
   const int g = group->GroupIndex();
   FFactKey = dm->GetObjSubChildRefKey(SearchClass, FSearchKey, fkClauseFact, g, clauseIndex);
   QString name;
-  // The names of every fact tell a fact that is gone without asking the server for it.
-  dm->GetNames(FactClass);
+  // The editor has the names of every fact, which tell a fact that is gone without asking the server for it.
   if (FFactKey > 0 && FFactKey != IntNull && !dm->ObjNotFound(FactClass, FFactKey) &&
       dm->GetFullObject(FactClass, FFactKey, false, false)) {
     FFactType = dm->GetObjIntVal(FactClass, FFactKey, FactTypeFact);
@@ -366,7 +365,9 @@ void TRASVClause::ShowValue(bool refresh) {
     if (refresh && !empty && !number) value = rtl::Now();
     dtpValue->setDateTime(rtl::ToQDateTime(value));
   } else if (cmbValue) {
-    FillReferenceCombo(cmbValue, FFactKey, number ? static_cast<int>(day) : 0);
+    TRASVSearch* editor = FGroup->Editor();
+    FillReferenceCombo(cmbValue, FFactKey, number ? static_cast<int>(day) : 0,
+                       [editor](int cls) { return editor->ReloadNamesOnce(cls); });
     if (cmbValue->Items().Count() == 0 && !empty) {
       cmbValue->SetStyle(csDropDown);
       cmbValue->setEditText(operand);

@@ -124,7 +124,9 @@ void TRASVSearch::LoadSearch() {
   TRDataMan* dm = DMan();
   const int key = FTool->CurrentSearch();
   ClearGroupPanels();
+  FNamesReloaded.clear();
   if (dm->ObjNotFound(SearchClass, key)) return;
+  dm->GetNames(FactClass);  // a clause tells a fact that is gone by them
   const int groups = dm->GetObjIntVal(SearchClass, key, fkGroupCount);
   for (int g = 0; g < groups; ++g) {
     const int clauses = dm->GetObjChildIntVal(SearchClass, key, fkClauseCount, g);
@@ -137,6 +139,13 @@ void TRASVSearch::LoadSearch() {
   }
   ResizeScrollBox();
   RefreshLabels();
+}
+
+bool TRASVSearch::ReloadNamesOnce(int classKey) {
+  if (FNamesReloaded.contains(classKey)) return true;
+  if (!DMan()->ReloadNames(classKey)) return false;
+  FNamesReloaded.insert(classKey);
+  return true;
 }
 
 void TRASVSearch::ApplyEditable() {

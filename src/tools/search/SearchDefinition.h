@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -131,6 +132,9 @@ class TRASVSearch : public TWinControl<QScrollArea> {
   void ClearGroupPanels();
   // Counts the rebuilds: a panel that outlived one knows it is stale.
   int Generation() const { return FGeneration; }
+  // The names of a static class read from the server once per build, however
+  // many reference clauses list them.
+  bool ReloadNamesOnce(int classKey);
 
   // "AND"/"OR" for the search operator; the other of the two between clauses.
   QString SearchOperatorText();
@@ -149,6 +153,7 @@ class TRASVSearch : public TWinControl<QScrollArea> {
   std::vector<TLabel*> FLabels;
   std::vector<TRASVGroup*> FGroups;
   int FGeneration = 0;
+  std::set<int> FNamesReloaded;
 };
 
 class TRASVGroup : public TDragPanel<QFrame> {
@@ -267,5 +272,7 @@ class TRASVClause : public TDragPanel<QFrame> {
 // default when it is 0) selected.
 void FillClauseOperatorCombo(TComboBox* combo, int factKey, int factType, int currentOperator);
 // The objects of the fact's referenced class when it is static, the one with
-// currentKey selected.
-void FillReferenceCombo(TComboBox* combo, int factKey, int currentKey);
+// currentKey selected; reloadNames reads the class's names from the server
+// (the data manager's own reload when not given).
+void FillReferenceCombo(TComboBox* combo, int factKey, int currentKey,
+                        const std::function<bool(int)>& reloadNames = {});
