@@ -838,11 +838,12 @@ TEST_F(SearchToolTest, NewFromTheContextMenuOverTheSortPageAddsASortRow) {
     QApplication::sendEvent(tool, &event);
     tool->popToolMenu->hide();
   };
+  const size_t before = tool->SortRows().size();  // a test before may have saved one
   menuOver(tool->pgeSortOrder);
   tool->popNew->trigger();
-  ASSERT_EQ(tool->SortRows().size(), 1u);
+  ASSERT_EQ(tool->SortRows().size(), before + 1);
   EXPECT_EQ(tool->CurrentSearch(), CargoByPort);
-  TSortClausePanel* row = tool->SortRows()[0];
+  TSortClausePanel* row = tool->SortRows().back();
   row->cmbFact->SetItemIndex(row->cmbFact->Items().IndexOfObject(CargoName));
   row->cmbFact->OnChange(row->cmbFact);
   // Leaving the window forgets where the menu opened.
