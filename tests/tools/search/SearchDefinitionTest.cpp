@@ -761,6 +761,31 @@ TEST_F(SearchDefinitionTest, EveryEditorKindShowsItsStoredValueAndTheExpressionD
   EXPECT_EQ(rating->mmoValue->Text(), QStringLiteral("[CrewSize] > 6"));
 }
 
+// Cancel puts the stored definition back on the page; closing the window
+// with panels built goes quietly.
+TEST_F(SearchDefinitionTest, CancelShowsTheStoredDefinitionAgainAndTheWindowCloses) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Show(tool, Fleet);
+  TRASVSearch* editor = tool->VisualEditor();
+  DropFact(tool, FactNode(tool, {"Tonnage"}), editor->GroupPanel(0));
+  ASSERT_EQ(editor->GroupPanel(0)->ClauseCount(), 7);
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("search-tool-definition-dropped.png"))));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_FALSE(DM->IsClassLocked(SearchClass));
+  ASSERT_EQ(editor->GroupCount(), 2);
+  EXPECT_EQ(editor->GroupPanel(0)->ClauseCount(), 6);
+  EXPECT_TRUE(editor->GroupPanel(0)->ClausePanel(2)->edtValue->ReadOnly());
+  EXPECT_FALSE(editor->GroupPanel(0)->chkNot->isEnabled());
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
+}
+
 TEST_F(SearchDefinitionTest, Screenshots) {
   TfrmSearch* tool = Open();
   ASSERT_NE(tool, nullptr);
