@@ -624,6 +624,39 @@ TEST_F(SearchDefinitionTest, AnUnlockedToolLetsNothingChange) {
   EXPECT_TRUE(editor->GroupPanel(0)->ClausePanel(2)->edtValue->ReadOnly());
 }
 
+// Another session holds the search: a chosen operator, a typed value and a
+// drop are refused and the stored values are shown again.
+TEST_F(SearchDefinitionTest, ASearchAnotherSessionHoldsShowsItsStoredValuesAgain) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(SearchClass), W::Int(Fleet)}, &out), 0)
+      << holder.ErrorText();
+  Lock(tool);
+  Show(tool, Fleet);
+  TRASVSearch* editor = tool->VisualEditor();
+  TRASVClause* size = editor->GroupPanel(0)->ClausePanel(2);
+  Shown.clear();
+  Choose(size->cmbOperator, QStringLiteral("Less Than"));
+  EXPECT_EQ(size->cmbOperator->Text(), QStringLiteral("Greater Than"));
+  EXPECT_EQ(Clause(Fleet, 0, 2)->Operator, opGreater);
+  EXPECT_EQ(size->PendingTag(), 0);
+  EXPECT_FALSE(Shown.isEmpty());  // the server's refusal is said
+  size->edtValue->setFocus();
+  QTest::keyClicks(size->edtValue, QStringLiteral("7"));
+  tool->tvFacts->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(size->edtValue->Text(), QStringLiteral("10"));
+  EXPECT_EQ(Clause(Fleet, 0, 2)->Operand, QStringLiteral("10"));
+  DropFact(tool, FactNode(tool, {"Tonnage"}), editor->GroupPanel(0));
+  EXPECT_EQ(editor->GroupPanel(0)->ClauseCount(), 6);
+  EXPECT_FALSE(DM->IsModified(SearchClass, Fleet));
+  holder.Logout();
+}
+
 // Bad operands: each row edits one clause of Fleet and checks what is stored and said.
 TEST_F(SearchDefinitionTest, BadOperandsAreRefusedWithAMessageAndLoseNothing) {
   TfrmSearch* tool = Open();
