@@ -832,4 +832,36 @@ TEST_F(SearchDefinitionTest, Screenshots) {
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("search-tool-definition-end.png"))));
 }
 
+// Save straight from a clause's edit, which is never left: the typed value is
+// written by the validation before the commit and read back elsewhere.
+TEST_F(SearchDefinitionTest, AValueTypedAndSavedWithoutLeavingItsEditIsStored) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Show(tool, NewVessels);
+  TRASVSearch* editor = tool->VisualEditor();
+  DropFact(tool, FactNode(tool, {"CrewSize"}), editor->viewport(), {300, 300});
+  ASSERT_EQ(editor->GroupCount(), 1);
+  TRASVClause* size = editor->GroupPanel(0)->ClausePanel(0);
+  size->edtValue->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(size->edtValue, QStringLiteral("42"));
+  ASSERT_EQ(size->PendingTag(), fkClauseOperand);
+  const int before = Saved();
+  Window->btnCommit->click();
+  ASSERT_EQ(Saved(), before + 1) << Shown.join(u'|').toStdString();
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                       {W::Int(other.SessionId), W::Int(NewVessels), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
+            0)
+      << error;
+  ASSERT_EQ(out.at(14).Int, 1);
+  EXPECT_EQ(out.at(16).At(0).Int(), CrewSize);
+  EXPECT_EQ(out.at(19).At(0).Text(), "42");
+  other.Logout();
+}
+
 }  // namespace
