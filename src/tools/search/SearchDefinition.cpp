@@ -384,7 +384,16 @@ void TRASVGroup::GroupDragOver(QObject* source, TDragState state, bool& accept) 
 void TRASVGroup::GroupDragDrop(QObject* source) {
   TfrmSearch* tool = FEditor->Tool();
   ShowDragOver(this, dsDragLeave);
-  if (source != tool->tvFacts || !tool->StartUpdate(SearchClass, tool->CurrentSearch()) || Stale()) return;
+  if (source != tool->tvFacts || !tool->StartUpdate(SearchClass, tool->CurrentSearch())) return;
+  if (Stale()) {
+    // The search was read again meanwhile: the group of this index in the new build takes the drop.
+    for (int p = 0; p < FEditor->GroupCount(); ++p)
+      if (TRASVGroup* group = FEditor->GroupPanel(p); group->GroupIndex() == FGroupIndex) {
+        group->GroupDragDrop(source);
+        return;
+      }
+    return;
+  }
   setBackgroundRole(QPalette::Button);
   TRDataMan* dm = DMan();
   TTreeNode* node = tool->tvFacts->Selected();

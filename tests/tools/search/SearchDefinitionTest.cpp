@@ -864,4 +864,27 @@ TEST_F(SearchDefinitionTest, AValueTypedAndSavedWithoutLeavingItsEditIsStored) {
   other.Logout();
 }
 
+// Another session saved the search since it was read: the drop onto a group
+// reads it again, says so, and adds the clause to that group as stored now.
+TEST_F(SearchDefinitionTest, ADropOnASearchSavedElsewhereMeanwhileAddsToTheNewerSearch) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Show(tool, Fleet);
+  ExecOnDb(FServer->DbFile(),
+           "UPDATE objects SET last_update = last_update + 1 WHERE class_key = 7 AND object_key = 51020;"
+           "UPDATE child_values SET value = 'Endeavour' WHERE class_key = 7 AND object_key = 51020 "
+           "AND child_set = 2 AND row_no = 0 AND attr = 4;");
+  Lock(tool);
+  Numbers.clear();
+  TRASVSearch* editor = tool->VisualEditor();
+  DropFact(tool, FactNode(tool, {"HomePort"}), editor->GroupPanel(0));
+  EXPECT_TRUE(Numbers.contains(41707)) << Shown.join(u'|').toStdString();
+  ASSERT_EQ(editor->GroupCount(), 2);
+  ASSERT_EQ(editor->GroupPanel(0)->ClauseCount(), 7);
+  EXPECT_EQ(Clause(Fleet, 0, 0)->Operand, QStringLiteral("Endeavour"));
+  EXPECT_EQ(editor->GroupPanel(0)->ClausePanel(0)->edtValue->Text(), QStringLiteral("Endeavour"));
+  EXPECT_EQ(Clause(Fleet, 0, 6)->FactKey, HomePort);
+  EXPECT_TRUE(DM->IsLocked(SearchClass, Fleet));
+}
+
 }  // namespace
