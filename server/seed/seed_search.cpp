@@ -18,6 +18,8 @@
 
 namespace corvex {
 
+void SeedSearchDefinition(Store& db, const InitSettings& settings);  // seed_search_definition.cpp
+
 namespace {
 
 using namespace facts;
@@ -57,7 +59,8 @@ ChildRow BinRef(int32_t key) {
   return row;
 }
 
-void Seed(Store& db, const InitSettings&) {
+void Seed(Store& db, const InitSettings& settings) {
+  SeedSearchDefinition(db, settings);
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
   const struct {

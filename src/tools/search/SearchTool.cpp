@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QSplitter>
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
@@ -17,6 +18,7 @@
 #include "src/shared/global/QvgTraceControl.h"
 #include "src/toolkit/ObjectTreeMaint.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/tools/search/SearchDefinition.h"
 
 // The window: its controls, the details of the search shown, what may be
 // edited, and the writes of the attribute controls.
@@ -183,9 +185,22 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
     box->addWidget(pnlSQLSelect);
     box->addWidget(rchSQLOther, 1);
   }
-  // ---- Search Definition: the host of the definition editor.
+  // ---- Search Definition: the facts left of a splitter, the editor right of it.
   pnlSearchDefinition = Make<TPanel>(tsClauses, "pnlSearchDefinition");
   (new QVBoxLayout(tsClauses))->addWidget(pnlSearchDefinition);
+  splSearchDefinition = Make<QSplitter>(pnlSearchDefinition, "splSearchDefinition");
+  tvFacts = Make<TTreeViewDrag>(splSearchDefinition, "tvFacts");
+  FVisualEditor = new TRASVSearch(this);
+  splSearchDefinition->addWidget(tvFacts);
+  splSearchDefinition->addWidget(FVisualEditor);
+  splSearchDefinition->setStretchFactor(1, 1);
+  splSearchDefinition->setSizes({200, 560});
+  {
+    auto* box = new QVBoxLayout(pnlSearchDefinition);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(splSearchDefinition);
+  }
+  WireFactTree();
 
   // ---- Sort Order
   scrSortOrderScrollBox = Make<QScrollArea>(pgeSortOrder, "scrSortOrderScrollBox");
@@ -505,6 +520,7 @@ void TfrmSearch::ShowDetails() {
   if (dm->ObjNotFound(SearchClass, key)) {
     clearAll();
     ClearSortRows();
+    FVisualEditor->LoadSearch();
     return;
   }
   ++FBuilding;
@@ -565,9 +581,11 @@ void TfrmSearch::ShowDetails() {
   edtAbsoluteDate->SetText(QString::number(date, 'g', 15));
 
   if (searchClass != FFactTreeClass) {
-    FFactTreeClass = searchClass;
+    FillFactTree(tvFacts, searchClass);
     FillSortableFacts(searchClass);
   }
+  FVisualEditor->Editable = FEditMode && !obsolete;
+  FVisualEditor->LoadSearch();
   LoadSortRows();
   chkObjLocked->SetChecked(dm->IsLocked(SearchClass, key));
   chkObjModified->SetChecked(dm->IsModified(SearchClass, key));
@@ -608,6 +626,8 @@ void TfrmSearch::UpdateEditState() {
   cmbAbsDate->SetEnabled(exists && rdbAbsolute->Checked());
   cmbAbsDate->setReadOnly(readOnly);
   chkShowCount->SetVisible(ServerVersionAtLeast(QStringLiteral("8.00.02.00")));
+  FVisualEditor->Editable = !readOnly;
+  FVisualEditor->ApplyEditable();
   // A private search's sort order may be edited while the class is locked.
   SetSortEditable(exists && (!readOnly || (IsPrivateSearch(FCurrentSearch) && dm->IsClassLocked(SearchClass) &&
                                            !dm->IsObsolete(SearchClass, FCurrentSearch) && !FReadOnly)));
@@ -657,6 +677,7 @@ bool TfrmSearch::DataChangeControl(QObject* control) {
       break;
     case fkOperator:
       ok = SetObjectText(tag, {}, SelectedKey(cmbSearchOperator));
+      if (ok) FVisualEditor->RefreshLabels();
       break;
     case fkResultFact:
       ok = SetObjectText(tag, {}, zmbResultFact->ItemIndex() > 1 ? SelectedKey(zmbResultFact->Combo()) : 0);
@@ -803,6 +824,7 @@ bool TfrmSearch::ValidateChanges() {
     }
     FPendingTag = 0;
   }
+  if (!FVisualEditor->ValidateChanges()) return false;
   TRDataMan* dm = GetDataMan();
   const int key = FCurrentSearch;
   if (!dm->IsModified(SearchClass, key)) return true;
@@ -888,6 +910,7 @@ void TfrmSearch::zmbResultFactButtonClick() {
 
 void TfrmSearch::pgcDetailChange() {
   TTabSheet* active = pgcDetail->ActivePage();
+  FVisualEditor->ResizeScrollBox();
   pgcDetail->HelpContext = active == tabSQLPage     ? 10080
                            : active == tsClauses    ? 10081
                            : active == pgeSortOrder ? 10093

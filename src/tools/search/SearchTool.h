@@ -21,6 +21,8 @@
 
 class TQvRichEdit;
 class TListBox;
+class QSplitter;
+class TRASVSearch;
 
 namespace searchtool {
 constexpr int SearchClass = 7, ClassClass = 1, FactClass = 2, SecurityGroupClass = 54, UserClass = 56,
@@ -29,12 +31,14 @@ enum : int {
   fkName = 70001, fkDisplayName, fkDescription, fkOwner, fkSecurityGroup, fkSearchClass, fkResultFact,
   fkIncludeObsolete, fkOperator, fkLastUpdate, fkObsoleteDate, fkClientValue, fkAvailable, fkClassification,
   fkSqlSelect = 70016, fkSqlText, fkGroupCount, fkGroupNot, fkClauseCount, fkClauseFact, fkClauseOperator,
-  fkClauseParameter, fkClauseOperand, fkMaxRows = 70030, fkUnlimited, fkDateSource, fkAbsoluteDate, fkLastModified,
+  fkClauseParameter, fkClauseOperand, fkClauseOperand2 = 70026, fkClauseBinRefs, fkMaxRows = 70030, fkUnlimited, fkDateSource, fkAbsoluteDate, fkLastModified,
   fkLastModUser, fkCategories, fkVersion, fkSqlExtra = 70039, fkShowCount
 };
 constexpr int ClassAllSearchFact = 10023, UserLoginFact = 426, FactNameFact = 20001, FactTypeFact = 20003,
               FactUsageFact = 20015;
 constexpr int FactTypeDateTime = 9, FactTypeReferenceSubset = 14;
+constexpr int FactRefClassFact = 20010, FactOwnerClassFact = 20014, ClassAssocAFact = 10012,
+              ClassAssocBFact = 10013;
 }  // namespace searchtool
 
 // The data of a node of the search trees, carried in the node's data value.
@@ -146,8 +150,24 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   QString UniqueNewName(int key);
   QString CopyName(int key, const QString& name);
   void TreeViewChange(TTreeView* tree, TTreeNode* node);
+  void tvObsoleteClick();
   TTreeNode* PrivateRoot(bool obsolete) const { return obsolete ? FObsoletePrivate : FCurrentPrivate; }
   TTreeNode* PublicRoot(bool obsolete) const { return obsolete ? FObsoletePublic : FCurrentPublic; }
+
+  // ---- Search Definition page (SearchFacts.cpp)
+  void FillFactTree(TTreeView* tree, int classKey);
+  void AddFactNodes(TTreeView* tree, TTreeNode* parent, int classKey);
+  void ExpandFactNode(TTreeView* tree, TTreeNode* node);
+  void tvFactsExpanding(TTreeNode* node, bool& allow);
+  void tvFactsCollapsed(TTreeNode* node);
+  void tvFactsMouseDown(Qt::MouseButton button);
+  void tvFactsDragOver(QObject* source, bool& accept);
+  void tvFactsDragDrop(QObject* source);
+  TRASVSearch* VisualEditor() const { return FVisualEditor; }
+  int FactTreeClass() const { return FFactTreeClass; }
+  // The image of a node of tvFacts (by its fact's type).
+  static int FactImageOf(const TTreeNode* node);
+  static int FactImageForType(int factType);
 
   // ---- Sort Order page (SearchSort.cpp)
   TSortClausePanel* AddSortRow();
@@ -181,8 +201,10 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   TPanel* pnlSQLSelect;
   TQvEdit* edtSQLSelect;
   TQvRichEdit* rchSQLOther;
-  // The host of the definition editor.
+  // Search Definition: the facts beside the editor.
   TPanel* pnlSearchDefinition;
+  QSplitter* splSearchDefinition;
+  TTreeViewDrag* tvFacts;
   // Sort Order
   QScrollArea* scrSortOrderScrollBox;
   TPanel *pnlAddSortClause, *pnlSortClauses;
@@ -215,7 +237,9 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   int FClipboardSearch = 0;  // the search cut or copied, 0 none
   bool FClipboardCut = false;
   int FEditedSearch = 0;
-  int FFactTreeClass = 0;  // the class whose facts the sort rows offer
+  int FFactTreeClass = 0;  // the class whose facts the fact tree and the sort rows offer
+  TRASVSearch* FVisualEditor = nullptr;
+  void WireFactTree();
   std::vector<std::pair<QString, int>> FSortableFacts;
   std::vector<TSortClausePanel*> FSortRows;
   int FSortRowCounter = 0;

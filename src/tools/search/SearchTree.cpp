@@ -46,6 +46,7 @@ void TfrmSearch::WireTrees() {
     tree->OnChange = [this, tree](QObject*, TTreeNode* node) { TreeViewChange(tree, node); };
     tree->OnEdited = [this, tree](QObject*, TTreeNode* node, QString& text) { SearchNameEdited(tree, node, text); };
   }
+  tvObsolete->OnClick = [this](QObject*) { tvObsoleteClick(); };
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) { tvCurrentEditing(node, allow); };
   tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
   tvCurrent->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
@@ -232,6 +233,19 @@ void TfrmSearch::TreeViewChange(TTreeView* tree, TTreeNode* node) {
     FCurrentSearch = 0;
     FEditedSearch = 0;
   }
+  ShowDetails();
+  UpdateEditState();
+  UpdateOpButtons();
+}
+
+// A click on the obsolete tree's selected node, which raises no change, shows
+// it again when the search shown meanwhile came from the current tree.
+void TfrmSearch::tvObsoleteClick() {
+  TTreeNode* node = tvObsolete->Selected();
+  if (FBuilding > 0 || !node || NoCurrentObject() || GetDataMan()->IsObsolete(SearchClass, FCurrentSearch)) return;
+  const TRNodeData data = TRNodeData::Of(node);
+  FCurrentSearch = data.Kind == TRNodeData::ndSearch ? data.Key : 0;
+  FEditedSearch = FCurrentSearch;
   ShowDetails();
   UpdateEditState();
   UpdateOpButtons();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include "src/tools/search/SearchTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -793,6 +796,102 @@ TEST_F(SearchToolTest, TheFactToolsSearchFilterPicksASearchHereModally) {
     EXPECT_EQ(DM->GetObjRefKey(FactToolClass, ReferredBy, FilterSearchFact), answer == mrOk ? shownKey : before);
   }
   OnPicker = nullptr;
+}
+
+// The search shown came from the current tree while the obsolete page is in
+// front: a click on the obsolete tree's selected node (no change of selection)
+// shows that node's search again.
+TEST_F(SearchToolTest, AClickOnTheObsoleteTreeShowsItsSelectedSearchAgain) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, OldVoyages);
+  ASSERT_EQ(tool->CurrentSearch(), OldVoyages);
+  auto click = [&] {
+    const QRect row = tool->tvObsolete->visualItemRect(tool->FindSearchNode(OldVoyages));
+    QTest::mouseClick(tool->tvObsolete->viewport(), Qt::LeftButton, {}, row.center());
+    QApplication::processEvents();
+  };
+  // A click while the obsolete search is shown leaves it shown.
+  click();
+  EXPECT_EQ(tool->CurrentSearch(), OldVoyages);
+  SelectNode(tool->FindSearchNode(CargoSorted));
+  ASSERT_EQ(tool->pgcListView->ActivePage(), tool->tsObsolete);
+  ASSERT_EQ(tool->CurrentSearch(), CargoSorted);
+  click();
+  EXPECT_EQ(tool->CurrentSearch(), OldVoyages);
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("OldVoyages"));
+  EXPECT_EQ(tool->lblLastMod->Caption(), QStringLiteral("Obsolete Date"));
+}
+
+// "New" of the context menu adds a sort row when the menu opened over the
+// "Sort Order" page, and a search anywhere else.
+TEST_F(SearchToolTest, NewFromTheContextMenuOverTheSortPageAddsASortRow) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoByPort);
+  tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+  QApplication::processEvents();
+  auto menuOver = [&](QWidget* over) {
+    const QPoint global = over->mapToGlobal(over->rect().center());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, tool->mapFromGlobal(global), global);
+    QApplication::sendEvent(tool, &event);
+    tool->popToolMenu->hide();
+  };
+  const size_t before = tool->SortRows().size();  // a test before may have saved one
+  menuOver(tool->pgeSortOrder);
+  tool->popNew->trigger();
+  ASSERT_EQ(tool->SortRows().size(), before + 1);
+  EXPECT_EQ(tool->CurrentSearch(), CargoByPort);
+  TSortClausePanel* row = tool->SortRows().back();
+  row->cmbFact->SetItemIndex(row->cmbFact->Items().IndexOfObject(CargoName));
+  row->cmbFact->OnChange(row->cmbFact);
+  // Leaving the window forgets where the menu opened.
+  menuOver(tool->pgeSortOrder);
+  tool->OnDeactivate(tool);
+  Focus(tool->tvCurrent);
+  tool->popNew->trigger();
+  EXPECT_EQ(tool->SortRows().size(), 0u);
+  EXPECT_NE(tool->CurrentSearch(), CargoByPort);
+  EXPECT_EQ(Str(tool->CurrentSearch(), fkName), QStringLiteral("New_Search"));
+  // Over the trees the menu's New makes a search as well.
+  Focus(tool->edtObjKey);
+  Select(tool, CargoByPort);
+  menuOver(tool->tvCurrent);
+  Focus(tool->tvCurrent);
+  tool->popNew->trigger();
+  Focus(tool->edtObjKey);
+  EXPECT_EQ(Str(tool->CurrentSearch(), fkName), QStringLiteral("New_Search_2"));
+}
+
+// A search node dragged with the mouse onto the "Public" root makes the
+// search public, but only in the locked class.
+TEST_F(SearchToolTest, ASearchDraggedWithTheMouseMovesOnlyInTheLockedClass) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, MyCargo);
+  auto drag = [&] {
+    const QRect from = tool->tvCurrent->visualItemRect(tool->FindSearchNode(MyCargo));
+    const QRect to = tool->tvCurrent->visualItemRect(tool->PublicRoot(false));
+    MouseDrag(tool->tvCurrent->viewport(), from.center(), tool->tvCurrent->viewport(), to.center());
+    QApplication::processEvents();
+  };
+  drag();
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Private/Operator/Cargo/MyCargo"));
+  EXPECT_FALSE(tool->tvCurrent->Dragging());
+  Lock(tool);
+  drag();
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Public/Cargo/MyCargo"));
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyCargo, fkOwner), 0);
+  // A folder is not dragged.
+  TTreeNode* folder = tool->FindSearchNode(CargoSorted)->Parent();
+  SelectNode(folder);
+  const QRect from = tool->tvCurrent->visualItemRect(folder);
+  const QRect to = tool->tvCurrent->visualItemRect(tool->PrivateRoot(false));
+  Shown.clear();
+  MouseDrag(tool->tvCurrent->viewport(), from.center(), tool->tvCurrent->viewport(), to.center());
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(PathOf(tool->FindSearchNode(CargoSorted)), QStringLiteral("Public/Cargo/CargoSorted"));
 }
 
 TEST_F(SearchToolTest, Screenshots) {
