@@ -6,6 +6,7 @@
 #include "src/data/kinds/RAdminListConfig.h"
 #include "src/data/kinds/RAdminListExtServ.h"
 #include "src/data/kinds/RAdminListFactState.h"
+#include "src/data/kinds/RAdminListMap.h"
 #include "src/data/kinds/RAdminListParam.h"
 #include "src/data/kinds/RAdminListPrompt.h"
 #include "src/data/kinds/RAdminListSearch.h"
@@ -34,4 +35,6 @@ void RegisterConfigKinds() {
   TRAdminObjList::RegisterKind(31, [](int key) { return std::make_unique<TRAdminList_Prompt>(key); });
   // Searches.
   TRAdminObjList::RegisterKind(7, [](int key) { return std::make_unique<TRAdminList_Search>(key); });
+  // Import/export maps.
+  TRAdminObjList::RegisterKind(24, [](int key) { return std::make_unique<TRAdminList_Map>(key); });
 }
