@@ -69,6 +69,8 @@ const ServerFamily* const kFamilies[] = {
     &CalendarSeed,
     // Parameters and user prompts of every kind.
     &ParameterPromptSeed,
+    // Import/export maps of the Customer class.
+    &MapSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -215,6 +215,8 @@ extern const ServerFamily SearchSeed;  // seed_search.cpp
 extern const ServerFamily CalendarSeed;  // seed_calendars.cpp
 // Parameters and user prompts of every kind.
 extern const ServerFamily ParameterPromptSeed;  // seed_parameters.cpp
+// Import/export maps of the Customer class.
+extern const ServerFamily MapSeed;  // seed_maps.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

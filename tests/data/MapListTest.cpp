@@ -279,6 +279,47 @@ TEST_F(MapListTest, ARefusedDefineFailsAndKeepsTheEdits) {
   EXPECT_FALSE(List->IsFull(Groups));
 }
 
+// The starter maps of the Customer class, read through the newer services;
+// a define whose field carries a fact of another class is refused with the
+// server's text and stores nothing.
+TEST_F(MapListTest, StarterMapsReadBackAndForeignFactsAreRefused) {
+  SetTarget(QStringLiteral("7.00.00.00"));
+  ASSERT_TRUE(DM()->GetNames(24));
+  const TRAdminObj_Map* orders = Load(52400);
+  ASSERT_TRUE(orders);
+  EXPECT_EQ(orders->Name, QStringLiteral("Orders"));
+  EXPECT_EQ(orders->MapClass, Customer);
+  EXPECT_EQ(orders->FileFormat, TRAdminObj_Map::fmtCsv);
+  EXPECT_TRUE(orders->Header);
+  EXPECT_EQ(orders->KeyField, 2);
+  ASSERT_EQ(orders->FieldCount(), 3);
+  EXPECT_EQ(orders->Field(2)->Fact, 5005);
+  EXPECT_EQ(orders->Field(2)->RefLookup, 5001);
+  EXPECT_EQ(orders->Categories, QStringLiteral(",Customers,"));
+  EXPECT_EQ(orders->VersionStr, QStringLiteral("1.0"));
+  EXPECT_EQ(orders->LastModUser, 1);
+  EXPECT_GT(orders->LastModified, 0);
+  const TRAdminObj_Map* fixed = Load(52401);
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->FileFormat, TRAdminObj_Map::fmtSdf);
+  EXPECT_EQ(fixed->Field(0)->Width, 30);
+  EXPECT_EQ(Load(52402)->FileFormat, TRAdminObj_Map::fmtTsv);
+  EXPECT_TRUE(Load(52403)->Obsolete());
+  EXPECT_FALSE(orders->Obsolete());
+
+  const int key = NewMap(QStringLiteral("Foreign"), {QStringLiteral("a")});
+  ASSERT_TRUE(List->SetChildObjVal(key, 240016, 0, 5001, QString()));  // a Customer fact in a map of audit groups
+  QString error;
+  EXPECT_FALSE(Commit(&error));
+  EXPECT_TRUE(error.contains(QStringLiteral("1 errors"))) << error.toStdString();
+  EXPECT_TRUE(List->IsCreated(key));
+  EXPECT_EQ(List->GetStr(key, 240001), QStringLiteral("Foreign"));  // the edits stay
+  TQvcRPC_GetMapNames names(FConnection.get());
+  names.Call();
+  ASSERT_TRUE(names.Succeeded());
+  for (int i = 0; i < names.Count; ++i) EXPECT_NE(names.MapKey(i), key);  // nothing stored
+}
+
 // ---- Values
 
 TEST_F(MapListTest, ValuesFollowTheRules) {

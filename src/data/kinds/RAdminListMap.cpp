@@ -70,6 +70,7 @@ quint8 TRAdminList_Map::GetObjIntVal(int key, int factKey, int& value) {
   if (!m) return vrNotSupported;
   switch (factKey) {
     case MapKeyAttr: value = m->Key(); break;
+    case ClassAttr: value = m->MapClass; break;  // the Interface Design Tool's export maps read it as a number
     case HeaderAttr: value = m->Header ? 1 : 0; break;
     case FormatAttr: value = m->FileFormat; break;
     case IntAttrAttr: value = m->IntAttr; break;
