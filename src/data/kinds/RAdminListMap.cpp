@@ -371,7 +371,8 @@ TRAdminObject* TRAdminList_Map::GetOrCreateObject(int key) {
     o->Full = false;
     return o;
   }
-  PutObject(key, std::make_unique<TRAdminObj_Map>(key, false, FClassKey));
+  const TDateTime now = FLoadNow ? (*FLoadNow)() : DataNow();
+  PutObject(key, std::make_unique<TRAdminObj_Map>(key, false, FClassKey, now));
   return FindObject(key);
 }
 
@@ -390,13 +391,20 @@ std::unique_ptr<TQvcRemoteProc> TRAdminList_Map::CreateGetNamesRPC() {
 void TRAdminList_Map::HandleGetNamesReturn(TQvcRemoteProc& request) {
   MAP_TRACE("HandleGetNamesReturn");
   auto& r = static_cast<TQvcRPC_GetMapNames&>(request);
+  // One moment for the whole load: the clock costs more than making a map.
+  TDataNowOnce now;
+  FLoadNow = &now;
+  struct Loaded {
+    TDataNowOnce*& Now;
+    ~Loaded() { Now = nullptr; }
+  } loaded{FLoadNow};
   for (int i = 0; i < r.Count; ++i) {
     // A map held Locked is the user's copy: it keeps its values.
     auto* m = dynamic_cast<TRAdminObj_Map*>(ReplyObject(r.MapKey(i)));
     if (!m) continue;
     m->SetName(r.MapName(i));
     m->DisplayName = r.MapDisplayName(i);
-    m->SetObsoleteDate(r.MapObsoleteDate(i));
+    m->SetObsoleteDate(r.MapObsoleteDate(i), now);
     m->MapClass = r.MapClass(i);
     m->Created = false;
     m->Full = false;

@@ -87,4 +87,6 @@ class TRAdminList_Map : public TRAdminObjList {
   bool Modify(int key) { return SetModified(key); }
   // The field at the 0-based index; null for a missing map or index.
   TRAdminMapField* FieldAt(int key, int child) const;
+
+  TDataNowOnce* FLoadNow = nullptr;  // during a names load: the moment new maps are made at
 };

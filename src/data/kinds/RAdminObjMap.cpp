@@ -13,10 +13,11 @@ void TRAdminMapField::Assign(const TRAdminMapField* source) {
   RefLookup = source->RefLookup;
 }
 
-TRAdminObj_Map::TRAdminObj_Map(int key, bool created, int classKey) : TRAdminObject(key, classKey, created) {
-  Name = QStringLiteral("Map%1").arg(key);
+TRAdminObj_Map::TRAdminObj_Map(int key, bool created, int classKey, TDateTime now)
+    : TRAdminObject(key, classKey, created) {
+  Name = QStringLiteral("Map") + QString::number(key);
   Description.clear();
-  LastUpdate = DataNow();
+  LastUpdate = now;
 }
 
 void TRAdminObj_Map::Assign(const TRAdminObject& source) {

@@ -48,7 +48,9 @@ class TRAdminObj_Map : public TRAdminObject {
   enum : int { NoKeyField = 0, KeyFieldUnpicked = -1 };
 
   // Named "Map" and the key, no description, last update now, no fields.
-  TRAdminObj_Map(int key, bool created, int classKey = ClassKey);
+  TRAdminObj_Map(int key, bool created, int classKey = ClassKey) : TRAdminObj_Map(key, created, classKey, DataNow()) {}
+  // The same with "now" given: a load of thousands of maps reads the clock once.
+  TRAdminObj_Map(int key, bool created, int classKey, TDateTime now);
   // The base fields, then, from another map, its own fields and a copy of
   // its field list, which replaces the target's (a modal cancel assigns the
   // kept copy back into a map that has fields).
