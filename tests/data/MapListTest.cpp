@@ -277,6 +277,12 @@ TEST_F(MapListTest, ARefusedDefineFailsAndKeepsTheEdits) {
   EXPECT_THROW(List->GetFullObject(Groups, true), EAbort);
   EXPECT_TRUE(Messages.empty());
   EXPECT_FALSE(List->IsFull(Groups));
+
+  // A key of 0 or below is never asked for.
+  Mark();
+  for (int key : {0, -5}) EXPECT_EQ(List->GetFullObject(key, true), nullptr) << key;
+  EXPECT_TRUE(Sent(QStringLiteral("KVO_GetFullMap")).isEmpty());
+  EXPECT_TRUE(Sent(QStringLiteral("KVO_GetFullMapEx")).isEmpty());
 }
 
 // The starter maps of the Customer class, read through the newer services;
@@ -318,6 +324,48 @@ TEST_F(MapListTest, StarterMapsReadBackAndForeignFactsAreRefused) {
   names.Call();
   ASSERT_TRUE(names.Succeeded());
   for (int i = 0; i < names.Count; ++i) EXPECT_NE(names.MapKey(i), key);  // nothing stored
+}
+
+// The Interface Design Tool's Export Map list reads the maps as it does:
+// every map in full through the data manager, its format and class as
+// numbers; a map defined outside the list appears once the names are read again.
+TEST_F(MapListTest, TheExportMapListFindsTheAuditGroupsMap) {
+  const auto exportMaps = [this] {
+    QStringList found;
+    EXPECT_TRUE(DM()->GetAllFull(24));
+    int m = 0;
+    DM()->ObjIterInit(24, m);
+    while (DM()->ObjIterNext(24, m))
+      if (!DM()->IsObsolete(24, m) && DM()->GetObjIntVal(24, m, 240005) == TRAdminObj_Map::fmtXml &&
+          DM()->GetObjIntVal(24, m, 240003) == AuditGroup)
+      {
+        QString name;
+        DM()->GetObjectName(24, m, name);
+        found << name;
+      }
+    return found;
+  };
+  EXPECT_EQ(exportMaps(), QStringList{QStringLiteral("GroupsOut")});
+
+  const int key = DM()->NewObject(24);  // a key from the server for a define of its own
+  ASSERT_GT(key, 0);
+  DM()->DeleteObject(24, key);
+  TQvcRPC_DefineMap other(FConnection.get());
+  other.AddMap(key, QStringLiteral("GroupsOut2"), QStringLiteral("GroupsOut2"), AuditGroup, true, TRAdminObj_Map::fmtXml,
+               0, 0, QString(), QString(), false, QString(), QString());
+  other.AddField(1, 0, QStringLiteral("Name"), 0, 0);
+  struct Core : CoreTest {
+    using CoreTest::RunCommit;
+  };
+  const auto r = Core::RunCommit([&](QString& e) {
+    other.Call();
+    e = other.ErrorText;
+    return other.Succeeded() ? 0 : 1;
+  });
+  ASSERT_TRUE(r.Committed) << (r.DefineError + r.EndError).toStdString();
+  DM()->ReleaseAll(false);
+  ASSERT_TRUE(DM()->ReloadNames(24));
+  EXPECT_EQ(exportMaps(), (QStringList{QStringLiteral("GroupsOut"), QStringLiteral("GroupsOut2")}));
 }
 
 // ---- Values

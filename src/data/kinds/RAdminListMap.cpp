@@ -1,5 +1,6 @@
 #include "src/data/kinds/RAdminListMap.h"
 
+#include "platform/rtl/Exception.h"
 #include "src/comm/QvcMapRPCs.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
@@ -382,6 +383,22 @@ std::unique_ptr<TRAdminObject> TRAdminList_Map::CreateObjectInstance(int key) {
 }
 
 // ---- Loading
+
+bool TRAdminList_Map::GetAllFull() {
+  MAP_TRACE("GetAllFull");
+  if (Busy()) return true;
+  if (!TRAdminObjList::GetAllFull()) return false;
+  std::vector<int> keys;
+  First();
+  TRAdminObject* o;
+  while (Next(o)) keys.push_back(o->Key());
+  try {
+    for (int key : keys) GetFullObject(key, false);
+  } catch (const EAbort&) {
+    return false;  // the request reported nothing; the map stays not Full
+  }
+  return true;
+}
 
 std::unique_ptr<TQvcRemoteProc> TRAdminList_Map::CreateGetNamesRPC() {
   MAP_TRACE("CreateGetNamesRPC");

@@ -35,6 +35,8 @@ class TRAdminList_Map : public TRAdminObjList {
 
   TRAdminObj_Map* FindTyped(int key) const { return dynamic_cast<TRAdminObj_Map*>(FindObject(key)); }
 
+  // The names, then every map in full (the names carry no format or fields).
+  bool GetAllFull() override;
   bool DefineObjects() override;
   void Cancel() override;
   int CreateExistingObject(int key) override;
