@@ -278,6 +278,11 @@ TEST_F(MapListTest, ARefusedDefineFailsAndKeepsTheEdits) {
   EXPECT_TRUE(Messages.empty());
   EXPECT_FALSE(List->IsFull(Groups));
 
+  // So does a key the server does not know.
+  EXPECT_THROW(List->GetFullObject(987654, true), EAbort);
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_FALSE(List->IsFull(987654));
+
   // A key of 0 or below is never asked for.
   Mark();
   for (int key : {0, -5}) EXPECT_EQ(List->GetFullObject(key, true), nullptr) << key;
