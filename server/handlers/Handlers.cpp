@@ -77,6 +77,8 @@ const ServerFamily* const kFamilies[] = {
     &WorkflowSeed,
     // Statuses with fact states, the classes they belong to, action types.
     &StatusSeed,
+    // Import/export maps of the Customer class.
+    &MapSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -221,6 +221,8 @@ extern const ServerFamily ScriptingSeed;  // seed_scripting.cpp
 extern const ServerFamily StatusSeed;  // seed_statuses.cpp
 // Notifications, their methods and security groups; action types.
 extern const ServerFamily WorkflowSeed;  // seed_workflow.cpp
+// Import/export maps of the Customer class.
+extern const ServerFamily MapSeed;  // seed_maps.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -68,11 +68,26 @@ int DefineMap(CallContext& c) {
   return CheckCaller(c, 1) ? Define(c, {MapClass, F}) : 1;
 }
 
-// A map must name the class it imports or exports.
-void ValidateMap(ObjectStore&, const StoredObject& o, std::vector<AdminFinding>& out) {
+// A map must name the class it imports or exports, and its fields may carry
+// only facts of that class.
+void ValidateMap(ObjectStore& store, const StoredObject& o, std::vector<AdminFinding>& out) {
   const int32_t cls = o.Int(240003);
-  if (!o.Obsolete() && (cls == NullInt || cls <= 0))
+  if (o.Obsolete()) return;
+  if (cls == NullInt || cls <= 0) {
     out.push_back({AdminFinding::Error, MapClass, o.Key, msg::Text(msg::MapClassMissing, {{"Key", std::to_string(o.Key)}})});
+    return;
+  }
+  const auto fields = o.Children.find(Fields);
+  if (fields == o.Children.end()) return;
+  for (const ChildRow& row : fields->second) {
+    const auto v = row.Values.find(240016);
+    const int32_t fact = v == row.Values.end() ? NullInt : AsInt(v->second);
+    if (fact == NullInt || fact <= 0) continue;  // an entry without a fact only skips or fills
+    const std::optional<StoredObject> def = store.Load(2, fact, false);
+    if (def && def->Int(20014) == cls) continue;
+    out.push_back({AdminFinding::Error, MapClass, o.Key,
+                   msg::Text(msg::FactNotOfClass, {{"Key", std::to_string(fact)}, {"Number", std::to_string(cls)}})});
+  }
 }
 
 void Register(HandlerRegistry& r) {

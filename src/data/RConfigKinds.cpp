@@ -6,6 +6,7 @@
 #include "src/data/kinds/RAdminListConfig.h"
 #include "src/data/kinds/RAdminListExtServ.h"
 #include "src/data/kinds/RAdminListFactState.h"
+#include "src/data/kinds/RAdminListMap.h"
 #include "src/data/kinds/RAdminListMenu.h"
 #include "src/data/kinds/RAdminListParam.h"
 #include "src/data/kinds/RAdminListPrompt.h"
@@ -37,4 +38,6 @@ void RegisterConfigKinds() {
   TRAdminObjList::RegisterKind(7, [](int key) { return std::make_unique<TRAdminList_Search>(key); });
   // Menu items.
   TRAdminObjList::RegisterKind(153, [](int key) { return std::make_unique<TRAdminListFactBased_Menu>(key); });
+  // Import/export maps.
+  TRAdminObjList::RegisterKind(24, [](int key) { return std::make_unique<TRAdminList_Map>(key); });
 }

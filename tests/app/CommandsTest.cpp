@@ -13,6 +13,7 @@
 #include "src/app/ConfigMenus.h"
 #include "src/app/Recompile.h"
 #include "src/data/RBuiltInKinds.h"
+#include "src/data/RConfigKinds.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListClass.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
@@ -321,7 +322,16 @@ TEST_F(CommandsTest, ALostSessionAtTheEndIsFatalAndAbortsTheTransaction) {
 // ---- New on lists without objects
 
 TEST_F(CommandsTest, NewOnAListWithoutObjectsGivesTheKeyBackAndChangesNothing) {
-  // The thesaurus and the stand-in list of a kind not built yet.
+  // The thesaurus and the stand-in list of a kind not built yet. Every fixed
+  // class has its kind by now: a window opened while the maps' kind is
+  // forgotten gives class 24 the stand-in.
+  CloseMainWindow();
+  TRAdminObjList::RegisterKind(24, {});
+  struct Restore {
+    ~Restore() { RegisterConfigKinds(); }
+  } restore;
+  ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
+  Window->show();
   TRAdminObjList* placeholder = nullptr;
   for (int classKey = 3; classKey < 100 && !placeholder; ++classKey)
     if (TRAdminObjList* l = Window->GetAdminList(classKey); l && qstrcmp(l->ClassName(), "TRListPlaceholder") == 0)
