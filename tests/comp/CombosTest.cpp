@@ -198,11 +198,13 @@ TEST_F(IconComboTest, ListsEachCurrentIconOnceWithItsPicture) {
   combo.SetStyle(csOwnerDrawFixed);
   for (int round = 0; round < 2; ++round) {
     FillIconCombo(&combo);
-    EXPECT_EQ(ItemTexts(combo), (QStringList{"", "Folder", "Person", "Alarm"})) << "round " << round;
+    // The menu items' starter icons follow the icons of the class tests.
+    EXPECT_EQ(ItemTexts(combo), (QStringList{"", "Folder", "Person", "Alarm", "MenuIcon1", "MenuIcon2", "MenuIcon3"}))
+        << "round " << round;
     EXPECT_EQ(combo.Items().Objects(0), 0);
     EXPECT_EQ(combo.Items().Objects(3), 3);
-    ASSERT_EQ(IconRegistry().Pictures().size(), 3) << "round " << round;
-    EXPECT_EQ(IconRegistry().Icons().size(), 3u);
+    ASSERT_EQ(IconRegistry().Pictures().size(), 6) << "round " << round;
+    EXPECT_EQ(IconRegistry().Icons().size(), 6u);
   }
   EXPECT_EQ(combo.Items().IndexOf("Old Arrow"), -1);
   EXPECT_TRUE(Messages.empty());

@@ -81,13 +81,13 @@ TEST_F(PictureHelpersTest, TheComboListsCurrentObjectsAndThoseMadeObsoleteSinceT
     return t;
   };
   FillClassObjectCombo(IconClass, &combo);
-  EXPECT_EQ(texts(), (QStringList{"Alarm", "Folder", "Person"}));
+  EXPECT_EQ(texts(), (QStringList{"Alarm", "Folder", "MenuIcon1", "MenuIcon2", "MenuIcon3", "Person"}));
   EXPECT_EQ(combo.ItemIndex(), -1);
   combo.SetItemIndex(combo.Items().IndexOfObject(Alarm));
   ASSERT_TRUE(DM->SetObsolete(IconClass, Alarm, true));
   DM->SetModified(IconClass, Alarm);
   FillClassObjectCombo(IconClass, &combo);
-  EXPECT_EQ(texts(), (QStringList{"Alarm", "Folder", "Person"}));
+  EXPECT_EQ(texts(), (QStringList{"Alarm", "Folder", "MenuIcon1", "MenuIcon2", "MenuIcon3", "Person"}));
   EXPECT_EQ(combo.Items().Objects(combo.ItemIndex()), Alarm);
   // A selection that is no longer listed leaves none.
   combo.SetItemIndex(combo.Items().AddObject(QStringLiteral("Old Arrow"), OldArrow));

@@ -261,7 +261,7 @@ TEST_F(ClassFormTest, LabelEditVetoesLeaveTheNameAndAGoodOneRenames) {
   const Rename renames[] = {
       {"", "Error: Invalid Name.", "Staffed"},
       {"Contact", "Error: Duplicated Name.", "Staffed"},
-      {"Crew", nullptr, "Crew"},
+      {"Manning", nullptr, "Manning"},
   };
   for (const Rename& r : renames) {
     SCOPED_TRACE(r.Typed);
@@ -279,13 +279,13 @@ TEST_F(ClassFormTest, LabelEditVetoesLeaveTheNameAndAGoodOneRenames) {
     if (!r.Message) break;
   }
   // The display name followed; another class and back: the rename is kept.
-  EXPECT_EQ(Str(ClassClass, StaffedClass, 10002), QStringLiteral("Crew"));
+  EXPECT_EQ(Str(ClassClass, StaffedClass, 10002), QStringLiteral("Manning"));
   ASSERT_NO_FATAL_FAILURE(Click(tool->tvCurrent, QStringLiteral("Contact")));
-  ASSERT_NO_FATAL_FAILURE(Click(tool->tvCurrent, QStringLiteral("Crew")));
-  EXPECT_EQ(tool->edtClassName->Text(), QStringLiteral("Crew"));
+  ASSERT_NO_FATAL_FAILURE(Click(tool->tvCurrent, QStringLiteral("Manning")));
+  EXPECT_EQ(tool->edtClassName->Text(), QStringLiteral("Manning"));
   Window->Cancel();
   EXPECT_NE(Node(tool->tvCurrent, QStringLiteral("Staffed")), nullptr);
-  EXPECT_EQ(Node(tool->tvCurrent, QStringLiteral("Crew")), nullptr);
+  EXPECT_EQ(Node(tool->tvCurrent, QStringLiteral("Manning")), nullptr);
 }
 
 // ---- Include Config
