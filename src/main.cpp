@@ -33,6 +33,7 @@
 #include "src/tools/prompt/PromptTool.h"
 #include "src/tools/message/FrmMessage.h"
 #include "src/tools/icon/IconTool.h"
+#include "src/tools/image/ImageTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
   RegisterMenuTool();
   RegisterScriptingTool();
   RegisterIconTool();
+  RegisterImageTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
