@@ -85,6 +85,7 @@ class IconToolTest : public MainWindowServerTest {
   }
   // The open dialog picks ChosenFile; message boxes are noted with their numbers.
   int Answer(const DialogRequest& r) override {
+    if (auto* picker = dynamic_cast<TFrmIcon*>(r.Dialog)) return OnPicker ? OnPicker(*picker) : int(mrCancel);
     if (auto* files = qobject_cast<QFileDialog*>(r.Dialog)) {
       if (ChosenFile.isEmpty()) return mrCancel;
       files->selectFile(ChosenFile);
@@ -165,6 +166,7 @@ class IconToolTest : public MainWindowServerTest {
   TRDataMan* DM = nullptr;
   QList<int> Numbers;
   QString ChosenFile;
+  std::function<int(TFrmIcon&)> OnPicker;
 };
 
 TEST_F(IconToolTest, ANewIconIsLoadedFromAFileSavedAndReadBackAndARefusedDefineKeepsTheEdits) {
@@ -408,6 +410,33 @@ TEST_F(IconToolTest, NamesMasksTheObsoleteToggleAndCancel) {
   EXPECT_EQ(Str(Buoy, NameFact), QStringLiteral("Buoy"));
   EXPECT_EQ(tool->FindNode(IconClass, Buoy)->Text(), QStringLiteral("Buoy"));
   EXPECT_TRUE(DM->IsNull(IconClass, Buoy, DescriptionFact) || Str(Buoy, DescriptionFact).isEmpty());
+}
+
+// Another tool asks for an icon: the window opens modally on a new icon,
+// which takes a bitmap and is accepted, or on the icon given.
+TEST_F(IconToolTest, TheModalPickerMakesANewIconOrShowsTheGivenOne) {
+  TFrmIcon* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  QStringList seen;
+  OnPicker = [&](TFrmIcon& picker) {
+    seen << picker.edtName->Text() + u'|' + picker.edtDesc->Text();
+    EXPECT_FALSE(picker.tvCurrent->isVisibleTo(&picker));
+    if (picker.GetObjectKey() == Alarm) return int(mrCancel);
+    Shown.clear();
+    EXPECT_FALSE(picker.ValidateChanges());
+    EXPECT_EQ(Shown, QStringList{ImageNullText});
+    ChosenFile = File(QStringLiteral("modal.bmp"), Bitmap(20, 20));
+    picker.btnBrowse->click();
+    EXPECT_EQ(picker.edtSize->Text(), QStringLiteral("20 x 20"));
+    EXPECT_TRUE(picker.ValidateChanges());
+    picker.btnOk->click();
+    return picker.ModalResult();
+  };
+  const int created = Window->CreateConfigToolExt2(IconClass, 0, 0, {});
+  EXPECT_GT(created, 0);
+  EXPECT_FALSE(Blob(created).isEmpty());
+  EXPECT_EQ(Window->CreateConfigToolExt2(IconClass, Alarm, 0, {}), 0);
+  EXPECT_EQ(seen, QStringList({"New Icon|New Icon Description", "Alarm|"}));
 }
 
 }  // namespace
