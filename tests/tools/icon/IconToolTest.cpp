@@ -125,6 +125,7 @@ class IconToolTest : public MainWindowServerTest {
     TTreeNode* node = tool->FindNode(IconClass, key);
     ASSERT_NE(node, nullptr) << key;
     tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(nullptr);  // a node the tree chose by itself is chosen again
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();
   }
@@ -394,6 +395,7 @@ TEST_F(IconToolTest, NamesMasksTheObsoleteToggleAndCancel) {
 
   // Renaming once the display name differs leaves it.
   Select(tool, Buoy);
+  ASSERT_EQ(tool->GetObjectKey(), Buoy) << Shown.join(u'|').toStdString();
   TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("A buoy"));
   TypeAndLeave(tool, tool->edtName, QStringLiteral("Red Buoy"));
   EXPECT_EQ(Str(Buoy, NameFact), QStringLiteral("Red Buoy"));

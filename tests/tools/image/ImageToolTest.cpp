@@ -112,6 +112,7 @@ class ImageToolTest : public MainWindowServerTest {
     TTreeNode* node = tool->FindNode(ImageClass, key);
     ASSERT_NE(node, nullptr) << key;
     tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(nullptr);  // a node the tree chose by itself is chosen again
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();
   }
