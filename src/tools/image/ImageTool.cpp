@@ -498,6 +498,14 @@ void TQvaFrmImage::CancelComplete() {
   UpdateOpButtons();
 }
 
+void TQvaFrmImage::FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) {
+  if (classKey == ImageClass && GetDataMan()->ObjNotFound(ImageClass, objKey)) {
+    activateWindow();
+    return;
+  }
+  TfrmObjectTreeMaint::FocusOnError(classKey, tabClass, objKey, options);
+}
+
 void TQvaFrmImage::RefreshDisplay() {
   Traced trace(this, "RefreshDisplay");
   activateWindow();

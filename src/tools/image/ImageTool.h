@@ -51,6 +51,8 @@ class TQvaFrmImage : public TfrmObjectTreeMaint {
   void RefreshDisplay() override;
   bool ValidateChanges() override;
   int GetClassKey() override { return ImageClass; }
+  // An image that no longer exists only brings the window forward.
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   // Writes the fact (the tag) of the image; false with the validation error set.

@@ -401,6 +401,13 @@ TEST_F(IconToolTest, NamesMasksTheObsoleteToggleAndCancel) {
   EXPECT_EQ(Str(Buoy, NameFact), QStringLiteral("Red Buoy"));
   EXPECT_EQ(Str(Buoy, DisplayNameFact), QStringLiteral("A buoy"));
 
+  // A name taken in another case is refused; the stored one stays.
+  Shown.clear();
+  TypeAndLeave(tool, tool->edtName, QStringLiteral("folder"));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Duplicated Name.")});
+  EXPECT_EQ(Str(Buoy, NameFact), QStringLiteral("Red Buoy"));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Red Buoy"));
+
   // Cancel drops the new icons and every edit.
   YesAnswer = mrYes;
   Window->btnCancel->click();

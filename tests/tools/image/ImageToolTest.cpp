@@ -237,7 +237,15 @@ TEST_F(ImageToolTest, ANewImageIsLoadedNamedSavedAndReadBackAndARefusedDefineKee
             "Harbour Chart");
   EXPECT_TRUE(DM->IsModified(ImageClass, key));
   EXPECT_EQ(Str(key, DisplayNameFact), QStringLiteral("Harbour chart, night"));
-  Select(tool, key);
+  Select(tool, CompanyLogo);
+  int failing = key;
+  tool->FocusOnError(ImageClass, 0, failing, {});
+  EXPECT_EQ(tool->GetObjectKey(), key);
+  Shown.clear();
+  int vanished = 99999;
+  tool->FocusOnError(ImageClass, 0, vanished, {});
+  EXPECT_EQ(Shown, QStringList());  // an image that is gone says nothing
+  EXPECT_EQ(tool->GetObjectKey(), key);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("image-tool.png"))));
 }
 
