@@ -34,6 +34,8 @@
 #include "src/tools/message/FrmMessage.h"
 #include "src/tools/notification/NotifyTool.h"
 #include "src/tools/workflow/WorkflowTool.h"
+#include "src/tools/icon/IconTool.h"
+#include "src/tools/image/ImageTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -75,6 +77,8 @@ int main(int argc, char* argv[]) {
   RegisterScriptingTool();
   RegisterNotificationTool();
   RegisterWorkflowTool();
+  RegisterIconTool();
+  RegisterImageTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -1,0 +1,579 @@
+#include "src/tools/icon/IconTool.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QScopedValueRollback>
+#include <QToolButton>
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FileDialogs.h"
+#include "platform/vcl/StdCtrls.h"
+#include "src/comp/PictureHelpers.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/FactKeys.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RNodeRegistry.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/ToolHost.h"
+
+// The window: controls, trees, details and the commands; the writes, the
+// file loading and the checks are in IconToolEdit.cpp.
+
+using namespace icon;
+
+namespace {
+constexpr int UserClass = 56, FactClass = 2;
+// A fact of this usage may change on system objects too.
+constexpr int ChangeableOnSystem = 512;
+
+// The class definitions are read before the window is made.
+QObject* LoadIconClasses(QObject* owner) {
+  TRDataMan* dm = GetDataMan();
+  for (int classKey : {TFrmIcon::IconClass, TFrmIcon::SecurityGroupClass}) dm->LoadClass(classKey);
+  return owner;
+}
+}  // namespace
+
+TFrmIcon::TFrmIcon(QObject* owner) : TfrmObjectTreeMaint(LoadIconClasses(owner)) {
+  Traced trace(this, "FormCreate");
+  setObjectName(QStringLiteral("FrmIcon"));
+  SetCaption(QStringLiteral("Icon Tool"));
+  HelpContext = 10015;
+  TabSheet1->SetCaption(QStringLiteral("Icon"));
+  TabSheet2->SetCaption(QStringLiteral("Details"));
+
+  QWidget* p = DetailPanel;
+  auto edit = [&](const char* name) { return Named(new TEdit(p), name); };
+  edtName = edit("edtName");
+  edtName->SetMaxLength(40);
+  edtDisplayName = edit("edtDisplayName");
+  edtDesc = edit("edtDesc");
+  edtDesc->SetMaxLength(100);
+  edtSourceFilename = edit("edtSourceFilename");
+  edtSourceFilename->SetMaxLength(200);
+  cmbSecGroup = Named(new TQvComboBox(p), "cmbSecGroup");
+  cmbSecGroup->SetSorted(true);
+  cmbSecGroup->SetStyle(csDropDownList);
+  edtSize = edit("edtSize");
+  edtObjKey = edit("edtObjKey");
+  edtLastMod = edit("edtLastMod");
+  edtLastModUser = edit("edtLastModUser");
+  for (TEdit* e : {edtSize, edtObjKey, edtLastMod, edtLastModUser}) e->SetReadOnly(true);
+  btnBrowse = Named(new TButton(p), "btnBrowse");
+  btnBrowse->SetCaption(QStringLiteral("Browse"));
+  lblLastMod = NewLabel(p, QStringLiteral("Last Modified"));
+  FDateLabel = lblLastMod;
+
+  grpPreview = Named(new TGroupBox(p), "grpPreview");
+  grpPreview->SetCaption(QStringLiteral("Icon Preview"));
+  imgIcon = Named(new TImage(grpPreview), "imgIcon");
+  imgIcon->Center = true;
+  imgIcon->setMinimumSize(48, 48);
+  tbIcon = new QWidget(grpPreview);
+  tbIcon->setObjectName(QStringLiteral("tbIcon"));
+  tbtnIcon = new QToolButton(tbIcon);
+  tbtnIcon->setObjectName(QStringLiteral("tbtnIcon"));
+  tbtnIcon->setFixedSize(27, 28);
+  tbtnIcon->setIconSize(QSize(ExpectedSide, ExpectedSide));
+  {
+    auto* bar = new QHBoxLayout(tbIcon);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(tbtnIcon);
+    auto* box = new QHBoxLayout(grpPreview);
+    box->addWidget(imgIcon, 1);
+    box->addWidget(tbIcon, 0, Qt::AlignTop);
+  }
+
+  dlgOpenPicture = new TOpenDialog(this);
+  dlgOpenPicture->setObjectName(QStringLiteral("dlgOpenPicture"));
+  dlgOpenPicture->Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+  dlgOpenPicture->FileMustExist = true;
+
+  // ---- Layout: labels left of their controls.
+  auto* grid = new QGridLayout(p);
+  int row = 0;
+  auto put = [&](const QString& label, QWidget* w) {
+    grid->addWidget(NewLabel(p, label), row, 0);
+    grid->addWidget(w, row++, 1);
+  };
+  put(QStringLiteral("Name"), edtName);
+  put(QStringLiteral("Display Name"), edtDisplayName);
+  put(QStringLiteral("Description"), edtDesc);
+  {
+    auto* line = new QHBoxLayout;
+    line->addWidget(edtSourceFilename, 1);
+    line->addWidget(btnBrowse);
+    grid->addWidget(NewLabel(p, QStringLiteral("Source Filename")), row, 0);
+    grid->addLayout(line, row++, 1);
+  }
+  put(QStringLiteral("Security Group"), cmbSecGroup);
+  grid->addWidget(grpPreview, row++, 0, 1, 2);
+  put(QStringLiteral("Size"), edtSize);
+  {
+    auto* line = new QHBoxLayout;
+    line->addWidget(edtObjKey);
+    line->addWidget(lblLastMod);
+    line->addWidget(edtLastMod, 1);
+    grid->addWidget(NewLabel(p, QStringLiteral("Key")), row, 0);
+    grid->addLayout(line, row++, 1);
+  }
+  put(QStringLiteral("Last Modified User"), edtLastModUser);
+  grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnMinimumWidth(0, 110);
+  edtObjKey->setMaximumWidth(90);
+  edtSize->setMaximumWidth(120);
+  grpPreview->setMinimumHeight(110);
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 2);
+  }
+
+  // ---- Tags: the field each control writes.
+  tvCurrent->SetTag(1);
+  edtName->SetTag(1);
+  edtDisplayName->SetTag(2);
+  edtDesc->SetTag(3);
+  edtSourceFilename->SetTag(4);
+  cmbSecGroup->SetTag(5);
+
+  // ---- Events
+  for (TEdit* e : {edtName, edtDisplayName, edtDesc, edtSourceFilename}) {
+    e->OnChange = [this](QObject* s) { AllControlOnChange(s); };
+    e->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  }
+  edtSize->OnChange = [this](QObject* s) { AllControlOnChange(s); };
+  cmbSecGroup->OnChange = [this](QObject* s) { AllControlOnChange(s); };
+  cmbSecGroup->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  for (TControl* c : std::initializer_list<TControl*>{edtName, edtDisplayName, edtDesc, edtSourceFilename, cmbSecGroup})
+    c->OnEnter = [this](QObject*) { UpdateOpButtons(); };
+  btnBrowse->OnClick = [this](QObject*) { btnBrowseClick(); };
+
+  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
+    tree->OnClick = [this](QObject*) {
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+    tree->OnExit = [this](QObject*) {
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+  }
+  pgcMain->OnChanging = [this](QObject*, bool& allow) {
+    if (!ChangeAllowed()) allow = false;
+  };
+  pgcMain->OnChange = [this](QObject*) {
+    tvCurrentChange(GetActiveTree()->Selected());
+    UpdateOpButtons();
+  };
+  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    Traced trace(this, "tvCurrentEditing");
+    allow = false;
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    if (key <= 0 || key != Key() || NoCurrentObject()) return;
+    if (IsFactReadOnlyOnSystem(NameFact)) return;
+    switch (BeginUpdates(IconClass, key)) {
+      case 1:
+        FPendingTag = 1;
+        allow = true;
+        break;
+      case 0: ShowDetails(); break;
+      default: return;
+    }
+    FLabelEditing = allow;
+    UpdateOpButtons();
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
+    Traced trace(this, "tvCurrentEdited");
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (SetObjectText(1, text, 0)) {
+      const QScopedValueRollback displaying(FDisplaying, true);
+      edtName->SetText(text);
+    } else {
+      ShowValidationError();
+      text = TextOf(NameFact);
+      if (node) node->SetText(text);
+      tvCurrent->SetFocus();
+    }
+    UpdateOpButtons();
+  };
+
+  GetDataMan()->GetNames(IconClass);
+  resize(760, 540);
+}
+
+void TFrmIcon::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }
+
+// ---- Values
+
+QString TFrmIcon::TextOf(int fact) {
+  QString text;
+  if (!NoCurrentObject()) GetDataMan()->GetObjStrVal(IconClass, Key(), fact, text);
+  return text;
+}
+
+bool TFrmIcon::IsFactReadOnlyOnSystem(int fact) {
+  TRDataMan* dm = GetDataMan();
+  return dm->IsSystemObject(IconClass, Key(), true) &&
+         !(dm->GetObjIntVal(FactClass, fact, factkeys::fkUsage) & ChangeableOnSystem);
+}
+
+bool TFrmIcon::IsFactReadOnly(int fact) {
+  if (NoCurrentObject()) return true;
+  return FReadOnly || !FEditMode || GetDataMan()->IsObsolete(IconClass, Key()) || IsFactReadOnlyOnSystem(fact);
+}
+
+// ---- Trees
+
+TTreeNode* TFrmIcon::AddIconNode(int key, const QString& name, bool obsolete) {
+  TTreeNode* node = AddNodeSorted(GetTree(IconClass, obsolete), nullptr, key, name);
+  RememberNode(key, node);
+  return node;
+}
+
+void TFrmIcon::FillListView() {
+  TRDataMan* dm = GetDataMan();
+  const QScopedValueRollback filling(FFilling, true);
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
+  tvCurrent->Items().Clear();
+  tvObsolete->Items().Clear();
+  FCurrentNode = nullptr;
+  int key = 0;
+  dm->ObjIterInit(IconClass, key);
+  while (dm->ObjIterNext(IconClass, key)) {
+    QString name;
+    if (dm->GetObjStrValRC(IconClass, key, NameFact, name) != 0) continue;
+    TTreeView* tree = GetTree(IconClass, dm->IsObsolete(IconClass, key));
+    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
+  }
+  SortTrees();
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+void TFrmIcon::RefreshTreeNodes() {
+  TRDataMan* dm = GetDataMan();
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  int key = 0;
+  dm->ObjIterInit(IconClass, key);
+  while (dm->ObjIterNext(IconClass, key)) {
+    if (key < 1) continue;
+    QString name;
+    if (dm->GetObjStrValRC(IconClass, key, NameFact, name) != 0) continue;
+    const bool obsolete = dm->IsObsolete(IconClass, key);
+    TTreeNode* node = FindNode(IconClass, key);
+    if (!node) {
+      AddIconNode(key, name, obsolete);
+      continue;
+    }
+    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveIconNode(node, obsolete);
+    if (node->Text() != name) node->SetText(name);
+  }
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+TTreeNode* TFrmIcon::MoveIconNode(TTreeNode* node, bool toObsolete) {
+  const int key = static_cast<int>(node->Data());
+  TTreeNode* added = AddNodeSorted(GetTree(IconClass, toObsolete), nullptr, key, node->Text());
+  if (node == FCurrentNode) {
+    FCurrentNode = GetNeighbourNode(node);
+    if (FCurrentNode) SelectNode(FCurrentNode, false);
+  }
+  NodeRegistry().ForgetNode(this, node);
+  node->Delete();
+  RememberNode(key, added);
+  return added;
+}
+
+void TFrmIcon::tvCurrentChange(TTreeNode* node) {
+  if (FFilling) return;
+  FCurrentNode = node && node->Data() ? node : nullptr;
+  if (FCurrentNode) LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+// ---- Details
+
+void TFrmIcon::ClearPreview() {
+  imgIcon->hide();
+  ClearPicture(imgIcon);
+  grpPreview->update();
+  tbtnIcon->setIcon(QIcon());
+  FButtonImage = false;
+  tbIcon->hide();
+  edtSize->SetText(QString());
+}
+
+void TFrmIcon::ShowOnButton() {
+  QImage drawn = imgIcon->Picture().Image().convertToFormat(QImage::Format_ARGB32);
+  ClearColour(drawn, OliveTransparent);
+  tbtnIcon->setIcon(QIcon(QPixmap::fromImage(drawn)));
+  FButtonImage = true;
+  tbIcon->show();
+}
+
+void TFrmIcon::ShowStoredBitmap() {
+  imgIcon->hide();
+  LoadPictureFromFact(IconClass, Key(), BitmapFact, imgIcon);
+  const TPicture& picture = imgIcon->Picture();
+  if (picture.Empty()) {
+    ClearPreview();
+    return;
+  }
+  imgIcon->show();
+  ShowOnButton();
+  const int w = picture.Width(), h = picture.Height();
+  edtSize->SetText(w > 0 && h > 0 ? QStringLiteral("%1 x %2").arg(w).arg(h) : QString());
+}
+
+void TFrmIcon::ShowDetails() {
+  TRDataMan* dm = GetDataMan();
+  const QScopedValueRollback displaying(FDisplaying, true);
+  if (NoCurrentObject()) {
+    for (TEdit* e : {edtName, edtDisplayName, edtDesc, edtSourceFilename, edtObjKey, edtLastMod, edtLastModUser})
+      e->SetText(QString());
+    cmbSecGroup->SetItemIndex(-1);
+    ClearPreview();
+    UpdateControlStates();
+    return;
+  }
+  const int key = Key();
+  edtObjKey->SetText(QString::number(key));
+  QString name;
+  dm->GetObjectName(IconClass, key, name);
+  edtName->SetText(name);
+  if (FCurrentNode && FToolMode) FCurrentNode->SetText(name);
+  edtDisplayName->SetText(TextOf(DisplayNameFact));
+  edtDesc->SetText(TextOf(DescriptionFact));
+  ShowLastModified(key, edtLastMod, ObsoleteDateFact, LastModifiedFact);
+  const int user = dm->GetObjRefKey(IconClass, key, ModUserFact);
+  edtLastModUser->SetText(user >= 1 ? UserLogin(user) : QString());
+  edtSourceFilename->SetText(TextOf(SourceFileFact));
+  ShowStoredBitmap();
+  FillClassObjectCombo(SecurityGroupClass, cmbSecGroup);
+  const int group = dm->GetObjRefKey(IconClass, key, SecurityGroupFact);
+  cmbSecGroup->SetItemIndex(group >= 1 ? cmbSecGroup->Items().IndexOfObject(group) : -1);
+  UpdateControlStates();
+}
+
+void TFrmIcon::UpdateControlStates() {
+  const bool shown = !NoCurrentObject();
+  for (QWidget* w : std::initializer_list<QWidget*>{edtName, edtDisplayName, edtDesc, edtSourceFilename, cmbSecGroup,
+                                                  edtSize, edtObjKey, edtLastMod, edtLastModUser})
+    w->setEnabled(shown);
+  edtName->SetReadOnly(IsFactReadOnly(NameFact));
+  edtDisplayName->SetReadOnly(IsFactReadOnly(DisplayNameFact));
+  edtDesc->SetReadOnly(IsFactReadOnly(DescriptionFact));
+  cmbSecGroup->SetReadOnly(IsFactReadOnly(SecurityGroupFact));
+  const bool bitmapFixed = IsFactReadOnly(BitmapFact);
+  btnBrowse->setEnabled(shown && !bitmapFixed);
+  // A loaded icon changes only through Browse.
+  edtSourceFilename->SetReadOnly(bitmapFixed || HasButtonImage());
+}
+
+// ---- Display set-up
+
+void TFrmIcon::WriteNewIcon(int key) {
+  TRDataMan* dm = GetDataMan();
+  QString name, description;
+  MakeNewObjectName(IconClass, key, name);
+  dm->SetObjVal(IconClass, key, NameFact, 0, name);
+  dm->SetObjVal(IconClass, key, DisplayNameFact, 0, name);
+  MakeDescription(IconClass, key, description);
+  dm->SetObjVal(IconClass, key, DescriptionFact, 0, description);
+  dm->SetNull(IconClass, key, BitmapFact, true);
+  dm->SetNull(IconClass, key, SourceFileFact, true);
+  dm->SetFull(IconClass, key);
+}
+
+void TFrmIcon::SetModalDisplay(int classKey, int& objKey) {
+  const bool created = objKey < 1;
+  TfrmMaint::SetModalDisplay(classKey, objKey);
+  if (!created) {
+    LoadCurrentObject();
+  } else {
+    WriteNewIcon(objKey);
+    GetDataMan()->SetModified(IconClass, objKey);
+  }
+  ShowDetails();
+}
+
+// ---- Commands
+
+void TFrmIcon::UpdateOpButtons() {
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
+    tree->viewport()->update();
+  // Rows: tree focused obsolete, tree current, other obsolete, other current;
+  // columns: created, modified, unchanged.
+  static constexpr quint16 Masks[4][3] = {{834, 866, 802}, {970, 1002, 938}, {846, 878, 814}, {990, 1022, 958}};
+  quint16 mask;
+  if (!FEditMode) {
+    mask = obCopy | obExit | obRefresh;
+  } else if (NoCurrentObject()) {
+    mask = obNew | obExit | obRefresh;
+  } else {
+    TRDataMan* dm = GetDataMan();
+    const int key = Key();
+    const bool treeFocused = dynamic_cast<TTreeView*>(ActiveControl()) && !FLabelEditing;
+    const int row = (treeFocused ? 0 : 2) + (dm->IsObsolete(IconClass, key) ? 0 : 1);
+    mask = Masks[row][dm->IsCreated(IconClass, key) ? 0 : dm->IsModified(IconClass, key) ? 1 : 2];
+  }
+  FOpButtons = mask;
+  toolhost::EnableOpButtons(mask);
+  EnablePopup(mask);
+}
+
+void TFrmIcon::New() {
+  Traced trace(this, "New");
+  TfrmMaint::New();
+  if (!ValidateChanges()) return;
+  if (!StartUpdate(IconClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  TRDataMan* dm = GetDataMan();
+  const int key = CreateNewObject(IconClass);
+  if (key <= 0 || dm->ObjNotFound(IconClass, key)) return;
+  WriteNewIcon(key);
+  QString name;
+  dm->GetObjectName(IconClass, key, name);
+  ClearPreview();
+  AddEditedNode(nullptr, key, name);
+}
+
+void TFrmIcon::CopyObject() {
+  Traced trace(this, "CopyObject");
+  if (!ValidateChanges()) return;
+  if (!StartUpdate(IconClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  if (!FCurrentNode || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int source = Key();
+  const int copy = dm->CopyObject(IconClass, source);
+  if (copy <= 0) return;
+  QString name;
+  MakeCopyName(IconClass, source, copy, name);
+  dm->SetObjVal(IconClass, copy, NameFact, 0, name);
+  dm->SetObjVal(IconClass, copy, DisplayNameFact, 0, name);
+  AddEditedNode(nullptr, copy, name);
+}
+
+void TFrmIcon::ToggleObsolete() {
+  Traced trace(this, "ToggleObsolete");
+  activateWindow();
+  if (!ValidateChanges()) return;
+  if (NoCurrentObject() || !LockStillCurrent() || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int key = Key();
+  if (IsNew(key)) {
+    Undo();
+    return;
+  }
+  const bool wasObsolete = dm->IsObsolete(IconClass, key);
+  if (TTreeNode* node = FindNode(IconClass, key)) {
+    MoveIconNode(node, !wasObsolete);
+  }
+  dm->SetObsolete(IconClass, key, !wasObsolete);
+  tvCurrentChange(GetActiveTree()->Selected());
+}
+
+bool TFrmIcon::Undo() {
+  Traced trace(this, "Undo");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  if (NoCurrentObject()) {
+    UpdateOpButtons();
+    return true;
+  }
+  const int key = Key();
+  if (!StartUpdate(IconClass, key)) {
+    ShowDetails();
+    return true;
+  }
+  dm->UnlockObject(IconClass, key);
+  if (IsNew(key)) {
+    FPendingTag = 0;
+    TTreeNode* node = FindNode(IconClass, key);
+    TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
+    if (node) {
+      node->TreeView()->SetSelected(nullptr);
+      ForgetFlatNode(node);
+    }
+    FCurrentNode = nullptr;
+    dm->DeleteObject(IconClass, key);
+    if (neighbour) SelectNode(neighbour, false);
+  } else {
+    const bool wasObsolete = dm->IsObsolete(IconClass, key);
+    dm->CancelObject(IconClass, key, false);
+    TTreeNode* node = FindNode(IconClass, key);
+    if (node && wasObsolete == dm->IsObsolete(IconClass, key)) {
+      const QString name = TextOf(NameFact);
+      if (node->Text() != name) {
+        node->SetText(name);
+        tvCurrent->AlphaSort();
+      }
+    } else if (node) {
+      MoveIconNode(node, dm->IsObsolete(IconClass, key));
+    }
+  }
+  ShowDetails();
+  UpdateOpButtons();
+  return true;
+}
+
+void TFrmIcon::ClassLocked(int classKey) {
+  Traced trace(this, "ClassLocked");
+  const int updated = FUpdateClass;
+  TfrmMaint::ClassLocked(classKey);
+  if (FToolMode && classKey == updated) RefreshTreeNodes();
+}
+
+void TFrmIcon::LockRequested() {
+  Traced trace(this, "LockRequested");
+  TfrmMaint::LockRequested();
+  LoadCurrentObject();
+  RefreshTreeNodes();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TFrmIcon::BeforeCancel() {
+  Traced trace(this, "BeforeCancel");
+  ForgetNewFlatNodes(IconClass);
+}
+
+void TFrmIcon::CancelComplete() {
+  Traced trace(this, "CancelComplete");
+  TfrmMaint::CancelComplete();
+  RefreshTreeNodes();
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TFrmIcon::RefreshDisplay() {
+  Traced trace(this, "RefreshDisplay");
+  activateWindow();
+  GetDataMan()->GetNames(IconClass);
+  RefreshTreeNodes();
+  LoadCurrentObject();
+  ShowDetails();
+}
+
+void RegisterIconTool() {
+  RegisterToolWindow(TFrmIcon::IconClass, [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) {
+    return TfrmMaint::Create<TFrmIcon>(owner, classKey, tabClass, objKey, {static_cast<quint8>(mode)});
+  });
+}
