@@ -15,6 +15,7 @@
 #include "src/app/IconsModule.h"
 #include "src/app/WindowPlacement.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/app/depbrowser/Dependencies.h"
 #include "src/toolkit/BaseMaint.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
