@@ -160,12 +160,18 @@ int TCfgDiagramGraphic::HorizontalMargin() const {
 }
 
 QStringList TCfgDiagramGraphic::Lines() const {
+  // Measuring is the layout's main cost: the lines are kept while text and font stay.
+  const QString text = Text(), font = FOwner->font().key();
+  if (text == FLinesText && font == FLinesFont) return FLines;
   const QFontMetrics metrics(FOwner->font());
   QStringList lines;
-  QString rest = Text();
+  QString rest = text;
   for (QString line = TakeLine(rest, ColumnWidth(FKind) - HorizontalMargin(), metrics); !line.isNull();
        line = TakeLine(rest, ColumnWidth(FKind) - HorizontalMargin(), metrics))
     lines << line;
+  FLines = lines;
+  FLinesText = text;
+  FLinesFont = font;
   return lines;
 }
 

@@ -110,6 +110,8 @@ class TCfgDiagramGraphic : public TCfgDiagramGraphicControl {
   const quint64 FId;  // never reused: a late timer finds its node by it
 
  private:
+  mutable QStringList FLines;
+  mutable QString FLinesText, FLinesFont;
   int TextWidth() const;
   int TextHeight() const;
   int HorizontalMargin() const;
