@@ -5,7 +5,9 @@
 
 #include "src/app/depbrowser/Dependencies.h"
 #include "src/app/depbrowser/DiagramScrollBox.h"
+#include "src/app/ConfigMenus.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/tools/fact/FactDef.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
@@ -138,6 +140,54 @@ TEST_F(DependencyBrowserTest, Screenshots) {
   Browser()->FocusObj(ClassClass, 3);
   QApplication::processEvents();
   EXPECT_TRUE(Browser()->grab().save(ScreenshotPath(QStringLiteral("depbrowser-root.png"))));
+}
+
+// Through the Fact Tool, as a user would: the tool-bar button and the menu entry.
+class FactToolDependencies : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({}); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    RegisterFactTool();
+    ASSERT_NO_FATAL_FAILURE(LogIn({QStringLiteral("-nss")}));
+    Window->show();
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(2, {});
+  }
+};
+
+TEST_F(FactToolDependencies, TheSelectedFactIsShown) {
+  constexpr int CustomerClass = 500, Surname = 5001, ReferredBy = 5005;
+  Window->CreateConfigTool(2, 0, 0);
+  auto* tool = dynamic_cast<TfrmFactDef*>(Window->ActiveConfigTool());
+  ASSERT_NE(tool, nullptr);
+  int cls = -1, key = -1;
+  tool->GetCurrentObj(cls, key);
+  EXPECT_EQ(key, 0);  // nothing selected yet
+  Window->btnShowDependents->click();
+  EXPECT_FALSE(DependencyBrowser()->isVisible());
+
+  TTreeView* tree = tool->ActiveListTree();
+  tool->SelectClassNode(tree, CustomerClass);
+  tool->SelectFactNode(tree, CustomerClass, Surname);
+  Window->btnShowDependents->click();
+  ASSERT_TRUE(DependencyBrowser()->isVisible());
+  TCfgDiagramScrollBox* diagram = DependencyBrowser()->Diagram();
+  ASSERT_NE(diagram->Root(), nullptr);
+  EXPECT_EQ(diagram->Root()->FClassKey, 2);
+  EXPECT_EQ(diagram->Root()->FObjectKey, Surname);
+  EXPECT_EQ(diagram->Root()->FObjectName, QStringLiteral("Surname"));
+
+  tool->SelectFactNode(tree, CustomerClass, ReferredBy);
+  Window->Menus()->Item(QStringLiteral("mnuDependencies"))->trigger();
+  EXPECT_EQ(diagram->Root()->FObjectKey, ReferredBy);
+  // The fact refers to its class: Customer stands among its bases.
+  bool customer = false;
+  for (Node* n : *diagram->Root()->GetChildList(0)) customer = customer || (n->FClassKey == 1 && n->FObjectKey == CustomerClass);
+  EXPECT_TRUE(customer);
 }
 
 }  // namespace
