@@ -1,6 +1,7 @@
 // The core of the store: settings, users with their profiles and access
 // levels, the session log and the generic object store; and the services of
 // the administrative transaction, locks, reload and dependencies.
+#include <functional>
 #include <chrono>
 #include <set>
 #include <stdexcept>
@@ -196,16 +197,16 @@ struct DependencyColumns {
   std::vector<std::string> Names, ClassNames;
   std::set<std::pair<int32_t, int32_t>> Seen;
 
-  void Add(ObjectStore& store, int32_t cls, int32_t key) {
+  // hasMore: the entry has entries of its own in the same direction.
+  void Add(ObjectStore& store, int32_t cls, int32_t key, const std::function<bool(int32_t, int32_t)>& hasMore) {
     if (!Seen.insert({cls, key}).second) return;
-    std::optional<StoredObject> o = store.Load(cls, key, false);
-    if (!o) return;
+    if (!store.Load(cls, key, false)) return;
     Classes.push_back(cls);
     Keys.push_back(key);
     Names.push_back(ObjectName(store, cls, key));
     ClassNames.push_back(ObjectName(store, 1, cls));
     Kinds.push_back(1);  // a reference held in a value
-    Flags.push_back(o->Obsolete() ? 1 : 0);
+    Flags.push_back(hasMore(cls, key) ? 1 : 0);
   }
   void Emit(CallContext& c, int first) const {
     c.SetInts(first, Classes);
@@ -217,31 +218,60 @@ struct DependencyColumns {
   }
 };
 
+// The objects referring to an object, and those it refers to (in its values and child rows).
+using DependencyVisit = std::function<void(int32_t cls, int32_t key)>;
+
+void VisitDependents(ObjectStore& objects, int32_t cls, int32_t key, const DependencyVisit& visit) {
+  std::vector<int32_t> attrs;
+  for (const auto& [attr, target] : Handlers().References())
+    if (target == cls) attrs.push_back(attr);
+  if (attrs.empty()) return;
+  for (const ObjectStore::Referrer& r : objects.ReferrersOf(attrs, key))
+    if (r.ClassKey != cls || r.Key != key) visit(r.ClassKey, r.Key);
+}
+
+void VisitBases(const StoredObject& self, int32_t cls, int32_t key, const DependencyVisit& visit) {
+  const auto& refs = Handlers().References();
+  auto base = [&](int32_t attr, const StoredValue& v) {
+    auto it = refs.find(attr);
+    int32_t target = AsInt(v);
+    if (it != refs.end() && target > 0 && target != NullInt && !(it->second == cls && target == key))
+      visit(it->second, target);
+  };
+  std::map<int32_t, StoredValue> ordered(self.Values.begin(), self.Values.end());
+  for (const auto& [attr, v] : ordered) base(attr, v);
+  for (const auto& [set, rows] : self.Children)
+    for (const ChildRow& row : rows)
+      for (const auto& [attr, v] : row.Values) base(attr, v);
+}
+
+// Whether an object has an existing dependent, or an existing base, of its own.
+bool HasDependents(ObjectStore& objects, int32_t cls, int32_t key) {
+  bool found = false;
+  VisitDependents(objects, cls, key, [&](int32_t c, int32_t k) { found = found || objects.Load(c, k, false).has_value(); });
+  return found;
+}
+
+bool HasBases(ObjectStore& objects, int32_t cls, int32_t key) {
+  std::optional<StoredObject> o = objects.Load(cls, key);
+  bool found = false;
+  if (o) VisitBases(*o, cls, key, [&](int32_t c, int32_t k) { found = found || objects.Load(c, k, false).has_value(); });
+  return found;
+}
+
 int GetDependencies(CallContext& c) {
   if (!c.CheckSession(c.Int(1))) return 1;
   const int32_t cls = c.Int(2), key = c.Int(3);
   std::optional<StoredObject> self = c.Objects.Load(cls, key);
   if (!self) return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(key)}, {"Number", std::to_string(cls)}}));
-  const auto& refs = Handlers().References();
 
+  // The flag tells whether an entry leads further in its direction: a dependent's own
+  // dependents, a base's own bases.
   DependencyColumns dependents, bases;
-  std::vector<int32_t> attrs;
-  for (const auto& [attr, target] : refs)
-    if (target == cls) attrs.push_back(attr);
-  for (const ObjectStore::Referrer& r : c.Objects.ReferrersOf(attrs, key))
-    if (r.ClassKey != cls || r.Key != key) dependents.Add(c.Objects, r.ClassKey, r.Key);
-
-  auto addBase = [&](int32_t attr, const StoredValue& v) {
-    auto it = refs.find(attr);
-    int32_t target = AsInt(v);
-    if (it != refs.end() && target > 0 && target != NullInt && !(it->second == cls && target == key))
-      bases.Add(c.Objects, it->second, target);
-  };
-  std::map<int32_t, StoredValue> ordered(self->Values.begin(), self->Values.end());
-  for (const auto& [attr, v] : ordered) addBase(attr, v);
-  for (const auto& [set, rows] : self->Children)
-    for (const ChildRow& row : rows)
-      for (const auto& [attr, v] : row.Values) addBase(attr, v);
+  auto moreDependents = [&](int32_t dc, int32_t dk) { return HasDependents(c.Objects, dc, dk); };
+  auto moreBases = [&](int32_t bc, int32_t bk) { return HasBases(c.Objects, bc, bk); };
+  VisitDependents(c.Objects, cls, key, [&](int32_t dc, int32_t dk) { dependents.Add(c.Objects, dc, dk, moreDependents); });
+  VisitBases(*self, cls, key, [&](int32_t bc, int32_t bk) { bases.Add(c.Objects, bc, bk, moreBases); });
 
   c.SetInt(5, static_cast<int32_t>(dependents.Classes.size()));
   c.SetInt(6, static_cast<int32_t>(bases.Classes.size()));

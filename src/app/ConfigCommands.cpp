@@ -8,6 +8,7 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
 #include "src/app/QvaWebPage.h"
+#include "src/app/depbrowser/Dependencies.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListClass.h"
 #include "src/data/kinds/RAdminObjClass.h"

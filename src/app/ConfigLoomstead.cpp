@@ -16,6 +16,7 @@
 #include "src/app/QvaSplash.h"
 #include "src/app/QvaWebPage.h"
 #include "src/app/WindowPlacement.h"
+#include "src/app/depbrowser/Dependencies.h"
 #include "src/comm/QvcServerInfoRPCs.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListClass.h"

@@ -244,19 +244,3 @@ TfrmToolPlaceholder::TfrmToolPlaceholder(QObject* owner, const QString& caption,
 
 void TfrmToolPlaceholder::UpdateOpButtons() { toolhost::EnableOpButtons(obExit | obRefresh); }
 
-TfrmDependencies::TfrmDependencies(QObject* owner) : TForm(owner) {
-  setObjectName(QStringLiteral("frmDependencies"));
-  setWindowFlag(Qt::Window);
-  SetCaption(QStringLiteral("Dependency Browser"));
-  AddNotAvailableNote(this, Caption());
-  resize(640, 480);
-}
-
-void TfrmDependencies::FocusObj(int, int) {
-  if (!FPlaced) {
-    FPlaced = true;
-    if (auto* main = ToolHost()) main->PlaceToolWindow(this);
-  }
-  show();
-  raise();
-}

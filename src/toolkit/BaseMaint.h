@@ -107,13 +107,3 @@ class TfrmToolPlaceholder : public TfrmBaseMaint {
 // The note a placeholder window shows for a tool (or browser) of this caption.
 QString NotAvailableText(const QString& caption);
 
-// Windows the main window holds from its start; placeholders until their subsystems supply them.
-class TfrmDependencies : public TForm {
- public:
-  explicit TfrmDependencies(QObject* owner);
-  // Shows the browser (placed like a tool window the first time).
-  void FocusObj(int classKey, int objKey);
-
- private:
-  bool FPlaced = false;
-};

@@ -23,6 +23,7 @@
 #include "src/shared/global/QvgResStrings.h"
 #include "src/shared/global/VantorRegistry.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/app/depbrowser/Dependencies.h"
 #include "src/toolkit/BaseMaint.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"

@@ -15,6 +15,8 @@
 #include "src/app/IconsModule.h"
 #include "src/app/WindowPlacement.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/app/depbrowser/Dependencies.h"
+#include "src/app/depbrowser/DiagramScrollBox.h"
 #include "src/toolkit/BaseMaint.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
@@ -197,7 +199,9 @@ TEST_F(MainWindowTest, ToolWindowsOpenBelowTheMainWindowCascadingAndTheBrowserAt
   EXPECT_GE(DependencyBrowser()->width(), 400);
   EXPECT_GE(DependencyBrowser()->height(), 300);
   EXPECT_FALSE(DependencyBrowser()->frameGeometry().intersects(main));
-  EXPECT_NE(DependencyBrowser()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
+  // The browser shows the object's diagram, no longer a note.
+  EXPECT_EQ(DependencyBrowser()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
+  EXPECT_TRUE(DependencyBrowser()->Diagram()->isVisible());
 }
 
 }  // namespace
