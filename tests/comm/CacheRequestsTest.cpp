@@ -332,3 +332,116 @@ TEST(ValidateCursor, NextObjStaysInItsEntryAndStopsAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A configuration with the items " 12 " and "abc", a calendar and a template
+// without its integer, as the part-load services read them.
+class SingleKeyRequests : public CommServerTest {
+ protected:
+  void SetUp() override {
+    CommServerTest::SetUp();
+    ExecOnDb(Server().DbFile(),
+             "INSERT OR IGNORE INTO objects(class_key, object_key, last_update) VALUES"
+             " (3, 990021, 46000.5), (9, 990041, 46000.5), (10, 990031, 46000.5);"
+             "INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value) VALUES"
+             " (3, 990021, 30001, 'Cfg'), (9, 990041, 90001, 'Cal'), (9, 990041, 90007, 'Calendar'),"
+             " (10, 990031, 100001, 'Tpl');"
+             "INSERT OR IGNORE INTO child_values(class_key, object_key, child_set, row_no, attr, value) VALUES"
+             " (3, 990021, 1, 0, 30012, 5), (3, 990021, 1, 0, 30009, ' 12 '),"
+             " (3, 990021, 1, 1, 30012, 6), (3, 990021, 1, 1, 30009, 'abc');");
+  }
+};
+
+TEST_F(SingleKeyRequests, ConfigurationItemsTrimmedAndBounded) {
+  TQvcRPC_GetPartConfig config(FConnection.get());
+  config.SetParams(990021);
+  config.Call();
+  ASSERT_TRUE(config.Succeeded()) << config.ErrorText.toStdString();
+  EXPECT_EQ(config.ServiceName, "KJB_GetPartConfig");
+  EXPECT_EQ(config.Name, "Cfg");
+  ASSERT_EQ(config.ConfigItemCount, 2);
+  EXPECT_EQ(config.GetItem(0), 12);
+  EXPECT_EQ(config.GetStrItem(0), "12");
+  EXPECT_EQ(config.GetItemType(1), 6);
+  EXPECT_THROW(config.GetItem(1), EConvertError);
+  for (const char* accessor : {"GetItem", "GetStrItem", "GetItemType"}) {
+    try {
+      if (accessor == std::string("GetItem")) config.GetItem(2);
+      else if (accessor == std::string("GetStrItem")) config.GetStrItem(2);
+      else config.GetItemType(2);
+      ADD_FAILURE() << accessor;
+    } catch (const EQvgException& e) {
+      EXPECT_EQ(e.MsgNo, 40921);
+      EXPECT_EQ(e.ParamValues, QStringList{QString::fromLatin1(accessor)});
+    }
+  }
+  // Another key clears the name; a missing configuration is refused by the server.
+  config.SetParams(424242);
+  EXPECT_TRUE(config.Name.isEmpty());
+  config.Call();
+  EXPECT_FALSE(config.Succeeded());
+}
+
+TEST_F(SingleKeyRequests, CalendarAndTemplate) {
+  TQvcRPC_GetPartCalendar calendar(FConnection.get());
+  calendar.SetParams(990041);
+  calendar.Call();
+  ASSERT_TRUE(calendar.Succeeded()) << calendar.ErrorText.toStdString();
+  EXPECT_EQ(calendar.Name, "Cal");
+  EXPECT_EQ(calendar.CalendarDisplayName, "Calendar");
+
+  TQvcRPC_GetPartTemplate tpl(FConnection.get());
+  tpl.SetParams(990031);
+  tpl.TemplateInt = 99;
+  tpl.Call();
+  ASSERT_TRUE(tpl.Succeeded()) << tpl.ErrorText.toStdString();
+  EXPECT_EQ(tpl.ServiceName, "KJB_GetPartTemplate");
+  EXPECT_EQ(tpl.Name, "Tpl");
+  EXPECT_EQ(tpl.TemplateInt, 0);  // null
+  EXPECT_EQ(tpl.AssocActionCount, 0);
+  EXPECT_EQ(tpl.MergeFieldCount, 0);
+  EXPECT_EQ(MsgNoOf([&] { tpl.AssocAction(0); }), 40921);
+}
+
+TEST_F(SingleKeyRequests, OperationFactsAsColumns) {
+  TQvcRPC_GetPartOperation ops(FConnection.get());
+  EXPECT_EQ(ops.ObjClass, 52);
+  EXPECT_EQ(ops.RetrievalType, 7);
+  EXPECT_EQ(ops.Rows(), 0);
+  EXPECT_EQ(MsgNoOf([&] { ops.OperationName(0); }), 40921);
+  for (int key : {48500, 48501}) ops.AddObject(key);
+  for (int fact : {312, 314, 679, 308, 310, 311, 630}) ops.AddFact(fact);
+  ops.Call();
+  ASSERT_TRUE(ops.Succeeded()) << ops.ErrorText.toStdString();
+  ASSERT_EQ(ops.Rows(), 2);
+  EXPECT_EQ(ops.OperationName(0), "FindProfiles");
+  EXPECT_EQ(ops.OperationTypeName(0), "RunSearch");
+  EXPECT_EQ(ops.OperationDisplayName(1), "Excel");
+  EXPECT_TRUE(ops.SuppressSingleResult(0));
+  EXPECT_FALSE(ops.SuppressSingleResult(1));  // fact without a value
+  EXPECT_EQ(ops.IconKey(0), 1);
+  EXPECT_EQ(ops.MacroName(1), "GroupMacro");
+  EXPECT_FALSE(ops.Fact311Flag(0));
+  EXPECT_EQ(ops.TriggerKey(1), 0);  // not asked for
+  EXPECT_EQ(MsgNoOf([&] { ops.OperationName(2); }), 40921);
+}
+
+// Flags: set only when the value is not null and its low byte is not 0; a
+// fact key twice keeps the later value.
+TEST(OperationColumns, FlagsFromStateAndLowByte) {
+  TQvcRPC_GetPartOperation ops(nullptr);
+  ops.ObjCount = 4;
+  ops.ObjFactCounts = QVariantList{1, 1, 1, 2};
+  ops.FactCount = 5;
+  ops.FactKeys = QVariantList{311, 311, 311, 311, 311};
+  ops.FactIntVals = QVariantList{1, 0x101, 0x100, 1, 0};
+  ops.FactStates = QVariantList{256, 0, 0, 0, 0};
+  ops.FactStrVals = QVariantList{"", "", "", "", ""};
+  ops.ProcessResult();
+  ASSERT_EQ(ops.Rows(), 4);
+  const bool expected[] = {false, true, false, false};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ops.Fact311Flag(i), expected[i]) << i;
+}
+
+}  // namespace
