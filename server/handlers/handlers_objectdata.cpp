@@ -2,6 +2,9 @@
 // handle or through reference subsets; created, updated, removed, validated
 // and terminated inside the session's global transaction; pick lists,
 // structured-value menus and the storage build.
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "server/handlers/Generic.h"
@@ -57,6 +60,24 @@ std::string NotOfClass(int32_t factKey, int32_t classKey) {
 }
 std::string BadValue(int32_t factKey, const std::string& why) {
   return msg::Text(msg::BadFactValue, {{"Key", std::to_string(factKey)}, {"Text", why}});
+}
+
+// The objects each session created: they go back to it with stamp 0, the
+// stamp it then gives to remove one (the session's lock keeps others off it).
+std::mutex gCreatedLock;
+std::set<std::tuple<int32_t, int32_t, int32_t>> gCreated;  // session, class, key
+
+void NoteCreated(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gCreatedLock);
+  gCreated.emplace(session, classKey, key);
+}
+bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gCreatedLock);
+  return gCreated.count({session, classKey, key}) != 0;
+}
+void ForgetCreated(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gCreatedLock);
+  gCreated.erase({session, classKey, key});
 }
 
 bool ValidClass(int32_t classKey) { return classKey >= 1 && classKey <= 3000; }
@@ -320,7 +341,13 @@ int ObjCreateMulti(CallContext& c) {
     LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
     c.Server.Locks.Take(classes[i], *key, holder, c.Server.Sessions);
     SaveAt(c.Objects, classes[i], *key, rows[i], false, day, stamp);
-    if (auto o = c.Objects.Load(classes[i], *key, true)) AddObject(c, set, *o, {}, day);
+    auto o = c.Objects.Load(classes[i], *key, true);
+    if (o && AddObject(c, set, *o, {}, day)) {
+      // A new object: created by this call (1), never stored by a commit (stamp 0).
+      set.ObjInUpdate.back() = 1;
+      set.ObjStamp.back() = 0;
+      NoteCreated(c.Caller.Id, classes[i], *key);
+    }
   }
   WriteSet(c, set, kCreate);
   return 0;
@@ -360,11 +387,13 @@ int ObjRemove(CallContext& c) {
   if (!o) return c.Fail(Missing(classKey, key));
   if (!InUpdate(c, classKey, key))
     return c.Fail(NotInUpdate(classKey, key));
-  if (c.Real(7) != o->LastUpdate)
+  const bool ownNew = c.Real(7) == 0 && CreatedBy(c.Caller.Id, classKey, key);
+  if (c.Real(7) != o->LastUpdate && !ownNew)
     return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
   c.Objects.Remove(classKey, key, NowAsDateTime());
+  ForgetCreated(c.Caller.Id, classKey, key);
   c.Server.Locks.Release(classKey, key, c.Caller.Id);
   WriteSet(c, set, kRemove);
   c.SetInts(21, std::vector<int32_t>(set.ObjKey.size(), 1));  // removed

@@ -34,7 +34,13 @@ class TQvcRPC_ObjectReturningProc : public TQvcRemoteProc, public TQvcObjectFact
   RTL_CLASS(TQvcRPC_ObjectReturningProc)
  public:
   using TQvcRemoteProc::TQvcRemoteProc;
+  TQvcRPC_ObjectReturningProc(TQvcConnection* connection, int rootClass, int rootKey, double effectiveDate)
+      : TQvcRemoteProc(connection), RootClass(rootClass), RootKey(rootKey), EffectiveDate(effectiveDate) {}
   void Call() override;
+
+  int RootClass = 0;  // the transaction root, 0 for none
+  int RootKey = 0;
+  double EffectiveDate = 0;
 
  protected:
   // For MakeCall of descendants: refuses a reply whose counts do not add up.
@@ -167,4 +173,113 @@ class TQvcRPC_PDListExpression : public TQvcRemoteProc {
   QVariant ResultKeys;
   QVariant ResultDescs;
   int ListValue = 4;
+};
+
+// Creates objects with their first fact values: one class entry per object.
+class TQvcRPC_ObjCreateMulti : public TQvcRPC_ObjectReturningProc {
+  RTL_CLASS(TQvcRPC_ObjCreateMulti)
+ public:
+  TQvcRPC_ObjCreateMulti(TQvcConnection* connection, int rootClass, int rootKey, double effectiveDate);
+  void AddClass(int classKey);
+  // A fact of the last entry; a class other than the last one first opens an entry of its own.
+  void AddFact(int classKey, int factKey, int intValue, const QString& strValue, double decValue);
+  // The first new object of the class: state 1 and stamp 0; 0 when none.
+  int GetNewObjKey(int classKey) const;
+  void MakeCall() override;
+  void Call() override;
+  void AsyncCall() override;
+  void ProcessResult() override;
+
+  int CreateClassCount = 0;
+  QList<int> CreateClasses;
+  QList<int> CreateFactCounts;
+  int CreateFactCount = 0;
+  QList<int> CreateFactKeys;
+  QList<int> CreateIntValues;
+  QStringList CreateStrValues;
+  QList<double> CreateDecValues;
+  int LastClass = 0;
+  TQvgObjectDetailsList CreatedObjects;
+
+ private:
+  void TraceInputs() const;
+};
+
+// Takes objects under one transaction root into update mode.
+class TQvcRPC_ObjUpdateMulti : public TQvcRPC_ObjectReturningProc {
+  RTL_CLASS(TQvcRPC_ObjUpdateMulti)
+ public:
+  TQvcRPC_ObjUpdateMulti(TQvcConnection* connection, int rootClass, int rootKey);
+  void AddParams(int classKey, int objectKey);  // 40924 for a key or class of 0 or less
+  void MakeCall() override;
+  void Call() override;
+  void AsyncCall() override;
+  void ProcessResult() override;
+
+  QList<int> UpdateClasses;
+  QList<int> UpdateKeys;
+  int UpdateCount = 0;
+
+ private:
+  QString CallLine(bool async) const;
+};
+
+// Removes one object as of its last-update stamp.
+class TQvcRPC_ObjRemove : public TQvcRPC_ObjectReturningProc {
+  RTL_CLASS(TQvcRPC_ObjRemove)
+ public:
+  TQvcRPC_ObjRemove(TQvcConnection* connection, int rootClass, int rootKey, int classKey, int objectKey,
+                    double obsoleteStamp);
+  void MakeCall() override;
+  void Call() override;
+  void AsyncCall() override;
+
+  qint16 RemovedClass(int i) const;
+  int RemovedKey(int i) const;
+  double RemovedStamp(int i) const;
+  bool IsRemoved(int i) const;
+
+  qint16 RemoveClass = 0;
+  int RemoveKey = 0;
+  double ObsoleteStamp = 0;
+  QVariant RemovedFlags;
+
+ private:
+  QString CallLine(bool async) const;
+};
+
+// Sets one fact value of one object in update mode.
+class TQvcRPC_FactUpdate : public TQvcRPC_ObjectReturningProc {
+  RTL_CLASS(TQvcRPC_FactUpdate)
+ public:
+  explicit TQvcRPC_FactUpdate(TQvcConnection* connection);
+  void MakeCall() override;
+  void Call() override;
+  void AsyncCall() override;
+
+  qint16 ObjClass = 0;
+  int ObjKey = 0;
+  int CurrentFact = 0;
+  int NextFact = 0;
+  int NullValue = 0;
+  int FactIntVal = 0;
+  QString FactCharVal;
+  double FactDecVal = 0;
+
+ private:
+  QString CallLine() const;
+};
+
+// Asks the server to validate the move from one fact to the next.
+class TQvcRPC_FactValidate : public TQvcRPC_ObjectReturningProc {
+  RTL_CLASS(TQvcRPC_FactValidate)
+ public:
+  explicit TQvcRPC_FactValidate(TQvcConnection* connection);
+  void MakeCall() override;
+  void Call() override;
+
+  qint16 ObjClass = 0;
+  int ObjKey = 0;
+  int Fact = 0;
+  int NextFact = 0;
 };
