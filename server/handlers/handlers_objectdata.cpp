@@ -26,6 +26,8 @@ void CreateSchema(Store& db) {
       menu_id INTEGER NOT NULL, seq INTEGER NOT NULL, caption TEXT NOT NULL,
       sub_menu INTEGER NOT NULL DEFAULT 0, value_key INTEGER NOT NULL DEFAULT 0,
       PRIMARY KEY(menu_id, seq));
+    CREATE TABLE warning_rules(
+      class_key INTEGER NOT NULL, fact_key INTEGER NOT NULL, value TEXT, text TEXT NOT NULL);
   )sql");
 }
 
@@ -78,6 +80,17 @@ bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
 void ForgetCreated(int32_t session, int32_t classKey, int32_t key) {
   std::lock_guard<std::mutex> lock(gCreatedLock);
   gCreated.erase({session, classKey, key});
+}
+
+// A warning rule of the class and fact that fires on this value (a rule
+// without a value on any); answers the warning (4) unless overridden.
+bool Warned(CallContext& c, int32_t overrideFlag, int32_t classKey, int32_t factKey, const std::string& value) {
+  if (overrideFlag == 1) return false;
+  Query q = c.Db.Sql("SELECT text FROM warning_rules WHERE class_key = ? AND fact_key = ? AND (value IS NULL OR value = ?)");
+  q.With(classKey, factKey, value);
+  if (!q.Next()) return false;
+  c.Fail(q.Text(0), 4);
+  return true;
 }
 
 bool ValidClass(int32_t classKey) { return classKey >= 1 && classKey <= 3000; }
@@ -270,6 +283,10 @@ int FactChange(CallContext& c, bool write) {
   FactInfo fact = Fact(c.Objects, factKey);
   if (!fact.Known || fact.OwnerClass != classKey)
     return c.Fail(NotOfClass(factKey, classKey));
+  // A validation warns on the value the object holds, an update on the one it would get.
+  const std::string value = write ? (c.Text(8) != "RES_NULL" && !c.Text(8).empty() ? c.Text(8) : std::to_string(c.Int(7)))
+                                  : AsText(o->Value(factKey));
+  if (Warned(c, c.Int(5), classKey, factKey, value)) return 4;
   if (write) {
     StoredValue v;
     std::string why;
@@ -331,6 +348,8 @@ int ObjCreateMulti(CallContext& c) {
       WireValue in{ints[r] == NullInt && (texts[r].empty() || texts[r] == "RES_NULL") && IsNullReal(decs[r]), ints[r],
                    texts[r], decs[r]};
       if (!ToStored(fact, in, rows[i][fact.Key], why)) return c.Fail(BadValue(fact.Key, why));
+      const std::string shown = texts[r].empty() || texts[r] == "RES_NULL" ? std::to_string(ints[r]) : texts[r];
+      if (Warned(c, c.Int(6), classes[i], fact.Key, shown)) return 4;
     }
   }
   ObjectSet set;

@@ -150,4 +150,80 @@ TEST_F(ObjectChanges, UpdateThenRemoveACommittedObject) {
   EXPECT_TRUE(remove.IsRemoved(0));
 }
 
+// A warning rule: a consignment referenced "WARN". Without the override the
+// server warns and stores nothing; with it the same call goes through.
+TEST_F(ObjectChanges, AWarningStoresNothingUntilOverridden) {
+  ExecOnDb(Server().DbFile(), "INSERT INTO warning_rules(class_key, fact_key, value, text) VALUES"
+                              " (1610, 16102, 'WARN', 'A reference of WARN is unusual.')");
+  std::string error;
+  WireSession other;
+  ASSERT_TRUE(other.Login(Server(), "second", error)) << error;
+  const int32_t key = other.CommitNewFactBased(Consignment, ConsignmentRef, "Old", &error);
+  ASSERT_GT(key, 0) << error;
+  other.Logout();
+
+  ASSERT_EQ(TuxFunctions()->BeginTrans(), 0);
+  TQvcRPC_ObjUpdateMulti lock(FConnection.get(), Consignment, key);
+  lock.AddParams(Consignment, key);
+  lock.Call();
+  ASSERT_TRUE(lock.Succeeded()) << lock.ErrorText.toStdString();
+
+  TQvcRPC_FactUpdate update(FConnection.get());
+  EXPECT_TRUE(update.CanOverrideWarnings);
+  update.ObjClass = Consignment;
+  update.ObjKey = key;
+  update.CurrentFact = ConsignmentRef;
+  update.FactCharVal = QStringLiteral("WARN");
+  update.Call();
+  EXPECT_EQ(update.ReturnCode, 4);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages.front().Kind, amtWarning);
+  EXPECT_TRUE(Messages.front().Text.endsWith(QLatin1String("A reference of WARN is unusual."))) << Messages.front().Text.toStdString();
+  EXPECT_EQ(update.ObjCount, 0);
+
+  // Yes to the question: the same request again, overriding.
+  update.OverrideWarnings = true;
+  update.Call();
+  ASSERT_TRUE(update.Succeeded()) << update.ErrorText.toStdString();
+  const QStringList calls = Logged("KNX_FactUpdate");
+  ASSERT_EQ(calls.size(), 2);
+
+  // A create that would set the value warns the same way.
+  TQvcRPC_ObjCreateMulti create(FConnection.get(), 0, 0, 0);
+  create.AddFact(Consignment, ConsignmentRef, 0, QStringLiteral("WARN"), 0);
+  create.Call();
+  EXPECT_EQ(create.ReturnCode, 4);
+  EXPECT_EQ(create.GetNewObjKey(Consignment), 0);
+
+  ASSERT_EQ(TuxFunctions()->CommitTrans(), 0);
+  EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "second", Consignment, key, {ConsignmentRef}),
+            (std::map<int32_t, std::string>{{ConsignmentRef, "WARN"}}));
+}
+
+// Without the override the value is not stored: the other session reads the old one.
+TEST_F(ObjectChanges, AWarnedUpdateLeavesTheOldValue) {
+  ExecOnDb(Server().DbFile(), "INSERT INTO warning_rules(class_key, fact_key, value, text) VALUES"
+                              " (1610, 16102, 'WARN', 'A reference of WARN is unusual.')");
+  std::string error;
+  WireSession other;
+  ASSERT_TRUE(other.Login(Server(), "second", error)) << error;
+  const int32_t key = other.CommitNewFactBased(Consignment, ConsignmentRef, "Old", &error);
+  ASSERT_GT(key, 0) << error;
+  other.Logout();
+  ASSERT_EQ(TuxFunctions()->BeginTrans(), 0);
+  TQvcRPC_ObjUpdateMulti lock(FConnection.get(), Consignment, key);
+  lock.AddParams(Consignment, key);
+  lock.Call();
+  TQvcRPC_FactUpdate update(FConnection.get());
+  update.ObjClass = Consignment;
+  update.ObjKey = key;
+  update.CurrentFact = ConsignmentRef;
+  update.FactCharVal = QStringLiteral("WARN");
+  update.Call();
+  EXPECT_EQ(update.ReturnCode, 4);
+  ASSERT_EQ(TuxFunctions()->CommitTrans(), 0);
+  EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "second", Consignment, key, {ConsignmentRef}),
+            (std::map<int32_t, std::string>{{ConsignmentRef, "Old"}}));
+}
+
 }  // namespace
