@@ -93,6 +93,8 @@ bool Warned(CallContext& c, int32_t overrideFlag, int32_t classKey, int32_t fact
   return true;
 }
 
+constexpr int32_t kStartDateFact = 10031;  // class attribute: the fact holding a version's start
+
 bool ValidClass(int32_t classKey) { return classKey >= 1 && classKey <= 3000; }
 
 bool RequireTransaction(CallContext& c) {
@@ -312,9 +314,18 @@ int GetDateRangedObj(CallContext& c) {
   ObjectSet set;
   auto versions = Versions(*o);
   if (versions.empty()) versions.emplace_back(0.0, std::map<int32_t, StoredValue>(o->Values.begin(), o->Values.end()));
-  for (const auto& [from, values] : versions) {
+  // Each version carries its start date in the class's start-date fact: the
+  // client dates the versions by it.
+  std::optional<StoredObject> cls = c.Objects.Load(ClassOfClasses, classKey, false);
+  const int32_t startFact = cls ? cls->Int(kStartDateFact) : NullInt;
+  std::vector<int32_t> asked = wanted;
+  if (startFact != NullInt && startFact > 0 && !asked.empty() &&
+      std::find(asked.begin(), asked.end(), startFact) == asked.end())
+    asked.push_back(startFact);
+  for (auto& [from, values] : versions) {
+    if (startFact != NullInt && startFact > 0) values[startFact] = from;
     set.AddObject(classKey, key, from, false);
-    set.AddValues(c.Objects, values, wanted);
+    set.AddValues(c.Objects, values, asked);
   }
   WriteSet(c, set, kDateRanged);
   return 0;

@@ -22,6 +22,8 @@ RTL_CLASS_IMPL(TQvcRPC_ObjUpdateMulti, TQvcRPC_ObjectReturningProc)
 RTL_CLASS_IMPL(TQvcRPC_ObjRemove, TQvcRPC_ObjectReturningProc)
 RTL_CLASS_IMPL(TQvcRPC_FactUpdate, TQvcRPC_ObjectReturningProc)
 RTL_CLASS_IMPL(TQvcRPC_FactValidate, TQvcRPC_ObjectReturningProc)
+RTL_CLASS_IMPL(TQvcRPC_GetDateRangedObj, TQvcRemoteProc)
+RTL_CLASS_IMPL(TQvcRPC_ObjGetRefSubset, TQvcRemoteProc)
 
 namespace {
 
@@ -699,4 +701,143 @@ void TQvcRPC_FactValidate::Call() {
                                         ClassName(), ObjClass, ObjKey, Fact, NextFact, OverrideWarnings ? 1 : 0,
                                         EffectiveDate));
   TQvcRPC_ObjectReturningProc::Call();
+}
+
+// ---- Date-ranged versions and reference subsets -------------------------------------------
+
+void TQvcRPC_GetDateRangedObj::MakeCall() {
+  ServiceName = QStringLiteral("KNX_GetDateRangedObj");
+  ReturnCode = KNX_GetDateRangedObj(GetSessionId(), ObjClass, ObjKey, InputFactCount,
+                                    IntArray(InputFacts, InputFactCount), ObjCount, FactCount, ObjClassKeys, ObjKeys,
+                                    ObjFactCounts, ObjTimeStamps, FactKeys, FactIntVals, FactStrVals, FactDecVals,
+                                    FactStates, ErrorText);
+  RefuseBadCounts(this, *this, nullptr, false);
+  if (ObjCount > 0) {
+    // The service sends no states: none of these is in update mode.
+    ObjInUpdateMode = QVariantList(ObjCount, 0);
+    OwnClassCount = 0;
+    for (const QVariant& c : ObjClassKeys.toList())
+      if (c.toInt() == ObjClass) ++OwnClassCount;
+  }
+}
+
+void TQvcRPC_GetDateRangedObj::TraceInputs(bool async) const {
+  const TraceContext ctx = GetTraceContext();
+  WriteSent(QString::asprintf("Calling instance of %s%s, ObjClass: %d, ObjKey: %d", ClassName(),
+                              async ? " asynchronously" : "", ObjClass, ObjKey));
+  if (!QvgTrace()->IsTraced(ctx)) return;
+  QvgTrace()->WriteMsg(QStringLiteral("%1 Input Fact(s)").arg(InputFactCount), ctx);
+  for (int i = 0; i < InputFactCount; ++i)
+    QvgTrace()->WriteMsg(QString::asprintf(async ? "    Fact %d: Key = %d" : "Fact %d: Key = %d", i + 1,
+                                           InputFacts.value(i)),
+                         ctx);
+}
+
+void TQvcRPC_GetDateRangedObj::Call() {
+  TraceInputs(false);
+  TQvcRemoteProc::Call();
+  const TraceContext rpcs = WithCategory(this, tcRPCs);
+  QvgTrace()->WriteMsg(QStringLiteral("RPC returned %1 object(s)").arg(ObjCount), rpcs);
+  QvgTrace()->WriteMsg(QStringLiteral("RPC returned %1 fact(s)").arg(FactCount), rpcs);
+  if (QvgTrace()->IsTraced(rpcs)) TraceObjects(rpcs, false);
+  WriteSent(QStringLiteral("Called instance of %1, taking %2 ms").arg(QLatin1String(ClassName())).arg(ElapsedMs));
+}
+
+void TQvcRPC_GetDateRangedObj::AsyncCall() {
+  TraceInputs(true);
+  TQvcRemoteProc::AsyncCall();
+}
+
+void TQvcRPC_GetDateRangedObj::ProcessResult() {
+  DateVersions.clear();
+  OtherObjects.clear();
+  DateVersions.reserve(static_cast<size_t>(std::max(OwnClassCount, 0)));
+  const QVariantList classes = ObjClassKeys.toList(), keys = ObjKeys.toList(), counts = ObjFactCounts.toList(),
+                     factKeys = FactKeys.toList(), decs = FactDecVals.toList();
+  int fact = 0;
+  for (int i = 0; i < ObjCount && i < keys.size(); ++i) {
+    // An object without the date fact is dated 0: before every dated version.
+    double date = 0;
+    bool dated = false;
+    const int n = counts.value(i).toInt();
+    for (int k = 0; k < n; ++k, ++fact)
+      if (!dated && factKeys.value(fact).toDouble() == DateFactKey) {
+        date = decs.value(fact).toDouble();
+        dated = true;
+      }
+    auto details = std::make_unique<TQvgObjectDetails>(classes.value(i).toInt(), keys.at(i).toInt(), 0, date);
+    if (details->ClassKey == ObjClass && details->ObjectKey == ObjKey)
+      DateVersions.push_back(std::move(details));
+    else
+      OtherObjects.push_back(std::move(details));
+  }
+  std::sort(DateVersions.begin(), DateVersions.end(),
+            [](const auto& a, const auto& b) { return a->EffectiveDate < b->EffectiveDate; });
+}
+
+void TQvcRPC_ObjGetRefSubset::AddObject(int masterKey) {
+  ++MasterCount;
+  if (MasterKeys.size() < MasterCount) MasterKeys.resize(MasterCount);
+  MasterKeys[MasterCount - 1] = masterKey;
+}
+
+void TQvcRPC_ObjGetRefSubset::MakeCall() {
+  ServiceName = QStringLiteral("KNX_ObjGetRefSubset");
+  ReturnCode = KNX_ObjGetRefSubset(SubsetClass, SubsetKey, RefClass, MasterCount, IntArray(MasterKeys, MasterCount),
+                                   BinrefKey, SubsetDate, ReturnedMasters, ReturnedMasterKeys, ItemCounts,
+                                   ReturnedTotal, ItemKeys, ErrorText);
+  if (ReturnCode != 0) return;
+  // Items are found by offsets summed from the counts: they must fit ItemKeys.
+  const QVariantList counts = ItemCounts.toList();
+  qint64 sum = 0;
+  bool negative = false;
+  for (const QVariant& c : counts) {
+    negative |= c.toInt() < 0;
+    sum += c.toInt();
+  }
+  const qsizetype items = ItemKeys.toList().size();
+  if (ReturnedMasters < 0 || negative || counts.size() != ReturnedMasters ||
+      ReturnedMasterKeys.toList().size() != ReturnedMasters || sum != ReturnedTotal || items != ReturnedTotal) {
+    ReturnCode = kBadReply;
+    ErrorText = QStringLiteral("RPC \"%1\" returned a reply whose counts do not add up (%2 masters, %3 items for %4 keys).")
+                    .arg(QLatin1String(ClassName()))
+                    .arg(ReturnedMasters)
+                    .arg(sum)
+                    .arg(items);
+    ReturnedMasters = 0;
+    ReturnedTotal = 0;
+    ReturnedMasterKeys = ItemCounts = ItemKeys = QVariantList();
+  }
+}
+
+int TQvcRPC_ObjGetRefSubset::ItemOffset(int i) const {
+  const QVariantList counts = ItemCounts.toList();
+  int offset = 0;
+  for (int k = 0; k < i && k < counts.size(); ++k) offset += counts.at(k).toInt();
+  return offset;
+}
+
+void TQvcRPC_ObjGetRefSubset::Call() {
+  WriteSent(QString::asprintf("MasterObjInCnt: %d, BinrefKey: %d", MasterCount, BinrefKey));
+  TQvcRemoteProc::Call();
+  const TraceContext ctx = GetTraceContext();
+  if (!QvgTrace()->IsTraced(ctx)) return;
+  QvgTrace()->WriteMsg(QString::asprintf("ObjsReturned => %d", ReturnedTotal), ctx);
+  const QVariantList masters = ReturnedMasterKeys.toList(), counts = ItemCounts.toList(), keys = ItemKeys.toList();
+  int empty = 0, offset = 0;
+  for (int i = 0; i < ReturnedMasters && i < counts.size(); ++i) {
+    const int n = counts.at(i).toInt();
+    if (n == 0) {
+      ++empty;
+      continue;
+    }
+    QString list = QStringLiteral("[");
+    for (int k = 0; k < n; ++k) list = QString::asprintf("%s %d ", qUtf8Printable(list), keys.value(offset + k).toInt());
+    list += QLatin1Char(']');
+    QvgTrace()->WriteMsg(QString::asprintf("%4d: %d, ObjCount: %d %s", i, masters.value(i).toInt(), n,
+                                           qUtf8Printable(list)),
+                         ctx);
+    offset += n;
+  }
+  QvgTrace()->WriteMsg(QString::asprintf("%d objects had no items in the binref", empty), ctx);
 }

@@ -283,3 +283,54 @@ class TQvcRPC_FactValidate : public TQvcRPC_ObjectReturningProc {
   int Fact = 0;
   int NextFact = 0;
 };
+
+// Every dated version of one object, sorted by date, and the other objects
+// the server returns with it.
+class TQvcRPC_GetDateRangedObj : public TQvcRemoteProc, public TQvcObjectFactResult {
+  RTL_CLASS(TQvcRPC_GetDateRangedObj)
+ public:
+  using TQvcRemoteProc::TQvcRemoteProc;
+  void MakeCall() override;
+  void Call() override;
+  void AsyncCall() override;
+  void ProcessResult() override;
+
+  TQvgObjectDetailsList DateVersions;
+  TQvgObjectDetailsList OtherObjects;
+  qint16 ObjClass = 0;
+  int ObjKey = 0;
+  double DateFactKey = 0;  // the fact whose decimal value dates a version
+  qint16 InputFactCount = 0;
+  QList<int> InputFacts;
+  int OwnClassCount = 0;
+
+ private:
+  void TraceInputs(bool async) const;
+};
+
+// The keys one reference-subset fact holds for each of a list of masters.
+class TQvcRPC_ObjGetRefSubset : public TQvcRemoteProc {
+  RTL_CLASS(TQvcRPC_ObjGetRefSubset)
+ public:
+  using TQvcRemoteProc::TQvcRemoteProc;
+  void AddObject(int masterKey);
+  void MakeCall() override;
+  void Call() override;
+
+  // Where the items of returned master i start in ItemKeys; the counts were
+  // checked against ItemKeys when the reply came.
+  int ItemOffset(int i) const;
+
+  qint16 SubsetClass = 0;
+  int SubsetKey = 0;
+  qint16 RefClass = 0;
+  int MasterCount = 0;
+  QList<int> MasterKeys;
+  int BinrefKey = 0;
+  double SubsetDate = 0;
+  int ReturnedMasters = 0;
+  QVariant ReturnedMasterKeys;
+  QVariant ItemCounts;
+  int ReturnedTotal = 0;
+  QVariant ItemKeys;
+};
