@@ -695,11 +695,34 @@ void TQvcRPC_FactValidate::MakeCall() {
   CheckResult(true);
 }
 
+TQvcFactMoveData& FactMove() {
+  static TQvcFactMoveData move;
+  return move;
+}
+
+std::map<int, std::vector<TQvgKPIActivity*>>& FactActivities() {
+  static std::map<int, std::vector<TQvgKPIActivity*>> activities;
+  return activities;
+}
+
+TQvgKPIActivity* RegisterActivity(int factKey, std::unique_ptr<TQvgKPIActivity> activity) {
+  TQvgKPIActivity* kept = KPIMonitor().Own(std::move(activity));
+  FactActivities()[factKey].push_back(kept);
+  return kept;
+}
+
 void TQvcRPC_FactValidate::Call() {
   SentAndTiming(this, QString::asprintf("Calling %s, ObjClass: %d, ObjKey: %d, Fact: %d, NextFact: %d, Override: %d, "
                                         " FdEffectiveDate: %g",
                                         ClassName(), ObjClass, ObjKey, Fact, NextFact, OverrideWarnings ? 1 : 0,
                                         EffectiveDate));
+  if (KPIMonitor().Enabled) {
+    TQvcFactMoveData& move = FactMove();
+    move.Fact = Fact;
+    move.NextFact = NextFact;
+    auto found = FactActivities().find(Fact);
+    KPIMonitor().ReportMove(move, found == FactActivities().end() ? nullptr : &found->second);
+  }
   TQvcRPC_ObjectReturningProc::Call();
 }
 

@@ -5,10 +5,12 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "src/comm/QvcRemoteProc.h"
+#include "src/shared/global/QvgKPIMonitor.h"
 #include "src/shared/global/QvgLists.h"
 
 // The object-and-fact reply: N objects and F facts in parallel arrays, the
@@ -270,7 +272,15 @@ class TQvcRPC_FactUpdate : public TQvcRPC_ObjectReturningProc {
   QString CallLine() const;
 };
 
-// Asks the server to validate the move from one fact to the next.
+// The move the last validation reported, and the activities a move away from
+// each fact may start.
+TQvcFactMoveData& FactMove();
+std::map<int, std::vector<TQvgKPIActivity*>>& FactActivities();
+// Hands the activity to the KPI monitor's keeping and registers it under the fact.
+TQvgKPIActivity* RegisterActivity(int factKey, std::unique_ptr<TQvgKPIActivity> activity);
+
+// Asks the server to validate the move from one fact to the next; a
+// synchronous call reports the move to the KPI monitor when it is enabled.
 class TQvcRPC_FactValidate : public TQvcRPC_ObjectReturningProc {
   RTL_CLASS(TQvcRPC_FactValidate)
  public:
