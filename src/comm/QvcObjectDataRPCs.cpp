@@ -107,10 +107,14 @@ void TQvcObjectFactResult::TraceObjects(const TraceContext& ctx, bool withUpdate
     if (withUpdateMode) line += QStringLiteral(", InUpdateMode = %1").arg(update.value(i).toInt() ? "True" : "False");
     twice(line);
     for (int j = 0; j < counts.value(i).toInt() && fact < factKeys.size(); ++j, ++fact) {
-      // The value goes through the trace's translation, which masks secret values.
+      // The value goes through the trace's translation, which masks secret values;
+      // the password fact is never shown.
       QString shown;
-      QvgTrace()->TranslateValue(factKeys.at(fact).toInt(), states.value(fact).toInt(), texts.value(fact).toString(),
-                                 shown);
+      if (factKeys.at(fact).toInt() == 428)
+        shown = QStringLiteral("******");
+      else
+        QvgTrace()->TranslateValue(factKeys.at(fact).toInt(), states.value(fact).toInt(),
+                                   texts.value(fact).toString(), shown);
       twice(QString::asprintf("    Fact %d: Key = %d, State = %d, IntVal = %d, StrVal = %s, DecVal = %g", j + 1,
                               factKeys.at(fact).toInt(), states.value(fact).toInt(), ints.value(fact).toInt(),
                               qUtf8Printable(shown), decs.value(fact).toDouble()));

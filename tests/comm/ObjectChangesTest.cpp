@@ -7,6 +7,7 @@
 #include "src/shared/global/QvgException.h"
 #include "src/stubs/ObjectDataStubs.h"
 #include "stubs/StubTestSupport.h"
+#include "support/TraceCapture.h"
 #include "support/WireSession.h"
 
 namespace {
@@ -224,6 +225,52 @@ TEST_F(ObjectChanges, AWarnedUpdateLeavesTheOldValue) {
   ASSERT_EQ(TuxFunctions()->CommitTrans(), 0);
   EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "second", Consignment, key, {ConsignmentRef}),
             (std::map<int32_t, std::string>{{ConsignmentRef, "Old"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The password fact shows as "******" in every trace line, whatever the display hook does.
+TEST(ObjectChangeTrace, ThePasswordFactIsNeverShown) {
+  CapturingObserver lines;
+  TQvgTrace* trace = QvgTrace();
+  const bool wasActive = trace->Active();
+  const quint32 flags = trace->Flags();
+  trace->SetActive(true);
+  trace->SetFlags((1u << tcSentRPCs) | (1u << tcConnectivity) | (1u << tcRPCs));
+  trace->AddObserver(&lines);
+  const auto refused = [](TQvcRemoteProc& rpc) {
+    try {
+      rpc.Call();  // no connection: refused after the call lines
+    } catch (const EQvgException&) {
+    }
+  };
+  TQvcRPC_FactUpdate update(nullptr);
+  update.ObjClass = 56;
+  update.CurrentFact = 428;
+  update.FactCharVal = QStringLiteral("secret");
+  refused(update);
+  TQvcRPC_ObjCreateMulti create(nullptr, 0, 0, 0);
+  create.AddFact(56, 428, 0, QStringLiteral("secret"), 0);
+  refused(create);
+  TQvcObjectFactResult reply;
+  reply.ObjCount = 1;
+  reply.ObjClassKeys = QVariantList{56};
+  reply.ObjKeys = QVariantList{1};
+  reply.ObjFactCounts = QVariantList{1};
+  reply.ObjTimeStamps = QVariantList{0.0};
+  reply.FactCount = 1;
+  reply.FactKeys = QVariantList{428};
+  reply.FactStrVals = QVariantList{"secret"};
+  reply.TraceObjects(TraceContext{nullptr, nullptr, tcRPCs}, false);
+  trace->RemoveObserver(&lines);
+  trace->SetFlags(flags);
+  trace->SetActive(wasActive);
+  EXPECT_TRUE(lines.Lines().filter(QStringLiteral("secret")).isEmpty()) << lines.Lines().join('\n').toStdString();
+  EXPECT_FALSE(lines.Lines().filter(QStringLiteral("FsFactCharVal: ******,")).isEmpty());
+  EXPECT_FALSE(lines.Lines().filter(QStringLiteral("Key = 428, IntVal = 0, StrVal = ******")).isEmpty());
+  EXPECT_FALSE(lines.Lines().filter(QStringLiteral("Key = 428, State = 0, IntVal = 0, StrVal = ******")).isEmpty());
 }
 
 }  // namespace
