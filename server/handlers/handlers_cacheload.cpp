@@ -38,6 +38,18 @@ std::vector<StoredObject> Asked(CallContext& c, int32_t classKey, bool withChild
   return out;
 }
 
+// The names of a batch reply again, a null one as the wire's null text: the
+// client refuses a definition without a name, which an empty text would hide.
+void NullNamesOut(CallContext& c, int no, int32_t nameAttr, const std::vector<StoredObject>& objects) {
+  std::vector<std::string> names;
+  names.reserve(objects.size());
+  for (const StoredObject& o : objects) {
+    const StoredValue& v = o.Value(nameAttr);
+    names.push_back(std::holds_alternative<std::monostate>(v) ? std::string("RES_NULL") : AsText(v));
+  }
+  c.SetTexts(no, names);
+}
+
 // ---- Classes (class 1): name .. obsolete fact, ThisParam, three kept values.
 
 constexpr std::array<int32_t, 12> kClassHead = {10001, 10002, 10017, 10014, 10015, 10009,
@@ -76,6 +88,7 @@ int GetPtFact2(CallContext& c) {
   std::vector<int32_t> kinds;
   for (const StoredObject& f : facts) kinds.push_back(KindOf(f));
   c.SetInts(8, kinds);
+  NullNamesOut(c, 5, 20001, facts);
   return 0;
 }
 int GetPartFact(CallContext& c) {
@@ -115,6 +128,7 @@ int GetPartSearchEx(CallContext& c) {
     counts.push_back(static_cast<int32_t>(p.size()));
     keys.insert(keys.end(), p.begin(), p.end());
   }
+  NullNamesOut(c, 5, 70001, searches);
   c.SetInt(13, static_cast<int32_t>(keys.size()));
   c.SetInts(14, counts);
   c.SetInts(15, keys);
@@ -135,7 +149,12 @@ constexpr std::array<int32_t, 6> kParam = {80001, 80007, 80008, 80003, 80009, 80
 const std::vector<Field> kPartParameterEx = Join({Count(3), Key(4)}, Attrs(5, kParam));
 const std::vector<Field> kPartParameter = Attrs(3, kParam);
 
-int GetPartParameterEx(CallContext& c) { return Rows(c, {8, kPartParameterEx}, Asked(c, 8)); }
+int GetPartParameterEx(CallContext& c) {
+  const std::vector<StoredObject> params = Asked(c, 8);
+  if (int rc = Rows(c, {8, kPartParameterEx}, params)) return rc;
+  NullNamesOut(c, 5, 80001, params);
+  return 0;
+}
 int GetPartParameter(CallContext& c) { return CheckCaller(c, 1) ? One(c, {8, kPartParameter}, c.Int(2)) : 1; }
 
 // ---- Configurations, calendars and templates, as their own families keep them.
@@ -151,7 +170,7 @@ int GetPartCalendar(CallContext& c) { return CheckCaller(c, 1) ? One(c, {9, kPar
 int GetPartTemplate(CallContext& c) { return CheckCaller(c, 1) ? One(c, {10, kPartTemplate}, c.Int(2)) : 1; }
 
 // ---- Validation: per container (a group), the keys of the definitions
-// changed since the given time; groups end where their entries end.
+// changed since the given time, and how many of them each group has.
 
 constexpr int32_t kContainers[] = {1, 2, 3, 7, 8, 9, 10, 52};
 constexpr int ValidateErrorText = 9;
@@ -167,16 +186,17 @@ int ValidateCache(CallContext& c) {
     return 1;
   }
   const double since = c.Real(2);
-  std::vector<int32_t> ends, groups, keys;
+  std::vector<int32_t> counts, groups, keys;
   for (int32_t cls : kContainers) {
+    const size_t before = keys.size();
     for (const StoredObject& o : c.Objects.LoadClass(cls))
       if (o.LastUpdate > since) keys.push_back(o.Key);
-    ends.push_back(static_cast<int32_t>(keys.size()));
+    counts.push_back(static_cast<int32_t>(keys.size() - before));
     groups.push_back(cls);
   }
   c.SetInt(3, static_cast<int32_t>(std::size(kContainers)));
   c.SetInt(4, static_cast<int32_t>(keys.size()));
-  c.SetInts(5, ends);
+  c.SetInts(5, counts);
   c.SetInts(6, groups);
   c.SetInts(7, keys);
   c.SetReal(8, NowAsDateTime());

@@ -2,6 +2,9 @@
 // handle or through reference subsets; created, updated, removed, validated
 // and terminated inside the session's global transaction; pick lists,
 // structured-value menus and the storage build.
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "server/handlers/Generic.h"
@@ -23,6 +26,8 @@ void CreateSchema(Store& db) {
       menu_id INTEGER NOT NULL, seq INTEGER NOT NULL, caption TEXT NOT NULL,
       sub_menu INTEGER NOT NULL DEFAULT 0, value_key INTEGER NOT NULL DEFAULT 0,
       PRIMARY KEY(menu_id, seq));
+    CREATE TABLE warning_rules(
+      class_key INTEGER NOT NULL, fact_key INTEGER NOT NULL, value TEXT, text TEXT NOT NULL);
   )sql");
 }
 
@@ -58,6 +63,37 @@ std::string NotOfClass(int32_t factKey, int32_t classKey) {
 std::string BadValue(int32_t factKey, const std::string& why) {
   return msg::Text(msg::BadFactValue, {{"Key", std::to_string(factKey)}, {"Text", why}});
 }
+
+// The objects each session created: they go back to it with stamp 0, the
+// stamp it then gives to remove one (the session's lock keeps others off it).
+std::mutex gCreatedLock;
+std::set<std::tuple<int32_t, int32_t, int32_t>> gCreated;  // session, class, key
+
+void NoteCreated(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gCreatedLock);
+  gCreated.emplace(session, classKey, key);
+}
+bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gCreatedLock);
+  return gCreated.count({session, classKey, key}) != 0;
+}
+void ForgetCreated(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gCreatedLock);
+  gCreated.erase({session, classKey, key});
+}
+
+// A warning rule of the class and fact that fires on this value (a rule
+// without a value on any); answers the warning (4) unless overridden.
+bool Warned(CallContext& c, int32_t overrideFlag, int32_t classKey, int32_t factKey, const std::string& value) {
+  if (overrideFlag == 1) return false;
+  Query q = c.Db.Sql("SELECT text FROM warning_rules WHERE class_key = ? AND fact_key = ? AND (value IS NULL OR value = ?)");
+  q.With(classKey, factKey, value);
+  if (!q.Next()) return false;
+  c.Fail(q.Text(0), 4);
+  return true;
+}
+
+constexpr int32_t kStartDateFact = 10031;  // class attribute: the fact holding a version's start
 
 bool ValidClass(int32_t classKey) { return classKey >= 1 && classKey <= 3000; }
 
@@ -249,6 +285,10 @@ int FactChange(CallContext& c, bool write) {
   FactInfo fact = Fact(c.Objects, factKey);
   if (!fact.Known || fact.OwnerClass != classKey)
     return c.Fail(NotOfClass(factKey, classKey));
+  // A validation warns on the value the object holds, an update on the one it would get.
+  const std::string value = write ? (c.Text(8) != "RES_NULL" && !c.Text(8).empty() ? c.Text(8) : std::to_string(c.Int(7)))
+                                  : AsText(o->Value(factKey));
+  if (Warned(c, c.Int(5), classKey, factKey, value)) return 4;
   if (write) {
     StoredValue v;
     std::string why;
@@ -274,9 +314,18 @@ int GetDateRangedObj(CallContext& c) {
   ObjectSet set;
   auto versions = Versions(*o);
   if (versions.empty()) versions.emplace_back(0.0, std::map<int32_t, StoredValue>(o->Values.begin(), o->Values.end()));
-  for (const auto& [from, values] : versions) {
+  // Each version carries its start date in the class's start-date fact: the
+  // client dates the versions by it.
+  std::optional<StoredObject> cls = c.Objects.Load(ClassOfClasses, classKey, false);
+  const int32_t startFact = cls ? cls->Int(kStartDateFact) : NullInt;
+  std::vector<int32_t> asked = wanted;
+  if (startFact != NullInt && startFact > 0 && !asked.empty() &&
+      std::find(asked.begin(), asked.end(), startFact) == asked.end())
+    asked.push_back(startFact);
+  for (auto& [from, values] : versions) {
+    if (startFact != NullInt && startFact > 0) values[startFact] = from;
     set.AddObject(classKey, key, from, false);
-    set.AddValues(c.Objects, values, wanted);
+    set.AddValues(c.Objects, values, asked);
   }
   WriteSet(c, set, kDateRanged);
   return 0;
@@ -310,6 +359,8 @@ int ObjCreateMulti(CallContext& c) {
       WireValue in{ints[r] == NullInt && (texts[r].empty() || texts[r] == "RES_NULL") && IsNullReal(decs[r]), ints[r],
                    texts[r], decs[r]};
       if (!ToStored(fact, in, rows[i][fact.Key], why)) return c.Fail(BadValue(fact.Key, why));
+      const std::string shown = texts[r].empty() || texts[r] == "RES_NULL" ? std::to_string(ints[r]) : texts[r];
+      if (Warned(c, c.Int(6), classes[i], fact.Key, shown)) return 4;
     }
   }
   ObjectSet set;
@@ -320,7 +371,13 @@ int ObjCreateMulti(CallContext& c) {
     LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
     c.Server.Locks.Take(classes[i], *key, holder, c.Server.Sessions);
     SaveAt(c.Objects, classes[i], *key, rows[i], false, day, stamp);
-    if (auto o = c.Objects.Load(classes[i], *key, true)) AddObject(c, set, *o, {}, day);
+    auto o = c.Objects.Load(classes[i], *key, true);
+    if (o && AddObject(c, set, *o, {}, day)) {
+      // A new object: created by this call (1), never stored by a commit (stamp 0).
+      set.ObjInUpdate.back() = 1;
+      set.ObjStamp.back() = 0;
+      NoteCreated(c.Caller.Id, classes[i], *key);
+    }
   }
   WriteSet(c, set, kCreate);
   return 0;
@@ -360,11 +417,13 @@ int ObjRemove(CallContext& c) {
   if (!o) return c.Fail(Missing(classKey, key));
   if (!InUpdate(c, classKey, key))
     return c.Fail(NotInUpdate(classKey, key));
-  if (c.Real(7) != o->LastUpdate)
+  const bool ownNew = c.Real(7) == 0 && CreatedBy(c.Caller.Id, classKey, key);
+  if (c.Real(7) != o->LastUpdate && !ownNew)
     return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
   c.Objects.Remove(classKey, key, NowAsDateTime());
+  ForgetCreated(c.Caller.Id, classKey, key);
   c.Server.Locks.Release(classKey, key, c.Caller.Id);
   WriteSet(c, set, kRemove);
   c.SetInts(21, std::vector<int32_t>(set.ObjKey.size(), 1));  // removed

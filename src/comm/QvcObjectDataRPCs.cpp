@@ -17,6 +17,13 @@ RTL_CLASS_IMPL(TQvcRPC_GetLinkedData, TQvcRPC_GetData)
 RTL_CLASS_IMPL(TQvcRPC_GetSearchData, TQvcRPC_GetData)
 RTL_CLASS_IMPL(TQvcRPC_GetRefKey, TQvcRemoteProc)
 RTL_CLASS_IMPL(TQvcRPC_PDListExpression, TQvcRemoteProc)
+RTL_CLASS_IMPL(TQvcRPC_ObjCreateMulti, TQvcRPC_ObjectReturningProc)
+RTL_CLASS_IMPL(TQvcRPC_ObjUpdateMulti, TQvcRPC_ObjectReturningProc)
+RTL_CLASS_IMPL(TQvcRPC_ObjRemove, TQvcRPC_ObjectReturningProc)
+RTL_CLASS_IMPL(TQvcRPC_FactUpdate, TQvcRPC_ObjectReturningProc)
+RTL_CLASS_IMPL(TQvcRPC_FactValidate, TQvcRPC_ObjectReturningProc)
+RTL_CLASS_IMPL(TQvcRPC_GetDateRangedObj, TQvcRemoteProc)
+RTL_CLASS_IMPL(TQvcRPC_ObjGetRefSubset, TQvcRemoteProc)
 
 namespace {
 
@@ -100,10 +107,14 @@ void TQvcObjectFactResult::TraceObjects(const TraceContext& ctx, bool withUpdate
     if (withUpdateMode) line += QStringLiteral(", InUpdateMode = %1").arg(update.value(i).toInt() ? "True" : "False");
     twice(line);
     for (int j = 0; j < counts.value(i).toInt() && fact < factKeys.size(); ++j, ++fact) {
-      // The value goes through the trace's translation, which masks secret values.
+      // The value goes through the trace's translation, which masks secret values;
+      // the password fact is never shown.
       QString shown;
-      QvgTrace()->TranslateValue(factKeys.at(fact).toInt(), states.value(fact).toInt(), texts.value(fact).toString(),
-                                 shown);
+      if (factKeys.at(fact).toInt() == 428)
+        shown = QStringLiteral("******");
+      else
+        QvgTrace()->TranslateValue(factKeys.at(fact).toInt(), states.value(fact).toInt(),
+                                   texts.value(fact).toString(), shown);
       twice(QString::asprintf("    Fact %d: Key = %d, State = %d, IntVal = %d, StrVal = %s, DecVal = %g", j + 1,
                               factKeys.at(fact).toInt(), states.value(fact).toInt(), ints.value(fact).toInt(),
                               qUtf8Printable(shown), decs.value(fact).toDouble()));
@@ -431,3 +442,429 @@ void TQvcRPC_PDListExpression::Call() {
 int TQvcRPC_PDListExpression::GetItemKey(int i) const { return ResultKeys.toList().value(i).toInt(); }
 
 QString TQvcRPC_PDListExpression::GetItemDesc(int i) const { return ResultDescs.toList().value(i).toString(); }
+
+// ---- Object-changing requests ---------------------------------------------------------
+
+namespace {
+
+constexpr int kSecretFact = 428;
+
+QVariant AllInts(const QList<int>& values) { return IntArray(values, values.size()); }
+
+QVariant AllReals(const QList<double>& values) {
+  QVariantList list;
+  list.reserve(values.size());
+  for (double v : values) list.append(v);
+  return list;
+}
+
+// A value as the trace may show it: the password fact never, others through the display hook.
+QString Shown(int classKey, int factKey, const QString& value) {
+  if (factKey == kSecretFact) return QStringLiteral("******");
+  QString shown;
+  QvgTrace()->TranslateClassValue(classKey, -1, factKey, value, shown);
+  return shown;
+}
+
+}  // namespace
+
+TQvcRPC_ObjCreateMulti::TQvcRPC_ObjCreateMulti(TQvcConnection* connection, int rootClass, int rootKey,
+                                               double effectiveDate)
+    : TQvcRPC_ObjectReturningProc(connection, rootClass, rootKey, effectiveDate) {
+  CanOverrideWarnings = true;
+}
+
+void TQvcRPC_ObjCreateMulti::AddClass(int classKey) {
+  CreateClasses.append(classKey);
+  CreateFactCounts.append(0);
+  ++CreateClassCount;
+  LastClass = classKey;
+}
+
+void TQvcRPC_ObjCreateMulti::AddFact(int classKey, int factKey, int intValue, const QString& strValue,
+                                     double decValue) {
+  if (classKey != LastClass || CreateClassCount == 0) AddClass(classKey);
+  CreateFactKeys.append(factKey);
+  CreateIntValues.append(intValue);
+  CreateStrValues.append(strValue);
+  CreateDecValues.append(decValue);
+  ++CreateFactCount;
+  ++CreateFactCounts.last();
+}
+
+int TQvcRPC_ObjCreateMulti::GetNewObjKey(int classKey) const {
+  const QVariantList classes = ObjClassKeys.toList(), keys = ObjKeys.toList(), stamps = ObjTimeStamps.toList(),
+                     states = ObjInUpdateMode.toList();
+  for (int i = 0; i < ObjCount && i < keys.size(); ++i)
+    if (classes.value(i).toInt() == classKey && states.value(i).toInt() == 1 && stamps.value(i).toDouble() == 0)
+      return keys.at(i).toInt();
+  return 0;
+}
+
+void TQvcRPC_ObjCreateMulti::MakeCall() {
+  ServiceName = QStringLiteral("KNX_ObjCreateMulti");
+  QVariantList texts(CreateStrValues.begin(), CreateStrValues.end());
+  ReturnCode = KNX_ObjCreateMulti(GetSessionId(), AllInts(CreateClasses), static_cast<int16_t>(CreateClassCount),
+                                  static_cast<int16_t>(RootClass), RootKey, OverrideWarnings ? 1 : 0,
+                                  static_cast<int16_t>(CreateFactCount), AllInts(CreateFactCounts),
+                                  AllInts(CreateFactKeys), AllInts(CreateIntValues), texts, AllReals(CreateDecValues),
+                                  EffectiveDate, ObjCount, FactCount, ObjClassKeys, ObjKeys, ObjFactCounts,
+                                  ObjTimeStamps, ObjInUpdateMode, FactKeys, FactIntVals, FactStrVals, FactDecVals,
+                                  FactStates, ErrorText);
+  CheckResult(true);
+}
+
+void TQvcRPC_ObjCreateMulti::TraceInputs() const {
+  if (!QvgTrace()->IsTraced(GetTraceContext())) return;
+  QvgTrace()->WriteMsg(QStringLiteral("%1 Input Fact(s)").arg(CreateFactCount), GetTraceContext());
+  int fact = 0;
+  for (int c = 0; c < CreateClassCount; ++c) {
+    const int n = CreateFactCounts.value(c);
+    QvgTrace()->WriteMsg(QString::asprintf("  Class %d - %d Input Fact(s)", CreateClasses.value(c), n),
+                         GetTraceContext());
+    for (int k = 0; k < n && fact < CreateFactKeys.size(); ++k, ++fact)
+      QvgTrace()->WriteMsg(
+          QString::asprintf("    Fact %d: Key = %d, IntVal = %d, StrVal = %s, DecVal = %g", fact + 1,
+                            CreateFactKeys.at(fact), CreateIntValues.value(fact),
+                            qUtf8Printable(Shown(CreateClasses.value(c), CreateFactKeys.at(fact),
+                                                 CreateStrValues.value(fact))),
+                            CreateDecValues.value(fact)),
+          GetTraceContext());
+  }
+}
+
+void TQvcRPC_ObjCreateMulti::Call() {
+  SentAndTiming(this, QString::asprintf("SYNC: %s, RootClass: %d, RootKey: %d, ObjsToCreate: %d, Override: %d",
+                                        ClassName(), RootClass, RootKey, CreateClassCount, OverrideWarnings ? 1 : 0));
+  TraceInputs();
+  TQvcRPC_ObjectReturningProc::Call();
+}
+
+void TQvcRPC_ObjCreateMulti::AsyncCall() {
+  SentAndTiming(this, QString::asprintf("ASYNC: %s, RootClass: %d, RootKey: %d, ObjsToCreate: %d, Override: %d",
+                                        ClassName(), RootClass, RootKey, CreateClassCount, OverrideWarnings ? 1 : 0));
+  TraceInputs();
+  TQvcRPC_ObjectReturningProc::AsyncCall();
+}
+
+void TQvcRPC_ObjCreateMulti::ProcessResult() {
+  CreatedObjects.clear();
+  const QVariantList classes = ObjClassKeys.toList(), keys = ObjKeys.toList(), stamps = ObjTimeStamps.toList();
+  for (int i = 0; i < ObjCount && i < keys.size(); ++i)
+    CreatedObjects.push_back(std::make_unique<TQvgObjectDetails>(classes.value(i).toInt(), keys.at(i).toInt(),
+                                                                 stamps.value(i).toDouble(), EffectiveDate));
+}
+
+TQvcRPC_ObjUpdateMulti::TQvcRPC_ObjUpdateMulti(TQvcConnection* connection, int rootClass, int rootKey)
+    : TQvcRPC_ObjectReturningProc(connection, rootClass, rootKey, rtl::Date()) {
+  TraceSuppression |= kNoCallLines;
+}
+
+void TQvcRPC_ObjUpdateMulti::AddParams(int classKey, int objectKey) {
+  QvgTrace()->WriteMsg(QString::asprintf("AddParams -- nKey: %d, nClass: %d", objectKey, classKey), GetTraceContext());
+  if (objectKey <= 0 || classKey <= 0) Raise(40924);
+  UpdateClasses.append(classKey);
+  UpdateKeys.append(objectKey);
+  ++UpdateCount;
+}
+
+void TQvcRPC_ObjUpdateMulti::MakeCall() {
+  ServiceName = QStringLiteral("KNX_ObjUpdateMulti");
+  ReturnCode = KNX_ObjUpdateMulti(GetSessionId(), AllInts(UpdateClasses), static_cast<int16_t>(UpdateCount),
+                                  AllInts(UpdateKeys), static_cast<int16_t>(RootClass), RootKey, EffectiveDate,
+                                  ObjCount, FactCount, ObjClassKeys, ObjKeys, ObjFactCounts, ObjTimeStamps,
+                                  ObjInUpdateMode, FactKeys, FactIntVals, FactStrVals, FactDecVals, FactStates,
+                                  ErrorText);
+  CheckResult(true);
+}
+
+// Without an object added the line shows 0 for the first class and key.
+QString TQvcRPC_ObjUpdateMulti::CallLine(bool async) const {
+  return QString::asprintf("Calling instance of %s%s, FnObjCount: %d, FanObjClass[0]: %d, FanObjKey[0]: %d, "
+                           "RootClass: %d, RootKey: %d",
+                           ClassName(), async ? " asynchronously" : "", UpdateCount, UpdateClasses.value(0),
+                           UpdateKeys.value(0), RootClass, RootKey);
+}
+
+void TQvcRPC_ObjUpdateMulti::Call() {
+  WriteSent(CallLine(false));
+  TQvcRPC_ObjectReturningProc::Call();
+  WriteSent(QString::asprintf("Called instance of %s, taking %d ms", ClassName(), ElapsedMs));
+}
+
+void TQvcRPC_ObjUpdateMulti::AsyncCall() {
+  WriteSent(CallLine(true));
+  TQvcRPC_ObjectReturningProc::AsyncCall();
+}
+
+void TQvcRPC_ObjUpdateMulti::ProcessResult() { AddTransactionDetails(RootClass, RootKey, EffectiveDate); }
+
+TQvcRPC_ObjRemove::TQvcRPC_ObjRemove(TQvcConnection* connection, int rootClass, int rootKey, int classKey,
+                                     int objectKey, double obsoleteStamp)
+    : TQvcRPC_ObjectReturningProc(connection, rootClass, rootKey, rtl::Date()),
+      RemoveClass(static_cast<qint16>(classKey)),
+      RemoveKey(objectKey),
+      ObsoleteStamp(obsoleteStamp) {
+  TraceSuppression |= kNoCallLines;
+  CanOverrideWarnings = true;
+}
+
+void TQvcRPC_ObjRemove::MakeCall() {
+  ServiceName = QStringLiteral("KNX_ObjRemove");
+  StatusText = QString::asprintf("Delete Object: [%d, %d]\r\nTransaction Root: [%d, %d]", RemoveClass, RemoveKey,
+                                 RootClass, RootKey);
+  ReturnCode = KNX_ObjRemove(GetSessionId(), RemoveClass, RemoveKey, static_cast<int16_t>(RootClass), RootKey,
+                             OverrideWarnings ? 1 : 0, ObsoleteStamp, EffectiveDate, ObjCount, FactCount, ObjClassKeys,
+                             ObjKeys, ObjFactCounts, ObjTimeStamps, ObjInUpdateMode, FactKeys, FactIntVals,
+                             FactStrVals, FactDecVals, FactStates, RemovedFlags, ErrorText);
+  CheckResult(true);
+  // The flags are read by row, as the objects are.
+  if ((ReturnCode == 0 || ReturnCode == 4) && RemovedFlags.toList().size() != ObjCount) {
+    ReturnCode = kBadReply;
+    ErrorText = QStringLiteral("RPC \"%1\" returned a reply whose counts do not add up (%2 removed flags for %3 objects).")
+                    .arg(QLatin1String(ClassName()))
+                    .arg(RemovedFlags.toList().size())
+                    .arg(ObjCount);
+    ClearResult();
+    RemovedFlags.clear();
+  }
+}
+
+QString TQvcRPC_ObjRemove::CallLine(bool async) const {
+  return QString::asprintf("Calling instance of %s%s, ObjClassKey: %d, ObjKey: %d, RootClass: %d, RootKey: %d, "
+                           "ObsoleteStamp: %g",
+                           ClassName(), async ? " asynchronously" : "", RemoveClass, RemoveKey, RootClass, RootKey,
+                           ObsoleteStamp);
+}
+
+void TQvcRPC_ObjRemove::Call() {
+  WriteSent(CallLine(false));
+  TQvcRPC_ObjectReturningProc::Call();
+  WriteSent(QString::asprintf("Called instance of %s, taking %d ms", ClassName(), ElapsedMs));
+}
+
+void TQvcRPC_ObjRemove::AsyncCall() {
+  WriteSent(CallLine(true));
+  TQvcRPC_ObjectReturningProc::AsyncCall();
+}
+
+qint16 TQvcRPC_ObjRemove::RemovedClass(int i) const { return static_cast<qint16>(ObjClassKeys.toList().at(i).toInt()); }
+int TQvcRPC_ObjRemove::RemovedKey(int i) const { return ObjKeys.toList().at(i).toInt(); }
+double TQvcRPC_ObjRemove::RemovedStamp(int i) const { return ObjTimeStamps.toList().at(i).toDouble(); }
+bool TQvcRPC_ObjRemove::IsRemoved(int i) const { return RemovedFlags.toList().at(i).toInt() != 0; }
+
+TQvcRPC_FactUpdate::TQvcRPC_FactUpdate(TQvcConnection* connection) : TQvcRPC_ObjectReturningProc(connection) {
+  TraceSuppression |= kNoCallLines;
+  CanOverrideWarnings = true;
+}
+
+void TQvcRPC_FactUpdate::MakeCall() {
+  ServiceName = QStringLiteral("KNX_FactUpdate");
+  ReturnCode = KNX_FactUpdate(GetSessionId(), ObjClass, ObjKey, CurrentFact, OverrideWarnings ? 1 : 0, NullValue,
+                              FactIntVal, FactCharVal, FactDecVal, NextFact, EffectiveDate, ObjCount, ObjClassKeys,
+                              ObjKeys, ObjFactCounts, ObjTimeStamps, ObjInUpdateMode, FactCount, FactKeys, FactStates,
+                              FactIntVals, FactStrVals, FactDecVals, ErrorText);
+  CheckResult(true);
+}
+
+QString TQvcRPC_FactUpdate::CallLine() const {
+  return QString::asprintf("Calling instance of %s, FnObjClass: %d, FnObjKey: %d, CurrentFact: %d, Override: %d, "
+                           "NullValue: %d, FnFactIntVal: %d, FsFactCharVal: %s, FdFactDecVal: %g, FnNextFact: %d, "
+                           "FdEffectiveDate: %g",
+                           ClassName(), ObjClass, ObjKey, CurrentFact, OverrideWarnings ? 1 : 0, NullValue,
+                           FactIntVal, qUtf8Printable(Shown(ObjClass, CurrentFact, FactCharVal)), FactDecVal,
+                           NextFact, EffectiveDate);
+}
+
+void TQvcRPC_FactUpdate::Call() {
+  SentAndTiming(this, CallLine());
+  TQvcRPC_ObjectReturningProc::Call();
+}
+
+void TQvcRPC_FactUpdate::AsyncCall() {
+  SentAndTiming(this, CallLine());
+  TQvcRPC_ObjectReturningProc::AsyncCall();
+}
+
+TQvcRPC_FactValidate::TQvcRPC_FactValidate(TQvcConnection* connection) : TQvcRPC_ObjectReturningProc(connection) {
+  CanOverrideWarnings = true;
+}
+
+void TQvcRPC_FactValidate::MakeCall() {
+  ServiceName = QStringLiteral("KNX_FactValidate");
+  ReturnCode = KNX_FactValidate(GetSessionId(), ObjClass, ObjKey, Fact, OverrideWarnings ? 1 : 0, 0, 0, QString(), 0,
+                                NextFact, EffectiveDate, ObjCount, ObjClassKeys, ObjKeys, ObjFactCounts,
+                                ObjTimeStamps, ObjInUpdateMode, FactCount, FactKeys, FactStates, FactIntVals,
+                                FactStrVals, FactDecVals, ErrorText);
+  CheckResult(true);
+}
+
+TQvcFactMoveData& FactMove() {
+  static TQvcFactMoveData move;
+  return move;
+}
+
+std::map<int, std::vector<TQvgKPIActivity*>>& FactActivities() {
+  static std::map<int, std::vector<TQvgKPIActivity*>> activities;
+  return activities;
+}
+
+TQvgKPIActivity* RegisterActivity(int factKey, std::unique_ptr<TQvgKPIActivity> activity) {
+  TQvgKPIActivity* kept = KPIMonitor().Own(std::move(activity));
+  FactActivities()[factKey].push_back(kept);
+  return kept;
+}
+
+void TQvcRPC_FactValidate::Call() {
+  SentAndTiming(this, QString::asprintf("Calling %s, ObjClass: %d, ObjKey: %d, Fact: %d, NextFact: %d, Override: %d, "
+                                        " FdEffectiveDate: %g",
+                                        ClassName(), ObjClass, ObjKey, Fact, NextFact, OverrideWarnings ? 1 : 0,
+                                        EffectiveDate));
+  if (KPIMonitor().Enabled) {
+    TQvcFactMoveData& move = FactMove();
+    move.Fact = Fact;
+    move.NextFact = NextFact;
+    auto found = FactActivities().find(Fact);
+    KPIMonitor().ReportMove(move, found == FactActivities().end() ? nullptr : &found->second);
+  }
+  TQvcRPC_ObjectReturningProc::Call();
+}
+
+// ---- Date-ranged versions and reference subsets -------------------------------------------
+
+void TQvcRPC_GetDateRangedObj::MakeCall() {
+  ServiceName = QStringLiteral("KNX_GetDateRangedObj");
+  ReturnCode = KNX_GetDateRangedObj(GetSessionId(), ObjClass, ObjKey, InputFactCount,
+                                    IntArray(InputFacts, InputFactCount), ObjCount, FactCount, ObjClassKeys, ObjKeys,
+                                    ObjFactCounts, ObjTimeStamps, FactKeys, FactIntVals, FactStrVals, FactDecVals,
+                                    FactStates, ErrorText);
+  RefuseBadCounts(this, *this, nullptr, false);
+  if (ObjCount > 0) {
+    // The service sends no states: none of these is in update mode.
+    ObjInUpdateMode = QVariantList(ObjCount, 0);
+    OwnClassCount = 0;
+    for (const QVariant& c : ObjClassKeys.toList())
+      if (c.toInt() == ObjClass) ++OwnClassCount;
+  }
+}
+
+void TQvcRPC_GetDateRangedObj::TraceInputs(bool async) const {
+  const TraceContext ctx = GetTraceContext();
+  WriteSent(QString::asprintf("Calling instance of %s%s, ObjClass: %d, ObjKey: %d", ClassName(),
+                              async ? " asynchronously" : "", ObjClass, ObjKey));
+  if (!QvgTrace()->IsTraced(ctx)) return;
+  QvgTrace()->WriteMsg(QStringLiteral("%1 Input Fact(s)").arg(InputFactCount), ctx);
+  for (int i = 0; i < InputFactCount; ++i)
+    QvgTrace()->WriteMsg(QString::asprintf(async ? "    Fact %d: Key = %d" : "Fact %d: Key = %d", i + 1,
+                                           InputFacts.value(i)),
+                         ctx);
+}
+
+void TQvcRPC_GetDateRangedObj::Call() {
+  TraceInputs(false);
+  TQvcRemoteProc::Call();
+  const TraceContext rpcs = WithCategory(this, tcRPCs);
+  QvgTrace()->WriteMsg(QStringLiteral("RPC returned %1 object(s)").arg(ObjCount), rpcs);
+  QvgTrace()->WriteMsg(QStringLiteral("RPC returned %1 fact(s)").arg(FactCount), rpcs);
+  if (QvgTrace()->IsTraced(rpcs)) TraceObjects(rpcs, false);
+  WriteSent(QStringLiteral("Called instance of %1, taking %2 ms").arg(QLatin1String(ClassName())).arg(ElapsedMs));
+}
+
+void TQvcRPC_GetDateRangedObj::AsyncCall() {
+  TraceInputs(true);
+  TQvcRemoteProc::AsyncCall();
+}
+
+void TQvcRPC_GetDateRangedObj::ProcessResult() {
+  DateVersions.clear();
+  OtherObjects.clear();
+  DateVersions.reserve(static_cast<size_t>(std::max(OwnClassCount, 0)));
+  const QVariantList classes = ObjClassKeys.toList(), keys = ObjKeys.toList(), counts = ObjFactCounts.toList(),
+                     factKeys = FactKeys.toList(), decs = FactDecVals.toList();
+  int fact = 0;
+  for (int i = 0; i < ObjCount && i < keys.size(); ++i) {
+    // An object without the date fact is dated 0: before every dated version.
+    double date = 0;
+    bool dated = false;
+    const int n = counts.value(i).toInt();
+    for (int k = 0; k < n; ++k, ++fact)
+      if (!dated && factKeys.value(fact).toDouble() == DateFactKey) {
+        date = decs.value(fact).toDouble();
+        dated = true;
+      }
+    auto details = std::make_unique<TQvgObjectDetails>(classes.value(i).toInt(), keys.at(i).toInt(), 0, date);
+    if (details->ClassKey == ObjClass && details->ObjectKey == ObjKey)
+      DateVersions.push_back(std::move(details));
+    else
+      OtherObjects.push_back(std::move(details));
+  }
+  std::sort(DateVersions.begin(), DateVersions.end(),
+            [](const auto& a, const auto& b) { return a->EffectiveDate < b->EffectiveDate; });
+}
+
+void TQvcRPC_ObjGetRefSubset::AddObject(int masterKey) {
+  ++MasterCount;
+  if (MasterKeys.size() < MasterCount) MasterKeys.resize(MasterCount);
+  MasterKeys[MasterCount - 1] = masterKey;
+}
+
+void TQvcRPC_ObjGetRefSubset::MakeCall() {
+  ServiceName = QStringLiteral("KNX_ObjGetRefSubset");
+  ReturnCode = KNX_ObjGetRefSubset(SubsetClass, SubsetKey, RefClass, MasterCount, IntArray(MasterKeys, MasterCount),
+                                   BinrefKey, SubsetDate, ReturnedMasters, ReturnedMasterKeys, ItemCounts,
+                                   ReturnedTotal, ItemKeys, ErrorText);
+  if (ReturnCode != 0) return;
+  // Items are found by offsets summed from the counts: they must fit ItemKeys.
+  const QVariantList counts = ItemCounts.toList();
+  qint64 sum = 0;
+  bool negative = false;
+  for (const QVariant& c : counts) {
+    negative |= c.toInt() < 0;
+    sum += c.toInt();
+  }
+  const qsizetype items = ItemKeys.toList().size();
+  if (ReturnedMasters < 0 || negative || counts.size() != ReturnedMasters ||
+      ReturnedMasterKeys.toList().size() != ReturnedMasters || sum != ReturnedTotal || items != ReturnedTotal) {
+    ReturnCode = kBadReply;
+    ErrorText = QStringLiteral("RPC \"%1\" returned a reply whose counts do not add up (%2 masters, %3 items for %4 keys).")
+                    .arg(QLatin1String(ClassName()))
+                    .arg(ReturnedMasters)
+                    .arg(sum)
+                    .arg(items);
+    ReturnedMasters = 0;
+    ReturnedTotal = 0;
+    ReturnedMasterKeys = ItemCounts = ItemKeys = QVariantList();
+  }
+}
+
+int TQvcRPC_ObjGetRefSubset::ItemOffset(int i) const {
+  const QVariantList counts = ItemCounts.toList();
+  int offset = 0;
+  for (int k = 0; k < i && k < counts.size(); ++k) offset += counts.at(k).toInt();
+  return offset;
+}
+
+void TQvcRPC_ObjGetRefSubset::Call() {
+  WriteSent(QString::asprintf("MasterObjInCnt: %d, BinrefKey: %d", MasterCount, BinrefKey));
+  TQvcRemoteProc::Call();
+  const TraceContext ctx = GetTraceContext();
+  if (!QvgTrace()->IsTraced(ctx)) return;
+  QvgTrace()->WriteMsg(QString::asprintf("ObjsReturned => %d", ReturnedTotal), ctx);
+  const QVariantList masters = ReturnedMasterKeys.toList(), counts = ItemCounts.toList(), keys = ItemKeys.toList();
+  int empty = 0, offset = 0;
+  for (int i = 0; i < ReturnedMasters && i < counts.size(); ++i) {
+    const int n = counts.at(i).toInt();
+    if (n == 0) {
+      ++empty;
+      continue;
+    }
+    QString list = QStringLiteral("[");
+    for (int k = 0; k < n; ++k) list = QString::asprintf("%s %d ", qUtf8Printable(list), keys.value(offset + k).toInt());
+    list += QLatin1Char(']');
+    QvgTrace()->WriteMsg(QString::asprintf("%4d: %d, ObjCount: %d %s", i, masters.value(i).toInt(), n,
+                                           qUtf8Printable(list)),
+                         ctx);
+    offset += n;
+  }
+  QvgTrace()->WriteMsg(QString::asprintf("%d objects had no items in the binref", empty), ctx);
+}

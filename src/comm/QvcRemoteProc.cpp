@@ -63,6 +63,8 @@ QString ExceptionText(std::exception_ptr error) {
 
 std::function<void(std::exception_ptr)> QueuedCallExceptionHandler = DefaultQueuedCallExceptionHandler;
 
+QString MakeCallFailureText(std::exception_ptr error) { return ExceptionText(error); }
+
 QString DateTimeText(double value) {
   return rtl::ToQDateTime(value).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }

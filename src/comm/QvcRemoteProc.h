@@ -198,5 +198,8 @@ class TQvcRPCQueue : public TObject {
 // EQvgException is shown through the message functions and others are traced.
 extern std::function<void(std::exception_ptr)> QueuedCallExceptionHandler;
 
+// The text a caller sees for an exception raised inside MakeCall.
+QString MakeCallFailureText(std::exception_ptr error);
+
 // A date-time as the request trace lines show it.
 QString DateTimeText(double value);

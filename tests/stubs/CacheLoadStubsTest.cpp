@@ -105,8 +105,12 @@ TEST_F(CacheLoadTest, MissingDefinitionsAndValidation) {
   double when = 0;
   ASSERT_EQ(KJB_ValidateCache(Session(), 0, v3, entries, ends, groups, entryKeys, when, error, v10), 0);
   EXPECT_EQ(groups.toList(), (QVariantList{1, 2, 3, 7, 8, 9, 10, 52}));
+  // One count per group, together all the keys.
   EXPECT_EQ(ends.toList().size(), 8);
-  EXPECT_EQ(ends.toList().last().toInt(), entries);
+  int sum = 0;
+  for (const QVariant& n : ends.toList()) sum += n.toInt();
+  EXPECT_EQ(sum, entries);
+  EXPECT_GT(ends.toList().at(1).toInt(), 0);  // fact definitions
   EXPECT_EQ(entryKeys.toList().size(), entries);
   EXPECT_GT(entries, 0);
   ASSERT_EQ(KJB_ValidateCache(Session(), when + 1, v3, entries, ends, groups, entryKeys, when, error, v10), 0);

@@ -38,6 +38,12 @@ class TCXStatistics : public TObject {
   int CloseOpenMeasures(int keep);
   void SetMonitoring(bool on);
 
+  // The KPI monitor's hooks: its activity flags (2 while activities run; 1
+  // or 4 make it ignore moves), whether monitoring is on, the activity name.
+  quint8 ActivityFlags = 0;
+  bool MonitoringOn() const { return FMonitoring; }
+  QString ActivityName() const { return FActivityName; }
+
   // The library's exports.
   void* GetLibraryHandle();
   void* GetFunction(const char* exportName);
