@@ -31,6 +31,15 @@
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/menu/QvaFrmMenu.h"
+#include "src/tools/message/FrmMessage.h"
+#include "src/tools/notification/NotifyTool.h"
+#include "src/tools/parameter/ParamTool.h"
+#include "src/tools/prompt/PromptTool.h"
+#include "src/tools/scripting/ScriptingTool.h"
+#include "src/tools/search/SearchTool.h"
+#include "src/tools/workflow/WorkflowTool.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
@@ -54,7 +63,11 @@ const Tool kTools[] = {
     {1, "class-data", "class-data-tool.htm"},          {2, "fact", "fact-tool.htm"},
     {3, "interface-design", "interface-design-tool.htm"}, {21, "business-rule", "business-rule-tool.htm"},
     {22, "validation", "validation-tool.htm"},        {25, "trigger", "trigger-tool.htm"},
-    {164, "otv-function", "otv-function-tool.htm"},
+    {164, "otv-function", "otv-function-tool.htm"},   {7, "search", "search-tool.htm"},
+    {8, "parameter", "parameter-tool.htm"},           {31, "user-prompt", "user-prompt-tool.htm"},
+    {9, "calendar", "calendar-tool.htm"},             {50, "message", "message-tool.htm"},
+    {153, "menu", "menu-tool.htm"},                   {66, "scripting", "scripting-tool.htm"},
+    {149, "notification", "notification-tool.htm"},   {28, "workflow", "workflow-tool.htm"},
 };
 
 QString Where(const QWidget* w) {
@@ -236,6 +249,15 @@ class ToolPagesTest : public MainWindowServerTest {
     RegisterValidationTool();
     RegisterTriggerTool();
     RegisterOtvFunctionTool();
+    RegisterSearchTool();
+    RegisterParameterTool();
+    RegisterPromptTool();
+    RegisterCalendarTool();
+    RegisterMessageTool();
+    RegisterMenuTool();
+    RegisterScriptingTool();
+    RegisterNotificationTool();
+    RegisterWorkflowTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();
