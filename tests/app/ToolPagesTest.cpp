@@ -186,10 +186,21 @@ QStringList CheckPages(QWidget* window, const QString& name) {
 // The objects whose pages are shown: each node at the top of the window's
 // current tree and the first node under each (a class and its first fact, a
 // section and its first view, and the like).
+// The tree of current objects shown: "tvCurrent...", or "tv...Current" where a
+// tool has one per kind (the Menu Tool's main and search menus); a hidden one
+// (a picker's frame kept in the window) holds nothing to show.
+TTreeView* CurrentTree(QWidget* window) {
+  for (TTreeView* t : window->findChildren<TTreeView*>()) {
+    const QString name = t->objectName();
+    if (t->isVisible() && (name.startsWith(QLatin1String("tvCurrent")) ||
+                           (name.startsWith(QLatin1String("tv")) && name.endsWith(QLatin1String("Current")))))
+      return t;
+  }
+  return nullptr;
+}
+
 QList<TTreeNode*> SampleNodes(QWidget* window) {
-  TTreeView* tree = nullptr;
-  for (TTreeView* t : window->findChildren<TTreeView*>())
-    if (!tree && t->objectName().startsWith(QLatin1String("tvCurrent"))) tree = t;
+  TTreeView* tree = CurrentTree(window);
   QList<TTreeNode*> nodes;
   if (!tree) return nodes;
   for (TTreeNode* top = tree->Items().GetFirstNode(); top; top = top->GetNextSibling()) {
@@ -204,9 +215,7 @@ QList<TTreeNode*> SampleNodes(QWidget* window) {
 // Every page for each sample object, checked and pictured.
 QStringList CheckToolPages(QWidget* window, const QString& name) {
   QStringList faults = CheckPages(window, name);
-  TTreeView* tree = nullptr;
-  for (TTreeView* t : window->findChildren<TTreeView*>())
-    if (!tree && t->objectName().startsWith(QLatin1String("tvCurrent"))) tree = t;
+  TTreeView* tree = CurrentTree(window);
   // An object whose pages are those of one before adds nothing.
   QSet<QStringList> walked;
   int n = 0;
