@@ -134,6 +134,19 @@ QStringList CutControls(QWidget* window) {
   return cut;
 }
 
+// A page chosen as the user chooses it, by a click on its tab, so that the
+// window's own page change runs (it may set the help number, lay out the
+// page); where no click reaches the tab, or the window keeps its page, the
+// page is shown directly.
+void Choose(QTabWidget* pages, int index) {
+  if (index == pages->currentIndex()) return;
+  QTabBar* bar = pages->tabBar();
+  const QPoint tab = bar->tabRect(index).center();
+  if (bar->isVisible() && bar->rect().contains(tab)) QTest::mouseClick(bar, Qt::LeftButton, {}, tab);
+  if (pages->currentIndex() != index) pages->setCurrentIndex(index);
+  QCoreApplication::processEvents();
+}
+
 // Every page of the scope's outermost page controls in turn, and the pages
 // inside those; at is called on each page shown, with the captions leading to it.
 void WalkPages(QWidget* scope, const QString& path, const std::function<void(const QString&)>& at) {
@@ -153,14 +166,12 @@ void WalkPages(QWidget* scope, const QString& path, const std::function<void(con
     const int was = t->currentIndex();
     for (int i = 0; i < t->count(); ++i) {
       if (!t->isTabVisible(i) || !t->isTabEnabled(i)) continue;
-      t->setCurrentIndex(i);
-      QCoreApplication::processEvents();
+      Choose(t, i);
       QString caption = t->tabText(i).remove(QLatin1Char('&')).toLower();
       caption.replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('/'));
       WalkPages(t->widget(i), path.isEmpty() ? caption : path + QLatin1Char('-') + caption, at);
     }
-    t->setCurrentIndex(was);
-    QCoreApplication::processEvents();
+    Choose(t, was);
   }
 }
 
@@ -234,11 +245,22 @@ QStringList CheckToolPages(QWidget* window, const QString& name) {
   return faults;
 }
 
-// The last named control shown in the window: one deep in its shown page.
+// The named control shown in the window that lies deepest in what holds it,
+// so inside the shown page rather than in the window's frame or status bar.
 QWidget* Deepest(QWidget* window) {
   QWidget* deepest = window;
-  for (QWidget* w : window->findChildren<QWidget*>())
-    if (w->isVisible() && !w->isWindow() && !w->objectName().isEmpty()) deepest = w;
+  int most = 0;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != window || w->objectName().isEmpty() ||
+        w->objectName().startsWith(QLatin1String("qt_")))
+      continue;
+    int depth = 0;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) ++depth;
+    if (depth >= most) {
+      most = depth;
+      deepest = w;
+    }
+  }
   return deepest;
 }
 
