@@ -197,10 +197,18 @@ QStringList CheckPages(QWidget* window, const QString& name) {
 // The objects whose pages are shown: each node at the top of the window's
 // current tree and the first node under each (a class and its first fact, a
 // section and its first view, and the like).
-// The tree of current objects shown: "tvCurrent...", or "tv...Current" where a
-// tool has one per kind (the Menu Tool's main and search menus); a hidden one
-// (a picker's frame kept in the window) holds nothing to show.
+// The tree of current objects: a window's own "tvCurrent", with the pages that
+// hold it brought forward (the Workflow Tool opens on its groups); else the
+// first shown "tvCurrent..." or "tv...Current" (the frames' trees, the Menu
+// Tool's main and search menus), not one kept hidden in the window.
 TTreeView* CurrentTree(QWidget* window) {
+  if (auto* own = window->findChild<TTreeView*>(QStringLiteral("tvCurrent"))) {
+    for (QWidget* page = own; page && page != window; page = page->parentWidget())
+      if (auto* pages = page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
+          pages && pages->indexOf(page) >= 0)
+        Choose(pages, pages->indexOf(page));
+    if (own->isVisible()) return own;
+  }
   for (TTreeView* t : window->findChildren<TTreeView*>()) {
     const QString name = t->objectName();
     if (t->isVisible() && (name.startsWith(QLatin1String("tvCurrent")) ||
