@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -107,6 +108,9 @@ bool Squeezed(const QWidget* w) {
     return !button->text().isEmpty() && w->width() < text + 4;
   }
   if (const auto* combo = qobject_cast<const QComboBox*>(w)) return w->width() < combo->minimumSizeHint().width();
+  // A shown value the user cannot scroll through: a read-only field's text.
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal)
+    return edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width() - 8;
   return false;
 }
 
