@@ -1,8 +1,8 @@
 // The tools with windows of their own, opened from the main window on a
 // screen of 1280 x 800 (the offscreen platform given that screen): each
 // window lies on the screen and every page of it shows whole, no control cut
-// off by what holds it and no detail pane scrolling sideways; F1 in a tool
-// opens that tool's help page. Pictures of every page go to
+// off by what holds it, no read-only value cut by its field and no detail
+// pane scrolling sideways; F1 anywhere in a tool opens that tool's help page. Pictures of every page go to
 // build/screenshots (tool-<name>-<page>.png).
 #include <QAbstractButton>
 #include <QComboBox>
