@@ -1,13 +1,14 @@
 // The tools with windows of their own, opened from the main window on a
 // screen of 1280 x 800 (the offscreen platform given that screen): each
 // window lies on the screen and every page of it shows whole, no control cut
-// off by what holds it and no detail pane scrolling sideways; F1 in a tool
-// opens that tool's help page. Pictures of every page go to
+// off by what holds it, no read-only value cut by its field and no detail
+// pane scrolling sideways; F1 anywhere in a tool opens that tool's help page. Pictures of every page go to
 // build/screenshots (tool-<name>-<page>.png).
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -31,6 +32,15 @@
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/menu/QvaFrmMenu.h"
+#include "src/tools/message/FrmMessage.h"
+#include "src/tools/notification/NotifyTool.h"
+#include "src/tools/parameter/ParamTool.h"
+#include "src/tools/prompt/PromptTool.h"
+#include "src/tools/scripting/ScriptingTool.h"
+#include "src/tools/search/SearchTool.h"
+#include "src/tools/workflow/WorkflowTool.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
@@ -54,7 +64,11 @@ const Tool kTools[] = {
     {1, "class-data", "class-data-tool.htm"},          {2, "fact", "fact-tool.htm"},
     {3, "interface-design", "interface-design-tool.htm"}, {21, "business-rule", "business-rule-tool.htm"},
     {22, "validation", "validation-tool.htm"},        {25, "trigger", "trigger-tool.htm"},
-    {164, "otv-function", "otv-function-tool.htm"},
+    {164, "otv-function", "otv-function-tool.htm"},   {7, "search", "search-tool.htm"},
+    {8, "parameter", "parameter-tool.htm"},           {31, "user-prompt", "user-prompt-tool.htm"},
+    {9, "calendar", "calendar-tool.htm"},             {50, "message", "message-tool.htm"},
+    {153, "menu", "menu-tool.htm"},                   {66, "scripting", "scripting-tool.htm"},
+    {149, "notification", "notification-tool.htm"},   {28, "workflow", "workflow-tool.htm"},
 };
 
 QString Where(const QWidget* w) {
@@ -94,6 +108,9 @@ bool Squeezed(const QWidget* w) {
     return !button->text().isEmpty() && w->width() < text + 4;
   }
   if (const auto* combo = qobject_cast<const QComboBox*>(w)) return w->width() < combo->minimumSizeHint().width();
+  // A shown value the user cannot scroll through: a read-only field's text.
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal)
+    return edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width() - 8;
   return false;
 }
 
@@ -121,6 +138,19 @@ QStringList CutControls(QWidget* window) {
   return cut;
 }
 
+// A page chosen as the user chooses it, by a click on its tab, so that the
+// window's own page change runs (it may set the help number, lay out the
+// page); where no click reaches the tab, or the window keeps its page, the
+// page is shown directly.
+void Choose(QTabWidget* pages, int index) {
+  if (index == pages->currentIndex()) return;
+  QTabBar* bar = pages->tabBar();
+  const QPoint tab = bar->tabRect(index).center();
+  if (bar->isVisible() && bar->rect().contains(tab)) QTest::mouseClick(bar, Qt::LeftButton, {}, tab);
+  if (pages->currentIndex() != index) pages->setCurrentIndex(index);
+  QCoreApplication::processEvents();
+}
+
 // Every page of the scope's outermost page controls in turn, and the pages
 // inside those; at is called on each page shown, with the captions leading to it.
 void WalkPages(QWidget* scope, const QString& path, const std::function<void(const QString&)>& at) {
@@ -140,14 +170,12 @@ void WalkPages(QWidget* scope, const QString& path, const std::function<void(con
     const int was = t->currentIndex();
     for (int i = 0; i < t->count(); ++i) {
       if (!t->isTabVisible(i) || !t->isTabEnabled(i)) continue;
-      t->setCurrentIndex(i);
-      QCoreApplication::processEvents();
+      Choose(t, i);
       QString caption = t->tabText(i).remove(QLatin1Char('&')).toLower();
       caption.replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('/'));
       WalkPages(t->widget(i), path.isEmpty() ? caption : path + QLatin1Char('-') + caption, at);
     }
-    t->setCurrentIndex(was);
-    QCoreApplication::processEvents();
+    Choose(t, was);
   }
 }
 
@@ -173,10 +201,29 @@ QStringList CheckPages(QWidget* window, const QString& name) {
 // The objects whose pages are shown: each node at the top of the window's
 // current tree and the first node under each (a class and its first fact, a
 // section and its first view, and the like).
+// The tree of current objects: a window's own "tvCurrent", with the pages that
+// hold it brought forward (the Workflow Tool opens on its groups); else the
+// first shown "tvCurrent..." or "tv...Current" (the frames' trees, the Menu
+// Tool's main and search menus), not one kept hidden in the window.
+TTreeView* CurrentTree(QWidget* window) {
+  if (auto* own = window->findChild<TTreeView*>(QStringLiteral("tvCurrent"))) {
+    for (QWidget* page = own; page && page != window; page = page->parentWidget())
+      if (auto* pages = page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
+          pages && pages->indexOf(page) >= 0)
+        Choose(pages, pages->indexOf(page));
+    if (own->isVisible()) return own;
+  }
+  for (TTreeView* t : window->findChildren<TTreeView*>()) {
+    const QString name = t->objectName();
+    if (t->isVisible() && (name.startsWith(QLatin1String("tvCurrent")) ||
+                           (name.startsWith(QLatin1String("tv")) && name.endsWith(QLatin1String("Current")))))
+      return t;
+  }
+  return nullptr;
+}
+
 QList<TTreeNode*> SampleNodes(QWidget* window) {
-  TTreeView* tree = nullptr;
-  for (TTreeView* t : window->findChildren<TTreeView*>())
-    if (!tree && t->objectName().startsWith(QLatin1String("tvCurrent"))) tree = t;
+  TTreeView* tree = CurrentTree(window);
   QList<TTreeNode*> nodes;
   if (!tree) return nodes;
   for (TTreeNode* top = tree->Items().GetFirstNode(); top; top = top->GetNextSibling()) {
@@ -191,9 +238,7 @@ QList<TTreeNode*> SampleNodes(QWidget* window) {
 // Every page for each sample object, checked and pictured.
 QStringList CheckToolPages(QWidget* window, const QString& name) {
   QStringList faults = CheckPages(window, name);
-  TTreeView* tree = nullptr;
-  for (TTreeView* t : window->findChildren<TTreeView*>())
-    if (!tree && t->objectName().startsWith(QLatin1String("tvCurrent"))) tree = t;
+  TTreeView* tree = CurrentTree(window);
   // An object whose pages are those of one before adds nothing.
   QSet<QStringList> walked;
   int n = 0;
@@ -212,11 +257,22 @@ QStringList CheckToolPages(QWidget* window, const QString& name) {
   return faults;
 }
 
-// The last named control shown in the window: one deep in its shown page.
+// The named control shown in the window that lies deepest in what holds it,
+// so inside the shown page rather than in the window's frame or status bar.
 QWidget* Deepest(QWidget* window) {
   QWidget* deepest = window;
-  for (QWidget* w : window->findChildren<QWidget*>())
-    if (w->isVisible() && !w->isWindow() && !w->objectName().isEmpty()) deepest = w;
+  int most = 0;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != window || w->objectName().isEmpty() ||
+        w->objectName().startsWith(QLatin1String("qt_")))
+      continue;
+    int depth = 0;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) ++depth;
+    if (depth >= most) {
+      most = depth;
+      deepest = w;
+    }
+  }
   return deepest;
 }
 
@@ -236,6 +292,15 @@ class ToolPagesTest : public MainWindowServerTest {
     RegisterValidationTool();
     RegisterTriggerTool();
     RegisterOtvFunctionTool();
+    RegisterSearchTool();
+    RegisterParameterTool();
+    RegisterPromptTool();
+    RegisterCalendarTool();
+    RegisterMessageTool();
+    RegisterMenuTool();
+    RegisterScriptingTool();
+    RegisterNotificationTool();
+    RegisterWorkflowTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();

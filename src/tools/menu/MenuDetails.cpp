@@ -141,6 +141,9 @@ TMenuDetailsFrame::TMenuDetailsFrame(QObject* owner) : TDetailsFrame(owner) {
   lblObsolete = label(9, 0, QStringLiteral("Obsolete"), edtObsolete);
   lblObsolete->hide();
   edtObsolete->hide();
+  // The right column shows stored values whole: a date and time is its widest.
+  const int shown = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
+  for (QWidget* w : {edtObjKey, edtLastMod, edtLastModUser, edtVersion}) w->setMinimumWidth(shown);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(4, 1);
   grid->setRowStretch(10, 1);
