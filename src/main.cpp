@@ -32,6 +32,7 @@
 #include "src/tools/parameter/ParamTool.h"
 #include "src/tools/prompt/PromptTool.h"
 #include "src/tools/message/FrmMessage.h"
+#include "src/tools/status/StatusTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -71,6 +72,7 @@ int main(int argc, char* argv[]) {
   RegisterMessageTool();
   RegisterMenuTool();
   RegisterScriptingTool();
+  RegisterStatusTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();
