@@ -292,6 +292,7 @@ TEST_F(StatusToolTest, GridKeysAtTheEdgesAreHarmless) {
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  const Rows3 before = Rows(Logged);
   auto* grid = tool->rsgFactState;
   grid->setFocus();
   grid->FocusCell(grid->ColOffset(), 1);
@@ -302,7 +303,7 @@ TEST_F(StatusToolTest, GridKeysAtTheEdgesAreHarmless) {
     QTest::keyClick(target, Qt::Key(key));
     QApplication::processEvents();
   }
-  EXPECT_EQ(Rows(Logged), (Rows3{{Title, 3, 2}, {Priority, 2, 2}, {Reporter, 2, 1}}));
+  EXPECT_EQ(Rows(Logged), before);
   EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
 }
