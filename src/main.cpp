@@ -36,6 +36,7 @@
 #include "src/tools/workflow/WorkflowTool.h"
 #include "src/tools/icon/IconTool.h"
 #include "src/tools/image/ImageTool.h"
+#include "src/tools/status/StatusTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -79,6 +80,7 @@ int main(int argc, char* argv[]) {
   RegisterWorkflowTool();
   RegisterIconTool();
   RegisterImageTool();
+  RegisterStatusTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -1,0 +1,462 @@
+// The Status Tool through the real main window against the server: the
+// class and status trees, the fact-state grid edited through its editors
+// with the row checks, New, Copy with rows, the obsolete switch with rows,
+// Undo, a full lock-edit-save cycle read back by another session, a refused
+// row found again, the grid keys, and a screenshot.
+#include <QApplication>
+#include <algorithm>
+#include <array>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/tools/status/StatusTool.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+// The main-window environment is registered once for the binary, by StatusServerTest.cpp.
+
+using W = WireSession;
+using namespace status;
+
+// Starter data: class Incident (100) with Logged (101: Title, Priority,
+// Reporter), Investigating (102: Title, Resolution; Priority removed),
+// Resolved (103: Resolution; Reporter with value state 7) and Withdrawn
+// (104, obsolete); ChangeRequest (103) with Draft and Approved; Asset (104)
+// without statuses; Setting (105, admin-static) with Configured.
+constexpr int Incident = 100, ChangeRequest = 103, Asset = 104, Setting = 105;
+constexpr int Logged = 101, Investigating = 102, Resolved = 103, Withdrawn = 104, Configured = 107;
+constexpr int Title = 17100, Priority = 17102, Reporter = 17103, Resolution = 17108;
+
+class StatusToolTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+  }
+  void SetUp() override {
+    RegisterStatusTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(FactStateClass, {});
+  }
+
+  TfrmFactState* Open(const QString& user = QStringLiteral("admin")) {
+    LogIn({QStringLiteral("-nss")}, user);
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    // Opened by its button on the tools' tool bar, as the user does.
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == FactStateClass) b->click();
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<TfrmFactState*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void Lock(TfrmFactState* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static void Select(TfrmFactState* tool, int key) {
+    TTreeNode* node = tool->FindNode(StatusClass, key);
+    ASSERT_NE(node, nullptr) << key;
+    tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  static QStringList Texts(TTreeNode* first) {
+    QStringList texts;
+    for (TTreeNode* n = first; n; n = n->GetNextSibling()) texts << n->Text();
+    return texts;
+  }
+  static TTreeNode* ClassNode(TTreeView* tree, const QString& text) {
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      if (n->Text() == text) return n;
+    return nullptr;
+  }
+  // A grid cell chosen through its editor (by the item's text) and left, as the user does.
+  static void Choose(TfrmFactState* tool, int column, int row, const QString& text) {
+    const int off = tool->rsgFactState->ColOffset();
+    tool->rsgFactState->setFocus();
+    tool->rsgFactState->FocusCell(column + off, row);
+    TQvComboBox* combo = column == 0 ? tool->cbClassFact : column == 1 ? tool->cbNulls : tool->cbReadOnly;
+    if (column == 0) tool->cbClassFactDropDown();
+    combo->SetItemIndex(combo->Items().IndexOf(text));
+    tool->ControlOnChange(combo);
+    tool->ControlOnExit(combo);
+  }
+  static QStringList Row(TfrmFactState* tool, int r) {
+    QStringList texts;
+    for (int c = 0; c < 3; ++c) texts << tool->rsgFactState->GetCellText(c, r);
+    return texts;
+  }
+  int Owner(int row) const { return DM->GetObjRefKey(FactStateClass, row, fsOwner); }
+  int Fact(int row) const { return DM->GetObjRefKey(FactStateClass, row, fsFact); }
+  // The live rows of a status, as (fact, value state, edit state); null states as -1.
+  std::vector<std::array<int, 3>> Rows(int status) const {
+    std::vector<std::array<int, 3>> rows;
+    int row = 0;
+    DM->ObjIterInit(FactStateClass, row);
+    while (DM->ObjIterNext(FactStateClass, row)) {
+      if (Owner(row) != status || DM->IsObsolete(FactStateClass, row)) continue;
+      auto state = [&](int f) { return DM->IsNull(FactStateClass, row, f) ? -1 : DM->GetObjIntVal(FactStateClass, row, f); };
+      rows.push_back({Fact(row), state(fsValueState), state(fsEditState)});
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  bool Saved() const {
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+  QStringList Calls(qsizetype mark) const {
+    QStringList calls;
+    const QRegularExpression lock(QStringLiteral("^KVO_LockObject .* 2=(64|29) 3=(-?\\d+)"));
+    const QRegularExpression define(QStringLiteral("^(KVO_Define\\w*) "));
+    for (const QString& line : FServer->CallLog().mid(mark)) {
+      if (auto m = lock.match(line); m.hasMatch()) calls << "KVO_LockObject " + m.captured(1) + " " + m.captured(2);
+      if (auto m = define.match(line); m.hasMatch()) calls << m.captured(1);
+    }
+    return calls;
+  }
+  // The live rows of a status as another session reads them: (fact, value state, edit state).
+  std::vector<std::array<int, 3>> OtherReadsRows(int status) {
+    WireSession other;
+    std::string error;
+    std::vector<nqw::wire::Value> out;
+    EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    EXPECT_EQ(other.Call("KVO_GetFactStateNames", {W::Int(other.SessionId)}, &out, &error), 0) << error;
+    other.Logout();
+    std::vector<std::array<int, 3>> rows;
+    if (out.size() < 5) return rows;
+    for (size_t i = 0; i < size_t(out.at(0).Int); ++i)
+      if (out.at(1).At(i).Int() == status)
+        rows.push_back({out.at(2).At(i).Int(), out.at(3).At(i).Int(), out.at(4).At(i).Int()});
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+
+  TRDataMan* DM = nullptr;
+};
+
+using Rows3 = std::vector<std::array<int, 3>>;
+
+TEST_F(StatusToolTest, OpensFromTheToolBarWithTheStatusClassesAndTheirStatuses) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->Caption(), QStringLiteral("Status Tool"));
+  EXPECT_EQ(tool->HelpContext, 10012);
+  EXPECT_FALSE(tool->IsPlaceholder());
+  // Classes: with statuses, without, admin-static shown; static, obsolete and
+  // those without a status fact not.
+  const struct {
+    const char* Class;
+    bool Current;
+    QStringList Statuses;
+  } cases[] = {
+      {"Incident", true, {"Investigating", "Logged", "Resolved"}},
+      {"Asset", true, {}},
+      {"Setting", true, {"Configured"}},
+      {"Province", false, {}},
+      {"LegacyOrder", false, {}},
+      {"Vendor", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    TTreeNode* node = ClassNode(tool->tvCurrent, QString::fromLatin1(c.Class));
+    ASSERT_EQ(node != nullptr, c.Current);
+    if (node) EXPECT_EQ(Texts(node->GetFirstChild()), c.Statuses);
+  }
+  TTreeNode* obsolete = ClassNode(tool->tvObsolete, QStringLiteral("Incident"));
+  ASSERT_NE(obsolete, nullptr);
+  EXPECT_EQ(Texts(obsolete->GetFirstChild()), QStringList{QStringLiteral("Withdrawn")});
+  EXPECT_EQ(tool->OpButtons(), 776);
+
+  // A status's rows; a value state the lists do not know shows empty.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Resolved));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Resolved"));
+  EXPECT_EQ(tool->rsgFactState->RowCount(), 4);
+  QStringList rows = {Row(tool, 1).join(u'|'), Row(tool, 2).join(u'|')};
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({"Reporter||No Change", "Resolution|Mandatory|Edit"}));
+  EXPECT_EQ(Row(tool, 3), QStringList(3, QString()));
+  // The removed row of Investigating is not shown among its current ones.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Investigating));
+  EXPECT_EQ(tool->rsgFactState->RowCount(), 4);
+  // Not locked: read-only.
+  EXPECT_TRUE(tool->edtName->ReadOnly());
+  EXPECT_TRUE(tool->cbNulls->ReadOnly());
+}
+
+TEST_F(StatusToolTest, AReadOnlyUserGetsTheBrowseMask) {
+  TfrmFactState* tool = Open(QStringLiteral("reader"));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  EXPECT_EQ(tool->OpButtons(), 776);
+  for (TQvEdit* e : {tool->edtName, tool->edtDisplayName, tool->edtDescription}) EXPECT_TRUE(e->ReadOnly());
+  EXPECT_FALSE(tool->btnEditCateg->isEnabled());
+}
+
+// A new status's grid filled row by row; each step names the slip it guards against.
+TEST_F(StatusToolTest, TheGridTakesFactsAndStatesWithTheRowChecks) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->New();
+  const int key = tool->GetObjectKey();
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("New Status"));
+  EXPECT_EQ(DM->GetObjRefKey(StatusClass, key, fkClass), Incident);
+  EXPECT_EQ(DM->GetObjIntVal(StatusClass, key, fkType), 2);
+  tool->edtVersion->setFocus();  // ends the label editing
+  QApplication::processEvents();
+  EXPECT_EQ(tool->rsgFactState->RowCount(), 2);
+
+  // Offered: every eligible fact of the class; never lookup, indicator,
+  // reference subset or obsolete ones, nor the status fact's own class facts elsewhere.
+  tool->rsgFactState->FocusCell(tool->rsgFactState->ColOffset(), 1);
+  tool->cbClassFactDropDown();
+  QStringList offered;
+  for (int i = 0; i < tool->cbClassFact->Items().Count(); ++i) offered << tool->cbClassFact->Items().Strings(i);
+  EXPECT_EQ(offered, QStringList({"IncidentStatus", "Priority", "Reporter", "Resolution", "Title"}));
+
+  // A chosen fact: a stateless row and a new blank row.
+  Choose(tool, 0, 1, QStringLiteral("Title"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->rsgFactState->RowCount(), 3);
+  EXPECT_EQ(Rows(key), (Rows3{{Title, -1, -1}}));
+  EXPECT_TRUE(DM->IsModified(StatusClass, key));
+  // The next row's drop-down leaves out the fact the first row holds.
+  tool->rsgFactState->FocusCell(tool->rsgFactState->ColOffset(), 2);
+  tool->cbClassFactDropDown();
+  EXPECT_EQ(tool->cbClassFact->Items().IndexOf(QStringLiteral("Title")), -1);
+
+  // Leaving: the value state first, then the edit state; slip, one check for both.
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: You must enter a Value State value for the fact state.")});
+  EXPECT_EQ(tool->rsgFactState->Row(), 1);
+  Shown.clear();
+  Choose(tool, 1, 1, QStringLiteral("Mandatory"));
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: You must enter an Edit State value for the fact state.")});
+  Shown.clear();
+  Choose(tool, 2, 1, QStringLiteral("Read Only"));
+  EXPECT_TRUE(tool->ValidateChanges()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Row(tool, 1), QStringList({"Title", "Mandatory", "Read Only"}));
+  const int titleRow = tool->GridRowFactState(1);
+
+  // Another fact in the row: the old row goes, the new one keeps the states.
+  Choose(tool, 0, 1, QStringLiteral("Priority"));
+  EXPECT_EQ(Rows(key), (Rows3{{Priority, 3, 1}}));
+  EXPECT_TRUE(DM->IsObsolete(FactStateClass, titleRow));
+  EXPECT_EQ(tool->rsgFactState->RowCount(), 3);
+
+  // Removed with Delete, then chosen again: its old row back, states null.
+  const int priorityRow = tool->GridRowFactState(1);
+  tool->rsgFactState->setFocus();
+  tool->rsgFactState->FocusCell(tool->rsgFactState->ColOffset(), 1);
+  QTest::keyClick(tool->rsgFactState, Qt::Key_Delete);
+  EXPECT_TRUE(DM->IsObsolete(FactStateClass, priorityRow));
+  EXPECT_EQ(tool->rsgFactState->RowCount(), 2);
+  Choose(tool, 0, 1, QStringLiteral("Priority"));
+  EXPECT_EQ(tool->GridRowFactState(1), priorityRow);
+  EXPECT_FALSE(DM->IsObsolete(FactStateClass, priorityRow));
+  EXPECT_EQ(Rows(key), (Rows3{{Priority, -1, -1}}));
+}
+
+// The keys of the grid at its edges and on its editors loop or crash nowhere.
+TEST_F(StatusToolTest, GridKeysAtTheEdgesAreHarmless) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  const Rows3 before = Rows(Logged);
+  auto* grid = tool->rsgFactState;
+  grid->setFocus();
+  grid->FocusCell(grid->ColOffset(), 1);
+  for (int key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Down,
+                  Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                  Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace}) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+    QTest::keyClick(target, Qt::Key(key));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Rows(Logged), before);
+  EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+}
+
+TEST_F(StatusToolTest, CopyObsoleteAndUndoCarryTheRows) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  // A copy of three rows has three; Investigating's removed row is not copied.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NE(copy, Logged);
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Copy of Logged"));
+  EXPECT_EQ(Rows(copy), Rows(Logged));
+  EXPECT_EQ(Rows(copy).size(), 3u);
+  EXPECT_EQ(tool->rsgFactState->RowCount(), 5);
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Investigating));
+  tool->CopyObject();
+  const int copy2 = tool->GetObjectKey();
+  EXPECT_EQ(Rows(copy2), (Rows3{{Title, 3, 1}, {Resolution, 2, 2}}));
+  // Undo of a copy drops it and its rows.
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  tool->Undo();
+  EXPECT_TRUE(DM->ObjNotFound(StatusClass, copy2));
+  EXPECT_TRUE(Rows(copy2).empty());
+
+  // Obsolete: the status moves under its class in the Obsolete tree with its
+  // rows; restoring the class's last obsolete status removes the class node.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Configured));
+  tool->MakeObsolete();
+  EXPECT_TRUE(DM->IsObsolete(StatusClass, Configured));
+  TTreeNode* settingNode = ClassNode(tool->tvObsolete, QStringLiteral("Setting"));
+  ASSERT_NE(settingNode, nullptr);
+  EXPECT_EQ(Texts(settingNode->GetFirstChild()), QStringList{QStringLiteral("Configured")});
+  EXPECT_TRUE(Rows(Configured).empty());
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Configured));
+  EXPECT_EQ(tool->rsgFactState->GetCellText(0, 1), QStringLiteral("SettingName"));
+  tool->Restore();
+  EXPECT_FALSE(DM->IsObsolete(StatusClass, Configured));
+  EXPECT_EQ(ClassNode(tool->tvObsolete, QStringLiteral("Setting")), nullptr);
+  EXPECT_EQ(Rows(Configured).size(), 1u);
+  // Undo puts an existing status's rows back as loaded.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Resolved));
+  tool->rsgFactState->setFocus();
+  tool->rsgFactState->FocusCell(tool->rsgFactState->ColOffset(), 1);
+  tool->MakeObsolete();  // with the grid focused: the row, not the status
+  EXPECT_FALSE(DM->IsObsolete(StatusClass, Resolved));
+  EXPECT_EQ(Rows(Resolved).size(), 1u);
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  tool->Undo();
+  EXPECT_EQ(Rows(Resolved).size(), 2u);
+  EXPECT_FALSE(DM->IsModified(StatusClass, Resolved));
+}
+
+// The action type only for the classes that have them; its first entry clears it;
+// a combo back at its entry text starts no update.
+TEST_F(StatusToolTest, ActionTypesAndCombosBackAtTheirEntryText) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    int Status;
+    bool Enabled;
+  } cases[] = {{Logged, true}, {Configured, false}};
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(Select(tool, c.Status));
+    EXPECT_EQ(tool->cbActionType->isEnabled(), c.Enabled) << c.Status;
+  }
+  Lock(tool);
+  const int draftKey = 105;  // ChangeRequest's Draft, with an action type
+  ASSERT_NO_FATAL_FAILURE(Select(tool, draftKey));
+  EXPECT_GT(tool->cbActionType->ItemIndex(), 0);
+  tool->cbActionType->setFocus();
+  QApplication::processEvents();
+  tool->ControlOnChange(tool->cbActionType);  // the text it was entered with
+  tool->ControlOnExit(tool->cbActionType);
+  EXPECT_FALSE(DM->IsModified(StatusClass, draftKey));
+  // The first entry clears the action type.
+  tool->cbActionType->SetItemIndex(0);
+  tool->ControlOnChange(tool->cbActionType);
+  tool->ControlOnExit(tool->cbActionType);
+  EXPECT_TRUE(DM->IsNull(StatusClass, draftKey, fkActionType));
+  EXPECT_TRUE(DM->IsModified(StatusClass, draftKey));
+}
+
+TEST_F(StatusToolTest, ALockEditSaveCycleIsReadBackAndARefusedRowIsFoundAgain) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->edtDescription->setFocus();
+  tool->edtDescription->SetText(QStringLiteral("Just reported"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  Choose(tool, 1, 2, QStringLiteral("Mandatory"));  // a state of an existing row
+  Choose(tool, 0, 4, QStringLiteral("Resolution"));
+  Choose(tool, 1, 4, QStringLiteral("Not Allowed"));
+  Choose(tool, 2, 4, QStringLiteral("No Change"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  const Rows3 expected = Rows(Logged);
+  ASSERT_EQ(expected.size(), 4u);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  // The status locked, the status and its rows defined.
+  EXPECT_FALSE(Calls(mark).filter(QStringLiteral("KVO_LockObject 64")).isEmpty());
+  const QStringList defines = Calls(mark).filter(QStringLiteral("KVO_Define"));
+  EXPECT_TRUE(defines.contains(QStringLiteral("KVO_DefineFBEx"))) << defines.join(u'|').toStdString();
+  EXPECT_TRUE(defines.contains(QStringLiteral("KVO_DefineFactState"))) << defines.join(u'|').toStdString();
+  EXPECT_EQ(OtherReadsRows(Logged), expected);
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Logged, {fkName, fkDescription});
+  EXPECT_EQ(facts.count(fkDescription) ? facts.at(fkDescription) : std::string(), "Just reported");
+
+  // A refused define: nothing stored, the edit kept.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  Choose(tool, 2, 4, QStringLiteral("Edit"));
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFactState"), 1, QStringLiteral("Refused by the test"), error), 0);
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(OtherReadsRows(Logged), expected);
+  EXPECT_TRUE(DM->IsModified(StatusClass, Logged));
+  EXPECT_EQ(tool->rsgFactState->GetCellText(2, 4), QStringLiteral("Edit"));
+
+  // A row reported by its key selects its status and its row.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Resolved));
+  int reported = (Investigating - 1) * RowKeyFactSpan + Resolution;
+  tool->FocusOnError(FactStateClass, 0, reported, {});
+  EXPECT_EQ(tool->GetObjectKey(), Investigating);
+  EXPECT_EQ(tool->rsgFactState->GetCellText(0, tool->rsgFactState->Row()), QStringLiteral("Resolution"));
+  Window->Cancel();
+  QApplication::processEvents();
+  EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
+}
+
+TEST_F(StatusToolTest, Screenshot) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->resize(1280, 800);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->pgcMain->SetActivePage(tool->TabSheet2);
+  QApplication::processEvents();
+  tool->rsgFactState->setFocus();
+  tool->rsgFactState->FocusCell(tool->rsgFactState->ColOffset(), 4);
+  tool->cbClassFactDropDown();
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("status-tool-detail.png"))));
+}
+
+}  // namespace
