@@ -332,12 +332,14 @@ void TfrmScripting::ShowInfoType(int code) {
   cmbInfoLoc->SetItemIndex(code % 2 == 0 ? 1 : 2);
 }
 
-void TfrmScripting::ShowInfoFilename(const QString& text) {
+void TfrmScripting::ShowInfoFilename(const QString& text) { edtInfoFilename->SetText(InfoFilenameShown(text)); }
+
+QString TfrmScripting::InfoFilenameShown(const QString& text) {
   QString shown = text;
   const qsizetype colon = shown.indexOf(QStringLiteral(":\\"));
   if (colon > 0) shown = shown.mid(colon - 1);
   while (shown.contains(QStringLiteral("\\\\"))) shown.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-  edtInfoFilename->SetText(shown);
+  return shown;
 }
 
 int TfrmScripting::EncodeInfoType() {

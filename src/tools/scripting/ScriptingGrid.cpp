@@ -10,6 +10,7 @@ using namespace script;
 
 namespace {
 constexpr int ClassOfClasses = 1, ClassOfFacts = 2;
+constexpr int ClassNameAttr = 10001, FactNameAttr = 20001;
 constexpr int FactTypeAttr = 20003, FactOwningClassAttr = 20014, FactFlagsAttr = 20015;
 constexpr int ReferenceSubsetType = 14;
 constexpr int DeleteKey = 46;
@@ -19,7 +20,10 @@ QString NameOf(int classKey, int key) {
   TRDataMan* dm = GetDataMan();
   if (dm->ObjNotFound(classKey, key)) return {};
   QString name;
-  dm->GetObjStrVal(classKey, key, dm->GetNameFact(classKey), name);
+  const int nameFact = classKey == ClassOfClasses ? ClassNameAttr
+                       : classKey == ClassOfFacts ? FactNameAttr
+                                                  : dm->GetNameFact(classKey);
+  dm->GetObjStrVal(classKey, key, nameFact, name);
   return name.trimmed();
 }
 

@@ -90,6 +90,8 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   int EncodeInfoType();
   void ShowInfoType(int code);
   void ShowInfoFilename(const QString& text);
+  // The stored filename as shown: from the drive letter on, backslashes single.
+  static QString InfoFilenameShown(const QString& text);
   bool ValidateNode(TRAdminNode* node, QString& message);
   // A combo or check box changed: written at once under the lock.
   void AllControlModifyOnChange(QObject* sender);
