@@ -356,6 +356,35 @@ TEST_F(ScriptingDetailsTest, TheChainGridShowsTheNodesChainsAndItsEditorsWriteTh
   tool->pgcListView->SetActivePage(tool->tsCurrent);
 }
 
+// The grid's own keys on a node of one chain, locked and not: none loops,
+// crashes or writes; a row the grid adds carries no chain and takes no editor.
+TEST_F(ScriptingDetailsTest, GridKeysNeitherLoopNorWrite) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TDunmoreStringGrid* g = tool->grdNodeChain;
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "not locked");
+    if (locked) Lock(tool);
+    Select(tool, tool->FindTreeEntry(NodeClass, BookEngineer, 1));
+    ASSERT_EQ(g->RowCount(), 2);
+    g->setFocus();
+    g->SetRow(1);
+    QApplication::processEvents();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Delete,
+                        Qt::Key_Backspace, Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_Right, Qt::Key_Left}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : g, key);
+      QApplication::processEvents();
+    }
+    for (int r = 2; r < g->RowCount(); ++r) EXPECT_EQ(tool->RowChain(r), nullptr) << r;
+    TCellOptions options;
+    tool->grdNodeChainSelectCell(g, 3, options, g->RowCount() - 1);
+    EXPECT_EQ(tool->CurrentChain() == nullptr, g->RowCount() > 2);
+    EXPECT_EQ(ChainKeys(ScriptList()->FindNode(BookEngineer)), std::vector<int>({BackToStart}));
+    EXPECT_FALSE(DM()->IsModified(ChainClass, BackToStart));
+    EXPECT_FALSE(DM()->IsModified(NodeClass, BookEngineer));
+  }
+}
+
 TEST_F(ScriptingDetailsTest, Screenshots) {
   TfrmScripting* tool = Open();
   ASSERT_NE(tool, nullptr);
