@@ -21,9 +21,9 @@ constexpr int32_t ScriptClass = 66, NodeClass = 67, ChainClass = 68;
 constexpr int32_t ScriptName = 348, ScriptDescription = 344, ScriptObsoleteDate = 349, InitialNode = 346,
                   AllowCancel = 342, AllowBackup = 341, AllowChangeFocus = 343;
 constexpr int32_t NodeName = 286, NodeDescription = 281, NodeObsoleteDate = 287, NodeScript = 290, InfoType = 284,
-                  Verbatim = 292;
+                  Verbatim = 292, GotoField = 282, InfoFilename = 283;
 constexpr int32_t ChainName = 299, OwnerNode = 301, DefaultChain = 294, AutoChain = 293,
-                  EqualTo = 297, NextNode = 300;
+                  EqualTo = 297, NextNode = 300, CompareFact = 296, ChainObsoleteDate = 302;
 constexpr int32_t MissingScript = 199;  // no script has this key
 constexpr double RetiredOn = 45000.0;   // 15 March 2023
 
@@ -58,12 +58,22 @@ struct SeedChain {
   int32_t Owner, Next;
   bool IsDefault;
   const char* Equal;  // empty: none
+  bool Obsolete = false;
 };
 const SeedChain kChains[] = {
     {301, "Account Given", 201, 202, true, ""}, {302, "Amount Given", 202, 203, false, "Yes"},
     {303, "Start Again", 203, 201, true, ""},   {304, "Fault Described", 205, 206, true, ""},
     {305, "Power On", 206, 207, false, "Yes"},  {306, "Back To Start", 207, 205, true, ""},
+    // Check Power has a retired way on between two current ones.
+    {307, "Retired Route", 206, 205, false, "", true}, {308, "Power Off", 206, 205, true, "No"},
 };
+
+// Describe Fault's verbatim text carries formatting, a font table and a
+// character outside ASCII; Ask Amount shows a picture from a file.
+const char* const kFormattedVerbatim =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Describe the {\\b fault}\\par\n"
+    "Caf\\'e9 \\{open\\}\\par\n}";
+const char* const kPictureFile = "xxC:\\\\pictures\\\\amount.jpg";
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
@@ -85,6 +95,12 @@ void Seed(Store& db, const InitSettings&) {
                                           {Verbatim, std::string(n.Name) + "?"}};
     if (n.Script > 0) values[NodeScript] = Num(n.Script);
     if (n.Obsolete) values[NodeObsoleteDate] = RetiredOn;
+    if (n.Key == 205) values[Verbatim] = std::string(kFormattedVerbatim);
+    if (n.Key == 202) {
+      values[InfoType] = Num(3);
+      values[InfoFilename] = Txt(kPictureFile);
+    }
+    if (n.Key == 206) values[GotoField] = Num(ScriptName);
     Put(store, stamp, NodeClass, n.Key, std::move(values), n.Obsolete);
   }
   for (const SeedChain& c : kChains) {
@@ -94,7 +110,9 @@ void Seed(Store& db, const InitSettings&) {
                                           {DefaultChain, Num(c.IsDefault ? 1 : 0)},
                                           {AutoChain, Num(0)}};
     if (*c.Equal) values[EqualTo] = Txt(c.Equal);
-    Put(store, stamp, ChainClass, c.Key, std::move(values));
+    if (c.Key == 305) values[CompareFact] = Num(NodeName);
+    if (c.Obsolete) values[ChainObsoleteDate] = RetiredOn;
+    Put(store, stamp, ChainClass, c.Key, std::move(values), c.Obsolete);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
@@ -48,6 +49,8 @@ TfrmScripting::TfrmScripting(QObject* owner) : TfrmMaint(owner) {
   }
 
   WireTrees();
+  BuildDetails();
+  BuildGrid();
   OnActivate = [this](QObject*) { FormActivate(); };
   pgcListView->OnChanging = [this](QObject*, bool& allow) { pgcListViewChanging(allow); };
   pgcListView->OnChange = [this](QObject*) { pgcListViewChange(); };
@@ -73,6 +76,11 @@ void TfrmScripting::showEvent(QShowEvent* event) {
   TfrmMaint::showEvent(event);
   if (FPlaced) return;
   FPlaced = true;
+  grdNodeChain->SetResGridOptions(TResGridOptions{goAllowNewRows});
+  {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    for (int column : {2, 3, 4, 5, 7}) FillGridEditor(column);
+  }
   if (width() < MinWidth) resize(MinWidth, height());
   move(100, 150);
   // A screen too low for that place (1280 x 800) would cut the window's foot off: it goes up as far as needed.
@@ -205,24 +213,10 @@ void TfrmScripting::LoadCurrentObject() {
   for (int key : chains) dm->GetFullObject(ChainClass, key, true, false);
 }
 
-void TfrmScripting::ShowDetails() {
-  // The details of scripts and nodes are not shown yet.
-  Trace(QStringLiteral("ShowDetails: script %1, node %2").arg(FCurrentScript).arg(FCurrentNodeKey));
-}
-
 bool TfrmScripting::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {
   classKey = EntryClass(node);
   objKey = EntryKey(node);
   return classKey > 0 && objKey > 0;
-}
-
-void TfrmScripting::ShowValidationError() {
-  switch (FValidationError) {
-    case 1: MessageDlg(QStringLiteral("Error: Duplicated Name."), mtError, {mbOK}, 0); break;
-    case 2: MessageDlg(QStringLiteral("Error: Invalid Name."), mtError, {mbOK}, 0); break;
-    default: break;
-  }
-  FValidationError = 0;
 }
 
 // ---- Operation buttons

@@ -16,7 +16,12 @@
 // cycle and the operation buttons; ScriptingTree.cpp the trees and the
 // notifications.
 #include <QSet>
+#include <QVBoxLayout>
+#include <functional>
 
+#include "src/comp/QvStdCtrls.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/StaticNav.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminScriptList.h"
 #include "src/toolkit/Maint.h"
@@ -58,6 +63,9 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   TTreeNode* FindNode(int classKey, int objKey) override { return FindTreeEntry(classKey, objKey, 0); }
   bool NodeObject(const TTreeNode* node, int& classKey, int& objKey) override;
   void ShowValidationError() override;
+  bool ValidateChanges() override;
+  bool DataChangeControl(QObject* control) override;
+  bool SetObjectText(int tag, const QString& text, int value) override;
 
   // ---- Notifications (ScriptingTree.cpp)
   void ObjChanged(int kind, int classKey, int objKey) override;
@@ -72,6 +80,60 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   TTreeNode* RememberedEntry() const { return FCurrentNode; }
   void SetCurrentFromNode(TTreeNode* entry);
   void ShowDetails();
+
+  // ---- Details (ScriptingDetails.cpp)
+  void ShowScript(TRAdminScript* script);
+  void ShowNode(TRAdminNode* node);
+  void ClearDetails();
+  void EnableControls();
+  void GreyNodeControls();
+  int EncodeInfoType();
+  void ShowInfoType(int code);
+  void ShowInfoFilename(const QString& text);
+  // The stored filename as shown: from the drive letter on, backslashes single.
+  static QString InfoFilenameShown(const QString& text);
+  bool ValidateNode(TRAdminNode* node, QString& message);
+  // A combo or check box changed: written at once under the lock.
+  void AllControlModifyOnChange(QObject* sender);
+  void snvNodesNavButtonClick(TNavbtn button);
+  void btnBrowseClick();
+  void btnEditCategClick();
+  // The navigator's item for the script on the page shown: the current node's
+  // rank among the current nodes, or on the Obsolete page 1 when it has any.
+  static int NavigatorItem(const TRAdminScript* script, bool obsoletePage);
+  static int NavigatorCount(const TRAdminScript* script, bool obsoletePage);
+  // The file picker of Browse; a seam so that tests answer it (empty: none picked).
+  std::function<QString(const QString& start)> PickFile;
+  bool Displaying() const { return FDisplaying; }
+
+  // Script details.
+  TQvEdit *edtName, *edtObjKey, *edtLastModUser, *edtDesc, *edtLastModified, *edtVersion, *edtInitNode;
+  TLabel* lblLastModified;
+  TQvComboBox* cmbSecurityGroup;
+  TQvCheckBox *cbxChangeFocus, *cbxCancel, *cbxBackup;
+  TQvListBox *lstTriggers, *lbxCategories;
+  TButton *btnTriggerZoom, *btnEditCateg;
+  // Node details.
+  TButton *btnNewNode, *btnBrowse;
+  TStaticNav* snvNodes;
+  TQvEdit *edtNodeKey, *edtNodeName, *edtNodeDesc, *edtNodeLastMod, *edtNodeModUser, *edtInfoFilename;
+  TLabel* lblNodeLastMod;
+  TQvMemo* rchVerbatim;
+  TQvComboBox *cmbInfoType, *cmbInfoLoc;
+
+  // ---- Node chain grid (ScriptingGrid.cpp)
+  void ShowNodeChains(TRAdminNode* node);
+  void FillGridEditor(int column);
+  void grdNodeChainSelectCell(QObject* sender, int col, TCellOptions& options, int row);
+  void cmbGridKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+  TRAdminNodeChain* RowChain(int row) const;
+  TQvComboBox* GridCombo(int column) const;
+  int DefaultRow() const { return FDefaultRow; }
+  TDunmoreStringGrid* grdNodeChain;
+  TQvCheckBox *cbxGrid1, *cbxGrid2;
+  TQvComboBox *cmbGrid1, *cmbGrid2, *cmbGrid3, *cmbGrid4, *cmbGrid5;
+  TQvEdit* edtGrid;
+
   // The operation-button mask for the window's state now.
   quint16 ComputeOpMask();
 
@@ -111,6 +173,20 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   TTreeNode* ScriptEntry(TTreeViewDrag* tree, int scriptKey) const;
   TTreeNode* AddLostGroup(TTreeViewDrag* tree);
   void Trace(const QString& text) const;
+  void BuildDetails();
+  void BuildGrid();
+  bool GridDataChange(QObject* control, int tag);
+  bool GridSetObjectText(int tag, const QString& text, int value);
+  void HideGridEditor(QObject* sender);
+  void EnableGrid();
+  QVBoxLayout* NodeBox = nullptr;
+  bool FDetailsEnabled = false, FDetailsReadOnly = false;
+  bool WriteVerbatim();
+
+  // The stored rich text of the node shown and the plain text shown from it:
+  // an unedited text is never written back, so its bytes stay as stored.
+  QString FVerbatimStored, FVerbatimShown;
+  int FVerbatimNode = 0;
 
   int FCurrentScript = 0, FCurrentNodeKey = 0, FCurrentChain = 0;  // keys, 0 none
   TTreeNode *FLostCurrent = nullptr, *FLostObsolete = nullptr;

@@ -44,7 +44,7 @@ TEST_F(ScriptModelTest, LoadsEveryStarterObjectAndLinksItByItsReference) {
     int Node;
     std::vector<int> Chains;
   } nodes[] = {{AskAccount, {AccountGiven}},      {AskAmount, {AmountGiven}},    {ConfirmPayment, {StartAgain}},
-               {DescribeFault, {FaultDescribed}}, {CheckPower, {PowerOn}},       {BookEngineer, {BackToStart}},
+               {DescribeFault, {FaultDescribed}}, {CheckPower, {PowerOn, RetiredRoute, PowerOff}},       {BookEngineer, {BackToStart}},
                {OldQuestion, {}},                 {LooseQuestion, {}},           {StrayQuestion, {}}};
   for (const auto& n : nodes) EXPECT_EQ(ChainKeys(model->FindNode(n.Node)), n.Chains) << n.Node;
 

@@ -30,7 +30,7 @@ constexpr int BillingEnquiry = 101, FaultReport = 102, OldSurvey = 103;
 constexpr int AskAccount = 201, AskAmount = 202, ConfirmPayment = 203, OldQuestion = 204, DescribeFault = 205,
               CheckPower = 206, BookEngineer = 207, LooseQuestion = 211, StrayQuestion = 212, RetiredStray = 213;
 constexpr int AccountGiven = 301, AmountGiven = 302, StartAgain = 303, FaultDescribed = 304, PowerOn = 305,
-              BackToStart = 306;
+              BackToStart = 306, RetiredRoute = 307, PowerOff = 308;
 
 // Trace lines written while it lives, without their class prefix.
 class TraceLines {
