@@ -180,11 +180,15 @@ TEST_F(SearchWindowTest, ANewSearchSavedThroughTheWindowReadsBackEqualThroughEve
     SCOPED_TRACE(service);
     const QStringList read = ReadBack(service, key);
     EXPECT_EQ(read.mid(0, expected.size()), expected);
-    if (QLatin1String(service) != QLatin1String("KVO_GetFullSearch"))
+    if (QLatin1String(service) != QLatin1String("KVO_GetFullSearch")) {
       EXPECT_TRUE(read.contains(QStringLiteral("categories ,Voyages,")));
-    if (QLatin1String(service).endsWith(QLatin1String("Ex3")) || QLatin1String(service).endsWith(QLatin1String("Ex4")))
+    }
+    if (QLatin1String(service).endsWith(QLatin1String("Ex3")) || QLatin1String(service).endsWith(QLatin1String("Ex4"))) {
       EXPECT_TRUE(read.contains(QStringLiteral("sql extra ORDER BY F15900 DESC"))) << read.join(u'|').toStdString();
-    if (QLatin1String(service).endsWith(QLatin1String("Ex4"))) EXPECT_EQ(read.last(), QStringLiteral("show count 1"));
+    }
+    if (QLatin1String(service).endsWith(QLatin1String("Ex4"))) {
+      EXPECT_EQ(read.last(), QStringLiteral("show count 1"));
+    }
   }
   // The server's SQL texts come back to the window's list with the next full read.
   ASSERT_TRUE(DM()->GetFullObject(7, key, true, true));

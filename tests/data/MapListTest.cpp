@@ -409,7 +409,9 @@ TEST_F(MapListTest, ValuesFollowTheRules) {
     m.LastModified = d.Date;
     EXPECT_EQ(List->GetObjStrVal(key, 240018, text), d.Code);
     EXPECT_EQ(text.isEmpty(), d.Empty);
-    if (d.Code == vrInvalid) EXPECT_EQ(text, QStringLiteral("<Invalid Negative>"));
+    if (d.Code == vrInvalid) {
+      EXPECT_EQ(text, QStringLiteral("<Invalid Negative>"));
+    }
   }
 
   // Setters: (fact, integer, text, done, error, marks modified).

@@ -301,7 +301,9 @@ TEST_F(LayoutBuilderTest, RefusalsAndLayoutChecks) {
       BusyWhileAsked = false;
       QTest::keyClick(b->pgcGroup, Qt::Key_Tab, Qt::ControlModifier);
       EXPECT_EQ(b->pgcGroup->ActivePageIndex(), c.Type == 8 ? 1 : 0);
-      if (c.Type != 8) EXPECT_TRUE(BusyWhileAsked);
+      if (c.Type != 8) {
+        EXPECT_TRUE(BusyWhileAsked);
+      }
       EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
       EXPECT_TRUE(b->updatesEnabled());
       b->btnCancel->click();

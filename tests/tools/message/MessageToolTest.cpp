@@ -577,7 +577,9 @@ TEST_F(MessageToolTest, ThePickerOfARuleShowsItsMessageAndWarnsOfOtherUsers) {
       EXPECT_EQ(d->edtKey->Text(), QString::number(c.Message));
       dialog->show();
       QApplication::processEvents();
-      if (c.Warns) EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QStringLiteral("message-picker.png"))));
+      if (c.Warns) {
+        EXPECT_TRUE(dialog->grab().save(ScreenshotPath(QStringLiteral("message-picker.png"))));
+      }
       Focus(d->mmoCause);
       d->mmoCause->SetText(QStringLiteral("Checked by a rule."));
       d->mmoCause->SetText(QStringLiteral("Checked by a rule!"));  // a second change warns no more

@@ -247,7 +247,9 @@ TEST_F(NotifyToolTest, ANewNotificationIsCheckedSavedAndReadBackAndARefusedDefin
     EXPECT_EQ(tool->rgrpPopupMethod->isVisibleTo(tool), s.Shows) << step;
     EXPECT_EQ(tool->rgrpPopupMethod->ItemIndex(), s.Choice) << step;
     EXPECT_EQ(DM->IsNull(Notify, key, N::PopupFact), s.Choice < 0) << step;
-    if (s.Choice >= 0) EXPECT_EQ(DM->GetObjIntVal(Notify, key, N::PopupFact), s.Choice) << step;
+    if (s.Choice >= 0) {
+      EXPECT_EQ(DM->GetObjIntVal(Notify, key, N::PopupFact), s.Choice) << step;
+    }
     ++step;
   }
 

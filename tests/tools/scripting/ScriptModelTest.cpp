@@ -18,7 +18,9 @@ class ScriptModelTest : public ScriptingTest {
     const int key = DM()->NewObject(NodeClass);
     EXPECT_GT(key, 0);
     EXPECT_TRUE(DM()->SetObjVal(NodeClass, key, fkNodeName, 0, name));
-    if (script > 0) EXPECT_TRUE(DM()->SetObjVal(NodeClass, key, fkNodeScript, script, QString()));
+    if (script > 0) {
+      EXPECT_TRUE(DM()->SetObjVal(NodeClass, key, fkNodeScript, script, QString()));
+    }
     return key;
   }
 };

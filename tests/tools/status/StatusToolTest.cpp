@@ -186,7 +186,9 @@ TEST_F(StatusToolTest, OpensFromTheToolBarWithTheStatusClassesAndTheirStatuses) 
     SCOPED_TRACE(c.Class);
     TTreeNode* node = ClassNode(tool->tvCurrent, QString::fromLatin1(c.Class));
     ASSERT_EQ(node != nullptr, c.Current);
-    if (node) EXPECT_EQ(Texts(node->GetFirstChild()), c.Statuses);
+    if (node) {
+      EXPECT_EQ(Texts(node->GetFirstChild()), c.Statuses);
+    }
   }
   TTreeNode* obsolete = ClassNode(tool->tvObsolete, QStringLiteral("Incident"));
   ASSERT_NE(obsolete, nullptr);

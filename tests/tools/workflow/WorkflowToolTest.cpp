@@ -72,7 +72,9 @@ TEST(TriggerScript, TheTemplateTakesTheNameAsAQuotedLiteralOrRefusesIt) {
   for (const auto& c : cases) {
     QString literal;
     EXPECT_EQ(workflow::QuotedName(QString::fromUtf8(c.Name), literal), c.Quoted) << c.Name;
-    if (c.Quoted) EXPECT_EQ(literal, QString::fromUtf8(c.Literal)) << c.Name;
+    if (c.Quoted) {
+      EXPECT_EQ(literal, QString::fromUtf8(c.Literal)) << c.Name;
+    }
   }
   ASSERT_TRUE(workflow::ActionTriggerScript(QStringLiteral("O'Brien"), script));
   EXPECT_EQ(script, Golden("obrien-trigger.txt"));
@@ -320,7 +322,9 @@ TEST_F(WorkflowToolTest, TheDurationIsAPeriodAndAZeroOneAllowsNoDefaultAssignmen
     Shown.clear();
     TypeAndLeave(tool, tool->edtActionDuration, QString::fromLatin1(r.Typed));
     EXPECT_EQ(DM->IsNull(Types, r.Key, F::DurationFact), r.Stored < 0) << row;
-    if (r.Stored >= 0) EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Types, r.Key, F::DurationFact), r.Stored) << row;
+    if (r.Stored >= 0) {
+      EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Types, r.Key, F::DurationFact), r.Stored) << row;
+    }
     Focus(tool->edtActTypKey);
     EXPECT_EQ(tool->edtActionDuration->Text(), r.Stored > 0 ? FormatPeriod(r.Stored) : QString::fromLatin1(r.Shown))
         << row;
