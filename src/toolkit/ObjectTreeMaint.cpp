@@ -1,5 +1,7 @@
 #include "src/toolkit/ObjectTreeMaint.h"
 
+#include <QScopedValueRollback>
+
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/MoreStdCtrls.h"
@@ -342,6 +344,54 @@ TTreeNode* TfrmClassObjectsMaint::ClassNodeIn(TTreeView* tree, int classKey, boo
                        : tree->Items().AddChildObject(nullptr, className, classKey);
   }
   return classNode;
+}
+
+void TfrmObjectTreeMaint::FillFlatTrees(int classKey, const std::function<bool(int key, QString& name)>& nameOf) {
+  TRDataMan* dm = GetDataMan();
+  const QScopedValueRollback filling(FFilling, true);
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
+  tvCurrent->Items().Clear();
+  tvObsolete->Items().Clear();
+  FCurrentNode = nullptr;
+  int key = 0;
+  dm->ObjIterInit(classKey, key);
+  while (dm->ObjIterNext(classKey, key)) {
+    QString name;
+    if (!nameOf(key, name)) continue;
+    TTreeView* tree = GetTree(classKey, dm->IsObsolete(classKey, key));
+    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
+  }
+  SortTrees();
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+void TfrmObjectTreeMaint::FillFlatTrees(int classKey, int nameFact) {
+  FillFlatTrees(classKey, [classKey, nameFact](int key, QString& name) {
+    return GetDataMan()->GetObjStrValRC(classKey, key, nameFact, name) == 0;
+  });
+}
+
+TTreeNode* TfrmObjectTreeMaint::AddFlatNode(int classKey, int key, const QString& name, bool obsolete) {
+  TTreeNode* node = AddNodeSorted(GetTree(classKey, obsolete), nullptr, key, name);
+  RememberNode(key, node);
+  return node;
+}
+
+TTreeNode* TfrmObjectTreeMaint::MoveFlatNode(int classKey, TTreeNode* node, bool toObsolete) {
+  const int key = static_cast<int>(node->Data());
+  TTreeNode* added = AddNodeSorted(GetTree(classKey, toObsolete), nullptr, key, node->Text());
+  if (node == FCurrentNode) {
+    FCurrentNode = GetNeighbourNode(node);
+    if (FCurrentNode) SelectNode(FCurrentNode, false);
+  }
+  NodeRegistry().ForgetNode(this, node);
+  node->Delete();
+  RememberNode(key, added);
+  return added;
 }
 
 void TfrmObjectTreeMaint::ForgetFlatNode(TTreeNode* node) {

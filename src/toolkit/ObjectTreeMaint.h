@@ -12,6 +12,8 @@
 // objects their children) and carries the commands that add, move and remove
 // those nodes: New, Copy, Undo, the obsolete switch and the cancel
 // preparation. A tool fills in the facts, texts and checks of its own.
+#include <functional>
+
 #include "src/toolkit/Maint.h"
 
 class TEdit;
@@ -83,6 +85,16 @@ class TfrmObjectTreeMaint : public TfrmMaint {
 
   // Made by New, Copy or the modal picker and not yet committed.
   bool IsNew(int key);
+  // Both flat trees filled again with classKey's objects, each in the tree of
+  // its state; nameOf answers an object's label, or false to leave it out.
+  void FillFlatTrees(int classKey, const std::function<bool(int key, QString& name)>& nameOf);
+  // The same, labelled by the name fact; an object whose name cannot be read is left out.
+  void FillFlatTrees(int classKey, int nameFact);
+  // A node for classKey's object, sorted into the flat tree of its state and remembered.
+  TTreeNode* AddFlatNode(int classKey, int key, const QString& name, bool obsolete);
+  // The node moved to the flat tree of the other state; a current node's
+  // neighbour becomes the current one.
+  TTreeNode* MoveFlatNode(int classKey, TTreeNode* node, bool toObsolete);
   // A flat tree's node forgotten (by the data manager and the node registry) and deleted.
   void ForgetFlatNode(TTreeNode* node);
   // Before Cancel in a tool of flat trees: the nodes of classKey's objects

@@ -174,47 +174,10 @@ bool TfrmCalendar::IsReadOnlyCalendar() {
 
 // ---- Trees
 
-TTreeNode* TfrmCalendar::AddCalendarNode(int key, const QString& name, bool obsolete) {
-  TTreeNode* node = AddNodeSorted(GetTree(CalendarClass, obsolete), nullptr, key, name);
-  RememberNode(key, node);
-  return node;
-}
-
-TTreeNode* TfrmCalendar::MoveCalendarNode(TTreeNode* node, bool toObsolete) {
-  const int key = static_cast<int>(node->Data());
-  const QString text = node->Text();
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) SelectNode(FCurrentNode, false);
-  }
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-  return AddCalendarNode(key, text, toObsolete);
-}
-
 void TfrmCalendar::FillListView() {
   QvgTrace()->WriteMsg(QStringLiteral("FillListView"), ContextOf(this));
   FillTypeCombo();
-  TRDataMan* dm = GetDataMan();
-  const QScopedValueRollback filling(FFilling, true);
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
-  FCurrentNode = nullptr;
-  int key = 0;
-  dm->ObjIterInit(CalendarClass, key);
-  while (dm->ObjIterNext(CalendarClass, key)) {
-    QString name;
-    if (dm->GetObjStrValRC(CalendarClass, key, fkName, name) != 0) continue;
-    TTreeView* tree = GetTree(CalendarClass, dm->IsObsolete(CalendarClass, key));
-    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
+  FillFlatTrees(CalendarClass, fkName);
 }
 
 void TfrmCalendar::RefreshTreeNodes() {
@@ -228,11 +191,11 @@ void TfrmCalendar::RefreshTreeNodes() {
     const bool obsolete = dm->IsObsolete(CalendarClass, key);
     TTreeNode* node = FindNode(CalendarClass, key);
     if (!node) {
-      AddCalendarNode(key, name, obsolete);
+      AddFlatNode(CalendarClass, key, name, obsolete);
     } else if (node->Text() != name) {
       node->SetText(name);
     } else if ((node->TreeView() == tvObsolete) != obsolete) {
-      MoveCalendarNode(node, obsolete);
+      MoveFlatNode(CalendarClass, node, obsolete);
     }
   }
 }
@@ -521,7 +484,7 @@ void TfrmCalendar::ToggleObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(CalendarClass, key);
-  if (TTreeNode* node = FindNode(CalendarClass, key)) MoveCalendarNode(node, !wasObsolete);
+  if (TTreeNode* node = FindNode(CalendarClass, key)) MoveFlatNode(CalendarClass, node, !wasObsolete);
   dm->SetObsolete(CalendarClass, key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }
@@ -561,7 +524,7 @@ bool TfrmCalendar::Undo() {
           tvCurrent->AlphaSort();
         }
       } else if (node) {
-        MoveCalendarNode(node, dm->IsObsolete(CalendarClass, key));
+        MoveFlatNode(CalendarClass, node, dm->IsObsolete(CalendarClass, key));
       }
     }
     ShowDetails();

@@ -169,8 +169,6 @@ class TfrmCalendar : public TfrmObjectTreeMaint {
 
  private:
   bool IsReadOnlyCalendar();
-  TTreeNode* AddCalendarNode(int key, const QString& name, bool obsolete);
-  TTreeNode* MoveCalendarNode(TTreeNode* node, bool toObsolete);
   void WriteNewCalendar(int key, const QString& name);
   // The writes of the grid editors (CalendarGrids.cpp).
   bool WriteRosterCell();

@@ -229,33 +229,8 @@ bool TFrmIcon::IsFactReadOnly(int fact) {
 
 // ---- Trees
 
-TTreeNode* TFrmIcon::AddIconNode(int key, const QString& name, bool obsolete) {
-  TTreeNode* node = AddNodeSorted(GetTree(IconClass, obsolete), nullptr, key, name);
-  RememberNode(key, node);
-  return node;
-}
-
 void TFrmIcon::FillListView() {
-  TRDataMan* dm = GetDataMan();
-  const QScopedValueRollback filling(FFilling, true);
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
-  FCurrentNode = nullptr;
-  int key = 0;
-  dm->ObjIterInit(IconClass, key);
-  while (dm->ObjIterNext(IconClass, key)) {
-    QString name;
-    if (dm->GetObjStrValRC(IconClass, key, NameFact, name) != 0) continue;
-    TTreeView* tree = GetTree(IconClass, dm->IsObsolete(IconClass, key));
-    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
+  FillFlatTrees(IconClass, NameFact);
 }
 
 void TFrmIcon::RefreshTreeNodes() {
@@ -271,27 +246,14 @@ void TFrmIcon::RefreshTreeNodes() {
     const bool obsolete = dm->IsObsolete(IconClass, key);
     TTreeNode* node = FindNode(IconClass, key);
     if (!node) {
-      AddIconNode(key, name, obsolete);
+      AddFlatNode(IconClass, key, name, obsolete);
       continue;
     }
-    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveIconNode(node, obsolete);
+    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveFlatNode(IconClass, node, obsolete);
     if (node->Text() != name) node->SetText(name);
   }
   tvCurrent->Items().EndUpdate();
   tvObsolete->Items().EndUpdate();
-}
-
-TTreeNode* TFrmIcon::MoveIconNode(TTreeNode* node, bool toObsolete) {
-  const int key = static_cast<int>(node->Data());
-  TTreeNode* added = AddNodeSorted(GetTree(IconClass, toObsolete), nullptr, key, node->Text());
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) SelectNode(FCurrentNode, false);
-  }
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-  RememberNode(key, added);
-  return added;
 }
 
 void TFrmIcon::tvCurrentChange(TTreeNode* node) {
@@ -483,7 +445,7 @@ void TFrmIcon::ToggleObsolete() {
   }
   const bool wasObsolete = dm->IsObsolete(IconClass, key);
   if (TTreeNode* node = FindNode(IconClass, key)) {
-    MoveIconNode(node, !wasObsolete);
+    MoveFlatNode(IconClass, node, !wasObsolete);
   }
   dm->SetObsolete(IconClass, key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
@@ -525,7 +487,7 @@ bool TFrmIcon::Undo() {
         tvCurrent->AlphaSort();
       }
     } else if (node) {
-      MoveIconNode(node, dm->IsObsolete(IconClass, key));
+      MoveFlatNode(IconClass, node, dm->IsObsolete(IconClass, key));
     }
   }
   ShowDetails();

@@ -89,8 +89,6 @@ class TFrmIcon : public TfrmObjectTreeMaint {
   QString TextOf(int fact);
   // A system icon whose fact may not change there.
   bool IsFactReadOnlyOnSystem(int fact);
-  TTreeNode* AddIconNode(int key, const QString& name, bool obsolete);
-  TTreeNode* MoveIconNode(TTreeNode* node, bool toObsolete);
   // The stored bitmap in the preview, its size as width x height.
   void ShowStoredBitmap();
   void ClearPreview();

@@ -216,35 +216,16 @@ bool TQvaFrmImage::IsImageReadOnly() {
 
 // ---- Trees
 
-TTreeNode* TQvaFrmImage::AddImageNode(int key, const QString& name, bool obsolete) {
-  TTreeNode* node = AddNodeSorted(GetTree(ImageClass, obsolete), nullptr, key, name);
-  RememberNode(key, node);
-  return node;
-}
-
 void TQvaFrmImage::FillListView() {
   TRDataMan* dm = GetDataMan();
-  const QScopedValueRollback filling(FFilling, true);
-  dm->ReloadNames(ImageClass);
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
-  FCurrentNode = nullptr;
-  int key = 0;
-  dm->ObjIterInit(ImageClass, key);
-  while (dm->ObjIterNext(ImageClass, key)) {
-    QString name;
-    dm->GetObjectName(ImageClass, key, name);
-    if (name.isEmpty()) continue;
-    TTreeView* tree = GetTree(ImageClass, dm->IsObsolete(ImageClass, key));
-    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
+  {
+    const QScopedValueRollback filling(FFilling, true);
+    dm->ReloadNames(ImageClass);
   }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
+  FillFlatTrees(ImageClass, [dm](int key, QString& name) {
+    dm->GetObjectName(ImageClass, key, name);
+    return !name.isEmpty();
+  });
 }
 
 void TQvaFrmImage::RefreshTreeNodes() {
@@ -270,28 +251,15 @@ void TQvaFrmImage::RefreshTreeNodes() {
     }
     const bool obsolete = dm->IsObsolete(ImageClass, key);
     if (!node) {
-      AddImageNode(key, name, obsolete);
+      AddFlatNode(ImageClass, key, name, obsolete);
       continue;
     }
-    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveImageNode(node, obsolete);
+    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveFlatNode(ImageClass, node, obsolete);
     if (node->Text() != name) node->SetText(name);
   }
   SortTrees();
   tvCurrent->Items().EndUpdate();
   tvObsolete->Items().EndUpdate();
-}
-
-TTreeNode* TQvaFrmImage::MoveImageNode(TTreeNode* node, bool toObsolete) {
-  const int key = static_cast<int>(node->Data());
-  TTreeNode* added = AddNodeSorted(GetTree(ImageClass, toObsolete), nullptr, key, node->Text());
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) SelectNode(FCurrentNode, false);
-  }
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-  RememberNode(key, added);
-  return added;
 }
 
 void TQvaFrmImage::tvCurrentChange(TTreeNode* node) {
@@ -415,7 +383,7 @@ void TQvaFrmImage::ToggleObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(ImageClass, key);
-  if (TTreeNode* node = FindNode(ImageClass, key)) MoveImageNode(node, !wasObsolete);
+  if (TTreeNode* node = FindNode(ImageClass, key)) MoveFlatNode(ImageClass, node, !wasObsolete);
   dm->SetObsolete(ImageClass, key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }
@@ -453,7 +421,7 @@ bool TQvaFrmImage::Undo() {
         tvCurrent->AlphaSort();
       }
     } else if (node) {
-      MoveImageNode(node, dm->IsObsolete(ImageClass, key));
+      MoveFlatNode(ImageClass, node, dm->IsObsolete(ImageClass, key));
     }
   }
   ShowDetails();

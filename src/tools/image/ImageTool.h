@@ -87,8 +87,6 @@ class TQvaFrmImage : public TfrmObjectTreeMaint {
   int Key() { return GetObjectKey(); }
   QString TextOf(int fact);
   bool IsImageReadOnly();
-  TTreeNode* AddImageNode(int key, const QString& name, bool obsolete);
-  TTreeNode* MoveImageNode(TTreeNode* node, bool toObsolete);
   void ShowDimensions();
   // Message 40417 naming the missing field.
   void SayRequired(const QString& field);

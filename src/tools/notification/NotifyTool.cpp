@@ -209,52 +209,9 @@ void TfrmNotify::FillLookups() {
 
 // ---- Trees
 
-void TfrmNotify::ForgetNode(TTreeNode* node) {
-  if (node == FCurrentNode) FCurrentNode = nullptr;
-  RememberNode(static_cast<int>(node->Data()), nullptr);
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-}
-
-TTreeNode* TfrmNotify::AddNotifyNode(int key, const QString& name, bool obsolete) {
-  TTreeNode* node = AddNodeSorted(GetTree(NotifyClass, obsolete), nullptr, key, name);
-  RememberNode(key, node);
-  return node;
-}
-
-TTreeNode* TfrmNotify::MoveNotifyNode(TTreeNode* node, bool toObsolete) {
-  const int key = static_cast<int>(node->Data());
-  const QString text = node->Text();
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) SelectNode(FCurrentNode, false);
-  }
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-  return AddNotifyNode(key, text, toObsolete);
-}
-
 void TfrmNotify::FillListView() {
   FillLookups();
-  TRDataMan* dm = GetDataMan();
-  const QScopedValueRollback filling(FFilling, true);
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
-    tree->Items().BeginUpdate();
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-    tree->Items().Clear();
-  }
-  FCurrentNode = nullptr;
-  int key = 0;
-  dm->ObjIterInit(NotifyClass, key);
-  while (dm->ObjIterNext(NotifyClass, key)) {
-    QString name;
-    if (dm->GetObjStrValRC(NotifyClass, key, NameFact, name) != 0) continue;
-    TTreeView* tree = GetTree(NotifyClass, dm->IsObsolete(NotifyClass, key));
-    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
+  FillFlatTrees(NotifyClass, NameFact);
 }
 
 void TfrmNotify::RefreshTreeNodes() {
@@ -271,9 +228,9 @@ void TfrmNotify::RefreshTreeNodes() {
     const bool obsolete = dm->IsObsolete(NotifyClass, key);
     TTreeNode* node = FindNode(NotifyClass, key);
     if (!node)
-      AddNotifyNode(key, name, obsolete);
+      AddFlatNode(NotifyClass, key, name, obsolete);
     else if ((node->TreeView() == tvObsolete) != obsolete)
-      MoveNotifyNode(node, obsolete)->SetText(name);
+      MoveFlatNode(NotifyClass, node, obsolete)->SetText(name);
     else if (node->Text() != name)
       node->SetText(name);
   }
@@ -571,7 +528,7 @@ void TfrmNotify::ToggleObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(NotifyClass, key);
-  if (TTreeNode* node = FindNode(NotifyClass, key)) MoveNotifyNode(node, !wasObsolete);
+  if (TTreeNode* node = FindNode(NotifyClass, key)) MoveFlatNode(NotifyClass, node, !wasObsolete);
   dm->SetObsolete(NotifyClass, key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }
@@ -595,7 +552,7 @@ bool TfrmNotify::Undo() {
         // The notification goes: leaving it asks for no checks.
         const QScopedValueRollback filling(FFilling, true);
         node->TreeView()->SetSelected(nullptr);
-        ForgetNode(node);
+        ForgetFlatNode(node);
       }
       FCurrentNode = nullptr;
       dm->DeleteObject(NotifyClass, key);
@@ -610,7 +567,7 @@ bool TfrmNotify::Undo() {
         node->SetText(name);
         node->TreeView()->AlphaSort();
       } else if (node) {
-        MoveNotifyNode(node, dm->IsObsolete(NotifyClass, key));
+        MoveFlatNode(NotifyClass, node, dm->IsObsolete(NotifyClass, key));
       }
     }
     ShowDetails();
@@ -637,7 +594,7 @@ void TfrmNotify::BeforeCancel() {
     const int key = static_cast<int>(n->Data());
     if (!dm->ObjNotFound(NotifyClass, key) && IsNew(key)) doomed.push_back(n);
   }
-  for (TTreeNode* n : doomed) ForgetNode(n);
+  for (TTreeNode* n : doomed) ForgetFlatNode(n);
 }
 
 void TfrmNotify::CancelComplete() {

@@ -75,9 +75,6 @@ class TfrmNotify : public TfrmObjectTreeMaint {
   void tvCurrentChange(TTreeNode* node) override;
 
  private:
-  TTreeNode* AddNotifyNode(int key, const QString& name, bool obsolete);
-  TTreeNode* MoveNotifyNode(TTreeNode* node, bool toObsolete);
-  void ForgetNode(TTreeNode* node);
   // The first unique name of "New Notification%1".
   QString NewName(int key);
   // The control whose value a pending tag writes: a radio group for its focused button.

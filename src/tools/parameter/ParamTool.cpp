@@ -349,36 +349,11 @@ void TfrmParam::FillInputMethods(int method) {
 
 // ---- Trees
 
-TTreeNode* TfrmParam::AddParamNode(int key, const QString& name, bool obsolete) {
-  TTreeNode* node = AddNodeSorted(GetTree(ParamClass, obsolete), nullptr, key, name);
-  RememberNode(key, node);
-  return node;
-}
-
 void TfrmParam::FillListView() {
   FillFactTypes();
-  TRDataMan* dm = GetDataMan();
-  const QScopedValueRollback filling(FFilling, true);
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
   tZoomButton1->Items().Clear();
-  FCurrentNode = nullptr;
-  int key = 0;
-  dm->ObjIterInit(ParamClass, key);
-  while (dm->ObjIterNext(ParamClass, key)) {
-    QString name;
-    if (dm->GetObjStrValRC(ParamClass, key, NameFact, name) != 0) continue;
-    TTreeView* tree = GetTree(ParamClass, dm->IsObsolete(ParamClass, key));
-    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
-  }
+  FillFlatTrees(ParamClass, NameFact);
   tZoomButton1->Items().AddObject(QStringLiteral("<new>"), 0);
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
 }
 
 void TfrmParam::RefreshTreeNodes() {
@@ -394,30 +369,16 @@ void TfrmParam::RefreshTreeNodes() {
     const bool obsolete = dm->IsObsolete(ParamClass, key);
     TTreeNode* node = FindNode(ParamClass, key);
     if (!node) {
-      AddParamNode(key, name, obsolete);
+      AddFlatNode(ParamClass, key, name, obsolete);
       continue;
     }
     if (node->Text() != name) node->SetText(name);
     // A node in the tree of the other state moves (a parameter restored by a cancel).
-    if ((node->TreeView() == tvObsolete) != obsolete) MoveParamNode(node, obsolete);
+    if ((node->TreeView() == tvObsolete) != obsolete) MoveFlatNode(ParamClass, node, obsolete);
   }
   SortTrees();
   tvCurrent->Items().EndUpdate();
   tvObsolete->Items().EndUpdate();
-}
-
-TTreeNode* TfrmParam::MoveParamNode(TTreeNode* node, bool toObsolete) {
-  const int key = static_cast<int>(node->Data());
-  TTreeView* target = GetTree(ParamClass, toObsolete);
-  TTreeNode* added = AddNodeSorted(target, nullptr, key, node->Text());
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) SelectNode(FCurrentNode, false);
-  }
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-  RememberNode(key, added);
-  return added;
 }
 
 void TfrmParam::tvCurrentChange(TTreeNode* node) {
@@ -634,7 +595,7 @@ void TfrmParam::ToggleObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(ParamClass, key);
-  if (TTreeNode* node = FindNode(ParamClass, key)) MoveParamNode(node, !wasObsolete);
+  if (TTreeNode* node = FindNode(ParamClass, key)) MoveFlatNode(ParamClass, node, !wasObsolete);
   dm->SetObsolete(ParamClass, key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }
@@ -672,7 +633,7 @@ bool TfrmParam::Undo() {
           tvCurrent->AlphaSort();
         }
       } else if (node) {
-        MoveParamNode(node, dm->IsObsolete(ParamClass, key));
+        MoveFlatNode(ParamClass, node, dm->IsObsolete(ParamClass, key));
       }
     }
     ShowDetails();

@@ -99,8 +99,6 @@ class TfrmParam : public TfrmObjectTreeMaint {
   QString TextOf(int fact);
   int RefClassOf(int key);
   bool IsInternal();
-  TTreeNode* AddParamNode(int key, const QString& name, bool obsolete);
-  TTreeNode* MoveParamNode(TTreeNode* node, bool toObsolete);
   bool TreeChangeAllowed();
   void ShowDiagnosticValues();
 

@@ -247,34 +247,9 @@ void TfrmPrompt::FillDataTypes() {
 
 // ---- Trees
 
-TTreeNode* TfrmPrompt::AddPromptNode(int key, const QString& name, bool obsolete) {
-  TTreeNode* node = AddNodeSorted(GetTree(PromptClass, obsolete), nullptr, key, name);
-  RememberNode(key, node);
-  return node;
-}
-
 void TfrmPrompt::FillListView() {
   FillDataTypes();
-  TRDataMan* dm = GetDataMan();
-  const QScopedValueRollback filling(FFilling, true);
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
-  FCurrentNode = nullptr;
-  int key = 0;
-  dm->ObjIterInit(PromptClass, key);
-  while (dm->ObjIterNext(PromptClass, key)) {
-    QString name;
-    if (dm->GetObjStrValRC(PromptClass, key, NameFact, name) != 0) continue;
-    TTreeView* tree = GetTree(PromptClass, dm->IsObsolete(PromptClass, key));
-    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
+  FillFlatTrees(PromptClass, NameFact);
 }
 
 void TfrmPrompt::RefreshTreeNodes() {
@@ -290,29 +265,15 @@ void TfrmPrompt::RefreshTreeNodes() {
     const bool obsolete = dm->IsObsolete(PromptClass, key);
     TTreeNode* node = FindNode(PromptClass, key);
     if (!node) {
-      AddPromptNode(key, name, obsolete);
+      AddFlatNode(PromptClass, key, name, obsolete);
       continue;
     }
-    if ((node->TreeView() == tvObsolete) != obsolete) node = MovePromptNode(node, obsolete);
+    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveFlatNode(PromptClass, node, obsolete);
     if (node->Text() != name) node->SetText(name);
   }
   SortTrees();
   tvCurrent->Items().EndUpdate();
   tvObsolete->Items().EndUpdate();
-}
-
-TTreeNode* TfrmPrompt::MovePromptNode(TTreeNode* node, bool toObsolete) {
-  const int key = static_cast<int>(node->Data());
-  TTreeView* target = GetTree(PromptClass, toObsolete);
-  TTreeNode* added = AddNodeSorted(target, nullptr, key, node->Text());
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) SelectNode(FCurrentNode, false);
-  }
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-  RememberNode(key, added);
-  return added;
 }
 
 void TfrmPrompt::tvCurrentChange(TTreeNode* node) {
@@ -521,7 +482,7 @@ void TfrmPrompt::ToggleObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(PromptClass, key);
-  if (TTreeNode* node = FindNode(PromptClass, key)) MovePromptNode(node, !wasObsolete);
+  if (TTreeNode* node = FindNode(PromptClass, key)) MoveFlatNode(PromptClass, node, !wasObsolete);
   dm->SetObsolete(PromptClass, key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }
@@ -560,7 +521,7 @@ bool TfrmPrompt::Undo() {
           tvCurrent->AlphaSort();
         }
       } else if (node) {
-        MovePromptNode(node, dm->IsObsolete(PromptClass, key));
+        MoveFlatNode(PromptClass, node, dm->IsObsolete(PromptClass, key));
       }
     }
     FPendingTag = 0;

@@ -106,8 +106,6 @@ class TfrmPrompt : public TfrmObjectTreeMaint {
   int Key() { return GetObjectKey(); }
   int IntOf(int fact);
   QString TextOf(int fact);
-  TTreeNode* AddPromptNode(int key, const QString& name, bool obsolete);
-  TTreeNode* MovePromptNode(TTreeNode* node, bool toObsolete);
   bool TreeChangeAllowed();
   // The default edit masked while the data type is Password.
   void MaskDefault(bool mask);

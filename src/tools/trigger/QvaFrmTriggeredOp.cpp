@@ -443,34 +443,12 @@ void TfrmTriggeredOp::RememberNode(int key, TTreeNode* node) {
   if (Positive(op)) dm->SetObjectNode(OperationClass, op, 0, id);
 }
 
-TTreeNode* TfrmTriggeredOp::AddTriggerNode(int key, const QString& name, bool obsolete) {
-  TTreeNode* node = AddNodeSorted(GetTree(TriggerClass, obsolete), nullptr, key, name);
-  RememberNode(key, node);
-  return node;
-}
-
 void TfrmTriggeredOp::FillListView() {
   TRDataMan* dm = GetDataMan();
-  const QScopedValueRollback filling(FFilling, true);
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-  tvCurrent->Items().Clear();
-  tvObsolete->Items().Clear();
-  FCurrentNode = nullptr;
-  int key = 0;
-  dm->ObjIterInit(TriggerClass, key);
-  while (dm->ObjIterNext(TriggerClass, key)) {
+  FillFlatTrees(TriggerClass, [dm](int key, QString& name) {
     if (!dm->IsFull(TriggerClass, key)) dm->GetFullObject(TriggerClass, key, false, false);
-    QString name;
-    if (dm->GetObjStrValRC(TriggerClass, key, TrigName, name) != 0) continue;
-    TTreeView* tree = GetTree(TriggerClass, dm->IsObsolete(TriggerClass, key));
-    RememberNode(key, tree->Items().AddChildObject(nullptr, name, key));
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
+    return dm->GetObjStrValRC(TriggerClass, key, TrigName, name) == 0;
+  });
 }
 
 void TfrmTriggeredOp::RefreshTreeNodes() {
@@ -488,7 +466,7 @@ void TfrmTriggeredOp::RefreshTreeNodes() {
     // A node shows the stored name in the tree of the stored state, both put
     // right at once (a trigger renamed and made obsolete, then cancelled).
     if (!node) {
-      AddTriggerNode(key, name, obsolete);
+      AddFlatNode(TriggerClass, key, name, obsolete);
       continue;
     }
     if (node->Text() != name) node->SetText(name);
@@ -500,7 +478,7 @@ void TfrmTriggeredOp::RefreshTreeNodes() {
       }
       NodeRegistry().ForgetNode(this, node);
       node->Delete();
-      AddTriggerNode(key, name, obsolete);
+      AddFlatNode(TriggerClass, key, name, obsolete);
     }
   }
   SortTrees();
@@ -509,17 +487,8 @@ void TfrmTriggeredOp::RefreshTreeNodes() {
 }
 
 TTreeNode* TfrmTriggeredOp::MoveTriggerNode(TTreeNode* node, bool toObsolete) {
-  const int key = static_cast<int>(node->Data());
-  TTreeView* target = GetTree(TriggerClass, toObsolete);
-  TTreeNode* added = AddNodeSorted(target, nullptr, key, node->Text());
-  if (node == FCurrentNode) {
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode) SelectNode(FCurrentNode, false);
-  }
-  NodeRegistry().ForgetNode(this, node);
-  node->Delete();
-  RememberNode(key, added);
-  target->AlphaSort();
+  TTreeNode* added = MoveFlatNode(TriggerClass, node, toObsolete);
+  added->TreeView()->AlphaSort();
   return added;
 }
 

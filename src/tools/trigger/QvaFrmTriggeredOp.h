@@ -118,7 +118,6 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, publ
   void tvCurrentChange(TTreeNode* node) override;
 
  private:
-  TTreeNode* AddTriggerNode(int key, const QString& name, bool obsolete);
   TTreeNode* MoveTriggerNode(TTreeNode* node, bool toObsolete);
   void FollowUp(int factKey);
   void CleanUpObjectType();

@@ -113,6 +113,7 @@ class SearchDefinitionTest : public MainWindowServerTest {
   }
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    FProgramClock = searchdef::Now;
     searchdef::Now = [] { return Today; };
     RegisterSearchTool();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
@@ -121,9 +122,11 @@ class SearchDefinitionTest : public MainWindowServerTest {
     ReleaseEdits();
     CloseMainWindow();
     RegisterToolWindow(SearchClass, {});
-    searchdef::Now = [] { return rtl::Now(); };
+    searchdef::Now = FProgramClock;
     QLocale::setDefault(QLocale::c());
   }
+
+  std::function<TDateTime()> FProgramClock;  // the window's clock outside these tests
 
   TfrmSearch* Open() {
     LogIn({QStringLiteral("-nss")});
