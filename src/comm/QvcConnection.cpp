@@ -52,9 +52,6 @@ bool UsableFolder(const QString& path) {
   return QDir().mkpath(path);
 }
 
-}  // namespace
-
-namespace {
 // Replies of thousands of rows are built on the queue's thread and freed on
 // the main one. With the allocator's defaults each such free hands the pages
 // back and the next reply faults them in again, which costs more than reading
