@@ -163,6 +163,9 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   TTreeNode* FCurrentNode = nullptr;
   int FPendingTag = 0;
   bool FDisplaying = false;
+  // Set while a tool (re)builds its trees, so selection and change events it
+  // raises on the way are not taken as the user's.
+  bool FFillingTrees = false;
   bool FEditMode = false;
   int FUpdateClass = 0, FUpdateObj = 0;
   double FUpdateLastUpdate = 0;
