@@ -41,6 +41,9 @@
 #include "src/tools/scripting/ScriptingTool.h"
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/workflow/WorkflowTool.h"
+#include "src/tools/icon/IconTool.h"
+#include "src/tools/image/ImageTool.h"
+#include "src/tools/status/StatusTool.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
@@ -69,6 +72,8 @@ const Tool kTools[] = {
     {9, "calendar", "calendar-tool.htm"},             {50, "message", "message-tool.htm"},
     {153, "menu", "menu-tool.htm"},                   {66, "scripting", "scripting-tool.htm"},
     {149, "notification", "notification-tool.htm"},   {28, "workflow", "workflow-tool.htm"},
+    {70, "icon", "icon-tool.htm"},                     {69, "image", "image-tool.htm"},
+    {29, "status", "status-tool.htm"},
 };
 
 QString Where(const QWidget* w) {
@@ -301,6 +306,9 @@ class ToolPagesTest : public MainWindowServerTest {
     RegisterScriptingTool();
     RegisterNotificationTool();
     RegisterWorkflowTool();
+    RegisterIconTool();
+    RegisterImageTool();
+    RegisterStatusTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();

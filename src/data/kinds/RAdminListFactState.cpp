@@ -1,5 +1,7 @@
 #include "src/data/kinds/RAdminListFactState.h"
 
+#include <deque>
+#include <map>
 #include <set>
 
 #include "src/comm/QvcFactStateRPCs.h"
@@ -157,9 +159,30 @@ void TRAdminList_FactState::HandleGetNamesReturn(TQvcRemoteProc& request) {
     if (row->OwnerKey > 0 && !GetDataMan()->IsLocked(StatusClass, row->OwnerKey)) dropped.push_back(row->Key());
   }
   for (int key : dropped) DeleteObject(key);
+  // AllocateStateKey's answers, from one pass over the keys instead of one per row.
+  std::map<std::pair<int, int>, int> keyOfPair;
+  std::deque<int> freeKeys;
+  int nextKey = GetNextObjKey();
+  for (int key = 1; key < nextKey; ++key) {
+    if (const S* row = FindTyped(key)) keyOfPair.try_emplace({row->OwnerKey, row->FactKey}, key);
+    else freeKeys.push_back(key);
+  }
+  const auto allocate = [&](int owner, int fact) {
+    if (auto it = keyOfPair.find({owner, fact}); it != keyOfPair.end()) return it->second;
+    int key;
+    if (!freeKeys.empty()) {
+      key = freeKeys.front();
+      freeKeys.pop_front();
+    } else {
+      key = nextKey > 0 ? nextKey : 1;
+      nextKey = key + 1;
+    }
+    keyOfPair.emplace(std::pair{owner, fact}, key);
+    return key;
+  };
   for (int i = 0; i < r.Count; ++i) {
     const int owner = r.GetOwnerKey(i), fact = r.GetFactKey(i);
-    const int key = CreateExistingObject(AllocateStateKey(owner, fact));
+    const int key = CreateExistingObject(allocate(owner, fact));
     S* row = key > 0 ? FindTyped(key) : nullptr;
     if (!row || row->Modified) continue;  // a changed row of a locked status keeps its values
     row->FactKey = fact;

@@ -134,8 +134,10 @@ class StatusToolTest : public MainWindowServerTest {
     QStringList calls;
     const QRegularExpression lock(QStringLiteral("^KVO_LockObject .* 2=(64|29) 3=(-?\\d+)"));
     const QRegularExpression define(QStringLiteral("^(KVO_Define\\w*) "));
+    const QRegularExpression stamp(QStringLiteral("^KVO_GetLastUpdate .* 2=(64|29)\\b"));
     for (const QString& line : FServer->CallLog().mid(mark)) {
       if (auto m = lock.match(line); m.hasMatch()) calls << "KVO_LockObject " + m.captured(1) + " " + m.captured(2);
+      if (auto m = stamp.match(line); m.hasMatch()) calls << "KVO_GetLastUpdate " + m.captured(1);
       if (auto m = define.match(line); m.hasMatch()) calls << m.captured(1);
     }
     return calls;
@@ -400,6 +402,11 @@ TEST_F(StatusToolTest, ALockEditSaveCycleIsReadBackAndARefusedRowIsFoundAgain) {
   ASSERT_NE(tool, nullptr);
   const qsizetype mark = FServer->CallLog().size();
   Lock(tool);
+  // Both classes are locked whole: a lock of a whole class asks the server
+  // only whether the class changed and sends no lock of its own.
+  EXPECT_TRUE(Calls(mark).contains(QStringLiteral("KVO_GetLastUpdate 64"))) << Calls(mark).join(u'|').toStdString();
+  EXPECT_TRUE(Calls(mark).contains(QStringLiteral("KVO_GetLastUpdate 29"))) << Calls(mark).join(u'|').toStdString();
+  EXPECT_TRUE(Calls(mark).filter(QString::number(WholeClassKey)).isEmpty()) << Calls(mark).join(u'|').toStdString();
   ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
   tool->edtDescription->setFocus();
   tool->edtDescription->SetText(QStringLiteral("Just reported"));
