@@ -14,6 +14,7 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/tools/status/StatusTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -53,6 +54,16 @@ class StatusToolTest : public MainWindowServerTest {
     CloseMainWindow();
     RegisterToolWindow(FactStateClass, {});
   }
+  // The categories dialog: ChooseCategories changes the assigned list, the dialog answers CategoriesAnswer.
+  int Answer(const DialogRequest& r) override {
+    if (auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog)) {
+      if (ChooseCategories) ChooseCategories(form);
+      return CategoriesAnswer;
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+  std::function<void(TQvafrmCategories*)> ChooseCategories;
+  int CategoriesAnswer = mrOk;
 
   TfrmFactState* Open(const QString& user = QStringLiteral("admin")) {
     LogIn({QStringLiteral("-nss")}, user);
@@ -451,6 +462,107 @@ TEST_F(StatusToolTest, ALockEditSaveCycleIsReadBackAndARefusedRowIsFoundAgain) {
   Window->Cancel();
   QApplication::processEvents();
   EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
+}
+
+// Modal mode: the picker makes a status of its own, named as New names one,
+// and Cancel forgets it.
+TEST_F(StatusToolTest, TheModalPickerMakesANewStatusAndCancelForgetsIt) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  int key = 0;
+  std::unique_ptr<TfrmFactState> picker(TfrmMaint::Create<TfrmFactState>(nullptr, StatusClass, 0, key, {mmModal}));
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(picker->GetObjectKey(), key);
+  EXPECT_EQ(picker->edtName->Text(), QStringLiteral("New Status"));
+  EXPECT_EQ(picker->edtDescription->Text(), QStringLiteral("New Status Description"));
+  EXPECT_TRUE(picker->pnlModal->isVisibleTo(picker.get()));
+  picker->ModalCancel();
+  picker.reset();
+  EXPECT_TRUE(DM->ObjNotFound(StatusClass, key));
+  EXPECT_EQ(tool->FindNode(StatusClass, key), nullptr);
+}
+
+// Edit categories: OK writes the chosen list and Save stores it; Cancel in
+// the dialog (Esc) writes nothing.
+TEST_F(StatusToolTest, EditCategoriesWritesOnOkOnly) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Resolved));
+  const auto pick = [](TListBox* list, const QString& name) {
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(list->item(i)->text() == name);
+  };
+  CategoriesAnswer = mrCancel;
+  ChooseCategories = [&](TQvafrmCategories* form) {
+    pick(form->lbxAvailCateg, QStringLiteral("Marketing"));
+    form->btnAssignCateg->Click();
+  };
+  tool->btnEditCateg->click();
+  EXPECT_EQ(tool->lbxCategories->count(), 0);
+  EXPECT_FALSE(DM->IsModified(StatusClass, Resolved));
+
+  CategoriesAnswer = mrOk;
+  ChooseCategories = [&](TQvafrmCategories* form) {
+    pick(form->lbxAvailCateg, QStringLiteral("Finance"));
+    form->btnAssignCateg->Click();
+  };
+  tool->btnEditCateg->click();
+  ASSERT_EQ(tool->lbxCategories->count(), 1);
+  EXPECT_EQ(tool->lbxCategories->item(0)->text(), QStringLiteral("Finance"));
+  QString stored;
+  DM->GetObjStrVal(StatusClass, Resolved, fkCategories, stored);
+  EXPECT_TRUE(stored.contains(QStringLiteral("Finance"))) << stored.toStdString();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Resolved, {fkCategories});
+  ASSERT_TRUE(facts.count(fkCategories));
+  EXPECT_NE(facts.at(fkCategories).find("Finance"), std::string::npos) << facts.at(fkCategories);
+}
+
+// A server of its own: the sequence commits rows the other tests read.
+class StatusToolSequenceTest : public StatusToolTest {};
+
+// Another administrator saves the rows of one status while this one holds an
+// edit of another: Refresh shows theirs and keeps the held edit; Save stores both.
+TEST_F(StatusToolSequenceTest, RefreshBesideAnotherSessionsSaveKeepsTheHeldEdit) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  Choose(tool, 2, 1, QStringLiteral("Read Only"));  // Title of Logged
+  const Rows3 held = Rows(Logged);
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(StatusClass), W::Int(Resolved)}, &out), 0)
+      << other.ErrorText();
+  ASSERT_TRUE(other.Commit(
+      [&] {
+        return other.Call("KVO_DefineFactState", {W::Int(other.SessionId), W::Int(2), W::Ints({Resolved, Resolved}),
+                                                  W::Ints({Resolution, Title}), W::Ints({2, 3}), W::Ints({1, 2}),
+                                                  W::Ints({0, 0})},
+                          nullptr) == 0;
+      },
+      &error))
+      << error;
+  other.Logout();
+
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(tool->GetObjectKey(), Logged);
+  EXPECT_EQ(Rows(Logged), held);
+  EXPECT_EQ(tool->rsgFactState->GetCellText(2, 1), QStringLiteral("Read Only"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Resolved));
+  const Rows3 theirs = Rows(Resolved);
+  EXPECT_NE(std::find(theirs.begin(), theirs.end(), std::array<int, 3>{Title, 3, 2}), theirs.end());
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReadsRows(Logged), held);
+  EXPECT_EQ(OtherReadsRows(Resolved), theirs);
 }
 
 TEST_F(StatusToolTest, Screenshot) {
