@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QCoreApplication>
+#include <QStatusTipEvent>
 #include <algorithm>
 #include <array>
 
@@ -20,6 +22,7 @@ class TDiagramCanvas : public QWidget {
   explicit TDiagramCanvas(TCfgDiagramScrollBox* box) : QWidget(box), FBox(box) {
     setObjectName(QStringLiteral("DiagramCanvas"));
     setAutoFillBackground(true);
+    setMouseTracking(true);  // the hint follows the node under the mouse
   }
 
  protected:
@@ -38,6 +41,19 @@ class TDiagramCanvas : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override { FBox->CanvasMousePress(e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { FBox->CanvasDoubleClick(e); }
+  // A node's hint is "short|long": the short part is the tool tip (none for a
+  // node), the long part, its description, the status tip.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const TCfgDiagramGraphic* node = FBox->NodeAt(e->position().toPoint());
+    const QString hint = node ? node->Hint() : QString();
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    const QString shortHint = bar < 0 ? hint : hint.left(bar), longHint = bar < 0 ? hint : hint.mid(bar + 1);
+    setToolTip(shortHint);
+    if (statusTip() == longHint) return;
+    setStatusTip(longHint);
+    QStatusTipEvent tip(longHint);
+    QCoreApplication::sendEvent(this, &tip);
+  }
 
  private:
   TCfgDiagramScrollBox* FBox;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include "FakeDiagramSource.h"
@@ -317,6 +319,79 @@ TEST_F(DiagramTest, TheExpandBoxOpensAndClosesALevel) {
   QTest::mouseClick(Box->Canvas(), Qt::LeftButton, {}, dep->BoundsRect.center());
   EXPECT_EQ(Box->Selected(), dep);
   EXPECT_TRUE(Box->hasFocus());
+}
+
+// The hint: no tool tip, the description as the status tip, following the mouse.
+TEST_F(DiagramTest, TheNodeUnderTheMouseGivesItsDescriptionAsHint) {
+  Box->ShowObject(3, 1);
+  QWidget* canvas = Box->Canvas();
+  Node* dep = Child(Box->Root(), 1, 0);
+  QTest::mouseMove(canvas, dep->BoundsRect.center());
+  EXPECT_EQ(canvas->statusTip(), QStringLiteral("About Dep10"));
+  EXPECT_TRUE(canvas->toolTip().isEmpty());
+  QTest::mouseMove(canvas, Box->Root()->BoundsRect.center());
+  EXPECT_EQ(canvas->statusTip(), QStringLiteral("About Middle"));
+  QTest::mouseMove(canvas, QPoint(1, 1));  // no node there
+  EXPECT_TRUE(canvas->statusTip().isEmpty());
+}
+
+// The popup's Edit: enabled for a right-clicked node (which it selects), not
+// beside the nodes; the Applications key enables it for the selection.
+TEST_F(DiagramTest, RightClickAndTheApplicationsKeySetEdit) {
+  Box->ShowObject(3, 1);
+  Node* dep = Child(Box->Root(), 1, 2);
+  QTest::mouseClick(Box->Canvas(), Qt::RightButton, {}, dep->BoundsRect.center());
+  EXPECT_EQ(Box->Selected(), dep);
+  EXPECT_TRUE(Box->EditItem()->isEnabled());
+  Box->PopupMenu()->hide();
+  QTest::mouseClick(Box->Canvas(), Qt::RightButton, {}, QPoint(1, 1));
+  EXPECT_FALSE(Box->EditItem()->isEnabled());
+  EXPECT_EQ(Box->Selected(), dep);  // beside the nodes the selection stays
+  Box->PopupMenu()->hide();
+  QTest::keyClick(Box, Qt::Key_Menu);
+  EXPECT_TRUE(Box->EditItem()->isEnabled());
+  Box->PopupMenu()->hide();
+}
+
+// Closing a level that holds the selection selects the node whose level
+// closed, and the arrows go on from there.
+TEST_F(DiagramTest, ClosingTheSelectedNodesLevelSelectsItsParentForTheArrows) {
+  Box->ShowObject(3, 1);
+  Box->setFocus();
+  Node* second = Child(Box->Root(), 1, 1);  // Dep11, with a dependent of its own
+  Box->SelectNode(second);
+  QTest::keyClick(Box, Qt::Key_Left);  // opens its dependents, selects the first
+  ASSERT_TRUE(second->IsExpanded(1));
+  ASSERT_EQ(Box->Selected()->FObjectKey, 20);
+  Box->Collapse(second, 1);
+  EXPECT_FALSE(second->IsExpanded(1));
+  EXPECT_EQ(Box->Selected(), second);
+  QTest::keyClick(Box, Qt::Key_Down);
+  EXPECT_EQ(Box->Selected()->FObjectKey, 12);
+  QTest::keyClick(Box, Qt::Key_Right);
+  EXPECT_EQ(Box->Selected(), Box->Root());
+  QTest::keyClick(Box, Qt::Key_Up);  // nothing on the root
+  EXPECT_EQ(Box->Selected(), Box->Root());
+}
+
+// In a box smaller than the diagram, moving the selection scrolls it into view.
+TEST_F(DiagramTest, TheSelectionIsScrolledIntoView) {
+  for (int k = 100; k < 160; ++k) {
+    Source->Add(3, k, QStringLiteral("Many%1").arg(k));
+    Source->Link(3, k, 3, 1);
+  }
+  Box->setGeometry(0, 0, 300, 200);
+  Box->ShowObject(3, 1);
+  Box->setFocus();
+  QTest::keyClick(Box, Qt::Key_Left);  // the first dependent
+  for (int i = 0; i < 63; ++i) QTest::keyClick(Box, Qt::Key_Down);  // past Dep10 to Dep13, then the many
+  Node* last = Box->Selected();
+  ASSERT_EQ(last->FObjectKey, 159);
+  QApplication::processEvents();
+  const QRect visible(QPoint(Box->horizontalScrollBar()->value(), Box->verticalScrollBar()->value()),
+                      Box->viewport()->size());
+  EXPECT_TRUE(visible.intersects(last->BoundsRect)) << visible.y() << " " << last->BoundsRect.y();
+  EXPECT_GT(Box->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace
