@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int MaxNameLength = 40;
-constexpr int ClassOfClasses = 1, ClassOfFacts = 2;
+constexpr int ClassOfClasses = 1, ClassOfFacts = 2, UserClass = 56;
 constexpr int ClassNameAttr = 10001, FactNameAttr = 20001, FactFlagsAttr = 20015;
 constexpr int FileParam = 40, FileNotWritten = 40366;
 constexpr int DeleteKey = Qt::Key_Delete;
@@ -52,6 +52,7 @@ TfrmMergDef::TfrmMergDef(QObject* owner) : TfrmObjectTreeMaint(owner), ProgramFo
   dm->LoadClass(MergeClass);
   setObjectName(QStringLiteral("frmMergDef"));
   SetCaption(QStringLiteral("Merge Definition Tool"));
+  HelpContext = 10020;
   TabSheet1->SetCaption(QStringLiteral("Merge Definition"));
   TabSheet2->SetCaption(QStringLiteral("Detail"));
 
@@ -126,6 +127,11 @@ TfrmMergDef::TfrmMergDef(QObject* owner) : TfrmObjectTreeMaint(owner), ProgramFo
   auto* box = new QVBoxLayout(p);
   box->addWidget(pnlTemplateDetail);
   box->addWidget(grdTemplate, 1);
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 2);
+  }
+  grdTemplate->installEventFilter(this);
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(TagName);
@@ -207,9 +213,19 @@ TfrmMergDef::TfrmMergDef(QObject* owner) : TfrmObjectTreeMaint(owner), ProgramFo
   setMinimumWidth(885);
   resize(std::max(width(), 885), 540);
   move(100, 150);
-  const int columns = (grdTemplate->viewport()->width() - 25) / 2;
-  grdTemplate->SetColWidth(ClassCol, std::max(columns, 150));
-  grdTemplate->SetColWidth(FactCol, std::max(columns, 150));
+  FitGridColumns();
+}
+
+void TfrmMergDef::FitGridColumns() {
+  const int width = std::max((grdTemplate->viewport()->width() - 25) / 2, 60);
+  grdTemplate->SetColWidth(ClassCol, width);
+  grdTemplate->SetColWidth(FactCol, width);
+}
+
+bool TfrmMergDef::eventFilter(QObject* watched, QEvent* event) {
+  // The two columns share the grid's width, also after the window is resized.
+  if (watched == grdTemplate && event->type() == QEvent::Resize) FitGridColumns();
+  return TfrmObjectTreeMaint::eventFilter(watched, event);
 }
 
 TfrmMergDef::~TfrmMergDef() = default;
@@ -313,6 +329,7 @@ void TfrmMergDef::ShowDetails() {
     edtObjKey->SetText(QString::number(key));
     ShowLastModified(key, edtTemplate_LastMod, ObsoleteDateFact, LastModifiedFact);
     const int user = dm->GetObjRefKey(MergeClass, key, LastModUserFact);
+    if (Positive(user)) dm->GetNames(UserClass);
     edtTemplate_ModUser->SetText(Positive(user) ? UserLogin(user) : QString());
     edtTemplate_MainDoc->SetText(text(MainDocFact));
   }

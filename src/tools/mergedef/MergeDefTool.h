@@ -86,12 +86,14 @@ class TfrmMergDef : public TfrmObjectTreeMaint {
   TQvComboBox *cmbTemplate_Class, *cmbTemplate_Fact;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void ShowToolError(int kind) override;
   void tvCurrentChange(TTreeNode* node) override;
   bool GridRowFocused() override;
 
  private:
   QString NewName(int key);
+  void FitGridColumns();
   int FieldCount();
   int CellKey(int col, int row) const;
   // The grid row's merge field (from 0), or -1 for the empty last row.

@@ -42,10 +42,10 @@ using M = TfrmMergDef;
 constexpr int Merge = M::MergeClass;
 // Starter definitions: 201 Incident Letter (Letter.doc; Incident Title,
 // Incident Priority, User UserName), 202 Campaign Summary (Dir\Report.v1.doc;
-// Campaign CampaignName, Region RegionName), 203 Old Circular (obsolete).
+// Campaign CampaignName, District DistrictName), 203 Old Circular (obsolete).
 constexpr int Letter = 201, Summary = 202;
-constexpr int Incident = 100, Region = 101, Campaign = 102, CampaignKind = 103;
-constexpr int Title = 17100, RegionName = 2411, CampaignName = 48510, KindName = 48516;
+constexpr int Incident = 100, District = 101, Campaign = 102, CampaignKind = 103;
+constexpr int Title = 17100, DistrictName = 2411, CampaignName = 48510, KindName = 48516;
 constexpr int ClassCol = 0, FactCol = 1;
 
 QByteArray Golden(const char* name) {
@@ -205,11 +205,13 @@ TEST_F(MergeDefToolTest, TheTreesListsAndGridShowTheDefinitions) {
   EXPECT_EQ(Texts(tool->tvObsolete), QStringList({"Old Circular"}));
   // Only the user class and 100 to 103, whatever other classes there are.
   EXPECT_EQ(Items(tool->cmbTemplate_Class),
-            QStringList({"Campaign=102", "CampaignKind=103", "Incident=100", "Region=101", "User=56"}));
+            QStringList({"Campaign=102", "CampaignKind=103", "District=101", "Incident=100", "User=56"}));
 
   ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
   EXPECT_EQ(tool->edtTemplate_MainDoc->Text(), QStringLiteral("Letter.doc"));
   EXPECT_EQ(tool->lblLastMod->Caption(), QStringLiteral("Last Modified"));
+  EXPECT_FALSE(tool->edtTemplate_LastMod->Text().isEmpty());
+  EXPECT_EQ(tool->edtTemplate_ModUser->Text(), QStringLiteral("admin"));
   // One empty row follows the fields.
   EXPECT_EQ(Rows(tool), QStringList({"Incident/Title", "Incident/Priority", "User/UserName", "/"}));
   EXPECT_TRUE(tool->edtTemplate_Name->ReadOnly());  // not locked
@@ -224,7 +226,7 @@ TEST_F(MergeDefToolTest, TheTreesListsAndGridShowTheDefinitions) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, Summary));
   GoTo(tool, FactCol, 2);
   facts = Items(tool->cmbTemplate_Fact);
-  EXPECT_TRUE(facts.contains(QStringLiteral("RegionName=2411")) && facts.contains(QStringLiteral("RegionCode=2412")));
+  EXPECT_TRUE(facts.contains(QStringLiteral("DistrictName=2411")) && facts.contains(QStringLiteral("DistrictCode=2412")));
   EXPECT_EQ(facts.size(), 2);  // not Directions (usage 4), not OldZone (obsolete)
   // Slip: a fact chosen before its class, also when the grid can be edited.
   Lock(tool);
@@ -267,11 +269,11 @@ TEST_F(MergeDefToolTest, ANewDefinitionIsCheckedSavedAndReadBackInFieldOrder) {
   EXPECT_EQ(Rows(tool), QStringList({"Incident/", "/"}));
   EXPECT_EQ(Fields(key), std::vector<int>({0}));
   ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, FactCol, 1, Title));
-  ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, ClassCol, 2, Region));
-  ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, FactCol, 2, RegionName));
+  ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, ClassCol, 2, District));
+  ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, FactCol, 2, DistrictName));
   ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, ClassCol, 3, Campaign));
   ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, FactCol, 3, CampaignName));
-  EXPECT_EQ(Rows(tool), QStringList({"Incident/Title", "Region/RegionName", "Campaign/CampaignName", "/"}));
+  EXPECT_EQ(Rows(tool), QStringList({"Incident/Title", "District/DistrictName", "Campaign/CampaignName", "/"}));
   EXPECT_TRUE(tool->btnTemplate_OpenMain->isEnabled());
 
   // Slip: another class keeping the old class's fact.
@@ -308,6 +310,7 @@ TEST_F(MergeDefToolTest, ANewDefinitionIsCheckedSavedAndReadBackInFieldOrder) {
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   const QStringList calls = Calls(mark);
   ASSERT_FALSE(calls.isEmpty());
+  EXPECT_EQ(calls.first(), QStringLiteral("KVO_LockObject"));
   EXPECT_EQ(calls.last(), QStringLiteral("KVO_DefineTemplate"));
   const Stored stored = ReadBack(key);
   EXPECT_EQ(stored.Name, "New Merge Definition");
@@ -345,7 +348,7 @@ TEST_F(MergeDefToolTest, ARefusedDefineKeepsTheEditsAndCancelTakesThemBack) {
   ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineTemplate"), 1, QStringLiteral("Refused by the test"), error), 0);
   Window->btnCommit->click();
   EXPECT_FALSE(Saved());
-  EXPECT_EQ(ReadBack(Summary).Facts, std::vector<int>({CampaignName, RegionName}));
+  EXPECT_EQ(ReadBack(Summary).Facts, std::vector<int>({CampaignName, DistrictName}));
   EXPECT_TRUE(DM->IsModified(Merge, Summary));
   Activate(tool);
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Summary of contracts"));
@@ -366,7 +369,7 @@ TEST_F(MergeDefToolTest, ARefusedDefineKeepsTheEditsAndCancelTakesThemBack) {
   EXPECT_EQ(Texts(tool->tvCurrent), current);
   EXPECT_FALSE(tool->EditMode());
   ASSERT_NO_FATAL_FAILURE(Select(tool, Summary));
-  EXPECT_EQ(Rows(tool), QStringList({"Campaign/CampaignName", "Region/RegionName", "/"}));
+  EXPECT_EQ(Rows(tool), QStringList({"Campaign/CampaignName", "District/DistrictName", "/"}));
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Campaign Summary"));
 }
 
@@ -491,6 +494,51 @@ TEST_F(MergeDefOpenTest, AFolderThatCannotBeMadeAndANamelessDocumentAreRefused) 
   EXPECT_FALSE(QFile::exists(Files.filePath(QStringLiteral("Dir/.mrg"))));
 }
 
+// Slip: a key at the grid's edge running on, writing, or taking the empty row as a field.
+TEST_F(MergeDefToolTest, GridKeysAtTheEdgesWriteNothingAndNeverLoop) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
+  const std::vector<int> fields = Fields(Letter);
+  const Qt::Key keys[] = {Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Home,
+                          Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Return,  Qt::Key_Escape,
+                          Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Delete};
+  for (bool locked : {false, true}) {
+    if (locked) Lock(tool);
+    for (int row : {1, 4})
+      for (int col : {ClassCol, FactCol})
+        for (Qt::Key key : keys) {
+          if (key == Qt::Key_Delete && locked && row == 1) continue;  // a field's row: deleted, below
+          GoTo(tool, col, row);
+          QTest::keyClick(tool->grdTemplate, key);
+          QApplication::processEvents();
+          EXPECT_EQ(Fields(Letter), fields) << locked << " row " << row << " col " << col << " key " << key;
+          EXPECT_EQ(tool->grdTemplate->RowCount(), 5) << locked << " row " << row << " key " << key;
+          EXPECT_FALSE(DM->IsModified(Merge, Letter)) << locked << " row " << row << " key " << key;
+        }
+  }
+  GoTo(tool, ClassCol, 1);
+  QTest::keyClick(tool->grdTemplate, Qt::Key_Delete);
+  EXPECT_EQ(Fields(Letter), std::vector<int>(fields.begin() + 1, fields.end()));
+  EXPECT_EQ(Rows(tool), QStringList({"Incident/Priority", "User/UserName", "/"}));
+}
+
+// Bad input: a main document name longer than 255 characters is cut by the field, never written long.
+TEST_F(MergeDefToolTest, AnOverlongMainDocumentIsCutByTheField) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
+  const QString name = QString(300, u'd') + QStringLiteral(".doc");
+  Focus(tool->edtTemplate_MainDoc);
+  tool->edtTemplate_MainDoc->selectAll();
+  QTest::keyClicks(tool->edtTemplate_MainDoc, name);
+  Focus(tool->edtObjKey);
+  QString stored;
+  DM->GetObjStrVal(Merge, Letter, M::MainDocFact, stored);
+  EXPECT_EQ(stored, name.left(255));
+}
+
 TEST_F(MergeDefToolTest, Screenshot) {
   M* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -500,6 +548,13 @@ TEST_F(MergeDefToolTest, Screenshot) {
   GoTo(tool, FactCol, 2);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("merge-definition-tool.png"))));
+  // The whole tool stays on a 1280 x 800 screen.
+  EXPECT_LE(tool->frameGeometry().right(), 1280);
+  EXPECT_LE(tool->frameGeometry().bottom(), 800);
+  // Exit: the window goes and forgets its nodes.
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_EQ(DM->GetObjectNode(Merge, Letter, 0), 0);
 }
 
 }  // namespace

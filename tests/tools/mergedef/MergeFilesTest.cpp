@@ -78,7 +78,7 @@ TEST(MergeFiles, TheDataSourceIsWrittenByteForByteAndReplacesALongerOne) {
     QStringList Fields;
   } cases[] = {
       {"Letter.mrg", {"Incident Title", "Incident Priority", "User UserName"}},
-      {"Report.v1.mrg", {"Campaign CampaignName", "Region RegionName"}},
+      {"Report.v1.mrg", {"Campaign CampaignName", "District DistrictName"}},
       {"OneField.mrg", {"Incident Title"}},  // the empty second item
       {"Quoted.mrg", {"Incident \"Nick\" Name", QStringLiteral("Address Stra\u00DFe")}},  // doubled quote, one byte
   };
