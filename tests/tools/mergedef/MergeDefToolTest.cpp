@@ -4,6 +4,7 @@
 // "Open" button with the merge editor in each of its outcomes.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
@@ -189,8 +190,52 @@ class MergeDefToolTest : public MainWindowServerTest {
     return calls;
   }
 
+  // The open dialog: its filter and folder noted, ChosenFile chosen (none: Cancel).
+  int Answer(const DialogRequest& r) override {
+    if (auto* files = qobject_cast<QFileDialog*>(r.Dialog)) {
+      Filters = files->nameFilters();
+      SelectedFilter = files->selectedNameFilter();
+      Folder = files->directory().absolutePath();
+      if (ChosenFile.isEmpty()) return mrCancel;
+      files->selectFile(ChosenFile);
+      return mrOk;
+    }
+    return MainWindowServerTest::Answer(r);
+  }
+
   TRDataMan* DM = nullptr;
+  QString ChosenFile, Folder, SelectedFilter;
+  QStringList Filters;
 };
+
+TEST_F(MergeDefToolTest, BrowseWritesTheChosenDocumentAndCancelWritesNothing) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_FALSE(tool->btnTemplate_BrowseForMainDoc->isEnabled());  // not locked
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
+  ASSERT_TRUE(tool->btnTemplate_BrowseForMainDoc->isEnabled());
+  tool->btnTemplate_BrowseForMainDoc->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Filters.size(), 2);
+  EXPECT_TRUE(Filters[0].startsWith(QStringLiteral("Main Doc files (*.doc)"))) << Filters[0].toStdString();
+  EXPECT_TRUE(Filters[1].startsWith(QStringLiteral("All files (*.*)"))) << Filters[1].toStdString();
+  EXPECT_EQ(SelectedFilter, Filters[0]);
+  EXPECT_EQ(Folder, QDir(DM->Connection->GetDocsFolder()).absolutePath());
+  EXPECT_FALSE(DM->IsModified(Merge, Letter));  // cancelled
+  QTemporaryDir dir;
+  ChosenFile = dir.filePath(QStringLiteral("Chosen.doc"));
+  {
+    QFile f(ChosenFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  tool->btnTemplate_BrowseForMainDoc->click();
+  QApplication::processEvents();
+  QString stored;
+  DM->GetObjStrVal(Merge, Letter, M::MainDocFact, stored);
+  EXPECT_EQ(stored, ChosenFile);
+  EXPECT_EQ(tool->edtTemplate_MainDoc->Text(), ChosenFile);
+}
 
 TEST_F(MergeDefToolTest, TheTreesListsAndGridShowTheDefinitions) {
   M* tool = Open();
