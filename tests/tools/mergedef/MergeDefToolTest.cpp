@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
@@ -72,6 +73,7 @@ class MergeDefToolTest : public MainWindowServerTest {
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
+    Tool = nullptr;
     ReleaseEdits();
     CloseMainWindow();
     RegisterToolWindow(Merge, {});
@@ -87,6 +89,7 @@ class MergeDefToolTest : public MainWindowServerTest {
     Window->CreateConfigTool(Merge, 0, 0);
     auto* tool = dynamic_cast<M*>(Window->ActiveConfigTool());
     if (tool) Activate(tool);
+    Tool = tool;
     return tool;
   }
   static void Activate(QWidget* w) {
@@ -200,10 +203,17 @@ class MergeDefToolTest : public MainWindowServerTest {
       files->selectFile(ChosenFile);
       return mrOk;
     }
+    if (Tool && r.Text == QStringLiteral("Press OK when finished editing and file saved")) {
+      OpenEnabledWhileAsking = Tool->btnTemplate_OpenMain->isEnabled();
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      HourglassWhileAsking = cursor && cursor->shape() == Qt::WaitCursor;
+    }
     return MainWindowServerTest::Answer(r);
   }
 
   TRDataMan* DM = nullptr;
+  M* Tool = nullptr;
+  bool OpenEnabledWhileAsking = true, HourglassWhileAsking = false;
   QString ChosenFile, Folder, SelectedFilter;
   QStringList Filters;
 };
@@ -418,6 +428,45 @@ TEST_F(MergeDefToolTest, ARefusedDefineKeepsTheEditsAndCancelTakesThemBack) {
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Campaign Summary"));
 }
 
+// A server of its own: the save of another session changes a starter definition the other tests read.
+class MergeDefMeanwhileTest : public MergeDefToolTest {};
+
+// Slip: a field deleted by its row in a grid another session's save has made stale.
+TEST_F(MergeDefMeanwhileTest, AnotherSessionsSaveIsLoadedBeforeAFieldIsDeleted) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
+  ASSERT_EQ(Rows(tool).size(), 4);
+
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  const std::map<size_t, nqw::wire::Value> given{
+      {2, W::Int(1)},     {3, W::Ints({Letter})},  {4, W::Texts({"Incident Letter"})}, {5, W::Texts({"Incident Letter"})},
+      {6, W::Texts({""})}, {7, W::Ints({0})},     {8, W::Texts({"Other.doc"})},       {9, W::Texts({""})},
+      {10, W::Int(0)},    {11, W::Ints({0})},      {12, W::Ints({})},                  {13, W::Int(2)},
+      {14, W::Ints({2})}, {15, W::Ints({KindName, Title})}, {16, W::Ints({0})}};
+  ASSERT_TRUE(other.CommitDefine(Merge, Letter, "KVO_DefineTemplate", given, &error)) << error;
+  other.Logout();
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
+  GoTo(tool, ClassCol, 3);  // User/UserName in the stale grid, if it is still shown
+  QTest::keyClick(tool->grdTemplate, Qt::Key_Delete);
+  QApplication::processEvents();
+  // The other session's copy, whatever the stale grid showed; a row beyond its fields deletes nothing.
+  EXPECT_EQ(tool->edtTemplate_MainDoc->Text(), QStringLiteral("Other.doc"));
+  EXPECT_EQ(Fields(Letter), std::vector<int>({KindName, Title}));
+  GoTo(tool, ClassCol, 1);
+  QTest::keyClick(tool->grdTemplate, Qt::Key_Delete);
+  EXPECT_EQ(Fields(Letter), std::vector<int>({Title}));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const Stored stored = ReadBack(Letter);
+  EXPECT_EQ(stored.Document, "Other.doc");
+  EXPECT_EQ(stored.Facts, std::vector<int>({Title}));
+}
+
 class MergeDefOpenTest : public MergeDefToolTest {
  protected:
   void SetUp() override {
@@ -468,6 +517,8 @@ TEST_F(MergeDefOpenTest, OpenWritesTheFilesAndCallsTheEditorInEachOrder) {
   // No main document, no template: the blank document, made for this, becomes it.
   ClickOpen(tool);
   EXPECT_EQ(Shown, QStringList({Confirmation}));
+  EXPECT_FALSE(OpenEnabledWhileAsking);  // "Open" is off and the hourglass on while the sequence runs
+  EXPECT_TRUE(HourglassWhileAsking);
   EXPECT_EQ(editor.Calls(), QStringList({"FileOpen " + tmp, "FileSaveAs " + doc}) + open);
   EXPECT_EQ(Read(mrg), Golden("Letter.mrg"));
   EXPECT_FALSE(QFile::exists(tmp));
@@ -537,6 +588,49 @@ TEST_F(MergeDefOpenTest, AFolderThatCannotBeMadeAndANamelessDocumentAreRefused) 
   ClickOpen(tool);
   EXPECT_EQ(Shown, QStringList({"Error: A file must be entered."}));
   EXPECT_FALSE(QFile::exists(Files.filePath(QStringLiteral("Dir/.mrg"))));
+}
+
+TEST_F(MergeDefToolTest, ARenameTakesTheDisplayNameAlongOnlyWhenItWasTheSameAndUndoTakesANewOneAway) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
+  TypeAndLeave(tool, tool->edtTemplate_Name, QStringLiteral("  Incident Mail  "));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Incident Mail"));  // it was the name
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Incident Mail"));
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Mail to the reporter"));
+  TypeAndLeave(tool, tool->edtTemplate_Name, QStringLiteral("Incident Post"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Mail to the reporter"));
+  // Slip: a duplicate name stored.
+  Shown.clear();
+  TypeAndLeave(tool, tool->edtTemplate_Name, QStringLiteral("campaign summary"));
+  EXPECT_EQ(Shown, QStringList({"Error: Duplicated Name."}));
+  EXPECT_EQ(tool->edtTemplate_Name->Text(), QStringLiteral("Incident Post"));
+
+  const QStringList current = Texts(tool->tvCurrent);
+  tool->New();
+  const int key = tool->GetObjectKey();
+  Focus(tool->edtTemplate_Description);
+  tool->Undo();
+  EXPECT_EQ(tool->FindNode(Merge, key), nullptr);
+  EXPECT_TRUE(DM->ObjNotFound(Merge, key));
+  EXPECT_EQ(Texts(tool->tvCurrent), current);
+}
+
+TEST_F(MergeDefToolTest, ThePickerMakesADefinitionWithTheDefaultsOfNew) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  int key = 0;
+  std::unique_ptr<M> picker(TfrmMaint::Create<M>(nullptr, Merge, 0, key, {mmModal}));
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(picker->GetObjectKey(), key);
+  // (Another test of the suite may have saved "New Merge Definition" already.)
+  const QString name = picker->edtTemplate_Name->Text();
+  EXPECT_TRUE(name.startsWith(QStringLiteral("New Merge Definition"))) << name.toStdString();
+  EXPECT_EQ(picker->edtTemplate_Description->Text(), name + QStringLiteral(" Description"));
+  EXPECT_EQ(picker->cmbTemplate_Class->Items().Count(), 5);
+  EXPECT_TRUE(DM->IsModified(Merge, key));
+  picker->ModalCancel();
 }
 
 // Slip: a key at the grid's edge running on, writing, or taking the empty row as a field.
