@@ -430,11 +430,11 @@ bool TfrmMergDef::DataChangeControl(QObject* control) {
       if (cls <= 0 || row < 1) return true;
       const int before = CellKey(ClassCol, row);
       if (before == cls) return true;
-      if (before <= 0) {
+      if (FieldOfRow(row) < 0) {
         // The empty last row: a field appended, and a new empty row below.
         if (GetDataMan()->AddTemplateItem(MergeClass, GetObjectKey()) < 0) return false;
         if (row == g->RowCount() - 1) g->SetRowCount(g->RowCount() + 1);
-      } else {
+      } else if (before > 0) {
         g->SetCellText(FactCol, row, QString());
         g->SetObjects(FactCol + g->ColOffset(), row, 0);
         done = SetObjectText(TagFact, QString(), 0);

@@ -617,6 +617,25 @@ TEST_F(MergeDefToolTest, ARenameTakesTheDisplayNameAlongOnlyWhenItWasTheSameAndU
   EXPECT_EQ(Texts(tool->tvCurrent), current);
 }
 
+// Slip: a field whose class is not known (its fact's class could not be read)
+// taken for the empty last row, so that choosing its class adds another field.
+TEST_F(MergeDefToolTest, AClassChosenForAFieldWithoutOneSetsThatField) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->New();
+  const int key = tool->GetObjectKey();
+  Focus(tool->edtTemplate_Description);
+  ASSERT_EQ(DM->AddTemplateItem(Merge, key), 0);
+  ASSERT_TRUE(DM->SetChildObjVal(Merge, key, M::FieldFactFact, 0, Title, QString()));
+  tool->ShowDetails();
+  ASSERT_EQ(Rows(tool), QStringList({"/Title", "/"}));
+  ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, ClassCol, 1, Incident));
+  EXPECT_EQ(Fields(key), std::vector<int>({Title}));
+  EXPECT_EQ(DM->GetObjChildRefKey(Merge, key, M::FieldClassFact, 0), Incident);
+  EXPECT_EQ(Rows(tool), QStringList({"Incident/Title", "/"}));
+}
+
 TEST_F(MergeDefToolTest, ThePickerMakesADefinitionWithTheDefaultsOfNew) {
   M* tool = Open();
   ASSERT_NE(tool, nullptr);
