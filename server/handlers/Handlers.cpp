@@ -79,6 +79,8 @@ const ServerFamily* const kFamilies[] = {
     &StatusSeed,
     // Import/export maps of the Customer class.
     &MapSeed,
+    // Merge definitions and the classes their fields come from.
+    &MergeDefinitionSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -223,6 +223,8 @@ extern const ServerFamily StatusSeed;  // seed_statuses.cpp
 extern const ServerFamily WorkflowSeed;  // seed_workflow.cpp
 // Import/export maps of the Customer class.
 extern const ServerFamily MapSeed;  // seed_maps.cpp
+// Merge definitions and the classes their fields come from.
+extern const ServerFamily MergeDefinitionSeed;  // seed_mergedef.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
