@@ -405,7 +405,11 @@ void TfrmObjectTreeMaint::ForgetNewFlatNodes(int classKey) {
   TRDataMan* dm = GetDataMan();
   if (!NoCurrentObject()) {
     TTreeNode* node = FCurrentNode;
-    if (node) node->TreeView()->SetSelected(nullptr);
+    if (node) {
+      // What was made since the commit goes: leaving it asks for no checks.
+      const QScopedValueRollback filling(FFilling, true);
+      node->TreeView()->SetSelected(nullptr);
+    }
     FCurrentNode = nullptr;
     while (node && IsNew(static_cast<int>(node->Data()))) {
       TTreeNode* next = GetNeighbourNode(node);

@@ -408,11 +408,17 @@ TEST_F(IconToolTest, NamesMasksTheObsoleteToggleAndCancel) {
   EXPECT_EQ(Str(Buoy, NameFact), QStringLiteral("Red Buoy"));
   EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Red Buoy"));
 
-  // Cancel drops the new icons and every edit.
+  // Cancel drops the new icons and every edit, with no check of the new icon
+  // left current without a bitmap.
+  const int bare = NewIcon(tool);
+  ASSERT_EQ(tool->GetObjectKey(), bare);
+  Shown.clear();
   YesAnswer = mrYes;
   Window->btnCancel->click();
   YesAnswer = mrNone;
   Activate(tool);
+  EXPECT_FALSE(Shown.contains(ImageNullText)) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->FindNode(IconClass, bare), nullptr);
   EXPECT_EQ(tool->FindNode(IconClass, first), nullptr);
   EXPECT_EQ(tool->FindNode(IconClass, copy), nullptr);
   EXPECT_TRUE(DM->ObjNotFound(IconClass, first));
