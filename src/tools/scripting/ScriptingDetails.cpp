@@ -187,6 +187,7 @@ void TfrmScripting::BuildDetails() {
     c->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
   snvNodes->OnNavButtonClick = [this](TNavbtn b) { snvNodesNavButtonClick(b); };
   btnBrowse->OnClick = [this](QObject*) { btnBrowseClick(); };
+  btnNewNode->OnClick = [this](QObject*) { btnNewNodeClick(); };
   edtInfoFilename->OnKeyPress = [this](QObject*, QChar& key) {
     if (key == QChar(u'\r')) {
       key = QChar();
