@@ -14,7 +14,8 @@
 //
 // ScriptingTool.cpp holds the window, the current object, the lock and edit
 // cycle and the operation buttons; ScriptingTree.cpp the trees and the
-// notifications; ScriptingCommands.cpp the tool bar's commands.
+// notifications; ScriptingCommands.cpp the tool bar's commands; ScriptingTriggers.cpp
+// the script's triggers.
 #include <QSet>
 #include <QVBoxLayout>
 #include <functional>
@@ -153,6 +154,17 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   void RelinkNextNodes(TRAdminScript* copy);
   void SelectAndEdit(int classKey, int key);
   int ClipboardObject() const { return FClipboardObject; }
+
+  // ---- Triggers (ScriptingTriggers.cpp)
+  void FillTriggers();
+  void btnTriggerZoomClick();
+  QString MakeTriggerName(int triggerKey);
+  // Writes the body that opens the current script into the operation of a
+  // trigger made here; false for any other trigger.
+  bool WriteTriggerScript(int triggerKey);
+  // The body that opens the script of this name, the name a quoted literal;
+  // false for a name no literal can hold.
+  static bool ScriptOpenBody(const QString& scriptName, QString& body);
 
   // The operation-button mask for the window's state now.
   quint16 ComputeOpMask();
