@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include "src/stubs/DiagnosticStubs.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "support/WireSession.h"
 #include "tools/scripting/ScriptingFixture.h"
@@ -209,6 +210,121 @@ TEST_F(ScriptingTriggersTest, WithoutTheFullTriggerRightNothingOpens) {
   }
   EXPECT_EQ(Pickers, 0);
   EXPECT_EQ(Count(TriggerClass), triggers);
+}
+
+// A suite of its own: it saves.
+class ScriptingCycleTest : public ScriptingTriggersTest {
+ protected:
+  static void TypeAndLeave(TfrmScripting* tool, QWidget* edit, const QString& text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    if (auto* e = dynamic_cast<TQvEdit*>(edit)) e->SetText(text);
+    tool->tvCurrent->setFocus();
+    QApplication::processEvents();
+  }
+  std::string ReadBack(int classKey, int key, int fact) {
+    const auto read = WireSession::ReadFactsElsewhere(*FServer, "reader", classKey, key, {fact});
+    return read.count(fact) ? read.at(fact) : std::string("(none)");
+  }
+  // The classes defined and whether the transaction was released, from the call log since mark.
+  QStringList Defines(qsizetype mark) const {
+    QStringList found;
+    for (const QString& line : FServer->CallLog().mid(mark)) {
+      if (line.startsWith(QStringLiteral("KVO_DefineFBEx ")))
+        for (int cls : {ScriptClass, NodeClass, ChainClass})
+          if (line.contains(QStringLiteral(" 3=[%1").arg(cls)) || line.contains(QStringLiteral(" 3=%1 ").arg(cls)))
+            found << QString::number(cls);
+      if (line.startsWith(QStringLiteral("KVO_DefineTriggerEx2 "))) found << QStringLiteral("25");
+      if (line.startsWith(QStringLiteral("KVO_DefineTriggerEx "))) found << QStringLiteral("26");
+      if (line.startsWith(QStringLiteral("KVO_DefineTriggeredOp "))) found << QStringLiteral("27");
+      if (line.startsWith(QStringLiteral("KVO_ReleaseAdminTrans "))) found << QStringLiteral("release");
+    }
+    found.removeDuplicates();
+    found.sort();
+    return found;
+  }
+};
+
+// As a user goes: Lock, New, the script's and node's details, a second chain,
+// a new trigger, Save refused by the server (nothing stored, every edit kept),
+// Save again, read back by another session.
+TEST_F(ScriptingCycleTest, LockNewDetailsChainsATriggerAndSaveAfterARefusedDefine) {
+  TfrmScripting* tool = OpenAs(QStringLiteral("admin"));
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, ScriptClass, FaultReport);
+  Window->btnNew->click();
+  QApplication::processEvents();
+  if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+    editor->setText(QStringLiteral("Door Step"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  TRAdminScript* made = tool->CurrentScript();
+  ASSERT_NE(made, nullptr);
+  const int script = made->Key(), node = made->GetNode(0)->Key();
+  EXPECT_EQ(made->Name(), QStringLiteral("Door Step"));
+  Select(tool, NodeClass, node);
+  TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Asked at the door"));
+  TypeAndLeave(tool, tool->edtNodeDesc, QStringLiteral("First question"));
+  tool->grdNodeChain->setFocus();
+  QApplication::processEvents();
+  Window->btnNew->click();
+  QApplication::processEvents();
+  const std::vector<int> chains = ChainKeys(ScriptList()->FindNode(node));
+  ASSERT_EQ(chains.size(), 2u);
+  ASSERT_TRUE(ScriptList()->FindNodeChain(chains[1])->SetNextNode(node));
+  Select(tool, ScriptClass, script);
+  int trigger = 0;
+  OnTrigger = [&](TfrmTriggeredOp& t) {
+    trigger = t.GetObjectKey();
+    return true;
+  };
+  Zoom(tool, QStringLiteral("<New>"));
+  ASSERT_GT(trigger, 0);
+
+  const qsizetype mark = FServer->CallLog().size();
+  QString refusal;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFBEx"), 1, QStringLiteral("Refused by the test"), refusal), 0);
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(ReadBack(ScriptClass, script, fkScriptName), "(none)");
+  EXPECT_EQ(ReadBack(NodeClass, node, fkNodeName), "(none)");
+  // Every edit is still there, and still to be saved.
+  ASSERT_NE(ScriptList()->FindScript(script), nullptr);
+  EXPECT_TRUE(DM()->IsCreated(ScriptClass, script));
+  EXPECT_EQ(ScriptList()->FindScript(script)->Name(), QStringLiteral("Door Step"));
+  EXPECT_EQ(ChainKeys(ScriptList()->FindNode(node)), chains);
+  EXPECT_EQ(Str(TriggerClass, trigger, TriggerName), QStringLiteral("New Trigger"));
+  QString text;
+  ScriptList()->FindNode(node)->GetDescription(text);
+  EXPECT_EQ(text, QStringLiteral("First question"));
+  EXPECT_TRUE(ScriptList()->FindScript(script)->FindNewTrigger(trigger) != nullptr);
+
+  const qsizetype second = FServer->CallLog().size();
+  Activate(tool);
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Defines(second), QStringList({"25", "26", "27", "66", "67", "68", "release"}))
+      << FServer->CallLog().mid(second).join(u'\n').toStdString();
+  (void)mark;
+  EXPECT_EQ(ReadBack(ScriptClass, script, fkScriptName), "Door Step");
+  EXPECT_EQ(ReadBack(ScriptClass, script, fkScriptDescription), "Asked at the door");
+  EXPECT_EQ(ReadBack(ScriptClass, script, fkInitialNode), std::to_string(node));
+  EXPECT_EQ(ReadBack(NodeClass, node, fkNodeDescription), "First question");
+  EXPECT_EQ(ReadBack(ChainClass, chains[1], fkChainOwnerNode), std::to_string(node));
+  EXPECT_EQ(ReadBack(ChainClass, chains[1], fkNextNode), std::to_string(node));
+  // The rows show the chains in the order they were added.
+  Select(tool, NodeClass, node);
+  ASSERT_EQ(tool->grdNodeChain->RowCount(), 3);
+  EXPECT_EQ(int(tool->grdNodeChain->Objects(1, 1)), chains[0]);
+  EXPECT_EQ(int(tool->grdNodeChain->Objects(1, 2)), chains[1]);
+  EXPECT_EQ(tool->grdNodeChain->Cells(7, 2), QStringLiteral("New_Node"));
+  // Saved, the new triggers are forgotten by the script.
+  EXPECT_TRUE(ScriptList()->FindScript(script)->NoNewTriggers());
+  EXPECT_EQ(tool->EditMode(), false);
 }
 
 }  // namespace
