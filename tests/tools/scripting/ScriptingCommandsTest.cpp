@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/Screenshots.h"
 #include "support/WireSession.h"
 #include "tools/scripting/ScriptingFixture.h"
 
@@ -116,6 +117,8 @@ TEST_F(ScriptingCommandsTest, NewNamesScriptsNodesAndChainsInTurnAndTheSaveReads
   EXPECT_EQ(ScriptList()->FindNode(madeNodes[0])->NodeChainCount(), 1);
   EXPECT_EQ(tool->grdNodeChain->RowCount(), 3);
   EXPECT_EQ(ScriptList()->ScriptCount(), 5);
+  tool->tvCurrent->FullExpand();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("scripting-tool-new-script.png"))));
 
   // The New Node button adds a node with a chain to the script shown.
   tool->btnNewNode->click();
