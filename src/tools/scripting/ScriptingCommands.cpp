@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 
 #include "src/shared/global/QvgGlobals.h"
@@ -233,14 +234,14 @@ void TfrmScripting::RelinkNextNodes(TRAdminScript* copy) {
   if (!copy) return;
   TRAdminScriptList* model = ScriptList();
   const std::vector<int> nodes = NodeKeysOf(copy);
-  auto copyOf = [&](int sourceNode) {
-    for (int key : nodes)
-      if (const TRAdminNode* n = model->FindNode(key); n && sourceNode > 0 && n->CopySource == sourceNode) return key;
-    return 0;
-  };
+  QHash<int, int> copyOf;  // source node -> its copy in this script
+  for (int key : nodes)
+    if (const TRAdminNode* n = model->FindNode(key); n && n->CopySource > 0 && !copyOf.contains(n->CopySource))
+      copyOf.insert(n->CopySource, key);
   for (int nodeKey : nodes)
     for (int chainKey : ChainKeysOf(model->FindNode(nodeKey)))
-      if (TRAdminNodeChain* chain = model->FindNodeChain(chainKey)) chain->SetNextNode(copyOf(chain->CopySourceNextNode));
+      if (TRAdminNodeChain* chain = model->FindNodeChain(chainKey))
+        chain->SetNextNode(copyOf.value(chain->CopySourceNextNode, 0));
 }
 
 // ---- Rename
