@@ -225,6 +225,17 @@ TEST_F(ScriptingCommandsTest, ObsoleteRestoreAndUndoRefuseWithTheirMessages) {
   ASSERT_TRUE(dm->LockObject(ScriptClass, BillingEnquiry));
   ASSERT_TRUE(ScriptList()->FindScript(BillingEnquiry)->SetInitialNode(AskAmount));
 
+  // Rename starts the label edit; Esc leaves the name as it was.
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  Click(tool, Window->btnRename);
+  ASSERT_TRUE(tool->tvCurrent->IsEditing());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dropped"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->tvCurrent->IsEditing());
+  EXPECT_EQ(NameOf(NodeClass, AskAmount), QStringLiteral("Ask Amount"));
+  EXPECT_FALSE(dm->IsModified(NodeClass, AskAmount));
+
   const char* const nextNode = "This node can not be made obsolete as it is referenced as a Next Node";
   const char* const initial = "This node cannot be made obsolete as it is the Initial Node of the Script";
   const struct {
