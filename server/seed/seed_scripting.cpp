@@ -3,7 +3,9 @@
 // of them with a retired question besides; an obsolete script; a question
 // that belongs to no script, one that names a script that does not exist and
 // a retired one of that missing script. Keys start above the classes' core
-// key limit (100), so none is a system object.
+// key limit (100), so none is a system object. Three triggers besides: one
+// whose operation opens Billing Enquiry, one whose condition watches it, and
+// one that has nothing to do with any script.
 #include <string>
 
 #include "server/handlers/Handlers.h"
@@ -75,6 +77,58 @@ const char* const kFormattedVerbatim =
     "Caf\\'e9 \\{open\\}\\par\n}";
 const char* const kPictureFile = "xxC:\\\\pictures\\\\amount.jpg";
 
+// The triggers: trigger (25), condition (26) and operation (27) share a key.
+constexpr int32_t TriggerClass = 25, ConditionClass = 26, OperationClass = 27;
+constexpr int32_t TriggerCondition = 250004, TriggerOperation = 250007;
+// The object a condition watches and the one an operation acts on: here a script.
+constexpr int32_t ConditionObject = 260006, OperationObject = 270006;
+
+struct SeedTrigger {
+  int32_t Key;
+  const char* Name;
+  int32_t ConditionScript, OperationScript;  // 0: none
+};
+const SeedTrigger kTriggers[] = {
+    {121, "Open Billing Enquiry", 0, 101},
+    {122, "Billing Enquiry Watch", 101, 0},
+    {123, "Unrelated Alarm", 0, 0},
+};
+
+void SeedTriggers(ObjectStore& store, double stamp) {
+  for (const SeedTrigger& t : kTriggers) {
+    Put(store, stamp, TriggerClass, t.Key,
+        {{250001, Txt(t.Name)},
+         {250002, Txt(t.Name)},
+         {250003, Num(1)},
+         {TriggerCondition, Num(t.Key)},
+         {250005, Num(0)},
+         {250006, Num(0)},
+         {TriggerOperation, Num(t.Key)},
+         {250008, Num(0)},
+         {250011, Num(1)},
+         {250012, stamp},
+         {250013, Txt("")},
+         {250014, Txt("1.0")}});
+    Put(store, stamp, ConditionClass, t.Key,
+        {{260001, Txt(t.Name)},
+         {260002, Txt(t.Name)},
+         {260003, Num(12)},
+         {260004, Num(1)},
+         {260005, Num(0)},
+         {ConditionObject, Num(t.ConditionScript)},
+         {260007, Txt("Return(True);")}});
+    std::map<int32_t, StoredValue> operation{{270001, Txt(t.Name)},
+                                             {270002, Txt(t.Name)},
+                                             {270003, Num(12)},
+                                             {270012, Num(1)},
+                                             {270017, Txt("Return(True);")}};
+    for (int32_t k : {270005, 270007, 270008, 270009, 270010, 270011, 270013, 270016}) operation[k] = Num(0);
+    operation[OperationObject] = Num(t.OperationScript);
+    operation[270015] = 0.0;
+    Put(store, stamp, OperationClass, t.Key, std::move(operation));
+  }
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
@@ -114,9 +168,17 @@ void Seed(Store& db, const InitSettings&) {
     if (c.Obsolete) values[ChainObsoleteDate] = RetiredOn;
     Put(store, stamp, ChainClass, c.Key, std::move(values), c.Obsolete);
   }
+  SeedTriggers(store, stamp);
 }
 
-void Register(HandlerRegistry&) {}
+// What a trigger is made of, and what its condition and operation reach, are
+// references: the dependents of a script lead to its triggers.
+void Register(HandlerRegistry& r) {
+  r.AddReference(TriggerCondition, ConditionClass);
+  r.AddReference(TriggerOperation, OperationClass);
+  r.AddReference(ConditionObject, ScriptClass);
+  r.AddReference(OperationObject, ScriptClass);
+}
 
 }  // namespace
 

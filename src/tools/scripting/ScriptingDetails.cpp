@@ -187,6 +187,10 @@ void TfrmScripting::BuildDetails() {
     c->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
   snvNodes->OnNavButtonClick = [this](TNavbtn b) { snvNodesNavButtonClick(b); };
   btnBrowse->OnClick = [this](QObject*) { btnBrowseClick(); };
+  btnNewNode->OnClick = [this](QObject*) { btnNewNodeClick(); };
+  btnTriggerZoom->OnClick = [this](QObject*) { btnTriggerZoomClick(); };
+  connect(lstTriggers, &QListWidget::itemDoubleClicked, this, [this] { btnTriggerZoomClick(); });
+  lstTriggers->setSortingEnabled(true);
   edtInfoFilename->OnKeyPress = [this](QObject*, QChar& key) {
     if (key == QChar(u'\r')) {
       key = QChar();
@@ -224,6 +228,7 @@ void TfrmScripting::ShowDetails() {
   const QScopedValueRollback displaying(FDisplaying, true);
   TRAdminScript* script = CurrentScript();
   if (!script) ClearDetails();
+  FillTriggers();
   EnableControls();
   UpdateOpButtons();
   if (script) {

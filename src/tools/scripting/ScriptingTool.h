@@ -14,7 +14,8 @@
 //
 // ScriptingTool.cpp holds the window, the current object, the lock and edit
 // cycle and the operation buttons; ScriptingTree.cpp the trees and the
-// notifications.
+// notifications; ScriptingCommands.cpp the tool bar's commands; ScriptingTriggers.cpp
+// the script's triggers.
 #include <QSet>
 #include <QVBoxLayout>
 #include <functional>
@@ -134,6 +135,37 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   TQvComboBox *cmbGrid1, *cmbGrid2, *cmbGrid3, *cmbGrid4, *cmbGrid5;
   TQvEdit* edtGrid;
 
+  // ---- Commands (ScriptingCommands.cpp)
+  void New() override;
+  void CopyObject() override;
+  void CutObject() override {}
+  void PasteObject() override;
+  void Rename() override;
+  void ControlRecycling() override;
+  void MakeObsolete() override;
+  bool Restore() override;
+  bool Undo() override;
+  void btnNewNodeClick();
+  // The new object's key, or -1 when it could not be made.
+  int NewScript();
+  int NewNode(int scriptKey);
+  int NewNodeChain(int nodeKey);
+  void PasteInto(int targetKey);
+  void RelinkNextNodes(TRAdminScript* copy);
+  void SelectAndEdit(int classKey, int key);
+  int ClipboardObject() const { return FClipboardObject; }
+
+  // ---- Triggers (ScriptingTriggers.cpp)
+  void FillTriggers();
+  void btnTriggerZoomClick();
+  QString MakeTriggerName(int triggerKey);
+  // Writes the body that opens the current script into the operation of a
+  // trigger made here; false for any other trigger.
+  bool WriteTriggerScript(int triggerKey);
+  // The body that opens the script of this name, the name a quoted literal;
+  // false for a name no literal can hold.
+  static bool ScriptOpenBody(const QString& scriptName, QString& body);
+
   // The operation-button mask for the window's state now.
   quint16 ComputeOpMask();
 
@@ -182,6 +214,8 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   QVBoxLayout* NodeBox = nullptr;
   bool FDetailsEnabled = false, FDetailsReadOnly = false;
   bool WriteVerbatim();
+  // StartUpdate for the node's chains (the obsolete ones only) in list order, stopping at a refusal.
+  bool LockChains(const TRAdminNode* node, bool obsoleteOnly);
 
   // The stored rich text of the node shown and the plain text shown from it:
   // an unedited text is never written back, so its bytes stay as stored.
@@ -195,7 +229,7 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   bool FPlaced = false;
   int FValidationError = 0;  // 0 none, 1 duplicate name, 2 invalid name, 3 invalid data
   int FDefaultRow = -1, FSelectedRow = 0, FFieldClass = -1, FFactClass = -1;
-  int FClipboardObject = 0;
+  int FClipboardClass = 0, FClipboardObject = 0;
   bool FNodeCopied = false;
 };
 

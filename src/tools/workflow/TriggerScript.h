@@ -3,12 +3,12 @@
 // that type and links it to the trigger's current object.
 #include <QString>
 
+#include "src/comp/OtvLiteral.h"
+
 namespace workflow {
 
-// The action type's name as a single-quoted literal of the expression
-// language (a backslash before a quote or a backslash); false for a name a
-// literal cannot hold (a line break or another control character).
-bool QuotedName(const QString& name, QString& literal);
+// The action type's name as a literal of the expression language.
+using otv::QuotedName;
 
 // The ten lines of the script, CR LF between them, none after the last;
 // false (and nothing made) when the name cannot be quoted.

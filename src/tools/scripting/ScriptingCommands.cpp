@@ -1,0 +1,438 @@
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgTraceControl.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/tools/scripting/ScriptingTool.h"
+
+// The commands of the main window's tool bar and the New Node button: new
+// scripts, nodes and chains, copy and paste, rename, make obsolete and
+// restore, undo. Every change is made under a lock taken with StartUpdate.
+
+using namespace script;
+
+namespace {
+// The tags of the node's own detail controls: New there makes a node.
+bool IsNodeDetailTag(int tag) {
+  switch (tag) {
+    case 1:
+    case 2:
+    case fkNodeDescription:
+    case fkInfoType:
+    case fkNodeName:
+    case fkVerbatim: return true;
+    default: return false;
+  }
+}
+
+std::vector<int> NodeKeysOf(const TRAdminScript* script) {
+  std::vector<int> keys;
+  for (int i = 0; script && i < script->NodeCount(); ++i) keys.push_back(script->GetNode(i)->Key());
+  return keys;
+}
+
+std::vector<int> ChainKeysOf(const TRAdminNode* node) {
+  std::vector<int> keys;
+  for (int i = 0; node && i < node->NodeChainCount(); ++i) keys.push_back(node->GetNodeChain(i)->Key());
+  return keys;
+}
+
+// Whether a chain of any node of the script leads to the node.
+bool IsNextNodeInScript(const TRAdminScript* script, int nodeKey) {
+  for (int i = 0; script && i < script->NodeCount(); ++i) {
+    const TRAdminNode* node = script->GetNode(i);
+    for (int c = 0; c < node->NodeChainCount(); ++c)
+      if (node->GetNodeChain(c)->GetNextNode() == nodeKey) return true;
+  }
+  return false;
+}
+}  // namespace
+
+// ---- New
+
+void TfrmScripting::New() {
+  TfrmMaint::New();
+  QWidget* active = ActiveControl();
+  int kind = ScriptClass;
+  if (active && NodeControls.contains(active) && IsNodeDetailTag(vcl::TagOf(active)) && CurrentScript()) {
+    if (!CurrentNode()) {
+      NewNode(FCurrentScript);
+      return;
+    }
+    kind = NodeClass;
+  }
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  if (active && ChainControls.contains(active))
+    kind = ChainClass;
+  else if (EntryClass(tvCurrent->Selected()) == NodeClass)
+    kind = NodeClass;
+  // A label being edited keeps what was typed: the editor takes Return.
+  if (tvCurrent->Selected() && tvCurrent->IsEditing())
+    if (QWidget* editor = QApplication::focusWidget(); editor && tvCurrent->isAncestorOf(editor)) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(editor, &press);
+    }
+  if (!FEditMode) return;
+  switch (kind) {
+    case ScriptClass: {
+      const int script = NewScript();
+      const int node = script > 0 ? NewNode(script) : -1;
+      if (node > 0 && NewNodeChain(node) > 0) SelectAndEdit(ScriptClass, script);
+      break;
+    }
+    case NodeClass: {
+      const int node = NewNode(FCurrentScript);
+      if (node > 0 && NewNodeChain(node) > 0) SelectAndEdit(NodeClass, node);
+      break;
+    }
+    default: NewNodeChain(FCurrentNodeKey); break;
+  }
+}
+
+void TfrmScripting::btnNewNodeClick() {
+  if (!CurrentScript()) return;
+  const int node = NewNode(FCurrentScript);
+  if (node > 0 && NewNodeChain(node) > 0) SelectAndEdit(NodeClass, node);
+}
+
+int TfrmScripting::NewScript() {
+  if (!StartUpdate(ScriptClass, NewObjectKey)) return -1;
+  const int key = CreateNewObject(ScriptClass);
+  if (key <= 0) return -1;
+  TRAdminScript* script = ScriptList()->FindScript(key);
+  ClientAssert(script != nullptr, QStringLiteral("New script %1 has no record").arg(key));
+  QString name = QStringLiteral("New_Script");
+  for (int n = 1; !DM()->IsNameUnique(ScriptClass, key, name); ++n) name = QStringLiteral("New_Script %1").arg(n);
+  script->SetName(name);
+  if (!DefaultCategory.isEmpty()) script->SetCategories(WrapCategoryDelimiters(DefaultCategory));
+  return key;
+}
+
+int TfrmScripting::NewNode(int scriptKey) {
+  if (scriptKey <= 0 || !StartUpdate(NodeClass, NewObjectKey)) return -1;
+  const int key = CreateNewObject(NodeClass);
+  if (key <= 0) return -1;
+  TRAdminScriptList* model = ScriptList();
+  TRAdminNode* node = model->FindNode(key);
+  ClientAssert(node != nullptr, QStringLiteral("New node %1 has no record").arg(key));
+  node->SetScript(scriptKey);
+  if (TRAdminScript* script = model->FindScript(scriptKey)) {
+    if (script->CurrentNodeIndex < 0) script->CurrentNodeIndex = 0;
+    if (script->GetInitialNode() <= 0 && script->GetNode(0)) script->SetInitialNode(script->GetNode(0)->Key());
+  }
+  QString name = QStringLiteral("New_Node");
+  for (int n = 2; !DM()->IsNameUnique(NodeClass, key, name); ++n) name = QStringLiteral("New_Node%1").arg(n);
+  node = model->FindNode(key);
+  node->SetName(name);
+  node->SetDescription(name);
+  if (grdNodeChain->Col() == 7) FillGridEditor(7);
+  return key;
+}
+
+int TfrmScripting::NewNodeChain(int nodeKey) {
+  TRAdminScriptList* model = ScriptList();
+  if (nodeKey <= 0 || !model->FindNode(nodeKey) || !StartUpdate(ChainClass, NewObjectKey)) return -1;
+  const int key = CreateNewObject(ChainClass);
+  if (key <= 0) return -1;
+  TRAdminNodeChain* chain = model->FindNodeChain(key);
+  ClientAssert(chain != nullptr, QStringLiteral("New node chain %1 has no record").arg(key));
+  chain->SetName(QStringLiteral("NodeChain %1").arg(key));
+  chain->SetOwnerNode(nodeKey);
+  ShowDetails();
+  return key;
+}
+
+void TfrmScripting::SelectAndEdit(int classKey, int key) {
+  TTreeNode* entry = FindTreeEntry(classKey, key, 1);
+  if (!entry) entry = FindTreeEntry(classKey, key, 2);
+  if (!entry) return;
+  SelectNode(entry, true);
+  entry->TreeView()->setFocus();
+  entry->EditText();
+}
+
+// ---- Copy and paste
+
+void TfrmScripting::CopyObject() {
+  if (!FEditMode || GetActiveTree() != tvCurrent) return;
+  TTreeNode* entry = tvCurrent->Selected();
+  if (!entry) return;
+  FNodeCopied = false;
+  switch (EntryClass(entry)) {
+    case ScriptClass:
+      // A script is duplicated at once.
+      FClipboardClass = ScriptClass;
+      FClipboardObject = EntryKey(entry);
+      PasteObject();
+      break;
+    case NodeClass:
+      FClipboardClass = NodeClass;
+      FClipboardObject = EntryKey(entry);
+      FNodeCopied = true;
+      break;
+    default: break;
+  }
+  UpdateOpButtons();
+}
+
+void TfrmScripting::PasteObject() { PasteInto(FCurrentScript); }
+
+void TfrmScripting::PasteInto(int targetKey) {
+  if (!FEditMode || GetActiveTree() != tvCurrent || FClipboardObject <= 0 || !tvCurrent->Selected()) return;
+  TRAdminScriptList* model = ScriptList();
+  if (FClipboardClass == ScriptClass) {
+    TRAdminScript* source = model->FindScript(FClipboardObject);
+    if (!source) return;
+    for (int cls : {ScriptClass, NodeClass, ChainClass})
+      if (!StartUpdate(cls, NewObjectKey)) return;
+    std::vector<int> nodes;
+    for (int i = 0; i < source->NodeCount(); ++i)
+      if (!source->GetNode(i)->IsObsolete()) nodes.push_back(source->GetNode(i)->Key());
+    TRAdminScript* copy = model->CopyScript(source);
+    if (!copy) return;
+    const int copyKey = copy->Key();
+    while (copy->NodeCount() > 0) copy->DeleteNode(0);
+    for (int nodeKey : nodes) {
+      FClipboardClass = NodeClass;
+      FClipboardObject = nodeKey;
+      PasteInto(copyKey);
+    }
+    FClipboardClass = FClipboardObject = 0;
+    copy = model->FindScript(copyKey);
+    if (!copy) return;
+    RelinkNextNodes(copy);
+    if (copy->NodeCount() > 0 && copy->CurrentNodeIndex > 0) copy->CurrentNodeIndex = 0;
+    if (TTreeNode* entry = FindTreeEntry(ScriptClass, copyKey, 1)) SelectNode(entry, true);
+    return;
+  }
+  if (FClipboardClass != NodeClass) return;
+  TRAdminNode* source = model->FindNode(FClipboardObject);
+  if (!source || targetKey <= 0) return;
+  for (int cls : {NodeClass, ChainClass})
+    if (!StartUpdate(cls, NewObjectKey)) return;
+  const int sourceKey = source->Key(), sourceScript = source->GetScript();
+  TRAdminNode* copy = model->CopyNode(source);
+  if (!copy) return;
+  const int copyKey = copy->Key();
+  copy->SetScript(targetKey);
+  const bool otherScript = sourceScript != targetKey;
+  if (FNodeCopied && otherScript)
+    for (int chainKey : ChainKeysOf(model->FindNode(copyKey)))
+      if (TRAdminNodeChain* chain = model->FindNodeChain(chainKey)) chain->SetNextNode(0);
+  // A copied script starts at the copy of its source's initial node.
+  TRAdminScript* target = model->FindScript(targetKey);
+  if (target && otherScript && target->GetInitialNode() == sourceKey && target->IsCreated())
+    target->SetInitialNode(copyKey);
+}
+
+void TfrmScripting::RelinkNextNodes(TRAdminScript* copy) {
+  if (!copy) return;
+  TRAdminScriptList* model = ScriptList();
+  const std::vector<int> nodes = NodeKeysOf(copy);
+  QHash<int, int> copyOf;  // source node -> its copy in this script
+  for (int key : nodes)
+    if (const TRAdminNode* n = model->FindNode(key); n && n->CopySource > 0 && !copyOf.contains(n->CopySource))
+      copyOf.insert(n->CopySource, key);
+  for (int nodeKey : nodes)
+    for (int chainKey : ChainKeysOf(model->FindNode(nodeKey)))
+      if (TRAdminNodeChain* chain = model->FindNodeChain(chainKey))
+        chain->SetNextNode(copyOf.value(chain->CopySourceNextNode, 0));
+}
+
+// ---- Rename
+
+void TfrmScripting::Rename() {
+  TfrmMaint::Rename();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  TTreeNode* entry = tvCurrent->Selected();
+  if (!FEditMode || !entry || GetActiveTree() != tvCurrent) return;
+  pgcListView->SetActivePage(tsCurrent);
+  const int classKey = EntryClass(entry);
+  if ((classKey == ScriptClass || classKey == NodeClass) && !DM()->IsSystemObject(classKey, EntryKey(entry), true)) {
+    tvCurrent->setFocus();
+    entry->EditText();
+  }
+}
+
+// ---- Make obsolete and restore
+
+void TfrmScripting::ControlRecycling() {
+  TfrmMaint::ControlRecycling();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  if (GetActiveTree() == tvCurrent)
+    MakeObsolete();
+  else
+    Restore();
+}
+
+bool TfrmScripting::LockChains(const TRAdminNode* node, bool obsoleteOnly) {
+  for (int chainKey : ChainKeysOf(node)) {
+    const TRAdminNodeChain* chain = ScriptList()->FindNodeChain(chainKey);
+    if (chain && (!obsoleteOnly || chain->IsObsolete()) && !StartUpdate(ChainClass, chainKey)) return false;
+  }
+  return true;
+}
+
+void TfrmScripting::MakeObsolete() {
+  TfrmMaint::MakeObsolete();
+  TTreeNode* entry = tvCurrent->Selected();
+  if (!FEditMode || GetActiveTree() != tvCurrent || !entry) return;
+  TRAdminScriptList* model = ScriptList();
+  // The node's chains take its obsolete date.
+  auto obsoleteNode = [&](int nodeKey) {
+    TRAdminNode* node = model->FindNode(nodeKey);
+    if (!node) return;
+    node->SetObsolete(true);
+    const double date = node->GetObsoleteDate();
+    for (int chainKey : ChainKeysOf(model->FindNode(nodeKey)))
+      if (TRAdminNodeChain* chain = model->FindNodeChain(chainKey)) {
+        chain->SetObsolete(true);
+        chain->SetObsoleteDate(date);
+      }
+  };
+  if (GetCurrentClassKey() == ChainClass && CurrentChain()) {
+    const int chainKey = FCurrentChain;
+    if (!StartUpdate(ChainClass, chainKey)) {
+      ShowDetails();
+      return;
+    }
+    TRAdminNodeChain* chain = CurrentChain();
+    chain->SetObsolete(true);
+    FCurrentChain = 0;
+    ShowNodeChains(CurrentNode());
+    return;
+  }
+  const int key = EntryKey(entry);
+  if (EntryClass(entry) == ScriptClass) {
+    TRAdminScript* script = model->FindScript(key);
+    if (!script) return;
+    const std::vector<int> nodes = NodeKeysOf(script);
+    bool locked = true;
+    for (int nodeKey : nodes)
+      if (locked) locked = LockChains(model->FindNode(nodeKey), false) && StartUpdate(NodeClass, nodeKey);
+    if (!locked || !StartUpdate(ScriptClass, key)) {
+      ShowDetails();
+      return;
+    }
+    for (int nodeKey : nodes) obsoleteNode(nodeKey);
+    if (TRAdminScript* s = model->FindScript(key)) s->SetObsolete(true);
+    return;
+  }
+  if (EntryClass(entry) != NodeClass) return;
+  TRAdminNode* node = model->FindNode(key);
+  TRAdminScript* script = node ? model->FindScript(node->GetScript()) : nullptr;
+  if (!script) return;
+  if (IsNextNodeInScript(script, key)) {
+    ShowErrorMessage(QStringLiteral("This node can not be made obsolete as it is referenced as a Next Node"));
+    return;
+  }
+  if (script->GetNode(0) == node) {
+    ShowErrorMessage(QStringLiteral("This node cannot be made obsolete as it is the Initial Node of the Script"));
+    return;
+  }
+  const int scriptKey = script->Key();
+  if (!LockChains(node, false) || !StartUpdate(NodeClass, key)) {
+    ShowDetails();
+    return;
+  }
+  obsoleteNode(key);
+  // The first node stays the initial one; a script that names another is
+  // changed under its own lock, so that its define is not refused.
+  script = model->FindScript(scriptKey);
+  if (TRAdminNode* first = script ? script->GetNode(0) : nullptr;
+      first && script->GetInitialNode() != first->Key() && StartUpdate(ScriptClass, scriptKey))
+    script->SetInitialNode(first->Key());
+}
+
+bool TfrmScripting::Restore() {
+  TfrmMaint::Restore();
+  TTreeNode* entry = tvObsolete->Selected();
+  if (!FEditMode || GetActiveTree() != tvObsolete || !entry) return false;
+  TRAdminScriptList* model = ScriptList();
+  auto restoreNode = [&](int nodeKey) {
+    for (int chainKey : ChainKeysOf(model->FindNode(nodeKey)))
+      if (TRAdminNodeChain* chain = model->FindNodeChain(chainKey); chain && chain->IsObsolete())
+        chain->SetObsolete(false);
+    if (TRAdminNode* node = model->FindNode(nodeKey)) node->SetObsolete(false);
+  };
+  const int key = EntryKey(entry);
+  switch (EntryClass(entry)) {
+    case ScriptClass: {
+      TRAdminScript* script = model->FindScript(key);
+      if (!script) return false;
+      const std::vector<int> nodes = NodeKeysOf(script);
+      const bool obsolete = script->IsObsolete();
+      bool locked = true;
+      for (int nodeKey : nodes)
+        if (locked) locked = LockChains(model->FindNode(nodeKey), true) && StartUpdate(NodeClass, nodeKey);
+      if (!locked || (obsolete && !StartUpdate(ScriptClass, key))) {
+        FillListView();
+        return false;
+      }
+      if (obsolete) script->SetObsolete(false);
+      for (int nodeKey : nodes) restoreNode(nodeKey);
+      return true;
+    }
+    case NodeClass: {
+      TRAdminNode* node = model->FindNode(key);
+      TRAdminScript* script = node ? model->FindScript(node->GetScript()) : nullptr;
+      if (!script) return false;
+      if (script->IsObsolete()) {
+        ShowErrorMessage(QStringLiteral("Cannot restore node, parent script is Obsolete."));
+        return true;
+      }
+      if (!LockChains(node, true) || !StartUpdate(NodeClass, key)) {
+        ShowDetails();
+        return false;
+      }
+      restoreNode(key);
+      return true;
+    }
+    default: return true;
+  }
+}
+
+// ---- Undo
+
+bool TfrmScripting::Undo() {
+  TfrmMaint::Undo();
+  TTreeNode* entry = GetActiveTree()->Selected();
+  if (!FEditMode || !entry) return false;
+  TRAdminScriptList* model = ScriptList();
+  if (EntryClass(entry) == ScriptClass) {
+    TRAdminScript* script = CurrentScript();
+    if (!script || !script->HasChanges()) return false;
+    model->UndoScript(script->Key());
+  } else if (EntryClass(entry) == NodeClass) {
+    TRAdminNode* node = CurrentNode();
+    if (!node || !node->HasChanges()) return false;
+    const int key = node->Key();
+    if (node->IsCreated()) {
+      TRAdminScript* script = CurrentScript();
+      if (IsNextNodeInScript(script, key)) {
+        ShowErrorMessage(QStringLiteral("This node cannot be undone as it is referenced as a Next Node"));
+        return false;
+      }
+      if (script && script->GetInitialNode() == key) {
+        ShowErrorMessage(QStringLiteral("This node cannot be undone as it is the Initial Node of the Script"));
+        return false;
+      }
+    }
+    model->UndoNode(key);
+  } else {
+    return false;
+  }
+  ShowDetails();
+  return true;
+}

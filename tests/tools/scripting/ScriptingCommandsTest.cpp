@@ -1,0 +1,329 @@
+// The Scripting Tool's commands through the real main window on the server:
+// New, Copy and Paste, Make Obsolete and Restore, Undo, the New Node button;
+// saves read back by a second session.
+#include <QLineEdit>
+#include <QTest>
+
+#include "support/Screenshots.h"
+#include "support/WireSession.h"
+#include "tools/scripting/ScriptingFixture.h"
+
+namespace scriptingtest {
+namespace {
+
+class ScriptingCommandsTest : public ScriptingTest {
+ protected:
+  static void Select(TfrmScripting* tool, TTreeNode* entry) {
+    ASSERT_NE(entry, nullptr);
+    tool->pgcListView->SetActivePage(entry->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    entry->TreeView()->setFocus();
+    entry->TreeView()->SetSelected(entry);
+    QApplication::processEvents();
+  }
+  // A tool-bar button of the main window, as the user clicks it.
+  void Click(TfrmScripting* tool, TSpeedButton* button) {
+    tool->UpdateOpButtons();
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " mask " << tool->OpButtons();
+    button->click();
+    QApplication::processEvents();
+  }
+  // Ends a label edit the command started, keeping its text.
+  static void EndLabelEdit() {
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+      QTest::keyClick(editor, Qt::Key_Return);
+      QApplication::processEvents();
+    }
+  }
+  static QString NameOf(int classKey, int key) {
+    QString name;
+    DM()->GetObjStrVal(classKey, key, DM()->GetNameFact(classKey), name);
+    return name;
+  }
+  std::string ReadBack(int classKey, int key, int fact) {
+    const auto read = WireSession::ReadFactsElsewhere(*FServer, "reader", classKey, key, {fact});
+    return read.count(fact) ? read.at(fact) : std::string("(none)");
+  }
+  // The script's nodes by name, each with the names of its chains' next nodes.
+  static QStringList Shape(int scriptKey) {
+    QStringList shape;
+    TRAdminScriptList* model = ScriptList();
+    for (int n : NodeKeys(model->FindScript(scriptKey))) {
+      QStringList next;
+      for (int c : ChainKeys(model->FindNode(n))) {
+        const TRAdminNode* to = model->FindNode(model->FindNodeChain(c)->GetNextNode());
+        next << (to ? to->Name() : QStringLiteral("-"));
+      }
+      shape << model->FindNode(n)->Name() + QStringLiteral(" > ") + next.join(u',');
+    }
+    return shape;
+  }
+};
+
+// New twice from the script tree, once from the grid, once by the New Node
+// button; saved, read back by another session; then a new script cancelled.
+TEST_F(ScriptingCommandsTest, NewNamesScriptsNodesAndChainsInTurnAndTheSaveReadsBack) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  // Not locked: New makes nothing, and the button is not offered.
+  tool->New();
+  EXPECT_FALSE(tool->btnNewNode->isEnabled());
+  EXPECT_EQ(ScriptList()->ScriptCount(), 3);
+
+  Lock(tool);
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  Click(tool, Window->btnNew);
+  TRAdminScript* first = tool->CurrentScript();
+  ASSERT_NE(first, nullptr);
+  const int firstKey = first->Key();
+  EXPECT_TRUE(tool->tvCurrent->IsEditing()) << "the new script's label is edited";
+  EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindTreeEntry(ScriptClass, firstKey, 1));
+  // The second New ends that edit and makes another of each.
+  Click(tool, Window->btnNew);
+  EndLabelEdit();
+  const int secondKey = tool->CurrentScript()->Key();
+  ASSERT_NE(secondKey, firstKey);
+  const struct {
+    int Script;
+    const char* Name;
+    const char* Node;
+  } made[] = {{firstKey, "New_Script", "New_Node"}, {secondKey, "New_Script 1", "New_Node2"}};
+  std::vector<int> madeNodes;
+  for (const auto& m : made) {
+    SCOPED_TRACE(m.Name);
+    TRAdminScript* script = ScriptList()->FindScript(m.Script);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->Name(), QString::fromLatin1(m.Name));
+    ASSERT_EQ(script->NodeCount(), 1);
+    TRAdminNode* node = script->GetNode(0);
+    madeNodes.push_back(node->Key());
+    EXPECT_EQ(node->Name(), QString::fromLatin1(m.Node));
+    QString description;
+    node->GetDescription(description);
+    EXPECT_EQ(description, QString::fromLatin1(m.Node));
+    EXPECT_EQ(script->GetInitialNode(), node->Key());
+    ASSERT_EQ(node->NodeChainCount(), 1);
+    const int chain = node->GetNodeChain(0)->Key();
+    EXPECT_EQ(node->GetNodeChain(0)->Name(), QStringLiteral("NodeChain %1").arg(chain));
+    EXPECT_EQ(tool->FindTreeEntry(NodeClass, node->Key(), 1)->Parent(), tool->FindTreeEntry(ScriptClass, m.Script, 1));
+  }
+
+  // With the grid focused New adds a chain to the node shown, and to no other.
+  Select(tool, tool->FindTreeEntry(NodeClass, madeNodes[1], 1));
+  tool->grdNodeChain->setFocus();
+  QApplication::processEvents();
+  Click(tool, Window->btnNew);
+  EXPECT_EQ(ScriptList()->FindNode(madeNodes[1])->NodeChainCount(), 2);
+  EXPECT_EQ(ScriptList()->FindNode(madeNodes[0])->NodeChainCount(), 1);
+  EXPECT_EQ(tool->grdNodeChain->RowCount(), 3);
+  EXPECT_EQ(ScriptList()->ScriptCount(), 5);
+  tool->tvCurrent->FullExpand();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("scripting-tool-new-script.png"))));
+
+  // The New Node button adds a node with a chain to the script shown.
+  tool->btnNewNode->click();
+  QApplication::processEvents();
+  EndLabelEdit();
+  TRAdminScript* second = ScriptList()->FindScript(secondKey);
+  ASSERT_EQ(second->NodeCount(), 2);
+  const int third = second->GetNode(1)->Key();
+  EXPECT_EQ(second->GetNode(1)->Name(), QStringLiteral("New_Node3"));
+  EXPECT_EQ(second->GetInitialNode(), madeNodes[1]);
+
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadBack(ScriptClass, secondKey, fkScriptName), "New_Script 1");
+  EXPECT_EQ(ReadBack(ScriptClass, secondKey, fkInitialNode), std::to_string(madeNodes[1]));
+  EXPECT_EQ(ReadBack(NodeClass, third, fkNodeName), "New_Node3");
+  EXPECT_EQ(ReadBack(NodeClass, third, fkNodeScript), std::to_string(secondKey));
+  const int thirdChain = ScriptList()->FindNode(third)->GetNodeChain(0)->Key();
+  EXPECT_EQ(ReadBack(ChainClass, thirdChain, fkChainOwnerNode), std::to_string(third));
+
+  // A new script cancelled leaves nothing behind.
+  Lock(tool);
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  Click(tool, Window->btnNew);
+  EndLabelEdit();
+  EXPECT_EQ(ScriptList()->FindScript(tool->CurrentScript()->Key())->Name(), QStringLiteral("New_Script 2"));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  QApplication::processEvents();
+  EXPECT_EQ(ScriptList()->ScriptCount(), 5);
+  EXPECT_EQ(tool->FindTreeEntry(ScriptClass, FaultReport, 1)->Text(), QStringLiteral("Fault Report"));
+  ExpectModelMatchesDataManager(ScriptList());
+}
+
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class ScriptingCopyTest : public ScriptingCommandsTest {};
+
+// A script copied with an obsolete second node; a node copied into another
+// script and into its own.
+TEST_F(ScriptingCopyTest, CopyAndPasteKeepTheLinksInsideTheCopyOnly) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  ASSERT_TRUE(dm->LockObject(NodeClass, CheckPower));
+  ASSERT_TRUE(ScriptList()->FindNode(CheckPower)->SetObsolete(true));
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  Click(tool, Window->btnCopy);
+  TRAdminScript* copy = tool->CurrentScript();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->Key(), FaultReport);
+  EXPECT_EQ(copy->Name(), QStringLiteral("Copy of Fault Report"));
+  // Describe Fault led to the obsolete Check Power: its copy leads nowhere.
+  EXPECT_EQ(Shape(copy->Key()), QStringList({"Copy of Describe Fault > -", "Copy of Book Engineer > Copy of Describe Fault"}));
+  EXPECT_EQ(copy->GetInitialNode(), copy->GetNode(0)->Key());
+  EXPECT_EQ(Shape(FaultReport), QStringList({"Describe Fault > Check Power", "Check Power > Book Engineer,Describe Fault,Describe Fault",
+                                             "Book Engineer > Describe Fault"}));
+  EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindTreeEntry(ScriptClass, copy->Key(), 1));
+  const int copyKey = copy->Key();
+
+  // A node into another script loses its next nodes; into its own it keeps them.
+  const struct {
+    int Target;
+    const char* Next;
+  } pastes[] = {{FaultReport, "-"}, {BillingEnquiry, "Confirm Payment"}};
+  for (const auto& p : pastes) {
+    SCOPED_TRACE(p.Target);
+    Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+    Click(tool, Window->btnCopy);
+    Select(tool, tool->FindTreeEntry(ScriptClass, p.Target, 1));
+    const std::vector<int> before = NodeKeys(ScriptList()->FindScript(p.Target));
+    Click(tool, Window->btnPaste);
+    const std::vector<int> after = NodeKeys(ScriptList()->FindScript(p.Target));
+    ASSERT_EQ(after.size(), before.size() + 1);
+    TRAdminNode* pasted = ScriptList()->FindNode(after.back());
+    EXPECT_TRUE(pasted->Name().startsWith(QStringLiteral("Copy of Ask Amount"))) << pasted->Name().toStdString();
+    ASSERT_EQ(pasted->NodeChainCount(), 1);
+    const TRAdminNode* next = ScriptList()->FindNode(pasted->GetNodeChain(0)->GetNextNode());
+    EXPECT_EQ(next ? next->Name() : QStringLiteral("-"), QString::fromLatin1(p.Next));
+  }
+  EXPECT_EQ(ScriptList()->FindScript(FaultReport)->GetInitialNode(), DescribeFault);
+
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadBack(ScriptClass, copyKey, fkScriptName), "Copy of Fault Report");
+  const int copiedFirst = ScriptList()->FindScript(copyKey)->GetNode(0)->Key();
+  EXPECT_EQ(ReadBack(ScriptClass, copyKey, fkInitialNode), std::to_string(copiedFirst));
+  EXPECT_EQ(ReadBack(ChainClass, ScriptList()->FindNode(copiedFirst)->GetNodeChain(0)->Key(), fkNextNode), "");
+  ExpectModelMatchesDataManager(ScriptList());
+}
+
+// The rules of Make Obsolete, Restore and Undo, with their messages; a
+// refused command changes nothing.
+TEST_F(ScriptingCommandsTest, ObsoleteRestoreAndUndoRefuseWithTheirMessages) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  // Ask Account is the first node and no chain leads to it any more; the script names another initial node.
+  ASSERT_TRUE(dm->LockObject(ChainClass, StartAgain));
+  ASSERT_TRUE(ScriptList()->FindNodeChain(StartAgain)->SetNextNode(0));
+  ASSERT_TRUE(dm->LockObject(ScriptClass, BillingEnquiry));
+  ASSERT_TRUE(ScriptList()->FindScript(BillingEnquiry)->SetInitialNode(AskAmount));
+
+  // Rename starts the label edit; Esc leaves the name as it was.
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  Click(tool, Window->btnRename);
+  ASSERT_TRUE(tool->tvCurrent->IsEditing());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dropped"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->tvCurrent->IsEditing());
+  EXPECT_EQ(NameOf(NodeClass, AskAmount), QStringLiteral("Ask Amount"));
+  EXPECT_FALSE(dm->IsModified(NodeClass, AskAmount));
+
+  const char* const nextNode = "This node can not be made obsolete as it is referenced as a Next Node";
+  const char* const initial = "This node cannot be made obsolete as it is the Initial Node of the Script";
+  const struct {
+    int Node;
+    const char* Message;  // empty: made obsolete
+  } obsolete[] = {{AskAmount, nextNode}, {AskAccount, initial}, {CheckPower, nextNode}, {ConfirmPayment, nextNode}};
+  for (const auto& o : obsolete) {
+    SCOPED_TRACE(o.Node);
+    Select(tool, tool->FindTreeEntry(NodeClass, o.Node, 1));
+    Shown.clear();
+    Click(tool, Window->btnRecycle);
+    EXPECT_EQ(Shown, QStringList({QString::fromLatin1(o.Message)}));
+    EXPECT_FALSE(dm->IsObsolete(NodeClass, o.Node));
+  }
+  // Amount Given leads to Confirm Payment; without it that node goes, with its chain, and the first node stays initial.
+  ASSERT_TRUE(dm->LockObject(ChainClass, AmountGiven));
+  ASSERT_TRUE(ScriptList()->FindNodeChain(AmountGiven)->SetNextNode(0));
+  Select(tool, tool->FindTreeEntry(NodeClass, ConfirmPayment, 1));
+  Shown.clear();
+  Click(tool, Window->btnRecycle);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(dm->IsObsolete(NodeClass, ConfirmPayment));
+  EXPECT_TRUE(dm->IsObsolete(ChainClass, StartAgain));
+  EXPECT_EQ(ScriptList()->FindScript(BillingEnquiry)->GetInitialNode(), AskAccount);
+  EXPECT_NE(tool->FindTreeEntry(NodeClass, ConfirmPayment, 2), nullptr);
+
+  // A whole script goes obsolete; its nodes cannot come back alone, the script brings them all.
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  Click(tool, Window->btnRecycle);
+  for (int key : {DescribeFault, CheckPower, BookEngineer}) EXPECT_TRUE(dm->IsObsolete(NodeClass, key)) << key;
+  for (int key : {FaultDescribed, PowerOn, PowerOff, BackToStart}) EXPECT_TRUE(dm->IsObsolete(ChainClass, key)) << key;
+  EXPECT_TRUE(dm->IsObsolete(ScriptClass, FaultReport));
+  EXPECT_EQ(tool->FindTreeEntry(ScriptClass, FaultReport, 1), nullptr);
+  Select(tool, tool->FindTreeEntry(NodeClass, CheckPower, 2));
+  Shown.clear();
+  Click(tool, Window->btnRecycle);
+  EXPECT_EQ(Shown, QStringList({"Cannot restore node, parent script is Obsolete."}));
+  EXPECT_TRUE(dm->IsObsolete(NodeClass, CheckPower));
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 2));
+  Click(tool, Window->btnRecycle);
+  EXPECT_FALSE(dm->IsObsolete(ScriptClass, FaultReport));
+  for (int key : {DescribeFault, CheckPower, BookEngineer}) EXPECT_FALSE(dm->IsObsolete(NodeClass, key)) << key;
+  // Every obsolete chain of a restored node comes back, the one retired before it too.
+  for (int key : {FaultDescribed, PowerOn, PowerOff, BackToStart, RetiredRoute})
+    EXPECT_FALSE(dm->IsObsolete(ChainClass, key)) << key;
+  EXPECT_EQ(dm->GetObjDblVal(NodeClass, CheckPower, fkNodeObsoleteDate), NoObsoleteDateValue);
+
+  // Undo: a created node that is the initial one, or that a chain leads to, stays; a changed initial node is undone.
+  YesAnswer = mrYes;
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  tool->tvCurrent->setFocus();
+  Click(tool, Window->btnNew);
+  EndLabelEdit();
+  const int created = tool->CurrentScript()->Key();
+  const int createdNode = tool->CurrentScript()->GetNode(0)->Key();
+  tool->btnNewNode->click();
+  QApplication::processEvents();
+  EndLabelEdit();
+  const int secondNode = ScriptList()->FindScript(created)->GetNode(1)->Key();
+  ASSERT_TRUE(ScriptList()->FindNode(createdNode)->GetNodeChain(0)->SetNextNode(secondNode));
+  const struct {
+    int Node;
+    const char* Message;
+  } undos[] = {{createdNode, "This node cannot be undone as it is the Initial Node of the Script"},
+               {secondNode, "This node cannot be undone as it is referenced as a Next Node"}};
+  for (const auto& u : undos) {
+    SCOPED_TRACE(u.Node);
+    Select(tool, tool->FindTreeEntry(NodeClass, u.Node, 1));
+    Shown.clear();
+    Click(tool, Window->btnUndo);
+    EXPECT_EQ(Shown.size(), 2);
+    EXPECT_EQ(Shown.value(1), QString::fromLatin1(u.Message));
+    EXPECT_NE(ScriptList()->FindNode(u.Node), nullptr);
+  }
+  ASSERT_TRUE(dm->LockObject(NodeClass, AskAccount));
+  ASSERT_TRUE(dm->SetObjVal(NodeClass, AskAccount, fkNodeDescription, 0, QStringLiteral("Changed")));
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAccount, 1));
+  Click(tool, Window->btnUndo);
+  EXPECT_FALSE(dm->IsModified(NodeClass, AskAccount));
+  EXPECT_EQ(tool->edtNodeDesc->Text(), QStringLiteral("Question: Ask Account"));
+  // The created script goes whole.
+  Select(tool, tool->FindTreeEntry(ScriptClass, created, 1));
+  Click(tool, Window->btnUndo);
+  EXPECT_EQ(ScriptList()->FindScript(created), nullptr);
+  EXPECT_EQ(ScriptList()->FindNode(secondNode), nullptr);
+  EXPECT_EQ(tool->FindTreeEntry(ScriptClass, created, 0), nullptr);
+  ExpectModelMatchesDataManager(ScriptList());
+}
+
+}  // namespace
+}  // namespace scriptingtest
