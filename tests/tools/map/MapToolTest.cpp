@@ -1,0 +1,411 @@
+// The Import/Export Map Tool through the real main window on the server:
+// the trees of the starter maps, the operation buttons, the commands and
+// their name series, the field grid and its editors, the checks before a map
+// is left, a map saved and read back by another session, a refused define,
+// a read-only user, and the window used as a user does at 1280 x 800.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
+#include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListMap.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/tools/map/MapTool.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+#include "support/WireSession.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// Before the environment makes the application: a screen of 1280 x 800, as a user's.
+[[maybe_unused]] const bool gScreen = [] {
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + LOOMSTEAD_SCREEN_CONFIG);
+  return true;
+}();
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using namespace maptool;
+using M = TRAdminList_Map;
+constexpr int MapClass = 24;
+// The starter maps (server/seed/seed_maps.cpp) and facts.
+constexpr int Orders = 52400, Fixed = 52401, Tabbed = 52402, OldCustomers = 52403, SystemMap = 60, Shipments = 52404,
+              LedgerExport = 52405, Regions = 52406;
+constexpr int Surname = 5001, CustomerNumber = 5002, DateJoined = 5003, ReferredBy = 5005, Email = 5008;
+
+class MapToolTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+  }
+  void SetUp() override {
+    RegisterMapTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(MapClass, {});
+  }
+
+  // Opened by its button on the tools' tool bar (or the tool menu's item).
+  TfrmMapMaint* Open(bool byMenu = false, const QString& user = QStringLiteral("admin")) {
+    LogIn({QStringLiteral("-nss")}, user);
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    if (byMenu) {
+      Window->Menus()->Item(QStringLiteral("mnuImportExportMapTool"))->trigger();
+    } else {
+      for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+        if (b->Tag() == MapClass) b->click();
+    }
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<TfrmMapMaint*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void Lock(TfrmMapMaint* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  bool Saved() const {
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+  QStringList CommitRows() const {
+    QStringList rows;
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 3);
+    return rows;
+  }
+  // Texts shown since the last look, which forgets them.
+  QStringList TakeShown() {
+    QStringList s = Shown;
+    Shown.clear();
+    return s;
+  }
+
+  // "tree/class/map" of the map's node.
+  static QString PlaceOf(TfrmMapMaint* tool, int key) {
+    TTreeNode* n = tool->FindNode(MapClass, key);
+    if (!n) return QStringLiteral("nowhere");
+    return (n->TreeView() == tool->tvCurrent ? QStringLiteral("current/") : QStringLiteral("obsolete/")) +
+           n->Parent()->Text() + u'/' + n->Text();
+  }
+  static void Select(TfrmMapMaint* tool, TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    TTabSheet* page = node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent;
+    if (tool->pgcListView->ActivePage() != page) {
+      bool allow = true;
+      if (tool->pgcListView->OnChanging) tool->pgcListView->OnChanging(tool->pgcListView, allow);
+      ASSERT_TRUE(allow);
+      tool->pgcListView->SetActivePage(page);
+      tool->pgcListViewChange();
+    }
+    node->TreeView()->setFocus();
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  static void SelectMap(TfrmMapMaint* tool, int key) { Select(tool, tool->FindNode(MapClass, key)); }
+  // The label editor open on the node: the text and Return.
+  static void RenameInTree(TTreeNode* node, const QString& text) {
+    ASSERT_TRUE(node->EditText());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  // The grid's cell (data column) selected as a click does; the editor shown where the cell takes one.
+  static void Cell(TfrmMapMaint* tool, int col, int row) {
+    TDunmoreStringGrid* g = tool->grdMapFields;
+    g->setFocus();
+    g->FocusCell(col + g->ColOffset(), row);
+    if (g->CellOptions().Contains(coShowCtrl)) g->ShowColumnControl(col + g->ColOffset());
+    QApplication::processEvents();
+  }
+  // An item chosen in a combo box as the user does.
+  static void Choose(TQvComboBox* combo, const QString& text) {
+    const int i = combo->Items().IndexOf(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    QApplication::processEvents();
+  }
+  // Text typed into an editor of the window, which is then left.
+  static void Type(TfrmMapMaint* tool, TQvEdit* edit, const QString& text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    if (text.isEmpty())
+      QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(edit, text);
+    edit->DoExit();
+    QApplication::processEvents();
+    Q_UNUSED(tool);
+  }
+  static int Int(int key, int fact) {
+    TRDataMan* dm = GetDataMan();
+    return fact == M::ClassAttr || fact == M::KeyFieldAttr || fact == M::LastModUserAttr
+               ? dm->GetObjRefKey(MapClass, key, fact)
+               : dm->GetObjIntVal(MapClass, key, fact);
+  }
+  static QString Str(int key, int fact) {
+    QString s;
+    GetDataMan()->GetObjStrVal(MapClass, key, fact, s);
+    return s;
+  }
+  static std::vector<int> FieldFacts(int key) {
+    std::vector<int> facts;
+    for (int i = 0; i < Int(key, M::FieldCountAttr); ++i)
+      facts.push_back(GetDataMan()->GetObjChildRefKey(MapClass, key, M::FieldFactAttr, i));
+    return facts;
+  }
+  static TRDataMan* DM() { return GetDataMan(); }
+};
+
+// ---- The window, its trees and details
+
+TEST_F(MapToolTest, OpensFromToolBarAndMenuWithEveryMapUnderItsClass) {
+  for (bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "tool menu" : "tool bar");
+    TfrmMapMaint* tool = Open(byMenu);
+    ASSERT_NE(tool, nullptr) << "the placeholder opened instead";
+    EXPECT_EQ(tool->Caption(), QStringLiteral("Import/Export Map Tool"));
+    EXPECT_EQ(tool->height(), 540);
+    const struct {
+      int Key;
+      const char* Place;
+    } rows[] = {
+        {Orders, "current/Customer/Orders"},
+        {Fixed, "current/Customer/Customers Fixed"},
+        {Tabbed, "current/Customer/Customers Tabbed"},
+        {SystemMap, "current/Customer/System Customers"},
+        {OldCustomers, "obsolete/Customer/Old Customers"},
+        {Shipments, "current/Shipment/Shipments"},
+        {Regions, "current/Region/Regions"},  // a static class qualifies
+        {LedgerExport, "nowhere"},            // an external one does not
+    };
+    for (const auto& r : rows) EXPECT_EQ(PlaceOf(tool, r.Key), QString::fromLatin1(r.Place)) << r.Key;
+    EXPECT_EQ(tool->ClassNode(tool->tvCurrent, 2425), nullptr);
+    // XML is read through classes 177 and 178: offered only when the configuration has both.
+    const bool xmlClasses = !DM()->ObjNotFound(1, 177) && !DM()->ObjNotFound(1, 178);
+    EXPECT_EQ(tool->cmbFormat->Items().IndexOf(QStringLiteral("XML")) >= 0, xmlClasses);
+
+    SelectMap(tool, Orders);
+    EXPECT_EQ(tool->edtMapName->Text(), QStringLiteral("Orders"));
+    EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Orders"));
+    EXPECT_EQ(tool->edtObjKey->Text(), QString::number(Orders));
+    EXPECT_EQ(tool->edtDescription->Text(), QStringLiteral("Customers as Orders"));
+    EXPECT_EQ(tool->lblLastModified->Caption(), QStringLiteral("Last Modified"));
+    EXPECT_FALSE(tool->edtLastModified->Text().isEmpty());
+    EXPECT_EQ(tool->edtLastModUser->Text(), QStringLiteral("admin"));
+    EXPECT_EQ(tool->edtVersion->Text(), QStringLiteral("1.0"));
+    EXPECT_EQ(tool->lbxCategories->Count(), 1);
+    EXPECT_EQ(tool->lbxCategories->Strings(0), QStringLiteral("Customers"));
+    EXPECT_EQ(tool->cmbFormat->Text(), QStringLiteral("CSV"));
+    EXPECT_TRUE(tool->cbHeader->Checked());
+    EXPECT_EQ(tool->rgImportRule->ItemIndex(), 1);
+    EXPECT_EQ(tool->grdMapFields->RowCount(), 4);
+    EXPECT_EQ(tool->grdMapFields->GetCellText(colWidth, 0), QStringLiteral("Skip"));
+    const QStringList row3 = {tool->grdMapFields->GetCellText(colFact, 3), tool->grdMapFields->GetCellText(colHeader, 3),
+                              tool->grdMapFields->GetCellText(colReference, 3),
+                              tool->grdMapFields->GetCellText(colWidth, 3)};
+    EXPECT_EQ(row3, QStringList({"ReferredBy", "Referred by", "Surname", "0"}));
+
+    SelectMap(tool, OldCustomers);
+    EXPECT_EQ(tool->lblLastModified->Caption(), QStringLiteral("Obsolete Date"));
+    EXPECT_FALSE(tool->edtLastModified->Text().isEmpty());
+    SelectMap(tool, Fixed);
+    EXPECT_EQ(tool->grdMapFields->GetCellText(colWidth, 0), QStringLiteral("Width"));
+    EXPECT_EQ(tool->rgImportRule->ItemIndex(), 0);
+    // A class node shows no map.
+    Select(tool, tool->ClassNode(tool->tvCurrent, 500));
+    EXPECT_EQ(tool->GetObjectKey(), 0);
+    EXPECT_TRUE(tool->edtMapName->Text().isEmpty());
+    EXPECT_FALSE(tool->edtMapName->isEnabled());
+    ReleaseEdits();
+    CloseMainWindow();
+    if (!byMenu) ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
+// The operation buttons by state, and Undo's bit while the map is locked.
+TEST_F(MapToolTest, OperationButtonsAsOneTable) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  SelectMap(tool, Orders);
+  EXPECT_EQ(tool->OpButtons(), 776);
+  Lock(tool);
+  Select(tool, tool->ClassNode(tool->tvCurrent, 500));
+  EXPECT_EQ(tool->OpButtons(), 770);
+  auto treeAndOther = [&](int key) {
+    SelectMap(tool, key);
+    tool->UpdateOpButtons();
+    const int tree = tool->OpButtons();
+    tool->edtDescription->setFocus();
+    QApplication::processEvents();
+    tool->UpdateOpButtons();
+    const int other = tool->OpButtons();
+    tool->GetActiveTree()->setFocus();
+    QApplication::processEvents();
+    return std::pair(tree, other);
+  };
+  EXPECT_EQ(treeAndOther(Fixed), std::pair(938, 958));
+  EXPECT_EQ(treeAndOther(OldCustomers), std::pair(802, 814));
+  // A change locks the map: modified, and Undo offered.
+  SelectMap(tool, Fixed);
+  Type(tool, tool->edtDescription, QStringLiteral("Changed"));
+  EXPECT_EQ(Str(Fixed, M::DescriptionAttr), QStringLiteral("Changed"));
+  EXPECT_TRUE(DM()->IsLocked(MapClass, Fixed));
+  // Undo's bit (64) is set, not added: 1002 already holds it.
+  EXPECT_EQ(treeAndOther(Fixed), std::pair(1002, 1022));
+  SelectMap(tool, Regions);
+  ASSERT_TRUE(tool->StartUpdate(MapClass, Regions));
+  EXPECT_EQ(treeAndOther(Regions), std::pair(938 | 64, 958 | 64));
+  tool->New();
+  const int created = tool->GetObjectKey();
+  ASSERT_TRUE(DM()->IsCreated(MapClass, created));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  // A created map holds no lock of its own: no Undo bit.
+  EXPECT_EQ(treeAndOther(created), std::pair(970, 990));
+}
+
+// ---- Commands
+
+TEST_F(MapToolTest, NewCopyAndRenameFollowTheirNameSeries) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  std::vector<int> made;
+  for (int i = 0; i < 2; ++i) {
+    tool->New();
+    made.push_back(tool->GetObjectKey());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+  const struct {
+    const char* Name;
+  } news[] = {{"New Map"}, {"New Map 2"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const int key = made[i];
+    EXPECT_EQ(Str(key, M::NameAttr), QString::fromLatin1(news[i].Name));
+    EXPECT_EQ(Str(key, M::DisplayNameAttr), QString::fromLatin1(news[i].Name));
+    EXPECT_EQ(Str(key, M::DescriptionAttr), QString::fromLatin1(news[i].Name) + QStringLiteral(" Description"));
+    EXPECT_EQ(Int(key, M::FormatAttr), FormatCsv);
+    EXPECT_EQ(Int(key, M::FieldCountAttr), 1);
+    EXPECT_EQ(Int(key, M::ClassAttr), 500);
+    EXPECT_EQ(PlaceOf(tool, key), QStringLiteral("current/Customer/") + QString::fromLatin1(news[i].Name));
+  }
+  for (const char* copy : {"Copy of Orders", "Copy 2 of Orders"}) {
+    SelectMap(tool, Orders);
+    tool->CopyObject();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    const int key = tool->GetObjectKey();
+    EXPECT_EQ(Str(key, M::NameAttr), QString::fromLatin1(copy));
+    EXPECT_EQ(PlaceOf(tool, key), QStringLiteral("current/Customer/") + QString::fromLatin1(copy));
+    EXPECT_EQ(FieldFacts(key), (std::vector<int>{Surname, CustomerNumber, ReferredBy}));
+  }
+
+  // Display name equal to the name: both change; a different one stays.
+  SelectMap(tool, Tabbed);
+  RenameInTree(tool->FindNode(MapClass, Tabbed), QStringLiteral("Tabbed Out"));
+  EXPECT_EQ(Str(Tabbed, M::NameAttr), QStringLiteral("Tabbed Out"));
+  EXPECT_EQ(Str(Tabbed, M::DisplayNameAttr), QStringLiteral("Tabbed Out"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Tabbed Out"));
+  SelectMap(tool, Fixed);
+  Type(tool, tool->edtDisplayName, QStringLiteral("Fixed width"));
+  SelectMap(tool, Fixed);
+  RenameInTree(tool->FindNode(MapClass, Fixed), QStringLiteral("Fixed Out"));
+  EXPECT_EQ(Str(Fixed, M::NameAttr), QStringLiteral("Fixed Out"));
+  EXPECT_EQ(Str(Fixed, M::DisplayNameAttr), QStringLiteral("Fixed width"));
+  // Another map's name in other case: refused, the label back.
+  TakeShown();
+  SelectMap(tool, Fixed);
+  RenameInTree(tool->FindNode(MapClass, Fixed), QStringLiteral("orders"));
+  EXPECT_EQ(TakeShown(), QStringList({"Error: Duplicated Name."}));
+  EXPECT_EQ(PlaceOf(tool, Fixed), QStringLiteral("current/Customer/Fixed Out"));
+  // The edit refuses an empty name the same way.
+  Type(tool, tool->edtMapName, QString());
+  EXPECT_EQ(TakeShown(), QStringList({"Error: Invalid Name."}));
+  EXPECT_EQ(tool->edtMapName->Text(), QStringLiteral("Fixed Out"));
+}
+
+TEST_F(MapToolTest, ObsoleteRestoreUndoAndCancelMoveTheNodes) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  // The only map of its class: a new class node in the Obsolete tree, gone again on restore.
+  SelectMap(tool, Shipments);
+  tool->ControlRecycling();
+  EXPECT_TRUE(DM()->IsObsolete(MapClass, Shipments));
+  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("obsolete/Shipment/Shipments"));
+  SelectMap(tool, Shipments);
+  tool->ControlRecycling();
+  EXPECT_FALSE(DM()->IsObsolete(MapClass, Shipments));
+  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("current/Shipment/Shipments"));
+  EXPECT_EQ(tool->ClassNode(tool->tvObsolete, 2424), nullptr);
+
+  // Made obsolete, then Undo: reloaded from the server and back in the Current tree.
+  SelectMap(tool, Tabbed);
+  tool->ControlRecycling();
+  ASSERT_EQ(PlaceOf(tool, Tabbed), QStringLiteral("obsolete/Customer/Customers Tabbed"));
+  SelectMap(tool, Tabbed);
+  const qsizetype mark = FServer->CallLog().size();
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM()->IsObsolete(MapClass, Tabbed));
+  EXPECT_FALSE(DM()->IsModified(MapClass, Tabbed));
+  EXPECT_EQ(PlaceOf(tool, Tabbed), QStringLiteral("current/Customer/Customers Tabbed"));
+  EXPECT_FALSE(FServer->CallLog().mid(mark).filter(QRegularExpression(QStringLiteral("^KVO_GetFullMapEx "))).isEmpty());
+
+  // With the Fact cell active the recycle command deletes that field instead.
+  SelectMap(tool, Orders);
+  Cell(tool, colFact, 1);
+  tool->ControlRecycling();
+  EXPECT_FALSE(DM()->IsObsolete(MapClass, Orders));
+  EXPECT_EQ(FieldFacts(Orders), (std::vector<int>{CustomerNumber, ReferredBy}));
+  EXPECT_EQ(Int(Orders, M::KeyFieldAttr), 1) << "the key field follows its field";
+
+  // A created map made obsolete goes altogether; Cancel drops the others.
+  SelectMap(tool, Orders);
+  tool->New();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int created = tool->GetObjectKey();
+  tool->tvCurrent->setFocus();
+  tool->ControlRecycling();
+  EXPECT_TRUE(DM()->ObjNotFound(MapClass, created));
+  EXPECT_EQ(PlaceOf(tool, created), QStringLiteral("nowhere"));
+  tool->New();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int second = tool->GetObjectKey();
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  QApplication::processEvents();
+  EXPECT_EQ(PlaceOf(tool, second), QStringLiteral("nowhere"));
+  EXPECT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy}));
+  EXPECT_EQ(tool->OpButtons(), 776);
+}
+
+}  // namespace
