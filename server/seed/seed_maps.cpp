@@ -11,7 +11,7 @@
 // image, an indicator, a reference to a class that is not fact-based, an
 // obsolete fact) besides a few it can, none of them stored in a column; the
 // external class LedgerEntry (2425) and the static class Region (2426), each
-// with a map.
+// with a map; and "Unfinished", a map without fields yet.
 #include <string>
 #include <vector>
 
@@ -27,7 +27,7 @@ constexpr int32_t MapClass = 24, CustomerClass = 500;
 constexpr int32_t Surname = 5001, CustomerNumber = 5002, DateJoined = 5003, ReferredBy = 5005, Email = 5008;
 constexpr int32_t Orders = 52400, Fixed = 52401, Tabbed = 52402, OldCustomers = 52403;
 constexpr int32_t AdminUser = 1;
-constexpr int32_t SystemMap = 60, Shipments = 52404, LedgerExport = 52405, Regions = 52406;
+constexpr int32_t SystemMap = 60, Shipments = 52404, LedgerExport = 52405, Regions = 52406, Unfinished = 52407;
 constexpr int32_t ShipmentClass = 2424, LedgerClass = 2425, RegionClass = 2426;
 constexpr int32_t ShipmentRef = 24241, ShipmentWeight = 24249, LedgerRef = 24251, RegionName = 24261;
 
@@ -117,6 +117,7 @@ void Seed(Store& db, const InitSettings&) {
       {Shipments, "Shipments", ShipmentClass, 1, 0, 0, {Field(1, 0, "Ref", ShipmentRef, 0)}, false},
       {LedgerExport, "Ledger Export", LedgerClass, 1, 0, 0, {Field(1, 0, "Ref", LedgerRef, 0)}, false},
       {Regions, "Regions", RegionClass, 1, 0, 0, {Field(1, 0, "Name", RegionName, 0)}, false},
+      {Unfinished, "Unfinished", CustomerClass, 1, 0, 0, {}, false},
   };
   for (const auto& m : maps) {
     if (store.Exists(MapClass, m.Key)) continue;

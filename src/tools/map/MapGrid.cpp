@@ -338,6 +338,7 @@ bool TfrmMapMaint::GridDataChange(QObject* control, int tag) {
       if (FindFactInOtherField(fact) >= 0) {
         SetValidationError(7);
         ShowValidationError();
+        FillFieldRow(row);  // the cell shows the field's own fact again
         return false;
       }
       bool ok = SetObjectText(9, QString(), fact) && SetObjectText(10, cmbMapFieldFact->Text(), 0);

@@ -446,7 +446,21 @@ void TfrmMapMaint::tvCurrentEdited(TTreeNode* node, QString& text) {
   UpdateOpButtons();
 }
 
-void TfrmMapMaint::ControlOnExit(QObject* sender) { AllControlOnExit(sender); }
+void TfrmMapMaint::ControlOnExit(QObject* sender) {
+  const int tag = vcl::TagOf(sender);
+  if (tag != FPendingTag || DataChangeControl(sender)) {
+    FPendingTag = 0;
+  } else {
+    // A grid editor goes with the redisplay, its refused text with it: it must not be written again on the way.
+    const bool gridEditor = tag >= 8 && tag <= 12;
+    if (gridEditor) FPendingTag = 0;
+    ReportRefusal();
+    ShowDetails();
+    auto* control = dynamic_cast<TControl*>(sender);
+    if (!gridEditor && control && control->CanFocus()) control->SetFocus();
+  }
+  UpdateOpButtons();
+}
 
 // ---- Details
 
