@@ -20,7 +20,7 @@ using namespace maptool;
 RTL_CLASS_IMPL(TfrmMapMaint, TfrmMaint)
 
 namespace {
-constexpr int FormHeight = 540, FormWidth = 820;
+constexpr int FormHeight = 540, FormWidth = 1020;
 const QString ObsoleteDateText = QStringLiteral("Obsolete Date"), LastModifiedText = QStringLiteral("Last Modified");
 
 TRDataMan* DMan() { return GetDataMan(); }
@@ -111,6 +111,7 @@ void TfrmMapMaint::BuildDetails() {
   rgImportRule->SetItems({QStringLiteral("Create"), QStringLiteral("Update")});
   lbxCategories = Named(new TQvListBox(p), "lbxCategories");
   lbxCategories->setMaximumHeight(52);
+  lbxCategories->setMinimumWidth(160);
   btnEditCateg = Named(new TButton(p), "btnEditCateg");
   btnEditCateg->SetCaption(QStringLiteral("Edit categories"));
 
