@@ -1,6 +1,6 @@
 // The Map Tool's checks before a map is left, a new map saved and read back
-// by another session after a refused define kept it, and the window used as
-// a user uses it at 1280 x 800.
+// by another session after a refused define kept it, a name too long for
+// the server, and the window used as a user uses it at 1280 x 800.
 #include "tools/map/MapFixture.h"
 
 namespace maptest {
@@ -147,6 +147,34 @@ TEST_F(MapSaveToolTest, ANewMapIsSavedAndReadBackAfterARefusedDefine) {
   for (size_t i = 0; i < out.at(16).Size(); ++i) facts.push_back(out.at(16).At(i).Int());
   EXPECT_EQ(facts, (std::vector<int>{Surname, CustomerNumber, ReferredBy}));
   other.Logout();
+}
+
+// The server's name fact for maps is 40 characters long: a longer name is
+// refused by the define with the server's text, and the map keeps it.
+TEST_F(MapSaveToolTest, ANameTooLongForTheServerIsRefusedAndKept) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Tabbed);
+  const QString longName = QStringLiteral("Customers tabbed for the quarterly ledger run");
+  ASSERT_GT(longName.size(), 40);
+  RenameInTree(tool->FindNode(MapClass, Tabbed), longName);
+  ASSERT_EQ(Str(Tabbed, M::NameAttr), longName);
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(CommitRows().filter(QStringLiteral("longer than 40")).size(), 1) << CommitRows().join(u'|').toStdString();
+  EXPECT_EQ(Str(Tabbed, M::NameAttr), longName);
+  EXPECT_TRUE(DM()->IsModified(MapClass, Tabbed));
+  const auto read = WireSession::ReadFactsElsewhere(*FServer, "reader", MapClass, Tabbed, {M::NameAttr});
+  EXPECT_EQ(read.count(M::NameAttr) ? read.at(M::NameAttr) : std::string("(none)"), "Customers Tabbed");
+  // Forty characters are taken.
+  Activate(tool);
+  SelectMap(tool, Tabbed);
+  RenameInTree(tool->FindNode(MapClass, Tabbed), longName.left(40));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << CommitRows().join(u'|').toStdString();
 }
 
 // As a user goes at 1280 x 800: Lock, a header text typed, Save; another
