@@ -200,8 +200,9 @@ void TfrmMapMaint::SetDisplay(int classKey, int objKey) {
 }
 
 void TfrmMapMaint::SetModalDisplay(int classKey, int& objKey) {
+  const int asked = objKey;  // the base makes a new modal map for 0
   TfrmMaint::SetModalDisplay(classKey, objKey);
-  if (objKey > 0 && !DMan()->IsCreated(MapClass, objKey)) {
+  if (asked > 0) {
     LoadCurrentObject();
   } else if (objKey > 0) {
     TRDataMan* dm = DMan();

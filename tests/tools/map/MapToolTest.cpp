@@ -239,5 +239,39 @@ TEST_F(MapToolTest, ObsoleteRestoreUndoAndCancelMoveTheNodes) {
   EXPECT_EQ(tool->OpButtons(), 776);
 }
 
+// The modal window: a new map named as New names it; an existing one shown.
+// An error on a map that is gone says so.
+TEST_F(MapToolTest, TheModalWindowAndAnErrorOnAMissingMap) {
+  LogIn({QStringLiteral("-nss")});
+  ASSERT_FALSE(HasFatalFailure());
+  int key = 0;
+  {
+    std::unique_ptr<TfrmMapMaint> modal(TfrmMaint::Create<TfrmMapMaint>(Window.get(), MapClass, 0, key, {mmModal}));
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(modal->GetObjectKey(), key);
+    EXPECT_EQ(modal->edtMapName->Text(), QStringLiteral("New Map"));
+    EXPECT_EQ(Str(key, M::DescriptionAttr), QStringLiteral("New Map Description"));
+    EXPECT_TRUE(modal->pnlModal->Visible());
+  }
+  key = Orders;
+  {
+    std::unique_ptr<TfrmMapMaint> modal(TfrmMaint::Create<TfrmMapMaint>(Window.get(), MapClass, 0, key, {mmModal}));
+    EXPECT_EQ(modal->edtMapName->Text(), QStringLiteral("Orders"));
+    EXPECT_EQ(modal->grdMapFields->RowCount(), 4);
+  }
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TakeShown();
+  int missing = 98765;
+  tool->FocusOnError(MapClass, 0, missing, {});
+  EXPECT_EQ(TakeShown(), QStringList({"Object 98765 is invalid"}));
+  int old = OldCustomers;
+  tool->FocusOnError(MapClass, 0, old, {});
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsObsolete);
+  EXPECT_EQ(tool->GetObjectKey(), OldCustomers);
+}
+
 }  // namespace
 }  // namespace maptest
