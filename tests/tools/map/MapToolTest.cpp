@@ -273,5 +273,26 @@ TEST_F(MapToolTest, TheModalWindowAndAnErrorOnAMissingMap) {
   EXPECT_EQ(tool->GetObjectKey(), OldCustomers);
 }
 
+// The categories button: the dialog's list written to the map with the
+// delimiters at both ends; a cancelled dialog changes nothing.
+TEST_F(MapToolTest, TheCategoriesButtonWritesTheDialogsList) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Fixed);
+  int answer = 0;
+  tool->EditCategories = [&](const QStringList& items, QStringList& result) {
+    EXPECT_EQ(items, QStringList({"Customers"}));
+    result = QStringList({"Customers", "Finance"});
+    return answer;
+  };
+  tool->btnEditCateg->click();
+  EXPECT_FALSE(DM()->IsModified(MapClass, Fixed));
+  answer = 1;
+  tool->btnEditCateg->click();
+  EXPECT_EQ(Str(Fixed, M::CategoriesAttr), QStringLiteral(",Customers,Finance,"));
+  EXPECT_EQ(tool->lbxCategories->Count(), 2);
+}
+
 }  // namespace
 }  // namespace maptest
