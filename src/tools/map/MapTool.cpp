@@ -135,8 +135,9 @@ void TfrmMapMaint::BuildDetails() {
   categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
   g->addWidget(NewLabel(p, QStringLiteral("Categories")), 4, 2, Qt::AlignTop);
   g->addLayout(categories, 4, 3, 2, 1);
-  g->setColumnStretch(1, 1);
+  g->setColumnStretch(1, 2);
   g->setColumnStretch(3, 1);
+  for (TQvEdit* e : {edtMapName, edtDisplayName, edtDescription}) e->setMinimumWidth(200);
   auto* box = new QVBoxLayout(p);
   box->addLayout(g);
 
