@@ -583,6 +583,15 @@ void TfrmMapMaint::UpdateOpButtons() {
 
 // ---- Lock, commit, cancel, refresh
 
+int TfrmMapMaint::BeginUpdates(int classKey, int objKey) {
+  const int result = TfrmMaint::BeginUpdates(classKey, objKey);
+  if (result == 2 && objKey > 0) {
+    ReloadObject(classKey, objKey, true);
+    ShowDetails();
+  }
+  return result;
+}
+
 void TfrmMapMaint::ClassLocked(int classKey) {
   TfrmMaint::ClassLocked(classKey);
   RefreshListView();

@@ -64,6 +64,8 @@ class TfrmMapMaint : public TfrmMaint {
   void ShowValidationError() override;
   void SetDisplay(int classKey, int objKey) override;
   void SetModalDisplay(int classKey, int& objKey) override;
+  // A map another session saved since it was read is read again before it is changed.
+  int BeginUpdates(int classKey, int objKey) override;
 
   // ---- Trees and details (MapTool.cpp)
   void ShowDetails();

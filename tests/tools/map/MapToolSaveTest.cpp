@@ -177,6 +177,62 @@ TEST_F(MapSaveToolTest, ANameTooLongForTheServerIsRefusedAndKept) {
   EXPECT_TRUE(Saved()) << CommitRows().join(u'|').toStdString();
 }
 
+// Another administrator saves the map after this window read it: the first
+// change reads it again (and says so) instead of writing over the stale copy,
+// and what is saved next keeps the other save's fields.
+TEST_F(MapSaveToolTest, AMapSavedElsewhereMeanwhileIsReadAgainBeforeItChanges) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Fixed);
+  ASSERT_EQ(tool->edtDescription->Text(), QStringLiteral("Customers as Customers Fixed"));
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  ASSERT_TRUE(other.CommitDefine(MapClass, Fixed, "KVO_DefineMapEx",
+                                 {{2, W::Int(1)},
+                                  {3, W::Ints({Fixed})},
+                                  {4, W::Texts({"Customers Fixed"})},
+                                  {5, W::Texts({"Customers Fixed"})},
+                                  {6, W::Ints({500})},
+                                  {7, W::Ints({0})},
+                                  {8, W::Ints({FormatSdf})},
+                                  {9, W::Ints({0})},
+                                  {10, W::Ints({0})},
+                                  {11, W::Texts({"Changed elsewhere"})},
+                                  {12, W::Texts({""})},
+                                  {13, W::Ints({0})},
+                                  {14, W::Ints({2})},
+                                  {15, W::Int(2)},
+                                  {16, W::Ints({1, 2})},
+                                  {17, W::Ints({30, 12})},
+                                  {18, W::Texts({"Surname", "Mail"})},
+                                  {19, W::Ints({Surname, Email})},
+                                  {20, W::Ints({0, 0})},
+                                  {21, W::Ints({IntNull})},
+                                  {22, W::Reals({0})},
+                                  {23, W::Texts({",Customers,"})},
+                                  {24, W::Texts({"1.1"})}},
+                                 &why))
+      << why;
+  other.Logout();
+
+  // The key that starts the change finds the copy stale: the map is read again and shown, the key dropped.
+  TakeShown();
+  Type(tool, tool->edtDescription, QStringLiteral("X"));
+  EXPECT_EQ(TakeShown().filter(QStringLiteral("changed by another user")).size(), 1);
+  EXPECT_EQ(Str(Fixed, M::DescriptionAttr), QStringLiteral("Changed elsewhere"));
+  EXPECT_EQ(FieldFacts(Fixed), (std::vector<int>{Surname, Email}));
+  EXPECT_EQ(tool->edtDescription->Text(), QStringLiteral("Changed elsewhere"));
+  Type(tool, tool->edtDescription, QStringLiteral("Mine"));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << CommitRows().join(u'|').toStdString();
+  const auto read = WireSession::ReadFactsElsewhere(*FServer, "reader", MapClass, Fixed, {M::DescriptionAttr});
+  EXPECT_EQ(read.count(M::DescriptionAttr) ? read.at(M::DescriptionAttr) : std::string("(none)"), "Mine");
+  EXPECT_EQ(FieldFacts(Fixed), (std::vector<int>{Surname, Email}));
+}
+
 // As a user goes at 1280 x 800: Lock, a header text typed, Save; another
 // change dropped with the main window's Cancel; pictures of a CSV and an SDF
 // map with the Fact editor open; the window closed.
