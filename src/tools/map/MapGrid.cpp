@@ -321,7 +321,7 @@ void TfrmMapMaint::AddField() {
 
 // ---- Writing the editors
 
-bool TfrmMapMaint::GridDataChange(QObject* control, int tag) {
+bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
   TDunmoreStringGrid* g = grdMapFields;
   const int row = g->Row();
   const int i = row - 1;
@@ -396,7 +396,6 @@ bool TfrmMapMaint::GridDataChange(QObject* control, int tag) {
     }
     default: return true;
   }
-  Q_UNUSED(control);
 }
 
 // ---- A change of format
