@@ -38,6 +38,7 @@
 #include "src/tools/image/ImageTool.h"
 #include "src/tools/status/StatusTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
+#include "src/tools/map/MapTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
   RegisterImageTool();
   RegisterStatusTool();
   RegisterMergeDefinitionTool();
+  RegisterMapTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

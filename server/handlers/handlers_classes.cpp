@@ -370,6 +370,7 @@ const StarterFact kStarterFacts[] = {
     {569, 150, "NotificationMethodName", "Notification Method Name", 3, 40},
     {68, 122, "ActionTypeName", "Action Type Name", 3, 40},
     {1062, 62, "WorkGroupName", "Work Group Name", 3, 40},
+    {240001, 24, "MapName", "Map Name", 3, 40},
 };
 
 // The facts that hold a class's description (10016), obsolete date (10010),

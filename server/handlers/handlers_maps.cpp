@@ -63,9 +63,31 @@ int GetFullMap(CallContext& c) {
   return CheckCaller(c, 1) ? One(c, {MapClass, F}, c.Int(2)) : 1;
 }
 
+constexpr int32_t MapNameFact = 240001;
+
+// A name longer than the map name fact's length is refused before anything is staged.
+bool NamesFit(CallContext& c) {
+  const std::optional<StoredObject> fact = c.Objects.Load(2, MapNameFact, false);
+  const int32_t limit = fact ? fact->Int(20007) : NullInt;
+  if (limit == NullInt || limit <= 0) return true;
+  const std::vector<std::string> names = c.Texts(4);
+  const size_t count = static_cast<size_t>(std::max(c.Int(2), 0));
+  for (size_t i = 0; i < count && i < names.size(); ++i)
+    if (names[i].size() > static_cast<size_t>(limit)) {
+      c.Fail(msg::Text(msg::BadFactValue,
+                       {{"Key", std::to_string(MapNameFact)},
+                        {"Text", "a map name of " + std::to_string(names[i].size()) + " characters, longer than " +
+                                     std::to_string(limit)}}));
+      return false;
+    }
+  return true;
+}
+
 template <const std::vector<Field>& F>
 int DefineMap(CallContext& c) {
-  return CheckCaller(c, 1) ? Define(c, {MapClass, F}) : 1;
+  if (!CheckCaller(c, 1)) return 1;
+  if (!NamesFit(c)) return 1;
+  return Define(c, {MapClass, F});
 }
 
 // A map must name the class it imports or exports, and its fields may carry

@@ -1,0 +1,254 @@
+// The Map Tool's field grid: which cells take an editor, the Fact list's
+// filters, the editors' writes and what they refuse, adding, deleting and
+// moving fields, a change of format, and a map that may not change.
+#include "tools/map/MapFixture.h"
+
+namespace maptest {
+namespace {
+
+class MapGridTest : public MapToolTest {
+ protected:
+  static QStringList Items(TQvComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->Items().Count(); ++i) items << combo->Items().Strings(i);
+    return items;
+  }
+  static bool Editable(TfrmMapMaint* tool, int col, int row) {
+    Cell(tool, col, row);
+    return tool->grdMapFields->CellOptions().Contains(coShowCtrl);
+  }
+};
+
+TEST_F(MapGridTest, CellsTakeAnEditorOnlyWhereTheMapAllowsIt) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const struct {
+    const char* Case;
+    int Map, Col, Row;
+    bool Editable;
+  } cases[] = {
+      {"CSV width of a field with a fact", Orders, colWidth, 1, false},
+      {"CSV fact", Orders, colFact, 1, true},
+      {"key of another row than the key field", Orders, colKey, 1, true},
+      {"key of the key field's row", Orders, colKey, 2, false},
+      {"header text with a header line", Orders, colHeader, 1, true},
+      {"reference of a reference fact", Orders, colReference, 3, true},
+      {"reference of a text fact", Orders, colReference, 1, false},
+      {"key of a map that creates", Fixed, colKey, 1, false},
+      {"header text without a header line", Fixed, colHeader, 1, false},
+      {"SDF width", Fixed, colWidth, 1, true},
+      {"a system map", SystemMap, colFact, 1, false},
+      {"an obsolete map", OldCustomers, colFact, 1, false},
+  };
+  for (const auto& c : cases) {
+    SelectMap(tool, c.Map);
+    EXPECT_EQ(Editable(tool, c.Col, c.Row), c.Editable) << c.Case;
+  }
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(DM()->IsModified(MapClass, Orders));
+}
+
+// Keywords, expressions, pictures, indicators, references to a class whose
+// objects are not kept fact by fact and obsolete facts are never offered.
+TEST_F(MapGridTest, TheFactListLeavesOutWhatAFieldCannotCarry) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Shipments);
+  Cell(tool, colFact, 1);
+  EXPECT_EQ(Items(tool->cmbMapFieldFact), QStringList({"NULL", "ShipmentCustomer", "ShipmentRef", "ShipmentWeight"}));
+  // The Reference list of a reference to Customer: Customer's facts but the derived ones.
+  Choose(tool->cmbMapFieldFact, QStringLiteral("ShipmentCustomer"));
+  EXPECT_EQ(tool->grdMapFields->GetCellText(colReference, 1), QStringLiteral("Surname"));
+  Cell(tool, colReference, 1);
+  const QStringList references = Items(tool->cmbMapFieldReference);
+  EXPECT_TRUE(references.contains(QStringLiteral("Email")));
+  EXPECT_FALSE(references.contains(QStringLiteral("Preferred"))) << "derivation 7";
+  EXPECT_FALSE(references.contains(QStringLiteral("OldCode"))) << "obsolete";
+}
+
+TEST_F(MapGridTest, EditorsWriteTheFieldAndRefuseWhatItCannotHold) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+
+  // The same fact as another field: refused, the field keeps its fact.
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("CustomerNumber"));
+  EXPECT_EQ(TakeShown(), QStringList({"The same fact cannot be selected for more than one map field"}));
+  EXPECT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy}));
+  EXPECT_EQ(g->GetCellText(colFact, 1), QStringLiteral("Surname"));
+
+  // No fact: the CSV field skips one column and its count may be typed; 0 stops the map being left.
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("NULL"));
+  EXPECT_EQ(FieldFacts(Orders)[0], 0);
+  EXPECT_EQ(g->GetCellText(colWidth, 1), QStringLiteral("1"));
+  EXPECT_EQ(g->GetCellText(colHeader, 1), QStringLiteral("NULL"));
+  ASSERT_TRUE(Editable(tool, colWidth, 1));
+  Type(tool, tool->edtMapFieldWidth, QStringLiteral("0"));
+  EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 0);
+  TakeShown();
+  TTreeNode* fixedNode = tool->FindNode(MapClass, Fixed);
+  tool->tvCurrent->setFocus();
+  tool->tvCurrent->SetSelected(fixedNode);
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"Number of fields to skip must be greater than zero"}));
+  EXPECT_EQ(tool->GetObjectKey(), Orders) << "the selection stays";
+
+  // Widths that are no number, or longer than nine digits: refused, the stored width kept.
+  for (const char* text : {"12a", "1234567890"}) {
+    Cell(tool, colWidth, 1);
+    Type(tool, tool->edtMapFieldWidth, QString::fromLatin1(text));
+    EXPECT_EQ(TakeShown(), QStringList({"Invalid data"})) << text;
+    EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 0) << text;
+  }
+  Cell(tool, colWidth, 1);
+  Type(tool, tool->edtMapFieldWidth, QStringLiteral("2"));
+  EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 2);
+
+  // A reference fact to Customer: the Reference cell takes Customer's name fact.
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("AccountManager"));
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("Email"));
+  EXPECT_EQ(FieldFacts(Orders)[0], Email);
+  EXPECT_EQ(g->GetCellText(colWidth, 1), QStringLiteral("0"));
+  EXPECT_EQ(g->GetCellText(colHeader, 1), QStringLiteral("Email"));
+  Cell(tool, colFact, 3);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("NULL"));
+  Cell(tool, colFact, 3);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("ReferredBy"));
+  EXPECT_EQ(g->GetCellText(colReference, 3), QStringLiteral("Surname"));
+  EXPECT_EQ(DM()->GetObjChildRefKey(MapClass, Orders, M::FieldLookupAttr, 2), Surname);
+
+  // The header text: typed, or the fact's name when emptied under a header line.
+  Cell(tool, colHeader, 2);
+  Type(tool, tool->edtMapFieldHdrText, QStringLiteral("Number out"));
+  QString header;
+  DM()->GetObjChildStrVal(MapClass, Orders, M::FieldHeaderAttr, 1, header);
+  EXPECT_EQ(header, QStringLiteral("Number out"));
+  Cell(tool, colHeader, 2);
+  Type(tool, tool->edtMapFieldHdrText, QString());
+  DM()->GetObjChildStrVal(MapClass, Orders, M::FieldHeaderAttr, 1, header);
+  EXPECT_EQ(header, QStringLiteral("CustomerNumber"));
+  EXPECT_TRUE(TakeShown().isEmpty());
+}
+
+TEST_F(MapGridTest, FieldsAreAddedDeletedAndMovedWithTheKeyField) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  // The only field cannot go.
+  SelectMap(tool, Shipments);
+  Cell(tool, colFact, 1);
+  QTest::keyClick(g, Qt::Key_Delete);
+  EXPECT_EQ(TakeShown(), QStringList({"Cannot remove this field from the map"}));
+  EXPECT_EQ(Int(Shipments, M::FieldCountAttr), 1);
+
+  // New with the grid active adds a field; the key ticked on it; moved from 4 to 2 it takes the key along.
+  SelectMap(tool, Orders);
+  Cell(tool, colFact, 1);
+  tool->New();
+  EXPECT_EQ(Int(Orders, M::FieldCountAttr), 4);
+  EXPECT_EQ(g->Row(), 4);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("Email"));
+  ASSERT_TRUE(Editable(tool, colKey, 4));
+  tool->cbMapFieldKey->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Int(Orders, M::KeyFieldAttr), 4);
+  auto keyImageRows = [&] {
+    std::vector<int> rows;
+    for (int r = 1; r < g->RowCount(); ++r) {
+      int image = -1;
+      g->OnNeedCellImage(g, colKey, r, image);
+      if (image == 0) rows.push_back(r);
+    }
+    return rows;
+  };
+  EXPECT_EQ(keyImageRows(), std::vector<int>{4});
+  tool->grdMapFieldsRowMoved(4, 2);
+  EXPECT_EQ(Int(Orders, M::KeyFieldAttr), 2);
+  EXPECT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, Email, CustomerNumber, ReferredBy}));
+  EXPECT_EQ(keyImageRows(), std::vector<int>{2});
+  EXPECT_EQ(g->GetCellText(colFact, 2), QStringLiteral("Email"));
+  // Delete takes the field under the cursor; the key field follows.
+  Cell(tool, colFact, 1);
+  QTest::keyClick(g, Qt::Key_Delete);
+  EXPECT_EQ(FieldFacts(Orders), (std::vector<int>{Email, CustomerNumber, ReferredBy}));
+  EXPECT_EQ(Int(Orders, M::KeyFieldAttr), 1);
+  EXPECT_TRUE(TakeShown().isEmpty());
+}
+
+TEST_F(MapGridTest, AChangeOfFormatResetsWidthsAndTheImportRule) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Fixed);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  Choose(tool->cmbFormat, QStringLiteral("CSV"));
+  EXPECT_EQ(Int(Fixed, M::FormatAttr), FormatCsv);
+  EXPECT_EQ(g->GetCellText(colWidth, 0), QStringLiteral("Skip"));
+  EXPECT_EQ((std::vector<QString>{g->GetCellText(colWidth, 1), g->GetCellText(colWidth, 3)}),
+            (std::vector<QString>{"0", "0"}));
+  Choose(tool->cmbFormat, QStringLiteral("SDF"));
+  EXPECT_EQ(g->GetCellText(colWidth, 0), QStringLiteral("Width"));
+  if (tool->cmbFormat->Items().IndexOf(QStringLiteral("XML")) < 0) GTEST_SKIP() << "no XML classes";
+  Choose(tool->cmbFormat, QStringLiteral("XML"));
+  EXPECT_EQ(tool->rgImportRule->ItemIndex(), -1);
+  EXPECT_EQ(Int(Fixed, M::KeyFieldAttr), -1);
+  EXPECT_FALSE(tool->rgImportRule->isEnabled());
+  Choose(tool->cmbFormat, QStringLiteral("SDF"));
+  EXPECT_EQ(tool->rgImportRule->ItemIndex(), 0);
+  EXPECT_EQ(Int(Fixed, M::KeyFieldAttr), 0);
+}
+
+// Selecting the row past the last field adds a field only where the map may
+// change: never on a map shown read-only, which stays unlocked and unchanged.
+TEST_F(MapGridTest, ARowPastTheLastFieldAddsNothingToAMapThatMayNotChange) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  SelectMap(tool, Unfinished);
+  ASSERT_EQ(Int(Unfinished, M::FieldCountAttr), 0);
+  ASSERT_EQ(tool->grdMapFields->RowCount(), 2) << "one empty row";
+  Cell(tool, colFact, 1);
+  EXPECT_EQ(Int(Unfinished, M::FieldCountAttr), 0);
+  EXPECT_FALSE(DM()->IsModified(MapClass, Unfinished));
+  EXPECT_FALSE(DM()->IsLocked(MapClass, Unfinished));
+  EXPECT_TRUE(FServer->CallLog().mid(mark).filter(QRegularExpression(QStringLiteral("^KVO_LockObject "))).isEmpty());
+  // Locked, the same selection adds the field.
+  Lock(tool);
+  SelectMap(tool, Unfinished);
+  Cell(tool, colFact, 1);
+  EXPECT_EQ(Int(Unfinished, M::FieldCountAttr), 1);
+}
+
+TEST_F(MapGridTest, AReadOnlyUserChangesNothing) {
+  QString error;
+  ASSERT_TRUE(FServer->AddUser(QStringLiteral("mapviewer"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_MAP"), 1}},
+                               false, &error))
+      << error.toStdString();
+  TfrmMapMaint* tool = Open(false, QStringLiteral("mapviewer"));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->FReadOnly);
+  SelectMap(tool, Unfinished);
+  Cell(tool, colFact, 1);
+  EXPECT_EQ(Int(Unfinished, M::FieldCountAttr), 0);
+  SelectMap(tool, Orders);
+  for (TQvEdit* e : {tool->edtMapName, tool->edtDisplayName, tool->edtDescription}) EXPECT_TRUE(e->ReadOnly());
+  EXPECT_TRUE(tool->cmbFormat->ReadOnly());
+  EXPECT_TRUE(tool->cbHeader->ReadOnly());
+  EXPECT_FALSE(tool->rgImportRule->isEnabled());
+  EXPECT_FALSE(tool->btnEditCateg->isEnabled());
+  for (int col : {colKey, colFact, colHeader, colReference, colWidth})
+    EXPECT_FALSE(Editable(tool, col, 1)) << col;
+  EXPECT_FALSE(DM()->IsModified(MapClass, Orders));
+}
+
+}  // namespace
+}  // namespace maptest
