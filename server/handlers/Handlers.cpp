@@ -79,6 +79,8 @@ const ServerFamily* const kFamilies[] = {
     &StatusSeed,
     // Import/export maps of the Customer class.
     &MapSeed,
+    // The runtime data layer: a cached class, a date-ranged class, a warning rule.
+    &RuntimeDataSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -1,0 +1,67 @@
+// Starter data of the runtime data layer: "Currency" (2991), a class kept
+// whole in the cache, with 100 objects; "Tariff" (2990), a date-ranged class
+// whose object 990210 has three versions stored out of date order; and a
+// warning rule: a consignment's reference "WARN" is answered with a warning.
+#include <cstdio>
+#include <string>
+
+#include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/FactValues.h"
+
+namespace corvex {
+
+namespace {
+
+using seed::Num;
+using seed::Put;
+using seed::Txt;
+
+constexpr int32_t ClassOfClasses = 1, ClassOfFacts = 2;
+constexpr int32_t Currency = 2991, CurrencyName = 992911, CurrencyRate = 992912;
+constexpr int32_t Tariff = 2990, TariffName = 990201, TariffStart = 990202, TariffObject = 990210;
+constexpr int32_t UsageDateRanged = 2048, UsageCached = 32;
+constexpr int32_t TypeText = 3, TypeDecimal = 6, TypeDate = 9;
+constexpr int32_t ClassStartDateFact = 10031;
+constexpr int CurrencyCount = 100;
+
+void Seed(Store& db, const InitSettings&) {
+  ObjectStore store(db);
+  const double stamp = 46000.5;
+  Put(store, stamp, ClassOfClasses, Currency,
+      seed::ClassValues("Currency", facts::UsageFactBased | UsageCached, CurrencyName));
+  Put(store, stamp, ClassOfFacts, CurrencyName, seed::FactValues("CurrencyName", TypeText, Currency));
+  Put(store, stamp, ClassOfFacts, CurrencyRate, seed::FactValues("CurrencyRate", TypeDecimal, Currency));
+  for (int i = 1; i <= CurrencyCount; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "C%03d", i);
+    Put(store, stamp, Currency, i, {{CurrencyName, Txt(name)}, {CurrencyRate, 1.0 + i / 100.0}});
+  }
+
+  auto tariff = seed::ClassValues("Tariff", facts::UsageFactBased | UsageDateRanged, TariffName);
+  tariff[ClassStartDateFact] = Num(TariffStart);
+  Put(store, stamp, ClassOfClasses, Tariff, tariff);
+  Put(store, stamp, ClassOfFacts, TariffName, seed::FactValues("TariffName", TypeText, Tariff));
+  Put(store, stamp, ClassOfFacts, TariffStart, seed::FactValues("TariffStart", TypeDate, Tariff));
+  // The versions are child rows of set -1, each with the day it starts (attribute 0).
+  if (!store.Exists(Tariff, TariffObject)) {
+    db.Exec(R"sql(
+      INSERT INTO objects(class_key, object_key, last_update) VALUES (2990, 990210, 46000.5);
+      INSERT INTO child_values(class_key, object_key, child_set, row_no, attr, value) VALUES
+        (2990, 990210, -1, 0, 0, 46003.0), (2990, 990210, -1, 0, 990201, 'Third'),
+        (2990, 990210, -1, 1, 0, 46001.0), (2990, 990210, -1, 1, 990201, 'First'),
+        (2990, 990210, -1, 2, 0, 46002.0), (2990, 990210, -1, 2, 990201, 'Second');
+    )sql");
+  }
+
+  Query q = db.Sql("SELECT COUNT(*) FROM warning_rules WHERE class_key = 1610 AND fact_key = 16102");
+  if (q.Next() && q.Int(0) == 0)
+    db.Exec("INSERT INTO warning_rules(class_key, fact_key, value, text) VALUES"
+            " (1610, 16102, 'WARN', 'A reference of WARN is unusual.')");
+}
+
+}  // namespace
+
+const ServerFamily RuntimeDataSeed{"RuntimeData", nullptr, nullptr, Seed};
+
+}  // namespace corvex
