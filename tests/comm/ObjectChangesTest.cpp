@@ -283,10 +283,11 @@ TEST_F(ObjectChanges, ATerminateWithoutCommitTakesTheRootsChangesBack) {
 
     EXPECT_EQ(ReadElsewhere(key), (std::map<int32_t, std::string>{{ConsignmentRef, commit ? "New" : "Old"}}));
     const auto read = ReadElsewhere(child);
-    if (commit)
+    if (commit) {
       EXPECT_EQ(read, (std::map<int32_t, std::string>{{ConsignmentRef, "Child"}}));
-    else
+    } else {
       EXPECT_EQ(read.count(ConsignmentRef), 0u) << read.begin()->second;  // no such object
+    }
   }
 }
 
