@@ -30,8 +30,10 @@ const char* KindName(int kind) {
   }
 }
 
-void Debug(const TObject* o, const QString& line) {
-  if (QvdSwitches().Debug) QvgTrace()->WriteMsg(line, Ctx(o));
+// The walk's lines, only with the "debug" switch (built only then).
+template <typename F>
+void Debug(const TObject* o, F&& line) {
+  if (QvdSwitches().Debug) QvgTrace()->WriteMsg(line(), Ctx(o));
 }
 
 }  // namespace
@@ -216,22 +218,24 @@ void TQvdCacheNotifier::OrderBinRefsAndNotifyLinks(const std::vector<std::unique
 
 void TQvdCacheNotifier::ObjUpdsNotifyLinks(const TQvdChangeTree& tree) {
   TraceScope trace("ObjUpdsNotifyLinks", Ctx(this));
-  Debug(this, QStringLiteral("ObjUpdsNotifyLinks"));
+  Debug(this, [&] { return (QStringLiteral("ObjUpdsNotifyLinks")); });
   RunScope run(FRunDepth, FRemovedInRun);
   for (const auto& [view, classes] : tree.Items()) {
-    Debug(this, QStringLiteral("     -> View %1").arg(view));
+    Debug(this, [&] { return (QStringLiteral("     -> View %1").arg(view)); });
     for (const auto& [classText, events] : classes->Items()) {
       const int classKey = classText.toInt();
       if (!HasLinks(classKey)) continue;
       for (const auto& [event, objects] : events->Items()) {
         if (objects->Empty()) continue;
-        Debug(this, QStringLiteral("       -> Event %1").arg(event));
+        Debug(this, [&] { return (QStringLiteral("       -> Event %1").arg(event)); });
         for (TQvdCacheDataLink* link : Links(classKey)) {
           if (std::find(FRemovedInRun.begin(), FRemovedInRun.end(), link) != FRemovedInRun.end()) continue;
-          Debug(this, QStringLiteral("        ->  Class %1, Dataset %2 (Dataset ObjCount = %3, Fact Count = %4)")
-                          .arg(classText, link->DataSetName)
-                          .arg(link->ObjectKeys.size())
-                          .arg(link->FactKeys.size()));
+          Debug(this, [&] {
+            return QStringLiteral("        ->  Class %1, Dataset %2 (Dataset ObjCount = %3, Fact Count = %4)")
+                .arg(classText, link->DataSetName)
+                .arg(link->ObjectKeys.size())
+                .arg(link->FactKeys.size());
+          });
           ObjUpdsObjects(*objects, link, classKey, event == kBinRefEvent);
         }
       }
@@ -241,34 +245,42 @@ void TQvdCacheNotifier::ObjUpdsNotifyLinks(const TQvdChangeTree& tree) {
 
 void TQvdCacheNotifier::ObjUpdsObjects(const TQvdObjectChanges& objects, TQvdCacheDataLink* link, int classKey,
                                        bool isBinRef) {
+  TLinkFilter filter;
+  const bool filtered = !isBinRef && link->SpecificFactKey == 0;
+  if (filtered) {
+    if (link->ObjectKeys.isEmpty()) return;
+    const QStringList* shown = classKey == link->ClassKey           ? &link->ObjectKeys
+                               : classKey == link->ParentClassKey() ? &link->ParentKeys
+                               : classKey == link->ChildClassKey()  ? &link->ChildKeys
+                                                                    : nullptr;
+    if (shown) {
+      filter.Filtered = true;
+      filter.Shown = QSet<QString>(shown->begin(), shown->end());
+    }
+    filter.Facts = QSet<QString>(link->FactKeys.begin(), link->FactKeys.end());
+  }
   for (const auto& [objText, facts] : objects.Items()) {
     if (facts->Empty()) continue;
-    if (!isBinRef && link->SpecificFactKey == 0) {
-      if (link->ObjectKeys.isEmpty()) return;
-      const QStringList* shown = classKey == link->ClassKey         ? &link->ObjectKeys
-                                 : classKey == link->ParentClassKey() ? &link->ParentKeys
-                                 : classKey == link->ChildClassKey()  ? &link->ChildKeys
-                                                                      : nullptr;
-      if (shown && !shown->contains(objText)) continue;
-    }
-    Debug(this, QStringLiteral("           -> Object %1").arg(objText));
-    ObjUpdsFacts(*facts, link, isBinRef);
+    if (filter.Filtered && !filter.Shown.contains(objText)) continue;
+    Debug(this, [&] { return (QStringLiteral("           -> Object %1").arg(objText)); });
+    ObjUpdsFacts(*facts, link, isBinRef, filter);
   }
 }
 
-void TQvdCacheNotifier::ObjUpdsFacts(const TQvdFactChanges& facts, TQvdCacheDataLink* link, bool isBinRef) {
+void TQvdCacheNotifier::ObjUpdsFacts(const TQvdFactChanges& facts, TQvdCacheDataLink* link, bool isBinRef,
+                                     const TLinkFilter& filter) {
   if (link->SpecificFactKey > 0) {
     const QString wanted = QString::number(link->SpecificFactKey);
     for (const auto& [factText, change] : facts.Items())
       if (factText == wanted) {
-        Debug(this, QStringLiteral("              -> Fact %1 (Specific Key)").arg(factText));
+        Debug(this, [&] { return (QStringLiteral("              -> Fact %1 (Specific Key)").arg(factText)); });
         NotifyChange(change->Details.get(), link);
       }
     return;
   }
   for (const auto& [factText, change] : facts.Items()) {
-    if (!isBinRef && (link->FactKeys.isEmpty() || !link->FactKeys.contains(factText))) continue;
-    Debug(this, QStringLiteral("              -> Fact %1").arg(factText));
+    if (!isBinRef && !filter.Facts.contains(factText)) continue;
+    Debug(this, [&] { return (QStringLiteral("              -> Fact %1").arg(factText)); });
     NotifyChange(change->Details.get(), link);
   }
 }

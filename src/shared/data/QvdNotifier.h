@@ -2,6 +2,8 @@
 // The change notifier: data links subscribed by class key hear of changed
 // objects, at once or through a change tree (view, class, event, object,
 // fact) delivered per link with the link's object and fact filters.
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -87,8 +89,9 @@ template <typename T>
 class TQvdChangeList {
  public:
   T& Entry(const QString& text) {
-    for (auto& [t, item] : FItems)
-      if (t == text) return *item;
+    auto found = FIndex.constFind(text);
+    if (found != FIndex.constEnd()) return *FItems[*found].second;
+    FIndex.insert(text, FItems.size());
     FItems.emplace_back(text, std::make_unique<T>());
     return *FItems.back().second;
   }
@@ -97,6 +100,7 @@ class TQvdChangeList {
 
  private:
   std::vector<std::pair<QString, std::unique_ptr<T>>> FItems;
+  QHash<QString, size_t> FIndex;
 };
 
 // A fact's change: either kind of details.
@@ -139,8 +143,14 @@ class TQvdCacheNotifier : public TObject {
  private:
   void CheckKey(int classKey) const;
   int Tick() const;
+  // A link's lists as sets, made once per delivery of an event.
+  struct TLinkFilter {
+    QSet<QString> Shown;  // the keys of the event's class the link shows; empty: not filtered
+    bool Filtered = false;
+    QSet<QString> Facts;
+  };
   void ObjUpdsObjects(const TQvdObjectChanges& objects, TQvdCacheDataLink* link, int classKey, bool isBinRef);
-  void ObjUpdsFacts(const TQvdFactChanges& facts, TQvdCacheDataLink* link, bool isBinRef);
+  void ObjUpdsFacts(const TQvdFactChanges& facts, TQvdCacheDataLink* link, bool isBinRef, const TLinkFilter& filter);
   void NotifyChange(const TObject* details, TQvdCacheDataLink* link);
   void Deliver(TQvdCacheDataLink* link, int kind, const TQvdChangeRecord& record);
 

@@ -174,16 +174,24 @@ const TQvdFactObjectClass::TVersions* TQvdFactObjectClass::Versions(int key) con
   return it == FVersions.end() ? nullptr : &it->second;
 }
 
+namespace {
+// Two dates share a version key when they fall in the same second.
+qint64 VersionSecond(TDateTime date) { return std::llround(date * 86400.0); }
+}  // namespace
+
 TQvdFactObj* TQvdFactObjectClass::FindVersion(const TVersions& versions, bool matchRange, TDateTime date) const {
-  const QString key = DateKeyText(date);
+  const qint64 second = VersionSecond(date);
   for (const auto& [text, obj] : versions)
-    if (text == key) return obj.get();
+    if (VersionSecond(obj->EffDate) == second) return obj.get();
   if (!matchRange || versions.empty()) return nullptr;
   if (!DateRanged) return versions.front().second.get();
+  // The dates as the versions hold them: a value not there yet counts as 0.
+  auto dateOf = [](const TQvdFactObj& o, int factKey) {
+    const TQvdFactVal* v = o.FindValue(factKey);
+    return v ? v->ValueAsDec() : 0.0;
+  };
   for (const auto& [text, obj] : versions) {
-    TQvdFactVal* s = obj->GetFactValByKey(StartDateFactKey, false);
-    TQvdFactVal* e = obj->GetFactValByKey(EndDateFactKey, false);
-    const double start = s ? s->ValueAsDec() : 0, end = e ? e->ValueAsDec() : 0;
+    const double start = dateOf(*obj, StartDateFactKey), end = dateOf(*obj, EndDateFactKey);
     if ((start > 0 && end > 0 && start <= date && date <= end) || start == 0 || end == 0) return obj.get();
   }
   return nullptr;
@@ -279,7 +287,7 @@ TQvdBaseObj* TQvdFactObjectClass::AddObj(std::unique_ptr<TQvdBaseObj> obj) {
   TVersions& versions = FVersions[kept->Key];
   const QString versionKey = DateKeyText(kept->EffDate);
   for (const auto& v : versions)
-    if (v.first == versionKey) {
+    if (VersionSecond(v.second->EffDate) == VersionSecond(kept->EffDate)) {
       if (versions.empty()) FVersions.erase(kept->Key);
       throw EQvgInsertExistingNode::CreateMsgID(40874, nullptr, true);
     }
