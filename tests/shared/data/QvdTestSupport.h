@@ -46,9 +46,16 @@ class TTestFactVal : public TQvdFactVal {
     TQvdFactObjectClass* target = def && Cache ? Cache->GetFactObjClass(def->RefClass) : nullptr;
     return target && N > 0 && !IsNull() ? target->GetObj(N, true) : nullptr;
   }
+  // A subset value keeps the members a batch gave it.
+  void SetSubsetKeys(const std::vector<int>& keys) override {
+    Members = keys;
+    ++SubsetLoads;
+  }
   int32_t N = 0;
   QString S;
   double D = 0;
+  std::vector<int> Members;
+  int SubsetLoads = 0;
 };
 
 inline std::unique_ptr<TQvdFactVal> TTestFactDef::CreateFactVal(TQvdBaseObj* owner) {

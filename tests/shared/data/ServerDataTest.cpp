@@ -5,6 +5,7 @@
 #include "shared/data/QvdTestSupport.h"
 #include "src/comm/QvcCacheRPCs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
+#include "stubs/StubTestSupport.h"
 
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
 
@@ -145,6 +146,52 @@ TEST_F(CacheLoads, FetchingAnUnknownObjectIsRefused) {
   EXPECT_EQ(Currencies->GetObjAt(5, false, 0, false)->Key, 5);
   EXPECT_EQ(Currencies->Count(), 1);
   EXPECT_EQ(Logged("KNX_ObjGetData2").size(), 2);
+}
+
+// Voyages (1630) list their legs (1631) in a reference subset; loaded as a
+// cached class, the voyages take their members from one batch request. A
+// reply whose counts do not fit its keys changes no value.
+TEST_F(CacheLoads, SubsetsComeInOneBatchAndABadReplyChangesNothing) {
+  constexpr int Voyage = 1630, Leg = 1631, Legs = 16301, LegVoyage = 16311;
+  ExecOnDb(Server().DbFile(),
+           "INSERT OR IGNORE INTO objects(class_key, object_key, last_update) VALUES"
+           " (1630, 990301, 46000.5), (1630, 990302, 46000.5), (1631, 990311, 46000.5), (1631, 990312, 46000.5);"
+           "INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value) VALUES"
+           " (1631, 990311, 16311, 990301), (1631, 990312, 16311, 990301);");
+  for (const bool badReply : {false, true}) {
+    SCOPED_TRACE(badReply);
+    Messages.clear();
+    TQvdCache cache;
+    cache.QvConnection = FConnection.get();
+    AddClass(cache, Voyage, true);
+    AddFact(cache, Legs, Voyage, 14, Leg);
+    (void)LegVoyage;
+    if (badReply) {
+      QString error;
+      ASSERT_EQ(DIAG_ForceNextOutput(QStringLiteral("KNX_ObjGetRefSubset"), 11, 5, error), 0) << error.toStdString();
+    }
+    // What the voyages held before.
+    TQvdFactObjectClass* voyages = cache.GetFactObjClass(Voyage);
+    auto* first = static_cast<TTestFactVal*>(voyages->FactObj(990301, true)->GetFactValByKey(Legs, false));
+    auto* second = static_cast<TTestFactVal*>(voyages->FactObj(990302, true)->GetFactValByKey(Legs, false));
+    first->Members = second->Members = {42};
+    auto changed = Validated({990301, 990302}, 46000.0);
+    voyages->ReLoad(changed.get());
+    if (badReply) {
+      EXPECT_EQ(first->SubsetLoads + second->SubsetLoads, 0);
+      EXPECT_EQ(first->Members, std::vector<int>{42});
+      EXPECT_EQ(second->Members, std::vector<int>{42});
+      ASSERT_EQ(Messages.size(), 1u);  // the request reported its refusal
+    } else {
+      std::vector<int> members = first->Members;
+      std::sort(members.begin(), members.end());
+      EXPECT_EQ(members, (std::vector<int>{990311, 990312}));
+      EXPECT_TRUE(second->Members.empty());
+      EXPECT_EQ(second->SubsetLoads, 1);
+      EXPECT_TRUE(Messages.empty());
+    }
+  }
+  EXPECT_EQ(Logged("KNX_ObjGetRefSubset").size(), 2);
 }
 
 }  // namespace
