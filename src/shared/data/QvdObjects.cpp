@@ -366,6 +366,7 @@ bool TQvdFactObj::IsObsolete() {
   if (!owner || owner->ObsoleteFactKey <= 0) return false;
   TQvdFactVal* value = GetFactValByKey(owner->ObsoleteFactKey, true);
   if (!value || value->IsNull()) return false;
-  const TDateTime reference = owner->DateRanged ? EffDate : ServerNow();
+  const TDateTime reference =
+      owner->DateRanged ? EffDate : (owner->Cache && owner->Cache->ServerTime ? owner->Cache->ServerTime() : ServerNow());
   return value->ValueAsDec() <= reference;
 }

@@ -5,6 +5,7 @@
 #include "shared/data/QvdTestSupport.h"
 #include "platform/db/MemoryDataSet.h"
 #include "platform/vcl/Dialogs.h"
+#include "src/shared/global/QvgCacheStream.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgRTree.h"
@@ -355,6 +356,60 @@ TEST_F(DataObjects, AWalkThatFreesWhatItVisits) {
   cached->Clear();
   EXPECT_EQ(cached->Count(), 0);
   EXPECT_THROW(Class(Volatile)->DeleteObjByKey(1), EQvgException);  // not cached: refused
+}
+
+// Definitions and objects write themselves to the cache stream and read back
+// the same; a definition read back joins its class's fact list.
+TEST_F(DataObjects, DefinitionsAndObjectsThroughTheCacheStream) {
+  TTestFactDef* name = static_cast<TTestFactDef*>(Cache.GetFactDef(CName));
+  name->DisplayName = QStringLiteral("Name");
+  name->Usage = 0x8003;
+  name->FactFlags = 8;
+  name->EditMask = QStringLiteral("#0.00");
+  name->FactOptions = 0x400;
+  name->DerivationType = 7;
+  TRCacheStream stream;
+  TQvdFactObj* obj = Obj(Cached, 3);
+  obj->GetFactValByKey(CName, false)->SetValue(qvd::vsFlagged, 0, QStringLiteral("x"), 0);
+  obj->WriteSelf(stream);
+  name->WriteSelf(stream);
+
+  stream.SetPosition(0);
+  // The object: one state word per fact of the class, in the class's order.
+  TQvdFactObj* back = Obj(Cached, 4);
+  back->ReadSelf(stream);
+  EXPECT_TRUE(back->Complete);
+  EXPECT_EQ(back->FindValue(CName)->State, qvd::vsFlagged);
+  TQvdStructObjectClass* facts = Cache.StructClass(qvd::FactDefs);
+  auto* copy = static_cast<TTestFactDef*>(facts->AddObj(std::make_unique<TTestFactDef>(1219, facts, 0, 0)));
+  copy->ReadSelf(stream);
+  EXPECT_EQ(QStringList({copy->Name, copy->DisplayName, copy->EditMask}),
+            QStringList({name->Name, QStringLiteral("Name"), QStringLiteral("#0.00")}));
+  EXPECT_EQ(copy->ClassKey(), Cached);
+  EXPECT_EQ(std::tuple(copy->Usage, copy->FactType, copy->FactFlags, copy->FactOptions, copy->DerivationType),
+            std::tuple(quint16(0x8003), quint8(Text), 8, 0x400, quint8(7)));
+  EXPECT_EQ(Class(Cached)->FactDefs.back(), copy);
+  // A definition that goes leaves its class's list.
+  facts->DeleteObjByKey(1219);
+  EXPECT_EQ(Class(Cached)->FactDefs, (std::vector<TQvdFactDef*>{name}));
+}
+
+TEST_F(DataObjects, DatesAndObsolescence) {
+  const double day = 46000.25, fraction = 0.4 / 86400;
+  TQvdFactObj* v = Version(9, day, day + fraction, day + 3);
+  EXPECT_EQ(v->GetStartDate(), day);  // to the second
+  EXPECT_EQ(v->GetEndDate(), day + 3);
+  EXPECT_EQ(Obj(Cached, 9)->GetStartDate(), 0);  // not date-ranged
+  constexpr int Gone = 1212;
+  AddFact(Cache, Gone, Cached, Stamp);
+  Class(Cached)->ObsoleteFactKey = Gone;
+  TQvdFactObj* obj = Obj(Cached, 9);
+  obj->GetFactValByKey(Gone, false)->SetValue(qvd::vsNull, 0, QString(), 0);
+  EXPECT_FALSE(obj->IsObsolete());  // no date: current
+  for (const double when : {46000.5, 46000.6}) {
+    obj->GetFactValByKey(Gone, false)->SetValue(0, 0, QString(), when);
+    EXPECT_EQ(obj->IsObsolete(), when <= 46000.5) << when;  // the server's time is 46000.5
+  }
 }
 
 // ---- Values through references ------------------------------------------------------
