@@ -1,7 +1,9 @@
 // Starter data of the runtime data layer: "Currency" (2991), a class kept
-// whole in the cache, with 100 objects; "Tariff" (2990), a date-ranged class
-// whose object 990210 has three versions stored out of date order; and a
-// warning rule: a consignment's reference "WARN" is answered with a warning.
+// whole in the cache, with 100 objects; "Territory" (2992) and "Outlet" (2993),
+// cached too, an outlet naming its territory through a reference; "Tariff"
+// (2990), a date-ranged class whose object 990210 has three versions stored
+// out of date order; and a warning rule: a consignment's reference "WARN" is
+// answered with a warning.
 #include <cstdio>
 #include <string>
 
@@ -24,13 +26,23 @@ constexpr int32_t UsageDateRanged = 2048, UsageCached = 32;
 constexpr int32_t TypeText = 3, TypeDecimal = 6, TypeDate = 9;
 constexpr int32_t ClassStartDateFact = 10031;
 constexpr int CurrencyCount = 100;
+constexpr int32_t Territory = 2992, TerritoryName = 992921, Outlet = 2993, OutletName = 992931, OutletTerritory = 992932;
+constexpr int32_t TypeReference = 11;
+constexpr int32_t FactLength = 20007, FactForeignFact = 20012;
+
+// A text fact with the length the Fact Tool asks of one.
+std::map<int32_t, StoredValue> TextFact(const char* name, int32_t ownerClass) {
+  auto v = seed::FactValues(name, TypeText, ownerClass);
+  v[FactLength] = Num(40);
+  return v;
+}
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = 46000.5;
   Put(store, stamp, ClassOfClasses, Currency,
       seed::ClassValues("Currency", facts::UsageFactBased | UsageCached, CurrencyName));
-  Put(store, stamp, ClassOfFacts, CurrencyName, seed::FactValues("CurrencyName", TypeText, Currency));
+  Put(store, stamp, ClassOfFacts, CurrencyName, TextFact("CurrencyName", Currency));
   Put(store, stamp, ClassOfFacts, CurrencyRate, seed::FactValues("CurrencyRate", TypeDecimal, Currency));
   for (int i = 1; i <= CurrencyCount; ++i) {
     char name[8];
@@ -38,10 +50,23 @@ void Seed(Store& db, const InitSettings&) {
     Put(store, stamp, Currency, i, {{CurrencyName, Txt(name)}, {CurrencyRate, 1.0 + i / 100.0}});
   }
 
+  Put(store, stamp, ClassOfClasses, Territory, seed::ClassValues("Territory", facts::UsageFactBased | UsageCached, TerritoryName));
+  Put(store, stamp, ClassOfFacts, TerritoryName, TextFact("TerritoryName", Territory));
+  Put(store, stamp, ClassOfClasses, Outlet, seed::ClassValues("Outlet", facts::UsageFactBased | UsageCached, OutletName));
+  Put(store, stamp, ClassOfFacts, OutletName, TextFact("OutletName", Outlet));
+  auto territoryRef = seed::FactValues("OutletTerritory", TypeReference, Outlet);
+  territoryRef[facts::FactRefClass] = Num(Territory);
+  territoryRef[FactForeignFact] = Num(TerritoryName);  // an outlet shows its territory by name
+  Put(store, stamp, ClassOfFacts, OutletTerritory, territoryRef);
+  Put(store, stamp, Territory, 1, {{TerritoryName, Txt("North")}});
+  Put(store, stamp, Territory, 2, {{TerritoryName, Txt("South")}});
+  Put(store, stamp, Outlet, 1, {{OutletName, Txt("Harbour")}, {OutletTerritory, Num(1)}});
+  Put(store, stamp, Outlet, 2, {{OutletName, Txt("Hill")}, {OutletTerritory, Num(2)}});
+
   auto tariff = seed::ClassValues("Tariff", facts::UsageFactBased | UsageDateRanged, TariffName);
   tariff[ClassStartDateFact] = Num(TariffStart);
   Put(store, stamp, ClassOfClasses, Tariff, tariff);
-  Put(store, stamp, ClassOfFacts, TariffName, seed::FactValues("TariffName", TypeText, Tariff));
+  Put(store, stamp, ClassOfFacts, TariffName, TextFact("TariffName", Tariff));
   Put(store, stamp, ClassOfFacts, TariffStart, seed::FactValues("TariffStart", TypeDate, Tariff));
   // The versions are child rows of set -1, each with the day it starts (attribute 0).
   if (!store.Exists(Tariff, TariffObject)) {

@@ -21,6 +21,7 @@ TQvdCache::TQvdCache() : ServerTime(ServerNow) {
 }
 
 TQvdCache::~TQvdCache() {
+  FGraveyard.clear();
   // Fact-object containers go first: the fact definitions they list leave
   // those lists as the fact container frees them.
   for (auto it = FClasses.begin(); it != FClasses.end();) {
@@ -31,8 +32,12 @@ TQvdCache::~TQvdCache() {
       ++it;
     }
   }
-  FClasses.clear();
-  FGraveyard.clear();
+  // The rest one by one, each out of the map before it goes: the fact
+  // definitions look their classes up as they go.
+  while (!FClasses.empty()) {
+    std::unique_ptr<TQvdObjectClass> gone = std::move(FClasses.begin()->second);
+    FClasses.erase(FClasses.begin());
+  }
   if (g_QvdCache == this) g_QvdCache = nullptr;
 }
 

@@ -37,15 +37,18 @@ class CacheLoads : public CommServerTest {
       if (!rpc) return;
       Requests.push_back({rpc->RetrievalType, rpc->InputObjects.mid(0, rpc->InputObjectCount),
                           rpc->InputFacts.mid(0, rpc->InputFactCount)});
-      const QVariantList keys = rpc->ObjKeys.toList(), counts = rpc->ObjFactCounts.toList(),
-                         facts = rpc->FactKeys.toList(), texts = rpc->FactStrVals.toList(),
+      const QVariantList classes = rpc->ObjClassKeys.toList(), keys = rpc->ObjKeys.toList(),
+                         counts = rpc->ObjFactCounts.toList(), facts = rpc->FactKeys.toList(),
+                         ints = rpc->FactIntVals.toList(), texts = rpc->FactStrVals.toList(),
                          decs = rpc->FactDecVals.toList(), states = rpc->FactStates.toList();
       int f = 0;
       for (int i = 0; i < rpc->ObjCount; ++i) {
-        TQvdFactObj* obj = Currencies->FactObj(keys.at(i).toInt(), true);
+        TQvdFactObjectClass* c = Cache->GetFactObjClass(classes.at(i).toInt());
+        TQvdFactObj* obj = c ? c->FactObj(keys.at(i).toInt(), true) : nullptr;
         for (int k = 0; k < counts.at(i).toInt(); ++k, ++f)
-          if (TQvdFactVal* v = obj->GetFactValByKey(facts.at(f).toInt(), false))
-            v->SetValue(static_cast<quint16>(states.at(f).toInt()), 0, texts.at(f).toString(), decs.at(f).toDouble());
+          if (TQvdFactVal* v = obj ? obj->GetFactValByKey(facts.at(f).toInt(), false) : nullptr)
+            v->SetValue(static_cast<quint16>(states.at(f).toInt()), ints.at(f).toInt(), texts.at(f).toString(),
+                        decs.at(f).toDouble());
       }
     };
   }
@@ -136,6 +139,29 @@ TEST_F(CacheLoads, AValueAskedForFetchesEveryUnfetchedValueOfTheObjectOnce) {
   EXPECT_EQ(objects[2]->FindValue(CurrencyName)->AsStr(), QStringLiteral("C012"));
   EXPECT_FALSE(Currencies->RetrieveFactVals(&extra, objects, true, 0, 0, 0));  // nothing left to fetch
   EXPECT_EQ(Logged("KNX_ObjGetData2").size(), 3);
+}
+
+// An outlet names its territory through its parent reference: asked for the
+// territory's name, the outlet fetches its reference, the territory its name; the
+// outlet holds nothing of the territory's.
+TEST_F(CacheLoads, AParentClassFactComesFromTheServerThroughTheReference) {
+  constexpr int Territory = 2992, TerritoryName = 992921, Outlet = 2993, OutletName = 992931, OutletTerritory = 992932;
+  AddClass(*Cache, Territory, true);
+  TQvdFactObjectClass* outlets = AddClass(*Cache, Outlet, true);
+  AddFact(*Cache, TerritoryName, Territory, Text);
+  AddFact(*Cache, OutletName, Outlet, Text);
+  AddFact(*Cache, OutletTerritory, Outlet, 11, Territory);
+  outlets->ParentRefFactKey = OutletTerritory;
+  TQvdFactObj* inland = outlets->FactObj(2, true);
+  TQvdFactVal* name = inland->GetFactValByKey(TerritoryName, true);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->AsStr(), QStringLiteral("South"));
+  ASSERT_EQ(Requests.size(), 2u);
+  EXPECT_EQ(Requests[0].Facts, QList<int>{OutletTerritory});  // the outlet's own unfetched value
+  EXPECT_EQ(Requests[1].Facts, QList<int>{TerritoryName});
+  EXPECT_EQ(inland->FindValue(TerritoryName), nullptr);
+  EXPECT_EQ(inland->Values().size(), 1u);
+  EXPECT_EQ(MsgNoOf([&] { inland->GetFactValByKey(CurrencyName, false); }), 40943);
 }
 
 // A key that the server does not have is not made up: looking it up without
