@@ -1,7 +1,7 @@
-// Starter data of the runtime data layer: "Currency" (2991), a class kept
-// whole in the cache, with 100 objects; "Territory" (2992) and "Outlet" (2993),
+// Starter data of the runtime data layer: "Currency" (1680), a class kept
+// whole in the cache, with 100 objects; "Territory" (1681) and "Outlet" (1682),
 // cached too, an outlet naming its territory through a reference; "Tariff"
-// (2990), a date-ranged class whose object 990210 has three versions stored
+// (1683), a date-ranged class whose object 990210 has three versions stored
 // out of date order; and a warning rule: a consignment's reference "WARN" is
 // answered with a warning.
 #include <cstdio>
@@ -20,13 +20,13 @@ using seed::Put;
 using seed::Txt;
 
 constexpr int32_t ClassOfClasses = 1, ClassOfFacts = 2;
-constexpr int32_t Currency = 2991, CurrencyName = 992911, CurrencyRate = 992912;
-constexpr int32_t Tariff = 2990, TariffName = 990201, TariffStart = 990202, TariffObject = 990210;
+constexpr int32_t Currency = 1680, CurrencyName = 16801, CurrencyRate = 16802;
+constexpr int32_t Tariff = 1683, TariffName = 16831, TariffStart = 16832, TariffObject = 990210;
 constexpr int32_t UsageDateRanged = 2048, UsageCached = 32;
 constexpr int32_t TypeText = 3, TypeDecimal = 6, TypeDate = 9;
 constexpr int32_t ClassStartDateFact = 10031;
 constexpr int CurrencyCount = 100;
-constexpr int32_t Territory = 2992, TerritoryName = 992921, Outlet = 2993, OutletName = 992931, OutletTerritory = 992932;
+constexpr int32_t Territory = 1681, TerritoryName = 16811, Outlet = 1682, OutletName = 16821, OutletTerritory = 16822;
 constexpr int32_t TypeReference = 11;
 constexpr int32_t FactLength = 20007, FactForeignFact = 20012;
 
@@ -71,11 +71,11 @@ void Seed(Store& db, const InitSettings&) {
   // The versions are child rows of set -1, each with the day it starts (attribute 0).
   if (!store.Exists(Tariff, TariffObject)) {
     db.Exec(R"sql(
-      INSERT INTO objects(class_key, object_key, last_update) VALUES (2990, 990210, 46000.5);
+      INSERT INTO objects(class_key, object_key, last_update) VALUES (1683, 990210, 46000.5);
       INSERT INTO child_values(class_key, object_key, child_set, row_no, attr, value) VALUES
-        (2990, 990210, -1, 0, 0, 46003.0), (2990, 990210, -1, 0, 990201, 'Third'),
-        (2990, 990210, -1, 1, 0, 46001.0), (2990, 990210, -1, 1, 990201, 'First'),
-        (2990, 990210, -1, 2, 0, 46002.0), (2990, 990210, -1, 2, 990201, 'Second');
+        (1683, 990210, -1, 0, 0, 46003.0), (1683, 990210, -1, 0, 16831, 'Third'),
+        (1683, 990210, -1, 1, 0, 46001.0), (1683, 990210, -1, 1, 16831, 'First'),
+        (1683, 990210, -1, 2, 0, 46002.0), (1683, 990210, -1, 2, 16831, 'Second');
     )sql");
   }
 

@@ -271,10 +271,10 @@ TEST_F(CacheRequests, ValidationHandsOutEveryChangedKeyClassByClass) {
   const std::vector<int32_t> containers = {1, 2, 3, 7, 8, 9, 10, 52};
   ASSERT_GE(all.ValidateResult2.Count(), 9);
   EXPECT_EQ(std::vector<int32_t>(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.begin() + 8), containers);
-  const auto currency = std::find(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.end(), 2991);
+  const auto currency = std::find(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.end(), 1680);
   ASSERT_NE(currency, all.ValidateResult2.Values.end());
   EXPECT_EQ(all.ClassChangeCounts[static_cast<int>(currency - all.ValidateResult2.Values.begin())], 100);
-  EXPECT_EQ(std::count(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.end(), 2990), 0);  // not cached
+  EXPECT_EQ(std::count(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.end(), 1683), 0);  // not cached
   EXPECT_GT(all.ChangedTotal, 0);
   std::vector<int32_t> handed;
   for (int entry = 1; entry <= all.ClassChangeCounts.Count(); ++entry) {

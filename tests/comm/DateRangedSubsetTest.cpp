@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int Tariff = 2990, TariffName = 990201, TariffStart = 990202;
+constexpr int Tariff = 1683, TariffName = 16831, TariffStart = 16832;
 constexpr int Voyage = 1630, Leg = 1631, Legs = 16301;
 
 std::vector<double> Dates(const TQvgObjectDetailsList& list) {
@@ -137,12 +137,12 @@ TEST_F(DateRangedSubset, ReadsTraceTheirInputsAndReplies) {
 
   const QStringList all = lines.Lines();
   const auto has = [&](const QString& text) { return !all.filter(text).isEmpty(); };
-  EXPECT_TRUE(has(QStringLiteral("Calling instance of TQvcRPC_GetDateRangedObj, ObjClass: 2990, ObjKey: 990210")));
+  EXPECT_TRUE(has(QStringLiteral("Calling instance of TQvcRPC_GetDateRangedObj, ObjClass: 1683, ObjKey: 990210")));
   EXPECT_TRUE(has(QStringLiteral("1 Input Fact(s)")));
-  EXPECT_TRUE(has(QStringLiteral("Fact 1: Key = 990201")));
+  EXPECT_TRUE(has(QStringLiteral("Fact 1: Key = 16831")));
   EXPECT_TRUE(has(QStringLiteral("RPC returned 3 object(s)")));
   EXPECT_TRUE(has(QStringLiteral("RPC returned 6 fact(s)")));  // the name and the start of each version
-  EXPECT_TRUE(has(QStringLiteral("Object 3: ClassKey = 2990, ObjectKey = 990210")));
+  EXPECT_TRUE(has(QStringLiteral("Object 3: ClassKey = 1683, ObjectKey = 990210")));
   EXPECT_TRUE(has(QStringLiteral("Called instance of TQvcRPC_GetDateRangedObj, taking ")));
   EXPECT_TRUE(has(QStringLiteral("MasterObjInCnt: 2, BinrefKey: 16301")));
   EXPECT_TRUE(has(QStringLiteral("ObjsReturned => 2")));

@@ -106,7 +106,7 @@ TEST_F(CacheLoadTest, MissingDefinitionsAndValidation) {
   ASSERT_EQ(KJB_ValidateCache(Session(), 0, v3, entries, ends, groups, entryKeys, when, error, v10), 0);
   // The definition containers, then the classes kept whole in the cache.
   EXPECT_EQ(groups.toList().mid(0, 8), (QVariantList{1, 2, 3, 7, 8, 9, 10, 52}));
-  EXPECT_TRUE(groups.toList().mid(8).contains(2991));
+  EXPECT_TRUE(groups.toList().mid(8).contains(1680));
   // One count per group, together all the keys.
   EXPECT_EQ(ends.toList().size(), groups.toList().size());
   int sum = 0;

@@ -12,7 +12,7 @@ static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnviro
 namespace {
 
 // The seeded cached class: 100 currencies keyed 1 to 100, named "C001" on.
-constexpr int Currency = 2991, CurrencyName = 992911, CurrencyRate = 992912;
+constexpr int Currency = 1680, CurrencyName = 16801, CurrencyRate = 16802;
 constexpr quint8 Text = 3, Decimal = 6;
 
 // One object-data request the cache's handler saw.
@@ -145,7 +145,7 @@ TEST_F(CacheLoads, AValueAskedForFetchesEveryUnfetchedValueOfTheObjectOnce) {
 // territory's name, the outlet fetches its reference, the territory its name; the
 // outlet holds nothing of the territory's.
 TEST_F(CacheLoads, AParentClassFactComesFromTheServerThroughTheReference) {
-  constexpr int Territory = 2992, TerritoryName = 992921, Outlet = 2993, OutletName = 992931, OutletTerritory = 992932;
+  constexpr int Territory = 1681, TerritoryName = 16811, Outlet = 1682, OutletName = 16821, OutletTerritory = 16822;
   AddClass(*Cache, Territory, true);
   TQvdFactObjectClass* outlets = AddClass(*Cache, Outlet, true);
   AddFact(*Cache, TerritoryName, Territory, Text);
