@@ -81,6 +81,8 @@ const ServerFamily* const kFamilies[] = {
     &MapSeed,
     // Merge definitions and the classes their fields come from.
     &MergeDefinitionSeed,
+    // The runtime data layer: a cached class, a date-ranged class, a warning rule.
+    &RuntimeDataSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

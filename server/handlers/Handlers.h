@@ -225,6 +225,8 @@ extern const ServerFamily WorkflowSeed;  // seed_workflow.cpp
 extern const ServerFamily MapSeed;  // seed_maps.cpp
 // Merge definitions and the classes their fields come from.
 extern const ServerFamily MergeDefinitionSeed;  // seed_mergedef.cpp
+// The runtime data layer: a cached class, a date-ranged class, a warning rule.
+extern const ServerFamily RuntimeDataSeed;  // seed_runtime_data.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -13,6 +13,7 @@
 
 #include "server/handlers/Generic.h"
 #include "server/net/ServerMessages.h"
+#include "server/store/FactValues.h"
 #include "server/store/SearchStore.h"
 
 namespace corvex {
@@ -174,6 +175,7 @@ int GetPartTemplate(CallContext& c) { return CheckCaller(c, 1) ? One(c, {10, kPa
 
 constexpr int32_t kContainers[] = {1, 2, 3, 7, 8, 9, 10, 52};
 constexpr int ValidateErrorText = 9;
+constexpr int32_t kUsageCached = 32;  // class usage flag: the class lives whole in the cache
 
 int ValidateCache(CallContext& c) {
   // The error text is not the last output here.
@@ -186,15 +188,19 @@ int ValidateCache(CallContext& c) {
     return 1;
   }
   const double since = c.Real(2);
+  // The definition containers, then every class kept whole in the cache.
+  std::vector<int32_t> classes(std::begin(kContainers), std::end(kContainers));
+  for (const StoredObject& cls : c.Objects.LoadClass(facts::ClassOfClasses))
+    if (!cls.Obsolete() && cls.Int(facts::ClassUsage) != NullInt && (cls.Int(facts::ClassUsage) & kUsageCached)) classes.push_back(cls.Key);
   std::vector<int32_t> counts, groups, keys;
-  for (int32_t cls : kContainers) {
+  for (int32_t cls : classes) {
     const size_t before = keys.size();
     for (const StoredObject& o : c.Objects.LoadClass(cls))
       if (o.LastUpdate > since) keys.push_back(o.Key);
     counts.push_back(static_cast<int32_t>(keys.size() - before));
     groups.push_back(cls);
   }
-  c.SetInt(3, static_cast<int32_t>(std::size(kContainers)));
+  c.SetInt(3, static_cast<int32_t>(classes.size()));
   c.SetInt(4, static_cast<int32_t>(keys.size()));
   c.SetInts(5, counts);
   c.SetInts(6, groups);

@@ -2,6 +2,7 @@
 // handle or through reference subsets; created, updated, removed, validated
 // and terminated inside the session's global transaction; pick lists,
 // structured-value menus and the storage build.
+#include <map>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
 #include "server/store/SearchRun.h"
+#include "server/store/StagedObjects.h"
 
 namespace corvex {
 
@@ -64,14 +66,16 @@ std::string BadValue(int32_t factKey, const std::string& why) {
   return msg::Text(msg::BadFactValue, {{"Key", std::to_string(factKey)}, {"Text", why}});
 }
 
-// The objects each session created: they go back to it with stamp 0, the
-// stamp it then gives to remove one (the session's lock keeps others off it).
+// The objects each session created, with the root they were created under:
+// they go back to it with stamp 0, the stamp it then gives to remove one (the
+// session's lock keeps others off it); a terminate without commit takes them
+// back with their root.
 std::mutex gCreatedLock;
-std::set<std::tuple<int32_t, int32_t, int32_t>> gCreated;  // session, class, key
+std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<int32_t, int32_t>> gCreated;  // (session, class, key) -> root
 
-void NoteCreated(int32_t session, int32_t classKey, int32_t key) {
+void NoteCreated(int32_t session, int32_t classKey, int32_t key, int32_t rootClass, int32_t rootKey) {
   std::lock_guard<std::mutex> lock(gCreatedLock);
-  gCreated.emplace(session, classKey, key);
+  gCreated[{session, classKey, key}] = {rootClass, rootKey};
 }
 bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
   std::lock_guard<std::mutex> lock(gCreatedLock);
@@ -80,6 +84,21 @@ bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
 void ForgetCreated(int32_t session, int32_t classKey, int32_t key) {
   std::lock_guard<std::mutex> lock(gCreatedLock);
   gCreated.erase({session, classKey, key});
+}
+// The objects a session created under a root, forgotten as they are answered.
+std::vector<std::pair<int32_t, int32_t>> TakeCreatedUnder(int32_t session, int32_t rootClass, int32_t rootKey) {
+  std::lock_guard<std::mutex> lock(gCreatedLock);
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (auto it = gCreated.begin(); it != gCreated.end();) {
+    const auto& [s, cls, key] = it->first;
+    if (s == session && it->second == std::pair{rootClass, rootKey}) {
+      out.emplace_back(cls, key);
+      it = gCreated.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return out;
 }
 
 // A warning rule of the class and fact that fires on this value (a rule
@@ -206,10 +225,22 @@ int ObjGetData2(CallContext& c) {
 
 int ObjTerminate(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
-  const int32_t classKey = c.Int(3), key = c.Int(4);
+  const int32_t commit = c.Int(2), classKey = c.Int(3), key = c.Int(4);
   if (!ValidClass(classKey) || key <= 0) return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   if (!InUpdate(c, classKey, key))
     return c.Fail(NotInUpdate(classKey, key));
+  if (commit == 0) {
+    // Without commit the root's changes go: what the session staged for it and
+    // the objects it created under it (their locks with them).
+    if (StagedObjects* staged = c.Db.Staged()) {
+      staged->Forget(classKey, key);
+      for (const auto& [cls, created] : TakeCreatedUnder(c.Caller.Id, classKey, key)) {
+        staged->Forget(cls, created);
+        c.Server.Locks.Release(cls, created, c.Caller.Id);
+      }
+    }
+    ForgetCreated(c.Caller.Id, classKey, key);
+  }
   ObjectSet set;
   if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, {}, EffectiveDay(c.Real(6)));
   c.Server.Locks.Release(classKey, key, c.Caller.Id);
@@ -376,7 +407,7 @@ int ObjCreateMulti(CallContext& c) {
       // A new object: created by this call (1), never stored by a commit (stamp 0).
       set.ObjInUpdate.back() = 1;
       set.ObjStamp.back() = 0;
-      NoteCreated(c.Caller.Id, classes[i], *key);
+      NoteCreated(c.Caller.Id, classes[i], *key, c.Int(4), c.Int(5));
     }
   }
   WriteSet(c, set, kCreate);

@@ -37,6 +37,14 @@ void StagedObjects::TouchClass(int32_t classKey, double stamp) {
   if (!added) it->second = std::max(it->second, stamp);
 }
 
+bool StagedObjects::Forget(int32_t classKey, int32_t key) {
+  auto it = FObjects.find({classKey, key});
+  if (it == FObjects.end()) return false;
+  if (FOpen) FUndo.push_back({{classKey, key}, false, std::optional(it->second), {}});
+  FObjects.erase(it);
+  return true;
+}
+
 size_t StagedObjects::Open() {
   ++FOpen;
   return FUndo.size();

@@ -45,6 +45,9 @@ class StagedObjects {
   // when it is staged for the first time.
   StagedObject& Change(int32_t classKey, int32_t key, const std::function<std::optional<StoredObject>()>& stored);
   void TouchClass(int32_t classKey, double stamp);
+  // Takes back what the transaction staged for an object: its calls read the
+  // stored one again (a new object is gone). False when nothing was staged.
+  bool Forget(int32_t classKey, int32_t key);
 
   // Scopes whose changes stay or go together (a call, a define); they nest.
   size_t Open();  // the mark to undo to

@@ -70,6 +70,11 @@ void NullToZero(int32_t& value) {
 void NullToEmpty(QString& value) {
   if (value == kNullText) value.clear();
 }
+// A single-key reply cannot tell an empty text from a null one (the stub turns
+// both into ""): an answered definition without a name had none.
+QString SingleName(int returnCode, const QString& name) {
+  return returnCode == 0 && name.isEmpty() ? kNullText : name;
+}
 
 }  // namespace
 
@@ -218,7 +223,7 @@ void TQvcRPC_GetPartFact::CallSingle() {
                                i9, refClass, i11, refFact, i13, classKey, usage, i16, text17, text18, assoc, ErrorText);
   ResultCount = 1;
   FactKeys[0] = SessionKey();
-  Names[0] = name;
+  Names[0] = SingleName(ReturnCode, name);
   DisplayNames[0] = displayName;
   FactTypes[0] = type;
   DerivationTypes[0] = DerivationFromOldCode(oldDerivation);
@@ -343,7 +348,7 @@ void TQvcRPC_GetPartSearch::CallSingle() {
                                  ParamTotal, keys, ErrorText);
   ResultCount = 1;
   SearchKeys[0] = SessionKey();
-  Names[0] = name;
+  Names[0] = SingleName(ReturnCode, name);
   DisplayNames[0] = displayName;
   IntColumn4[0] = i4;
   IntColumn5[0] = Widen(i5);
@@ -409,7 +414,7 @@ void TQvcRPC_GetPartParameter::CallSingle() {
                                     ErrorText);
   ResultCount = 1;
   ParameterKeys[0] = SessionKey();
-  Names[0] = name;
+  Names[0] = SingleName(ReturnCode, name);
   DisplayNames[0] = displayName;
   TextColumn4[0] = text4;
   SmallColumn5[0] = small;

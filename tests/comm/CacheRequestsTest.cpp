@@ -114,8 +114,8 @@ TEST_F(CacheRequests, MandatoryNullsFailTheRequestAndTheConnectionGoesOn) {
       {"7.00.00.00", 990003, false, nullptr},
       {"7.00.00.00", 990011, true, "ParmType"},
       {"7.00.00.00", 990012, true, "DerivMethod"},
-      // The single-key stub already turns a null text into an empty one.
-      {"6.99.99.99", 990001, false, nullptr},
+      // The single-key stub turns a null text into an empty one: still refused.
+      {"6.99.99.99", 990001, false, "Name"},
       {"6.99.99.99", 990002, false, "Type"},
       {"6.99.99.99", 990011, true, "ParmType"},
   };
@@ -267,7 +267,14 @@ TEST_F(CacheRequests, ValidationHandsOutEveryChangedKeyClassByClass) {
   all.Call();
   ASSERT_TRUE(all.Succeeded()) << all.ErrorText.toStdString();
   EXPECT_EQ(all.ServiceName, "KJB_ValidateCache");
-  ASSERT_EQ(all.ClassChangeCounts.Count(), 8);
+  // The eight definition containers, then the classes kept whole in the cache.
+  const std::vector<int32_t> containers = {1, 2, 3, 7, 8, 9, 10, 52};
+  ASSERT_GE(all.ValidateResult2.Count(), 9);
+  EXPECT_EQ(std::vector<int32_t>(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.begin() + 8), containers);
+  const auto currency = std::find(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.end(), 1680);
+  ASSERT_NE(currency, all.ValidateResult2.Values.end());
+  EXPECT_EQ(all.ClassChangeCounts[static_cast<int>(currency - all.ValidateResult2.Values.begin())], 100);
+  EXPECT_EQ(std::count(all.ValidateResult2.Values.begin(), all.ValidateResult2.Values.end(), 1683), 0);  // not cached
   EXPECT_GT(all.ChangedTotal, 0);
   std::vector<int32_t> handed;
   for (int entry = 1; entry <= all.ClassChangeCounts.Count(); ++entry) {

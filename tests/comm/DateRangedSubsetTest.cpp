@@ -3,10 +3,11 @@
 #include "comm/CommTestSupport.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "stubs/StubTestSupport.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
-constexpr int Tariff = 2990, TariffName = 990201, TariffStart = 990202;
+constexpr int Tariff = 1683, TariffName = 16831, TariffStart = 16832;
 constexpr int Voyage = 1630, Leg = 1631, Legs = 16301;
 
 std::vector<double> Dates(const TQvgObjectDetailsList& list) {
@@ -15,25 +16,18 @@ std::vector<double> Dates(const TQvgObjectDetailsList& list) {
   return out;
 }
 
-// A date-ranged class whose object 990210 has versions stored out of order
-// (3, 1, 2); two voyages, the first with two legs, the second with none.
+// The seeded date-ranged class Tariff, whose object 990210 has versions
+// stored out of order (3, 1, 2); two voyages, the first with two legs, the
+// second with none.
 class DateRangedSubset : public CommServerTest {
  protected:
   void SetUp() override {
     CommServerTest::SetUp();
     ExecOnDb(Server().DbFile(),
              "INSERT OR IGNORE INTO objects(class_key, object_key, last_update) VALUES"
-             " (1, 2990, 46000.5), (2, 990201, 46000.5), (2, 990202, 46000.5), (2990, 990210, 46000.5),"
              " (1630, 990301, 46000.5), (1630, 990302, 46000.5), (1631, 990311, 46000.5), (1631, 990312, 46000.5);"
              "INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value) VALUES"
-             " (1, 2990, 10001, 'Tariff'), (1, 2990, 10031, 990202), (1, 2990, 10017, 2049),"
-             " (2, 990201, 20001, 'TariffName'), (2, 990201, 20003, 3), (2, 990201, 20014, 2990),"
-             " (2, 990202, 20001, 'TariffStart'), (2, 990202, 20003, 9), (2, 990202, 20014, 2990),"
-             " (1631, 990311, 16311, 990301), (1631, 990312, 16311, 990301);"
-             "INSERT OR IGNORE INTO child_values(class_key, object_key, child_set, row_no, attr, value) VALUES"
-             " (2990, 990210, -1, 0, 0, 46003.0), (2990, 990210, -1, 0, 990201, 'Third'),"
-             " (2990, 990210, -1, 1, 0, 46001.0), (2990, 990210, -1, 1, 990201, 'First'),"
-             " (2990, 990210, -1, 2, 0, 46002.0), (2990, 990210, -1, 2, 990201, 'Second');");
+             " (1631, 990311, 16311, 990301), (1631, 990312, 16311, 990301);");
   }
 };
 
@@ -111,6 +105,49 @@ TEST_F(DateRangedSubset, ASubsetReplyWhoseCountsExceedItsKeysIsRefused) {
   EXPECT_TRUE(rpc.ErrorText.contains(QLatin1String("counts do not add up"))) << rpc.ErrorText.toStdString();
   EXPECT_EQ(rpc.ItemOffset(1), 0);
   ASSERT_EQ(Messages.size(), 1u);
+}
+
+// What the two reads write to the trace: their inputs, their counts, and per
+// master its items, masters without items counted.
+TEST_F(DateRangedSubset, ReadsTraceTheirInputsAndReplies) {
+  CapturingObserver lines;
+  TQvgTrace* trace = QvgTrace();
+  const bool wasActive = trace->Active();
+  const quint32 flags = trace->Flags();
+  trace->SetActive(true);
+  trace->SetFlags(0xFFFFFFFFu);
+  trace->AddObserver(&lines);
+  TQvcRPC_GetDateRangedObj versions(FConnection.get());
+  versions.ObjClass = Tariff;
+  versions.ObjKey = 990210;
+  versions.DateFactKey = TariffStart;
+  versions.InputFactCount = 1;
+  versions.InputFacts = {TariffName};
+  versions.Call();
+  TQvcRPC_ObjGetRefSubset subset(FConnection.get());
+  subset.RefClass = Leg;
+  subset.BinrefKey = Legs;
+  for (int master : {990301, 990302}) subset.AddObject(master);
+  subset.Call();
+  trace->RemoveObserver(&lines);
+  trace->SetFlags(flags);
+  trace->SetActive(wasActive);
+  ASSERT_TRUE(versions.Succeeded()) << versions.ErrorText.toStdString();
+  ASSERT_TRUE(subset.Succeeded()) << subset.ErrorText.toStdString();
+
+  const QStringList all = lines.Lines();
+  const auto has = [&](const QString& text) { return !all.filter(text).isEmpty(); };
+  EXPECT_TRUE(has(QStringLiteral("Calling instance of TQvcRPC_GetDateRangedObj, ObjClass: 1683, ObjKey: 990210")));
+  EXPECT_TRUE(has(QStringLiteral("1 Input Fact(s)")));
+  EXPECT_TRUE(has(QStringLiteral("Fact 1: Key = 16831")));
+  EXPECT_TRUE(has(QStringLiteral("RPC returned 3 object(s)")));
+  EXPECT_TRUE(has(QStringLiteral("RPC returned 6 fact(s)")));  // the name and the start of each version
+  EXPECT_TRUE(has(QStringLiteral("Object 3: ClassKey = 1683, ObjectKey = 990210")));
+  EXPECT_TRUE(has(QStringLiteral("Called instance of TQvcRPC_GetDateRangedObj, taking ")));
+  EXPECT_TRUE(has(QStringLiteral("MasterObjInCnt: 2, BinrefKey: 16301")));
+  EXPECT_TRUE(has(QStringLiteral("ObjsReturned => 2")));
+  EXPECT_TRUE(has(QStringLiteral("   0: 990301, ObjCount: 2 [")));
+  EXPECT_TRUE(has(QStringLiteral("1 objects had no items in the binref")));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // updates and removes inside the session's global transaction against the
 // real server, read back by a second session after the commit.
 #include "comm/CommTestSupport.h"
+#include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
+#include "src/shared/global/QvgResStrings.h"
+#include "src/toolkit/QvaAppMain.h"
 #include "src/shared/global/CommonTux.h"
 #include "src/shared/global/QvgException.h"
 #include "src/stubs/ObjectDataStubs.h"
@@ -65,6 +68,34 @@ class ObjectChanges : public CommServerTest {
   void TearDown() override {
     TuxFunctions()->AbortTrans();
     CommServerTest::TearDown();
+  }
+  // A consignment another administrator committed with the reference given.
+  int32_t Committed(const std::string& ref) {
+    std::string error;
+    WireSession other;
+    EXPECT_TRUE(other.Login(Server(), "second", error)) << error;
+    const int32_t key = other.CommitNewFactBased(Consignment, ConsignmentRef, ref, &error);
+    EXPECT_GT(key, 0) << error;
+    other.Logout();
+    return key;
+  }
+  void Lock(int32_t key) {
+    TQvcRPC_ObjUpdateMulti lock(FConnection.get(), Consignment, key);
+    lock.AddParams(Consignment, key);
+    lock.Call();
+    ASSERT_TRUE(lock.Succeeded()) << lock.ErrorText.toStdString();
+  }
+  void SetRef(int32_t key, const QString& ref) {
+    TQvcRPC_FactUpdate update(FConnection.get());
+    update.ObjClass = Consignment;
+    update.ObjKey = key;
+    update.CurrentFact = ConsignmentRef;
+    update.FactCharVal = ref;
+    update.Call();
+    ASSERT_TRUE(update.Succeeded()) << update.ErrorText.toStdString();
+  }
+  std::map<int32_t, std::string> ReadElsewhere(int32_t key) {
+    return WireSession::ReadFactsElsewhere(Server(), "second", Consignment, key, {ConsignmentRef});
   }
 };
 
@@ -151,11 +182,9 @@ TEST_F(ObjectChanges, UpdateThenRemoveACommittedObject) {
   EXPECT_TRUE(remove.IsRemoved(0));
 }
 
-// A warning rule: a consignment referenced "WARN". Without the override the
-// server warns and stores nothing; with it the same call goes through.
+// The seeded warning rule: a consignment referenced "WARN". Without the
+// override the server warns and stores nothing; with it the same call goes through.
 TEST_F(ObjectChanges, AWarningStoresNothingUntilOverridden) {
-  ExecOnDb(Server().DbFile(), "INSERT INTO warning_rules(class_key, fact_key, value, text) VALUES"
-                              " (1610, 16102, 'WARN', 'A reference of WARN is unusual.')");
   std::string error;
   WireSession other;
   ASSERT_TRUE(other.Login(Server(), "second", error)) << error;
@@ -203,8 +232,6 @@ TEST_F(ObjectChanges, AWarningStoresNothingUntilOverridden) {
 
 // Without the override the value is not stored: the other session reads the old one.
 TEST_F(ObjectChanges, AWarnedUpdateLeavesTheOldValue) {
-  ExecOnDb(Server().DbFile(), "INSERT INTO warning_rules(class_key, fact_key, value, text) VALUES"
-                              " (1610, 16102, 'WARN', 'A reference of WARN is unusual.')");
   std::string error;
   WireSession other;
   ASSERT_TRUE(other.Login(Server(), "second", error)) << error;
@@ -225,6 +252,144 @@ TEST_F(ObjectChanges, AWarnedUpdateLeavesTheOldValue) {
   ASSERT_EQ(TuxFunctions()->CommitTrans(), 0);
   EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "second", Consignment, key, {ConsignmentRef}),
             (std::map<int32_t, std::string>{{ConsignmentRef, "Old"}}));
+}
+
+// Terminating the root without commit takes back what the session changed of
+// it and the objects it created under it; with commit they stay to the
+// transaction's commit. Another session reads what the commit stored.
+TEST_F(ObjectChanges, ATerminateWithoutCommitTakesTheRootsChangesBack) {
+  for (const int commit : {0, 1}) {
+    SCOPED_TRACE(commit);
+    const int32_t key = Committed("Old");
+    ASSERT_EQ(TuxFunctions()->BeginTrans(), 0);
+    Lock(key);
+    SetRef(key, QStringLiteral("New"));
+    TQvcRPC_ObjCreateMulti create(FConnection.get(), Consignment, key, 0);
+    create.AddFact(Consignment, ConsignmentRef, 0, QStringLiteral("Child"), 0);
+    create.Call();
+    ASSERT_TRUE(create.Succeeded()) << create.ErrorText.toStdString();
+    const int32_t child = create.GetNewObjKey(Consignment);
+    ASSERT_GT(child, 0);
+
+    TQvcRPC_ObjTerminate terminate(FConnection.get());
+    terminate.AddParams(key, Consignment, commit, 0);
+    terminate.Call();
+    ASSERT_TRUE(terminate.Succeeded()) << terminate.ErrorText.toStdString();
+    ASSERT_EQ(terminate.ObjCount, 1);
+    // The reply shows the root as the session now reads it.
+    const QVariantList texts = terminate.FactStrVals.toList();
+    EXPECT_TRUE(texts.contains(commit ? QStringLiteral("New") : QStringLiteral("Old"))) << commit;
+    ASSERT_EQ(TuxFunctions()->CommitTrans(), 0);
+
+    EXPECT_EQ(ReadElsewhere(key), (std::map<int32_t, std::string>{{ConsignmentRef, commit ? "New" : "Old"}}));
+    const auto read = ReadElsewhere(child);
+    if (commit) {
+      EXPECT_EQ(read, (std::map<int32_t, std::string>{{ConsignmentRef, "Child"}}));
+    } else {
+      EXPECT_EQ(read.count(ConsignmentRef), 0u) << read.begin()->second;  // no such object
+    }
+  }
+}
+
+// The main form's answer to a warning: the server's text, two blanks and the
+// question; Yes sends the same service again overriding, No leaves it there.
+TEST_F(ObjectChanges, AWarningAsksWhetherToOverride) {
+  for (const int answer : {int(mrYes), int(mrNo)}) {
+    SCOPED_TRACE(answer);
+    const int32_t key = Committed("Old");
+    TQvaFrmAppMain form;
+    FConnection->OnMessage = [&form](TQvcConnection* sender, TQvcAsyncMessageEventType kind, const QString& text,
+                                     TObject* origin) { form.QvConnectionMessage(sender, kind, text, origin); };
+    std::vector<DialogRequest> asked;
+    vcl::SetDialogAnswerer([&](const DialogRequest& r) {
+      asked.push_back(r);
+      return answer;
+    });
+    CapturingObserver lines;
+    TQvgTrace* trace = QvgTrace();
+    const bool wasActive = trace->Active();
+    trace->SetActive(true);
+    trace->AddObserver(&lines);
+    const int before = Logged("KNX_FactUpdate").size();
+
+    ASSERT_EQ(TuxFunctions()->BeginTrans(), 0);
+    Lock(key);
+    TQvcRPC_FactUpdate update(FConnection.get());
+    update.ObjClass = Consignment;
+    update.ObjKey = key;
+    update.CurrentFact = ConsignmentRef;
+    update.FactCharVal = QStringLiteral("WARN");
+    update.Call();
+    trace->RemoveObserver(&lines);
+    trace->SetActive(wasActive);
+    vcl::SetDialogAnswerer({});
+    vcl::SetMainForm(nullptr);
+
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].DlgType, mtWarning);
+    EXPECT_TRUE(asked[0].Buttons.Contains(mbYes) && asked[0].Buttons.Contains(mbNo));
+    EXPECT_TRUE(asked[0].Text.endsWith(QStringLiteral("A reference of WARN is unusual.  ") +
+                                       LoadResourceString(40415, false, false)))
+        << asked[0].Text.toStdString();
+    const QStringList calls = Logged("KNX_FactUpdate").mid(before);
+    const QStringList overriding =
+        lines.Lines().filter(QStringLiteral("Overriding warning for RPC <TQvcRPC_FactUpdate => KNX_FactUpdate>"));
+    if (answer == mrYes) {
+      ASSERT_EQ(calls.size(), 2);
+      EXPECT_NE(calls[0], calls[1]);  // the second overrides
+      EXPECT_EQ(overriding.size(), 1);
+      EXPECT_TRUE(update.Succeeded()) << update.ErrorText.toStdString();
+    } else {
+      EXPECT_EQ(calls.size(), 1);
+      EXPECT_TRUE(overriding.isEmpty());
+      EXPECT_EQ(update.ReturnCode, 4);
+    }
+    ASSERT_EQ(TuxFunctions()->CommitTrans(), 0);
+    EXPECT_EQ(ReadElsewhere(key), (std::map<int32_t, std::string>{{ConsignmentRef, answer == mrYes ? "WARN" : "Old"}}));
+  }
+}
+
+// What an update, a remove and their replies write to the trace.
+TEST_F(ObjectChanges, UpdateAndRemoveTraceTheirCallsAndReplies) {
+  const int32_t key = Committed("Traced");
+  CapturingObserver lines;
+  TQvgTrace* trace = QvgTrace();
+  const bool wasActive = trace->Active();
+  const quint32 flags = trace->Flags();
+  trace->SetActive(true);
+  trace->SetFlags(0xFFFFFFFFu);
+  trace->AddObserver(&lines);
+  ASSERT_EQ(TuxFunctions()->BeginTrans(), 0);
+  TQvcRPC_ObjUpdateMulti update(FConnection.get(), Consignment, key);
+  update.AddParams(Consignment, key);
+  update.Call();
+  const double stamp = update.ObjTimeStamps.toList().value(0).toDouble();
+  TQvcRPC_ObjRemove remove(FConnection.get(), Consignment, key, Consignment, key, stamp);
+  remove.Call();
+  trace->RemoveObserver(&lines);
+  trace->SetFlags(flags);
+  trace->SetActive(wasActive);
+  ASSERT_TRUE(update.Succeeded()) << update.ErrorText.toStdString();
+  ASSERT_TRUE(remove.Succeeded()) << remove.ErrorText.toStdString();
+
+  const QStringList all = lines.Lines();
+  const auto has = [&](const QString& text) { return !all.filter(text).isEmpty(); };
+  EXPECT_TRUE(has(QStringLiteral("AddParams -- nKey: %1, nClass: %2").arg(key).arg(Consignment)));
+  EXPECT_TRUE(has(QStringLiteral("Calling instance of TQvcRPC_ObjUpdateMulti, FnObjCount: 1, FanObjClass[0]: %1, "
+                                 "FanObjKey[0]: %2, RootClass: %1, RootKey: %2")
+                      .arg(Consignment)
+                      .arg(key)));
+  EXPECT_TRUE(has(QStringLiteral("Called instance of TQvcRPC_ObjUpdateMulti, taking ")));
+  EXPECT_TRUE(has(QStringLiteral("TQvcRPC_ObjUpdateMulti RPC returned 1 objects ")));
+  EXPECT_TRUE(has(QStringLiteral("Object 1: ClassKey = %1, ObjectKey = %2, TimeStamp = ").arg(Consignment).arg(key)));
+  EXPECT_TRUE(has(QStringLiteral("Key = %1, State = ").arg(ConsignmentRef)));
+  EXPECT_TRUE(has(QString::asprintf("Calling instance of TQvcRPC_ObjRemove, ObjClassKey: %d, ObjKey: %d, RootClass: %d, "
+                                    "RootKey: %d, ObsoleteStamp: %g",
+                                    Consignment, key, Consignment, key, stamp)));
+  EXPECT_TRUE(has(QStringLiteral("Called instance of TQvcRPC_ObjRemove, taking ")));
+  EXPECT_TRUE(has(QStringLiteral("TQvcRPC_ObjRemove RPC returned 1 objects ")));
+  // Each call line once: the base's own call lines are suppressed.
+  EXPECT_EQ(all.filter(QStringLiteral("Calling instance of TQvcRPC_ObjUpdateMulti")).size(), 1);
 }
 
 }  // namespace

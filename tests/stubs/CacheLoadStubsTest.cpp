@@ -104,9 +104,11 @@ TEST_F(CacheLoadTest, MissingDefinitionsAndValidation) {
   QVariant ends, groups, entryKeys;
   double when = 0;
   ASSERT_EQ(KJB_ValidateCache(Session(), 0, v3, entries, ends, groups, entryKeys, when, error, v10), 0);
-  EXPECT_EQ(groups.toList(), (QVariantList{1, 2, 3, 7, 8, 9, 10, 52}));
+  // The definition containers, then the classes kept whole in the cache.
+  EXPECT_EQ(groups.toList().mid(0, 8), (QVariantList{1, 2, 3, 7, 8, 9, 10, 52}));
+  EXPECT_TRUE(groups.toList().mid(8).contains(1680));
   // One count per group, together all the keys.
-  EXPECT_EQ(ends.toList().size(), 8);
+  EXPECT_EQ(ends.toList().size(), groups.toList().size());
   int sum = 0;
   for (const QVariant& n : ends.toList()) sum += n.toInt();
   EXPECT_EQ(sum, entries);

@@ -477,7 +477,8 @@ TEST_F(ObjectChangeTest, UpdateCommitsAndAbortDiscards) {
     ASSERT_EQ(KNX_FactValidate(Session(), Message, m, MsgText, 0, 0, 0, QString(), 0, 0, 0, objects, oc, ok, ofc, os,
                                ou, facts, fk, st, iv, tv, dv, error),
               0);
-    ASSERT_EQ(KNX_ObjTerminate(Session(), 0, Message, m, 0, 0, objects, facts, oc, ok, ofc, os, fk, iv, tv, dv, st,
+    // Terminated with commit: the change waits for the transaction's end.
+    ASSERT_EQ(KNX_ObjTerminate(Session(), 1, Message, m, 0, 0, objects, facts, oc, ok, ofc, os, fk, iv, tv, dv, st,
                                error),
               0)
         << error.toStdString();
