@@ -79,6 +79,8 @@ const ServerFamily* const kFamilies[] = {
     &StatusSeed,
     // Import/export maps of the Customer class.
     &MapSeed,
+    // Audit profiles, groups and audited facts; the audit classes' name facts.
+    &AuditSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {
