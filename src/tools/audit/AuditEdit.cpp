@@ -249,6 +249,11 @@ bool TfrmAudit::WriteValue(int factKey, const QString& text, int object) {
     case fkGroupName: {
       TQvEdit* display = factKey == fkProfileName ? edtProfileDisplayName : edtGroupDisplayName;
       const int displayFact = factKey == fkProfileName ? fkProfileDisplayName : fkGroupDisplayName;
+      // Empty is refused as such: the data manager would call it a duplicate of a nameless object.
+      if (text.isEmpty()) {
+        FErrorCode = 2;
+        return false;
+      }
       QString before;
       dm->GetObjectName(cls, key, before);
       ok = dm->SetObjVal(cls, key, factKey, 0, text);

@@ -224,22 +224,21 @@ void TfrmAudit::grdAuditFactsExitCell(int col, int, const QString&, const QStrin
 
 void TfrmAudit::grdAuditFactsKeyDown(int& key) {
   if (key != Qt::Key_Down) return;
+  // The new row is the tool's: the grid appends none of its own, so a Down
+  // that made a fact is taken here and the next Down on a middle row only moves.
   if (FFactCount == 0) {
+    key = 0;
     NewFact();
     return;
   }
   const TRNodeTypeDefn* r = GetCurrentRecord();
   const int group = r ? (FToolMode ? r->GroupKey : GetObjectKey()) : 0;
   TRDataMan* dm = DM();
-  if (group > 0 && !dm->IsObsolete(GroupClass, group) && FEditMode && !dm->IsSystemObject(GroupClass, group, true)) {
-    // The grid appends its row after this handler: a Down on the last row asks for one.
-    const bool onLastRow = grdAuditFacts->Row() == grdAuditFacts->RowCount() - 1;
-    if (onLastRow && grdAuditFacts->ResGridOptions().Contains(goAllowNewRows)) {
-      key = 0;
-      NewFact();
-    } else if (FFactCount - FObsoleteFactCount < grdAuditFacts->RowCount() - 1) {
-      NewFact();
-    }
+  if (group > 0 && !dm->IsObsolete(GroupClass, group) && FEditMode && !dm->IsSystemObject(GroupClass, group, true) &&
+      grdAuditFacts->Row() == grdAuditFacts->RowCount() - 1 &&
+      grdAuditFacts->ResGridOptions().Contains(goAllowNewRows)) {
+    key = 0;
+    NewFact();
   }
 }
 

@@ -104,6 +104,8 @@ class AuditTest : public MainWindowServerTest {
     tool->pgcListView->SetActivePage(tree == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
     QApplication::processEvents();
     tree->setFocus();
+    // A node still selected from before is clicked again: the tree's change comes as for any other.
+    if (tool->CurrentNode() != node) tree->SetSelected(nullptr);
     tree->SetSelected(node);
     QApplication::processEvents();
   }

@@ -1,0 +1,160 @@
+// The Auditing Tool's write-back of edits through the real main window on
+// the server: names checked and trimmed, display names following, empty
+// texts stored as null, a group moved to another profile, a placeholder that
+// takes no write, a refused lock, the labels of the trees.
+#include <algorithm>
+
+#include "tools/audit/AuditFixture.h"
+
+namespace audittest {
+namespace {
+
+class AuditEditTest : public AuditTest {
+ protected:
+  TfrmAudit* OpenLocked() {
+    TfrmAudit* tool = Open();
+    if (tool) Lock(tool);
+    return tool;
+  }
+  QString Text(int classKey, int key, int fact) {
+    QString s;
+    DM->GetObjStrVal(classKey, key, fact, s);
+    return s;
+  }
+};
+
+TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    const char* Case;
+    TQvEdit* TfrmAudit::*Edit;
+    const char* Typed;
+    int Fact;
+    const char* Stored;  // null: the fact is null
+    const char* Said;    // what a message box said, or ""
+  } rows[] = {
+      {"another profile's name in other case", &TfrmAudit::edtProfileName, "fact audit", 1225, "Customer Audit",
+       "Error: Duplicated Name."},
+      {"an empty name", &TfrmAudit::edtProfileName, "", 1225, "Customer Audit", "Error: Invalid Name."},
+      {"a name with blanks is trimmed, the label as typed", &TfrmAudit::edtProfileName, " Client Audit ", 1225,
+       "Client Audit", ""},
+      {"the display name followed it", &TfrmAudit::edtProfileName, "Client Audit", 1226, "Client Audit", ""},
+      {"a cleared description", &TfrmAudit::edtProfileDescription, "", 1227, nullptr, ""},
+      {"a display name of its own", &TfrmAudit::edtProfileDisplayName, "Shown", 1226, "Shown", ""},
+      {"which a rename leaves alone", &TfrmAudit::edtProfileName, "Customer Audit", 1226, "Shown", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, PathOf(tool->FindNode(ProfileClass, CustomerAudit))));
+    Shown.clear();
+    TypeAndLeave(tool, tool->*row.Edit, QString::fromUtf8(row.Typed));
+    if (row.Stored)
+      EXPECT_EQ(Text(ProfileClass, CustomerAudit, row.Fact), QString::fromUtf8(row.Stored));
+    else
+      EXPECT_TRUE(DM->IsNull(ProfileClass, CustomerAudit, row.Fact));
+    if (*row.Said) {
+      EXPECT_TRUE(Shown.contains(QString::fromUtf8(row.Said))) << Shown.join(u'|').toStdString();
+      // The stored values are shown again, the label as it was.
+      EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Customer Audit"));
+      EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit)->Text(), QStringLiteral("Customer Audit"));
+    } else {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    }
+    EXPECT_EQ(tool->AuditPendingTag(), 0);
+  }
+  EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit)->Text(), QStringLiteral("Customer Audit"));
+}
+
+TEST_F(AuditEditTest, TreeLabelsTakeTheNameOrGoBack) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
+  TTreeNode* node = tool->tvCurrent->Selected();
+  ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("FACT AUDIT")));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(node->Text(), QStringLiteral("Customer Audit"));
+  EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1225), QStringLiteral("Customer Audit"));
+  ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("Client Audit")));
+  EXPECT_EQ(node->Text(), QStringLiteral("Client Audit"));
+  EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Client Audit"));
+  EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1226), QStringLiteral("Client Audit"));
+  // A group is renamed by its label too.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Client Audit/Audited Classes/Status/Status Changes")));
+  ASSERT_NO_FATAL_FAILURE(RenameInTree(tool->tvCurrent->Selected(), QStringLiteral("State Changes")));
+  EXPECT_EQ(Text(GroupClass, StatusChanges, 1237), QStringLiteral("State Changes"));
+  EXPECT_EQ(tool->edtGroupName->Text(), QStringLiteral("State Changes"));
+  // Changing only the case keeps the label at the next refresh.
+  TypeAndLeave(tool, tool->edtGroupName, QStringLiteral("state changes"));
+  tool->RefreshTree();
+  EXPECT_NE(NodeAt(tool->tvCurrent, QStringLiteral("Profiles/Client Audit/Audited Classes/Status/state changes")), nullptr);
+}
+
+TEST_F(AuditEditTest, GroupWritesStoreNullForClearedTextsAndMoveTheGroup) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const QString group = QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes");
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, group));
+  TypeAndLeave(tool, tool->edtGroupContext, QString());
+  EXPECT_TRUE(DM->IsNull(GroupClass, StatusChanges, 1242));
+  TypeAndLeave(tool, tool->edtGroupDescription, QString());
+  EXPECT_TRUE(DM->IsNull(GroupClass, StatusChanges, 1239));
+  // A check box writes as it is clicked and left.
+  tool->cbxGroupRetrieve->setFocus();
+  tool->cbxGroupRetrieve->click();
+  tool->ControlOnExit(tool->cbxGroupRetrieve);
+  EXPECT_EQ(DM->GetObjIntVal(GroupClass, StatusChanges, 1247), 1);
+
+  // Choosing the same profile writes nothing; another moves the group.
+  tool->cbxProfile->setFocus();
+  tool->cbxProfile->SetItemIndex(tool->cbxProfile->Items().IndexOf(QStringLiteral("Customer Audit")));
+  tool->ProfileControlOnChange(tool->cbxProfile);
+  tool->ControlOnExit(tool->cbxProfile);
+  EXPECT_FALSE(DM->IsModified(GroupClass, StatusChanges) && DM->GetObjRefKey(GroupClass, StatusChanges, 1315) != CustomerAudit);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({StatusChanges, OldStatusReads}));
+  tool->cbxProfile->setFocus();
+  tool->cbxProfile->SetItemIndex(tool->cbxProfile->Items().IndexOf(QStringLiteral("Fact Audit")));
+  tool->ProfileControlOnChange(tool->cbxProfile);
+  tool->ControlOnExit(tool->cbxProfile);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({OldStatusReads}));
+  QList<int> joined = Keys(ProfileClass, FactAudit, 1236);
+  std::sort(joined.begin(), joined.end());
+  EXPECT_EQ(joined, QList<int>({StatusChanges, ScriptFacts}));
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, 1315), FactAudit);
+  EXPECT_EQ(PathOf(tool->CurrentNode()), QStringLiteral("Profiles/Fact Audit/Audited Classes/Status/Status Changes"));
+  EXPECT_EQ(tool->GetObjectKey(), StatusChanges);
+  EXPECT_EQ(NodeAt(tool->tvCurrent, group), nullptr);
+}
+
+TEST_F(AuditEditTest, AMoveTheNewProfileRefusesLeavesTheGroupWhereItWas) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
+  constexpr int NoSuchProfile = 9999;
+  EXPECT_FALSE(tool->WriteValue(1315, QString(), NoSuchProfile));
+  EXPECT_EQ(tool->ErrorCode(), 4);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({StatusChanges, OldStatusReads}));
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, 1315), CustomerAudit);
+}
+
+TEST_F(AuditEditTest, APlaceholderTakesNoWriteAndAnUnlockedObjectNoChange) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  // Without the lock a typed change is taken back at once.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
+  tool->edtProfileName->setFocus();
+  tool->edtProfileName->SetText(QStringLiteral("Typed"));
+  EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Customer Audit"));
+  EXPECT_EQ(tool->AuditPendingTag(), 0);
+  EXPECT_FALSE(DM->IsModified(ProfileClass, CustomerAudit));
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, QStringLiteral("Profiles/Customer Audit")));
+  EXPECT_TRUE(tool->IsPlaceholderCurrent());
+  EXPECT_TRUE(tool->WriteValue(1225, QStringLiteral("Elsewhere"), 0));
+  EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1225), QStringLiteral("Customer Audit"));
+  EXPECT_FALSE(DM->IsModified(ProfileClass, CustomerAudit));
+}
+
+}  // namespace
+}  // namespace audittest
