@@ -419,7 +419,7 @@ void TfrmAudit::btnFactCategoryClick() {
 // ---- Fact choosers
 
 void TfrmAudit::zbtGroupParentFactButtonClick(tZoomButton* chooser) {
-  if (toolhost::ToolAccessRight(ClassOfFacts) != 2) {
+  if (!ToolHost() || ToolHost()->ToolLevel(ClassOfFacts) < 2) {
     qvMessageDlg(MsgNoToolAccess, mtError, {mbOK}, nullptr, false, {ParamTool}, {QStringLiteral("CX Fact Tool")});
     return;
   }
@@ -447,7 +447,7 @@ void TfrmAudit::zbtGroupParentFactButtonClick(tZoomButton* chooser) {
 }
 
 void TfrmAudit::zbtFactFactButtonClick() {
-  if (toolhost::ToolAccessRight(ClassOfFacts) != 2) {
+  if (!ToolHost() || ToolHost()->ToolLevel(ClassOfFacts) < 2) {
     qvMessageDlg(MsgNoToolAccess, mtError, {mbOK}, nullptr, false, {ParamTool}, {QStringLiteral("CX Fact Tool")});
     return;
   }

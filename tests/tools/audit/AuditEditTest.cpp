@@ -156,5 +156,51 @@ TEST_F(AuditEditTest, APlaceholderTakesNoWriteAndAnUnlockedObjectNoChange) {
   EXPECT_FALSE(DM->IsModified(ProfileClass, CustomerAudit));
 }
 
+// Without the full Fact Tool right the choosers only say so; with it, "<new>"
+// in Parent Fact opens the Fact Tool on -11 (a new Reference fact) for the
+// group's class, and the fact it answers is chosen and written.
+TEST_F(AuditEditTest, TheFactChoosersOpenTheFactToolOnlyWithItsRight) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts")));
+  int opened = 0, asked = 0, askedClass = 0;
+  constexpr int InitialNode = 346;  // a reference fact of the scripts
+  RegisterToolWindow(ClassOfFacts, [&](QObject* owner, int, int tabClass, int& objKey, int) {
+    ++opened;
+    asked = objKey, askedClass = tabClass;
+    objKey = InitialNode;
+    auto* form = new TfrmToolPlaceholder(owner, QStringLiteral("Fact Tool"), 10002);
+    form->setObjectName(QStringLiteral("frmFactDef"));
+    return static_cast<TfrmBaseMaint*>(form);
+  });
+  ModalOk << QStringLiteral("frmFactDef");
+  QStringList& levels = Window->QvConnection->AccessLevels;
+  const qsizetype right = Window->QvConnection->AccessCodes.indexOf(ToolPermissionCode(ClassOfFacts));
+  ASSERT_GE(right, 0);
+  const QString full = levels.at(right);
+  levels[right] = QStringLiteral("1");
+  for (tZoomButton* chooser : {tool->zbtGroupParentFact, tool->zbtGroupEligibilityFact}) {
+    SCOPED_TRACE(chooser->objectName().toStdString());
+    Shown.clear();
+    chooser->SetItemIndex(chooser->Items().IndexOf(QStringLiteral("<new>")));
+    tool->zbtGroupParentFactButtonClick(chooser);
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains(QStringLiteral("CX Fact Tool"))) << Shown[0].toStdString();
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_FALSE(DM->IsModified(GroupClass, ScriptFacts));
+
+  levels[right] = full;
+  tool->zbtGroupParentFact->SetItemIndex(tool->zbtGroupParentFact->Items().IndexOf(QStringLiteral("<new>")));
+  tool->zbtGroupParentFactButtonClick(tool->zbtGroupParentFact);
+  RegisterToolWindow(ClassOfFacts, {});
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(asked, -11);
+  EXPECT_EQ(askedClass, ScriptClass);
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, ScriptFacts, 1251), InitialNode);
+  EXPECT_EQ(int(tool->zbtGroupParentFact->Items().Objects(tool->zbtGroupParentFact->ItemIndex())), InitialNode);
+}
+
 }  // namespace
 }  // namespace audittest

@@ -11,6 +11,7 @@
 
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
+#include "src/comm/QvcConnection.h"
 #include "src/data/RDataMan.h"
 #include "src/tools/audit/AuditTool.h"
 #include "stubs/StubTestSupport.h"
@@ -138,6 +139,11 @@ class AuditTest : public MainWindowServerTest {
     auto it = values.find(fact);
     return it == values.end() ? std::string("<none>") : it->second;
   }
+  // Windows shown modally answer OK when their name is in ModalOk.
+  int Answer(const DialogRequest& r) override {
+    if (r.Text.isEmpty() && ModalOk.contains(r.Kind)) return 1;
+    return MainWindowServerTest::Answer(r);
+  }
   QList<int> Keys(int classKey, int key, int fact) {
     QList<int> keys;
     DM->BinRefGetKeys(classKey, key, fact, keys, false);
@@ -145,6 +151,7 @@ class AuditTest : public MainWindowServerTest {
   }
 
   TRDataMan* DM = nullptr;
+  QStringList ModalOk;
 };
 
 }  // namespace audittest

@@ -1,6 +1,7 @@
 // The Auditing Tool's window through the real main window on the server: the
 // trees of the starter profiles, grey nodes of the Obsolete tree, the pages
 // as they show a profile and a group, and screenshots.
+#include <QPointer>
 #include <QScreen>
 
 #include "support/Screenshots.h"
@@ -125,6 +126,36 @@ TEST_F(AuditToolTest, FocusOnErrorOfAMissingProfileSaysSoAndChangesNothing) {
   tool->FocusOnError(GroupClass, 0, key, {});
   EXPECT_TRUE(tool->IsObsoletePageActive());
   EXPECT_EQ(tool->GetObjectKey(), OldStatusReads);
+}
+
+TEST_F(AuditToolTest, AUserLocksEditsSavesCancelsAndExits) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
+  TypeAndLeave(tool, tool->edtProfileDescription, QStringLiteral("Audits the customers"));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Str(Elsewhere(ProfileClass, CustomerAudit, {1227}), 1227), "Audits the customers");
+  EXPECT_EQ(PathOf(tool->CurrentNode()), QStringLiteral("Profiles/Customer Audit"));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("audit-saved.png"))));
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
+  TypeAndLeave(tool, tool->edtGroupContext, QStringLiteral("Phone"));
+  Window->Cancel();
+  QApplication::processEvents();
+  EXPECT_EQ(tool->edtGroupContext->Text(), QStringLiteral("Desk"));
+  EXPECT_TRUE(tool->edtGroupContext->ReadOnly());
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("audit-cancelled.png"))));
+
+  QPointer<TfrmAudit> closing(tool);
+  tool->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
 }
 
 TEST_F(AuditToolTest, Screenshots) {
