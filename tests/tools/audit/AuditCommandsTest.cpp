@@ -287,5 +287,34 @@ TEST_F(AuditCommandsTest, OperationButtonsAsOneTable) {
   EXPECT_EQ(tool->OpButtons(), 958);
 }
 
+// Opened as a picker on no profile: a new one named as New names it, with its
+// description equal to its name, Copy and Paste never offered; OK keeps it.
+TEST_F(AuditCommandsTest, ThePickerMakesANewProfile) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  QString name, description;
+  quint16 mask = 0xFFFF;
+  int help = 0;
+  OnModal = [&](const DialogRequest& r) {
+    auto* picker = dynamic_cast<TfrmAudit*>(r.Dialog);
+    if (!picker) return 2;
+    name = picker->edtProfileName->Text();
+    description = picker->edtProfileDescription->Text();
+    help = picker->HelpContext;
+    picker->UpdateOpButtons();
+    mask = picker->OpButtons();
+    picker->btnOk->click();
+    return 1;
+  };
+  const int key = Window->CreateConfigToolExt2(ProfileClass, 0, 0, {});
+  OnModal = {};
+  ASSERT_GT(key, 0);
+  EXPECT_EQ(name, QStringLiteral("New Audit Profile"));
+  EXPECT_EQ(description, name);
+  EXPECT_EQ(help, 10088);
+  EXPECT_EQ(mask & (obCopy | obPaste), 0);
+  EXPECT_EQ(Name(ProfileClass, key), QStringLiteral("New Audit Profile"));
+}
+
 }  // namespace
 }  // namespace audittest

@@ -202,5 +202,31 @@ TEST_F(AuditEditTest, TheFactChoosersOpenTheFactToolOnlyWithItsRight) {
   EXPECT_EQ(int(tool->zbtGroupParentFact->Items().Objects(tool->zbtGroupParentFact->ItemIndex())), InitialNode);
 }
 
+// Another administrator saves the profile after it was shown here: the first
+// change here finds the server's copy newer, says so, and shows that copy.
+TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
+  AddUser(FServer->DbFile(), "auditother", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "auditother", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(ProfileClass, FactAudit, "KVO_DefineFBEx",
+                                 {{2, WireSession::Int(1)}, {3, WireSession::Ints({ProfileClass})},
+                                  {4, WireSession::Ints({FactAudit})}, {5, WireSession::Ints({0})},
+                                  {6, WireSession::Int(1)}, {7, WireSession::Ints({1})},
+                                  {8, WireSession::Ints({1227})}, {11, WireSession::Texts({"Changed elsewhere"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Shown.clear();
+  tool->edtProfileDescription->setFocus();
+  tool->edtProfileDescription->SetText(QStringLiteral("Mine"));
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->edtProfileDescription->Text(), QStringLiteral("Changed elsewhere"));
+  EXPECT_TRUE(DM->IsLocked(ProfileClass, FactAudit));
+}
+
 }  // namespace
 }  // namespace audittest

@@ -141,6 +141,7 @@ class AuditTest : public MainWindowServerTest {
   }
   // Windows shown modally answer OK when their name is in ModalOk.
   int Answer(const DialogRequest& r) override {
+    if (r.Text.isEmpty() && r.Dialog && OnModal) return OnModal(r);
     if (r.Text.isEmpty() && ModalOk.contains(r.Kind)) return 1;
     return MainWindowServerTest::Answer(r);
   }
@@ -152,6 +153,8 @@ class AuditTest : public MainWindowServerTest {
 
   TRDataMan* DM = nullptr;
   QStringList ModalOk;
+  // What a window shown modally does while it shows (the test looks at it, clicks OK); its answer.
+  std::function<int(const DialogRequest&)> OnModal;
 };
 
 }  // namespace audittest
