@@ -306,14 +306,18 @@ TEST_F(AuditCommandsTest, ThePickerMakesANewProfile) {
     picker->btnOk->click();
     return 1;
   };
+  // The first default name no other profile has (an earlier test of the suite may have saved one).
+  QString expected = QStringLiteral("New Audit Profile");
+  for (int n = 2; DM->FindObjByName(ProfileClass, expected, true) > 0; ++n)
+    expected = QStringLiteral("New Audit Profile%1").arg(n);
   const int key = Window->CreateConfigToolExt2(ProfileClass, 0, 0, {});
   OnModal = {};
   ASSERT_GT(key, 0);
-  EXPECT_EQ(name, QStringLiteral("New Audit Profile"));
+  EXPECT_EQ(name, expected);
   EXPECT_EQ(description, name);
   EXPECT_EQ(help, 10088);
   EXPECT_EQ(mask & (obCopy | obPaste), 0);
-  EXPECT_EQ(Name(ProfileClass, key), QStringLiteral("New Audit Profile"));
+  EXPECT_EQ(Name(ProfileClass, key), expected);
 }
 
 }  // namespace
