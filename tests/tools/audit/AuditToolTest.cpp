@@ -133,11 +133,12 @@ TEST_F(AuditToolTest, AUserLocksEditsSavesCancelsAndExits) {
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
-  TypeAndLeave(tool, tool->edtProfileDescription, QStringLiteral("Audits the customers"));
+  // The display name, which the other tests of this server do not read.
+  TypeAndLeave(tool, tool->edtProfileDisplayName, QStringLiteral("Audited customers"));
   Window->btnCommit->click();
   QApplication::processEvents();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
-  EXPECT_EQ(Str(Elsewhere(ProfileClass, CustomerAudit, {1227}), 1227), "Audits the customers");
+  EXPECT_EQ(Str(Elsewhere(ProfileClass, CustomerAudit, {1226}), 1226), "Audited customers");
   EXPECT_EQ(PathOf(tool->CurrentNode()), QStringLiteral("Profiles/Customer Audit"));
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("audit-saved.png"))));
 
