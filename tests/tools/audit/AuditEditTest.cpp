@@ -202,6 +202,53 @@ TEST_F(AuditEditTest, TheFactChoosersOpenTheFactToolOnlyWithItsRight) {
   EXPECT_EQ(int(tool->zbtGroupParentFact->Items().Objects(tool->zbtGroupParentFact->ItemIndex())), InitialNode);
 }
 
+// The Context cell of the facts grid takes typing; leaving it writes that
+// row's audited fact; emptied it stores null; the shaded columns and the
+// Obsolete page take nothing, and Down there adds nothing.
+TEST_F(AuditEditTest, TheContextCellWritesItsRowsFact) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const QString group = QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts");
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, group));
+  TDunmoreStringGrid* grid = tool->grdAuditFacts;
+  grid->setFocus();
+  grid->FocusCell(1, 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(grid->Options().Contains(goEditing));
+  // The first key opens the cell's editor, which takes the others.
+  QTest::keyClicks(grid, QStringLiteral("F"));
+  QApplication::processEvents();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ooter"));
+  QApplication::processEvents();
+  EXPECT_EQ(tool->PendingTag(), 1262);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(tool->PendingTag(), 0);
+  QString stored;
+  DM->GetObjStrVal(AuditedFactClass, ScriptNameAudit, 1262, stored);
+  EXPECT_EQ(stored, QStringLiteral("Footer"));
+  EXPECT_EQ(grid->Cells(1, 1), stored);
+  // Emptied: null.
+  grid->FocusCell(1, 1);
+  tool->grdAuditFactsSetEditText(1, 1, QString());
+  bool allow = false;
+  tool->grdAuditFactsExitCell(1, 1, stored, QString(), allow);
+  EXPECT_TRUE(allow);
+  EXPECT_TRUE(DM->IsNull(AuditedFactClass, ScriptNameAudit, 1262));
+  // Column 8 (the last modifying user) never edits.
+  grid->FocusCell(8, 1);
+  EXPECT_FALSE(grid->Options().Contains(goEditing));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, group));
+  grid->setFocus();
+  grid->FocusCell(1, 1);
+  EXPECT_FALSE(grid->Options().Contains(goEditing));
+  const int before = tool->FactCount();
+  for (int i = 0; i < 3; ++i) Press(grid, Qt::Key_Down);
+  EXPECT_EQ(tool->FactCount(), before);
+  EXPECT_EQ(DM->GetNewObjKeyCount(), 0);
+}
+
 // Another administrator saves the profile after it was shown here: the first
 // change here finds the server's copy newer, says so, and shows that copy.
 TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
