@@ -39,6 +39,7 @@
 #include "src/tools/status/StatusTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
 #include "src/tools/map/MapTool.h"
+#include "src/tools/audit/AuditTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -85,6 +86,7 @@ int main(int argc, char* argv[]) {
   RegisterStatusTool();
   RegisterMergeDefinitionTool();
   RegisterMapTool();
+  RegisterAuditTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -83,6 +83,8 @@ const ServerFamily* const kFamilies[] = {
     &MergeDefinitionSeed,
     // The runtime data layer: a cached class, a date-ranged class, a warning rule.
     &RuntimeDataSeed,
+    // Audit profiles, groups and audited facts; the audit classes' name facts.
+    &AuditSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

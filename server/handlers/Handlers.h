@@ -227,6 +227,8 @@ extern const ServerFamily MapSeed;  // seed_maps.cpp
 extern const ServerFamily MergeDefinitionSeed;  // seed_mergedef.cpp
 // The runtime data layer: a cached class, a date-ranged class, a warning rule.
 extern const ServerFamily RuntimeDataSeed;  // seed_runtime_data.cpp
+// Audit profiles, groups and audited facts.
+extern const ServerFamily AuditSeed;  // seed_audit.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

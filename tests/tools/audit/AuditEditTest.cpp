@@ -1,0 +1,279 @@
+// The Auditing Tool's write-back of edits through the real main window on
+// the server: names checked and trimmed, display names following, empty
+// texts stored as null, a group moved to another profile, a placeholder that
+// takes no write, a refused lock, the labels of the trees.
+#include <algorithm>
+
+#include "tools/audit/AuditFixture.h"
+
+namespace audittest {
+namespace {
+
+class AuditEditTest : public AuditTest {
+ protected:
+  TfrmAudit* OpenLocked() {
+    TfrmAudit* tool = Open();
+    if (tool) Lock(tool);
+    return tool;
+  }
+  QString Text(int classKey, int key, int fact) {
+    QString s;
+    DM->GetObjStrVal(classKey, key, fact, s);
+    return s;
+  }
+};
+
+TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    const char* Case;
+    TQvEdit* TfrmAudit::*Edit;
+    const char* Typed;
+    int Fact;
+    const char* Stored;  // null: the fact is null
+    const char* Said;    // what a message box said, or ""
+  } rows[] = {
+      {"another profile's name in other case", &TfrmAudit::edtProfileName, "fact audit", 1225, "Customer Audit",
+       "Error: Duplicated Name."},
+      {"an empty name", &TfrmAudit::edtProfileName, "", 1225, "Customer Audit", "Error: Invalid Name."},
+      {"a name with blanks is trimmed, the label as typed", &TfrmAudit::edtProfileName, " Client Audit ", 1225,
+       "Client Audit", ""},
+      {"the display name followed it", &TfrmAudit::edtProfileName, "Client Audit", 1226, "Client Audit", ""},
+      {"a cleared description", &TfrmAudit::edtProfileDescription, "", 1227, nullptr, ""},
+      {"a display name of its own", &TfrmAudit::edtProfileDisplayName, "Shown", 1226, "Shown", ""},
+      {"which a rename leaves alone", &TfrmAudit::edtProfileName, "Customer Audit", 1226, "Shown", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Case);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, PathOf(tool->FindNode(ProfileClass, CustomerAudit))));
+    Shown.clear();
+    TypeAndLeave(tool, tool->*row.Edit, QString::fromUtf8(row.Typed));
+    if (row.Stored)
+      EXPECT_EQ(Text(ProfileClass, CustomerAudit, row.Fact), QString::fromUtf8(row.Stored));
+    else
+      EXPECT_TRUE(DM->IsNull(ProfileClass, CustomerAudit, row.Fact));
+    if (*row.Said) {
+      EXPECT_TRUE(Shown.contains(QString::fromUtf8(row.Said))) << Shown.join(u'|').toStdString();
+      // The stored values are shown again, the label as it was.
+      EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Customer Audit"));
+      EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit)->Text(), QStringLiteral("Customer Audit"));
+    } else {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    }
+    EXPECT_EQ(tool->AuditPendingTag(), 0);
+  }
+  EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit)->Text(), QStringLiteral("Customer Audit"));
+}
+
+TEST_F(AuditEditTest, TreeLabelsTakeTheNameOrGoBack) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
+  TTreeNode* node = tool->tvCurrent->Selected();
+  ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("FACT AUDIT")));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(node->Text(), QStringLiteral("Customer Audit"));
+  EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1225), QStringLiteral("Customer Audit"));
+  ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("Client Audit")));
+  EXPECT_EQ(node->Text(), QStringLiteral("Client Audit"));
+  EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Client Audit"));
+  EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1226), QStringLiteral("Client Audit"));
+  // A group is renamed by its label too.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Client Audit/Audited Classes/Status/Status Changes")));
+  ASSERT_NO_FATAL_FAILURE(RenameInTree(tool->tvCurrent->Selected(), QStringLiteral("State Changes")));
+  EXPECT_EQ(Text(GroupClass, StatusChanges, 1237), QStringLiteral("State Changes"));
+  EXPECT_EQ(tool->edtGroupName->Text(), QStringLiteral("State Changes"));
+  // Changing only the case keeps the label at the next refresh.
+  TypeAndLeave(tool, tool->edtGroupName, QStringLiteral("state changes"));
+  tool->RefreshTree();
+  EXPECT_NE(NodeAt(tool->tvCurrent, QStringLiteral("Profiles/Client Audit/Audited Classes/Status/state changes")), nullptr);
+}
+
+TEST_F(AuditEditTest, GroupWritesStoreNullForClearedTextsAndMoveTheGroup) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const QString group = QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes");
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, group));
+  TypeAndLeave(tool, tool->edtGroupContext, QString());
+  EXPECT_TRUE(DM->IsNull(GroupClass, StatusChanges, 1242));
+  TypeAndLeave(tool, tool->edtGroupDescription, QString());
+  EXPECT_TRUE(DM->IsNull(GroupClass, StatusChanges, 1239));
+  // A check box writes as it is clicked and left.
+  tool->cbxGroupRetrieve->setFocus();
+  tool->cbxGroupRetrieve->click();
+  tool->ControlOnExit(tool->cbxGroupRetrieve);
+  EXPECT_EQ(DM->GetObjIntVal(GroupClass, StatusChanges, 1247), 1);
+
+  // Choosing the same profile writes nothing; another moves the group.
+  tool->cbxProfile->setFocus();
+  tool->cbxProfile->SetItemIndex(tool->cbxProfile->Items().IndexOf(QStringLiteral("Customer Audit")));
+  tool->ProfileControlOnChange(tool->cbxProfile);
+  tool->ControlOnExit(tool->cbxProfile);
+  EXPECT_FALSE(DM->IsModified(GroupClass, StatusChanges) && DM->GetObjRefKey(GroupClass, StatusChanges, 1315) != CustomerAudit);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({StatusChanges, OldStatusReads}));
+  tool->cbxProfile->setFocus();
+  tool->cbxProfile->SetItemIndex(tool->cbxProfile->Items().IndexOf(QStringLiteral("Fact Audit")));
+  tool->ProfileControlOnChange(tool->cbxProfile);
+  tool->ControlOnExit(tool->cbxProfile);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({OldStatusReads}));
+  QList<int> joined = Keys(ProfileClass, FactAudit, 1236);
+  std::sort(joined.begin(), joined.end());
+  EXPECT_EQ(joined, QList<int>({StatusChanges, ScriptFacts}));
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, 1315), FactAudit);
+  EXPECT_EQ(PathOf(tool->CurrentNode()), QStringLiteral("Profiles/Fact Audit/Audited Classes/Status/Status Changes"));
+  EXPECT_EQ(tool->GetObjectKey(), StatusChanges);
+  EXPECT_EQ(NodeAt(tool->tvCurrent, group), nullptr);
+}
+
+TEST_F(AuditEditTest, AMoveTheNewProfileRefusesLeavesTheGroupWhereItWas) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
+  constexpr int NoSuchProfile = 9999;
+  EXPECT_FALSE(tool->WriteValue(1315, QString(), NoSuchProfile));
+  EXPECT_EQ(tool->ErrorCode(), 4);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({StatusChanges, OldStatusReads}));
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, 1315), CustomerAudit);
+}
+
+TEST_F(AuditEditTest, APlaceholderTakesNoWriteAndAnUnlockedObjectNoChange) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  // Without the lock a typed change is taken back at once.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
+  tool->edtProfileName->setFocus();
+  tool->edtProfileName->SetText(QStringLiteral("Typed"));
+  EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Customer Audit"));
+  EXPECT_EQ(tool->AuditPendingTag(), 0);
+  EXPECT_FALSE(DM->IsModified(ProfileClass, CustomerAudit));
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, QStringLiteral("Profiles/Customer Audit")));
+  EXPECT_TRUE(tool->IsPlaceholderCurrent());
+  EXPECT_TRUE(tool->WriteValue(1225, QStringLiteral("Elsewhere"), 0));
+  EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1225), QStringLiteral("Customer Audit"));
+  EXPECT_FALSE(DM->IsModified(ProfileClass, CustomerAudit));
+}
+
+// Without the full Fact Tool right the choosers only say so; with it, "<new>"
+// in Parent Fact opens the Fact Tool on -11 (a new Reference fact) for the
+// group's class, and the fact it answers is chosen and written.
+TEST_F(AuditEditTest, TheFactChoosersOpenTheFactToolOnlyWithItsRight) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts")));
+  int opened = 0, asked = 0, askedClass = 0;
+  constexpr int InitialNode = 346;  // a reference fact of the scripts
+  RegisterToolWindow(ClassOfFacts, [&](QObject* owner, int, int tabClass, int& objKey, int) {
+    ++opened;
+    asked = objKey, askedClass = tabClass;
+    objKey = InitialNode;
+    auto* form = new TfrmToolPlaceholder(owner, QStringLiteral("Fact Tool"), 10002);
+    form->setObjectName(QStringLiteral("frmFactDef"));
+    return static_cast<TfrmBaseMaint*>(form);
+  });
+  ModalOk << QStringLiteral("frmFactDef");
+  QStringList& levels = Window->QvConnection->AccessLevels;
+  const qsizetype right = Window->QvConnection->AccessCodes.indexOf(ToolPermissionCode(ClassOfFacts));
+  ASSERT_GE(right, 0);
+  const QString full = levels.at(right);
+  levels[right] = QStringLiteral("1");
+  for (tZoomButton* chooser : {tool->zbtGroupParentFact, tool->zbtGroupEligibilityFact}) {
+    SCOPED_TRACE(chooser->objectName().toStdString());
+    Shown.clear();
+    chooser->SetItemIndex(chooser->Items().IndexOf(QStringLiteral("<new>")));
+    tool->zbtGroupParentFactButtonClick(chooser);
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains(QStringLiteral("CX Fact Tool"))) << Shown[0].toStdString();
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_FALSE(DM->IsModified(GroupClass, ScriptFacts));
+
+  levels[right] = full;
+  tool->zbtGroupParentFact->SetItemIndex(tool->zbtGroupParentFact->Items().IndexOf(QStringLiteral("<new>")));
+  tool->zbtGroupParentFactButtonClick(tool->zbtGroupParentFact);
+  RegisterToolWindow(ClassOfFacts, {});
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(asked, -11);
+  EXPECT_EQ(askedClass, ScriptClass);
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, ScriptFacts, 1251), InitialNode);
+  EXPECT_EQ(int(tool->zbtGroupParentFact->Items().Objects(tool->zbtGroupParentFact->ItemIndex())), InitialNode);
+}
+
+// The Context cell of the facts grid takes typing; leaving it writes that
+// row's audited fact; emptied it stores null; the shaded columns and the
+// Obsolete page take nothing, and Down there adds nothing.
+TEST_F(AuditEditTest, TheContextCellWritesItsRowsFact) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const QString group = QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts");
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, group));
+  TDunmoreStringGrid* grid = tool->grdAuditFacts;
+  grid->setFocus();
+  grid->FocusCell(1, 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(grid->Options().Contains(goEditing));
+  // The first key opens the cell's editor, which takes the others.
+  QTest::keyClicks(grid, QStringLiteral("F"));
+  QApplication::processEvents();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ooter"));
+  QApplication::processEvents();
+  EXPECT_EQ(tool->PendingTag(), 1262);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(tool->PendingTag(), 0);
+  QString stored;
+  DM->GetObjStrVal(AuditedFactClass, ScriptNameAudit, 1262, stored);
+  EXPECT_EQ(stored, QStringLiteral("Footer"));
+  EXPECT_EQ(grid->Cells(1, 1), stored);
+  // Emptied: null.
+  grid->FocusCell(1, 1);
+  tool->grdAuditFactsSetEditText(1, 1, QString());
+  bool allow = false;
+  tool->grdAuditFactsExitCell(1, 1, stored, QString(), allow);
+  EXPECT_TRUE(allow);
+  EXPECT_TRUE(DM->IsNull(AuditedFactClass, ScriptNameAudit, 1262));
+  // Column 8 (the last modifying user) never edits.
+  grid->FocusCell(8, 1);
+  EXPECT_FALSE(grid->Options().Contains(goEditing));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, group));
+  grid->setFocus();
+  grid->FocusCell(1, 1);
+  EXPECT_FALSE(grid->Options().Contains(goEditing));
+  const int before = tool->FactCount();
+  for (int i = 0; i < 3; ++i) Press(grid, Qt::Key_Down);
+  EXPECT_EQ(tool->FactCount(), before);
+  EXPECT_EQ(DM->GetNewObjKeyCount(), 0);
+}
+
+// Another administrator saves the profile after it was shown here: the first
+// change here finds the server's copy newer, says so, and shows that copy.
+TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
+  AddUser(FServer->DbFile(), "auditother", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "auditother", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(ProfileClass, FactAudit, "KVO_DefineFBEx",
+                                 {{2, WireSession::Int(1)}, {3, WireSession::Ints({ProfileClass})},
+                                  {4, WireSession::Ints({FactAudit})}, {5, WireSession::Ints({0})},
+                                  {6, WireSession::Int(1)}, {7, WireSession::Ints({1})},
+                                  {8, WireSession::Ints({1227})}, {11, WireSession::Texts({"Changed elsewhere"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Shown.clear();
+  tool->edtProfileDescription->setFocus();
+  tool->edtProfileDescription->SetText(QStringLiteral("Mine"));
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->edtProfileDescription->Text(), QStringLiteral("Changed elsewhere"));
+  EXPECT_TRUE(DM->IsLocked(ProfileClass, FactAudit));
+}
+
+}  // namespace
+}  // namespace audittest
