@@ -85,6 +85,8 @@ const ServerFamily* const kFamilies[] = {
     &RuntimeDataSeed,
     // Audit profiles, groups and audited facts; the audit classes' name facts.
     &AuditSeed,
+    // Assemblies that depend on each other, for the dependency browser.
+    &DependencySeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -229,6 +229,8 @@ extern const ServerFamily MergeDefinitionSeed;  // seed_mergedef.cpp
 extern const ServerFamily RuntimeDataSeed;  // seed_runtime_data.cpp
 // Audit profiles, groups and audited facts.
 extern const ServerFamily AuditSeed;  // seed_audit.cpp
+// Assemblies that depend on each other, for the dependency browser.
+extern const ServerFamily DependencySeed;  // seed_dependencies.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -44,6 +44,9 @@
 #include "src/tools/icon/IconTool.h"
 #include "src/tools/image/ImageTool.h"
 #include "src/tools/status/StatusTool.h"
+#include "src/tools/mergedef/MergeDefTool.h"
+#include "src/tools/map/MapTool.h"
+#include "src/tools/audit/AuditTool.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
@@ -73,7 +76,8 @@ const Tool kTools[] = {
     {153, "menu", "menu-tool.htm"},                   {66, "scripting", "scripting-tool.htm"},
     {149, "notification", "notification-tool.htm"},   {28, "workflow", "workflow-tool.htm"},
     {70, "icon", "icon-tool.htm"},                     {69, "image", "image-tool.htm"},
-    {29, "status", "status-tool.htm"},
+    {29, "status", "status-tool.htm"},                 {10, "merge-definition", "merge-definition-tool.htm"},
+    {24, "import-export-map", "import-export-map-tool.htm"}, {171, "auditing", "auditing-tool.htm"},
 };
 
 QString Where(const QWidget* w) {
@@ -309,6 +313,9 @@ class ToolPagesTest : public MainWindowServerTest {
     RegisterIconTool();
     RegisterImageTool();
     RegisterStatusTool();
+    RegisterMergeDefinitionTool();
+    RegisterMapTool();
+    RegisterAuditTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();

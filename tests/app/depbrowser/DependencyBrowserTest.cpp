@@ -142,6 +142,52 @@ TEST_F(DependencyBrowserTest, Screenshots) {
   EXPECT_TRUE(Browser()->grab().save(ScreenshotPath(QStringLiteral("depbrowser-root.png"))));
 }
 
+// The starter assemblies: a chain four deep each way from its middle, four
+// dependents, none, 320, names with a colon, and a thesaurus entry that
+// re-centres nothing.
+TEST_F(DependencyBrowserTest, TheStarterAssembliesAsOneTable) {
+  constexpr int Assembly = 1690, Deck = 5, EngineRoom = 20, SpareAnchor = 30, Rivet = 40;
+  const struct {
+    int Key;
+    const char* Name;
+    int Dependents, Bases;
+  } cases[] = {{Deck, "Deck: upper", 2, 1}, {EngineRoom, "Engine_room", 4, 0}, {SpareAnchor, "Spare anchor", 0, 0},
+               {Rivet, "Rivet", 320, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Browser()->FocusObj(Assembly, c.Key);
+    Node* root = Diagram()->Root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->FObjectName, QString::fromLatin1(c.Name));
+    EXPECT_EQ(static_cast<int>(root->GetChildList(1)->size()), c.Dependents);
+    EXPECT_EQ(static_cast<int>(root->GetChildList(0)->size()), c.Bases);
+  }
+  // A colon ends the first line.
+  Browser()->FocusObj(Assembly, Deck);
+  Node* root = Diagram()->Root();
+  ASSERT_GE(root->Lines().size(), 2);
+  EXPECT_EQ(root->Lines().first(), QStringLiteral("Deck:"));
+  // Four levels each way, opened one at a time.
+  for (int side : {0, 1}) {
+    Node* n = root;
+    for (int level = 1; level <= 4; ++level) {
+      if (!n->IsExpanded(side)) Diagram()->Expand(n, side);
+      Node* next = nullptr;
+      for (Node* child : *n->GetChildList(side))
+        if (child->FClassKey == Assembly) next = child;
+      ASSERT_TRUE(next) << "side " << side << " level " << level;
+      n = next;
+    }
+    EXPECT_FALSE(n->FHasMore) << "side " << side;
+  }
+  // The thesaurus entry stands among the dependents; re-centring on it changes nothing.
+  bool thesaurus = false;
+  for (Node* n : *root->GetChildList(1)) thesaurus = thesaurus || n->FClassKey == 23;
+  EXPECT_TRUE(thesaurus);
+  Diagram()->ShowObject(23, 1);
+  EXPECT_EQ(Diagram()->Root(), root);
+}
+
 // Through the Fact Tool, as a user would: the tool-bar button and the menu entry.
 class FactToolDependencies : public MainWindowServerTest {
  protected:
