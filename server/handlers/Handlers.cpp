@@ -79,6 +79,8 @@ const ServerFamily* const kFamilies[] = {
     &StatusSeed,
     // Import/export maps of the Customer class.
     &MapSeed,
+    // Users, user types, profiles and what users refer to; their logins.
+    &UserSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -223,6 +223,8 @@ extern const ServerFamily StatusSeed;  // seed_statuses.cpp
 extern const ServerFamily WorkflowSeed;  // seed_workflow.cpp
 // Import/export maps of the Customer class.
 extern const ServerFamily MapSeed;  // seed_maps.cpp
+// Users, user types, profiles and what users refer to; their logins.
+extern const ServerFamily UserSeed;  // seed_users.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
