@@ -14,12 +14,14 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/RemotePickers.h"
+#include "src/tools/calendar/CalendarTool.h"
 #include "src/tools/user/ChangePassword.h"
 #include "src/tools/user/UserTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
+#include "support/TraceCapture.h"
 #include "support/WireSession.h"
 
 namespace {
@@ -49,12 +51,14 @@ class UserToolTest : public MainWindowServerTest {
   }
   void SetUp() override {
     RegisterUserTool();
+    RegisterCalendarTool();  // the calendar zoom's picker
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
     RegisterToolWindow(Users, {});
+    RegisterToolWindow(T::CalendarClass, {});
   }
 
   int Answer(const DialogRequest& r) override {
@@ -64,6 +68,7 @@ class UserToolTest : public MainWindowServerTest {
       contact->SelectedValue = ContactAnswer;
       return mrOk;
     }
+    Kinds << r.Kind;
     return MainWindowServerTest::Answer(r);
   }
   // Types the entries for each press of OK in turn, then answers the dialog's result.
@@ -165,6 +170,7 @@ class UserToolTest : public MainWindowServerTest {
   std::vector<Press> Presses;
   bool PasswordPanelShown = false;
   QString ContactAnswer;
+  QStringList Kinds;
 };
 
 TEST_F(UserToolTest, TheTreesGroupUsersByTypeAndAnInvalidTypeGoesToItsOwnGroup) {
@@ -302,6 +308,14 @@ TEST_F(UserToolTest, AManagerOfACurrentUserStaysAndTheLastOneGoesObsoleteAndCome
   EXPECT_TRUE(tool->Undo());
   EXPECT_EQ(PathOf(tool, Ben), QStringLiteral("Current/Agents/BEN"));
   EXPECT_FALSE(DM->IsObsolete(Users, Ben));
+
+  // A user of no group goes to the Obsolete tree's top level and back under "Invalid User Type".
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ian));
+  tool->ControlRecycling();
+  EXPECT_EQ(PathOf(tool, Ian), QStringLiteral("Obsolete/IAN"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ian));
+  tool->ControlRecycling();
+  EXPECT_EQ(PathOf(tool, Ian), QStringLiteral("Current/Invalid User Type/IAN"));
 }
 
 TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) {
@@ -324,6 +338,15 @@ TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) 
   EXPECT_EQ(Str(Anna, T::fJobTitle), QStringLiteral("Lead"));
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
 
+  // The 21st character of a login is not taken; what is typed shows in upper case.
+  tool->edtUserId->setFocus();
+  tool->edtUserId->selectAll();
+  QTest::keyClicks(tool->edtUserId, QStringLiteral("abcdefghijklmnopqrstu"));
+  EXPECT_EQ(tool->edtUserId->Text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+  tool->DoUserCtrlExit(tool->edtUserId);
+  EXPECT_EQ(Str(Anna, T::fLogin), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+  Type(tool, tool->edtUserId, QStringLiteral("ANNA"));
+  Shown.clear();
   // Empty login: message 40417 only, the tag kept pending.
   Type(tool, tool->edtUserId, QString());
   EXPECT_EQ(Shown.size(), 1);
@@ -366,6 +389,7 @@ TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) 
   EXPECT_EQ(tool->edtContactID->Text(), QString());
   EXPECT_EQ(tool->edtContactName->Text(), QString());
   EXPECT_EQ(Count(Shown, QStringLiteral("Contact Selection")), 2);
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), WholeNumberWantedText(QStringLiteral("Contact ID")));
 
   // Selecting another user while a value is refused stays.
   tool->edtUserId->setFocus();
@@ -442,9 +466,18 @@ TEST_F(UserToolTest, ASavedUserIsReadBackAndLogsInAndARefusedDefineKeepsTheEdits
   tool->cbxSuperUser->SetChecked(true);
   tool->DoUserCtrlExit(tool->cbxSuperUser);
   Presses = {{QString(), QStringLiteral("N3w-pass"), QStringLiteral("N3w-pass")}};
+  CapturingObserver trace;
+  QvgTrace()->SetActive(true);
+  QvgTrace()->SetFlags(0xFFFFFFFFu);
+  QvgTrace()->AddObserver(&trace);
   tool->btnChangePasswordClick();
   EXPECT_FALSE(PasswordPanelShown);
   Window->btnCommit->click();
+  QvgTrace()->RemoveObserver(&trace);
+  QvgTrace()->SetActive(false);
+  // The client's trace shows the define, never the password.
+  EXPECT_FALSE(trace.Lines().filter(QStringLiteral("428")).isEmpty());
+  EXPECT_TRUE(trace.Lines().filter(QStringLiteral("N3w-pass")).isEmpty());
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
 
   QStringList calls;
@@ -526,6 +559,13 @@ TEST_F(UserToolTest, TheCalendarZoomAsksForTheCalendarToolsRightAndAChoice) {
   tool->zmbCalendarButtonClick();
   ASSERT_EQ(Shown.size(), 1);
   EXPECT_TRUE(Shown.at(0).contains(QStringLiteral("calendar"))) << Shown.at(0).toStdString();
+  // "<new>" opens the Calendar Tool as a picker; cancelled, the choice stays and nothing is written.
+  Kinds.clear();
+  tool->zmbCalendar->SetItemIndex(1);
+  tool->zmbCalendarButtonClick();
+  EXPECT_TRUE(Kinds.contains(QStringLiteral("frmCalendar"))) << Kinds.join(u'|').toStdString();
+  EXPECT_EQ(tool->zmbCalendar->ItemIndex(), 1);
+  EXPECT_FALSE(DM->IsModified(Users, Anna));
 }
 
 TEST_F(UserToolTest, AReadOnlyUserSeesAllReadOnlyAndTheServerRefusesItsDefine) {
