@@ -117,11 +117,11 @@ QString TfrmUserSecurity::LoginOf(int key) {
   return login;
 }
 
-QList<int> TfrmUserSecurity::FindReferencingObjects(int key, int classKey, int refFact) {
+QList<int> TfrmUserSecurity::FindReferencingObjects(int key, int classKey, int refFact, bool load) {
   QList<int> found;
   TRDataMan* dm = GetDataMan();
   try {
-    dm->LoadObjectFacts(classKey, NewObjectKey, {refFact});
+    if (load) dm->LoadObjectFacts(classKey, NewObjectKey, {refFact});
     int cursor = 0;
     dm->ObjIterInit(classKey, cursor);
     while (dm->ObjIterNext(classKey, cursor))
@@ -191,7 +191,8 @@ void TfrmUserSecurity::RebuildTrees() {
     dm->GetObjectName(UserTypeClass, type, name);
     TTreeNode* current = AddGroup(tvCurrent, type, name);
     TTreeNode* obsolete = AddGroup(tvObsolete, type, name);
-    for (int user : FindReferencingObjects(type, UserClass, fUserType)) {
+    // The user facts were loaded with the reference data just before.
+    for (int user : FindReferencingObjects(type, UserClass, fUserType, false)) {
       const bool gone = dm->IsObsolete(UserClass, user);
       (gone ? tvObsolete : tvCurrent)->Items().AddChildObject(gone ? obsolete : current, LoginOf(user), user);
     }
@@ -212,13 +213,18 @@ void TfrmUserSecurity::SyncUserNodes() {
   TRDataMan* dm = GetDataMan();
   const QScopedValueRollback filling(FFillingTrees, true);
   dm->LoadObjectFacts(UserClass, NewObjectKey, {fLogin, fUserType, fLastModified, fObsoleteDate});
+  // The user nodes by key, found once rather than searched for each user.
+  QHash<int, TTreeNode*> nodes;
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvObsolete), static_cast<TTreeView*>(tvCurrent)})
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
+      if (!FGroups.contains(n)) nodes.insert(static_cast<int>(n->Data()), n);
   int user = 0;
   dm->ObjIterInit(UserClass, user);
   while (dm->ObjIterNext(UserClass, user)) {
     const bool obsolete = dm->IsObsolete(UserClass, user);
     const QString name = LoginOf(user);
     const int type = dm->GetObjRefKey(UserClass, user, fUserType);
-    TTreeNode* node = FindUserNode(user);
+    TTreeNode* node = nodes.value(user);
     if (!node) {
       AddUserNode(user, name, obsolete, type);
       continue;

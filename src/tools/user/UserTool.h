@@ -5,6 +5,7 @@
 // change asks for the user's lock and marks the tag pending, leaving the
 // control writes it. A user object is the server's login, so its password
 // (fact 428) is only ever written, never read or shown.
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -88,8 +89,9 @@ class TfrmUserSecurity : public TfrmMaint {
   TTreeNode* FindUserNode(int key, int classKey = UserClass);
   TTreeNode* FindGroup(TTreeView* tree, int typeKey);
   TTreeNode* FindGroupByText(TTreeView* tree, const QString& text);
-  // The users whose reference fact holds key, in iteration order.
-  QList<int> FindReferencingObjects(int key, int classKey, int refFact);
+  // The objects whose reference fact holds key, in iteration order; load
+  // reads that fact of every object first.
+  QList<int> FindReferencingObjects(int key, int classKey, int refFact, bool load = true);
   QString LoginOf(int key);
   // The user a node stands for; 0 for a group node or none.
   int UserKeyOf(const TTreeNode* node) const;
