@@ -524,6 +524,27 @@ TEST_F(UserToolTest, ASavedUserIsReadBackAndLogsInAndARefusedDefineKeepsTheEdits
   EXPECT_EQ(Str(key, T::fSurname), QStringLiteral("Dunne"));
 }
 
+// A login the server already has for a user of no user object is refused at
+// the end of the commit, and nothing is stored.
+TEST_F(UserToolTest, ALoginTheServerHasAlreadyIsRefusedAndNothingIsStored) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Staff")));
+  tool->New();
+  const int key = tool->CurrentUser();
+  Type(tool, tool->edtUserId, QStringLiteral("reader"));
+  EXPECT_EQ(Str(key, T::fLogin), QStringLiteral("READER"));
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_TRUE(ErrorRows().contains(QStringLiteral("The login READER is already in use."))) << ErrorRows().toStdString();
+  EXPECT_EQ(OtherReads(key, {T::fLogin}).count(T::fLogin), 0u);
+  // The other user still logs in.
+  WireSession reader;
+  std::string error;
+  EXPECT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+}
+
 TEST_F(UserToolTest, CancelDropsANewUserAndItsNode) {
   T* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -604,6 +625,10 @@ TEST_F(UserToolTest, Screenshots) {
   d.show();
   QApplication::processEvents();
   EXPECT_TRUE(d.grab().save(ScreenshotPath(QStringLiteral("user-password-dialog.png"))));
+  // Exit: the window closes and the main window has no active tool left.
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
 }
 
 }  // namespace
