@@ -198,6 +198,14 @@ TEST_F(UserToolTest, WithoutTheLockEveryControlIsReadOnlyAndNewIsRefused) {
   EXPECT_TRUE(tool->ebtSurname->ReadOnly());
   EXPECT_TRUE(tool->cmbTeam->ReadOnly());
   EXPECT_FALSE(tool->btnChangePassword->isEnabled());
+  // The login flags show the bit pairs of fact 975 (1 | 2 | 8) and are never enabled.
+  EXPECT_TRUE(tool->cbxDQLogin->Checked());
+  EXPECT_TRUE(tool->chkInternalAuth->Checked());
+  EXPECT_FALSE(tool->cbxCXLogin->Checked());
+  EXPECT_FALSE(tool->chkExternalAuth->Checked());
+  for (QWidget* w : std::initializer_list<QWidget*>{tool->cbxDQLogin, tool->cbxCXLogin, tool->chkExternalAuth,
+                                                    tool->chkInternalAuth})
+    EXPECT_FALSE(w->isEnabled());
   // Typing is taken back: the stored value shows again and nothing is marked modified.
   tool->ebtSurname->SetText(QStringLiteral("Changed"));
   tool->DoUserCtrlChange(tool->ebtSurname);
@@ -323,6 +331,10 @@ TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) 
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  // Showing a user neither locks nor changes it.
+  EXPECT_FALSE(DM->IsLocked(Users, Anna));
+  EXPECT_FALSE(DM->IsModified(Users, Anna));
+  EXPECT_FALSE(tool->ebtSurname->ReadOnly());
   Shown.clear();
   // Cleared edit, blank entry, "<new>": null.
   Type(tool, tool->ebtSurname, QString());
