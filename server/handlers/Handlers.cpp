@@ -87,6 +87,8 @@ const ServerFamily* const kFamilies[] = {
     &AuditSeed,
     // Assemblies that depend on each other, for the dependency browser.
     &DependencySeed,
+    // Users, user types, profiles and what users refer to; their logins.
+    &UserSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -231,6 +231,8 @@ extern const ServerFamily RuntimeDataSeed;  // seed_runtime_data.cpp
 extern const ServerFamily AuditSeed;  // seed_audit.cpp
 // Assemblies that depend on each other, for the dependency browser.
 extern const ServerFamily DependencySeed;  // seed_dependencies.cpp
+// Users, user types, profiles and what users refer to; their logins.
+extern const ServerFamily UserSeed;  // seed_users.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -52,17 +52,35 @@ void AppendValue(std::string& out, nqw::wire::Item v) {
 }
 }  // namespace
 
-std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params) {
+std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params,
+                       const std::function<bool(int32_t)>& secretFact) {
+  // A fact-based define: 8 the fact key of each value row, 11 its text.
+  constexpr size_t FactKeys = 7, Texts = 10;
+  const std::string_view name(def.Name);
+  const bool factRows = secretFact && (name == "KVO_DefineFactBased" || name == "KVO_DefineFBEx") &&
+                        params.size() > Texts;
   std::string line(def.Name);
   line += " session=" + std::to_string(sessionId);
   for (size_t i = 0; i < params.size() && i < def.Params.size(); ++i) {
     const svc::Param& p = def.Params[i];
     if (p.Direction != svc::Dir::In) continue;
     line += ' ' + std::to_string(i + 1) + '=';
-    if (p.Secret)
+    if (p.Secret) {
       line += "******";
-    else
+    } else if (factRows && i == Texts) {
+      const nqw::wire::Item keys = params[FactKeys].View(), texts = params[Texts].View();
+      line += '[';
+      for (size_t j = 0; j < texts.Size(); ++j) {
+        if (j) line += ',';
+        if (j < keys.Size() && secretFact(keys.At(j).Int()))
+          line += "******";
+        else
+          AppendValue(line, texts.At(j));
+      }
+      line += ']';
+    } else {
       AppendValue(line, params[i].View());
+    }
   }
   return line;
 }

@@ -2,6 +2,7 @@
 // The call log: one line per service call with its decoded inputs, so tests
 // and administrators can see what arrived. Secret inputs are masked.
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 
 namespace corvex {
 
-// "SERVICE session=N 1=5 2=\"text\" 3=[1,2]" (outputs left out).
-std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params);
+// "SERVICE session=N 1=5 2=\"text\" 3=[1,2]" (outputs left out). The text
+// values of a fact-based define whose fact secretFact names (a password) are masked.
+std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params,
+                       const std::function<bool(int32_t)>& secretFact = {});
 
 // The same for a call without a service table row (an expression function
 // called by name): every record that is not a returned value.

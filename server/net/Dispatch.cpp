@@ -13,6 +13,7 @@
 #include "server/handlers/Handlers.h"
 #include "server/net/ServerMessages.h"
 #include "server/store/AdminTrans.h"
+#include "server/store/FactValues.h"
 
 namespace corvex {
 
@@ -148,7 +149,16 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
       AddSessionTrace(db, caller, name + ": " + problem);
       return Refuse(nqweBadRequest, problem);
     }
-    if (server.Log.IsOpen()) server.Log.Write(FormatCall(*def, caller.Id, call.Params));
+    if (server.Log.IsOpen()) {
+      ObjectStore objects(db);
+      std::map<int32_t, bool> secret;
+      server.Log.Write(FormatCall(*def, caller.Id, call.Params, [&](int32_t fact) {
+        auto it = secret.find(fact);
+        if (it == secret.end())
+          it = secret.emplace(fact, (facts::Fact(objects, fact).Flags & facts::FlagPassword) != 0).first;
+        return it->second;
+      }));
+    }
 
     // Outputs start as empty values of their type.
     for (size_t i = 0; i < call.Params.size(); ++i)

@@ -1,0 +1,110 @@
+#include "src/tools/user/ChangePassword.h"
+
+#include <QCryptographicHash>
+#include <QGridLayout>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Dialogs.h"
+#include "src/shared/global/QvgGlobals.h"
+
+TfrmChangePassword::TfrmChangePassword(QObject* owner, const QString& userName, TPasswordCheck adminCheck,
+                                       const QString& login, quint8 mode)
+    : TForm(owner), FMode(mode), FAdminCheck(std::move(adminCheck)) {
+  setObjectName(QStringLiteral("frmChangePassword"));
+  SetCaption(QStringLiteral("Change Password"));
+  QFont font = GlobalFont();
+  font.setBold(false);
+  setFont(font);
+
+  auto masked = [](QWidget* parent, const char* name) {
+    auto* e = Named(new TEdit(parent), name);
+    e->SetPasswordChar(QLatin1Char('#'));
+    e->SetMaxLength(MaxLength);
+    return e;
+  };
+  pnlAdmin = Named(new TPanel(this), "pnlAdmin");
+  lblAdminPassword = Named(NewLabel(pnlAdmin, QStringLiteral("Password for %1:").arg(userName)), "lblAdminPassword");
+  edtAdminPassword = masked(pnlAdmin, "edtAdminPassword");
+  pnlDetails = Named(new TPanel(this), "pnlDetails");
+  lblNewPassword = Named(NewLabel(pnlDetails, QStringLiteral("New Password for User %1:").arg(login)), "lblNewPassword");
+  edtNewPassword = masked(pnlDetails, "edtNewPassword");
+  lblConfirmPassword =
+      Named(NewLabel(pnlDetails, QStringLiteral("Confirm Password for User %1:").arg(login)), "lblConfirmPassword");
+  edtConfirmPassword = masked(pnlDetails, "edtConfirmPassword");
+  pnlButtons = Named(new TPanel(this), "pnlButtons");
+  btnOK = Named(new TButton(pnlButtons), "btnOK");
+  btnOK->SetCaption(QStringLiteral("OK"));
+  btnOK->SetDefault(true);
+  btnOK->OnClick = [this](QObject*) { btnOKClick(); };
+  btnCancel = Named(new TButton(pnlButtons), "btnCancel");
+  btnCancel->SetCaption(QStringLiteral("Cancel"));
+  btnCancel->SetCancel(true);
+  btnCancel->SetModalResult(mrCancel);
+
+  auto* admin = new QVBoxLayout(pnlAdmin);
+  admin->addWidget(lblAdminPassword);
+  admin->addWidget(edtAdminPassword);
+  auto* details = new QVBoxLayout(pnlDetails);
+  details->addWidget(lblNewPassword);
+  details->addWidget(edtNewPassword);
+  details->addWidget(lblConfirmPassword);
+  details->addWidget(edtConfirmPassword);
+  auto* buttons = new QHBoxLayout(pnlButtons);
+  buttons->addStretch(1);
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(pnlAdmin);
+  main->addWidget(pnlDetails);
+  main->addWidget(pnlButtons);
+  setFixedWidth(320);
+
+  pnlAdmin->SetVisible(FMode == 1);
+  (FMode == 1 ? edtAdminPassword : edtNewPassword)->setFocus();
+}
+
+void TfrmChangePassword::btnOKClick() {
+  if (!ValidatePasswords()) return;
+  FNewPassword = edtNewPassword->Text();
+  SetModalResult(mrOk);
+}
+
+bool TfrmChangePassword::ValidatePasswords() {
+  if (++FTries > MaxTries) {
+    SetModalResult(mrAbort);
+    return false;
+  }
+  if (FMode == 1 && !(FAdminCheck && FAdminCheck(edtAdminPassword->Text()))) {
+    MessageDlg(QStringLiteral("The Administrator password is incorrect."), mtError, {mbOK}, 0);
+    return false;
+  }
+  if (edtNewPassword->Text() != edtConfirmPassword->Text()) {
+    MessageDlg(QStringLiteral("You did not type the same new password twice."), mtError, {mbOK}, 0);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+QByteArray Digest(const QByteArray& salt, const QString& text) {
+  return QCryptographicHash::hash(salt + text.toUtf8(), QCryptographicHash::Sha256);
+}
+
+bool SameBytes(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+}  // namespace
+
+std::function<bool(const QString&)> MakePasswordCheck(const QString& password) {
+  QByteArray salt(16, Qt::Uninitialized);
+  for (char& c : salt) c = static_cast<char>(QRandomGenerator::system()->generate() & 0xFF);
+  const QByteArray hash = Digest(salt, password);
+  return [salt, hash](const QString& entered) { return SameBytes(Digest(salt, entered), hash); };
+}

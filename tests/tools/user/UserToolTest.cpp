@@ -1,0 +1,646 @@
+// The User Tool through the real main window against the server: the trees
+// by user type, the commands, the write-back of the detail controls, the
+// password dialog, a save read back by another session (and logged in with),
+// a refused define, and screenshots.
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/RemotePickers.h"
+#include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/user/ChangePassword.h"
+#include "src/tools/user/UserTool.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+#include "support/ServerFixture.h"
+#include "support/TraceCapture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using T = TfrmUserSecurity;
+constexpr int Users = 56;
+// Starter users: 1 admin and 3 SYSTEM (system users, Staff), 2 operator
+// (Agents); 101 ANNA (Staff, manages BEN), 102 BEN (Agents), 103 CARL
+// (Agents, managed by OLGA), 104 OLGA (obsolete, Agents), 105 IAN (of the
+// obsolete type). Types: 1 Staff, 2 Agents, 3 Retired Type (obsolete).
+constexpr int Anna = 101, Ben = 102, Carl = 103, Olga = 104, Ian = 105;
+constexpr int Staff = 1, Agents = 2;
+
+class UserToolTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+    QString error;
+    FServer->AddUser(QStringLiteral("nocal"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_USR"), 2}}, false,
+                     &error);
+    FServer->AddUser(QStringLiteral("viewer"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_USR"), 1}}, false,
+                     &error);
+  }
+  void SetUp() override {
+    RegisterUserTool();
+    RegisterCalendarTool();  // the calendar zoom's picker
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(Users, {});
+    RegisterToolWindow(T::CalendarClass, {});
+  }
+
+  int Answer(const DialogRequest& r) override {
+    if (auto* password = dynamic_cast<TfrmChangePassword*>(r.Dialog)) return PasswordAnswer(password);
+    if (auto* contact = dynamic_cast<TdlgClassIDVal*>(r.Dialog)) {
+      Shown << contact->windowTitle();
+      contact->SelectedValue = ContactAnswer;
+      return mrOk;
+    }
+    Kinds << r.Kind;
+    return MainWindowServerTest::Answer(r);
+  }
+  // Types the entries for each press of OK in turn, then answers the dialog's result.
+  int PasswordAnswer(TfrmChangePassword* d) {
+    PasswordPanelShown = !d->pnlAdmin->isHidden();
+    for (const auto& [admin, first, second] : Presses) {
+      d->edtAdminPassword->SetText(admin);
+      d->edtNewPassword->SetText(first);
+      d->edtConfirmPassword->SetText(second);
+      d->btnOKClick();
+      if (d->ModalResult() != mrNone) return d->ModalResult();
+    }
+    return mrCancel;
+  }
+
+  T* Open(const QString& user = QStringLiteral("admin")) {
+    LogIn({QStringLiteral("-nss")}, user);
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == Users) b->click();
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<T*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void Lock(T* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  static void Select(T* tool, int key) {
+    TTreeNode* node = tool->FindUserNode(key);
+    ASSERT_NE(node, nullptr) << key;
+    tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+  }
+  static void SelectGroup(T* tool, const QString& text) {
+    tool->pgcListView->SetActivePage(tool->tsCurrent);
+    TTreeNode* group = tool->FindGroupByText(tool->tvCurrent, text);
+    ASSERT_NE(group, nullptr) << text.toStdString();
+    tool->tvCurrent->SetSelected(group);
+    QApplication::processEvents();
+  }
+  // Where a node stands: "Current/Staff/ANNA".
+  static QString PathOf(T* tool, int key) {
+    TTreeNode* node = tool->FindUserNode(key);
+    if (!node) return {};
+    QString path = node->Text();
+    for (TTreeNode* p = node->Parent(); p; p = p->Parent()) path = p->Text() + u'/' + path;
+    return (node->TreeView() == tool->tvObsolete ? QStringLiteral("Obsolete/") : QStringLiteral("Current/")) + path;
+  }
+  // An edit typed into and left, as the user does.
+  static void Type(T* tool, TEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->SetText(text);
+    tool->DoUserCtrlChange(edit);
+    tool->DoUserCtrlExit(edit);
+  }
+  static void Choose(T* tool, TComboBox* combo, const QString& text) {
+    combo->setFocus();
+    combo->SetItemIndex(combo->Items().IndexOf(text));
+    tool->DoUserCtrlChange(combo);
+    tool->DoUserCtrlExit(combo);
+  }
+  QString Str(int key, int fact) const {
+    QString text;
+    DM->GetObjStrVal(Users, key, fact, text);
+    return text;
+  }
+  bool Null(int key, int fact) const { return DM->IsNull(Users, key, fact); }
+  bool Saved() const {
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+  QString ErrorRows() const {
+    QStringList rows;
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 3);
+    return rows.join(u'|');
+  }
+  std::map<int32_t, std::string> OtherReads(int key, const std::vector<int32_t>& facts) {
+    return WireSession::ReadFactsElsewhere(*FServer, "reader", Users, key, facts);
+  }
+  static int Count(const QStringList& shown, const QString& part) { return int(shown.filter(part).size()); }
+
+  TRDataMan* DM = nullptr;
+  struct Press {
+    QString Admin, First, Second;
+  };
+  std::vector<Press> Presses;
+  bool PasswordPanelShown = false;
+  QString ContactAnswer;
+  QStringList Kinds;
+};
+
+TEST_F(UserToolTest, TheTreesGroupUsersByTypeAndAnInvalidTypeGoesToItsOwnGroup) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    int Key;
+    const char* Path;
+  } cases[] = {
+      {1, "Current/Staff/admin"},         {Anna, "Current/Staff/ANNA"},  {Ben, "Current/Agents/BEN"},
+      {Carl, "Current/Agents/CARL"},      {Olga, "Obsolete/Agents/OLGA"}, {Ian, "Current/Invalid User Type/IAN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathOf(tool, c.Key), QString::fromLatin1(c.Path)) << c.Key;
+  // The obsolete type has no group; no obsolete user shows in the Current tree.
+  EXPECT_EQ(tool->FindGroupByText(tool->tvCurrent, QStringLiteral("Retired Type")), nullptr);
+  EXPECT_EQ(tool->FindGroupByText(tool->tvObsolete, T::InvalidTypeText), nullptr);
+}
+
+TEST_F(UserToolTest, WithoutTheLockEveryControlIsReadOnlyAndNewIsRefused) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  EXPECT_EQ(tool->edtUserId->Text(), QStringLiteral("ANNA"));
+  EXPECT_TRUE(tool->edtUserId->ReadOnly());
+  EXPECT_TRUE(tool->ebtSurname->ReadOnly());
+  EXPECT_TRUE(tool->cmbTeam->ReadOnly());
+  EXPECT_FALSE(tool->btnChangePassword->isEnabled());
+  // The login flags show the bit pairs of fact 975 (1 | 2 | 8) and are never enabled.
+  EXPECT_TRUE(tool->cbxDQLogin->Checked());
+  EXPECT_TRUE(tool->chkInternalAuth->Checked());
+  EXPECT_FALSE(tool->cbxCXLogin->Checked());
+  EXPECT_FALSE(tool->chkExternalAuth->Checked());
+  for (QWidget* w : std::initializer_list<QWidget*>{tool->cbxDQLogin, tool->cbxCXLogin, tool->chkExternalAuth,
+                                                    tool->chkInternalAuth})
+    EXPECT_FALSE(w->isEnabled());
+  // Typing is taken back: the stored value shows again and nothing is marked modified.
+  tool->ebtSurname->SetText(QStringLiteral("Changed"));
+  tool->DoUserCtrlChange(tool->ebtSurname);
+  EXPECT_EQ(tool->ebtSurname->Text(), QStringLiteral("Archer"));
+  EXPECT_FALSE(DM->IsModified(Users, Anna));
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Staff")));
+  const int nodes = tool->tvCurrent->Items().Count();
+  tool->New();
+  EXPECT_EQ(tool->tvCurrent->Items().Count(), nodes);
+}
+
+TEST_F(UserToolTest, NewCopyAndLabelEditsNameUsersUniquely) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  // New on "Invalid User Type" or without a selection does nothing.
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, T::InvalidTypeText));
+  const int nodes = tool->tvCurrent->Items().Count();
+  tool->New();
+  tool->tvCurrent->SetSelected(nullptr);
+  tool->New();
+  EXPECT_EQ(tool->tvCurrent->Items().Count(), nodes);
+
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Agents")));
+  tool->New();
+  const int first = tool->CurrentUser();
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Agents")));
+  tool->New();
+  const int second = tool->CurrentUser();
+  ASSERT_NE(first, second);
+  EXPECT_EQ(Str(first, T::fLogin), QStringLiteral("NEW LOGIN"));
+  EXPECT_EQ(Str(second, T::fLogin), QStringLiteral("NEW LOGIN 2"));
+  for (int key : {first, second}) {
+    EXPECT_EQ(DM->GetObjRefKey(Users, key, T::fUserType), Agents);
+    EXPECT_EQ(DM->GetObjIntVal(Users, key, T::fEnabled), 1);
+    EXPECT_TRUE(PathOf(tool, key).startsWith(QStringLiteral("Current/Agents/NEW LOGIN"))) << key;
+  }
+  // A new user sets its password; the button says so.
+  EXPECT_EQ(tool->btnChangePassword->Caption(), QStringLiteral("Set Password"));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  tool->CopyObject();
+  const int copy1 = tool->CurrentUser();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  tool->CopyObject();
+  const int copy2 = tool->CurrentUser();
+  EXPECT_EQ(Str(copy1, T::fLogin), QStringLiteral("Copy of ANNA"));
+  EXPECT_EQ(Str(copy2, T::fLogin), QStringLiteral("Copy 2 of ANNA"));
+  EXPECT_EQ(PathOf(tool, copy2), QStringLiteral("Current/Staff/Copy 2 of ANNA"));
+
+  // Label edits: upper case; another user's login refused and the label kept.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, first));
+  TTreeNode* node = tool->FindUserNode(first);
+  QString text = QStringLiteral("smith");
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, text);
+  EXPECT_EQ(text, QStringLiteral("SMITH"));
+  EXPECT_EQ(Str(first, T::fLogin), QStringLiteral("SMITH"));
+  Shown.clear();
+  text = QStringLiteral("ben");
+  tool->tvCurrent->OnEdited(tool->tvCurrent, node, text);
+  EXPECT_EQ(text, QStringLiteral("SMITH"));
+  EXPECT_EQ(Str(first, T::fLogin), QStringLiteral("SMITH"));
+  EXPECT_EQ(Shown, QStringList{T::DuplicatedText});
+  // A system user's label is not edited.
+  bool allow = true;
+  ASSERT_NO_FATAL_FAILURE(Select(tool, 1));
+  tool->tvCurrent->OnEditing(tool->tvCurrent, tool->FindUserNode(1), allow);
+  EXPECT_FALSE(allow);
+
+  // Undo of a user made since the last Save removes node and object.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, second));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(tool->FindUserNode(second), nullptr);
+  EXPECT_TRUE(DM->ObjNotFound(Users, second));
+}
+
+TEST_F(UserToolTest, AManagerOfACurrentUserStaysAndTheLastOneGoesObsoleteAndComesBack) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Can not obsolete User.\r\nThis User is a manager of User: BEN.")});
+  EXPECT_EQ(PathOf(tool, Anna), QStringLiteral("Current/Staff/ANNA"));
+  EXPECT_FALSE(DM->IsObsolete(Users, Anna));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  tool->ControlRecycling();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_EQ(Count(Shown, QStringLiteral("Please ensure that all open actions and cases")), 1);
+  EXPECT_TRUE(DM->IsObsolete(Users, Anna));
+  EXPECT_EQ(DM->GetObjIntVal(Users, Anna, T::fEnabled), 0);
+  EXPECT_TRUE(Null(Ben, T::fManager));
+  EXPECT_EQ(PathOf(tool, Anna), QStringLiteral("Obsolete/Staff/ANNA"));
+  EXPECT_EQ(PathOf(tool, Ben), QStringLiteral("Obsolete/Agents/BEN"));
+
+  // Restored: under the group of the same text; enabled stays 0.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  tool->ControlRecycling();
+  EXPECT_FALSE(DM->IsObsolete(Users, Anna));
+  EXPECT_EQ(PathOf(tool, Anna), QStringLiteral("Current/Staff/ANNA"));
+  EXPECT_EQ(DM->GetObjIntVal(Users, Anna, T::fEnabled), 0);
+  // Undo of a user whose state changed moves it back.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(PathOf(tool, Ben), QStringLiteral("Current/Agents/BEN"));
+  EXPECT_FALSE(DM->IsObsolete(Users, Ben));
+
+  // A user of no group goes to the Obsolete tree's top level and back under "Invalid User Type".
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ian));
+  tool->ControlRecycling();
+  EXPECT_EQ(PathOf(tool, Ian), QStringLiteral("Obsolete/IAN"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ian));
+  tool->ControlRecycling();
+  EXPECT_EQ(PathOf(tool, Ian), QStringLiteral("Current/Invalid User Type/IAN"));
+}
+
+TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  // Showing a user neither locks nor changes it.
+  EXPECT_FALSE(DM->IsLocked(Users, Anna));
+  EXPECT_FALSE(DM->IsModified(Users, Anna));
+  EXPECT_FALSE(tool->ebtSurname->ReadOnly());
+  Shown.clear();
+  // Cleared edit, blank entry, "<new>": null.
+  Type(tool, tool->ebtSurname, QString());
+  EXPECT_TRUE(Null(Anna, T::fSurname));
+  Choose(tool, tool->cmbTeam, QString());
+  EXPECT_TRUE(Null(Anna, T::fTeam));
+  EXPECT_EQ(tool->edtTeamDescription->Text(), QString());
+  tool->zmbCalendar->SetItemIndex(1);
+  tool->DoUserCtrlChange(tool->zmbCalendar);
+  tool->DoUserCtrlExit(tool->zmbCalendar);
+  EXPECT_TRUE(Null(Anna, T::fCalendar));
+  Type(tool, tool->edtJobTitle, QStringLiteral("Lead"));
+  EXPECT_EQ(Str(Anna, T::fJobTitle), QStringLiteral("Lead"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+
+  // The 21st character of a login is not taken; what is typed shows in upper case.
+  tool->edtUserId->setFocus();
+  tool->edtUserId->selectAll();
+  QTest::keyClicks(tool->edtUserId, QStringLiteral("abcdefghijklmnopqrstu"));
+  EXPECT_EQ(tool->edtUserId->Text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+  tool->DoUserCtrlExit(tool->edtUserId);
+  EXPECT_EQ(Str(Anna, T::fLogin), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+  Type(tool, tool->edtUserId, QStringLiteral("ANNA"));
+  Shown.clear();
+  // Empty login: message 40417 only, the tag kept pending.
+  Type(tool, tool->edtUserId, QString());
+  EXPECT_EQ(Shown.size(), 1);
+  EXPECT_EQ(tool->PendingTag(), int(T::fLogin));
+  EXPECT_EQ(Str(Anna, T::fLogin), QStringLiteral("ANNA"));
+  Shown.clear();
+  // The unchanged login writes nothing; another's is refused.
+  Type(tool, tool->edtUserId, QStringLiteral("BEN"));
+  EXPECT_EQ(Shown, QStringList{T::DuplicatedText});
+  Shown.clear();
+  Type(tool, tool->edtUserId, QStringLiteral("ANNA"));
+  EXPECT_EQ(tool->PendingTag(), 0);
+  EXPECT_TRUE(Shown.isEmpty());
+
+  // A date the list refuses.
+  Type(tool, tool->edtStartDate, QStringLiteral("no date"));
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time")});
+  Shown.clear();
+  Type(tool, tool->edtStartDate, QString());
+  EXPECT_TRUE(Null(Anna, T::fStartDate));
+
+  // A new profile refills the work groups; the old default is not offered, so the first is written.
+  EXPECT_EQ(DM->GetObjRefKey(Users, Anna, T::fDefaultWorkGroup), 1);
+  Choose(tool, tool->cmbProfile, QStringLiteral("Nights"));
+  ASSERT_EQ(tool->cmbDefaultWorkGroup->Items().Count(), 1);
+  EXPECT_EQ(tool->cmbDefaultWorkGroup->Text(), QStringLiteral("Night Desk"));
+  EXPECT_EQ(DM->GetObjRefKey(Users, Anna, T::fDefaultWorkGroup), 3);
+  EXPECT_EQ(DM->GetObjIntVal(Users, Anna, T::fProfileKey), 2);
+  EXPECT_TRUE(Null(Anna, T::fWorkGroupEntry));
+  EXPECT_EQ(tool->edtWorkGroupDescription->Text(), QStringLiteral("After hours"));
+
+  // A contact that is no number clears the contact.
+  ContactAnswer = QStringLiteral("7");
+  tool->btnChangeContactClick();
+  EXPECT_EQ(DM->GetObjRefKey(Users, Anna, T::fContact), 7);
+  EXPECT_EQ(tool->edtContactName->Text(), QStringLiteral("Acme Ltd"));
+  ContactAnswer = QStringLiteral("abc");
+  tool->btnChangeContactClick();
+  EXPECT_TRUE(Null(Anna, T::fContact));
+  EXPECT_EQ(tool->edtContactID->Text(), QString());
+  EXPECT_EQ(tool->edtContactName->Text(), QString());
+  EXPECT_EQ(Count(Shown, QStringLiteral("Contact Selection")), 2);
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), WholeNumberWantedText(QStringLiteral("Contact ID")));
+
+  // Selecting another user while a value is refused stays.
+  tool->edtUserId->setFocus();
+  tool->edtUserId->SetText(QStringLiteral("BEN"));
+  tool->DoUserCtrlChange(tool->edtUserId);
+  Shown.clear();
+  tool->tvCurrent->SetSelected(tool->FindUserNode(Carl));
+  EXPECT_EQ(tool->CurrentUser(), Anna);
+  EXPECT_EQ(Shown, QStringList{T::DuplicatedText});
+}
+
+TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
+  TfrmChangePassword::TPasswordCheck check = MakePasswordCheck(QStringLiteral("secret"));
+  const struct {
+    const char* Name;
+    quint8 Mode;
+    std::vector<Press> Presses;
+    int Result;
+    QStringList Messages;
+  } cases[] = {
+      {"set mode, no administrator check", 0, {{"wrong", "pw1", "pw1"}}, mrOk, {}},
+      {"wrong administrator", 1, {{"Secret", "pw1", "pw1"}}, mrNone, {"The Administrator password is incorrect."}},
+      {"mismatch", 1, {{"secret", "pw1", "pw2"}}, mrNone, {"You did not type the same new password twice."}},
+      {"fourth press aborts even when right",
+       1,
+       {{"x", "a", "a"}, {"x", "a", "a"}, {"secret", "a", "b"}, {"secret", "a", "a"}},
+       mrAbort,
+       {"The Administrator password is incorrect.", "The Administrator password is incorrect.",
+        "You did not type the same new password twice."}},
+      {"empty password accepted", 1, {{"secret", "", ""}}, mrOk, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown.clear();
+    TfrmChangePassword d(nullptr, QStringLiteral("admin"), check, QStringLiteral("BEN"), c.Mode);
+    EXPECT_EQ(d.pnlAdmin->isHidden(), c.Mode == 0);
+    for (const Press& p : c.Presses) {
+      d.edtAdminPassword->SetText(p.Admin);
+      d.edtNewPassword->SetText(p.First);
+      d.edtConfirmPassword->SetText(p.Second);
+      d.btnOKClick();
+    }
+    EXPECT_EQ(d.ModalResult(), c.Result);
+    EXPECT_EQ(Shown, c.Messages);
+    EXPECT_EQ(d.NewPassword().isEmpty(), c.Result != mrOk || c.Presses.back().First.isEmpty());
+  }
+  // Masked, at most 20 characters: the 21st is not taken.
+  TfrmChangePassword d(nullptr, QStringLiteral("admin"), check, QStringLiteral("BEN"), 1);
+  EXPECT_EQ(d.edtNewPassword->PasswordChar(), QLatin1Char('#'));
+  d.edtNewPassword->setFocus();
+  QTest::keyClicks(d.edtNewPassword, QString(21, QLatin1Char('x')));
+  EXPECT_EQ(d.edtNewPassword->Text().size(), 20);
+}
+
+// Lock, a new user on several pages with its password, Save: the log shows
+// the lock and the define, another session reads every value back and logs in
+// as the new user; a refused define keeps the edits; Cancel drops a new user.
+TEST_F(UserToolTest, ASavedUserIsReadBackAndLogsInAndARefusedDefineKeepsTheEdits) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Agents")));
+  tool->New();
+  const int key = tool->CurrentUser();
+  ASSERT_GT(key, 0);
+  Type(tool, tool->edtUserId, QStringLiteral("dora"));
+  EXPECT_EQ(tool->edtUserId->Text(), QStringLiteral("DORA"));
+  Type(tool, tool->ebtSurname, QStringLiteral("Dunn"));
+  Choose(tool, tool->cmbTitle, QStringLiteral("Dr"));
+  Choose(tool, tool->cmbManager, QStringLiteral("ANNA"));
+  Type(tool, tool->edtGeneral[2], QStringLiteral("CC-9"));
+  tool->cbxSuperUser->setFocus();
+  tool->cbxSuperUser->SetChecked(true);
+  tool->DoUserCtrlExit(tool->cbxSuperUser);
+  Presses = {{QString(), QStringLiteral("N3w-pass"), QStringLiteral("N3w-pass")}};
+  CapturingObserver trace;
+  QvgTrace()->SetActive(true);
+  QvgTrace()->SetFlags(0xFFFFFFFFu);
+  QvgTrace()->AddObserver(&trace);
+  tool->btnChangePasswordClick();
+  EXPECT_FALSE(PasswordPanelShown);
+  Window->btnCommit->click();
+  QvgTrace()->RemoveObserver(&trace);
+  QvgTrace()->SetActive(false);
+  // The client's trace shows the define, never the password.
+  EXPECT_FALSE(trace.Lines().filter(QStringLiteral("428")).isEmpty());
+  EXPECT_TRUE(trace.Lines().filter(QStringLiteral("N3w-pass")).isEmpty());
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+
+  QStringList calls;
+  for (const QString& line : FServer->CallLog().mid(mark))
+    if (line.startsWith(QStringLiteral("KVO_LockObject")) || line.startsWith(QStringLiteral("KVO_DefineFBEx")) ||
+        line.startsWith(QStringLiteral("KVO_UnlockObject")))
+      calls << line.section(u' ', 0, 0);
+  EXPECT_TRUE(calls.contains(QStringLiteral("KVO_LockObject"))) << calls.join(u'|').toStdString();
+  EXPECT_TRUE(calls.contains(QStringLiteral("KVO_DefineFBEx"))) << calls.join(u'|').toStdString();
+  // The password never travels back or into the log.
+  for (const QString& line : FServer->CallLog().mid(mark)) EXPECT_FALSE(line.contains(QStringLiteral("N3w-pass")));
+
+  const auto read = OtherReads(key, {T::fLogin, T::fSurname, T::fTitle, T::fManager, 945, T::fSuperUser,
+                                     T::fUserType, T::fEnabled, T::fPassword});
+  EXPECT_EQ(read.count(0), 0u);
+  EXPECT_EQ(read.at(T::fLogin), "DORA");
+  EXPECT_EQ(read.at(T::fSurname), "Dunn");
+  EXPECT_EQ(read.at(T::fTitle), "3");
+  EXPECT_EQ(read.at(T::fManager), "101");
+  EXPECT_EQ(read.at(945), "CC-9");
+  EXPECT_EQ(read.at(T::fSuperUser), "1");
+  EXPECT_EQ(read.at(T::fUserType), "2");
+  EXPECT_EQ(read.at(T::fEnabled), "1");
+  // No reply carries the password or its hash.
+  EXPECT_TRUE(read.count(T::fPassword) == 0 || read.at(T::fPassword).empty()) << read.at(T::fPassword);
+  {
+    WireSession dora;
+    std::string error;
+    EXPECT_TRUE(dora.Login(FServer->Port(), "DORA", "N3w-pass", error)) << error;
+    WireSession wrong;
+    EXPECT_FALSE(wrong.Login(FServer->Port(), "DORA", "other", error));
+  }
+
+  // A refused define: nothing stored, the edit kept.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+  Type(tool, tool->ebtSurname, QStringLiteral("Dunne"));
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineFBEx"), 1, QStringLiteral("Refused by the test"), error), 0);
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(OtherReads(key, {T::fSurname}).at(T::fSurname), "Dunn");
+  EXPECT_TRUE(DM->IsModified(Users, key));
+  EXPECT_EQ(Str(key, T::fSurname), QStringLiteral("Dunne"));
+}
+
+// A login the server already has for a user of no user object is refused at
+// the end of the commit, and nothing is stored.
+TEST_F(UserToolTest, ALoginTheServerHasAlreadyIsRefusedAndNothingIsStored) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Staff")));
+  tool->New();
+  const int key = tool->CurrentUser();
+  Type(tool, tool->edtUserId, QStringLiteral("reader"));
+  EXPECT_EQ(Str(key, T::fLogin), QStringLiteral("READER"));
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_TRUE(ErrorRows().contains(QStringLiteral("The login READER is already in use."))) << ErrorRows().toStdString();
+  EXPECT_EQ(OtherReads(key, {T::fLogin}).count(T::fLogin), 0u);
+  // The other user still logs in.
+  WireSession reader;
+  std::string error;
+  EXPECT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+}
+
+TEST_F(UserToolTest, CancelDropsANewUserAndItsNode) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Staff")));
+  tool->New();
+  const int key = tool->CurrentUser();
+  ASSERT_NE(tool->FindUserNode(key), nullptr);
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  QApplication::processEvents();
+  EXPECT_EQ(tool->FindUserNode(key), nullptr);
+  EXPECT_TRUE(DM->ObjNotFound(Users, key));
+}
+
+TEST_F(UserToolTest, TheCalendarZoomAsksForTheCalendarToolsRightAndAChoice) {
+  T* tool = Open(QStringLiteral("nocal"));
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  Shown.clear();
+  tool->zmbCalendar->SetItemIndex(1);
+  tool->zmbCalendarButtonClick();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.at(0).contains(QStringLiteral("CX Calendar Tool"))) << Shown.at(0).toStdString();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  Shown.clear();
+  tool->zmbCalendar->SetItemIndex(0);
+  tool->zmbCalendarButtonClick();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.at(0).contains(QStringLiteral("calendar"))) << Shown.at(0).toStdString();
+  // "<new>" opens the Calendar Tool as a picker; cancelled, the choice stays and nothing is written.
+  Kinds.clear();
+  tool->zmbCalendar->SetItemIndex(1);
+  tool->zmbCalendarButtonClick();
+  EXPECT_TRUE(Kinds.contains(QStringLiteral("frmCalendar"))) << Kinds.join(u'|').toStdString();
+  EXPECT_EQ(tool->zmbCalendar->ItemIndex(), 1);
+  EXPECT_FALSE(DM->IsModified(Users, Anna));
+}
+
+TEST_F(UserToolTest, AReadOnlyUserSeesAllReadOnlyAndTheServerRefusesItsDefine) {
+  T* tool = Open(QStringLiteral("viewer"));
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  EXPECT_TRUE(tool->ebtSurname->ReadOnly());
+  EXPECT_FALSE(tool->btnChangePassword->isEnabled());
+  CloseMainWindow();
+  WireSession viewer;
+  std::string error;
+  ASSERT_TRUE(viewer.Login(*FServer, "viewer", error)) << error;
+  EXPECT_FALSE(viewer.CommitDefine(Users, Anna, "KVO_DefineFactBased", {}, &error));
+}
+
+TEST_F(UserToolTest, Screenshots) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->resize(1100, 760);  // within a 1280 x 800 screen
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  const struct {
+    TTabSheet* Page;
+    const char* File;
+  } pages[] = {{tool->tbsDetail, "user-tool-detail.png"},
+               {tool->tbsDQGeneral, "user-tool-general.png"},
+               {tool->tbsUserAccount, "user-tool-account.png"}};
+  for (const auto& p : pages) {
+    tool->pgcDetail->SetActivePage(p.Page);
+    QApplication::processEvents();
+    EXPECT_TRUE(tool->grab().save(ScreenshotPath(QString::fromLatin1(p.File))));
+  }
+  TfrmChangePassword d(nullptr, QStringLiteral("admin"), MakePasswordCheck(QStringLiteral("x")),
+                       QStringLiteral("ANNA"), 1);
+  d.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(d.grab().save(ScreenshotPath(QStringLiteral("user-password-dialog.png"))));
+  // Exit: the window closes and the main window has no active tool left.
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
+}
+
+}  // namespace
