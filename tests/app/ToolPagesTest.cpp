@@ -47,6 +47,7 @@
 #include "src/tools/mergedef/MergeDefTool.h"
 #include "src/tools/map/MapTool.h"
 #include "src/tools/audit/AuditTool.h"
+#include "src/tools/user/UserTool.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
@@ -78,6 +79,7 @@ const Tool kTools[] = {
     {70, "icon", "icon-tool.htm"},                     {69, "image", "image-tool.htm"},
     {29, "status", "status-tool.htm"},                 {10, "merge-definition", "merge-definition-tool.htm"},
     {24, "import-export-map", "import-export-map-tool.htm"}, {171, "auditing", "auditing-tool.htm"},
+    {56, "user", "user-tool.htm"},
 };
 
 QString Where(const QWidget* w) {
@@ -316,6 +318,7 @@ class ToolPagesTest : public MainWindowServerTest {
     RegisterMergeDefinitionTool();
     RegisterMapTool();
     RegisterAuditTool();
+    RegisterUserTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();
