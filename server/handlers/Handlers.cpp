@@ -79,6 +79,8 @@ const ServerFamily* const kFamilies[] = {
     &StatusSeed,
     // Import/export maps of the Customer class.
     &MapSeed,
+    // Escalation policies and priorities; an action type that uses a policy.
+    &EscalationSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

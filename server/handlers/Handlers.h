@@ -223,6 +223,8 @@ extern const ServerFamily StatusSeed;  // seed_statuses.cpp
 extern const ServerFamily WorkflowSeed;  // seed_workflow.cpp
 // Import/export maps of the Customer class.
 extern const ServerFamily MapSeed;  // seed_maps.cpp
+// Escalation policies (class 65) and priorities (class 141).
+extern const ServerFamily EscalationSeed;  // seed_escalation.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
