@@ -37,6 +37,7 @@
 #include "src/tools/icon/IconTool.h"
 #include "src/tools/image/ImageTool.h"
 #include "src/tools/status/StatusTool.h"
+#include "src/tools/escalation/EscalationTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
   RegisterIconTool();
   RegisterImageTool();
   RegisterStatusTool();
+  RegisterEscalationTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -389,6 +389,7 @@ const StarterFact kStarterFacts[] = {
     {1053, 65, "EscalationLastModified", "Last Modified", 9, 0},
     {1054, 65, "EscalationLastModUser", "Last Modified User", 11, 0, 56},
     {1141, 141, "PriorityName", "Priority Name", 3, 40},
+    {1142, 141, "PriorityObsoleteDate", "Obsolete Date", 9, 0},
 };
 
 // The facts that hold a class's description (10016), obsolete date (10010),
@@ -401,6 +402,7 @@ const ClassFactAttr kClassFactAttrs[] = {
     {67, 10016, 281}, {67, 10010, 287}, {68, 10016, 295}, {68, 10010, 302},
     {64, 10016, 375}, {64, 10010, 380},
     {65, 10016, 205}, {65, 10010, 211}, {65, 10015, 619}, {65, 10009, 1053},
+    {141, 10010, 1142},
 };
 
 int32_t NameFactOf(int32_t classKey) {

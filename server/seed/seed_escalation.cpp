@@ -15,22 +15,22 @@ using seed::Num;
 using seed::Put;
 using seed::Txt;
 
-constexpr int32_t PriorityClass = 141, PriorityName = 1141;
+constexpr int32_t AdminUser = 1;
+constexpr double LongAgo = 45000;  // 15 March 2023
+constexpr int32_t PriorityClass = 141, PriorityName = 1141, PriorityObsoleteDate = 1142;
 constexpr int32_t EscalationClass = 65;
 constexpr int32_t Description = 205, Period = 206, Name = 208, Next = 209, ObsoleteDate = 211, Head = 212,
                   Priority = 213, WorkGroup = 214, Repeat = 215, AssignedTo = 597, DisplayName = 619,
                   LastModified = 1053, LastModUser = 1054;
 constexpr int32_t ActionTypeClass = 122, ActionTypeName = 68, ActionTypeDisplayName = 602,
                   ActionTypeSecurityGroup = 72, ActionTypeEscalation = 64;
-constexpr int32_t AdminUser = 1;
-constexpr double LongAgo = 45000;  // 15 March 2023
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
   for (auto [key, name] : {std::pair{1, "Low"}, {2, "Normal"}, {3, "High"}})
     Put(store, stamp, PriorityClass, key, {{PriorityName, Txt(name)}});
-  Put(store, stamp, PriorityClass, 4, {{PriorityName, Txt("Old Urgent")}}, true);
+  Put(store, stamp, PriorityClass, 4, {{PriorityName, Txt("Old Urgent")}, {PriorityObsoleteDate, LongAgo}}, true);
 
   const struct {
     int32_t Key;

@@ -56,7 +56,7 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
   btnRemoveesc->SetCaption(QStringLiteral("Remove Escalation"));
   btnAddEsc->OnClick = [this](QObject*) {
     Traced t(this, "btnAddEscClick");
-    if (CurrentPolicy() && ValidateChanges() && StartUpdate(EscalationClass, GetObjectKey()) &&
+    if (CurrentPolicy() && StartUpdate(EscalationClass, GetObjectKey()) &&
         StartUpdate(EscalationClass, NewObjectKey))
       AddRow();
   };

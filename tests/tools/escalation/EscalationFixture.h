@@ -97,6 +97,8 @@ class EscalationTest : public MainWindowServerTest {
     TTreeNode* node = tool->FindNode(Esc, head);
     ASSERT_NE(node, nullptr) << head;
     tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    // A page set by the program raises no change: the node is chosen afresh, as a click does.
+    node->TreeView()->SetSelected(nullptr);
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();
   }
@@ -123,23 +125,32 @@ class EscalationTest : public MainWindowServerTest {
       keys << static_cast<int>(tool->grdEscalations->Objects(0, r));
     return keys;
   }
+  // The grid row of a record.
+  static int RowOf(E* tool, int key) { return RowKeys(tool).indexOf(key) + 1; }
   // The cell made current with the grid focused, as a click on it does.
   static void Cell(E* tool, int col, int row) {
     Focus(tool->grdEscalations);
     tool->grdEscalations->FocusCell(col, row);
     QApplication::processEvents();
   }
-  // A period typed into the current row's period cell, and the cell left for another row.
-  static void TypePeriod(E* tool, int row, const QString& text) {
-    Cell(tool, E::colPeriod, row);
+  // The cell of a record's row made current. Choosing another row puts the
+  // rows in chain order first, so the record's row is looked up again after.
+  static void CellOf(E* tool, int col, int key) {
+    Cell(tool, col, RowOf(tool, key));
+    if (RowOf(tool, key) != tool->grdEscalations->Row()) Cell(tool, col, RowOf(tool, key));
+    ASSERT_EQ(RowOf(tool, key), tool->grdEscalations->Row()) << key;
+  }
+  // A period typed into a record's period cell, and the cell left.
+  static void TypePeriod(E* tool, int key, const QString& text) {
+    ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPeriod, key));
     tool->grdEscalations->ShowColumnControl(E::colPeriod);
     Focus(tool->edtEscPeriod);
     tool->edtEscPeriod->SetText(text);
     Focus(tool->grdEscalations);
   }
-  // An item of a column's list chosen as the user does.
-  static void ChooseIn(E* tool, int col, int row, TQvComboBox* list, const QString& item) {
-    Cell(tool, col, row);
+  // An item of a column's list chosen for a record as the user does.
+  static void ChooseIn(E* tool, int col, int key, TQvComboBox* list, const QString& item) {
+    ASSERT_NO_FATAL_FAILURE(CellOf(tool, col, key));
     tool->grdEscalations->ShowColumnControl(col);
     Focus(list);
     const int i = list->Items().IndexOf(item);
@@ -160,7 +171,7 @@ class EscalationTest : public MainWindowServerTest {
     using namespace esc;
     return WireSession::ReadFactsElsewhere(*FServer, "reader", Esc, key,
                                            {NameFact, PeriodFact, NextFact, HeadFact, RepeatFact, PriorityFact,
-                                            WorkGroupFact, NotifyToFact, DescriptionFact, DisplayNameFact});
+                                            WorkGroupFact, NotifyToFact, NotifyByFact, DescriptionFact, DisplayNameFact});
   }
   // The lock, define and release calls of class 65 since mark.
   QStringList Calls(qsizetype mark) const {
