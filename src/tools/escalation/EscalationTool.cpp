@@ -212,7 +212,9 @@ bool TfrmEscalation::CheckPolicy() {
 void TfrmEscalation::FillListView() {
   Traced trace(this, "FillListView");
   const int head = GetObjectKey();
-  const QString remembered = FCurrentNode ? FCurrentNode->Text() : QString();
+  // The selected node's text: also after a cancel, which forgot the current node.
+  TTreeNode* selected = GetActiveTree()->Selected();
+  const QString remembered = FCurrentNode ? FCurrentNode->Text() : selected ? selected->Text() : QString();
   const QScopedValueRollback filling(FFilling, true);
   for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
     tree->SetSelected(nullptr);
@@ -637,9 +639,6 @@ bool TfrmEscalation::Undo() {
 
 void TfrmEscalation::BeforeCancel() {
   Traced trace(this, "BeforeCancel");
-  const QScopedValueRollback filling(FFilling, true);
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    tree->SetSelected(nullptr);
   FCurrentNode = nullptr;
 }
 

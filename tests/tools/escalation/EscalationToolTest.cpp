@@ -263,16 +263,29 @@ TEST_F(EscalationToolTest, CancelDropsNewPoliciesAndTakesBackTheEdits) {
   EXPECT_EQ(Period(Standard1), 1);
 }
 
+// As a user on a screen of 1280 x 800: lock, a period being typed, Cancel, the window closed.
 TEST_F(EscalationToolTest, Screenshots) {
   E* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
-  Cell(tool, E::colPriority, 1);
-  tool->grdEscalations->ShowColumnControl(E::colPriority);
+  ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPeriod, Standard1));
+  tool->grdEscalations->ShowColumnControl(E::colPeriod);
+  Focus(tool->edtEscPeriod);
+  tool->edtEscPeriod->SetText(QStringLiteral("2d 4h"));
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("escalation-tool.png"))));
   EXPECT_TRUE(Window->grab().save(ScreenshotPath(QStringLiteral("escalation-main-window.png"))));
+  Focus(tool->grdEscalations);
+  EXPECT_DOUBLE_EQ(Period(Standard1), 2 + 4.0 / 24);
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_EQ(Period(Standard1), 1);
+  EXPECT_EQ(Rows(tool)[1], QStringLiteral("After Due|1d||Front Office|||"));
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->isVisible());
 }
 
 // The edits a user makes on a policy, then Save; another session follows
