@@ -242,6 +242,46 @@ TEST_F(EscalationToolTest, CommandsNameCopyRetireAndTakeBackPolicies) {
   EXPECT_FALSE(DM->IsObsolete(Esc, Standard1));
 }
 
+// Slips: a rename that leaves the members' names behind, a refused name kept
+// in the field, the display name overwritten when it had its own text.
+TEST_F(EscalationToolTest, ARenameNamesEveryMemberAndARefusedNameIsShown) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  Focus(tool->edtEscName);
+  tool->edtEscName->SetText(QStringLiteral("  Chase  "));
+  Focus(tool->edtObjKey);
+  EXPECT_EQ(tool->edtEscName->Text(), QStringLiteral("Chase"));
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Chase"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Chase"));  // it equalled the name
+  EXPECT_EQ(Name(Standard1), QStringLiteral("Chase_1"));
+  EXPECT_EQ(Name(Standard2), QStringLiteral("Chase_2"));
+  Focus(tool->edtDisplayName);
+  tool->edtDisplayName->SetText(QStringLiteral("Late work chaser"));
+  Focus(tool->edtObjKey);
+  Focus(tool->edtEscName);
+  tool->edtEscName->SetText(QStringLiteral("Chaser"));
+  Focus(tool->edtObjKey);
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Late work chaser"));
+  Shown.clear();
+  Focus(tool->edtEscName);
+  tool->edtEscName->SetText(QStringLiteral("Loop"));
+  Focus(tool->edtObjKey);
+  EXPECT_EQ(Shown, QStringList({"Error: Duplicated Name."}));
+  EXPECT_EQ(tool->edtEscName->Text(), QStringLiteral("Chaser"));
+  EXPECT_EQ(Name(Standard), QStringLiteral("Chaser"));
+  // The description reaches every member.
+  Focus(tool->edtEscDesc);
+  tool->edtEscDesc->SetText(QStringLiteral("Chase harder"));
+  Focus(tool->edtObjKey);
+  for (int key : {Standard, Standard1, Standard2}) {
+    QString text;
+    DM->GetObjStrVal(Esc, key, DescriptionFact, text);
+    EXPECT_EQ(text, QStringLiteral("Chase harder")) << key;
+  }
+}
+
 // Slips: Cancel leaving a new policy's node, an added row or an edit behind.
 TEST_F(EscalationToolTest, CancelDropsNewPoliciesAndTakesBackTheEdits) {
   E* tool = Open();
