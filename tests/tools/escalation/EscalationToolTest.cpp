@@ -282,6 +282,21 @@ TEST_F(EscalationToolTest, ARenameNamesEveryMemberAndARefusedNameIsShown) {
   }
 }
 
+// Slip: a policy checked only when its head changed, so a member's zero
+// period would be stored when the head stays untouched.
+TEST_F(EscalationToolTest, AChangedMemberIsCheckedThoughTheHeadIsUnchanged) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  TypePeriod(tool, Standard2, QStringLiteral("0d"));
+  ASSERT_EQ(Period(Standard2), 0);
+  ASSERT_FALSE(DM->IsModified(Esc, Standard));
+  Shown.clear();
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList({"One or more Escalations have an invalid Period"}));
+}
+
 // Slips: Cancel leaving a new policy's node, an added row or an edit behind.
 TEST_F(EscalationToolTest, CancelDropsNewPoliciesAndTakesBackTheEdits) {
   E* tool = Open();
