@@ -41,6 +41,7 @@
 #include "src/tools/map/MapTool.h"
 #include "src/tools/audit/AuditTool.h"
 #include "src/tools/user/UserTool.h"
+#include "src/tools/escalation/EscalationTool.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
   RegisterMapTool();
   RegisterAuditTool();
   RegisterUserTool();
+  RegisterEscalationTool();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

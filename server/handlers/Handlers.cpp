@@ -89,6 +89,8 @@ const ServerFamily* const kFamilies[] = {
     &DependencySeed,
     // Users, user types, profiles and what users refer to; their logins.
     &UserSeed,
+    // Escalation policies and priorities; an action type that uses a policy.
+    &EscalationSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

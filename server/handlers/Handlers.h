@@ -233,6 +233,8 @@ extern const ServerFamily AuditSeed;  // seed_audit.cpp
 extern const ServerFamily DependencySeed;  // seed_dependencies.cpp
 // Users, user types, profiles and what users refer to; their logins.
 extern const ServerFamily UserSeed;  // seed_users.cpp
+// Escalation policies (class 65) and priorities (class 141).
+extern const ServerFamily EscalationSeed;  // seed_escalation.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -296,6 +296,7 @@ const StarterClass kStarterClasses[] = {
     {164, "ExpressionFunction", "Expression Function", 1, 100},
     {171, "AuditProfile", "Audit Profile", 1, 100},
     {174, "AuditSetting", "Audit Setting", 1, 100},
+    {141, "Priority", "Priority", 1, 0},
 };
 
 struct StarterFact {
@@ -414,6 +415,25 @@ const StarterFact kStarterFacts[] = {
     {1270, 173, "AuditedFactLastUpdate", "Last Update", 9, 0},
     {1271, 173, "AuditedFactObsoleteDate", "Obsolete Date", 9, 0},
     {1272, 173, "AuditedFactLastModified", "Last Modified", 9, 0},
+    // Escalation records (65): a chain of them is one policy; 208 is the name.
+    {208, 65, "EscalationRecordName", "Name", 3, 40},
+    {205, 65, "EscalationDescription", "Description", 3, 255},
+    {206, 65, "EscalationPeriod", "Period", 10, 0},
+    {209, 65, "EscalationNext", "Next Escalation", 11, 0, 65},
+    {211, 65, "EscalationObsoleteDate", "Obsolete Date", 9, 0},
+    {212, 65, "EscalationHead", "Policy Head", 2, 0},
+    {213, 65, "EscalationPriority", "New Priority", 11, 0, 141},
+    {214, 65, "EscalationWorkGroup", "Reassign To", 11, 0, 62},
+    {215, 65, "EscalationRepeat", "Repeat", 2, 0},
+    {216, 65, "EscalationHeadState", "Head State", 2, 0},
+    {597, 65, "AssignedToNotification", "Assigned To Notification", 11, 0, 149},
+    {598, 65, "AssignedByNotification", "Assigned By Notification", 11, 0, 149},
+    {599, 65, "ManagerNotification", "Manager Notification", 11, 0, 149},
+    {619, 65, "EscalationDisplayName", "Display Name", 3, 40},
+    {1053, 65, "EscalationLastModified", "Last Modified", 9, 0},
+    {1054, 65, "EscalationLastModUser", "Last Modified User", 11, 0, 56},
+    {1141, 141, "PriorityName", "Priority Name", 3, 40},
+    {1142, 141, "PriorityObsoleteDate", "Obsolete Date", 9, 0},
 };
 
 // The facts that hold a class's description (10016), obsolete date (10010),
@@ -425,6 +445,8 @@ const ClassFactAttr kClassFactAttrs[] = {
     {66, 10016, 344}, {66, 10010, 349}, {66, 10011, 350}, {66, 10052, 1059},
     {67, 10016, 281}, {67, 10010, 287}, {68, 10016, 295}, {68, 10010, 302},
     {64, 10016, 375}, {64, 10010, 380},
+    {65, 10016, 205}, {65, 10010, 211}, {65, 10015, 619}, {65, 10009, 1053},
+    {141, 10010, 1142},
 };
 
 int32_t NameFactOf(int32_t classKey) {
@@ -433,6 +455,7 @@ int32_t NameFactOf(int32_t classKey) {
     case 51: return 201;
     case 71: return 970;
     case 64: return 379;  // 1064 stays for the rows that name it
+    case 65: return 208;  // 1065 stays for the seeded views that show it
     default:
       for (const StarterFact& f : kStarterFacts)
         if (f.ClassKey == classKey) return f.Key;

@@ -452,7 +452,7 @@ TEST_F(AppMainTest, F1OpensTheHelpPageOfItsWindowElseTheContents) {
 
   QTest::keyClick(Window.get(), Qt::Key_F1);
   EXPECT_EQ(page(), QStringLiteral("main-window.htm"));
-  Window->CreateConfigTool(65, 0, 0);  // Escalation Tool: no page of its own yet
+  Window->CreateConfigTool(70, 0, 0);  // Icon Tool: no page of its own yet
   TfrmBaseMaint* tool = Window->ActiveConfigTool();
   ASSERT_NE(tool, nullptr);
   QTest::keyClick(tool, Qt::Key_F1);

@@ -1,0 +1,716 @@
+#include "src/tools/escalation/EscalationTool.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QScopedValueRollback>
+
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/QvStdCtrls.h"
+#include "src/data/RAdminObject.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RNodeRegistry.h"
+#include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+
+using namespace esc;
+
+namespace {
+constexpr int MaxNameLength = 40;
+}  // namespace
+
+TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
+  Traced trace(this, "FormCreate");
+  TRDataMan* dm = GetDataMan();
+  // The lists read their objects through the definitions, facts and system facts of the classes.
+  for (int cls : {EscalationClass, PriorityClass, NotifyClass, WorkGroupClass}) dm->LoadClass(cls);
+  setObjectName(QStringLiteral("frmEscalation"));
+  SetCaption(QStringLiteral("Escalation Tool"));
+  HelpContext = 10019;
+  TabSheet1->SetCaption(QStringLiteral("Escalation Policy"));
+  TabSheet2->SetCaption(QStringLiteral("Detail"));
+  FModel.OnError = [](const QString& text) { treetool::ShowPlain(text); };
+
+  QWidget* p = DetailPanel;
+  auto edit = [&](const char* name, int maxLength) {
+    auto* e = Named(new TEdit(p), name);
+    if (maxLength) e->SetMaxLength(maxLength);
+    return e;
+  };
+  edtEscName = edit("edtEscName", MaxNameLength);
+  edtDisplayName = edit("edtDisplayName", MaxNameLength);
+  edtObjKey = edit("edtObjKey", 0);
+  edtEscLastMod = edit("edtEscLastMod", 0);
+  edtLastModUser = edit("edtLastModUser", 0);
+  edtEscDesc = edit("edtEscDesc", 255);
+  for (TEdit* e : {edtObjKey, edtEscLastMod, edtLastModUser}) e->SetReadOnly(true);
+  lblEscLastMod = Named(NewLabel(p, QStringLiteral("Last Modified")), "lblEscLastMod");
+  FDateLabel = lblEscLastMod;
+  btnEscNotZoom = Named(new TSpeedButton(p), "btnEscNotZoom");
+  btnEscNotZoom->SetCaption(QStringLiteral("Notification Zoom"));
+  // A speed button takes no focus: the grid's cell stays the one the zoom works on.
+  btnEscNotZoom->setFocusPolicy(Qt::NoFocus);
+  btnEscNotZoom->OnClick = [this](QObject*) { btnEscNotZoomClick(); };
+  btnAddEsc = Named(new TButton(p), "btnAddEsc");
+  btnAddEsc->SetCaption(QStringLiteral("Add Escalation"));
+  btnRemoveesc = Named(new TButton(p), "btnRemoveesc");
+  btnRemoveesc->SetCaption(QStringLiteral("Remove Escalation"));
+  btnAddEsc->OnClick = [this](QObject*) {
+    Traced t(this, "btnAddEscClick");
+    if (CurrentPolicy() && StartUpdate(EscalationClass, GetObjectKey()) &&
+        StartUpdate(EscalationClass, NewObjectKey))
+      AddRow();
+  };
+  btnRemoveesc->OnClick = [this](QObject*) {
+    Traced t(this, "btnRemoveEscClick");
+    RemoveRowRecord();
+  };
+  for (TButton* b : {btnAddEsc, btnRemoveesc}) b->setVisible(false);
+
+  BuildGrid();
+
+  auto* grid = new QGridLayout(p);
+  int row = 0;
+  auto put = [&](const QString& label, QWidget* w) {
+    grid->addWidget(NewLabel(p, label), row, 0);
+    grid->addWidget(w, row++, 1);
+  };
+  put(QStringLiteral("Name"), edtEscName);
+  put(QStringLiteral("Display Name"), edtDisplayName);
+  put(QStringLiteral("Key"), edtObjKey);
+  grid->addWidget(lblEscLastMod, row, 0);
+  grid->addWidget(edtEscLastMod, row++, 1);
+  put(QStringLiteral("Last Modified User"), edtLastModUser);
+  put(QStringLiteral("Description"), edtEscDesc);
+  auto* members = new QHBoxLayout;
+  members->addWidget(NewLabel(p, QStringLiteral("Escalation Policy Members")));
+  members->addStretch(1);
+  members->addWidget(btnEscNotZoom);
+  grid->addLayout(members, row++, 0, 1, 2);
+  grid->addWidget(grdEscalations, row, 0, 1, 2);
+  grid->setRowStretch(row++, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnMinimumWidth(0, 125);
+  edtObjKey->setMaximumWidth(90);
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+    split->setStretch(0, 1);
+    split->setStretch(1, 3);
+  }
+
+  tvCurrent->SetTag(tgName);
+  edtEscName->SetTag(tgName);
+  edtDisplayName->SetTag(tgDisplayName);
+  edtEscDesc->SetTag(tgDescription);
+  for (TEdit* e : {edtEscName, edtDisplayName, edtEscDesc}) {
+    e->OnChange = [this](QObject* s) { AllControlOnChange(s); };
+    e->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+    e->OnEnter = [this](QObject*) { UpdateOpButtons(); };
+  }
+
+  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    Traced t(this, "tvCurrentEditing");
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    allow = false;
+    if (!FEditMode || key <= 0 || key != GetObjectKey()) return;
+    const int row = RowKey(grdEscalations->Row());
+    if (GetDataMan()->IsSystemObject(EscalationClass, row > 0 ? row : key, true)) return;
+    const int r = BeginUpdates(EscalationClass, key);
+    if (r == 0) {
+      ShowDetails();
+      UpdateOpButtons();
+      return;
+    }
+    allow = r == 1;
+    if (allow) FPendingTag = tgName;
+    FLabelEditing = allow;
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode*, QString& text) {
+    Traced t(this, "tvCurrentEdited");
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (SetObjectText(tgName, text.trimmed(), 0)) {
+      text = text.trimmed();
+      const QScopedValueRollback displaying(FDisplaying, true);
+      edtEscName->SetText(text);
+    } else {
+      ShowValidationError();
+      text = edtEscName->Text();
+      tvCurrent->SetFocus();
+    }
+    UpdateOpButtons();
+  };
+
+  FPendingTag = 0;
+  // Names read before the system facts were known carry no name for the uniqueness check.
+  dm->ReloadNames(EscalationClass);
+  resize(885, 540);
+}
+
+TfrmEscalation::~TfrmEscalation() = default;
+
+void TfrmEscalation::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }
+
+void TfrmEscalation::showEvent(QShowEvent* event) {
+  TfrmObjectTreeMaint::showEvent(event);
+  if (!FFirstShow) return;
+  FFirstShow = false;
+  if (width() < 885) resize(885, height());
+  move(100, 150);
+}
+
+// ---- Policies
+
+TRPolicyGroup* TfrmEscalation::CurrentPolicy() {
+  const int head = GetObjectKey();
+  return head > 0 ? FModel.FindPolicy(head) : nullptr;
+}
+
+void TfrmEscalation::LoadPolicies() {
+  TRDataMan* dm = GetDataMan();
+  FModel.LoadPolicies();
+  for (int cls : {WorkGroupClass, PriorityClass, NotifyClass}) dm->ReloadNames(cls);
+  dm->GetNames(SecurityGroupClass);
+  FillLookups();
+}
+
+void TfrmEscalation::FollowHead(TRPolicyGroup* policy) {
+  if (!policy || !FCurrentNode) return;
+  const int head = policy->HeadKey();
+  const int shown = static_cast<int>(FCurrentNode->Data());
+  if (head <= 0 || head == shown) return;
+  RememberNode(shown, nullptr);
+  FCurrentNode->SetData(head);
+  RememberNode(head, FCurrentNode);
+}
+
+void TfrmEscalation::NormaliseChain() {
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy) return;
+  FModel.NormaliseChain(policy);
+  FollowHead(policy);
+}
+
+bool TfrmEscalation::CheckPolicy() {
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy) return true;
+  NormaliseChain();
+  ReorderRows();
+  const TREscalationModel::TCheck check = TREscalationModel::CheckPolicy(policy);
+  switch (check.Problem) {
+    case TREscalationModel::pbNone: return true;
+    case TREscalationModel::pbNoAction:
+      qvMessageDlg(41705, mtError, {mbOK}, nullptr, false);
+      if (grdEscalations->CanFocus()) grdEscalations->SetFocus();
+      grdEscalations->FocusCell(colPriority, check.Member + 1);
+      return false;
+    default: treetool::ShowPlain(TREscalationModel::ProblemText(check.Problem)); return false;
+  }
+}
+
+// ---- Trees
+
+void TfrmEscalation::FillListView() {
+  Traced trace(this, "FillListView");
+  const int head = GetObjectKey();
+  // The selected node's text: also after a cancel, which forgot the current node.
+  TTreeNode* selected = GetActiveTree()->Selected();
+  const QString remembered = FCurrentNode ? FCurrentNode->Text() : selected ? selected->Text() : QString();
+  const QScopedValueRollback filling(FFilling, true);
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
+    tree->SetSelected(nullptr);
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+      RememberNode(static_cast<int>(n->Data()), nullptr);
+      NodeRegistry().ForgetNode(this, n);
+    }
+    tree->Items().Clear();
+  }
+  FCurrentNode = nullptr;
+  for (const auto& policy : FModel.Policies()) {
+    TTreeView* tree = policy->IsObsolete() ? tvObsolete : tvCurrent;
+    RememberNode(policy->HeadKey(),
+                 tree->Items().AddChildObject(nullptr, policy->StoredPolicyName().trimmed(), policy->HeadKey()));
+  }
+  SortTrees();
+  // The policy shown before stays the current one: by its head, else by its name.
+  TTreeView* active = GetActiveTree();
+  TTreeNode* chosen = nullptr;
+  for (TTreeNode* n = active->Items().GetFirstNode(); n && !chosen; n = n->GetNextSibling())
+    if (head > 0 && FModel.FindPolicy(head) && FModel.FindPolicy(head)->HeadKey() == static_cast<int>(n->Data()))
+      chosen = n;
+  for (TTreeNode* n = active->Items().GetFirstNode(); n && !chosen && !remembered.isEmpty(); n = n->GetNextSibling())
+    if (n->Text() == remembered) chosen = n;
+  if (chosen) {
+    active->SetSelected(chosen);
+    FCurrentNode = chosen;
+  }
+}
+
+void TfrmEscalation::RefreshTreeNodes() {
+  for (const auto& policy : FModel.Policies()) {
+    const int head = policy->HeadKey();
+    const QString name = policy->StoredPolicyName().trimmed();
+    const bool obsolete = policy->IsObsolete();
+    TTreeNode* node = FindNode(EscalationClass, head);
+    if (!node)
+      AddFlatNode(EscalationClass, head, name, obsolete);
+    else if ((node->TreeView() == tvObsolete) != obsolete)
+      MoveFlatNode(EscalationClass, node, obsolete)->SetText(name);
+    else if (node->Text() != name)
+      node->SetText(name);
+  }
+}
+
+void TfrmEscalation::tvCurrentChange(TTreeNode* node) {
+  if (FFilling) return;
+  FCurrentNode = node && node->Data() ? node : nullptr;
+  FLastRow = 0;
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmEscalation::SetDisplay(int classKey, int objKey) {
+  TfrmMaint::SetDisplay(classKey, objKey);
+  pgcListView->SetActivePage(tsCurrent);
+  LoadPolicies();
+  FEditMode = GetDataMan()->IsClassLocked(EscalationClass);
+  FillListView();
+  ShowDetails();
+}
+
+// ---- Details
+
+QString TfrmEscalation::NameOf(int classKey, int key) {
+  if (key <= 0 || key == IntNull) return {};
+  TRDataMan* dm = GetDataMan();
+  if (dm->ObjNotFound(classKey, key)) return {};
+  QString name;
+  dm->GetObjectName(classKey, key, name);
+  return name.trimmed();
+}
+
+void TfrmEscalation::ShowDetails() {
+  Traced trace(this, "ShowDetails");
+  TRDataMan* dm = GetDataMan();
+  {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    TRPolicyGroup* policy = CurrentPolicy();
+    if (!policy) {
+      for (TEdit* e : {edtEscName, edtDisplayName, edtEscDesc, edtEscLastMod, edtLastModUser, edtObjKey})
+        e->SetText(QString());
+      edtEscPeriod->SetText(QString());
+      for (TQvComboBox* c : {cmbEscTiming, cmbEscReAssign, cmbEscPriority}) c->SetItemIndex(-1);
+      ShowPolicyGrid();
+    } else {
+      const int head = policy->HeadKey();
+      edtEscDesc->SetText(policy->Description());
+      edtEscName->SetText(policy->PolicyName());
+      QString display;
+      dm->GetObjStrVal(EscalationClass, head, DisplayNameFact, display);
+      edtDisplayName->SetText(display);
+      const bool obsolete = policy->IsObsolete();
+      ShowDateCaption(obsolete);
+      const int dateFact = obsolete ? ObsoleteDateFact : LastModifiedFact;
+      const double date = dm->GetObjDblVal(EscalationClass, head, dateFact);
+      QString dateText;
+      if (date > 1 && date < 10000000) dm->GetObjStrVal(EscalationClass, head, dateFact, dateText);
+      edtEscLastMod->SetText(dateText);
+      const int user = dm->GetObjRefKey(EscalationClass, head, LastModUserFact);
+      if (user > 0 && user != IntNull) dm->GetNames(UserClass);
+      edtLastModUser->SetText(UserLogin(user));
+      edtObjKey->SetText(QString::number(head));
+      ShowPolicyGrid();
+    }
+  }
+  SetControlStates();
+}
+
+void TfrmEscalation::SetControlStates() {
+  TRDataMan* dm = GetDataMan();
+  TRPolicyGroup* policy = CurrentPolicy();
+  const bool exists = policy != nullptr;
+  const bool readOnly = FReadOnly || !FEditMode || (exists && policy->IsObsolete());
+  const int rowKey = exists ? RowKey(grdEscalations->Row()) : 0;
+  const bool system = exists && dm->IsSystemObject(EscalationClass, rowKey > 0 ? rowKey : policy->HeadKey(), true);
+  for (TEdit* e : {edtEscName, edtDisplayName, edtEscDesc, edtObjKey, edtEscLastMod, edtLastModUser}) {
+    e->SetEnabled(exists);
+    e->SetReadOnly(readOnly || e == edtObjKey || e == edtEscLastMod || e == edtLastModUser ||
+                   (e == edtEscName && system));
+  }
+  for (TQvComboBox* c : {cmbEscTiming, cmbEscPriority, cmbEscReAssign, cmbEscNotTo, cmbEscNotBy, cmbEscNotMan}) {
+    c->SetEnabled(exists);
+    c->SetReadOnly(readOnly);
+  }
+  edtEscPeriod->SetEnabled(exists);
+  edtEscPeriod->SetReadOnly(readOnly);
+  grdEscalations->SetEnabled(true);
+  grdEscalations->SetReadOnly(readOnly || !exists);
+  TResGridOptions options = grdEscalations->ResGridOptions();
+  if (readOnly || !exists) {
+    options = options - TResGridOptions{goAllowNewRows};
+    grdEscalations->HideColumnControl();
+  } else {
+    options = options + TResGridOptions{goAllowNewRows};
+  }
+  grdEscalations->SetResGridOptions(options);
+  btnAddEsc->SetEnabled(exists && !readOnly);
+  btnRemoveesc->SetEnabled(exists && !readOnly && policy->Count() > 1);
+}
+
+// ---- Writes
+
+bool TfrmEscalation::DataChangeControl(QObject* control) {
+  Traced trace(this, "DataChangeControl");
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy) return true;
+  const int tag = vcl::TagOf(control);
+  switch (tag) {
+    case tgName: {
+      if (control != edtEscName) return true;  // the tree's label edit writes itself
+      const QString name = edtEscName->Text().trimmed();
+      if (!SetObjectText(tag, name, 0)) return false;
+      if (FCurrentNode) FCurrentNode->SetText(name);
+      const QScopedValueRollback displaying(FDisplaying, true);
+      edtEscName->SetText(name);
+      return true;
+    }
+    case tgDisplayName: return SetObjectText(tag, edtDisplayName->Text().trimmed(), 0);
+    case tgDescription: return SetObjectText(tag, edtEscDesc->Text(), 0);
+    case tgTiming:
+    case tgPeriod:
+    case tgPriority:
+    case tgReassign:
+    case tgNotifyTo:
+    case tgNotifyBy:
+    case tgNotifyManager: return WriteRowValue(tag, control);
+    default: return true;
+  }
+}
+
+bool TfrmEscalation::SetObjectText(int tag, const QString& text, int) {
+  TRDataMan* dm = GetDataMan();
+  FValidationError = 0;
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy) return true;
+  switch (tag) {
+    case tgName: {
+      bool followed = false;
+      if (!policy->SetPolicyName(text, followed)) {
+        const int code = dm->GetErrorCode();
+        FValidationError = code == 21 ? 1 : code == 22 ? 2 : ErrData;
+        return false;
+      }
+      if (followed) {
+        const QScopedValueRollback displaying(FDisplaying, true);
+        edtDisplayName->SetText(text);
+      }
+      return true;
+    }
+    case tgDisplayName:
+      if (!dm->SetObjVal(EscalationClass, policy->HeadKey(), DisplayNameFact, 0, text)) {
+        FValidationError = dm->GetErrorCode() == 22 ? 2 : ErrData;
+        return false;
+      }
+      return true;
+    case tgDescription: policy->SetDescription(text); return true;
+    default: return true;
+  }
+}
+
+void TfrmEscalation::ShowToolError(int kind) {
+  if (kind == ErrData) treetool::ShowPlain(QStringLiteral("Data Error"));
+}
+
+bool TfrmEscalation::IsCurrentModified() {
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy) return false;
+  TRDataMan* dm = GetDataMan();
+  for (const TRPolicy* m : policy->Members)
+    if (dm->IsModified(EscalationClass, m->Key) || dm->IsCreated(EscalationClass, m->Key)) return true;
+  return false;
+}
+
+bool TfrmEscalation::ValidateChanges() {
+  Traced trace(this, "ValidateChanges");
+  if (!FEditMode || !CurrentPolicy()) return true;
+  if (FPendingTag) {
+    if (QWidget* active = ActiveControl()) {
+      if (!DataChangeControl(active)) {
+        ShowValidationError();
+        return false;
+      }
+    }
+    FPendingTag = 0;
+  }
+  // Any member changed, not the head alone: a member's own change must pass the check too.
+  if (!IsCurrentModified()) return true;
+  return CheckPolicy();
+}
+
+int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
+  Traced trace(this, "BeginUpdates");
+  if (classKey != EscalationClass || objKey <= 0) return TfrmMaint::BeginUpdates(classKey, objKey);
+  TRPolicyGroup* policy = FModel.FindPolicy(objKey);
+  QList<int> keys;
+  if (policy)
+    for (const TRPolicy* m : policy->Members) keys << m->Key;
+  else
+    keys << objKey;
+  bool reloaded = false;
+  for (int key : keys) {
+    const int r = TfrmMaint::BeginUpdates(EscalationClass, key);
+    if (r == 0) return 0;
+    if (r == 2) {
+      ReloadObject(EscalationClass, key, !reloaded);
+      reloaded = true;
+    }
+  }
+  if (!reloaded) return 1;
+  FModel.BuildPolicies();
+  FillListView();
+  ShowDetails();
+  return 2;
+}
+
+void TfrmEscalation::UpdateOpButtons() {
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
+    tree->viewport()->update();
+  quint16 mask = 776;
+  if (FEditMode) {
+    TRPolicyGroup* policy = CurrentPolicy();
+    mask = !policy || policy->IsObsolete() ? 810 : 958;
+    if (policy && (IsCurrentModified() || GetDataMan()->IsLocked(EscalationClass, policy->HeadKey()))) mask |= obUndo;
+  }
+  FOpButtons = mask;
+  toolhost::EnableOpButtons(mask);
+  EnablePopup(mask);
+}
+
+// ---- Commands
+
+void TfrmEscalation::New() {
+  Traced trace(this, "New");
+  activateWindow();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  const bool gridRow = IsGridControlActive() && CurrentPolicy();
+  if (gridRow && !StartUpdate(EscalationClass, GetObjectKey())) {
+    ShowDetails();
+    return;
+  }
+  if (!StartUpdate(EscalationClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  if (gridRow) {
+    AddRow();
+    return;
+  }
+  TRDataMan* dm = GetDataMan();
+  const int key = CreateNewObject(EscalationClass);
+  if (key <= 0 || dm->ObjNotFound(EscalationClass, key)) return;
+  const QString name = TREscalationModel::NewEscalationName(key);
+  dm->SetObjVal(EscalationClass, key, NameFact, 0, name);
+  dm->SetObjVal(EscalationClass, key, DisplayNameFact, 0, name);
+  dm->SetObjVal(EscalationClass, key, NewHeadFact, 2, QString());
+  dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
+  dm->SetFull(EscalationClass, key);
+  dm->SetModified(EscalationClass, key);
+  TRPolicyGroup* policy = FModel.CreatePolicy(key);
+  bool followed = false;
+  policy->SetPolicyName(name, followed);
+  AddEditedNode(nullptr, key, name);
+}
+
+void TfrmEscalation::CopyObject() {
+  Traced trace(this, "CopyObject");
+  if (!ValidateChanges()) return;
+  TRPolicyGroup* source = CurrentPolicy();
+  if (!source || !FCurrentNode) return;
+  if (!StartUpdate(EscalationClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  TRDataMan* dm = GetDataMan();
+  const QString sourceName = source->StoredPolicyName();
+  const QList<TRPolicy*> members = source->Members;
+  const int headCopy = dm->CopyObject(EscalationClass, members.first()->Key);
+  if (headCopy <= 0) return;
+  TRPolicyGroup* copy = FModel.CreatePolicy(headCopy);
+  for (int i = 1; i < members.size(); ++i) {
+    if (!StartUpdate(EscalationClass, NewObjectKey)) {
+      ShowDetails();
+      break;
+    }
+    const int member = dm->CopyObject(EscalationClass, members[i]->Key);
+    if (member > 0) FModel.AddPolicyRecord(member, copy);
+  }
+  const QString name = UniqueCopyName(EscalationClass, headCopy, sourceName, MaxNameLength, false);
+  bool followed = false;
+  copy->SetPolicyName(name, followed);
+  AddEditedNode(nullptr, headCopy, name);
+}
+
+void TfrmEscalation::Rename() {
+  Traced trace(this, "Rename");
+  if (FEditMode && tvCurrent->Selected() && CurrentPolicy() && !IsObsoletePageActive())
+    tvCurrent->Selected()->EditText();
+}
+
+void TfrmEscalation::ToggleObsolete() {
+  Traced trace(this, "ToggleObsolete");
+  activateWindow();
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy || !FEditMode) return;
+  if (IsGridControlActive() && !policy->IsObsolete()) {
+    RemoveRowRecord();
+    return;
+  }
+  if (!ValidateChanges()) return;
+  TTreeNode* node = FCurrentNode;
+  const int rowKey = RowRecordKey();
+  if (!LockStillCurrent() || FCurrentNode != node || (policy = CurrentPolicy()) == nullptr) return;
+  TRDataMan* dm = GetDataMan();
+  if (dm->IsSystemObject(EscalationClass, rowKey > 0 ? rowKey : policy->HeadKey(), true)) return;
+  const bool toObsolete = !policy->IsObsolete();
+  if (toObsolete && TREscalationModel::IsPolicyInUse(policy)) {
+    treetool::ShowPlain(QStringLiteral("This Escalation is being used by an Action Type."));
+    return;
+  }
+  MoveFlatNode(EscalationClass, node, toObsolete);
+  policy->SetObsolete(toObsolete);
+  tvCurrentChange(GetActiveTree()->Selected());
+}
+
+bool TfrmEscalation::Undo() {
+  Traced trace(this, "Undo");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy) {
+    UpdateOpButtons();
+    return true;
+  }
+  FPendingTag = 0;
+  const bool wasObsolete = policy->IsObsolete();
+  TTreeNode* node = FCurrentNode;
+  // Passes until none deletes a member: a deletion changes the members the pass walks.
+  for (bool deleted = true; deleted;) {
+    deleted = false;
+    for (TRPolicy* m : QList<TRPolicy*>(policy->Members)) {
+      const int key = m->Key;
+      if (dm->IsLocked(EscalationClass, key)) dm->UnlockObject(EscalationClass, key);
+      if (dm->IsCreated(EscalationClass, key)) {
+        policy->Members.removeOne(m);
+        dm->DeleteObject(EscalationClass, key);
+        deleted = true;
+        break;
+      }
+      if (dm->IsModified(EscalationClass, key)) dm->CancelObject(EscalationClass, key, false);
+    }
+  }
+  // Records taken out of the chain meanwhile are cancelled too: the chain is read again.
+  for (int i = 0; i < FModel.Records().Count(); ++i) {
+    const int key = FModel.Records().Items(i)->Key;
+    if (dm->ObjNotFound(EscalationClass, key) || policy->Contains(key)) continue;
+    if (dm->IsModified(EscalationClass, key) && !dm->IsCreated(EscalationClass, key) && !FModel.FindPolicy(key)) {
+      if (dm->IsLocked(EscalationClass, key)) dm->UnlockObject(EscalationClass, key);
+      dm->CancelObject(EscalationClass, key, false);
+    }
+  }
+  const bool empty = policy->Members.isEmpty();
+  if (empty && node) {
+    const QScopedValueRollback filling(FFilling, true);
+    node->TreeView()->SetSelected(nullptr);
+    ForgetFlatNode(node);
+    FCurrentNode = nullptr;
+  }
+  FModel.BuildPolicies();
+  if (!empty) {
+    if (TRPolicyGroup* again = CurrentPolicy(); again && again->IsObsolete() != wasObsolete && FCurrentNode)
+      MoveFlatNode(EscalationClass, FCurrentNode, again->IsObsolete());
+    RefreshTreeNodes();
+  }
+  ShowDetails();
+  UpdateOpButtons();
+  return true;
+}
+
+void TfrmEscalation::BeforeCancel() {
+  Traced trace(this, "BeforeCancel");
+  FCurrentNode = nullptr;
+}
+
+void TfrmEscalation::CancelComplete() {
+  Traced trace(this, "CancelComplete");
+  TfrmMaint::CancelComplete();
+  LoadPolicies();
+  FillListView();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmEscalation::CommitComplete() {
+  Traced trace(this, "CommitComplete");
+  TfrmMaint::CommitComplete();
+  const int head = GetObjectKey();
+  LoadPolicies();
+  FillListView();
+  if (!FModel.FindPolicy(head)) FCurrentNode = nullptr;
+  grdEscalations->HideColumnControl();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmEscalation::RefreshDisplay() {
+  Traced trace(this, "RefreshDisplay");
+  activateWindow();
+  if (FPendingTag)
+    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
+      ShowValidationError();
+      active->setFocus();
+    }
+  LoadPolicies();
+  FillListView();
+  ShowDetails();
+}
+
+void TfrmEscalation::LockRequested() {
+  Traced trace(this, "LockRequested");
+  TfrmMaint::LockRequested();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmEscalation::ClassLocked(int classKey) {
+  Traced trace(this, "ClassLocked");
+  TfrmMaint::ClassLocked(classKey);
+  if (classKey != EscalationClass) return;
+  LoadPolicies();
+  FillListView();
+  ShowDetails();
+}
+
+void TfrmEscalation::FocusOnError(int classKey, int, int& objKey, const std::vector<quint8>&) {
+  Traced trace(this, "FocusOnError");
+  if (classKey != EscalationClass) return;
+  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
+    const TRPolicyGroup* policy = FModel.FindPolicy(static_cast<int>(n->Data()));
+    if (policy && policy->Contains(objKey)) {
+      pgcListView->SetActivePage(tsCurrent);
+      SelectNode(n, true);
+      SetControlStates();
+      return;
+    }
+  }
+}
+
+void RegisterEscalationTool() {
+  RegisterToolWindow(TfrmEscalation::EscalationClass,
+                     [](QObject* owner, int classKey, int tabClass, int& objKey, int mode) -> TfrmBaseMaint* {
+                       // Opened as a tool window only, never as a picker.
+                       if (mode != mmTool) return nullptr;
+                       return TfrmMaint::Create<TfrmEscalation>(owner, classKey, tabClass, objKey, {mmTool});
+                     });
+}

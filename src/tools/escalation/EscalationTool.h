@@ -1,0 +1,125 @@
+#pragma once
+// The Escalation Tool (class 65): policies in a Current and an Obsolete tree
+// by the name of their head, the policy's name, display name and
+// description, and the grid "Escalation Policy Members" with one row per
+// record of the chain. Opened only as a tool window. Priorities (141), work
+// groups (62) and notifications (149) fill the grid's lists; the
+// Notification Tool is opened as a picker on a notification cell.
+#include "src/comp/GridColumnControls.h"
+#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/tools/escalation/EscalationPolicy.h"
+
+class TDunmoreStringGrid;
+class TQvComboBox;
+class TQvEdit;
+class TSpeedButton;
+class TButton;
+
+class TfrmEscalation : public TfrmObjectTreeMaint {
+ public:
+  static constexpr int EscalationClass = esc::EscalationClass;
+  // Tags of the detail fields and the grid's column controls.
+  enum { tgName = 1, tgDisplayName = 2, tgDescription = 3, tgTiming = 4, tgPeriod = 5, tgPriority = 6,
+         tgReassign = 7, tgNotifyTo = 9, tgNotifyBy = 10, tgNotifyManager = 11 };
+  // Grid columns.
+  enum { colTiming, colPeriod, colPriority, colReassign, colNotifyTo, colNotifyBy, colNotifyManager };
+  // Validation errors beyond the refused names (1, 2).
+  enum { ErrData = 3 };
+  static constexpr int NoItem = static_cast<int>(0x80000000u);  // the lists' empty item
+
+  explicit TfrmEscalation(QObject* owner);
+  ~TfrmEscalation() override;
+
+  QString FormClassName() const override { return QStringLiteral("TfrmEscalation"); }
+
+  // ---- Commands and the edit protocol
+  void New() override;
+  void CopyObject() override;
+  void CutObject() override {}
+  void PasteObject() override {}
+  bool Undo() override;
+  void Rename() override;
+  void ToggleObsolete() override;
+  void BeforeCancel() override;
+  void CancelComplete() override;
+  void CommitComplete() override;
+  void RefreshDisplay() override;
+  void LockRequested() override;
+  void ClassLocked(int classKey) override;
+  void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
+  bool ValidateChanges() override;
+  void UpdateOpButtons() override;
+  bool IsCurrentModified() override;
+  int BeginUpdates(int classKey, int objKey) override;
+  int GetClassKey() override { return EscalationClass; }
+  void InitialiseTool() override;
+  void SetDisplay(int classKey, int objKey) override;
+  bool DataChangeControl(QObject* control) override;
+  bool SetObjectText(int tag, const QString& text, int value) override;
+  void ModalAccept() override {}
+  void ModalCancel() override {}
+  void FillListView() override;
+  void RefreshListView() override { RefreshTreeNodes(); }
+  void RefreshTreeNodes() override;
+  void ShowDetails() override;
+
+  // ---- The window's own
+  TREscalationModel& Model() { return FModel; }
+  // The policy of the selected node (none without one).
+  TRPolicyGroup* CurrentPolicy();
+  // Reloads the records and action types and rebuilds the policies; the lists follow.
+  void LoadPolicies();
+  // The current policy's chain put in order (the node follows a new head).
+  void NormaliseChain();
+  // Normalised, rows in order, then checked; a message says what is wrong.
+  bool CheckPolicy();
+  // The record of the grid's current row; a row the grid appended becomes a member first.
+  int RowRecordKey();
+  void AddRowRecord();
+  void RemoveRowRecord();
+  void ShowPolicyGrid();
+  // Rows put in the order of their records' positions; each row's timing shown.
+  void ReorderRows();
+  bool IsGridControlActive();
+  void SetControlStates();
+  void FillLookups();
+  // The Notification Tool as a picker on the current notification cell.
+  void btnEscNotZoomClick();
+
+  TEdit *edtEscName, *edtDisplayName, *edtObjKey, *edtEscLastMod, *edtLastModUser, *edtEscDesc;
+  TLabel* lblEscLastMod;
+  TDunmoreStringGrid* grdEscalations;
+  TQvComboBox *cmbEscTiming, *cmbEscPriority, *cmbEscReAssign, *cmbEscNotTo, *cmbEscNotBy, *cmbEscNotMan;
+  TQvEdit* edtEscPeriod;
+  TSpeedButton* btnEscNotZoom;
+  TButton *btnAddEsc, *btnRemoveesc;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void ShowToolError(int kind) override;
+  void tvCurrentChange(TTreeNode* node) override;
+  bool GridRowFocused() override { return IsGridControlActive(); }
+
+ private:
+  void BuildGrid();
+  void grdEscalationsSelectCell(int col, int row, TCellOptions& options);
+  void cmbEscTimingDropDown();
+  // A row added at the bottom of the grid and made the current one, with a new member.
+  void AddRow();
+  // The node of the current policy stands for its head, also after the head changed.
+  void FollowHead(TRPolicyGroup* policy);
+  TQvComboBox* ColumnList(int col) const;
+  int ColumnFact(int col) const;
+  // The name of the object a reference names, or empty.
+  static QString NameOf(int classKey, int key);
+  int RowKey(int row) const;
+  // Runs a write that may be refused on the current row's record.
+  bool WriteRowValue(int tag, QObject* control);
+
+  TREscalationModel FModel;
+  int FLastRow = 0;
+  bool FFirstShow = true;
+};
+
+// Registers the tool window of class 65 with the main window's registry.
+void RegisterEscalationTool();
