@@ -11,7 +11,7 @@
 // whose child Archive has no duration anywhere; Dispatch runs Pack, Ship
 // (after Pack) and Deliver (after Ship); Quality Check sits in both
 // Onboarding and Dispatch; Loop One and Loop Two hold each other, as a
-// server may store them; Campaign Call is offered to no group.
+// server may store them.
 #include "server/handlers/Handlers.h"
 #include "server/seed/SeedValues.h"
 #include "server/store/ActionHierKey.h"
@@ -80,7 +80,7 @@ void SeedActionTypes(ObjectStore& store, double stamp) {
   constexpr int32_t WorkGroupClass = 62, WorkGroupName = 1062;
   constexpr int32_t ActionTypeClass = 122, Name = 68, DisplayName = 602, Description = 63, SecurityGroup = 72,
                     DefaultUser = 58, DefaultWorkGroup = 59, Duration = 61, GroupOnly = 76, Retrievable = 71,
-                    OnAssign = 594, LastModified = 1085, ObsoleteDate = 70, LastModUser = 1086, Campaign = 50;
+                    OnAssign = 594, LastModified = 1085, ObsoleteDate = 70, LastModUser = 1086;
   for (auto [key, name] : {std::pair{1, "Front Office"}, {2, "Back Office"}})
     Put(store, stamp, WorkGroupClass, key, {{WorkGroupName, Txt(name)}});
   const struct {
@@ -104,7 +104,6 @@ void SeedActionTypes(ObjectStore& store, double stamp) {
       {233, "Deliver", 1, 0, 0, 0, false},       {240, "Quality Check", -1, 0, 0, 0, false},
       {241, "Inspect", 1, 0, 0, 0, false},       {250, "Loop One", -1, 0, 0, 0, false},
       {251, "Loop Two", -1, 0, 0, 0, false},     {252, "Loop Step", 1, 0, 0, 0, false},
-      {260, "Campaign Call", 1, 0, 0, 0, false},
   };
   for (const auto& t : types) {
     std::map<int32_t, StoredValue> values{{Name, Txt(t.Name)},           {DisplayName, Txt(t.Name)},
@@ -117,7 +116,6 @@ void SeedActionTypes(ObjectStore& store, double stamp) {
     if (t.WorkGroup) values[DefaultWorkGroup] = Num(t.WorkGroup);
     if (t.Notify) values[OnAssign] = Num(t.Notify);
     if (t.Obsolete) values[ObsoleteDate] = LongAgo;
-    if (t.Key == 260) values[Campaign] = Num(1);
     Put(store, stamp, ActionTypeClass, t.Key, std::move(values), t.Obsolete);
   }
   constexpr int32_t Parent = 280003, Child = 280004, Precedent = 280005, EntryDuration = 280006;

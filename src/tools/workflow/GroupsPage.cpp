@@ -757,7 +757,8 @@ bool TfrmWorkflow::GridDataChange(QObject* control, int tag) {
         edtActGrpDuration->SetText(g->GetCellText(3, row));
         return false;
       } else {
-        done = dm->SetObjDblVal(HierarchyClass, entry, EntryDurationFact, ParsePeriod(text));
+        // The entry list takes a duration as its period text.
+        done = dm->SetObjVal(HierarchyClass, entry, EntryDurationFact, 0, text);
       }
       if (!done) return false;
       if (group) group->ChildrenChanged = true;

@@ -29,6 +29,14 @@ void SetCutLook(TTreeNode* node, bool cut) {
 
 }  // namespace
 
+int TfrmWorkflow::NewEntry(int parentKey, int childKey) {
+  TRDataMan* dm = GetDataMan();
+  const int entry = dm->NewActionHierObject(parentKey, childKey);
+  // Nothing of a new entry is on the server: reading it must not load it from there.
+  if (entry > 0) dm->SetFull(HierarchyClass, entry);
+  return entry;
+}
+
 bool TfrmWorkflow::GroupTreeFocused() {
   QWidget* active = ActiveControl();
   return active == tvCurrentActionGroup || active == tvObsoleteActionGroup;
@@ -94,7 +102,7 @@ TR_RuleElement* TfrmWorkflow::CreateGroup(int sourceKey, TR_RuleElement* parent)
   TR_RuleElement* element = FElements.FindOrCreate(key);
   element->IsGroup = true;
   if (parent) {
-    const int entry = dm->NewActionHierObject(parent->ObjectKey, key);
+    const int entry = NewEntry(parent->ObjectKey, key);
     if (entry > 0) parent->AddOrUpdateLink(entry, element);
   }
   return element;
@@ -165,7 +173,7 @@ void TfrmWorkflow::New() {
     }
     node->SetData(element->ObjectKey);
     tvCurrentActionGroup->Items().AddChildObject(node, QString(), 0);  // the group's first row
-    dm->NewActionHierObject(element->ObjectKey, 0);
+    NewEntry(element->ObjectKey, 0);
     {
       const QScopedValueRollback inProgress(FNewInProgress, true);
       tvCurrentActionGroup->SetSelected(node);
@@ -181,7 +189,7 @@ void TfrmWorkflow::New() {
   TTreeNode* groupNode = GetActiveTree()->Selected();
   if (key <= 0 || !groupNode || !StartUpdate(ActionTypeClass, key)) return;
   if (dm->FindActionHierChild(key, 0) > 0) return;  // one row at a time is being added
-  const int entry = dm->NewActionHierObject(key, 0);
+  const int entry = NewEntry(key, 0);
   if (entry <= 0) return;
   groupNode->Expand(false);
   tvCurrentActionGroup->Items().AddChildObject(groupNode, QString(), 0);
@@ -318,7 +326,7 @@ void TfrmWorkflow::PlaceGroup(TTreeNode* target, TTreeNode* sourceNode) {
       return;
     }
     if (!targetElement->IsGroup || targetElement->HasChild(source->ObjectKey)) return;
-    const int entry = dm->NewActionHierObject(targetElement->ObjectKey, source->ObjectKey);
+    const int entry = NewEntry(targetElement->ObjectKey, source->ObjectKey);
     if (entry <= 0) {
       ShowDetails();
       return;
@@ -336,7 +344,7 @@ void TfrmWorkflow::PlaceGroup(TTreeNode* target, TTreeNode* sourceNode) {
   TR_RuleElement* copy = CreateGroup(source->ObjectKey, nullptr);
   if (!copy) return;
   for (auto [sourceEntry, child] : children) {
-    const int entry = dm->NewActionHierObject(copy->ObjectKey, child->ObjectKey);
+    const int entry = NewEntry(copy->ObjectKey, child->ObjectKey);
     if (entry <= 0) continue;
     copy->AddOrUpdateLink(entry, child);
   }

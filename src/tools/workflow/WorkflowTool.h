@@ -171,6 +171,8 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
 
   // ---- Commands (WorkflowCommands.cpp)
   TR_RuleElement* CreateGroup(int sourceKey, TR_RuleElement* parent);
+  // A new hierarchy entry of the pair (child 0: a row being added); 0 when refused.
+  int NewEntry(int parentKey, int childKey);
   int CreateActionType(int sourceKey);
   QString SeriesName(int key, const QString& base);
   QString CopySeriesName(int key, const QString& source);
