@@ -283,22 +283,39 @@ void TfrmWorkflow::PasteObject() {
       return;
     }
     const int entry = dm->FindActionHierChild(from->ObjectKey, source->ObjectKey);
-    if (entry <= 0 || !StartUpdate(HierarchyClass, entry)) {
+    if (entry <= 0 || (!dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry))) {
       ShowDetails();
       return;
     }
-    // The same entry moves: only its parent changes.
+    // The server keys an entry by its pair and locks it so: the child moves
+    // as the entry of the new pair, with the old one's values, and the old
+    // entry goes. Rewriting the parent of the old one could never be saved.
+    const int moved = NewEntry(to->ObjectKey, source->ObjectKey);
+    if (moved <= 0) {
+      ShowDetails();
+      return;
+    }
+    QString duration;
+    dm->GetObjStrVal(HierarchyClass, entry, EntryDurationFact, duration);
+    if (!dm->IsNull(HierarchyClass, entry, EntryDurationFact))
+      dm->SetObjVal(HierarchyClass, moved, EntryDurationFact, 0, duration);
+    for (int fact : {EntryUserFact, EntryWorkGroupFact, EntryCalendarFact})
+      if (const int value = dm->GetObjRefKey(HierarchyClass, entry, fact); value > 0 && value != IntNull)
+        dm->SetObjVal(HierarchyClass, moved, fact, value, QString());
     from->RemoveLinksTo(source->ObjectKey);
     from->ChildrenChanged = true;
-    dm->SetObjVal(HierarchyClass, entry, ParentFact, to->ObjectKey, QString());
-    to->AddOrUpdateLink(entry, source);
+    if (dm->IsCreated(HierarchyClass, entry))
+      dm->DeleteObject(HierarchyClass, entry);
+    else
+      dm->SetObsolete(HierarchyClass, entry, true);
+    to->AddOrUpdateLink(moved, source);
     to->ChildrenChanged = true;
     target->Expand(false);
     CopySubtree(FPasteSource, target);
-    TTreeNode* moved = FPasteSource;
+    TTreeNode* cutNode = FPasteSource;
     FPasteSource = nullptr;
-    if (FCurrentNode == moved) FCurrentNode = nullptr;
-    delete moved;
+    if (FCurrentNode == cutNode) FCurrentNode = nullptr;
+    delete cutNode;
   } else {
     PlaceGroup(target, FPasteSource);
   }

@@ -779,7 +779,7 @@ TEST_F(WorkflowGroupsTest, CommandsRefuseWhatWouldBreakTheHierarchyAndMoveEntrie
   tool->CutObject();
   EXPECT_EQ(Shown, QStringList({"This Action Type is being used in a Precedent relationship."}));
 
-  // Cut Inspect from Quality Check and paste it into Loop One: the same entry, its parent rewritten.
+  // Cut Inspect from Quality Check and paste it into Loop One: the entry of the new pair, the old one obsolete.
   const int inspectEntry = DM->FindActionHierChild(QualityCheck, Inspect);
   ASSERT_GT(inspectEntry, 0);
   const qsizetype mark = FServer->CallLog().size();
@@ -790,11 +790,13 @@ TEST_F(WorkflowGroupsTest, CommandsRefuseWhatWouldBreakTheHierarchyAndMoveEntrie
   ASSERT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
   ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, LoopOne)));
   tool->PasteObject();
-  EXPECT_EQ(DM->FindActionHierChild(LoopOne, Inspect), inspectEntry);
-  EXPECT_EQ(DM->GetObjRefKey(Entries, inspectEntry, F::ParentFact), LoopOne);
+  const int movedEntry = DM->FindActionHierChild(LoopOne, Inspect);
+  ASSERT_GT(movedEntry, 0);
+  EXPECT_EQ(DM->GetObjRefKey(Entries, movedEntry, F::ParentFact), LoopOne);
+  EXPECT_TRUE(DM->IsObsolete(Entries, inspectEntry));
   EXPECT_TRUE(tool->Elements().Find(LoopOne)->HasChild(Inspect));
   EXPECT_FALSE(tool->Elements().Find(QualityCheck)->HasChild(Inspect));
-  EXPECT_TRUE(Calls(mark, QRegularExpression(QStringLiteral("^(KVO_GetNextKey)"))).isEmpty());
+  EXPECT_FALSE(Calls(mark, QRegularExpression(QStringLiteral("^(KVO_LockObjEx) .* 2=250 3=241"))).isEmpty());
 
   // Obsolete a precedent child: 41647; a plain child: 41646, and it leaves its groups.
   tool->pgcMain->SetActivePage(tool->TabSheet1);
@@ -988,6 +990,41 @@ TEST_F(WorkflowGroupsTest, GridKeysNeitherLoopNorWrite) {
     EXPECT_EQ(DM->FindActionHierChild(Dispatch, 0), 0);
     EXPECT_FALSE(DM->IsModified(Types, Dispatch));
   }
+}
+
+// A child cut from one group and pasted into another keeps its entry; the
+// save moves it on the server: another session finds it under the new group
+// only.
+TEST_F(WorkflowGroupsTest, AMovedChildIsSavedUnderItsNewGroupOnly) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, QualityCheck)));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(GroupNode(tool, QualityCheck), Inspect)));
+  tool->CutObject();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, LoopOne)));
+  tool->PasteObject();
+  const int moved = DM->FindActionHierChild(LoopOne, Inspect);
+  ASSERT_GT(moved, 0);
+  EXPECT_TRUE(DM->IsCreated(Entries, moved));
+  EXPECT_TRUE(DM->IsLocked(Entries, moved));
+  EXPECT_TRUE(Window->btnCommit->isEnabled());
+  EXPECT_TRUE(tool->CanCommit()) << tool->ValidationError() << " " << Shown.join(u'|').toStdString();
+  Activate(tool);
+  Shown.clear();
+  Window->btnCommit->click();
+  QStringList rows;
+  if (TfrmConfigError* form = Window->ErrorForm())
+    for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 3);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << " rows: " << rows.join(u'|').toStdString();
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  const auto stored = W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(LoopOne, Inspect), {F::ParentFact});
+  EXPECT_EQ(stored.count(0), 0u) << stored.at(0);
+  EXPECT_EQ(stored.count(F::ParentFact) ? stored.at(F::ParentFact) : "", std::to_string(LoopOne));
+  // Refreshed from the server after the save: Quality Check no longer holds Inspect, Loop One does.
+  EXPECT_FALSE(tool->Elements().Find(QualityCheck)->HasChild(Inspect));
+  EXPECT_TRUE(tool->Elements().Find(LoopOne)->HasChild(Inspect));
+  EXPECT_TRUE(DM->IsObsolete(Entries, DM->FindActionHierChild(QualityCheck, Inspect)));
 }
 
 TEST_F(WorkflowGroupsTest, Screenshots) {
