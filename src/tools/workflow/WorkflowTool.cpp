@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 
+#include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObjList.h"
@@ -394,6 +395,21 @@ int TfrmWorkflow::BeginUpdates(int classKey, int objKey) {
     ReloadObject(classKey, objKey, true);
     RefreshTreeNodes();
     ShowDetails();
+  }
+  // On the group page an edit may go to the current grid row's entry: it is locked too.
+  if (r != 0 && classKey == ActionTypeClass && objKey != NewObjectKey && ActionGroupsShown()) {
+    TRDataMan* dm = GetDataMan();
+    const int entry = RowEntry(grdActionGroups->Row());
+    const int child = entry > 0 ? dm->GetObjRefKey(HierarchyClass, entry, ChildFact) : 0;
+    if (entry > 0 && child > 0 && child != IntNull && !dm->IsCreated(HierarchyClass, entry)) {
+      const int e = TfrmMaint::BeginUpdates(HierarchyClass, entry);
+      if (e == 2) {
+        ReloadObject(HierarchyClass, entry, true);
+        RefreshTreeNodes();
+        ShowDetails();
+      }
+      return e;
+    }
   }
   return r;
 }

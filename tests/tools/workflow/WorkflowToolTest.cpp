@@ -961,6 +961,13 @@ TEST_F(WorkflowGroupsTest, ANewGroupIsSavedWithItsEntriesAndARefusedDefineKeepsT
   EXPECT_DOUBLE_EQ(
       std::stod(W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(Dispatch, Pack), facts)[F::EntryDurationFact]),
       2.0);
+  // Saved again: the edited stored entry (locked as it was edited) reaches the server.
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(
+      std::stod(W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(Dispatch, Pack), facts)[F::EntryDurationFact]),
+      5.0);
 }
 
 // The grid's own keys, locked and not: none loops, crashes or writes.
