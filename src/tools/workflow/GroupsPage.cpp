@@ -496,6 +496,19 @@ void TfrmWorkflow::FillGrid() {
     const double days = dm->GetObjDblVal(cls, obj, fact);
     return days > 0 ? FormatPeriod(days) : (cls == ActionTypeClass ? QStringLiteral("0d") : QString());
   };
+  // Every entry and child in full at once: one request per class, not one per row.
+  {
+    QList<int> entries, children;
+    for (const auto& link : group->Links) {
+      if (!dm->IsCreated(HierarchyClass, link->EntryKey) && !dm->IsFull(HierarchyClass, link->EntryKey))
+        entries << link->EntryKey;
+      const int child = link->Child ? link->Child->ObjectKey : 0;
+      if (Positive(child) && !dm->ObjNotFound(ActionTypeClass, child) && !dm->IsFull(ActionTypeClass, child))
+        children << child;
+    }
+    if (!entries.isEmpty()) dm->GetFullObjects(HierarchyClass, entries, false);
+    if (!children.isEmpty()) dm->GetFullObjects(ActionTypeClass, children, false);
+  }
   int currentRow = 0;
   for (int i = 0; i < group->LinkCount(); ++i) {
     const int row = i + 1, entry = group->Link(i)->EntryKey;
