@@ -1042,6 +1042,23 @@ TEST_F(WorkflowGroupsTest, Screenshots) {
   ChildNode(GroupNode(tool, Onboarding), Paperwork);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-group-grid.png"))));
+  // As a user goes on: a duration in the grid, Cancel takes it back, then the window is closed.
+  EditCell(tool, 3, 2);
+  Focus(tool->edtActGrpDuration);
+  tool->edtActGrpDuration->SetText(QStringLiteral("4h"));
+  tool->AllControlOnExit(tool->edtActGrpDuration);
+  const int ship = tool->RowEntry(2);
+  ASSERT_TRUE(DM->IsModified(Entries, ship));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-group-edited.png"))));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->EditMode());
+  EXPECT_FALSE(DM->IsModified(Entries, DM->FindActionHierChild(Dispatch, Ship)));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 2), QString());
+  tool->close();
+  QApplication::processEvents();
 }
 
 }  // namespace
