@@ -155,7 +155,6 @@ void TfrmWorkflow::BuildGroupPage() {
     if (!FDisplaying) FActionCellChanged = true;
   };
   cmbActGrpActionType->OnExit = [this](QObject*) { cmbActGrpActionTypeExit(); };
-  connect(cmbActGrpPrecedent, &QComboBox::activated, this, [] {});
   edtActGrpDuration->OnChange = [this](QObject* s) { AllControlOnChange(s); };
   edtActGrpDuration->OnExit = [this](QObject* s) { AllControlOnExit(s); };
 
@@ -397,11 +396,8 @@ TTreeNode* TfrmWorkflow::FindGroupNode(int key, int parentKey) {
 void TfrmWorkflow::tvCurrentActionGroupChanging(TTreeNode* node, bool& allow) {
   allow = true;
   if (FFilling || !ActionGroupsShown()) return;
-  // Only the root and the groups are chosen; a child shows its group's grid.
-  const TR_RuleElement* e = node ? FElements.Find(static_cast<int>(node->Data())) : nullptr;
-  if (node && node->Parent() && !(e && e->IsGroup) && node->Data() != 0) {
-    allow = true;  // children are selectable, as the commands act on them
-  }
+  // Children can be selected too: Cut, Make Obsolete and Undo act on them.
+  Q_UNUSED(node);
   if (FEditMode && !FNewInProgress) allow = ValidateChanges();
 }
 
@@ -682,7 +678,7 @@ void TfrmWorkflow::GridEditorChange(QObject* control) {
   UpdateOpButtons();
 }
 
-bool TfrmWorkflow::GridDataChange(QObject* control, int tag) {
+bool TfrmWorkflow::GridDataChange(QObject*, int tag) {
   TRDataMan* dm = GetDataMan();
   TDunmoreStringGrid* g = grdActionGroups;
   const int row = g->Row();
@@ -783,7 +779,6 @@ bool TfrmWorkflow::GridDataChange(QObject* control, int tag) {
     case GridCalendarTag: return reference(EntryCalendarFact, cmbActGrpCalendar, 9);
     default: return true;
   }
-  Q_UNUSED(control);
 }
 
 void TfrmWorkflow::cmbActGrpActionTypeExit() {
