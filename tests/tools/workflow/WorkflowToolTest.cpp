@@ -1034,6 +1034,33 @@ TEST_F(WorkflowGroupsTest, AMovedChildIsSavedUnderItsNewGroupOnly) {
   EXPECT_TRUE(DM->IsObsolete(Entries, DM->FindActionHierChild(QualityCheck, Inspect)));
 }
 
+// Another administrator saves the group meanwhile: the first edit brings the
+// newer copy with its message (41707) and the page shows it; nothing typed is
+// written over it.
+TEST_F(WorkflowGroupsTest, AGroupSavedElsewhereMeanwhileIsReloadedBeforeTheEdit) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(Types, Dispatch, "KVO_DefineFBEx",
+                                 {{2, W::Int(1)}, {3, W::Ints({Types})}, {4, W::Ints({Dispatch})}, {5, W::Ints({0})},
+                                  {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({F::DescriptionFact})},
+                                  {11, W::Texts({"Dispatch elsewhere"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Shown.clear();
+  Focus(tool->edtActionGroupDesc);
+  tool->edtActionGroupDesc->SetText(QStringLiteral("Typed here"));
+  tool->AllControlOnExit(tool->edtActionGroupDesc);
+  ASSERT_FALSE(Shown.isEmpty());
+  EXPECT_EQ(Str(Types, Dispatch, F::DescriptionFact), QStringLiteral("Dispatch elsewhere"));
+  EXPECT_FALSE(DM->IsModified(Types, Dispatch));
+  EXPECT_EQ(tool->edtActionGroupDesc->Text(), QStringLiteral("Dispatch elsewhere"));
+}
+
 TEST_F(WorkflowGroupsTest, Screenshots) {
   F* tool = OpenGroups();
   ASSERT_NE(tool, nullptr);
