@@ -361,15 +361,15 @@ void TfrmWorkflow::tvGroupExpanding(TTreeNode* node, bool& allow) {
 
 void TfrmWorkflow::tvGroupCollapsed(TTreeNode* node) {
   if (!node || !node->Parent() || node->Count() == 0) return;
-  // Dropped as it closes, rebuilt from the model as it opens again.
-  QTimer::singleShot(0, this, [this, tree = QPointer<QTreeWidget>(tvCurrentActionGroup), node] {
-    if (!tree || !tvCurrentActionGroup->indexFromItem(node).isValid() || node->Expanded()) return;
-    if (FPasteSource && (FPasteSource == node || node->indexOfChild(FPasteSource) >= 0)) FPasteSource = nullptr;
+  // Dropped as it closes, rebuilt from the model as it opens again; the
+  // current node stays. Done at once: a node kept for later may be gone by then.
+  for (TTreeNode* n : node->Branch())
+    if (n != node && n == FCurrentNode) return;
+  if (FPasteSource)
     for (TTreeNode* n : node->Branch())
-      if (n != node && n == FCurrentNode) return;  // the current node stays
-    node->DeleteChildren();
-    node->SetHasChildren(true);
-  });
+      if (n != node && n == FPasteSource) FPasteSource = nullptr;
+  node->DeleteChildren();
+  node->SetHasChildren(true);
 }
 
 TTreeNode* TfrmWorkflow::FindChildNode(TTreeNode* groupNode, int actionKey) {
@@ -735,6 +735,8 @@ bool TfrmWorkflow::GridDataChange(QObject*, int tag) {
       g->SetCellText(6, row, NameOf(WorkGroupClass, dm->GetObjRefKey(ActionTypeClass, chosen, DefaultWorkGroupFact)));
       g->SetCellText(8, row, NameOf(CalendarClass, dm->GetObjRefKey(ActionTypeClass, chosen, CalendarFact)).trimmed());
       if (parentNode) {
+        for (TTreeNode* b : parentNode->Branch())
+          if (b != parentNode && b == FPasteSource) FPasteSource = nullptr;
         parentNode->DeleteChildren();
         DoActionGroupParentAndChildren(parentNode, group);
         parentNode->Expand(false);

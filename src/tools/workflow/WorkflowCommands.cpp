@@ -495,7 +495,13 @@ bool TfrmWorkflow::RemoveTypeFromGroups(int key) {
     for (TTreeNode* n = tvCurrentActionGroup->Items().GetFirstNode(); n; n = n->GetNext())
       if (n->Parent() && static_cast<int>(n->Data()) == key && static_cast<int>(n->Parent()->Data()) == g->ObjectKey)
         doomed.push_back(n);
-    for (TTreeNode* n : doomed) delete n;
+    for (TTreeNode* n : doomed) {
+      for (TTreeNode* b : n->Branch()) {
+        if (b == FPasteSource) FPasteSource = nullptr;
+        if (b == FCurrentNode) FCurrentNode = nullptr;
+      }
+      delete n;
+    }
     const int entry = g->RemoveLinksTo(key);
     g->ChildrenChanged = true;
     if (entry <= 0) continue;
