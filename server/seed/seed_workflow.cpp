@@ -6,9 +6,15 @@
 // Work groups (class 62) and action types (class 122): those the starter
 // hierarchy entries name (1 holds 2 and 3, 3 holds 7 and 9), one with a
 // default user, one with a default work group, one with neither, an obsolete
-// one, and 210 to 213 for a group the tests build.
+// one, and 210 to 213 for a group the tests build. Groups of their own
+// (class 28): Onboarding holds the sub-group Paperwork, which holds Filing,
+// whose child Archive has no duration anywhere; Dispatch runs Pack, Ship
+// (after Pack) and Deliver (after Ship); Quality Check sits in both
+// Onboarding and Dispatch; Loop One and Loop Two hold each other, as a
+// server may store them.
 #include "server/handlers/Handlers.h"
 #include "server/seed/SeedValues.h"
+#include "server/store/ActionHierKey.h"
 
 namespace corvex {
 
@@ -91,6 +97,13 @@ void SeedActionTypes(ObjectStore& store, double stamp) {
       {204, "Old Check", 1, 0, 0, 0, true},      {210, "Round Robin", -1, 0, 0, 0, false},
       {211, "First Turn", 1, 0, 0, 0, false},    {212, "Second Turn", 1, 0, 0, 0, false},
       {213, "Third Turn", 1, 0, 0, 0, false},
+      {220, "Onboarding", -1, 0, 0, 0, false},   {221, "Paperwork", -1, 0, 0, 0, false},
+      {222, "Filing", -1, 0, 0, 0, false},       {223, "Collect Forms", 1, 0, 0, 0, false},
+      {224, "Archive", -1, 0, 0, 0, false},      {230, "Dispatch", -1, 0, 0, 0, false},
+      {231, "Pack", 1, 0, 0, 0, false},          {232, "Ship", 1, 0, 0, 0, false},
+      {233, "Deliver", 1, 0, 0, 0, false},       {240, "Quality Check", -1, 0, 0, 0, false},
+      {241, "Inspect", 1, 0, 0, 0, false},       {250, "Loop One", -1, 0, 0, 0, false},
+      {251, "Loop Two", -1, 0, 0, 0, false},     {252, "Loop Step", 1, 0, 0, 0, false},
   };
   for (const auto& t : types) {
     std::map<int32_t, StoredValue> values{{Name, Txt(t.Name)},           {DisplayName, Txt(t.Name)},
@@ -104,6 +117,21 @@ void SeedActionTypes(ObjectStore& store, double stamp) {
     if (t.Notify) values[OnAssign] = Num(t.Notify);
     if (t.Obsolete) values[ObsoleteDate] = LongAgo;
     Put(store, stamp, ActionTypeClass, t.Key, std::move(values), t.Obsolete);
+  }
+  constexpr int32_t Parent = 280003, Child = 280004, Precedent = 280005, EntryDuration = 280006;
+  const struct {
+    int32_t Parent, Child, Precedent;
+    double Duration;  // days; below 0 none
+  } entries[] = {
+      {220, 221, 0, -1}, {220, 240, 0, -1}, {221, 222, 0, -1}, {221, 223, 0, -1}, {222, 224, 0, -1},
+      {230, 231, 0, 2},  {230, 232, 231, -1}, {230, 233, 232, -1}, {230, 240, 0, -1}, {240, 241, 0, -1},
+      {250, 251, 0, -1}, {250, 252, 0, -1}, {251, 250, 0, -1},
+  };
+  for (const auto& e : entries) {
+    std::map<int32_t, StoredValue> values{{Parent, Num(e.Parent)}, {Child, Num(e.Child)}};
+    if (e.Precedent) values[Precedent] = Num(e.Precedent);
+    if (e.Duration >= 0) values[EntryDuration] = e.Duration;
+    Put(store, stamp, ActionHierClass, *ActionHierKey(e.Parent, e.Child), std::move(values));
   }
 }
 

@@ -1,6 +1,8 @@
 // The Workflow Tool on the local server: opening it on 2,000 action types in
 // 200 groups of ten, each group's children a chain of precedents, from the
-// window's creation to both pages' trees filled (goal: under 700 ms).
+// window's creation to both pages' trees filled (goal: under 700 ms); and
+// selecting a group of 500 children on the "Action Groups" page, its node
+// opened and its grid filled (goal: under 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,12 +13,14 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+#include "src/comp/DunmoreStringGrid.h"
 #include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 
 namespace {
 
 constexpr int Types = 2000, Groups = 200, FirstGroup = 1001, FirstType = 2001, PerGroup = Types / Groups;
+constexpr int BigGroup = 901, BigChildren = 500;
 
 void Row(std::string& sql, int cls, int key, const std::string& values) {
   sql += "INSERT INTO objects(class_key, object_key, last_update, obsolete_date) VALUES (" + std::to_string(cls) + ", " +
@@ -39,6 +43,15 @@ void Seed(CorvexServer& server) {
                          std::to_string(entry) + ", 280004, " + std::to_string(key) + ")";
     if (t % PerGroup) values += ", (28, " + std::to_string(entry) + ", 280005, " + std::to_string(key - 1) + ")";
     Row(sql, 28, entry, values);
+  }
+  // One group of 500 children, each with a duration of its own on the entry.
+  Row(sql, 122, BigGroup, named(BigGroup, "Big Group"));
+  for (int c = 0; c < BigChildren; ++c) {
+    const int key = FirstType + c;
+    const int entry = *corvex::ActionHierKey(BigGroup, key);
+    Row(sql, 28, entry,
+        "(28, " + std::to_string(entry) + ", 280003, " + std::to_string(BigGroup) + "), (28, " + std::to_string(entry) +
+            ", 280004, " + std::to_string(key) + "), (28, " + std::to_string(entry) + ", 280006, 1.5)");
   }
   ExecOnDb(server.DbFile(), ("BEGIN;" + sql + "COMMIT;").c_str());
 }
@@ -68,5 +81,38 @@ void BM_OpenWorkflowTool(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Types);
 }
 BENCHMARK(BM_OpenWorkflowTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ShowLargeGroup(benchmark::State& state) {
+  BenchMainWindow base(Seed);
+  if (!base.Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    // Each round a new login, whose lists hold none of the group's entries in full yet.
+    state.PauseTiming();
+    base.PrepareStart();
+    auto window = std::make_unique<TfrmConfigLoomstead>();
+    if (!window->Initialised()) return state.SkipWithError("no login");
+    int objKey = 0;
+    auto* tool = TfrmMaint::Create<TfrmWorkflow>(window.get(), 28, 0, objKey, {mmTool});
+    TTreeNode* node = nullptr;
+    for (TTreeNode* n = tool->tvCurrentActionGroup->Items().GetFirstNode()->GetFirstChild(); n && !node;
+         n = n->GetNextSibling())
+      if (int(n->Data()) == BigGroup) node = n;
+    if (!node) return state.SkipWithError("no big group");
+    node->Collapse(false);
+    state.ResumeTiming();
+    node->Expand(false);
+    tool->tvCurrentActionGroup->SetSelected(node);
+    state.PauseTiming();
+    const int rows = tool->grdActionGroups->RowCount() - 1;
+    delete tool;
+    window.reset();
+    QvgNQW()->nqwDisconnect();
+    ResetGlobals();
+    if (rows != BigChildren) return state.SkipWithError("the grid did not fill");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * BigChildren);
+}
+BENCHMARK(BM_ShowLargeGroup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -146,6 +146,13 @@ void TfrmWorkflow::FillEscalations() {
 // ---- Details
 
 void TfrmWorkflow::ShowDetails() {
+  if (ActionGroupsShown())
+    ShowGroup();
+  else
+    ShowActionType();
+}
+
+void TfrmWorkflow::ShowActionType() {
   TRDataMan* dm = GetDataMan();
   const QScopedValueRollback displaying(FDisplaying, true);
   const QList<QWidget*> combos{cmbActionAssignedTo, cmbActionDefWG, cmbActionSecGrp, cmbActionClassif,
@@ -274,21 +281,26 @@ bool TfrmWorkflow::DataChangeControl(QObject* control) {
   Traced trace(this, "DataChangeControl");
   if (NoCurrentObject()) return true;
   const int tag = vcl::TagOf(control);
+  if (tag >= GridActionTag && tag <= GridCalendarTag) return GridDataChange(control, tag);
+  auto* edit = dynamic_cast<TEdit*>(control);
   switch (tag) {
     case NameFact: {
-      if (control == tvCurrent) return true;  // the label edit writes itself
-      const QString name = edtActionName->Text().trimmed();
+      if (!edit) return true;  // the label edit writes itself
+      const QString name = edit->Text().trimmed();
       if (!SetObjectText(tag, name, 0)) return false;
       const QScopedValueRollback displaying(FDisplaying, true);
-      edtActionName->SetText(name);
+      edit->SetText(name);
       if (FCurrentNode) {
         FCurrentNode->SetText(name);
-        FCurrentNode->TreeView()->AlphaSort();
+        if (edit == edtActionName)
+          FCurrentNode->TreeView()->AlphaSort();
+        else if (!FCurrentNode->Parent() || !FCurrentNode->Parent()->Parent())
+          SortGroupTree(FCurrentNode->TreeView());
       }
       return true;
     }
-    case DisplayNameFact: return SetObjectText(tag, edtActionDispName->Text(), 0);
-    case DescriptionFact: return SetObjectText(tag, edtActionDesc->Text(), 0);
+    case DisplayNameFact:
+    case DescriptionFact: return edit ? SetObjectText(tag, edit->Text(), 0) : true;
     case DurationFact: return WriteDuration();
     case GroupOnlyFact:
     case RetrievableFact: return SetObjectText(tag, QString(), static_cast<TCheckBox*>(control)->Checked() ? 1 : 0);
@@ -317,7 +329,7 @@ bool TfrmWorkflow::SetObjectText(int tag, const QString& text, int value) {
         QString display;
         dm->GetObjStrVal(ActionTypeClass, key, DisplayNameFact, display);
         const QScopedValueRollback displaying(FDisplaying, true);
-        edtActionDispName->SetText(display);
+        (ActionGroupsShown() ? edtActionGroupDispName : edtActionDispName)->SetText(display);
       } else {
         FValidationError = WriteErrorKind(ErrOther);
       }
@@ -360,12 +372,6 @@ bool TfrmWorkflow::SetObjectText(int tag, const QString& text, int value) {
   }
   if (!done) FValidationError = WriteErrorKind(ErrOther);
   return done;
-}
-
-void TfrmWorkflow::ShowToolError(int kind) {
-  if (kind == ErrZeroDuration)
-    ShowPlainAt(QStringLiteral("Default User and Default Work Group must be empty to have a zero duration."),
-                edtActionDuration);
 }
 
 // ---- Notifications

@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 
+#include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObjList.h"
@@ -149,17 +150,17 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
     split->setStretch(1, 3);
   }
 
-  // ---- The "Action Groups" page: the groups with their children.
-  tsActionGroups = Named(new TTabSheet(pgcMain), "tsActionGroups");
-  tsActionGroups->SetCaption(QStringLiteral("Action Groups"));
-  tsActionGroups->SetPageControl(pgcMain);
-  tvCurrentActionGroup = Named(new TTreeView(tsActionGroups), "tvCurrentActionGroup");
-  tvCurrentActionGroup->SetReadOnly(true);
-  (new QVBoxLayout(tsActionGroups))->addWidget(tvCurrentActionGroup);
+  // ---- The "Action Groups" page: the groups with their children and their grid.
+  BuildGroupPage();
   pgcMain->SetActivePage(TabSheet1);
+  pgcMain->OnChanging = [this](QObject*, bool& allow) { allow = PageMayChange(); };
   pgcMain->OnChange = [this](QObject*) {
     Traced trace(this, "pgcMainChange");
     HelpContext = ActionGroupsShown() ? 10078 : 10077;
+    FCurrentNode = GetActiveTree()->Selected();
+    if (FCurrentNode && FCurrentNode->Data() == 0) FCurrentNode = ActionGroupsShown() ? FCurrentNode : nullptr;
+    LoadCurrentObject();
+    ShowDetails();
     UpdateOpButtons();
   };
 
@@ -243,26 +244,7 @@ QList<tZoomButton*> TfrmWorkflow::NotifyButtons() const {
   return {zbtnActNtfyOnAssn, zbtnActNtfyUnblock, zbtnActNtfyOnComplt};
 }
 
-bool TfrmWorkflow::ActionGroupsShown() const { return pgcMain->ActivePage() == tsActionGroups; }
-
-void TfrmWorkflow::Inert(const char* command) {
-  TraceContext context;
-  GetTraceContext(context);
-  QvgTrace()->WriteMsg(QStringLiteral("%1: the group and action type commands come with the group editing")
-                           .arg(QString::fromLatin1(command)),
-                       context);
-}
-
-void TfrmWorkflow::New() { Inert("New"); }
-void TfrmWorkflow::CopyObject() { Inert("CopyObject"); }
-void TfrmWorkflow::CutObject() { Inert("CutObject"); }
-void TfrmWorkflow::PasteObject() { Inert("PasteObject"); }
-bool TfrmWorkflow::Undo() {
-  Inert("Undo");
-  return true;
-}
-void TfrmWorkflow::Rename() { Inert("Rename"); }
-void TfrmWorkflow::ToggleObsolete() { Inert("ToggleObsolete"); }
+TListBox* TfrmWorkflow::TriggerList() const { return ActionGroupsShown() ? lstActGrpTriggers : lstTriggers; }
 
 void TfrmWorkflow::InitialiseTool() { edtActionDispName->setFont(GlobalFont()); }
 
@@ -280,15 +262,24 @@ void TfrmWorkflow::BuildElements() {
 }
 
 void TfrmWorkflow::FillListView() {
+  if (ActionGroupsShown())
+    RefreshTreeNodes();
+  else
+    FillTypeTrees();
+}
+
+void TfrmWorkflow::FillTypeTrees() {
   TRDataMan* dm = GetDataMan();
-  const int selected = GetObjectKey();
+  const bool groups = ActionGroupsShown();
+  const int selected = groups ? static_cast<int>(tvCurrent->Selected() ? tvCurrent->Selected()->Data() : 0)
+                              : GetObjectKey();
   const QScopedValueRollback filling(FFilling, true);
   for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
     tree->SetSelected(nullptr);
     for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
     tree->Items().Clear();
   }
-  FCurrentNode = nullptr;
+  if (!groups) FCurrentNode = nullptr;
   for (int i = 0; i < FElements.Count(); ++i) {
     const TR_RuleElement* e = FElements.Items(i);
     if (e->IsGroup || dm->ObjNotFound(ActionTypeClass, e->ObjectKey)) continue;
@@ -297,31 +288,30 @@ void TfrmWorkflow::FillListView() {
   }
   SortTrees();
   if (TTreeNode* node = selected > 0 ? FindNode(ActionTypeClass, selected) : nullptr) {
-    FCurrentNode = node;
+    if (!groups) FCurrentNode = node;
     node->TreeView()->SetSelected(node);
   }
 }
 
 void TfrmWorkflow::RefreshTreeNodes() {
+  // The selections of the group trees come back by key and parent key.
+  std::pair<int, int> selected[2] = {};
+  TTreeViewDrag* trees[2] = {tvCurrentActionGroup, tvObsoleteActionGroup};
+  for (int i = 0; i < 2; ++i)
+    if (TTreeNode* n = trees[i]->Selected(); n && n->Parent())
+      selected[i] = {static_cast<int>(n->Data()), n->Parent()->Parent() ? static_cast<int>(n->Parent()->Data()) : 0};
+  const bool groups = ActionGroupsShown();
   BuildElements();
-  FillListView();
+  FillGroupLookups();
+  FillTypeTrees();
   FillGroupTree();
-}
-
-void TfrmWorkflow::FillGroupTree() {
-  TRDataMan* dm = GetDataMan();
-  tvCurrentActionGroup->Items().BeginUpdate();
-  tvCurrentActionGroup->Items().Clear();
-  TTreeNode* root = tvCurrentActionGroup->Items().AddChildObject(nullptr, QStringLiteral("Action Groups"), 0);
-  for (int i = 0; i < FElements.Count(); ++i) {
-    const TR_RuleElement* group = FElements.Items(i);
-    if (!group->IsGroup || dm->IsObsolete(ActionTypeClass, group->ObjectKey)) continue;
-    TTreeNode* node = tvCurrentActionGroup->Items().AddChildObject(root, group->GetName(), group->ObjectKey);
-    for (const auto& link : group->Links)
-      tvCurrentActionGroup->Items().AddChildObject(node, link->Child->GetName(), link->Child->ObjectKey);
-  }
-  root->Expand(false);
-  tvCurrentActionGroup->Items().EndUpdate();
+  for (int i = 0; i < 2; ++i)
+    if (selected[i].first > 0)
+      if (TTreeNode* n = FindGroupNode(selected[i].first, selected[i].second)) {
+        const QScopedValueRollback filling(FFilling, true);
+        trees[i]->SetSelected(n);
+      }
+  if (groups) FCurrentNode = GetActiveTree()->Selected();
 }
 
 void TfrmWorkflow::tvCurrentChange(TTreeNode* node) {
@@ -343,8 +333,10 @@ void TfrmWorkflow::SetDisplay(int classKey, int objKey) {
   for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->GetNames(cls);
   FTriggerNamesLoaded = true;
   BuildElements();
-  FillListView();
+  FillGroupLookups();
+  FillTypeTrees();
   FillGroupTree();
+  if (classKey == HierarchyClass) FCurrentNode = nullptr;
   ShowDetails();
 }
 
@@ -355,6 +347,7 @@ void TfrmWorkflow::SetModalDisplay(int classKey, int& objKey) {
   for (int cls : {TriggerClass, ConditionClass, OperationClass}) GetDataMan()->GetNames(cls);
   FTriggerNamesLoaded = true;
   BuildElements();
+  FillGroupLookups();
   TR_RuleElement* element = FElements.FindOrCreate(objKey);
   TRDataMan* dm = GetDataMan();
   if (!created) {
@@ -403,6 +396,21 @@ int TfrmWorkflow::BeginUpdates(int classKey, int objKey) {
     RefreshTreeNodes();
     ShowDetails();
   }
+  // On the group page an edit may go to the current grid row's entry: it is locked too.
+  if (r != 0 && classKey == ActionTypeClass && objKey != NewObjectKey && ActionGroupsShown()) {
+    TRDataMan* dm = GetDataMan();
+    const int entry = RowEntry(grdActionGroups->Row());
+    const int child = entry > 0 ? dm->GetObjRefKey(HierarchyClass, entry, ChildFact) : 0;
+    if (entry > 0 && child > 0 && child != IntNull && !dm->IsCreated(HierarchyClass, entry)) {
+      const int e = TfrmMaint::BeginUpdates(HierarchyClass, entry);
+      if (e == 2) {
+        ReloadObject(HierarchyClass, entry, true);
+        RefreshTreeNodes();
+        ShowDetails();
+      }
+      return e;
+    }
+  }
   return r;
 }
 
@@ -428,39 +436,10 @@ void TfrmWorkflow::ClassLocked(int classKey) {
 
 // ---- Validation, commit and cancel
 
-bool TfrmWorkflow::ValidateChanges() {
-  Traced trace(this, "ValidateChanges");
-  if (NoCurrentObject()) return true;
-  bool ok = true;
-  if (FPendingTag)
-    if (QWidget* active = ActiveControl()) {
-      ok = DataChangeControl(active);
-      if (ok) FPendingTag = 0;
-    }
-  if (FValidationError) ShowValidationError();
-  return ok;
-}
-
-bool TfrmWorkflow::CanCommit() {
-  Traced trace(this, "CanCommit");
-  if (!ValidateChanges()) return false;
-  if (!FEditMode) return true;
-  // Triggers made here and dropped again never reach the server.
-  TRDataMan* dm = GetDataMan();
-  for (int cls : {TriggerClass, OperationClass, ConditionClass}) {
-    std::vector<int> doomed;
-    int key = 0;
-    dm->ObjIterInit(cls, key);
-    while (dm->ObjIterNext(cls, key))
-      if (dm->IsCreated(cls, key) && dm->IsObsolete(cls, key)) doomed.push_back(key);
-    for (int k : doomed) dm->DeleteObject(cls, k);
-  }
-  return true;
-}
-
 void TfrmWorkflow::CommitComplete() {
   Traced trace(this, "CommitComplete");
   FPendingTag = 0;
+  FPasteSource = nullptr;
   FEditMode = false;
   UpdateLockButton();
   RefreshDisplay();
@@ -470,6 +449,7 @@ void TfrmWorkflow::CommitComplete() {
 void TfrmWorkflow::CancelComplete() {
   Traced trace(this, "CancelComplete");
   FPendingTag = 0;
+  FPasteSource = nullptr;
   FEditMode = false;
   UpdateLockButton();
   RefreshDisplay();
@@ -499,6 +479,10 @@ void TfrmWorkflow::UpdateOpButtons() {
   } else if (ActionGroupsShown()) {
     const TR_RuleElement* e = FElements.Find(GetObjectKey());
     mask = GetDataMan()->IsModified(ActionTypeClass, GetObjectKey()) || (e && e->ChildrenChanged) ? 1022 : 958;
+    if (ActiveControl() == tvObsoleteActionGroup) {
+      TTreeNode* n = tvObsoleteActionGroup->Selected();
+      mask &= n && n->Level() == 1 ? 65377 : 65345;
+    }
   } else {
     mask = treeFocused ? (IsObsoletePageActive() ? 810 : 938) : 830;
     if (!NoCurrentObject() && IsCurrentModified()) mask |= 64;

@@ -4,13 +4,18 @@
 // their details and the triggers made for them; the "Action Groups" page
 // shows the groups with their children. The tool locks both classes
 // together; it is also the picker of an action type or group.
+#include <QSet>
 #include <memory>
+
+#include "src/comp/GridColumnControls.h"
 
 #include "src/data/WorkflowElements.h"
 #include "src/toolkit/ObjectTreeMaint.h"
 
 class TCheckBox;
+class TDunmoreStringGrid;
 class TListBox;
+class TTreeViewDrag;
 class tZoomButton;
 
 class TfrmWorkflow : public TfrmObjectTreeMaint {
@@ -26,8 +31,23 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
     NotifyOnAssignFact = 594, NotifyOnUnblockFact = 595, NotifyOnCompletionFact = 596, LastModifiedFact = 1085,
     ObsoleteDateFact = 70, LastModUserFact = 1086
   };
+  // Facts of a hierarchy entry.
+  enum EntryFact : int {
+    ParentFact = 280003, ChildFact = 280004, PrecedentFact = 280005, EntryDurationFact = 280006,
+    EntryUserFact = 280007, EntryWorkGroupFact = 280008, EntryCalendarFact = 280009, EntryUpdateFact = 280010
+  };
+  // The campaign attributes of an action type.
+  enum CampaignAttr : int {
+    CampaignActionFact = 49, CampaignCaseFact = 51, CampaignCaseActionFact = 52, CampaignCaseContactFact = 53,
+    CampaignContactActionFact = 56
+  };
   // Validation codes beyond the refused names (1, 2).
-  enum { ErrOther = 3, ErrZeroDuration = 20 };
+  enum {
+    ErrOther = 3, ErrBothDefaults = 5, ErrNoChild = 11, ErrNoDuration = 12, ErrPasteItself = 18, ErrLoop = 19,
+    ErrZeroDuration = 20, ErrBadChild = 21
+  };
+  // The tags of the group grid's editors, one per column that has one.
+  enum { GridActionTag = 31, GridPrecedentTag, GridDurationTag, GridUserTag, GridWorkGroupTag, GridCalendarTag };
   // What a combo's blank item carries.
   static constexpr int BlankItem = static_cast<int>(0x80000000u);
 
@@ -57,17 +77,25 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void RefreshDisplay() override;
   void UpdateOpButtons() override;
   void FillListView() override;
+  void FillTypeTrees();
+  // Leaving a page: its checks decide.
+  bool PageMayChange();
   void RefreshListView() override { RefreshTreeNodes(); }
   void RefreshTreeNodes() override;
   void ShowDetails() override;
+  void ShowActionType();
   void ToggleObsolete() override;
-  // The commands of the groups and the action types come with the group editing.
+  void ShowValidationError() override;
+  TTreeViewDrag* GetActiveTree() override;
   void New() override;
   void CopyObject() override;
   void CutObject() override;
   void PasteObject() override;
   bool Undo() override;
   void Rename() override;
+  void ControlRecycling() override;
+  void MakeObsolete() override;
+  bool Restore() override;
 
   // ---- The window's own
   void BuildElements();
@@ -102,16 +130,91 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   TListBox* lstTriggers;
   TButton* btnTriggerZoom;
   TPanel* pnlActionPanel;
+
+  // ---- The "Action Groups" page (GroupsPage.cpp)
+  bool ActionGroupsShown() const;
+  void BuildGroupPage();
+  void FillGroupLookups();
+  // Adds the group's node (under the root of its tree when node is null) and its children's.
+  TTreeNode* DoActionGroupParentAndChildren(TTreeNode* node, TR_RuleElement* element);
+  void ShowGroup();
+  void FillGrid();
+  void SetGroupEnabling();
+  void grdActionGroupsSelectCell(int col, int row, TCellOptions& options);
+  void FillActionTypeEditor();
+  void cmbActGrpPrecedentDropDown();
+  bool GridDataChange(QObject* control, int tag);
+  void GridEditorChange(QObject* control);
+  void cmbActGrpActionTypeExit();
+  void CommitGridRows();
+  TTreeNode* FindChildNode(TTreeNode* groupNode, int actionKey);
+  TTreeNode* FindGroupNode(int key, int parentKey);
+  // The group shown on the page: the current object's element when it is a group.
+  TR_RuleElement* CurrentGroup();
+  int RowEntry(int row) const;
+  bool ValidEntry(int entry);
+  static QString ValidDateToString(double value);
+  void tvGroupExpanding(TTreeNode* node, bool& allow);
+  void tvGroupCollapsed(TTreeNode* node);
+  void tvCurrentActionGroupChanging(TTreeNode* node, bool& allow);
+  void tvGroupChange(TTreeView* tree, TTreeNode* node);
+  bool GroupDragAllowed(QObject* source, TTreeNode* target);
+  void tvCurrentActionGroupDragDrop(QObject* source, int x, int y);
+  void SortGroupTree(TTreeView* tree);
+
+  // ---- Checks (WorkflowChecks.cpp)
+  bool ActionTypeCheck();
+  bool ChildCheck();
+  // The first action type below the group (a sub-group searched in turn)
+  // that has no duration on its entry nor itself; 0 when none.
+  int OffendingAction(int groupKey, QSet<int>& visited);
+
+  // ---- Commands (WorkflowCommands.cpp)
+  TR_RuleElement* CreateGroup(int sourceKey, TR_RuleElement* parent);
+  // A new hierarchy entry of the pair (child 0: a row being added); 0 when refused.
+  int NewEntry(int parentKey, int childKey);
+  int CreateActionType(int sourceKey);
+  QString SeriesName(int key, const QString& base);
+  QString CopySeriesName(int key, const QString& source);
+  bool IsPrecedentInGroup(int groupKey, int actionKey);
+  bool RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node);
+  void FlipGroupObsolete(TTreeNode* node, TR_RuleElement* element);
+  bool LockGroupEntries(TR_RuleElement* element);
+  void PlaceGroup(TTreeNode* target, TTreeNode* source);
+  TTreeNode* CopySubtree(TTreeNode* source, TTreeNode* target);
+  bool RemoveTypeFromGroups(int key);
+  bool GroupTreeFocused();
+  bool GridFocused();
+  // The Dependencies question: 1 when nothing contains the action type or
+  // the user agreed (the links are then gone), else the dialog's answer.
+  int ConfirmDependencies(TR_RuleElement* element);
+
   TTabSheet* tsActionGroups;
-  TTreeView* tvCurrentActionGroup;
+  TPageControl* pgcListViewActionGroup;
+  TTabSheet *tsCurrentActionGroup, *tsObsoleteActionGroup;
+  TTreeViewDrag *tvCurrentActionGroup, *tvObsoleteActionGroup;
+  TPanel* pnlGroupPanel;
+  TEdit *edtActionGroupName, *edtActionGroupDispName, *edtActGrpKey, *edtActionGroupDesc, *edtActionGroupModDate,
+      *edtActionGroupModUser, *edtActionGroupObsDate;
+  TLabel* lblActionGroupModDate;
+  TComboBox *cmbActionGroupSecGrp, *cmbActionGroupIcon, *cmbActionGroupClassif;
+  TCheckBox* cbUseAsAction;
+  TListBox* lstActGrpTriggers;
+  TButton* btnActGrpTriggerZoom;
+  TDunmoreStringGrid* grdActionGroups;
+  TComboBox *cmbActGrpActionType, *cmbActGrpPrecedent, *cmbActGrpAssignedTo, *cmbActGrpAssignedWG,
+      *cmbActGrpCalendar;
+  TEdit* edtActGrpDuration;
+  TActionTypesList& Rows() { return FRows; }
+  void SetValidationError(int code) { FValidationError = code; }
+  // The validation code's child name (code 12).
+  QString OffendingName() const { return FOffendingName; }
 
  protected:
-  void ShowToolError(int kind) override;
   void tvCurrentChange(TTreeNode* node) override;
 
  private:
-  bool ActionGroupsShown() const;
-  void Inert(const char* command);
+  TListBox* TriggerList() const;
   int ComboKey(QWidget* control) const;
   void SelectKey(QWidget* control, int key);
   QList<tZoomButton*> NotifyButtons() const;
@@ -121,6 +224,11 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   bool FTriggerNamesLoaded = false;
   bool FDocTemplateNamed = false;
   bool FModalHierarchy = false;  // the modal object's entries are in modal mode too
+  bool FNewInProgress = false;
+  bool FActionCellChanged = false;
+  TTreeNode* FPasteSource = nullptr;
+  bool FPasteCut = false;
+  QString FOffendingName;
 };
 
 // Registers the tool window of the action types and groups with the main window's registry.

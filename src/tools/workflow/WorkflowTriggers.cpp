@@ -1,4 +1,4 @@
-// The "Triggers" box of the "Action Type" page: the triggers made for the
+// The "Triggers" box of both pages: the triggers made for the
 // current action type, and a new one prepared with the script that inserts
 // an action of that type, opened in the Trigger Tool.
 #include <QApplication>
@@ -23,10 +23,11 @@ const QString NewItem = QStringLiteral("<New>");
 
 void TfrmWorkflow::FillTriggerList() {
   TRDataMan* dm = GetDataMan();
+  TListBox* list = TriggerList();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  lstTriggers->Clear();
-  lstTriggers->AddObject(NewItem, 0);
-  lstTriggers->SetItemIndex(-1);
+  list->Clear();
+  list->AddObject(NewItem, 0);
+  list->SetItemIndex(-1);
   const int key = GetObjectKey();
   if (key <= 0 || dm->IsCreated(ActionTypeClass, key)) {
     QApplication::restoreOverrideCursor();
@@ -39,19 +40,19 @@ void TfrmWorkflow::FillTriggerList() {
     for (int i = 0; i < dm->GetDependentCount(ActionTypeClass, key); ++i) {
       if (!dm->GetDependent(ActionTypeClass, key, i, cls, obj, text, text2, count, kind)) continue;
       if (cls == TriggerClass) {
-        lstTriggers->AddObject(text, obj);
+        list->AddObject(text, obj);
       } else if ((cls == OperationClass || cls == ConditionClass) && dm->RetrieveDependents(cls, obj)) {
         // A trigger that uses the action type through its condition or its operation.
         const int inner = obj, innerClass = cls;
         for (int j = 0; j < dm->GetDependentCount(innerClass, inner); ++j)
           if (dm->GetDependent(innerClass, inner, j, cls, obj, text, text2, count, kind) && cls == TriggerClass)
-            lstTriggers->AddObject(text, obj);
+            list->AddObject(text, obj);
       }
     }
   if (dm->RetrieveBases(ActionTypeClass, key))
     for (int i = 0; i < dm->GetBaseCount(ActionTypeClass, key); ++i)
       if (dm->GetBase(ActionTypeClass, key, i, cls, obj, text, text2, count, kind) && cls == TriggerClass)
-        lstTriggers->AddObject(text, obj);
+        list->AddObject(text, obj);
   QApplication::restoreOverrideCursor();
 }
 
@@ -92,10 +93,11 @@ void TfrmWorkflow::TriggerZoomClick() {
     qvMessageDlg(NoToolRight, mtError, {mbOK}, nullptr, false, {ToolNameParam}, {QStringLiteral("CX Trigger Tool")});
     return;
   }
-  const int index = lstTriggers->ItemIndex();
+  TListBox* list = TriggerList();
+  const int index = list->ItemIndex();
   if (index < 0) return;
   const bool isNew = index == 0;
-  int key = isNew ? 0 : static_cast<int>(lstTriggers->Objects(index));
+  int key = isNew ? 0 : static_cast<int>(list->Objects(index));
   if (isNew) {
     key = PrepareNewTrigger();
     if (key <= 0) return;
@@ -107,10 +109,10 @@ void TfrmWorkflow::TriggerZoomClick() {
   QString name;
   GetDataMan()->GetObjStrVal(TriggerClass, chosen, TriggerName, name);
   if (isNew) {
-    lstTriggers->AddObject(name, chosen);
+    list->AddObject(name, chosen);
     QApplication::processEvents();
-    lstTriggers->SetItemIndex(lstTriggers->Count() - 1);
+    list->SetItemIndex(list->Count() - 1);
   } else {
-    lstTriggers->item(index)->setText(name);
+    list->item(index)->setText(name);
   }
 }

@@ -20,6 +20,10 @@
 #include "src/tools/notification/NotifyTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "src/tools/workflow/TriggerScript.h"
+#include "src/tools/workflow/WorkDepend.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/TreeViewDrag.h"
+#include "support/MouseDrag.h"
 #include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -151,6 +155,15 @@ class WorkflowToolTest : public MainWindowServerTest {
   int Answer(const DialogRequest& r) override {
     if (auto* tool = dynamic_cast<TfrmTriggeredOp*>(r.Dialog)) return Pick(tool, OnTrigger ? OnTrigger(*tool) : false);
     if (auto* tool = dynamic_cast<TfrmNotify*>(r.Dialog)) return Pick(tool, OnNotify ? OnNotify(*tool) : false);
+    if (auto* depend = dynamic_cast<TfrmWorkDepend*>(r.Dialog)) {
+      depend->show();
+      QApplication::processEvents();
+      Dependents.clear();
+      for (int i = 0; i < depend->lstDependent->Count(); ++i) Dependents << depend->lstDependent->Strings(i);
+      if (!DependScreenshot.isEmpty()) depend->grab().save(ScreenshotPath(DependScreenshot));
+      depend->hide();
+      return DependAnswer;
+    }
     return MainWindowServerTest::Answer(r);
   }
   // OK clicked on a picker, as the user does, or Cancel.
@@ -248,6 +261,9 @@ class WorkflowToolTest : public MainWindowServerTest {
   }
 
   TRDataMan* DM = nullptr;
+  QStringList Dependents;  // what the last Dependencies dialog listed
+  int DependAnswer = mrOk;
+  QString DependScreenshot;
   std::function<bool(TfrmTriggeredOp&)> OnTrigger;
   std::function<bool(TfrmNotify&)> OnNotify;
 };
@@ -541,6 +557,535 @@ TEST_F(WorkflowToolTest, Screenshots) {
   tool->pgcMain->SetActivePage(tool->tsActionGroups);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-action-groups.png"))));
+}
+
+
+// ---- The "Action Groups" page. Seeded groups: Onboarding holds Paperwork
+// (holding Filing, holding Archive without any duration) and Quality Check;
+// Dispatch runs Pack, Ship after Pack, Deliver after Ship, and Quality Check;
+// Loop One and Loop Two hold each other; Campaign Call is campaign-only.
+constexpr int Onboarding = 220, Paperwork = 221, Archive = 224, Dispatch = 230, Pack = 231, Ship = 232,
+              Deliver = 233, QualityCheck = 240, Inspect = 241, LoopOne = 250, LoopTwo = 251;
+
+class WorkflowGroupsTest : public WorkflowToolTest {
+ protected:
+  F* OpenGroups() {
+    F* tool = Open(Entries);
+    if (tool) Lock(tool);
+    return tool;
+  }
+  static TTreeNode* Root(F* tool) { return tool->tvCurrentActionGroup->Items().GetFirstNode(); }
+  static TTreeNode* GroupNode(F* tool, int key) {
+    for (TTreeNode* n = Root(tool)->GetFirstChild(); n; n = n->GetNextSibling())
+      if (int(n->Data()) == key) return n;
+    return nullptr;
+  }
+  static TTreeNode* ChildNode(TTreeNode* group, int key) {
+    if (!group) return nullptr;
+    group->Expand(false);
+    for (TTreeNode* n = group->GetFirstChild(); n; n = n->GetNextSibling())
+      if (int(n->Data()) == key) return n;
+    return nullptr;
+  }
+  static void SelectNode(F* tool, TTreeNode* node) {
+    ASSERT_NE(node, nullptr);
+    tool->tvCurrentActionGroup->SetSelected(node);
+    Focus(tool->tvCurrentActionGroup);
+  }
+  int RowOf(F* tool, int child) const {
+    for (int r = 1; r < tool->grdActionGroups->RowCount(); ++r)
+      if (tool->RowEntry(r) > 0 && DM->GetObjRefKey(Entries, tool->RowEntry(r), F::ChildFact) == child) return r;
+    return -1;
+  }
+  // The cell's editor shown over it, as a click on the cell shows it.
+  static void EditCell(F* tool, int col, int row) {
+    TDunmoreStringGrid* g = tool->grdActionGroups;
+    g->setFocus();
+    g->DoSelectCell(col + g->ColOffset(), row);
+    g->SetRow(row);
+    g->SetCol(col + g->ColOffset());
+    g->ShowColumnControl(col);
+    QApplication::processEvents();
+  }
+  static QStringList Items(TComboBox* c) {
+    QStringList items;
+    for (int i = 0; i < c->Items().Count(); ++i) items << c->Items().Strings(i);
+    return items;
+  }
+  static TCellOptions Cell(F* tool, int col, int row) {
+    TCellOptions options{coShowCtrl, coAllowSelect};
+    tool->grdActionGroups->SetRow(row);
+    tool->grdActionGroupsSelectCell(col, row, options);
+    return options;
+  }
+  static QStringList Column(F* tool, int col) {
+    QStringList texts;
+    for (int r = 1; r < tool->grdActionGroups->RowCount(); ++r) texts << tool->grdActionGroups->GetCellText(col, r);
+    return texts;
+  }
+};
+
+TEST_F(WorkflowGroupsTest, TheGridShowsTheChildrenAndItsEditorsOfferOnlyWhatKeepsTheHierarchySound) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->pgcMain->ActivePage(), tool->tsActionGroups);
+  EXPECT_EQ(Root(tool)->Text(), QStringLiteral("Action Groups"));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  EXPECT_EQ(tool->edtActionGroupName->Text(), QStringLiteral("Dispatch"));
+  // Children in precedent order; defaults beside the entry's own values.
+  EXPECT_EQ(Column(tool, 0), QStringList({"Pack", "Ship", "Deliver", "Quality Check"}));
+  EXPECT_EQ(Column(tool, 1), QStringList({"", "Pack", "Ship", ""}));
+  EXPECT_EQ(Column(tool, 2), QStringList({"1d", "1d", "1d", ""}));
+  EXPECT_EQ(Column(tool, 3), QStringList({"2d", "", "", ""}));
+  EXPECT_EQ(Children(GroupNode(tool, Dispatch)), QStringList({"Pack", "Ship", "Deliver", "Quality Check"}));
+  EXPECT_EQ(tool->grdActionGroups->GetCellText(0, 0), QStringLiteral("Action Type"));
+  EXPECT_EQ(tool->grdActionGroups->GetColWidth(4), 115);
+
+  // Precedent lists: a child whose chain leads back to the row is never offered.
+  const struct {
+    int Row;
+    QStringList Offered;
+  } precedents[] = {{1, {"", "Quality Check"}},                  // Pack: Ship and Deliver follow it
+                    {3, {"", "Pack", "Ship", "Quality Check"}}}; // Deliver: not itself
+  for (const auto& p : precedents) {
+    tool->grdActionGroups->SetRow(p.Row);
+    tool->cmbActGrpPrecedentDropDown();
+    EXPECT_EQ(Items(tool->cmbActGrpPrecedent), p.Offered) << p.Row;
+  }
+  // A sub-group's row edits only its precedent.
+  const int qc = 4;
+  EXPECT_FALSE(Cell(tool, 0, qc).Contains(coShowCtrl));
+  EXPECT_FALSE(Cell(tool, 3, qc).Contains(coShowCtrl));
+  EXPECT_TRUE(Cell(tool, 1, qc).Contains(coShowCtrl));
+  EXPECT_TRUE(Cell(tool, 5, 2).Contains(coShowCtrl));
+
+  // The action-type list of a sub-group: not itself, not a group holding it, no campaign-only type.
+  TTreeNode* paperwork = ChildNode(GroupNode(tool, Onboarding), Paperwork);
+  ASSERT_NE(paperwork, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Onboarding)));
+  tool->tvCurrentActionGroup->SetSelected(paperwork);
+  QApplication::processEvents();
+  tool->FillActionTypeEditor();
+  const QStringList offered = Items(tool->cmbActGrpActionType);
+  for (const char* name : {"Paperwork", "Onboarding"})
+    EXPECT_FALSE(offered.contains(QLatin1String(name))) << name << ": " << offered.join(u',').toStdString();
+  for (const char* name : {"Inspect", "Quality Check", "Wait"}) EXPECT_TRUE(offered.contains(QLatin1String(name))) << name;
+
+  // An assigned user hides the "Assigned Group" editor and the reverse.
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, 3)));  // Approval: Sign Off assigned to user 1
+  const int signOff = RowOf(tool, 7);
+  ASSERT_GT(signOff, 0);
+  EXPECT_FALSE(Cell(tool, 7, signOff).Contains(coShowCtrl));
+  EXPECT_TRUE(Cell(tool, 5, signOff).Contains(coShowCtrl));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  tool->grdActionGroups->SetRow(2);
+  Choose(tool->cmbActGrpAssignedWG, 1);
+  const int shipEntry = tool->RowEntry(2);
+  EXPECT_EQ(DM->GetObjRefKey(Entries, shipEntry, F::EntryWorkGroupFact), 1);
+  EXPECT_FALSE(Cell(tool, 5, 2).Contains(coShowCtrl));
+  EXPECT_TRUE(Cell(tool, 7, 2).Contains(coShowCtrl));
+
+  // Bad input: a duration that is no period keeps the old text and stores nothing.
+  Shown.clear();
+  EditCell(tool, 3, 1);
+  Focus(tool->edtActGrpDuration);
+  tool->edtActGrpDuration->SetText(QStringLiteral("xyz"));
+  tool->AllControlOnExit(tool->edtActGrpDuration);
+  EXPECT_EQ(Shown, QStringList({"the period entered is invalid, please retry"}));
+  EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Entries, tool->RowEntry(1), F::EntryDurationFact), 2.0);
+  EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 1), QStringLiteral("2d"));
+}
+
+// The child check names the first action type without a duration, a
+// sub-group searched through; a stored group cycle expands one level at a
+// time and validates without hanging.
+TEST_F(WorkflowGroupsTest, TheChildCheckSearchesSubGroupsAndStopsAtACycle) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Onboarding)));
+  EXPECT_FALSE(tool->ChildCheck());
+  EXPECT_EQ(tool->OffendingName(), QStringLiteral("Archive"));
+  Shown.clear();
+  tool->ShowValidationError();
+  EXPECT_EQ(Shown, QStringList({"Duration is not defined for a child action type Archive"}));
+
+  TTreeNode* loop = GroupNode(tool, LoopOne);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, loop));
+  TTreeNode* two = ChildNode(loop, LoopTwo);
+  ASSERT_NE(two, nullptr);
+  TTreeNode* oneAgain = ChildNode(two, LoopOne);
+  ASSERT_NE(oneAgain, nullptr);
+  EXPECT_EQ(oneAgain->Count(), 0);  // not loaded before it opens
+  EXPECT_TRUE(oneAgain->HasChildren());
+  EXPECT_TRUE(tool->ChildCheck());
+  // Closing a sub-group drops its children; opening it rebuilds them from the model.
+  two->Collapse(false);
+  QApplication::processEvents();
+  EXPECT_EQ(two->Count(), 0);
+  two->Expand(false);
+  EXPECT_EQ(Children(two), QStringList({"Loop One"}));
+
+  // The code table's exact texts.
+  const struct {
+    int Code;
+    const char* Text;
+  } codes[] = {{5, "Both the default user and the default work group have value.\rOnly one of them can be set."},
+               {19, "Action Group cannot be placed here as it already referenced.  Doing so would cause infinite loops."},
+               {21, "Invalid Action Type is selected, possibly duplicated Action Type."},
+               {4, "Data Error"}};
+  for (const auto& c : codes) {
+    Shown.clear();
+    tool->SetValidationError(c.Code);
+    tool->ShowValidationError();
+    EXPECT_EQ(Shown, QStringList({QString::fromLatin1(c.Text)})) << c.Code;
+  }
+}
+
+// Each command on a selection, with what it shows and what it leaves in the entries.
+TEST_F(WorkflowGroupsTest, CommandsRefuseWhatWouldBreakTheHierarchyAndMoveEntriesWhole) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const QString loopText =
+      QStringLiteral("Action Group cannot be placed here as it already referenced.  Doing so would cause infinite loops.");
+  // Drop Onboarding onto its own sub-group Paperwork: refused with code 19.
+  TTreeNode* onboarding = GroupNode(tool, Onboarding);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, onboarding));
+  TTreeNode* paperwork = ChildNode(onboarding, Paperwork);
+  ASSERT_NE(paperwork, nullptr);
+  tool->tvCurrentActionGroup->SetSelected(onboarding);
+  QApplication::processEvents();
+  const QRect from = tool->tvCurrentActionGroup->visualItemRect(onboarding),
+              onto = tool->tvCurrentActionGroup->visualItemRect(paperwork);
+  Shown.clear();
+  QWidget* viewport = tool->tvCurrentActionGroup->viewport();
+  MouseDrag(viewport, from.center(), viewport, onto.center());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList({loopText}));
+  EXPECT_FALSE(tool->Elements().Find(Paperwork)->HasChild(Onboarding));
+  // Onto itself the tree takes no drop at all.
+  EXPECT_FALSE(tool->GroupDragAllowed(tool->tvCurrentActionGroup, onboarding));
+
+  // Paste with the source selected: code 18.
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  Shown.clear();
+  tool->CopyObject();
+  tool->PasteObject();
+  EXPECT_EQ(Shown, QStringList({"Action Group cannot paste to itself."}));
+
+  // Cutting a child that is a sibling's precedent is refused.
+  TTreeNode* dispatch = GroupNode(tool, Dispatch);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(dispatch, Pack)));
+  Shown.clear();
+  tool->CutObject();
+  EXPECT_EQ(Shown, QStringList({"This Action Type is being used in a Precedent relationship."}));
+
+  // Cut Inspect from Quality Check and paste it into Loop One: the entry of the new pair, the old one obsolete.
+  const int inspectEntry = DM->FindActionHierChild(QualityCheck, Inspect);
+  ASSERT_GT(inspectEntry, 0);
+  const qsizetype mark = FServer->CallLog().size();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, QualityCheck)));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(GroupNode(tool, QualityCheck), Inspect)));
+  Shown.clear();
+  tool->CutObject();
+  ASSERT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, LoopOne)));
+  tool->PasteObject();
+  const int movedEntry = DM->FindActionHierChild(LoopOne, Inspect);
+  ASSERT_GT(movedEntry, 0);
+  EXPECT_EQ(DM->GetObjRefKey(Entries, movedEntry, F::ParentFact), LoopOne);
+  EXPECT_TRUE(DM->IsObsolete(Entries, inspectEntry));
+  EXPECT_TRUE(tool->Elements().Find(LoopOne)->HasChild(Inspect));
+  EXPECT_FALSE(tool->Elements().Find(QualityCheck)->HasChild(Inspect));
+  EXPECT_FALSE(Calls(mark, QRegularExpression(QStringLiteral("^(KVO_LockObjEx) .* 2=250 3=241"))).isEmpty());
+
+  // Obsolete a precedent child: 41647; a plain child: 41646, and it leaves its groups.
+  tool->pgcMain->SetActivePage(tool->TabSheet1);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Pack));
+  Shown.clear();
+  tool->MakeObsolete();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_FALSE(DM->IsObsolete(Types, Pack));
+  const QString precedentMessage = Shown.first();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Deliver));
+  Shown.clear();
+  YesAnswer = mrYes;
+  tool->MakeObsolete();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_NE(Shown.first(), precedentMessage);  // 41646, the question
+  EXPECT_TRUE(DM->IsObsolete(Types, Deliver));
+  EXPECT_FALSE(tool->Elements().Find(Dispatch)->HasChild(Deliver));
+  tool->pgcMain->SetActivePage(tool->tsActionGroups);
+  QApplication::processEvents();
+
+  // The last child of a group cannot go from the grid: Approval holds Sign Off only (File Away's entry is obsolete).
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, 3)));
+  ASSERT_EQ(Column(tool, 0), QStringList({"Sign Off"}));
+  Focus(tool->grdActionGroups);
+  tool->grdActionGroups->SetRow(1);
+  Shown.clear();
+  tool->MakeObsolete();
+  EXPECT_EQ(Shown, QStringList({"This Action Group must have at lease one child Action Type."}));
+  EXPECT_TRUE(tool->Elements().Find(3)->HasChild(7));
+
+  // Copy twice onto the root: "Copy of G", then "Copy 2 of G", each with G's children.
+  for (const char* expected : {"Copy of Loop One", "Copy 2 of Loop One"}) {
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, LoopOne)));
+    tool->CopyObject();
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, Root(tool)));
+    tool->PasteObject();
+    QApplication::processEvents();
+    EXPECT_EQ(tool->edtActionGroupName->Text(), QLatin1String(expected));
+    const int copy = tool->GetObjectKey();
+    ASSERT_GT(copy, 0);
+    EXPECT_TRUE(tool->Elements().Find(copy)->HasChild(Inspect)) << expected;
+    EXPECT_TRUE(tool->Elements().Find(copy)->HasChild(LoopTwo)) << expected;
+  }
+}
+
+TEST_F(WorkflowGroupsTest, MakingAGroupObsoleteAsksToTakeItOutOfTheGroupsHoldingIt) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const int inOnboarding = DM->FindActionHierChild(Onboarding, QualityCheck),
+            inDispatch = DM->FindActionHierChild(Dispatch, QualityCheck);
+  // Cancel: nothing changes.
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, QualityCheck)));
+  DependAnswer = mrCancel;
+  tool->MakeObsolete();
+  EXPECT_EQ(Dependents, QStringList({"Onboarding", "Dispatch"}));
+  EXPECT_FALSE(DM->IsObsolete(Types, QualityCheck));
+  EXPECT_TRUE(tool->Elements().Find(Dispatch)->HasChild(QualityCheck));
+  // A new entry put Quality Check into Loop One in this run: OK deletes it and obsoletes the stored ones.
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, QualityCheck)));
+  tool->CopyObject();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, LoopOne)));
+  tool->PasteObject();
+  const int made = DM->FindActionHierChild(LoopOne, QualityCheck);
+  ASSERT_GT(made, 0);
+  ASSERT_TRUE(DM->IsCreated(Entries, made));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, QualityCheck)));
+  DependAnswer = mrOk;
+  DependScreenshot = QStringLiteral("workflow-dependencies.png");
+  tool->MakeObsolete();
+  DependScreenshot.clear();
+  EXPECT_EQ(Dependents.size(), 3);
+  EXPECT_TRUE(DM->ObjNotFound(Entries, made));
+  EXPECT_TRUE(DM->IsObsolete(Entries, inOnboarding));
+  EXPECT_TRUE(DM->IsObsolete(Entries, inDispatch));
+  EXPECT_TRUE(DM->IsObsolete(Types, QualityCheck));
+  EXPECT_NE(tool->tvObsoleteActionGroup->Items().GetFirstNode()->GetFirstChild(), nullptr);
+  // A group no other holds goes without the dialog.
+  Dependents = {QStringLiteral("untouched")};
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  tool->MakeObsolete();
+  EXPECT_EQ(Dependents, QStringList({"untouched"}));
+  EXPECT_TRUE(DM->IsObsolete(Types, Dispatch));
+}
+
+// The user's path: New group, two children and a precedent, one moved; Save
+// read back by a second session; a copy another session committed first
+// reloads; a refused define keeps the edits and stores nothing.
+TEST_F(WorkflowGroupsTest, ANewGroupIsSavedWithItsEntriesAndARefusedDefineKeepsThem) {
+  F* tool = Open(Entries);
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  Lock(tool);
+  EXPECT_EQ(Calls(mark, QRegularExpression(QStringLiteral("^KVO_GetLastUpdate .* 2=(122|28) "))),
+            QStringList({"122", "28"}));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, Root(tool)));
+  tool->New();
+  QApplication::processEvents();
+  const int group = tool->GetObjectKey();
+  ASSERT_GT(group, 0);
+  EXPECT_EQ(tool->edtActionGroupName->Text(), QStringLiteral("New Action Group"));
+  // Row 1 takes Pack, a new row Wait with Pack as precedent and a duration.
+  auto chooseChild = [&](int row, int key) {
+    EditCell(tool, 0, row);
+    Focus(tool->cmbActGrpActionType);
+    Choose(tool->cmbActGrpActionType, key);
+    tool->cmbActGrpActionTypeExit();  // what leaving the editor runs
+    Focus(tool->grdActionGroups);
+  };
+  chooseChild(1, Pack);
+  ASSERT_TRUE(tool->Elements().Find(group)->HasChild(Pack))
+      << group << " " << Shown.join(u'|').toStdString() << " "
+      << FServer->CallLog().mid(mark).join(QStringLiteral("\n")).right(1500).toStdString();
+  Focus(tool->grdActionGroups);
+  tool->New();
+  ASSERT_EQ(tool->grdActionGroups->RowCount(), 3);
+  chooseChild(2, Wait);
+  tool->grdActionGroups->SetRow(2);
+  tool->cmbActGrpPrecedentDropDown();
+  Choose(tool->cmbActGrpPrecedent, Pack);
+  QApplication::processEvents();
+  const int waitRow = RowOf(tool, Wait);
+  ASSERT_GT(waitRow, 0);
+  EditCell(tool, 3, waitRow);
+  Focus(tool->edtActGrpDuration);
+  tool->edtActGrpDuration->SetText(QStringLiteral("3d"));
+  tool->AllControlOnExit(tool->edtActGrpDuration);
+  EXPECT_TRUE(tool->ChildCheck());
+
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const QStringList calls =
+      Calls(mark, QRegularExpression(QStringLiteral("^(KVO_Define\\w+|KVO_EndAdminTrans|KVO_ReleaseAdminTrans)")));
+  for (const char* service : {"KVO_DefineFBEx", "KVO_DefineActionHierarchy", "KVO_ReleaseAdminTrans"})
+    EXPECT_TRUE(calls.contains(QLatin1String(service))) << calls.join(u' ').toStdString();
+  // Another session reads the entries back; the server keys an entry by its pair.
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  const std::vector<int32_t> facts{F::ParentFact, F::ChildFact, F::PrecedentFact, F::EntryDurationFact};
+  auto wait = W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(group, Wait), facts);
+  EXPECT_EQ(wait[F::ParentFact], std::to_string(group));
+  EXPECT_EQ(wait[F::ChildFact], std::to_string(Wait));
+  EXPECT_EQ(wait[F::PrecedentFact], std::to_string(Pack));
+  EXPECT_DOUBLE_EQ(std::stod(wait[F::EntryDurationFact]), 3.0);
+  auto pack = W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(group, Pack), facts);
+  EXPECT_EQ(pack[F::ChildFact], std::to_string(Pack));
+  const std::string none = pack[F::PrecedentFact];
+  EXPECT_TRUE(none.empty() || none == "0" || none[0] == '-') << none;
+
+  // A refused define: nothing stored, the edit kept.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  EditCell(tool, 3, 1);
+  Focus(tool->edtActGrpDuration);
+  tool->edtActGrpDuration->SetText(QStringLiteral("5d"));
+  tool->AllControlOnExit(tool->edtActGrpDuration);
+  const int packEntry = tool->RowEntry(1);
+  QString refusal;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_DefineActionHierarchy"), 1, QStringLiteral("Refused by the test"), refusal), 0);
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Entries, packEntry, F::EntryDurationFact), 5.0);
+  EXPECT_DOUBLE_EQ(
+      std::stod(W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(Dispatch, Pack), facts)[F::EntryDurationFact]),
+      2.0);
+  // Saved again: the edited stored entry (locked as it was edited) reaches the server.
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(
+      std::stod(W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(Dispatch, Pack), facts)[F::EntryDurationFact]),
+      5.0);
+}
+
+// The grid's own keys, locked and not: none loops, crashes or writes.
+TEST_F(WorkflowGroupsTest, GridKeysNeitherLoopNorWrite) {
+  F* tool = Open(Entries);
+  ASSERT_NE(tool, nullptr);
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "not locked");
+    if (locked) Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+    TDunmoreStringGrid* g = tool->grdActionGroups;
+    Focus(g);
+    g->SetRow(1);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Delete,
+                        Qt::Key_Backspace, Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_Right, Qt::Key_Left,
+                        Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : g;
+      QTest::keyClick(target, key);
+      QApplication::processEvents();
+      // Locked, a shown editor takes the keys as choices (End picks the last item); unlocked nothing writes.
+      for (int r = 1; r <= 4 && !locked; ++r)
+        EXPECT_FALSE(DM->IsModified(Entries, tool->RowEntry(r)))
+            << r << " after key " << std::hex << key << " on " << target->objectName().toStdString();
+    }
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(tool->Elements().Find(Dispatch)->LinkCount(), 4);
+    EXPECT_EQ(DM->FindActionHierChild(Dispatch, 0), 0);
+    EXPECT_FALSE(DM->IsModified(Types, Dispatch));
+  }
+}
+
+// A child cut from one group and pasted into another keeps its entry; the
+// save moves it on the server: another session finds it under the new group
+// only.
+TEST_F(WorkflowGroupsTest, AMovedChildIsSavedUnderItsNewGroupOnly) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const qsizetype mark = FServer->CallLog().size();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, QualityCheck)));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(GroupNode(tool, QualityCheck), Inspect)));
+  tool->CutObject();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, LoopOne)));
+  tool->PasteObject();
+  const int moved = DM->FindActionHierChild(LoopOne, Inspect);
+  ASSERT_GT(moved, 0);
+  EXPECT_TRUE(DM->IsCreated(Entries, moved));
+  EXPECT_TRUE(DM->IsLocked(Entries, moved));
+  EXPECT_TRUE(Window->btnCommit->isEnabled());
+  EXPECT_TRUE(tool->CanCommit()) << tool->ValidationError() << " " << Shown.join(u'|').toStdString();
+  Activate(tool);
+  Shown.clear();
+  Window->btnCommit->click();
+  QStringList rows;
+  if (TfrmConfigError* form = Window->ErrorForm())
+    for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 3);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << " rows: " << rows.join(u'|').toStdString();
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  const auto stored = W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(LoopOne, Inspect), {F::ParentFact});
+  EXPECT_EQ(stored.count(0), 0u) << stored.at(0);
+  EXPECT_EQ(stored.count(F::ParentFact) ? stored.at(F::ParentFact) : "", std::to_string(LoopOne));
+  // Refreshed from the server after the save: Quality Check no longer holds Inspect, Loop One does.
+  EXPECT_FALSE(tool->Elements().Find(QualityCheck)->HasChild(Inspect));
+  EXPECT_TRUE(tool->Elements().Find(LoopOne)->HasChild(Inspect));
+  EXPECT_TRUE(DM->IsObsolete(Entries, DM->FindActionHierChild(QualityCheck, Inspect)));
+}
+
+// Another administrator saves the group meanwhile: the first edit brings the
+// newer copy with its message (41707) and the page shows it; nothing typed is
+// written over it.
+TEST_F(WorkflowGroupsTest, AGroupSavedElsewhereMeanwhileIsReloadedBeforeTheEdit) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(Types, Dispatch, "KVO_DefineFBEx",
+                                 {{2, W::Int(1)}, {3, W::Ints({Types})}, {4, W::Ints({Dispatch})}, {5, W::Ints({0})},
+                                  {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({F::DescriptionFact})},
+                                  {11, W::Texts({"Dispatch elsewhere"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Shown.clear();
+  Focus(tool->edtActionGroupDesc);
+  tool->edtActionGroupDesc->SetText(QStringLiteral("Typed here"));
+  tool->AllControlOnExit(tool->edtActionGroupDesc);
+  ASSERT_FALSE(Shown.isEmpty());
+  EXPECT_EQ(Str(Types, Dispatch, F::DescriptionFact), QStringLiteral("Dispatch elsewhere"));
+  EXPECT_FALSE(DM->IsModified(Types, Dispatch));
+  EXPECT_EQ(tool->edtActionGroupDesc->Text(), QStringLiteral("Dispatch elsewhere"));
+}
+
+TEST_F(WorkflowGroupsTest, Screenshots) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  tool->resize(1280, 800);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  ChildNode(GroupNode(tool, Onboarding), Paperwork);
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-group-grid.png"))));
+  // As a user goes on: a duration in the grid, Cancel takes it back, then the window is closed.
+  EditCell(tool, 3, 2);
+  Focus(tool->edtActGrpDuration);
+  tool->edtActGrpDuration->SetText(QStringLiteral("4h"));
+  tool->AllControlOnExit(tool->edtActGrpDuration);
+  const int ship = tool->RowEntry(2);
+  ASSERT_TRUE(DM->IsModified(Entries, ship));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-group-edited.png"))));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->EditMode());
+  EXPECT_FALSE(DM->IsModified(Entries, DM->FindActionHierChild(Dispatch, Ship)));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 2), QString());
+  tool->close();
+  QApplication::processEvents();
 }
 
 }  // namespace

@@ -1,0 +1,734 @@
+// The tool-bar commands on both pages: New, Copy, Cut, Paste (and dropping a
+// group in the tree), Make Obsolete and Restore, Undo and Rename. Every step
+// that needs a server lock takes all of them before it changes anything, so
+// a refusal halfway leaves the groups as they were.
+#include <QApplication>
+#include <QScopedValueRollback>
+
+#include "platform/vcl/Dialogs.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/TreeViewDrag.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/tools/workflow/WorkDepend.h"
+#include "src/tools/workflow/WorkflowTool.h"
+
+namespace {
+
+constexpr int MsgPrecedentChild = 41647, MsgRemoveChild = 41646;
+const QString PrecedentText = QStringLiteral("This Action Type is being used in a Precedent relationship.");
+const QString LastChildText = QStringLiteral("This Action Group must have at lease one child Action Type.");
+
+void SetCutLook(TTreeNode* node, bool cut) {
+  if (!node) return;
+  QFont font = node->font(0);
+  font.setItalic(cut);
+  node->setFont(0, font);
+  node->setForeground(0, cut ? QBrush(Qt::gray) : QBrush());
+}
+
+}  // namespace
+
+int TfrmWorkflow::NewEntry(int parentKey, int childKey) {
+  TRDataMan* dm = GetDataMan();
+  const int entry = dm->NewActionHierObject(parentKey, childKey);
+  // Nothing of a new entry is on the server: reading it must not load it from there.
+  if (entry > 0) dm->SetFull(HierarchyClass, entry);
+  return entry;
+}
+
+bool TfrmWorkflow::GroupTreeFocused() {
+  QWidget* active = ActiveControl();
+  return active == tvCurrentActionGroup || active == tvObsoleteActionGroup;
+}
+
+bool TfrmWorkflow::GridFocused() {
+  QWidget* active = ActiveControl();
+  if (!active) return false;
+  for (QWidget* w : std::initializer_list<QWidget*>{grdActionGroups, cmbActGrpActionType, cmbActGrpPrecedent,
+                                                    edtActGrpDuration, cmbActGrpAssignedTo, cmbActGrpAssignedWG,
+                                                    cmbActGrpCalendar})
+    if (active == w || w->isAncestorOf(active)) return true;
+  return false;
+}
+
+QString TfrmWorkflow::SeriesName(int key, const QString& base) {
+  TRDataMan* dm = GetDataMan();
+  QString name = base;
+  for (int n = 2; !dm->IsNameUnique(ActionTypeClass, key, name); ++n) name = QStringLiteral("%1 %2").arg(base).arg(n);
+  return name;
+}
+
+QString TfrmWorkflow::CopySeriesName(int key, const QString& source) {
+  TRDataMan* dm = GetDataMan();
+  QString name = QStringLiteral("Copy of ") + source;
+  for (int n = 2; !dm->IsNameUnique(ActionTypeClass, key, name); ++n)
+    name = QStringLiteral("Copy %1 of ").arg(n) + source;
+  return name;
+}
+
+int TfrmWorkflow::CreateActionType(int sourceKey) {
+  TRDataMan* dm = GetDataMan();
+  const int key = sourceKey > 0 ? dm->CopyObject(ActionTypeClass, sourceKey) : CreateNewObject(ActionTypeClass);
+  if (key <= 0) return 0;
+  QString source;
+  if (sourceKey > 0) dm->GetObjStrVal(ActionTypeClass, sourceKey, NameFact, source);
+  TR_RuleElement* element = FElements.FindOrCreate(key);
+  element->SetName(sourceKey > 0 ? CopySeriesName(key, source) : SeriesName(key, QStringLiteral("New Action Type")));
+  element->IsGroup = false;
+  return key;
+}
+
+TR_RuleElement* TfrmWorkflow::CreateGroup(int sourceKey, TR_RuleElement* parent) {
+  TRDataMan* dm = GetDataMan();
+  const int key = sourceKey > 0 ? dm->CopyObject(ActionTypeClass, sourceKey) : CreateNewObject(ActionTypeClass);
+  if (key <= 0) return nullptr;
+  QString sourceName, sourceDisplay;
+  if (sourceKey > 0) {
+    dm->GetObjStrVal(ActionTypeClass, sourceKey, NameFact, sourceName);
+    dm->GetObjStrVal(ActionTypeClass, sourceKey, DisplayNameFact, sourceDisplay);
+  }
+  const QString name =
+      sourceKey > 0 ? CopySeriesName(key, sourceName) : SeriesName(key, QStringLiteral("New Action Group"));
+  const bool named = dm->SetObjVal(ActionTypeClass, key, NameFact, 0, name);
+  if (sourceKey <= 0)
+    for (int fact : {RetrievableFact, GroupOnlyFact, FlagsFact, CampaignFact})
+      dm->SetObjVal(ActionTypeClass, key, fact, 0, QString());
+  if (named && sourceDisplay == sourceName) {
+    dm->SetObjVal(ActionTypeClass, key, DisplayNameFact, 0, name);
+    const QScopedValueRollback displaying(FDisplaying, true);
+    edtActionGroupDispName->SetText(name);
+  }
+  TR_RuleElement* element = FElements.FindOrCreate(key);
+  element->IsGroup = true;
+  if (parent) {
+    const int entry = NewEntry(parent->ObjectKey, key);
+    if (entry > 0) parent->AddOrUpdateLink(entry, element);
+  }
+  return element;
+}
+
+bool TfrmWorkflow::IsPrecedentInGroup(int groupKey, int actionKey) {
+  TRDataMan* dm = GetDataMan();
+  const TR_RuleElement* group = FElements.Find(groupKey);
+  if (!group) return false;
+  for (const auto& link : group->Links)
+    if (!dm->IsObsolete(HierarchyClass, link->EntryKey) &&
+        dm->GetObjRefKey(HierarchyClass, link->EntryKey, PrecedentFact) == actionKey)
+      return true;
+  return false;
+}
+
+// ---- New
+
+void TfrmWorkflow::New() {
+  Traced trace(this, "New");
+  activateWindow();
+  const bool grid = ActionGroupsShown() && GridFocused();
+  if (!grid) FNewInProgress = true;
+  const bool valid = ValidateChanges();
+  FNewInProgress = false;
+  if (!valid) return;
+  TRDataMan* dm = GetDataMan();
+  if (!StartUpdate(ActionTypeClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  if (!ActionGroupsShown()) {
+    const int key = CreateActionType(0);
+    if (key <= 0) return;
+    for (int fact : {RetrievableFact, GroupOnlyFact, FlagsFact, CampaignFact})
+      dm->SetObjVal(ActionTypeClass, key, fact, 0, QString());
+    pgcListView->SetActivePage(tsCurrent);
+    TTreeNode* node = AddFlatNode(ActionTypeClass, key, FElements.Find(key)->GetName().trimmed(), false);
+    tvCurrent->SetSelected(node);
+    node->EditText();
+    return;
+  }
+  TTreeNode* root = tvCurrentActionGroup->Items().GetFirstNode();
+  if (!grid) {
+    pgcListViewActionGroup->SetActivePage(tsCurrentActionGroup);
+    if (NoCurrentObject() || !FCurrentNode || FCurrentNode->TreeView() != tvCurrentActionGroup) {
+      tvCurrentActionGroup->SetSelected(root);
+      FCurrentNode = root;
+    }
+    TTreeNode* current = FCurrentNode;
+    TR_RuleElement* parent = current && current->Parent() ? FElements.Find(static_cast<int>(current->Data())) : nullptr;
+    if (parent && !parent->IsGroup) parent = nullptr;  // a plain child holds no group
+    if (!parent) current = root;
+    TR_RuleElement* element = CreateGroup(0, parent);
+    if (!element) return;
+    const QString name = element->GetName().trimmed();
+    TTreeNode* node;
+    TTreeNode* first = current->GetFirstChild();
+    if (parent && first && first->Text().isEmpty()) {
+      // The node of a row being added takes the group; its entry gives way.
+      node = first;
+      node->SetText(name);
+      if (const int placeholder = dm->FindActionHierChild(parent->ObjectKey, 0); placeholder > 0)
+        dm->DeleteObject(HierarchyClass, placeholder);
+    } else {
+      current->Expand(false);
+      node = tvCurrentActionGroup->Items().AddChildObject(current, name, element->ObjectKey);
+    }
+    node->SetData(element->ObjectKey);
+    tvCurrentActionGroup->Items().AddChildObject(node, QString(), 0);  // the group's first row
+    NewEntry(element->ObjectKey, 0);
+    {
+      const QScopedValueRollback inProgress(FNewInProgress, true);
+      tvCurrentActionGroup->SetSelected(node);
+      FCurrentNode = node;
+    }
+    LoadCurrentObject();
+    ShowGroup();
+    UpdateOpButtons();
+    if (parent) node->EditText();
+    return;
+  }
+  const int key = GetObjectKey();
+  TTreeNode* groupNode = GetActiveTree()->Selected();
+  if (key <= 0 || !groupNode || !StartUpdate(ActionTypeClass, key)) return;
+  if (dm->FindActionHierChild(key, 0) > 0) return;  // one row at a time is being added
+  const int entry = NewEntry(key, 0);
+  if (entry <= 0) return;
+  groupNode->Expand(false);
+  tvCurrentActionGroup->Items().AddChildObject(groupNode, QString(), 0);
+  ShowGroup();
+  grdActionGroups->SetRow(grdActionGroups->RowCount() - 1);
+  UpdateOpButtons();
+}
+
+// ---- Copy, Cut and Paste
+
+void TfrmWorkflow::CopyObject() {
+  Traced trace(this, "CopyObject");
+  activateWindow();
+  if (!ValidateChanges()) return;
+  if (ActionGroupsShown()) {
+    TTreeNode* selected = GetActiveTree()->Selected();
+    if (!selected || !selected->Parent() || !GroupTreeFocused()) return;
+    SetCutLook(FPasteSource, false);
+    FPasteSource = selected;
+    FPasteCut = false;
+    UpdateOpButtons();
+    return;
+  }
+  const int source = GetObjectKey();
+  if (source <= 0 || !StartUpdate(ActionTypeClass, NewObjectKey)) return;
+  const int key = CreateActionType(source);
+  if (key <= 0) {
+    ShowValidationError();
+    return;
+  }
+  pgcListView->SetActivePage(tsCurrent);
+  TTreeNode* node = AddFlatNode(ActionTypeClass, key, FElements.Find(key)->GetName().trimmed(), false);
+  tvCurrent->SetSelected(node);
+  node->EditText();
+}
+
+void TfrmWorkflow::CutObject() {
+  Traced trace(this, "CutObject");
+  activateWindow();
+  if (!ActionGroupsShown() || !ValidateChanges()) return;
+  TTreeNode* selected = GetActiveTree()->Selected();
+  if (!selected || !selected->Parent() || !GroupTreeFocused() || selected->TreeView() != tvCurrentActionGroup) return;
+  if (!StartUpdate(ActionTypeClass, GetObjectKey())) {
+    ShowDetails();
+    return;
+  }
+  SetCutLook(FPasteSource, false);
+  const bool topLevel = !selected->Parent()->Parent();
+  if (!topLevel && IsPrecedentInGroup(static_cast<int>(selected->Parent()->Data()), static_cast<int>(selected->Data()))) {
+    ShowErrorMessage(PrecedentText);
+    return;
+  }
+  FPasteSource = selected;
+  FPasteCut = !topLevel;
+  SetCutLook(selected, FPasteCut);
+  UpdateOpButtons();
+}
+
+TTreeNode* TfrmWorkflow::CopySubtree(TTreeNode* source, TTreeNode* target) {
+  TTreeNode* node = target->TreeView()->Items().AddChildObject(target, source->Text(), source->Data());
+  node->SetHasChildren(source->HasChildren());
+  for (TTreeNode* child = source->GetFirstChild(); child; child = child->GetNextSibling()) CopySubtree(child, node);
+  return node;
+}
+
+void TfrmWorkflow::PasteObject() {
+  Traced trace(this, "PasteObject");
+  activateWindow();
+  if (!ActionGroupsShown() || !ValidateChanges()) return;
+  TTreeNode* target = GetActiveTree()->Selected();
+  if (!target || !FCurrentNode || !FPasteSource) return;
+  if (FPasteSource == FCurrentNode) {
+    FValidationError = ErrPasteItself;
+    ShowValidationError();
+    return;
+  }
+  TR_RuleElement* source = FElements.Find(static_cast<int>(FPasteSource->Data()));
+  if (!GroupTreeFocused() || !source) return;
+  if (!StartUpdate(ActionTypeClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  TRDataMan* dm = GetDataMan();
+  if (FPasteCut) {
+    TR_RuleElement* from = FElements.Find(static_cast<int>(FPasteSource->Parent()->Data()));
+    TR_RuleElement* to = CurrentGroup();
+    if (!from || !to || !to->IsGroup || to == from) return;
+    if (to->HasChild(source->ObjectKey) || source->ContainsAction(to->ObjectKey)) {
+      FValidationError = ErrLoop;
+      ShowValidationError();
+      return;
+    }
+    const int entry = dm->FindActionHierChild(from->ObjectKey, source->ObjectKey);
+    if (entry <= 0 || (!dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry))) {
+      ShowDetails();
+      return;
+    }
+    // The server keys an entry by its pair and locks it so: the child moves
+    // as the entry of the new pair, with the old one's values, and the old
+    // entry goes. Rewriting the parent of the old one could never be saved.
+    const int moved = NewEntry(to->ObjectKey, source->ObjectKey);
+    if (moved <= 0) {
+      ShowDetails();
+      return;
+    }
+    QString duration;
+    dm->GetObjStrVal(HierarchyClass, entry, EntryDurationFact, duration);
+    if (!dm->IsNull(HierarchyClass, entry, EntryDurationFact))
+      dm->SetObjVal(HierarchyClass, moved, EntryDurationFact, 0, duration);
+    for (int fact : {EntryUserFact, EntryWorkGroupFact, EntryCalendarFact})
+      if (const int value = dm->GetObjRefKey(HierarchyClass, entry, fact); value > 0 && value != IntNull)
+        dm->SetObjVal(HierarchyClass, moved, fact, value, QString());
+    from->RemoveLinksTo(source->ObjectKey);
+    from->ChildrenChanged = true;
+    if (dm->IsCreated(HierarchyClass, entry))
+      dm->DeleteObject(HierarchyClass, entry);
+    else
+      dm->SetObsolete(HierarchyClass, entry, true);
+    to->AddOrUpdateLink(moved, source);
+    to->ChildrenChanged = true;
+    target->Expand(false);
+    CopySubtree(FPasteSource, target);
+    TTreeNode* cutNode = FPasteSource;
+    FPasteSource = nullptr;
+    if (FCurrentNode == cutNode) FCurrentNode = nullptr;
+    delete cutNode;
+  } else {
+    PlaceGroup(target, FPasteSource);
+  }
+  ShowGroup();
+  UpdateOpButtons();
+}
+
+void TfrmWorkflow::PlaceGroup(TTreeNode* target, TTreeNode* sourceNode) {
+  TRDataMan* dm = GetDataMan();
+  TR_RuleElement* source = FElements.Find(static_cast<int>(sourceNode->Data()));
+  if (!source) return;
+  TR_RuleElement* targetElement = target->Parent() ? FElements.Find(static_cast<int>(target->Data())) : nullptr;
+  if (targetElement) {
+    if (targetElement == source) {
+      MessageDlg(QStringLiteral("Action Group cannot paste to itself."), mtInformation, {mbOK}, 0);
+      return;
+    }
+    // A group placed inside one of its own sub-groups, or below itself, would hold itself.
+    bool loop = source->ContainsAction(targetElement->ObjectKey);
+    for (TTreeNode* n = target; n && n->Parent() && !loop; n = n->Parent())
+      loop = static_cast<int>(n->Data()) == source->ObjectKey;
+    if (loop) {
+      FValidationError = ErrLoop;
+      ShowValidationError();
+      return;
+    }
+    if (!targetElement->IsGroup || targetElement->HasChild(source->ObjectKey)) return;
+    const int entry = NewEntry(targetElement->ObjectKey, source->ObjectKey);
+    if (entry <= 0) {
+      ShowDetails();
+      return;
+    }
+    targetElement->AddOrUpdateLink(entry, source);
+    targetElement->ChildrenChanged = true;
+    target->Expand(false);
+    CopySubtree(sourceNode, target);
+    return;
+  }
+  // Dropped on the root: a copy of the group with the same children.
+  std::vector<std::pair<int, TR_RuleElement*>> children;
+  for (const auto& link : source->Links)
+    if (link->Child && !dm->IsObsolete(HierarchyClass, link->EntryKey)) children.emplace_back(link->EntryKey, link->Child);
+  TR_RuleElement* copy = CreateGroup(source->ObjectKey, nullptr);
+  if (!copy) return;
+  for (auto [sourceEntry, child] : children) {
+    const int entry = NewEntry(copy->ObjectKey, child->ObjectKey);
+    if (entry <= 0) continue;
+    copy->AddOrUpdateLink(entry, child);
+  }
+  copy->ChildrenChanged = true;
+  TTreeNode* node = DoActionGroupParentAndChildren(nullptr, copy);
+  if (!node) return;
+  tvCurrentActionGroup->SetSelected(node);
+  FCurrentNode = node;
+  LoadCurrentObject();
+  ShowGroup();
+  node->EditText();
+}
+
+// ---- Make Obsolete, Restore
+
+bool TfrmWorkflow::RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node) {
+  TRDataMan* dm = GetDataMan();
+  const int entry = dm->FindActionHierChild(group->ObjectKey, child->ObjectKey);
+  if (entry > 0 && !dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry)) {
+    ShowDetails();
+    return false;
+  }
+  // The siblings that follow it are locked before anything changes.
+  std::vector<int> followers;
+  for (const auto& link : group->Links)
+    if (link->EntryKey != entry && dm->GetObjRefKey(HierarchyClass, link->EntryKey, PrecedentFact) == child->ObjectKey)
+      followers.push_back(link->EntryKey);
+  for (int f : followers)
+    if (!dm->IsCreated(HierarchyClass, f) && !StartUpdate(HierarchyClass, f)) {
+      ShowDetails();
+      return false;
+    }
+  const int removed = group->RemoveLinksTo(child->ObjectKey);
+  if (removed > 0) {
+    if (dm->IsCreated(HierarchyClass, removed))
+      dm->DeleteObject(HierarchyClass, removed);
+    else
+      dm->SetObsolete(HierarchyClass, removed, true);
+  }
+  for (int f : followers) dm->SetNull(HierarchyClass, f, PrecedentFact, true);
+  group->ChildrenChanged = true;
+  if (node) {
+    if (FPasteSource && (FPasteSource == node || node->indexOfChild(FPasteSource) >= 0)) FPasteSource = nullptr;
+    if (FCurrentNode == node) FCurrentNode = node->Parent();
+    delete node;
+  }
+  return true;
+}
+
+bool TfrmWorkflow::LockGroupEntries(TR_RuleElement* element) {
+  TRDataMan* dm = GetDataMan();
+  std::vector<int> entries;
+  for (int i = 0; i < FElements.Count(); ++i)
+    for (const auto& link : FElements.Items(i)->Links)
+      if (link->Child == element) entries.push_back(link->EntryKey);
+  for (const auto& link : element->Links) entries.push_back(link->EntryKey);
+  for (int entry : entries)
+    if (!dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry)) {
+      ShowDetails();
+      return false;
+    }
+  return true;
+}
+
+void TfrmWorkflow::FlipGroupObsolete(TTreeNode* node, TR_RuleElement* element) {
+  TRDataMan* dm = GetDataMan();
+  const int key = element->ObjectKey;
+  const bool wasCurrent = node == FCurrentNode;
+  {
+    const QScopedValueRollback filling(FFilling, true);
+    node->TreeView()->SetSelected(nullptr);
+  }
+  if (FPasteSource && (FPasteSource == node || node->indexOfChild(FPasteSource) >= 0)) FPasteSource = nullptr;
+  if (dm->IsCreated(ActionTypeClass, key)) {
+    element->SetLinksObsolete(true);
+    dm->DeleteObject(ActionTypeClass, key);
+    delete node;
+    FElements.Remove(key);
+  } else {
+    const bool obsolete = !dm->IsObsolete(ActionTypeClass, key);
+    dm->SetObsolete(ActionTypeClass, key, obsolete);
+    element->SetLinksObsolete(obsolete);
+    DoActionGroupParentAndChildren(nullptr, element);
+    delete node;
+  }
+  if (wasCurrent) FCurrentNode = GetActiveTree()->Selected();
+}
+
+int TfrmWorkflow::ConfirmDependencies(TR_RuleElement* element) {
+  TRDataMan* dm = GetDataMan();
+  QStringList names;
+  std::vector<TR_RuleElement*> holders;
+  for (int i = 0; i < FElements.Count(); ++i) {
+    TR_RuleElement* e = FElements.Items(i);
+    if (e == element || dm->IsObsolete(ActionTypeClass, e->ObjectKey) || !e->HasChild(element->ObjectKey)) continue;
+    names << e->GetName().trimmed();
+    holders.push_back(e);
+  }
+  if (holders.empty()) return mrOk;
+  TfrmWorkDepend dialog(this);
+  dialog.SetDependents(&names);
+  const int result = dialog.ShowModal();
+  if (result != mrOk) return result;
+  for (TR_RuleElement* holder : holders) {
+    const int entry = holder->RemoveLinksTo(element->ObjectKey);
+    holder->ChildrenChanged = true;
+    if (entry <= 0) continue;
+    if (dm->IsCreated(HierarchyClass, entry))
+      dm->DeleteObject(HierarchyClass, entry);
+    else
+      dm->SetObsolete(HierarchyClass, entry, true);
+  }
+  return result;
+}
+
+bool TfrmWorkflow::RemoveTypeFromGroups(int key) {
+  TRDataMan* dm = GetDataMan();
+  std::vector<TR_RuleElement*> groups;
+  for (int i = 0; i < FElements.Count(); ++i) {
+    TR_RuleElement* e = FElements.Items(i);
+    if (e->HasChild(key) && !dm->IsObsolete(ActionTypeClass, e->ObjectKey)) groups.push_back(e);
+  }
+  for (TR_RuleElement* g : groups) {
+    const int entry = dm->FindActionHierChild(g->ObjectKey, key);
+    if (!dm->LockObject(ActionTypeClass, g->ObjectKey) ||
+        (entry > 0 && !dm->IsCreated(HierarchyClass, entry) && !dm->LockObject(HierarchyClass, entry)))
+      return false;
+  }
+  for (TR_RuleElement* g : groups) {
+    std::vector<TTreeNode*> doomed;
+    for (TTreeNode* n = tvCurrentActionGroup->Items().GetFirstNode(); n; n = n->GetNext())
+      if (n->Parent() && static_cast<int>(n->Data()) == key && static_cast<int>(n->Parent()->Data()) == g->ObjectKey)
+        doomed.push_back(n);
+    for (TTreeNode* n : doomed) {
+      for (TTreeNode* b : n->Branch()) {
+        if (b == FPasteSource) FPasteSource = nullptr;
+        if (b == FCurrentNode) FCurrentNode = nullptr;
+      }
+      delete n;
+    }
+    const int entry = g->RemoveLinksTo(key);
+    g->ChildrenChanged = true;
+    if (entry <= 0) continue;
+    if (dm->IsCreated(HierarchyClass, entry))
+      dm->DeleteObject(HierarchyClass, entry);
+    else
+      dm->SetObsolete(HierarchyClass, entry, true);
+  }
+  return true;
+}
+
+void TfrmWorkflow::ControlRecycling() {
+  const bool obsolete = ActionGroupsShown() ? pgcListViewActionGroup->ActivePage() == tsObsoleteActionGroup
+                                            : GetObjectKey() > 0 && GetDataMan()->IsObsolete(ActionTypeClass, GetObjectKey());
+  if (obsolete)
+    Restore();
+  else
+    MakeObsolete();
+}
+
+void TfrmWorkflow::MakeObsolete() {
+  Traced trace(this, "MakeObsolete");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  if (!ActionGroupsShown()) {
+    if (key <= 0 || dm->ObjNotFound(ActionTypeClass, key) || !FCurrentNode) return;
+    if (!StartUpdate(ActionTypeClass, key)) {
+      ShowDetails();
+      return;
+    }
+    bool child = false, precedent = false;
+    for (int i = 0; i < FElements.Count(); ++i) {
+      const TR_RuleElement* e = FElements.Items(i);
+      if (!e->HasChild(key) || dm->IsObsolete(ActionTypeClass, e->ObjectKey)) continue;
+      child = true;
+      precedent = precedent || IsPrecedentInGroup(e->ObjectKey, key);
+    }
+    if (child) {
+      if (precedent) {
+        qvMessageDlg(MsgPrecedentChild, mtError, {mbOK}, nullptr, false);
+        return;
+      }
+      if (qvMessageDlg(MsgRemoveChild, mtWarning, {mbYes, mbNo}, nullptr, false) != mrYes) return;
+    }
+    if (!RemoveTypeFromGroups(key)) return;
+    FCurrentNode = MoveFlatNode(ActionTypeClass, FCurrentNode, true);
+    dm->SetObsolete(ActionTypeClass, key, true);
+    ShowDetails();
+    UpdateOpButtons();
+    return;
+  }
+  TTreeNode* selected = GetActiveTree()->Selected();
+  if (GridFocused()) {
+    if (!selected || !selected->Parent()) return;
+    TR_RuleElement* group = CurrentGroup();
+    if (!group || !StartUpdate(ActionTypeClass, key)) return;
+    int rows = 0;
+    for (int r = 1; r < grdActionGroups->RowCount(); ++r)
+      if (RowEntry(r) > 0) ++rows;
+    if (rows <= 1) {
+      ShowErrorMessage(LastChildText);
+      return;
+    }
+    const int entry = RowEntry(grdActionGroups->Row());
+    const int child = entry > 0 ? dm->GetObjRefKey(HierarchyClass, entry, ChildFact) : 0;
+    TR_RuleElement* childElement = child > 0 && child != IntNull ? FElements.Find(child) : nullptr;
+    TTreeNode* node = childElement ? FindChildNode(selected, child) : nullptr;
+    if (node && static_cast<int>(node->Data()) != child) node = nullptr;
+    if (childElement) {
+      if (IsPrecedentInGroup(group->ObjectKey, child)) {
+        ShowErrorMessage(PrecedentText);
+        return;
+      }
+      RemoveChild(group, childElement, node);
+    } else if (entry > 0) {
+      // A row being added: its entry and its node go.
+      if (dm->IsCreated(HierarchyClass, entry)) dm->DeleteObject(HierarchyClass, entry);
+      for (TTreeNode* n = selected->GetFirstChild(); n; n = n->GetNextSibling())
+        if (n->Data() == 0 && n->Text().isEmpty()) {
+          delete n;
+          break;
+        }
+    }
+    ShowGroup();
+    UpdateOpButtons();
+    return;
+  }
+  if (!FCurrentNode || !FCurrentNode->Parent()) return;
+  if (!StartUpdate(ActionTypeClass, key)) {
+    ShowDetails();
+    return;
+  }
+  TTreeNode* node = FCurrentNode;
+  TTreeNode* parentNode = node->Parent();
+  TR_RuleElement* element = FElements.Find(static_cast<int>(node->Data()));
+  if (!element) return;
+  if (!parentNode->Parent()) {
+    if (LockGroupEntries(element) && ConfirmDependencies(element) == mrOk) FlipGroupObsolete(node, element);
+  } else {
+    TR_RuleElement* group = FElements.Find(static_cast<int>(parentNode->Data()));
+    if (!group) return;
+    if (IsPrecedentInGroup(group->ObjectKey, element->ObjectKey)) {
+      ShowErrorMessage(PrecedentText);
+      return;
+    }
+    if (!RemoveChild(group, element, node)) return;
+    node = nullptr;
+  }
+  if (tvCurrentActionGroup->indexFromItem(parentNode).isValid() || parentNode == tvCurrentActionGroup->Items().GetFirstNode()) {
+    tvCurrentActionGroup->SetSelected(parentNode);
+    FCurrentNode = parentNode;
+  }
+  LoadCurrentObject();
+  ShowGroup();
+  UpdateOpButtons();
+}
+
+bool TfrmWorkflow::Restore() {
+  Traced trace(this, "Restore");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  if (key <= 0 || dm->ObjNotFound(ActionTypeClass, key)) return false;
+  if (!StartUpdate(ActionTypeClass, key)) {
+    ShowDetails();
+    return false;
+  }
+  if (!ActionGroupsShown()) {
+    TTreeNode* node = tvObsolete->Selected();
+    if (!node) return false;
+    dm->SetObsolete(ActionTypeClass, key, false);
+    MoveFlatNode(ActionTypeClass, node, false);
+    FCurrentNode = tvObsolete->Selected();
+    LoadCurrentObject();
+    ShowDetails();
+    UpdateOpButtons();
+    return true;
+  }
+  TTreeNode* node = tvObsoleteActionGroup->Selected();
+  TR_RuleElement* element = node ? FElements.Find(static_cast<int>(node->Data())) : nullptr;
+  if (!element || !node->Parent() || node->Parent()->Parent() || !LockGroupEntries(element)) return false;
+  FlipGroupObsolete(node, element);
+  ShowGroup();
+  UpdateOpButtons();
+  return true;
+}
+
+// ---- Undo, Rename
+
+bool TfrmWorkflow::Undo() {
+  Traced trace(this, "Undo");
+  TRDataMan* dm = GetDataMan();
+  const int key = GetObjectKey();
+  if (key <= 0 || !FCurrentNode) return true;
+  if (!ActionGroupsShown()) {
+    if (dm->ObjNotFound(ActionTypeClass, key)) return true;
+    dm->UnlockObject(ActionTypeClass, key);
+    if (dm->IsCreated(ActionTypeClass, key)) {
+      FElements.Remove(key);
+      TTreeNode* node = FCurrentNode;
+      FCurrentNode = nullptr;
+      ForgetFlatNode(node);
+      dm->DeleteObject(ActionTypeClass, key);
+    } else {
+      const bool wasObsolete = dm->IsObsolete(ActionTypeClass, key);
+      dm->CancelObject(ActionTypeClass, key, false);
+      if (dm->IsObsolete(ActionTypeClass, key) != wasObsolete)
+        FCurrentNode = MoveFlatNode(ActionTypeClass, FCurrentNode, !wasObsolete);
+    }
+    UpdateOpButtons();
+    ShowDetails();
+    return true;
+  }
+  TTreeNode* node = FCurrentNode;
+  TR_RuleElement* element = FElements.Find(key);
+  if (!element || !node->Parent()) return true;
+  if (node->Parent()->Parent()) {
+    TR_RuleElement* group = FElements.Find(static_cast<int>(node->Parent()->Data()));
+    if (group && dm->IsCreated(ActionTypeClass, key)) RemoveChild(group, element, node);
+  } else if (dm->IsCreated(ActionTypeClass, key)) {
+    if (ConfirmDependencies(element) == mrOk) FlipGroupObsolete(node, element);
+  } else {
+    const bool wasObsolete = dm->IsObsolete(ActionTypeClass, key);
+    {
+      const QScopedValueRollback filling(FFilling, true);
+      node->TreeView()->SetSelected(nullptr);
+    }
+    dm->CancelObject(ActionTypeClass, key, false);
+    element->CancelLinks();
+    // The links again as the data hold them now.
+    element->Links.clear();
+    int entry = 0;
+    dm->ObjIterInit(HierarchyClass, entry);
+    while (dm->ObjIterNext(HierarchyClass, entry))
+      if (dm->GetObjRefKey(HierarchyClass, entry, ParentFact) == key &&
+          dm->IsObsolete(HierarchyClass, entry) == dm->IsObsolete(ActionTypeClass, key)) {
+        const int child = dm->GetObjRefKey(HierarchyClass, entry, ChildFact);
+        if (child > 0 && child != IntNull) element->AddOrUpdateLink(entry, FElements.FindOrCreate(child));
+      }
+    element->ChildrenChanged = false;
+    if (FPasteSource && (FPasteSource == node || node->indexOfChild(FPasteSource) >= 0)) FPasteSource = nullptr;
+    delete node;
+    FCurrentNode = nullptr;
+    TTreeNode* again = DoActionGroupParentAndChildren(nullptr, element);
+    if (again && dm->IsObsolete(ActionTypeClass, key) == wasObsolete) {
+      again->TreeView()->SetSelected(again);
+      FCurrentNode = again;
+    }
+  }
+  LoadCurrentObject();
+  ShowGroup();
+  UpdateOpButtons();
+  return true;
+}
+
+void TfrmWorkflow::Rename() {
+  if (!ActionGroupsShown()) {
+    TTreeNode* node = tvCurrent->Selected();
+    if (pgcListView->ActivePage() != tsCurrent || !node || node->Data() == 0) return;
+    tvCurrent->SetFocus();
+    node->EditText();
+    return;
+  }
+  TTreeNode* node = tvCurrentActionGroup->Selected();
+  if (!FEditMode || pgcListViewActionGroup->ActivePage() != tsCurrentActionGroup || !node || node->Data() == 0) return;
+  node->EditText();
+}
+
+void TfrmWorkflow::ToggleObsolete() { ControlRecycling(); }
