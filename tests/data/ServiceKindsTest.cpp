@@ -382,7 +382,7 @@ TEST_F(ActionHierListTest, EntriesAreNumberedByEachNamesLoadAndLockedByTheirPair
   EXPECT_EQ(PairOf(1), Pair(1, 2));
   EXPECT_EQ(PairOf(3), Pair(3, 7));
   EXPECT_EQ(PairOf(4), Pair(3, 9));
-  EXPECT_EQ(L->NextEntryKey(), 5);
+  EXPECT_EQ(L->NextEntryKey(), 18);  // after the starter entries, the workflow's groups included
   EXPECT_EQ(DM()->FindActionHierChild(3, 7), 3);
   EXPECT_EQ(DM()->FindActionHierChild(3, 8), 0);
   EXPECT_TRUE(L->IsObsolete(4));
@@ -524,7 +524,7 @@ TEST_F(ActionHierListTest, ANewEntryTakesItsActionKeyByLockingThePair) {
 
   ASSERT_TRUE(DM()->LockObject(28, WholeClassKey));
   const int key = DM()->NewActionHierObject(3, 0);
-  ASSERT_EQ(key, 5);
+  ASSERT_EQ(key, 18);
   EXPECT_TRUE(L->IsCreated(key) && !L->IsLocked(key));
   L->ClearLastError();
   EXPECT_EQ(DM()->LockObjectEx(28, key), 0);
