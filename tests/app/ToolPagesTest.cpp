@@ -48,6 +48,7 @@
 #include "src/tools/map/MapTool.h"
 #include "src/tools/audit/AuditTool.h"
 #include "src/tools/user/UserTool.h"
+#include "src/tools/escalation/EscalationTool.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 
@@ -79,7 +80,7 @@ const Tool kTools[] = {
     {70, "icon", "icon-tool.htm"},                     {69, "image", "image-tool.htm"},
     {29, "status", "status-tool.htm"},                 {10, "merge-definition", "merge-definition-tool.htm"},
     {24, "import-export-map", "import-export-map-tool.htm"}, {171, "auditing", "auditing-tool.htm"},
-    {56, "user", "user-tool.htm"},
+    {56, "user", "user-tool.htm"},                     {65, "escalation", "escalation-tool.htm"},
 };
 
 QString Where(const QWidget* w) {
@@ -319,6 +320,7 @@ class ToolPagesTest : public MainWindowServerTest {
     RegisterMapTool();
     RegisterAuditTool();
     RegisterUserTool();
+    RegisterEscalationTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();
