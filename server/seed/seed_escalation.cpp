@@ -63,7 +63,7 @@ void Seed(Store& db, const InitSettings&) {
     if (r.Obsolete) values[ObsoleteDate] = LongAgo;
     Put(store, stamp, EscalationClass, r.Key, std::move(values), r.Obsolete);
   }
-  Put(store, stamp, ActionTypeClass, 220,
+  Put(store, stamp, ActionTypeClass, 290,
       {{ActionTypeName, Txt("Escalated Call")},
        {ActionTypeDisplayName, Txt("Escalated Call")},
        {ActionTypeSecurityGroup, Num(4)},

@@ -49,9 +49,9 @@ void SeedFilterClasses(ObjectStore& store, double stamp) {
     int32_t Key;
     const char* Name;
     int32_t Usage, NameFact;
-  } classes[] = {{ShipmentClass, "Shipment", 1, ShipmentRef},
+  } classes[] = {{ShipmentClass, "Haulage", 1, ShipmentRef},
                  {LedgerClass, "LedgerEntry", 1 | 256, LedgerRef},
-                 {RegionClass, "Region", 1 | 16, RegionName}};
+                 {RegionClass, "SalesArea", 1 | 16, RegionName}};
   for (const auto& k : classes) {
     if (store.Exists(1, k.Key)) continue;
     store.Save({1, k.Key,
@@ -86,6 +86,8 @@ void SeedFilterClasses(ObjectStore& store, double stamp) {
                 {20015, int64_t{3}}};
     if (f.Type == TypeText) c.Values[20007] = int64_t{40};
     if (f.RefClass) c.Values[20010] = int64_t{f.RefClass};
+    // A reference to a fact-based class names the fact it shows: the customer's surname.
+    if (f.RefClass == CustomerClass) c.Values[20012] = int64_t{Surname};
     store.Save(c, stamp);
   }
 }

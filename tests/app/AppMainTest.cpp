@@ -452,11 +452,11 @@ TEST_F(AppMainTest, F1OpensTheHelpPageOfItsWindowElseTheContents) {
 
   QTest::keyClick(Window.get(), Qt::Key_F1);
   EXPECT_EQ(page(), QStringLiteral("main-window.htm"));
-  Window->CreateConfigTool(70, 0, 0);  // Icon Tool: no page of its own yet
+  Window->CreateConfigTool(70, 0, 0);  // the Icon Tool, with its page
   TfrmBaseMaint* tool = Window->ActiveConfigTool();
   ASSERT_NE(tool, nullptr);
   QTest::keyClick(tool, Qt::Key_F1);
-  EXPECT_EQ(page(), QStringLiteral("tools.htm"));
+  EXPECT_EQ(page(), QStringLiteral("icon-tool.htm"));
   // A window of the main window without a page of its own: the contents, not its owner's page.
   TForm plain(Window.get());
   QTest::keyClick(&plain, Qt::Key_F1);

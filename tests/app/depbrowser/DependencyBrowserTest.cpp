@@ -153,6 +153,7 @@ TEST_F(DependencyBrowserTest, TheStarterAssembliesAsOneTable) {
     int Dependents, Bases;
   } cases[] = {{Deck, "Deck: upper", 2, 1}, {EngineRoom, "Engine_room", 4, 0}, {SpareAnchor, "Spare anchor", 0, 0},
                {Rivet, "Rivet", 320, 0}};
+  ASSERT_TRUE(DM()->GetNames(Assembly));  // as the tool that shows them has
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Browser()->FocusObj(Assembly, c.Key);

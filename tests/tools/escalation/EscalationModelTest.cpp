@@ -268,7 +268,7 @@ TEST_F(EscalationModelTest, APolicyNeedsAMemberAPeriodAndAnActionAndOnlyOneInUse
   EXPECT_TRUE(M::IsPolicyInUse(model.FindPolicy(CallBack)));
   EXPECT_FALSE(M::IsPolicyInUse(model.FindPolicy(Standard)));
   // An obsolete action type uses nothing.
-  constexpr int EscalatedCall = 220;
+  constexpr int EscalatedCall = 290;  // 220 and up are the workflow's
   ASSERT_TRUE(DM->LockObject(ActionTypeClass, EscalatedCall));
   DM->SetObsolete(ActionTypeClass, EscalatedCall, true);
   EXPECT_FALSE(M::IsPolicyInUse(model.FindPolicy(CallBack)));

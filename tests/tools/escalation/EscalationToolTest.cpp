@@ -64,7 +64,7 @@ TEST_F(EscalationToolTest, TheTreesDetailsAndGridShowThePoliciesReadOnlyUntilLoc
     return items;
   };
   EXPECT_EQ(items(tool->cmbEscPriority), QStringList({"", "High", "Low", "Normal"}));
-  EXPECT_EQ(items(tool->cmbEscReAssign), QStringList({"", "Back Office", "Front Office"}));
+  EXPECT_EQ(items(tool->cmbEscReAssign), QStringList({"", "Back Office", "Front Office", "Night Desk"}));
   EXPECT_EQ(items(tool->cmbEscNotTo), QStringList({"", " <new>", "Overdue Reminder"}));
   EXPECT_EQ(tool->cmbEscPriority->Items().Objects(0), E::NoItem);
 

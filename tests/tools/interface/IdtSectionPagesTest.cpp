@@ -384,7 +384,7 @@ TEST_F(IdtSectionPagesTest, TheTreePagesDragAndDropBoxesStoreTheirFollowUps) {
   EXPECT_EQ(Items(tool->cmbTreeTab_ReferenceSubset), QStringList{""}) << "no subset of the class's own objects";
   EXPECT_TRUE(Items(tool->cmbTreeTab_NodeText).contains(QStringLiteral("AuditProfileName")));
   EXPECT_EQ(tool->cmbTreeTab_NodeText->Text(), QStringLiteral("AuditProfileName"));
-  EXPECT_EQ(Items(tool->cmbTreeTab_DropTrigger), (QStringList{"", "ClientAsk"}));
+  EXPECT_EQ(Items(tool->cmbTreeTab_DropTrigger), (QStringList{"", "Billing Enquiry Watch", "ClientAsk", "Open Billing Enquiry", "Unrelated Alarm"}));
   EXPECT_FALSE(tool->cbTreeTab_Drag->isEnabled()) << "not locked";
 
   Lock(tool);

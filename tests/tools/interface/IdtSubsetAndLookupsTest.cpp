@@ -355,7 +355,7 @@ TEST_F(IdtSubsetTest, NewSummaryViewOfADateRangedClass) {
   Focus(tool->tvCurrent);
   PickClass = Booking;
   tool->New();
-  EXPECT_EQ(Offered, QList<int>({Booking})) << "only date-ranged classes";
+  EXPECT_EQ(Offered, QList<int>({Booking, 1683})) << "only date-ranged classes (1683: the runtime data's Tariff)";
   const TRConfigNode* r = tool->CurrentRecord();
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->Kind, nkSummaryView);

@@ -325,7 +325,7 @@ TEST_F(IdtTabsTest, TheOperationBoxCascades) {
   const int op = DM->GetObjRefKey(ClsTab, 3, f::TabOperation);
   ASSERT_GT(op, 0);
   EXPECT_FALSE(Items(tool->cmbTabsTab_OpType).contains(QStringLiteral("Gap")));
-  EXPECT_EQ(Items(tool->cmbTabsTab_OpAssocTrigger), (QStringList{"", "ClientAsk"}));
+  EXPECT_EQ(Items(tool->cmbTabsTab_OpAssocTrigger), (QStringList{"", "Billing Enquiry Watch", "ClientAsk", "Open Billing Enquiry", "Unrelated Alarm"}));
 
   const struct {
     const char* Case;

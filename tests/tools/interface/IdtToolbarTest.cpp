@@ -454,7 +454,7 @@ TEST_F(IdtToolbarTest, OptionListsFollowTypeAndNode) {
   tool->FillAutoZoomClassList(tool->cmbToolOp_AutoZoomClass);
   EXPECT_EQ(Items(tool->cmbToolOp_AutoZoomClass).size(), 5);
   // The triggers on client request only.
-  EXPECT_EQ(Items(tool->cmbToolOp_Trigger), (QStringList{"", "ClientAsk"}));
+  EXPECT_EQ(Items(tool->cmbToolOp_Trigger), (QStringList{"", "Billing Enquiry Watch", "ClientAsk", "Open Billing Enquiry", "Unrelated Alarm"}));
 
   // The main frame has no view: a SetFactVal operation offers only the empty entry.
   Select(MainFrame(tool));

@@ -1250,13 +1250,13 @@ TEST_F(LayoutBuilderTest, TriggerListsFilledOncePerWindow) {
                                          b->cmbGroupObjectTrigExit, b->cmbCheckBoxTrigger,     b->cmbGroupOnDisplayTrig,
                                          b->cmbFactTrigOnDrop,      b->cmbFactTrigEntry,       b->cmbFactTrigExit,
                                          b->cmbFactTrigClick};
-    for (TComboBox* c : ten) EXPECT_EQ(ItemsOf(c), (QStringList{"", "ClientAsk"})) << c->objectName().toStdString();
+    for (TComboBox* c : ten) EXPECT_EQ(ItemsOf(c), (QStringList{"", "Billing Enquiry Watch", "ClientAsk", "Open Billing Enquiry", "Unrelated Alarm"})) << c->objectName().toStdString();
     EXPECT_TRUE(b->TriggerListsFilled());
     // Another condition type later changes nothing: the lists are not filled again.
     DM->SetObjVal(26, 103, 260003, 9, {});
     Pick(b, ShipmentOverlay);
     Pick(b, WeightPanel);
-    EXPECT_EQ(ItemsOf(b->cmbGroupGroupTrigEntry), (QStringList{"", "ClientAsk"}));
+    EXPECT_EQ(ItemsOf(b->cmbGroupGroupTrigEntry), (QStringList{"", "Billing Enquiry Watch", "ClientAsk", "Open Billing Enquiry", "Unrelated Alarm"}));
 
     EXPECT_TRUE(b->cmbGroupGroupTrigEntry->isEnabled());
     EXPECT_FALSE(b->cmbGroupObjectTrigEntry->isEnabled()) << "a panel has no object triggers";
@@ -1305,7 +1305,7 @@ class LayoutBuilderOlderServerTest : public LayoutBuilderTest {
     ExecOnDb(FServer->DbFile(),
              "DELETE FROM object_values WHERE class_key = 2 AND object_key IN (1460, 1461);"
              "DELETE FROM objects WHERE class_key = 2 AND object_key IN (1460, 1461);"
-             "UPDATE object_values SET value = 9 WHERE class_key = 26 AND object_key = 103 AND attr = 260003;");
+             "UPDATE object_values SET value = 9 WHERE class_key = 26 AND object_key IN (103, 121, 122, 123) AND attr = 260003;");
   }
 };
 

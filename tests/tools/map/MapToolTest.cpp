@@ -32,8 +32,8 @@ TEST_F(MapToolTest, OpensFromToolBarAndMenuWithEveryMapUnderItsClass) {
         {SystemMap, "current/Customer/System Customers"},
         {Unfinished, "current/Customer/Unfinished"},
         {OldCustomers, "obsolete/Customer/Old Customers"},
-        {Shipments, "current/Shipment/Shipments"},
-        {Regions, "current/Region/Regions"},  // a static class qualifies
+        {Shipments, "current/Haulage/Shipments"},
+        {Regions, "current/SalesArea/Regions"},  // a static class qualifies
         {LedgerExport, "nowhere"},            // an external one does not
     };
     for (const auto& r : rows) EXPECT_EQ(PlaceOf(tool, r.Key), QString::fromLatin1(r.Place)) << r.Key;
@@ -192,11 +192,11 @@ TEST_F(MapToolTest, ObsoleteRestoreUndoAndCancelMoveTheNodes) {
   SelectMap(tool, Shipments);
   tool->ControlRecycling();
   EXPECT_TRUE(DM()->IsObsolete(MapClass, Shipments));
-  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("obsolete/Shipment/Shipments"));
+  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("obsolete/Haulage/Shipments"));
   SelectMap(tool, Shipments);
   tool->ControlRecycling();
   EXPECT_FALSE(DM()->IsObsolete(MapClass, Shipments));
-  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("current/Shipment/Shipments"));
+  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("current/Haulage/Shipments"));
   EXPECT_EQ(tool->ClassNode(tool->tvObsolete, 2424), nullptr);
 
   // Made obsolete, then Undo: reloaded from the server and back in the Current tree.
