@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/ImgList.h"
 #include "src/shared/data/QvdNotifier.h"
 #include "src/shared/data/QvdObjectClass.h"
 
@@ -20,6 +21,8 @@ class TQvdFactDef;
 namespace qvd {
 constexpr int ClassDefs = 1, FactDefs = 2, ConfigDefs = 3, SearchDefs = 7, ParameterDefs = 8, CalendarDefs = 9,
               TemplateDefs = 10, OperationDefs = 52;
+// Sides of the pictures in the cache's four picture lists.
+constexpr int ImageLargeSize = 20, ImageSmallSize = 14, ImageMediumSize = 16, ImageBigSize = 40;
 }  // namespace qvd
 
 class TQvdCache : public TObject {
@@ -57,6 +60,8 @@ class TQvdCache : public TObject {
   TDateTime EffDate = 0;
   bool NotificationsSuspended = false;
   TQvdCacheNotifier Notifier{this};
+  // The pictures of image values, by side (see qvd::Image*Size).
+  TImageList ImageLarge, ImageSmall, ImageMedium, ImageBig;
 
  private:
   std::map<int, std::unique_ptr<TQvdObjectClass>> FClasses;
