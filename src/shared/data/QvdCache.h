@@ -43,6 +43,8 @@ class TQvdCache : public TObject {
   TQvdStructObjectClass* StructClass(int classKey) const;
   // The definition of a fact, or null.
   TQvdFactDef* GetFactDef(int factKey) const;
+  // The place of icon iconKey's picture in the picture lists; -1 when it has none.
+  int GetImageIndex(int iconKey);
 
   // The result handler of the cache's requests: stores the objects a request
   // returned. Inert until result handling comes; tests may hook it.
