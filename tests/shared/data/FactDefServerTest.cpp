@@ -226,4 +226,18 @@ TEST_F(FactDefinitions, AnIconsPictureIsAskedForOnce) {
   EXPECT_EQ(Calls("KNX_ObjGetData2"), 2);
 }
 
+TEST_F(FactDefinitions, TypedNamesBecomeKeysWithOneLookupPerText) {
+  Facts()->ReLoadKeys({TerritoryRef});
+  Mark();
+  TQvdFactObj* gadget = Cache->GetFactObjClass(Gadget)->FactObj(1, true);
+  TQvdFactVal* v = gadget->GetFactValByKey(TerritoryRef, false);
+  v->SetData(QStringLiteral("South"));
+  EXPECT_EQ(v->ValueAsInt(), 2);
+  v->SetData(QStringLiteral("North"));
+  v->SetData(QStringLiteral("South"));
+  EXPECT_EQ(v->ValueAsInt(), 2);
+  EXPECT_EQ(Calls("KPL_GetRefKey"), 2);
+  EXPECT_TRUE(Messages.empty());
+}
+
 }  // namespace
