@@ -5,8 +5,8 @@
 // out of date order; and a warning rule: a consignment's reference "WARN" is
 // answered with a warning. "Gadget" (1684), cached, has a fact of every type
 // the server sends, an indicator, references to a territory (typed back by
-// name), to an icon and to the searches; icons 12 (a 40-pixel picture) and
-// 13 (none).
+// name), to an icon and to the searches, and a subset of its parts ("Part",
+// 1686, not cached); icons 12 (a 40-pixel picture) and 13 (none).
 #include <cstdio>
 #include <string>
 
@@ -43,6 +43,7 @@ std::map<int32_t, StoredValue> TextFact(const char* name, int32_t ownerClass) {
 constexpr int32_t Gadget = 1684, GadgetName = 16841, IconClass = 70, IconPicture = 219;
 constexpr int32_t FactDisplayFormat = 20006, FactEditMask = 20030, FactKind = 20044, DerivedIndicator = 7;
 constexpr int32_t SearchClass = 7;
+constexpr int32_t Part = 1686, PartName = 16861, PartGadget = 16862;
 
 // A 40 x 40 BMP (24 bits) as Base64: red on the top row, blue elsewhere.
 std::string IconBmpBase64() {
@@ -104,7 +105,7 @@ void SeedGadgets(ObjectStore& store, double stamp) {
       {16851, "GadgetTerritory", TypeReference, Territory, TerritoryName},
       {16852, "GadgetCode", 12},
       {16853, "GadgetRule", 13},
-      {16854, "GadgetOutlets", 14, Outlet},
+      {16854, "GadgetParts", 14, Part, PartGadget},
       {16855, "GadgetLevel", 2},
       {16856, "GadgetIcon", TypeReference, IconClass},
       {16857, "GadgetSearch", TypeReference, SearchClass},
@@ -120,6 +121,16 @@ void SeedGadgets(ObjectStore& store, double stamp) {
     Put(store, stamp, ClassOfFacts, r.Key, v);
   }
   Put(store, stamp, Gadget, 1, {{GadgetName, Txt("Sprocket")}, {16851, Num(1)}, {16856, Num(12)}});
+  Put(store, stamp, Gadget, 2, {{GadgetName, Txt("Widget")}});
+
+  // Parts name their gadget; gadget 1 has three, gadget 2 none.
+  Put(store, stamp, ClassOfClasses, Part, seed::ClassValues("Part", facts::UsageFactBased, PartName));
+  Put(store, stamp, ClassOfFacts, PartName, TextFact("PartName", Part));
+  auto partGadget = seed::FactValues("PartGadget", TypeReference, Part);
+  partGadget[facts::FactRefClass] = Num(Gadget);
+  Put(store, stamp, ClassOfFacts, PartGadget, partGadget);
+  for (int i = 1; i <= 3; ++i)
+    Put(store, stamp, Part, i, {{PartName, Txt(i == 1 ? "Cog" : i == 2 ? "Axle" : "Spring")}, {PartGadget, Num(1)}});
 
   Put(store, stamp, ClassOfFacts, IconPicture, seed::FactValues("IconPicture", 5, IconClass));
   Put(store, stamp, IconClass, 12, {{221, Txt("Gadget")}, {IconPicture, IconBmpBase64()}});

@@ -43,6 +43,15 @@ class TQvdFactValBinRef : public TQvdFactVal {
 
   // Releases every listed object and empties the list.
   void ReleaseList();
+  // The linked objects, fetched when the list is not current. A call made
+  // while a retrieval runs (from a notification) only copies the list.
+  bool GetObjects(const std::vector<TQvdFactDef*>* factDefs, std::vector<TQvgObjectDetails>* outList,
+                  bool notifyCache, bool force, TDateTime asAt, bool second, bool alwaysRefresh = false,
+                  int rootClassKey = 0, int rootObjKey = 0, bool checkDateRanged = false);
+  // serviceType 3 fills Links (holding their objects), 6 SecondLinks. A
+  // failed request leaves the target empty and what Links held released.
+  bool RetrieveFromServer(const std::vector<TQvdFactDef*>* factDefs, bool notifyCache, int serviceType,
+                          TDateTime asAt, int rootClassKey, int rootObjKey);
 
   int32_t LinkCount = 0;
   std::vector<TQvgObjectDetails> Links;
@@ -59,4 +68,5 @@ class TQvdFactValBinRef : public TQvdFactVal {
  private:
   bool CountsIgnored() const { return Retrieving && !AllowUpdate; }
   TQvdBaseObj* ObjectOf(const TQvgObjectDetails& entry) const;
+  bool LinkedDateRanged() const;
 };

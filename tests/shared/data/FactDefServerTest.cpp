@@ -9,6 +9,7 @@
 #include "src/shared/data/QvdFactDefClass.h"
 #include "src/shared/data/QvdFactRef.h"
 #include "src/shared/data/QvdFactTypes.h"
+#include "src/shared/global/QvgCacheStream.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgFuncs.h"
 
@@ -19,7 +20,7 @@ constexpr int Gadget = 1684, Territory = 1681, Outlet = 1682, Icons = 70, Search
 constexpr int GadgetName = 16841, Active = 16842, Count = 16843, Notes = 16844, Photo = 16845, Weight = 16846,
               Share = 16847, Price = 16848, Made = 16849, Lead = 16850, TerritoryRef = 16851, Code = 16852,
               Rule = 16853, Outlets = 16854, Level = 16855, IconRef = 16856, SearchRef = 16857;
-constexpr int TerritoryName = 16811, IconPicture = 219;
+constexpr int TerritoryName = 16811, IconPicture = 219, Parts = 1686;
 const std::vector<int> AllGadgetFacts = {GadgetName, Active, Count, Notes, Photo,  Weight, Share,   Price,    Made,
                                          Lead,       TerritoryRef, Code, Rule, Outlets, Level, IconRef, SearchRef};
 
@@ -38,6 +39,7 @@ class FactDefinitions : public CommServerTest {
     AddClass(*Cache, Territory, true, QStringLiteral("Territory"))->DisplayNameFactKey = TerritoryName;
     AddClass(*Cache, Outlet, true, QStringLiteral("Outlet"));
     AddClass(*Cache, Icons, true, QStringLiteral("Icon"));
+    AddClass(*Cache, Parts, false, QStringLiteral("Part"));
     Cache->StructClass(Searches)->Structured = true;
     Cache->OnRequestResultsHook = [this](TQvcRemoteProc* r) { ApplyObjData(*Cache, r); };
   }
@@ -127,7 +129,7 @@ TEST_F(FactDefinitions, EveryTypeIsBuiltFromTheServersRowsInOneBatchOrOneByOne) 
     EXPECT_EQ(Def(Count)->EditMask, QStringLiteral("#####"));
     auto* ref = static_cast<TQvdFactDefRef*>(Def(TerritoryRef));
     EXPECT_EQ(std::tuple(ref->RefClassKey(), ref->DisplayFactKey), std::tuple(Territory, TerritoryName));
-    EXPECT_EQ(static_cast<TQvdFactDefBinRef*>(Def(Outlets))->LinkedClassKey, Outlet);
+    EXPECT_EQ(static_cast<TQvdFactDefBinRef*>(Def(Outlets))->LinkedClassKey, Parts);
     EXPECT_EQ(Def(IconRef)->RefClassKey(), Icons);
     EXPECT_TRUE(Messages.empty());
   }
@@ -238,6 +240,125 @@ TEST_F(FactDefinitions, TypedNamesBecomeKeysWithOneLookupPerText) {
   EXPECT_EQ(v->ValueAsInt(), 2);
   EXPECT_EQ(Calls("KPL_GetRefKey"), 2);
   EXPECT_TRUE(Messages.empty());
+}
+
+// ---- Reference subsets ----------------------------------------------------------------
+
+class Subsets : public FactDefinitions {
+ protected:
+  void SetUp() override {
+    FactDefinitions::SetUp();
+    Facts()->ReLoadKeys({GadgetName, Outlets});
+    Mark();
+  }
+  TQvdFactValBinRef* Subset(int gadget, int count) {
+    TQvdFactObj* owner = Cache->GetFactObjClass(Gadget)->FactObj(gadget, true);
+    owner->LastStamp = 46000.5;
+    auto* v = static_cast<TQvdFactValBinRef*>(owner->GetFactValByKey(Outlets, false));
+    v->SetValue(0, count, QString(), 0);
+    return v;
+  }
+  std::vector<int> Keys(const std::vector<TQvgObjectDetails>& list) {
+    std::vector<int> out;
+    for (const auto& e : list) out.push_back(e.ObjectKey);
+    return out;
+  }
+  // How many holders each part has.
+  std::vector<int> Held() {
+    std::vector<int> out;
+    std::vector<TQvdBaseObj*> all;
+    Cache->GetFactObjClass(Parts)->GetAllObjects(all);
+    for (TQvdBaseObj* o : all) out.push_back(o->RefCount);
+    return out;
+  }
+};
+
+TEST_F(Subsets, TheListIsFetchedOnlyWhenItIsNotCurrent) {
+  std::vector<TQvgObjectDetails> out{TQvgObjectDetails(1, 1, 0, 0)};
+  // A count of 0: empty, without asking.
+  TQvdFactValBinRef* none = Subset(2, 0);
+  EXPECT_TRUE(none->GetObjects(nullptr, &out, false, false, 0, false));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(none->ListLoaded);
+  EXPECT_EQ(Calls("KNX_ObjGetData2"), 0);
+
+  TQvdFactValBinRef* v = Subset(1, 3);
+  EXPECT_TRUE(v->GetObjects(nullptr, &out, false, false, 0, false));
+  EXPECT_EQ(Keys(out), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Calls("KNX_ObjGetData2"), 1);
+  EXPECT_EQ(Held(), (std::vector<int>{1, 1, 1}));
+  // Complete and the owner unchanged: from the list.
+  EXPECT_TRUE(v->GetObjects(nullptr, &out, false, false, 0, false));
+  EXPECT_EQ(Calls("KNX_ObjGetData2"), 1);
+  // The owner refreshed: asked again, and the parts held once still.
+  v->Owner->LastStamp = 46001.0;
+  EXPECT_TRUE(v->GetObjects(nullptr, &out, false, false, 0, false));
+  EXPECT_EQ(Calls("KNX_ObjGetData2"), 2);
+  EXPECT_EQ(Keys(out), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Held(), (std::vector<int>{1, 1, 1}));
+  // A new count from the server lets the parts go: held by nothing, they are freed.
+  v->SetValue(0, 4, QString(), 0);
+  EXPECT_EQ(Held(), std::vector<int>());
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(Subsets, ANestedCallDuringARetrievalGetsACopy) {
+  TQvdFactValBinRef* v = Subset(1, 3);
+  std::vector<TQvgObjectDetails> inner;
+  bool innerResult = false, retrievingInside = false;
+  // The cache hears of the request's results while the retrieval still runs.
+  Cache->OnRequestResultsHook = [&](TQvcRemoteProc*) {
+    innerResult = v->GetObjects(nullptr, &inner, false, true, 0, false);
+    retrievingInside = v->Retrieving;
+  };
+  std::vector<TQvgObjectDetails> outer;
+  EXPECT_TRUE(v->GetObjects(nullptr, &outer, true, false, 0, false));
+  EXPECT_TRUE(innerResult);
+  EXPECT_TRUE(retrievingInside);
+  EXPECT_EQ(Keys(inner), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Keys(outer), (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(v->Retrieving);
+  EXPECT_EQ(Calls("KNX_ObjGetData2"), 1);
+  // A count the server sends meanwhile is ignored; with AllowUpdate it counts.
+  Cache->OnRequestResultsHook = [&](TQvcRemoteProc*) { v->SetValue(0, 9, QString(), 0); };
+  v->GetObjects(nullptr, nullptr, true, true, 0, false);
+  EXPECT_EQ(v->LinkCount, 3);
+}
+
+TEST_F(Subsets, ARefusedRetrievalEmptiesTheListAndLetsItsObjectsGo) {
+  TQvdFactValBinRef* v = Subset(1, 3);
+  v->GetObjects(nullptr, nullptr, false, false, 0, false);
+  ASSERT_EQ(Held(), (std::vector<int>{1, 1, 1}));
+  FailNext("KNX_ObjGetData2", 1, QStringLiteral("No subsets today."));
+  v->Owner->LastStamp = 46002.0;
+  std::vector<TQvgObjectDetails> out;
+  EXPECT_FALSE(v->GetObjects(nullptr, &out, false, false, 0, false));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(v->Links.empty());
+  EXPECT_EQ(Held(), std::vector<int>());
+  EXPECT_FALSE(v->Retrieving);
+  EXPECT_EQ(v->LastErrorText, QStringLiteral("No subsets today."));
+}
+
+TEST_F(Subsets, ACachedOwnerStreamsItsListAnotherOnlyItsCount) {
+  TQvdFactValBinRef* v = Subset(1, 3);
+  ASSERT_TRUE(v->HoldsList);
+  v->GetObjects(nullptr, nullptr, false, false, 0, false);
+  TRCacheStream stream;
+  v->WriteSelf(stream);
+  v->HoldsList = false;
+  v->WriteSelf(stream);
+  stream.SetPosition(0);
+  TQvdFactValBinRef* back = Subset(2, 0);
+  back->ReadSelf(stream);
+  EXPECT_EQ(Keys(back->Links), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(back->LinkCount, 3);
+  EXPECT_EQ(Held(), (std::vector<int>{2, 2, 2}));
+  back->ReadSelf(stream);
+  EXPECT_TRUE(back->Links.empty());
+  EXPECT_EQ(back->LinkCount, 3);
+  EXPECT_EQ(Held(), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(stream.Position(), stream.Bytes().size());
 }
 
 }  // namespace
