@@ -132,9 +132,10 @@ void SeedGadgets(ObjectStore& store, double stamp) {
   for (int i = 1; i <= 3; ++i)
     Put(store, stamp, Part, i, {{PartName, Txt(i == 1 ? "Cog" : i == 2 ? "Axle" : "Spring")}, {PartGadget, Num(1)}});
 
-  Put(store, stamp, ClassOfFacts, IconPicture, seed::FactValues("IconPicture", 5, IconClass));
-  Put(store, stamp, IconClass, 12, {{221, Txt("Gadget")}, {IconPicture, IconBmpBase64()}});
-  Put(store, stamp, IconClass, 13, {{221, Txt("Blank")}});
+  // Obsolete long ago, so the tools' icon lists stay as they were; they are still read by key.
+  const double longAgo = 45000;
+  Put(store, stamp, IconClass, 12, {{221, Txt("Gadget")}, {IconPicture, IconBmpBase64()}, {222, longAgo}}, true);
+  Put(store, stamp, IconClass, 13, {{221, Txt("Blank")}, {222, longAgo}}, true);
 }
 
 void Seed(Store& db, const InitSettings&) {
