@@ -2,6 +2,7 @@
 // by type from the server's rows, in one batch from 7.00.00.00 on and one
 // request per fact below it; rows it refuses; and pictures of icon facts.
 #include "comm/CommTestSupport.h"
+#include "support/WireSession.h"
 #include "shared/data/QvdTestSupport.h"
 #include "src/comm/QvcCacheRPCs.h"
 #include "src/shared/data/QvdFactBinRef.h"
@@ -152,6 +153,38 @@ TEST_F(FactDefinitions, AReloadReplacesTheDefinitionsOfTheKeysItNames) {
   Facts()->ReLoadKeys({GadgetName, 99999});
   EXPECT_NE(Def(GadgetName), nullptr);
   EXPECT_EQ(Def(99999), nullptr);
+}
+
+TEST_F(FactDefinitions, AFactAnotherAdministratorRetypedIsReadWithItsNewTypeAtTheNextReload) {
+  Facts()->ReLoadKeys({Lead});
+  ASSERT_EQ(std::string(Def(Lead)->ClassName()), "TQvdFactDefPeriod");
+  // Another session describes the fact anew as a decimal: its read sent back with the type changed.
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("retyper"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_FAC"), 2}}));
+  using W = WireSession;
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(Server(), "retyper", error)) << error;
+  std::vector<nqw::wire::Value> read;
+  ASSERT_EQ(other.Call("KVO_GetFullFctEx5", {W::Int(other.SessionId), W::Int(Lead), W::Int(0), W::Text("RES_NULL"),
+                                              W::Text("RES_NULL")}, &read), 0) << other.ErrorText();
+  ASSERT_GT(read.size(), 45u);
+  std::map<size_t, nqw::wire::Value> given{{2, W::Int(1)}, {37, W::Ints({0})}};
+  for (size_t q = 3; q <= 9; ++q) given[q] = read.at(q - 1);
+  for (size_t q = 10; q <= 35; ++q) given[q] = read.at(q);
+  given[36] = W::Texts({read.at(38).Text});
+  for (size_t q = 38; q <= 44; ++q) given[q] = read.at(q + 1);
+  given[7] = W::Ints({6});
+  ASSERT_TRUE(other.CommitDefine(2, Lead, "KVO_DefineFactEx3", given, &error)) << error;
+  // The definition held is the old one until the next reload of its key.
+  EXPECT_EQ(Def(Lead)->FactType, 10);
+  Facts()->ReLoadKeys({Lead});
+  EXPECT_EQ(std::string(Def(Lead)->ClassName()), "TQvdFactDefDec");
+  EXPECT_EQ(Def(Lead)->FactType, 6);
+  EXPECT_EQ(Cache->GetFactObjClass(Gadget)->FactDefs, (std::vector<TQvdFactDef*>{Def(Lead)}));
+  // Back as it was for the suite's other tests.
+  given[7] = W::Ints({10});
+  ASSERT_TRUE(other.CommitDefine(2, Lead, "KVO_DefineFactEx3", given, &error)) << error;
+  other.Logout();
 }
 
 TEST_F(FactDefinitions, RowsTheContainerRefusesEndTheReload) {
