@@ -3,7 +3,10 @@
 // cached too, an outlet naming its territory through a reference; "Tariff"
 // (1683), a date-ranged class whose object 990210 has three versions stored
 // out of date order; and a warning rule: a consignment's reference "WARN" is
-// answered with a warning.
+// answered with a warning. "Gadget" (1684), cached, has a fact of every type
+// the server sends, an indicator, references to a territory (typed back by
+// name), to an icon and to the searches, and a subset of its parts ("Part",
+// 1686, not cached); icons 12 (a 40-pixel picture) and 13 (none).
 #include <cstdio>
 #include <string>
 
@@ -35,6 +38,104 @@ std::map<int32_t, StoredValue> TextFact(const char* name, int32_t ownerClass) {
   auto v = seed::FactValues(name, TypeText, ownerClass);
   v[FactLength] = Num(40);
   return v;
+}
+
+constexpr int32_t Gadget = 1684, GadgetName = 16841, IconClass = 70, IconPicture = 219;
+constexpr int32_t FactDisplayFormat = 20006, FactEditMask = 20030, FactKind = 20044, DerivedIndicator = 7;
+constexpr int32_t SearchClass = 7;
+constexpr int32_t Part = 1686, PartName = 16861, PartGadget = 16862;
+
+// A 40 x 40 BMP (24 bits) as Base64: red on the top row, blue elsewhere.
+std::string IconBmpBase64() {
+  const int side = 40, row = side * 3, size = 54 + row * side;
+  std::string b(static_cast<size_t>(size), '\0');
+  auto put32 = [&b](int at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, side);
+  put32(22, side);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, row * side);
+  for (int y = 0; y < side; ++y)  // bottom-up rows: the last one is the top
+    for (int x = 0; x < side; ++x) {
+      const size_t at = static_cast<size_t>(54 + y * row + x * 3);
+      const bool top = y == side - 1;
+      b[at] = static_cast<char>(top ? 0 : 255);  // blue
+      b[at + 2] = static_cast<char>(top ? 255 : 0);  // red
+    }
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < b.size(); i += 3) {
+    const uint32_t n = (static_cast<uint8_t>(b[i]) << 16) | (i + 1 < b.size() ? static_cast<uint8_t>(b[i + 1]) << 8 : 0) |
+                       (i + 2 < b.size() ? static_cast<uint8_t>(b[i + 2]) : 0);
+    out += abc[(n >> 18) & 63];
+    out += abc[(n >> 12) & 63];
+    out += i + 1 < b.size() ? abc[(n >> 6) & 63] : '=';
+    out += i + 2 < b.size() ? abc[n & 63] : '=';
+  }
+  return out;
+}
+
+void SeedGadgets(ObjectStore& store, double stamp) {
+  Put(store, stamp, ClassOfClasses, Gadget, seed::ClassValues("Gadget", facts::UsageFactBased | UsageCached, GadgetName));
+  struct Row {
+    int32_t Key;
+    const char* Name;
+    int32_t Type;
+    int32_t RefClass = 0;
+    int32_t RefFact = 0;
+  };
+  const Row rows[] = {
+      {GadgetName, "GadgetName", TypeText},
+      {16842, "GadgetActive", 1},
+      {16843, "GadgetCount", 2},
+      {16844, "GadgetNotes", 4},
+      {16845, "GadgetPhoto", 5},
+      {16846, "GadgetWeight", TypeDecimal},
+      {16847, "GadgetShare", 7},
+      {16848, "GadgetPrice", 8},
+      {16849, "GadgetMade", TypeDate},
+      {16850, "GadgetLead", 10},
+      {16851, "GadgetTerritory", TypeReference, Territory, TerritoryName},
+      {16852, "GadgetCode", 12},
+      {16853, "GadgetRule", 13},
+      {16854, "GadgetParts", 14, Part, PartGadget},
+      {16855, "GadgetLevel", 2},
+      {16856, "GadgetIcon", TypeReference, IconClass},
+      {16857, "GadgetSearch", TypeReference, SearchClass},
+  };
+  for (const Row& r : rows) {
+    auto v = r.Type == TypeText ? TextFact(r.Name, Gadget) : seed::FactValues(r.Name, r.Type, Gadget);
+    if (r.RefClass) v[facts::FactRefClass] = Num(r.RefClass);
+    if (r.RefFact) v[facts::FactRefFact] = Num(r.RefFact);
+    if (r.Key == 16846) v[FactDisplayFormat] = Txt("#,##0.00");
+    if (r.Key == 16849) v[FactDisplayFormat] = Txt("dd/mm/yyyy hh:nn");
+    if (r.Key == 16843) v[FactEditMask] = Txt("#####");
+    if (r.Key == 16855) v[FactKind] = Num(DerivedIndicator);
+    Put(store, stamp, ClassOfFacts, r.Key, v);
+  }
+  Put(store, stamp, Gadget, 1, {{GadgetName, Txt("Sprocket")}, {16851, Num(1)}, {16856, Num(12)}});
+  Put(store, stamp, Gadget, 2, {{GadgetName, Txt("Widget")}});
+
+  // Parts name their gadget; gadget 1 has three, gadget 2 none.
+  Put(store, stamp, ClassOfClasses, Part, seed::ClassValues("Part", facts::UsageFactBased, PartName));
+  Put(store, stamp, ClassOfFacts, PartName, TextFact("PartName", Part));
+  auto partGadget = seed::FactValues("PartGadget", TypeReference, Part);
+  partGadget[facts::FactRefClass] = Num(Gadget);
+  Put(store, stamp, ClassOfFacts, PartGadget, partGadget);
+  for (int i = 1; i <= 3; ++i)
+    Put(store, stamp, Part, i, {{PartName, Txt(i == 1 ? "Cog" : i == 2 ? "Axle" : "Spring")}, {PartGadget, Num(1)}});
+
+  // Obsolete long ago, so the tools' icon lists stay as they were; they are still read by key.
+  const double longAgo = 45000;
+  Put(store, stamp, IconClass, 12, {{221, Txt("Gadget")}, {IconPicture, IconBmpBase64()}, {222, longAgo}}, true);
+  Put(store, stamp, IconClass, 13, {{221, Txt("Blank")}, {222, longAgo}}, true);
 }
 
 void Seed(Store& db, const InitSettings&) {
@@ -78,6 +179,8 @@ void Seed(Store& db, const InitSettings&) {
         (1683, 990210, -1, 2, 0, 46002.0), (1683, 990210, -1, 2, 16831, 'Second');
     )sql");
   }
+
+  SeedGadgets(store, stamp);
 
   Query q = db.Sql("SELECT COUNT(*) FROM warning_rules WHERE class_key = 1610 AND fact_key = 16102");
   if (q.Next() && q.Int(0) == 0)

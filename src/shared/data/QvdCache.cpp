@@ -1,6 +1,8 @@
 #include "src/shared/data/QvdCache.h"
 
 #include "src/shared/data/QvdFact.h"
+#include "src/shared/data/QvdFactBlob.h"
+#include "src/shared/data/QvdFactDefClass.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgTrace.h"
@@ -15,7 +17,8 @@ TraceContext Ctx(const TQvdCache* cache) { return {TQvdCache::StaticClass(), cac
 
 TQvdCache::TQvdCache() : ServerTime(ServerNow) {
   g_QvdCache = this;
-  for (int key : {qvd::ClassDefs, qvd::FactDefs, qvd::ConfigDefs, qvd::SearchDefs, qvd::ParameterDefs,
+  RegisterObjClass(std::make_unique<TQvdFactDefClass>(this, qvd::FactDefs));
+  for (int key : {qvd::ClassDefs, qvd::ConfigDefs, qvd::SearchDefs, qvd::ParameterDefs,
                   qvd::CalendarDefs, qvd::TemplateDefs, qvd::OperationDefs})
     RegisterObjClass(std::make_unique<TQvdStructObjectClass>(this, key));
 }
@@ -97,4 +100,13 @@ void TQvdCache::LeaveRelease() {
     dead.clear();
   }
   --FReleaseDepth;
+}
+
+int TQvdCache::GetImageIndex(int iconKey) {
+  TraceScope trace("GetImageIndex", Ctx(this));
+  constexpr int IconClass = 70, IconPicture = 219;
+  TQvdFactObjectClass* icons = iconKey < 1 ? nullptr : GetFactObjClass(IconClass);
+  TQvdFactObj* icon = icons ? icons->FactObj(iconKey, true) : nullptr;
+  auto* picture = dynamic_cast<TQvdFactValImage*>(icon ? icon->GetFactValByKey(IconPicture, false) : nullptr);
+  return picture ? picture->ListIndex(iconKey) : -1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/ImgList.h"
 #include "src/shared/data/QvdNotifier.h"
 #include "src/shared/data/QvdObjectClass.h"
 
@@ -20,6 +21,8 @@ class TQvdFactDef;
 namespace qvd {
 constexpr int ClassDefs = 1, FactDefs = 2, ConfigDefs = 3, SearchDefs = 7, ParameterDefs = 8, CalendarDefs = 9,
               TemplateDefs = 10, OperationDefs = 52;
+// Sides of the pictures in the cache's four picture lists.
+constexpr int ImageLargeSize = 20, ImageSmallSize = 14, ImageMediumSize = 16, ImageBigSize = 40;
 }  // namespace qvd
 
 class TQvdCache : public TObject {
@@ -40,6 +43,8 @@ class TQvdCache : public TObject {
   TQvdStructObjectClass* StructClass(int classKey) const;
   // The definition of a fact, or null.
   TQvdFactDef* GetFactDef(int factKey) const;
+  // The place of icon iconKey's picture in the picture lists; -1 when it has none.
+  int GetImageIndex(int iconKey);
 
   // The result handler of the cache's requests: stores the objects a request
   // returned. Inert until result handling comes; tests may hook it.
@@ -57,6 +62,8 @@ class TQvdCache : public TObject {
   TDateTime EffDate = 0;
   bool NotificationsSuspended = false;
   TQvdCacheNotifier Notifier{this};
+  // The pictures of image values, by side (see qvd::Image*Size).
+  TImageList ImageLarge, ImageSmall, ImageMedium, ImageBig;
 
  private:
   std::map<int, std::unique_ptr<TQvdObjectClass>> FClasses;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/data/QvdCache.h"
 #include "src/shared/data/QvdFact.h"
 #include "src/shared/global/QvgException.h"
@@ -86,4 +87,25 @@ inline int MsgNoOf(const std::function<void()>& action) {
     return e.MsgNo;
   }
   return 0;
+}
+
+// Stands in for the cache's result handling still to come: the values an
+// object-data request returned go into the cache's objects. False for other requests.
+inline bool ApplyObjData(TQvdCache& cache, TQvcRemoteProc* request) {
+  auto* rpc = dynamic_cast<TQvcRPC_GetRawData*>(request);
+  if (!rpc) return false;
+  const QVariantList classes = rpc->ObjClassKeys.toList(), keys = rpc->ObjKeys.toList(),
+                     counts = rpc->ObjFactCounts.toList(), facts = rpc->FactKeys.toList(),
+                     ints = rpc->FactIntVals.toList(), texts = rpc->FactStrVals.toList(),
+                     decs = rpc->FactDecVals.toList(), states = rpc->FactStates.toList();
+  int f = 0;
+  for (int i = 0; i < rpc->ObjCount; ++i) {
+    TQvdFactObjectClass* c = cache.GetFactObjClass(classes.at(i).toInt());
+    TQvdFactObj* obj = c ? c->FactObj(keys.at(i).toInt(), true) : nullptr;
+    for (int k = 0; k < counts.at(i).toInt(); ++k, ++f)
+      if (TQvdFactVal* v = obj ? obj->GetFactValByKey(facts.at(f).toInt(), false) : nullptr)
+        v->SetValue(static_cast<quint16>(states.at(f).toInt()), ints.at(f).toInt(), texts.at(f).toString(),
+                    decs.at(f).toDouble());
+  }
+  return true;
 }

@@ -30,26 +30,11 @@ class CacheLoads : public CommServerTest {
     Currencies = AddClass(*Cache, Currency, true, QStringLiteral("Currency"));
     AddFact(*Cache, CurrencyName, Currency, Text);
     AddFact(*Cache, CurrencyRate, Currency, Decimal);
-    // Stands in for the result handling still to come: the returned values go
-    // into the cached objects.
     Cache->OnRequestResultsHook = [this](TQvcRemoteProc* request) {
-      auto* rpc = dynamic_cast<TQvcRPC_GetRawData*>(request);
-      if (!rpc) return;
-      Requests.push_back({rpc->RetrievalType, rpc->InputObjects.mid(0, rpc->InputObjectCount),
-                          rpc->InputFacts.mid(0, rpc->InputFactCount)});
-      const QVariantList classes = rpc->ObjClassKeys.toList(), keys = rpc->ObjKeys.toList(),
-                         counts = rpc->ObjFactCounts.toList(), facts = rpc->FactKeys.toList(),
-                         ints = rpc->FactIntVals.toList(), texts = rpc->FactStrVals.toList(),
-                         decs = rpc->FactDecVals.toList(), states = rpc->FactStates.toList();
-      int f = 0;
-      for (int i = 0; i < rpc->ObjCount; ++i) {
-        TQvdFactObjectClass* c = Cache->GetFactObjClass(classes.at(i).toInt());
-        TQvdFactObj* obj = c ? c->FactObj(keys.at(i).toInt(), true) : nullptr;
-        for (int k = 0; k < counts.at(i).toInt(); ++k, ++f)
-          if (TQvdFactVal* v = obj ? obj->GetFactValByKey(facts.at(f).toInt(), false) : nullptr)
-            v->SetValue(static_cast<quint16>(states.at(f).toInt()), ints.at(f).toInt(), texts.at(f).toString(),
-                        decs.at(f).toDouble());
-      }
+      if (auto* rpc = dynamic_cast<TQvcRPC_GetRawData*>(request))
+        Requests.push_back({rpc->RetrievalType, rpc->InputObjects.mid(0, rpc->InputObjectCount),
+                            rpc->InputFacts.mid(0, rpc->InputFactCount)});
+      ApplyObjData(*Cache, request);
     };
   }
   void TearDown() override {
