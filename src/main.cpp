@@ -40,6 +40,7 @@
 #include "src/tools/mergedef/MergeDefTool.h"
 #include "src/tools/map/MapTool.h"
 #include "src/tools/audit/AuditTool.h"
+#include "src/app/ImportExport.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -87,6 +88,7 @@ int main(int argc, char* argv[]) {
   RegisterMergeDefinitionTool();
   RegisterMapTool();
   RegisterAuditTool();
+  TfrmImportExport::Install();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

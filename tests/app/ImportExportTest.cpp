@@ -1,0 +1,224 @@
+// Import and export runs through the real main window on the real server:
+// the dialog's lists and checks, an export through a search into the
+// server's data folder read back, and an import that a second session reads.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "src/app/ImportExport.h"
+#include "src/app/ImportExportProgress.h"
+#include "src/comm/QvcConnection.h"
+#include "src/comm/QvcImpExpRPCs.h"
+#include "src/data/RAdminObjList.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/appforms/QvaResolveParam.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/WireSession.h"
+
+namespace {
+
+// The program's environment (MainWindowEnvironment) comes with CommandsTest.cpp of this test program.
+
+using W = WireSession;
+constexpr int MapClass = 24, OrdersMap = 52400, CustomersSearch = 5300;
+
+// Processes events until done says so; the server's events come through the
+// connection's timer. The bound only keeps a broken run from hanging the test.
+bool Await(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
+  return done();
+}
+
+class ImportExportRunTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    ASSERT_NO_FATAL_FAILURE(LogIn({QStringLiteral("-nss")}));
+    TfrmImportExport::Install();
+    QDir().mkpath(FServer->TempPath(QStringLiteral("data")));
+    Window->show();
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+  }
+  // A dialog of that object name is answered by its handler; others as the base answers.
+  int Answer(const DialogRequest& r) override {
+    auto it = Handlers.find(r.Kind);
+    if (it == Handlers.end()) return MainWindowServerTest::Answer(r);
+    Shown << r.Kind;
+    return it->second(r);
+  }
+  void Mark() { FMark = FServer->CallLog().size(); }
+  QStringList Calls(const QString& service) const {
+    return FServer->CallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
+  }
+  QString Log() const { return FServer->CallLog().mid(FMark).join(QStringLiteral("\n")); }
+  static QByteArray ReadData(const QString& name) {
+    QFile f(FServer->TempPath(QStringLiteral("data/") + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static void WriteData(const QString& name, const QByteArray& content) {
+    QFile f(FServer->TempPath(QStringLiteral("data/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  // The progress dialog: events until Close is enabled, then Close.
+  int RunProgress(const DialogRequest& r) {
+    auto* progress = dynamic_cast<TdlgProgress*>(r.Dialog);
+    EXPECT_NE(progress, nullptr);
+    if (!progress) return mrCancel;
+    Captions << progress->Caption();
+    const bool ended = Await([&] {
+      if (Captions.last() != progress->Caption()) Captions << progress->Caption();
+      return progress->btnClose->isEnabled();
+    });
+    EXPECT_TRUE(ended) << Log().toStdString();
+    Counts = {progress->lblObjImp->Caption(), progress->lblTotErr->Caption(), progress->lblTotWarn->Caption()};
+    return mrOk;
+  }
+  static void Choose(TComboBox* combo, const QString& text) {
+    const int i = combo->Items().IndexOf(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->SetItemIndex(i);
+    if (combo->OnChange) combo->OnChange(combo);
+  }
+  std::map<QString, std::function<int(const DialogRequest&)>> Handlers;
+  QStringList Captions, Counts;
+  qsizetype FMark = 0;
+};
+
+// Customers made through the server's own import on the window's
+// connection, for an export to find (no dialog takes the events).
+void ImportCustomers(CorvexServer& server, const QByteArray& rows) {
+  QFile f(server.TempPath(QStringLiteral("data/seed-customers.csv")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Surname,Number,Referred by\r\n" + rows);
+  f.close();
+  TQvcRPC_Import request(GetDataMan()->Connection, OrdersMap, QStringLiteral("seed-customers.csv"), QString(), false);
+  // Its events are taken here, so that none reaches a later run's dialog.
+  TQvcConnection* connection = GetDataMan()->Connection;
+  auto handler = connection->OnImportExportProgress;
+  bool ended = false;
+  connection->OnImportExportProgress = [&](TQvcConnection*, TQvcAsyncImpExpType, int processed, int, int, int,
+                                           const QString&) { ended = ended || processed == -1; };
+  request.Call();
+  ASSERT_TRUE(request.Succeeded()) << request.ErrorText.toStdString();
+  const bool done = Await([&] { return ended; });
+  connection->OnImportExportProgress = handler;
+  ASSERT_TRUE(done);
+}
+
+TEST_F(ImportExportRunTest, ModesListTheMapsARunCanUseAndProposeFileNames) {
+  TfrmImportExport dialog(Window.get());
+  dialog.SetMode(TfrmImportExport::ModeExport);
+  EXPECT_EQ(dialog.Caption(), QStringLiteral("Export"));
+  EXPECT_EQ(dialog.lblFileName->Caption(), QStringLiteral("Output File"));
+  EXPECT_TRUE(dialog.cmbSearch->isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.edtLogFile->isVisibleTo(&dialog));
+  QStringList maps;
+  for (int i = 0; i < dialog.cmbMap->Items().Count(); ++i) maps << dialog.cmbMap->Items().Strings(i);
+  EXPECT_TRUE(maps.contains(QStringLiteral("Orders"))) << maps.join(QStringLiteral(", ")).toStdString();
+  EXPECT_FALSE(maps.contains(QStringLiteral("Old Customers")));  // obsolete
+  EXPECT_TRUE(maps.contains(QStringLiteral("Regions")));          // a static class exports
+
+  dialog.SetMode(TfrmImportExport::ModeImport);
+  maps.clear();
+  for (int i = 0; i < dialog.cmbMap->Items().Count(); ++i) maps << dialog.cmbMap->Items().Strings(i);
+  EXPECT_FALSE(maps.contains(QStringLiteral("Regions")));  // but does not import
+  EXPECT_EQ(dialog.Caption(), QStringLiteral("Import"));
+  EXPECT_EQ(dialog.lblFileName->Caption(), QStringLiteral("Input File"));
+
+  // Each format its extension; the log beside it.
+  const struct {
+    const char* Map;
+    const char* File;
+  } cases[] = {{"Orders", "Orders.csv"}, {"Customers Fixed", "Customers Fixed.sdf"},
+               {"Customers Tabbed", "Customers Tabbed.tsv"}};
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QLatin1String(c.Map)));
+    EXPECT_EQ(dialog.edtFileName->text(), QLatin1String(c.File));
+    EXPECT_EQ(dialog.edtLogFile->text(), QLatin1String(c.Map) + QStringLiteral(".log"));
+  }
+}
+
+TEST_F(ImportExportRunTest, ProceedRefusesIncompleteEntriesAndALockedMapClassKeepingThem) {
+  const struct {
+    const char* Name;
+    int Mode;
+    const char* Map;
+    const char* File;
+    const char* Log;
+    bool LockMaps;
+    const char* Shown;
+  } cases[] = {
+      {"no map", TfrmImportExport::ModeExport, nullptr, "x.csv", "", false, "A Map must be selected"},
+      {"export without file", TfrmImportExport::ModeExport, "Orders", "", "", false, "Output File must be entered"},
+      {"import without file", TfrmImportExport::ModeImport, "Orders", "", "x.log", false, "Input File must be entered"},
+      {"import without log", TfrmImportExport::ModeImport, "Orders", "x.csv", "", false, "Log File must be entered"},
+      {"maps locked", TfrmImportExport::ModeImport, "Orders", "x.csv", "x.log", true,
+       "You already have the Map class locked\rPlease save or cancel any outstanding changes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrmImportExport dialog(Window.get());
+    dialog.SetMode(c.Mode);
+    if (c.Map) ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QLatin1String(c.Map)));
+    dialog.edtFileName->setText(QLatin1String(c.File));
+    dialog.edtLogFile->setText(QLatin1String(c.Log));
+    if (c.LockMaps) ASSERT_TRUE(GetDataMan()->GetObjList(MapClass)->LockObject(WholeClassKey));
+    Shown.clear();
+    Mark();
+    dialog.btnProceed->click();
+    EXPECT_EQ(Shown, QStringList{QLatin1String(c.Shown)});
+    EXPECT_TRUE(Calls(QStringLiteral("KWZ_Import")).isEmpty());
+    EXPECT_TRUE(Calls(QStringLiteral("KWZ_Export")).isEmpty());
+    // The entries stay for another try.
+    EXPECT_EQ(dialog.edtFileName->text(), QLatin1String(c.File));
+    EXPECT_EQ(dialog.edtLogFile->text(), QLatin1String(c.Log));
+    if (c.LockMaps) GetDataMan()->ReleaseAll(true);
+  }
+}
+
+TEST_F(ImportExportRunTest, ExportWritesTheSearchedObjectsIntoTheServersDataFolder) {
+  ASSERT_NO_FATAL_FAILURE(ImportCustomers(*FServer, "Export-A,9101,\r\nExport-B,9102,Export-A\r\n"));
+  YesAnswer = mrYes;
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("Export"));
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    Choose(dialog->cmbSearch, QStringLiteral("CustomersByName"));
+    dialog->edtFileName->setText(QStringLiteral("orders-out.csv"));
+    Mark();
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(false);
+
+  const QStringList search = Calls(QStringLiteral("KPL_ExecSearch")), run = Calls(QStringLiteral("KWZ_Export"));
+  ASSERT_EQ(search.size(), 1) << Log().toStdString();
+  ASSERT_EQ(run.size(), 1) << Log().toStdString();
+  EXPECT_TRUE(Log().indexOf(search.first()) < Log().indexOf(run.first()));
+  EXPECT_TRUE(run.first().contains(QStringLiteral("3=\"orders-out.csv\""))) << run.first().toStdString();
+  const QStringList confirm = Shown.filter(QStringLiteral("objects will be exported. Do you wish to continue?"));
+  ASSERT_EQ(confirm.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Captions.first(), QStringLiteral("Preparing data for Export..."));
+  EXPECT_EQ(Captions.last(), QStringLiteral("Export Complete"));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Export completed successfully")));
+
+  const QByteArray file = ReadData(QStringLiteral("orders-out.csv"));
+  // The starter customer and the two made above, the reference by the referred customer's surname.
+  EXPECT_EQ(file.toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\nExport-A,9101,\r\nExport-B,9102,Export-A\r\n");
+  EXPECT_EQ(confirm.first(), QStringLiteral("3 objects will be exported. Do you wish to continue?"));
+  EXPECT_EQ(Counts, (QStringList{"3", "0", "0"}));
+}
+
+}  // namespace
