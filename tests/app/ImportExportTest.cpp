@@ -1,7 +1,10 @@
 // Import and export runs through the real main window on the real server:
 // the dialog's lists and checks, an export through a search into the
 // server's data folder read back, and an import that a second session reads.
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -49,6 +52,7 @@ class ImportExportRunTest : public MainWindowServerTest {
   }
   // A dialog of that object name is answered by its handler; others as the base answers.
   int Answer(const DialogRequest& r) override {
+    if (r.MsgNo > 0) Numbers << r.MsgNo;
     auto it = Handlers.find(r.Kind);
     if (it == Handlers.end()) return MainWindowServerTest::Answer(r);
     Shown << r.Kind;
@@ -90,6 +94,7 @@ class ImportExportRunTest : public MainWindowServerTest {
   }
   std::map<QString, std::function<int(const DialogRequest&)>> Handlers;
   QStringList Captions, Counts;
+  QList<int> Numbers;
   qsizetype FMark = 0;
 };
 
@@ -219,6 +224,114 @@ TEST_F(ImportExportRunTest, ExportWritesTheSearchedObjectsIntoTheServersDataFold
   EXPECT_EQ(file.toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\nExport-A,9101,\r\nExport-B,9102,Export-A\r\n");
   EXPECT_EQ(confirm.first(), QStringLiteral("3 objects will be exported. Do you wish to continue?"));
   EXPECT_EQ(Counts, (QStringList{"3", "0", "0"}));
+}
+
+// A key press as the user makes it, through the window's event handling.
+void Press(QWidget* w, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_K, modifiers, QStringLiteral("k"));
+  QApplication::sendEvent(w, &press);
+}
+
+TEST_F(ImportExportRunTest, ProgressShowsTheServersNumbersAndHowTheRunEnded) {
+  TfrmImportExport owner(Window.get());
+  owner.SetMode(TfrmImportExport::ModeImport);
+  TdlgProgress progress(&owner);
+  EXPECT_EQ(progress.Caption(), QStringLiteral("Preparing data for Import..."));
+  EXPECT_EQ(progress.lblObjImpLabel->Caption(), QStringLiteral("Objects Imported:"));
+  EXPECT_FALSE(progress.btnClose->isEnabled());
+
+  const struct {
+    int Processed, Total, Errors, Warnings;
+    const char* Shown[3];
+    int Bar, Max;
+  } steps[] = {{40, 100, 3, 2, {"40", "3", "2"}, 45, 100},
+               {90, 100, 8, 4, {"90", "8", "4"}, 100, 100},  // counted past the total: a full bar
+               {0, 0, 0, 0, {"0", "0", "0"}, 0, 0}};
+  for (const auto& s : steps) {
+    progress.UpdateProgress(s.Processed, s.Total, s.Errors, s.Warnings);
+    EXPECT_EQ(progress.Caption(), QStringLiteral("Import in progress..."));
+    EXPECT_EQ((QStringList{progress.lblObjImp->Caption(), progress.lblTotErr->Caption(),
+                           progress.lblTotWarn->Caption()}),
+              (QStringList{s.Shown[0], s.Shown[1], s.Shown[2]}));
+    EXPECT_EQ(progress.pbProgress->value(), s.Bar);
+    EXPECT_EQ(progress.pbProgress->maximum(), s.Max);
+  }
+
+  // How the run ends, as one table: the errors shown, the server's flag, the boxes in order.
+  const struct {
+    const char* Name;
+    int Errors;
+    bool Successful;
+    QList<int> Numbered;
+    QStringList Boxes;
+  } ends[] = {
+      {"clean", 0, true, {}, {"Import completed successfully"}},
+      {"with errors", 3, true, {40427}, {"Import completed successfully"}},
+      {"failed", 0, false, {40427}, {}},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.Name);
+    TdlgProgress dialog(&owner);
+    dialog.UpdateProgress(5, 10, e.Errors, 0);
+    Shown.clear();
+    Numbers.clear();
+    dialog.FinaliseImportExport(e.Successful);
+    EXPECT_EQ(Numbers, e.Numbered);
+    EXPECT_EQ(Shown.filter(QStringLiteral("completed successfully")), e.Boxes);
+    if (!e.Numbered.isEmpty() && !e.Boxes.isEmpty()) {  // the error box first
+      EXPECT_LT(Shown.indexOf(QRegularExpression(QStringLiteral("^(?!Import completed).*"))),
+                Shown.indexOf(e.Boxes.first()));
+    }
+    EXPECT_EQ(dialog.Caption(), QStringLiteral("Import Complete"));
+    EXPECT_TRUE(dialog.btnClose->isEnabled());
+  }
+
+  // Owned by anything else it keeps its own texts.
+  TdlgProgress plain(Window.get());
+  EXPECT_EQ(plain.GetOperationName(), QString());
+  EXPECT_EQ(plain.lblObjImpLabel->Caption(), QStringLiteral("Objects Imported:"));
+  EXPECT_EQ(plain.Caption(), QStringLiteral("Progress"));
+}
+
+TEST_F(ImportExportRunTest, ProgressClosesOnCtrlAltKOnlyAndRefusesTheTitleBarUntilTheEnd) {
+  TfrmImportExport owner(Window.get());
+  owner.SetMode(TfrmImportExport::ModeExport);
+  TdlgProgress progress(&owner);
+  EXPECT_EQ(progress.Caption(), QStringLiteral("Preparing data for Export..."));
+  progress.show();
+  // Not modal here: the result stands for how ShowModal would end.
+  Press(&progress, Qt::AltModifier);
+  EXPECT_EQ(progress.ModalResult(), mrNone);
+  Press(&progress, Qt::ControlModifier);
+  EXPECT_EQ(progress.ModalResult(), mrNone);
+  progress.close();  // a window manager's close button
+  EXPECT_TRUE(progress.isVisible());
+  Press(&progress, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(progress.ModalResult(), mrCancel);
+}
+
+// The main window hands each event to the run's window on top, though the
+// program is in the background, and a failed end reaches it too.
+TEST_F(ImportExportRunTest, MainWindowRoutesEveryProgressAndEndEventToTheRunningDialog) {
+  TfrmImportExport owner(Window.get());
+  owner.SetMode(TfrmImportExport::ModeImport);
+  TdlgProgress progress(&owner);
+  TImportExportModalScope running(&progress);
+  Window->activateWindow();  // the progress dialog is not the active window
+  Window->QvConnectionImportExportProgress(7, 10, 1, 0, QString());
+  EXPECT_EQ(progress.lblObjImp->Caption(), QStringLiteral("7"));
+  Numbers.clear();
+  Window->QvConnectionImportExportProgress(-1, -1, -1, -1, QStringLiteral("1 rows were not imported"));
+  EXPECT_TRUE(progress.btnClose->isEnabled());
+  EXPECT_EQ(Numbers, QList<int>{40427});
+
+  TImportExportModalScope dialog(&owner);  // a search runs: its ready event goes to the dialog
+  TQvcAsyncSearchDetails details;
+  details.Handle = 12;
+  details.RowCount = 5;
+  Window->QvConnectionSearchReady(details);
+  EXPECT_EQ(owner.ResultHandle(), 12);
+  EXPECT_EQ(owner.ResultCount(), 5);
 }
 
 }  // namespace
