@@ -153,6 +153,8 @@ void TQvafrmResolveParam::AddParam(int key, int dataType, const QString& entryTe
   memo->setBackgroundRole(QPalette::Button);
   memo->SetTag(n);
   memo->SetText(entryText);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->document()->setDocumentMargin(2);
   memo->setVerticalScrollBarPolicy(entryText.contains(QLatin1Char('\n')) ? Qt::ScrollBarAlwaysOn
                                                                          : Qt::ScrollBarAlwaysOff);
   memo->setGeometry(10, FNextRowTop, std::max(40, rowWidth - 300), rowHeight);
