@@ -3,6 +3,7 @@
 // server's data folder read back, and an import that a second session reads.
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QFile>
@@ -19,7 +20,9 @@
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/appforms/QvaResolveParam.h"
+#include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
 #include "support/WireSession.h"
 
 namespace {
@@ -224,6 +227,78 @@ TEST_F(ImportExportRunTest, ExportWritesTheSearchedObjectsIntoTheServersDataFold
   EXPECT_EQ(file.toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\nExport-A,9101,\r\nExport-B,9102,Export-A\r\n");
   EXPECT_EQ(confirm.first(), QStringLiteral("3 objects will be exported. Do you wish to continue?"));
   EXPECT_EQ(Counts, (QStringList{"3", "0", "0"}));
+}
+
+TEST_F(ImportExportRunTest, ImportReadsTheFileIntoObjectsASecondSessionFinds) {
+  ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("imp.csv"), "Surname,Number,Referred by\r\nImp-A,9201,\r\n"
+                                                               "Imp-B,9202,Imp-A\r\nImp-C,9203,\r\n"));
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  QString fileName = QStringLiteral("imp.csv");
+  Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    dialog->edtFileName->setText(fileName);
+    Mark();
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(true);
+
+  const QStringList run = Calls(QStringLiteral("KWZ_Import"));
+  ASSERT_EQ(run.size(), 1) << Log().toStdString();
+  // Twelve parameters: the names as typed, the map, no warnings ignored, no run parameters.
+  EXPECT_TRUE(run.first().contains(QStringLiteral("2=\"imp.csv\" 3=\"Orders.log\" 4=52400 5=0 6=1 7=0")))
+      << run.first().toStdString();
+  EXPECT_TRUE(Shown.contains(
+      QStringLiteral("You are about to import data into the database. Please ensure that the database has been "
+                     "backed up.")));
+  EXPECT_EQ(Captions.first(), QStringLiteral("Preparing data for Import..."));
+  EXPECT_EQ(Captions.last(), QStringLiteral("Import Complete"));
+  EXPECT_EQ(Counts, (QStringList{"3", "0", "0"}));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import completed successfully")));
+  EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("Imported 3 of 3 rows"));
+
+  // Another session finds each row by its surname and by its number alike.
+  AddUser(FServer->DbFile(), "importreader", 1);
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "importreader", error)) << error;
+  for (const auto& [surname, number] : {std::pair{"Imp-A", "9201"}, {"Imp-B", "9202"}, {"Imp-C", "9203"}}) {
+    std::vector<nqw::wire::Value> bySurname, byNumber;
+    ASSERT_EQ(other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(500), W::Int(5001), W::Text(surname),
+                                           W::Real(0)}, &bySurname), 0) << surname;
+    ASSERT_EQ(other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(500), W::Int(5002), W::Text(number),
+                                           W::Real(0)}, &byNumber), 0) << number;
+    EXPECT_GT(bySurname.at(0).Int, 0);
+    EXPECT_EQ(bySurname.at(0).Int, byNumber.at(0).Int) << surname;
+  }
+
+  // A name outside the data folder: the server's refusal, no progress dialog.
+  fileName = QStringLiteral("../x.csv");
+  Shown.clear();
+  Window->RunImportExport(true);
+  EXPECT_EQ(Calls(QStringLiteral("KWZ_Import")).size(), 1);
+  EXPECT_FALSE(Shown.contains(QStringLiteral("dlgProgress"))) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Shown.filter(QStringLiteral("../x.csv")).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(ImportExportRunTest, ScreenshotsOfBothModesAndTheProgress) {
+  for (int mode : {TfrmImportExport::ModeImport, TfrmImportExport::ModeExport}) {
+    TfrmImportExport dialog(Window.get());
+    dialog.SetMode(mode);
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QStringLiteral("Orders")));
+    dialog.show();
+    const QImage shot = dialog.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(ScreenshotPath(mode ? "export-dialog.png" : "import-dialog.png")));
+    if (mode != TfrmImportExport::ModeExport) continue;
+    TdlgProgress progress(&dialog);
+    progress.UpdateProgress(40, 100, 3, 2);
+    progress.show();
+    EXPECT_TRUE(progress.grab().toImage().save(ScreenshotPath("export-progress.png")));
+  }
 }
 
 // A key press as the user makes it, through the window's event handling.
