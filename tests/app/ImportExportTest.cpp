@@ -134,11 +134,13 @@ TEST_F(ImportExportRunTest, ModesListTheMapsARunCanUseAndProposeFileNames) {
   EXPECT_TRUE(maps.contains(QStringLiteral("Orders"))) << maps.join(QStringLiteral(", ")).toStdString();
   EXPECT_FALSE(maps.contains(QStringLiteral("Old Customers")));  // obsolete
   EXPECT_TRUE(maps.contains(QStringLiteral("Regions")));          // a static class exports
+  EXPECT_FALSE(maps.contains(QStringLiteral("Orders XML")));
 
   dialog.SetMode(TfrmImportExport::ModeImport);
   maps.clear();
   for (int i = 0; i < dialog.cmbMap->Items().Count(); ++i) maps << dialog.cmbMap->Items().Strings(i);
   EXPECT_FALSE(maps.contains(QStringLiteral("Regions")));  // but does not import
+  EXPECT_FALSE(maps.contains(QStringLiteral("Orders XML")));
   EXPECT_EQ(dialog.Caption(), QStringLiteral("Import"));
   EXPECT_EQ(dialog.lblFileName->Caption(), QStringLiteral("Input File"));
 
@@ -146,12 +148,14 @@ TEST_F(ImportExportRunTest, ModesListTheMapsARunCanUseAndProposeFileNames) {
   const struct {
     const char* Map;
     const char* File;
-  } cases[] = {{"Orders", "Orders.csv"}, {"Customers Fixed", "Customers Fixed.sdf"},
-               {"Customers Tabbed", "Customers Tabbed.tsv"}};
+    const char* Log;
+  } cases[] = {{"Orders", "Orders.csv", "Orders.log"},
+               {"Customers Fixed", "Customers Fixed.sdf", "Customers Fixed.log"},
+               {" Orders Export ", "Orders Export.tsv", "Orders Export.log"}};  // the name trimmed
   for (const auto& c : cases) {
     ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QLatin1String(c.Map)));
     EXPECT_EQ(dialog.edtFileName->text(), QLatin1String(c.File));
-    EXPECT_EQ(dialog.edtLogFile->text(), QLatin1String(c.Map) + QStringLiteral(".log"));
+    EXPECT_EQ(dialog.edtLogFile->text(), QLatin1String(c.Log));
   }
 }
 
@@ -298,6 +302,48 @@ TEST_F(ImportExportRunTest, ScreenshotsOfBothModesAndTheProgress) {
     progress.UpdateProgress(40, 100, 3, 2);
     progress.show();
     EXPECT_TRUE(progress.grab().toImage().save(ScreenshotPath("export-progress.png")));
+  }
+}
+
+// The users' map needs a fresh connection: refused while changes are
+// pending; else the run goes on a new session and the window gets another
+// one afterwards, also when the server refuses the run.
+TEST_F(ImportExportRunTest, UsersImportRunsOnAFreshConnectionAndReconnectsAfter) {
+  ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("users.csv"), "someone\r\n"));
+  TRAdminObjList* audit = Window->GetAdminList(171);
+  ASSERT_NE(audit, nullptr);
+  for (bool pending : {true, false}) {
+    SCOPED_TRACE(pending ? "changes pending" : "no changes");
+    if (pending) ASSERT_TRUE(audit->LockObject(WholeClassKey));
+    int result = mrNone;
+    Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
+      auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+      if (!dialog) return int(mrCancel);
+      Choose(dialog->cmbMap, QStringLiteral("Users"));
+      dialog->edtFileName->setText(QStringLiteral("users.csv"));
+      Mark();
+      dialog->btnProceed->click();
+      result = dialog->ModalResult();
+      return int(mrCancel);
+    };
+    const int before = GetDataMan()->Connection->SessionId();
+    Shown.clear();
+    Window->RunImportExport(true);
+    const QStringList run = Calls(QStringLiteral("KWZ_Import"));
+    if (pending) {
+      EXPECT_TRUE(Shown.contains(QStringLiteral("This Import needs to reset the Server Connection, please Commit "
+                                                "your Changes before running this option.")));
+      EXPECT_EQ(result, mrCancel);  // the dialog closes
+      EXPECT_TRUE(run.isEmpty());
+      GetDataMan()->ReleaseAll(true);
+      continue;
+    }
+    ASSERT_EQ(run.size(), 1) << Log().toStdString();
+    const int during = run.first().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1).toInt();
+    EXPECT_NE(during, before);
+    EXPECT_TRUE(GetDataMan()->Connection->IsConnected());
+    EXPECT_NE(GetDataMan()->Connection->SessionId(), during);
+    EXPECT_NE(GetDataMan()->Connection->SessionId(), before);
   }
 }
 
