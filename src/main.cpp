@@ -42,6 +42,7 @@
 #include "src/tools/audit/AuditTool.h"
 #include "src/tools/user/UserTool.h"
 #include "src/tools/escalation/EscalationTool.h"
+#include "src/app/ImportExport.h"
 
 int main(int argc, char* argv[]) {
   fatalsignal::Install("loomstead");
@@ -91,6 +92,7 @@ int main(int argc, char* argv[]) {
   RegisterAuditTool();
   RegisterUserTool();
   RegisterEscalationTool();
+  TfrmImportExport::Install();
 
   auto icons = std::make_unique<TdtmIcons>();
   auto main = std::make_unique<TfrmConfigLoomstead>();

@@ -11,7 +11,8 @@
 // image, an indicator, a reference to a class that is not fact-based, an
 // obsolete fact) besides a few it can, none of them stored in a column; the
 // external class LedgerEntry (2425) and the static class Region (2426), each
-// with a map; and "Unfinished", a map without fields yet.
+// with a map; and "Unfinished", a map without fields yet. For the runs: " Orders
+// Export ", tab-separated, its name between blanks; "Orders XML"; "Users" of class 56.
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ constexpr int32_t Orders = 52400, Fixed = 52401, Tabbed = 52402, OldCustomers = 
 constexpr int32_t AdminUser = 1;
 constexpr int32_t SystemMap = 60, Shipments = 52404, LedgerExport = 52405, Regions = 52406, Unfinished = 52407;
 constexpr int32_t ShipmentClass = 2424, LedgerClass = 2425, RegionClass = 2426;
+constexpr int32_t OrdersExport = 52408, OrdersXml = 52409, UserMap = 52410, UserClass = 56, UserName = 1056;
 constexpr int32_t ShipmentRef = 24241, ShipmentWeight = 24249, LedgerRef = 24251, RegionName = 24261;
 
 ChildRow Field(int32_t position, int32_t width, const char* header, int32_t fact, int32_t lookup) {
@@ -120,6 +122,12 @@ void Seed(Store& db, const InitSettings&) {
       {LedgerExport, "Ledger Export", LedgerClass, 1, 0, 0, {Field(1, 0, "Ref", LedgerRef, 0)}, false},
       {Regions, "Regions", RegionClass, 1, 0, 0, {Field(1, 0, "Name", RegionName, 0)}, false},
       {Unfinished, "Unfinished", CustomerClass, 1, 0, 0, {}, false},
+      // For the import and export runs: a name with blanks around it, an XML
+      // map (never run), and a map of the users, whose import needs a fresh connection.
+      {OrdersExport, " Orders Export ", CustomerClass, 3, 1, 0,
+       {Field(1, 0, "Surname", Surname, 0), Field(2, 0, "Number", CustomerNumber, 0)}, false},
+      {OrdersXml, "Orders XML", CustomerClass, 4, 0, 0, {Field(1, 0, "Surname", Surname, 0)}, false},
+      {UserMap, "Users", UserClass, 1, 0, 0, {Field(1, 0, "UserName", UserName, 0)}, false},
   };
   for (const auto& m : maps) {
     if (store.Exists(MapClass, m.Key)) continue;

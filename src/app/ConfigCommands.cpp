@@ -213,18 +213,18 @@ void TfrmConfigLoomstead::RunImportExport(bool import) {
 }
 
 void TfrmConfigLoomstead::QvConnectionSearchReady(const TQvcAsyncSearchDetails& details) {
-  if (auto* dialog = dynamic_cast<IRImportExportDialog*>(QApplication::activeWindow()))
+  if (auto* dialog = dynamic_cast<IRImportExportDialog*>(ImportExportModals().Top()))
     dialog->SetSearchResult(details.Handle, details.RowCount);
 }
 
 void TfrmConfigLoomstead::QvConnectionImportExportProgress(int processed, int total, int errors, int warnings,
                                                            const QString& prompt) {
-  auto* progress = dynamic_cast<IRImportExportProgress*>(QApplication::activeWindow());
+  auto* progress = dynamic_cast<IRImportExportProgress*>(ImportExportModals().Top());
   if (!progress) return;
   if (processed != -1)
     progress->UpdateProgress(processed, total, errors, warnings);
-  else if (QLocale().toUpper(prompt) == QLatin1String("SUCCESS"))
-    progress->FinaliseImportExport();
+  else  // a failed end must reach the dialog too, or its Close never comes on
+    progress->FinaliseImportExport(QLocale().toUpper(prompt) == QLatin1String("SUCCESS"));
 }
 
 void TfrmConfigLoomstead::ShowTraceOptions() { QvgTraceControl()->ShowOptions(); }

@@ -74,7 +74,25 @@ class IRImportExportProgress {
  public:
   virtual ~IRImportExportProgress() = default;
   virtual void UpdateProgress(int processed, int total, int errors, int warnings) = 0;
-  virtual void FinaliseImportExport() = 0;
+  virtual void FinaliseImportExport(bool successful) = 0;
+};
+// The import/export windows while each runs modally, the newest last. The
+// main window hands the server's events to the top one: the application's
+// active window is none while the program is in the background.
+inline TWindowStack& ImportExportModals() {
+  static TWindowStack stack;
+  return stack;
+}
+// Keeps a window on that stack for a scope (its ShowModal).
+class TImportExportModalScope {
+ public:
+  explicit TImportExportModalScope(QWidget* window) : FWindow(window) { ImportExportModals().Push(window); }
+  ~TImportExportModalScope() { ImportExportModals().Remove(FWindow); }
+  TImportExportModalScope(const TImportExportModalScope&) = delete;
+  TImportExportModalScope& operator=(const TImportExportModalScope&) = delete;
+
+ private:
+  QWidget* FWindow;
 };
 // Shows the import/export dialog modally in mode 0 (import) or 1 (export); unset: there is none.
 extern std::function<void(QWidget* owner, int mode)> ImportExportDialog;

@@ -1,0 +1,458 @@
+// Import and export runs through the real main window on the real server:
+// the dialog's lists and checks, an export through a search into the
+// server's data folder read back, and an import that a second session reads.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "src/app/ImportExport.h"
+#include "src/app/ImportExportProgress.h"
+#include "src/comm/QvcConnection.h"
+#include "src/comm/QvcImpExpRPCs.h"
+#include "src/data/RAdminObjList.h"
+#include "src/data/RDataMan.h"
+#include "src/shared/appforms/QvaResolveParam.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
+#include "support/WireSession.h"
+
+namespace {
+
+// The program's environment (MainWindowEnvironment) comes with CommandsTest.cpp of this test program.
+
+using W = WireSession;
+constexpr int MapClass = 24, OrdersMap = 52400, CustomersSearch = 5300;
+
+// Processes events until done says so; the server's events come through the
+// connection's timer. The bound only keeps a broken run from hanging the test.
+bool Await(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
+  return done();
+}
+
+class ImportExportRunTest : public MainWindowServerTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks")}); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    ASSERT_NO_FATAL_FAILURE(LogIn({QStringLiteral("-nss")}));
+    TfrmImportExport::Install();
+    QDir().mkpath(FServer->TempPath(QStringLiteral("data")));
+    Window->show();
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+  }
+  // A dialog of that object name is answered by its handler; others as the base answers.
+  int Answer(const DialogRequest& r) override {
+    if (r.MsgNo > 0) Numbers << r.MsgNo;
+    auto it = Handlers.find(r.Kind);
+    if (it == Handlers.end()) return MainWindowServerTest::Answer(r);
+    Shown << r.Kind;
+    return it->second(r);
+  }
+  void Mark() { FMark = FServer->CallLog().size(); }
+  QStringList Calls(const QString& service) const {
+    return FServer->CallLog().mid(FMark).filter(QRegularExpression(QStringLiteral("^") + service + QStringLiteral(" ")));
+  }
+  QString Log() const { return FServer->CallLog().mid(FMark).join(QStringLiteral("\n")); }
+  static QByteArray ReadData(const QString& name) {
+    QFile f(FServer->TempPath(QStringLiteral("data/") + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static void WriteData(const QString& name, const QByteArray& content) {
+    QFile f(FServer->TempPath(QStringLiteral("data/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  // The progress dialog: events until Close is enabled, then Close.
+  int RunProgress(const DialogRequest& r) {
+    auto* progress = dynamic_cast<TdlgProgress*>(r.Dialog);
+    EXPECT_NE(progress, nullptr);
+    if (!progress) return mrCancel;
+    Captions << progress->Caption();
+    const bool ended = Await([&] {
+      if (Captions.last() != progress->Caption()) Captions << progress->Caption();
+      return progress->btnClose->isEnabled();
+    });
+    EXPECT_TRUE(ended) << Log().toStdString();
+    Counts = {progress->lblObjImp->Caption(), progress->lblTotErr->Caption(), progress->lblTotWarn->Caption()};
+    return mrOk;
+  }
+  static void Choose(TComboBox* combo, const QString& text) {
+    const int i = combo->Items().IndexOf(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->SetItemIndex(i);
+    if (combo->OnChange) combo->OnChange(combo);
+  }
+  std::map<QString, std::function<int(const DialogRequest&)>> Handlers;
+  QStringList Captions, Counts;
+  QList<int> Numbers;
+  qsizetype FMark = 0;
+};
+
+// Customers made through the server's own import on the window's
+// connection, for an export to find (no dialog takes the events).
+void ImportCustomers(CorvexServer& server, const QByteArray& rows) {
+  QFile f(server.TempPath(QStringLiteral("data/seed-customers.csv")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Surname,Number,Referred by\r\n" + rows);
+  f.close();
+  TQvcRPC_Import request(GetDataMan()->Connection, OrdersMap, QStringLiteral("seed-customers.csv"), QString(), false);
+  // Its events are taken here, so that none reaches a later run's dialog.
+  TQvcConnection* connection = GetDataMan()->Connection;
+  auto handler = connection->OnImportExportProgress;
+  bool ended = false;
+  connection->OnImportExportProgress = [&](TQvcConnection*, TQvcAsyncImpExpType, int processed, int, int, int,
+                                           const QString&) { ended = ended || processed == -1; };
+  request.Call();
+  ASSERT_TRUE(request.Succeeded()) << request.ErrorText.toStdString();
+  const bool done = Await([&] { return ended; });
+  connection->OnImportExportProgress = handler;
+  ASSERT_TRUE(done);
+}
+
+TEST_F(ImportExportRunTest, ModesListTheMapsARunCanUseAndProposeFileNames) {
+  TfrmImportExport dialog(Window.get());
+  dialog.SetMode(TfrmImportExport::ModeExport);
+  EXPECT_EQ(dialog.Caption(), QStringLiteral("Export"));
+  EXPECT_EQ(dialog.lblFileName->Caption(), QStringLiteral("Output File"));
+  EXPECT_TRUE(dialog.cmbSearch->isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.edtLogFile->isVisibleTo(&dialog));
+  QStringList maps;
+  for (int i = 0; i < dialog.cmbMap->Items().Count(); ++i) maps << dialog.cmbMap->Items().Strings(i);
+  EXPECT_TRUE(maps.contains(QStringLiteral("Orders"))) << maps.join(QStringLiteral(", ")).toStdString();
+  EXPECT_FALSE(maps.contains(QStringLiteral("Old Customers")));  // obsolete
+  EXPECT_TRUE(maps.contains(QStringLiteral("Regions")));          // a static class exports
+  EXPECT_FALSE(maps.contains(QStringLiteral("Orders XML")));
+
+  dialog.SetMode(TfrmImportExport::ModeImport);
+  maps.clear();
+  for (int i = 0; i < dialog.cmbMap->Items().Count(); ++i) maps << dialog.cmbMap->Items().Strings(i);
+  EXPECT_FALSE(maps.contains(QStringLiteral("Regions")));  // but does not import
+  EXPECT_FALSE(maps.contains(QStringLiteral("Orders XML")));
+  EXPECT_EQ(dialog.Caption(), QStringLiteral("Import"));
+  EXPECT_EQ(dialog.lblFileName->Caption(), QStringLiteral("Input File"));
+
+  // Each format its extension; the log beside it.
+  const struct {
+    const char* Map;
+    const char* File;
+    const char* Log;
+  } cases[] = {{"Orders", "Orders.csv", "Orders.log"},
+               {"Customers Fixed", "Customers Fixed.sdf", "Customers Fixed.log"},
+               {" Orders Export ", "Orders Export.tsv", "Orders Export.log"}};  // the name trimmed
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QLatin1String(c.Map)));
+    EXPECT_EQ(dialog.edtFileName->text(), QLatin1String(c.File));
+    EXPECT_EQ(dialog.edtLogFile->text(), QLatin1String(c.Log));
+  }
+}
+
+TEST_F(ImportExportRunTest, ProceedRefusesIncompleteEntriesAndALockedMapClassKeepingThem) {
+  const struct {
+    const char* Name;
+    int Mode;
+    const char* Map;
+    const char* File;
+    const char* Log;
+    bool LockMaps;
+    const char* Shown;
+  } cases[] = {
+      {"no map", TfrmImportExport::ModeExport, nullptr, "x.csv", "", false, "A Map must be selected"},
+      {"export without file", TfrmImportExport::ModeExport, "Orders", "", "", false, "Output File must be entered"},
+      {"import without file", TfrmImportExport::ModeImport, "Orders", "", "x.log", false, "Input File must be entered"},
+      {"import without log", TfrmImportExport::ModeImport, "Orders", "x.csv", "", false, "Log File must be entered"},
+      {"maps locked", TfrmImportExport::ModeImport, "Orders", "x.csv", "x.log", true,
+       "You already have the Map class locked\rPlease save or cancel any outstanding changes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrmImportExport dialog(Window.get());
+    dialog.SetMode(c.Mode);
+    if (c.Map) ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QLatin1String(c.Map)));
+    dialog.edtFileName->setText(QLatin1String(c.File));
+    dialog.edtLogFile->setText(QLatin1String(c.Log));
+    if (c.LockMaps) ASSERT_TRUE(GetDataMan()->GetObjList(MapClass)->LockObject(WholeClassKey));
+    Shown.clear();
+    Mark();
+    dialog.btnProceed->click();
+    EXPECT_EQ(Shown, QStringList{QLatin1String(c.Shown)});
+    EXPECT_TRUE(Calls(QStringLiteral("KWZ_Import")).isEmpty());
+    EXPECT_TRUE(Calls(QStringLiteral("KWZ_Export")).isEmpty());
+    // The entries stay for another try.
+    EXPECT_EQ(dialog.edtFileName->text(), QLatin1String(c.File));
+    EXPECT_EQ(dialog.edtLogFile->text(), QLatin1String(c.Log));
+    if (c.LockMaps) GetDataMan()->ReleaseAll(true);
+  }
+}
+
+TEST_F(ImportExportRunTest, ExportWritesTheSearchedObjectsIntoTheServersDataFolder) {
+  ASSERT_NO_FATAL_FAILURE(ImportCustomers(*FServer, "Export-A,9101,\r\nExport-B,9102,Export-A\r\n"));
+  YesAnswer = mrYes;
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("Export"));
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    Choose(dialog->cmbSearch, QStringLiteral("CustomersByName"));
+    dialog->edtFileName->setText(QStringLiteral("orders-out.csv"));
+    Mark();
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(false);
+
+  const QStringList search = Calls(QStringLiteral("KPL_ExecSearch")), run = Calls(QStringLiteral("KWZ_Export"));
+  ASSERT_EQ(search.size(), 1) << Log().toStdString();
+  ASSERT_EQ(run.size(), 1) << Log().toStdString();
+  EXPECT_TRUE(Log().indexOf(search.first()) < Log().indexOf(run.first()));
+  EXPECT_TRUE(run.first().contains(QStringLiteral("3=\"orders-out.csv\""))) << run.first().toStdString();
+  const QStringList confirm = Shown.filter(QStringLiteral("objects will be exported. Do you wish to continue?"));
+  ASSERT_EQ(confirm.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Captions.first(), QStringLiteral("Preparing data for Export..."));
+  EXPECT_EQ(Captions.last(), QStringLiteral("Export Complete"));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Export completed successfully")));
+
+  const QByteArray file = ReadData(QStringLiteral("orders-out.csv"));
+  // The starter customer and the two made above, the reference by the referred customer's surname.
+  EXPECT_EQ(file.toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\nExport-A,9101,\r\nExport-B,9102,Export-A\r\n");
+  EXPECT_EQ(confirm.first(), QStringLiteral("3 objects will be exported. Do you wish to continue?"));
+  EXPECT_EQ(Counts, (QStringList{"3", "0", "0"}));
+}
+
+TEST_F(ImportExportRunTest, ImportReadsTheFileIntoObjectsASecondSessionFinds) {
+  ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("imp.csv"), "Surname,Number,Referred by\r\nImp-A,9201,\r\n"
+                                                               "Imp-B,9202,Imp-A\r\nImp-C,9203,\r\n"));
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  QString fileName = QStringLiteral("imp.csv");
+  Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    dialog->edtFileName->setText(fileName);
+    Mark();
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(true);
+
+  const QStringList run = Calls(QStringLiteral("KWZ_Import"));
+  ASSERT_EQ(run.size(), 1) << Log().toStdString();
+  // Twelve parameters: the names as typed, the map, no warnings ignored, no run parameters.
+  EXPECT_TRUE(run.first().contains(QStringLiteral("2=\"imp.csv\" 3=\"Orders.log\" 4=52400 5=0 6=1 7=0")))
+      << run.first().toStdString();
+  EXPECT_TRUE(Shown.contains(
+      QStringLiteral("You are about to import data into the database. Please ensure that the database has been "
+                     "backed up.")));
+  EXPECT_EQ(Captions.first(), QStringLiteral("Preparing data for Import..."));
+  EXPECT_EQ(Captions.last(), QStringLiteral("Import Complete"));
+  EXPECT_EQ(Counts, (QStringList{"3", "0", "0"}));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import completed successfully")));
+  EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("Imported 3 of 3 rows"));
+
+  // Another session finds each row by its surname and by its number alike.
+  AddUser(FServer->DbFile(), "importreader", 1);
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "importreader", error)) << error;
+  for (const auto& [surname, number] : {std::pair{"Imp-A", "9201"}, {"Imp-B", "9202"}, {"Imp-C", "9203"}}) {
+    std::vector<nqw::wire::Value> bySurname, byNumber;
+    ASSERT_EQ(other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(500), W::Int(5001), W::Text(surname),
+                                           W::Real(0)}, &bySurname), 0) << surname;
+    ASSERT_EQ(other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(500), W::Int(5002), W::Text(number),
+                                           W::Real(0)}, &byNumber), 0) << number;
+    EXPECT_GT(bySurname.at(0).Int, 0);
+    EXPECT_EQ(bySurname.at(0).Int, byNumber.at(0).Int) << surname;
+  }
+
+  // A name outside the data folder: the server's refusal, no progress dialog.
+  fileName = QStringLiteral("../x.csv");
+  Shown.clear();
+  Window->RunImportExport(true);
+  EXPECT_EQ(Calls(QStringLiteral("KWZ_Import")).size(), 1);
+  EXPECT_FALSE(Shown.contains(QStringLiteral("dlgProgress"))) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Shown.filter(QStringLiteral("../x.csv")).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(ImportExportRunTest, ScreenshotsOfBothModesAndTheProgress) {
+  for (int mode : {TfrmImportExport::ModeImport, TfrmImportExport::ModeExport}) {
+    TfrmImportExport dialog(Window.get());
+    dialog.SetMode(mode);
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QStringLiteral("Orders")));
+    dialog.show();
+    const QImage shot = dialog.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(ScreenshotPath(mode ? "export-dialog.png" : "import-dialog.png")));
+    if (mode != TfrmImportExport::ModeExport) continue;
+    TdlgProgress progress(&dialog);
+    progress.UpdateProgress(40, 100, 3, 2);
+    progress.show();
+    EXPECT_TRUE(progress.grab().toImage().save(ScreenshotPath("export-progress.png")));
+  }
+}
+
+// The users' map needs a fresh connection: refused while changes are
+// pending; else the run goes on a new session and the window gets another
+// one afterwards, also when the server refuses the run.
+TEST_F(ImportExportRunTest, UsersImportRunsOnAFreshConnectionAndReconnectsAfter) {
+  ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("users.csv"), "someone\r\n"));
+  TRAdminObjList* audit = Window->GetAdminList(171);
+  ASSERT_NE(audit, nullptr);
+  for (bool pending : {true, false}) {
+    SCOPED_TRACE(pending ? "changes pending" : "no changes");
+    if (pending) ASSERT_TRUE(audit->LockObject(WholeClassKey));
+    int result = mrNone;
+    Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
+      auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+      if (!dialog) return int(mrCancel);
+      Choose(dialog->cmbMap, QStringLiteral("Users"));
+      dialog->edtFileName->setText(QStringLiteral("users.csv"));
+      Mark();
+      dialog->btnProceed->click();
+      result = dialog->ModalResult();
+      return int(mrCancel);
+    };
+    const int before = GetDataMan()->Connection->SessionId();
+    Shown.clear();
+    Window->RunImportExport(true);
+    const QStringList run = Calls(QStringLiteral("KWZ_Import"));
+    if (pending) {
+      EXPECT_TRUE(Shown.contains(QStringLiteral("This Import needs to reset the Server Connection, please Commit "
+                                                "your Changes before running this option.")));
+      EXPECT_EQ(result, mrCancel);  // the dialog closes
+      EXPECT_TRUE(run.isEmpty());
+      GetDataMan()->ReleaseAll(true);
+      continue;
+    }
+    ASSERT_EQ(run.size(), 1) << Log().toStdString();
+    const int during = run.first().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1).toInt();
+    EXPECT_NE(during, before);
+    EXPECT_TRUE(GetDataMan()->Connection->IsConnected());
+    EXPECT_NE(GetDataMan()->Connection->SessionId(), during);
+    EXPECT_NE(GetDataMan()->Connection->SessionId(), before);
+  }
+}
+
+// A key press as the user makes it, through the window's event handling.
+void Press(QWidget* w, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_K, modifiers, QStringLiteral("k"));
+  QApplication::sendEvent(w, &press);
+}
+
+TEST_F(ImportExportRunTest, ProgressShowsTheServersNumbersAndHowTheRunEnded) {
+  TfrmImportExport owner(Window.get());
+  owner.SetMode(TfrmImportExport::ModeImport);
+  TdlgProgress progress(&owner);
+  EXPECT_EQ(progress.Caption(), QStringLiteral("Preparing data for Import..."));
+  EXPECT_EQ(progress.lblObjImpLabel->Caption(), QStringLiteral("Objects Imported:"));
+  EXPECT_FALSE(progress.btnClose->isEnabled());
+
+  const struct {
+    int Processed, Total, Errors, Warnings;
+    const char* Shown[3];
+    int Bar, Max;
+  } steps[] = {{40, 100, 3, 2, {"40", "3", "2"}, 45, 100},
+               {90, 100, 8, 4, {"90", "8", "4"}, 100, 100},  // counted past the total: a full bar
+               {0, 0, 0, 0, {"0", "0", "0"}, 0, 0}};
+  for (const auto& s : steps) {
+    progress.UpdateProgress(s.Processed, s.Total, s.Errors, s.Warnings);
+    EXPECT_EQ(progress.Caption(), QStringLiteral("Import in progress..."));
+    EXPECT_EQ((QStringList{progress.lblObjImp->Caption(), progress.lblTotErr->Caption(),
+                           progress.lblTotWarn->Caption()}),
+              (QStringList{s.Shown[0], s.Shown[1], s.Shown[2]}));
+    EXPECT_EQ(progress.pbProgress->value(), s.Bar);
+    EXPECT_EQ(progress.pbProgress->maximum(), s.Max);
+  }
+
+  // How the run ends, as one table: the errors shown, the server's flag, the boxes in order.
+  const struct {
+    const char* Name;
+    int Errors;
+    bool Successful;
+    QList<int> Numbered;
+    QStringList Boxes;
+  } ends[] = {
+      {"clean", 0, true, {}, {"Import completed successfully"}},
+      {"with errors", 3, true, {40427}, {"Import completed successfully"}},
+      {"failed", 0, false, {40427}, {}},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.Name);
+    TdlgProgress dialog(&owner);
+    dialog.UpdateProgress(5, 10, e.Errors, 0);
+    Shown.clear();
+    Numbers.clear();
+    dialog.FinaliseImportExport(e.Successful);
+    EXPECT_EQ(Numbers, e.Numbered);
+    EXPECT_EQ(Shown.filter(QStringLiteral("completed successfully")), e.Boxes);
+    if (!e.Numbered.isEmpty() && !e.Boxes.isEmpty()) {  // the error box first
+      EXPECT_LT(Shown.indexOf(QRegularExpression(QStringLiteral("^(?!Import completed).*"))),
+                Shown.indexOf(e.Boxes.first()));
+    }
+    EXPECT_EQ(dialog.Caption(), QStringLiteral("Import Complete"));
+    EXPECT_TRUE(dialog.btnClose->isEnabled());
+  }
+
+  // Owned by anything else it keeps its own texts.
+  TdlgProgress plain(Window.get());
+  EXPECT_EQ(plain.GetOperationName(), QString());
+  EXPECT_EQ(plain.lblObjImpLabel->Caption(), QStringLiteral("Objects Imported:"));
+  EXPECT_EQ(plain.Caption(), QStringLiteral("Progress"));
+}
+
+TEST_F(ImportExportRunTest, ProgressClosesOnCtrlAltKOnlyAndRefusesTheTitleBarUntilTheEnd) {
+  TfrmImportExport owner(Window.get());
+  owner.SetMode(TfrmImportExport::ModeExport);
+  TdlgProgress progress(&owner);
+  EXPECT_EQ(progress.Caption(), QStringLiteral("Preparing data for Export..."));
+  progress.show();
+  // Not modal here: the result stands for how ShowModal would end.
+  Press(&progress, Qt::AltModifier);
+  EXPECT_EQ(progress.ModalResult(), mrNone);
+  Press(&progress, Qt::ControlModifier);
+  EXPECT_EQ(progress.ModalResult(), mrNone);
+  progress.close();  // a window manager's close button
+  EXPECT_TRUE(progress.isVisible());
+  Press(&progress, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(progress.ModalResult(), mrCancel);
+}
+
+// The main window hands each event to the run's window on top, though the
+// program is in the background, and a failed end reaches it too.
+TEST_F(ImportExportRunTest, MainWindowRoutesEveryProgressAndEndEventToTheRunningDialog) {
+  TfrmImportExport owner(Window.get());
+  owner.SetMode(TfrmImportExport::ModeImport);
+  TdlgProgress progress(&owner);
+  TImportExportModalScope running(&progress);
+  Window->activateWindow();  // the progress dialog is not the active window
+  Window->QvConnectionImportExportProgress(7, 10, 1, 0, QString());
+  EXPECT_EQ(progress.lblObjImp->Caption(), QStringLiteral("7"));
+  Numbers.clear();
+  Window->QvConnectionImportExportProgress(-1, -1, -1, -1, QStringLiteral("1 rows were not imported"));
+  EXPECT_TRUE(progress.btnClose->isEnabled());
+  EXPECT_EQ(Numbers, QList<int>{40427});
+
+  TImportExportModalScope dialog(&owner);  // a search runs: its ready event goes to the dialog
+  TQvcAsyncSearchDetails details;
+  details.Handle = 12;
+  details.RowCount = 5;
+  Window->QvConnectionSearchReady(details);
+  EXPECT_EQ(owner.ResultHandle(), 12);
+  EXPECT_EQ(owner.ResultCount(), 5);
+}
+
+}  // namespace
