@@ -3,7 +3,8 @@
 // cached too, an outlet naming its territory through a reference; "Tariff"
 // (1683), a date-ranged class whose object 990210 has three versions stored
 // out of date order; and a warning rule: a consignment's reference "WARN" is
-// answered with a warning. "Gadget" (1684), cached, has a fact of every type
+// answered with a warning. "Appliance" (1684; "Gadget" in the tests, a name
+// the Class and Data Tool's starter data already has), cached, has a fact of every type
 // the server sends, an indicator, references to a territory (typed back by
 // name), to an icon and to the searches, and a subset of its parts ("Part",
 // 1686, not cached); icons 12 (a 40-pixel picture) and 13 (none).
@@ -83,7 +84,7 @@ std::string IconBmpBase64() {
 }
 
 void SeedGadgets(ObjectStore& store, double stamp) {
-  Put(store, stamp, ClassOfClasses, Gadget, seed::ClassValues("Gadget", facts::UsageFactBased | UsageCached, GadgetName));
+  Put(store, stamp, ClassOfClasses, Gadget, seed::ClassValues("Appliance", facts::UsageFactBased | UsageCached, GadgetName));
   struct Row {
     int32_t Key;
     const char* Name;
@@ -114,6 +115,9 @@ void SeedGadgets(ObjectStore& store, double stamp) {
     auto v = r.Type == TypeText ? TextFact(r.Name, Gadget) : seed::FactValues(r.Name, r.Type, Gadget);
     if (r.RefClass) v[facts::FactRefClass] = Num(r.RefClass);
     if (r.RefFact) v[facts::FactRefFact] = Num(r.RefFact);
+    // A reference to a fact-based class names the fact it shows, as the Fact Tool requires.
+    if (r.Key == 16851) v[FactForeignFact] = Num(TerritoryName);
+    if (r.Key == 16856) v[FactForeignFact] = Num(221);  // the icon's name
     if (r.Key == 16846) v[FactDisplayFormat] = Txt("#,##0.00");
     if (r.Key == 16849) v[FactDisplayFormat] = Txt("dd/mm/yyyy hh:nn");
     if (r.Key == 16843) v[FactEditMask] = Txt("#####");
@@ -128,6 +132,7 @@ void SeedGadgets(ObjectStore& store, double stamp) {
   Put(store, stamp, ClassOfFacts, PartName, TextFact("PartName", Part));
   auto partGadget = seed::FactValues("PartGadget", TypeReference, Part);
   partGadget[facts::FactRefClass] = Num(Gadget);
+  partGadget[FactForeignFact] = Num(GadgetName);
   Put(store, stamp, ClassOfFacts, PartGadget, partGadget);
   for (int i = 1; i <= 3; ++i)
     Put(store, stamp, Part, i, {{PartName, Txt(i == 1 ? "Cog" : i == 2 ? "Axle" : "Spring")}, {PartGadget, Num(1)}});

@@ -160,8 +160,10 @@ TEST_F(DependencyBrowserTest, TheStarterAssembliesAsOneTable) {
     Node* root = Diagram()->Root();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->FObjectName, QString::fromLatin1(c.Name));
-    EXPECT_EQ(static_cast<int>(root->GetChildList(1)->size()), c.Dependents);
-    EXPECT_EQ(static_cast<int>(root->GetChildList(0)->size()), c.Bases);
+    // A side without entries has no list.
+    auto count = [&](int side) { return root->GetChildList(side) ? static_cast<int>(root->GetChildList(side)->size()) : 0; };
+    EXPECT_EQ(count(1), c.Dependents);
+    EXPECT_EQ(count(0), c.Bases);
   }
   // A colon ends the first line.
   Browser()->FocusObj(Assembly, Deck);
