@@ -32,10 +32,14 @@ namespace {
 using W = WireSession;
 constexpr int MapClass = 24, OrdersMap = 52400, CustomersSearch = 5300;
 
-// Processes events until done says so; the server's events come through the
-// connection's timer. The bound only keeps a broken run from hanging the test.
-bool Await(const std::function<bool()>& done) {
-  for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
+// Delivers the server's events until done says so. The server queues a run's
+// events on the session before the run's call returns, so one check fetches
+// them all; each is then dispatched in turn, as the connection's timer would.
+// False when they run out first.
+bool DeliverEvents(const std::function<bool()>& done) {
+  TQvcConnection* connection = GetDataMan()->Connection;
+  connection->CheckEvents();
+  while (!done() && connection->PendingAsyncMessages() > 0) connection->ProcessNewEvents();
   return done();
 }
 
@@ -81,7 +85,7 @@ class ImportExportRunTest : public MainWindowServerTest {
     EXPECT_NE(progress, nullptr);
     if (!progress) return mrCancel;
     Captions << progress->Caption();
-    const bool ended = Await([&] {
+    const bool ended = DeliverEvents([&] {
       if (Captions.last() != progress->Caption()) Captions << progress->Caption();
       return progress->btnClose->isEnabled();
     });
@@ -117,7 +121,7 @@ void ImportCustomers(CorvexServer& server, const QByteArray& rows) {
                                            const QString&) { ended = ended || processed == -1; };
   request.Call();
   ASSERT_TRUE(request.Succeeded()) << request.ErrorText.toStdString();
-  const bool done = Await([&] { return ended; });
+  const bool done = DeliverEvents([&] { return ended; });
   connection->OnImportExportProgress = handler;
   ASSERT_TRUE(done);
 }
