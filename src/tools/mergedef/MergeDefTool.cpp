@@ -813,24 +813,7 @@ bool TfrmMergDef::Undo() {
 
 void TfrmMergDef::BeforeCancel() {
   Traced trace(this, "BeforeCancel");
-  TRDataMan* dm = GetDataMan();
-  if (FCurrentNode && IsNew(static_cast<int>(FCurrentNode->Data()))) {
-    // Everything made since the commit goes: leaving it asks for no checks.
-    TTreeNode* node = FCurrentNode;
-    {
-      const QScopedValueRollback filling(FFilling, true);
-      node->TreeView()->SetSelected(nullptr);
-    }
-    FCurrentNode = nullptr;
-    while (node && IsNew(static_cast<int>(node->Data()))) node = GetNeighbourNode(node);
-    if (node) SelectNode(node, false);
-  }
-  std::vector<TTreeNode*> doomed;
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
-    const int key = static_cast<int>(n->Data());
-    if (!dm->ObjNotFound(MergeClass, key) && IsNew(key)) doomed.push_back(n);
-  }
-  for (TTreeNode* n : doomed) ForgetFlatNode(n);
+  ForgetNewFlatNodes(MergeClass);
 }
 
 void TfrmMergDef::CancelComplete() {
