@@ -1,6 +1,7 @@
 #include "src/data/kinds/RAdminListFactState.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -29,6 +30,39 @@ const attr::Table<S>& FactStateAttributes() {
   return table;
 }
 
+// The key a (status, fact) pair's row takes: that of the row already holding
+// the pair (the lowest such key), else the first key below the list's next key
+// that holds no row, else the next key. A key handed out counts as taken.
+class TStateKeys {
+ public:
+  TStateKeys(int nextKey, const std::function<const S*(int)>& find) : FNextKey(nextKey) {
+    for (int key = 1; key < nextKey; ++key) {
+      if (const S* row = find(key))
+        FKeyOfPair.try_emplace({row->OwnerKey, row->FactKey}, key);
+      else
+        FFree.push_back(key);
+    }
+  }
+  int Take(int ownerKey, int factKey) {
+    if (auto it = FKeyOfPair.find({ownerKey, factKey}); it != FKeyOfPair.end()) return it->second;
+    int key;
+    if (!FFree.empty()) {
+      key = FFree.front();
+      FFree.pop_front();
+    } else {
+      key = FNextKey > 0 ? FNextKey : 1;
+      FNextKey = key + 1;
+    }
+    FKeyOfPair.emplace(std::pair{ownerKey, factKey}, key);
+    return key;
+  }
+
+ private:
+  int FNextKey;
+  std::map<std::pair<int, int>, int> FKeyOfPair;
+  std::deque<int> FFree;
+};
+
 }  // namespace
 
 const kind::Policy& TRAdminList_FactState::KindPolicy() const {
@@ -52,18 +86,7 @@ int TRAdminList_FactState::GetFactClass(int factKey) {
 // ---- Rows by pair
 
 int TRAdminList_FactState::AllocateStateKey(int ownerKey, int factKey) {
-  int firstFree = 0;
-  const int next = GetNextObjKey();
-  for (int key = 1; key < next; ++key) {
-    const S* row = FindTyped(key);
-    if (!row) {
-      if (firstFree == 0) firstFree = key;
-      continue;
-    }
-    if (row->OwnerKey == ownerKey && row->FactKey == factKey) return key;
-  }
-  if (firstFree) return firstFree;
-  return next > 0 ? next : 1;
+  return TStateKeys(GetNextObjKey(), [this](int key) { return FindTyped(key); }).Take(ownerKey, factKey);
 }
 
 int TRAdminList_FactState::FindStateKey(int ownerKey, int factKey) {
@@ -159,30 +182,11 @@ void TRAdminList_FactState::HandleGetNamesReturn(TQvcRemoteProc& request) {
     if (row->OwnerKey > 0 && !GetDataMan()->IsLocked(StatusClass, row->OwnerKey)) dropped.push_back(row->Key());
   }
   for (int key : dropped) DeleteObject(key);
-  // AllocateStateKey's answers, from one pass over the keys instead of one per row.
-  std::map<std::pair<int, int>, int> keyOfPair;
-  std::deque<int> freeKeys;
-  int nextKey = GetNextObjKey();
-  for (int key = 1; key < nextKey; ++key) {
-    if (const S* row = FindTyped(key)) keyOfPair.try_emplace({row->OwnerKey, row->FactKey}, key);
-    else freeKeys.push_back(key);
-  }
-  const auto allocate = [&](int owner, int fact) {
-    if (auto it = keyOfPair.find({owner, fact}); it != keyOfPair.end()) return it->second;
-    int key;
-    if (!freeKeys.empty()) {
-      key = freeKeys.front();
-      freeKeys.pop_front();
-    } else {
-      key = nextKey > 0 ? nextKey : 1;
-      nextKey = key + 1;
-    }
-    keyOfPair.emplace(std::pair{owner, fact}, key);
-    return key;
-  };
+  // One pass over the keys for all the rows, not one per row.
+  TStateKeys keys(GetNextObjKey(), [this](int key) { return FindTyped(key); });
   for (int i = 0; i < r.Count; ++i) {
     const int owner = r.GetOwnerKey(i), fact = r.GetFactKey(i);
-    const int key = CreateExistingObject(allocate(owner, fact));
+    const int key = CreateExistingObject(keys.Take(owner, fact));
     S* row = key > 0 ? FindTyped(key) : nullptr;
     if (!row || row->Modified) continue;  // a changed row of a locked status keeps its values
     row->FactKey = fact;
