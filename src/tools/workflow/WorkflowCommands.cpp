@@ -52,21 +52,6 @@ bool TfrmWorkflow::GridFocused() {
   return false;
 }
 
-QString TfrmWorkflow::SeriesName(int key, const QString& base) {
-  TRDataMan* dm = GetDataMan();
-  QString name = base;
-  for (int n = 2; !dm->IsNameUnique(ActionTypeClass, key, name); ++n) name = QStringLiteral("%1 %2").arg(base).arg(n);
-  return name;
-}
-
-QString TfrmWorkflow::CopySeriesName(int key, const QString& source) {
-  TRDataMan* dm = GetDataMan();
-  QString name = QStringLiteral("Copy of ") + source;
-  for (int n = 2; !dm->IsNameUnique(ActionTypeClass, key, name); ++n)
-    name = QStringLiteral("Copy %1 of ").arg(n) + source;
-  return name;
-}
-
 int TfrmWorkflow::CreateActionType(int sourceKey) {
   TRDataMan* dm = GetDataMan();
   const int key = sourceKey > 0 ? dm->CopyObject(ActionTypeClass, sourceKey) : CreateNewObject(ActionTypeClass);
@@ -74,7 +59,8 @@ int TfrmWorkflow::CreateActionType(int sourceKey) {
   QString source;
   if (sourceKey > 0) dm->GetObjStrVal(ActionTypeClass, sourceKey, NameFact, source);
   TR_RuleElement* element = FElements.FindOrCreate(key);
-  element->SetName(sourceKey > 0 ? CopySeriesName(key, source) : SeriesName(key, QStringLiteral("New Action Type")));
+  element->SetName(sourceKey > 0 ? UniqueCopyName(ActionTypeClass, key, source, 1 << 20, false)
+                                 : UniqueNewName(ActionTypeClass, key, QStringLiteral("New Action Type %1")));
   element->IsGroup = false;
   return key;
 }
@@ -89,7 +75,8 @@ TR_RuleElement* TfrmWorkflow::CreateGroup(int sourceKey, TR_RuleElement* parent)
     dm->GetObjStrVal(ActionTypeClass, sourceKey, DisplayNameFact, sourceDisplay);
   }
   const QString name =
-      sourceKey > 0 ? CopySeriesName(key, sourceName) : SeriesName(key, QStringLiteral("New Action Group"));
+      sourceKey > 0 ? UniqueCopyName(ActionTypeClass, key, sourceName, 1 << 20, false)
+                    : UniqueNewName(ActionTypeClass, key, QStringLiteral("New Action Group %1"));
   const bool named = dm->SetObjVal(ActionTypeClass, key, NameFact, 0, name);
   if (sourceKey <= 0)
     for (int fact : {RetrievableFact, GroupOnlyFact, FlagsFact, CampaignFact})

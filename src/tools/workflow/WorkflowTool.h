@@ -174,8 +174,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   // A new hierarchy entry of the pair (child 0: a row being added); 0 when refused.
   int NewEntry(int parentKey, int childKey);
   int CreateActionType(int sourceKey);
-  QString SeriesName(int key, const QString& base);
-  QString CopySeriesName(int key, const QString& source);
   bool IsPrecedentInGroup(int groupKey, int actionKey);
   bool RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node);
   void FlipGroupObsolete(TTreeNode* node, TR_RuleElement* element);
