@@ -166,6 +166,9 @@ extern const ServerFamily ServerInfoHandlers;
 extern const ServerFamily DiagnosticHandlers;
 extern const ServerFamily StorageHandlers;
 extern const ServerFamily ClassHandlers;
+// The starter facts' keys in table order: each names one fact, so a key
+// listed twice would let the later entry replace the earlier one.
+std::vector<int32_t> StarterFactKeys();
 extern const ServerFamily BusinessRuleHandlers;
 extern const ServerFamily TriggerHandlers;
 extern const ServerFamily SearchHandlers;

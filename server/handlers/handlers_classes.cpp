@@ -371,7 +371,7 @@ const StarterFact kStarterFacts[] = {
     {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
     {569, 150, "NotificationMethodName", "Notification Method Name", 3, 40},
     {68, 122, "ActionTypeName", "Action Type Name", 3, 40},
-    {1062, 62, "WorkGroupName", "Work Group Name", 3, 40},
+    {478, 62, "WorkGroupName", "Work Group Name", 3, 40},
     {240001, 24, "MapName", "Map Name", 3, 40},
     // Audit profiles (171), their groups (172) and audited facts (173).
     {1225, 171, "ProfileName", "Name", 3, 80},
@@ -605,6 +605,12 @@ void Seed(Store& db, const InitSettings&) {
 }
 
 }  // namespace
+
+std::vector<int32_t> StarterFactKeys() {
+  std::vector<int32_t> keys;
+  for (const StarterFact& f : kStarterFacts) keys.push_back(f.Key);
+  return keys;
+}
 
 const ServerFamily ClassHandlers{"Classes", Register, nullptr, Seed};
 

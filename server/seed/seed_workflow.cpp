@@ -77,7 +77,7 @@ void Seed(Store& db, const InitSettings&) {
 }
 
 void SeedActionTypes(ObjectStore& store, double stamp) {
-  constexpr int32_t WorkGroupClass = 62, WorkGroupName = 1062;
+  constexpr int32_t WorkGroupClass = 62, WorkGroupName = 478;
   constexpr int32_t ActionTypeClass = 122, Name = 68, DisplayName = 602, Description = 63, SecurityGroup = 72,
                     DefaultUser = 58, DefaultWorkGroup = 59, Duration = 61, GroupOnly = 76, Retrievable = 71,
                     OnAssign = 594, LastModified = 1085, ObsoleteDate = 70, LastModUser = 1086;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -123,6 +124,20 @@ TEST_F(ServerStartTest, OptionsArePrintedForAWrongCommandLineOnly) {
     EXPECT_EQ(out.rfind("corvex-server: ", 0), 0u) << out;
     EXPECT_EQ(out.find("usage: corvex-server") != std::string::npos, c.Usage) << out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each starter fact is saved under its key: a key listed twice would leave
+// only the later fact in a new database (fact 1062 once named both a script
+// node's last editor and a work group's name).
+TEST(StarterFacts, EveryKeyNamesOneFact) {
+  std::vector<int32_t> keys = corvex::StarterFactKeys();
+  std::sort(keys.begin(), keys.end());
+  const auto dup = std::adjacent_find(keys.begin(), keys.end());
+  EXPECT_EQ(dup, keys.end()) << "fact key " << *dup << " is listed twice";
 }
 
 }  // namespace
