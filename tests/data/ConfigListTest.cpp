@@ -267,7 +267,7 @@ TEST_F(ConfigListTest, ValuesFollowTheAttributeRules) {
 
   // Item positions: -1 and the count are outside.
   const int count = List->GetInt(System, 30007);
-  EXPECT_EQ(count, 13);
+  EXPECT_EQ(count, 14);
   EXPECT_EQ(List->GetObjChildIntVal(System, 30008, -1, number), vrNotSupported);
   EXPECT_EQ(List->GetObjChildIntVal(System, 30008, count, number), vrNotSupported);
   EXPECT_EQ(List->GetObjChildIntVal(System, 30008, 1, number), vrOk);
