@@ -101,7 +101,7 @@ TEST_F(ConfigListTest, TheTargetVersionChoosesTheServices) {
     ASSERT_TRUE(o);
     EXPECT_EQ(Sent(QString::fromLatin1(c.Full)).size(), 1);
     const TRAdminObj_Config* system = Load(System);
-    ASSERT_EQ(system->Items.size(), 13u);
+    ASSERT_EQ(system->Items.size(), 14u);
     EXPECT_EQ(system->Items[1]->NeedServerRestart, QString::fromLatin1(c.Restart));
     EXPECT_EQ(system->Items[1]->ItemCategories, QString());
     EXPECT_EQ(system->LastModUser, c.LastModUser);
@@ -338,7 +338,7 @@ TEST_F(ConfigListTest, TheItemsReadByKeyAndOnlyValueAndCategoriesAreWritten) {
 TEST_F(ConfigListTest, AModalCancelRestoresEveryItemField) {
   ASSERT_EQ(List->SetModalObject(System), System);
   TRAdminObj_Config* o = List->FindTyped(System);
-  ASSERT_TRUE(o && o->Items.size() == 13u);
+  ASSERT_TRUE(o && o->Items.size() == 14u);
   const TRConfigItem before = *o->Items[DateItem];
   ASSERT_TRUE(List->SetChildObjVal(System, 30009, DateItem, 0, QStringLiteral("31/12/2030")));
   ASSERT_TRUE(List->SetChildObjVal(System, 30016, DateItem, 0, QStringLiteral("Changed")));

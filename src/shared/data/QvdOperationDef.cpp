@@ -311,6 +311,11 @@ void TQvdOperationDefClass::ReLoadKeys(const std::vector<int>& keys) {
     DeleteObjByKey(key);
     rpc.AddObject(key);
   }
+  // Without keys the request would answer every operation of the server.
+  if (keys.empty()) {
+    TQvdStructObjectClass::ReLoad(nullptr);
+    return;
+  }
   AddRequestFacts(rpc);
   rpc.Call();
   if (rpc.Succeeded()) {

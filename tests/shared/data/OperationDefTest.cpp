@@ -226,6 +226,17 @@ TEST_F(OperationLoads, SeededTypesAndTheStateKeysFromVersionSeven) {
     recordSizes[seven ? 7 : 6] = out.Size();
   }
   EXPECT_EQ(recordSizes[7] - recordSizes[6], 10) << "two tagged integers more";
+
+  // A reload without changed keys asks nothing: a request without keys
+  // would bring every operation, and its questions, at each validation.
+  ScriptedAnswers answers({});
+  auto* ops = Use<TQvdOperationDefClass>(NewOperationDefClass(*Cache));
+  Mark({"KNX_ObjGetData2"});
+  ops->ReLoadKeys({});
+  EXPECT_EQ(Calls("KNX_ObjGetData2"), 0);
+  EXPECT_EQ(ops->Count(), 0);
+  EXPECT_TRUE(ops->Loaded);
+  EXPECT_TRUE(answers.Asked.empty());
 }
 
 // A refused unknown type against the server: the reload ends with 40950;
