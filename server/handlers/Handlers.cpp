@@ -91,6 +91,8 @@ const ServerFamily* const kFamilies[] = {
     &UserSeed,
     // Escalation policies and priorities; an action type that uses a policy.
     &EscalationSeed,
+    // The runtime data layer's definitions: the key offset, searches by parameter count, operations by type.
+    &CacheDefinitionSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

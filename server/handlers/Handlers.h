@@ -238,6 +238,8 @@ extern const ServerFamily DependencySeed;  // seed_dependencies.cpp
 extern const ServerFamily UserSeed;  // seed_users.cpp
 // Escalation policies (class 65) and priorities (class 141).
 extern const ServerFamily EscalationSeed;  // seed_escalation.cpp
+// The runtime data layer's definitions: item 44, a key-adjusted class, searches, operations.
+extern const ServerFamily CacheDefinitionSeed;  // seed_cache_definitions.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -160,7 +160,8 @@ int GetPartParameter(CallContext& c) { return CheckCaller(c, 1) ? One(c, {8, kPa
 
 // ---- Configurations, calendars and templates, as their own families keep them.
 
-const Field kPartConfig[] = {Attr(3, 30001), Attr(4, 30003), ChildTotal(5, 1), ChildAttr(6, 1, 30012),
+// An item's type is its key in the item catalogue (30008), which the client files it under; 30012 is its data type.
+const Field kPartConfig[] = {Attr(3, 30001), Attr(4, 30003), ChildTotal(5, 1), ChildAttr(6, 1, 30008),
                              ChildAttr(7, 1, 30009)};
 const Field kPartCalendar[] = {Attr(3, 90001), Attr(4, 90007)};
 const Field kPartTemplate[] = {Attr(3, 100001),  Attr(4, 100008),           Attr(5, 100004),  Attr(6, 100005),

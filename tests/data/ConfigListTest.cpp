@@ -101,7 +101,7 @@ TEST_F(ConfigListTest, TheTargetVersionChoosesTheServices) {
     ASSERT_TRUE(o);
     EXPECT_EQ(Sent(QString::fromLatin1(c.Full)).size(), 1);
     const TRAdminObj_Config* system = Load(System);
-    ASSERT_EQ(system->Items.size(), 13u);
+    ASSERT_EQ(system->Items.size(), 14u);
     EXPECT_EQ(system->Items[1]->NeedServerRestart, QString::fromLatin1(c.Restart));
     EXPECT_EQ(system->Items[1]->ItemCategories, QString());
     EXPECT_EQ(system->LastModUser, c.LastModUser);
@@ -267,7 +267,7 @@ TEST_F(ConfigListTest, ValuesFollowTheAttributeRules) {
 
   // Item positions: -1 and the count are outside.
   const int count = List->GetInt(System, 30007);
-  EXPECT_EQ(count, 13);
+  EXPECT_EQ(count, 14);
   EXPECT_EQ(List->GetObjChildIntVal(System, 30008, -1, number), vrNotSupported);
   EXPECT_EQ(List->GetObjChildIntVal(System, 30008, count, number), vrNotSupported);
   EXPECT_EQ(List->GetObjChildIntVal(System, 30008, 1, number), vrOk);
@@ -338,7 +338,7 @@ TEST_F(ConfigListTest, TheItemsReadByKeyAndOnlyValueAndCategoriesAreWritten) {
 TEST_F(ConfigListTest, AModalCancelRestoresEveryItemField) {
   ASSERT_EQ(List->SetModalObject(System), System);
   TRAdminObj_Config* o = List->FindTyped(System);
-  ASSERT_TRUE(o && o->Items.size() == 13u);
+  ASSERT_TRUE(o && o->Items.size() == 14u);
   const TRConfigItem before = *o->Items[DateItem];
   ASSERT_TRUE(List->SetChildObjVal(System, 30009, DateItem, 0, QStringLiteral("31/12/2030")));
   ASSERT_TRUE(List->SetChildObjVal(System, 30016, DateItem, 0, QStringLiteral("Changed")));

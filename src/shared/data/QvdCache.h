@@ -15,6 +15,7 @@
 
 class TQvcConnection;
 class TQvcRemoteProc;
+class TQvdConfigDef;
 class TQvdFactDef;
 
 // The eight definition containers a cache makes at its construction.
@@ -64,6 +65,10 @@ class TQvdCache : public TObject {
   TQvdCacheNotifier Notifier{this};
   // The pictures of image values, by side (see qvd::Image*Size).
   TImageList ImageLarge, ImageSmall, ImageMedium, ImageBig;
+
+  // Configuration 1, whose item 44 offsets the keys of key-adjusted classes;
+  // EQvgObjectNotFound 40953 while it is not loaded.
+  TQvdConfigDef* GetConfigDef() const;
 
  private:
   std::map<int, std::unique_ptr<TQvdObjectClass>> FClasses;
