@@ -9,8 +9,8 @@
 #include "platform/db/Fields.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcStructMenuRPCs.h"
-
-TQvdFactObj* GetActiveRecordObj(TDataSet*) { return nullptr; }
+#include "src/shared/data/QvdDataSet.h"
+#include "src/shared/data/QvdObjects.h"
 
 namespace {
 
@@ -260,7 +260,8 @@ void TQvvDBStructEdit::ValueSelected(int valueKey) {
   TField* field = Field();
   if (!field || ReadOnly() || field->ReadOnly()) return;
   if (OnSelect) {
-    const TQvdFactObj* record = GetActiveRecordObj(field->DataSet());
+    // On a data-layer dataset the chosen value holds at its record's date.
+    const TQvdBaseObj* record = GetActiveRecordObj(field->DataSet());
     OnSelect(this, field, valueKey, record ? record->EffDate : 0.0);
   } else {
     DataLink()->Edit();

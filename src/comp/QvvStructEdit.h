@@ -14,13 +14,6 @@
 class TDataSet;
 class TQvcConnection;
 
-// The runtime data layer's object behind a dataset's active record. This
-// program creates no dataset of that layer, so there never is one.
-struct TQvdFactObj {
-  double EffDate = 0.0;
-};
-TQvdFactObj* GetActiveRecordObj(TDataSet* dataSet);
-
 // A control that shows a dataset field; the message handler's report of the
 // active control asks it for the field.
 class IQvvFieldControl {
