@@ -32,8 +32,17 @@ bool BookmarkIndex(const TBookmark& bookmark, int& index) {
   return true;
 }
 
-void AddUnique(QStringList& list, const QString& text) {
-  if (!list.contains(text)) list.append(text);
+// The link's lists with a set beside each, so that a record's key is found
+// without walking the list (opening on 100,000 records would be quadratic).
+void AddUnique(QStringList& list, QSet<QString>& listed, const QString& text) {
+  if (listed.contains(text)) return;
+  listed.insert(text);
+  list.append(text);
+}
+
+void RemoveListed(QStringList& list, QSet<QString>& listed, const QString& text) {
+  if (!listed.remove(text)) return;
+  list.removeAll(text);
 }
 
 }  // namespace
@@ -243,20 +252,20 @@ TQvdBaseObj* TQvdBaseDataSet::ObjectOf(const TQvdRecordInstance& instance) const
 void TQvdBaseDataSet::LinkKeys(TQvdBaseObj* obj, int key, bool add) {
   if (!FCacheDataLink) return;
   const QString keyText = QString::number(key);
-  if (add) AddUnique(FCacheDataLink->ObjectKeys, keyText);
-  else FCacheDataLink->ObjectKeys.removeAll(keyText);
+  if (add) AddUnique(FCacheDataLink->ObjectKeys, FListed.Objects, keyText);
+  else RemoveListed(FCacheDataLink->ObjectKeys, FListed.Objects, keyText);
   auto* factObj = dynamic_cast<TQvdFactObj*>(obj);
   TQvdFactObjectClass* container = factObj ? factObj->FactOwner() : nullptr;
   if (!container) return;
-  auto refKey = [&](TQvdFactDef* fact, QStringList& list) {
+  auto refKey = [&](TQvdFactDef* fact, QStringList& list, QSet<QString>& listed) {
     TQvdFactVal* value = fact ? factObj->GetFactVal(fact, false) : nullptr;
     if (!value) return;
     const QString text = QString::number(value->ValueAsInt());
-    if (add) AddUnique(list, text);
-    else list.removeAll(text);
+    if (add) AddUnique(list, listed, text);
+    else RemoveListed(list, listed, text);
   };
-  refKey(container->ParentRefFact(), FCacheDataLink->ParentKeys);
-  refKey(container->ChildRefFact(), FCacheDataLink->ChildKeys);
+  refKey(container->ParentRefFact(), FCacheDataLink->ParentKeys, FListed.Parents);
+  refKey(container->ChildRefFact(), FCacheDataLink->ChildKeys, FListed.Children);
 }
 
 void TQvdBaseDataSet::InsertInstance(int key, int position, TDateTime effDate) {

@@ -7,6 +7,7 @@
 //
 // RecNo counts from 0 here (RecNoBase). Bookmarks are the record index as a
 // binary 32-bit number and compare as numbers.
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -130,6 +131,9 @@ class TQvdBaseDataSet : public TDataSet {
   void LinkKeys(TQvdBaseObj* obj, int key, bool add);
 
   std::unique_ptr<TQvdCacheDataLink> FCacheDataLink;
+  struct {
+    QSet<QString> Objects, Parents, Children;
+  } FListed;  // what this dataset put into the link's lists
   std::unique_ptr<std::vector<std::unique_ptr<TQvdRecordInstance>>> FRecords;
   int FCurrentIndex = -1;
   bool FCancelling = false;

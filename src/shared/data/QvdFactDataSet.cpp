@@ -434,7 +434,7 @@ void TQvdFactDataSet::RefreshFieldStates(bool skipRetrieve) {
   std::vector<TQvdFactDef*> facts;
   BuildFieldDefList(facts);
   auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
-  if (!skipRetrieve) UpdateFields(facts, true, nullptr);
+  if (!skipRetrieve && obj) UpdateFields(facts, true, obj);
   UpdateTFields(facts, obj == nullptr);
 }
 
@@ -497,7 +497,8 @@ void TQvdFactDataSet::UpdateFields(const std::vector<TQvdFactDef*>& facts, bool 
 }
 
 void TQvdFactDataSet::UpdateTFields(const std::vector<TQvdFactDef*>& facts, bool forceReadOnly) {
-  QvgTrace()->WriteMsg(QStringLiteral("Calling UpdateTFields for %1").arg(Name), Ctx(this), false);
+  const bool traced = QvgTrace()->IsTraced(Ctx(this));
+  if (traced) QvgTrace()->WriteMsg(QStringLiteral("Calling UpdateTFields for %1").arg(Name), Ctx(this), false);
   {
     FlagScope updating(FUpdatingFieldStates);
     FLayoutChangePending = false;
@@ -509,7 +510,7 @@ void TQvdFactDataSet::UpdateTFields(const std::vector<TQvdFactDef*>& facts, bool
     FLayoutChangePending = false;
     DataEvent(deLayoutChange, 0);
   }
-  QvgTrace()->WriteMsg(QStringLiteral("UpdateTFields called for %1").arg(Name), Ctx(this), false);
+  if (traced) QvgTrace()->WriteMsg(QStringLiteral("UpdateTFields called for %1").arg(Name), Ctx(this), false);
 }
 
 void TQvdFactDataSet::SetFieldState(TField* field, TQvdFactObj* object, bool forceReadOnly) {
