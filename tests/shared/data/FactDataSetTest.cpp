@@ -59,6 +59,17 @@ TEST_F(FactDataSet, AContainerWithoutFactsCannotBeOpened) {
   EXPECT_EQ(MsgNoOf([&] { Data.Open(); }), 40960);
 }
 
+TEST_F(FactDataSet, OpeningAddsTheClassesSecurityGroupFactWhenItHasOne) {
+  OpenWith({Name}, {1});
+  EXPECT_EQ(Data.FieldCount(), 1);  // none to add
+  Data.Close();
+  Widgets->SecurityGroupFactKey = Flag;
+  Data.Open();
+  ASSERT_NE(Data.FieldByFact(Flag), nullptr);
+  EXPECT_EQ(Data.FieldByFact(Flag)->Name, QStringLiteral("Field500"));
+  EXPECT_NE(Data.RetrievalFacts()->count(Flag), 0u);
+}
+
 TEST_F(FactDataSet, FieldsReadAndWriteTheActiveObjectsValues) {
   OpenWith({Name, Count, Weight}, {1, 2, 3});
   EXPECT_EQ(F(Name)->AsString(), QStringLiteral("W1"));
