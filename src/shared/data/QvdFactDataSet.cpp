@@ -435,7 +435,7 @@ void TQvdFactDataSet::RefreshFieldStates(bool skipRetrieve) {
   BuildFieldDefList(facts);
   auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
   if (!skipRetrieve && obj) UpdateFields(facts, true, obj);
-  UpdateTFields(facts, obj == nullptr);
+  UpdateTFieldsOf(facts, obj, obj == nullptr);
 }
 
 void TQvdFactDataSet::UpdateFields(const std::vector<TQvdFactDef*>& facts, bool retrieve, TQvdFactObj* object) {
@@ -454,7 +454,6 @@ void TQvdFactDataSet::UpdateFields(const std::vector<TQvdFactDef*>& facts, bool 
     else throw EQvgException::CreateMsgID(40965, Debug(this, "UpdateFields"), true);
   }
   if (!retrieve) return;
-  const int rootClass = GetRootClassKey(), rootObj = GetRootObjKey();
   const int batch = std::max(RetrievalBatchSize, BufferCount());
   std::vector<TQvdFactObj*> wanted{object};
   if (batch >= 2) {
@@ -469,6 +468,9 @@ void TQvdFactDataSet::UpdateFields(const std::vector<TQvdFactDef*>& facts, bool 
         if (TQvdFactVal* v = o->GetFactVal(def, false); v && v->IsUnknown()) return true;
     return false;
   };
+  // The root keys only when asked for: each looks the active record up.
+  const int rootClass = missing(object) || parentNeeded || childNeeded ? GetRootClassKey() : 0;
+  const int rootObj = rootClass ? GetRootObjKey() : 0;
   if (missing(object)) {
     if (batch < 2) {
       TQvgObjectDetailsList details;
@@ -497,12 +499,15 @@ void TQvdFactDataSet::UpdateFields(const std::vector<TQvdFactDef*>& facts, bool 
 }
 
 void TQvdFactDataSet::UpdateTFields(const std::vector<TQvdFactDef*>& facts, bool forceReadOnly) {
+  UpdateTFieldsOf(facts, dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this)), forceReadOnly);
+}
+
+void TQvdFactDataSet::UpdateTFieldsOf(const std::vector<TQvdFactDef*>& facts, TQvdFactObj* obj, bool forceReadOnly) {
   const bool traced = QvgTrace()->IsTraced(Ctx(this));
   if (traced) QvgTrace()->WriteMsg(QStringLiteral("Calling UpdateTFields for %1").arg(Name), Ctx(this), false);
   {
     FlagScope updating(FUpdatingFieldStates);
     FLayoutChangePending = false;
-    auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
     for (TQvdFactDef* def : facts)
       if (TField* field = FieldByFact(def->Key)) SetFieldState(field, obj, forceReadOnly);
   }

@@ -111,6 +111,8 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
  private:
   void BuildFieldIndex();
   void FreeFieldIndex() { FFieldIndex.reset(); }
+  // UpdateTFields for the active record's object, looked up once by the caller.
+  void UpdateTFieldsOf(const std::vector<TQvdFactDef*>& facts, TQvdFactObj* obj, bool forceReadOnly);
   void BindFieldsAndIndex(bool binding);
   bool IsInvolvedClass(int classKey) const;
   // The value of a field's fact for the active record; null without one.
