@@ -10,6 +10,7 @@
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcStructMenuRPCs.h"
 #include "src/shared/data/QvdDataSet.h"
+#include "src/shared/data/QvdFields.h"
 #include "src/shared/data/QvdObjects.h"
 
 namespace {
@@ -255,6 +256,10 @@ void TQvvStructEditBase::PaintButton(QPainter& p) {
 // ---- TQvvDBStructEdit
 
 TQvvDBStructEdit::TQvvDBStructEdit(QObject* owner) : TQvvStructEditBase(owner) {}
+
+void TQvvDBStructEdit::AddDebugInfo(TQvgCtrlDebugInfoList& list) {
+  if (const TQvdFieldInfo* info = GetFieldInfo(Field())) info->AddDebugInfo(list);
+}
 
 void TQvvDBStructEdit::ValueSelected(int valueKey) {
   TField* field = Field();

@@ -10,6 +10,7 @@
 
 #include "src/comp/DBEdit.h"
 #include "src/comp/GridColumnControls.h"
+#include "src/shared/global/QvgMsgFunctions.h"
 
 class TDataSet;
 class TQvcConnection;
@@ -104,12 +105,14 @@ class TQvvStructEditBase : public TDBEdit {
 };
 
 // The structured edit of the runtime data layer's datasets.
-class TQvvDBStructEdit : public TQvvStructEditBase, public IQvvFieldControl {
+class TQvvDBStructEdit : public TQvvStructEditBase, public IQvvFieldControl, public IQvgCtrlDebugInfo {
  public:
   using TQvvOnSelectEvent = std::function<void(QWidget* Sender, TField* rField, int nObjKey, double pEffDate)>;
 
   explicit TQvvDBStructEdit(QObject* owner = nullptr);
   TField* GetField() const override { return Field(); }
+  // The active-control trace names the fact behind the field.
+  void AddDebugInfo(TQvgCtrlDebugInfoList& list) override;
   void ValueSelected(int valueKey) override;
 
   TQvvOnSelectEvent OnSelect;

@@ -132,4 +132,13 @@ TEST_F(GridWindow, AStructuredEditPassesItsRecordsDate) {
   EXPECT_GT(date, 0);
 }
 
+TEST_F(GridWindow, TheActiveControlTraceNamesTheFactBehindTheEdit) {
+  auto* info = dynamic_cast<IQvgCtrlDebugInfo*>(static_cast<QWidget*>(Edit));
+  ASSERT_NE(info, nullptr);
+  TQvgCtrlDebugInfoList list;
+  info->AddDebugInfo(list);
+  ASSERT_GE(list.Count(), 1);
+  EXPECT_EQ(list.Item(0).AsText(), QStringLiteral("fact key=16801"));
+}
+
 }  // namespace
