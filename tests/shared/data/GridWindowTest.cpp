@@ -132,6 +132,13 @@ TEST_F(GridWindow, AStructuredEditPassesItsRecordsDate) {
   EXPECT_GT(date, 0);
 }
 
+TEST_F(GridWindow, ADatasetCarriesTheMainWindowsHandle) {
+  EXPECT_EQ(TQvdFactDataSet().Tag, 0);  // no main window yet
+  vcl::SetMainForm(Form.get());
+  EXPECT_EQ(TQvdFactDataSet().Tag, static_cast<qintptr>(Form->winId()));
+  vcl::SetMainForm(nullptr);
+}
+
 TEST_F(GridWindow, TheActiveControlTraceNamesTheFactBehindTheEdit) {
   auto* info = dynamic_cast<IQvgCtrlDebugInfo*>(static_cast<QWidget*>(Edit));
   ASSERT_NE(info, nullptr);
