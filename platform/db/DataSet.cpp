@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 
+#include <QBuffer>
 #include <algorithm>
 
 #include "platform/db/DataSource.h"
@@ -141,6 +142,7 @@ std::unique_ptr<TField> TDataSet::CreateField(const TFieldDef& def) {
     case TFieldType::Currency: field = std::make_unique<TCurrencyField>(def.Name); break;
     case TFieldType::Memo: field = std::make_unique<TMemoField>(def.Name); break;
     case TFieldType::Graphic: field = std::make_unique<TGraphicField>(def.Name); break;
+    case TFieldType::Blob: field = std::make_unique<TBlobField>(def.Name); break;
     default: throw EDatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(def.Name));
   }
   field->Required = def.Required;
@@ -163,6 +165,13 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
   }
   DataEvent(deFieldChange, FieldEventInfo(field));
   if (field->OnChange) field->OnChange(field);
+}
+
+std::unique_ptr<QIODevice> TDataSet::CreateBlobStream(TField* field, QIODevice::OpenMode mode) {
+  auto stream = std::make_unique<QBuffer>();
+  if (field && !(mode & QIODevice::Truncate)) stream->setData(GetFieldData(field).toByteArray());
+  stream->open(mode & QIODevice::WriteOnly ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+  return stream;
 }
 
 void TDataSet::CheckRequiredFields() const {
@@ -649,7 +658,7 @@ void TDataSet::EnableControls() {
 
 QString TDataSet::ReadFieldTextAt(int position, TField* field) {
   if (!field || position < 0) return QString();
-  if (RecNo() == position + 1) return field->DisplayText();
+  if (RecNo() == position + RecNoBase()) return field->DisplayText();
   struct Return {
     TDataSet* self;
     TBookmark bookmark;

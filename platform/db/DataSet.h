@@ -6,6 +6,7 @@
 // operations and GetRecord; this class keeps the buffers in step with the
 // cursor and tells every data link what changed.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -51,7 +52,7 @@ using TResyncModes = unsigned;
 
 // The kinds of field. Scoped: the configuration model has fact type codes of
 // the same short names.
-enum class TFieldType { Unknown, String, Integer, Float, Boolean, DateTime, Currency, Memo, Graphic };
+enum class TFieldType { Unknown, String, Integer, Float, Boolean, DateTime, Currency, Memo, Graphic, Blob };
 
 // A bookmark is a value: copying, comparing and dropping it needs no dataset.
 using TBookmark = QByteArray;
@@ -111,8 +112,10 @@ class TDataSet : public TObject {
   bool Bof() const { return FBOF; }
   bool Eof() const { return FEOF; }
   bool IsEmpty() const { return FActiveRecord >= FRecordCount && FState != dsInsert; }
-  // 1-based position of the active record for a sequenced dataset, -1 when unknown.
+  // Position of the active record for a sequenced dataset, counted from
+  // RecNoBase (1 unless the class says otherwise); -1 when unknown.
   int RecNo() const { return GetRecNo(); }
+  virtual int RecNoBase() const { return 1; }
   void SetRecNo(int value) { SetRecNoImpl(value); }
   int RecordCount() const { return GetRecordCount(); }
   virtual bool IsSequenced() const { return true; }
@@ -168,6 +171,10 @@ class TDataSet : public TObject {
 
   // Called by fields.
   virtual QVariant GetFieldData(TField* field) const = 0;
+  // A stream over a blob field's bytes at the active record: by default a
+  // copy of the field's value to read; a class that keeps bytes its own way
+  // (or takes writes) overrides it. The caller owns the stream.
+  virtual std::unique_ptr<QIODevice> CreateBlobStream(TField* field, QIODevice::OpenMode mode);
   void SetFieldValue(TField* field, const QVariant& value);
   virtual void DataEvent(TDataEvent event, TDataEventInfo info);
 

@@ -59,8 +59,8 @@ TField* TDataSetModel::ColumnField(int column) const {
 int TDataSetModel::CurrentRow() const {
   const TDataSet* dataSet = FLink->DataSet();
   if (!FLink->Active() || !dataSet || !dataSet->IsSequenced()) return -1;
-  const int recNo = dataSet->RecNo();
-  return recNo > 0 ? recNo - 1 : -1;
+  const int row = dataSet->RecNo() - dataSet->RecNoBase();
+  return row >= 0 ? row : -1;
 }
 
 bool TDataSetModel::ReadingAside() const {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
 
 RTL_CLASS_IMPL(TField, TObject)
 RTL_CLASS_IMPL(TStringField, TField)
@@ -16,6 +17,7 @@ RTL_CLASS_IMPL(TDateTimeField, TField)
 RTL_CLASS_IMPL(TCurrencyField, TFloatField)
 RTL_CLASS_IMPL(TMemoField, TStringField)
 RTL_CLASS_IMPL(TGraphicField, TField)
+RTL_CLASS_IMPL(TBlobField, TField)
 
 namespace {
 
@@ -100,6 +102,11 @@ QVariant TStringField::Convert(const QVariant& value) const {
 
 QString TIntegerField::GetAsString() const { return IsNull() ? QString() : QString::number(Data().toInt()); }
 
+QString TIntegerField::GetText(bool displayText) const {
+  if (!displayText || DisplayFormat.isEmpty() || IsNull()) return GetAsString();
+  return rtl::FormatFloat(DisplayFormat, Data().toInt());
+}
+
 void TIntegerField::SetAsStringImpl(const QString& value) {
   if (value.trimmed().isEmpty()) return Clear();
   SetData(Convert(value));
@@ -129,6 +136,11 @@ QVariant TIntegerField::Convert(const QVariant& value) const {
 
 QString TFloatField::GetAsString() const {
   return IsNull() ? QString() : NumberLocale().toString(Data().toDouble(), 'g', 15);
+}
+
+QString TFloatField::GetText(bool displayText) const {
+  if (!displayText || DisplayFormat.isEmpty() || IsNull()) return GetAsString();
+  return rtl::FormatFloat(DisplayFormat, Data().toDouble());
 }
 
 void TFloatField::SetAsStringImpl(const QString& value) {
@@ -183,6 +195,11 @@ QString TDateTimeField::GetAsString() const {
   return IsNull() ? QString() : QLocale().toString(Data().toDateTime(), QLocale::ShortFormat);
 }
 
+QString TDateTimeField::GetText(bool displayText) const {
+  if (!displayText || DisplayFormat.isEmpty() || IsNull()) return GetAsString();
+  return rtl::FormatDateTime(DisplayFormat, GetAsFloat());
+}
+
 void TDateTimeField::SetAsStringImpl(const QString& value) {
   if (value.trimmed().isEmpty()) return Clear();
   SetData(Convert(value));
@@ -207,6 +224,7 @@ QVariant TDateTimeField::Convert(const QVariant& value) const {
 
 QString TCurrencyField::GetText(bool displayText) const {
   if (!displayText || IsNull()) return GetAsString();
+  if (!DisplayFormat.isEmpty()) return rtl::FormatFloat(DisplayFormat, Data().toDouble());
   QLocale locale;
   return locale.toString(Data().toDouble(), 'f', 2);
 }
@@ -217,3 +235,13 @@ QString TGraphicField::GetText(bool displayText) const {
 }
 
 QVariant TGraphicField::Convert(const QVariant& value) const { return value.toByteArray(); }
+
+std::unique_ptr<QIODevice> TBlobField::CreateBlobStream(QIODevice::OpenMode mode) {
+  if (!DataSet()) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FieldName()));
+  return DataSet()->CreateBlobStream(this, mode);
+}
+
+QString TBlobField::GetText(bool displayText) const {
+  if (!displayText) return QString();
+  return IsNull() ? QString() : QStringLiteral("(Blob)");
+}

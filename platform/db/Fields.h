@@ -44,8 +44,17 @@ class TField : public TObject {
   // takes), else as AsString.
   void SetText(const QString& value);
 
+  // The field's own name among its owner's parts ("Field500"), apart from
+  // the FieldName that controls and look-ups use.
+  QString Name;
   // Free for the dataset class or the owner (a key the field stands for, say).
   int Tag = 0;
+  // What an editor lets the user type (the mask syntax of the masked edits);
+  // empty for free text.
+  QString EditMask;
+  // How numeric and date-time fields show their value (rtl::FormatFloat,
+  // rtl::FormatDateTime); empty for the user's default form.
+  QString DisplayFormat;
   std::function<void(TField*, const QString&)> OnSetText;
   std::function<void(TField*)> OnChange;
   std::function<void(TField*)> OnValidate;  // may raise to refuse the value
@@ -98,6 +107,7 @@ class TIntegerField : public TField {
 
  protected:
   QString GetAsString() const override;
+  QString GetText(bool displayText) const override;
   void SetAsStringImpl(const QString& value) override;  // empty text clears
   int GetAsInteger() const override { return Data().toInt(); }
   void SetAsIntegerImpl(int value) override { SetData(value); }
@@ -115,6 +125,7 @@ class TFloatField : public TField {
 
  protected:
   QString GetAsString() const override;
+  QString GetText(bool displayText) const override;
   void SetAsStringImpl(const QString& value) override;  // empty text clears; the user's locale
   int GetAsInteger() const override;
   double GetAsFloat() const override { return Data().toDouble(); }
@@ -143,6 +154,7 @@ class TDateTimeField : public TField {
 
  protected:
   QString GetAsString() const override;
+  QString GetText(bool displayText) const override;
   void SetAsStringImpl(const QString& value) override;  // empty text clears; also ISO text
   double GetAsFloat() const override;                   // TDateTime
   void SetAsFloatImpl(double value) override;
@@ -175,4 +187,19 @@ class TGraphicField : public TField {
  protected:
   QString GetText(bool displayText) const override;
   QVariant Convert(const QVariant& value) const override;
+};
+
+// Bytes (a QByteArray) of any kind; read and written whole or through the
+// dataset's blob stream.
+class TBlobField : public TField {
+  RTL_CLASS(TBlobField)
+ public:
+  explicit TBlobField(const QString& name) : TField(name, TFieldType::Blob) {}
+  // A stream over the bytes of the active record; the caller owns it.
+  std::unique_ptr<QIODevice> CreateBlobStream(QIODevice::OpenMode mode);
+
+ protected:
+  TBlobField(const QString& name, TFieldType type) : TField(name, type) {}
+  QString GetText(bool displayText) const override;
+  QVariant Convert(const QVariant& value) const override { return value.toByteArray(); }
 };

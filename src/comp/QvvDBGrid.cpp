@@ -254,7 +254,9 @@ void TQvvDBGrid::UpdateScrollBar() {
     wanted.Page = VisibleRowCount();
     wanted.Max = dataSet->RecordCount() + wanted.Page - 1;
     const TDataSetState state = dataSet->State();
-    if (state == dsInactive || state == dsBrowse || state == dsEdit) wanted.Pos = dataSet->RecNo();
+    // The bar counts from 1 whatever the dataset's first RecNo is.
+    if (state == dsInactive || state == dsBrowse || state == dsEdit)
+      wanted.Pos = dataSet->RecNo() - dataSet->RecNoBase() + 1;
   }
   if (wanted != current) WriteScrollInfo(wanted);
 }
@@ -275,7 +277,7 @@ void TQvvDBGrid::ScrollBarAction(int action) {
       case QAbstractSlider::SliderMove: {
         const int pos = FScrollBar->sliderPosition();
         if (!dataSet->IsSequenced()) pos <= 0 ? dataSet->First() : pos >= 4 ? dataSet->Last() : void();
-        else if (pos >= 1) dataSet->SetRecNo(std::min(pos, dataSet->RecordCount()));
+        else if (pos >= 1) dataSet->SetRecNo(std::min(pos, dataSet->RecordCount()) - 1 + dataSet->RecNoBase());
         break;
       }
       default: break;
@@ -307,7 +309,7 @@ void TQvvDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
   const QScopedValueRollback following(FFollowing, true);
   try {
     if (dataSet->IsSequenced()) {
-      dataSet->SetRecNo(current.row() + 1);
+      dataSet->SetRecNo(current.row() + dataSet->RecNoBase());
     } else {
       dataSet->First();
       dataSet->MoveBy(current.row());

@@ -9,8 +9,9 @@
 #include "platform/db/Fields.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcStructMenuRPCs.h"
-
-TQvdFactObj* GetActiveRecordObj(TDataSet*) { return nullptr; }
+#include "src/shared/data/QvdDataSet.h"
+#include "src/shared/data/QvdFields.h"
+#include "src/shared/data/QvdObjects.h"
 
 namespace {
 
@@ -256,11 +257,16 @@ void TQvvStructEditBase::PaintButton(QPainter& p) {
 
 TQvvDBStructEdit::TQvvDBStructEdit(QObject* owner) : TQvvStructEditBase(owner) {}
 
+void TQvvDBStructEdit::AddDebugInfo(TQvgCtrlDebugInfoList& list) {
+  if (const TQvdFieldInfo* info = GetFieldInfo(Field())) info->AddDebugInfo(list);
+}
+
 void TQvvDBStructEdit::ValueSelected(int valueKey) {
   TField* field = Field();
   if (!field || ReadOnly() || field->ReadOnly()) return;
   if (OnSelect) {
-    const TQvdFactObj* record = GetActiveRecordObj(field->DataSet());
+    // On a data-layer dataset the chosen value holds at its record's date.
+    const TQvdBaseObj* record = GetActiveRecordObj(field->DataSet());
     OnSelect(this, field, valueKey, record ? record->EffDate : 0.0);
   } else {
     DataLink()->Edit();

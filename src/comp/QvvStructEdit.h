@@ -10,16 +10,10 @@
 
 #include "src/comp/DBEdit.h"
 #include "src/comp/GridColumnControls.h"
+#include "src/shared/global/QvgMsgFunctions.h"
 
 class TDataSet;
 class TQvcConnection;
-
-// The runtime data layer's object behind a dataset's active record. This
-// program creates no dataset of that layer, so there never is one.
-struct TQvdFactObj {
-  double EffDate = 0.0;
-};
-TQvdFactObj* GetActiveRecordObj(TDataSet* dataSet);
 
 // A control that shows a dataset field; the message handler's report of the
 // active control asks it for the field.
@@ -111,12 +105,14 @@ class TQvvStructEditBase : public TDBEdit {
 };
 
 // The structured edit of the runtime data layer's datasets.
-class TQvvDBStructEdit : public TQvvStructEditBase, public IQvvFieldControl {
+class TQvvDBStructEdit : public TQvvStructEditBase, public IQvvFieldControl, public IQvgCtrlDebugInfo {
  public:
   using TQvvOnSelectEvent = std::function<void(QWidget* Sender, TField* rField, int nObjKey, double pEffDate)>;
 
   explicit TQvvDBStructEdit(QObject* owner = nullptr);
   TField* GetField() const override { return Field(); }
+  // The active-control trace names the fact behind the field.
+  void AddDebugInfo(TQvgCtrlDebugInfoList& list) override;
   void ValueSelected(int valueKey) override;
 
   TQvvOnSelectEvent OnSelect;

@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <cmath>
 
+#include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
 #include "src/shared/global/QvgCacheStream.h"
 #include "src/shared/global/QvgPeriod.h"
 #include "src/shared/global/QvgTrace.h"
@@ -59,43 +61,10 @@ QString StrOf(const TQvdFactVal& v) {
 constexpr int kCurrencyDecimals = 2;
 constexpr int kMaxStampFormat = 255;
 
-// A date-time format as the server writes it ("dd/mm/yyyy hh:nn") in the
-// form QDateTime takes: "m" after "h" is minutes, "n" always is.
-QString ToQtFormat(const QString& format) {
-  QString out;
-  bool afterHour = false;
-  for (int i = 0; i < format.size();) {
-    const QChar c = format[i].toLower();
-    int run = 1;
-    while (i + run < format.size() && format[i + run].toLower() == c) ++run;
-    const QString chunk = format.mid(i, run);
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-      const int end = format.indexOf(format[i], i + 1);
-      const QString quoted = format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1);
-      out += QLatin1Char('\'') + quoted + QLatin1Char('\'');
-      i = end < 0 ? format.size() : end + 1;
-      continue;
-    }
-    if (c == QLatin1Char('y')) out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-    else if (c == QLatin1Char('m')) out += afterHour ? QString(run, QLatin1Char('m')).left(2) : QString(run, QLatin1Char('M'));
-    else if (c == QLatin1Char('n')) out += QString(qMin(run, 2), QLatin1Char('m'));
-    else if (c == QLatin1Char('d')) out += QString(qMin(run, 4), QLatin1Char('d'));
-    else if (c == QLatin1Char('h')) out += QString(qMin(run, 2), QLatin1Char('H'));
-    else if (c == QLatin1Char('s')) out += QString(qMin(run, 2), QLatin1Char('s'));
-    else if (c == QLatin1Char('z')) out += QString(3, QLatin1Char('z'));
-    else if (c.isLetter()) out += QLatin1Char('\'') + chunk + QLatin1Char('\'');
-    else out += chunk;
-    if (c == QLatin1Char('h')) afterHour = true;
-    else if (c.isLetter()) afterHour = false;
-    i += run;
-  }
-  return out;
-}
-
 QString FormatStamp(TDateTime value, const QString& format) {
   const QDateTime dt = rtl::ToQDateTime(value);
   const QLocale locale;
-  if (!format.isEmpty()) return locale.toString(dt, ToQtFormat(format));
+  if (!format.isEmpty()) return rtl::FormatDateTime(format, value);
   QString text = locale.toString(dt.date(), QLocale::ShortFormat);
   if (dt.time() != QTime(0, 0)) text += QLatin1Char(' ') + locale.toString(dt.time(), QLocale::LongFormat);
   return text;
@@ -295,6 +264,14 @@ void TQvdFactDefDec::SetDisplayFormat(const QString& format) {
   if (format != DisplayFormat) DisplayFormat = format;
 }
 
+void TQvdFactDefDec::InitField(TField* field) {
+  if (field) field->DisplayFormat = DisplayFormat;
+}
+
+void TQvdFactDefCurrency::InitField(TField* field) {
+  if (field) field->DisplayFormat = FieldDisplayFormat();
+}
+
 void TQvdFactDefPercent::SetDisplayFormat(const QString& format) {
   if (format.isEmpty()) {
     DisplayFormat = QStringLiteral("#0.##%");
@@ -348,6 +325,10 @@ void TQvdFactDefStamp::ReadSelf(TRCacheStream& stream) {
 }
 
 void TQvdFactDefStamp::SetDisplayFormat(const QString& format) { DisplayFormat = format.left(kMaxStampFormat); }
+
+void TQvdFactDefStamp::InitField(TField* field) {
+  if (field) field->DisplayFormat = DisplayFormat;
+}
 
 bool TQvdFactDefStamp::IsValidStr(const QString& text) const {
   const QLocale locale;

@@ -142,6 +142,8 @@ class TQvdFactDefDec : public TQvdFactDef {
   void WriteSelf(TRCacheStream& stream) const override;
   bool IsValidStr(const QString& text) const override;
   virtual void SetDisplayFormat(const QString& format);
+  // A field of the fact shows the display format.
+  void InitField(TField* field) override;
   // The format a field of the fact edits with: the display format's digits, "#" and ".".
   virtual QString EditFormat() const { return NumericEditFormat(DisplayFormat); }
 
@@ -165,6 +167,7 @@ class TQvdFactDefCurrency : public TQvdFactDefDec {
   // "0." and one "0" per currency decimal place.
   QString EditFormat() const override;
   QString FieldDisplayFormat() const;
+  void InitField(TField* field) override;
 };
 
 class TQvdFactValDec : public TQvdFactVal {
@@ -197,6 +200,8 @@ class TQvdFactDefStamp : public TQvdFactDef {
   bool IsValidStr(const QString& text) const override;
   // Cut to 255 characters.
   void SetDisplayFormat(const QString& format);
+  // A field of the fact shows the display format.
+  void InitField(TField* field) override;
 
   QString DisplayFormat;
 };

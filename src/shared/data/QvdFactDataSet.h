@@ -1,0 +1,136 @@
+#pragma once
+// The dataset through which controls show the objects of one fact-based
+// class: one field per retrieved fact ("Field" + fact key), each reading and
+// writing the fact value of the active record's object in the cache, and
+// read-only where the value's state says so. Missing values are fetched for
+// the records in view in one request.
+//
+// Population from a master, dates, search results, locking, inserting and
+// deleting come with the dataset's editing.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "src/shared/data/QvdDataSet.h"
+
+class TQvdFactDef;
+class TQvdFactObj;
+class TQvdFactObjectClass;
+class TQvdFactVal;
+
+// Marks a fact the dataset retrieves.
+class TQvdRetrFactDetails {};
+
+// Where a fact's field sits in the dataset's fields.
+class TQvdFieldDetails {
+ public:
+  explicit TQvdFieldDetails(int index) : FieldIndex(index) {}
+  int FieldIndex;
+};
+
+// Options members.
+namespace qvdopt {
+constexpr unsigned CommitAfterDelete = 1u << 0, NoEditOnNotify = 1u << 2, MasterFromDataSet = 1u << 3,
+                   MasterFromEvent = 1u << 4, ClearValuesOnRefresh = 1u << 5, NoPopulate = 1u << 7,
+                   IgnoreDataSetChange = 1u << 8, NoRepopulate = 1u << 11;
+// EditOptions member: objects stamped by the server may be edited.
+constexpr unsigned EditStamped = 1u << 2;
+}  // namespace qvdopt
+
+class TQvdFactDataSet : public TQvdBaseDataSet {
+  RTL_CLASS(TQvdFactDataSet)
+ public:
+  TQvdFactDataSet();
+  ~TQvdFactDataSet() override;
+
+  // The container as fact-based; 40963 when it is not one.
+  TQvdFactObjectClass* GetFactClass() const;
+  TDataSet* GetMasterDataSet() const;
+  TDataSource* GetDataSource() const override;
+  void SetMasterSource(TDataSource* source);
+  bool InclusiveClass(int classKey) const override;
+
+  // The dataset tree.
+  bool HasMasterSource() const;
+  TQvdFactDataSet* GetRootDataSet();
+  int GetRootClassKey() const;
+  int GetRootObjKey() const;
+  TQvdBaseObj* GetRootActiveObj();
+  int GetRootViewId();
+  bool HasParentLink() const;
+  TQvdBaseObj* GetParentObj() const override;
+  void MarkRootModified();
+  void SetIgnoreCacheChanges(bool flag, bool recursive);
+
+  // Retrieved facts and their fields.
+  void AddRetrFactKey(int factKey, bool bind);
+  void InternalClearRetrFacts(bool recreate);
+  void BuildFieldDefList(std::vector<TQvdFactDef*>& list) const;
+  void AddField(int factKey, bool bind);
+  TField* FieldByFact(int factKey) const override;
+  const std::map<int, TQvdRetrFactDetails>* RetrievalFacts() const { return FRetrievalFacts.get(); }
+
+  // Field data.
+  QVariant GetFieldData(TField* field) const override;
+  std::unique_ptr<QIODevice> CreateBlobStream(TField* field, QIODevice::OpenMode mode) override;
+  void ClearFactVals(int mode);
+  bool ClearAllFactVals();
+
+  // Field states.
+  void RefreshFieldStates(bool skipRetrieve);
+  void UpdateFields(const std::vector<TQvdFactDef*>& facts, bool retrieve, TQvdFactObj* object);
+  void UpdateTFields(const std::vector<TQvdFactDef*>& facts, bool forceReadOnly);
+  void SetFieldState(TField* field, TQvdFactObj* object, bool forceReadOnly);
+
+  void DataEvent(TDataEvent event, TDataEventInfo info) override;
+
+  unsigned Options = 0;
+  unsigned EditOptions = 0;
+  bool AutoCommit = false;
+  bool IgnoreCacheChanges = false;
+  int EffDateFactKey = 0;
+  // Records whose values one retrieval fetches; the records in view when more.
+  int RetrievalBatchSize = 1;
+  TDateTime EffDate = -1.0;
+  int ParentRefClassKey = 0, ChildRefClassKey = 0;
+  bool ParentRefInvolved = false, ChildRefInvolved = false;
+  // The master link (the dataset's master source).
+  TQvdMasterDataLink* MasterLink() const { return FMasterLink.get(); }
+  bool UpdatingFieldStates() const { return FUpdatingFieldStates; }
+
+ protected:
+  void InternalInitFieldDefs() override;
+  void InternalOpen() override;
+  void InternalClose() override;
+  void SetFieldData(TField* field, const QVariant& value) override;
+  std::unique_ptr<TField> CreateField(const TFieldDef& def) override;
+  void DoAfterInsert() override;
+  void DoAfterEdit() override;
+  void DoAfterScroll() override;
+
+ private:
+  void BuildFieldIndex();
+  void FreeFieldIndex() { FFieldIndex.reset(); }
+  // UpdateTFields for the active record's object, looked up once by the caller.
+  void UpdateTFieldsOf(const std::vector<TQvdFactDef*>& facts, TQvdFactObj* obj, bool forceReadOnly);
+  void BindFieldsAndIndex(bool binding);
+  bool IsInvolvedClass(int classKey) const;
+  // The value of a field's fact for the active record; null without one.
+  TQvdFactVal* ActiveValue(TField* field, TQvdFactObj** object = nullptr) const;
+  // Fetches the missing values of the object's record and the records after it in view.
+  void RetrieveMissing(TQvdFactObj* object);
+  void ReleaseRetrievalFacts();
+  // The fact definition a new field's definition stands for.
+  TQvdFactDef* FPendingDef = nullptr;
+  void SetFactsRecordFirstChange(bool on);
+
+  std::unique_ptr<TQvdMasterDataLink> FMasterLink;
+  std::unique_ptr<std::map<int, TQvdRetrFactDetails>> FRetrievalFacts;
+  std::unique_ptr<std::map<int, TQvdFieldDetails>> FFieldIndex;
+  bool FUpdatingFieldStates = false;
+  bool FLayoutChangePending = false;
+  std::vector<int> FFirstChangeFacts;  // facts whose definitions this dataset marked
+};
+
+// How many open datasets ask a fact's definition to record its first change.
+int QvdFirstChangeWatchers(int factKey);

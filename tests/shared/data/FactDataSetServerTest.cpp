@@ -1,0 +1,156 @@
+// The fact dataset against the real server: the values of the records in
+// view fetched in one request and none for values the cache holds, a
+// structured container refused, and another session's change shown after
+// the object is read again.
+#include "comm/CommTestSupport.h"
+#include "platform/db/DataSetModel.h"
+#include "shared/data/QvdTestSupport.h"
+#include "src/comm/QvcCacheRPCs.h"
+#include "src/shared/data/QvdFactDataSet.h"
+#include "src/shared/data/QvdFactDefClass.h"
+#include "src/shared/data/QvdFields.h"
+#include "support/WireSession.h"
+
+static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
+
+namespace {
+
+// The seeded cached class: 100 currencies keyed 1 to 100, named "C001" on.
+constexpr int Currency = 1680, CurrencyName = 16801, CurrencyRate = 16802;
+
+// A control showing ten rows.
+class TenRows : public TDataLink {
+ public:
+  TenRows() { SetBufferCount(10); }
+};
+
+class FactDataSetServer : public CommServerTest {
+ protected:
+  void SetUp() override {
+    CommServerTest::SetUp();
+    Cache = std::make_unique<TQvdCache>();
+    Cache->QvConnection = FConnection.get();
+    Currencies = AddClass(*Cache, Currency, true, QStringLiteral("Currency"));
+    static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))->ReLoadKeys({CurrencyName, CurrencyRate});
+    Cache->OnRequestResultsHook = [this](TQvcRemoteProc* request) {
+      if (auto* rpc = dynamic_cast<TQvcRPC_GetRawData*>(request))
+        Objects.push_back(rpc->InputObjects.mid(0, rpc->InputObjectCount));
+      ApplyObjData(*Cache, request);
+    };
+    Data = std::make_unique<TQvdFactDataSet>();
+    Data->Name = QStringLiteral("Currencies");
+    Data->Cache = Cache.get();
+    Data->ClassKey = Currency;
+  }
+  void TearDown() override {
+    Data.reset();
+    Cache.reset();
+    CommServerTest::TearDown();
+  }
+  // Opens on every currency with a control of ten rows on the dataset.
+  void OpenOnAll(TDataSource& source, TenRows& rows) {
+    Data->AddRetrFactKey(CurrencyName, true);
+    Data->AddRetrFactKey(CurrencyRate, true);
+    rows.SetDataSource(&source);
+    Data->Open();
+    for (int key = 1; key <= 100; ++key) Data->AddInstance(key, 46000.0);
+    Mark = int(Logged(QStringLiteral("KNX_ObjGetData2")).size());
+    Data->First();
+  }
+  int Requests() { return int(Logged(QStringLiteral("KNX_ObjGetData2")).size()) - Mark; }
+  static std::unique_ptr<TQvcRPC_Validate> Validated(std::vector<int32_t> keys) {
+    auto v = std::make_unique<TQvcRPC_Validate>(nullptr);
+    v->LastValidated = 46000.0;
+    v->ClassChangeCounts.Values = {static_cast<int32_t>(keys.size())};
+    v->ChangedTotal = static_cast<int32_t>(keys.size());
+    v->ChangedKeys.Values = std::move(keys);
+    v->CurrentClass = 1;
+    return v;
+  }
+
+  std::unique_ptr<TQvdCache> Cache;
+  TQvdFactObjectClass* Currencies = nullptr;
+  std::unique_ptr<TQvdFactDataSet> Data;
+  std::vector<QList<int>> Objects;
+  int Mark = 0;
+};
+
+TEST_F(FactDataSetServer, TheRecordsInViewFetchTheirValuesInOneRequest) {
+  TDataSource source(Data.get());
+  TenRows rows;
+  OpenOnAll(source, rows);
+  ASSERT_EQ(Data->FieldCount(), 2);
+  EXPECT_EQ(Data->Fields(0)->Name, QStringLiteral("Field16801"));
+  EXPECT_EQ(Data->Fields(1)->Name, QStringLiteral("Field16802"));
+  EXPECT_EQ(Requests(), 1);
+  ASSERT_EQ(Objects.size(), 1u);
+  EXPECT_EQ(Objects[0], (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // A view reads the ten rows: all known, nothing asked.
+  TDataSetModel model(&source);
+  for (int row = 0; row < 10; ++row)
+    EXPECT_EQ(model.data(model.index(row, 0)).toString(), QStringLiteral("C%1").arg(row + 1, 3, 10, QLatin1Char('0')));
+  EXPECT_EQ(Requests(), 1);
+  // Further down, the next ten in one more.
+  Data->SetRecNo(50);
+  EXPECT_EQ(Data->FieldByFact(CurrencyName)->AsString(), QStringLiteral("C051"));
+  EXPECT_EQ(Requests(), 2);
+  EXPECT_EQ(Objects[1].front(), 51);
+  EXPECT_EQ(Objects[1].size(), 10);
+  rows.SetDataSource(nullptr);
+}
+
+TEST_F(FactDataSetServer, ValuesTheCacheHoldsAreNotAskedFor) {
+  auto whole = Validated({5});
+  whole->LastValidated = 0;
+  Currencies->ReLoad(whole.get());  // every currency with every fact, as a first validation loads it
+  TDataSource source(Data.get());
+  TenRows rows;
+  OpenOnAll(source, rows);
+  TDataSetModel model(&source);
+  for (int row = 0; row < 100; ++row) model.data(model.index(row, 1));
+  Data->SetRecNo(99);
+  EXPECT_EQ(Data->FieldByFact(CurrencyName)->AsString(), QStringLiteral("C100"));
+  EXPECT_EQ(Requests(), 0);
+  rows.SetDataSource(nullptr);
+}
+
+TEST_F(FactDataSetServer, AStructuredContainerIsRefused) {
+  Data->ClassKey = qvd::SearchDefs;
+  EXPECT_EQ(MsgNoOf([&] { Data->Open(); }), 40963);
+  EXPECT_FALSE(Data->Active());
+}
+
+// Another session renames currency 5; once the object is read again the
+// dataset shows the new name. (The cache's validation does the reading in
+// the program; here the container's reload of the key stands in for it.)
+TEST_F(FactDataSetServer, AnotherSessionsChangeShowsAfterTheObjectIsReadAgain) {
+  TDataSource source(Data.get());
+  TenRows rows;
+  OpenOnAll(source, rows);
+  Data->SetRecNo(4);
+  TField* name = Data->FieldByFact(CurrencyName);
+  ASSERT_EQ(name->AsString(), QStringLiteral("C005"));
+
+  using W = WireSession;
+  W other;
+  std::string error;
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("renamer"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(other.Login(Server(), "renamer", error)) << error;
+  auto rename = [&](const char* text) {
+    return other.CommitDefine(Currency, 5, "KVO_DefineFBEx",
+                              {{2, W::Int(1)}, {3, W::Ints({Currency})}, {4, W::Ints({5})}, {5, W::Ints({0})},
+                               {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({CurrencyName})},
+                               {11, W::Texts({text})}},
+                              &error);
+  };
+  ASSERT_TRUE(rename("Crown")) << error;
+  EXPECT_EQ(name->AsString(), QStringLiteral("C005"));  // the cache's value until it is read again
+  auto changed = Validated({5});
+  Currencies->ReLoad(changed.get());
+  EXPECT_EQ(name->AsString(), QStringLiteral("Crown"));
+  ASSERT_TRUE(rename("C005")) << error;
+  other.Logout();
+  rows.SetDataSource(nullptr);
+}
+
+}  // namespace
