@@ -1,6 +1,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <cmath>
+#include <ctime>
 
 #include "platform/rtl/Exception.h"
 
@@ -71,6 +72,13 @@ QDateTime ToQDateTime(TDateTime dt) {
 }
 
 TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
-TDateTime Date() { return FromQDate(QDate::currentDate()); }
+// localtime_r reads the time zone once per process; QDate::currentDate reads
+// it again on every call, which a cache making thousands of objects feels.
+TDateTime Date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return FromQDate(QDate::currentDate());
+  return FromQDate(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+}
 
 }  // namespace rtl

@@ -14,6 +14,7 @@
 #include "server/handlers/Generic.h"
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
+#include "server/store/ReadTransaction.h"
 #include "server/store/SearchStore.h"
 
 namespace corvex {
@@ -33,6 +34,8 @@ std::vector<Field> Attrs(uint8_t first, const std::array<int32_t, N>& attrs) {
 std::vector<StoredObject> Asked(CallContext& c, int32_t classKey, bool withChildren = false) {
   std::vector<StoredObject> out;
   std::set<int32_t> seen;
+  // One read for the whole batch, not one per key.
+  ReadTransaction read(c.Db);
   for (int32_t key : c.Ints(2))
     if (seen.insert(key).second)
       if (std::optional<StoredObject> o = c.Objects.Load(classKey, key, withChildren)) out.push_back(std::move(*o));

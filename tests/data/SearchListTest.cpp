@@ -12,7 +12,7 @@
 #include "data/KindListTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
 #include "src/comm/QvcSearchRPCs.h"
-#include "src/data/ExprOperTable.h"
+#include "src/shared/global/ExprOperTable.h"
 #include "src/data/kinds/RAdminListSearch.h"
 #include "stubs/CoreTestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "src/shared/data/QvdObjects.h"
 
 class TField;
+class TQvcRPC_ObjGetRefSubset;
 class TQvgCtrlDebugInfoList;
 
 // The one-byte fact type; 0 to 14 are the server's codes, 16 to 18 are derived.
@@ -102,8 +103,9 @@ class TQvdFactVal : public TObject {
   virtual void ValueAsStr(QString& text) const;
   // The object a reference value leads to; null for the other types.
   virtual TQvdBaseObj* GetRefObj(bool /*raiseErrors*/) { return nullptr; }
-  // A reference-subset value takes its members from a batch, or loads them itself.
-  virtual void SetSubsetKeys(const std::vector<int>& /*keys*/) {}
+  // A reference-subset value takes its members from a batch (number item keys
+  // from first), or loads them itself.
+  virtual void ApplyRefSubset(const TQvcRPC_ObjGetRefSubset& /*request*/, int /*first*/, int /*number*/) {}
   virtual void LoadSubset(TDateTime /*effDate*/) {}
 
   TQvdFactDef* GetFactDef() const;

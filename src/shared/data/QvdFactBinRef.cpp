@@ -5,7 +5,9 @@
 #include "src/shared/data/QvdCache.h"
 #include "src/shared/data/QvdObjectClass.h"
 #include "src/shared/global/QvgCacheStream.h"
+#include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgResStrings.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/shared/global/VantorRegistry.h"
 
@@ -159,6 +161,59 @@ void TQvdFactValBinRef::ReadSelf(TRCacheStream& stream) {
   } else {
     LinkCount = stream.ReadInt();
   }
+}
+
+void TQvdFactValBinRef::ApplyRefSubset(const TQvcRPC_ObjGetRefSubset& request, int first, int number) {
+  TraceScope trace("ApplyRefSubset", Ctx(this));
+  OwnerAssert(Owner != nullptr, "Call to ApplyRefSubset on a FactValBinRef without an owning object");
+  auto* def = dynamic_cast<TQvdFactDefBinRef*>(GetFactDef());
+  TQvdObjectClass* linked = def ? def->GetLinkedClass() : nullptr;
+  if (!linked)
+    throw EQvgException::CreateMsgParams(40928, nullptr, true, {114}, {QString::number(def ? def->LinkedClassKey : 0)});
+  const QVariantList items = request.ItemKeys.toList();
+  if (first < 0 || number < 0 || first > items.size() - number)
+    throw EQvgException::CreateMsgParams(
+        41280, nullptr, true, {99},
+        {QStringLiteral("Items %1 to %2 of a reference-subset reply of %3 items were to be listed.")
+             .arg(first)
+             .arg(first + number - 1)
+             .arg(items.size())});
+  // Every key is checked before any object is made or held: a refusal changes nothing.
+  std::vector<int> keys;
+  keys.reserve(static_cast<size_t>(number));
+  for (int i = first; i < first + number; ++i) {
+    const int key = items.at(i).toInt();
+    if (!linked->ValidObject(key))
+      throw EQvgInvalidIndex(LoadResourceString(40952, false, false) +
+                                 QString::asprintf(" ClassKey : %d; ObjectKey : %d", def->LinkedClassKey, key),
+                             40952);
+    keys.push_back(key);
+  }
+  const TDateTime date = request.SubsetDate;
+  std::vector<TQvgObjectDetails> fresh;
+  fresh.reserve(keys.size());
+  std::vector<TQvdBaseObj*> held;
+  try {
+    for (int key : keys) {
+      TQvdBaseObj* obj = linked->GetObjAt(key, true, date, false);
+      if (!obj) continue;
+      obj->Acquire(Owner, QStringLiteral("TQvdFactValBinRef"));
+      held.push_back(obj);
+      fresh.emplace_back(def->LinkedClassKey, key, obj->LastStamp, date);
+    }
+  } catch (...) {
+    for (TQvdBaseObj* obj : held) obj->Release(Owner, QStringLiteral("TQvdFactValBinRef"), true);
+    throw;
+  }
+  // The new list holds its objects before the old one lets go, so a member of both stays.
+  std::vector<TQvgObjectDetails> old;
+  old.swap(Links);
+  Links = std::move(fresh);
+  ListStamp = Owner->LastStamp;
+  ListLoaded = true;
+  LinkCount = static_cast<int32_t>(Links.size());
+  for (const TQvgObjectDetails& e : old)
+    if (TQvdBaseObj* obj = ObjectOf(e)) obj->Release(Owner, QStringLiteral("TQvdFactValBinRef"), true);
 }
 
 bool TQvdFactValBinRef::LinkedDateRanged() const {

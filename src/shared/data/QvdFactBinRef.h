@@ -52,6 +52,10 @@ class TQvdFactValBinRef : public TQvdFactVal {
   // failed request leaves the target empty and what Links held released.
   bool RetrieveFromServer(const std::vector<TQvdFactDef*>* factDefs, bool notifyCache, int serviceType,
                           TDateTime asAt, int rootClassKey, int rootObjKey);
+  // Lists the number item keys of a reference-subset request from first, as
+  // the request's date sees them. A range outside the items, a key the linked
+  // container refuses or a missing linked container leaves the value as it was.
+  void ApplyRefSubset(const TQvcRPC_ObjGetRefSubset& request, int first, int number) override;
 
   int32_t LinkCount = 0;
   std::vector<TQvgObjectDetails> Links;

@@ -1,10 +1,13 @@
 #pragma once
 // The container of every fact definition (class 2): it reloads the facts a
 // validation names from the server, in one batch from 7.00.00.00 on and one
-// request per fact below, and builds each definition by its type.
+// request per fact below, and builds each definition by its type. It owns
+// the expression parser object.
 #include <functional>
+#include <memory>
 
 #include "src/shared/data/QvdObjectClass.h"
+#include "src/shared/global/ExprOperTable.h"
 
 class TQvcRPC_GetPartFact;
 
@@ -49,4 +52,5 @@ class TQvdFactDefClass : public TQvdStructObjectClass {
   // Called once per applied fact (the cache's load event).
   std::function<void()> OnObjectRefreshed;
   int CurrentClassKey = 0;
+  const std::unique_ptr<TQvgExpressionParserObj> Parser = std::make_unique<TQvgExpressionParserObj>();
 };

@@ -413,15 +413,13 @@ void TQvdFactObjectClass::LoadRefSubsets(const std::vector<int>& keys) {
     rpc.Call();
     // The request refuses counts that do not fit its keys: nothing is applied then.
     if (!rpc.Succeeded()) continue;
-    const QVariantList masters = rpc.ReturnedMasterKeys.toList(), counts = rpc.ItemCounts.toList(),
-                       items = rpc.ItemKeys.toList();
-    qsizetype offset = 0;
+    const QVariantList masters = rpc.ReturnedMasterKeys.toList(), counts = rpc.ItemCounts.toList();
+    int offset = 0;
     for (int i = 0; i < rpc.ReturnedMasters && i < counts.size(); ++i) {
       const int n = counts.at(i).toInt();
-      std::vector<int> members;
-      for (int k = 0; k < n && offset + k < items.size(); ++k) members.push_back(items.at(offset + k).toInt());
+      if (TQvdFactVal* v = FactObj(masters.value(i).toInt(), true)->GetFactVal(subset, false))
+        v->ApplyRefSubset(rpc, offset, n);
       offset += n;
-      if (TQvdFactVal* v = FactObj(masters.value(i).toInt(), true)->GetFactVal(subset, false)) v->SetSubsetKeys(members);
     }
   }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/data/ExprOperTable.h"
+#include "src/shared/global/ExprOperTable.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"

@@ -5,6 +5,7 @@
 #include "support/WireSession.h"
 #include "shared/data/QvdTestSupport.h"
 #include "src/comm/QvcCacheRPCs.h"
+#include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/data/QvdFactBinRef.h"
 #include "src/shared/data/QvdFactBlob.h"
 #include "src/shared/data/QvdFactDefClass.h"
@@ -13,6 +14,7 @@
 #include "src/shared/global/QvgCacheStream.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgFuncs.h"
+#include "stubs/StubTestSupport.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ class FactDefinitions : public CommServerTest {
   // Calls of a service since the last Mark.
   int Calls(const char* service) { return int(Logged(QString::fromLatin1(service)).size()) - Marks[service]; }
   void Mark() {
-    for (const char* s : {"KJB_GetPtFact2", "KJB_GetPartFact", "KNX_ObjGetData2", "KPL_GetRefKey"})
+    for (const char* s : {"KJB_GetPtFact2", "KJB_GetPartFact", "KNX_ObjGetData2", "KPL_GetRefKey", "KNX_ObjGetRefSubset"})
       Marks[s] = int(Logged(QString::fromLatin1(s)).size());
   }
   std::map<std::string, int> Marks;
@@ -392,6 +394,131 @@ TEST_F(Subsets, ACachedOwnerStreamsItsListAnotherOnlyItsCount) {
   EXPECT_EQ(back->LinkCount, 3);
   EXPECT_EQ(Held(), (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(stream.Position(), stream.Bytes().size());
+}
+
+// Subsets a batch request brings for the gadget container's objects, in a
+// suite of its own: these tests add parts on the server.
+class SubsetBatches : public Subsets {
+ protected:
+  // The parts of a gadget as a session of its own asks the server for them.
+  std::vector<int> PartsOnServer(WireSession& other, int gadget) {
+    using W = WireSession;
+    std::vector<nqw::wire::Value> out;
+    EXPECT_EQ(other.Call("KNX_ObjGetRefSubset",
+                         W::Inputs("KNX_ObjGetRefSubset", {{1, W::Int(0)}, {2, W::Int(0)}, {3, W::Int(Parts)},
+                                                           {4, W::Int(1)}, {5, W::Ints({gadget})}, {6, W::Int(Outlets)}}),
+                         &out),
+              0)
+        << other.ErrorText();
+    std::vector<int> keys;
+    if (out.size() > 4)
+      for (size_t i = 0; i < out.at(4).Size(); ++i) keys.push_back(out.at(4).At(i).Int());
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+  static std::vector<int> Sorted(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  TQvdFactObjectClass* Gadgets() { return Cache->GetFactObjClass(Gadget); }
+};
+
+// Another administrator adds a part to gadget 1; the batch lists it, and the
+// parts listed are those a second session reads from the server.
+TEST_F(SubsetBatches, ABatchListsWhatTheServerHolds) {
+  TQvdFactValBinRef* one = Subset(1, 3);
+  TQvdFactValBinRef* two = Subset(2, 0);
+  one->GetObjects(nullptr, nullptr, false, false, 0, false);
+  ASSERT_EQ(Held(), (std::vector<int>{1, 1, 1}));
+  AddUser(Server().DbFile(), "partmaker", 1);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(Server(), "partmaker", error)) << error;
+  using W = WireSession;
+  std::vector<nqw::wire::Value> lock;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Parts), W::Int(0)}, &lock, &error), 0)
+      << error;
+  const int gear = lock.at(2).Int;
+  const auto inputs = W::Inputs("KVO_DefineFBEx", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Ints({Parts})},
+                                                   {4, W::Ints({gear})}, {5, W::Ints({0})}, {6, W::Int(2)},
+                                                   {7, W::Ints({2})}, {8, W::Ints({16861, 16862})},
+                                                   {9, W::Ints({0, 0})}, {10, W::Ints({0, 1})},
+                                                   {11, W::Texts({"Gear", ""})}, {12, W::Reals({0, 0})}});
+  ASSERT_TRUE(other.Commit([&] { return other.Call("KVO_DefineFBEx", inputs, nullptr, &error) == 0; }, &error)) << error;
+
+  // The validation names both gadgets: their values and, in one batch, their parts.
+  auto changed = std::make_unique<TQvcRPC_Validate>(nullptr);
+  changed->LastValidated = 46000.0;
+  changed->ClassChangeCounts.Values = {2};
+  changed->ChangedTotal = 2;
+  changed->ChangedKeys.Values = {1, 2};
+  changed->CurrentClass = 1;
+  Gadgets()->ReLoad(changed.get());
+  EXPECT_EQ(Calls("KNX_ObjGetRefSubset"), 1);
+  Mark();
+  EXPECT_EQ(Sorted(Keys(one->Links)), PartsOnServer(other, 1));
+  EXPECT_EQ(Sorted(Keys(one->Links)), (std::vector<int>{1, 2, 3, gear}));
+  EXPECT_EQ(one->LinkCount, 4);
+  EXPECT_TRUE(one->ListLoaded);
+  EXPECT_EQ(one->ListStamp, one->Owner->LastStamp);
+  for (const auto& e : one->Links) EXPECT_EQ(e.ClassKey, Parts);
+  // Parts listed before are held once still, the new one once.
+  EXPECT_EQ(Held(), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_TRUE(two->Links.empty());
+  EXPECT_TRUE(two->ListLoaded);
+  EXPECT_EQ(PartsOnServer(other, 2), std::vector<int>());
+  // Current now: asking for the list makes no request.
+  std::vector<TQvgObjectDetails> out;
+  EXPECT_TRUE(one->GetObjects(nullptr, &out, false, false, 0, false));
+  EXPECT_EQ(Calls("KNX_ObjGetData2"), 0);
+  other.Logout();
+  EXPECT_TRUE(Messages.empty());
+}
+
+// A reply naming a part the container refuses (key 0 or less), or a range
+// beyond its items: the value keeps its list, its stamp and its holds, and
+// no part is made.
+TEST_F(SubsetBatches, ARefusalHalfwayLeavesTheListAsItWas) {
+  TQvdFactValBinRef* v = Subset(1, 3);
+  v->GetObjects(nullptr, nullptr, false, false, 0, false);
+  const std::vector<int> before = Keys(v->Links), held = Held();
+  const TDateTime stamp = v->ListStamp;
+  ASSERT_FALSE(before.empty());
+
+  TQvcRPC_ObjGetRefSubset rpc(FConnection.get());
+  rpc.RefClass = Parts;
+  rpc.BinrefKey = Outlets;
+  rpc.AddObject(1);
+  rpc.Call();
+  ASSERT_TRUE(rpc.Succeeded());
+  const int items = rpc.ItemKeys.toList().size();
+  const struct {
+    int First, Number;
+  } ranges[] = {{0, items + 1}, {-1, 2}, {items, 1}, {1, -1}};
+  v->Owner->LastStamp = 46003.0;
+  for (const auto& r : ranges) {
+    EXPECT_EQ(MsgNoOf([&] { v->ApplyRefSubset(rpc, r.First, r.Number); }), 41280) << r.First << " " << r.Number;
+    EXPECT_EQ(Keys(v->Links), before);
+    EXPECT_EQ(Held(), held);
+  }
+
+  // A part stored with key -5 comes back among gadget 1's parts: the batch
+  // stops at it and gadget 1 keeps what it listed.
+  ExecOnDb(Server().DbFile(),
+           "INSERT OR IGNORE INTO objects(class_key, object_key, last_update) VALUES (1686, 7, 46000.5), (1686, -5, 46000.5);"
+           "INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value) VALUES"
+           " (1686, 7, 16862, 1), (1686, -5, 16862, 1);");
+  rpc.Call();
+  ASSERT_TRUE(rpc.Succeeded());
+  ASSERT_EQ(rpc.ReturnedMasters, 1);
+  EXPECT_EQ(MsgNoOf([&] { v->ApplyRefSubset(rpc, 0, rpc.ItemCounts.toList().value(0).toInt()); }), 40952);
+  EXPECT_EQ(Keys(v->Links), before);
+  EXPECT_EQ(v->LinkCount, int(before.size()));
+  EXPECT_EQ(v->ListStamp, stamp);
+  EXPECT_EQ(Held(), held);
+  EXPECT_EQ(Cache->GetFactObjClass(Parts)->Count(), int(held.size()));
+  ExecOnDb(Server().DbFile(), "DELETE FROM object_values WHERE class_key = 1686 AND object_key = -5;"
+                              "DELETE FROM objects WHERE class_key = 1686 AND object_key = -5;");
 }
 
 }  // namespace

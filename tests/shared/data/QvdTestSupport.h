@@ -48,8 +48,10 @@ class TTestFactVal : public TQvdFactVal {
     return target && N > 0 && !IsNull() ? target->GetObj(N, true) : nullptr;
   }
   // A subset value keeps the members a batch gave it.
-  void SetSubsetKeys(const std::vector<int>& keys) override {
-    Members = keys;
+  void ApplyRefSubset(const TQvcRPC_ObjGetRefSubset& request, int first, int number) override {
+    const QVariantList items = request.ItemKeys.toList();
+    Members.clear();
+    for (int i = first; i < first + number; ++i) Members.push_back(items.at(i).toInt());
     ++SubsetLoads;
   }
   int32_t N = 0;

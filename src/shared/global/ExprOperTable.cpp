@@ -1,4 +1,6 @@
-#include "src/data/ExprOperTable.h"
+#include "src/shared/global/ExprOperTable.h"
+
+RTL_CLASS_IMPL(TQvgExpressionParserObj, TObject)
 
 // By code. 48 "Not Between" is a function although date clauses store it;
 // 63 and 66 share their name.
