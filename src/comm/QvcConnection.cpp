@@ -82,7 +82,28 @@ TQvcConnection::TQvcConnection() : FEventTimer(std::make_unique<QTimer>()) {
   }
 }
 
+namespace {
+std::vector<std::pair<int, TQvcConnection::TDestroyListener>>& DestroyListeners() {
+  static std::vector<std::pair<int, TQvcConnection::TDestroyListener>> listeners;
+  return listeners;
+}
+}  // namespace
+
+int TQvcConnection::AddDestroyListener(TDestroyListener listener) {
+  static int lastId = 0;
+  DestroyListeners().emplace_back(++lastId, std::move(listener));
+  return lastId;
+}
+
+void TQvcConnection::RemoveDestroyListener(int id) {
+  auto& all = DestroyListeners();
+  std::erase_if(all, [id](const auto& entry) { return entry.first == id; });
+}
+
 TQvcConnection::~TQvcConnection() {
+  // A copy: a listener may remove itself.
+  const auto listeners = DestroyListeners();
+  for (const auto& [id, listener] : listeners) listener(this);
   FEventTimer->stop();
   ClearEventConnection(this);
   ReleaseEventPoller();
@@ -410,6 +431,7 @@ void TQvcConnection::Logout() {
   ReleaseEventPoller();
   SetProgramConnection(false);
   FState = csNotConnected;
+  FUserObjectKey = 0;
   QvgTrace()->WriteMsg(QStringLiteral("Logout END"), ctx);
 }
 
@@ -422,9 +444,10 @@ void TQvcConnection::SetRPCActive(bool active, TQvcRemoteProc*) {
   if (OnActivityStateChange) OnActivityStateChange(this);
 }
 
-void TQvcConnection::SetLoginIds(int operatorId, int sessionId) {
+void TQvcConnection::SetLoginIds(int operatorId, int sessionId, int userObjectKey) {
   FOperatorId = operatorId;
   FSessionId = sessionId;
+  FUserObjectKey = userObjectKey;
   FState = csConnected;
 }
 

@@ -226,8 +226,16 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
   TraceContext GetTraceContext() const { return {ClassType(), this, tcConnectivity}; }
 
   // The ids of the login (set by the login; tests set them directly).
-  void SetLoginIds(int operatorId, int sessionId);
+  void SetLoginIds(int operatorId, int sessionId, int userObjectKey = 0);
   int OperatorId() const { return FOperatorId; }
+  // The logged-in user's object (class 56); 0 when none.
+  int UserObjectKey() const { return FUserObjectKey; }
+
+  // Whoever keeps a connection it does not own hears of its destruction
+  // (any connection; the listener compares). Main thread only.
+  using TDestroyListener = std::function<void(TQvcConnection*)>;
+  static int AddDestroyListener(TDestroyListener listener);
+  static void RemoveDestroyListener(int id);
   int GetSessionId() const { return FSessionId; }
 
   void AddTransactionDetails(int classKey, int objectKey, double effDate);
@@ -266,6 +274,7 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
   bool FLoginSilent = false;
   int FOperatorId = 0;
   int FSessionId = 0;
+  int FUserObjectKey = 0;
   QString FUserName, FWindowsUserName, FUserPassword, FApplicationPassword, FConfigName, FMachineName;
   int FPort = 0;
   QString FClientVersion;
