@@ -91,6 +91,8 @@ const ServerFamily* const kFamilies[] = {
     &UserSeed,
     // Escalation policies and priorities; an action type that uses a policy.
     &EscalationSeed,
+    // Messages kept whole in the cache; users' security entries.
+    &CacheSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -235,6 +235,8 @@ extern const ServerFamily DependencySeed;  // seed_dependencies.cpp
 extern const ServerFamily UserSeed;  // seed_users.cpp
 // Escalation policies (class 65) and priorities (class 141).
 extern const ServerFamily EscalationSeed;  // seed_escalation.cpp
+// Messages kept whole in the cache; users' security entries.
+extern const ServerFamily CacheSeed;  // seed_cache.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

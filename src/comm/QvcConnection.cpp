@@ -431,7 +431,7 @@ void TQvcConnection::Logout() {
   ReleaseEventPoller();
   SetProgramConnection(false);
   FState = csNotConnected;
-  FUserObjectKey = 0;
+  FUserObjectKey = -1;
   QvgTrace()->WriteMsg(QStringLiteral("Logout END"), ctx);
 }
 
@@ -536,6 +536,18 @@ TDateTime TQvcConnection::FetchServerTime() {
 }
 
 // ---- IQvgMsgConnection --------------------------------------------------------------
+
+int TQvcConnection::UserObjectKey() {
+  constexpr int UserClass = 56, LoginFact = 426;
+  if (FUserObjectKey >= 0) return FUserObjectKey;
+  if (!IsConnected() || FUserName.isEmpty()) return 0;
+  FUserObjectKey = 0;
+  TQvcRPC_GetRefKey rpc(this, UserClass, LoginFact, FUserName);
+  rpc.SuppressErrors = true;  // a login without a user object is no error
+  rpc.Call();
+  if (rpc.Succeeded() && rpc.ObjKey > 0) FUserObjectKey = rpc.ObjKey;
+  return FUserObjectKey;
+}
 
 bool TQvcConnection::GetRefKey(const QString& value, int lookupFact, int refClass, int& resultKey) {
   TQvcRPC_GetRefKey rpc(this, refClass, lookupFact, value);

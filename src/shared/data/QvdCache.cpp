@@ -451,7 +451,7 @@ bool TQvdCache::ValidateCache() {
         rpc.ClassPosition = 0;
         rpc.Position = start;
         FireServerLoad(setClassRefreshing);
-        c->ReLoad(&rpc);
+        ReloadEntry(c, rpc);
       }
       // A container that reads fewer keys than its entry has (or none) leaves the cursor on the next entry's first.
       start += count;
@@ -467,6 +467,44 @@ bool TQvdCache::ValidateCache() {
   FValidation = nullptr;
   LastValidated = rpc.ValidateStamp;
   return true;
+}
+
+void TQvdCache::ReloadEntry(TQvdObjectClass* container, TQvcRPC_Validate& validate) {
+  auto* facts = dynamic_cast<TQvdFactDefClass*>(container);
+  if (!facts) {
+    try {
+      container->ReLoad(&validate);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const EQvgException& e) {
+      ReportLoadError(e.Message());
+    }
+    return;
+  }
+  std::vector<int> keys;
+  int key = 0;
+  while (validate.NextObj(key)) keys.push_back(key);
+  // A definition the container refuses ends its reload: the rows after it
+  // go again without it, so one bad fact costs one more call, not the rest.
+  for (;;) {
+    try {
+      facts->ReLoadKeys(keys);
+      return;
+    } catch (const EQvgException& e) {
+      ReportLoadError(e.Message());
+    }
+    std::vector<int> left;
+    for (int k : keys)
+      if (!facts->ValidObject(k)) left.push_back(k);
+    if (left.size() <= 1) return;
+    left.erase(left.begin());  // the first one not applied is the one refused
+    keys = std::move(left);
+  }
+}
+
+void TQvdCache::ReportLoadError(const QString& text) {
+  QvgTrace()->WriteMsg(QStringLiteral("ValidateCache: %1").arg(text), Ctx(this));
+  if (QvConnection && QvConnection->OnMessage) QvConnection->OnMessage(QvConnection, amtError, text, nullptr);
 }
 
 void TQvdCache::CancelValidation() {

@@ -135,6 +135,10 @@ class TQvdCache : public TObject {
   void CreateDefinitionContainers();
   void AddDefinitionContainer(std::unique_ptr<TQvdObjectClass> container, const char* name, int displayNameMsg);
   void ReleaseSecurityObjects();
+  // Reloads one class entry of a validation; a refused definition is reported
+  // and the entry's other keys still load.
+  void ReloadEntry(TQvdObjectClass* container, TQvcRPC_Validate& validate);
+  void ReportLoadError(const QString& text);
   void OnConnectionDestroyed(TQvcConnection* connection);
 
   struct TSecurityHold {
