@@ -121,11 +121,6 @@ TQvdFactDef* TQvdCache::GetFactDef(int factKey) const {
   return facts ? dynamic_cast<TQvdFactDef*>(facts->Find(factKey)) : nullptr;
 }
 
-void TQvdCache::OnRequestResults(TQvcRemoteProc* request) {
-  TraceScope trace("OnRequestResults", Ctx(this));
-  if (OnRequestResultsHook) OnRequestResultsHook(request);
-}
-
 void TQvdCache::Bury(std::unique_ptr<TQvdBaseObj> obj) {
   if (FReleaseDepth == 0) return;  // obj goes now: no release is running
   FGraveyard.push_back(std::move(obj));

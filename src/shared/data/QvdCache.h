@@ -16,6 +16,7 @@
 
 class TQvcConnection;
 class TQvcRemoteProc;
+struct TQvcObjectFactResult;
 class TQvcRPC_Validate;
 class TQvdFactDef;
 class TQvdCache;
@@ -111,9 +112,25 @@ class TQvdCache : public TObject {
   TQvdCacheServerLoadEvent OnServerLoad;
 
   // The result handler of the cache's requests: stores the objects a request
-  // returned. Inert until result handling comes; tests may hook it.
+  // returned and tells the data links what changed. A hook, when set, takes
+  // the results instead (tests of layers below).
   void OnRequestResults(TQvcRemoteProc* request);
   std::function<void(TQvcRemoteProc*)> OnRequestResultsHook;
+  // Applies one reply: values set where they differ, objects with a newer
+  // server stamp reloaded; false (nothing applied, the error reported) for a
+  // reply whose counts do not fit its arrays. effDate -1: each object at its
+  // start-date fact.
+  bool HandleObjDataResults(TQvcRemoteProc* request, const TQvcObjectFactResult& results, TDateTime effDate,
+                            bool checkStamps, bool notifyBinRefs, int rootClassKey, int rootObjKey,
+                            bool forceRefs = false);
+  // One fact change, into the tree or (without one) sent at once.
+  void RecordObjectChange(int classKey, int objKey, int factKey, bool forceEdit, int baseViewId,
+                          TQvdChangeTree* changes);
+  void NotifyObjectRefreshed(int classKey, int objKey);
+  // Pending reference-subset changes ("target class_object key"), sent with
+  // the next result that notifies them.
+  QStringList BinRefChangeKeys;
+  std::vector<std::unique_ptr<TObject>> BinRefChanges;
 
   // Objects that freed themselves in Release, destroyed when the outermost Release returns.
   void Bury(std::unique_ptr<TQvdBaseObj> obj);

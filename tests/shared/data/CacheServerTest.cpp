@@ -34,7 +34,6 @@ class CacheServer : public CommServerTest {
     Cache.reset();
     Cache = std::make_unique<TQvdCache>();
     Cache->QvConnection = FConnection.get();
-    Cache->OnRequestResultsHook = [this](TQvcRemoteProc* r) { ApplyObjData(*Cache, r); };
     Cache->OnServerLoad = [this](TQvdCache*, TQvdCacheServerLoadEventType type, const TQvdCacheLoadInfoBase*) {
       Events.push_back(type);
     };
@@ -123,8 +122,20 @@ TEST_F(CacheServer, TheNextValidationFetchesExactlyWhatAnotherSessionChanged) {
   ASSERT_NO_FATAL_FAILURE(ChangeFactType(Server(), 16850, 6));
   ASSERT_NO_FATAL_FAILURE(ChangeClassDisplayName(Server(), 1681, "Territories"));
   ASSERT_NO_FATAL_FAILURE(ChangeMessage(Server(), 44901, "Hi {Who}."));
+  // A dataset showing the message's text.
+  Cache->GetFactDef(194)->RecordFirstChange = true;
+  TQvdCacheDataLink link(nullptr, Cache.get());
+  link.ClassKey = 50;
+  link.ObjectKeys = {QStringLiteral("44901"), QStringLiteral("40002")};
+  link.FactKeys = {QStringLiteral("194")};
+  int updates = 0, refreshes = 0;
+  link.OnObjUpdate = [&](int key, int fact, bool, int, TDataSet*) { updates += key == 44901 && fact == 194; };
+  link.OnObjRefreshed = [&](TDataSet*, int, int) { ++refreshes; };
+  Cache->Notifier.AddDatalink(&link);
   Mark();
   ASSERT_TRUE(Cache->ValidateCache());
+  Cache->Notifier.RemoveDatalink(&link);
+  EXPECT_EQ(updates + refreshes, 1);
   EXPECT_EQ(Calls("KJB_GetPtClass2"), 1);
   EXPECT_TRUE(Logged(QStringLiteral("KJB_GetPtClass2")).last().contains(QStringLiteral(" 1=1 2=[1681]")));
   EXPECT_EQ(Calls("KJB_GetPtFact2"), 1);
@@ -248,6 +259,65 @@ TEST_F(CacheServer, AClassTurnedNotCachedFreesItsObjectsAndOneTurnedCachedLoadsT
   EXPECT_EQ(Calls("KNX_ObjGetData2"), 1);
   EXPECT_EQ(Cache->GetFactObjClass(Part)->Count(), 3);
   EXPECT_EQ(Events, std::vector<TQvdCacheServerLoadEventType>(2, setObjectRefreshed));
+}
+
+TEST_F(CacheServer, AnObjectTheServerChangedSinceItWasReadIsReloadedNotPatched) {
+  ASSERT_TRUE(Cache->ValidateCache());
+  constexpr int Currency = 1680, Name = 16801;
+  TQvdFactObj* obj = Cache->GetFactObjClass(Currency)->FactObj(1, true);
+  QString before;
+  obj->GetFactValByKey(Name, false)->GetAsStr(before);
+  ASSERT_FALSE(before.isEmpty());
+  TQvdCacheDataLink link(nullptr, Cache.get());
+  link.ClassKey = Currency;
+  link.ObjectKeys = {QStringLiteral("1")};
+  link.FactKeys = {QString::number(Name)};
+  Cache->GetFactDef(Name)->RecordFirstChange = true;
+  std::vector<std::string> heard;
+  link.OnObjUpdate = [&](int key, int fact, bool, int, TDataSet*) { heard.push_back("update " + std::to_string(key) + " " + std::to_string(fact)); };
+  link.OnObjRefreshed = [&](TDataSet*, int cls, int key) { heard.push_back("refreshed " + std::to_string(cls) + " " + std::to_string(key)); };
+  Cache->Notifier.AddDatalink(&link);
+  // A reply of an object-changing request: one object with a patched name.
+  auto reply = [&](double stamp) {
+    TQvcObjectFactResult r;
+    r.ObjCount = 1;
+    r.FactCount = 1;
+    r.ObjClassKeys = QVariantList{Currency};
+    r.ObjKeys = QVariantList{1};
+    r.ObjFactCounts = QVariantList{1};
+    r.ObjTimeStamps = QVariantList{stamp};
+    r.FactKeys = QVariantList{Name};
+    r.FactIntVals = QVariantList{0};
+    r.FactStrVals = QVariantList{QStringLiteral("Patched")};
+    r.FactDecVals = QVariantList{0.0};
+    r.FactStates = QVariantList{0};
+    return r;
+  };
+  const double second = 1.0 / 86400;
+  const double stamp = RoundToSecond(obj->LastStamp);
+  obj->LastStamp = stamp;
+  const struct {
+    const char* Case;
+    double Stamp;
+    int Reloads;
+    const char* Name;
+    std::vector<std::string> Heard;
+  } rows[] = {
+      {"a second newer", stamp + second, 1, "", {"refreshed 1680 1"}},
+      {"equal to the second", stamp + second + 0.4 * second, 0, "Patched", {"update 1 16801"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Case);
+    heard.clear();
+    Mark();
+    ASSERT_TRUE(Cache->HandleObjDataResults(nullptr, reply(r.Stamp), 0, true, true, 0, 0, true));
+    EXPECT_EQ(Calls("KNX_ObjGetData2"), r.Reloads);
+    QString now;
+    obj->GetFactValByKey(Name, false)->GetAsStr(now);
+    EXPECT_EQ(now, *r.Name ? QString::fromLatin1(r.Name) : before);
+    EXPECT_EQ(heard, r.Heard);
+  }
+  Cache->Notifier.RemoveDatalink(&link);
 }
 
 TEST_F(CacheServer, ACancelledValidationStopsAtTheNextKeyAndKeepsTheOldStamp) {
