@@ -190,12 +190,14 @@ int ValidateCache(CallContext& c) {
   const double since = c.Real(2);
   // The definition containers, then every class kept whole in the cache.
   std::vector<int32_t> classes(std::begin(kContainers), std::end(kContainers));
-  for (const StoredObject& cls : c.Objects.LoadClass(facts::ClassOfClasses))
+  // Only the attributes read: a class's usage, no value of a changed object.
+  const std::vector<int32_t> usageOnly{facts::ClassUsage}, noValues;
+  for (const StoredObject& cls : c.Objects.LoadClass(facts::ClassOfClasses, false, &usageOnly))
     if (!cls.Obsolete() && cls.Int(facts::ClassUsage) != NullInt && (cls.Int(facts::ClassUsage) & kUsageCached)) classes.push_back(cls.Key);
   std::vector<int32_t> counts, groups, keys;
   for (int32_t cls : classes) {
     const size_t before = keys.size();
-    for (const StoredObject& o : c.Objects.LoadClass(cls))
+    for (const StoredObject& o : c.Objects.LoadClass(cls, false, &noValues))
       if (o.LastUpdate > since) keys.push_back(o.Key);
     counts.push_back(static_cast<int32_t>(keys.size() - before));
     groups.push_back(cls);

@@ -2,6 +2,7 @@
 // request are stored into the cached objects, objects the server changed
 // since they were read are reloaded, and the data links hear what changed.
 #include <QElapsedTimer>
+#include <QHash>
 #include <cmath>
 
 #include "src/comm/QvcConnection.h"
@@ -92,6 +93,13 @@ bool TQvdCache::HandleObjDataResults(TQvcRemoteProc* request, const TQvcObjectFa
   }
   TQvdChangeTree changes;
   TQvdBaseObj* held = nullptr;
+  // A reply repeats the same few facts for every object: each looked up once.
+  QHash<int, TQvdFactDef*> defs;
+  auto defOf = [&](int factKey) {
+    auto it = defs.constFind(factKey);
+    if (it == defs.constEnd()) it = defs.insert(factKey, GetFactDef(factKey));
+    return *it;
+  };
   auto finalLine = [&] {
     QvgTrace()->WriteMsg(QStringLiteral("HandleObjDataResults for %1 objects for %2. Call took %3 ms")
                              .arg(results.ObjCount)
@@ -136,7 +144,7 @@ bool TQvdCache::HandleObjDataResults(TQvcRemoteProc* request, const TQvcObjectFa
       } else {
         for (int e = p; e < p + count; ++e) {
           const int factKey = rows.FactKeys.at(e).toInt();
-          TQvdFactDef* def = GetFactDef(factKey);
+          TQvdFactDef* def = defOf(factKey);
           if (!def) continue;
           TQvdFactVal* val = obj->GetFactVal(def, false, rootClassKey, rootObjKey);
           if (!val) continue;
