@@ -334,6 +334,24 @@ TEST_F(CacheServer, ACancelledValidationStopsAtTheNextKeyAndKeepsTheOldStamp) {
   EXPECT_EQ(Calls("KNX_ObjGetData2"), 0);
 }
 
+TEST_F(CacheServer, TheUsersObjectIsFoundOnceByItsLogin) {
+  const struct {
+    const char* Login;
+    int Key;
+  } rows[] = {{"ben", 102}, {"ANNA", 101}, {"nobody", 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Login);
+    TQvcConnection connection;
+    connection.SetUserName(QString::fromLatin1(r.Login));
+    connection.SetLoginIds(FConnection->OperatorId(), FConnection->GetSessionId());
+    const int before = int(Logged(QStringLiteral("KPL_GetRefKey")).size());
+    EXPECT_EQ(connection.UserObjectKey(), r.Key);
+    EXPECT_EQ(connection.UserObjectKey(), r.Key);
+    EXPECT_EQ(int(Logged(QStringLiteral("KPL_GetRefKey")).size()) - before, 1);
+  }
+  EXPECT_EQ(TQvcConnection().UserObjectKey(), 0);  // not logged in: nobody asked
+}
+
 TEST_F(CacheServer, RightsComeFromTheUsersSecurityEntries) {
   ASSERT_TRUE(Cache->ValidateCache());
   constexpr int Anna = 101, Ben = 102, Appliance = 1684, Currency = 1680, Territory = 1681;
