@@ -93,6 +93,8 @@ const ServerFamily* const kFamilies[] = {
     &EscalationSeed,
     // The runtime data layer's definitions: the key offset, searches by parameter count, operations by type.
     &CacheDefinitionSeed,
+    // Messages kept whole in the cache; users' security entries.
+    &CacheSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -240,6 +240,8 @@ extern const ServerFamily UserSeed;  // seed_users.cpp
 extern const ServerFamily EscalationSeed;  // seed_escalation.cpp
 // The runtime data layer's definitions: item 44, a key-adjusted class, searches, operations.
 extern const ServerFamily CacheDefinitionSeed;  // seed_cache_definitions.cpp
+// Messages kept whole in the cache; users' security entries.
+extern const ServerFamily CacheSeed;  // seed_cache.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -82,7 +82,28 @@ TQvcConnection::TQvcConnection() : FEventTimer(std::make_unique<QTimer>()) {
   }
 }
 
+namespace {
+std::vector<std::pair<int, TQvcConnection::TDestroyListener>>& DestroyListeners() {
+  static std::vector<std::pair<int, TQvcConnection::TDestroyListener>> listeners;
+  return listeners;
+}
+}  // namespace
+
+int TQvcConnection::AddDestroyListener(TDestroyListener listener) {
+  static int lastId = 0;
+  DestroyListeners().emplace_back(++lastId, std::move(listener));
+  return lastId;
+}
+
+void TQvcConnection::RemoveDestroyListener(int id) {
+  auto& all = DestroyListeners();
+  std::erase_if(all, [id](const auto& entry) { return entry.first == id; });
+}
+
 TQvcConnection::~TQvcConnection() {
+  // A copy: a listener may remove itself.
+  const auto listeners = DestroyListeners();
+  for (const auto& [id, listener] : listeners) listener(this);
   FEventTimer->stop();
   ClearEventConnection(this);
   ReleaseEventPoller();
@@ -410,6 +431,7 @@ void TQvcConnection::Logout() {
   ReleaseEventPoller();
   SetProgramConnection(false);
   FState = csNotConnected;
+  FUserObjectKey = -1;
   QvgTrace()->WriteMsg(QStringLiteral("Logout END"), ctx);
 }
 
@@ -422,9 +444,10 @@ void TQvcConnection::SetRPCActive(bool active, TQvcRemoteProc*) {
   if (OnActivityStateChange) OnActivityStateChange(this);
 }
 
-void TQvcConnection::SetLoginIds(int operatorId, int sessionId) {
+void TQvcConnection::SetLoginIds(int operatorId, int sessionId, int userObjectKey) {
   FOperatorId = operatorId;
   FSessionId = sessionId;
+  FUserObjectKey = userObjectKey;
   FState = csConnected;
 }
 
@@ -513,6 +536,18 @@ TDateTime TQvcConnection::FetchServerTime() {
 }
 
 // ---- IQvgMsgConnection --------------------------------------------------------------
+
+int TQvcConnection::UserObjectKey() {
+  constexpr int UserClass = 56, LoginFact = 426;
+  if (FUserObjectKey >= 0) return FUserObjectKey;
+  if (!IsConnected() || FUserName.isEmpty()) return 0;
+  FUserObjectKey = 0;
+  TQvcRPC_GetRefKey rpc(this, UserClass, LoginFact, FUserName);
+  rpc.SuppressErrors = true;  // a login without a user object is no error
+  rpc.Call();
+  if (rpc.Succeeded() && rpc.ObjKey > 0) FUserObjectKey = rpc.ObjKey;
+  return FUserObjectKey;
+}
 
 bool TQvcConnection::GetRefKey(const QString& value, int lookupFact, int refClass, int& resultKey) {
   TQvcRPC_GetRefKey rpc(this, refClass, lookupFact, value);

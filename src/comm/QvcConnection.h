@@ -226,8 +226,18 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
   TraceContext GetTraceContext() const { return {ClassType(), this, tcConnectivity}; }
 
   // The ids of the login (set by the login; tests set them directly).
-  void SetLoginIds(int operatorId, int sessionId);
+  // userObjectKey -1: found on first use.
+  void SetLoginIds(int operatorId, int sessionId, int userObjectKey = -1);
   int OperatorId() const { return FOperatorId; }
+  // The logged-in user's object (class 56), found once by the login name;
+  // 0 when none.
+  int UserObjectKey();
+
+  // Whoever keeps a connection it does not own hears of its destruction
+  // (any connection; the listener compares). Main thread only.
+  using TDestroyListener = std::function<void(TQvcConnection*)>;
+  static int AddDestroyListener(TDestroyListener listener);
+  static void RemoveDestroyListener(int id);
   int GetSessionId() const { return FSessionId; }
 
   void AddTransactionDetails(int classKey, int objectKey, double effDate);
@@ -266,6 +276,7 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
   bool FLoginSilent = false;
   int FOperatorId = 0;
   int FSessionId = 0;
+  int FUserObjectKey = -1;  // -1 not looked up yet
   QString FUserName, FWindowsUserName, FUserPassword, FApplicationPassword, FConfigName, FMachineName;
   int FPort = 0;
   QString FClientVersion;

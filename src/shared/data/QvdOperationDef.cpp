@@ -36,24 +36,10 @@ TraceContext ClassCtx(const TObject* o) { return {o->ClassType(), o, tcClasses};
 const QString kBatchVersion = QStringLiteral("7.00.00.00");
 bool WithStateKeys() { return ServerVersionAtLeast(kBatchVersion); }
 
-// The program-wide cache's conversions of reference keys between client and
-// server form; with a cache that converts none the key passes unchanged.
-template <typename C>
-int ConvertFromServer(C* cache, int classKey, int key) {
-  if constexpr (requires { cache->RefKeyFromServer(classKey, key); })
-    return cache ? cache->RefKeyFromServer(classKey, key) : key;
-  else
-    return key;
-}
-template <typename C>
-int ConvertToServer(C* cache, int classKey, int key) {
-  if constexpr (requires { cache->RefKeyToServer(classKey, key); })
-    return cache ? cache->RefKeyToServer(classKey, key) : key;
-  else
-    return key;
-}
-int RefKeyFromServer(int classKey, int key) { return ConvertFromServer(g_QvdCache, classKey, key); }
-int RefKeyToServer(int classKey, int key) { return ConvertToServer(g_QvdCache, classKey, key); }
+// Reference keys between client and server form through the program's cache;
+// without a cache they pass unchanged.
+int RefKeyFromServer(int classKey, int key) { return g_QvdCache ? g_QvdCache->RefKeyFromServer(classKey, key) : key; }
+int RefKeyToServer(int classKey, int key) { return g_QvdCache ? g_QvdCache->RefKeyToServer(classKey, key) : key; }
 
 // A type key in client form: only an operation that names a class has one.
 int32_t TypeKeyFromServer(int classFact, int32_t key) {
