@@ -396,6 +396,7 @@ TEST_F(NotifyToolTest, CancelAfterNewWithAnOlderOneLockedKeepsTheOlderAndRelease
   ASSERT_NE(tool->tvCurrent->Selected(), nullptr);
   EXPECT_TRUE(current.contains(tool->tvCurrent->Selected()->Text()));
   EXPECT_FALSE(DM->ObjNotFound(Notify, tool->GetObjectKey()));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("notification-tool-after-cancel.png"))));
   // The server holds no lock of this session: another one takes it.
   WireSession other;
   std::string error;
