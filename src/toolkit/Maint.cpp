@@ -385,9 +385,9 @@ TTreeNode* TfrmMaint::MoveNode(TTreeNode* node, TTreeNode* target) {
   return added;
 }
 
-QString TfrmMaint::UniqueNewName(int objClass, int key, const QString& pattern) {
+QString TfrmMaint::UniqueNewName(int objClass, int key, const QString& pattern, const QString& numberFormat) {
   for (int n = 1;; ++n) {
-    const QString name = pattern.arg(n == 1 ? QString() : QString::number(n)).trimmed();
+    const QString name = pattern.arg(n == 1 ? QString() : numberFormat.arg(n)).trimmed();
     if (GetDataMan()->IsNameUnique(objClass, key, name)) return name;
   }
 }

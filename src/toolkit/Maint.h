@@ -59,6 +59,16 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void RefreshDisplay() override {}
   bool ValidateChanges() override;
 
+  // ---- Names of new and copied objects, for the tool windows and their frames
+  // The first name of pattern ("%1" empty, then numberFormat of 2, 3, ...;
+  // blanks trimmed) that no other object of objClass than key has.
+  static QString UniqueNewName(int objClass, int key, const QString& pattern,
+                               const QString& numberFormat = QStringLiteral("%1"));
+  // The first of "Copy of <source>", "Copy 2 of <source>", ... that no other
+  // object of objClass than key has, each cut to maxLength; with tellCut, a
+  // cut name is reported once.
+  static QString UniqueCopyName(int objClass, int key, const QString& sourceName, int maxLength, bool tellCut);
+
   // ---- Added operations
   virtual void GetTraceContext(TraceContext& context) const;
   virtual int GetClassKey() { return 0; }
@@ -136,13 +146,6 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   QStatusBar* sbMaintForm;
 
  protected:
-  // The first name of pattern ("%1" empty, then 2, 3, ...; blanks trimmed) that
-  // no other object of objClass than key has.
-  QString UniqueNewName(int objClass, int key, const QString& pattern);
-  // The first of "Copy of <source>", "Copy 2 of <source>", ... that no other
-  // object of objClass than key has, each cut to maxLength; with tellCut, a
-  // cut name is reported once.
-  QString UniqueCopyName(int objClass, int key, const QString& sourceName, int maxLength, bool tellCut);
 
   void Open(int classKey, int tabClass, int& objKey, const std::vector<quint8>& modes);
   void resizeEvent(QResizeEvent* event) override;

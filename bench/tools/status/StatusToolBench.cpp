@@ -1,6 +1,7 @@
 // The Status Tool on the local server: 200 status classes of 10 statuses
-// each, 20,000 fact-state rows; from the window's creation to both trees
-// filled (goal: under 500 ms).
+// each, 20,000 fact-state rows of 2,000 facts; from the window's creation to
+// both trees filled (goal: under 500 ms), and the load of the rows alone,
+// which reads the classes of their facts.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "server/store/ObjectStore.h"
 #include "server/store/Store.h"
 #include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/tools/status/StatusTool.h"
@@ -79,5 +81,33 @@ void BM_OpenStatusTool(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Classes * StatusesEach);
 }
 BENCHMARK(BM_OpenStatusTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The rows' load on a new login: the statuses are loaded beforehand, the
+// facts not at all.
+void BM_LoadFactStateRows(benchmark::State& state) {
+  BenchMainWindow base(Seed);
+  if (!base.Ready) return state.SkipWithError("no server");
+  for (auto _ : state) {
+    state.PauseTiming();
+    base.PrepareStart();
+    auto window = std::make_unique<TfrmConfigLoomstead>();
+    if (!window->Initialised()) return state.SkipWithError("no login");
+    TRDataMan* dm = GetDataMan();
+    dm->GetNames(StatusClassKey);
+    state.ResumeTiming();
+    const bool loaded = dm->GetNames(FactStateClassKey);
+    state.PauseTiming();
+    int rows = 0, row = 0;
+    dm->ObjIterInit(FactStateClassKey, row);
+    while (dm->ObjIterNext(FactStateClassKey, row)) ++rows;
+    window.reset();
+    QvgNQW()->nqwDisconnect();
+    ResetGlobals();
+    if (!loaded || rows < Classes * StatusesEach * RowsEach) return state.SkipWithError("the rows did not load");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * Classes * StatusesEach * RowsEach);
+}
+BENCHMARK(BM_LoadFactStateRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <map>
 #include <set>
 
+#include "src/comm/QvcCacheRPCs.h"
 #include "src/comm/QvcFactStateRPCs.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListFact.h"
 
 RTL_CLASS_IMPL(TRAdminList_FactState, TRAdminObjList)  // the table base has no class reference of its own
 
@@ -81,6 +83,34 @@ int TRAdminList_FactState::GetFactClass(int factKey) {
   TRDataMan* dm = GetDataMan();
   if (!dm->GetFullObject(2, factKey, false, false)) return 0;
   return dm->GetObjRefKey(2, factKey, FactClassAttr);
+}
+
+std::map<int, int> TRAdminList_FactState::GetFactClasses(const std::set<int>& factKeys) {
+  std::map<int, int> classes;
+  auto* facts = dynamic_cast<TRAdminList_Fact*>(GetDataMan()->GetResClass(2));
+  TQvcRPC_GetPartFact request(FConnection);
+  std::vector<int> asked;
+  for (int key : factKeys) {
+    const TRAdminObj_Fact* held = facts ? facts->FindFact(key) : nullptr;
+    if (held && (held->Created || held->Full || held->Locked)) {
+      classes[key] = held->OwningClass;
+    } else {
+      classes[key] = 0;
+      asked.push_back(key);
+    }
+  }
+  if (asked.empty()) return classes;
+  if (request.Batch()) {
+    for (int key : asked) request.SetParams(key);
+    request.Call();
+    if (request.Succeeded()) {
+      for (int i = 0; i < request.ResultCount; ++i)
+        if (auto it = classes.find(request.FactKeys[i]); it != classes.end()) it->second = request.ClassKeys[i];
+      return classes;
+    }
+  }
+  for (int key : asked) classes[key] = GetFactClass(key);
+  return classes;
 }
 
 // ---- Rows by pair
@@ -182,8 +212,11 @@ void TRAdminList_FactState::HandleGetNamesReturn(TQvcRemoteProc& request) {
     if (row->OwnerKey > 0 && !GetDataMan()->IsLocked(StatusClass, row->OwnerKey)) dropped.push_back(row->Key());
   }
   for (int key : dropped) DeleteObject(key);
-  // One pass over the keys for all the rows, not one per row.
+  // One pass over the keys for all the rows, not one per row; one read for the facts' classes, not one per fact.
   TStateKeys keys(GetNextObjKey(), [this](int key) { return FindTyped(key); });
+  std::set<int> factKeys;
+  for (int i = 0; i < r.Count; ++i) factKeys.insert(r.GetFactKey(i));
+  const std::map<int, int> factClasses = GetFactClasses(factKeys);
   for (int i = 0; i < r.Count; ++i) {
     const int owner = r.GetOwnerKey(i), fact = r.GetFactKey(i);
     const int key = CreateExistingObject(keys.Take(owner, fact));
@@ -191,7 +224,7 @@ void TRAdminList_FactState::HandleGetNamesReturn(TQvcRemoteProc& request) {
     if (!row || row->Modified) continue;  // a changed row of a locked status keeps its values
     row->FactKey = fact;
     row->OwnerKey = owner;
-    row->FactClassKey = GetFactClass(fact);
+    row->FactClassKey = factClasses.at(fact);
     row->ValueState = r.GetValueState(i);
     row->EditState = r.GetEditState(i);
     row->Created = false;

@@ -3,6 +3,9 @@
 // and found by their (status, fact) pair, attributes 290000 to 290004. A
 // names load brings every row; it keeps the rows of the statuses this client
 // has locked. A commit sends every row of each status that has a changed row.
+#include <map>
+#include <set>
+
 #include "src/data/RKindList.h"
 #include "src/data/RKindLists.h"
 #include "src/data/kinds/RAdminObjFactState.h"
@@ -42,4 +45,9 @@ class TRAdminList_FactState : public TRKindList<TRAdminObj_FactState>, public IR
  private:
   // The class of the fact (its attribute 20014).
   static int GetFactClass(int factKey);
+  // The class of each fact (0 for one the server does not know): a fact held
+  // here in full, locked or made here as it is held, the others read in one
+  // request; a server without the batch read, or a refused one, costs one
+  // read per fact.
+  std::map<int, int> GetFactClasses(const std::set<int>& factKeys);
 };

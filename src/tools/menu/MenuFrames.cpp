@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -440,23 +441,12 @@ TMenuTreeListFrame::TNewPosition TMenuTreeListFrame::GetNewItemPosition() {
 }
 
 QString TMenuTreeListFrame::MakeUniqueItemName(int itemKey) {
-  TRDataMan* dm = GetDataMan();
-  for (int n = 1;; ++n) {
-    QString stamp;
-    TimeStampText(stamp);
-    const QString base = QStringLiteral("MenuItem%1").arg(itemKey);
-    const QString name = (n == 1 ? base + QStringLiteral(" %1").arg(stamp)
-                                 : base + QStringLiteral("(%1) %2").arg(n).arg(stamp)).trimmed();
-    if (dm->IsNameUnique(MenuClass, itemKey, name)) return name;
-  }
-}
-
-QString TMenuTreeListFrame::MakeUniqueCopyName(int copyKey, const QString& sourceName) {
-  TRDataMan* dm = GetDataMan();
-  QString name = QStringLiteral("Copy of %1").arg(sourceName).trimmed();
-  for (int n = 2; !dm->IsNameUnique(MenuClass, copyKey, name); ++n)
-    name = QStringLiteral("Copy %1 of %2").arg(n).arg(sourceName).trimmed();
-  return name;
+  QString stamp;
+  TimeStampText(stamp);
+  // "MenuItem<key> <stamp>", then "MenuItem<key>(2) <stamp>", ...
+  return TfrmMaint::UniqueNewName(
+      MenuClass, itemKey, QStringLiteral("MenuItem%1%2 %3").arg(QString::number(itemKey), QStringLiteral("%1"), stamp),
+      QStringLiteral("(%1)"));
 }
 
 void TMenuTreeListFrame::InitNewObj(int objKey, int, QString& name) {
@@ -546,7 +536,7 @@ void TMenuTreeListFrame::CopyItemFacts(int source, int copy) {
   if (dm->ObjNotFound(MenuClass, source) || dm->ObjNotFound(MenuClass, copy)) return;
   QString sourceName;
   dm->GetObjStrValRC(MenuClass, source, NameFact, sourceName);
-  dm->SetObjVal(MenuClass, copy, NameFact, 0, MakeUniqueCopyName(copy, sourceName));
+  dm->SetObjVal(MenuClass, copy, NameFact, 0, TfrmMaint::UniqueCopyName(MenuClass, copy, sourceName, std::numeric_limits<int>::max(), false));
   dm->SetObjVal(MenuClass, copy, CaptionFact, 0, QStringLiteral("Copy of %1").arg(CaptionOf(source)).trimmed());
   if (const int parent = IntOf(source, ParentFact); parent > 0) SetInt(copy, ParentFact, parent);
   if (const int op = IntOf(source, OperationFact); op > 0) SetInt(copy, OperationFact, op);

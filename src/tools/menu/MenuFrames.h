@@ -75,7 +75,6 @@ class TMenuTreeListFrame : public TTreeListFrame {
   // ---- Commands
   TNewPosition GetNewItemPosition();
   QString MakeUniqueItemName(int itemKey);
-  QString MakeUniqueCopyName(int copyKey, const QString& sourceName);
   bool CanAddComplexSearchItem();
   void ToggleObsolete();
   bool MoveSubtree(TTreeNode* node, TTreeView* target, TMoveMode mode);

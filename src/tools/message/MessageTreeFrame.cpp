@@ -1,6 +1,7 @@
 #include "src/tools/message/MessageTreeFrame.h"
 
 #include <QBoxLayout>
+#include <limits>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -349,9 +350,9 @@ void TMessageTreeListFrame::InitNewObj(int objKey, int classKey, QString& name) 
   else
     InternalError(QStringLiteral(
         "INTERNAL ERROR: TmessageTreeListFrame.GetNewObjectName FrController.ClassKey Not Message or Group!"));
-  const QString base = format.arg(objKey).trimmed();
-  name = base;
-  for (int n = 2; !dm->IsNameUnique(classKey, objKey, name); ++n) name = base + QStringLiteral(" (%1)").arg(n);
+  // "<format> (2)", "<format> (3)", ... when taken.
+  name = TfrmMaint::UniqueNewName(classKey, objKey, format.arg(objKey).trimmed() + QStringLiteral("%1"),
+                                  QStringLiteral(" (%1)"));
   int categoriesFact = 0;
   if (classKey == MessageClass) {
     dm->SetObjVal(classKey, objKey, NameFact, 0, name);
@@ -420,9 +421,7 @@ void TMessageTreeListFrame::CopyObject() {
   const QString label = FCurrentNode->Text();
   const int copy = dm->CopyObject(classKey, current);
   if (copy <= 0) return;
-  QString name = QStringLiteral("Copy of %1").arg(label).trimmed();
-  for (int n = 2; !dm->IsNameUnique(classKey, copy, name); ++n)
-    name = QStringLiteral("Copy %1 of %2").arg(n).arg(label).trimmed();
+  const QString name = TfrmMaint::UniqueCopyName(classKey, copy, label, std::numeric_limits<int>::max(), false);
   if (classKey == MessageClass) {
     dm->SetObjVal(classKey, copy, NameFact, 0, name);
     dm->SetObjVal(classKey, copy, SecondNameFact, 0, name);

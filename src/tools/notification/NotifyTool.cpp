@@ -578,23 +578,7 @@ bool TfrmNotify::Undo() {
 
 void TfrmNotify::BeforeCancel() {
   Traced trace(this, "BeforeCancel");
-  TRDataMan* dm = GetDataMan();
-  if (FCurrentNode && IsNew(static_cast<int>(FCurrentNode->Data()))) {
-    TTreeNode* node = FCurrentNode;
-    {
-      const QScopedValueRollback filling(FFilling, true);
-      node->TreeView()->SetSelected(nullptr);
-    }
-    FCurrentNode = nullptr;
-    while (node && IsNew(static_cast<int>(node->Data()))) node = GetNeighbourNode(node);
-    if (node) SelectNode(node, false);
-  }
-  std::vector<TTreeNode*> doomed;
-  for (TTreeNode* n = tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
-    const int key = static_cast<int>(n->Data());
-    if (!dm->ObjNotFound(NotifyClass, key) && IsNew(key)) doomed.push_back(n);
-  }
-  for (TTreeNode* n : doomed) ForgetFlatNode(n);
+  ForgetNewFlatNodes(NotifyClass);
 }
 
 void TfrmNotify::CancelComplete() {

@@ -92,10 +92,13 @@ void TfrmFactState::ShowFactStates() {
   const int status = StatusKey();
   if (status > 0) {
     TRDataMan* dm = GetDataMan();
+    QList<int> rows;
     int row = 0;
     dm->ObjIterInit(FactStateClass, row);
     while (dm->ObjIterNext(FactStateClass, row))
-      if (dm->GetObjRefKey(FactStateClass, row, fsOwner) == status && RowMatchesTree(row)) AddFactStateRow(row);
+      if (dm->GetObjRefKey(FactStateClass, row, fsOwner) == status && RowMatchesTree(row)) rows << row;
+    LoadRowFacts(status, rows);
+    for (int r : rows) AddFactStateRow(r);
   }
   rsgFactState->viewport()->update();
 }
@@ -104,6 +107,24 @@ bool TfrmFactState::RowMatchesTree(int row) {
   TTreeNode* node = FToolMode ? FCurrentNode : nullptr;
   const bool inObsoleteTree = node && node->TreeView() == tvObsolete;
   return GetDataMan()->IsObsolete(FactStateClass, row) == inObsoleteTree;
+}
+
+void TfrmFactState::LoadRowFacts(int status, const QList<int>& rows) {
+  TRDataMan* dm = GetDataMan();
+  const auto unread = [&] {
+    QList<int> facts;
+    for (int row : rows) {
+      const int fact = dm->GetObjRefKey(FactStateClass, row, fsFact);
+      if (fact > 0 && !dm->IsFull(FactClassOfFacts, fact) && !dm->IsLocked(FactClassOfFacts, fact) &&
+          !dm->IsCreated(FactClassOfFacts, fact))
+        facts << fact;
+    }
+    return facts;
+  };
+  if (unread().isEmpty()) return;
+  int cls = 0;
+  if (dm->GetObjRefKeyRC(StatusClass, status, fkClass, cls) == 0 && cls > 0) dm->LoadClassFacts(cls, false);
+  for (int fact : unread()) dm->GetFullObject(FactClassOfFacts, fact, false, false);
 }
 
 void TfrmFactState::AddFactStateRow(int row) {

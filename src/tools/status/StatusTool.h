@@ -66,6 +66,9 @@ class TfrmFactState : public TfrmClassObjectsMaint {
   // ---- The fact-state grid (StatusGrid.cpp)
   void ShowFactStates();
   void ClearFactStateGrid();
+  // The facts the rows name, read before they show: those of the status's
+  // class in one request, any other one by itself.
+  void LoadRowFacts(int status, const QList<int>& rows);
   void AddFactStateRow(int row);
   // The fact-state row a grid row shows (0: none, the blank row).
   int GridRowFactState(int gridRow) const;

@@ -84,10 +84,14 @@ void TfrmUserSecurity::SetDisplay(int classKey, int objKey) {
   ShowCurrentUser();
 }
 
-void TfrmUserSecurity::SetModalDisplay(int classKey, int&) {
+void TfrmUserSecurity::SetModalDisplay(int classKey, int& objKey) {
   QvgTrace()->WriteMsg(QStringLiteral("SetModalDisplay: Class: %1").arg(classKey), ContextOf(this));
   if (classKey != UserClass) throw Exception(QStringLiteral("SetModalDisplay: Invalid nClass Set."));
   MessageDlg(QStringLiteral("User has not been implemented as a modal form"), mtCustom, {mbOK}, 0);
+  // No picker follows the message: the caller gets no user, and the window,
+  // never shown, goes.
+  objKey = 0;
+  deleteLater();
 }
 
 int TfrmUserSecurity::GetObjectKey() { return FToolMode ? FCurrentUser : FModalObj; }

@@ -587,6 +587,40 @@ TEST_F(MenuToolTest, ANewItemWithShortcutIconAndOperationIsSavedAndReadBackElsew
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("menu-tool.png"))));
 }
 
+// A copy's name skips those other items have (slip: stopping at the first
+// free number after "Copy of", or taking "Copy of" when only "Copy 2 of" is taken).
+TEST_F(MenuToolTest, ACopyTakesTheFirstCopyNameNoOtherItemHas) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  const QString source = Str(Reload, NameFact), newName = Str(New, NameFact), helpName = Str(Help, NameFact);
+  const struct {
+    const char* NewHas;   // the name item New is given, "" its own
+    const char* HelpHas;  // the same for Help
+    const char* Copy;
+  } rows[] = {{"", "", "Copy of %1"},
+              {"Copy of %1", "", "Copy 2 of %1"},
+              {"Copy of %1", "Copy 2 of %1", "Copy 3 of %1"},
+              {"", "Copy 2 of %1", "Copy of %1"}};
+  int row = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Copy);
+    const auto given = [&](const char* pattern, const QString& own) {
+      return *pattern ? QString::fromLatin1(pattern).arg(source) : own;
+    };
+    ASSERT_TRUE(DM->SetObjVal(MenuClass, New, NameFact, 0, given(r.NewHas, newName)));
+    ASSERT_TRUE(DM->SetObjVal(MenuClass, Help, NameFact, 0, given(r.HelpHas, helpName)));
+    Select(tree->tvMainCurrent, Reload);
+    tree->CopyObject();
+    const int copy = tree->GetObjectKey();
+    ASSERT_NE(copy, Reload);
+    EXPECT_EQ(Str(copy, NameFact), QString::fromLatin1(r.Copy).arg(source));
+    // Out of the next row's way.
+    DM->SetObjVal(MenuClass, copy, NameFact, 0, QStringLiteral("Row %1").arg(++row));
+  }
+}
+
 // Copy of a two-level subtree, the operations' obsolete cascade, and the Debug box.
 TEST_F(MenuToolTest, CopyNamesEveryCopyAndObsoleteCanTakeTheOperationsAlong) {
   TfrmMenu* tool = Open();

@@ -399,6 +399,57 @@ TEST_F(MessageToolTest, CommandsOnMessagesAndGroups) {
 // A session's edits through the details reach the server at Save and another
 // session reads them back; the client's own message box shows the changed
 // catalogue text; a refused commit keeps the edits.
+// A copy's name skips those other messages have (slip: stopping at the first
+// free number after "Copy of", or taking "Copy of" when only "Copy 2 of" is taken).
+TEST_F(MessageToolTest, ACopyTakesTheFirstCopyNameNoOtherMessageHas) {
+  TfrmMessage* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  TMessageDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  TTreeNode* notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+  ASSERT_NO_FATAL_FAILURE(Select(notices));
+  notices->Expand(false);
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(Select(Child(notices, QStringLiteral("Welcome"))));
+  // Two other messages of the group hold the taken names.
+  QList<int> holders;
+  QStringList own;
+  for (int i = 0; i < notices->Count() && holders.size() < 2; ++i)
+    if (const int key = int(notices->Item(i)->Data()); key != Welcome) {
+      holders << key;
+      QString name;
+      DM->GetObjStrVal(MessageClass, key, NameFact, name);
+      own << name;
+    }
+  ASSERT_EQ(holders.size(), 2);
+  const struct {
+    const char* FirstHas;  // the name the first holder is given, "" its own
+    const char* SecondHas;
+    const char* Copy;
+  } rows[] = {{"", "", "Copy of Welcome"},
+              {"Copy of Welcome", "", "Copy 2 of Welcome"},
+              {"Copy of Welcome", "Copy 2 of Welcome", "Copy 3 of Welcome"},
+              {"", "Copy 2 of Welcome", "Copy of Welcome"}};
+  int row = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Copy);
+    ASSERT_TRUE(DM->SetObjVal(MessageClass, holders[0], NameFact, 0, *r.FirstHas ? r.FirstHas : own[0]));
+    ASSERT_TRUE(DM->SetObjVal(MessageClass, holders[1], NameFact, 0, *r.SecondHas ? r.SecondHas : own[1]));
+    notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+    ASSERT_NO_FATAL_FAILURE(Select(Child(notices, QStringLiteral("Welcome"))));
+    tool->CopyObject();
+    const int copy = tree->GetObjectKey();
+    ASSERT_NE(copy, Welcome);
+    Focus(d->edtKey);
+    QString name;
+    DM->GetObjStrVal(MessageClass, copy, NameFact, name);
+    EXPECT_EQ(name, QString::fromLatin1(r.Copy));
+    // Out of the next row's way.
+    DM->SetObjVal(MessageClass, copy, NameFact, 0, QStringLiteral("Row %1").arg(++row));
+  }
+}
+
 TEST_F(MessageToolTest, EditsAreSavedReadBackAndKeptWhenTheCommitIsRefused) {
   TfrmMessage* tool = Open();
   ASSERT_NE(tool, nullptr);

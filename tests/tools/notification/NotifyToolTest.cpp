@@ -356,6 +356,56 @@ TEST_F(NotifyToolTest, CancelDropsTheNewNotificationAndTakesBackTheEdits) {
   EXPECT_EQ(tool->edtSubjectText->Text(), QStringLiteral("Work overdue"));
 }
 
+// Slip: Cancel after New with an older notification locked and changed
+// (made obsolete) forgetting the older one or keeping its lock, or, with the
+// new ones last in the tree, going from one new node to the other for ever.
+TEST_F(NotifyToolTest, CancelAfterNewWithAnOlderOneLockedKeepsTheOlderAndReleasesItsLock) {
+  N* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const QStringList current = Texts(tool->tvCurrent), obsolete = Texts(tool->tvObsolete);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Overdue));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Notify, Overdue));
+  ASSERT_TRUE(DM->IsLocked(Notify, Overdue));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Letter));
+  tool->New();
+  const int first = tool->GetObjectKey();
+  Focus(tool->edtObjKey);
+  ASSERT_NO_FATAL_FAILURE(Choose(tool, tool->cmbNotifyMethod, Internal));
+  TypeAndLeave(tool, tool->edtSubjectText, QStringLiteral("Subject"));
+  TypeAndLeave(tool, tool->memBodyText, QStringLiteral("Body"));
+  tool->New();
+  const int second = tool->GetObjectKey();
+  Focus(tool->edtObjKey);
+  // The new ones are the last nodes of the tree.
+  ASSERT_EQ(Texts(tool->tvCurrent).mid(Texts(tool->tvCurrent).size() - 2),
+            QStringList({"New Notification", "New Notification 2"}));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  for (int key : {first, second}) {
+    EXPECT_EQ(tool->FindNode(Notify, key), nullptr) << key;
+    EXPECT_TRUE(DM->ObjNotFound(Notify, key)) << key;
+  }
+  EXPECT_EQ(Texts(tool->tvCurrent), current);
+  EXPECT_EQ(Texts(tool->tvObsolete), obsolete);
+  EXPECT_FALSE(DM->IsObsolete(Notify, Overdue));
+  EXPECT_FALSE(DM->IsLocked(Notify, Overdue));
+  // The nearest older one is the current notification.
+  ASSERT_NE(tool->tvCurrent->Selected(), nullptr);
+  EXPECT_TRUE(current.contains(tool->tvCurrent->Selected()->Text()));
+  EXPECT_FALSE(DM->ObjNotFound(Notify, tool->GetObjectKey()));
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("notification-tool-after-cancel.png"))));
+  // The server holds no lock of this session: another one takes it.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  EXPECT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Notify), W::Int(Overdue)}, nullptr, &error), 0)
+      << error;
+  other.Logout();
+}
+
 TEST_F(NotifyToolTest, ThePickerMakesANotificationWithItsDefaults) {
   N* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -224,6 +224,29 @@ TEST_F(StatusToolTest, OpensFromTheToolBarWithTheStatusClassesAndTheirStatuses) 
   EXPECT_TRUE(tool->cbNulls->ReadOnly());
 }
 
+// Slip: a read per fact of the rows to learn its class (the tool opened
+// slowly with many rows), or a row left without its fact's class.
+TEST_F(StatusToolTest, OpeningReadsTheClassesOfTheRowsFactsInOneRequest) {
+  const qsizetype mark = FServer->CallLog().size();
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  // Facts are read by class ("2=0"), the rows' facts together in one batch.
+  static const QRegularExpression oneFact(QStringLiteral("^KVO_GetFullF\\w* .* 2=[1-9]"));
+  const QStringList calls = FServer->CallLog().mid(mark);
+  EXPECT_TRUE(calls.filter(oneFact).isEmpty()) << calls.filter(oneFact).join(u'\n').toStdString();
+  EXPECT_EQ(calls.filter(QRegularExpression(QStringLiteral("^KJB_GetPtFact2 "))).size(), 1);
+  // Each row holds the class of its fact, as the fact's own read gives it.
+  int row = 0, rows = 0;
+  DM->ObjIterInit(FactStateClass, row);
+  while (DM->ObjIterNext(FactStateClass, row)) {
+    ++rows;
+    ASSERT_TRUE(DM->GetFullObject(2, Fact(row), false, false)) << Fact(row);
+    EXPECT_EQ(DM->GetObjRefKey(FactStateClass, row, fsFactClass), DM->GetObjRefKey(2, Fact(row), 20014)) << Fact(row);
+    EXPECT_GT(DM->GetObjRefKey(FactStateClass, row, fsFactClass), 0) << Fact(row);
+  }
+  EXPECT_GT(rows, 5);
+}
+
 TEST_F(StatusToolTest, AReadOnlyUserGetsTheBrowseMask) {
   TfrmFactState* tool = Open(QStringLiteral("reader"));
   ASSERT_NE(tool, nullptr);

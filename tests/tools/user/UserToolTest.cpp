@@ -63,6 +63,7 @@ class UserToolTest : public MainWindowServerTest {
 
   int Answer(const DialogRequest& r) override {
     if (auto* password = dynamic_cast<TfrmChangePassword*>(r.Dialog)) return PasswordAnswer(password);
+    if (auto* picker = dynamic_cast<T*>(r.Dialog)) return PickerAnswer(picker);
     if (auto* contact = dynamic_cast<TdlgClassIDVal*>(r.Dialog)) {
       Shown << contact->windowTitle();
       contact->SelectedValue = ContactAnswer;
@@ -70,6 +71,18 @@ class UserToolTest : public MainWindowServerTest {
     }
     Kinds << r.Kind;
     return MainWindowServerTest::Answer(r);
+  }
+  // A picker put on screen is closed as a person would: OK, Cancel or Esc.
+  int PickerAnswer(T* picker) {
+    PickersShown << picker->FormClassName();
+    picker->show();
+    QApplication::processEvents();
+    if (PickerClose == Qt::Key_Escape)
+      QTest::keyClick(picker, Qt::Key_Escape);
+    else
+      (PickerClose == Qt::Key_Return ? picker->btnOk : picker->btnCancel)->click();
+    QApplication::processEvents();
+    return picker->ModalResult() == mrNone ? int(mrCancel) : picker->ModalResult();
   }
   // Types the entries for each press of OK in turn, then answers the dialog's result.
   int PasswordAnswer(TfrmChangePassword* d) {
@@ -171,6 +184,8 @@ class UserToolTest : public MainWindowServerTest {
   bool PasswordPanelShown = false;
   QString ContactAnswer;
   QStringList Kinds;
+  QStringList PickersShown;
+  int PickerClose = Qt::Key_Return;
 };
 
 TEST_F(UserToolTest, TheTreesGroupUsersByTypeAndAnInvalidTypeGoesToItsOwnGroup) {
@@ -570,6 +585,47 @@ TEST_F(UserToolTest, CancelDropsANewUserAndItsNode) {
   QApplication::processEvents();
   EXPECT_EQ(tool->FindUserNode(key), nullptr);
   EXPECT_TRUE(DM->ObjNotFound(Users, key));
+}
+
+// The tool has no picker: asked for one, it says so and leaves no window,
+// however the person closes what shows.
+TEST_F(UserToolTest, OpenedAsAPickerItOnlySaysSoAndLeavesNoWindow) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const auto windows = [] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    int all = 0, visible = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<T*>(w)) {
+        ++all;
+        visible += w->isVisible() ? 1 : 0;
+      }
+    return std::pair{all, visible};
+  };
+  const auto before = windows();
+  ASSERT_EQ(before, std::pair(1, 1));
+  const struct {
+    const char* Name;
+    int Close;
+    int Key;
+  } cases[] = {{"OK on a user", Qt::Key_Return, Anna},  {"Cancel on a user", Qt::Key_Cancel, Anna},
+               {"Esc on a user", Qt::Key_Escape, Anna}, {"OK on a new user", Qt::Key_Return, 0},
+               {"Esc on a new user", Qt::Key_Escape, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PickerClose = c.Close;
+    PickersShown.clear();
+    Shown.clear();
+    EXPECT_EQ(Window->CreateConfigToolExt2(Users, c.Key, 0, {}), 0);
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("User has not been implemented as a modal form")});
+    EXPECT_TRUE(PickersShown.isEmpty());
+    EXPECT_EQ(windows(), before);
+  }
+  // The tool window itself is untouched.
+  EXPECT_EQ(Window->ActiveConfigTool(), tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  EXPECT_EQ(tool->edtUserId->Text(), QStringLiteral("ANNA"));
 }
 
 TEST_F(UserToolTest, TheCalendarZoomAsksForTheCalendarToolsRightAndAChoice) {
