@@ -91,6 +91,8 @@ const ServerFamily* const kFamilies[] = {
     &UserSeed,
     // Escalation policies and priorities; an action type that uses a policy.
     &EscalationSeed,
+    // Searches of the customers for the export runs, with parameters asked each way.
+    &ExportSearchSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

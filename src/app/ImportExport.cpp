@@ -355,6 +355,8 @@ void TfrmImportExport::AwaitSearch() {
   FWaitCancelled = false;
   TQvcConnection* connection = DM()->Connection;
   while (FWaiting) {
+    if (OnAwaitSearch) OnAwaitSearch();
+    if (!FWaiting) break;
     if (FWaitCancelled || !connection || !connection->IsConnected()) {
       FWaiting = false;
       FResultCount = -1;
