@@ -250,13 +250,13 @@ void TfrmImportExport::RunImport() {
     bool Active;
     ~Relogin() {
       if (!Active) return;
-      Connection->Logout();
+      Connection->Logout(true);
       Connection->Login(true, nullptr, 0, -1);
       Connection->SetCheckEvents(true);
     }
   } relogin{connection, reconnect};
   if (reconnect) {
-    connection->Logout();
+    connection->Logout(true);
     connection->Login(true, nullptr, 0, 1);
     connection->SetCheckEvents(true);
   }
