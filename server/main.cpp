@@ -55,6 +55,8 @@ const char kUsage[] =
     "                              DIAG_QueueEvent queues an event to the caller (docs/server.md)\n"
     "  --test-cheap-hashes         tests only: password hashes at the least cost\n"
     "  --test-throttle-clock-stopped  tests only: the login throttle's clock stands still\n"
+    "  --async-searches            KPL_ExecSearch answers at once and sends its rows' handle\n"
+    "                              and count as the event SearchReady\n"
     "  --help                      this text\n";
 
 // A wrong command line: the reason and the options.
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
       corvex::EnableTestHooks();
     } else if (a == "--test-throttle-clock-stopped") {
       options.ThrottleClockStopped = true;
+    } else if (a == "--async-searches") {
+      options.AsyncSearches = true;
     } else if (a == "--test-cheap-hashes") {
       corvex::UseLeastHashCost();
     } else if (a == "--system-state") {

@@ -95,6 +95,8 @@ const ServerFamily* const kFamilies[] = {
     &CacheDefinitionSeed,
     // Messages kept whole in the cache; users' security entries.
     &CacheSeed,
+    // Searches of the customers for the export runs, with parameters asked each way.
+    &ExportSearchSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -65,6 +65,8 @@ struct ServerContext {
   SettingsCache Settings;
   std::atomic<int64_t> LastAdminTrans{-1};  // -1: not yet read from the store
   std::atomic<bool> Reloading{false};       // system state 2 while set
+  // --async-searches: KPL_ExecSearch answers at once and sends the result as SearchReady.
+  bool AsyncSearches = false;
 };
 
 class CallContext {
@@ -242,6 +244,8 @@ extern const ServerFamily EscalationSeed;  // seed_escalation.cpp
 extern const ServerFamily CacheDefinitionSeed;  // seed_cache_definitions.cpp
 // Messages kept whole in the cache; users' security entries.
 extern const ServerFamily CacheSeed;  // seed_cache.cpp
+// Searches of the customers for the export runs, with parameters asked each way.
+extern const ServerFamily ExportSearchSeed;  // seed_export_searches.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -257,10 +257,9 @@ std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v
   return ToWire(Fact(store, f.Fact), v).Text;
 }
 
-// The stored value of a file's text for a field; false with the reason.
-bool FromFileText(ObjectStore& store, const MapField& f, const std::string& text, double day, StoredValue& out,
-                  std::string& why) {
-  const FactInfo fact = Fact(store, f.Fact);
+// The stored value of a file's text for a field of that fact; false with the reason.
+bool FromFileText(ObjectStore& store, const MapField& f, const FactInfo& fact, const std::string& text, double day,
+                  StoredValue& out, std::string& why) {
   out = std::monostate{};
   if (text.empty()) return true;
   if (f.RefFact) {
@@ -357,6 +356,10 @@ int Import(CallContext& c) {
   for (const MapField& f : map.Fields)
     if (map.KeyField && f.Number == map.KeyField) keyField = &f;
 
+  // Each field's fact is read once, not once a row.
+  std::vector<FactInfo> fieldFacts;
+  for (const MapField& f : map.Fields) fieldFacts.push_back(Fact(c.Objects, f.Fact));
+
   const size_t total = rows.size();
   int32_t errors = 0, warnings = 0;
   std::string log;
@@ -374,7 +377,8 @@ int Import(CallContext& c) {
       std::map<int32_t, StoredValue> values;
       for (size_t i = 0; i < map.Fields.size() && why.empty(); ++i) {
         StoredValue v;
-        if (FromFileText(c.Objects, map.Fields[i], i < cells.size() ? cells[i] : std::string(), day, v, why))
+        if (FromFileText(c.Objects, map.Fields[i], fieldFacts[i], i < cells.size() ? cells[i] : std::string(), day, v,
+                         why))
           values[map.Fields[i].Fact] = std::move(v);
       }
       std::optional<int32_t> key;

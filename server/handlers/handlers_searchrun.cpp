@@ -88,7 +88,25 @@ int ExecSearch(CallContext& c) {
   const int32_t rows = static_cast<int32_t>(result.Keys.size());
   const bool cut = result.Cut;
   result.SessionId = c.Caller.Id;
-  c.SetInt(7, search::Keep(std::move(result)));
+  const int32_t handle = search::Keep(std::move(result));
+  if (c.Server.AsyncSearches) {
+    // The call answers that the search runs on; the session hears of its
+    // rows by event, queued before the call returns.
+    c.SetInt(7, 0);
+    c.SetInt(8, 0);
+    c.SetInt(9, 1);
+    nqw::wire::Event ready;
+    ready.Name = "SearchReady";
+    ready.Param = nqw::wire::Value::MakeArray(nqw::wire::TAnyArray);
+    ready.Param.AddInt(handle);
+    ready.Param.AddInt(rows);
+    ready.Param.AddInt(0);
+    ready.Param.AddInt(cut ? 1 : 0);
+    ready.Param.AddText(cut ? msg::Text(msg::RowLimitReached) : std::string());
+    c.Server.Sessions.Queue(c.Caller.Id, std::move(ready));
+    return 0;
+  }
+  c.SetInt(7, handle);
   c.SetInt(8, rows);
   c.SetInt(9, 0);  // searches run while the call waits
   // The rows up to the limit come back; the message asks whether to show them.

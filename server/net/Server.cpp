@@ -96,6 +96,7 @@ void Connection::EndSession() {
   FServer.Sessions.End(FSession->Id);
   FServer.Sessions.Forget(FSession->Id);
   FDb.Sql("UPDATE session_log SET ended = ? WHERE id = ?").With(Seconds(), FSession->Id).Run();
+  if (FServer.Log.IsOpen()) FServer.Log.Write("LOGOUT session=" + std::to_string(FSession->Id));
   FSession.reset();
 }
 
@@ -181,6 +182,10 @@ Reply Connection::Login(const ConnectRequest& c, bool external) {
   }
   EndSession();
   FSession = FServer.Sessions.Add(sessionId, operatorId, userName);
+  // Which kind of client took the session: tests and administrators read it here.
+  if (FServer.Log.IsOpen())
+    FServer.Log.Write("LOGIN session=" + std::to_string(sessionId) + " client=" + std::to_string(c.ClientType) +
+                      " user=" + userName);
   Reply r;
   r.OperatorId = operatorId;
   r.SessionId = sessionId;
@@ -326,6 +331,7 @@ Server::Server(ServerOptions options)
   FContext.Limits = FOptions.Limits;
   FContext.StartedAt = std::time(nullptr);
   if (FOptions.ThrottleClockStopped) FContext.ThrottleClockStoppedAt = Clock::now();
+  FContext.AsyncSearches = FOptions.AsyncSearches;
   FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   FContext.Timers.SetWake([this] { Wake(); });
 }

@@ -23,6 +23,7 @@ struct ServerOptions {
   ServerLimits Limits;
   int StopFd = -1;
   bool ThrottleClockStopped = false;  // tests only  // the server stops when this becomes readable (a signalfd)
+  bool AsyncSearches = false;
 };
 
 // A share of something the whole process has a limited amount of (places of

@@ -147,11 +147,12 @@ class Runner {
     std::string x = c.Operand, y = c.Operand2;
     if (c.Parameter != 0 && c.Parameter != NullInt) {
       auto p = FParams.find(c.Parameter);
-      if (p == FParams.end()) {
+      if (p != FParams.end()) {
+        x = p->second;
+      } else if (c.Operand.empty()) {  // a clause holding its value runs with it when the caller sends none
         why = msg::Text(msg::SearchParamMissing, {{"Key", std::to_string(c.Parameter)}, {"Number", std::to_string(FSearch)}});
         return false;
       }
-      x = p->second;
     }
     const FactInfo& fact = Fact(c.Fact);
     bool supported = true;

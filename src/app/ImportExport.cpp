@@ -250,13 +250,13 @@ void TfrmImportExport::RunImport() {
     bool Active;
     ~Relogin() {
       if (!Active) return;
-      Connection->Logout();
+      Connection->Logout(true);
       Connection->Login(true, nullptr, 0, -1);
       Connection->SetCheckEvents(true);
     }
   } relogin{connection, reconnect};
   if (reconnect) {
-    connection->Logout();
+    connection->Logout(true);
     connection->Login(true, nullptr, 0, 1);
     connection->SetCheckEvents(true);
   }
@@ -355,6 +355,8 @@ void TfrmImportExport::AwaitSearch() {
   FWaitCancelled = false;
   TQvcConnection* connection = DM()->Connection;
   while (FWaiting) {
+    if (OnAwaitSearch) OnAwaitSearch();
+    if (!FWaiting) break;
     if (FWaitCancelled || !connection || !connection->IsConnected()) {
       FWaiting = false;
       FResultCount = -1;

@@ -56,6 +56,9 @@ class TfrmImportExport : public TForm, public IRImportExportDialog {
 
   // The parameter dialog of the export search, given to a test before it is shown.
   std::function<void(TQvafrmResolveParam*)> OnParamDialog;
+  // Each pass of the wait for an asynchronous search, before it looks whether
+  // the search is ready: a test delivers the server's events here.
+  std::function<void()> OnAwaitSearch;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

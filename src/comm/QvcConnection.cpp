@@ -418,7 +418,11 @@ void TQvcConnection::SetProgramConnection(bool on) {
   }
 }
 
-void TQvcConnection::Logout() {
+void TQvcConnection::Logout(bool keepPassword) {
+  if (!keepPassword) {
+    FUserPassword.fill(QChar(0));
+    FUserPassword.clear();
+  }
   if (!IsConnected()) return;
   const TraceContext ctx = GetTraceContext();
   QvgTrace()->WriteMsg(QStringLiteral("Logout START"), ctx);

@@ -163,7 +163,9 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
 
   // ---- Login and session ----
   int Login(bool silent, QScreen* monitor, int reserved, int clientType);
-  void Logout();
+  // The user's password stays in memory only for a login that follows at
+  // once (keepPassword, a re-login); any other logout wipes it.
+  void Logout(bool keepPassword = false);
   void SetConfigReader(TQvgConfigReader* reader);
   int ReadUserRegistryValues();
   QString GetUserFolder();

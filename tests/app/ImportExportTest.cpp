@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/appforms/QvaResolveParam.h"
+#include "src/shared/global/VantorRegistry.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
@@ -310,16 +312,29 @@ TEST_F(ImportExportRunTest, ScreenshotsOfBothModesAndTheProgress) {
 }
 
 // The users' map needs a fresh connection: refused while changes are
-// pending; else the run goes on a new session and the window gets another
-// one afterwards, also when the server refuses the run.
+// pending; else the window's session ends, the run goes on a session of
+// client type 1 and the window logs in again afterwards, in that order, also
+// when the server refuses the run.
 TEST_F(ImportExportRunTest, UsersImportRunsOnAFreshConnectionAndReconnectsAfter) {
   ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("users.csv"), "someone\r\n"));
   TRAdminObjList* audit = Window->GetAdminList(171);
   ASSERT_NE(audit, nullptr);
-  for (bool pending : {true, false}) {
-    SCOPED_TRACE(pending ? "changes pending" : "no changes");
-    if (pending) ASSERT_TRUE(audit->LockObject(WholeClassKey));
+  AddUser(FServer->DbFile(), "failarmer", 1);
+  W armer;
+  std::string error;
+  ASSERT_TRUE(armer.Login(*FServer, "failarmer", error)) << error;
+  const struct {
+    const char* Name;
+    bool Pending, ServerFails;
+  } cases[] = {{"changes pending", true, false}, {"no changes", false, false}, {"the server fails it", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Pending) ASSERT_TRUE(audit->LockObject(WholeClassKey));
+    if (c.ServerFails)
+      ASSERT_EQ(armer.Call("DIAG_FailNextAny", {W::Text("KWZ_Import"), W::Int(1), W::Text("No users today")}, nullptr),
+                0);
     int result = mrNone;
+    Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
     Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
       auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
       if (!dialog) return int(mrCancel);
@@ -334,20 +349,44 @@ TEST_F(ImportExportRunTest, UsersImportRunsOnAFreshConnectionAndReconnectsAfter)
     Shown.clear();
     Window->RunImportExport(true);
     const QStringList run = Calls(QStringLiteral("KWZ_Import"));
-    if (pending) {
+    if (c.Pending) {
       EXPECT_TRUE(Shown.contains(QStringLiteral("This Import needs to reset the Server Connection, please Commit "
                                                 "your Changes before running this option.")));
       EXPECT_EQ(result, mrCancel);  // the dialog closes
       EXPECT_TRUE(run.isEmpty());
+      EXPECT_EQ(GetDataMan()->Connection->SessionId(), before);
       GetDataMan()->ReleaseAll(true);
       continue;
     }
     ASSERT_EQ(run.size(), 1) << Log().toStdString();
     const int during = run.first().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1).toInt();
-    EXPECT_NE(during, before);
+    const int after = GetDataMan()->Connection->SessionId();
     EXPECT_TRUE(GetDataMan()->Connection->IsConnected());
-    EXPECT_NE(GetDataMan()->Connection->SessionId(), during);
-    EXPECT_NE(GetDataMan()->Connection->SessionId(), before);
+    EXPECT_NE(during, before);
+    EXPECT_NE(after, during);
+    EXPECT_NE(after, before);
+    // The sessions' ends and starts and the run, in the order of the log.
+    QStringList order;
+    for (const QString& line : FServer->CallLog().mid(FMark)) {
+      const QString word = line.section(QLatin1Char(' '), 0, 0), session = line.section(QLatin1Char(' '), 1, 1);
+      if (word == QLatin1String("LOGIN"))
+        order << word + QLatin1Char(' ') + session + QLatin1Char(' ') + line.section(QLatin1Char(' '), 2, 2);
+      else if (word == QLatin1String("LOGOUT") || word == QLatin1String("KWZ_Import"))
+        order << word + QLatin1Char(' ') + session;
+    }
+    const QString s = QStringLiteral("session=%1");
+    ASSERT_EQ(order.size(), 5) << order.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(order.mid(0, 4), (QStringList{QStringLiteral("LOGOUT ") + s.arg(before),
+                                            QStringLiteral("LOGIN ") + s.arg(during) + QStringLiteral(" client=1"),
+                                            QStringLiteral("KWZ_Import ") + s.arg(during),
+                                            QStringLiteral("LOGOUT ") + s.arg(during)}));
+    EXPECT_TRUE(order[4].startsWith(QStringLiteral("LOGIN ") + s.arg(after) + QStringLiteral(" client=")));
+    EXPECT_FALSE(order[4].endsWith(QStringLiteral(" client=1"))) << order[4].toStdString();
+    if (c.ServerFails) {
+      EXPECT_EQ(Shown.filter(QStringLiteral("No users today")).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+      EXPECT_TRUE(Captions.isEmpty());  // no progress dialog
+    }
+    Captions.clear();
   }
 }
 
@@ -457,6 +496,169 @@ TEST_F(ImportExportRunTest, MainWindowRoutesEveryProgressAndEndEventToTheRunning
   Window->QvConnectionSearchReady(details);
   EXPECT_EQ(owner.ResultHandle(), 12);
   EXPECT_EQ(owner.ResultCount(), 5);
+}
+
+// An export's search asks for the values its clauses lack, each parameter
+// by its type, and runs with them; the confirmation, the run and its handle
+// follow. A clause that holds its value asks nothing; a cancelled dialog or
+// a search that finds nothing exports nothing.
+TEST_F(ImportExportRunTest, ExportSearchesRunWithTheParameterValuesAnsweredInTheDialog) {
+  YesAnswer = mrYes;
+  enum Answer { NoDialog, FirstRadio, North, Cancel };
+  const struct {
+    const char* Search;
+    Answer Given;
+    const char* SearchLogged;  // the start of the call of KPL_ExecSearch; null: no search runs
+    int Exported;              // 0: "No matching records to be exported"
+  } cases[] = {
+      {"CustomersActive", FirstRadio, "2=5310 3=1 4=[5320] 5=[\"1\"", 1},
+      {"CustomersInArea", North, "2=5311 3=1 4=[5321] 5=[\"101\"", 1},
+      {"CustomersNamedSmith", NoDialog, "2=5312 3=0", 1},
+      {"CustomersNone", NoDialog, "2=5313 3=0", 0},
+      {"CustomersActive", Cancel, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Search);
+    QStringList offered;
+    int handle = 0, rows = -2;
+    Handlers.clear();
+    Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+    Handlers[QStringLiteral("frmResolveParam")] = [&](const DialogRequest& r) {
+      auto* params = dynamic_cast<TQvafrmResolveParam*>(r.Dialog);
+      EXPECT_NE(params, nullptr);
+      if (!params || c.Given == Cancel) return int(mrCancel);
+      EXPECT_EQ(params->ParamCount(), 1);
+      QWidget* control = params->ParamControl(0);
+      if (c.Given == FirstRadio) {
+        control->findChildren<TRadioButton*>().first()->setChecked(true);
+        params->RadioBoxOnExit(control);
+      } else if (auto* list = dynamic_cast<TComboBox*>(control)) {
+        for (int i = 0; i < list->Items().Count(); ++i) offered << list->Items().Strings(i);
+        list->SetItemIndex(list->Items().IndexOf(QStringLiteral("North")));
+        params->ComboBoxOnExit(list);
+      }
+      params->btnOK->Click();
+      return params->ModalResult();
+    };
+    Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
+      auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+      EXPECT_NE(dialog, nullptr);
+      if (!dialog) return int(mrCancel);
+      Choose(dialog->cmbMap, QStringLiteral("Orders"));
+      Choose(dialog->cmbSearch, QLatin1String(c.Search));
+      dialog->edtFileName->setText(QStringLiteral("params-out.csv"));
+      Mark();
+      dialog->btnProceed->click();
+      handle = dialog->ResultHandle();
+      rows = dialog->ResultCount();
+      return int(mrCancel);
+    };
+    Shown.clear();
+    VantorDeleteKey(QStringLiteral("Searches\\Unknown (0)"));
+    Window->RunImportExport(false);
+
+    EXPECT_EQ(Shown.contains(QStringLiteral("frmResolveParam")), c.Given != NoDialog);
+    const QStringList search = Calls(QStringLiteral("KPL_ExecSearch")), run = Calls(QStringLiteral("KWZ_Export"));
+    if (!c.SearchLogged) {
+      EXPECT_TRUE(search.isEmpty()) << Log().toStdString();
+    } else {
+      ASSERT_EQ(search.size(), 1) << Log().toStdString();
+      EXPECT_TRUE(search.first().contains(QLatin1String(c.SearchLogged))) << search.first().toStdString();
+    }
+    if (c.Exported == 0) {
+      EXPECT_EQ(Shown.filter(QStringLiteral("No matching records to be exported")).size(), 1)
+          << Shown.join(QStringLiteral(" | ")).toStdString();
+      EXPECT_TRUE(run.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(rows, c.Exported);
+    ASSERT_EQ(run.size(), 1) << Log().toStdString();
+    EXPECT_LT(Log().indexOf(search.first()), Log().indexOf(run.first()));
+    EXPECT_TRUE(run.first().contains(QStringLiteral(" 2=%1 ").arg(handle))) << run.first().toStdString();
+    EXPECT_TRUE(Shown.contains(QStringLiteral("1 objects will be exported. Do you wish to continue?")));
+    EXPECT_EQ(ReadData(QStringLiteral("params-out.csv")).toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\n");
+    // The answer is remembered for the search, which this client leaves unnamed.
+    const QString remembered = QStringLiteral("Searches\\Unknown (0)");
+    if (c.Given == FirstRadio) EXPECT_EQ(VantorStringValue(remembered, QStringLiteral(" (5320)")), QStringLiteral("1"));
+    if (c.Given == North) {
+      EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("North"), QStringLiteral("South")}));
+      EXPECT_EQ(VantorStringValue(remembered, QStringLiteral(" (5321)")), QStringLiteral("101"));
+    }
+  }
+}
+
+// A server whose searches answer at once and send their rows by event.
+class ImportExportAsyncTest : public ImportExportRunTest {
+ protected:
+  static void SetUpTestSuite() { StartServer({QStringLiteral("--test-hooks"), QStringLiteral("--async-searches")}); }
+};
+
+// The export waits for the search-ready event, which brings the handle and
+// the count; Esc or a server stopped during the wait ends it with -1.
+TEST_F(ImportExportAsyncTest, TheSearchWaitEndsOnItsEventOnEscAndOnALostServer) {
+  YesAnswer = mrYes;
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  int passes = 0, handle = 0, rows = 0;
+  Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    Choose(dialog->cmbSearch, QStringLiteral("CustomersByName"));
+    dialog->edtFileName->setText(QStringLiteral("async-out.csv"));
+    dialog->OnAwaitSearch = [&] {
+      ++passes;
+      EXPECT_TRUE(dialog->Waiting());
+      EXPECT_TRUE(DeliverEvents([&] { return !dialog->Waiting(); }));
+    };
+    Mark();
+    dialog->btnProceed->click();
+    handle = dialog->ResultHandle();
+    rows = dialog->ResultCount();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(false);
+  EXPECT_EQ(passes, 1);
+  EXPECT_GT(handle, 0);
+  EXPECT_EQ(rows, 1);  // the starter customer
+  const QStringList run = Calls(QStringLiteral("KWZ_Export"));
+  ASSERT_EQ(run.size(), 1) << Log().toStdString();
+  EXPECT_TRUE(run.first().contains(QStringLiteral(" 2=%1 ").arg(handle))) << run.first().toStdString();
+  EXPECT_EQ(ReadData(QStringLiteral("async-out.csv")).toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\n");
+
+  // Each way the wait ends without the event; the lost server last.
+  const struct {
+    const char* Name;
+    std::function<void(TfrmImportExport&)> During;
+  } ends[] = {
+      {"Esc",
+       [](TfrmImportExport& dialog) {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&dialog, &esc);
+       }},
+      {"server stopped",
+       [](TfrmImportExport&) {
+         FServer->Stop();
+         DeliverEvents([] { return false; });
+       }},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.Name);
+    TfrmImportExport dialog(Window.get());
+    dialog.SetMode(TfrmImportExport::ModeExport);
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QStringLiteral("Orders")));
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbSearch, QStringLiteral("CustomersByName")));
+    int waits = 0;
+    dialog.OnAwaitSearch = [&] {
+      if (waits++ == 0) e.During(dialog);
+    };
+    dialog.RunExportSearch();
+    EXPECT_GE(waits, 1);
+    EXPECT_FALSE(dialog.Waiting());
+    EXPECT_EQ(dialog.ResultCount(), -1);
+    EXPECT_EQ(dialog.sbStatus->currentMessage(), QString());
+  }
+  EXPECT_FALSE(GetDataMan()->Connection->IsConnected());
 }
 
 }  // namespace

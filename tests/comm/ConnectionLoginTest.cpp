@@ -197,9 +197,27 @@ TEST_F(LoginTest, AnExpiredPasswordIsChangedThroughTheDialogOrTheLoginFails) {
   for (const QString& line : Trace.Lines()) EXPECT_FALSE(line.contains(fresh)) << line.toStdString();
   Connection->Logout();
 
+  Connection->SetUserPassword(Password());  // the logout wiped it
   EXPECT_EQ(Connection->Login(true, nullptr, 0, -1), lrServerInfo);  // the old password is refused
   Connection->SetUserPassword(fresh);
   EXPECT_EQ(Connection->Login(true, nullptr, 0, -1), lrLoggedIn);
+}
+
+// A re-login (another client type for a while) reuses the password kept in
+// memory; the final logout wipes it, so nothing can log in with it afterwards.
+TEST_F(LoginTest, ThePasswordOutlivesOnlyALogoutForAReloginAndIsNeverTraced) {
+  TestLogin = true;
+  Preset(QStringLiteral("admin"), Password());
+  ASSERT_EQ(Connection->Login(true, nullptr, 0, -1), lrLoggedIn);
+  for (int clientType : {1, -1}) {
+    Connection->Logout(true);
+    EXPECT_EQ(Connection->UserPassword(), Password());
+    ASSERT_EQ(Connection->Login(true, nullptr, 0, clientType), lrLoggedIn) << clientType;
+  }
+  Connection->Logout();
+  EXPECT_TRUE(Connection->UserPassword().isEmpty());
+  EXPECT_NE(Connection->Login(true, nullptr, 0, -1), lrLoggedIn);
+  for (const QString& line : Trace.Lines()) EXPECT_FALSE(line.contains(Password())) << line.toStdString();
 }
 
 TEST_F(LoginTest, TheEnvironmentFileNamesTheServerAndOnlyItsOwnerMayReadIt) {
