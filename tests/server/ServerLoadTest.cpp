@@ -4,6 +4,7 @@
 // while one holds an open global transaction, idle transactions.
 #include <netinet/in.h>
 #include <poll.h>
+#include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -378,6 +379,22 @@ TEST(PasswordHashTest, TheDefaultCostIsTheInteractiveOne) {
   EXPECT_NE(hash.find("m=65536,t=2"), std::string::npos) << hash;
   EXPECT_TRUE(corvex::VerifyPassword(hash, "secret"));
   EXPECT_FALSE(corvex::VerifyPassword(hash, "Secret"));
+}
+
+// Unknown users are checked against the dummy hash, which is written out
+// rather than hashed: it must read as a hash of the full cost, or refusing an
+// unknown user would be quicker than refusing a wrong password.
+TEST(PasswordHashTest, TheDummyHashCostsWhatARealOneDoesAndMatchesNoPassword) {
+  ASSERT_TRUE(corvex::InitCrypto());
+  const std::string& dummy = corvex::DummyHash();
+  const std::string real = corvex::HashPassword("secret");
+  EXPECT_EQ(dummy.size(), real.size()) << dummy;
+  EXPECT_EQ(dummy.substr(0, dummy.rfind('$', dummy.rfind('$') - 1)), real.substr(0, real.rfind('$', real.rfind('$') - 1)));
+  EXPECT_EQ(crypto_pwhash_str_needs_rehash(dummy.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                           crypto_pwhash_MEMLIMIT_INTERACTIVE),
+            0)
+      << dummy;
+  for (const char* password : {"", "secret", "admin"}) EXPECT_FALSE(corvex::VerifyPassword(dummy, password));
 }
 
 TEST(HandlerRegistryTest, ASecondHandlerForAServiceIsRefused) {
