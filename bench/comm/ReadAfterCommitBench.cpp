@@ -4,6 +4,7 @@
 // not on what the commit before it left behind (goal: within 1.2 times the
 // read alone).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "bench/support/BenchCommit.h"
 #include "bench/support/BenchServer.h"
@@ -13,6 +14,14 @@
 namespace {
 
 constexpr int ReadFacts = 10000;
+
+// The client's minor page faults so far: a read that finds the heap given
+// back by what ran before it pays them again.
+long PageFaults() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
 
 int32_t NewKey(int16_t classKey) {
   double o, c;
@@ -72,8 +81,13 @@ Fixture& Shared() {
 
 void BM_FullReadAlone(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
-  for (auto _ : state)
+  long faults = 0;
+  for (auto _ : state) {
+    const long before = PageFaults();
     if (!Shared().Read()) return state.SkipWithError("read failed");
+    faults += PageFaults() - before;
+  }
+  state.counters["faults_per_read"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * ReadFacts);
 }
 BENCHMARK(BM_FullReadAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -81,13 +95,17 @@ BENCHMARK(BM_FullReadAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 // Arg: the facts of the commit (untimed) before each read.
 void BM_FullReadAfterCommit(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
+  long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const bool committed = Shared().CommitFacts(Shared().CommitClass, static_cast<int>(state.range(0)));
     state.ResumeTiming();
     if (!committed) return state.SkipWithError("commit failed");
+    const long before = PageFaults();
     if (!Shared().Read()) return state.SkipWithError("read failed");
+    faults += PageFaults() - before;
   }
+  state.counters["faults_per_read"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * ReadFacts);
 }
 BENCHMARK(BM_FullReadAfterCommit)

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <semaphore>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace corvex {
 
 namespace {
+
+// The version field and hash length of the hashes the library writes.
+constexpr int kHashVersion = 19;
+constexpr size_t kHashBytes = 32;
 
 // One password hash or check per core at a time.
 std::counting_semaphore<64>& HashSlots() {
@@ -51,10 +57,25 @@ bool VerifyPassword(const std::string& hash, const std::string& password) {
 }
 
 const std::string& DummyHash() {
+  // Written out, not hashed: a random salt and random hash bytes at the cost
+  // new hashes take. A check against it runs the full memory-hard hash (the
+  // cost is read from the text), and no password gives random bytes, while
+  // making it costs nothing: hashing it at start ran beside the first login
+  // and doubled its time.
   static const std::string hash = [] {
-    unsigned char random[32];
-    randombytes_buf(random, sizeof random);
-    return HashPassword(std::string(reinterpret_cast<const char*>(random), sizeof random));
+    const unsigned long long ops = leastHashCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = leastHashCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    auto base64 = [](size_t n) {
+      std::vector<unsigned char> random(n);
+      randombytes_buf(random.data(), n);
+      std::string out(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL_NO_PADDING), '\0');
+      sodium_bin2base64(out.data(), out.size(), random.data(), n, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+      out.resize(std::strlen(out.c_str()));
+      return out;
+    };
+    return std::string(crypto_pwhash_argon2id_STRPREFIX) + "v=" + std::to_string(kHashVersion) +
+           "$m=" + std::to_string(mem / 1024) + ",t=" + std::to_string(ops) + ",p=1$" +
+           base64(crypto_pwhash_SALTBYTES) + "$" + base64(kHashBytes);
   }();
   return hash;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace corvex {
@@ -96,22 +97,32 @@ std::string FormatRecords(const std::string& name, int32_t sessionId, const std:
 }
 
 CallLog::~CallLog() {
-  if (FFile) std::fclose(FFile);
+  if (FFd >= 0) ::close(FFd);
 }
 
 bool CallLog::Open(const std::string& file) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  FFile = ::fdopen(fd, "a");
-  return FFile != nullptr;
+  FFd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  return FFd >= 0;
 }
 
 void CallLog::Write(const std::string& line) {
-  std::lock_guard lock(FMutex);
-  if (!FFile) return;
-  std::fputs(line.c_str(), FFile);
-  std::fputc('\n', FFile);
-  std::fflush(FFile);
+  if (FFd < 0) return;
+  // One write per line, unbuffered and without a lock of ours: the file is
+  // opened for appending, so lines of sessions writing at once never mix,
+  // and each is in the file before its call is answered (tests read it then).
+  std::string out;
+  out.reserve(line.size() + 1);
+  out += line;
+  out += '\n';
+  const char* p = out.data();
+  size_t left = out.size();
+  while (left > 0) {
+    const ssize_t n = ::write(FFd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a full disk loses the line, not the call
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
 }
 
 }  // namespace corvex

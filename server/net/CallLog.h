@@ -26,11 +26,10 @@ class CallLog {
   ~CallLog();
   bool Open(const std::string& file);
   void Write(const std::string& line);
-  bool IsOpen() const { return FFile != nullptr; }  // set once, before serving
+  bool IsOpen() const { return FFd >= 0; }  // set once, before serving
 
  private:
-  std::mutex FMutex;
-  std::FILE* FFile = nullptr;
+  int FFd = -1;
 };
 
 }  // namespace corvex

@@ -337,7 +337,6 @@ Server::Server(ServerOptions options)
 }
 
 Server::~Server() {
-  if (FWarmUp.joinable()) FWarmUp.join();
   FContext.Timers.Clear();
   JoinFinished(true);
   if (FListenFd >= 0) ::close(FListenFd);
@@ -381,16 +380,6 @@ void Server::Stop() {
 }
 
 void Server::Serve() {
-  // Made once the server listens, so that the first unknown user waits no
-  // longer than others; its memory-hard hash would slow the start itself.
-  if (!FWarmUp.joinable())
-    FWarmUp = std::thread([] {
-      try {
-        DummyHash();
-      } catch (const std::exception&) {
-        // The first login that needs it tries again.
-      }
-    });
   auto nextDue = Clock::time_point::max();
   while (!FStopping) {
     // Idle transactions are looked at a few times within their limit.

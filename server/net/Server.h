@@ -122,7 +122,6 @@ class Server {
   std::list<Slot> FSlots;  // in the order accepted; touched by the loop's thread only
   Allowance FPlaces;       // of logged-in connections
   Allowance FFrameBytes;   // of large requests being received and handled
-  std::thread FWarmUp;     // makes what the first logins need
 };
 
 }  // namespace corvex

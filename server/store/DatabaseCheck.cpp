@@ -26,8 +26,12 @@ std::set<std::string> TableNames(sqlite3* db) {
 // The tables a database made by --init has before its starter rows.
 std::set<std::string> SchemaTables() {
   Store fresh(":memory:");
+  // In one transaction, as --init makes them (a private memory database:
+  // the write gate is not wanted).
+  fresh.Exec("BEGIN");
   for (const ServerFamily* f : ServerFamilies())
     if (f->CreateSchema) f->CreateSchema(fresh);
+  fresh.Exec("COMMIT");
   return TableNames(fresh.Handle());
 }
 
@@ -56,6 +60,7 @@ std::string CheckDatabase(const std::string& file) {
   if (::access(file.c_str(), R_OK) != 0) return "cannot read " + name + ": " + std::strerror(errno);
   if (::access(file.c_str(), W_OK) != 0) return name + " is not writable: " + std::strerror(errno);
 
+  ConfigureSqlite();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   struct Closer {

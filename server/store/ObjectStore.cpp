@@ -140,6 +140,9 @@ class Loading {
       rows[row].Values[static_cast<int32_t>(q.Int(3))] = ColumnValue(q.Statement(), 4);
     }
   }
+  // Each object will take at most n values: read attribute by attribute,
+  // its room grew step by step (an allocation and a move of its values per step).
+  void ExpectValues(size_t n) { FMostValues = std::max(FMostValues, n); }
   bool Empty() const { return FOut.empty(); }
   std::vector<StoredObject> Take() { return std::move(FOut); }
 
@@ -258,6 +261,7 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
   if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
   if (onlyAttrs) {
     // By attribute through the value index: only the rows asked for are read.
+    l.ExpectValues(onlyAttrs->size());
     for (int32_t attr : *onlyAttrs)
       l.Values(std::move(FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE attr = ? AND class_key = ?")
                              .With(attr, classKey)));

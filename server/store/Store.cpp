@@ -121,15 +121,20 @@ std::string Query::Text(int col) const {
   return p ? std::string(p, sqlite3_column_bytes(FSt, col)) : std::string();
 }
 
-Store::Store(const std::string& file) {
+void ConfigureSqlite() {
   // SQLite counts its memory under one process-wide mutex by default: every
-  // allocation of every session's reads took it. Set before the library
-  // starts (else refused, harmlessly).
+  // allocation of every session's reads took it. The start's check opens the
+  // file first, so it calls this too: else the library had started and
+  // refused the setting.
   static const bool configured = [] {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return true;
   }();
   (void)configured;
+}
+
+Store::Store(const std::string& file) {
+  ConfigureSqlite();
   int rc = sqlite3_open_v2(file.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {

@@ -121,6 +121,11 @@ class Query {
   std::vector<BoundValue> FValues;  // what was bound, while a write may be deferred
 };
 
+// Sets up the SQLite library for the server; every first use of it, a
+// connection or a check, calls it first (it is refused once the library has
+// started).
+void ConfigureSqlite();
+
 class Store {
  public:
   // Opens (or creates) the database file.

@@ -4,11 +4,13 @@
 // while one holds an open global transaction, idle transactions.
 #include <netinet/in.h>
 #include <poll.h>
+#include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "platform/nqw32/wire/Channel.h"
 #include "server/handlers/Handlers.h"
 #include "server/net/Auth.h"
+#include "server/net/CallLog.h"
 #include "stubs/StubTestSupport.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -378,6 +381,63 @@ TEST(PasswordHashTest, TheDefaultCostIsTheInteractiveOne) {
   EXPECT_NE(hash.find("m=65536,t=2"), std::string::npos) << hash;
   EXPECT_TRUE(corvex::VerifyPassword(hash, "secret"));
   EXPECT_FALSE(corvex::VerifyPassword(hash, "Secret"));
+}
+
+// Unknown users are checked against the dummy hash, which is written out
+// rather than hashed: it must read as a hash of the full cost, or refusing an
+// unknown user would be quicker than refusing a wrong password.
+TEST(PasswordHashTest, TheDummyHashCostsWhatARealOneDoesAndMatchesNoPassword) {
+  ASSERT_TRUE(corvex::InitCrypto());
+  const std::string& dummy = corvex::DummyHash();
+  const std::string real = corvex::HashPassword("secret");
+  EXPECT_EQ(dummy.size(), real.size()) << dummy;
+  EXPECT_EQ(dummy.substr(0, dummy.rfind('$', dummy.rfind('$') - 1)), real.substr(0, real.rfind('$', real.rfind('$') - 1)));
+  EXPECT_EQ(crypto_pwhash_str_needs_rehash(dummy.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                           crypto_pwhash_MEMLIMIT_INTERACTIVE),
+            0)
+      << dummy;
+  for (const char* password : {"", "secret", "admin"}) EXPECT_FALSE(corvex::VerifyPassword(dummy, password));
+}
+
+// Sessions write the call log at once without a lock of the server's: each
+// line must still arrive whole, once, and be in the file when Write returns.
+TEST(CallLogTest, LinesWrittenAtOnceArriveWholeAndAtOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = QFile::encodeName(dir.filePath(QStringLiteral("calls.log"))).toStdString();
+  constexpr int Threads = 8, Lines = 500;
+  {
+    corvex::CallLog log;
+    ASSERT_TRUE(log.Open(file));
+    log.Write("first");
+    std::ifstream early(file);
+    std::string line;
+    ASSERT_TRUE(std::getline(early, line));  // not kept in a buffer
+    EXPECT_EQ(line, "first");
+    std::vector<std::thread> writers;
+    for (int t = 0; t < Threads; ++t)
+      writers.emplace_back([&log, t] {
+        for (int i = 0; i < Lines; ++i)
+          log.Write("KVO_GetClassNames session=" + std::to_string(t) + " 1=" + std::to_string(i) + " " +
+                    std::string(static_cast<size_t>(100 + i % 300), static_cast<char>('a' + t)));
+      });
+    for (std::thread& w : writers) w.join();
+  }
+  std::ifstream in(file);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  std::vector<int> next(Threads, 0);  // each writer's lines come in its order
+  int count = 0;
+  while (std::getline(in, line)) {
+    int t = -1, i = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "KVO_GetClassNames session=%d 1=%d", &t, &i), 2) << line;
+    ASSERT_TRUE(t >= 0 && t < Threads) << line;
+    EXPECT_EQ(i, next[static_cast<size_t>(t)]++);
+    EXPECT_EQ(line.substr(line.rfind(' ') + 1),
+              std::string(static_cast<size_t>(100 + i % 300), static_cast<char>('a' + t)));
+    ++count;
+  }
+  EXPECT_EQ(count, Threads * Lines);
 }
 
 TEST(HandlerRegistryTest, ASecondHandlerForAServiceIsRefused) {

@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "server/handlers/Handlers.h"
+#include "server/store/Store.h"
 
 namespace {
 
@@ -101,6 +103,28 @@ TEST_F(ServerStartTest, ADatabaseItCannotServeEndsItWithOneClearLineBeforeListen
 
 TEST_F(ServerStartTest, ADatabaseMadeByInitPassesTheCheck) {
   EXPECT_EQ(corvex::CheckDatabase(Path("sound.db").toStdString()), "");
+}
+
+// SQLite counts its memory under one process-wide lock unless told not to
+// before it starts; the start's check is the first to open the file, so a
+// setting made only when a connection opens came too late and every session's
+// allocations took that lock. In a process of its own: the library starts once.
+TEST_F(ServerStartTest, AfterTheStartCheckSqliteKeepsNoProcessWideCountOfItsMemory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string db = Path("sound.db").toStdString();
+  EXPECT_EXIT(
+      {
+        const bool checked = corvex::CheckDatabase(db).empty();
+        corvex::Store store(db);
+        corvex::Query q = store.Sql("SELECT count(*) FROM object_values");
+        q.Next();
+        sqlite3_int64 used = 0;
+        sqlite3_int64 most = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &most, 0);
+        std::fprintf(stderr, "checked %d, counted %lld bytes at most\n", checked, static_cast<long long>(most));
+        std::_Exit(checked && most == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "checked 1, counted 0 bytes");
 }
 
 TEST_F(ServerStartTest, OptionsArePrintedForAWrongCommandLineOnly) {
