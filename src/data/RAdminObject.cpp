@@ -7,6 +7,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcServerInfoRPCs.h"
+#include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 
 RTL_CLASS_IMPL(TRDependency, TObject)
@@ -71,6 +72,15 @@ void TRAdminObject::ControlObsolete(bool value) {
   SetObsolete(value);
 }
 
+void TRAdminObject::SetName(const QString& value) {
+  Name = value;
+  NameWritten();
+}
+
+void TRAdminObject::NameWritten() {
+  if (FHolder) FHolder->RefileName(*this);
+}
+
 void TRAdminObject::Assign(const TRAdminObject& source) {
   FClassKey = source.FClassKey;
   Created = source.Created;
@@ -79,6 +89,7 @@ void TRAdminObject::Assign(const TRAdminObject& source) {
   EffDate = source.EffDate;
   SetObsolete(source.FObsolete);
   Name = source.Name;
+  NameWritten();
   DisplayName = source.DisplayName;
   Description = source.Description;
   LastUpdate = source.LastUpdate;
