@@ -1,5 +1,6 @@
 // "Notification Zoom" and the policy name edited in the tree's label, through
 // the real main window on a server of their own (a rename here is saved).
+#include "support/Screenshots.h"
 #include "tools/escalation/EscalationFixture.h"
 
 namespace escalationtest {
@@ -27,14 +28,16 @@ class EscalationZoomLabelTest : public EscalationTest {
       if (DM->IsModified(Esc, key) || DM->IsCreated(Esc, key)) return true;
     return false;
   }
-  // The label editor opened on the policy's node, the text typed and the key pressed.
-  static void EditLabel(E* tool, const QString& text, Qt::Key key) {
+  // The label editor opened on the policy's node, the text typed (and the
+  // window pictured) and the key pressed.
+  static void EditLabel(E* tool, const QString& text, Qt::Key key, const QString& picture = QString()) {
     TTreeNode* node = tool->tvCurrent->Selected();
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(node->EditText());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
+    if (!picture.isEmpty()) EXPECT_TRUE(tool->grab().save(ScreenshotPath(picture)));
     QTest::keyClick(editor, key);
     QApplication::processEvents();
   }
@@ -125,7 +128,8 @@ TEST_F(EscalationZoomLabelTest, TheTreeLabelRenamesThePolicyOnReturnOnlyAndKeeps
   EXPECT_EQ(Shown, QStringList());
   EXPECT_FALSE(AnyModified());
 
-  ASSERT_NO_FATAL_FAILURE(EditLabel(tool, QStringLiteral("  Chase by label  "), Qt::Key_Return));
+  ASSERT_NO_FATAL_FAILURE(
+      EditLabel(tool, QStringLiteral("  Chase by label  "), Qt::Key_Return, QStringLiteral("escalation-label-edit.png")));
   EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Chase by label"));
   EXPECT_EQ(tool->edtEscName->Text(), QStringLiteral("Chase by label"));
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Chase by label"));  // it equalled the name
@@ -146,6 +150,22 @@ TEST_F(EscalationZoomLabelTest, TheTreeLabelRenamesThePolicyOnReturnOnlyAndKeeps
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   EXPECT_EQ(ReadBack(Standard)[NameFact], "Chase by label");
   EXPECT_EQ(ReadBack(Standard2)[NameFact], "Chase by label_2");
+  Activate(tool);
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("escalation-label-saved.png"))));
+
+  // Renamed again and cancelled: the saved names come back; then the window closes.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  ASSERT_NO_FATAL_FAILURE(EditLabel(tool, QStringLiteral("Chase again"), Qt::Key_Return));
+  EXPECT_EQ(Name(Standard1), QStringLiteral("Chase again_1"));
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  Activate(tool);
+  EXPECT_EQ(MemberNames(), QStringList({"Chase by label", "Chase by label_1", "Chase by label_2"}));
+  EXPECT_EQ(Texts(tool->tvCurrent).count(QStringLiteral("Chase by label")), 1);
+  tool->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->isVisible());
 }
 
 }  // namespace
