@@ -73,8 +73,10 @@ void TRAdminObject::ControlObsolete(bool value) {
 }
 
 void TRAdminObject::SetName(const QString& value) {
+  // The same name stays filed as it is; a names reload mostly brings the same names.
+  const bool same = value == Name;
   Name = value;
-  NameWritten();
+  if (!same) NameWritten();
 }
 
 void TRAdminObject::NameWritten() {
@@ -88,8 +90,9 @@ void TRAdminObject::Assign(const TRAdminObject& source) {
   Full = source.Full;
   EffDate = source.EffDate;
   SetObsolete(source.FObsolete);
+  const bool sameName = Name == source.Name;
   Name = source.Name;
-  NameWritten();
+  if (!sameName) NameWritten();
   DisplayName = source.DisplayName;
   Description = source.Description;
   LastUpdate = source.LastUpdate;
