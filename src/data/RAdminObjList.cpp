@@ -77,7 +77,9 @@ void TRAdminObjList::PutObject(int key, std::unique_ptr<TRAdminObject> object) {
     if (FindObject(key) == object.get()) object.release();
     return;
   }
-  object.release();
+  TRAdminObject* held = object.release();
+  held->FHolder = this;
+  RefileName(*held);
   if (key < FLowKey) FLowKey = key;
   if (key >= FNextKey) FNextKey = key + 1;
 }
@@ -86,8 +88,59 @@ std::unique_ptr<TRAdminObject> TRAdminObjList::TakeObject(int key) {
   TRAdminObject* held = FindObject(key);
   if (!held) return nullptr;
   FObjects.Delete(key);
+  held->FHolder = nullptr;
+  UnfileName(held);
   if (FCurObj == held) FCurObj = nullptr;
   return std::unique_ptr<TRAdminObject>(held);
+}
+
+// The fold of a case-insensitive QString::compare, one UTF-16 unit at a time:
+// the low half of a surrogate pair takes the low half of the folded pair.
+QString TRAdminObjList::FoldedName(const QString& name) {
+  QString folded(name.size(), Qt::Uninitialized);
+  QChar* out = folded.data();
+  char16_t last = 0;
+  for (const QChar c : name) {
+    const char16_t unit = c.unicode();
+    if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
+      *out++ = QChar(QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, unit))));
+    else
+      *out++ = QChar(static_cast<char16_t>(QChar::toCaseFolded(char32_t{unit})));
+    last = unit;
+  }
+  return folded;
+}
+
+void TRAdminObjList::RefileName(TRAdminObject& object) {
+  QString folded = FoldedName(object.Name);
+  auto filed = FFiledName.find(&object);
+  if (filed != FFiledName.end()) {
+    if (*filed == folded) return;
+    UnfileName(&object);
+  }
+  FNameIndex[folded].push_back(&object);
+  FFiledName.insert(&object, std::move(folded));
+}
+
+void TRAdminObjList::UnfileName(const TRAdminObject* object) {
+  auto filed = FFiledName.find(object);
+  if (filed == FFiledName.end()) return;
+  auto bucket = FNameIndex.find(*filed);
+  if (bucket != FNameIndex.end()) {
+    std::erase(*bucket, object);
+    if (bucket->empty()) FNameIndex.erase(bucket);
+  }
+  FFiledName.erase(filed);
+}
+
+// The compare again, so that the index can only narrow the search.
+std::vector<TRAdminObject*> TRAdminObjList::ObjectsNamed(const QString& name) const {
+  std::vector<TRAdminObject*> named;
+  const auto bucket = FNameIndex.constFind(FoldedName(name));
+  if (bucket == FNameIndex.cend()) return named;
+  for (TRAdminObject* o : *bucket)
+    if (QString::compare(o->Name, name, Qt::CaseInsensitive) == 0) named.push_back(o);
+  return named;
 }
 
 void TRAdminObjList::First() {
@@ -403,10 +456,8 @@ bool TRAdminObjList::SetObsolete(int key, bool value) {
 }
 
 bool TRAdminObjList::IsNameUnique(int key, const QString& name) {
-  First();
-  TRAdminObject* o;
-  while (Next(o))
-    if (o->Key() != key && !o->Obsolete() && QString::compare(o->Name, name, Qt::CaseInsensitive) == 0) return false;
+  for (const TRAdminObject* o : ObjectsNamed(name))
+    if (o->Key() != key && !o->Obsolete()) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 // gives uniform value access by fact key. Each kind supplies its requests and
 // its values; the list owns its objects.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QVariantList>
 #include <functional>
@@ -208,6 +209,10 @@ class TRAdminObjList : public TObject {
   int GetSubChildInt(int key, int factKey, int child, int sub);
   int GetSubChildRef(int key, int factKey, int child, int sub);
 
+  // The held objects whose name equals the given one, letter case aside
+  // (obsolete ones too): a lookup in the list's name index.
+  std::vector<TRAdminObject*> ObjectsNamed(const QString& name) const;
+
   int GetLastError() const { return FLastError; }
   void ClearLastError() { FLastError = 0; }
 
@@ -295,6 +300,19 @@ class TRAdminObjList : public TObject {
   bool FModalEditing = false;
 
  private:
+  // The name index: the held objects by case-folded name, and the folded
+  // name each is filed under. PutObject, TakeObject and the objects' SetName
+  // and Assign keep it.
+  QHash<QString, std::vector<TRAdminObject*>> FNameIndex;
+  QHash<const TRAdminObject*, QString> FFiledName;
+
+ private:
+  friend class TRAdminObject;
+  // Files the object under its current name, in place of the one before.
+  void RefileName(TRAdminObject& object);
+  void UnfileName(const TRAdminObject* object);
+  static QString FoldedName(const QString& name);
+
   bool Fetch(bool& loaded);
   bool LoadAndLock(int key);
   const TRDependencyList* DependencyList(int key, bool bases) const;

@@ -7,6 +7,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcServerInfoRPCs.h"
+#include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 
 RTL_CLASS_IMPL(TRDependency, TObject)
@@ -71,6 +72,17 @@ void TRAdminObject::ControlObsolete(bool value) {
   SetObsolete(value);
 }
 
+void TRAdminObject::SetName(const QString& value) {
+  // The same name stays filed as it is; a names reload mostly brings the same names.
+  const bool same = value == Name;
+  Name = value;
+  if (!same) NameWritten();
+}
+
+void TRAdminObject::NameWritten() {
+  if (FHolder) FHolder->RefileName(*this);
+}
+
 void TRAdminObject::Assign(const TRAdminObject& source) {
   FClassKey = source.FClassKey;
   Created = source.Created;
@@ -78,7 +90,9 @@ void TRAdminObject::Assign(const TRAdminObject& source) {
   Full = source.Full;
   EffDate = source.EffDate;
   SetObsolete(source.FObsolete);
+  const bool sameName = Name == source.Name;
   Name = source.Name;
+  if (!sameName) NameWritten();
   DisplayName = source.DisplayName;
   Description = source.Description;
   LastUpdate = source.LastUpdate;

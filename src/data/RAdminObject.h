@@ -57,6 +57,8 @@ class TRDependency : public TObject {
 
 using TRDependencyList = std::vector<std::unique_ptr<TRDependency>>;
 
+class TRAdminObjList;
+
 class TRAdminObject : public TObject {
   RTL_CLASS(TRAdminObject)
  public:
@@ -68,7 +70,9 @@ class TRAdminObject : public TObject {
 
   virtual void Cancel();
   virtual void Assign(const TRAdminObject& source);
-  virtual void SetName(const QString& value) { Name = value; }
+  // Names are written through here (or Assign): the list holding the object
+  // files it under its new name for IsNameUnique.
+  virtual void SetName(const QString& value);
 
   int Key() const { return FKey; }
   int ClassKey() const { return FClassKey; }
@@ -129,6 +133,10 @@ class TRAdminObject : public TObject {
   int Node = 0;  // id in the node registry (TRNodeRegistry) of the node that shows the object; 0 none
 
  private:
+  friend class TRAdminObjList;
+  void NameWritten();
+
+  TRAdminObjList* FHolder = nullptr;  // the list that holds the object, while it does
   int FKey;
   int FClassKey;
   bool FObsolete = false;

@@ -18,7 +18,7 @@ class TTestClassList : public TRAdminList_Class {
   TRAdminObj_Class* Add(int key, const QString& name, int usage = 0) {
     PutObject(key, std::make_unique<TRAdminObj_Class>(key, false));
     TRAdminObj_Class* c = FindClass(key);
-    c->Name = name;
+    c->SetName(name);
     c->ClassUsage = usage;
     return c;
   }
@@ -35,7 +35,7 @@ class TTestFactList : public TRAdminList_Fact {
     PutObject(key, std::make_unique<TRAdminObj_Fact>(key, false, this));
     TRAdminObj_Fact* f = FindFact(key);
     f->OwningClass = owner;
-    f->Name = name;
+    f->SetName(name);
     return f;
   }
 };

@@ -422,7 +422,7 @@ TEST_F(ClassFactServerTest, ALockedClassKeepsItsEditedNameThroughANamesReload) {
   ASSERT_NO_FATAL_FAILURE(Commit());
   ASSERT_TRUE(DM()->LockObject(1, locked));
   ASSERT_TRUE(Classes->SetObjVal(locked, 10001, 0, QStringLiteral("CfLockedEdited")));
-  Classes->FindClass(free)->Name = QStringLiteral("stale");
+  Classes->FindClass(free)->SetName(QStringLiteral("stale"));
   EXPECT_TRUE(Classes->RefreshNames());
   EXPECT_EQ(Classes->FindClass(locked)->Name, QStringLiteral("CfLockedEdited"));
   EXPECT_TRUE(Classes->IsFull(locked));  // so no load replaces the edit

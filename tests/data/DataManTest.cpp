@@ -80,6 +80,31 @@ TEST_F(ListKeysTest, NameUniquenessIgnoresCaseObsoleteObjectsAndItself) {
   EXPECT_EQ(name, QStringLiteral("Other"));
 }
 
+// Letter case beyond ASCII: the list's rule is the one of a case-insensitive
+// compare, folding one character at a time, surrogate pairs included.
+TEST_F(ListKeysTest, NameUniquenessFoldsCaseLikeACaseInsensitiveCompare) {
+  TFakeList l(26);
+  const QString deseretUpper = QString::fromUcs4(U"\U00010400x"), deseretLower = QString::fromUcs4(U"\U00010428X");
+  l.Add(1, QString::fromUtf8("\u00c4rger"));
+  l.Add(2, QString::fromUtf8("\u039f\u0394\u039f\u03a3"));
+  l.Add(3, deseretUpper);
+  l.Add(4, QStringLiteral("Strasse"));
+  DM()->AddObjList(26, &l, false);
+  const struct {
+    QString Name;
+    bool Unique;
+  } asks[] = {
+      {QString::fromUtf8("\u00e4RGER"), false},
+      {QStringLiteral("Arger"), true},
+      {QString::fromUtf8("\u03bf\u03b4\u03bf\u03c3"), false},
+      {QString::fromUtf8("\u03bf\u03b4\u03bf\u03c2"), false},  // final sigma folds to sigma
+      {deseretLower, false},
+      {QString::fromUtf8("stra\u00dfe"), true},
+      {QStringLiteral("STRASSE"), false},
+  };
+  for (const auto& a : asks) EXPECT_EQ(l.IsNameUnique(9, a.Name), a.Unique) << a.Name.toStdString();
+}
+
 TEST_F(ListKeysTest, MakingObsoleteDatesTheObjectNowAndRestoringClearsTheDate) {
   TFakeList l(9);
   l.Add(1)->Full = true;

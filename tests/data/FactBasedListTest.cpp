@@ -342,8 +342,8 @@ TEST_F(FactBasedListTest, DataManagerEdgeCases) {
   name->Derivation = 4;
   name->Usage = 1;
   name->Calculation = QStringLiteral(" alias([Code],[Number],5) ");
-  Facts->FindFact(F[Price])->Name = QStringLiteral("code");
-  Facts->FindFact(F[Count])->Name = QStringLiteral("Number");
+  Facts->FindFact(F[Price])->SetName(QStringLiteral("code"));
+  Facts->FindFact(F[Count])->SetName(QStringLiteral("Number"));
   DM()->AssignSystemFacts(Gadget);
   QString expr, a, b, c;
   ASSERT_TRUE(DM()->ParseAliasExpr(F[Name], expr, a, b, c));

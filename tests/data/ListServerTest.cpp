@@ -344,4 +344,84 @@ TEST_F(ListServerTest, ReleaseAllResetsTheListsOnlyAfterASuccessfulRelease) {
   TRAdminObjList::RegisterDefaultKind({});
 }
 
+// Whether a name is free, asked after each kind of change the list goes
+// through: letter case never counts, obsolete objects and the asking object
+// do not take a name, a rename frees the old name, an added object takes its
+// name until it goes again, and a cancel or a reload brings the server's
+// names back.
+TEST_F(ListServerTest, ANameIsTakenByTheListsActiveObjectsThroughEveryChange) {
+  const std::vector<int> keys = MakeCalendars(
+      {QStringLiteral("Uniq Alpha"), QStringLiteral("Uniq Beta"), QStringLiteral("Uniq Gamma"),
+       QString::fromUtf8("Uniq Ärger")});
+  const int alpha = keys[0], beta = keys[1], gamma = keys[2], other = 0;
+  struct Ask {
+    int Key;
+    QString Name;
+    bool Unique;
+  };
+  auto expect = [&](const char* step, const std::vector<Ask>& asks) {
+    for (const Ask& a : asks)
+      EXPECT_EQ(DM()->IsNameUnique(9, a.Key, a.Name), a.Unique)
+          << step << ": key " << a.Key << " asks for '" << a.Name.toStdString() << "'";
+  };
+  auto rename = [&](int key, const QString& name) {
+    return DM()->SetObjStrVal(9, key, TCalendarTestList::NameFact, name);
+  };
+  expect("loaded", {{other, QStringLiteral("Uniq Alpha"), false},
+                    {other, QStringLiteral("UNIQ alpha"), false},
+                    {alpha, QStringLiteral("uniq ALPHA"), true},
+                    {beta, QStringLiteral("Uniq Alpha"), false},
+                    {other, QStringLiteral("Uniq Alph"), true},
+                    {other, QStringLiteral("Uniq Alpha "), true},
+                    {other, QString::fromUtf8("uniq äRGER"), false},
+                    {other, QStringLiteral("Uniq Arger"), true},
+                    {other, QStringLiteral("Uniq Delta"), true}});
+
+  ASSERT_TRUE(DM()->LockObject(9, gamma));
+  ASSERT_TRUE(DM()->SetObsolete(9, gamma, true));
+  ASSERT_TRUE(DM()->LockObject(9, beta));
+  ASSERT_TRUE(rename(beta, QStringLiteral("Uniq Delta")));
+  ASSERT_TRUE(DM()->LockObject(9, alpha));
+  EXPECT_FALSE(rename(alpha, QStringLiteral("uniq delta")));
+  EXPECT_EQ(List->GetLastError(), leNameNotUnique);
+  expect("renamed, made obsolete", {{other, QStringLiteral("Uniq Gamma"), true},
+                                    {other, QStringLiteral("Uniq Beta"), true},
+                                    {other, QStringLiteral("uniq delta"), false},
+                                    {beta, QStringLiteral("Uniq Delta"), true},
+                                    {other, QStringLiteral("Uniq Alpha"), false}});
+
+  const int added = DM()->NewObject(9);
+  ASSERT_GT(added, 0);
+  ASSERT_TRUE(rename(added, QStringLiteral("Uniq Epsilon")));
+  ASSERT_TRUE(rename(added, QStringLiteral("Uniq Zeta")));
+  expect("added", {{other, QStringLiteral("Uniq Zeta"), false},
+                   {added, QStringLiteral("Uniq Zeta"), true},
+                   {other, QStringLiteral("Uniq Epsilon"), true}});
+  DM()->DeleteObject(9, added);
+  expect("deleted", {{other, QStringLiteral("Uniq Zeta"), true}});
+
+  ASSERT_EQ(DM()->SetModalObject(9, alpha), alpha);
+  ASSERT_TRUE(rename(alpha, QStringLiteral("Uniq Eta")));
+  expect("edited in a modal session", {{other, QStringLiteral("Uniq Eta"), false},
+                                       {other, QStringLiteral("Uniq Alpha"), true}});
+  DM()->ModalCancel(9);
+  expect("modal cancel", {{other, QStringLiteral("Uniq Eta"), true},
+                          {other, QStringLiteral("Uniq Alpha"), false}});
+
+  const int cancelled = DM()->NewObject(9);
+  ASSERT_GT(cancelled, 0);
+  ASSERT_TRUE(rename(cancelled, QStringLiteral("Uniq Theta")));
+  List->Cancel();
+  DM()->ReleaseAll(false);
+  expect("cancelled", {{other, QStringLiteral("Uniq Theta"), true},
+                       {other, QStringLiteral("Uniq Delta"), true},
+                       {other, QStringLiteral("Uniq Beta"), false},
+                       {other, QStringLiteral("Uniq Gamma"), false}});
+
+  OtherSessionCommits("Uniq Iota");
+  expect("before the reload", {{other, QStringLiteral("Uniq Iota"), true}});
+  ASSERT_TRUE(DM()->GetNames(9));
+  expect("reloaded", {{other, QStringLiteral("uniq iota"), false}, {other, QStringLiteral("Uniq Beta"), false}});
+}
+
 }  // namespace

@@ -79,9 +79,10 @@ void BM_NormaliseMembersBehindTheHead(benchmark::State& state) { NormaliseAndChe
 BENCHMARK(BM_NormaliseMembersBehindTheHead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each new head takes the policy's name and each member its numbered name:
-// every name is checked for uniqueness among all 10,000 records.
+// every name is checked for uniqueness among all 10,000 records, a lookup in
+// the list's name index.
 void BM_NormaliseWithNewHeads(benchmark::State& state) { NormaliseAndCheck(state, false); }
-BENCHMARK(BM_NormaliseWithNewHeads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_NormaliseWithNewHeads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -250,13 +250,9 @@ int TRAdminList_Fact::ClearStorage(int factKey) {
 bool TRAdminList_Fact::IsNameUnique(int key, const QString& name) {
   const TRAdminObj_Fact* fact = FindFact(key);
   if (!fact || fact->OwningClass <= 0) return true;
-  First();
-  TRAdminObject* o;
-  while (Next(o)) {
+  for (const TRAdminObject* o : ObjectsNamed(name)) {
     const auto* other = static_cast<const TRAdminObj_Fact*>(o);
-    if (other != fact && other->OwningClass == fact->OwningClass && !other->Obsolete() &&
-        QString::compare(other->Name, name, Qt::CaseInsensitive) == 0)
-      return false;
+    if (other != fact && other->OwningClass == fact->OwningClass && !other->Obsolete()) return false;
   }
   return true;
 }

@@ -440,13 +440,11 @@ bool TRAdminList_Search::IsNameUnique(int key, const QString& name) {
                                          {QStringLiteral("nObjKey=0 passed into IsNameUnique().")});
   // Private searches of different users, and a private and a public one, may share a name.
   const int owner = tested->GetOwner() == IntNull ? 0 : tested->GetOwner();
-  First();
-  TRAdminObject* o;
-  while (Next(o)) {
+  for (const TRAdminObject* o : ObjectsNamed(name)) {
     const auto* other = dynamic_cast<const TRAdminObj_Search*>(o);
     if (!other || other->Key() == key || other->Obsolete()) continue;
     const int otherOwner = other->GetOwner() == IntNull ? 0 : other->GetOwner();
-    if (otherOwner == owner && QString::compare(other->Name, name, Qt::CaseInsensitive) == 0) return false;
+    if (otherOwner == owner) return false;
   }
   return true;
 }

@@ -70,8 +70,8 @@ class EscalationTest : public MainWindowServerTest {
     return MainWindowServerTest::Answer(r);
   }
 
-  E* Open() {
-    LogIn({QStringLiteral("-nss")});
+  E* Open(const QString& user = QStringLiteral("admin")) {
+    LogIn({QStringLiteral("-nss")}, user);
     if (HasFatalFailure()) return nullptr;
     Window->show();
     DM = GetDataMan();
