@@ -91,6 +91,8 @@ const ServerFamily* const kFamilies[] = {
     &UserSeed,
     // Escalation policies and priorities; an action type that uses a policy.
     &EscalationSeed,
+    // Master/detail datasets: orders with lines, a date-ranged detail, a search over the lines.
+    &MasterDetailSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

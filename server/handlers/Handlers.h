@@ -235,6 +235,8 @@ extern const ServerFamily DependencySeed;  // seed_dependencies.cpp
 extern const ServerFamily UserSeed;  // seed_users.cpp
 // Escalation policies (class 65) and priorities (class 141).
 extern const ServerFamily EscalationSeed;  // seed_escalation.cpp
+// Orders with their lines, a date-ranged detail and a search over the lines.
+extern const ServerFamily MasterDetailSeed;  // seed_master_detail.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();
