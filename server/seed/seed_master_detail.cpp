@@ -1,8 +1,9 @@
 // Starter data of master/detail datasets: orders (2491) listing their lines
 // (2492) through a reference subset. A line names its order through a parent
 // reference (association kind 2) and its product (2494) through a child
-// reference (association kind 3). Order 1 has 25 current lines and an
-// obsolete one; order 2 has none. Terms (2493) are date-ranged details of an
+// reference (association kind 3). Order 1 has 25 current lines (keys 1 to
+// 25) and an obsolete one (26); order 2 has none; orders 3 and 4 have 20
+// (27 to 46) and 21 (47 to 67). Terms (2493) are date-ranged details of an
 // order. "TxnOrderLines" searches the lines.
 #include <cstdio>
 #include <string>
@@ -26,10 +27,10 @@ constexpr double LongAgo = 45000;  // 15 March 2023
 constexpr int32_t UsageDetail = 2, UsageDateRanged = 0x0800;
 constexpr int32_t FactForeignFact = 20012, ClassStartDateFact = 10031;
 constexpr int32_t Order = 2491, Line = 2492, Term = 2493, Product = 2494;
-constexpr int32_t OrderName = 49101, OrderLines = 49102, OrderNote = 49103, OrderTerms = 49104;
-constexpr int32_t LineName = 49111, LineOrder = 49112, LineProduct = 49113, LineQuantity = 49114;
-constexpr int32_t TermName = 49121, TermOrder = 49122, TermStart = 49123;
-constexpr int32_t ProductName = 49131;
+constexpr int32_t OrderName = 39101, OrderLines = 39102, OrderNote = 39103, OrderTerms = 39104;
+constexpr int32_t LineName = 39111, LineOrder = 39112, LineProduct = 39113, LineQuantity = 39114;
+constexpr int32_t TermName = 39121, TermOrder = 39122, TermStart = 39123;
+constexpr int32_t ProductName = 39131;
 constexpr int32_t LinesSearch = 51090;
 constexpr int32_t AssocParent = 2, AssocChild = 3;
 
@@ -72,14 +73,21 @@ void Seed(Store& db, const InitSettings&) {
   }
 
   Put(store, stamp, Product, 1, {{ProductName, Txt("Bolt")}});
-  Put(store, stamp, Order, 1, {{OrderName, Txt("Order A")}, {OrderNote, Txt("first")}});
-  Put(store, stamp, Order, 2, {{OrderName, Txt("Order B")}, {OrderNote, Txt("empty")}});
-  for (int i = 1; i <= 25; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Line %02d", i);
-    Put(store, stamp, Line, i,
-        {{LineName, std::string(name)}, {LineOrder, Num(1)}, {LineProduct, Num(1)}, {LineQuantity, Num(i)}});
-  }
+  // The object data services send a subset's stored count; the members come from their reference.
+  Put(store, stamp, Order, 1, {{OrderName, Txt("Order A")}, {OrderNote, Txt("first")}, {OrderLines, Num(26)}});
+  Put(store, stamp, Order, 2, {{OrderName, Txt("Order B")}, {OrderNote, Txt("empty")}, {OrderLines, Num(0)}});
+  Put(store, stamp, Order, 3, {{OrderName, Txt("Order C")}, {OrderLines, Num(20)}});
+  Put(store, stamp, Order, 4, {{OrderName, Txt("Order D")}, {OrderLines, Num(21)}});
+  const struct {
+    int32_t Order, First, Last;
+  } lines[] = {{1, 1, 25}, {3, 27, 46}, {4, 47, 67}};
+  for (const auto& l : lines)
+    for (int i = l.First; i <= l.Last; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Line %02d", i);
+      Put(store, stamp, Line, i,
+          {{LineName, std::string(name)}, {LineOrder, Num(l.Order)}, {LineProduct, Num(1)}, {LineQuantity, Num(i)}});
+    }
   // Made obsolete long ago, so that it is obsolete whatever clock a client keeps.
   Put(store, LongAgo, Line, 26, {{LineName, Txt("Line old")}, {LineOrder, Num(1)}, {LineQuantity, Num(0)}}, true);
   Put(store, stamp, Term, 1, {{TermName, Txt("Net 30")}, {TermOrder, Num(1)}, {TermStart, 46000.0}});

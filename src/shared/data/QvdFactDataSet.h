@@ -7,6 +7,8 @@
 //
 // Population from a master, dates, search results, locking, inserting and
 // deleting come with the dataset's editing.
+#include <QSet>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,6 +19,8 @@ class TQvdFactDef;
 class TQvdFactObj;
 class TQvdFactObjectClass;
 class TQvdFactVal;
+class TQvdPopulateDetails;
+class TQvgObjectDetails;
 
 // Marks a fact the dataset retrieves.
 class TQvdRetrFactDetails {};
@@ -130,6 +134,52 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   bool FUpdatingFieldStates = false;
   bool FLayoutChangePending = false;
   std::vector<int> FFirstChangeFacts;  // facts whose definitions this dataset marked
+
+  // ---- population from the master (QvdFactDataSetPopulate.cpp) ----
+ public:
+  virtual int GetMasterObjKey();
+  // The count of a reference value; for null, that of the master's field of MasterFactKey.
+  virtual int GetMasterRefCount(TQvdFactVal* value);
+  virtual bool CanPopulate() const;
+  virtual void PopulateFromMaster();
+  virtual void Repopulate();
+  void GetMasterObjDetails(int& classKey, int& objKey, TDateTime& effDate);
+  int GetOtherAssocClass();
+  // The object of a class belonging to a record's object (the active one for null).
+  TQvdBaseObj* ObjectKey(int classKey, TQvdBaseObj* object);
+  int RelatedObjKey(int classKey, TQvdBaseObj* object);
+  TQvdFactVal* GetRelatedFactVal(int factKey);
+  virtual bool IsActiveKey(int classKey, int objKey);
+  virtual void GotoRowByKey(int objKey, int classKey, bool checkBrowse);
+  void AddInstance(int key, TDateTime effDate) override;
+  void RemoveInstance(int position) override;
+  // Hands the details to every listener with an operation, then frees them.
+  void NotifyPopulateListeners(std::unique_ptr<TQvdPopulateDetails> details);
+  void RemoveOption(unsigned member, bool recursive);
+  void AddAutoActivateSetting(unsigned n);
+  void RemoveAutoActivateSetting(unsigned n);
+  // The date population and look-ups use: EffDate when set, else the master's, else the cache's.
+  TDateTime PopulateDate() const;
+
+  int LastMasterKey = -1;
+  TDateTime LastPopulatedDate = -1.0;
+  bool Populating = false;
+  int RepositionKey = 0;
+  bool AdditionalObjects = false;
+  bool UseAdditionalMasterKey = false;
+  int AdditionalMasterKey = 0;
+  bool NoCacheRead = false;
+  int RetrievalKind = 0;
+  bool SkipTerminate = false;
+  bool NoBrowseCheck = false;
+  bool Refreshing = false;
+  QSet<int> SearchResultKeys;
+  std::vector<std::function<void(TQvdPopulateDetails&)>> PopulateListeners;
+  std::function<void(TQvdFactDataSet* sender, int& objKey)> OnGetActiveObject;
+  std::function<std::unique_ptr<TQvgObjectDetails>(TQvdFactDataSet* sender)> OnGetActiveObjectDetails;
+
+ private:
+  void MasterChanged();
 };
 
 // How many open datasets ask a fact's definition to record its first change.
