@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "src/shared/data/QvdDataSet.h"
+#include "src/shared/global/QvgLists.h"
 
 class TQvdFactDef;
 class TQvdFactObj;
@@ -21,6 +22,7 @@ class TQvdFactObjectClass;
 class TQvdFactVal;
 class TQvdPopulateDetails;
 class TQvgObjectDetails;
+class TQvcRPC_ObjUpdateMulti;
 
 // Marks a fact the dataset retrieves.
 class TQvdRetrFactDetails {};
@@ -180,6 +182,40 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
 
  private:
   void MasterChanged();
+
+  // ---- locking and transactions (QvdFactDataSetTrans.cpp) ----
+ public:
+  // True when the root's active object is in update mode for another root or view.
+  bool LockOwnedElsewhere();
+  // Puts the objects into update mode on the server (one request); 40240 for
+  // an object another view holds; a refused request ends in a silent abort.
+  void LockObjects(const std::vector<TQvdBaseObj*>& objects);
+  void ApplyUpdateModes(TQvcRPC_ObjUpdateMulti& request);
+  void AddLockedObject(int classKey, int objKey, int viewId, TDateTime effDate, TDateTime stamp);
+  bool ContainsLockedObj(TQvdFactDataSet* dataSet, TQvdBaseObj* object);
+  void ReleaseLockedObjects();
+  void EndTransaction(bool commit, int objKey, int classKey, TDateTime date);
+  bool Terminate(int objKey, int classKey, TDateTime date, bool commit);
+  void Commit();
+  void NotifyCommitDate(TDateTime date);
+
+  bool TransactionOpen = false;
+  std::vector<TQvgLockedObjectDetails> LockedObjects;
+  bool IgnoreLockResults = false;
+  bool DeleteCancelling = false;
+  std::function<void(TQvdFactDataSet* sender)> OnCommit;
+  std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnCommitDateChange;
+
+ protected:
+  void InternalEdit() override;
+  void InternalPost() override;
+  void InternalCancel() override;
+  void DoBeforeClose() override;
+
+ private:
+  void PutInUpdateMode(TQvdBaseObj* obj);
+  // Sends the changed values of the active object before its transaction ends.
+  void SendModifiedValues();
 };
 
 // How many open datasets ask a fact's definition to record its first change.

@@ -4,6 +4,8 @@
 #include "comm/CommTestSupport.h"
 #include "shared/data/QvdTestSupport.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Exception.h"
+#include "src/comm/QvcConnection.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/data/QvdFactDataSet.h"
 #include "src/shared/data/QvdFactDataSetPopulate.h"
@@ -62,6 +64,14 @@ class MasterDetail : public CommServerTest {
       if (auto* rpc = dynamic_cast<TQvcRPC_GetLinkedData*>(request))
         LinkedFacts.push_back(rpc->InputFacts.mid(0, rpc->InputFactCount));
       ApplyObjData(*Cache, request);
+      // The stand-in leaves the stamps to us: what the server sent is what the object was read at.
+      if (auto* rpc = dynamic_cast<TQvcRPC_GetRawData*>(request)) {
+        const QVariantList classes = rpc->ObjClassKeys.toList(), keys = rpc->ObjKeys.toList(),
+                           stamps = rpc->ObjTimeStamps.toList();
+        for (int i = 0; i < rpc->ObjCount && i < stamps.size(); ++i)
+          if (TQvdFactObjectClass* c = Cache->GetFactObjClass(classes.at(i).toInt()))
+            if (TQvdFactObj* obj = c->FactObj(keys.at(i).toInt(), false)) obj->LastStamp = stamps.at(i).toDouble();
+      }
     };
     Master = std::make_unique<TQvdFactDataSet>();
     Master->Name = QStringLiteral("Orders");
@@ -199,6 +209,115 @@ TEST_F(MasterDetail, ALineLeadsToItsOrderAndProduct) {
   EXPECT_EQ(Detail->GetActiveRecordKey(), 40);
   Detail->GotoRowByKey(1, 0, false);  // not listed: stays
   EXPECT_EQ(Detail->GetActiveRecordKey(), 40);
+}
+
+// Editing an order alone (the root of its own transaction), with a second
+// session that reads back or holds the order itself.
+class OrderEdit : public MasterDetail {
+ protected:
+  void SetUp() override {
+    MasterDetail::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    Detail->Close();
+    Master->Close();
+    Master->AddRetrFactKey(OrderNote, true);
+    Master->AutoCommit = true;
+    Master->EditOptions = qvdopt::EditStamped;
+    Master->Open();
+    for (int key = 1; key <= 4; ++key) Master->AddInstance(key, 46000.0);
+    Master->First();
+    Master->SetRecNo(1);  // Order B
+    ASSERT_EQ(Master->GetActiveRecordKey(), 2);
+  }
+  // What a second administrator reads of order 2's note.
+  std::string NoteElsewhere() {
+    if (!FReader)
+      FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    return WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderNote})[OrderNote];
+  }
+  bool FReader = false;
+  QString Note() const { return Master->FieldByFact(OrderNote)->AsString(); }
+  void SetNote(const QString& text) { Master->FieldByFact(OrderNote)->SetAsString(text); }
+};
+
+TEST_F(OrderEdit, PostCommitsAndAnotherSessionReadsTheNewValue) {
+  ASSERT_EQ(Note(), QStringLiteral("empty"));
+  Master->Edit();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_ObjUpdateMulti")).size(), 1);
+  EXPECT_TRUE(Master->TransactionOpen);
+  EXPECT_TRUE(FConnection->GlobalTransactionOpen());
+  SetNote(QStringLiteral("posted"));
+  EXPECT_EQ(NoteElsewhere(), "empty");  // not before the commit
+  Master->Post();
+  const QStringList terminates = Logged(QStringLiteral("KNX_ObjTerminate"));
+  ASSERT_EQ(terminates.size(), 1);
+  EXPECT_EQ(Master->State(), dsBrowse);
+  EXPECT_FALSE(Master->TransactionOpen);
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_TRUE(Master->LockedObjects.empty());
+  EXPECT_EQ(NoteElsewhere(), "posted");
+  // A second edit locks again: nothing is left held.
+  Master->Edit();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_ObjUpdateMulti")).size(), 2);
+  SetNote(QStringLiteral("empty"));
+  Master->Post();
+  EXPECT_EQ(NoteElsewhere(), "empty");
+}
+
+TEST_F(OrderEdit, CancelRollsBackAndAnotherSessionReadsTheOldValue) {
+  Master->Edit();
+  SetNote(QStringLiteral("cancelled"));
+  Master->Cancel();
+  ASSERT_EQ(Logged(QStringLiteral("KNX_ObjTerminate")).size(), 1);
+  EXPECT_EQ(Master->State(), dsBrowse);
+  EXPECT_FALSE(Master->TransactionOpen);
+  EXPECT_EQ(NoteElsewhere(), "empty");
+  EXPECT_EQ(Master->RecordCount(), 4);  // stamped objects keep their records
+}
+
+TEST_F(OrderEdit, AnOrderHeldByAnotherSessionIsRefusedSilently) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("holder"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(other.Login(Server(), "holder", error)) << error;
+  ASSERT_TRUE(other.Tx(1, &error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(other.Call("KNX_ObjUpdateMulti",
+                       W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(other.SessionId)}, {2, W::Ints({Order})},
+                                                        {3, W::Int(1)}, {4, W::Ints({2})}}),
+                       nullptr, &error),
+            0)
+      << error << other.ErrorText();
+  Messages.clear();
+  EXPECT_THROW(Master->Edit(), EAbort);
+  EXPECT_EQ(Master->State(), dsBrowse);
+  EXPECT_FALSE(Master->TransactionOpen);
+  EXPECT_FALSE(Messages.empty());  // the server's refusal is shown
+  EXPECT_TRUE(Logged(QStringLiteral("KNX_ObjTerminate")).isEmpty());
+  other.Tx(3);
+  other.Logout();
+}
+
+TEST_F(OrderEdit, EditingAnObjectTheRootHoldsSendsNothing) {
+  Master->Edit();
+  Master->Cancel();  // AutoCommit ends it; hold it instead without one
+  Master->AutoCommit = false;
+  Master->Edit();
+  ASSERT_EQ(Logged(QStringLiteral("KNX_ObjUpdateMulti")).size(), 2);
+  Master->Post();
+  Master->Edit();  // still held by the open transaction
+  EXPECT_EQ(Logged(QStringLiteral("KNX_ObjUpdateMulti")).size(), 2);
+  Master->Cancel();
+  Master->SkipTerminate = true;
+  const int terminates = int(Logged(QStringLiteral("KNX_ObjTerminate")).size());
+  Master->Commit();  // closed here, nothing sent
+  EXPECT_EQ(int(Logged(QStringLiteral("KNX_ObjTerminate")).size()), terminates);
+  EXPECT_FALSE(Master->TransactionOpen);
+  Master->SkipTerminate = false;
+  Master->TransactionOpen = true;
+  Master->Commit();
+  EXPECT_EQ(int(Logged(QStringLiteral("KNX_ObjTerminate")).size()), terminates + 1);
+  Master->ReleaseLockedObjects();
 }
 
 }  // namespace
