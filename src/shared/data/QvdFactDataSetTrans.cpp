@@ -145,7 +145,9 @@ void TQvdFactDataSet::ReleaseLockedObjects() {
 }
 
 void TQvdFactDataSet::InternalEdit() {
-  if (TQvdBaseObj* active = GetActiveRecordObj(this)) {
+  // A cache without a connection (objects made locally) has no server to lock on.
+  TQvdBaseObj* active = Cache && Cache->QvConnection ? GetActiveRecordObj(this) : nullptr;
+  if (active) {
     std::vector<TQvdBaseObj*> list{active};
     auto related = [&](bool involved, int classKey) {
       if (!involved || classKey <= 0) return;
@@ -258,14 +260,15 @@ void TQvdFactDataSet::InternalPost() {
 
 void TQvdFactDataSet::InternalCancel() {
   TQvdFactDataSet* root = GetRootDataSet();
+  const bool inTransaction = root->TransactionOpen;
   if (AutoCommit && !DeleteCancelling) {
     EndTransaction(false, -1, -1, root->PopulateDate());
     root->ReleaseLockedObjects();
   }
   // Objects made in the transaction are gone with it: read, yet never stamped.
   // An object not read yet has no stamp either and keeps its record.
-  auto madeHere = [](TQvdBaseObj* obj) {
-    if (!obj || obj->LastStamp != 0) return false;
+  auto madeHere = [inTransaction](TQvdBaseObj* obj) {
+    if (!inTransaction || !obj || obj->LastStamp != 0) return false;
     auto* facts = dynamic_cast<TQvdFactObj*>(obj);
     if (!facts) return true;
     const auto& values = facts->Values();
