@@ -97,6 +97,8 @@ const ServerFamily* const kFamilies[] = {
     &CacheSeed,
     // Searches of the customers for the export runs, with parameters asked each way.
     &ExportSearchSeed,
+    // Master/detail datasets: orders with lines, a date-ranged detail, a search over the lines.
+    &MasterDetailSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

@@ -246,6 +246,8 @@ extern const ServerFamily CacheDefinitionSeed;  // seed_cache_definitions.cpp
 extern const ServerFamily CacheSeed;  // seed_cache.cpp
 // Searches of the customers for the export runs, with parameters asked each way.
 extern const ServerFamily ExportSearchSeed;  // seed_export_searches.cpp
+// Orders with their lines, a date-ranged detail and a search over the lines.
+extern const ServerFamily MasterDetailSeed;  // seed_master_detail.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -492,6 +492,20 @@ void TQvcConnection::TerminateTransactionObjects(int commit) {
   }
 }
 
+bool TQvcConnection::BeginGlobalTransaction() {
+  if (FGlobalTransaction) return true;
+  QvgTrace()->WriteMsg(QStringLiteral("BeginGlobalTransaction"), GetTraceContext());
+  FGlobalTransaction = TuxFunctions()->BeginTrans() == 0;
+  return FGlobalTransaction;
+}
+
+bool TQvcConnection::EndGlobalTransactionIfIdle() {
+  if (!FGlobalTransaction || !FTransactionDetails.empty()) return true;
+  QvgTrace()->WriteMsg(QStringLiteral("EndGlobalTransaction"), GetTraceContext());
+  FGlobalTransaction = false;
+  return TuxFunctions()->CommitTrans() == 0;
+}
+
 // ---- Security profile, versions and time ------------------------------------------
 
 void TQvcConnection::LoadSecurityProfile() {

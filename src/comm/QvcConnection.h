@@ -292,6 +292,19 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
   mutable std::condition_variable FMessagesQueued;
   std::deque<std::unique_ptr<TQvcAsyncMessage>> FMessages;
   std::unique_ptr<TQvcCheckNewEvent> FPoller;
+
+  // The transport's global transaction around the roots' transactions: begun
+  // when the first root opens one, committed once the list of open roots is
+  // empty again (a root's rollback has already taken back its own changes).
+ public:
+  // True when open, begun now or before.
+  bool BeginGlobalTransaction();
+  // Commits the global transaction when no root's transaction is open; false when that fails.
+  bool EndGlobalTransactionIfIdle();
+  bool GlobalTransactionOpen() const { return FGlobalTransaction; }
+
+ private:
+  bool FGlobalTransaction = false;
 };
 
 // The connection the transport's event callback delivers to: the one whose

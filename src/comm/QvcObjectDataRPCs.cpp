@@ -1,4 +1,5 @@
 #include "src/comm/QvcObjectDataRPCs.h"
+#include "src/comm/QvcConnection.h"
 
 #include <algorithm>
 
@@ -176,7 +177,11 @@ void TQvcRPC_ObjTerminate::MakeCall() {
   RefuseBadCounts(this, *this, nullptr, false);
 }
 
-void TQvcRPC_ObjTerminate::ProcessResult() { RemoveTransactionDetails(ClassKey, ObjectKey, EffDate); }
+void TQvcRPC_ObjTerminate::ProcessResult() {
+  RemoveTransactionDetails(ClassKey, ObjectKey, EffDate);
+  if (Connection && !Connection->EndGlobalTransactionIfIdle())
+    throw EQvgException::CreateMsgID(40915, nullptr, true);
+}
 
 void TQvcRPC_ObjTerminate::Call() {
   SentAndTiming(this, QString::asprintf("Calling %s, Class: %d, Key: %d, Commit: %d, Override: %d, EffDate: %s(%g)",

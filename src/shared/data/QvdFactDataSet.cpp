@@ -6,6 +6,7 @@
 #include "src/shared/data/QvdCache.h"
 #include "src/shared/data/QvdFact.h"
 #include "src/shared/data/QvdFactBlob.h"
+#include "src/shared/data/QvdFactDataSetPopulate.h"
 #include "src/shared/data/QvdFactRef.h"
 #include "src/shared/data/QvdFields.h"
 #include "src/shared/data/QvdNotifier.h"
@@ -67,9 +68,10 @@ int QvdFirstChangeWatchers(int factKey) {
 
 TQvdFactDataSet::TQvdFactDataSet()
     : TQvdBaseDataSet(true),
-      FMasterLink(std::make_unique<TQvdMasterDataLink>(this)),
+      FMasterLink(std::make_unique<TQvdFactMasterDataLink>(this)),
       FRetrievalFacts(std::make_unique<std::map<int, TQvdRetrFactDetails>>()) {
   FMasterLink->AutoActivateSettings = 1u << 0;
+  FMasterLink->OnMasterChange = [this](TQvdMasterDataLink*) { MasterChanged(); };
 }
 
 TQvdFactDataSet::~TQvdFactDataSet() {
@@ -217,6 +219,8 @@ void TQvdFactDataSet::InternalClose() {
   TraceScope trace("InternalClose", Ctx(this));
   FreeFieldIndex();
   SetFactsRecordFirstChange(false);
+  LastMasterKey = -1;
+  LastPopulatedDate = -1.0;
   TQvdBaseDataSet::InternalClose();
 }
 

@@ -7,16 +7,22 @@
 //
 // Population from a master, dates, search results, locking, inserting and
 // deleting come with the dataset's editing.
+#include <QSet>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "src/shared/data/QvdDataSet.h"
+#include "src/shared/global/QvgLists.h"
 
 class TQvdFactDef;
 class TQvdFactObj;
 class TQvdFactObjectClass;
 class TQvdFactVal;
+class TQvdPopulateDetails;
+class TQvgObjectDetails;
+class TQvcRPC_ObjUpdateMulti;
 
 // Marks a fact the dataset retrieves.
 class TQvdRetrFactDetails {};
@@ -130,6 +136,86 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   bool FUpdatingFieldStates = false;
   bool FLayoutChangePending = false;
   std::vector<int> FFirstChangeFacts;  // facts whose definitions this dataset marked
+
+  // ---- population from the master (QvdFactDataSetPopulate.cpp) ----
+ public:
+  virtual int GetMasterObjKey();
+  // The count of a reference value; for null, that of the master's field of MasterFactKey.
+  virtual int GetMasterRefCount(TQvdFactVal* value);
+  virtual bool CanPopulate() const;
+  virtual void PopulateFromMaster();
+  virtual void Repopulate();
+  void GetMasterObjDetails(int& classKey, int& objKey, TDateTime& effDate);
+  int GetOtherAssocClass();
+  // The object of a class belonging to a record's object (the active one for null).
+  TQvdBaseObj* ObjectKey(int classKey, TQvdBaseObj* object);
+  int RelatedObjKey(int classKey, TQvdBaseObj* object);
+  TQvdFactVal* GetRelatedFactVal(int factKey);
+  virtual bool IsActiveKey(int classKey, int objKey);
+  virtual void GotoRowByKey(int objKey, int classKey, bool checkBrowse);
+  void AddInstance(int key, TDateTime effDate) override;
+  void RemoveInstance(int position) override;
+  // Hands the details to every listener with an operation, then frees them.
+  void NotifyPopulateListeners(std::unique_ptr<TQvdPopulateDetails> details);
+  void RemoveOption(unsigned member, bool recursive);
+  void AddAutoActivateSetting(unsigned n);
+  void RemoveAutoActivateSetting(unsigned n);
+  // The date population and look-ups use: EffDate when set, else the master's, else the cache's.
+  TDateTime PopulateDate() const;
+
+  int LastMasterKey = -1;
+  TDateTime LastPopulatedDate = -1.0;
+  bool Populating = false;
+  int RepositionKey = 0;
+  bool AdditionalObjects = false;
+  bool UseAdditionalMasterKey = false;
+  int AdditionalMasterKey = 0;
+  bool NoCacheRead = false;
+  int RetrievalKind = 0;
+  bool SkipTerminate = false;
+  bool NoBrowseCheck = false;
+  bool Refreshing = false;
+  QSet<int> SearchResultKeys;
+  std::vector<std::function<void(TQvdPopulateDetails&)>> PopulateListeners;
+  std::function<void(TQvdFactDataSet* sender, int& objKey)> OnGetActiveObject;
+  std::function<std::unique_ptr<TQvgObjectDetails>(TQvdFactDataSet* sender)> OnGetActiveObjectDetails;
+
+ private:
+  void MasterChanged();
+
+  // ---- locking and transactions (QvdFactDataSetTrans.cpp) ----
+ public:
+  // True when the root's active object is in update mode for another root or view.
+  bool LockOwnedElsewhere();
+  // Puts the objects into update mode on the server (one request); 40240 for
+  // an object another view holds; a refused request ends in a silent abort.
+  void LockObjects(const std::vector<TQvdBaseObj*>& objects);
+  void ApplyUpdateModes(TQvcRPC_ObjUpdateMulti& request);
+  void AddLockedObject(int classKey, int objKey, int viewId, TDateTime effDate, TDateTime stamp);
+  bool ContainsLockedObj(TQvdFactDataSet* dataSet, TQvdBaseObj* object);
+  void ReleaseLockedObjects();
+  void EndTransaction(bool commit, int objKey, int classKey, TDateTime date);
+  bool Terminate(int objKey, int classKey, TDateTime date, bool commit);
+  void Commit();
+  void NotifyCommitDate(TDateTime date);
+
+  bool TransactionOpen = false;
+  std::vector<TQvgLockedObjectDetails> LockedObjects;
+  bool IgnoreLockResults = false;
+  bool DeleteCancelling = false;
+  std::function<void(TQvdFactDataSet* sender)> OnCommit;
+  std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnCommitDateChange;
+
+ protected:
+  void InternalEdit() override;
+  void InternalPost() override;
+  void InternalCancel() override;
+  void DoBeforeClose() override;
+
+ private:
+  void PutInUpdateMode(TQvdBaseObj* obj);
+  // Sends the changed values of the active object before its transaction ends.
+  void SendModifiedValues();
 };
 
 // How many open datasets ask a fact's definition to record its first change.

@@ -1,0 +1,290 @@
+// Locking and transactions of fact datasets: the datasets of one tree share
+// one server transaction, kept by the root dataset and named by the root
+// object and the view. Objects are put into update mode before they are
+// edited; Post and Cancel end the transaction with a terminate request.
+#include <algorithm>
+
+#include "platform/rtl/Exception.h"
+#include "src/comm/QvcConnection.h"
+#include "src/comm/QvcObjectDataRPCs.h"
+#include "src/shared/data/QvdCache.h"
+#include "src/shared/data/QvdFact.h"
+#include "src/shared/data/QvdFactDataSet.h"
+#include "src/shared/data/QvdObjectClass.h"
+#include "src/shared/data/QvdObjects.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgTrace.h"
+
+namespace {
+
+TraceContext Ctx(const TObject* o) { return {o->ClassType(), o, tcDataSets}; }
+
+TQvgMsgDebug* Debug(const TObject* o, const char* method) {
+  return CreateMsgDebug(QString::fromLatin1(o->ClassName()), QString::fromLatin1(method), QStringLiteral("Data"), true,
+                        QString(), QString());
+}
+
+[[noreturn]] void RaiseHeldElsewhere(const TObject* self, TQvdBaseObj* obj) {
+  const QString className = obj->Owner ? obj->Owner->DisplayName : QString();
+  throw EQvgException::CreateMsgParams(40240, Debug(self, "LockObjects"), true, {116, 23},
+                                       {className, obj->GetDisplayName()});
+}
+
+QVariantList List(const QVariant& v) { return v.toList(); }
+
+}  // namespace
+
+bool TQvdFactDataSet::LockOwnedElsewhere() {
+  TQvdBaseObj* active = GetRootActiveObj();
+  if (!active) return false;
+  const TQvdUpdateInfo u = active->GetUpdateInfo();
+  return (u.TransactionId1 != 0 && u.TransactionId1 != GetRootClassKey()) ||
+         (u.TransactionId2 != 0 && u.TransactionId2 != GetRootObjKey()) ||
+         (u.UpdateViewId != 0 && u.UpdateViewId != GetRootViewId());
+}
+
+void TQvdFactDataSet::PutInUpdateMode(TQvdBaseObj* obj) {
+  obj->SetInUpdateMode(true);
+  obj->SetUpdateTransaction(GetRootClassKey(), GetRootObjKey());
+  obj->SetUpdateViewId(GetRootViewId());
+}
+
+void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
+  TraceScope trace("LockObjects", Ctx(this));
+  int rootClass = 0, rootKey = 0;
+  if (HasMasterSource() || GetParentObj()) {
+    rootClass = GetRootClassKey();
+    rootKey = GetRootObjKey();
+  }
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (!root->TransactionOpen && LockOwnedElsewhere()) RaiseHeldElsewhere(this, GetRootActiveObj());
+  TQvcRPC_ObjUpdateMulti request(Cache->QvConnection, rootClass, rootKey);
+  request.EffectiveDate = PopulateDate();
+  int added = 0;
+  for (TQvdBaseObj* obj : objects) {
+    if (!obj) continue;
+    const bool held = ContainsLockedObj(root, obj);
+    const bool isRoot = obj->Owner && obj->Owner->ClassKey == rootClass && obj->Key == rootKey;
+    if (obj->InUpdateMode() || held || isRoot) {
+      if (!held && !HasParentLink() && !SingleObject && !isRoot && obj->UpdateViewId() != GetRootViewId())
+        RaiseHeldElsewhere(this, obj);
+      continue;
+    }
+    request.AddParams(obj->Owner->ClassKey, obj->Key);
+    ++added;
+  }
+  if (added == 0) return;
+  request.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
+  // The server keeps a root's changes inside the transport's global transaction.
+  if (Cache->QvConnection && !Cache->QvConnection->BeginGlobalTransaction()) throw EAbort();
+  request.Call();
+  if (!request.Succeeded()) throw EAbort();
+  QvgTrace()->WriteMsg(QStringLiteral("Object added successfully"), Ctx(this));
+  if (HasMasterSource() && root->State() == dsBrowse) root->SetState(dsEdit);
+  root->TransactionOpen = true;
+  ApplyUpdateModes(request);
+}
+
+void TQvdFactDataSet::ApplyUpdateModes(TQvcRPC_ObjUpdateMulti& request) {
+  const QVariantList classes = List(request.ObjClassKeys), keys = List(request.ObjKeys),
+                     modes = List(request.ObjInUpdateMode), stamps = List(request.ObjTimeStamps);
+  for (int i = 0; i < request.ObjCount && i < classes.size() && i < keys.size(); ++i) {
+    const int classKey = classes.at(i).toInt(), key = keys.at(i).toInt();
+    const int mode = i < modes.size() ? modes.at(i).toInt() : 0;
+    QvgTrace()->WriteMsg(QString::asprintf("UpdateMode ClassKey: %d, ObjKey: %d, InUpdateMode %d", classKey, key, mode),
+                         Ctx(this));
+    if (mode <= 0) continue;
+    TQvdObjectClass* container = Cache->GetObjClass(classKey);
+    TQvdBaseObj* obj = container ? container->GetObjAt(key, true, request.EffectiveDate, false) : nullptr;
+    if (!obj) continue;
+    PutInUpdateMode(obj);
+    AddLockedObject(classKey, key, GetRootViewId(), request.EffectiveDate,
+                    i < stamps.size() ? stamps.at(i).toDouble() : 0);
+  }
+}
+
+void TQvdFactDataSet::AddLockedObject(int classKey, int objKey, int viewId, TDateTime effDate, TDateTime stamp) {
+  TQvdFactDataSet* root = GetRootDataSet();
+  for (auto it = root->LockedObjects.rbegin(); it != root->LockedObjects.rend(); ++it)
+    if (it->ObjectKey == objKey && it->ClassKey == classKey && it->LockValue == viewId && it->Stamp == stamp) return;
+  root->LockedObjects.emplace_back(classKey, objKey, stamp, effDate, viewId);
+  TQvdObjectClass* container = Cache->GetObjClass(classKey);
+  if (TQvdBaseObj* obj = container ? container->GetObjAt(objKey, true, effDate, false) : nullptr)
+    obj->Acquire(root, QStringLiteral("TQvdFactDataSet"));
+}
+
+bool TQvdFactDataSet::ContainsLockedObj(TQvdFactDataSet* dataSet, TQvdBaseObj* object) {
+  TraceScope trace("ContainsLockedObj", Ctx(this));
+  if (!dataSet || !object || !object->Owner) return false;
+  for (const TQvgLockedObjectDetails& d : dataSet->LockedObjects)
+    if (d.ClassKey == object->Owner->ClassKey && d.ObjectKey == object->Key && d.LockValue == object->UpdateViewId())
+      return true;
+  for (TDataSet* detail : dataSet->GetDetailDataSets())
+    if (auto* d = dynamic_cast<TQvdFactDataSet*>(detail); d && ContainsLockedObj(d, object)) return true;
+  return false;
+}
+
+void TQvdFactDataSet::ReleaseLockedObjects() {
+  while (!LockedObjects.empty()) {
+    const TQvgLockedObjectDetails d = LockedObjects.front();
+    LockedObjects.erase(LockedObjects.begin());
+    TQvdBaseObj* obj = nullptr;
+    try {
+      TQvdObjectClass* container = Cache ? Cache->GetObjClass(d.ClassKey) : nullptr;
+      obj = container ? container->GetObjAt(d.ObjectKey, false, d.EffectiveDate, false) : nullptr;
+    } catch (const std::exception&) {
+      obj = nullptr;  // gone meanwhile: nothing to release
+    }
+    if (!obj) continue;
+    obj->SetInUpdateMode(false);
+    obj->SetUpdateTransaction(0, 0);
+    obj->SetUpdateViewId(0);
+    obj->Release(this, QStringLiteral("TQvdFactDataSet"), true);
+  }
+}
+
+void TQvdFactDataSet::InternalEdit() {
+  // A cache without a connection (objects made locally) has no server to lock on.
+  TQvdBaseObj* active = Cache && Cache->QvConnection ? GetActiveRecordObj(this) : nullptr;
+  if (active) {
+    std::vector<TQvdBaseObj*> list{active};
+    auto related = [&](bool involved, int classKey) {
+      if (!involved || classKey <= 0) return;
+      TQvdObjectClass* container = Cache->GetObjClass(classKey);
+      if (container && !container->FactBased) return;  // static classes are not locked
+      if (TQvdBaseObj* obj = ObjectKey(classKey, active)) list.push_back(obj);
+    };
+    related(ParentRefInvolved, ParentRefClassKey);
+    related(ChildRefInvolved, ChildRefClassKey);
+    LockObjects(list);
+  }
+  TQvdBaseDataSet::InternalEdit();
+}
+
+void TQvdFactDataSet::SendModifiedValues() {
+  auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
+  if (!obj || !obj->InUpdateMode()) return;
+  for (const auto& [factKey, value] : obj->Values()) {
+    if (!value->Modified) continue;
+    TQvcRPC_FactUpdate rpc(Cache->QvConnection);
+    rpc.ObjClass = static_cast<qint16>(obj->Owner->ClassKey);
+    rpc.ObjKey = obj->Key;
+    rpc.CurrentFact = factKey;
+    rpc.NullValue = value->IsNull() ? 1 : 0;
+    int32_t n = 0;
+    QString text;
+    double d = 0;
+    if (!value->IsNull()) value->GetValue(n, text, d);
+    rpc.FactIntVal = n;
+    rpc.FactCharVal = text;
+    rpc.FactDecVal = d;
+    rpc.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
+    rpc.Call();
+    if (!rpc.Succeeded()) throw EAbort();
+    value->Modified = false;
+  }
+}
+
+void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDateTime date) {
+  TraceScope trace("EndTransaction", Ctx(this));
+  QvgTrace()->WriteMsg(QString::asprintf("pbCommit: %d", commit ? 1 : 0), Ctx(this));
+  const TQvdBuffer* active = ActiveQvdBuffer();
+  if (SingleObject || !active || active->RecordIndex < 0 || HasParentLink()) return;
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (root != this) return root->EndTransaction(commit, -1, -1, root->PopulateDate());
+  if (!TransactionOpen) return;
+  if (classKey == -1) classKey = ClassKey;
+  if (objKey == -1) {
+    if (GetParentObj()) {
+      objKey = GetParentObjKey();
+      date = PopulateDate();
+    } else if (const TQvdRecordInstance* instance = Instance(active->RecordIndex)) {
+      objKey = instance->InstanceKey;
+      date = instance->EffDate;
+    }
+  }
+  const TDateTime oldDate = commit ? date : 0;
+  Terminate(objKey, classKey, date, commit);
+  ParentClassKey = 0;
+  ParentObjKey = 0;
+  if (oldDate != date) NotifyCommitDate(date);
+  TransactionOpen = false;
+}
+
+bool TQvdFactDataSet::Terminate(int objKey, int classKey, TDateTime date, bool commit) {
+  if (SkipTerminate) return false;
+  TQvcRPC_ObjTerminate rpc(Cache->QvConnection);
+  rpc.AddParams(objKey, classKey, commit ? 1 : 0, date);
+  rpc.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
+  rpc.Call();
+  if (!rpc.Succeeded()) throw EAbort();
+  return true;
+}
+
+void TQvdFactDataSet::Commit() {
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (root != this) return root->Commit();
+  if (OnCommit) return OnCommit(this);
+  const bool was = TransactionOpen;
+  TransactionOpen = true;
+  try {
+    SendModifiedValues();
+    EndTransaction(true, -1, -1, PopulateDate());
+  } catch (const EAbort&) {
+    TransactionOpen = was;
+    throw;
+  }
+}
+
+void TQvdFactDataSet::NotifyCommitDate(TDateTime date) {
+  if (OnCommitDateChange && date != EffDate) OnCommitDateChange(this, date);
+}
+
+void TQvdFactDataSet::InternalPost() {
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (AutoCommit) {
+    SendModifiedValues();
+    EndTransaction(true, -1, -1, root->PopulateDate());
+    root->ReleaseLockedObjects();
+  }
+  const quint16 flags = StateFlags;
+  StateFlags |= sfPosting;
+  struct Restore {
+    quint16& Flags;
+    quint16 Old;
+    ~Restore() { Flags = Old; }
+  } restore{StateFlags, flags};
+  if (AutoCommit && root == this) DataEvent(deConnectChange, ccPost);
+}
+
+void TQvdFactDataSet::InternalCancel() {
+  TQvdFactDataSet* root = GetRootDataSet();
+  const bool inTransaction = root->TransactionOpen;
+  if (AutoCommit && !DeleteCancelling) {
+    EndTransaction(false, -1, -1, root->PopulateDate());
+    root->ReleaseLockedObjects();
+  }
+  // Objects made in the transaction are gone with it: read, yet never stamped.
+  // An object not read yet has no stamp either and keeps its record.
+  auto madeHere = [inTransaction](TQvdBaseObj* obj) {
+    if (!inTransaction || !obj || obj->LastStamp != 0) return false;
+    auto* facts = dynamic_cast<TQvdFactObj*>(obj);
+    if (!facts) return true;
+    const auto& values = facts->Values();
+    return std::any_of(values.begin(), values.end(), [](const auto& v) { return !v.second->IsUnknown(); });
+  };
+  for (int i = RecordCountOpen() - 1; i >= 0; --i)
+    if (madeHere(GetInstanceObj(i))) RemoveInstance(i);
+  if (AutoCommit && root == this) {
+    const quint16 flags = StateFlags;
+    StateFlags |= sfPosting;
+    DataEvent(deConnectChange, ccCancel);
+    StateFlags = flags;
+  }
+}
+
+void TQvdFactDataSet::DoBeforeClose() {
+  EndTransaction(false, -1, -1, GetRootDataSet()->PopulateDate());
+  TQvdBaseDataSet::DoBeforeClose();
+}
