@@ -153,30 +153,13 @@ constexpr std::array<int32_t, 6> kParam = {80001, 80007, 80008, 80003, 80009, 80
 const std::vector<Field> kPartParameterEx = Join({Count(3), Key(4)}, Attrs(5, kParam));
 const std::vector<Field> kPartParameter = Attrs(3, kParam);
 
-// A parameter saved without a derivation method has none (0): the client
-// refuses a row that leaves it out.
-constexpr int32_t kParamDerivation = 80006;
-int32_t DerivationOf(const StoredObject& param) {
-  const int32_t d = param.Int(kParamDerivation);
-  return d == NullInt ? 0 : d;
-}
-
 int GetPartParameterEx(CallContext& c) {
   const std::vector<StoredObject> params = Asked(c, 8);
   if (int rc = Rows(c, {8, kPartParameterEx}, params)) return rc;
   NullNamesOut(c, 5, 80001, params);
-  std::vector<int32_t> derivations;
-  derivations.reserve(params.size());
-  for (const StoredObject& p : params) derivations.push_back(DerivationOf(p));
-  c.SetInts(10, derivations);
   return 0;
 }
-int GetPartParameter(CallContext& c) {
-  if (!CheckCaller(c, 1)) return 1;
-  if (int rc = One(c, {8, kPartParameter}, c.Int(2))) return rc;
-  c.SetInt(8, DerivationOf(*c.Objects.Load(8, c.Int(2), true)));
-  return 0;
-}
+int GetPartParameter(CallContext& c) { return CheckCaller(c, 1) ? One(c, {8, kPartParameter}, c.Int(2)) : 1; }
 
 // ---- Configurations, calendars and templates, as their own families keep them.
 
@@ -211,14 +194,12 @@ int ValidateCache(CallContext& c) {
   const double since = c.Real(2);
   // The definition containers, then every class kept whole in the cache.
   std::vector<int32_t> classes(std::begin(kContainers), std::end(kContainers));
-  // Only the attributes read: a class's usage, no value of a changed object.
-  const std::vector<int32_t> usageOnly{facts::ClassUsage}, noValues;
-  for (const StoredObject& cls : c.Objects.LoadClass(facts::ClassOfClasses, false, &usageOnly))
+  for (const StoredObject& cls : c.Objects.LoadClass(facts::ClassOfClasses))
     if (!cls.Obsolete() && cls.Int(facts::ClassUsage) != NullInt && (cls.Int(facts::ClassUsage) & kUsageCached)) classes.push_back(cls.Key);
   std::vector<int32_t> counts, groups, keys;
   for (int32_t cls : classes) {
     const size_t before = keys.size();
-    for (const StoredObject& o : c.Objects.LoadClass(cls, false, &noValues))
+    for (const StoredObject& o : c.Objects.LoadClass(cls))
       if (o.LastUpdate > since) keys.push_back(o.Key);
     counts.push_back(static_cast<int32_t>(keys.size() - before));
     groups.push_back(cls);

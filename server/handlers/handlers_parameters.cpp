@@ -113,6 +113,7 @@ void Seed(Store& db, const InitSettings&) {
                      {80002, StoredValue(std::string(p.DisplayName))},
                      {80004, StoredValue(int64_t{p.Type})},
                      {80005, StoredValue(int64_t{p.RefClass})},
+                     {80006, StoredValue(int64_t{0})},
                      {80007, StoredValue(std::string(p.Description))},
                      {80009, StoredValue(int64_t{1})},
                      {80014, StoredValue(int64_t{1})},

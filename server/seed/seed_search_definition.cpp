@@ -149,7 +149,7 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& p : params)
     seed::Put(store, stamp, 8, p.Key,
               {{80001, std::string(p.Name)}, {80002, std::string(p.Name)}, {80004, int64_t{p.Type}},
-               {80005, int64_t{p.RefClass}}, {80009, int64_t{1}}, {80014, int64_t{1}}, {80015, stamp}});
+               {80005, int64_t{p.RefClass}}, {80006, int64_t{0}}, {80009, int64_t{1}}, {80014, int64_t{1}}, {80015, stamp}});
 
   // 46023 is 1 January 2026.
   SaveSearch(store, stamp, FleetSearch, "Fleet", {Group(0, 6), Group(1, 7)},

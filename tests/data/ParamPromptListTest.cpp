@@ -150,14 +150,16 @@ TEST_F(ParamPromptListTest, FillKeyedListQueriesByTheGivenAttributesOnly) {
   EXPECT_TRUE(sent[0].endsWith(QStringLiteral(" 1=-2147483648 2=\"RES_NULL\" 3=11 4=-32768 5=-2147483648 6=%1 7=0")
                                    .arg(QLatin1String(nullDouble))))
       << sent[0].toStdString();
-  // And the starter references 104 and 105 of the Parameter Tool's data, 16790 and 16791 of the search definitions'.
-  ASSERT_EQ(found.Count(), 6);
+  // And the starter references 104 and 105 of the Parameter Tool's data, 5321 of the export searches', 16790
+  // and 16791 of the search definitions'.
+  ASSERT_EQ(found.Count(), 7);
   EXPECT_EQ(found.GetKey(0), CurrentUser);
   EXPECT_EQ(found.GetKey(1), WorkingCalendar);
   EXPECT_EQ(found.GetKey(2), 104);
   EXPECT_EQ(found.GetKey(3), 105);
-  EXPECT_EQ(found.GetKey(4), 16790);
-  EXPECT_EQ(found.GetKey(5), 16791);
+  EXPECT_EQ(found.GetKey(4), 5321);
+  EXPECT_EQ(found.GetKey(5), 16790);
+  EXPECT_EQ(found.GetKey(6), 16791);
   EXPECT_EQ(found.GetObject(0), Params->FindObject(CurrentUser));
   const auto* user = Params->FindTyped(CurrentUser);
   EXPECT_TRUE(user->Full);
@@ -168,7 +170,7 @@ TEST_F(ParamPromptListTest, FillKeyedListQueriesByTheGivenAttributesOnly) {
   const QStringList lines = trace.Lines();
   const auto traced = [&](const QString& text) { return lines.filter(text).size(); };
   EXPECT_EQ(traced(QStringLiteral("Retrieve param => Type=11; ")), 1) << lines.join(u'\n').toStdString();
-  EXPECT_EQ(traced(QStringLiteral("Returned 6 parameters")), 1);
+  EXPECT_EQ(traced(QStringLiteral("Returned 7 parameters")), 1);
   EXPECT_EQ(traced(QStringLiteral("   0: Key=13 Name=CurrentUser")), 1);
   EXPECT_EQ(traced(QStringLiteral("   1: Key=14 Name=WorkingCalendar")), 1);
 

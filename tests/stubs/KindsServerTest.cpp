@@ -172,7 +172,7 @@ TEST_F(KindsTest, AConfigurationDefineThatDoesNotAgreeChangesNothing) {
   ConfigRead x = ReadConfig(0, 1, &rc);
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(x.DisplayName, QStringLiteral("System settings"));
-  EXPECT_EQ(x.Items, 13);
+  EXPECT_EQ(x.Items, 14);  // item 44 included
 
   // The second form carries its error text as No. 20.
   x = ReadConfig(1, 4040, &rc);

@@ -126,7 +126,7 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
       {"reference facts of class 168", NullInt, "RES_NULL", 11, 168, NullInt, 0, {p1}},
       {"reference facts of another class", NullInt, "RES_NULL", 11, 50, NullInt, 0, {}},
       {"every attribute null: all, the starter ones first", NullInt, "RES_NULL", NullInt, -32768, NullInt, 0,
-       {11, 12, 13, 14, 15, 101, 102, 103, 104, 105, 106, 16790, 16791, 16792, p1, p2}},
+       {11, 12, 13, 14, 15, 101, 102, 103, 104, 105, 106, 5320, 5321, 16790, 16791, 16792, p1, p2}},
       {"by parameter type", NullInt, "RES_NULL", NullInt, -32768, 2, 0, {102, p2}},
   };
   for (const Case& c : cases) {
@@ -149,8 +149,8 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
   ASSERT_EQ(KVO_GetParameterNames(Session(), count, keys, names, dnames, ints, obs, error), 0);
   EXPECT_EQ(names.toStringList(), (QStringList{"CompanyName", "MaxRetries", "CurrentUser", "WorkingCalendar",
                                                "OldDiscount", "ShipperReference", "VoyageDays", "ServerClock",
-                                               "HarbourMaster", "HolidayCalendar", "RetiredRate", "SkipperOnDuty",
-                                               "StandbySkipper", "MinimumCrew", "Group", "Customer"}));
+                                               "HarbourMaster", "HolidayCalendar", "RetiredRate", "CustomerActive",
+                                               "CustomerArea", "SkipperOnDuty", "StandbySkipper", "MinimumCrew", "Group", "Customer"}));
 }
 
 }  // namespace

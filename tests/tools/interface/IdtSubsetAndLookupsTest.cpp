@@ -355,7 +355,8 @@ TEST_F(IdtSubsetTest, NewSummaryViewOfADateRangedClass) {
   Focus(tool->tvCurrent);
   PickClass = Booking;
   tool->New();
-  EXPECT_EQ(Offered, QList<int>({Booking, 1683})) << "only date-ranged classes (1683: the runtime data's Tariff)";
+  EXPECT_EQ(Offered, QList<int>({Booking, 1683, 2493}))
+      << "only date-ranged classes (1683: the runtime data's Tariff, 2493: the master/detail data's terms)";
   const TRConfigNode* r = tool->CurrentRecord();
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->Kind, nkSummaryView);

@@ -242,14 +242,15 @@ TEST_F(IdtConfigTreeTest, TheClassPickerOffersClassesWithoutALiveView) {
   TfrmSelectClass any;
   any.FillClassList(false, false);
   EXPECT_TRUE(offered(any).values().contains(171));
-  // Summary views: only the date-ranged classes Booking (1550) and Tariff (1683); without them the list is
-  // empty and no class is chosen.
+  // Summary views: only the date-ranged classes Booking (1550), Tariff (1683) and the order terms (2493);
+  // without them the list is empty and no class is chosen.
   TfrmSelectClass summaries;
   summaries.FillClassList(true, false);
-  EXPECT_EQ(offered(summaries).values(), QList<int>({1550, 1683}));
+  EXPECT_EQ(offered(summaries).values(), QList<int>({1550, 1683, 2493}));
   TfrmSelectClass none;
   none.ExcludeClass(1550);
   none.ExcludeClass(1683);
+  none.ExcludeClass(2493);
   none.FillClassList(true, false);
   EXPECT_EQ(none.lbClasses->Count(), 0);
   EXPECT_EQ(none.GetSelectedClass(), 0);
