@@ -54,26 +54,17 @@ void TQvdCache::CreateDefinitionContainers() {
   AddDefinitionContainer(NewCalendarDefClass(*this), "Calendar", 40804);
   AddDefinitionContainer(NewTemplateDefClass(*this), "Template", 40805);
   // Keys of key-adjusted classes shift by item 44 of configuration 1.
-  ConfigKeyOffset = [this] {
-    TQvdConfigDef* config = GetConfigDef();
-    if (!config)
-      throw EQvgObjectNotFound::CreateMsgParams(40953, nullptr, true, {114, 116, 2},
-                                                {QStringLiteral("3"), QStringLiteral("Configuration"), QStringLiteral("1")});
-    return config->GetConfigItem(44)->AsInteger();
-  };
+  // GetConfigDef raises 40953 while configuration 1 is not loaded.
+  ConfigKeyOffset = [this] { return GetConfigDef()->GetConfigItem(TQvdConfigDef::kKeyOffsetItem)->AsInteger(); };
 }
 
 void TQvdCache::AddDefinitionContainer(std::unique_ptr<TQvdObjectClass> container, const char* name,
                                        int displayNameMsg) {
   const int key = container->ClassKey;
   TQvdObjectClass* added = RegisterObjClass(std::move(container));
-  if (auto* facts = dynamic_cast<TQvdFactDefClass*>(added))
-    facts->OnObjectRefreshed = [this] { FireServerLoad(setObjectRefreshed); };
-  else if (auto* defs = dynamic_cast<TQvdDefinitionClass*>(added))
-    defs->OnObjectRefreshed = [this] { FireServerLoad(setObjectRefreshed); };
-  else if (auto* configs = dynamic_cast<TQvdConfigDefClass*>(added))
-    configs->OnObjectRefreshed = [this] { FireServerLoad(setObjectRefreshed); };
-  else if (auto* operations = dynamic_cast<TQvdOperationDefClass*>(added))
+  if (auto* definitions = dynamic_cast<TQvdStructObjectClass*>(added))
+    definitions->OnObjectRefreshed = [this] { FireServerLoad(setObjectRefreshed); };
+  if (auto* operations = dynamic_cast<TQvdOperationDefClass*>(added))
     operations->OnClassObjectsRefreshed = [this](int count) {
       TQvdCacheLoadInfoObjectsRefreshed info;
       info.Count = count;

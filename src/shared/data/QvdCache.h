@@ -87,9 +87,9 @@ class TQvdCache : public TObject {
   int RefKeyToServer(int classKey, int key);
   int RefKeyFromServer(int classKey, int key);
   static bool IsValidKey(int key) { return key > 0; }
-  // The configuration's key offset (its item 44); set by whoever builds the
-  // configuration container. Unset, a key conversion raises 40953 as an
-  // unloaded configuration does.
+  // The configuration's key offset (item 44 of configuration 1), read from
+  // the configuration container; tests may replace it. Unset, a key
+  // conversion raises 40953 as an unloaded configuration does.
   std::function<int()> ConfigKeyOffset;
 
   // Class rights from the user's security entries.

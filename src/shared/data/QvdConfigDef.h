@@ -154,8 +154,6 @@ class TQvdConfigDefClass : public TQvdStructObjectClass {
   // A configuration that fails to load stays removed and ends the reload.
   void ReLoadKeys(const std::vector<int>& keys);
   void LoadConfig(const TQvcRPC_GetPartConfig& request, int key);
-
-  std::function<void()> OnObjectRefreshed;
 };
 
 // The container a cache registers under class key 3.

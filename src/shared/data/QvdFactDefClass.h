@@ -49,8 +49,6 @@ class TQvdFactDefClass : public TQvdStructObjectClass {
   // Bits 0 to 15 of a mask above 0; none for 0 or less.
   static quint16 UsageFromMask(int32_t mask);
 
-  // Called once per applied fact (the cache's load event).
-  std::function<void()> OnObjectRefreshed;
   int CurrentClassKey = 0;
   const std::unique_ptr<TQvgExpressionParserObj> Parser = std::make_unique<TQvgExpressionParserObj>();
 };

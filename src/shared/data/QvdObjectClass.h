@@ -86,6 +86,9 @@ class TQvdStructObjectClass : public TQvdObjectClass {
   // The object of a key, or null.
   TQvdStructObj* Find(int key) const;
 
+  // Called once per definition a reload applied (the cache's load event).
+  std::function<void()> OnObjectRefreshed;
+
  private:
   std::map<int, std::unique_ptr<TQvdStructObj>> FObjects;
 };

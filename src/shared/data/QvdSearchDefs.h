@@ -79,8 +79,6 @@ class TQvdDefinitionClass : public TQvdStructObjectClass {
   // Drops the definitions of the keys and builds them again from the server.
   virtual void ReLoadKeys(const std::vector<int>& keys) = 0;
 
-  std::function<void()> OnObjectRefreshed;
-
  protected:
   void Refreshed(TQvdStructObj* def);
 };
