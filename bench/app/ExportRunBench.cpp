@@ -43,39 +43,55 @@ int RunProgress(const DialogRequest& r) {
   return progress->btnClose->isEnabled() ? mrOk : mrCancel;
 }
 
+// The main window with the Import/Export dialog in the mode given on the map
+// "Orders"; the progress dialog runs to its end and CloseEnabled says whether
+// its Close came on. Leaving, also early, puts the plain answers back before
+// the flag they report into goes, and logs out.
+struct OrdersDialog {
+  std::unique_ptr<TfrmConfigLoomstead> Window = std::make_unique<TfrmConfigLoomstead>();
+  std::unique_ptr<TfrmImportExport> Dialog;
+  bool CloseEnabled = false;
+
+  explicit OrdersDialog(int mode) {
+    if (!Window->Initialised()) return;
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) {
+      const int answer = RunProgress(r);
+      if (dynamic_cast<TdlgProgress*>(r.Dialog)) CloseEnabled = answer == mrOk;
+      return answer;
+    });
+    Dialog = std::make_unique<TfrmImportExport>(Window.get());
+    Dialog->SetMode(mode);
+    Dialog->cmbMap->SetItemIndex(Dialog->cmbMap->Items().IndexOf(QStringLiteral("Orders")));
+    Dialog->cmbMapChange();
+  }
+  ~OrdersDialog() {
+    if (!Dialog) return;
+    vcl::SetDialogAnswerer([](const DialogRequest& r) { return r.Buttons.Contains(mbYes) ? mrYes : mrOk; });
+    Dialog.reset();
+    Window.reset();
+    QvgNQW()->nqwDisconnect();
+  }
+};
+
 void BM_ExportTenThousandCustomers(benchmark::State& state) {
   static BenchMainWindow bench(SeedCustomers);
   if (!bench.Ready) return state.SkipWithError("no server");
   bench.PrepareStart();
-  auto window = std::make_unique<TfrmConfigLoomstead>();
-  if (!window->Initialised()) return state.SkipWithError("the start-up failed");
-  bool closeEnabled = false;
-  vcl::SetDialogAnswerer([&](const DialogRequest& r) {
-    const int answer = RunProgress(r);
-    if (dynamic_cast<TdlgProgress*>(r.Dialog)) closeEnabled = answer == mrOk;
-    return answer;
-  });
-  auto owned = std::make_unique<TfrmImportExport>(window.get());
-  TfrmImportExport& dialog = *owned;
-  dialog.SetMode(TfrmImportExport::ModeExport);
-  dialog.cmbMap->SetItemIndex(dialog.cmbMap->Items().IndexOf(QStringLiteral("Orders")));
-  dialog.cmbMapChange();
+  OrdersDialog run(TfrmImportExport::ModeExport);
+  if (!run.Dialog) return state.SkipWithError("the start-up failed");
+  TfrmImportExport& dialog = *run.Dialog;
   dialog.cmbSearch->SetItemIndex(dialog.cmbSearch->Items().IndexOf(QStringLiteral("CustomersByName")));
   dialog.edtFileName->setText(QStringLiteral("bench-export.csv"));
   int exported = 0;
   for (auto _ : state) {
-    closeEnabled = false;
+    run.CloseEnabled = false;
     dialog.btnProceed->click();
     state.PauseTiming();
-    if (!closeEnabled) return state.SkipWithError("the export did not end");
+    if (!run.CloseEnabled) return state.SkipWithError("the export did not end");
     exported = dialog.ResultCount();
     state.ResumeTiming();
   }
   state.counters["objects"] = exported;
-  vcl::SetDialogAnswerer([](const DialogRequest& r) { return r.Buttons.Contains(mbYes) ? mrYes : mrOk; });
-  owned.reset();
-  window.reset();
-  QvgNQW()->nqwDisconnect();
 }
 BENCHMARK(BM_ExportTenThousandCustomers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -86,19 +102,9 @@ void BM_ImportCustomers(benchmark::State& state) {
   if (!bench.Ready) return state.SkipWithError("no server");
   const int rows = static_cast<int>(state.range(0));
   bench.PrepareStart();
-  auto window = std::make_unique<TfrmConfigLoomstead>();
-  if (!window->Initialised()) return state.SkipWithError("the start-up failed");
-  bool closeEnabled = false;
-  vcl::SetDialogAnswerer([&](const DialogRequest& r) {
-    const int answer = RunProgress(r);
-    if (dynamic_cast<TdlgProgress*>(r.Dialog)) closeEnabled = answer == mrOk;
-    return answer;
-  });
-  auto owned = std::make_unique<TfrmImportExport>(window.get());
-  TfrmImportExport& dialog = *owned;
-  dialog.SetMode(TfrmImportExport::ModeImport);
-  dialog.cmbMap->SetItemIndex(dialog.cmbMap->Items().IndexOf(QStringLiteral("Orders")));
-  dialog.cmbMapChange();
+  OrdersDialog run(TfrmImportExport::ModeImport);
+  if (!run.Dialog) return state.SkipWithError("the start-up failed");
+  TfrmImportExport& dialog = *run.Dialog;
   static int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -117,21 +123,17 @@ void BM_ImportCustomers(benchmark::State& state) {
                   .toUtf8());
     f.close();
     dialog.edtFileName->setText(name);
-    closeEnabled = false;
+    run.CloseEnabled = false;
     state.ResumeTiming();
     dialog.btnProceed->click();
     state.PauseTiming();
-    if (!closeEnabled) return state.SkipWithError("the import did not end");
+    if (!run.CloseEnabled) return state.SkipWithError("the import did not end");
     QFile log(bench.Server.TempPath(QStringLiteral("data/Orders.log")));
     if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains(QStringLiteral("Imported %1 of %1 rows").arg(rows).toUtf8()))
       return state.SkipWithError("not every row was imported");
     state.ResumeTiming();
   }
   state.counters["rows"] = rows;
-  vcl::SetDialogAnswerer([](const DialogRequest& r) { return r.Buttons.Contains(mbYes) ? mrYes : mrOk; });
-  owned.reset();
-  window.reset();
-  QvgNQW()->nqwDisconnect();
 }
 BENCHMARK(BM_ImportCustomers)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
