@@ -1,0 +1,255 @@
+#include "shared/data/MasterDetailWindow.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "platform/db/Fields.h"
+#include "platform/vcl/Controls.h"
+#include "src/comp/QvvDBGrid.h"
+#include "src/shared/data/QvdCache.h"
+#include "src/shared/data/QvdFact.h"
+#include "src/shared/data/QvdFactDataSet.h"
+
+using namespace mdwin;
+
+namespace {
+
+constexpr int RowHeight = 22;
+
+const char* StateName(TDataSetState state) {
+  switch (state) {
+    case dsInactive: return "Closed";
+    case dsBrowse: return "Browse";
+    case dsEdit: return "Edit";
+    case dsInsert: return "Insert";
+    default: return "Other";
+  }
+}
+
+// A column of a fact's field, named as the dataset names it.
+void AddColumn(TQvvDBGrid* grid, TQvdCache* cache, int factKey, const QString& title, int width) {
+  const TQvdFactDef* def = cache->GetFactDef(factKey);
+  TColumn* column = grid->AddColumn(def ? def->GetFieldName() : QString::number(factKey));
+  column->Title = title;
+  grid->setColumnWidth(grid->ColumnIndex(column), width);
+}
+
+}  // namespace
+
+TMasterDetailWindow::TMasterDetailWindow(TQvdCache* cache) : FCache(cache) {
+  setWindowTitle(QStringLiteral("Orders and their lines"));
+  FMaster = std::make_unique<TQvdFactDataSet>();
+  FMaster->Name = QStringLiteral("Orders");
+  FMaster->Cache = cache;
+  FMaster->ClassKey = Order;
+  FMaster->EditOptions = qvdopt::EditStamped;
+  FMaster->AddRetrFactKey(OrderName, true);
+  FMaster->AddRetrFactKey(OrderNote, true);
+  FMasterSource.SetDataSet(FMaster.get());
+
+  FDetail = std::make_unique<TQvdFactDataSet>();
+  FDetail->Name = QStringLiteral("Lines");
+  FDetail->Cache = cache;
+  FDetail->ClassKey = Line;
+  FDetail->MasterFactKey = OrderLines;
+  FDetail->Options = qvdopt::MasterFromDataSet;
+  FDetail->EditOptions = qvdopt::EditStamped;
+  FDetail->AddRetrFactKey(LineName, true);
+  FDetail->AddRetrFactKey(LineQuantity, true);
+  FDetail->RetrievalBatchSize = 32;  // an order's lines in one request, not one request a row
+  FDetail->SetMasterSource(&FMasterSource);
+  FDetailSource.SetDataSet(FDetail.get());
+
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Orders"), this));
+  top->addStretch();
+  FAutoCommit = new QCheckBox(QStringLiteral("Commit on post"), this);
+  FAutoCommit->setFocusPolicy(Qt::NoFocus);
+  connect(FAutoCommit, &QCheckBox::toggled, this, [this](bool on) { SetAutoCommit(on); });
+  top->addWidget(FAutoCommit);
+  layout->addLayout(top);
+  FMasterGrid = new TQvvDBGrid(this);
+  layout->addWidget(FMasterGrid, 2);
+  layout->addWidget(new QLabel(QStringLiteral("Lines of the order"), this));
+  FDetailGrid = new TQvvDBGrid(this);
+  layout->addWidget(FDetailGrid, 5);
+  FStateLabel = new QLabel(this);
+  FStateLabel->setObjectName(QStringLiteral("TransactionState"));
+  layout->addWidget(FStateLabel);
+
+  for (TQvvDBGrid* grid : {FMasterGrid, FDetailGrid}) {
+    grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+    grid->installEventFilter(this);
+    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this, grid](QWidget*, QAbstractItemDelegate::EndEditHint hint) { EditorClosed(grid, hint); });
+  }
+  FMasterGrid->SetDataSource(&FMasterSource);
+  FDetailGrid->SetDataSource(&FDetailSource);
+  AddColumn(FMasterGrid, cache, OrderName, QStringLiteral("Order"), 240);
+  AddColumn(FMasterGrid, cache, OrderNote, QStringLiteral("Note"), 400);
+  AddColumn(FDetailGrid, cache, LineName, QStringLiteral("Line"), 240);
+  AddColumn(FDetailGrid, cache, LineQuantity, QStringLiteral("Quantity"), 120);
+  // The order is the root of its lines' transaction, and the terminate that
+  // ends it names the order: a line's change holds its order first, and the
+  // order's edit ends with the line's (a cancel in Cancel: the data layer's
+  // datasets do not fire AfterCancel).
+  FDetail->BeforeEdit = [this](TDataSet*) { HoldOrder(); };
+  FDetail->BeforeInsert = [this](TDataSet*) { HoldOrder(); };
+  FDetail->BeforeDelete = [this](TDataSet*) { HoldOrder(); };
+  FDetail->AfterPost = [this](TDataSet*) {
+    if (FMaster->State() == dsEdit && !FMaster->TransactionOpen) KeepingLines([this] { FMaster->Post(); });
+  };
+  FMasterSource.OnStateChange = [this](TDataSource*) { ShowState(); };
+  FDetailSource.OnStateChange = [this](TDataSource*) { ShowState(); };
+  FAutoCommit->setChecked(true);
+  ShowState();
+}
+
+TMasterDetailWindow::~TMasterDetailWindow() {
+  // The grids stop hearing the sources before the datasets go.
+  FMasterSource.OnStateChange = nullptr;
+  FDetailSource.OnStateChange = nullptr;
+  delete FDetailGrid;
+  delete FMasterGrid;
+  FDetail.reset();
+  FMaster.reset();
+}
+
+void TMasterDetailWindow::Open(const QList<int>& orders) {
+  FMaster->Open();
+  FDetail->Open();
+  for (int key : orders) FMaster->AddInstance(key, FMaster->PopulateDate());
+  FMaster->First();
+  ShowState();
+}
+
+void TMasterDetailWindow::HoldOrder() {
+  if (FMaster->State() == dsBrowse && FMaster->GetActiveRecordKey() > 0) KeepingLines([this] { FMaster->Edit(); });
+}
+
+// The order's own state changes tell its details the record changed; the
+// lines stay as they are (and the cell being written with them).
+void TMasterDetailWindow::KeepingLines(const std::function<void()>& change) {
+  const unsigned options = FDetail->Options;
+  FDetail->Options |= qvdopt::NoPopulate;
+  struct Restore {
+    TQvdFactDataSet* Data;
+    unsigned Options;
+    ~Restore() { Data->Options = Options; }
+  } restore{FDetail.get(), options};
+  change();
+}
+
+void TMasterDetailWindow::SetAutoCommit(bool on) {
+  FMaster->AutoCommit = on;
+  FDetail->AutoCommit = on;
+  if (FAutoCommit->isChecked() != on) FAutoCommit->setChecked(on);
+  ShowState();
+}
+
+TQvdFactDataSet* TMasterDetailWindow::DataOf(const TQvvDBGrid* grid) const {
+  return grid == FMasterGrid ? FMaster.get() : grid == FDetailGrid ? FDetail.get() : nullptr;
+}
+
+QString TMasterDetailWindow::StateText() const {
+  const TQvvDBGrid* focused = FDetailGrid->hasFocus() || FDetailGrid->isAncestorOf(focusWidget()) ? FDetailGrid
+                                                                                                  : FMasterGrid;
+  const TQvdFactDataSet* data = DataOf(focused);
+  const TQvdFactDataSet* root = FMaster.get();  // the root of the tree's transaction
+  QString text = QStringLiteral("%1: %2").arg(data->Name, QString::fromLatin1(StateName(data->State())));
+  if (!root->TransactionOpen) return text + QStringLiteral(" | no transaction");
+  const size_t held = root->LockedObjects.size();
+  return text + QStringLiteral(" | transaction open, %1 object%2 held").arg(held).arg(held == 1 ? "" : "s");
+}
+
+void TMasterDetailWindow::ShowState() {
+  if (FStateLabel) FStateLabel->setText(StateText());
+}
+
+bool TMasterDetailWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* grid = dynamic_cast<TQvvDBGrid*>(watched);
+  if (grid && DataOf(grid)) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool done = GridKey(grid, key->key(), key->modifiers());
+      ShowState();
+      if (done) return true;
+    } else if (event->type() == QEvent::FocusIn) {
+      ShowState();
+    }
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+bool TMasterDetailWindow::GridKey(TQvvDBGrid* grid, int key, Qt::KeyboardModifiers modifiers) {
+  TQvdFactDataSet* data = DataOf(grid);
+  const bool editing = data->State() == dsEdit || data->State() == dsInsert;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (ctrl || !editing) return false;  // Ctrl+Return is the cell's "..." button
+      Post(data);
+      return true;
+    case Qt::Key_Escape:
+      // Never on to the form: Esc is the record's, not the window's.
+      if (editing) Cancel(data);
+      return true;
+    case Qt::Key_S:
+      if (!ctrl) return false;
+      Commit();
+      return true;
+    default: return false;
+  }
+}
+
+void TMasterDetailWindow::EditorClosed(TQvvDBGrid* grid, QAbstractItemDelegate::EndEditHint hint) {
+  TQvdFactDataSet* data = DataOf(grid);
+  const bool editing = data->State() == dsEdit || data->State() == dsInsert;
+  if (editing && hint == QAbstractItemDelegate::SubmitModelCache) Post(data);
+  if (editing && hint == QAbstractItemDelegate::RevertModelCache) Cancel(data);
+  ShowState();
+}
+
+void TMasterDetailWindow::Post(TQvdFactDataSet* data) {
+  try {
+    data->Post();
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  ShowState();
+}
+
+void TMasterDetailWindow::Cancel(TQvdFactDataSet* data) {
+  try {
+    data->Cancel();
+    if (data == FDetail.get()) {
+      if (FMaster->State() == dsEdit && !FMaster->TransactionOpen) KeepingLines([this] { FMaster->Cancel(); });
+      // The rollback's reply brings back the order alone: the line reads again
+      // what the server holds instead of showing what was typed.
+      FDetail->ClearFactVals(0);
+    }
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  ShowState();
+}
+
+// What was posted in the open transaction becomes the server's; a record
+// still in edit is posted first.
+void TMasterDetailWindow::Commit() {
+  try {
+    for (TQvdFactDataSet* data : {FDetail.get(), FMaster.get()})
+      if (data->State() == dsEdit || data->State() == dsInsert) data->Post();
+    FMaster->Commit();
+    FMaster->ReleaseLockedObjects();
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  ShowState();
+}

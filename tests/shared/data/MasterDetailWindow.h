@@ -1,0 +1,81 @@
+#pragma once
+// A test window as a runtime client shows a master and its details: the
+// seeded orders in one grid, the lines of the current order in a second grid
+// that follows the order's reference subset, and the state of the tree's
+// transaction in a label. The user works it by keys:
+//   F2 or typing   opens the cell's editor; Tab writes the cell and moves on
+//   Return         writes the cell and posts the record
+//   Esc            drops the cell's typing and cancels the record's edit
+//   Insert         a new record in the grid's dataset
+//   Ctrl+S         commits the tree's transaction
+// The datasets' own Edit/Post/Cancel/Insert do the work; the window only
+// routes keys to them. The cache (its connection and result handling) is the
+// caller's.
+#include <QAbstractItemDelegate>
+#include <functional>
+#include <memory>
+
+#include "platform/db/DataSource.h"
+#include "platform/vcl/Forms.h"
+
+class QCheckBox;
+class QLabel;
+class TQvdCache;
+class TQvdFactDataSet;
+class TQvvDBGrid;
+
+namespace mdwin {
+// The seeded orders and their lines.
+constexpr int Order = 2491, Line = 2492, Product = 2494;
+constexpr int OrderName = 39101, OrderLines = 39102, OrderNote = 39103;
+constexpr int LineName = 39111, LineOrder = 39112, LineProduct = 39113, LineQuantity = 39114;
+constexpr int ProductName = 39131;
+}  // namespace mdwin
+
+class TMasterDetailWindow : public TForm {
+ public:
+  explicit TMasterDetailWindow(TQvdCache* cache);
+  ~TMasterDetailWindow() override;
+
+  // Opens the master over these orders, on the first; the detail follows it.
+  void Open(const QList<int>& orders);
+
+  // Commit on post: Post (Return) ends the transaction with a commit; without
+  // it the transaction stays open until Ctrl+S.
+  void SetAutoCommit(bool on);
+
+  // What the label shows: the focused grid's dataset state and the transaction.
+  QString StateText() const;
+
+  TQvdFactDataSet* Master() const { return FMaster.get(); }
+  TQvdFactDataSet* Detail() const { return FDetail.get(); }
+  TQvvDBGrid* MasterGrid() const { return FMasterGrid; }
+  TQvvDBGrid* DetailGrid() const { return FDetailGrid; }
+  QLabel* StateLabel() const { return FStateLabel; }
+  QCheckBox* AutoCommitBox() const { return FAutoCommit; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // A key the window acts on for a grid's dataset; false to leave it to the grid.
+  bool GridKey(TQvvDBGrid* grid, int key, Qt::KeyboardModifiers modifiers);
+  // The grid's cell editor closed: Return posts, Esc cancels.
+  void EditorClosed(TQvvDBGrid* grid, QAbstractItemDelegate::EndEditHint hint);
+  // Puts the master's order into edit (held on the server) before a line changes.
+  void HoldOrder();
+  void KeepingLines(const std::function<void()>& change);
+  void Post(TQvdFactDataSet* data);
+  void Cancel(TQvdFactDataSet* data);
+  void Commit();
+  void ShowState();
+  TQvdFactDataSet* DataOf(const TQvvDBGrid* grid) const;
+
+  TQvdCache* FCache;
+  std::unique_ptr<TQvdFactDataSet> FMaster, FDetail;
+  TDataSource FMasterSource, FDetailSource;
+  TQvvDBGrid* FMasterGrid = nullptr;
+  TQvvDBGrid* FDetailGrid = nullptr;
+  QLabel* FStateLabel = nullptr;
+  QCheckBox* FAutoCommit = nullptr;
+};

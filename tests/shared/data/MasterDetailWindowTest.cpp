@@ -1,0 +1,234 @@
+// The master/detail window worked by keys against the real server: the lines
+// follow the order, Return posts and commits what was typed, Esc drops it,
+// and a second session reads what the server holds after each.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+#include "comm/CommTestSupport.h"
+#include "platform/db/Fields.h"
+#include "shared/data/MasterDetailWindow.h"
+#include "shared/data/QvdTestSupport.h"
+#include "src/comm/QvcObjectDataRPCs.h"
+#include "src/comp/QvvDBGrid.h"
+#include "src/shared/data/QvdFactDataSet.h"
+#include "src/shared/data/QvdFactDefClass.h"
+#include "support/Screenshots.h"
+#include "support/WireSession.h"
+
+static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
+
+namespace {
+
+using namespace mdwin;
+
+class MasterDetailWindow : public CommServerTest {
+ protected:
+  void SetUp() override {
+    CommServerTest::SetUp();
+    Cache = std::make_unique<TQvdCache>();
+    Cache->QvConnection = FConnection.get();
+    Cache->EffDate = 46000.0;
+    for (auto [key, name] : {std::pair{Order, "TxnOrder"}, {Line, "TxnOrderLine"}, {Product, "TxnProduct"}})
+      AddClass(*Cache, key, true, QString::fromLatin1(name));
+    static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))
+        ->ReLoadKeys({OrderName, OrderLines, OrderNote, LineName, LineOrder, LineProduct, LineQuantity, ProductName});
+    Window = std::make_unique<TMasterDetailWindow>(Cache.get());
+    Window->resize(1280, 800);
+    Window->show();
+    Window->Open({1, 2, 3, 4});
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Window.reset();
+    Cache.reset();
+    CommServerTest::TearDown();
+  }
+
+  // What a second administrator reads of a line.
+  std::map<int32_t, std::string> LineElsewhere(int key) {
+    if (!FReader)
+      FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    return WireSession::ReadFactsElsewhere(Server(), "reader", Line, key, {LineName, LineQuantity});
+  }
+  int Count(const char* service) const { return int(Logged(QString::fromLatin1(service)).size()); }
+
+  // Keys as the user presses them, to whatever has the focus in the grid.
+  static void Press(TQvvDBGrid* grid, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = grid->indexWidget(grid->currentIndex());
+    QTest::keyClick(target ? target : grid, Qt::Key(key), modifiers);
+    QApplication::processEvents();  // Return's commit comes as a posted call
+  }
+  static void Type(TQvvDBGrid* grid, const QString& text) {
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    ASSERT_NE(editor, nullptr) << "no cell editor open";
+    QTest::keyClicks(editor, text);
+  }
+  static QString EditorText(TQvvDBGrid* grid) {
+    auto* line = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    return line ? line->text() : QStringLiteral("<no editor>");
+  }
+  // The detail grid focused on a line's name cell.
+  void OnLine(int row) {
+    TQvvDBGrid* grid = Window->DetailGrid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(Window->Detail()->RecNo(), row);
+  }
+  QString Cell(int fact) const { return Window->Detail()->FieldByFact(fact)->AsString(); }
+  void Shot(const char* name) {
+    QApplication::processEvents();
+    const QString path = ScreenshotPath(QString::fromLatin1(name));
+    ASSERT_TRUE(Window->grab().save(path)) << path.toStdString();
+  }
+
+  std::unique_ptr<TQvdCache> Cache;
+  std::unique_ptr<TMasterDetailWindow> Window;
+  bool FReader = false;
+};
+
+// The lines follow the order the master grid is on; Down past the last
+// order stays there and makes nothing.
+TEST_F(MasterDetailWindow, TheLinesFollowTheOrder) {
+  TQvvDBGrid* orders = Window->MasterGrid();
+  TQvvDBGrid* lines = Window->DetailGrid();
+  EXPECT_EQ(orders->RecordRows(), 4);
+  EXPECT_EQ(Window->Master()->GetActiveRecordKey(), 1);
+  EXPECT_EQ(lines->RecordRows(), 26);  // 25 current lines and the obsolete one
+  EXPECT_EQ(lines->model()->data(lines->model()->index(0, 0)).toString(), QStringLiteral("Line 01"));
+  EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Orders: Browse | no transaction"));
+  Shot("master-detail-order-a.png");
+
+  orders->setFocus();
+  Press(orders, Qt::Key_Down);
+  EXPECT_EQ(Window->Master()->GetActiveRecordKey(), 2);
+  EXPECT_EQ(lines->RecordRows(), 0);
+  Shot("master-detail-order-b.png");
+  Press(orders, Qt::Key_Down);
+  EXPECT_EQ(lines->RecordRows(), 20);
+  Press(orders, Qt::Key_Down);
+  Press(orders, Qt::Key_Down);  // past the last order
+  EXPECT_EQ(Window->Master()->GetActiveRecordKey(), 4);
+  EXPECT_EQ(Window->Master()->RecordCount(), 4);
+  EXPECT_EQ(lines->RecordRows(), 21);
+  // The same for the lines: Down past the last one neither appends nor asks the server.
+  lines->setFocus();
+  lines->setCurrentIndex(lines->model()->index(20, 0));
+  const int sent = int(NewCallLog().size());
+  Press(lines, Qt::Key_Down);
+  EXPECT_EQ(Window->Detail()->RecNo(), 20);
+  EXPECT_EQ(Window->Detail()->RecordCount(), 21);
+  EXPECT_EQ(Window->Detail()->State(), dsBrowse);
+  EXPECT_EQ(int(NewCallLog().size()), sent);
+  EXPECT_EQ(Count("KNX_ObjCreateMulti"), 0);
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 0);
+}
+
+// F2, the text changed with BackSpace and typing, Return: one lock, the
+// value, one committing terminate; the other session reads the new name.
+TEST_F(MasterDetailWindow, ReturnPostsWhatWasTypedAndAnotherSessionReadsIt) {
+  TQvvDBGrid* lines = Window->DetailGrid();
+  OnLine(2);
+  ASSERT_EQ(Cell(LineName), QStringLiteral("Line 03"));
+  Press(lines, Qt::Key_F2);
+  ASSERT_TRUE(lines->EditorMode());
+  Press(lines, Qt::Key_End);
+  Press(lines, Qt::Key_Backspace);  // one character, not the record
+  Press(lines, Qt::Key_Backspace);
+  Type(lines, QStringLiteral("three"));
+  EXPECT_EQ(EditorText(lines), QStringLiteral("Line three"));
+  EXPECT_EQ(Window->Detail()->RecordCount(), 26);
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 0);  // typing alone locks nothing
+  Shot("master-detail-typing.png");
+
+  Press(lines, Qt::Key_Return);
+  EXPECT_FALSE(lines->EditorMode());
+  // The order (the transaction's root), then the line with its product.
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 2);
+  ASSERT_EQ(Count("KNX_ObjTerminate"), 1);
+  EXPECT_EQ(Count("KNX_FactUpdate"), 1);
+  EXPECT_EQ(Window->Detail()->State(), dsBrowse);
+  EXPECT_FALSE(Window->Master()->TransactionOpen);
+  EXPECT_EQ(Cell(LineName), QStringLiteral("Line three"));
+  EXPECT_EQ(LineElsewhere(3)[LineName], "Line three");
+  EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Lines: Browse | no transaction"));
+  Shot("master-detail-posted.png");
+}
+
+// Esc after Tab wrote one cell: the record's edit is cancelled (the lock
+// given back with a terminate that commits nothing), both cells show their
+// old values, the other session reads the old name and the window stays.
+TEST_F(MasterDetailWindow, EscCancelsTheRecordAndAnotherSessionReadsTheOldValue) {
+  TQvvDBGrid* lines = Window->DetailGrid();
+  OnLine(4);
+  Press(lines, Qt::Key_F2);
+  Press(lines, Qt::Key_A, Qt::ControlModifier);
+  Type(lines, QStringLiteral("dropped"));
+  Press(lines, Qt::Key_Tab);  // the name is written: the record is in edit, locked
+  ASSERT_EQ(Window->Detail()->State(), dsEdit);
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 2);
+  EXPECT_TRUE(Window->Master()->TransactionOpen);
+  EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Lines: Edit | transaction open, 3 objects held"));
+  ASSERT_TRUE(lines->EditorMode());  // on the quantity
+  Type(lines, QStringLiteral("99"));
+  Shot("master-detail-edit.png");
+
+  Press(lines, Qt::Key_Escape);
+  EXPECT_FALSE(lines->EditorMode());
+  EXPECT_EQ(Window->Detail()->State(), dsBrowse);
+  ASSERT_EQ(Count("KNX_ObjTerminate"), 1);
+  EXPECT_TRUE(Logged(QStringLiteral("KNX_ObjTerminate")).front().contains(QStringLiteral(" 2=0 ")));  // no commit
+  EXPECT_EQ(Count("KNX_FactUpdate"), 0);
+  EXPECT_FALSE(Window->Master()->TransactionOpen);
+  EXPECT_TRUE(Window->Master()->LockedObjects.empty());
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_EQ(Cell(LineName), QStringLiteral("Line 05"));
+  EXPECT_EQ(Cell(LineQuantity), QStringLiteral("5"));
+  auto elsewhere = LineElsewhere(5);
+  EXPECT_EQ(elsewhere[LineName], "Line 05");
+  EXPECT_EQ(elsewhere[LineQuantity], "5");
+  EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Lines: Browse | no transaction"));
+  // Esc on a cell whose typing reached no record sends nothing at all.
+  const int sent = int(NewCallLog().size());
+  Press(lines, Qt::Key_F2);
+  Type(lines, QStringLiteral("x"));
+  Press(lines, Qt::Key_Escape);
+  EXPECT_EQ(int(NewCallLog().size()), sent);
+  EXPECT_EQ(Cell(LineName), QStringLiteral("Line 05"));
+}
+
+// Without commit on post, Return leaves the transaction open and the other
+// session reads the old note; Ctrl+S commits it.
+TEST_F(MasterDetailWindow, CtrlSCommitsWhatWasPosted) {
+  Window->SetAutoCommit(false);
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  orders->setCurrentIndex(orders->model()->index(0, 1));  // Order A's note
+  QApplication::processEvents();
+  ASSERT_EQ(Window->Master()->GetActiveRecordKey(), 1);
+  Press(orders, Qt::Key_F2);
+  Press(orders, Qt::Key_A, Qt::ControlModifier);
+  Type(orders, QStringLiteral("rush"));
+  Press(orders, Qt::Key_Return);
+  EXPECT_EQ(Window->Master()->State(), dsBrowse);
+  EXPECT_TRUE(Window->Master()->TransactionOpen);
+  EXPECT_EQ(Count("KNX_ObjTerminate"), 0);
+  EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Orders: Browse | transaction open, 1 object held"));
+  if (!FReader)
+    FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+  auto note = [&] { return WireSession::ReadFactsElsewhere(Server(), "reader", Order, 1, {OrderNote})[OrderNote]; };
+  EXPECT_EQ(note(), "first");
+  Shot("master-detail-posted-uncommitted.png");
+
+  Press(orders, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(Count("KNX_ObjTerminate"), 1);
+  EXPECT_FALSE(Window->Master()->TransactionOpen);
+  EXPECT_TRUE(Window->Master()->LockedObjects.empty());
+  EXPECT_EQ(note(), "rush");
+  EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Orders: Browse | no transaction"));
+}
+
+}  // namespace
