@@ -4,7 +4,8 @@
 // reference (association kind 3). Order 1 has 25 current lines (keys 1 to
 // 25) and an obsolete one (26); order 2 has none; orders 3 and 4 have 20
 // (27 to 46) and 21 (47 to 67). Terms (2493) are date-ranged details of an
-// order. "TxnOrderLines" searches the lines.
+// order. "TxnOrderLines" searches the lines, "TxnOrderTermsAll" the terms,
+// among them term 2 without a start date.
 #include <cstdio>
 #include <string>
 
@@ -31,7 +32,7 @@ constexpr int32_t OrderName = 39101, OrderLines = 39102, OrderNote = 39103, Orde
 constexpr int32_t LineName = 39111, LineOrder = 39112, LineProduct = 39113, LineQuantity = 39114;
 constexpr int32_t TermName = 39121, TermOrder = 39122, TermStart = 39123;
 constexpr int32_t ProductName = 39131;
-constexpr int32_t LinesSearch = 51090;
+constexpr int32_t LinesSearch = 51090, TermsSearch = 51091;
 constexpr int32_t AssocParent = 2, AssocChild = 3;
 
 void Seed(Store& db, const InitSettings&) {
@@ -99,6 +100,23 @@ void Seed(Store& db, const InitSettings&) {
                 {70004, int64_t{0}},
                 {search::ClassSearched, int64_t{Line}},
                 {search::ResultFact, int64_t{LineName}},
+                {search::IncludeObsolete, int64_t{0}},
+                {search::SearchOperator, int64_t{search::And}},
+                {70013, int64_t{1}},
+                {70032, int64_t{3}}};
+    c.Children[search::GroupSet];
+    c.Children[search::ClauseSet];
+    c.Children[search::BinRefSet];
+    store.Save(c, stamp);
+  }
+  Put(store, stamp, Term, 2, {{TermName, Txt("Net 60")}});
+  if (!store.Exists(search::ClassKey, TermsSearch)) {
+    ObjectChange c{search::ClassKey, TermsSearch, {}, {}, false};
+    c.Values = {{70001, std::string("TxnOrderTermsAll")},
+                {70002, std::string("TxnOrderTermsAll")},
+                {70004, int64_t{0}},
+                {search::ClassSearched, int64_t{Term}},
+                {search::ResultFact, int64_t{TermName}},
                 {search::IncludeObsolete, int64_t{0}},
                 {search::SearchOperator, int64_t{search::And}},
                 {70013, int64_t{1}},

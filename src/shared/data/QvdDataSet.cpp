@@ -84,6 +84,7 @@ void TQvdBaseDataSet::InternalOpen() {
   TraceScope trace("InternalOpen", Ctx(this));
   CheckCache();
   FRecords = std::make_unique<std::vector<std::unique_ptr<TQvdRecordInstance>>>();
+  ClearKeyIndex();
   FCurrentIndex = -1;
   CreateFields();
   if (FCacheDataLink) {
@@ -101,6 +102,7 @@ void TQvdBaseDataSet::InternalClose() {
   }
   if (FCacheDataLink && FCacheDataLink->Notifier) FCacheDataLink->Notifier->RemoveDatalink(FCacheDataLink.get());
   FCurrentIndex = -1;
+  ClearKeyIndex();
   FRecords.reset();
 }
 
@@ -283,7 +285,8 @@ void TQvdBaseDataSet::InsertInstance(int key, int position, TDateTime effDate) {
         Ctx(this), false);
   }
   position = std::clamp(position, 0, RecordCountOpen());
-  const TQvdRecordInstance& placed = **FRecords->insert(FRecords->begin() + position, std::move(instance));
+  TQvdRecordInstance& placed = **FRecords->insert(FRecords->begin() + position, std::move(instance));
+  IndexRecord(&placed, position);
   TQvdBaseObj* obj = ObjectOf(placed);
   if (!obj) return;
   LinkKeys(obj, key, true);
@@ -304,6 +307,7 @@ void TQvdBaseDataSet::RemoveInstance(int position) {
     active->RecordIndex = position - 1;
     FCurrentIndex = position - 1;
   }
+  UnindexRecord((*FRecords)[position].get(), position);
   FRecords->erase(FRecords->begin() + position);
 }
 
@@ -349,6 +353,45 @@ const TQvdRecordInstance* TQvdBaseDataSet::Instance(int position) const {
   return FRecords && position >= 0 && position < RecordCountOpen() ? (*FRecords)[position].get() : nullptr;
 }
 
+// ---- the key index ------------------------------------------------------------------
+
+void TQvdBaseDataSet::IndexRecord(TQvdRecordInstance* instance, int position) {
+  FKeyIndex[instance->InstanceKey].push_back(instance);
+  if (position == RecordCountOpen() - 1 && FPositionsRightBelow == position) {
+    instance->FPosition = position;
+    ++FPositionsRightBelow;
+  } else {
+    FPositionsRightBelow = std::min(FPositionsRightBelow, position);
+  }
+}
+
+void TQvdBaseDataSet::UnindexRecord(TQvdRecordInstance* instance, int position) {
+  auto it = FKeyIndex.find(instance->InstanceKey);
+  if (it != FKeyIndex.end()) {
+    std::erase(it->second, instance);
+    if (it->second.empty()) FKeyIndex.erase(it);
+  }
+  FPositionsRightBelow = std::min(FPositionsRightBelow, position);
+}
+
+void TQvdBaseDataSet::ClearKeyIndex() {
+  FKeyIndex.clear();
+  FPositionsRightBelow = 0;
+}
+
+int TQvdBaseDataSet::IndexOfInstance(int key) const {
+  if (!FRecords) return -1;
+  auto it = FKeyIndex.find(key);
+  if (it == FKeyIndex.end()) return -1;
+  const int count = RecordCountOpen();
+  for (; FPositionsRightBelow < count; ++FPositionsRightBelow)
+    (*FRecords)[FPositionsRightBelow]->FPosition = FPositionsRightBelow;
+  int first = -1;
+  for (const TQvdRecordInstance* instance : it->second)
+    if (first < 0 || instance->FPosition < first) first = instance->FPosition;
+  return first;
+}
+
 TQvdBaseObj* TQvdBaseDataSet::GetInstanceObj(int position) const {
   const TQvdRecordInstance* instance = Instance(position);
   return instance ? ObjectOf(*instance) : nullptr;
@@ -384,6 +427,8 @@ int TQvdBaseDataSet::GetParentObjKey() const {
 }
 
 void TQvdBaseDataSet::CacheObjectChanged(int, int, bool, int, TDataSet*) {}
+
+bool TQvdBaseDataSet::GetSearchResults(int, const std::vector<int>&, bool, bool) { return false; }
 
 // ---- events --------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/DataSet.h"
@@ -27,6 +28,10 @@ class TQvdRecordInstance {
   int InstanceKey = 0;
   TDateTime EffDate = 0;
   bool SearchHit = false;
+
+ private:
+  friend class TQvdBaseDataSet;
+  int FPosition = -1;  // right only below the dataset's renumbering mark
 };
 
 class TQvdBuffer : public TRecordBuffer {
@@ -70,6 +75,9 @@ class TQvdBaseDataSet : public TDataSet {
   TQvdBaseObj* GetInstanceObj(int position) const;
   const TQvdRecordInstance* Instance(int position) const;
   int GetActiveRecordKey() const;
+  // The position of the first record of the key, -1 when none or closed;
+  // through the key index, not a walk of the records.
+  int IndexOfInstance(int key) const;
 
   virtual void SetMasterFactKey(int key) { MasterFactKey = key; }
   virtual int GetMasterFactKey() const { return MasterFactKey; }
@@ -79,6 +87,8 @@ class TQvdBaseDataSet : public TDataSet {
   virtual bool InclusiveClass(int classKey) const = 0;
   virtual void CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet* dataSet);
   virtual TField* FieldByFact(int factKey) const = 0;
+  // Adds the rows of a search result; false here (no search behind the records).
+  virtual bool GetSearchResults(int handle, const std::vector<int>& facts, bool addInstances, bool suppressWarnings);
 
   TQvdCacheDataLink* CacheDataLink() const { return FCacheDataLink.get(); }
   bool Cancelling() const { return FCancelling; }
@@ -135,6 +145,14 @@ class TQvdBaseDataSet : public TDataSet {
     QSet<QString> Objects, Parents, Children;
   } FListed;  // what this dataset put into the link's lists
   std::unique_ptr<std::vector<std::unique_ptr<TQvdRecordInstance>>> FRecords;
+  // The records by key, kept where records come and go. Positions are
+  // renumbered on demand: a removal or an insertion before the end moves the
+  // mark back, appends keep it, so a list built by appends never renumbers.
+  std::unordered_map<int, std::vector<TQvdRecordInstance*>> FKeyIndex;
+  mutable int FPositionsRightBelow = 0;
+  void IndexRecord(TQvdRecordInstance* instance, int position);
+  void UnindexRecord(TQvdRecordInstance* instance, int position);
+  void ClearKeyIndex();
   int FCurrentIndex = -1;
   bool FCancelling = false;
 };

@@ -563,6 +563,9 @@ void TQvdFactDataSet::DoAfterScroll() {
 
 void TQvdFactDataSet::DataEvent(TDataEvent event, TDataEventInfo info) {
   if (event == deDataSetChange && (Options & qvdopt::IgnoreDataSetChange)) return;
+  if ((event == deDataSetChange || event == deDataSetScroll) && !GetMasterDataSet() &&
+      (event == deDataSetScroll || Bof() || Eof()))
+    NotifyActiveDate();
   if (event == deLayoutChange && FUpdatingFieldStates) {
     FLayoutChangePending = true;
     return;

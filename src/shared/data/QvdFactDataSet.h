@@ -216,6 +216,35 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void PutInUpdateMode(TQvdBaseObj* obj);
   // Sends the changed values of the active object before its transaction ends.
   void SendModifiedValues();
+
+  // ---- effective dates, search results, refresh and change notifications (QvdFactDataSetDates.cpp) ----
+ public:
+  // The dataset's date; without one of its own, the master's, else the
+  // server's time, which a standalone dataset without a date fact keeps.
+  TDateTime GetEffDate();
+  virtual void SetEffDate(TDateTime date);
+  // A dated detail takes the day of its master's date fact; true when its date changed.
+  bool SyncEffDateWithMaster();
+  void RefreshDatedDetails();
+  void NotifyActiveDate();
+  bool GetSearchResults(int handle, const std::vector<int>& facts, bool addInstances, bool suppressWarnings) override;
+  virtual void AfterSearchResults();
+  void BeginPopulateNotify();
+  void EndPopulateNotify();
+  void CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet* dataSet) override;
+
+  int LastNotifiedIndex = -1;
+  std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnActiveDateChange;
+  std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnEffDateChanged;
+
+ protected:
+  void InternalRefresh() override;
+
+ private:
+  // SetEffDate's change itself, without the guard that keeps callers off a dated detail's date.
+  void ApplyEffDate(TDateTime date);
+  // The position of a record whose object leads to objKey through a reference of the class; -1 when none.
+  int RecordRelatedTo(int classKey, int objKey);
 };
 
 // How many open datasets ask a fact's definition to record its first change.
