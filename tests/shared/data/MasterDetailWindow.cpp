@@ -9,7 +9,9 @@
 
 #include "platform/db/Fields.h"
 #include "platform/vcl/Controls.h"
+#include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comp/QvvDBGrid.h"
+#include "src/comp/QvvDateTimePicker.h"
 #include "src/shared/data/QvdCache.h"
 #include "src/shared/data/QvdFact.h"
 #include "src/shared/data/QvdFactDataSet.h"
@@ -67,6 +69,14 @@ TMasterDetailWindow::TMasterDetailWindow(TQvdCache* cache) : FCache(cache) {
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Orders"), this));
+  top->addSpacing(24);
+  top->addWidget(new QLabel(QStringLiteral("Effective date"), this));
+  FDateEdit = new TQvvDateTimePicker(this);
+  FDateEdit->setObjectName(QStringLiteral("EffectiveDate"));
+  FDateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  connect(FDateEdit, &QDateTimeEdit::editingFinished, this,
+          [this] { DateEdited(); });
+  top->addWidget(FDateEdit);
   top->addStretch();
   FAutoCommit = new QCheckBox(QStringLiteral("Commit on post"), this);
   FAutoCommit->setFocusPolicy(Qt::NoFocus);
@@ -111,6 +121,7 @@ TMasterDetailWindow::TMasterDetailWindow(TQvdCache* cache) : FCache(cache) {
 }
 
 TMasterDetailWindow::~TMasterDetailWindow() {
+  FDateEdit->disconnect(this);  // its focus leaves as the window goes
   // The grids stop hearing the sources before the datasets go.
   FMasterSource.OnStateChange = nullptr;
   FDetailSource.OnStateChange = nullptr;
@@ -123,9 +134,74 @@ TMasterDetailWindow::~TMasterDetailWindow() {
 void TMasterDetailWindow::Open(const QList<int>& orders) {
   FMaster->Open();
   FDetail->Open();
-  for (int key : orders) FMaster->AddInstance(key, FMaster->PopulateDate());
+  const TDateTime date = FMaster->GetEffDate();
+  for (int key : orders) FMaster->AddInstance(key, date);
   FMaster->First();
+  ShowDate();
   ShowState();
+}
+
+void TMasterDetailWindow::SetEffectiveDate(TDateTime date) {
+  try {
+    if (date != FMaster->GetEffDate()) {
+      // Every order is listed again at the date: a record keeps the date it
+      // was listed at, and the transaction that locks at the dataset's date
+      // must end at the same one.
+      KeepingLines([&] {
+        const int current = FMaster->RecNo();
+        std::vector<int> keys;
+        for (int i = 0; i < FMaster->RecordCount(); ++i) keys.push_back(FMaster->Instance(i)->InstanceKey);
+        FMaster->SetEffDate(date);
+        for (int i = FMaster->RecordCount() - 1; i >= 0; --i) FMaster->RemoveInstance(i);
+        for (int key : keys) FMaster->AddInstance(key, date);
+        if (current >= 0 && current < FMaster->RecordCount()) FMaster->SetRecNo(current);
+      });
+      FDetail->Repopulate();
+    }
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  ShowDate();
+  ShowState();
+}
+
+// The field shows the day of the orders' date; it keeps the time of day the
+// server gave, so that leaving the field unchanged changes nothing.
+void TMasterDetailWindow::ShowDate() {
+  const QSignalBlocker quiet(FDateEdit);
+  FDateEdit->setDateTime(rtl::ToQDateTime(FMaster->GetEffDate()));
+}
+
+void TMasterDetailWindow::DateEdited() {
+  if (FDateEdit->date() == rtl::ToQDateTime(FMaster->GetEffDate()).date()) return;
+  SetEffectiveDate(rtl::FromQDate(FDateEdit->date()));
+}
+
+bool TMasterDetailWindow::RunSearch() {
+  bool found = false;
+  try {
+    TQvcRPC_AdminFixedSearch search(FCache->QvConnection, SearchKey);
+    search.EffDate = FDetail->GetEffDate();
+    search.Call();
+    if (search.Succeeded()) {
+      std::vector<int> facts;
+      for (const auto& [key, marker] : *FDetail->RetrievalFacts()) facts.push_back(key);
+      // The rows of an earlier run go; the dataset appends every row, and a
+      // line the order lists already is shown once.
+      for (int i = FDetail->RecordCount() - 1; i >= 0; --i)
+        if (FDetail->Instance(i)->SearchHit) FDetail->RemoveInstance(i);
+      found = FDetail->GetSearchResults(search.Handle, facts, true, false);
+      for (int i = FDetail->RecordCount() - 1; i >= 0; --i)
+        if (FDetail->IndexOfInstance(FDetail->Instance(i)->InstanceKey) < i) FDetail->RemoveInstance(i);
+      // The rows are marked; the next order's lines are no hits.
+      FDetail->SearchResultKeys.clear();
+      FDetail->First();
+    }
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  ShowState();
+  return found;
 }
 
 void TMasterDetailWindow::HoldOrder() {
@@ -204,6 +280,12 @@ bool TMasterDetailWindow::GridKey(TQvvDBGrid* grid, int key, Qt::KeyboardModifie
       if (!ctrl) return false;
       Commit();
       return true;
+    case Qt::Key_F:
+      if (!ctrl || grid != FDetailGrid || editing) return false;
+      RunSearch();
+      return true;
+    case Qt::Key_Insert:
+      return true;  // no record is made in a fact dataset yet
     default: return false;
   }
 }

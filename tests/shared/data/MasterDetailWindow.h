@@ -6,8 +6,10 @@
 //   F2 or typing   opens the cell's editor; Tab writes the cell and moves on
 //   Return         writes the cell and posts the record
 //   Esc            drops the cell's typing and cancels the record's edit
-//   Insert         a new record in the grid's dataset
 //   Ctrl+S         commits the tree's transaction
+//   Ctrl+F         (lines) runs the lines' search; its rows join the lines
+//   Insert         nothing yet: inserting into a fact dataset is still to come
+// The effective-date field sets the orders' date, which the lines follow.
 // The datasets' own Edit/Post/Cancel/Insert do the work; the window only
 // routes keys to them. The cache (its connection and result handling) is the
 // caller's.
@@ -16,9 +18,11 @@
 #include <memory>
 
 #include "platform/db/DataSource.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Forms.h"
 
 class QCheckBox;
+class QDateTimeEdit;
 class QLabel;
 class TQvdCache;
 class TQvdFactDataSet;
@@ -30,6 +34,7 @@ constexpr int Order = 2491, Line = 2492, Product = 2494;
 constexpr int OrderName = 39101, OrderLines = 39102, OrderNote = 39103;
 constexpr int LineName = 39111, LineOrder = 39112, LineProduct = 39113, LineQuantity = 39114;
 constexpr int ProductName = 39131;
+constexpr int LinesSearch = 51090;  // "TxnOrderLines"
 }  // namespace mdwin
 
 class TMasterDetailWindow : public TForm {
@@ -44,6 +49,13 @@ class TMasterDetailWindow : public TForm {
   // it the transaction stays open until Ctrl+S.
   void SetAutoCommit(bool on);
 
+  // The orders' effective date; the lines follow it and are listed again.
+  void SetEffectiveDate(TDateTime date);
+  // Runs the search through the server and adds its rows to the lines; false
+  // (the server's text shown) when the server refused it.
+  bool RunSearch();
+  int SearchKey = mdwin::LinesSearch;
+
   // What the label shows: the focused grid's dataset state and the transaction.
   QString StateText() const;
 
@@ -53,6 +65,7 @@ class TMasterDetailWindow : public TForm {
   TQvvDBGrid* DetailGrid() const { return FDetailGrid; }
   QLabel* StateLabel() const { return FStateLabel; }
   QCheckBox* AutoCommitBox() const { return FAutoCommit; }
+  QDateTimeEdit* DateEdit() const { return FDateEdit; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +82,8 @@ class TMasterDetailWindow : public TForm {
   void Cancel(TQvdFactDataSet* data);
   void Commit();
   void ShowState();
+  void ShowDate();
+  void DateEdited();
   TQvdFactDataSet* DataOf(const TQvvDBGrid* grid) const;
 
   TQvdCache* FCache;
@@ -78,4 +93,5 @@ class TMasterDetailWindow : public TForm {
   TQvvDBGrid* FDetailGrid = nullptr;
   QLabel* FStateLabel = nullptr;
   QCheckBox* FAutoCommit = nullptr;
+  QDateTimeEdit* FDateEdit = nullptr;
 };

@@ -3,6 +3,7 @@
 // and a second session reads what the server holds after each.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -31,6 +32,7 @@ class MasterDetailWindow : public CommServerTest {
     Cache = std::make_unique<TQvdCache>();
     Cache->QvConnection = FConnection.get();
     Cache->EffDate = 46000.0;
+    Cache->ServerTime = [] { return 46000.25; };  // the server's clock, fixed
     for (auto [key, name] : {std::pair{Order, "TxnOrder"}, {Line, "TxnOrderLine"}, {Product, "TxnProduct"}})
       AddClass(*Cache, key, true, QString::fromLatin1(name));
     static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))
@@ -229,6 +231,80 @@ TEST_F(MasterDetailWindow, CtrlSCommitsWhatWasPosted) {
   EXPECT_TRUE(Window->Master()->LockedObjects.empty());
   EXPECT_EQ(note(), "rush");
   EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Orders: Browse | no transaction"));
+}
+
+// The effective date field sets the orders' date; the orders and their lines
+// are listed again at it, and an edit made at the new date still commits (the
+// lock and the terminate name the same date). Return on an unchanged date
+// asks nothing.
+TEST_F(MasterDetailWindow, TheLinesFollowTheEffectiveDate) {
+  QDateTimeEdit* date = Window->DateEdit();
+  EXPECT_EQ(date->date(), rtl::ToQDateTime(46000.25).date());
+  EXPECT_EQ(Window->Detail()->GetEffDate(), 46000.25);
+  const int sent = int(NewCallLog().size());
+  date->setFocus();
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_EQ(int(NewCallLog().size()), sent);
+  EXPECT_EQ(Window->Master()->GetEffDate(), 46000.25);
+
+  date->setDate(rtl::ToQDateTime(46010.0).date());
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_EQ(Window->Master()->GetEffDate(), 46010.0);
+  EXPECT_EQ(Window->Detail()->GetEffDate(), 46010.0);
+  EXPECT_EQ(Window->Master()->Instance(3)->EffDate, 46010.0);
+  EXPECT_EQ(Window->Detail()->LastPopulatedDate, 46010.0);
+  EXPECT_EQ(Window->Master()->RecNo(), 0);
+  EXPECT_EQ(Window->DetailGrid()->RecordRows(), 26);
+  Shot("master-detail-date.png");
+
+  // Order D's first line, edited at the new date.
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  orders->setCurrentIndex(orders->model()->index(3, 0));
+  QApplication::processEvents();
+  OnLine(0);
+  ASSERT_EQ(Cell(LineName), QStringLiteral("Line 47"));
+  TQvvDBGrid* lines = Window->DetailGrid();
+  Press(lines, Qt::Key_F2);
+  Press(lines, Qt::Key_A, Qt::ControlModifier);
+  Type(lines, QStringLiteral("Line dated"));
+  Press(lines, Qt::Key_Return);
+  EXPECT_TRUE(Logged(QStringLiteral("KNX_ObjTerminate")).last().endsWith(QStringLiteral("6=46010")));
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_EQ(LineElsewhere(47)[LineName], "Line dated");
+}
+
+// Ctrl+F on the lines runs the seeded search through the server: its rows
+// join the order's lines as hits, once however often it runs.
+TEST_F(MasterDetailWindow, TheSearchRowsJoinTheLinesOnce) {
+  constexpr int CurrentLines = 66;  // 1 to 25 and 27 to 67; 26 is obsolete
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  Press(orders, Qt::Key_Down);  // Order B: no lines
+  ASSERT_EQ(Window->Detail()->RecordCount(), 0);
+  TQvvDBGrid* lines = Window->DetailGrid();
+  lines->setFocus();
+  Press(lines, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Count("KPL_ExecSearch"), 1);
+  ASSERT_EQ(Window->Detail()->RecordCount(), CurrentLines);
+  EXPECT_TRUE(Window->Detail()->Instance(0)->SearchHit);
+  EXPECT_EQ(lines->RecordRows(), CurrentLines);
+  lines->setCurrentIndex(lines->model()->index(30, 0));
+  EXPECT_EQ(Cell(LineName), QStringLiteral("Line 32"));
+  Shot("master-detail-search.png");
+
+  Press(lines, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Count("KPL_ExecSearch"), 2);
+  EXPECT_EQ(Window->Detail()->RecordCount(), CurrentLines);
+  // Order A's own lines, and the search's rows but those it lists already.
+  orders->setFocus();
+  Press(orders, Qt::Key_Up);
+  ASSERT_EQ(Window->Detail()->RecordCount(), 26);
+  EXPECT_FALSE(Window->Detail()->Instance(0)->SearchHit);
+  lines->setFocus();
+  Press(lines, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Window->Detail()->RecordCount(), 26 + CurrentLines - 25);
+  EXPECT_EQ(Window->Detail()->IndexOfInstance(27), 26);
 }
 
 }  // namespace
