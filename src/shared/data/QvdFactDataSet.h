@@ -279,6 +279,7 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
  private:
   // Raises 41486 after showing it; text empty for the message's own.
   [[noreturn]] void RefuseLink(const QString& text);
+  void InsertNewObject();
 };
 
 

@@ -85,6 +85,22 @@ void TQvdFactDataSet::AddObjectToRequest(TQvcRPC_ObjCreateMulti& request, int cl
 
 void TQvdFactDataSet::InternalInsert() {
   TraceScope trace("InternalInsert", Ctx(this));
+  try {
+    InsertNewObject();
+  } catch (...) {
+    // The insert had taken a buffer for the new record: the records in view
+    // are read again, so that the dataset stays on the record it was on.
+    DisableControls();
+    try {
+      Resync(0);
+    } catch (...) {
+    }
+    EnableControls();
+    throw;
+  }
+}
+
+void TQvdFactDataSet::InsertNewObject() {
   TDateTime date = PopulateDate();
   if (!GetMasterDataSet() && EffDateFactKey != 0 && Cache->QvConnection) date = Cache->QvConnection->GetServerTime();
   TQvdFactObjectClass* facts = GetFactClass();
@@ -156,17 +172,7 @@ void TQvdFactDataSet::InternalInsert() {
       RecordLockedObjects(&request.CreatedObjects, false, false);
     }
   }
-  if (!created) {
-    DisableControls();
-    try {
-      Resync(0);
-    } catch (...) {
-      EnableControls();
-      throw;
-    }
-    EnableControls();
-    throw EAbort();
-  }
+  if (!created) throw EAbort();
   TQvdBuffer* active = ActiveQvdBuffer();
   if (active->BookmarkFlag == bfEOF) {
     AddInstance(created->Key, created->EffDate);

@@ -183,6 +183,25 @@ TEST_F(InsertDelete, InsertsThatCannotLinkOrAreRefusedSendNothing) {
   }
 }
 
+// The server refuses the new line: its message is shown, the insert ends
+// silently and the detail stays on the line it was on.
+TEST_F(InsertDelete, ACreateRefusedByTheServerAddsNothing) {
+  ShowOrder(3);
+  Master->Edit();
+  Detail->SetRecNo(3);
+  const QList<int> before = Keys(*Detail);
+  Messages.clear();
+  FailNext("KNX_ObjCreateMulti", 1, QStringLiteral("No new lines today"));
+  EXPECT_THROW(Detail->Insert(), EAbort);
+  EXPECT_FALSE(Messages.empty());
+  EXPECT_EQ(Detail->State(), dsBrowse);
+  EXPECT_EQ(Keys(*Detail), before);
+  EXPECT_EQ(Detail->RecNo(), 3);
+  EXPECT_EQ(Detail->GetActiveRecordKey(), 30);
+  EXPECT_EQ(Detail->FieldByFact(LineName)->AsString(), QStringLiteral("Line 30"));
+  Master->Cancel();
+}
+
 // Deleting lines; the master holds its order, the transaction's object.
 class DeleteLines : public InsertDelete {
  protected:
