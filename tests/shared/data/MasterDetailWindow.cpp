@@ -269,7 +269,9 @@ bool TMasterDetailWindow::GridKey(TQvvDBGrid* grid, int key, Qt::KeyboardModifie
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (ctrl || !editing) return false;  // Ctrl+Return is the cell's "..." button
+      // With the cell's editor open, Return reaches the grid before the
+      // editor's text reaches the field: the post waits for the editor to close.
+      if (ctrl || !editing || grid->EditorMode()) return false;  // Ctrl+Return is the cell's "..." button
       Post(data);
       return true;
     case Qt::Key_Escape:
@@ -285,7 +287,13 @@ bool TMasterDetailWindow::GridKey(TQvvDBGrid* grid, int key, Qt::KeyboardModifie
       RunSearch();
       return true;
     case Qt::Key_Insert:
-      return true;  // no record is made in a fact dataset yet
+      if (modifiers != Qt::NoModifier) return true;
+      Insert(data);
+      return true;
+    case Qt::Key_Delete:
+      if (!ctrl) return false;  // Delete alone is the cell's
+      Delete(data);
+      return true;
     default: return false;
   }
 }
@@ -295,6 +303,37 @@ void TMasterDetailWindow::EditorClosed(TQvvDBGrid* grid, QAbstractItemDelegate::
   const bool editing = data->State() == dsEdit || data->State() == dsInsert;
   if (editing && hint == QAbstractItemDelegate::SubmitModelCache) Post(data);
   if (editing && hint == QAbstractItemDelegate::RevertModelCache) Cancel(data);
+  ShowState();
+}
+
+// A new record in the grid's dataset, made on the server at once: appended
+// at the end, else before the current record.
+void TMasterDetailWindow::Insert(TQvdFactDataSet* data) {
+  try {
+    if (data->State() == dsEdit || data->State() == dsInsert) data->Post();
+    data->Insert();
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
+  ShowState();
+}
+
+// The current record's object removed on the server; with commit on post the
+// removal is committed at once, else it waits for Ctrl+S.
+void TMasterDetailWindow::Delete(TQvdFactDataSet* data) {
+  if (data->RecordCount() == 0) return;
+  try {
+    if (data == FDetail.get()) {
+      if (FDetail->AutoCommit) FDetail->Options |= qvdopt::CommitAfterDelete;
+      else FDetail->Options &= ~qvdopt::CommitAfterDelete;
+    }
+    data->Delete();
+    // A committed removal leaves nothing in edit.
+    if (data == FDetail.get() && !FMaster->TransactionOpen && FMaster->State() == dsEdit)
+      KeepingLines([this] { FMaster->Cancel(); });
+  } catch (...) {
+    vcl::HandleException(std::current_exception());
+  }
   ShowState();
 }
 
@@ -309,12 +348,20 @@ void TMasterDetailWindow::Post(TQvdFactDataSet* data) {
 
 void TMasterDetailWindow::Cancel(TQvdFactDataSet* data) {
   try {
+    const bool inserting = data->State() == dsInsert;
     data->Cancel();
     if (data == FDetail.get()) {
       if (FMaster->State() == dsEdit && !FMaster->TransactionOpen) KeepingLines([this] { FMaster->Cancel(); });
       // The rollback's reply brings back the order alone: the line reads again
-      // what the server holds instead of showing what was typed.
-      FDetail->ClearFactVals(0);
+      // what the server holds instead of showing what was typed, and a line
+      // made in the transaction (which the server took back, though reading
+      // its values gave it a stamp) leaves the list as the order reads again.
+      if (inserting) {
+        FDetail->Options |= qvdopt::ClearValuesOnRefresh;
+        FDetail->Repopulate();
+      } else {
+        FDetail->ClearFactVals(0);
+      }
     }
   } catch (...) {
     vcl::HandleException(std::current_exception());

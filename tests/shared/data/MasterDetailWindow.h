@@ -8,7 +8,9 @@
 //   Esc            drops the cell's typing and cancels the record's edit
 //   Ctrl+S         commits the tree's transaction
 //   Ctrl+F         (lines) runs the lines' search; its rows join the lines
-//   Insert         nothing yet: inserting into a fact dataset is still to come
+//   Insert         a new record, made on the server at once (appended to an
+//                  empty grid, else before the current record)
+//   Ctrl+Delete    removes the current record's object on the server
 // The effective-date field sets the orders' date, which the lines follow.
 // The datasets' own Edit/Post/Cancel/Insert do the work; the window only
 // routes keys to them. The cache (its connection and result handling) is the
@@ -78,6 +80,8 @@ class TMasterDetailWindow : public TForm {
   // Puts the master's order into edit (held on the server) before a line changes.
   void HoldOrder();
   void KeepingLines(const std::function<void()>& change);
+  void Insert(TQvdFactDataSet* data);
+  void Delete(TQvdFactDataSet* data);
   void Post(TQvdFactDataSet* data);
   void Cancel(TQvdFactDataSet* data);
   void Commit();

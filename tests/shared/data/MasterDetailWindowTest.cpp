@@ -307,4 +307,70 @@ TEST_F(MasterDetailWindow, TheSearchRowsJoinTheLinesOnce) {
   EXPECT_EQ(Window->Detail()->IndexOfInstance(27), 26);
 }
 
+// Insert on the empty lines of order B makes a line on the server at once,
+// under the order, as record 0; Esc takes it back there. A second one, typed
+// and Return, is committed and the other session reads it.
+TEST_F(MasterDetailWindow, InsertOnEmptyLinesMakesALineThatReturnCommits) {
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  Press(orders, Qt::Key_Down);
+  ASSERT_EQ(Window->Master()->GetActiveRecordKey(), 2);
+  TQvvDBGrid* lines = Window->DetailGrid();
+  lines->setFocus();
+  ASSERT_EQ(lines->RecordRows(), 0);
+  Press(lines, Qt::Key_Insert);
+  const QStringList creates = Logged(QStringLiteral("KNX_ObjCreateMulti"));
+  ASSERT_EQ(creates.size(), 1);
+  EXPECT_TRUE(creates.front().contains(QStringLiteral(" 4=2491 5=2 "))) << creates.front().toStdString();
+  EXPECT_EQ(Window->Detail()->State(), dsInsert);
+  ASSERT_EQ(Window->Detail()->RecordCount(), 1);
+  EXPECT_EQ(Window->Detail()->RecNo(), 0);
+  EXPECT_EQ(lines->RecordRows(), 1);
+  EXPECT_EQ(lines->CurrentRow(), 0);
+  const int dropped = Window->Detail()->GetActiveRecordKey();
+  EXPECT_GT(dropped, 67);
+  EXPECT_TRUE(Window->StateLabel()->text().startsWith(QStringLiteral("Lines: Insert | transaction open")))
+      << Window->StateLabel()->text().toStdString();
+  Press(lines, Qt::Key_Escape);
+  EXPECT_EQ(Window->Detail()->State(), dsBrowse);
+  EXPECT_EQ(Window->Detail()->RecordCount(), 0);
+  EXPECT_FALSE(Window->Master()->TransactionOpen);
+  EXPECT_FALSE(LineElsewhere(dropped)[0].empty()) << "taken back";
+
+  Press(lines, Qt::Key_Insert);
+  ASSERT_EQ(Window->Detail()->RecordCount(), 1);
+  const int key = Window->Detail()->GetActiveRecordKey();
+  Press(lines, Qt::Key_F2);
+  ASSERT_TRUE(lines->EditorMode()) << "the new line's name takes no typing";
+  Type(lines, QStringLiteral("Line new"));
+  Shot("master-detail-insert.png");
+  Press(lines, Qt::Key_Return);  // reaches the grid before the typing reaches the field
+  EXPECT_EQ(Window->Detail()->State(), dsBrowse);
+  EXPECT_FALSE(Window->Master()->TransactionOpen);
+  EXPECT_EQ(LineElsewhere(key)[LineName], "Line new");
+  EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "reader", Line, key, {LineOrder})[LineOrder], "2");
+}
+
+// Ctrl+Delete removes the current line on the server and, with commit on
+// post, commits: the line is gone here and for the other session.
+TEST_F(MasterDetailWindow, CtrlDeleteRemovesTheLine) {
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  orders->setCurrentIndex(orders->model()->index(2, 0));  // Order C: lines 27 to 46
+  QApplication::processEvents();
+  OnLine(19);
+  ASSERT_EQ(Window->Detail()->GetActiveRecordKey(), 46);
+  TQvvDBGrid* lines = Window->DetailGrid();
+  Press(lines, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Count("KNX_ObjRemove"), 1);
+  EXPECT_EQ(Window->Detail()->RecordCount(), 19);
+  EXPECT_EQ(Window->Detail()->IndexOfInstance(46), -1);
+  EXPECT_EQ(Window->Detail()->State(), dsBrowse);
+  EXPECT_FALSE(Window->Master()->TransactionOpen);
+  EXPECT_EQ(Window->Master()->State(), dsBrowse);
+  EXPECT_FALSE(LineElsewhere(46)[0].empty()) << "removed and committed";
+  EXPECT_EQ(LineElsewhere(45)[LineName], "Line 45");
+  EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Lines: Browse | no transaction"));
+}
+
 }  // namespace
