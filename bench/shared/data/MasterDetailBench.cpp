@@ -56,8 +56,7 @@ struct Fixture : BenchServer {
     static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))
         ->ReLoadKeys({OrderName, OrderLines, OrderNote, LineName, LineOrder, LineProduct, LineQuantity, ProductName});
     Window = std::make_unique<TMasterDetailWindow>(Cache.get());
-    Window->resize(1280, 800);
-    Window->show();
+    Window->resize(1280, 800);  // not shown: a shown window outliving the benchmarks breaks the application's exit
     QList<int> orders;
     for (int o = 0; o < Orders; ++o) orders.push_back(FirstOrder + o);
     Window->Open(orders);
@@ -100,11 +99,22 @@ Fixture& Shared() {
 // One iteration: the master from its first order to its last, one move at a
 // time, the lines read at each. Cold (1): the orders' and lines' values are
 // forgotten before each iteration (untimed), so every move asks the server;
-// warm (0): the cache has them from the runs before.
+// warm (0): one untimed scroll first fills the cache.
 void BM_ScrollTheMasterThrough100Orders(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
   TQvdFactDataSet* master = Shared().Window->Master();
   const bool cold = state.range(0) == 1;
+  auto scroll = [&] {
+    master->First();
+    Shared().ReadLines();
+    for (int o = 1; o < Orders; ++o) {
+      master->Next();
+      if (Shared().Window->Detail()->RecordCount() != LinesEach) return false;
+      Shared().ReadLines();
+    }
+    return true;
+  };
+  if (!cold && !scroll()) return state.SkipWithError("the lines did not follow");  // the cache warmed, untimed
   const int before = Shared().Calls();
   int moves = 0;
   for (auto _ : state) {
@@ -113,13 +123,8 @@ void BM_ScrollTheMasterThrough100Orders(benchmark::State& state) {
       Shared().Forget();
       state.ResumeTiming();
     }
-    master->First();
-    Shared().ReadLines();
-    for (int o = 1; o < Orders; ++o, ++moves) {
-      master->Next();
-      if (Shared().Window->Detail()->RecordCount() != LinesEach) return state.SkipWithError("the lines did not follow");
-      Shared().ReadLines();
-    }
+    if (!scroll()) return state.SkipWithError("the lines did not follow");
+    moves += Orders - 1;
   }
   state.counters["calls_per_move"] = moves ? double(Shared().Calls() - before) / moves : 0;
   state.counters["moves"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
