@@ -122,6 +122,27 @@ TEST_F(InsertDelete, AppendingToAnEmptyDetailMakesTheLineOfTheOrderAndAnotherSes
   EXPECT_EQ(read[LineOrder], "2");
 }
 
+// With an existing product to link, only the line is made, naming its order
+// and the product; Cancel leaves the product as it was.
+TEST_F(InsertDelete, ALineLinkedToAnExistingProduct) {
+  ShowOrder(2);
+  Master->Edit();
+  Detail->NewRecordDetails.OtherObjKey = 1;
+  Detail->Append();
+  const QStringList creates = Logged(QStringLiteral("KNX_ObjCreateMulti"));
+  ASSERT_EQ(creates.size(), 1);
+  EXPECT_TRUE(creates.front().contains(QStringLiteral(" 2=[2492] 3=1 ")) &&
+              creates.front().contains(QStringLiteral(" 9=[39112,39113] 10=[2,1] ")))
+      << creates.front().toStdString();
+  const int key = Detail->GetActiveRecordKey();
+  EXPECT_EQ(Detail->RelatedObjKey(Product, nullptr), 1);
+  Detail->Cancel();
+  EXPECT_EQ(Detail->RecordCount(), 0);
+  EXPECT_FALSE(Read(Line, key, {LineName})[0].empty());
+  EXPECT_EQ(Read(Product, 1, {ProductName})[ProductName], "Bolt");
+  Master->Cancel();
+}
+
 // Inserting before a record puts the new line there; Cancel takes it back
 // on the server and drops its record.
 TEST_F(InsertDelete, InsertBeforeRecordThreeAndCancel) {
