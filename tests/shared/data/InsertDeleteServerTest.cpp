@@ -283,6 +283,33 @@ TEST_F(DeleteLines, ADeleteRefusedByTheServerChangesNothing) {
   EXPECT_EQ(Read(Line, 28, {LineName})[LineName], "Line 28");
 }
 
+// The server refuses the removal (the line's stamp is not the one it
+// knows): the detail is cancelled, the transaction flag cleared and the
+// server's text raised; the line stays.
+TEST_F(DeleteLines, ARemovalRefusedByTheServerKeepsTheLine) {
+  ShowOrder(3);
+  Master->Edit();
+  Detail->SetRecNo(2);
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 29);
+  Detail->Edit();  // the lock reads the line's stamp
+  Cache->GetFactObjClass(Line)->FactObj(29, false)->LastStamp = 99999.0;
+  int msgNo = 0;
+  QString text;
+  try {
+    Detail->Delete();
+  } catch (const EQvgException& e) {
+    msgNo = e.MsgNo;
+    text = e.Message();
+  }
+  EXPECT_EQ(msgNo, -512);
+  EXPECT_FALSE(text.isEmpty());
+  EXPECT_EQ(Count("KNX_ObjRemove"), 1);
+  EXPECT_EQ(Detail->State(), dsBrowse);
+  EXPECT_TRUE(Keys(*Detail).contains(29));
+  EXPECT_FALSE(Detail->GetRootDataSet()->TransactionOpen);
+  EXPECT_EQ(Read(Line, 29, {LineName})[LineName], "Line 29");
+}
+
 // A list showing an ended line twice: the delete removes the active record,
 // and the line, obsolete now, loses its other record too.
 TEST_F(DeleteLines, AnObsoleteRemovedLineLosesItsOtherRecords) {
