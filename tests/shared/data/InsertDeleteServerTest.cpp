@@ -122,6 +122,32 @@ TEST_F(InsertDelete, AppendingToAnEmptyDetailMakesTheLineOfTheOrderAndAnotherSes
   EXPECT_EQ(read[LineOrder], "2");
 }
 
+// A list of its own (no master): the new line is the transaction's object.
+TEST_F(InsertDelete, AListOfItsOwnPostsOrCancelsItsNewLine) {
+  for (bool post : {true, false}) {
+    SCOPED_TRACE(post);
+    auto list = MakeDataSet("AllLines", Line, {LineName});
+    list->AddInstance(27, 46000.0);
+    list->First();
+    list->Append();
+    const QStringList creates = Logged(QStringLiteral("KNX_ObjCreateMulti"));
+    ASSERT_FALSE(creates.isEmpty());
+    EXPECT_TRUE(creates.back().contains(QStringLiteral(" 2=[2492] 3=1 4=0 5=0 "))) << creates.back().toStdString();
+    const int key = list->GetActiveRecordKey();
+    EXPECT_EQ(list->RecNo(), 1);
+    list->FieldByFact(LineName)->SetAsString(QStringLiteral("Line alone"));
+    if (post) list->Post();
+    else list->Cancel();
+    const QStringList terminates = Logged(QStringLiteral("KNX_ObjTerminate"));
+    ASSERT_FALSE(terminates.isEmpty());
+    EXPECT_TRUE(terminates.back().contains(QStringLiteral(" 3=%1 4=%2 ").arg(Line).arg(key)))
+        << terminates.back().toStdString();
+    EXPECT_EQ(list->RecordCount(), post ? 2 : 1);
+    auto read = Read(Line, key, {LineName});
+    EXPECT_EQ(read[LineName], post ? "Line alone" : "") << read[0];
+  }
+}
+
 // With an existing product to link, only the line is made, naming its order
 // and the product; Cancel leaves the product as it was.
 TEST_F(InsertDelete, ALineLinkedToAnExistingProduct) {
