@@ -190,6 +190,8 @@ TEST_F(InsertDelete, InsertBeforeRecordThreeAndCancel) {
   EXPECT_TRUE(terminates.front().contains(QStringLiteral(" 2=0 "))) << terminates.front().toStdString();
   EXPECT_EQ(Detail->State(), dsBrowse);
   EXPECT_EQ(Keys(*Detail), before);
+  EXPECT_EQ(Detail->GetActiveRecordKey(), 30) << "back on the line it was on";
+  EXPECT_EQ(Detail->FieldByFact(LineName)->AsString(), QStringLiteral("Line 30"));
   EXPECT_FALSE(Read(Line, key, {LineName})[0].empty()) << "the new line is gone on the server";
   EXPECT_FALSE(Detail->GetRootDataSet()->TransactionOpen);
 }
