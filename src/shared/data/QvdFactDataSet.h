@@ -311,6 +311,5 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void InsertNewObject();
 };
 
-
 // How many open datasets ask a fact's definition to record its first change.
 int QvdFirstChangeWatchers(int factKey);

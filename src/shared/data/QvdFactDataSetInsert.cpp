@@ -2,6 +2,8 @@
 // object on the server at once, inside the tree's transaction and linked to
 // the master's object through the class's parent or child reference; a
 // delete removes the object on the server.
+#include <algorithm>
+
 #include "platform/rtl/Exception.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcObjectDataRPCs.h"
@@ -194,7 +196,15 @@ void TQvdFactDataSet::InsertNewObject() {
 void TQvdFactDataSet::DoBeforeCancel() {
   // The platform cancels an insert without InternalCancel; the new object
   // lives on the server already and goes with the transaction.
-  if (State() == dsInsert) InternalCancel();
+  if (State() == dsInsert) {
+    InternalCancel();
+    // Back to the record that was current when the insert began.
+    TQvdBuffer* active = ActiveQvdBuffer();
+    if (active && RecordCountOpen() > 0) {
+      active->RecordIndex = std::min(InsertPosition, RecordCountOpen() - 1);
+      InternalGotoPosition(active->RecordIndex);
+    }
+  }
   TQvdBaseDataSet::DoBeforeCancel();
 }
 

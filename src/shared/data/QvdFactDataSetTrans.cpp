@@ -273,14 +273,21 @@ void TQvdFactDataSet::InternalPost() {
 void TQvdFactDataSet::InternalCancel() {
   TQvdFactDataSet* root = GetRootDataSet();
   const bool inTransaction = root->TransactionOpen;
+  // The server reports the objects it creates locked with stamp 0.
+  QSet<QPair<int, int>> created;
+  for (const TQvgLockedObjectDetails& d : root->LockedObjects)
+    if (d.Stamp == 0) created.insert({d.ClassKey, d.ObjectKey});
   if (AutoCommit && !DeleteCancelling) {
     EndTransaction(false, -1, -1, root->PopulateDate());
     root->ReleaseLockedObjects();
   }
   // Objects made in the transaction are gone with it: read, yet never stamped.
   // An object not read yet has no stamp either and keeps its record.
-  auto madeHere = [inTransaction](TQvdBaseObj* obj) {
-    if (!inTransaction || !obj || obj->LastStamp != 0) return false;
+  auto madeHere = [inTransaction, &created](TQvdBaseObj* obj) {
+    if (!inTransaction || !obj) return false;
+    // A read of it meanwhile may have given it a stamp.
+    if (obj->Owner && created.contains({obj->Owner->ClassKey, obj->Key})) return true;
+    if (obj->LastStamp != 0) return false;
     auto* facts = dynamic_cast<TQvdFactObj*>(obj);
     if (!facts) return true;
     const auto& values = facts->Values();

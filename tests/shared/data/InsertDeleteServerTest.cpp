@@ -122,6 +122,53 @@ TEST_F(InsertDelete, AppendingToAnEmptyDetailMakesTheLineOfTheOrderAndAnotherSes
   EXPECT_EQ(read[LineOrder], "2");
 }
 
+// A list of its own (no master): the new line is the transaction's object.
+TEST_F(InsertDelete, AListOfItsOwnPostsOrCancelsItsNewLine) {
+  for (bool post : {true, false}) {
+    SCOPED_TRACE(post);
+    auto list = MakeDataSet("AllLines", Line, {LineName});
+    list->AddInstance(27, 46000.0);
+    list->First();
+    list->Append();
+    const QStringList creates = Logged(QStringLiteral("KNX_ObjCreateMulti"));
+    ASSERT_FALSE(creates.isEmpty());
+    EXPECT_TRUE(creates.back().contains(QStringLiteral(" 2=[2492] 3=1 4=0 5=0 "))) << creates.back().toStdString();
+    const int key = list->GetActiveRecordKey();
+    EXPECT_EQ(list->RecNo(), 1);
+    list->FieldByFact(LineName)->SetAsString(QStringLiteral("Line alone"));
+    if (post) list->Post();
+    else list->Cancel();
+    const QStringList terminates = Logged(QStringLiteral("KNX_ObjTerminate"));
+    ASSERT_FALSE(terminates.isEmpty());
+    EXPECT_TRUE(terminates.back().contains(QStringLiteral(" 3=%1 4=%2 ").arg(Line).arg(key)))
+        << terminates.back().toStdString();
+    EXPECT_EQ(list->RecordCount(), post ? 2 : 1);
+    auto read = Read(Line, key, {LineName});
+    EXPECT_EQ(read[LineName], post ? "Line alone" : "") << read[0];
+  }
+}
+
+// With an existing product to link, only the line is made, naming its order
+// and the product; Cancel leaves the product as it was.
+TEST_F(InsertDelete, ALineLinkedToAnExistingProduct) {
+  ShowOrder(2);
+  Master->Edit();
+  Detail->NewRecordDetails.OtherObjKey = 1;
+  Detail->Append();
+  const QStringList creates = Logged(QStringLiteral("KNX_ObjCreateMulti"));
+  ASSERT_EQ(creates.size(), 1);
+  EXPECT_TRUE(creates.front().contains(QStringLiteral(" 2=[2492] 3=1 ")) &&
+              creates.front().contains(QStringLiteral(" 9=[39112,39113] 10=[2,1] ")))
+      << creates.front().toStdString();
+  const int key = Detail->GetActiveRecordKey();
+  EXPECT_EQ(Detail->RelatedObjKey(Product, nullptr), 1);
+  Detail->Cancel();
+  EXPECT_EQ(Detail->RecordCount(), 0);
+  EXPECT_FALSE(Read(Line, key, {LineName})[0].empty());
+  EXPECT_EQ(Read(Product, 1, {ProductName})[ProductName], "Bolt");
+  Master->Cancel();
+}
+
 // Inserting before a record puts the new line there; Cancel takes it back
 // on the server and drops its record.
 TEST_F(InsertDelete, InsertBeforeRecordThreeAndCancel) {
@@ -143,6 +190,8 @@ TEST_F(InsertDelete, InsertBeforeRecordThreeAndCancel) {
   EXPECT_TRUE(terminates.front().contains(QStringLiteral(" 2=0 "))) << terminates.front().toStdString();
   EXPECT_EQ(Detail->State(), dsBrowse);
   EXPECT_EQ(Keys(*Detail), before);
+  EXPECT_EQ(Detail->GetActiveRecordKey(), 30) << "back on the line it was on";
+  EXPECT_EQ(Detail->FieldByFact(LineName)->AsString(), QStringLiteral("Line 30"));
   EXPECT_FALSE(Read(Line, key, {LineName})[0].empty()) << "the new line is gone on the server";
   EXPECT_FALSE(Detail->GetRootDataSet()->TransactionOpen);
 }
@@ -260,6 +309,33 @@ TEST_F(DeleteLines, ADeleteRefusedByTheServerChangesNothing) {
   other.Tx(3);
   other.Logout();
   EXPECT_EQ(Read(Line, 28, {LineName})[LineName], "Line 28");
+}
+
+// The server refuses the removal (the line's stamp is not the one it
+// knows): the detail is cancelled, the transaction flag cleared and the
+// server's text raised; the line stays.
+TEST_F(DeleteLines, ARemovalRefusedByTheServerKeepsTheLine) {
+  ShowOrder(3);
+  Master->Edit();
+  Detail->SetRecNo(2);
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 29);
+  Detail->Edit();  // the lock reads the line's stamp
+  Cache->GetFactObjClass(Line)->FactObj(29, false)->LastStamp = 99999.0;
+  int msgNo = 0;
+  QString text;
+  try {
+    Detail->Delete();
+  } catch (const EQvgException& e) {
+    msgNo = e.MsgNo;
+    text = e.Message();
+  }
+  EXPECT_EQ(msgNo, -512);
+  EXPECT_FALSE(text.isEmpty());
+  EXPECT_EQ(Count("KNX_ObjRemove"), 1);
+  EXPECT_EQ(Detail->State(), dsBrowse);
+  EXPECT_TRUE(Keys(*Detail).contains(29));
+  EXPECT_FALSE(Detail->GetRootDataSet()->TransactionOpen);
+  EXPECT_EQ(Read(Line, 29, {LineName})[LineName], "Line 29");
 }
 
 // A list showing an ended line twice: the delete removes the active record,
