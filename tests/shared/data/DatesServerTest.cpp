@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
+// The program's environment (application, message handler) comes with TransactionsServerTest.cpp.
 
 namespace {
 
