@@ -48,8 +48,8 @@ class Dates : public CommServerTest {
     };
     for (auto [key, name] : {std::pair{Order, "TxnOrder"}, {Line, "TxnOrderLine"}, {Term, "TxnOrderTerm"},
                              {Product, "TxnProduct"}, {Currency, "Currency"}})
-      AddClass(*Cache, key, true, QString::fromLatin1(name));
-    TQvdFactObjectClass* terms = Cache->GetFactObjClass(Term);
+      AddClass(*Cache, key, key != Term, QString::fromLatin1(name));
+    TQvdFactObjectClass* terms = Cache->GetFactObjClass(Term);  // versions by date
     terms->DateRanged = true;
     terms->StartDateFactKey = TermStart;
     static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))
@@ -254,12 +254,20 @@ TEST_F(Dates, ADatedSearchRowTakesItsDateFact) {
   ASSERT_TRUE(terms->GetSearchResults(handle, {TermName}, true, false));
   const QStringList sent = Logged(QStringLiteral("KNX_ObjGetData2")).mid(before.size());
   ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].contains(QStringLiteral(" 12=[39123] "))) << sent[0].toStdString();  // the date fact only
   ASSERT_EQ(terms->RecordCount(), 2);
   EXPECT_EQ(terms->Instance(0)->InstanceKey, 1);
   EXPECT_EQ(terms->Instance(0)->EffDate, 46000.0);  // "Net 30" starts then
   EXPECT_EQ(terms->Instance(1)->InstanceKey, 2);
   EXPECT_EQ(terms->Instance(1)->EffDate, 46010.5);  // "Net 60" has no start
   EXPECT_TRUE(terms->Instance(0)->SearchHit && terms->Instance(1)->SearchHit);
+  // Moving through the view, the dataset's date is the active row's.
+  std::vector<TDateTime> active;
+  terms->OnActiveDateChange = [&](TQvdFactDataSet*, TDateTime date) { active.push_back(date); };
+  terms->First();
+  terms->Next();
+  EXPECT_EQ(active, (std::vector<TDateTime>{46000.0, 46010.5}));
+  EXPECT_EQ(terms->EffDate, 46010.5);
 }
 
 // ---- change notifications -----------------------------------------------------------------------
