@@ -4,8 +4,10 @@
 // reference (association kind 3). Order 1 has 25 current lines (keys 1 to
 // 25) and an obsolete one (26); order 2 has none; orders 3 and 4 have 20
 // (27 to 46) and 21 (47 to 67). Terms (2493) are date-ranged details of an
-// order. "TxnOrderLines" searches the lines, "TxnOrderTermsAll" the terms,
-// among them term 2 without a start date.
+// order. A second term (2) starts later than the first; a third (3), with no
+// order, has no start date. "TxnOrderLines" searches the lines,
+// "TxnOrderTermsAll" the terms. A line's end date (TxnLineEnded) stands for
+// its class's obsolete fact in the tests of deleting.
 #include <cstdio>
 #include <string>
 
@@ -29,7 +31,7 @@ constexpr int32_t UsageDetail = 2, UsageDateRanged = 0x0800;
 constexpr int32_t FactForeignFact = 20012, ClassStartDateFact = 10031;
 constexpr int32_t Order = 2491, Line = 2492, Term = 2493, Product = 2494;
 constexpr int32_t OrderName = 39101, OrderLines = 39102, OrderNote = 39103, OrderTerms = 39104;
-constexpr int32_t LineName = 39111, LineOrder = 39112, LineProduct = 39113, LineQuantity = 39114;
+constexpr int32_t LineName = 39111, LineOrder = 39112, LineProduct = 39113, LineQuantity = 39114, LineEnded = 39115;
 constexpr int32_t TermName = 39121, TermOrder = 39122, TermStart = 39123;
 constexpr int32_t ProductName = 39131;
 constexpr int32_t LinesSearch = 51090, TermsSearch = 51091;
@@ -62,6 +64,7 @@ void Seed(Store& db, const InitSettings&) {
       {TermOrder, Term, "TxnTermOrder", TypeReference, Order, 0, AssocParent, OrderName},
       {TermStart, Term, "TxnTermStart", TypeDateTime},
       {ProductName, Product, "TxnProductName", TypeText},
+      {LineEnded, Line, "TxnLineEnded", TypeDateTime},
   };
   for (const auto& f : facts) {
     auto v = seed::FactValues(f.Name, f.Type, f.ClassKey);
@@ -92,6 +95,7 @@ void Seed(Store& db, const InitSettings&) {
   // Made obsolete long ago, so that it is obsolete whatever clock a client keeps.
   Put(store, LongAgo, Line, 26, {{LineName, Txt("Line old")}, {LineOrder, Num(1)}, {LineQuantity, Num(0)}}, true);
   Put(store, stamp, Term, 1, {{TermName, Txt("Net 30")}, {TermOrder, Num(1)}, {TermStart, 46000.0}});
+  Put(store, stamp, Term, 2, {{TermName, Txt("Net 60")}, {TermOrder, Num(1)}, {TermStart, 46700.0}});
 
   if (!store.Exists(search::ClassKey, LinesSearch)) {
     ObjectChange c{search::ClassKey, LinesSearch, {}, {}, false};
@@ -109,7 +113,7 @@ void Seed(Store& db, const InitSettings&) {
     c.Children[search::BinRefSet];
     store.Save(c, stamp);
   }
-  Put(store, stamp, Term, 2, {{TermName, Txt("Net 60")}});
+  Put(store, stamp, Term, 3, {{TermName, Txt("Net 90")}});
   if (!store.Exists(search::ClassKey, TermsSearch)) {
     ObjectChange c{search::ClassKey, TermsSearch, {}, {}, false};
     c.Values = {{70001, std::string("TxnOrderTermsAll")},

@@ -23,6 +23,8 @@ class TQvdFactVal;
 class TQvdPopulateDetails;
 class TQvgObjectDetails;
 class TQvcRPC_ObjUpdateMulti;
+class TQvcRPC_ObjCreateMulti;
+class TQvcRPC_ObjectReturningProc;
 
 // Marks a fact the dataset retrieves.
 class TQvdRetrFactDetails {};
@@ -42,6 +44,31 @@ constexpr unsigned CommitAfterDelete = 1u << 0, NoEditOnNotify = 1u << 2, Master
 // EditOptions member: objects stamped by the server may be edited.
 constexpr unsigned EditStamped = 1u << 2;
 }  // namespace qvdopt
+
+// What a new object starts with; the values are the owner's.
+class TQvdNewRecordDetails {
+ public:
+  TQvdFactVal* OwnerValue = nullptr;
+  TQvdFactVal* OtherOwnerValue = nullptr;
+  // An existing object of the other reference class to link instead of making one.
+  int OtherObjKey = 0;
+  std::vector<TQvdFactVal*> Values;
+  std::vector<TQvdFactVal*> OtherValues;
+};
+
+// The class whose object a delete removes; -1 (set at every open) is the dataset's own.
+class TQvdDeleteRecordDetails {
+ public:
+  int ClassKey = -1;
+};
+
+// A locked date-ranged object whose dates do not cover a commit date.
+class TQvdDateRangedDisplayObj {
+ public:
+  QString ClassDisplayName;
+  QString ObjName;
+  TDateTime StartDate = 0;
+};
 
 class TQvdFactDataSet : public TQvdBaseDataSet {
   RTL_CLASS(TQvdFactDataSet)
@@ -245,6 +272,42 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void ApplyEffDate(TDateTime date);
   // The position of a record whose object leads to objKey through a reference of the class; -1 when none.
   int RecordRelatedTo(int classKey, int objKey);
+  // ---- locked objects reported by retrievals, commit dates (QvdFactDataSetTrans.cpp) ----
+ public:
+  // Any object-returning request: the create request reports its new objects so.
+  void ApplyUpdateModes(TQvcRPC_ObjectReturningProc& request);
+  void RecordLockedObjects(const std::vector<std::unique_ptr<TQvgObjectDetails>>* details, bool fromRetrieval,
+                           bool openTransaction);
+  bool IsWithinDates(int classKey, int objKey, TDateTime date, TDateTime effDate);
+  void CheckActiveDate(TDateTime& date);
+  void CollectDateRangedObjects(std::vector<TQvdDateRangedDisplayObj>* list, TDateTime date);
+
+  // Told of the locked objects whose dates do not cover the commit date; may change the date.
+  std::function<void(TQvdFactDataSet* sender, const std::vector<TQvdDateRangedDisplayObj>& objects, TDateTime& date)>
+      OnDateRangedObjects;
+
+  // ---- inserting and deleting (QvdFactDataSetInsert.cpp) ----
+ public:
+  void AddObjectToRequest(TQvcRPC_ObjCreateMulti& request, int classKey, int ownerValue, int parentKey,
+                          const std::vector<TQvdFactVal*>& values, int childKey);
+
+  // Set by the dataset's owner before an insert or a delete.
+  TQvdNewRecordDetails NewRecordDetails;
+  TQvdDeleteRecordDetails DeleteRecordDetails;
+  int InsertPosition = 0;
+  bool RefuseInsert = false;
+
+ protected:
+  void DoBeforeInsert() override;
+  void InternalInsert() override;
+  void InternalDelete() override;
+  void DoBeforeCancel() override;
+  void DoBeforeOpen() override;
+
+ private:
+  // Raises 41486 after showing it; text empty for the message's own.
+  [[noreturn]] void RefuseLink(const QString& text);
+  void InsertNewObject();
 };
 
 // How many open datasets ask a fact's definition to record its first change.

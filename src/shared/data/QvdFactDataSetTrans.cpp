@@ -13,6 +13,7 @@
 #include "src/shared/data/QvdObjectClass.h"
 #include "src/shared/data/QvdObjects.h"
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTrace.h"
 
@@ -87,6 +88,10 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
 }
 
 void TQvdFactDataSet::ApplyUpdateModes(TQvcRPC_ObjUpdateMulti& request) {
+  ApplyUpdateModes(static_cast<TQvcRPC_ObjectReturningProc&>(request));
+}
+
+void TQvdFactDataSet::ApplyUpdateModes(TQvcRPC_ObjectReturningProc& request) {
   const QVariantList classes = List(request.ObjClassKeys), keys = List(request.ObjKeys),
                      modes = List(request.ObjInUpdateMode), stamps = List(request.ObjTimeStamps);
   for (int i = 0; i < request.ObjCount && i < classes.size() && i < keys.size(); ++i) {
@@ -204,10 +209,17 @@ void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDat
       date = instance->EffDate;
     }
   }
-  const TDateTime oldDate = commit ? date : 0;
+  TDateTime oldDate = 0;
+  std::vector<TQvdDateRangedDisplayObj> outOfRange;
+  if (commit) {
+    oldDate = date;
+    CheckActiveDate(date);
+    CollectDateRangedObjects(&outOfRange, date);
+  }
   Terminate(objKey, classKey, date, commit);
   ParentClassKey = 0;
   ParentObjKey = 0;
+  if (OnDateRangedObjects && !outOfRange.empty()) OnDateRangedObjects(this, outOfRange, date);
   if (oldDate != date) NotifyCommitDate(date);
   TransactionOpen = false;
 }
@@ -261,14 +273,21 @@ void TQvdFactDataSet::InternalPost() {
 void TQvdFactDataSet::InternalCancel() {
   TQvdFactDataSet* root = GetRootDataSet();
   const bool inTransaction = root->TransactionOpen;
+  // The server reports the objects it creates locked with stamp 0.
+  QSet<QPair<int, int>> created;
+  for (const TQvgLockedObjectDetails& d : root->LockedObjects)
+    if (d.Stamp == 0) created.insert({d.ClassKey, d.ObjectKey});
   if (AutoCommit && !DeleteCancelling) {
     EndTransaction(false, -1, -1, root->PopulateDate());
     root->ReleaseLockedObjects();
   }
   // Objects made in the transaction are gone with it: read, yet never stamped.
   // An object not read yet has no stamp either and keeps its record.
-  auto madeHere = [inTransaction](TQvdBaseObj* obj) {
-    if (!inTransaction || !obj || obj->LastStamp != 0) return false;
+  auto madeHere = [inTransaction, &created](TQvdBaseObj* obj) {
+    if (!inTransaction || !obj) return false;
+    // A read of it meanwhile may have given it a stamp.
+    if (obj->Owner && created.contains({obj->Owner->ClassKey, obj->Key})) return true;
+    if (obj->LastStamp != 0) return false;
     auto* facts = dynamic_cast<TQvdFactObj*>(obj);
     if (!facts) return true;
     const auto& values = facts->Values();
@@ -287,4 +306,75 @@ void TQvdFactDataSet::InternalCancel() {
 void TQvdFactDataSet::DoBeforeClose() {
   EndTransaction(false, -1, -1, GetRootDataSet()->PopulateDate());
   TQvdBaseDataSet::DoBeforeClose();
+}
+
+// ---- locked objects reported by retrievals ----
+
+void TQvdFactDataSet::RecordLockedObjects(const std::vector<std::unique_ptr<TQvgObjectDetails>>* details,
+                                          bool fromRetrieval, bool openTransaction) {
+  if (!details || details->empty() || IgnoreLockResults || !Cache) return;
+  const int rootClass = GetRootClassKey(), rootKey = GetRootObjKey(), viewId = GetRootViewId();
+  int recorded = static_cast<int>(details->size());
+  for (const auto& d : *details) {
+    if (!d) continue;
+    TQvdObjectClass* container = Cache->GetObjClass(d->ClassKey);
+    TQvdBaseObj* obj = container ? container->GetObjAt(d->ObjectKey, true, d->EffectiveDate, false) : nullptr;
+    if (!obj) continue;
+    TQvdUpdateInfo u = obj->GetUpdateInfo();
+    if (u.UpdateViewId == 0 && (fromRetrieval || obj->InUpdateMode()) &&
+        (u.TransactionId2 == 0 || u.TransactionId2 == rootKey) && (u.TransactionId1 == 0 || u.TransactionId1 == rootClass))
+      PutInUpdateMode(obj);
+    u = obj->GetUpdateInfo();
+    if (u.UpdateViewId == 0 && u.TransactionId2 == 0 && u.TransactionId1 == 0 && obj->Key == rootKey &&
+        obj->Owner && obj->Owner->ClassKey == rootClass)
+      PutInUpdateMode(obj);
+    u = obj->GetUpdateInfo();
+    if (u.TransactionId1 == rootClass && (u.TransactionId2 == 0 || u.TransactionId2 == rootKey) &&
+        u.UpdateViewId == viewId) {
+      obj->SetUpdateTransaction(rootClass, rootKey);
+      AddLockedObject(d->ClassKey, d->ObjectKey, viewId, d->EffectiveDate, d->Stamp);
+    } else {
+      --recorded;
+    }
+  }
+  if (!openTransaction || recorded <= 0) return;
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (root->State() == dsBrowse) root->SetState(dsEdit);
+  if (!root->TransactionOpen) {
+    if (Cache->QvConnection)
+      Cache->QvConnection->AddTransactionDetails(root->GetRootClassKey(), root->GetRootObjKey(), root->PopulateDate());
+    root->TransactionOpen = true;
+  }
+}
+
+// ---- commit dates of date-ranged objects ----
+
+bool TQvdFactDataSet::IsWithinDates(int classKey, int objKey, TDateTime date, TDateTime effDate) {
+  if (classKey == 0 || objKey == 0 || !Cache) return false;
+  TQvdObjectClass* container = Cache->GetObjClass(classKey);
+  if (!container || !container->DateRanged) return true;
+  auto* obj = dynamic_cast<TQvdFactObj*>(container->GetObjAt(objKey, true, effDate, false));
+  if (!obj) return false;
+  const TDateTime day = RoundToSecond(date), start = obj->GetStartDate(), end = obj->GetEndDate();
+  // An object without an end date runs on.
+  return day >= start && (end <= 0 || day <= end);
+}
+
+void TQvdFactDataSet::CheckActiveDate(TDateTime& date) {
+  if (GetMasterDataSet()) return;
+  const int key = GetActiveRecordKey();
+  if (IsWithinDates(ClassKey, key, date, PopulateDate())) return;
+  if (auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this))) date = obj->GetStartDate();
+}
+
+void TQvdFactDataSet::CollectDateRangedObjects(std::vector<TQvdDateRangedDisplayObj>* list, TDateTime date) {
+  if (GetMasterDataSet() || !list || !Cache) return;
+  for (auto it = LockedObjects.rbegin(); it != LockedObjects.rend(); ++it) {
+    if (IsWithinDates(it->ClassKey, it->ObjectKey, date, it->EffectiveDate)) continue;
+    TQvdFactObjectClass* container = Cache->GetFactObjClass(it->ClassKey);
+    auto* obj = container ? dynamic_cast<TQvdFactObj*>(container->GetObjAt(it->ObjectKey, true, it->EffectiveDate, false))
+                          : nullptr;
+    if (!obj) continue;
+    list->push_back({container->DisplayName, obj->GetDisplayName(), obj->GetStartDate()});
+  }
 }

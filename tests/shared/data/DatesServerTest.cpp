@@ -255,18 +255,21 @@ TEST_F(Dates, ADatedSearchRowTakesItsDateFact) {
   const QStringList sent = Logged(QStringLiteral("KNX_ObjGetData2")).mid(before.size());
   ASSERT_EQ(sent.size(), 1);
   EXPECT_TRUE(sent[0].contains(QStringLiteral(" 12=[39123] "))) << sent[0].toStdString();  // the date fact only
-  ASSERT_EQ(terms->RecordCount(), 2);
+  ASSERT_EQ(terms->RecordCount(), 3);
   EXPECT_EQ(terms->Instance(0)->InstanceKey, 1);
   EXPECT_EQ(terms->Instance(0)->EffDate, 46000.0);  // "Net 30" starts then
   EXPECT_EQ(terms->Instance(1)->InstanceKey, 2);
-  EXPECT_EQ(terms->Instance(1)->EffDate, 46010.5);  // "Net 60" has no start
-  EXPECT_TRUE(terms->Instance(0)->SearchHit && terms->Instance(1)->SearchHit);
+  EXPECT_EQ(terms->Instance(1)->EffDate, 46700.0);  // "Net 60" starts later
+  EXPECT_EQ(terms->Instance(2)->InstanceKey, 3);
+  EXPECT_EQ(terms->Instance(2)->EffDate, 46010.5);  // "Net 90" has no start
+  EXPECT_TRUE(terms->Instance(0)->SearchHit && terms->Instance(2)->SearchHit);
   // Moving through the view, the dataset's date is the active row's.
   std::vector<TDateTime> active;
   terms->OnActiveDateChange = [&](TQvdFactDataSet*, TDateTime date) { active.push_back(date); };
   terms->First();
   terms->Next();
-  EXPECT_EQ(active, (std::vector<TDateTime>{46000.0, 46010.5}));
+  terms->Next();
+  EXPECT_EQ(active, (std::vector<TDateTime>{46000.0, 46700.0, 46010.5}));
   EXPECT_EQ(terms->EffDate, 46010.5);
 }
 
