@@ -83,7 +83,7 @@ TQvdObjectClass* TQvdBaseDataSet::GetObjectClass() const {
 void TQvdBaseDataSet::InternalOpen() {
   TraceScope trace("InternalOpen", Ctx(this));
   CheckCache();
-  FRecords = std::make_unique<std::vector<std::unique_ptr<TQvdRecordInstance>>>();
+  FRecords = std::make_unique<std::vector<TQvdRecordInstance>>();
   FCurrentIndex = -1;
   CreateFields();
   if (FCacheDataLink) {
@@ -96,8 +96,8 @@ void TQvdBaseDataSet::InternalOpen() {
 void TQvdBaseDataSet::InternalClose() {
   TraceScope trace("InternalClose", Ctx(this));
   if (FRecords) {
-    for (const auto& instance : *FRecords)
-      if (TQvdBaseObj* obj = ObjectOf(*instance)) obj->Release(this, QString(), true);
+    for (const TQvdRecordInstance& instance : *FRecords)
+      if (TQvdBaseObj* obj = ObjectOf(instance)) obj->Release(this, QString(), true);
   }
   if (FCacheDataLink && FCacheDataLink->Notifier) FCacheDataLink->Notifier->RemoveDatalink(FCacheDataLink.get());
   FCurrentIndex = -1;
@@ -242,11 +242,21 @@ int TQvdBaseDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) co
 TQvdBaseObj* TQvdBaseDataSet::ObjectOf(const TQvdRecordInstance& instance) const {
   TQvdObjectClass* container = Cache ? Cache->GetObjClass(ClassKey) : nullptr;
   if (!container) return nullptr;
+  // A cached container gives a key the same object until objects come or
+  // go: a jump among many records costs no walk of the container.
+  const bool kept = container->Cached;
+  if (kept && instance.LookedUp && instance.LookupStamp == container->LookupStamp()) return instance.LookedUp;
+  TQvdBaseObj* obj = nullptr;
   try {
-    return container->GetObjAt(instance.InstanceKey, true, instance.EffDate, false);
+    obj = container->GetObjAt(instance.InstanceKey, true, instance.EffDate, false);
   } catch (const EQvgException&) {
     return nullptr;  // the container no longer gives it: the record reads null
   }
+  if (kept) {
+    instance.LookedUp = obj;
+    instance.LookupStamp = container->LookupStamp();
+  }
+  return obj;
 }
 
 void TQvdBaseDataSet::LinkKeys(TQvdBaseObj* obj, int key, bool add) {
@@ -271,19 +281,19 @@ void TQvdBaseDataSet::LinkKeys(TQvdBaseObj* obj, int key, bool add) {
 void TQvdBaseDataSet::InsertInstance(int key, int position, TDateTime effDate) {
   TraceScope trace("InsertInstance", Ctx(this));
   if (!FRecords) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-  auto instance = std::make_unique<TQvdRecordInstance>();
-  instance->InstanceKey = key;
+  TQvdRecordInstance instance;
+  instance.InstanceKey = key;
   if (effDate > 0) {
-    instance->EffDate = effDate;
+    instance.EffDate = effDate;
   } else {
     CheckCache();
-    instance->EffDate = Cache->ServerTime ? Cache->ServerTime() : 0;
+    instance.EffDate = Cache->ServerTime ? Cache->ServerTime() : 0;
     QvgTrace()->WriteMsg(
         QStringLiteral("Insert Instance: Warning inserting record with 0 timestamp - defaulting to server time."),
         Ctx(this), false);
   }
   position = std::clamp(position, 0, RecordCountOpen());
-  const TQvdRecordInstance& placed = **FRecords->insert(FRecords->begin() + position, std::move(instance));
+  const TQvdRecordInstance& placed = *FRecords->insert(FRecords->begin() + position, instance);
   TQvdBaseObj* obj = ObjectOf(placed);
   if (!obj) return;
   LinkKeys(obj, key, true);
@@ -295,7 +305,7 @@ void TQvdBaseDataSet::AddInstance(int key, TDateTime effDate) { InsertInstance(k
 void TQvdBaseDataSet::RemoveInstance(int position) {
   TraceScope trace("RemoveInstance", Ctx(this));
   if (!FRecords || position < 0 || position >= RecordCountOpen()) return;
-  const TQvdRecordInstance& instance = *(*FRecords)[position];
+  const TQvdRecordInstance& instance = (*FRecords)[position];
   if (TQvdBaseObj* obj = ObjectOf(instance)) {
     LinkKeys(obj, instance.InstanceKey, false);
     obj->Release(this, QString(), true);
@@ -323,7 +333,7 @@ void TQvdBaseDataSet::ReplaceCurrentInstance(TDateTime effDate) {
   if (!container || container->Cached) return;
   const int recNo = RecNo();
   for (int n = RecordCountOpen(); n > 0; --n) {
-    const int key = (*FRecords)[0]->InstanceKey;
+    const int key = (*FRecords)[0].InstanceKey;
     RemoveInstance(0);
     AddInstance(key, effDate);
     if (TQvdBaseObj* obj = GetInstanceObj(RecordCountOpen() - 1)) obj->LastStamp = -1.0;
@@ -338,15 +348,15 @@ void TQvdBaseDataSet::UpdateActiveRecordEffDate(TDateTime effDate) {
   if (recNo < 0 || recNo >= RecordCountOpen()) return;
   TQvdObjectClass* container = GetObjectClass();
   if (!container || container->Cached || container->DateRanged) return;
-  if ((*FRecords)[recNo]->EffDate == effDate) return;
-  const int key = (*FRecords)[recNo]->InstanceKey;
+  if ((*FRecords)[recNo].EffDate == effDate) return;
+  const int key = (*FRecords)[recNo].InstanceKey;
   RemoveInstance(recNo);
   InsertInstance(key, recNo, effDate);
   SetRecNo(recNo);
 }
 
 const TQvdRecordInstance* TQvdBaseDataSet::Instance(int position) const {
-  return FRecords && position >= 0 && position < RecordCountOpen() ? (*FRecords)[position].get() : nullptr;
+  return FRecords && position >= 0 && position < RecordCountOpen() ? &(*FRecords)[position] : nullptr;
 }
 
 TQvdBaseObj* TQvdBaseDataSet::GetInstanceObj(int position) const {

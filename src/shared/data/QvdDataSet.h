@@ -27,6 +27,10 @@ class TQvdRecordInstance {
   int InstanceKey = 0;
   TDateTime EffDate = 0;
   bool SearchHit = false;
+  // What the last look-up in a cached container gave, good while the
+  // container's LookupStamp is the one kept.
+  mutable TQvdBaseObj* LookedUp = nullptr;
+  mutable quint64 LookupStamp = 0;
 };
 
 class TQvdBuffer : public TRecordBuffer {
@@ -134,7 +138,8 @@ class TQvdBaseDataSet : public TDataSet {
   struct {
     QSet<QString> Objects, Parents, Children;
   } FListed;  // what this dataset put into the link's lists
-  std::unique_ptr<std::vector<std::unique_ptr<TQvdRecordInstance>>> FRecords;
+  // The records by position, held in place: a jump reads one entry.
+  std::unique_ptr<std::vector<TQvdRecordInstance>> FRecords;
   int FCurrentIndex = -1;
   bool FCancelling = false;
 };
