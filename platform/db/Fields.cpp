@@ -1,6 +1,7 @@
 #include "platform/db/Fields.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -72,6 +73,20 @@ void TField::SetValue(const QVariant& value) { SetData(value.isNull() ? QVariant
 void TField::ConvertError(const QString& text, const char* what) const {
   throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
                           .arg(text, QLatin1String(what), DisplayLabel()));
+}
+
+void TField::AssignTo(QImage& picture) const {
+  if (FDataType != TFieldType::Graphic && FDataType != TFieldType::Blob)
+    throw EConvertError(QStringLiteral("Field '%1' cannot be shown as a picture").arg(DisplayLabel()));
+  const QVariant value = Value();
+  if (value.isNull()) {
+    picture = QImage();
+    return;
+  }
+  QImage read;
+  if (!read.loadFromData(value.toByteArray()))
+    throw EConvertError(QStringLiteral("The value of field '%1' is not a picture").arg(DisplayLabel()));
+  picture = read;
 }
 
 QString TField::GetAsString() const { return Data().toString(); }

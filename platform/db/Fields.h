@@ -8,6 +8,8 @@
 
 #include "platform/db/DataSet.h"
 
+class QImage;
+
 class TField : public TObject {
   RTL_CLASS(TField)
  public:
@@ -43,6 +45,11 @@ class TField : public TObject {
   // Text the user entered: OnSetText when set (it decides what the field
   // takes), else as AsString.
   void SetText(const QString& value);
+  // The value into a picture (a picture control's load): the bytes of a
+  // graphic or blob field read as a picture file, null as an empty picture.
+  // EConvertError for bytes that are no picture and for any other kind of
+  // field; the picture stays as it was.
+  virtual void AssignTo(QImage& picture) const;
 
   // The field's own name among its owner's parts ("Field500"), apart from
   // the FieldName that controls and look-ups use.

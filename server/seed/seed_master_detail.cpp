@@ -4,9 +4,10 @@
 // reference (association kind 3). Order 1 has 25 current lines (keys 1 to
 // 25) and an obsolete one (26); order 2 has none; orders 3 and 4 have 20
 // (27 to 46) and 21 (47 to 67). Terms (2493) are date-ranged details of an
-// order. "TxnOrderLines" searches the lines, "TxnOrderTermsAll" the terms.
-// A second term (2) starts later than the first; a line's end date
-// (TxnLineEnded) stands for its class's obsolete fact in the tests of deleting.
+// order. A second term (2) starts later than the first; a third (3), with no
+// order, has no start date. "TxnOrderLines" searches the lines,
+// "TxnOrderTermsAll" the terms. A line's end date (TxnLineEnded) stands for
+// its class's obsolete fact in the tests of deleting.
 #include <cstdio>
 #include <string>
 
@@ -112,7 +113,7 @@ void Seed(Store& db, const InitSettings&) {
     c.Children[search::BinRefSet];
     store.Save(c, stamp);
   }
-  Put(store, stamp, Term, 2, {{TermName, Txt("Net 60")}});
+  Put(store, stamp, Term, 3, {{TermName, Txt("Net 90")}});
   if (!store.Exists(search::ClassKey, TermsSearch)) {
     ObjectChange c{search::ClassKey, TermsSearch, {}, {}, false};
     c.Values = {{70001, std::string("TxnOrderTermsAll")},

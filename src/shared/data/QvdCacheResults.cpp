@@ -153,15 +153,25 @@ bool TQvdCache::HandleObjDataResults(TQvcRemoteProc* request, const TQvcObjectFa
           const QString text = rows.Texts.at(e).toString();
           const double dec = rows.Decs.at(e).toDouble();
           const bool binRef = def->Type() == TQvdFactType::ftBinRef;
-          if (!val->IsUnknown() && !(binRef && forceRefs) && !val->Modified && val->State == state) {
-            int32_t oldN;
-            QString oldText;
-            double oldDec;
+          const bool known = !val->IsUnknown() && !(binRef && forceRefs) && !val->Modified && val->State == state;
+          int32_t oldN = 0;
+          QString oldText;
+          double oldDec = 0;
+          if (known) {
             val->GetValue(oldN, oldText, oldDec);
             if (oldN == n && oldText == text && oldDec == dec) continue;
           }
           val->SetValue(state, n, text, dec);
           val->Modified = false;
+          // A reply gives a value in every form (a decimal's text, a text's
+          // number): only a change of what the value keeps is a change.
+          if (known && !binRef) {
+            int32_t nowN = 0;
+            QString nowText;
+            double nowDec = 0;
+            val->GetValue(nowN, nowText, nowDec);
+            if (nowN == oldN && nowText == oldText && nowDec == oldDec) continue;
+          }
           if (binRef) {
             const int target = def->RefClassKey();
             const QString key = QStringLiteral("%1_%2").arg(target).arg(objKey);

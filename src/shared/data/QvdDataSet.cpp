@@ -244,11 +244,21 @@ int TQvdBaseDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) co
 TQvdBaseObj* TQvdBaseDataSet::ObjectOf(const TQvdRecordInstance& instance) const {
   TQvdObjectClass* container = Cache ? Cache->GetObjClass(ClassKey) : nullptr;
   if (!container) return nullptr;
+  // A cached container gives a key the same object until objects come or
+  // go: a jump among many records costs no walk of the container.
+  const bool kept = container->Cached;
+  if (kept && instance.LookedUp && instance.LookupStamp == container->LookupStamp()) return instance.LookedUp;
+  TQvdBaseObj* obj = nullptr;
   try {
-    return container->GetObjAt(instance.InstanceKey, true, instance.EffDate, false);
+    obj = container->GetObjAt(instance.InstanceKey, true, instance.EffDate, false);
   } catch (const EQvgException&) {
     return nullptr;  // the container no longer gives it: the record reads null
   }
+  if (kept) {
+    instance.LookedUp = obj;
+    instance.LookupStamp = container->LookupStamp();
+  }
+  return obj;
 }
 
 void TQvdBaseDataSet::LinkKeys(TQvdBaseObj* obj, int key, bool add) {

@@ -28,6 +28,10 @@ class TQvdRecordInstance {
   int InstanceKey = 0;
   TDateTime EffDate = 0;
   bool SearchHit = false;
+  // What the last look-up in a cached container gave, good while the
+  // container's LookupStamp is the one kept.
+  mutable TQvdBaseObj* LookedUp = nullptr;
+  mutable quint64 LookupStamp = 0;
 
  private:
   friend class TQvdBaseDataSet;

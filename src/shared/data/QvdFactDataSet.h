@@ -272,7 +272,6 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void ApplyEffDate(TDateTime date);
   // The position of a record whose object leads to objKey through a reference of the class; -1 when none.
   int RecordRelatedTo(int classKey, int objKey);
-
   // ---- locked objects reported by retrievals, commit dates (QvdFactDataSetTrans.cpp) ----
  public:
   // Any object-returning request: the create request reports its new objects so.

@@ -8,6 +8,7 @@
 #include "src/shared/data/QvdFact.h"
 #include "src/shared/data/QvdFactDataSet.h"
 #include "src/shared/data/QvdFactTypes.h"
+#include "src/shared/data/QvdObjectClass.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 
@@ -133,4 +134,24 @@ QString TQvdMemoField::GetText(bool) const {
   // Memo values keep their lines with a line feed alone.
   text.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return text;
+}
+
+void TQvdGraphicField::AssignTo(QImage& picture) const {
+  try {
+    TQvdField::AssignTo(picture);
+  } catch (const Exception&) {
+    auto* dataSet = dynamic_cast<TQvdBaseDataSet*>(DataSet());
+    const TQvdBaseObj* obj = GetActiveRecordObj(DataSet());
+    const TQvdFactDef* def = GetFieldInfo()->GetFactDef();
+    // Without an active record the class is the dataset's, the object none.
+    const TQvdObjectClass* owner = obj ? obj->Owner : nullptr;
+    if (!owner && dataSet && dataSet->Cache) owner = dataSet->Cache->GetObjClass(dataSet->ClassKey);
+    qvMessageDlg(40873, mtError, {mbOK},
+                 CreateMsgDebug(QString::fromLatin1(ClassName()), QStringLiteral("AssignTo"), QStringLiteral("Data"),
+                                true, QString(), QString()),
+                 true, {117, 118, 116, 114, 23, 2},
+                 {def ? def->Name : QString(), QString::number(GetFactKey()), owner ? owner->Name : QString(),
+                  QString::number(dataSet ? dataSet->ClassKey : 0), obj ? obj->GetDisplayName() : QString(),
+                  QString::number(obj ? obj->Key : 0)});
+  }
 }

@@ -144,6 +144,9 @@ class TQvdGraphicField : public TQvdField<TGraphicField> {
   RTL_CLASS(TQvdGraphicField)
  public:
   using TQvdField::TQvdField;
+  // A picture that cannot be read is reported (40873, naming the fact and
+  // the object), not raised: a picture control keeps drawing the rest.
+  void AssignTo(QImage& picture) const override;
 };
 
 // The currency decimals NormaliseValue rounds to.

@@ -48,7 +48,17 @@ QString DateKeyText(TDateTime date) {
 
 // ---- TQvdObjectClass -----------------------------------------------------------
 
-TQvdObjectClass::TQvdObjectClass(TQvdCache* cache, int classKey) : Cache(cache), ClassKey(classKey) {}
+namespace {
+quint64 NextLookupStamp() {
+  static quint64 last = 0;
+  return ++last;
+}
+}  // namespace
+
+TQvdObjectClass::TQvdObjectClass(TQvdCache* cache, int classKey)
+    : Cache(cache), ClassKey(classKey), FLookupStamp(NextLookupStamp()) {}
+
+void TQvdObjectClass::ObjectsChanged() { FLookupStamp = NextLookupStamp(); }
 
 namespace {
 std::vector<TClass>& BaseClassRegistry() {
@@ -111,6 +121,7 @@ TQvdBaseObj* TQvdStructObjectClass::GetObj(int key, bool) {
 
 std::unique_ptr<TQvdBaseObj> TQvdStructObjectClass::DeleteObject(TQvdBaseObj* obj) {
   TraceScope trace("DeleteObject", Ctx(this));
+  ObjectsChanged();
   if (!obj) return nullptr;
   auto it = FObjects.find(obj->Key);
   if (it == FObjects.end() || it->second.get() != obj) return nullptr;
@@ -122,6 +133,7 @@ std::unique_ptr<TQvdBaseObj> TQvdStructObjectClass::DeleteObject(TQvdBaseObj* ob
 
 void TQvdStructObjectClass::DeleteObjByKey(int key) {
   TraceScope trace("DeleteObjByKey", Ctx(this));
+  ObjectsChanged();
   auto it = FObjects.find(key);
   if (it == FObjects.end()) return;
   std::unique_ptr<TQvdStructObj> gone = std::move(it->second);
@@ -130,6 +142,7 @@ void TQvdStructObjectClass::DeleteObjByKey(int key) {
 
 TQvdBaseObj* TQvdStructObjectClass::AddObj(std::unique_ptr<TQvdBaseObj> obj) {
   TraceScope trace("AddObj", Ctx(this));
+  ObjectsChanged();
   if (!obj) return nullptr;
   auto* structured = dynamic_cast<TQvdStructObj*>(obj.get());
   if (!structured) throw EQvgException::CreateMsgID(40954, nullptr, true);
@@ -238,6 +251,7 @@ TQvdFactObj* TQvdFactObjectClass::FetchObject(int key, TDateTime date) {
 
 std::unique_ptr<TQvdBaseObj> TQvdFactObjectClass::DeleteObject(TQvdBaseObj* obj) {
   TraceScope trace("DeleteObject", Ctx(this));
+  ObjectsChanged();
   if (!obj) return nullptr;
   if (Cached) {
     auto it = FObjects.find(obj->Key);
@@ -263,6 +277,7 @@ std::unique_ptr<TQvdBaseObj> TQvdFactObjectClass::DeleteObject(TQvdBaseObj* obj)
 
 void TQvdFactObjectClass::DeleteObjByKey(int key) {
   TraceScope trace("DeleteObjByKey", Ctx(this));
+  ObjectsChanged();
   if (!ValidObject(key)) return;
   if (!Cached)
     throw EQvgException::CreateMsgParams(
@@ -277,6 +292,7 @@ void TQvdFactObjectClass::DeleteObjByKey(int key) {
 
 TQvdBaseObj* TQvdFactObjectClass::AddObj(std::unique_ptr<TQvdBaseObj> obj) {
   TraceScope trace("AddObj", Ctx(this));
+  ObjectsChanged();
   auto* fact = dynamic_cast<TQvdFactObj*>(obj.get());
   if (!fact) return nullptr;
   std::unique_ptr<TQvdFactObj> kept(static_cast<TQvdFactObj*>(obj.release()));

@@ -43,6 +43,10 @@ class TQvdObjectClass : public TObject, public IQvdSecurityGroupSource {
   virtual void GetAllObjects(std::vector<TQvdBaseObj*>& list) const = 0;
   // Frees every object of a cached container.
   void Clear();
+  // Changes whenever an object comes into or goes out of the container, and
+  // differs from every other container's: a key looked up while it holds
+  // still gives the same object.
+  quint64 LookupStamp() const { return FLookupStamp; }
 
   static void RegisterBaseClass(TClass cls);
   static const std::vector<TClass>& BaseClasses();
@@ -67,6 +71,12 @@ class TQvdObjectClass : public TObject, public IQvdSecurityGroupSource {
   int SecurityGroup = 0;
   int SecurityGroupFactKey = 0;
   bool KeyAdjusted = false;
+
+ protected:
+  void ObjectsChanged();
+
+ private:
+  quint64 FLookupStamp;
 };
 
 class TQvdStructObjectClass : public TQvdObjectClass {

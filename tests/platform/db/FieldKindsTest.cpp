@@ -1,6 +1,8 @@
 // The field kinds beyond text and numbers: what each takes from a typed
 // text, what it shows, that a text it cannot read keeps the old value, and
 // that an entry goes through OnSetText when that is set.
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -67,6 +69,34 @@ TEST(FieldKindsTest, AGraphicShowsAPlaceholderAndDateTimesReadAsDays) {
   date->SetAsFloat(46000.5);  // days since 1899-12-30, noon
   EXPECT_EQ(date->Value().toDateTime(), QDateTime(QDate(2025, 12, 9), QTime(12, 0)));
   EXPECT_DOUBLE_EQ(date->AsFloat(), 46000.5);
+}
+
+// A picture control's load: the bytes of a picture file, null as no
+// picture; bytes that are no picture, or a field of another kind, raise and
+// leave the picture as it was.
+TEST(FieldKindsTest, AGraphicLoadsIntoAPictureOrRaisesKeepingIt) {
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  image.save(&png, "PNG");
+  TMemoryDataSet ds;
+  ds.FieldDefs() = {{QStringLiteral("G"), TFieldType::Graphic}, {QStringLiteral("S"), TFieldType::String}};
+  ds.Open();
+  ds.Append();
+  TField* graphic = ds.FieldByName(QStringLiteral("G"));
+  QImage picture(1, 1, QImage::Format_RGB32);
+  graphic->AssignTo(picture);
+  EXPECT_TRUE(picture.isNull());
+  graphic->SetValue(png.data());
+  graphic->AssignTo(picture);
+  EXPECT_EQ(picture.size(), QSize(4, 3));
+  graphic->SetValue(QByteArray("\x89PNG broken", 11));
+  EXPECT_THROW(graphic->AssignTo(picture), EConvertError);
+  EXPECT_EQ(picture.size(), QSize(4, 3));
+  ds.FieldByName(QStringLiteral("S"))->SetAsString(QStringLiteral("text"));
+  EXPECT_THROW(ds.FieldByName(QStringLiteral("S"))->AssignTo(picture), EConvertError);
+  EXPECT_EQ(picture.size(), QSize(4, 3));
 }
 
 TEST(FieldKindsTest, OnSetTextDecidesWhatAnEntryWritesAndAsStringPassesItBy) {

@@ -5,6 +5,7 @@
 
 #include "shared/data/QvdTestSupport.h"
 #include "src/shared/data/QvdDataSet.h"
+#include "src/shared/data/QvdObjectClass.h"
 #include "support/TraceCapture.h"
 
 namespace {
@@ -198,6 +199,30 @@ TEST_F(BaseDataSet, ARecordWhoseObjectIsGoneReadsNone) {
   EXPECT_EQ(GetActiveRecordObj(&Data), nullptr);
   EXPECT_EQ(Data.GetInstanceObj(1), nullptr);
   EXPECT_EQ(Data.GetActiveRecordKey(), 0);
+  Data.Close();
+}
+
+// A record keeps what its last look-up in a cached container gave only
+// while that container's objects stay as they were: an object taken out,
+// or another record's object coming in, makes it look again.
+TEST_F(BaseDataSet, ARecordLooksItsObjectUpAgainOnceTheContainerChanges) {
+  OpenWith(2);
+  auto* widgets = static_cast<TQvdFactObjectClass*>(Cache.GetObjClass(Widgets));
+  TQvdBaseObj* first = Data.GetInstanceObj(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, widgets->GetObj(1, false));
+  EXPECT_EQ(Data.GetInstanceObj(0), first);
+  std::unique_ptr<TQvdBaseObj> taken = widgets->DeleteObject(first);  // still alive: a stale record would give it
+  TQvdBaseObj* second = Data.GetInstanceObj(0);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second, widgets->GetObj(1, false));
+  widgets->DeleteObjByKey(1);
+  TQvdBaseObj* third = Data.GetInstanceObj(0);
+  EXPECT_NE(third, second);
+  EXPECT_EQ(third, widgets->GetObj(1, false));
+  Data.AddInstance(3, 46000.0);  // a new object in the container
+  EXPECT_EQ(Data.GetInstanceObj(0), third);
+  EXPECT_EQ(Data.GetInstanceObj(2), widgets->GetObj(3, false));
   Data.Close();
 }
 

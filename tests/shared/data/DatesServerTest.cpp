@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
+// The program's environment (application, message handler) comes with TransactionsServerTest.cpp.
 
 namespace {
 
@@ -48,8 +48,8 @@ class Dates : public CommServerTest {
     };
     for (auto [key, name] : {std::pair{Order, "TxnOrder"}, {Line, "TxnOrderLine"}, {Term, "TxnOrderTerm"},
                              {Product, "TxnProduct"}, {Currency, "Currency"}})
-      AddClass(*Cache, key, true, QString::fromLatin1(name));
-    TQvdFactObjectClass* terms = Cache->GetFactObjClass(Term);
+      AddClass(*Cache, key, key != Term, QString::fromLatin1(name));
+    TQvdFactObjectClass* terms = Cache->GetFactObjClass(Term);  // versions by date
     terms->DateRanged = true;
     terms->StartDateFactKey = TermStart;
     static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))
@@ -97,6 +97,31 @@ class Dates : public CommServerTest {
     EXPECT_TRUE(search.Succeeded()) << search.ErrorText.toStdString();
     return search.Handle;
   }
+  // Another administrator's committed change of one text fact, at a day.
+  void CommitElsewhere(int classKey, int key, int fact, const char* text, TDateTime day) {
+    using W = WireSession;
+    WireSession other;
+    std::string error;
+    if (!FChanger)
+      FChanger = Server().AddUser(QStringLiteral("changer"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    ASSERT_TRUE(other.Login(Server(), "changer", error)) << error;
+    ASSERT_TRUE(other.Tx(1, &error)) << error;
+    auto call = [&](const char* service, std::map<size_t, nqw::wire::Value> given) {
+      given[1] = W::Int(other.SessionId);
+      return other.Call(service, W::Inputs(service, std::move(given)), nullptr, &error);
+    };
+    ASSERT_EQ(call("KNX_ObjUpdateMulti", {{2, W::Ints({classKey})}, {3, W::Int(1)}, {4, W::Ints({key})}}), 0)
+        << error << other.ErrorText();
+    ASSERT_EQ(call("KNX_FactUpdate", {{2, W::Int(classKey)}, {3, W::Int(key)}, {4, W::Int(fact)}, {8, W::Text(text)},
+                                      {11, W::Real(day)}}),
+              0)
+        << error << other.ErrorText();
+    ASSERT_EQ(call("KNX_ObjTerminate", {{2, W::Int(1)}, {3, W::Int(classKey)}, {4, W::Int(key)}, {6, W::Real(day)}}), 0)
+        << error << other.ErrorText();
+    ASSERT_TRUE(other.Tx(2, &error)) << error;
+    other.Logout();
+  }
+  bool FChanger = false;
   int Sent(const char* service) const { return int(Logged(QString::fromLatin1(service)).size()); }
   static QString Text(TQvdFactDataSet* ds, int fact) { return ds->FieldByFact(fact)->AsString(); }
   static void SetText(TQvdFactDataSet* ds, int fact, const QString& text) { ds->FieldByFact(fact)->SetAsString(text); }
@@ -229,12 +254,23 @@ TEST_F(Dates, ADatedSearchRowTakesItsDateFact) {
   ASSERT_TRUE(terms->GetSearchResults(handle, {TermName}, true, false));
   const QStringList sent = Logged(QStringLiteral("KNX_ObjGetData2")).mid(before.size());
   ASSERT_EQ(sent.size(), 1);
-  ASSERT_EQ(terms->RecordCount(), 2);
+  EXPECT_TRUE(sent[0].contains(QStringLiteral(" 12=[39123] "))) << sent[0].toStdString();  // the date fact only
+  ASSERT_EQ(terms->RecordCount(), 3);
   EXPECT_EQ(terms->Instance(0)->InstanceKey, 1);
   EXPECT_EQ(terms->Instance(0)->EffDate, 46000.0);  // "Net 30" starts then
   EXPECT_EQ(terms->Instance(1)->InstanceKey, 2);
-  EXPECT_EQ(terms->Instance(1)->EffDate, 46010.5);  // "Net 60" has no start
-  EXPECT_TRUE(terms->Instance(0)->SearchHit && terms->Instance(1)->SearchHit);
+  EXPECT_EQ(terms->Instance(1)->EffDate, 46700.0);  // "Net 60" starts later
+  EXPECT_EQ(terms->Instance(2)->InstanceKey, 3);
+  EXPECT_EQ(terms->Instance(2)->EffDate, 46010.5);  // "Net 90" has no start
+  EXPECT_TRUE(terms->Instance(0)->SearchHit && terms->Instance(2)->SearchHit);
+  // Moving through the view, the dataset's date is the active row's.
+  std::vector<TDateTime> active;
+  terms->OnActiveDateChange = [&](TQvdFactDataSet*, TDateTime date) { active.push_back(date); };
+  terms->First();
+  terms->Next();
+  terms->Next();
+  EXPECT_EQ(active, (std::vector<TDateTime>{46000.0, 46700.0, 46010.5}));
+  EXPECT_EQ(terms->EffDate, 46010.5);
 }
 
 // ---- change notifications -----------------------------------------------------------------------
@@ -315,28 +351,8 @@ TEST_F(Dates, AChangeOfAnotherSessionArrivesWithTheCacheValidation) {
   // Changes since now, less a millisecond for a server that stamps in the same one.
   Cache->LastValidated = FConnection->FetchServerTime() - 1.0 / 86400000;
 
-  using W = WireSession;
-  WireSession other;
-  std::string error;
-  ASSERT_TRUE(Server().AddUser(QStringLiteral("changer"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
-  ASSERT_TRUE(other.Login(Server(), "changer", error)) << error;
-  ASSERT_TRUE(other.Tx(1, &error)) << error;
-  auto call = [&](const char* service, std::map<size_t, nqw::wire::Value> given) {
-    given[1] = W::Int(other.SessionId);
-    return other.Call(service, W::Inputs(service, std::move(given)), nullptr, &error);
-  };
-  ASSERT_EQ(call("KNX_ObjUpdateMulti", {{2, W::Ints({Currency})}, {3, W::Int(1)}, {4, W::Ints({2})}}), 0)
-      << error << other.ErrorText();
-  ASSERT_EQ(call("KNX_FactUpdate", {{2, W::Int(Currency)}, {3, W::Int(2)}, {4, W::Int(CurrencyName)},
-                                    {8, W::Text("Renamed")}, {11, W::Real(46000.0)}}),
-            0)
-      << error << other.ErrorText();
-  ASSERT_EQ(call("KNX_ObjTerminate", {{2, W::Int(1)}, {3, W::Int(Currency)}, {4, W::Int(2)}, {6, W::Real(46000.0)}}),
-            0)
-      << error << other.ErrorText();
-  ASSERT_TRUE(other.Tx(2, &error)) << error;
-  other.Logout();
-
+  CommitElsewhere(Currency, 2, CurrencyName, "Renamed", 46000.0);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(heard.empty());  // nothing reaches A by itself
   ASSERT_TRUE(Cache->ValidateCache());
   EXPECT_NE(std::find(heard.begin(), heard.end(), CurrencyName), heard.end());
@@ -346,11 +362,57 @@ TEST_F(Dates, AChangeOfAnotherSessionArrivesWithTheCacheValidation) {
   EXPECT_EQ(Text(currencies, CurrencyName), QStringLiteral("Renamed"));
 }
 
+// A line shows its order's name: a change of order C reaches the line of
+// order C, wherever it stands, and no line of another order.
+TEST_F(Dates, AChangeOfARelatedObjectReachesTheRecordsLeadingToIt) {
+  TQvdFactDataSet* lines = Open(Line, {LineName, OrderName}, {1, 27, 47});
+  std::vector<int>& heard = Heard(lines);
+  ASSERT_EQ(Text(lines, OrderName), QStringLiteral("Order A"));
+  const struct {
+    int Order;
+    bool Heard;
+  } cases[] = {{3, true}, {4, true}, {3, true}, {2, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Order);
+    heard.clear();
+    Cache->RecordObjectChange(Order, c.Order, OrderName, false, 0, nullptr);
+    EXPECT_EQ(!heard.empty(), c.Heard);
+  }
+  EXPECT_EQ(lines->State(), dsBrowse);
+  EXPECT_FALSE(lines->Modified());
+}
+
+// Refresh reads the records in view but the current one again, in one
+// request, and shows what another session saved meanwhile.
+TEST_F(Dates, RefreshRereadsTheRecordsInView) {
+  TQvdFactDataSet* orders = Open(Order, {OrderName, OrderNote}, {1, 2, 3, 4});
+  Sources.push_back(std::make_unique<TDataSource>(orders));
+  struct TGridLink : TDataLink {} grid;
+  grid.SetDataSource(Sources.back().get());
+  grid.SetBufferCount(4);
+  orders->SetRecNo(3);
+  orders->First();
+  ASSERT_EQ(orders->ReadFieldTextAt(2, orders->FieldByFact(OrderName)), QStringLiteral("Order C"));
+  CommitElsewhere(Order, 3, OrderName, "Order C2", 46000.0);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(orders->ReadFieldTextAt(2, orders->FieldByFact(OrderName)), QStringLiteral("Order C"));  // as read
+  const int before = Sent("KNX_ObjGetData2");
+  orders->Refresh();
+  const QStringList sent = Logged(QStringLiteral("KNX_ObjGetData2")).mid(before);
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].contains(QStringLiteral(" 6=[2,3,4] "))) << sent[0].toStdString();
+  EXPECT_EQ(orders->ReadFieldTextAt(2, orders->FieldByFact(OrderName)), QStringLiteral("Order C2"));
+  EXPECT_EQ(orders->GetActiveRecordKey(), 1);
+  EXPECT_FALSE(orders->Refreshing);
+  EXPECT_FALSE(Cache->NotificationsSuspended);
+  grid.SetDataSource(nullptr);
+}
+
 // ---- the key index ------------------------------------------------------------------------------
 
 // Every way records come and go keeps the index right: each step compares it
 // with a walk of the records.
-class KeyIndex : public dstest::FactDataSetFixture {
+class OnFakes : public dstest::FactDataSetFixture {
  protected:
   void ExpectIndexRight(const char* step) {
     SCOPED_TRACE(step);
@@ -363,7 +425,7 @@ class KeyIndex : public dstest::FactDataSetFixture {
   }
 };
 
-TEST_F(KeyIndex, StaysRightWhereRecordsComeAndGo) {
+TEST_F(OnFakes, TheKeyIndexStaysRightWhereRecordsComeAndGo) {
   Widgets->Cached = false;  // so that a date change fetches the records again
   Data.Options = qvdopt::NoPopulate;  // no values to read here
   EXPECT_EQ(Data.IndexOfInstance(1), -1);  // closed
@@ -396,6 +458,42 @@ TEST_F(KeyIndex, StaysRightWhereRecordsComeAndGo) {
   }
   EXPECT_EQ(Data.IndexOfInstance(2), 0);
   EXPECT_EQ(Data.IndexOfInstance(9), -1);
+}
+
+// ---- a dated detail ------------------------------------------------------------------------------
+
+// A dated detail of a date-ranged class takes the day of its master's date
+// fact, and the master's change of that fact refreshes it.
+TEST_F(OnFakes, ADatedDetailFollowsItsMastersDateFact) {
+  constexpr int Gizmo = 1701;
+  TQvdFactObjectClass* gizmos = AddClass(Cache, Gizmo, false, QStringLiteral("Gizmo"));
+  gizmos->DateRanged = true;
+  Put(1, dstest::Made, QString(), 0, 46010.75);
+  Put(2, dstest::Made, QString(), 0, 0, qvd::vsNull);
+  Data.Options = qvdopt::NoPopulate;
+  OpenWith({dstest::Name, dstest::Made}, {1, 2});
+  TDataSource source(&Data);
+  TQvdFactDataSet detail;
+  detail.Cache = &Cache;
+  detail.ClassKey = Gizmo;
+  detail.EffDateFactKey = dstest::Made;
+  detail.Options = qvdopt::NoPopulate;
+  detail.SetMasterSource(&source);
+  detail.Open();
+  EXPECT_TRUE(detail.SyncEffDateWithMaster());
+  EXPECT_EQ(detail.EffDate, 46010.0);  // the day, without its time
+  EXPECT_EQ(detail.GetEffDate(), 46010.0);
+  EXPECT_FALSE(detail.SyncEffDateWithMaster());  // no change the second time
+  detail.SetEffDate(46500.0);  // not from outside
+  EXPECT_EQ(detail.EffDate, 46010.0);
+  Data.Next();  // a master without a date
+  EXPECT_TRUE(detail.SyncEffDateWithMaster());
+  EXPECT_EQ(detail.EffDate, -1.0);
+  // The master hears its date fact change: the detail follows.
+  Data.First();
+  Data.RefreshDatedDetails();
+  EXPECT_EQ(detail.EffDate, 46010.0);
+  detail.Close();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The fact dataset against the real server: the values of the records in
 // view fetched in one request and none for values the cache holds, a
 // structured container refused, and another session's change shown after
-// the object is read again.
+// the object is read again; after the cache's next validation the grid
+// repaints that row once.
 #include "comm/CommTestSupport.h"
 #include "platform/db/DataSetModel.h"
 #include "shared/data/QvdTestSupport.h"
@@ -9,7 +10,11 @@
 #include "src/shared/data/QvdFactDataSet.h"
 #include "src/shared/data/QvdFactDefClass.h"
 #include "src/shared/data/QvdFields.h"
+#include "src/shared/data/QvdOperationDef.h"
+#include "src/comp/QvvDBGrid.h"
 #include "support/WireSession.h"
+
+#include <QApplication>
 
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
 
@@ -43,6 +48,7 @@ class FactDataSetServer : public CommServerTest {
     Data->ClassKey = Currency;
   }
   void TearDown() override {
+    AcceptUnknownOperationTypes() = false;
     Data.reset();
     Cache.reset();
     CommServerTest::TearDown();
@@ -151,6 +157,73 @@ TEST_F(FactDataSetServer, AnotherSessionsChangeShowsAfterTheObjectIsReadAgain) {
   ASSERT_TRUE(rename("C005")) << error;
   other.Logout();
   rows.SetDataSource(nullptr);
+}
+
+// Session B renames the currency on A's active row. A's next validation of
+// the whole cache reads the change; the dataset shows it and the grid
+// repaints that row once: no other row, and not twice.
+TEST_F(FactDataSetServer, AnotherSessionsChangeRepaintsItsRowOnceAfterTheNextValidation) {
+  AcceptUnknownOperationTypes() = true;  // the starter operations of unknown types, without a question
+  Data.reset();
+  Cache = std::make_unique<TQvdCache>();
+  Cache->QvConnection = FConnection.get();
+  ASSERT_TRUE(Cache->ValidateCache());
+  ASSERT_TRUE(Cache->GetFactObjClass(Currency)->Cached);
+  Data = std::make_unique<TQvdFactDataSet>();
+  Data->Name = QStringLiteral("Currencies");
+  Data->Cache = Cache.get();
+  Data->ClassKey = Currency;
+  Data->AddRetrFactKey(CurrencyName, true);
+  Data->AddRetrFactKey(CurrencyRate, true);
+  TDataSource source(Data.get());
+  TQvvDBGrid grid;
+  grid.resize(400, 300);
+  grid.SetDataSource(&source);
+  grid.show();
+  Data->Open();
+  for (int key = 1; key <= 20; ++key) Data->AddInstance(key, 46000.0);
+  Data->First();
+  Data->SetRecNo(4);
+  QApplication::processEvents();
+  TField* name = Data->FieldByFact(CurrencyName);
+  ASSERT_EQ(name->AsString(), QStringLiteral("C005"));
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("repainter"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(other.Login(Server(), "repainter", error)) << error;
+  using W = WireSession;
+  auto rename = [&](const char* text) {
+    return other.CommitDefine(Currency, 5, "KVO_DefineFBEx",
+                              {{2, W::Int(1)}, {3, W::Ints({Currency})}, {4, W::Ints({5})}, {5, W::Ints({0})},
+                               {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({CurrencyName})},
+                               {11, W::Texts({text})}},
+                              &error);
+  };
+  ASSERT_TRUE(rename("Crown")) << error;
+
+  // Counted on the way to the dataset's own handler of the cache's changes.
+  int notified = 0;
+  auto handler = Data->CacheDataLink()->OnObjUpdate;
+  Data->CacheDataLink()->OnObjUpdate = [&](int objKey, int factKey, bool forceEdit, int view, TDataSet* origin) {
+    ++notified;
+    handler(objKey, factKey, forceEdit, view, origin);
+  };
+  std::vector<std::pair<int, int>> repainted;  // rows of each dataChanged
+  QObject::connect(grid.model(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& top, const QModelIndex& bottom) {
+                     repainted.emplace_back(top.row(), bottom.row());
+                   });
+  ASSERT_TRUE(Cache->ValidateCache());
+  QApplication::processEvents();
+  EXPECT_EQ(name->AsString(), QStringLiteral("Crown"));
+  EXPECT_EQ(grid.model()->index(4, 0).data().toString(), QStringLiteral("Crown"));
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(repainted, (std::vector<std::pair<int, int>>{{4, 4}}));
+
+  ASSERT_TRUE(rename("C005")) << error;
+  other.Logout();
+  grid.SetDataSource(nullptr);
 }
 
 }  // namespace

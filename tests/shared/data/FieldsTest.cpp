@@ -1,6 +1,9 @@
 // The fact dataset's fields: how they take typed text (and refuse it, keeping
 // the old value), how they show values in the facts' display formats, and
 // what they tell about the fact behind them.
+#include <QBuffer>
+#include <QImage>
+
 #include "shared/data/DataSetTestSupport.h"
 #include "platform/rtl/RtlErrors.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -111,6 +114,95 @@ TEST_F(Fields, EachFieldKnowsItsFactAndAPlainFieldNone) {
   TQvdStringField loose(QStringLiteral("Loose"));
   EXPECT_EQ(GetFieldInfo(&loose)->GetFactDef(), nullptr);
   EXPECT_THROW(GetFieldIntf(&loose)->GetFactDef(), EInvalidCast);
+}
+
+// The message boxes asked for, with their parameters; the handler while it lives.
+class RecordingMsgHandler : public TQvgBaseMsgHandler {
+ public:
+  RecordingMsgHandler() : FBefore(InstalledMsgHandler()) { SetInstalledMsgHandler(this); }
+  ~RecordingMsgHandler() override { SetInstalledMsgHandler(FBefore); }
+  struct Shown {
+    int MsgNo;
+    TMsgDlgType DlgType;
+    TMsgDlgButtons Buttons;
+    QList<int> Ids;
+    QStringList Values;
+  };
+  int PostDialog(const QString&, TMsgDlgType, TMsgDlgButtons, int, TQvgMsgDebug* debug) override {
+    delete debug;
+    return mrOk;
+  }
+  int ShowMessageNo(int msgNo, TMsgDlgType type, TMsgDlgButtons buttons, TQvgMsgDebug* debug, bool) override {
+    delete debug;
+    Messages.push_back({msgNo, type, buttons, {}, {}});
+    return mrOk;
+  }
+  int ShowMessageParams(int msgNo, TMsgDlgType type, TMsgDlgButtons buttons, TQvgMsgDebug* debug, bool,
+                        const QList<int>& ids, const QStringList& values) override {
+    delete debug;
+    Messages.push_back({msgNo, type, buttons, ids, values});
+    return mrOk;
+  }
+  int DisplayException(const Exception&) override { return mrOk; }
+  int MessageNoFromText(const QString&) override { return 0; }
+  void GetMessageKey(int, bool, QString&) override {}
+  void GetMessage(int, bool, const QList<int>&, const QStringList&, QString&) override {}
+  int MessageNoFromServerText(const QString&) override { return 0; }
+  EQvgException* GetCallStack(Exception&, std::unique_ptr<EQvgException>&) override { return nullptr; }
+  EQvgException* GetActiveControlTrace(Exception&, std::unique_ptr<EQvgException>&) override { return nullptr; }
+  bool IsSessionLostError(const QString&, int, int) override { return false; }
+  std::vector<Shown> Messages;
+
+ private:
+  TQvgBaseMsgHandler* FBefore;
+};
+
+// A picture's bytes as a PNG file.
+QByteArray Png(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return buffer.data();
+}
+
+// A picture control loading an image fact: a damaged picture is reported
+// naming the fact and the object, raises nothing, and leaves the control's
+// picture as it was.
+using Pictures = FactDataSetFixture;
+
+TEST_F(Pictures, APictureThatCannotBeReadIsReportedNotRaised) {
+  constexpr int Picture = 19;
+  MakeFact<TQvdFactDefImage>(Cache, Picture, Widget, "Picture");
+  Put(1, Name, QStringLiteral("Sprocket"));
+  Put(1, Picture, QString::fromLatin1(Png(3, 2).toBase64()));
+  Put(2, Name, QStringLiteral("Cog"));
+  Put(2, Picture, QString::fromLatin1(QByteArray("\x89PNG damaged").toBase64()));
+  OpenWith({Name, Picture}, {1, 2});
+  TField* field = F(Picture);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(std::string(field->ClassName()), "TQvdGraphicField");
+  RecordingMsgHandler handler;
+  ASSERT_EQ(InstalledMsgHandler(), &handler);
+
+  QImage shown;
+  EXPECT_NO_THROW(field->AssignTo(shown));
+  EXPECT_EQ(shown.size(), QSize(3, 2));
+  EXPECT_TRUE(handler.Messages.empty());
+
+  Data.Next();
+  EXPECT_NO_THROW(field->AssignTo(shown));
+  EXPECT_EQ(shown.size(), QSize(3, 2));  // the picture before stays
+  ASSERT_EQ(handler.Messages.size(), 1u);
+  const auto& m = handler.Messages[0];
+  EXPECT_EQ(m.MsgNo, 40873);
+  EXPECT_EQ(m.DlgType, mtError);
+  EXPECT_EQ(m.Buttons, TMsgDlgButtons{mbOK});
+  EXPECT_EQ(m.Ids, (QList<int>{117, 118, 116, 114, 23, 2}));
+  EXPECT_EQ(m.Values, (QStringList{QStringLiteral("Picture"), QStringLiteral("19"), QStringLiteral("Widget"),
+                                   QStringLiteral("1700"), Widgets->FactObj(2, false)->GetDisplayName(),
+                                   QStringLiteral("2")}));
 }
 
 }  // namespace
