@@ -353,15 +353,8 @@ void TMasterDetailWindow::Cancel(TQvdFactDataSet* data) {
     if (data == FDetail.get()) {
       if (FMaster->State() == dsEdit && !FMaster->TransactionOpen) KeepingLines([this] { FMaster->Cancel(); });
       // The rollback's reply brings back the order alone: the line reads again
-      // what the server holds instead of showing what was typed, and a line
-      // made in the transaction (which the server took back, though reading
-      // its values gave it a stamp) leaves the list as the order reads again.
-      if (inserting) {
-        FDetail->Options |= qvdopt::ClearValuesOnRefresh;
-        FDetail->Repopulate();
-      } else {
-        FDetail->ClearFactVals(0);
-      }
+      // what the server holds instead of showing what was typed.
+      if (!inserting) FDetail->ClearFactVals(0);
     }
   } catch (...) {
     vcl::HandleException(std::current_exception());
@@ -375,6 +368,7 @@ void TMasterDetailWindow::Commit() {
   try {
     for (TQvdFactDataSet* data : {FDetail.get(), FMaster.get()})
       if (data->State() == dsEdit || data->State() == dsInsert) data->Post();
+    if (!FMaster->TransactionOpen) return ShowState();  // nothing to end
     FMaster->Commit();
     FMaster->ReleaseLockedObjects();
   } catch (...) {

@@ -10,7 +10,8 @@
 //   Ctrl+F         (lines) runs the lines' search; its rows join the lines
 //   Insert         a new record, made on the server at once (appended to an
 //                  empty grid, else before the current record)
-//   Ctrl+Delete    removes the current record's object on the server
+//   Ctrl+Delete    removes the current record's object on the server (at
+//                  once committed with commit on post, else at Ctrl+S)
 // The effective-date field sets the orders' date, which the lines follow.
 // The datasets' own Edit/Post/Cancel/Insert do the work; the window only
 // routes keys to them. The cache (its connection and result handling) is the

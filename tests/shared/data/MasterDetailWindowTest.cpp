@@ -231,6 +231,9 @@ TEST_F(MasterDetailWindow, CtrlSCommitsWhatWasPosted) {
   EXPECT_TRUE(Window->Master()->LockedObjects.empty());
   EXPECT_EQ(note(), "rush");
   EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Orders: Browse | no transaction"));
+  // Nothing open: Ctrl+S ends nothing.
+  Press(orders, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Count("KNX_ObjTerminate"), 1);
 }
 
 // The effective date field sets the orders' date; the orders and their lines
