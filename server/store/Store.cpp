@@ -149,6 +149,8 @@ Store::Store(const std::string& file) {
   Exec("PRAGMA synchronous=NORMAL");
 }
 
+Store::Store(Recording, std::vector<std::string>& into) : FRecorded(&into) {}
+
 Store::~Store() {
   for (auto& [sql, st] : FCache) sqlite3_finalize(st);
   for (auto& [sql, st] : FTextCache) sqlite3_finalize(st);
@@ -159,6 +161,7 @@ Store::~Store() {
 }
 
 Query Store::Sql(const char* sql) {
+  if (!FDb) throw StoreError("a recording store runs no queries");
   auto it = FCache.find(sql);
   if (it == FCache.end()) {
     sqlite3_stmt* st = nullptr;
@@ -169,6 +172,7 @@ Query Store::Sql(const char* sql) {
 }
 
 Query Store::SqlText(const std::string& sql) {
+  if (!FDb) throw StoreError("a recording store runs no queries");
   auto it = FTextCache.find(sql);
   if (it == FTextCache.end()) {
     sqlite3_stmt* st = nullptr;
@@ -179,6 +183,10 @@ Query Store::SqlText(const std::string& sql) {
 }
 
 void Store::Exec(const char* sql) {
+  if (FRecorded) {
+    FRecorded->emplace_back(sql);
+    return;
+  }
   char* err = nullptr;
   if (sqlite3_exec(FDb, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";
