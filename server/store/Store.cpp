@@ -147,6 +147,10 @@ Store::Store(const std::string& file) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA foreign_keys=ON");
   Exec("PRAGMA synchronous=NORMAL");
+  // Reads map the file: sessions reading at once share its pages (in the
+  // processor's cache too) instead of each copying them into a cache of its
+  // own with a system call per page (the names of 10,000 classes: some 520).
+  Exec("PRAGMA mmap_size=1073741824");
 }
 
 Store::Store(Recording, std::vector<std::string>& into) : FRecorded(&into) {}
