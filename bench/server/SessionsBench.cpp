@@ -2,13 +2,19 @@
 // sessions, each on a thread of its own, read the names of 10,000 classes (or
 // make a small call) again and again. vs_one is the throughput against one
 // session's in the same run: readers that share nothing but the database
-// should come close to the number of cores.
+// should come close to the number of cores. server_us is the server
+// process's CPU time per call (user and system), which a loaded machine
+// blurs less than the throughput.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +65,21 @@ struct SessionsFixture {
   bool Ready = false;
 };
 
+// The CPU seconds a process has used, its ended threads included.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 SessionsFixture& Shared() {
   static SessionsFixture f;
   return f;
@@ -70,6 +91,7 @@ void RunSessions(benchmark::State& state, const char* service, int calls) {
   if (!f.Ready) return state.SkipWithError("no server");
   const int n = static_cast<int>(state.range(0));
   std::atomic<bool> failed{false};
+  const double cpuBefore = CpuSeconds(f.Server.Pid());
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     std::vector<std::thread> threads;
@@ -89,6 +111,8 @@ void RunSessions(benchmark::State& state, const char* service, int calls) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double rate = static_cast<double>(state.iterations()) * n * calls / seconds;
+  state.counters["server_us"] =
+      1e6 * (CpuSeconds(f.Server.Pid()) - cpuBefore) / (static_cast<double>(state.iterations()) * n * calls);
   static std::map<std::string, double> oneSession;
   if (n == 1) oneSession[service] = rate;
   if (oneSession.count(service)) state.counters["vs_one"] = rate / oneSession[service];

@@ -2,11 +2,14 @@
 // empty start (--help) against its start on an existing database until it
 // listens, and the first login of a started server against one password check
 // of the interactive cost alone, run in process. vs_empty and vs_check are the
-// ratios, in one run.
+// ratios, in one run; cpu_ms is the server process's own CPU time (user and
+// system) per start, its stop included, which a loaded machine blurs less
+// than the time until it listens.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,10 +72,24 @@ int AwaitListening(int out) {
   return line.rfind("LISTENING ", 0) == 0 && colon != std::string::npos ? std::stoi(line.substr(colon + 1)) : 0;
 }
 
-void StopServer(pid_t pid, int out) {
+// Waits for the process to end; the CPU seconds it used.
+double Reap(pid_t pid) {
+  rusage usage{};
+  ::wait4(pid, nullptr, 0, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double StopServer(pid_t pid, int out) {
   ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
+  const double cpu = Reap(pid);
   ::close(out);
+  return cpu;
+}
+
+void NoteCpu(benchmark::State& state, double cpuSeconds) {
+  state.counters["cpu_ms"] =
+      1000 * cpuSeconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 struct StartFixture {
@@ -105,24 +122,25 @@ void Note(benchmark::State& state, const std::string& name, double seconds) {
 }
 
 void BM_EmptyProcessStart(benchmark::State& state) {
-  double total = 0;
+  double total = 0, cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     int out = -1;
     const pid_t pid = Spawn({"--help"}, out);
     if (pid < 0) return state.SkipWithError("cannot start the server");
-    ::waitpid(pid, nullptr, 0);
+    cpu += Reap(pid);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::close(out);
   }
   Note(state, "empty", total);
+  NoteCpu(state, cpu);
 }
 BENCHMARK(BM_EmptyProcessStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartOnAnExistingDatabase(benchmark::State& state) {
   StartFixture& f = Shared();
   if (!f.Ready) return state.SkipWithError("no database");
-  double total = 0;
+  double total = 0, cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     int out = -1;
@@ -130,10 +148,11 @@ void BM_StartOnAnExistingDatabase(benchmark::State& state) {
     if (pid < 0 || AwaitListening(out) == 0) return state.SkipWithError("the server did not listen");
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    StopServer(pid, out);
+    cpu += StopServer(pid, out);
     state.ResumeTiming();
   }
   Note(state, "start", total);
+  NoteCpu(state, cpu);
   if (gSeconds.count("empty")) state.counters["vs_empty"] = gSeconds["start"] / gSeconds["empty"];
 }
 BENCHMARK(BM_StartOnAnExistingDatabase)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -161,6 +162,8 @@ void InitDatabase(Store& db, const InitSettings& settings);
 // it exists, opens read-write, is sound and holds every table of this
 // server's schema.
 std::string CheckDatabase(const std::string& file);
+// The tables of this server's schema, as the families create them.
+std::set<std::string> SchemaTableNames();
 
 // The families (each in its own handlers_<family>.cpp).
 extern const ServerFamily CoreFamily;

@@ -1,10 +1,12 @@
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <set>
 
 #include "server/handlers/Handlers.h"
@@ -23,17 +25,127 @@ std::set<std::string> TableNames(sqlite3* db) {
   return names;
 }
 
-// The tables a database made by --init has before its starter rows.
-std::set<std::string> SchemaTables() {
-  Store fresh(":memory:");
-  // In one transaction, as --init makes them (a private memory database:
-  // the write gate is not wanted).
-  fresh.Exec("BEGIN");
-  for (const ServerFamily* f : ServerFamilies())
-    if (f->CreateSchema) f->CreateSchema(fresh);
-  fresh.Exec("COMMIT");
-  return TableNames(fresh.Handle());
+// The words of SQL text: blanks and comments left out, a quoted name without
+// its quotes, a string literal kept whole with its quotes.
+class SqlWords {
+ public:
+  explicit SqlWords(const std::string& text) : FText(text) {}
+
+  // The next word, or false at the end. quoted: it was a quoted name.
+  bool Next(std::string& word, bool& quoted) {
+    SkipBlanks();
+    if (FAt >= FText.size()) return false;
+    const char c = FText[FAt];
+    quoted = c == '"' || c == '`' || c == '[';
+    if (quoted) {
+      const char close = c == '[' ? ']' : c;
+      word.clear();
+      for (++FAt; FAt < FText.size(); ++FAt) {
+        if (FText[FAt] != close) {
+          word += FText[FAt];
+        } else if (close != ']' && FAt + 1 < FText.size() && FText[FAt + 1] == close) {
+          word += close;  // a doubled quote stands for one
+          ++FAt;
+        } else {
+          ++FAt;
+          break;
+        }
+      }
+    } else if (c == '\'') {
+      const size_t from = FAt;
+      for (++FAt; FAt < FText.size(); ++FAt)
+        if (FText[FAt] == '\'' && !(FAt + 1 < FText.size() && FText[FAt + 1] == '\'' && ++FAt)) break;
+      FAt = std::min(FAt + 1, FText.size());
+      word = FText.substr(from, FAt - from);
+    } else if (IsWordChar(c)) {
+      const size_t from = FAt;
+      while (FAt < FText.size() && IsWordChar(FText[FAt])) ++FAt;
+      word = FText.substr(from, FAt - from);
+    } else {
+      word.assign(1, c);
+      ++FAt;
+    }
+    return true;
+  }
+
+ private:
+  static bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  }
+  void SkipBlanks() {
+    while (FAt < FText.size()) {
+      if (std::isspace(static_cast<unsigned char>(FText[FAt]))) {
+        ++FAt;
+      } else if (FText.compare(FAt, 2, "--") == 0) {
+        const size_t end = FText.find('\n', FAt);
+        FAt = end == std::string::npos ? FText.size() : end + 1;
+      } else if (FText.compare(FAt, 2, "/*") == 0) {
+        const size_t end = FText.find("*/", FAt + 2);
+        FAt = end == std::string::npos ? FText.size() : end + 2;
+      } else {
+        break;
+      }
+    }
+  }
+  const std::string& FText;
+  size_t FAt = 0;
+};
+
+bool Is(const std::string& word, bool quoted, const char* keyword) {
+  return !quoted && strcasecmp(word.c_str(), keyword) == 0;
 }
+
+// The tables of the main database that SQL text creates.
+void TablesCreatedBy(const std::string& text, std::set<std::string>& into) {
+  SqlWords words(text);
+  std::vector<std::pair<std::string, bool>> statement;
+  std::string word;
+  bool quoted = false;
+  auto take = [&] {
+    // CREATE [TEMP | TEMPORARY] [VIRTUAL] TABLE [IF NOT EXISTS] [schema .] name
+    size_t i = 0;
+    auto is = [&](const char* keyword) {
+      if (i < statement.size() && Is(statement[i].first, statement[i].second, keyword)) return ++i, true;
+      return false;
+    };
+    if (!is("CREATE")) return;
+    if (is("TEMP") || is("TEMPORARY")) return;
+    is("VIRTUAL");
+    if (!is("TABLE")) return;
+    if (is("IF") && !(is("NOT") && is("EXISTS"))) return;
+    if (i + 2 < statement.size() && statement[i + 1].first == "." && !statement[i + 1].second) {
+      if (!Is(statement[i].first, statement[i].second, "main")) return;
+      i += 2;
+    }
+    if (i < statement.size()) into.insert(statement[i].first);
+  };
+  while (words.Next(word, quoted)) {
+    if (word == ";" && !quoted) {
+      take();
+      statement.clear();
+    } else if (statement.size() < 10) {
+      statement.emplace_back(word, quoted);
+    }
+  }
+  take();
+}
+
+}  // namespace
+
+// The tables a database made by --init has, read from the families' schema
+// text: making the schema in a memory database took longer than the rest of
+// a start.
+std::set<std::string> SchemaTableNames() {
+  std::vector<std::string> texts;
+  Store recording(Store::Recording{}, texts);
+  for (const ServerFamily* f : ServerFamilies())
+    if (f->CreateSchema) f->CreateSchema(recording);
+  std::set<std::string> names;
+  for (const std::string& text : texts) TablesCreatedBy(text, names);
+  return names;
+}
+
+namespace {
 
 // The first row of a pragma, or the error of running it.
 bool Pragma(sqlite3* db, const char* sql, std::string& answer) {
@@ -74,12 +186,11 @@ std::string CheckDatabase(const std::string& file) {
   // short (its header counts more pages than it holds) fail here. A check of
   // every page would read the whole file on every start; damage inside a
   // page is reported by the call that meets it.
-  std::future<std::set<std::string>> made = std::async(std::launch::async, SchemaTables);
   std::string answer;
   if (!Pragma(db, "SELECT count(*) FROM sqlite_master", answer))
     return name + " is corrupt or not a database: " + answer;
 
-  const std::set<std::string> present = TableNames(db), schema = made.get();
+  const std::set<std::string> present = TableNames(db), schema = SchemaTableNames();
   std::string missing;
   size_t count = 0;
   for (const std::string& table : schema) {

@@ -129,6 +129,15 @@ class Loading {
         FMostValues = std::max(FMostValues, o->Values.size());
       }
   }
+  // Rows of (object_key, value) of one attribute.
+  void ValuesOf(int32_t attr, Query&& q) {
+    while (q.Next())
+      if (StoredObject* o = Find(q.Int(0))) {
+        if (o->Values.empty()) o->Values.reserve(FMostValues);
+        o->Values.emplace(attr, ColumnValue(q.Statement(), 1));
+        FMostValues = std::max(FMostValues, o->Values.size());
+      }
+  }
   // Rows of (object_key, child_set, row_no, attr, value), in any order.
   void Children(Query&& q) {
     while (q.Next()) {
@@ -148,15 +157,46 @@ class Loading {
 
  private:
   StoredObject* Find(int64_t key) {
-    if (FOut.size() == 1) return FOut.front().Key == key ? &FOut.front() : nullptr;
-    if (FIndex.empty())  // made when first wanted: a streamed read never needs it
+    // A full read's rows come object by object: the last object or the next
+    // one is the likely owner.
+    if (FLast < FOut.size() && FOut[FLast].Key == key) return &FOut[FLast];
+    if (FLast + 1 < FOut.size() && FOut[FLast + 1].Key == key) return &FOut[++FLast];
+    if (!FIndexed) Index();  // made when first wanted: a streamed read never needs it
+    size_t at = FOut.size();
+    if (!FSlots.empty()) {
+      if (key >= FFirstKey && key - FFirstKey < static_cast<int64_t>(FSlots.size()))
+        at = FSlots[static_cast<size_t>(key - FFirstKey)];
+    } else if (auto it = FIndex.find(static_cast<int32_t>(key)); it != FIndex.end()) {
+      at = it->second;
+    }
+    if (at >= FOut.size()) return nullptr;
+    FLast = at;
+    return &FOut[at];
+  }
+  // Keys close together (a class's objects mostly are) get a table by key,
+  // others a hash map: a read by attribute names the objects in the order of
+  // its values, and 10,000 hash nodes cost more than the read's own work.
+  void Index() {
+    FIndexed = true;
+    if (FOut.empty()) return;
+    const auto [lo, hi] = std::minmax_element(FOut.begin(), FOut.end(),
+                                              [](const StoredObject& a, const StoredObject& b) { return a.Key < b.Key; });
+    const int64_t span = static_cast<int64_t>(hi->Key) - lo->Key + 1;
+    if (span <= 4 * static_cast<int64_t>(FOut.size()) + 1024) {
+      FFirstKey = lo->Key;
+      FSlots.assign(static_cast<size_t>(span), static_cast<uint32_t>(FOut.size()));
+      for (size_t i = 0; i < FOut.size(); ++i) FSlots[static_cast<size_t>(FOut[i].Key - FFirstKey)] = static_cast<uint32_t>(i);
+    } else {
       for (size_t i = 0; i < FOut.size(); ++i) FIndex.emplace(FOut[i].Key, i);
-    auto it = FIndex.find(static_cast<int32_t>(key));
-    return it == FIndex.end() ? nullptr : &FOut[it->second];
+    }
   }
   int32_t FClassKey;
   size_t FMostValues = 0;
   std::vector<StoredObject> FOut;
+  size_t FLast = 0;  // where the last row's object was
+  bool FIndexed = false;
+  int64_t FFirstKey = 0;
+  std::vector<uint32_t> FSlots;  // by key from FFirstKey: the object's place, or FOut.size()
   std::unordered_map<int32_t, size_t> FIndex;
 };
 
@@ -263,8 +303,8 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
     // By attribute through the value index: only the rows asked for are read.
     l.ExpectValues(onlyAttrs->size());
     for (int32_t attr : *onlyAttrs)
-      l.Values(std::move(FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE attr = ? AND class_key = ?")
-                             .With(attr, classKey)));
+      l.ValuesOf(attr, std::move(FDb.Sql("SELECT object_key, value FROM object_values WHERE attr = ? AND class_key = ?")
+                                     .With(attr, classKey)));
   } else {
     l.Values(std::move(FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE class_key = ?").With(classKey)));
   }

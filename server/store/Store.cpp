@@ -147,7 +147,13 @@ Store::Store(const std::string& file) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA foreign_keys=ON");
   Exec("PRAGMA synchronous=NORMAL");
+  // Reads map the file: sessions reading at once share its pages (in the
+  // processor's cache too) instead of each copying them into a cache of its
+  // own with a system call per page (the names of 10,000 classes: some 520).
+  Exec("PRAGMA mmap_size=1073741824");
 }
+
+Store::Store(Recording, std::vector<std::string>& into) : FRecorded(&into) {}
 
 Store::~Store() {
   for (auto& [sql, st] : FCache) sqlite3_finalize(st);
@@ -159,6 +165,7 @@ Store::~Store() {
 }
 
 Query Store::Sql(const char* sql) {
+  if (!FDb) throw StoreError("a recording store runs no queries");
   auto it = FCache.find(sql);
   if (it == FCache.end()) {
     sqlite3_stmt* st = nullptr;
@@ -169,6 +176,7 @@ Query Store::Sql(const char* sql) {
 }
 
 Query Store::SqlText(const std::string& sql) {
+  if (!FDb) throw StoreError("a recording store runs no queries");
   auto it = FTextCache.find(sql);
   if (it == FTextCache.end()) {
     sqlite3_stmt* st = nullptr;
@@ -179,6 +187,10 @@ Query Store::SqlText(const std::string& sql) {
 }
 
 void Store::Exec(const char* sql) {
+  if (FRecorded) {
+    FRecorded->emplace_back(sql);
+    return;
+  }
   char* err = nullptr;
   if (sqlite3_exec(FDb, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown error";

@@ -130,6 +130,11 @@ class Store {
  public:
   // Opens (or creates) the database file.
   explicit Store(const std::string& file);
+  // A store without a database: Exec keeps each text in into and runs
+  // nothing, so a schema's statements can be read without making it; a
+  // query on it throws.
+  struct Recording {};
+  Store(Recording, std::vector<std::string>& into);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -145,7 +150,7 @@ class Store {
   void Begin();
   void Commit();
   void Rollback();
-  bool InTransaction() const { return !sqlite3_get_autocommit(FDb); }
+  bool InTransaction() const { return FDb && !sqlite3_get_autocommit(FDb); }
   // A read transaction: one consistent view for several queries, no gate.
   void BeginRead();
 
@@ -208,6 +213,7 @@ class Store {
   std::vector<DeferredWrite> FDeferred;     // its writes of other tables
   bool FInCall = false;                     // a call of it is running
   size_t FCallDeferred = 0;                 // deferred writes before the call
+  std::vector<std::string>* FRecorded = nullptr;  // a recording store's texts
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.

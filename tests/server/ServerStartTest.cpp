@@ -105,6 +105,20 @@ TEST_F(ServerStartTest, ADatabaseMadeByInitPassesTheCheck) {
   EXPECT_EQ(corvex::CheckDatabase(Path("sound.db").toStdString()), "");
 }
 
+// The check reads the table names from the families' schema text instead of
+// making the schema: they must be the tables the schema makes, no more and
+// none missing (comments, generated tables, a table with an index).
+TEST(ServerSchemaTest, TheTablesReadFromTheSchemaTextAreTheTablesItMakes) {
+  corvex::Store made(":memory:");
+  for (const corvex::ServerFamily* f : corvex::ServerFamilies())
+    if (f->CreateSchema) f->CreateSchema(made);
+  std::set<std::string> tables;
+  corvex::Query q = made.Sql("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  while (q.Next()) tables.insert(q.Text(0));
+  EXPECT_GT(tables.size(), 20u);
+  EXPECT_EQ(corvex::SchemaTableNames(), tables);
+}
+
 // SQLite counts its memory under one process-wide lock unless told not to
 // before it starts; the start's check is the first to open the file, so a
 // setting made only when a connection opens came too late and every session's

@@ -231,6 +231,44 @@ TEST_F(StagingTest, WritesOfOtherTablesRunAtTheCommitWithoutThoseOfAFailedCall) 
   EXPECT_TRUE(ObjectStore(*Other).Exists(Cls, 6));
 }
 
+// A read of a whole class finds each row's object by its key, by a table
+// when the keys lie close together and otherwise by a hash: either way every
+// object gets its own values, by attribute (rows in the order of the values)
+// or whole (rows object by object), staged objects merged in.
+TEST_F(StagingTest, AWholeClassReadGivesEachObjectItsOwnValuesWhateverItsKeys) {
+  const struct {
+    const char* What;
+    std::vector<int32_t> Keys;
+  } cases[] = {
+      {"close together", {20, 21, 22, 24, 25, 27, 30, 31, 40}},
+      {"far apart", {-7, 6, 100000, 3000000, 2147483647}},
+      {"one", {42}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Store db(":memory:");
+    ObjectStore::CreateSchema(db);
+    ObjectStore s(db);
+    // Names that sort against the keys' order, so a read by attribute names the objects out of order.
+    for (int32_t key : c.Keys)
+      s.Save(Change(key, {{Name, "n" + std::to_string(-static_cast<int64_t>(key))}, {Owner, int64_t{key}}}), 1.0);
+    db.BeginGlobal();
+    db.InGlobal([&] { ObjectStore(db).Save(Change(c.Keys.front(), {{Note, "staged"}}), 2.0); });
+    const std::vector<int32_t> names{Name, Owner};
+    for (const bool byAttribute : {true, false}) {
+      const std::vector<StoredObject> read = s.LoadClass(Cls, false, byAttribute ? &names : nullptr);
+      ASSERT_EQ(read.size(), c.Keys.size());
+      for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].Key, c.Keys[i]);
+        EXPECT_EQ(read[i].Text(Name), "n" + std::to_string(-static_cast<int64_t>(c.Keys[i])));
+        EXPECT_EQ(read[i].Int(Owner), c.Keys[i]);
+        EXPECT_EQ(read[i].Text(Note), i == 0 && !byAttribute ? "staged" : "");
+      }
+    }
+    db.AbortGlobal();
+  }
+}
+
 // ---- A server killed during a large commit keeps all of it or nothing.
 
 using W = WireSession;
