@@ -1,7 +1,8 @@
 // The object list and the data manager: the names of 10,000 calendars loaded
 // through a list beside the bare names stub (goal: at most 1.5 times the
-// stub), and the data manager's getters on held objects, which send nothing
-// and allocate nothing (goal: at most 100 ns a call).
+// stub), the same load followed by the first name check, and the data manager's
+// getters on held objects, which send nothing and allocate nothing (goal: at
+// most 100 ns a call).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -97,6 +98,24 @@ void BM_CalendarNamesList(benchmark::State& state) {
       [](TCalendarTestList& list) { return list.GetNames() && list.Count() >= Calendars; }, Calendars);
 }
 BENCHMARK(BM_CalendarNamesList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As above, and then the first name check: the check pays for the list's
+// name index, which the load leaves to the first lookup.
+void BM_CalendarNamesListFirstCheck(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  TimeFreshLists(
+      state,
+      [] {
+        auto list = std::make_unique<TCalendarTestList>();
+        list->SetConnection(Shared().Connection.get());
+        return list;
+      },
+      [](TCalendarTestList& list) {
+        return list.GetNames() && list.Count() >= Calendars && list.IsNameUnique(0, QStringLiteral("No such calendar"));
+      },
+      Calendars);
+}
+BENCHMARK(BM_CalendarNamesListFirstCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A list already holding the names, reloaded: the objects are reused.
 void BM_CalendarNamesListReload(benchmark::State& state) {

@@ -111,7 +111,11 @@ QString TRAdminObjList::FoldedName(const QString& name) {
   return folded;
 }
 
+// The index is built by the first lookup, not by the loads: most lists are
+// loaded and never asked for a name. An empty index is not built yet; once it
+// holds the objects, putting, taking and renaming keep it.
 void TRAdminObjList::RefileName(TRAdminObject& object) {
+  if (FFiledName.isEmpty()) return;
   QString folded = FoldedName(object.Name);
   auto filed = FFiledName.find(&object);
   if (filed != FFiledName.end()) {
@@ -123,6 +127,7 @@ void TRAdminObjList::RefileName(TRAdminObject& object) {
 }
 
 void TRAdminObjList::UnfileName(const TRAdminObject* object) {
+  if (FFiledName.isEmpty()) return;
   auto filed = FFiledName.find(object);
   if (filed == FFiledName.end()) return;
   auto bucket = FNameIndex.find(*filed);
@@ -136,6 +141,20 @@ void TRAdminObjList::UnfileName(const TRAdminObject* object) {
 // The compare again, so that the index can only narrow the search.
 std::vector<TRAdminObject*> TRAdminObjList::ObjectsNamed(const QString& name) const {
   std::vector<TRAdminObject*> named;
+  if (FFiledName.isEmpty() && FObjects.Count() > 0) {
+    // Filing changes no object; the list is const only to the callers that ask.
+    auto* self = const_cast<TRAdminObjList*>(this);
+    self->FNameIndex.reserve(FObjects.Count());
+    self->FFiledName.reserve(FObjects.Count());
+    // The tree's own cursor may be in use by a caller walking the objects.
+    for (TRTreeNode* node = FObjects.MinNode(); node != FObjects.Sentinel();) {
+      auto* object = static_cast<TRAdminObject*>(node->Data);
+      QString folded = FoldedName(object->Name);
+      self->FNameIndex[folded].push_back(object);
+      self->FFiledName.insert(object, std::move(folded));
+      if (!FObjects.NextNode(node)) break;
+    }
+  }
   const auto bucket = FNameIndex.constFind(FoldedName(name));
   if (bucket == FNameIndex.cend()) return named;
   for (TRAdminObject* o : *bucket)

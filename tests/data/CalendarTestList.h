@@ -142,9 +142,9 @@ class TCalendarTestList : public TRAdminObjList {
   TRAdminObject* CreateNewObject() override {
     auto o = std::make_unique<TRAdminObject>(FNewObjKey, FClassKey, true);
     o->SetObsoleteDate(NoObsoleteDate);
-    TRAdminObject* raw = o.get();
+    // A key the list holds already keeps its object (the new one is freed).
     PutObject(FNewObjKey, std::move(o));
-    return raw;
+    return FindObject(FNewObjKey);
   }
   TRAdminObject* GetOrCreateObject(int key) override {
     if (TRAdminObject* o = FindObject(key)) {

@@ -105,6 +105,39 @@ TEST_F(ListKeysTest, NameUniquenessFoldsCaseLikeACaseInsensitiveCompare) {
   for (const auto& a : asks) EXPECT_EQ(l.IsNameUnique(9, a.Name), a.Unique) << a.Name.toStdString();
 }
 
+// The name index is made by the first check: it files the objects as they
+// are by then, leaves a caller's walk over the objects where it was, and
+// follows the changes after it; a list emptied and filled again is filed anew.
+TEST_F(ListKeysTest, TheFirstNameCheckFilesTheObjectsAsTheyAreThen) {
+  TFakeList l(9);
+  l.Add(1, QStringLiteral("Alpha"));
+  l.Add(2, QStringLiteral("Beta"));
+  l.Add(3, QStringLiteral("Gamma"));
+  l.FindObject(2)->SetName(QStringLiteral("Delta"));
+  l.TakeObject(3);
+  int walked = 0;
+  TRAdminObject* o = nullptr;
+  l.First();
+  while (l.Next(o)) {
+    ++walked;
+    EXPECT_FALSE(l.IsNameUnique(9, o->Name.toUpper()));
+  }
+  EXPECT_EQ(walked, 2);
+  auto unique = [&](const char* name) { return l.IsNameUnique(9, QString::fromLatin1(name)); };
+  EXPECT_TRUE(unique("beta"));
+  EXPECT_TRUE(unique("gamma"));
+  l.FindObject(1)->SetName(QStringLiteral("Omega"));
+  l.Add(4, QStringLiteral("Beta"));
+  EXPECT_TRUE(unique("alpha"));
+  EXPECT_FALSE(unique("OMEGA"));
+  EXPECT_FALSE(unique("beta"));
+  for (int key : {1, 2, 4}) l.TakeObject(key);
+  EXPECT_TRUE(unique("beta"));
+  l.Add(5, QStringLiteral("Zeta"));
+  EXPECT_FALSE(unique("zeta"));
+  EXPECT_TRUE(unique("omega"));
+}
+
 TEST_F(ListKeysTest, MakingObsoleteDatesTheObjectNowAndRestoringClearsTheDate) {
   TFakeList l(9);
   l.Add(1)->Full = true;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "src/data/RNodeRegistry.h"
 #include "src/toolkit/QvaCategories.h"
 
 // The window: construction and the open modes, the current selection, the
@@ -104,12 +105,14 @@ TfrmAudit::~TfrmAudit() {
   ClearObjectNodes();
 }
 
+// Only the nodes of this window: a picker going must leave the tool window's.
 void TfrmAudit::ClearObjectNodes() {
   TRDataMan* dm = DM();
   for (int cls : {ProfileClass, GroupClass, AuditedFactClass}) {
     int key = 0;
     dm->ObjIterInit(cls, key);
-    while (dm->ObjIterNext(cls, key)) dm->SetObjectNode(cls, key, 0, 0);
+    while (dm->ObjIterNext(cls, key))
+      if (NodeRegistry().FindOwned(dm->GetObjectNode(cls, key, 0), this)) dm->SetObjectNode(cls, key, 0, 0);
   }
 }
 

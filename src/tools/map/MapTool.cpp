@@ -61,12 +61,14 @@ TfrmMapMaint::TfrmMapMaint(QObject* owner) : TfrmMaint(owner) {
 }
 
 TfrmMapMaint::~TfrmMapMaint() {
-  // The maps forget the nodes of this window.
+  // The maps forget the nodes of this window, and only those: a picker going
+  // must leave the tool window's.
   if (!GetDataMan()) return;
   if (TRAdminList_Map* maps = Maps()) {
     int key = 0;
     DMan()->ObjIterInit(MapClass, key);
-    while (DMan()->ObjIterNext(MapClass, key)) maps->SetObjectNode(key, 0, 0);
+    while (DMan()->ObjIterNext(MapClass, key))
+      if (NodeRegistry().FindOwned(maps->GetObjectNode(key, 0), this)) maps->SetObjectNode(key, 0, 0);
   }
 }
 

@@ -320,5 +320,23 @@ TEST_F(AuditCommandsTest, ThePickerMakesANewProfile) {
   EXPECT_EQ(Name(ProfileClass, key), expected);
 }
 
+// A picker is kept hidden until the next one replaces it; the one going
+// leaves the tool window the nodes it shows its objects by.
+TEST_F(AuditCommandsTest, APickerGoingLeavesTheToolWindowItsNodes) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TTreeNode* node = tool->FindNode(ProfileClass, CustomerAudit);
+  ASSERT_NE(node, nullptr);
+  OnModal = [](const DialogRequest& r) {
+    auto* picker = dynamic_cast<TfrmAudit*>(r.Dialog);
+    if (!picker) return 2;
+    picker->btnCancel->click();
+    return picker->ModalResult();
+  };
+  for (int pick = 0; pick < 2; ++pick) EXPECT_EQ(Window->CreateConfigToolExt2(ProfileClass, CustomerAudit, 0, {}), 0);
+  OnModal = {};
+  EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit), node);
+}
+
 }  // namespace
 }  // namespace audittest

@@ -294,5 +294,26 @@ TEST_F(MapToolTest, TheCategoriesButtonWritesTheDialogsList) {
   EXPECT_EQ(tool->lbxCategories->Count(), 2);
 }
 
+// A picker is kept hidden until the next one replaces it; the one going
+// leaves the tool window the nodes it shows its maps by, so making a map
+// obsolete still moves its node.
+TEST_F(MapToolTest, APickerGoingLeavesTheToolWindowItsNodes) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  vcl::SetDialogAnswerer([this](const DialogRequest& r) {
+    auto* picker = dynamic_cast<TfrmMapMaint*>(r.Dialog);
+    if (!picker) return Answer(r);
+    picker->btnCancel->click();
+    return picker->ModalResult();
+  });
+  for (int pick = 0; pick < 2; ++pick) EXPECT_EQ(Window->CreateConfigToolExt2(MapClass, Shipments, 0, {}), 0);
+  vcl::SetDialogAnswerer([this](const DialogRequest& r) { return Answer(r); });
+  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("current/Haulage/Shipments"));
+  Lock(tool);
+  SelectMap(tool, Shipments);
+  tool->ControlRecycling();
+  EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("obsolete/Haulage/Shipments"));
+}
+
 }  // namespace
 }  // namespace maptest
