@@ -1,5 +1,6 @@
 #include "src/comp/RConfigObjSet.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <algorithm>
 #include <cstring>
@@ -344,10 +345,10 @@ bool TRConfigObjSet::BookmarkValid(const TBookmark& bookmark) const {
 }
 
 int TRConfigObjSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
-  bool hasA = false, hasB = false;
-  const int x = a.toInt(&hasA), y = b.toInt(&hasB);
-  if (!hasA || !hasB) return hasA == hasB ? 0 : (hasA ? 1 : -1);
-  return x < y ? -1 : x > y ? 1 : 0;
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const int c = collator.compare(QString::fromLatin1(a), QString::fromLatin1(b));
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 int TRConfigObjSet::GetRecNo() const {

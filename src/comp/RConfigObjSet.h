@@ -88,8 +88,7 @@ class TRConfigObjSet : public TDataSet {
   std::function<void(TField*)> OnFieldCreated;
 
   bool BookmarkValid(const TBookmark& bookmark) const override;
-  // Bookmarks compare as the object keys they hold (object 9's before object 10's);
-  // one that holds no key (empty) comes first.
+  // Bookmarks compare as texts (the bookmark of object 10 comes before that of object 9).
   int CompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
   QVariant GetFieldData(TField* field) const override;
 
