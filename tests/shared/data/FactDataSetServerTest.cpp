@@ -226,4 +226,88 @@ TEST_F(FactDataSetServer, AnotherSessionsChangeRepaintsItsRowOnceAfterTheNextVal
   grid.SetDataSource(nullptr);
 }
 
+// Session B renames currency 8, on row 7, while A's active row is 4. After
+// A's next validation the grid repaints row 7 once and shows the new name;
+// the active row stays 4 and is not repainted. Listed twice (rows 7 and 20),
+// the currency repaints both rows once each.
+TEST_F(FactDataSetServer, AnotherSessionsChangeOfAnotherRowRepaintsThatRowOnly) {
+  AcceptUnknownOperationTypes() = true;  // the starter operations of unknown types, without a question
+  Data.reset();
+  Cache = std::make_unique<TQvdCache>();
+  Cache->QvConnection = FConnection.get();
+  ASSERT_TRUE(Cache->ValidateCache());
+  Data = std::make_unique<TQvdFactDataSet>();
+  Data->Name = QStringLiteral("Currencies");
+  Data->Cache = Cache.get();
+  Data->ClassKey = Currency;
+  Data->AddRetrFactKey(CurrencyName, true);
+  Data->AddRetrFactKey(CurrencyRate, true);
+  TDataSource source(Data.get());
+  TQvvDBGrid grid;
+  grid.resize(400, 300);
+  grid.SetDataSource(&source);
+  grid.show();
+  Data->Open();
+  for (int key = 1; key <= 20; ++key) Data->AddInstance(key, 46000.0);
+  Data->First();
+  Data->SetRecNo(4);
+  QApplication::processEvents();
+  TField* name = Data->FieldByFact(CurrencyName);
+  QAbstractItemModel* model = grid.model();
+  ASSERT_EQ(name->AsString(), QStringLiteral("C005"));
+  ASSERT_EQ(model->index(7, 0).data().toString(), QStringLiteral("C008"));
+  ASSERT_EQ(grid.currentIndex().row(), 4);
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("rowpainter"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(other.Login(Server(), "rowpainter", error)) << error;
+  using W = WireSession;
+  auto rename = [&](const char* text) {
+    return other.CommitDefine(Currency, 8, "KVO_DefineFBEx",
+                              {{2, W::Int(1)}, {3, W::Ints({Currency})}, {4, W::Ints({8})}, {5, W::Ints({0})},
+                               {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({CurrencyName})},
+                               {11, W::Texts({text})}},
+                              &error);
+  };
+  std::vector<std::pair<int, int>> repainted;  // rows of each dataChanged
+  QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
+    repainted.emplace_back(top.row(), bottom.row());
+  });
+  const struct {
+    const char* Name;
+    const char* Text;
+    bool ListedTwice;
+    std::vector<std::pair<int, int>> Repainted;
+  } cases[] = {{"row 7", "Crown", false, {{7, 7}}}, {"rows 7 and 20", "C008", true, {{7, 7}, {20, 20}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.ListedTwice) {
+      Data->AddInstance(8, 46000.0);
+      Data->First();  // the grid takes the new row
+      Data->SetRecNo(4);
+      ASSERT_EQ(model->rowCount(), 21);
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(rename(c.Text)) << error;
+    // Changes since the last validation, less a millisecond for a server that stamps in the same one.
+    Cache->LastValidated -= 1.0 / 86400000;
+    repainted.clear();
+    ASSERT_TRUE(Cache->ValidateCache());
+    QApplication::processEvents();
+    EXPECT_EQ(repainted, c.Repainted);
+    EXPECT_EQ(model->index(7, 0).data().toString(), QString::fromLatin1(c.Text));
+    if (c.ListedTwice) EXPECT_EQ(model->index(20, 0).data().toString(), QString::fromLatin1(c.Text));
+    EXPECT_EQ(Data->RecNo(), 4);
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    EXPECT_EQ(name->AsString(), QStringLiteral("C005"));
+    EXPECT_EQ(model->index(4, 0).data().toString(), QStringLiteral("C005"));
+    EXPECT_EQ(Data->State(), dsBrowse);
+    EXPECT_FALSE(Data->Modified());
+  }
+
+  other.Logout();
+  grid.SetDataSource(nullptr);
+}
+
 }  // namespace
