@@ -200,17 +200,19 @@ void TQvdFactDataSet::CacheObjectChanged(int objKey, int factKey, bool forceEdit
   if (!field) return;
   TQvdFactDef* def = Cache ? Cache->GetFactDef(factKey) : nullptr;
   const int classKey = def ? def->ClassKey() : 0;
-  // Every record showing the object: its own (a dated list may hold it more
-  // than once), or, for the classes the references lead to, the records leading to it.
+  // Every record showing the object: for the classes the references lead to,
+  // the records leading to it (another class's key says nothing of the
+  // dataset's own records); else its own records (a dated list may hold it
+  // more than once).
   std::vector<int> records;
   const int count = RecordCountOpen();
-  if (const int first = IndexOfInstance(objKey); first >= 0) {
+  if (classKey > 0 && classKey != ClassKey && (classKey == ParentRefClassKey || classKey == ChildRefClassKey)) {
+    for (int i = 0; i < count; ++i)
+      if (TQvdBaseObj* obj = GetInstanceObj(i); obj && RelatedObjKey(classKey, obj) == objKey) records.push_back(i);
+  } else if (const int first = IndexOfInstance(objKey); first >= 0) {
     for (int i = first; i < count; ++i)
       if (const TQvdRecordInstance* instance = Instance(i); instance && instance->InstanceKey == objKey)
         records.push_back(i);
-  } else if (classKey > 0 && classKey != ClassKey && (classKey == ParentRefClassKey || classKey == ChildRefClassKey)) {
-    for (int i = 0; i < count; ++i)
-      if (TQvdBaseObj* obj = GetInstanceObj(i); obj && RelatedObjKey(classKey, obj) == objKey) records.push_back(i);
   }
   if (records.empty()) return;
   if (!field->EditMask.isEmpty())

@@ -2,7 +2,8 @@
 // view fetched in one request and none for values the cache holds, a
 // structured container refused, and another session's change shown after
 // the object is read again; after the cache's next validation the grid
-// repaints that row once.
+// repaints that row once, and a change shown on rows other than the active
+// one repaints those rows only.
 #include "comm/CommTestSupport.h"
 #include "platform/db/DataSetModel.h"
 #include "shared/data/QvdTestSupport.h"
@@ -308,6 +309,60 @@ TEST_F(FactDataSetServer, AnotherSessionsChangeOfAnotherRowRepaintsThatRowOnly) 
 
   other.Logout();
   grid.SetDataSource(nullptr);
+}
+
+// Lines show their order's name. A change of an order repaints the rows of
+// the lines leading to it, wherever they stand, and no other; the active
+// row only when its line leads there too. Line 2 is listed: order 2's change
+// is none of its business.
+TEST_F(FactDataSetServer, AChangeOfAnOrderRepaintsTheRowsOfItsLines) {
+  constexpr int Order = 2491, Line = 2492, OrderName = 39101, LineName = 39111, LineOrder = 39112;
+  Data.reset();
+  Cache = std::make_unique<TQvdCache>();
+  Cache->QvConnection = FConnection.get();
+  AddClass(*Cache, Order, true, QStringLiteral("TxnOrder"));
+  AddClass(*Cache, Line, true, QStringLiteral("TxnOrderLine"));
+  Cache->OnRequestResultsHook = [this](TQvcRemoteProc* request) { ApplyObjData(*Cache, request); };
+  static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))->ReLoadKeys({OrderName, LineName, LineOrder});
+  Data = std::make_unique<TQvdFactDataSet>();
+  Data->Name = QStringLiteral("Lines");
+  Data->Cache = Cache.get();
+  Data->ClassKey = Line;
+  Data->AddRetrFactKey(LineName, true);
+  Data->AddRetrFactKey(OrderName, true);
+  TDataSource source(Data.get());
+  TDataSetModel model(&source);
+  Data->Open();
+  // Rows 0 and 3 lead to order 1 (A), 1, 2 and 5 to order 3 (C), 4 to order 4 (D).
+  for (int key : {1, 27, 28, 2, 47, 29}) Data->AddInstance(key, 46000.0);
+  Data->First();
+  ASSERT_EQ(Data->FieldByFact(OrderName)->AsString(), QStringLiteral("Order A"));
+  ASSERT_EQ(model.rowCount(), 6);
+  const int orderColumn = 1;
+  ASSERT_EQ(model.ColumnField(orderColumn), Data->FieldByFact(OrderName));
+  QStringList orders;  // read at each record, which loads every line and its order
+  for (int row = 0; row < 6; ++row) orders << Data->ReadFieldTextAt(row, Data->FieldByFact(OrderName));
+  ASSERT_EQ(orders, (QStringList{"Order A", "Order C", "Order C", "Order A", "Order D", "Order C"}));
+  std::vector<std::pair<int, int>> repainted;  // row and column of each dataChanged, one cell each
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
+    EXPECT_EQ(top, bottom);
+    repainted.emplace_back(top.row(), top.column());
+  });
+  const struct {
+    int Order;
+    std::vector<std::pair<int, int>> Repainted;
+  } cases[] = {{3, {{1, orderColumn}, {2, orderColumn}, {5, orderColumn}}},
+               {1, {{0, orderColumn}, {3, orderColumn}}},
+               {2, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Order);
+    repainted.clear();
+    Cache->RecordObjectChange(Order, c.Order, OrderName, false, 0, nullptr);
+    EXPECT_EQ(repainted, c.Repainted);
+    EXPECT_EQ(Data->RecNo(), 0);
+    EXPECT_FALSE(Data->Modified());
+  }
+  EXPECT_EQ(model.index(5, orderColumn).data().toString(), QStringLiteral("Order C"));
 }
 
 }  // namespace
