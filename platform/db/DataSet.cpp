@@ -639,6 +639,11 @@ void TDataSet::DataEvent(TDataEvent event, TDataEventInfo info) {
   }
 }
 
+void TDataSet::RecordChangedAt(int position, TField* field) {
+  const TRecordChange change{position, field};
+  DataEvent(deRecordChangeAt, RecordChangeEventInfo(&change));
+}
+
 void TDataSet::DisableControls() {
   if (FDisableCount == 0) {
     FDisableState = FState;

@@ -30,16 +30,31 @@ class EDatabaseError : public Exception {
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey };
 
 // What a dataset tells its data sources. The info is a field (deFieldChange,
-// deRecordChange, deFocusControl), a scroll distance (deDataSetScroll) or a
-// small code (deConnectChange); see FieldOfEvent.
+// deRecordChange, deFocusControl), a scroll distance (deDataSetScroll), a
+// small code (deConnectChange) or a record's change (deRecordChangeAt); see
+// FieldOfEvent and RecordChangeOfEvent.
 enum TDataEvent {
   deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange,
   deUpdateRecord, deUpdateState, deCheckBrowseMode, dePropertyChange, deFieldListChange,
-  deFocusControl, deParentScroll, deConnectChange
+  deFocusControl, deParentScroll, deConnectChange, deRecordChangeAt
 };
 using TDataEventInfo = std::intptr_t;
 inline TDataEventInfo FieldEventInfo(TField* field) { return reinterpret_cast<TDataEventInfo>(field); }
 inline TField* FieldOfEvent(TDataEventInfo info) { return reinterpret_cast<TField*>(info); }
+
+// A record other than the active one changed: the record at Position (counted
+// from 0, as views count rows: RecNo() - RecNoBase()), in Field or, when null,
+// in every field.
+struct TRecordChange {
+  int Position = -1;
+  TField* Field = nullptr;
+};
+inline TDataEventInfo RecordChangeEventInfo(const TRecordChange* change) {
+  return reinterpret_cast<TDataEventInfo>(change);
+}
+inline const TRecordChange* RecordChangeOfEvent(TDataEventInfo info) {
+  return reinterpret_cast<const TRecordChange*>(info);
+}
 
 enum TGetMode { gmCurrent, gmNext, gmPrior };
 enum TGetResult { grOK, grBOF, grEOF, grError };
@@ -177,6 +192,10 @@ class TDataSet : public TObject {
   virtual std::unique_ptr<QIODevice> CreateBlobStream(TField* field, QIODevice::OpenMode mode);
   void SetFieldValue(TField* field, const QVariant& value);
   virtual void DataEvent(TDataEvent event, TDataEventInfo info);
+  // Tells the controls that the record at `position` (from 0), not the active
+  // one, changed in `field` (null: in every field); the active record and the
+  // modified flag stay as they are.
+  void RecordChangedAt(int position, TField* field = nullptr);
 
   // The dataset's window of buffers, for data links and grids.
   int BufferCount() const { return FBufferCount; }

@@ -30,6 +30,9 @@ class TDataSetModel::Link : public TDataLink {
   void RecordChanged(TField* field) override {
     if (FModel) FModel->RecordChanged(field);
   }
+  void RecordChangedAt(int position, TField* field) override {
+    if (FModel) FModel->RecordChangedAt(position, field);
+  }
   void FieldsDestroyed() override {
     if (FModel) FModel->FieldsGone();
   }
@@ -117,15 +120,26 @@ void TDataSetModel::DataSetChanged() {
 void TDataSetModel::RecordChanged(TField* field) {
   if (ReadingAside() || FRows == 0 || FColumns.empty()) return;
   const int row = CurrentRow();
-  int first = 0;
-  int last = columnCount() - 1;
+  if (row < 0 || row >= FRows) RepaintRows(0, FRows - 1, field);
+  else RepaintRows(row, row, field);
+}
+
+// The row of a record that is not the active one; the active row stays as it is.
+void TDataSetModel::RecordChangedAt(int row, TField* field) {
+  if (ReadingAside() || row < 0 || row >= FRows || FColumns.empty()) return;
+  RepaintRows(row, row, field);
+}
+
+// The cells of the field's column (every column without one) in the rows.
+void TDataSetModel::RepaintRows(int first, int last, TField* field) {
+  int left = 0;
+  int right = columnCount() - 1;
   if (field) {
     const auto it = std::find(FColumns.begin(), FColumns.end(), field);
     if (it == FColumns.end()) return;
-    first = last = static_cast<int>(it - FColumns.begin());
+    left = right = static_cast<int>(it - FColumns.begin());
   }
-  if (row < 0 || row >= FRows) emit dataChanged(index(0, first), index(FRows - 1, last));
-  else emit dataChanged(index(row, first), index(row, last));
+  emit dataChanged(index(first, left), index(last, right));
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }

@@ -37,6 +37,8 @@ class TDataSetModel : public QAbstractTableModel {
   std::vector<TField*> VisibleFields(int& rows) const;
   void DataSetChanged();
   void RecordChanged(TField* field);
+  void RecordChangedAt(int row, TField* field);
+  void RepaintRows(int first, int last, TField* field);
   void FieldsGone();
   bool ReadingAside() const;
 

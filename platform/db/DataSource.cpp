@@ -52,6 +52,9 @@ void TDataSource::DataEvent(TDataEvent event, TDataEventInfo info) {
     case deRecordChange:
       if (OnDataChange) OnDataChange(this, FieldOfEvent(info));
       break;
+    case deRecordChangeAt:
+      if (OnDataChange) OnDataChange(this, RecordChangeOfEvent(info)->Field);
+      break;
     case deDataSetChange:
     case deDataSetScroll:
     case deLayoutChange:
@@ -173,6 +176,9 @@ void TDataLink::DataEvent(TDataEvent event, TDataEventInfo info) {
     case deFieldChange:
     case deRecordChange:
       if (!FUpdating) RecordChanged(FieldOfEvent(info));
+      break;
+    case deRecordChangeAt:
+      if (!FUpdating) RecordChangedAt(RecordChangeOfEvent(info)->Position, RecordChangeOfEvent(info)->Field);
       break;
     case deDataSetChange:
       UpdateRange();

@@ -85,6 +85,12 @@ class TDataLink : public TObject {
   virtual void FocusControl(TField*) {}
   virtual void LayoutChanged() { DataSetChanged(); }
   virtual void RecordChanged(TField* field) { Q_UNUSED(field); }
+  // A record other than the active one changed (deRecordChangeAt). A link
+  // that cannot tell the records apart hears a record change.
+  virtual void RecordChangedAt(int position, TField* field) {
+    Q_UNUSED(position);
+    RecordChanged(field);
+  }
   virtual void UpdateData() {}
   // The dataset's default fields are going away: forget them without a word.
   virtual void FieldsDestroyed() {}
@@ -167,6 +173,9 @@ class TFieldDataLink : public TDataLink {
   void EditingChanged() override;
   void LayoutChanged() override;
   void RecordChanged(TField* field) override;
+  // The control shows the active record only; reading it again would drop
+  // what the user is typing.
+  void RecordChangedAt(int, TField*) override {}
   void UpdateData() override;
   void FieldsDestroyed() override { FField = nullptr; }
 

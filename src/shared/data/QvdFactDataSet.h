@@ -260,7 +260,6 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void EndPopulateNotify();
   void CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet* dataSet) override;
 
-  int LastNotifiedIndex = -1;
   std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnActiveDateChange;
   std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnEffDateChanged;
 
@@ -270,8 +269,6 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
  private:
   // SetEffDate's change itself, without the guard that keeps callers off a dated detail's date.
   void ApplyEffDate(TDateTime date);
-  // The position of a record whose object leads to objKey through a reference of the class; -1 when none.
-  int RecordRelatedTo(int classKey, int objKey);
   // ---- locked objects reported by retrievals, commit dates (QvdFactDataSetTrans.cpp) ----
  public:
   // Any object-returning request: the create request reports its new objects so.

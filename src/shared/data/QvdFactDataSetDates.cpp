@@ -194,36 +194,37 @@ void TQvdFactDataSet::InternalRefresh() {
 
 // ---- change notifications -----------------------------------------------------------------------
 
-int TQvdFactDataSet::RecordRelatedTo(int classKey, int objKey) {
-  const int count = RecordCountOpen();
-  auto leadsTo = [&](int i) {
-    TQvdBaseObj* obj = GetInstanceObj(i);
-    return obj && RelatedObjKey(classKey, obj) == objKey;
-  };
-  // The record of the last notice first: notices come in runs for one object.
-  if (LastNotifiedIndex >= 0 && LastNotifiedIndex < count && leadsTo(LastNotifiedIndex)) return LastNotifiedIndex;
-  int i = 0;
-  while (i < count && !leadsTo(i)) ++i;
-  LastNotifiedIndex = i;
-  return i < count ? i : -1;
-}
-
 void TQvdFactDataSet::CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet*) {
   if (Populating || Refreshing || IgnoreCacheChanges) return;
   TField* field = FieldByFact(factKey);
   if (!field) return;
   TQvdFactDef* def = Cache ? Cache->GetFactDef(factKey) : nullptr;
   const int classKey = def ? def->ClassKey() : 0;
-  bool shown = IndexOfInstance(objKey) >= 0;
-  // Only the classes the references lead to can show through another record.
-  if (!shown && classKey > 0 && classKey != ClassKey && (classKey == ParentRefClassKey || classKey == ChildRefClassKey))
-    shown = RecordRelatedTo(classKey, objKey) >= 0;
-  if (!shown) return;
+  // Every record showing the object: for the classes the references lead to,
+  // the records leading to it (another class's key says nothing of the
+  // dataset's own records); else its own records (a dated list may hold it
+  // more than once).
+  std::vector<int> records;
+  const int count = RecordCountOpen();
+  if (classKey > 0 && classKey != ClassKey && (classKey == ParentRefClassKey || classKey == ChildRefClassKey)) {
+    for (int i = 0; i < count; ++i)
+      if (TQvdBaseObj* obj = GetInstanceObj(i); obj && RelatedObjKey(classKey, obj) == objKey) records.push_back(i);
+  } else if (const int first = IndexOfInstance(objKey); first >= 0) {
+    for (int i = first; i < count; ++i)
+      if (const TQvdRecordInstance* instance = Instance(i); instance && instance->InstanceKey == objKey)
+        records.push_back(i);
+  }
+  if (records.empty()) return;
   if (!field->EditMask.isEmpty())
     if (TQvdFactVal* value = GetRelatedFactVal(factKey); value && (value->HasNoMaskA() || value->HasNoMaskB()))
       field->EditMask.clear();
   const bool modified = Modified();
-  if (IQvdField* intf = GetFieldIntf(field)) intf->DataChanged();
+  // The active record through its field; any other repaints its own row only.
+  const int active = RecordCount() > 0 ? RecNo() : -1;
+  for (int record : records) {
+    if (record != active) RecordChangedAt(record, field);
+    else if (IQvdField* intf = GetFieldIntf(field)) intf->DataChanged();
+  }
   if (forceEdit && !(Options & qvdopt::NoEditOnNotify) && !IsEditState(State()) &&
       (baseViewId == ViewId || baseViewId == 0)) {
     try {

@@ -189,4 +189,84 @@ TEST(DataSetModel, ModelWithoutSourceOrClosedDataSetIsEmpty) {
   EXPECT_EQ(model.rowCount(), 0);
 }
 
+// A change of a record that is not the active one (another session's, say)
+// repaints that row alone: not the active row, not every row. The cursor and
+// the modified flag stay; a field control, which shows the active record,
+// keeps what is being typed in it; a link that cannot tell records apart
+// hears a record change, as the source's handler does.
+TEST(DataSetModel, AChangeOfAnotherRecordRepaintsItsRowOnly) {
+  Shown t(10);
+  t.ds->MoveBy(4);
+  ASSERT_EQ(t.model.CurrentRow(), 4);
+  TField* name = t.ds->FieldByName("NAME");
+  TField* price = t.ds->FieldByName("PRICE");
+  RecordingLink plain(&t.source);
+  TFieldDataLink control;
+  control.SetDataSource(&t.source);
+  control.SetFieldName("NAME");
+  int controlHeard = 0;
+  control.OnDataChange = [&](TFieldDataLink*) { ++controlHeard; };
+  QStringList sourceHeard;
+  t.source.OnDataChange = [&](TDataSource*, TField* field) { sourceHeard << (field ? field->FieldName() : "*"); };
+  QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
+  QSignalSpy current(&t.model, &TDataSetModel::currentRowChanged);
+  QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+  // Each dataChanged as "top,left-bottom,right".
+  auto cells = [&] {
+    QStringList list;
+    for (const QList<QVariant>& signal : changed) {
+      const auto from = signal[0].value<QModelIndex>(), to = signal[1].value<QModelIndex>();
+      list << QStringLiteral("%1,%2-%3,%4").arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column());
+    }
+    return list;
+  };
+  const struct {
+    const char* Name;
+    bool Editing;
+    int Row;
+    TField* Field;
+    QStringList Repainted;
+    QString Heard;
+  } cases[] = {
+      {"a field of row 7", false, 7, name, {"7,1-7,1"}, "NAME"},
+      {"every field of row 7", false, 7, nullptr, {"7,0-7,2"}, "*"},
+      {"the first row", false, 0, price, {"0,2-0,2"}, "PRICE"},
+      {"while the active record is edited", true, 9, name, {"9,1-9,1"}, "NAME"},
+      {"past the last row", false, 10, name, {}, "NAME"},
+      {"before the first row", false, -1, name, {}, "NAME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Editing) {
+      t.ds->Edit();
+      control.Modified();  // the user typed into the control
+    }
+    changed.clear();
+    current.clear();
+    plain.Log.clear();
+    sourceHeard.clear();
+    controlHeard = 0;
+    t.ds->RecordChangedAt(c.Row, c.Field);
+    EXPECT_EQ(cells(), c.Repainted);
+    EXPECT_TRUE(current.isEmpty());
+    EXPECT_TRUE(reset.isEmpty());
+    EXPECT_EQ(t.model.CurrentRow(), 4);
+    EXPECT_EQ(CurrentId(*t.ds), 5);
+    EXPECT_EQ(t.ds->State(), c.Editing ? dsEdit : dsBrowse);
+    EXPECT_FALSE(t.ds->Modified());
+    EXPECT_EQ(controlHeard, 0);
+    EXPECT_EQ(plain.Log, QStringList{QStringLiteral("record:") + c.Heard});
+    EXPECT_EQ(sourceHeard, QStringList{c.Heard});
+    if (c.Editing) t.ds->Cancel();
+  }
+
+  // Held while the controls are disabled; the enable repaints everything.
+  changed.clear();
+  t.ds->DisableControls();
+  t.ds->RecordChangedAt(7, name);
+  EXPECT_TRUE(changed.isEmpty());
+  t.ds->EnableControls();
+  EXPECT_EQ(cells(), QStringList{"0,0-9,2"});
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // view fetched in one request and none for values the cache holds, a
 // structured container refused, and another session's change shown after
 // the object is read again; after the cache's next validation the grid
-// repaints that row once.
+// repaints that row once, and a change shown on rows other than the active
+// one repaints those rows only.
 #include "comm/CommTestSupport.h"
 #include "platform/db/DataSetModel.h"
 #include "shared/data/QvdTestSupport.h"
@@ -224,6 +225,144 @@ TEST_F(FactDataSetServer, AnotherSessionsChangeRepaintsItsRowOnceAfterTheNextVal
   ASSERT_TRUE(rename("C005")) << error;
   other.Logout();
   grid.SetDataSource(nullptr);
+}
+
+// Session B renames currency 8, on row 7, while A's active row is 4. After
+// A's next validation the grid repaints row 7 once and shows the new name;
+// the active row stays 4 and is not repainted. Listed twice (rows 7 and 20),
+// the currency repaints both rows once each.
+TEST_F(FactDataSetServer, AnotherSessionsChangeOfAnotherRowRepaintsThatRowOnly) {
+  AcceptUnknownOperationTypes() = true;  // the starter operations of unknown types, without a question
+  Data.reset();
+  Cache = std::make_unique<TQvdCache>();
+  Cache->QvConnection = FConnection.get();
+  ASSERT_TRUE(Cache->ValidateCache());
+  Data = std::make_unique<TQvdFactDataSet>();
+  Data->Name = QStringLiteral("Currencies");
+  Data->Cache = Cache.get();
+  Data->ClassKey = Currency;
+  Data->AddRetrFactKey(CurrencyName, true);
+  Data->AddRetrFactKey(CurrencyRate, true);
+  TDataSource source(Data.get());
+  TQvvDBGrid grid;
+  grid.resize(400, 300);
+  grid.SetDataSource(&source);
+  grid.show();
+  Data->Open();
+  for (int key = 1; key <= 20; ++key) Data->AddInstance(key, 46000.0);
+  Data->First();
+  Data->SetRecNo(4);
+  QApplication::processEvents();
+  TField* name = Data->FieldByFact(CurrencyName);
+  QAbstractItemModel* model = grid.model();
+  ASSERT_EQ(name->AsString(), QStringLiteral("C005"));
+  ASSERT_EQ(model->index(7, 0).data().toString(), QStringLiteral("C008"));
+  ASSERT_EQ(grid.currentIndex().row(), 4);
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("rowpainter"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(other.Login(Server(), "rowpainter", error)) << error;
+  using W = WireSession;
+  auto rename = [&](const char* text) {
+    return other.CommitDefine(Currency, 8, "KVO_DefineFBEx",
+                              {{2, W::Int(1)}, {3, W::Ints({Currency})}, {4, W::Ints({8})}, {5, W::Ints({0})},
+                               {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({CurrencyName})},
+                               {11, W::Texts({text})}},
+                              &error);
+  };
+  std::vector<std::pair<int, int>> repainted;  // rows of each dataChanged
+  QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
+    repainted.emplace_back(top.row(), bottom.row());
+  });
+  const struct {
+    const char* Name;
+    const char* Text;
+    bool ListedTwice;
+    std::vector<std::pair<int, int>> Repainted;
+  } cases[] = {{"row 7", "Crown", false, {{7, 7}}}, {"rows 7 and 20", "C008", true, {{7, 7}, {20, 20}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.ListedTwice) {
+      Data->AddInstance(8, 46000.0);
+      Data->First();  // the grid takes the new row
+      Data->SetRecNo(4);
+      ASSERT_EQ(model->rowCount(), 21);
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(rename(c.Text)) << error;
+    // Changes since the last validation, less a millisecond for a server that stamps in the same one.
+    Cache->LastValidated -= 1.0 / 86400000;
+    repainted.clear();
+    ASSERT_TRUE(Cache->ValidateCache());
+    QApplication::processEvents();
+    EXPECT_EQ(repainted, c.Repainted);
+    EXPECT_EQ(model->index(7, 0).data().toString(), QString::fromLatin1(c.Text));
+    if (c.ListedTwice) EXPECT_EQ(model->index(20, 0).data().toString(), QString::fromLatin1(c.Text));
+    EXPECT_EQ(Data->RecNo(), 4);
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    EXPECT_EQ(name->AsString(), QStringLiteral("C005"));
+    EXPECT_EQ(model->index(4, 0).data().toString(), QStringLiteral("C005"));
+    EXPECT_EQ(Data->State(), dsBrowse);
+    EXPECT_FALSE(Data->Modified());
+  }
+
+  other.Logout();
+  grid.SetDataSource(nullptr);
+}
+
+// Lines show their order's name. A change of an order repaints the rows of
+// the lines leading to it, wherever they stand, and no other; the active
+// row only when its line leads there too. Line 2 is listed: order 2's change
+// is none of its business.
+TEST_F(FactDataSetServer, AChangeOfAnOrderRepaintsTheRowsOfItsLines) {
+  constexpr int Order = 2491, Line = 2492, OrderName = 39101, LineName = 39111, LineOrder = 39112;
+  Data.reset();
+  Cache = std::make_unique<TQvdCache>();
+  Cache->QvConnection = FConnection.get();
+  AddClass(*Cache, Order, true, QStringLiteral("TxnOrder"));
+  AddClass(*Cache, Line, true, QStringLiteral("TxnOrderLine"));
+  Cache->OnRequestResultsHook = [this](TQvcRemoteProc* request) { ApplyObjData(*Cache, request); };
+  static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))->ReLoadKeys({OrderName, LineName, LineOrder});
+  Data = std::make_unique<TQvdFactDataSet>();
+  Data->Name = QStringLiteral("Lines");
+  Data->Cache = Cache.get();
+  Data->ClassKey = Line;
+  Data->AddRetrFactKey(LineName, true);
+  Data->AddRetrFactKey(OrderName, true);
+  TDataSource source(Data.get());
+  TDataSetModel model(&source);
+  Data->Open();
+  // Rows 0 and 3 lead to order 1 (A), 1, 2 and 5 to order 3 (C), 4 to order 4 (D).
+  for (int key : {1, 27, 28, 2, 47, 29}) Data->AddInstance(key, 46000.0);
+  Data->First();
+  ASSERT_EQ(Data->FieldByFact(OrderName)->AsString(), QStringLiteral("Order A"));
+  ASSERT_EQ(model.rowCount(), 6);
+  const int orderColumn = 1;
+  ASSERT_EQ(model.ColumnField(orderColumn), Data->FieldByFact(OrderName));
+  QStringList orders;  // read at each record, which loads every line and its order
+  for (int row = 0; row < 6; ++row) orders << Data->ReadFieldTextAt(row, Data->FieldByFact(OrderName));
+  ASSERT_EQ(orders, (QStringList{"Order A", "Order C", "Order C", "Order A", "Order D", "Order C"}));
+  std::vector<std::pair<int, int>> repainted;  // row and column of each dataChanged, one cell each
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
+    EXPECT_EQ(top, bottom);
+    repainted.emplace_back(top.row(), top.column());
+  });
+  const struct {
+    int Order;
+    std::vector<std::pair<int, int>> Repainted;
+  } cases[] = {{3, {{1, orderColumn}, {2, orderColumn}, {5, orderColumn}}},
+               {1, {{0, orderColumn}, {3, orderColumn}}},
+               {2, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Order);
+    repainted.clear();
+    Cache->RecordObjectChange(Order, c.Order, OrderName, false, 0, nullptr);
+    EXPECT_EQ(repainted, c.Repainted);
+    EXPECT_EQ(Data->RecNo(), 0);
+    EXPECT_FALSE(Data->Modified());
+  }
+  EXPECT_EQ(model.index(5, orderColumn).data().toString(), QStringLiteral("Order C"));
 }
 
 }  // namespace
