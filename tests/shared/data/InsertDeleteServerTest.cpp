@@ -87,12 +87,28 @@ class InsertDelete : public CommServerTest {
     return WireSession::ReadFactsElsewhere(Server(), "reader", classKey, key, facts);
   }
   int Count(const char* service) const { return int(Logged(QString::fromLatin1(service)).size()); }
+  // Whether a second administrator, "locker", can lock an object now (and lets it go again).
+  bool LockableElsewhere(int classKey, int key, std::string& error) {
+    if (!FLocker)
+      FLocker = Server().AddUser(QStringLiteral("locker"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    WireSession other;
+    if (!other.Login(Server(), "locker", error) || !other.Tx(1, &error)) return false;
+    using W = WireSession;
+    const int rc = other.Call("KNX_ObjUpdateMulti",
+                              W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(other.SessionId)}, {2, W::Ints({classKey})},
+                                                               {3, W::Int(1)}, {4, W::Ints({key})}}),
+                              nullptr, &error);
+    if (rc != 0) error += other.ErrorText();
+    other.Tx(3);
+    other.Logout();
+    return rc == 0;
+  }
 
   std::unique_ptr<TQvdCache> Cache;
   std::unique_ptr<TQvdFactDataSet> Master, Detail;
   std::unique_ptr<TDataSource> MasterSource;
   QStringList Dialogs;
-  bool FReader = false;
+  bool FReader = false, FLocker = false;
 };
 
 TEST_F(InsertDelete, AppendingToAnEmptyDetailMakesTheLineOfTheOrderAndAnotherSessionReadsItAfterThePost) {
@@ -421,6 +437,62 @@ TEST_F(InsertDelete, CommitDatesOutsideATermsDates) {
     EXPECT_TRUE(sent.back().contains(QString::fromLatin1(c.TerminateDate))) << sent.back().toStdString();
     EXPECT_EQ(ranged, c.Ranged);
     EXPECT_EQ(changes, c.DateChanges);
+  }
+}
+
+// A line's edit is the transaction of its order, the root, whether or not the
+// order is in edit itself: the Post ends it on the order and frees every lock
+// taken under it, so that another session can lock the line right after; a
+// Cancel takes the line's change back with it.
+TEST_F(InsertDelete, ALineEndsItsTransactionOnItsOrderAndFreesTheLine) {
+  Detail->EditOptions = qvdopt::EditStamped;
+  const struct {
+    bool OrderInEdit, Post;
+    const char* Name;
+  } cases[] = {{false, true, "Line edited"}, {true, true, "Line edited twice"}, {true, false, "Line cancelled"}};
+  std::string expected = "Line 29";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowOrder(3);
+    ASSERT_EQ(Master->State(), dsBrowse);
+    if (c.OrderInEdit) Master->Edit();
+    Detail->SetRecNo(2);
+    ASSERT_EQ(Detail->GetActiveRecordKey(), 29);
+    Detail->Edit();
+    const QStringList locks = Logged(QStringLiteral("KNX_ObjUpdateMulti"));
+    ASSERT_FALSE(locks.isEmpty());
+    // The line and its product, under the order.
+    EXPECT_TRUE(locks.back().contains(QStringLiteral(" 2=[2492,2494] 3=2 4=[29,1] 5=2491 6=3 ")))
+        << locks.back().toStdString();
+    Detail->FieldByFact(LineName)->SetAsString(QString::fromLatin1(c.Name));
+    const int terminates = Count("KNX_ObjTerminate");
+    if (c.Post) {
+      Detail->Post();
+      expected = c.Name;
+    } else {
+      // The change staged on the server, then taken back.
+      TQvcRPC_FactUpdate update(FConnection.get());
+      update.ObjClass = Line;
+      update.ObjKey = 29;
+      update.CurrentFact = LineName;
+      update.FactCharVal = QString::fromLatin1(c.Name);
+      update.EffectiveDate = 46000.0;
+      update.Call();
+      ASSERT_TRUE(update.Succeeded()) << update.ErrorText.toStdString();
+      Detail->Cancel();
+    }
+    const QStringList sent = Logged(QStringLiteral("KNX_ObjTerminate"));
+    ASSERT_EQ(sent.size(), terminates + 1);
+    EXPECT_TRUE(sent.back().contains(QStringLiteral(" 2=%1 3=2491 4=3 ").arg(c.Post ? 1 : 0))) << sent.back().toStdString();
+    EXPECT_EQ(Detail->State(), dsBrowse);
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(Read(Line, 29, {LineName})[LineName], expected);
+    std::string error;
+    EXPECT_TRUE(LockableElsewhere(Line, 29, error)) << error;
+    EXPECT_TRUE(LockableElsewhere(Product, 1, error)) << error;
+    EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+    if (Master->State() != dsBrowse) Master->Cancel();  // the lock put it into edit; its transaction is over
+    EXPECT_EQ(Count("KNX_ObjTerminate"), terminates + 1);
   }
 }
 
