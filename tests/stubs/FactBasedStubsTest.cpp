@@ -357,7 +357,7 @@ TEST_F(SearchRunTest, StarterSearchWithAParameterReadsItsRowsThroughTheHandle) {
   EXPECT_EQ(rows.Base, 2);
   EXPECT_EQ(rows.FactCounts, (QVariantList{3, 3}));
   EXPECT_EQ(rows.Texts.mid(0, 2), (QStringList{"OD-1", "O'Brien's alpha"}));
-  EXPECT_EQ(rows.States, (QVariantList{0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(rows.States, (QVariantList{0, 0, 0x0100, 0, 0, 0x0100}));  // the null bit
 
   // The handle is the session's own: another session cannot read it, nor as another class.
   WireSession other;

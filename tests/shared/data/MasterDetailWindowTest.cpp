@@ -377,3 +377,42 @@ TEST_F(MasterDetailWindow, CtrlDeleteRemovesTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value the server holds none of arrives null and editable: order C's note
+// shows empty and takes typing, a new line's quantity shows empty (not the
+// integer's null marker), and what is typed reaches the other session.
+TEST_F(MasterDetailWindow, NullValuesShowEmptyAndTakeTyping) {
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  orders->setCurrentIndex(orders->model()->index(2, 1));  // Order C's note
+  QApplication::processEvents();
+  ASSERT_EQ(Window->Master()->GetActiveRecordKey(), 3);
+  TField* note = Window->Master()->FieldByFact(OrderNote);
+  EXPECT_TRUE(note->IsNull());
+  EXPECT_EQ(note->AsString(), QString());
+  EXPECT_FALSE(note->ReadOnly());
+  Press(orders, Qt::Key_F2);
+  ASSERT_TRUE(orders->EditorMode()) << "the empty note takes no typing";
+  Type(orders, QStringLiteral("call first"));
+  Press(orders, Qt::Key_Return);
+  EXPECT_EQ(Window->Master()->State(), dsBrowse);
+  if (!FReader)
+    FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+  EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "reader", Order, 3, {OrderNote})[OrderNote], "call first");
+
+  Press(orders, Qt::Key_Up);  // Order B: no lines
+  ASSERT_EQ(Window->Master()->GetActiveRecordKey(), 2);
+  TQvvDBGrid* lines = Window->DetailGrid();
+  lines->setFocus();
+  Press(lines, Qt::Key_Insert);
+  ASSERT_EQ(Window->Detail()->State(), dsInsert);
+  EXPECT_EQ(Cell(LineQuantity), QString());
+  EXPECT_TRUE(Window->Detail()->FieldByFact(LineQuantity)->IsNull());
+  EXPECT_FALSE(Window->Detail()->FieldByFact(LineQuantity)->ReadOnly());
+  EXPECT_EQ(lines->model()->data(lines->model()->index(0, 1)).toString(), QString());
+  Press(lines, Qt::Key_Escape);
+}
+
+}  // namespace
