@@ -370,7 +370,9 @@ TEST_F(DeleteLines, AnObsoleteRemovedLineLosesItsOtherRecords) {
   list->Delete();
   EXPECT_EQ(Count("KNX_ObjRemove"), 1);
   EXPECT_EQ(Keys(*list), QList<int>{29});
-  list->SkipTerminate = true;  // the removed line was the transaction's object: nothing left to end
+  // The list would end its transaction on its active record, line 29 now, which
+  // holds nothing: the close leaves the server alone.
+  list->SkipTerminate = true;
 }
 
 // Two views of one session on order 2: the second may not edit what the first holds.
@@ -494,6 +496,30 @@ TEST_F(InsertDelete, ALineEndsItsTransactionOnItsOrderAndFreesTheLine) {
     if (Master->State() != dsBrowse) Master->Cancel();  // the lock put it into edit; its transaction is over
     EXPECT_EQ(Count("KNX_ObjTerminate"), terminates + 1);
   }
+}
+
+// A list of its own ends a delete's transaction on the removed line itself,
+// which the removal left in the session's hands: with CommitAfterDelete the
+// removal is committed at once.
+TEST_F(DeleteLines, AListOfItsOwnCommitsAfterADelete) {
+  auto list = MakeDataSet("AllLines", Line, {LineName});
+  list->Options |= qvdopt::CommitAfterDelete;
+  for (int k : {41, 42}) list->AddInstance(k, 46000.0);
+  list->First();
+  list->Delete();
+  EXPECT_EQ(Count("KNX_ObjRemove"), 1);
+  const QStringList sent = Logged(QStringLiteral("KNX_ObjTerminate"));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.front().contains(QStringLiteral(" 2=1 3=2492 4=41 "))) << sent.front().toStdString();
+  EXPECT_EQ(Keys(*list), QList<int>{42});
+  EXPECT_FALSE(list->TransactionOpen);
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_FALSE(Read(Line, 41, {LineName})[0].empty()) << "removed and committed";
+  EXPECT_EQ(Read(Line, 42, {LineName})[LineName], "Line 42");
+  // The line's order and product, locked with it, are free again.
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+  EXPECT_TRUE(LockableElsewhere(Product, 1, error)) << error;
 }
 
 }  // namespace
