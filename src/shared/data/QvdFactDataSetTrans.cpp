@@ -170,9 +170,15 @@ void TQvdFactDataSet::InternalEdit() {
 void TQvdFactDataSet::SendModifiedValues() {
   auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
   if (!obj || !obj->InUpdateMode()) return;
+  // The record's date, as its lock and terminate have it: the server files the
+  // change there, and the terminate's reply reads the object back there.
+  const TQvdBuffer* active = ActiveQvdBuffer();
+  const TQvdRecordInstance* instance = active && active->RecordIndex >= 0 ? Instance(active->RecordIndex) : nullptr;
+  const TDateTime date = instance && instance->EffDate > 0 ? instance->EffDate : PopulateDate();
   for (const auto& [factKey, value] : obj->Values()) {
     if (!value->Modified) continue;
     TQvcRPC_FactUpdate rpc(Cache->QvConnection);
+    rpc.EffectiveDate = date;
     rpc.ObjClass = static_cast<qint16>(obj->Owner->ClassKey);
     rpc.ObjKey = obj->Key;
     rpc.CurrentFact = factKey;
