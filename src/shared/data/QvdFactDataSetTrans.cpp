@@ -78,9 +78,15 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
   if (added == 0) return;
   request.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
   // The server keeps a root's changes inside the transport's global transaction.
-  if (Cache->QvConnection && !Cache->QvConnection->BeginGlobalTransaction()) throw EAbort();
+  TQvcConnection* connection = Cache->QvConnection;
+  const bool begins = connection && !connection->GlobalTransactionOpen();
+  if (connection && !connection->BeginGlobalTransaction()) throw EAbort();
   request.Call();
-  if (!request.Succeeded()) throw EAbort();
+  if (!request.Succeeded()) {
+    // Begun for this request alone, the transaction goes with its refusal.
+    if (begins) connection->AbortGlobalTransactionIfIdle();
+    throw EAbort();
+  }
   QvgTrace()->WriteMsg(QStringLiteral("Object added successfully"), Ctx(this));
   if (HasMasterSource() && root->State() == dsBrowse) root->SetState(dsEdit);
   root->TransactionOpen = true;

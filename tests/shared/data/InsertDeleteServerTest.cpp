@@ -11,6 +11,7 @@
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/data/QvdFactDataSet.h"
 #include "src/shared/data/QvdFactDefClass.h"
+#include "src/shared/global/CommonTux.h"
 #include "support/WireSession.h"
 
 // The program's environment (application, message handler) comes with TransactionsServerTest.cpp.
@@ -520,6 +521,57 @@ TEST_F(DeleteLines, AListOfItsOwnCommitsAfterADelete) {
   std::string error;
   EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
   EXPECT_TRUE(LockableElsewhere(Product, 1, error)) << error;
+}
+
+// A refused lock or create that began the transport's global transaction
+// takes it back: the session is left in no transaction that nobody would end,
+// begins the next one as any other does, and its next edit commits.
+TEST_F(InsertDelete, ARefusalEndsTheGlobalTransactionItBegan) {
+  WireSession holder;  // holds line 28
+  std::string error;
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("holder"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(holder.Login(Server(), "holder", error)) << error;
+  ASSERT_TRUE(holder.Tx(1, &error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(holder.Call("KNX_ObjUpdateMulti",
+                        W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(holder.SessionId)}, {2, W::Ints({Line})},
+                                                         {3, W::Int(1)}, {4, W::Ints({28})}}),
+                        nullptr, &error),
+            0)
+      << error << holder.ErrorText();
+  const struct {
+    const char* Name;
+    bool Create;
+  } cases[] = {{"lock", false}, {"create", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto list = MakeDataSet("SomeLines", Line, {LineName});
+    list->EditOptions = qvdopt::EditStamped;
+    for (int k : {28, 27}) list->AddInstance(k, 46000.0);
+    list->First();
+    const int aborts = int(Logged(QStringLiteral("TX_ABORT")).size());
+    if (c.Create) {
+      FailNext("KNX_ObjCreateMulti", 1, QStringLiteral("No new lines today"));
+      EXPECT_THROW(list->Append(), EAbort);
+    } else {
+      EXPECT_THROW(list->Edit(), EAbort);
+    }
+    EXPECT_EQ(list->State(), dsBrowse);
+    EXPECT_FALSE(list->TransactionOpen);
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(int(Logged(QStringLiteral("TX_ABORT")).size()), aborts + 1);
+    EXPECT_EQ(TuxFunctions()->BeginTrans(), 0);
+    EXPECT_EQ(TuxFunctions()->AbortTrans(), 0);
+    list->Last();
+    ASSERT_EQ(list->GetActiveRecordKey(), 27);
+    list->Edit();
+    list->FieldByFact(LineName)->SetAsString(QStringLiteral("Line 27 after a %1").arg(QString::fromLatin1(c.Name)));
+    list->Post();
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(Read(Line, 27, {LineName})[LineName], std::string("Line 27 after a ") + c.Name);
+  }
+  holder.Tx(3);
+  holder.Logout();
 }
 
 }  // namespace
