@@ -66,8 +66,8 @@ std::string BadValue(int32_t factKey, const std::string& why) {
   return msg::Text(msg::BadFactValue, {{"Key", std::to_string(factKey)}, {"Text", why}});
 }
 
-// What each session locked (KNX_ObjUpdateMulti) or created (KNX_ObjCreateMulti)
-// under a transaction root, the root being the object itself when none is
+// What each session locked (KNX_ObjUpdateMulti), created (KNX_ObjCreateMulti)
+// or removed (KNX_ObjRemove) under a transaction root, the root being the object itself when none is
 // named. A terminate of the root ends them together: it releases their locks
 // and, without commit, takes back what was staged for them. A created object
 // goes back with stamp 0, the stamp it then gives to remove one (the session's
@@ -480,8 +480,9 @@ int ObjRemove(CallContext& c) {
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
   c.Objects.Remove(classKey, key, NowAsDateTime());
-  ForgetCreated(c.Caller.Id, classKey, key);
-  c.Server.Locks.Release(classKey, key, c.Caller.Id);
+  // The removed object stays locked under its root until the terminate, which
+  // commits the removal or takes it back.
+  NoteUnderRoot(c.Caller.Id, classKey, key, c.Int(4), c.Int(5), false);
   WriteSet(c, set, kRemove);
   c.SetInts(21, std::vector<int32_t>(set.ObjKey.size(), 1));  // removed
   return 0;
@@ -506,7 +507,14 @@ int ObjUpdateMulti(CallContext& c) {
       return c.Fail(msg::Text(msg::ObjectLocked, {{"Key", std::to_string(o.Key)}, {"Number", std::to_string(o.ClassKey)},
                                               {"Name", other.User}}));
   }
-  for (const StoredObject& o : objects) NoteUnderRoot(c.Caller.Id, o.ClassKey, o.Key, c.Int(5), c.Int(6), false);
+  // Without a root named, the first object is the root (a list's active
+  // object, with the objects its record leads to).
+  int32_t rootClass = c.Int(5), rootKey = c.Int(6);
+  if ((rootClass <= 0 || rootKey <= 0) && !objects.empty()) {
+    rootClass = objects.front().ClassKey;
+    rootKey = objects.front().Key;
+  }
+  for (const StoredObject& o : objects) NoteUnderRoot(c.Caller.Id, o.ClassKey, o.Key, rootClass, rootKey, false);
   ObjectSet set;
   for (const StoredObject& o : objects) AddObject(c, set, o, {}, day);
   WriteSet(c, set, kUpdate);

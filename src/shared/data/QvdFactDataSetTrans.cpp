@@ -78,9 +78,15 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
   if (added == 0) return;
   request.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
   // The server keeps a root's changes inside the transport's global transaction.
-  if (Cache->QvConnection && !Cache->QvConnection->BeginGlobalTransaction()) throw EAbort();
+  TQvcConnection* connection = Cache->QvConnection;
+  const bool begins = connection && !connection->GlobalTransactionOpen();
+  if (connection && !connection->BeginGlobalTransaction()) throw EAbort();
   request.Call();
-  if (!request.Succeeded()) throw EAbort();
+  if (!request.Succeeded()) {
+    // Begun for this request alone, the transaction goes with its refusal.
+    if (begins) connection->AbortGlobalTransactionIfIdle();
+    throw EAbort();
+  }
   QvgTrace()->WriteMsg(QStringLiteral("Object added successfully"), Ctx(this));
   if (HasMasterSource() && root->State() == dsBrowse) root->SetState(dsEdit);
   root->TransactionOpen = true;
@@ -170,9 +176,15 @@ void TQvdFactDataSet::InternalEdit() {
 void TQvdFactDataSet::SendModifiedValues() {
   auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
   if (!obj || !obj->InUpdateMode()) return;
+  // The record's date, as its lock and terminate have it: the server files the
+  // change there, and the terminate's reply reads the object back there.
+  const TQvdBuffer* active = ActiveQvdBuffer();
+  const TQvdRecordInstance* instance = active && active->RecordIndex >= 0 ? Instance(active->RecordIndex) : nullptr;
+  const TDateTime date = instance && instance->EffDate > 0 ? instance->EffDate : PopulateDate();
   for (const auto& [factKey, value] : obj->Values()) {
     if (!value->Modified) continue;
     TQvcRPC_FactUpdate rpc(Cache->QvConnection);
+    rpc.EffectiveDate = date;
     rpc.ObjClass = static_cast<qint16>(obj->Owner->ClassKey);
     rpc.ObjKey = obj->Key;
     rpc.CurrentFact = factKey;

@@ -11,6 +11,7 @@
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/data/QvdFactDataSet.h"
 #include "src/shared/data/QvdFactDefClass.h"
+#include "src/shared/global/CommonTux.h"
 #include "support/WireSession.h"
 
 // The program's environment (application, message handler) comes with TransactionsServerTest.cpp.
@@ -370,7 +371,9 @@ TEST_F(DeleteLines, AnObsoleteRemovedLineLosesItsOtherRecords) {
   list->Delete();
   EXPECT_EQ(Count("KNX_ObjRemove"), 1);
   EXPECT_EQ(Keys(*list), QList<int>{29});
-  list->SkipTerminate = true;  // the removed line was the transaction's object: nothing left to end
+  // The list would end its transaction on its active record, line 29 now, which
+  // holds nothing: the close leaves the server alone.
+  list->SkipTerminate = true;
 }
 
 // Two views of one session on order 2: the second may not edit what the first holds.
@@ -494,6 +497,81 @@ TEST_F(InsertDelete, ALineEndsItsTransactionOnItsOrderAndFreesTheLine) {
     if (Master->State() != dsBrowse) Master->Cancel();  // the lock put it into edit; its transaction is over
     EXPECT_EQ(Count("KNX_ObjTerminate"), terminates + 1);
   }
+}
+
+// A list of its own ends a delete's transaction on the removed line itself,
+// which the removal left in the session's hands: with CommitAfterDelete the
+// removal is committed at once.
+TEST_F(DeleteLines, AListOfItsOwnCommitsAfterADelete) {
+  auto list = MakeDataSet("AllLines", Line, {LineName});
+  list->Options |= qvdopt::CommitAfterDelete;
+  for (int k : {41, 42}) list->AddInstance(k, 46000.0);
+  list->First();
+  list->Delete();
+  EXPECT_EQ(Count("KNX_ObjRemove"), 1);
+  const QStringList sent = Logged(QStringLiteral("KNX_ObjTerminate"));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.front().contains(QStringLiteral(" 2=1 3=2492 4=41 "))) << sent.front().toStdString();
+  EXPECT_EQ(Keys(*list), QList<int>{42});
+  EXPECT_FALSE(list->TransactionOpen);
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_FALSE(Read(Line, 41, {LineName})[0].empty()) << "removed and committed";
+  EXPECT_EQ(Read(Line, 42, {LineName})[LineName], "Line 42");
+  // The line's order and product, locked with it, are free again.
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+  EXPECT_TRUE(LockableElsewhere(Product, 1, error)) << error;
+}
+
+// A refused lock or create that began the transport's global transaction
+// takes it back: the session is left in no transaction that nobody would end,
+// begins the next one as any other does, and its next edit commits.
+TEST_F(InsertDelete, ARefusalEndsTheGlobalTransactionItBegan) {
+  WireSession holder;  // holds line 28
+  std::string error;
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("holder"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(holder.Login(Server(), "holder", error)) << error;
+  ASSERT_TRUE(holder.Tx(1, &error)) << error;
+  using W = WireSession;
+  ASSERT_EQ(holder.Call("KNX_ObjUpdateMulti",
+                        W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(holder.SessionId)}, {2, W::Ints({Line})},
+                                                         {3, W::Int(1)}, {4, W::Ints({28})}}),
+                        nullptr, &error),
+            0)
+      << error << holder.ErrorText();
+  const struct {
+    const char* Name;
+    bool Create;
+  } cases[] = {{"lock", false}, {"create", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto list = MakeDataSet("SomeLines", Line, {LineName});
+    list->EditOptions = qvdopt::EditStamped;
+    for (int k : {28, 27}) list->AddInstance(k, 46000.0);
+    list->First();
+    const int aborts = int(Logged(QStringLiteral("TX_ABORT")).size());
+    if (c.Create) {
+      FailNext("KNX_ObjCreateMulti", 1, QStringLiteral("No new lines today"));
+      EXPECT_THROW(list->Append(), EAbort);
+    } else {
+      EXPECT_THROW(list->Edit(), EAbort);
+    }
+    EXPECT_EQ(list->State(), dsBrowse);
+    EXPECT_FALSE(list->TransactionOpen);
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(int(Logged(QStringLiteral("TX_ABORT")).size()), aborts + 1);
+    EXPECT_EQ(TuxFunctions()->BeginTrans(), 0);
+    EXPECT_EQ(TuxFunctions()->AbortTrans(), 0);
+    list->Last();
+    ASSERT_EQ(list->GetActiveRecordKey(), 27);
+    list->Edit();
+    list->FieldByFact(LineName)->SetAsString(QStringLiteral("Line 27 after a %1").arg(QString::fromLatin1(c.Name)));
+    list->Post();
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(Read(Line, 27, {LineName})[LineName], std::string("Line 27 after a ") + c.Name);
+  }
+  holder.Tx(3);
+  holder.Logout();
 }
 
 }  // namespace
