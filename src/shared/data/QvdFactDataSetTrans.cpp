@@ -181,26 +181,39 @@ void TQvdFactDataSet::SendModifiedValues() {
   const TQvdBuffer* active = ActiveQvdBuffer();
   const TQvdRecordInstance* instance = active && active->RecordIndex >= 0 ? Instance(active->RecordIndex) : nullptr;
   const TDateTime date = instance && instance->EffDate > 0 ? instance->EffDate : PopulateDate();
-  for (const auto& [factKey, value] : obj->Values()) {
-    if (!value->Modified) continue;
+  // Collected before any is sent: each reply carries the object's values as the
+  // server holds them and would overwrite (and unmark) the changes still to go.
+  std::vector<std::pair<int, TQvdFactVal*>> changed;
+  for (const auto& [factKey, value] : obj->Values())
+    if (value->Modified) changed.emplace_back(factKey, value.get());
+  struct Change {
+    int FactKey;
+    bool Null;
+    int32_t Int = 0;
+    QString Text;
+    double Dec = 0;
+  };
+  std::vector<Change> changes;
+  for (auto [factKey, value] : changed) {
+    Change c{factKey, value->IsNull()};
+    if (!c.Null) value->GetValue(c.Int, c.Text, c.Dec);
+    changes.push_back(c);
+  }
+  for (const Change& c : changes) {
     TQvcRPC_FactUpdate rpc(Cache->QvConnection);
     rpc.EffectiveDate = date;
     rpc.ObjClass = static_cast<qint16>(obj->Owner->ClassKey);
     rpc.ObjKey = obj->Key;
-    rpc.CurrentFact = factKey;
-    rpc.NullValue = value->IsNull() ? 1 : 0;
-    int32_t n = 0;
-    QString text;
-    double d = 0;
-    if (!value->IsNull()) value->GetValue(n, text, d);
-    rpc.FactIntVal = n;
-    rpc.FactCharVal = text;
-    rpc.FactDecVal = d;
+    rpc.CurrentFact = c.FactKey;
+    rpc.NullValue = c.Null ? 1 : 0;
+    rpc.FactIntVal = c.Int;
+    rpc.FactCharVal = c.Text;
+    rpc.FactDecVal = c.Dec;
     rpc.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
     rpc.Call();
     if (!rpc.Succeeded()) throw EAbort();
-    value->Modified = false;
   }
+  for (auto [factKey, value] : changed) value->Modified = false;
 }
 
 void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDateTime date) {

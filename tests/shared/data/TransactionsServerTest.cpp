@@ -360,3 +360,25 @@ TEST_F(OrderEdit, APostAtADayInThePastShowsAndStoresTheNewValueThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two facts changed before one Post: the reply to the first change carries
+// the object's other values as the server has them, and must not take the
+// second change (still to be sent) with it. Both reach the other session.
+TEST_F(OrderEdit, TwoChangedFactsBothReachTheServer) {
+  Cache->OnRequestResultsHook = nullptr;  // the cache takes the replies itself
+  Master->Edit();
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B renamed"));
+  SetNote(QStringLiteral("both"));
+  Master->Post();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 2);
+  EXPECT_EQ(Master->FieldByFact(OrderName)->AsString(), QStringLiteral("Order B renamed"));
+  EXPECT_EQ(Note(), QStringLiteral("both"));
+  NoteElsewhere();  // the reader's account
+  auto read = WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderName, OrderNote});
+  EXPECT_EQ(read[OrderName], "Order B renamed");
+  EXPECT_EQ(read[OrderNote], "both");
+}
+
+}  // namespace
