@@ -280,8 +280,10 @@ void TQvdFactDataSet::NotifyCommitDate(TDateTime date) {
 
 void TQvdFactDataSet::InternalPost() {
   TQvdFactDataSet* root = GetRootDataSet();
+  // A posted record's values go now, into the open transaction: a later
+  // Commit ends it on the root, which sees none of its details' records.
+  SendModifiedValues();
   if (AutoCommit) {
-    SendModifiedValues();
     EndTransaction(true, -1, -1, root->PopulateDate());
     root->ReleaseLockedObjects();
   }

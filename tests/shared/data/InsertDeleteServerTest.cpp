@@ -575,3 +575,33 @@ TEST_F(InsertDelete, ARefusalEndsTheGlobalTransactionItBegan) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without commit on post, a line's posted edit waits in the order's
+// transaction and the order's Commit makes it the server's: the other session
+// reads the old name before and the new one after. A detail's Post is the
+// place its values go; a Commit on the root sees only the root's record.
+TEST_F(InsertDelete, APostedLineWithoutCommitOnPostReachesTheServerAtTheCommit) {
+  Master->AutoCommit = false;
+  Detail->AutoCommit = false;
+  Detail->EditOptions = qvdopt::EditStamped;
+  ShowOrder(3);
+  Master->Edit();  // the order holds the transaction, as the window does
+  Detail->SetRecNo(3);
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 30);
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line posted"));
+  Detail->Post();
+  EXPECT_EQ(Detail->State(), dsBrowse);
+  EXPECT_TRUE(Master->TransactionOpen);
+  EXPECT_EQ(Read(Line, 30, {LineName})[LineName], "Line 30");  // not before the commit
+  Detail->SetRecNo(0);  // the record moves on before the commit
+  Master->Commit();
+  Master->ReleaseLockedObjects();
+  EXPECT_FALSE(Master->TransactionOpen);
+  EXPECT_EQ(Count("KNX_ObjTerminate"), 1);
+  EXPECT_EQ(Read(Line, 30, {LineName})[LineName], "Line posted");
+}
+
+}  // namespace
