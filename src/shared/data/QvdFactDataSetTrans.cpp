@@ -234,6 +234,7 @@ void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDat
       date = instance->EffDate;
     }
   }
+  date = LockDate(classKey, objKey, date);
   TDateTime oldDate = 0;
   std::vector<TQvdDateRangedDisplayObj> outOfRange;
   if (commit) {
@@ -247,6 +248,27 @@ void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDat
   if (OnDateRangedObjects && !outOfRange.empty()) OnDateRangedObjects(this, outOfRange, date);
   if (oldDate != date) NotifyCommitDate(date);
   TransactionOpen = false;
+}
+
+// The date the transaction's objects were locked at, which the record's date
+// need not be (the dataset's date moved after the records were listed): the
+// connection keeps the root's transaction under it, and a terminate at another
+// date would end neither that transaction nor commit its changes.
+TDateTime TQvdFactDataSet::LockDate(int classKey, int objKey, TDateTime date) const {
+  if (Cache && Cache->QvConnection) {
+    const auto& open = Cache->QvConnection->TransactionDetails();
+    auto at = [&](double d) {
+      return std::any_of(open.begin(), open.end(), [&](const auto& t) {
+        return t.ClassKey == classKey && t.ObjectKey == objKey && t.EffDate == d;
+      });
+    };
+    if (at(date)) return date;
+    for (const auto& t : open)
+      if (t.ClassKey == classKey && t.ObjectKey == objKey) return t.EffDate;
+  }
+  for (const TQvgLockedObjectDetails& d : LockedObjects)
+    if (d.ClassKey == classKey && d.ObjectKey == objKey) return d.EffectiveDate;
+  return date;
 }
 
 bool TQvdFactDataSet::Terminate(int objKey, int classKey, TDateTime date, bool commit) {

@@ -605,3 +605,44 @@ TEST_F(InsertDelete, APostedLineWithoutCommitOnPostReachesTheServerAtTheCommit) 
 }
 
 }  // namespace
+
+namespace {
+
+// The orders listed at one day, their date then set to another: an edit of
+// the order or of one of its lines still ends in a commit the other session
+// reads, whatever day the records were listed at.
+TEST_F(InsertDelete, AnEditAfterTheMastersDateMovedReachesTheServer) {
+  Master->EditOptions = qvdopt::EditStamped;
+  Detail->EditOptions = qvdopt::EditStamped;
+  const struct {
+    bool OnLine;
+    const char* Name;
+  } cases[] = {{false, "Order C moved"}, {true, "Line moved"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowOrder(3);
+    Master->SetEffDate(46010.0);
+    ASSERT_EQ(Master->Instance(2)->EffDate, 46000.0);  // listed before
+    TQvdFactDataSet* data = Master.get();
+    if (c.OnLine) {
+      Master->Edit();  // the order holds the transaction
+      Detail->SetRecNo(1);
+      ASSERT_EQ(Detail->GetActiveRecordKey(), 28);
+      data = Detail.get();
+    }
+    const int terminates = Count("KNX_ObjTerminate");
+    data->Edit();
+    data->FieldByFact(c.OnLine ? LineName : OrderName)->SetAsString(QString::fromLatin1(c.Name));
+    data->Post();
+    EXPECT_EQ(Count("KNX_ObjTerminate"), terminates + 1);
+    EXPECT_TRUE(Logged(QStringLiteral("KNX_ObjTerminate")).last().contains(QStringLiteral(" 2=1 ")));
+    EXPECT_FALSE(Master->TransactionOpen);
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    if (Master->State() != dsBrowse) Master->Cancel();
+    EXPECT_EQ(Read(c.OnLine ? Line : Order, c.OnLine ? 28 : 3, {c.OnLine ? LineName : OrderName})
+                  [c.OnLine ? LineName : OrderName],
+              c.Name);
+  }
+}
+
+}  // namespace
