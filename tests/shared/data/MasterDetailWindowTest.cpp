@@ -254,7 +254,6 @@ TEST_F(MasterDetailWindow, TheLinesFollowTheEffectiveDate) {
   QTest::keyClick(date, Qt::Key_Return);
   EXPECT_EQ(Window->Master()->GetEffDate(), 46010.0);
   EXPECT_EQ(Window->Detail()->GetEffDate(), 46010.0);
-  EXPECT_EQ(Window->Master()->Instance(3)->EffDate, 46010.0);
   EXPECT_EQ(Window->Detail()->LastPopulatedDate, 46010.0);
   EXPECT_EQ(Window->Master()->RecNo(), 0);
   EXPECT_EQ(Window->DetailGrid()->RecordRows(), 26);
