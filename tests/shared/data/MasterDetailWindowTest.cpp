@@ -236,10 +236,10 @@ TEST_F(MasterDetailWindow, CtrlSCommitsWhatWasPosted) {
   EXPECT_EQ(Count("KNX_ObjTerminate"), 1);
 }
 
-// The effective date field sets the orders' date; the orders and their lines
-// are listed again at it, and an edit made at the new date still commits (the
-// lock and the terminate name the same date). Return on an unchanged date
-// asks nothing.
+// The effective date field sets the orders' date; the lines are listed again
+// at it, and an edit made at the new date still commits (the terminate names
+// the date of the lock, not of the order's record). Return on an unchanged
+// date asks nothing.
 TEST_F(MasterDetailWindow, TheLinesFollowTheEffectiveDate) {
   QDateTimeEdit* date = Window->DateEdit();
   EXPECT_EQ(date->date(), rtl::ToQDateTime(46000.25).date());
