@@ -501,11 +501,16 @@ int ObjUpdateMulti(CallContext& c) {
     objects.push_back(std::move(*o));
   }
   LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+  std::vector<std::pair<int32_t, int32_t>> taken;  // by this call: a refusal lets them go again
   for (const StoredObject& o : objects) {
+    const bool held = InUpdate(c, o.ClassKey, o.Key);
     LockHolder other;
-    if (!c.Server.Locks.Take(o.ClassKey, o.Key, holder, c.Server.Sessions, &other))
+    if (!c.Server.Locks.Take(o.ClassKey, o.Key, holder, c.Server.Sessions, &other)) {
+      for (const auto& [cls, key] : taken) c.Server.Locks.Release(cls, key, c.Caller.Id);
       return c.Fail(msg::Text(msg::ObjectLocked, {{"Key", std::to_string(o.Key)}, {"Number", std::to_string(o.ClassKey)},
                                               {"Name", other.User}}));
+    }
+    if (!held) taken.emplace_back(o.ClassKey, o.Key);
   }
   // Without a root named, the first object is the root (a list's active
   // object, with the objects its record leads to).
