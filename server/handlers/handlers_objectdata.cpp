@@ -67,11 +67,11 @@ std::string BadValue(int32_t factKey, const std::string& why) {
 }
 
 // What each session locked (KNX_ObjUpdateMulti), created (KNX_ObjCreateMulti)
-// or removed (KNX_ObjRemove) under a transaction root, the root being the object itself when none is
-// named. A terminate of the root ends them together: it releases their locks
-// and, without commit, takes back what was staged for them. A created object
-// goes back with stamp 0, the stamp it then gives to remove one (the session's
-// lock keeps others off it); that stays known after a commit.
+// or removed (KNX_ObjRemove) under a transaction root; an object noted without
+// a root is its own. A terminate of the root ends them together: it releases
+// their locks and, without commit, takes back what was staged for them. A
+// created object goes back with stamp 0, the stamp it then gives to remove one
+// (the session's lock keeps others off it); that stays known after a commit.
 struct UnderRoot {
   int32_t RootClass = 0, RootKey = 0;
   bool Created = false;
