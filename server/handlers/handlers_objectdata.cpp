@@ -67,11 +67,11 @@ std::string BadValue(int32_t factKey, const std::string& why) {
 }
 
 // What each session locked (KNX_ObjUpdateMulti), created (KNX_ObjCreateMulti)
-// or removed (KNX_ObjRemove) under a transaction root, the root being the object itself when none is
-// named. A terminate of the root ends them together: it releases their locks
-// and, without commit, takes back what was staged for them. A created object
-// goes back with stamp 0, the stamp it then gives to remove one (the session's
-// lock keeps others off it); that stays known after a commit.
+// or removed (KNX_ObjRemove) under a transaction root; an object noted without
+// a root is its own. A terminate of the root ends them together: it releases
+// their locks and, without commit, takes back what was staged for them. A
+// created object goes back with stamp 0, the stamp it then gives to remove one
+// (the session's lock keeps others off it); that stays known after a commit.
 struct UnderRoot {
   int32_t RootClass = 0, RootKey = 0;
   bool Created = false;
@@ -501,11 +501,16 @@ int ObjUpdateMulti(CallContext& c) {
     objects.push_back(std::move(*o));
   }
   LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+  std::vector<std::pair<int32_t, int32_t>> taken;  // by this call: a refusal lets them go again
   for (const StoredObject& o : objects) {
+    const bool held = InUpdate(c, o.ClassKey, o.Key);
     LockHolder other;
-    if (!c.Server.Locks.Take(o.ClassKey, o.Key, holder, c.Server.Sessions, &other))
+    if (!c.Server.Locks.Take(o.ClassKey, o.Key, holder, c.Server.Sessions, &other)) {
+      for (const auto& [cls, key] : taken) c.Server.Locks.Release(cls, key, c.Caller.Id);
       return c.Fail(msg::Text(msg::ObjectLocked, {{"Key", std::to_string(o.Key)}, {"Number", std::to_string(o.ClassKey)},
                                               {"Name", other.User}}));
+    }
+    if (!held) taken.emplace_back(o.ClassKey, o.Key);
   }
   // Without a root named, the first object is the root (a list's active
   // object, with the objects its record leads to).

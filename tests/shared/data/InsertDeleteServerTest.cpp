@@ -88,6 +88,19 @@ class InsertDelete : public CommServerTest {
     return WireSession::ReadFactsElsewhere(Server(), "reader", classKey, key, facts);
   }
   int Count(const char* service) const { return int(Logged(QString::fromLatin1(service)).size()); }
+  // Session "holder" begins a transaction and locks an object; false with the reason in error.
+  bool HoldElsewhere(WireSession& holder, int classKey, int key, std::string& error) {
+    // The suite's server keeps its users from test to test.
+    Server().AddUser(QStringLiteral("holder"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    if (!holder.Login(Server(), "holder", error) || !holder.Tx(1, &error)) return false;
+    using W = WireSession;
+    const int rc = holder.Call("KNX_ObjUpdateMulti",
+                               W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(holder.SessionId)}, {2, W::Ints({classKey})},
+                                                                {3, W::Int(1)}, {4, W::Ints({key})}}),
+                               nullptr, &error);
+    if (rc != 0) error += holder.ErrorText();
+    return rc == 0;
+  }
   // Whether a second administrator, "locker", can lock an object now (and lets it go again).
   bool LockableElsewhere(int classKey, int key, std::string& error) {
     if (!FLocker)
@@ -527,18 +540,9 @@ TEST_F(DeleteLines, AListOfItsOwnCommitsAfterADelete) {
 // takes it back: the session is left in no transaction that nobody would end,
 // begins the next one as any other does, and its next edit commits.
 TEST_F(InsertDelete, ARefusalEndsTheGlobalTransactionItBegan) {
-  WireSession holder;  // holds line 28
+  WireSession holder;
   std::string error;
-  ASSERT_TRUE(Server().AddUser(QStringLiteral("holder"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
-  ASSERT_TRUE(holder.Login(Server(), "holder", error)) << error;
-  ASSERT_TRUE(holder.Tx(1, &error)) << error;
-  using W = WireSession;
-  ASSERT_EQ(holder.Call("KNX_ObjUpdateMulti",
-                        W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(holder.SessionId)}, {2, W::Ints({Line})},
-                                                         {3, W::Int(1)}, {4, W::Ints({28})}}),
-                        nullptr, &error),
-            0)
-      << error << holder.ErrorText();
+  ASSERT_TRUE(HoldElsewhere(holder, Line, 28, error)) << error;
   const struct {
     const char* Name;
     bool Create;
@@ -570,6 +574,25 @@ TEST_F(InsertDelete, ARefusalEndsTheGlobalTransactionItBegan) {
     EXPECT_FALSE(FConnection->GlobalTransactionOpen());
     EXPECT_EQ(Read(Line, 27, {LineName})[LineName], std::string("Line 27 after a ") + c.Name);
   }
+  holder.Tx(3);
+  holder.Logout();
+}
+
+// Session B holds the product of line 28: the lock of the line with its order
+// and product is refused whole, and the line and the order stay free.
+TEST_F(InsertDelete, ARefusedLockTakesNoneOfItsObjects) {
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(HoldElsewhere(holder, Product, 1, error)) << error;
+  auto list = MakeDataSet("SomeLines", Line, {LineName});
+  list->AddInstance(28, 46000.0);
+  list->First();
+  EXPECT_THROW(list->Edit(), EAbort);
+  const QStringList locks = Logged(QStringLiteral("KNX_ObjUpdateMulti"));
+  ASSERT_FALSE(locks.isEmpty());
+  EXPECT_TRUE(locks.back().contains(QStringLiteral(" 4=[28,3,1] "))) << locks.back().toStdString();
+  EXPECT_TRUE(LockableElsewhere(Line, 28, error)) << error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
   holder.Tx(3);
   holder.Logout();
 }
