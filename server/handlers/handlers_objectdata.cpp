@@ -66,39 +66,61 @@ std::string BadValue(int32_t factKey, const std::string& why) {
   return msg::Text(msg::BadFactValue, {{"Key", std::to_string(factKey)}, {"Text", why}});
 }
 
-// The objects each session created, with the root they were created under:
-// they go back to it with stamp 0, the stamp it then gives to remove one (the
-// session's lock keeps others off it); a terminate without commit takes them
-// back with their root.
-std::mutex gCreatedLock;
-std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<int32_t, int32_t>> gCreated;  // (session, class, key) -> root
+// What each session locked (KNX_ObjUpdateMulti), created (KNX_ObjCreateMulti)
+// or removed (KNX_ObjRemove) under a transaction root; an object noted without
+// a root is its own. A terminate of the root ends them together: it releases
+// their locks and, without commit, takes back what was staged for them. A
+// created object goes back with stamp 0, the stamp it then gives to remove one
+// (the session's lock keeps others off it); that stays known after a commit.
+struct UnderRoot {
+  int32_t RootClass = 0, RootKey = 0;
+  bool Created = false;
+};
+std::mutex gUnderRootLock;
+std::map<std::tuple<int32_t, int32_t, int32_t>, UnderRoot> gUnderRoot;  // (session, class, key)
 
+void NoteUnderRoot(int32_t session, int32_t classKey, int32_t key, int32_t rootClass, int32_t rootKey, bool created) {
+  if (rootClass <= 0 || rootKey <= 0) {
+    rootClass = classKey;
+    rootKey = key;
+  }
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  UnderRoot& u = gUnderRoot[{session, classKey, key}];
+  u.RootClass = rootClass;
+  u.RootKey = rootKey;
+  u.Created = u.Created || created;
+}
 void NoteCreated(int32_t session, int32_t classKey, int32_t key, int32_t rootClass, int32_t rootKey) {
-  std::lock_guard<std::mutex> lock(gCreatedLock);
-  gCreated[{session, classKey, key}] = {rootClass, rootKey};
+  NoteUnderRoot(session, classKey, key, rootClass, rootKey, true);
 }
 bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
-  std::lock_guard<std::mutex> lock(gCreatedLock);
-  return gCreated.count({session, classKey, key}) != 0;
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  auto it = gUnderRoot.find({session, classKey, key});
+  return it != gUnderRoot.end() && it->second.Created;
 }
 void ForgetCreated(int32_t session, int32_t classKey, int32_t key) {
-  std::lock_guard<std::mutex> lock(gCreatedLock);
-  gCreated.erase({session, classKey, key});
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  gUnderRoot.erase({session, classKey, key});
 }
-// The objects a session created under a root, forgotten as they are answered.
-std::vector<std::pair<int32_t, int32_t>> TakeCreatedUnder(int32_t session, int32_t rootClass, int32_t rootKey) {
-  std::lock_guard<std::mutex> lock(gCreatedLock);
-  std::vector<std::pair<int32_t, int32_t>> out;
-  for (auto it = gCreated.begin(); it != gCreated.end();) {
-    const auto& [s, cls, key] = it->first;
-    if (s == session && it->second == std::pair{rootClass, rootKey}) {
-      out.emplace_back(cls, key);
-      it = gCreated.erase(it);
-    } else {
-      ++it;
-    }
+struct Noted {
+  int32_t ClassKey, Key;
+  bool Created;
+};
+// The objects a session noted under a root.
+std::vector<Noted> NotedUnder(int32_t session, int32_t rootClass, int32_t rootKey) {
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  std::vector<Noted> out;
+  for (const auto& [k, u] : gUnderRoot) {
+    const auto& [s, cls, key] = k;
+    if (s == session && u.RootClass == rootClass && u.RootKey == rootKey) out.push_back({cls, key, u.Created});
   }
   return out;
+}
+// Forgets the objects a terminate ended; created ones stay known as created after a commit.
+void ForgetEnded(int32_t session, const std::vector<Noted>& ended, bool commit) {
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  for (const Noted& n : ended)
+    if (!commit || !n.Created) gUnderRoot.erase({session, n.ClassKey, n.Key});
 }
 
 // A warning rule of the class and fact that fires on this value (a rule
@@ -223,24 +245,28 @@ int ObjGetData2(CallContext& c) {
   return 0;
 }
 
+// Ends the session's transaction on a root: the root itself when the session
+// holds it, and whatever it locked or created under it.
 int ObjTerminate(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
   const int32_t commit = c.Int(2), classKey = c.Int(3), key = c.Int(4);
   if (!ValidClass(classKey) || key <= 0) return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
-  if (!InUpdate(c, classKey, key))
+  std::vector<Noted> under = NotedUnder(c.Caller.Id, classKey, key);
+  // Those it no longer holds (taken back, or its locks ended) are not its own any more.
+  std::erase_if(under, [&](const Noted& n) { return !InUpdate(c, n.ClassKey, n.Key); });
+  if (!InUpdate(c, classKey, key) && under.empty())
     return c.Fail(NotInUpdate(classKey, key));
   if (commit == 0) {
-    // Without commit the root's changes go: what the session staged for it and
-    // the objects it created under it (their locks with them).
+    // Without commit the root's changes go: what the session staged for it
+    // and for the objects under it.
     if (StagedObjects* staged = c.Db.Staged()) {
       staged->Forget(classKey, key);
-      for (const auto& [cls, created] : TakeCreatedUnder(c.Caller.Id, classKey, key)) {
-        staged->Forget(cls, created);
-        c.Server.Locks.Release(cls, created, c.Caller.Id);
-      }
+      for (const Noted& n : under) staged->Forget(n.ClassKey, n.Key);
     }
     ForgetCreated(c.Caller.Id, classKey, key);
   }
+  for (const Noted& n : under) c.Server.Locks.Release(n.ClassKey, n.Key, c.Caller.Id);
+  ForgetEnded(c.Caller.Id, under, commit != 0);
   ObjectSet set;
   if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, {}, EffectiveDay(c.Real(6)));
   c.Server.Locks.Release(classKey, key, c.Caller.Id);
@@ -454,8 +480,9 @@ int ObjRemove(CallContext& c) {
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
   c.Objects.Remove(classKey, key, NowAsDateTime());
-  ForgetCreated(c.Caller.Id, classKey, key);
-  c.Server.Locks.Release(classKey, key, c.Caller.Id);
+  // The removed object stays locked under its root until the terminate, which
+  // commits the removal or takes it back.
+  NoteUnderRoot(c.Caller.Id, classKey, key, c.Int(4), c.Int(5), false);
   WriteSet(c, set, kRemove);
   c.SetInts(21, std::vector<int32_t>(set.ObjKey.size(), 1));  // removed
   return 0;
@@ -474,12 +501,25 @@ int ObjUpdateMulti(CallContext& c) {
     objects.push_back(std::move(*o));
   }
   LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+  std::vector<std::pair<int32_t, int32_t>> taken;  // by this call: a refusal lets them go again
   for (const StoredObject& o : objects) {
+    const bool held = InUpdate(c, o.ClassKey, o.Key);
     LockHolder other;
-    if (!c.Server.Locks.Take(o.ClassKey, o.Key, holder, c.Server.Sessions, &other))
+    if (!c.Server.Locks.Take(o.ClassKey, o.Key, holder, c.Server.Sessions, &other)) {
+      for (const auto& [cls, key] : taken) c.Server.Locks.Release(cls, key, c.Caller.Id);
       return c.Fail(msg::Text(msg::ObjectLocked, {{"Key", std::to_string(o.Key)}, {"Number", std::to_string(o.ClassKey)},
                                               {"Name", other.User}}));
+    }
+    if (!held) taken.emplace_back(o.ClassKey, o.Key);
   }
+  // Without a root named, the first object is the root (a list's active
+  // object, with the objects its record leads to).
+  int32_t rootClass = c.Int(5), rootKey = c.Int(6);
+  if ((rootClass <= 0 || rootKey <= 0) && !objects.empty()) {
+    rootClass = objects.front().ClassKey;
+    rootKey = objects.front().Key;
+  }
+  for (const StoredObject& o : objects) NoteUnderRoot(c.Caller.Id, o.ClassKey, o.Key, rootClass, rootKey, false);
   ObjectSet set;
   for (const StoredObject& o : objects) AddObject(c, set, o, {}, day);
   WriteSet(c, set, kUpdate);

@@ -56,6 +56,10 @@ void Seed(Store& db, const InitSettings&) {
   for (const auto& r : rows)
     Put(store, stamp, EntryClass, r[0],
         {{EntryName, Txt("Entry")}, {EntryUser, Num(r[1])}, {EntryClassKey, Num(r[2])}, {EntryRights, Num(r[3])}});
+  // The object data services send a subset's stored count (null without one,
+  // and a null subset lists nothing); the members come from their reference.
+  for (auto [user, count] : {std::pair{Ben, 2}, {Anna, 1}})
+    store.Save({UserClass, user, {{UserEntries, int64_t{count}}}, {}, std::nullopt}, stamp);
 }
 
 }  // namespace

@@ -205,9 +205,12 @@ void ObjectSet::AddObject(int32_t classKey, int32_t key, double stamp, bool inUp
   ObjInUpdate.push_back(inUpdate ? 1 : 0);
 }
 
+// The state word's null bit; the lowest bit would mark the value read-only.
+constexpr int32_t StateNull = 0x0100;
+
 void ObjectSet::AddFact(int32_t factKey, const WireValue& v) {
   FactKey.push_back(factKey);
-  State.push_back(v.Null ? 1 : 0);
+  State.push_back(v.Null ? StateNull : 0);
   Int.push_back(v.Int);
   Text.push_back(v.Text);
   Dec.push_back(v.Dec);

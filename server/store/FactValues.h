@@ -89,7 +89,7 @@ void SaveAt(ObjectStore& store, int32_t classKey, int32_t key, const std::map<in
 
 // The returned object set of the object data services: per object its class,
 // key, number of facts, time stamp and update flag; per fact its key, state
-// (0 a value, 1 null), integer, text and decimal value.
+// (0 a value, 0x0100 null), integer, text and decimal value.
 struct ObjectSet {
   std::vector<int32_t> ObjClass, ObjKey, ObjFactCount, ObjInUpdate;
   std::vector<double> ObjStamp;

@@ -506,6 +506,13 @@ bool TQvcConnection::EndGlobalTransactionIfIdle() {
   return TuxFunctions()->CommitTrans() == 0;
 }
 
+bool TQvcConnection::AbortGlobalTransactionIfIdle() {
+  if (!FGlobalTransaction || !FTransactionDetails.empty()) return true;
+  QvgTrace()->WriteMsg(QStringLiteral("AbortGlobalTransaction"), GetTraceContext());
+  FGlobalTransaction = false;
+  return TuxFunctions()->AbortTrans() == 0;
+}
+
 // ---- Security profile, versions and time ------------------------------------------
 
 void TQvcConnection::LoadSecurityProfile() {

@@ -301,6 +301,9 @@ class TQvcConnection : public TObject, public IQvgMsgConnection {
   bool BeginGlobalTransaction();
   // Commits the global transaction when no root's transaction is open; false when that fails.
   bool EndGlobalTransactionIfIdle();
+  // Takes the global transaction back when no root's transaction is open in
+  // it: for a request that began it and was refused. False when that fails.
+  bool AbortGlobalTransactionIfIdle();
   bool GlobalTransactionOpen() const { return FGlobalTransaction; }
 
  private:

@@ -144,9 +144,9 @@ TEST_F(FactBasedTest, DefinedInOneSessionReadsBackInAnotherAfterCommit) {
   ASSERT_EQ(out.at(3).At(0).Int(), b);
   ASSERT_EQ(out.at(4).At(0).Int(), 4);
   EXPECT_EQ(out.at(8).At(0).Text(), "O'Brien \"quoted\"");
-  EXPECT_EQ(out.at(10).At(1).Int(), 1);  // picture null
+  EXPECT_EQ(out.at(10).At(1).Int(), 0x0100);  // picture null
   EXPECT_EQ(out.at(7).At(2).Int(), 32);
-  EXPECT_EQ(out.at(10).At(3).Int(), 1);  // scale null
+  EXPECT_EQ(out.at(10).At(3).Int(), 0x0100);  // scale null
   other.Logout();
 
   const QList<int32_t> wanted = {IconName, IconPicture, IconSize, IconScale};
@@ -357,7 +357,7 @@ TEST_F(SearchRunTest, StarterSearchWithAParameterReadsItsRowsThroughTheHandle) {
   EXPECT_EQ(rows.Base, 2);
   EXPECT_EQ(rows.FactCounts, (QVariantList{3, 3}));
   EXPECT_EQ(rows.Texts.mid(0, 2), (QStringList{"OD-1", "O'Brien's alpha"}));
-  EXPECT_EQ(rows.States, (QVariantList{0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(rows.States, (QVariantList{0, 0, 0x0100, 0, 0, 0x0100}));  // the null bit
 
   // The handle is the session's own: another session cannot read it, nor as another class.
   WireSession other;
@@ -633,7 +633,7 @@ TEST_F(FactBasedTest, PasswordFactsAreKeptAsHashesAndNeverSentBack) {
   ASSERT_EQ(KVO_GetFactBased(Session(), 1, User, u, 0, 0, 1, QVariantList{UserPassword}, Today(), count, v11, classes,
                              keys, rowCounts, stamps, factKeys, ints, texts, decs, nulls, error),
             0);
-  EXPECT_EQ(nulls.toList(), QVariantList{1});
+  EXPECT_EQ(nulls.toList(), QVariantList{0x0100});  // the null bit
   EXPECT_EQ(texts.toStringList(), QStringList{QString()});
 
   // Sent back as the null it read, the password keeps its hash.

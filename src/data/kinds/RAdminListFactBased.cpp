@@ -207,8 +207,9 @@ void TRAdminList_FactBased::ApplyReplyValue(const TQvcFactReply& reply, int v, T
     const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0) text.truncate(zero);
   }
-  // The server flags a null value with 1; the value keeps its own state bits.
-  const int state = reply.FactStates.at(v).toInt() == 1 ? TRAdminFactVal::StateNull : reply.FactStates.at(v).toInt();
+  // The server's word marks a null value with StateNull (0x0100); its lowest
+  // bit (read-only) is not taken over, as the value keeps its lookup flag there.
+  const int state = reply.FactStates.at(v).toInt() & ~TRAdminFactVal::StateLookup;
   TRAdminFactVal* value = object.GetFactVal(&fact);
   value->SetValue(reply.FactIntVals.at(v).toInt(), text, reply.FactDecVals.at(v).toDouble(), state);
   ApplySystemFact(fact.Key(), *value, object);

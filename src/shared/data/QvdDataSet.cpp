@@ -445,6 +445,7 @@ bool TQvdBaseDataSet::GetSearchResults(int, const std::vector<int>&, bool, bool)
 void TQvdBaseDataSet::DoAfterCancel() {
   FCancelling = false;
   DataEvent(deRecordChange, 0);
+  TDataSet::DoAfterCancel();  // the owner's AfterCancel
 }
 
 void TQvdBaseDataSet::DataEvent(TDataEvent event, TDataEventInfo info) {

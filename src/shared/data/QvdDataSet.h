@@ -134,7 +134,10 @@ class TQvdBaseDataSet : public TDataSet {
   bool GetCanModify() const override { return !ReadOnly; }
   int RecordPosition(const TRecordBuffer* buffer) const override;
   bool InternalGotoPosition(int position) override;
-  void DoBeforeCancel() override { FCancelling = true; }
+  void DoBeforeCancel() override {
+    FCancelling = true;
+    TDataSet::DoBeforeCancel();
+  }
   void DoAfterCancel() override;
 
   TQvdBuffer* ActiveQvdBuffer() const { return static_cast<TQvdBuffer*>(ActiveBuffer()); }

@@ -243,6 +243,7 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void PutInUpdateMode(TQvdBaseObj* obj);
   // Sends the changed values of the active object before its transaction ends.
   void SendModifiedValues();
+  TDateTime LockDate(int classKey, int objKey, TDateTime date) const;
 
   // ---- effective dates, search results, refresh and change notifications (QvdFactDataSetDates.cpp) ----
  public:

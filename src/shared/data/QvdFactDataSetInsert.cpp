@@ -157,11 +157,15 @@ void TQvdFactDataSet::InsertNewObject() {
     request.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
     bool ok = false;
     // New objects, like locks, live in the transport's global transaction.
-    if (!Cache->QvConnection || Cache->QvConnection->BeginGlobalTransaction()) {
+    TQvcConnection* connection = Cache->QvConnection;
+    const bool begins = connection && !connection->GlobalTransactionOpen();
+    if (!connection || connection->BeginGlobalTransaction()) {
       request.Call();
       ok = request.Succeeded();
     }
     if (!ok) {
+      // Begun for this request alone, the transaction goes with its refusal.
+      if (begins) connection->AbortGlobalTransactionIfIdle();
       if (linked) linked->Release(this, QStringLiteral("TQvdFactDataSet"), true);
       throw EAbort();
     }

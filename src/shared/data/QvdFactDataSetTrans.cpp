@@ -78,9 +78,15 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
   if (added == 0) return;
   request.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
   // The server keeps a root's changes inside the transport's global transaction.
-  if (Cache->QvConnection && !Cache->QvConnection->BeginGlobalTransaction()) throw EAbort();
+  TQvcConnection* connection = Cache->QvConnection;
+  const bool begins = connection && !connection->GlobalTransactionOpen();
+  if (connection && !connection->BeginGlobalTransaction()) throw EAbort();
   request.Call();
-  if (!request.Succeeded()) throw EAbort();
+  if (!request.Succeeded()) {
+    // Begun for this request alone, the transaction goes with its refusal.
+    if (begins) connection->AbortGlobalTransactionIfIdle();
+    throw EAbort();
+  }
   QvgTrace()->WriteMsg(QStringLiteral("Object added successfully"), Ctx(this));
   if (HasMasterSource() && root->State() == dsBrowse) root->SetState(dsEdit);
   root->TransactionOpen = true;
@@ -170,25 +176,44 @@ void TQvdFactDataSet::InternalEdit() {
 void TQvdFactDataSet::SendModifiedValues() {
   auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
   if (!obj || !obj->InUpdateMode()) return;
-  for (const auto& [factKey, value] : obj->Values()) {
-    if (!value->Modified) continue;
+  // The record's date, as its lock and terminate have it: the server files the
+  // change there, and the terminate's reply reads the object back there.
+  const TQvdBuffer* active = ActiveQvdBuffer();
+  const TQvdRecordInstance* instance = active && active->RecordIndex >= 0 ? Instance(active->RecordIndex) : nullptr;
+  const TDateTime date = instance && instance->EffDate > 0 ? instance->EffDate : PopulateDate();
+  // Collected before any is sent: each reply carries the object's values as the
+  // server holds them and would overwrite (and unmark) the changes still to go.
+  std::vector<std::pair<int, TQvdFactVal*>> changed;
+  for (const auto& [factKey, value] : obj->Values())
+    if (value->Modified) changed.emplace_back(factKey, value.get());
+  struct Change {
+    int FactKey;
+    bool Null;
+    int32_t Int = 0;
+    QString Text;
+    double Dec = 0;
+  };
+  std::vector<Change> changes;
+  for (auto [factKey, value] : changed) {
+    Change c{factKey, value->IsNull()};
+    if (!c.Null) value->GetValue(c.Int, c.Text, c.Dec);
+    changes.push_back(c);
+  }
+  for (const Change& c : changes) {
     TQvcRPC_FactUpdate rpc(Cache->QvConnection);
+    rpc.EffectiveDate = date;
     rpc.ObjClass = static_cast<qint16>(obj->Owner->ClassKey);
     rpc.ObjKey = obj->Key;
-    rpc.CurrentFact = factKey;
-    rpc.NullValue = value->IsNull() ? 1 : 0;
-    int32_t n = 0;
-    QString text;
-    double d = 0;
-    if (!value->IsNull()) value->GetValue(n, text, d);
-    rpc.FactIntVal = n;
-    rpc.FactCharVal = text;
-    rpc.FactDecVal = d;
+    rpc.CurrentFact = c.FactKey;
+    rpc.NullValue = c.Null ? 1 : 0;
+    rpc.FactIntVal = c.Int;
+    rpc.FactCharVal = c.Text;
+    rpc.FactDecVal = c.Dec;
     rpc.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
     rpc.Call();
     if (!rpc.Succeeded()) throw EAbort();
-    value->Modified = false;
   }
+  for (auto [factKey, value] : changed) value->Modified = false;
 }
 
 void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDateTime date) {
@@ -209,6 +234,7 @@ void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDat
       date = instance->EffDate;
     }
   }
+  date = LockDate(classKey, objKey, date);
   TDateTime oldDate = 0;
   std::vector<TQvdDateRangedDisplayObj> outOfRange;
   if (commit) {
@@ -222,6 +248,27 @@ void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDat
   if (OnDateRangedObjects && !outOfRange.empty()) OnDateRangedObjects(this, outOfRange, date);
   if (oldDate != date) NotifyCommitDate(date);
   TransactionOpen = false;
+}
+
+// The date the transaction's objects were locked at, which the record's date
+// need not be (the dataset's date moved after the records were listed): the
+// connection keeps the root's transaction under it, and a terminate at another
+// date would end neither that transaction nor commit its changes.
+TDateTime TQvdFactDataSet::LockDate(int classKey, int objKey, TDateTime date) const {
+  if (Cache && Cache->QvConnection) {
+    const auto& open = Cache->QvConnection->TransactionDetails();
+    auto at = [&](double d) {
+      return std::any_of(open.begin(), open.end(), [&](const auto& t) {
+        return t.ClassKey == classKey && t.ObjectKey == objKey && t.EffDate == d;
+      });
+    };
+    if (at(date)) return date;
+    for (const auto& t : open)
+      if (t.ClassKey == classKey && t.ObjectKey == objKey) return t.EffDate;
+  }
+  for (const TQvgLockedObjectDetails& d : LockedObjects)
+    if (d.ClassKey == classKey && d.ObjectKey == objKey) return d.EffectiveDate;
+  return date;
 }
 
 bool TQvdFactDataSet::Terminate(int objKey, int classKey, TDateTime date, bool commit) {
@@ -255,8 +302,10 @@ void TQvdFactDataSet::NotifyCommitDate(TDateTime date) {
 
 void TQvdFactDataSet::InternalPost() {
   TQvdFactDataSet* root = GetRootDataSet();
+  // A posted record's values go now, into the open transaction: a later
+  // Commit ends it on the root, which sees none of its details' records.
+  SendModifiedValues();
   if (AutoCommit) {
-    SendModifiedValues();
     EndTransaction(true, -1, -1, root->PopulateDate());
     root->ReleaseLockedObjects();
   }

@@ -257,3 +257,35 @@ TEST_F(BaseDataSet, WhilePostingBroadcastsAndParentScrollsAreSwallowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner hears every Cancel once, before and after, as it hears Post:
+// whether the record was edited or inserted, and by Esc's Cancel or by the
+// master's cancel broadcast.
+TEST_F(BaseDataSet, CancelFiresBeforeAndAfterCancelOncePerCancel) {
+  OpenWith(3);
+  int before = 0, after = 0, posts = 0;
+  Data.BeforeCancel = [&](TDataSet*) { ++before; };
+  Data.AfterCancel = [&](TDataSet* d) {
+    EXPECT_EQ(d->State(), dsBrowse);
+    ++after;
+  };
+  Data.AfterPost = [&](TDataSet*) { ++posts; };
+  Data.Edit();
+  Data.Cancel();
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  Data.Insert();
+  Data.Cancel();
+  EXPECT_EQ(after, 2);
+  Data.Edit();
+  Data.DataEvent(deConnectChange, ccCancel);
+  EXPECT_EQ(before, 3);
+  EXPECT_EQ(after, 3);
+  Data.Cancel();  // browsing: nothing to cancel
+  EXPECT_EQ(after, 3);
+  EXPECT_EQ(posts, 0);
+}
+
+}  // namespace

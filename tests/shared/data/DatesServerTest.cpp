@@ -278,7 +278,7 @@ TEST_F(Dates, ADatedSearchRowTakesItsDateFact) {
 // Order A shown twice in session A: what one dataset posts, the other shows
 // at once, without taking the change for its own.
 TEST_F(Dates, ASecondDatasetOnTheObjectShowsAPostedChangeAtOnce) {
-  // Today's version: the value update takes no date, so the server files it under today.
+  // Today's version of the orders.
   Cache->EffDate = 0;
   const TDateTime today = std::floor(FConnection->FetchServerTime());
   TQvdFactDataSet* editor = Open(Order, {OrderName, OrderNote}, {1, 2, 3, 4}, nullptr, today);

@@ -11,6 +11,7 @@
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/data/QvdFactDataSet.h"
 #include "src/shared/data/QvdFactDefClass.h"
+#include "src/shared/global/CommonTux.h"
 #include "support/WireSession.h"
 
 // The program's environment (application, message handler) comes with TransactionsServerTest.cpp.
@@ -87,12 +88,41 @@ class InsertDelete : public CommServerTest {
     return WireSession::ReadFactsElsewhere(Server(), "reader", classKey, key, facts);
   }
   int Count(const char* service) const { return int(Logged(QString::fromLatin1(service)).size()); }
+  // Session "holder" begins a transaction and locks an object; false with the reason in error.
+  bool HoldElsewhere(WireSession& holder, int classKey, int key, std::string& error) {
+    // The suite's server keeps its users from test to test.
+    Server().AddUser(QStringLiteral("holder"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    if (!holder.Login(Server(), "holder", error) || !holder.Tx(1, &error)) return false;
+    using W = WireSession;
+    const int rc = holder.Call("KNX_ObjUpdateMulti",
+                               W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(holder.SessionId)}, {2, W::Ints({classKey})},
+                                                                {3, W::Int(1)}, {4, W::Ints({key})}}),
+                               nullptr, &error);
+    if (rc != 0) error += holder.ErrorText();
+    return rc == 0;
+  }
+  // Whether a second administrator, "locker", can lock an object now (and lets it go again).
+  bool LockableElsewhere(int classKey, int key, std::string& error) {
+    if (!FLocker)
+      FLocker = Server().AddUser(QStringLiteral("locker"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    WireSession other;
+    if (!other.Login(Server(), "locker", error) || !other.Tx(1, &error)) return false;
+    using W = WireSession;
+    const int rc = other.Call("KNX_ObjUpdateMulti",
+                              W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(other.SessionId)}, {2, W::Ints({classKey})},
+                                                               {3, W::Int(1)}, {4, W::Ints({key})}}),
+                              nullptr, &error);
+    if (rc != 0) error += other.ErrorText();
+    other.Tx(3);
+    other.Logout();
+    return rc == 0;
+  }
 
   std::unique_ptr<TQvdCache> Cache;
   std::unique_ptr<TQvdFactDataSet> Master, Detail;
   std::unique_ptr<TDataSource> MasterSource;
   QStringList Dialogs;
-  bool FReader = false;
+  bool FReader = false, FLocker = false;
 };
 
 TEST_F(InsertDelete, AppendingToAnEmptyDetailMakesTheLineOfTheOrderAndAnotherSessionReadsItAfterThePost) {
@@ -354,7 +384,9 @@ TEST_F(DeleteLines, AnObsoleteRemovedLineLosesItsOtherRecords) {
   list->Delete();
   EXPECT_EQ(Count("KNX_ObjRemove"), 1);
   EXPECT_EQ(Keys(*list), QList<int>{29});
-  list->SkipTerminate = true;  // the removed line was the transaction's object: nothing left to end
+  // The list would end its transaction on its active record, line 29 now, which
+  // holds nothing: the close leaves the server alone.
+  list->SkipTerminate = true;
 }
 
 // Two views of one session on order 2: the second may not edit what the first holds.
@@ -421,6 +453,218 @@ TEST_F(InsertDelete, CommitDatesOutsideATermsDates) {
     EXPECT_TRUE(sent.back().contains(QString::fromLatin1(c.TerminateDate))) << sent.back().toStdString();
     EXPECT_EQ(ranged, c.Ranged);
     EXPECT_EQ(changes, c.DateChanges);
+  }
+}
+
+// A line's edit is the transaction of its order, the root, whether or not the
+// order is in edit itself: the Post ends it on the order and frees every lock
+// taken under it, so that another session can lock the line right after; a
+// Cancel takes the line's change back with it.
+TEST_F(InsertDelete, ALineEndsItsTransactionOnItsOrderAndFreesTheLine) {
+  Detail->EditOptions = qvdopt::EditStamped;
+  const struct {
+    bool OrderInEdit, Post;
+    const char* Name;
+  } cases[] = {{false, true, "Line edited"}, {true, true, "Line edited twice"}, {true, false, "Line cancelled"}};
+  std::string expected = "Line 29";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowOrder(3);
+    ASSERT_EQ(Master->State(), dsBrowse);
+    if (c.OrderInEdit) Master->Edit();
+    Detail->SetRecNo(2);
+    ASSERT_EQ(Detail->GetActiveRecordKey(), 29);
+    Detail->Edit();
+    const QStringList locks = Logged(QStringLiteral("KNX_ObjUpdateMulti"));
+    ASSERT_FALSE(locks.isEmpty());
+    // The line and its product, under the order.
+    EXPECT_TRUE(locks.back().contains(QStringLiteral(" 2=[2492,2494] 3=2 4=[29,1] 5=2491 6=3 ")))
+        << locks.back().toStdString();
+    Detail->FieldByFact(LineName)->SetAsString(QString::fromLatin1(c.Name));
+    const int terminates = Count("KNX_ObjTerminate");
+    if (c.Post) {
+      Detail->Post();
+      expected = c.Name;
+    } else {
+      // The change staged on the server, then taken back.
+      TQvcRPC_FactUpdate update(FConnection.get());
+      update.ObjClass = Line;
+      update.ObjKey = 29;
+      update.CurrentFact = LineName;
+      update.FactCharVal = QString::fromLatin1(c.Name);
+      update.EffectiveDate = 46000.0;
+      update.Call();
+      ASSERT_TRUE(update.Succeeded()) << update.ErrorText.toStdString();
+      Detail->Cancel();
+    }
+    const QStringList sent = Logged(QStringLiteral("KNX_ObjTerminate"));
+    ASSERT_EQ(sent.size(), terminates + 1);
+    EXPECT_TRUE(sent.back().contains(QStringLiteral(" 2=%1 3=2491 4=3 ").arg(c.Post ? 1 : 0))) << sent.back().toStdString();
+    EXPECT_EQ(Detail->State(), dsBrowse);
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(Read(Line, 29, {LineName})[LineName], expected);
+    std::string error;
+    EXPECT_TRUE(LockableElsewhere(Line, 29, error)) << error;
+    EXPECT_TRUE(LockableElsewhere(Product, 1, error)) << error;
+    EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+    if (Master->State() != dsBrowse) Master->Cancel();  // the lock put it into edit; its transaction is over
+    EXPECT_EQ(Count("KNX_ObjTerminate"), terminates + 1);
+  }
+}
+
+// A list of its own ends a delete's transaction on the removed line itself,
+// which the removal left in the session's hands: with CommitAfterDelete the
+// removal is committed at once.
+TEST_F(DeleteLines, AListOfItsOwnCommitsAfterADelete) {
+  auto list = MakeDataSet("AllLines", Line, {LineName});
+  list->Options |= qvdopt::CommitAfterDelete;
+  for (int k : {41, 42}) list->AddInstance(k, 46000.0);
+  list->First();
+  list->Delete();
+  EXPECT_EQ(Count("KNX_ObjRemove"), 1);
+  const QStringList sent = Logged(QStringLiteral("KNX_ObjTerminate"));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent.front().contains(QStringLiteral(" 2=1 3=2492 4=41 "))) << sent.front().toStdString();
+  EXPECT_EQ(Keys(*list), QList<int>{42});
+  EXPECT_FALSE(list->TransactionOpen);
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_FALSE(Read(Line, 41, {LineName})[0].empty()) << "removed and committed";
+  EXPECT_EQ(Read(Line, 42, {LineName})[LineName], "Line 42");
+  // The line's order and product, locked with it, are free again.
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+  EXPECT_TRUE(LockableElsewhere(Product, 1, error)) << error;
+}
+
+// A refused lock or create that began the transport's global transaction
+// takes it back: the session is left in no transaction that nobody would end,
+// begins the next one as any other does, and its next edit commits.
+TEST_F(InsertDelete, ARefusalEndsTheGlobalTransactionItBegan) {
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(HoldElsewhere(holder, Line, 28, error)) << error;
+  const struct {
+    const char* Name;
+    bool Create;
+  } cases[] = {{"lock", false}, {"create", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto list = MakeDataSet("SomeLines", Line, {LineName});
+    list->EditOptions = qvdopt::EditStamped;
+    for (int k : {28, 27}) list->AddInstance(k, 46000.0);
+    list->First();
+    const int aborts = int(Logged(QStringLiteral("TX_ABORT")).size());
+    if (c.Create) {
+      FailNext("KNX_ObjCreateMulti", 1, QStringLiteral("No new lines today"));
+      EXPECT_THROW(list->Append(), EAbort);
+    } else {
+      EXPECT_THROW(list->Edit(), EAbort);
+    }
+    EXPECT_EQ(list->State(), dsBrowse);
+    EXPECT_FALSE(list->TransactionOpen);
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(int(Logged(QStringLiteral("TX_ABORT")).size()), aborts + 1);
+    EXPECT_EQ(TuxFunctions()->BeginTrans(), 0);
+    EXPECT_EQ(TuxFunctions()->AbortTrans(), 0);
+    list->Last();
+    ASSERT_EQ(list->GetActiveRecordKey(), 27);
+    list->Edit();
+    list->FieldByFact(LineName)->SetAsString(QStringLiteral("Line 27 after a %1").arg(QString::fromLatin1(c.Name)));
+    list->Post();
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    EXPECT_EQ(Read(Line, 27, {LineName})[LineName], std::string("Line 27 after a ") + c.Name);
+  }
+  holder.Tx(3);
+  holder.Logout();
+}
+
+// Session B holds the product of line 28: the lock of the line with its order
+// and product is refused whole, and the line and the order stay free.
+TEST_F(InsertDelete, ARefusedLockTakesNoneOfItsObjects) {
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(HoldElsewhere(holder, Product, 1, error)) << error;
+  auto list = MakeDataSet("SomeLines", Line, {LineName});
+  list->AddInstance(28, 46000.0);
+  list->First();
+  EXPECT_THROW(list->Edit(), EAbort);
+  const QStringList locks = Logged(QStringLiteral("KNX_ObjUpdateMulti"));
+  ASSERT_FALSE(locks.isEmpty());
+  EXPECT_TRUE(locks.back().contains(QStringLiteral(" 4=[28,3,1] "))) << locks.back().toStdString();
+  EXPECT_TRUE(LockableElsewhere(Line, 28, error)) << error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+  holder.Tx(3);
+  holder.Logout();
+}
+
+}  // namespace
+
+namespace {
+
+// Without commit on post, a line's posted edit waits in the order's
+// transaction and the order's Commit makes it the server's: the other session
+// reads the old name before and the new one after. A detail's Post is the
+// place its values go; a Commit on the root sees only the root's record.
+TEST_F(InsertDelete, APostedLineWithoutCommitOnPostReachesTheServerAtTheCommit) {
+  Master->AutoCommit = false;
+  Detail->AutoCommit = false;
+  Detail->EditOptions = qvdopt::EditStamped;
+  ShowOrder(3);
+  Master->Edit();  // the order holds the transaction, as the window does
+  Detail->SetRecNo(3);
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 30);
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line posted"));
+  Detail->Post();
+  EXPECT_EQ(Detail->State(), dsBrowse);
+  EXPECT_TRUE(Master->TransactionOpen);
+  EXPECT_EQ(Read(Line, 30, {LineName})[LineName], "Line 30");  // not before the commit
+  Detail->SetRecNo(0);  // the record moves on before the commit
+  Master->Commit();
+  Master->ReleaseLockedObjects();
+  EXPECT_FALSE(Master->TransactionOpen);
+  EXPECT_EQ(Count("KNX_ObjTerminate"), 1);
+  EXPECT_EQ(Read(Line, 30, {LineName})[LineName], "Line posted");
+}
+
+}  // namespace
+
+namespace {
+
+// The orders listed at one day, their date then set to another: an edit of
+// the order or of one of its lines still ends in a commit the other session
+// reads, whatever day the records were listed at.
+TEST_F(InsertDelete, AnEditAfterTheMastersDateMovedReachesTheServer) {
+  Master->EditOptions = qvdopt::EditStamped;
+  Detail->EditOptions = qvdopt::EditStamped;
+  const struct {
+    bool OnLine;
+    const char* Name;
+  } cases[] = {{false, "Order C moved"}, {true, "Line moved"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowOrder(3);
+    Master->SetEffDate(46010.0);
+    ASSERT_EQ(Master->Instance(2)->EffDate, 46000.0);  // listed before
+    TQvdFactDataSet* data = Master.get();
+    if (c.OnLine) {
+      Master->Edit();  // the order holds the transaction
+      Detail->SetRecNo(1);
+      ASSERT_EQ(Detail->GetActiveRecordKey(), 28);
+      data = Detail.get();
+    }
+    const int terminates = Count("KNX_ObjTerminate");
+    data->Edit();
+    data->FieldByFact(c.OnLine ? LineName : OrderName)->SetAsString(QString::fromLatin1(c.Name));
+    data->Post();
+    EXPECT_EQ(Count("KNX_ObjTerminate"), terminates + 1);
+    EXPECT_TRUE(Logged(QStringLiteral("KNX_ObjTerminate")).last().contains(QStringLiteral(" 2=1 ")));
+    EXPECT_FALSE(Master->TransactionOpen);
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    if (Master->State() != dsBrowse) Master->Cancel();
+    EXPECT_EQ(Read(c.OnLine ? Line : Order, c.OnLine ? 28 : 3, {c.OnLine ? LineName : OrderName})
+                  [c.OnLine ? LineName : OrderName],
+              c.Name);
   }
 }
 

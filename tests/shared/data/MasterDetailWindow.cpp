@@ -106,13 +106,15 @@ TMasterDetailWindow::TMasterDetailWindow(TQvdCache* cache) : FCache(cache) {
   AddColumn(FDetailGrid, cache, LineQuantity, QStringLiteral("Quantity"), 120);
   // The order is the root of its lines' transaction, and the terminate that
   // ends it names the order: a line's change holds its order first, and the
-  // order's edit ends with the line's (a cancel in Cancel: the data layer's
-  // datasets do not fire AfterCancel).
+  // order's edit ends with the line's.
   FDetail->BeforeEdit = [this](TDataSet*) { HoldOrder(); };
   FDetail->BeforeInsert = [this](TDataSet*) { HoldOrder(); };
   FDetail->BeforeDelete = [this](TDataSet*) { HoldOrder(); };
   FDetail->AfterPost = [this](TDataSet*) {
     if (FMaster->State() == dsEdit && !FMaster->TransactionOpen) KeepingLines([this] { FMaster->Post(); });
+  };
+  FDetail->AfterCancel = [this](TDataSet*) {
+    if (FMaster->State() == dsEdit && !FMaster->TransactionOpen) KeepingLines([this] { FMaster->Cancel(); });
   };
   FMasterSource.OnStateChange = [this](TDataSource*) { ShowState(); };
   FDetailSource.OnStateChange = [this](TDataSource*) { ShowState(); };
@@ -144,18 +146,7 @@ void TMasterDetailWindow::Open(const QList<int>& orders) {
 void TMasterDetailWindow::SetEffectiveDate(TDateTime date) {
   try {
     if (date != FMaster->GetEffDate()) {
-      // Every order is listed again at the date: a record keeps the date it
-      // was listed at, and the transaction that locks at the dataset's date
-      // must end at the same one.
-      KeepingLines([&] {
-        const int current = FMaster->RecNo();
-        std::vector<int> keys;
-        for (int i = 0; i < FMaster->RecordCount(); ++i) keys.push_back(FMaster->Instance(i)->InstanceKey);
-        FMaster->SetEffDate(date);
-        for (int i = FMaster->RecordCount() - 1; i >= 0; --i) FMaster->RemoveInstance(i);
-        for (int key : keys) FMaster->AddInstance(key, date);
-        if (current >= 0 && current < FMaster->RecordCount()) FMaster->SetRecNo(current);
-      });
+      KeepingLines([&] { FMaster->SetEffDate(date); });
       FDetail->Repopulate();
     }
   } catch (...) {
@@ -350,12 +341,9 @@ void TMasterDetailWindow::Cancel(TQvdFactDataSet* data) {
   try {
     const bool inserting = data->State() == dsInsert;
     data->Cancel();
-    if (data == FDetail.get()) {
-      if (FMaster->State() == dsEdit && !FMaster->TransactionOpen) KeepingLines([this] { FMaster->Cancel(); });
-      // The rollback's reply brings back the order alone: the line reads again
-      // what the server holds instead of showing what was typed.
-      if (!inserting) FDetail->ClearFactVals(0);
-    }
+    // The rollback's reply brings back the order alone: the line reads again
+    // what the server holds instead of showing what was typed.
+    if (data == FDetail.get() && !inserting) FDetail->ClearFactVals(0);
   } catch (...) {
     vcl::HandleException(std::current_exception());
   }

@@ -236,10 +236,10 @@ TEST_F(MasterDetailWindow, CtrlSCommitsWhatWasPosted) {
   EXPECT_EQ(Count("KNX_ObjTerminate"), 1);
 }
 
-// The effective date field sets the orders' date; the orders and their lines
-// are listed again at it, and an edit made at the new date still commits (the
-// lock and the terminate name the same date). Return on an unchanged date
-// asks nothing.
+// The effective date field sets the orders' date; the lines are listed again
+// at it, and an edit made at the new date still commits (the terminate names
+// the date of the lock, not of the order's record). Return on an unchanged
+// date asks nothing.
 TEST_F(MasterDetailWindow, TheLinesFollowTheEffectiveDate) {
   QDateTimeEdit* date = Window->DateEdit();
   EXPECT_EQ(date->date(), rtl::ToQDateTime(46000.25).date());
@@ -254,7 +254,6 @@ TEST_F(MasterDetailWindow, TheLinesFollowTheEffectiveDate) {
   QTest::keyClick(date, Qt::Key_Return);
   EXPECT_EQ(Window->Master()->GetEffDate(), 46010.0);
   EXPECT_EQ(Window->Detail()->GetEffDate(), 46010.0);
-  EXPECT_EQ(Window->Master()->Instance(3)->EffDate, 46010.0);
   EXPECT_EQ(Window->Detail()->LastPopulatedDate, 46010.0);
   EXPECT_EQ(Window->Master()->RecNo(), 0);
   EXPECT_EQ(Window->DetailGrid()->RecordRows(), 26);
@@ -374,6 +373,45 @@ TEST_F(MasterDetailWindow, CtrlDeleteRemovesTheLine) {
   EXPECT_FALSE(LineElsewhere(46)[0].empty()) << "removed and committed";
   EXPECT_EQ(LineElsewhere(45)[LineName], "Line 45");
   EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Lines: Browse | no transaction"));
+}
+
+}  // namespace
+
+namespace {
+
+// A value the server holds none of arrives null and editable: order C's note
+// shows empty and takes typing, a new line's quantity shows empty (not the
+// integer's null marker), and what is typed reaches the other session.
+TEST_F(MasterDetailWindow, NullValuesShowEmptyAndTakeTyping) {
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  orders->setCurrentIndex(orders->model()->index(2, 1));  // Order C's note
+  QApplication::processEvents();
+  ASSERT_EQ(Window->Master()->GetActiveRecordKey(), 3);
+  TField* note = Window->Master()->FieldByFact(OrderNote);
+  EXPECT_TRUE(note->IsNull());
+  EXPECT_EQ(note->AsString(), QString());
+  EXPECT_FALSE(note->ReadOnly());
+  Press(orders, Qt::Key_F2);
+  ASSERT_TRUE(orders->EditorMode()) << "the empty note takes no typing";
+  Type(orders, QStringLiteral("call first"));
+  Press(orders, Qt::Key_Return);
+  EXPECT_EQ(Window->Master()->State(), dsBrowse);
+  if (!FReader)
+    FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+  EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "reader", Order, 3, {OrderNote})[OrderNote], "call first");
+
+  Press(orders, Qt::Key_Up);  // Order B: no lines
+  ASSERT_EQ(Window->Master()->GetActiveRecordKey(), 2);
+  TQvvDBGrid* lines = Window->DetailGrid();
+  lines->setFocus();
+  Press(lines, Qt::Key_Insert);
+  ASSERT_EQ(Window->Detail()->State(), dsInsert);
+  EXPECT_EQ(Cell(LineQuantity), QString());
+  EXPECT_TRUE(Window->Detail()->FieldByFact(LineQuantity)->IsNull());
+  EXPECT_FALSE(Window->Detail()->FieldByFact(LineQuantity)->ReadOnly());
+  EXPECT_EQ(lines->model()->data(lines->model()->index(0, 1)).toString(), QString());
+  Press(lines, Qt::Key_Escape);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Fact datasets at work against the real server: the master/detail starter
 // data read back by a second session, and a detail of lines populated from
 // its master of orders.
+#include <cmath>
+
 #include "comm/CommTestSupport.h"
 #include "shared/data/QvdTestSupport.h"
 #include "platform/db/Fields.h"
@@ -235,6 +237,28 @@ class OrderEdit : public MasterDetail {
       FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
     return WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderNote})[OrderNote];
   }
+  // The same at a day, through the object data service.
+  std::string NoteElsewhereAt(TDateTime day) {
+    if (!FReader)
+      FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    WireSession other;
+    std::string error;
+    if (!other.Login(Server(), "reader", error)) return "login: " + error;
+    using W = WireSession;
+    std::vector<nqw::wire::Value> out;
+    const int rc = other.Call("KNX_ObjGetData2",
+                              W::Inputs("KNX_ObjGetData2", {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Int(1)},
+                                                            {4, W::Int(Order)}, {5, W::Int(1)}, {6, W::Ints({2})},
+                                                            {7, W::Int(Order)}, {8, W::Int(2)}, {11, W::Int(1)},
+                                                            {12, W::Ints({OrderNote})}, {13, W::Real(day)}}),
+                              &out, &error);
+    other.Logout();
+    if (rc != 0) return "call: " + error + other.ErrorText();
+    // The fact keys and their texts.
+    for (size_t i = 0; i < out.at(8).Size(); ++i)
+      if (out.at(8).At(i).Int() == OrderNote) return std::string(out.at(10).At(i).Text());
+    return "no note";
+  }
   bool FReader = false;
   QString Note() const { return Master->FieldByFact(OrderNote)->AsString(); }
   void SetNote(const QString& text) { Master->FieldByFact(OrderNote)->SetAsString(text); }
@@ -318,6 +342,43 @@ TEST_F(OrderEdit, EditingAnObjectTheRootHoldsSendsNothing) {
   Master->Commit();
   EXPECT_EQ(int(Logged(QStringLiteral("KNX_ObjTerminate")).size()), terminates + 1);
   Master->ReleaseLockedObjects();
+}
+
+// The order is listed at a day long past: its change is filed at that day, so
+// that the terminate's reply, read at that day too, brings the new value.
+TEST_F(OrderEdit, APostAtADayInThePastShowsAndStoresTheNewValueThere) {
+  ASSERT_LT(Master->Instance(1)->EffDate, std::floor(FConnection->FetchServerTime()));
+  Cache->OnRequestResultsHook = nullptr;  // the cache takes the replies itself
+  Master->Edit();
+  SetNote(QStringLiteral("dated"));
+  Master->Post();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).filter(QStringLiteral(" 11=46000")).size(), 1)
+      << Logged(QStringLiteral("KNX_FactUpdate")).join('|').toStdString();
+  EXPECT_EQ(Note(), QStringLiteral("dated"));
+  EXPECT_EQ(NoteElsewhereAt(46000.0), "dated");
+  EXPECT_EQ(NoteElsewhere(), "dated");  // and on from there
+}
+
+}  // namespace
+
+namespace {
+
+// Two facts changed before one Post: the reply to the first change carries
+// the object's other values as the server has them, and must not take the
+// second change (still to be sent) with it. Both reach the other session.
+TEST_F(OrderEdit, TwoChangedFactsBothReachTheServer) {
+  Cache->OnRequestResultsHook = nullptr;  // the cache takes the replies itself
+  Master->Edit();
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B renamed"));
+  SetNote(QStringLiteral("both"));
+  Master->Post();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 2);
+  EXPECT_EQ(Master->FieldByFact(OrderName)->AsString(), QStringLiteral("Order B renamed"));
+  EXPECT_EQ(Note(), QStringLiteral("both"));
+  NoteElsewhere();  // the reader's account
+  auto read = WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderName, OrderNote});
+  EXPECT_EQ(read[OrderName], "Order B renamed");
+  EXPECT_EQ(read[OrderNote], "both");
 }
 
 }  // namespace
