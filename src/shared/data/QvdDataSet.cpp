@@ -53,6 +53,7 @@ TQvdBaseDataSet::TQvdBaseDataSet(bool useCacheDataLink) {
     FCacheDataLink->OnObjUpdate = [this](int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet* dataSet) {
       CacheObjectChanged(objKey, factKey, forceEdit, baseViewId, dataSet);
     };
+    FCacheDataLink->OnObjRefreshed = [this](TDataSet*, int classKey, int objKey) { CacheObjectRefreshed(classKey, objKey); };
   }
   if (TForm* main = vcl::MainForm()) Tag = static_cast<qintptr>(main->winId());
 }
@@ -437,6 +438,7 @@ int TQvdBaseDataSet::GetParentObjKey() const {
 }
 
 void TQvdBaseDataSet::CacheObjectChanged(int, int, bool, int, TDataSet*) {}
+void TQvdBaseDataSet::CacheObjectRefreshed(int, int) {}
 
 bool TQvdBaseDataSet::GetSearchResults(int, const std::vector<int>&, bool, bool) { return false; }
 

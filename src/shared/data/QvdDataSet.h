@@ -90,6 +90,8 @@ class TQvdBaseDataSet : public TDataSet {
   int GetParentObjKey() const;
   virtual bool InclusiveClass(int classKey) const = 0;
   virtual void CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet* dataSet);
+  // The handler of the link's OnObjRefreshed: the cache reloaded the object whole.
+  virtual void CacheObjectRefreshed(int classKey, int objKey);
   virtual TField* FieldByFact(int factKey) const = 0;
   // Adds the rows of a search result; false here (no search behind the records).
   virtual bool GetSearchResults(int handle, const std::vector<int>& facts, bool addInstances, bool suppressWarnings);

@@ -260,6 +260,9 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void BeginPopulateNotify();
   void EndPopulateNotify();
   void CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet* dataSet) override;
+  void CacheObjectRefreshed(int classKey, int objKey) override;
+  // The positions of the records showing an object of the class: its own, or leading to it.
+  std::vector<int> RecordsShowing(int classKey, int objKey);
 
   std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnActiveDateChange;
   std::function<void(TQvdFactDataSet* sender, TDateTime date)> OnEffDateChanged;

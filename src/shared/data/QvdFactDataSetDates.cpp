@@ -194,16 +194,10 @@ void TQvdFactDataSet::InternalRefresh() {
 
 // ---- change notifications -----------------------------------------------------------------------
 
-void TQvdFactDataSet::CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet*) {
-  if (Populating || Refreshing || IgnoreCacheChanges) return;
-  TField* field = FieldByFact(factKey);
-  if (!field) return;
-  TQvdFactDef* def = Cache ? Cache->GetFactDef(factKey) : nullptr;
-  const int classKey = def ? def->ClassKey() : 0;
-  // Every record showing the object: for the classes the references lead to,
-  // the records leading to it (another class's key says nothing of the
-  // dataset's own records); else its own records (a dated list may hold it
-  // more than once).
+std::vector<int> TQvdFactDataSet::RecordsShowing(int classKey, int objKey) {
+  // For the classes the references lead to, the records leading to the object
+  // (another class's key says nothing of the dataset's own records); else its
+  // own records (a dated list may hold it more than once).
   std::vector<int> records;
   const int count = RecordCountOpen();
   if (classKey > 0 && classKey != ClassKey && (classKey == ParentRefClassKey || classKey == ChildRefClassKey)) {
@@ -214,6 +208,15 @@ void TQvdFactDataSet::CacheObjectChanged(int objKey, int factKey, bool forceEdit
       if (const TQvdRecordInstance* instance = Instance(i); instance && instance->InstanceKey == objKey)
         records.push_back(i);
   }
+  return records;
+}
+
+void TQvdFactDataSet::CacheObjectChanged(int objKey, int factKey, bool forceEdit, int baseViewId, TDataSet*) {
+  if (Populating || Refreshing || IgnoreCacheChanges) return;
+  TField* field = FieldByFact(factKey);
+  if (!field) return;
+  TQvdFactDef* def = Cache ? Cache->GetFactDef(factKey) : nullptr;
+  const std::vector<int> records = RecordsShowing(def ? def->ClassKey() : 0, objKey);
   if (records.empty()) return;
   if (!field->EditMask.isEmpty())
     if (TQvdFactVal* value = GetRelatedFactVal(factKey); value && (value->HasNoMaskA() || value->HasNoMaskB()))
@@ -236,4 +239,23 @@ void TQvdFactDataSet::CacheObjectChanged(int objKey, int factKey, bool forceEdit
     SetModified(modified);
   }
   if (HasMasterSource() && factKey == EffDateFactKey) RefreshDatedDetails();
+}
+
+// A reloaded object may have changed in any fact: every record showing it
+// repaints, the active one through each of its fields.
+void TQvdFactDataSet::CacheObjectRefreshed(int classKey, int objKey) {
+  if (Populating || Refreshing || IgnoreCacheChanges || !Active()) return;
+  const std::vector<int> records = RecordsShowing(classKey, objKey);
+  if (records.empty()) return;
+  const bool modified = Modified();
+  const int active = RecordCount() > 0 ? RecNo() : -1;
+  for (int record : records) {
+    if (record != active) {
+      RecordChangedAt(record, nullptr);
+      continue;
+    }
+    for (int i = 0; i < FieldCount(); ++i)
+      if (IQvdField* intf = GetFieldIntf(Fields(i))) intf->DataChanged();
+  }
+  if (Modified() != modified) SetModified(modified);
 }

@@ -290,16 +290,34 @@ TEST_F(Dates, ASecondDatasetOnTheObjectShowsAPostedChangeAtOnce) {
   ASSERT_EQ(editor->GetActiveRecordKey(), 1);
   ASSERT_EQ(Text(viewer, OrderNote), QStringLiteral("first"));
   std::vector<int>& heard = Heard(viewer);
-  editor->Edit();
-  SetText(editor, OrderNote, QStringLiteral("seen"));
-  editor->Post();
-  ASSERT_EQ(Sent("KNX_ObjTerminate"), 1);
+  // The server stamps the change with its wall clock: a cached stamp of a
+  // second before makes the cache reload the object whole, one of the same
+  // second lets it compare the facts. Both must reach the viewer.
+  struct Case {
+    const char* Name;
+    TDateTime Stamp;
+    const char* Note;
+  };
+  for (const Case& c : {Case{"reloaded whole", 1.0, "seen"}, Case{"fact by fact", 1e9, "seen again"}}) {
+    SCOPED_TRACE(c.Name);
+    Cache->GetFactObjClass(Order)->FactObj(1, false)->LastStamp = c.Stamp;
+    heard.clear();
+    editor->Edit();
+    SetText(editor, OrderNote, QString::fromLatin1(c.Note));
+    editor->Post();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), OrderNote), heard.end());
+    EXPECT_EQ(Text(viewer, OrderNote), QString::fromLatin1(c.Note));
+  }
+  ASSERT_EQ(Sent("KNX_ObjTerminate"), 2);
+  // What a reload tells: every field of the record showing the object.
+  heard.clear();
+  Cache->NotifyObjectRefreshed(Order, 1);
   EXPECT_NE(std::find(heard.begin(), heard.end(), OrderNote), heard.end());
-  EXPECT_EQ(Text(viewer, OrderNote), QStringLiteral("seen"));
+  EXPECT_EQ(Text(viewer, OrderNote), QStringLiteral("seen again"));
   EXPECT_EQ(viewer->State(), dsBrowse);
   EXPECT_FALSE(viewer->Modified());
   ASSERT_TRUE(Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
-  EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "reader", Order, 1, {OrderNote})[OrderNote], "seen");
+  EXPECT_EQ(WireSession::ReadFactsElsewhere(Server(), "reader", Order, 1, {OrderNote})[OrderNote], "seen again");
 }
 
 // A change that asks for editing puts the dataset into edit state only when
