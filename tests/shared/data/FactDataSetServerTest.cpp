@@ -3,7 +3,8 @@
 // structured container refused, and another session's change shown after
 // the object is read again; after the cache's next validation the grid
 // repaints that row once, and a change shown on rows other than the active
-// one repaints those rows only.
+// one repaints those rows only. A grid of lines shows every line's order,
+// the orders of the rows in view fetched in one request.
 #include "comm/CommTestSupport.h"
 #include "platform/db/DataSetModel.h"
 #include "shared/data/QvdTestSupport.h"
