@@ -75,7 +75,8 @@ TQvdFactObj* ReferencedObj(TQvdFactObj* record, TQvdFactDef* ref) {
   TQvdFactVal* v = record->GetFactVal(ref, false);
   const int key = v && !v->IsNull() && !v->IsUnknown() ? v->ValueAsInt() : 0;
   TQvdFactObjectClass* owner = record->FactOwner();
-  TQvdFactObjectClass* target = key > 0 && owner && owner->Cache ? owner->Cache->GetFactObjClass(ref->RefClassKey()) : nullptr;
+  TQvdCache* cache = key > 0 && owner ? owner->Cache : nullptr;
+  TQvdFactObjectClass* target = cache ? cache->GetFactObjClass(ref->RefClassKey()) : nullptr;
   return target ? dynamic_cast<TQvdFactObj*>(target->GetObjAt(key, true, record->EffDate, false)) : nullptr;
 }
 
