@@ -59,6 +59,43 @@ std::unique_ptr<TField> NewQvdField(TFieldType type, const QString& name) {
   }
 }
 
+// The reference of the record's class that leads to the fact's class; null
+// for a fact of the record's own class or of a class no reference leads to.
+TQvdFactDef* ReferenceTo(TQvdFactObj* record, TQvdFactDef* fact) {
+  TQvdFactObjectClass* owner = record->FactOwner();
+  if (!owner || fact->ClassKey() == owner->ClassKey) return nullptr;
+  for (TQvdFactDef* ref : {owner->ParentRefFact(), owner->ChildRefFact()})
+    if (ref && ref->RefClassKey() == fact->ClassKey()) return ref;
+  return nullptr;
+}
+
+// The object the record's reference names, at the record's date; made in the
+// cache when absent, so that its values are fetched with the other records'.
+TQvdFactObj* ReferencedObj(TQvdFactObj* record, TQvdFactDef* ref) {
+  TQvdFactVal* v = record->GetFactVal(ref, false);
+  const int key = v && !v->IsNull() && !v->IsUnknown() ? v->ValueAsInt() : 0;
+  TQvdFactObjectClass* owner = record->FactOwner();
+  TQvdCache* cache = key > 0 && owner ? owner->Cache : nullptr;
+  TQvdFactObjectClass* target = cache ? cache->GetFactObjClass(ref->RefClassKey()) : nullptr;
+  return target ? dynamic_cast<TQvdFactObj*>(target->GetObjAt(key, true, record->EffDate, false)) : nullptr;
+}
+
+// The record's value of a fact: a fact of a related class is the value of the
+// object the record's reference names. `pending` tells a reference not
+// fetched yet, which names no object so far.
+TQvdFactVal* RecordValue(TQvdFactObj* record, TQvdFactDef* fact, bool* pending) {
+  if (pending) *pending = false;
+  TQvdFactDef* ref = ReferenceTo(record, fact);
+  if (!ref) return record->GetFactVal(fact, false);  // an unrelated class raises there
+  TQvdFactVal* v = record->GetFactVal(ref, false);
+  if (v && v->IsUnknown()) {
+    if (pending) *pending = true;
+    return nullptr;
+  }
+  TQvdFactObj* target = ReferencedObj(record, ref);
+  return target ? target->GetFactVal(fact, false) : nullptr;
+}
+
 }  // namespace
 
 int QvdFirstChangeWatchers(int factKey) {
@@ -326,15 +363,19 @@ TQvdFactVal* TQvdFactDataSet::ActiveValue(TField* field, TQvdFactObj** object) c
   auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
   if (object) *object = obj;
   TQvdFactDef* def = obj && Cache ? Cache->GetFactDef(intf->GetFactKey()) : nullptr;
-  return def ? obj->GetFactVal(def, false) : nullptr;
+  return def ? RecordValue(obj, def, nullptr) : nullptr;
 }
 
 QVariant TQvdFactDataSet::GetFieldData(TField* field) const {
   auto* self = const_cast<TQvdFactDataSet*>(this);
   TQvdFactObj* obj = nullptr;
   TQvdFactVal* value = ActiveValue(field, &obj);
-  if (!value) return {};
-  if (value->IsUnknown()) {
+  // A record read in place may not have fetched the reference its value comes through.
+  bool pending = false;
+  if (!value && obj && Cache)
+    if (TQvdFactDef* def = Cache->GetFactDef(GetFieldIntf(field)->GetFactKey())) RecordValue(obj, def, &pending);
+  if (!value && !pending) return {};
+  if (pending || value->IsUnknown()) {
     self->RetrieveMissing(obj);
     value = ActiveValue(field);
     if (!value) return {};
@@ -451,7 +492,7 @@ void TQvdFactDataSet::UpdateFields(const std::vector<TQvdFactDef*>& facts, bool 
   bool parentNeeded = false, childNeeded = false;
   for (TQvdFactDef* def : facts) {
     if (facts0->DateRanged) facts0->RefreshVersions(def, object, false);
-    else object->GetFactVal(def, false);
+    else RecordValue(object, def, nullptr);
     if (def->ClassKey() == ClassKey) continue;
     if (ParentRefClassKey && def->ClassKey() == ParentRefClassKey) parentNeeded = true;
     else if (ChildRefClassKey && def->ClassKey() == ChildRefClassKey) childNeeded = true;
@@ -488,15 +529,38 @@ void TQvdFactDataSet::UpdateFields(const std::vector<TQvdFactDef*>& facts, bool 
     for (TQvdFactDef* def : facts)
       if (def->ClassKey() == ClassKey)
         if (TQvdFactVal* v = o->FindValue(def->Key); v && v->IsUnknown()) v->SetUnknown(false);
-  // The objects the references lead to fetch theirs.
+  // The objects the references of the records lead to fetch theirs: each
+  // once, at the records' date, together when there are several.
   auto fetchRef = [&](TQvdFactDef* ref, bool needed) {
     if (!needed || !ref) return;
-    TQvdFactVal* v = object->GetFactVal(ref, false);
-    const int key = v && !v->IsNull() ? v->ValueAsInt() : 0;
-    TQvdFactObjectClass* target = key > 0 ? Cache->GetFactObjClass(ref->RefClassKey()) : nullptr;
-    auto* refObj = target ? dynamic_cast<TQvdFactObj*>(target->GetObjAt(key, true, object->EffDate, false)) : nullptr;
-    TQvgObjectDetailsList details;
-    if (refObj) refObj->RetrieveFactVal(rootClass, rootObj, &details, object->EffDate);
+    TQvdFactObjectClass* target = Cache->GetFactObjClass(ref->RefClassKey());
+    if (!target) return;
+    std::vector<TQvdFactDef*> targetFacts;
+    for (TQvdFactDef* def : facts)
+      if (def->ClassKey() == ref->RefClassKey()) targetFacts.push_back(def);
+    std::map<TDateTime, std::vector<TQvdFactObj*>> byDate;
+    for (TQvdFactObj* o : wanted) {
+      TQvdFactObj* refObj = ReferencedObj(o, ref);
+      if (!refObj) continue;
+      std::vector<TQvdFactObj*>& list = byDate[o->EffDate];
+      if (std::find(list.begin(), list.end(), refObj) == list.end()) list.push_back(refObj);
+    }
+    for (auto& [date, objects] : byDate) {
+      if (objects.size() == 1) {
+        for (TQvdFactDef* def : targetFacts)
+          if (!objects.front()->FindValue(def->Key)) {
+            if (target->DateRanged) target->RefreshVersions(def, objects.front(), false);
+            else objects.front()->GetFactVal(def, false);
+          }
+        TQvgObjectDetailsList details;
+        objects.front()->RetrieveFactVal(rootClass, rootObj, &details, date);
+      } else {
+        target->RetrieveFactVals(&targetFacts, objects, true, date, rootClass, rootObj);
+      }
+      for (TQvdFactObj* o : objects)
+        for (TQvdFactDef* def : targetFacts)
+          if (TQvdFactVal* v = o->FindValue(def->Key); v && v->IsUnknown()) v->SetUnknown(false);
+    }
   };
   fetchRef(facts0->ParentRefFact(), parentNeeded);
   fetchRef(facts0->ChildRefFact(), childNeeded);

@@ -3,7 +3,8 @@
 // structured container refused, and another session's change shown after
 // the object is read again; after the cache's next validation the grid
 // repaints that row once, and a change shown on rows other than the active
-// one repaints those rows only.
+// one repaints those rows only. A grid of lines shows every line's order,
+// the orders of the rows in view fetched in one request.
 #include "comm/CommTestSupport.h"
 #include "platform/db/DataSetModel.h"
 #include "shared/data/QvdTestSupport.h"
@@ -340,8 +341,8 @@ TEST_F(FactDataSetServer, AChangeOfAnOrderRepaintsTheRowsOfItsLines) {
   ASSERT_EQ(model.rowCount(), 6);
   const int orderColumn = 1;
   ASSERT_EQ(model.ColumnField(orderColumn), Data->FieldByFact(OrderName));
-  QStringList orders;  // read at each record, which loads every line and its order
-  for (int row = 0; row < 6; ++row) orders << Data->ReadFieldTextAt(row, Data->FieldByFact(OrderName));
+  QStringList orders;  // read in place, as the grid paints them
+  for (int row = 0; row < 6; ++row) orders << model.index(row, orderColumn).data().toString();
   ASSERT_EQ(orders, (QStringList{"Order A", "Order C", "Order C", "Order A", "Order D", "Order C"}));
   std::vector<std::pair<int, int>> repainted;  // row and column of each dataChanged, one cell each
   QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
@@ -363,6 +364,62 @@ TEST_F(FactDataSetServer, AChangeOfAnOrderRepaintsTheRowsOfItsLines) {
     EXPECT_FALSE(Data->Modified());
   }
   EXPECT_EQ(model.index(5, orderColumn).data().toString(), QStringLiteral("Order C"));
+}
+
+// A grid of lines showing their order's name shows it on every row as soon
+// as it opens, on rows never made active too (a row read in place whose line
+// was not fetched yet showed a blank). With the rows in view fetched
+// together, their orders come in one request as well: not one per row or
+// per order. Fetched a record at a time, each line and each order once.
+TEST_F(FactDataSetServer, AGridShowsTheOrderOfEveryLineInViewAtOnce) {
+  constexpr int Order = 2491, Line = 2492, OrderName = 39101, LineName = 39111, LineOrder = 39112;
+  using Requests = std::vector<std::pair<int, QList<int>>>;  // class and objects of each request
+  const struct {
+    int BatchSize;
+    Requests Fetched;
+  } cases[] = {{10, {{Line, {1, 27, 28, 2, 47, 29}}, {Order, {1, 3, 4}}}},
+               {1, {{Line, {1}}, {Order, {1}}, {Line, {27}}, {Order, {3}}, {Line, {28}}, {Line, {2}}, {Line, {47}},
+                    {Order, {4}}, {Line, {29}}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.BatchSize);
+    Data.reset();
+    Cache = std::make_unique<TQvdCache>();
+    Cache->QvConnection = FConnection.get();
+    AddClass(*Cache, Order, true, QStringLiteral("TxnOrder"));
+    AddClass(*Cache, Line, true, QStringLiteral("TxnOrderLine"));
+    Requests fetched;
+    Cache->OnRequestResultsHook = [&](TQvcRemoteProc* request) {
+      if (auto* rpc = dynamic_cast<TQvcRPC_GetRawData*>(request))
+        fetched.emplace_back(rpc->ObjClass, rpc->InputObjects.mid(0, rpc->InputObjectCount));
+      ApplyObjData(*Cache, request);
+    };
+    static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))->ReLoadKeys({OrderName, LineName, LineOrder});
+    Data = std::make_unique<TQvdFactDataSet>();
+    Data->Name = QStringLiteral("Lines");
+    Data->Cache = Cache.get();
+    Data->ClassKey = Line;
+    Data->AddRetrFactKey(OrderName, true);  // the only column: nothing else reads the line first
+    Data->RetrievalBatchSize = c.BatchSize;
+    TDataSource source(Data.get());
+    TQvvDBGrid grid;
+    grid.resize(400, 300);
+    grid.SetDataSource(&source);
+    grid.show();
+    Data->Open();
+    for (int key : {1, 27, 28, 2, 47, 29}) Data->AddInstance(key, 46000.0);
+    const int mark = int(Logged(QStringLiteral("KNX_ObjGetData2")).size());
+    Data->First();
+    QAbstractItemModel* model = grid.model();
+    ASSERT_EQ(model->rowCount(), 6);
+    QStringList orders;  // each cell's first read, as the grid's first paint makes it
+    for (int row = 0; row < 6; ++row) orders << model->index(row, 0).data().toString();
+    EXPECT_EQ(orders, (QStringList{"Order A", "Order C", "Order C", "Order A", "Order D", "Order C"}));
+    EXPECT_EQ(Data->RecNo(), 0);
+    QApplication::processEvents();  // the paint asks for nothing more
+    EXPECT_EQ(fetched, c.Fetched);
+    EXPECT_EQ(int(Logged(QStringLiteral("KNX_ObjGetData2")).size()) - mark, int(c.Fetched.size()));
+    grid.SetDataSource(nullptr);
+  }
 }
 
 }  // namespace
