@@ -382,3 +382,118 @@ TEST_F(OrderEdit, TwoChangedFactsBothReachTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing writes into the cache's object, which every dataset of the session
+// shares; nothing goes to the server before Post. A Cancel must put the typed
+// values back, or the record (and any other dataset showing the object) keeps
+// showing values the server never got.
+class CancelledEdit : public OrderEdit {
+ protected:
+  void SetUp() override {
+    OrderEdit::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    Cache->OnRequestResultsHook = nullptr;  // the cache takes the replies itself
+    Other = std::make_unique<TQvdFactDataSet>();
+    Other->Name = QStringLiteral("OtherOrders");
+    Other->Cache = Cache.get();
+    Other->ClassKey = Order;
+    Other->AddRetrFactKey(OrderName, true);
+    Other->AddRetrFactKey(OrderNote, true);
+    Other->Open();
+    Other->AddInstance(2, 46000.0);
+    Other->First();
+    ASSERT_EQ(Name(), "Order B");
+    ASSERT_EQ(NoteText(), "empty");
+  }
+  void TearDown() override {
+    Other.reset();
+    OrderEdit::TearDown();
+  }
+  std::string Name() const { return Master->FieldByFact(OrderName)->AsString().toStdString(); }
+  std::string NoteText() const { return Note().toStdString(); }
+  void SetName(const QString& text) { Master->FieldByFact(OrderName)->SetAsString(text); }
+  std::string OtherText(int fact) const { return Other->FieldByFact(fact)->AsString().toStdString(); }
+  // The object services called since the given count of calls.
+  std::vector<std::string> CalledSince(int from) const {
+    std::vector<std::string> names;
+    const QStringList log = NewCallLog();
+    for (int i = from; i < log.size(); ++i)
+      if (log.at(i).startsWith(QStringLiteral("KNX_"))) names.push_back(log.at(i).section(QLatin1Char(' '), 0, 0).toStdString());
+    return names;
+  }
+  std::map<int32_t, std::string> ReadElsewhere() {
+    NoteElsewhere();  // the reader's account
+    return WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderName, OrderNote});
+  }
+  // The server's data is shared by the tests.
+  void PutTheNameBack() {
+    Master->Edit();
+    SetName(QStringLiteral("Order B"));
+    Master->Post();
+    ASSERT_EQ(ReadElsewhere()[OrderName], "Order B");
+  }
+  std::unique_ptr<TQvdFactDataSet> Other;
+};
+
+// A name typed and the note cleared (a null), then Esc; the next edit types
+// the same name again, which must still count as a change and reach the server.
+TEST_F(CancelledEdit, TheTypedValuesGoBackEverywhereAndTheNextEditStillSends) {
+  const int before = Sent();
+  Master->Edit();
+  SetName(QStringLiteral("Order B typed"));
+  Master->FieldByFact(OrderNote)->Clear();
+  ASSERT_EQ(OtherText(OrderName), "Order B typed");  // one object, shared
+  Master->Cancel();
+  EXPECT_EQ(Master->State(), dsBrowse);
+  EXPECT_EQ(Name(), "Order B");
+  EXPECT_EQ(NoteText(), "empty");
+  EXPECT_FALSE(Master->FieldByFact(OrderNote)->IsNull());
+  EXPECT_EQ(OtherText(OrderName), "Order B");
+  EXPECT_EQ(OtherText(OrderNote), "empty");
+  EXPECT_EQ(CalledSince(before), (std::vector<std::string>{"KNX_ObjUpdateMulti", "KNX_ObjTerminate"}));
+  auto read = ReadElsewhere();
+  EXPECT_EQ(read[OrderName], "Order B");
+  EXPECT_EQ(read[OrderNote], "empty");
+
+  Master->Edit();
+  SetName(QStringLiteral("Order B typed"));
+  Master->Post();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  EXPECT_EQ(Name(), "Order B typed");
+  EXPECT_EQ(OtherText(OrderName), "Order B typed");
+  EXPECT_EQ(NoteText(), "empty");
+  read = ReadElsewhere();
+  EXPECT_EQ(read[OrderName], "Order B typed");
+  EXPECT_EQ(read[OrderNote], "empty");
+  PutTheNameBack();
+}
+
+// Without AutoCommit a Post sends into the open transaction; a later Cancel
+// of another edit takes back only what it typed, and the Commit keeps the post.
+TEST_F(CancelledEdit, ACancelLeavesWhatAnEarlierPostSent) {
+  Master->AutoCommit = false;
+  Master->Edit();
+  SetName(QStringLiteral("Order B posted"));
+  Master->Post();
+  ASSERT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  Master->Edit();
+  SetName(QStringLiteral("Order B typed"));
+  SetNote(QStringLiteral("typed"));
+  Master->Cancel();
+  EXPECT_EQ(Name(), "Order B posted");
+  EXPECT_EQ(NoteText(), "empty");
+  EXPECT_EQ(OtherText(OrderName), "Order B posted");
+  EXPECT_EQ(OtherText(OrderNote), "empty");
+  Master->Commit();
+  Master->ReleaseLockedObjects();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  auto read = ReadElsewhere();
+  EXPECT_EQ(read[OrderName], "Order B posted");
+  EXPECT_EQ(read[OrderNote], "empty");
+  Master->AutoCommit = true;
+  PutTheNameBack();
+}
+
+}  // namespace
