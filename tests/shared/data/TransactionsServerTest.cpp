@@ -395,105 +395,118 @@ class CancelledEdit : public OrderEdit {
     OrderEdit::SetUp();
     ASSERT_FALSE(HasFatalFailure());
     Cache->OnRequestResultsHook = nullptr;  // the cache takes the replies itself
-    Other = std::make_unique<TQvdFactDataSet>();
-    Other->Name = QStringLiteral("OtherOrders");
-    Other->Cache = Cache.get();
-    Other->ClassKey = Order;
-    Other->AddRetrFactKey(OrderName, true);
-    Other->AddRetrFactKey(OrderNote, true);
-    Other->Open();
-    Other->AddInstance(2, 46000.0);
-    Other->First();
-    ASSERT_EQ(Name(), "Order B");
-    ASSERT_EQ(NoteText(), "empty");
   }
   void TearDown() override {
     Other.reset();
     OrderEdit::TearDown();
   }
-  std::string Name() const { return Master->FieldByFact(OrderName)->AsString().toStdString(); }
-  std::string NoteText() const { return Note().toStdString(); }
-  void SetName(const QString& text) { Master->FieldByFact(OrderName)->SetAsString(text); }
-  std::string OtherText(int fact) const { return Other->FieldByFact(fact)->AsString().toStdString(); }
+  // A second dataset of the session listing one object.
+  void ShowElsewhere(int classKey, int key, std::initializer_list<int> facts) {
+    Other = std::make_unique<TQvdFactDataSet>();
+    Other->Name = QStringLiteral("Other");
+    Other->Cache = Cache.get();
+    Other->ClassKey = classKey;
+    for (int fact : facts) Other->AddRetrFactKey(fact, true);
+    Other->Open();
+    Other->AddInstance(key, 46000.0);
+    Other->First();
+  }
+  static std::string Text(TQvdFactDataSet* data, int fact) { return data->FieldByFact(fact)->AsString().toStdString(); }
+  std::string OtherText(int fact) const { return Text(Other.get(), fact); }
   // The object services called since the given count of calls.
   std::vector<std::string> CalledSince(int from) const {
     std::vector<std::string> names;
     const QStringList log = NewCallLog();
     for (int i = from; i < log.size(); ++i)
-      if (log.at(i).startsWith(QStringLiteral("KNX_"))) names.push_back(log.at(i).section(QLatin1Char(' '), 0, 0).toStdString());
+      if (log.at(i).startsWith(QStringLiteral("KNX_")))
+        names.push_back(log.at(i).section(QLatin1Char(' '), 0, 0).toStdString());
     return names;
   }
-  std::map<int32_t, std::string> ReadElsewhere() {
+  std::map<int32_t, std::string> ReadElsewhere(int classKey, int key, const std::vector<int32_t>& facts) {
     NoteElsewhere();  // the reader's account
-    return WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderName, OrderNote});
-  }
-  // The server's data is shared by the tests.
-  void PutTheNameBack() {
-    Master->Edit();
-    SetName(QStringLiteral("Order B"));
-    Master->Post();
-    ASSERT_EQ(ReadElsewhere()[OrderName], "Order B");
+    return WireSession::ReadFactsElsewhere(Server(), "reader", classKey, key, facts);
   }
   std::unique_ptr<TQvdFactDataSet> Other;
 };
 
-// A name typed and the note cleared (a null), then Esc; the next edit types
-// the same name again, which must still count as a change and reach the server.
-TEST_F(CancelledEdit, TheTypedValuesGoBackEverywhereAndTheNextEditStillSends) {
-  const int before = Sent();
-  Master->Edit();
-  SetName(QStringLiteral("Order B typed"));
-  Master->FieldByFact(OrderNote)->Clear();
-  ASSERT_EQ(OtherText(OrderName), "Order B typed");  // one object, shared
-  Master->Cancel();
-  EXPECT_EQ(Master->State(), dsBrowse);
-  EXPECT_EQ(Name(), "Order B");
-  EXPECT_EQ(NoteText(), "empty");
-  EXPECT_FALSE(Master->FieldByFact(OrderNote)->IsNull());
-  EXPECT_EQ(OtherText(OrderName), "Order B");
-  EXPECT_EQ(OtherText(OrderNote), "empty");
-  EXPECT_EQ(CalledSince(before), (std::vector<std::string>{"KNX_ObjUpdateMulti", "KNX_ObjTerminate"}));
-  auto read = ReadElsewhere();
-  EXPECT_EQ(read[OrderName], "Order B");
-  EXPECT_EQ(read[OrderNote], "empty");
+// A line's name typed and its quantity cleared (a null), then Esc: the
+// rollback's reply reads back the order alone, so only the restore shows the
+// line's old values. The next edit types the same name again, which must
+// still count as a change and reach the server.
+TEST_F(CancelledEdit, ALineShowsItsOldValuesEverywhereAndTheNextEditStillSends) {
+  Detail->AddRetrFactKey(LineQuantity, true);
+  Detail->AutoCommit = true;
+  Detail->EditOptions = qvdopt::EditStamped;
+  Detail->Open();
+  Master->SetRecNo(2);  // Order C: lines 27 to 46
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 27);
+  ShowElsewhere(Line, 27, {LineName, LineQuantity});
+  ASSERT_EQ(Text(Detail.get(), LineName), "Line 27");
+  ASSERT_EQ(OtherText(LineQuantity), "27");
 
-  Master->Edit();
-  SetName(QStringLiteral("Order B typed"));
-  Master->Post();
+  const int before = Sent();
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line typed"));
+  Detail->FieldByFact(LineQuantity)->Clear();
+  ASSERT_EQ(OtherText(LineName), "Line typed");  // one object, shared
+  Detail->Cancel();
+  EXPECT_EQ(Detail->State(), dsBrowse);
+  EXPECT_EQ(Text(Detail.get(), LineName), "Line 27");
+  EXPECT_EQ(Text(Detail.get(), LineQuantity), "27");
+  EXPECT_EQ(OtherText(LineName), "Line 27");
+  EXPECT_EQ(OtherText(LineQuantity), "27");
+  EXPECT_EQ(CalledSince(before), (std::vector<std::string>{"KNX_ObjUpdateMulti", "KNX_ObjTerminate"}));
+  auto read = ReadElsewhere(Line, 27, {LineName, LineQuantity});
+  EXPECT_EQ(read[LineName], "Line 27");
+  EXPECT_EQ(read[LineQuantity], "27");
+
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line typed"));
+  Detail->Post();
   EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
-  EXPECT_EQ(Name(), "Order B typed");
-  EXPECT_EQ(OtherText(OrderName), "Order B typed");
-  EXPECT_EQ(NoteText(), "empty");
-  read = ReadElsewhere();
-  EXPECT_EQ(read[OrderName], "Order B typed");
-  EXPECT_EQ(read[OrderNote], "empty");
-  PutTheNameBack();
+  EXPECT_EQ(Text(Detail.get(), LineName), "Line typed");
+  EXPECT_EQ(OtherText(LineName), "Line typed");
+  EXPECT_EQ(OtherText(LineQuantity), "27");
+  read = ReadElsewhere(Line, 27, {LineName, LineQuantity});
+  EXPECT_EQ(read[LineName], "Line typed");
+  EXPECT_EQ(read[LineQuantity], "27");
+  // The server's data is shared by the tests.
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line 27"));
+  Detail->Post();
+  EXPECT_EQ(ReadElsewhere(Line, 27, {LineName})[LineName], "Line 27");
 }
 
-// Without AutoCommit a Post sends into the open transaction; a later Cancel
-// of another edit takes back only what it typed, and the Commit keeps the post.
+// Without AutoCommit a Post sends into the open transaction and a Cancel
+// terminates nothing: a later Cancel of another edit takes back only what it
+// typed, and the Commit keeps what was posted.
 TEST_F(CancelledEdit, ACancelLeavesWhatAnEarlierPostSent) {
+  ShowElsewhere(Order, 2, {OrderName, OrderNote});
   Master->AutoCommit = false;
   Master->Edit();
-  SetName(QStringLiteral("Order B posted"));
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B posted"));
   Master->Post();
   ASSERT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
   Master->Edit();
-  SetName(QStringLiteral("Order B typed"));
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B typed"));
   SetNote(QStringLiteral("typed"));
   Master->Cancel();
-  EXPECT_EQ(Name(), "Order B posted");
-  EXPECT_EQ(NoteText(), "empty");
+  EXPECT_EQ(Text(Master.get(), OrderName), "Order B posted");
+  EXPECT_EQ(Text(Master.get(), OrderNote), "empty");
   EXPECT_EQ(OtherText(OrderName), "Order B posted");
   EXPECT_EQ(OtherText(OrderNote), "empty");
   Master->Commit();
   Master->ReleaseLockedObjects();
   EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
-  auto read = ReadElsewhere();
+  auto read = ReadElsewhere(Order, 2, {OrderName, OrderNote});
   EXPECT_EQ(read[OrderName], "Order B posted");
   EXPECT_EQ(read[OrderNote], "empty");
+  // The server's data is shared by the tests.
   Master->AutoCommit = true;
-  PutTheNameBack();
+  Master->Edit();
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B"));
+  Master->Post();
+  EXPECT_EQ(ReadElsewhere(Order, 2, {OrderName})[OrderName], "Order B");
 }
 
 }  // namespace
