@@ -1,6 +1,7 @@
 // Fact datasets at work against the real server: the master/detail starter
 // data read back by a second session, and a detail of lines populated from
 // its master of orders.
+#include <algorithm>
 #include <cmath>
 
 #include "comm/CommTestSupport.h"
@@ -397,6 +398,7 @@ class CancelledEdit : public OrderEdit {
     Cache->OnRequestResultsHook = nullptr;  // the cache takes the replies itself
   }
   void TearDown() override {
+    OtherSource.reset();
     Other.reset();
     OrderEdit::TearDown();
   }
@@ -410,6 +412,12 @@ class CancelledEdit : public OrderEdit {
     Other->Open();
     Other->AddInstance(key, 46000.0);
     Other->First();
+    OtherSource = std::make_unique<TDataSource>(Other.get());
+    OtherSource->OnDataChange = [this](TDataSource*, TField* field) { Repainted.push_back(field); };
+  }
+  // Whether the second dataset's controls heard of the fact's change.
+  bool RepaintedElsewhere(int fact) const {
+    return std::find(Repainted.begin(), Repainted.end(), Other->FieldByFact(fact)) != Repainted.end();
   }
   static std::string Text(TQvdFactDataSet* data, int fact) { return data->FieldByFact(fact)->AsString().toStdString(); }
   std::string OtherText(int fact) const { return Text(Other.get(), fact); }
@@ -427,6 +435,8 @@ class CancelledEdit : public OrderEdit {
     return WireSession::ReadFactsElsewhere(Server(), "reader", classKey, key, facts);
   }
   std::unique_ptr<TQvdFactDataSet> Other;
+  std::unique_ptr<TDataSource> OtherSource;
+  std::vector<TField*> Repainted;
 };
 
 // A line's name typed and its quantity cleared (a null), then Esc: the
@@ -449,12 +459,15 @@ TEST_F(CancelledEdit, ALineShowsItsOldValuesEverywhereAndTheNextEditStillSends) 
   Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line typed"));
   Detail->FieldByFact(LineQuantity)->Clear();
   ASSERT_EQ(OtherText(LineName), "Line typed");  // one object, shared
+  Repainted.clear();
   Detail->Cancel();
   EXPECT_EQ(Detail->State(), dsBrowse);
   EXPECT_EQ(Text(Detail.get(), LineName), "Line 27");
   EXPECT_EQ(Text(Detail.get(), LineQuantity), "27");
   EXPECT_EQ(OtherText(LineName), "Line 27");
   EXPECT_EQ(OtherText(LineQuantity), "27");
+  EXPECT_TRUE(RepaintedElsewhere(LineName));
+  EXPECT_TRUE(RepaintedElsewhere(LineQuantity));
   EXPECT_EQ(CalledSince(before), (std::vector<std::string>{"KNX_ObjUpdateMulti", "KNX_ObjTerminate"}));
   auto read = ReadElsewhere(Line, 27, {LineName, LineQuantity});
   EXPECT_EQ(read[LineName], "Line 27");
