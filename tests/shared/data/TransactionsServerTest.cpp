@@ -522,4 +522,26 @@ TEST_F(CancelledEdit, ACancelLeavesWhatAnEarlierPostSent) {
   EXPECT_EQ(ReadElsewhere(Order, 2, {OrderName})[OrderName], "Order B");
 }
 
+// A cleared field is a change like any typed one: its null reaches the
+// server at Post (it used to stay behind, the old value kept there).
+TEST_F(CancelledEdit, AClearedFieldReachesTheServerAtPost) {
+  Detail->AddRetrFactKey(LineQuantity, true);
+  Detail->AutoCommit = true;
+  Detail->EditOptions = qvdopt::EditStamped;
+  Detail->Open();
+  Master->SetRecNo(2);  // Order C: lines 27 to 46
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 27);
+  Detail->Edit();
+  Detail->FieldByFact(LineQuantity)->Clear();
+  Detail->Post();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  EXPECT_TRUE(Detail->FieldByFact(LineQuantity)->IsNull());
+  EXPECT_EQ(ReadElsewhere(Line, 27, {LineQuantity})[LineQuantity], "");
+  // The server's data is shared by the tests.
+  Detail->Edit();
+  Detail->FieldByFact(LineQuantity)->SetAsString(QStringLiteral("27"));
+  Detail->Post();
+  EXPECT_EQ(ReadElsewhere(Line, 27, {LineQuantity})[LineQuantity], "27");
+}
+
 }  // namespace
