@@ -181,6 +181,17 @@ void TQvdFactVal::GetValue(int32_t& nInt, QString& sStr, double& dDec) const {
   GetDataValue(nInt, sStr, dDec);
 }
 
+void TQvdFactVal::KeepOld() {
+  FOldState = State;
+  GetValue(FOldInt, FOldStr, FOldDec);
+}
+
+void TQvdFactVal::RestoreOld() {
+  State = FOldState;
+  if (!(State & (qvd::vsUnknown | qvd::vsNull | qvd::vsWithheld))) SetDataValue(FOldInt, FOldStr, FOldDec);
+  Modified = false;
+}
+
 void TQvdFactVal::ValueAsStr(QString& text) const {
   text.clear();
   if (IsNull()) return;

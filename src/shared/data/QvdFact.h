@@ -132,7 +132,15 @@ class TQvdFactVal : public TObject {
   TQvdCache* Cache;
   TQvdBaseObj* Owner;
   bool Modified = false;
+  // The value as it stood before an edit first changed it, which a cancel of
+  // the edit puts back (the cache object is shared, nothing was sent).
+  void KeepOld();
+  void RestoreOld();
 
  private:
   quint8 StoredType() const;
+  quint16 FOldState = qvd::NewValueState;
+  int32_t FOldInt = 0;
+  QString FOldStr;
+  double FOldDec = 0;
 };

@@ -396,8 +396,10 @@ void TQvdFactDataSet::SetFieldData(TField* field, const QVariant& data) {
   if (!GetFieldIntf(field)) throw EQvgException::CreateMsgID(40964, Debug(this, "SetFieldData"), true);
   TQvdFactVal* value = ActiveValue(field);
   if (!value) return;
+  if (!value->Modified) value->KeepOld();
   if (data.isNull()) {
     value->SetNull(true);
+    value->Modified = true;
     return;
   }
   auto* ref = dynamic_cast<TQvdFactValRef*>(value);

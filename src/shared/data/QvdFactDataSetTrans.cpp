@@ -9,6 +9,7 @@
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/shared/data/QvdCache.h"
 #include "src/shared/data/QvdFact.h"
+#include "src/shared/data/QvdFactBlob.h"
 #include "src/shared/data/QvdFactDataSet.h"
 #include "src/shared/data/QvdObjectClass.h"
 #include "src/shared/data/QvdObjects.h"
@@ -33,6 +34,22 @@ TQvgMsgDebug* Debug(const TObject* o, const char* method) {
 }
 
 QVariantList List(const QVariant& v) { return v.toList(); }
+
+// The values typed into a record and never sent go back to what they were:
+// the cache object is shared, and every dataset showing it hears the change.
+void RestoreModifiedValues(TQvdCache* cache, TQvdBaseObj* record) {
+  auto* obj = dynamic_cast<TQvdFactObj*>(record);
+  if (!cache || !obj || !obj->Owner) return;
+  std::vector<int> restored;
+  for (const auto& [factKey, value] : obj->Values()) {
+    if (!value->Modified) continue;
+    value->RestoreOld();
+    // A blob's bytes are not kept: it is read again when shown.
+    if (dynamic_cast<TQvdFactValBlob*>(value.get())) value->SetUnknown(true);
+    restored.push_back(factKey);
+  }
+  for (int factKey : restored) cache->RecordObjectChange(obj->Owner->ClassKey, obj->Key, factKey, false, 0, nullptr);
+}
 
 }  // namespace
 
@@ -321,6 +338,7 @@ void TQvdFactDataSet::InternalPost() {
 
 void TQvdFactDataSet::InternalCancel() {
   TQvdFactDataSet* root = GetRootDataSet();
+  RestoreModifiedValues(Cache, GetActiveRecordObj(this));
   const bool inTransaction = root->TransactionOpen;
   // The server reports the objects it creates locked with stamp 0.
   QSet<QPair<int, int>> created;

@@ -339,11 +339,7 @@ void TMasterDetailWindow::Post(TQvdFactDataSet* data) {
 
 void TMasterDetailWindow::Cancel(TQvdFactDataSet* data) {
   try {
-    const bool inserting = data->State() == dsInsert;
     data->Cancel();
-    // The rollback's reply brings back the order alone: the line reads again
-    // what the server holds instead of showing what was typed.
-    if (data == FDetail.get() && !inserting) FDetail->ClearFactVals(0);
   } catch (...) {
     vcl::HandleException(std::current_exception());
   }

@@ -1,6 +1,7 @@
 // Fact datasets at work against the real server: the master/detail starter
 // data read back by a second session, and a detail of lines populated from
 // its master of orders.
+#include <algorithm>
 #include <cmath>
 
 #include "comm/CommTestSupport.h"
@@ -379,6 +380,168 @@ TEST_F(OrderEdit, TwoChangedFactsBothReachTheServer) {
   auto read = WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderName, OrderNote});
   EXPECT_EQ(read[OrderName], "Order B renamed");
   EXPECT_EQ(read[OrderNote], "both");
+}
+
+}  // namespace
+
+namespace {
+
+// Typing writes into the cache's object, which every dataset of the session
+// shares; nothing goes to the server before Post. A Cancel must put the typed
+// values back, or the record (and any other dataset showing the object) keeps
+// showing values the server never got.
+class CancelledEdit : public OrderEdit {
+ protected:
+  void SetUp() override {
+    OrderEdit::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    Cache->OnRequestResultsHook = nullptr;  // the cache takes the replies itself
+  }
+  void TearDown() override {
+    OtherSource.reset();
+    Other.reset();
+    OrderEdit::TearDown();
+  }
+  // A second dataset of the session listing one object.
+  void ShowElsewhere(int classKey, int key, std::initializer_list<int> facts) {
+    Other = std::make_unique<TQvdFactDataSet>();
+    Other->Name = QStringLiteral("Other");
+    Other->Cache = Cache.get();
+    Other->ClassKey = classKey;
+    for (int fact : facts) Other->AddRetrFactKey(fact, true);
+    Other->Open();
+    Other->AddInstance(key, 46000.0);
+    Other->First();
+    OtherSource = std::make_unique<TDataSource>(Other.get());
+    OtherSource->OnDataChange = [this](TDataSource*, TField* field) { Repainted.push_back(field); };
+  }
+  // Whether the second dataset's controls heard of the fact's change.
+  bool RepaintedElsewhere(int fact) const {
+    return std::find(Repainted.begin(), Repainted.end(), Other->FieldByFact(fact)) != Repainted.end();
+  }
+  static std::string Text(TQvdFactDataSet* data, int fact) { return data->FieldByFact(fact)->AsString().toStdString(); }
+  std::string OtherText(int fact) const { return Text(Other.get(), fact); }
+  // The object services called since the given count of calls.
+  std::vector<std::string> CalledSince(int from) const {
+    std::vector<std::string> names;
+    const QStringList log = NewCallLog();
+    for (int i = from; i < log.size(); ++i)
+      if (log.at(i).startsWith(QStringLiteral("KNX_")))
+        names.push_back(log.at(i).section(QLatin1Char(' '), 0, 0).toStdString());
+    return names;
+  }
+  std::map<int32_t, std::string> ReadElsewhere(int classKey, int key, const std::vector<int32_t>& facts) {
+    NoteElsewhere();  // the reader's account
+    return WireSession::ReadFactsElsewhere(Server(), "reader", classKey, key, facts);
+  }
+  std::unique_ptr<TQvdFactDataSet> Other;
+  std::unique_ptr<TDataSource> OtherSource;
+  std::vector<TField*> Repainted;
+};
+
+// A line's name typed and its quantity cleared (a null), then Esc: the
+// rollback's reply reads back the order alone, so only the restore shows the
+// line's old values. The next edit types the same name again, which must
+// still count as a change and reach the server.
+TEST_F(CancelledEdit, ALineShowsItsOldValuesEverywhereAndTheNextEditStillSends) {
+  Detail->AddRetrFactKey(LineQuantity, true);
+  Detail->AutoCommit = true;
+  Detail->EditOptions = qvdopt::EditStamped;
+  Detail->Open();
+  Master->SetRecNo(2);  // Order C: lines 27 to 46
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 27);
+  ShowElsewhere(Line, 27, {LineName, LineQuantity});
+  ASSERT_EQ(Text(Detail.get(), LineName), "Line 27");
+  ASSERT_EQ(OtherText(LineQuantity), "27");
+
+  const int before = Sent();
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line typed"));
+  Detail->FieldByFact(LineQuantity)->Clear();
+  ASSERT_EQ(OtherText(LineName), "Line typed");  // one object, shared
+  Repainted.clear();
+  Detail->Cancel();
+  EXPECT_EQ(Detail->State(), dsBrowse);
+  EXPECT_EQ(Text(Detail.get(), LineName), "Line 27");
+  EXPECT_EQ(Text(Detail.get(), LineQuantity), "27");
+  EXPECT_EQ(OtherText(LineName), "Line 27");
+  EXPECT_EQ(OtherText(LineQuantity), "27");
+  EXPECT_TRUE(RepaintedElsewhere(LineName));
+  EXPECT_TRUE(RepaintedElsewhere(LineQuantity));
+  EXPECT_EQ(CalledSince(before), (std::vector<std::string>{"KNX_ObjUpdateMulti", "KNX_ObjTerminate"}));
+  auto read = ReadElsewhere(Line, 27, {LineName, LineQuantity});
+  EXPECT_EQ(read[LineName], "Line 27");
+  EXPECT_EQ(read[LineQuantity], "27");
+
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line typed"));
+  Detail->Post();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  EXPECT_EQ(Text(Detail.get(), LineName), "Line typed");
+  EXPECT_EQ(OtherText(LineName), "Line typed");
+  EXPECT_EQ(OtherText(LineQuantity), "27");
+  read = ReadElsewhere(Line, 27, {LineName, LineQuantity});
+  EXPECT_EQ(read[LineName], "Line typed");
+  EXPECT_EQ(read[LineQuantity], "27");
+  // The server's data is shared by the tests.
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line 27"));
+  Detail->Post();
+  EXPECT_EQ(ReadElsewhere(Line, 27, {LineName})[LineName], "Line 27");
+}
+
+// Without AutoCommit a Post sends into the open transaction and a Cancel
+// terminates nothing: a later Cancel of another edit takes back only what it
+// typed, and the Commit keeps what was posted.
+TEST_F(CancelledEdit, ACancelLeavesWhatAnEarlierPostSent) {
+  ShowElsewhere(Order, 2, {OrderName, OrderNote});
+  Master->AutoCommit = false;
+  Master->Edit();
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B posted"));
+  Master->Post();
+  ASSERT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  Master->Edit();
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B typed"));
+  SetNote(QStringLiteral("typed"));
+  Master->Cancel();
+  EXPECT_EQ(Text(Master.get(), OrderName), "Order B posted");
+  EXPECT_EQ(Text(Master.get(), OrderNote), "empty");
+  EXPECT_EQ(OtherText(OrderName), "Order B posted");
+  EXPECT_EQ(OtherText(OrderNote), "empty");
+  Master->Commit();
+  Master->ReleaseLockedObjects();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  auto read = ReadElsewhere(Order, 2, {OrderName, OrderNote});
+  EXPECT_EQ(read[OrderName], "Order B posted");
+  EXPECT_EQ(read[OrderNote], "empty");
+  // The server's data is shared by the tests.
+  Master->AutoCommit = true;
+  Master->Edit();
+  Master->FieldByFact(OrderName)->SetAsString(QStringLiteral("Order B"));
+  Master->Post();
+  EXPECT_EQ(ReadElsewhere(Order, 2, {OrderName})[OrderName], "Order B");
+}
+
+// A cleared field is a change like any typed one: its null reaches the
+// server at Post (it used to stay behind, the old value kept there).
+TEST_F(CancelledEdit, AClearedFieldReachesTheServerAtPost) {
+  Detail->AddRetrFactKey(LineQuantity, true);
+  Detail->AutoCommit = true;
+  Detail->EditOptions = qvdopt::EditStamped;
+  Detail->Open();
+  Master->SetRecNo(2);  // Order C: lines 27 to 46
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 27);
+  Detail->Edit();
+  Detail->FieldByFact(LineQuantity)->Clear();
+  Detail->Post();
+  EXPECT_EQ(Logged(QStringLiteral("KNX_FactUpdate")).size(), 1);
+  EXPECT_TRUE(Detail->FieldByFact(LineQuantity)->IsNull());
+  EXPECT_EQ(ReadElsewhere(Line, 27, {LineQuantity})[LineQuantity], "");
+  // The server's data is shared by the tests.
+  Detail->Edit();
+  Detail->FieldByFact(LineQuantity)->SetAsString(QStringLiteral("27"));
+  Detail->Post();
+  EXPECT_EQ(ReadElsewhere(Line, 27, {LineQuantity})[LineQuantity], "27");
 }
 
 }  // namespace
