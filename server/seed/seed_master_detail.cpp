@@ -97,13 +97,15 @@ void Seed(Store& db, const InitSettings&) {
   Put(store, stamp, Term, 1, {{TermName, Txt("Net 30")}, {TermOrder, Num(1)}, {TermStart, 46000.0}});
   Put(store, stamp, Term, 2, {{TermName, Txt("Net 60")}, {TermOrder, Num(1)}, {TermStart, 46700.0}});
 
-  if (!store.Exists(search::ClassKey, LinesSearch)) {
-    ObjectChange c{search::ClassKey, LinesSearch, {}, {}, false};
-    c.Values = {{70001, std::string("TxnOrderLines")},
-                {70002, std::string("TxnOrderLines")},
+  // A search over one class, listing its name fact, made once.
+  auto addSearch = [&](int32_t key, const char* name, int32_t classKey, int32_t resultFact) {
+    if (store.Exists(search::ClassKey, key)) return;
+    ObjectChange c{search::ClassKey, key, {}, {}, false};
+    c.Values = {{70001, std::string(name)},
+                {70002, std::string(name)},
                 {70004, int64_t{0}},
-                {search::ClassSearched, int64_t{Line}},
-                {search::ResultFact, int64_t{LineName}},
+                {search::ClassSearched, int64_t{classKey}},
+                {search::ResultFact, int64_t{resultFact}},
                 {search::IncludeObsolete, int64_t{0}},
                 {search::SearchOperator, int64_t{search::And}},
                 {70013, int64_t{1}},
@@ -112,24 +114,10 @@ void Seed(Store& db, const InitSettings&) {
     c.Children[search::ClauseSet];
     c.Children[search::BinRefSet];
     store.Save(c, stamp);
-  }
+  };
+  addSearch(LinesSearch, "TxnOrderLines", Line, LineName);
   Put(store, stamp, Term, 3, {{TermName, Txt("Net 90")}});
-  if (!store.Exists(search::ClassKey, TermsSearch)) {
-    ObjectChange c{search::ClassKey, TermsSearch, {}, {}, false};
-    c.Values = {{70001, std::string("TxnOrderTermsAll")},
-                {70002, std::string("TxnOrderTermsAll")},
-                {70004, int64_t{0}},
-                {search::ClassSearched, int64_t{Term}},
-                {search::ResultFact, int64_t{TermName}},
-                {search::IncludeObsolete, int64_t{0}},
-                {search::SearchOperator, int64_t{search::And}},
-                {70013, int64_t{1}},
-                {70032, int64_t{3}}};
-    c.Children[search::GroupSet];
-    c.Children[search::ClauseSet];
-    c.Children[search::BinRefSet];
-    store.Save(c, stamp);
-  }
+  addSearch(TermsSearch, "TxnOrderTermsAll", Term, TermName);
 }
 
 }  // namespace

@@ -65,6 +65,30 @@ class FactDataSetServer : public CommServerTest {
     Mark = int(Logged(QStringLiteral("KNX_ObjGetData2")).size());
     Data->First();
   }
+  // A validated cache of its own and a grid over currencies 1 to 20 on row 4.
+  void OpenGridOnValidatedCache(TDataSource& source, TQvvDBGrid& grid) {
+    AcceptUnknownOperationTypes() = true;  // the starter operations of unknown types, without a question
+    Data.reset();
+    Cache = std::make_unique<TQvdCache>();
+    Cache->QvConnection = FConnection.get();
+    ASSERT_TRUE(Cache->ValidateCache());
+    ASSERT_TRUE(Cache->GetFactObjClass(Currency)->Cached);
+    Data = std::make_unique<TQvdFactDataSet>();
+    Data->Name = QStringLiteral("Currencies");
+    Data->Cache = Cache.get();
+    Data->ClassKey = Currency;
+    Data->AddRetrFactKey(CurrencyName, true);
+    Data->AddRetrFactKey(CurrencyRate, true);
+    source.SetDataSet(Data.get());
+    grid.resize(400, 300);
+    grid.SetDataSource(&source);
+    grid.show();
+    Data->Open();
+    for (int key = 1; key <= 20; ++key) Data->AddInstance(key, 46000.0);
+    Data->First();
+    Data->SetRecNo(4);
+    QApplication::processEvents();
+  }
   int Requests() { return int(Logged(QStringLiteral("KNX_ObjGetData2")).size()) - Mark; }
   static std::unique_ptr<TQvcRPC_Validate> Validated(std::vector<int32_t> keys) {
     auto v = std::make_unique<TQvcRPC_Validate>(nullptr);
@@ -165,28 +189,9 @@ TEST_F(FactDataSetServer, AnotherSessionsChangeShowsAfterTheObjectIsReadAgain) {
 // the whole cache reads the change; the dataset shows it and the grid
 // repaints that row once: no other row, and not twice.
 TEST_F(FactDataSetServer, AnotherSessionsChangeRepaintsItsRowOnceAfterTheNextValidation) {
-  AcceptUnknownOperationTypes() = true;  // the starter operations of unknown types, without a question
-  Data.reset();
-  Cache = std::make_unique<TQvdCache>();
-  Cache->QvConnection = FConnection.get();
-  ASSERT_TRUE(Cache->ValidateCache());
-  ASSERT_TRUE(Cache->GetFactObjClass(Currency)->Cached);
-  Data = std::make_unique<TQvdFactDataSet>();
-  Data->Name = QStringLiteral("Currencies");
-  Data->Cache = Cache.get();
-  Data->ClassKey = Currency;
-  Data->AddRetrFactKey(CurrencyName, true);
-  Data->AddRetrFactKey(CurrencyRate, true);
-  TDataSource source(Data.get());
+  TDataSource source;
   TQvvDBGrid grid;
-  grid.resize(400, 300);
-  grid.SetDataSource(&source);
-  grid.show();
-  Data->Open();
-  for (int key = 1; key <= 20; ++key) Data->AddInstance(key, 46000.0);
-  Data->First();
-  Data->SetRecNo(4);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(OpenGridOnValidatedCache(source, grid));
   TField* name = Data->FieldByFact(CurrencyName);
   ASSERT_EQ(name->AsString(), QStringLiteral("C005"));
 
@@ -233,27 +238,9 @@ TEST_F(FactDataSetServer, AnotherSessionsChangeRepaintsItsRowOnceAfterTheNextVal
 // the active row stays 4 and is not repainted. Listed twice (rows 7 and 20),
 // the currency repaints both rows once each.
 TEST_F(FactDataSetServer, AnotherSessionsChangeOfAnotherRowRepaintsThatRowOnly) {
-  AcceptUnknownOperationTypes() = true;  // the starter operations of unknown types, without a question
-  Data.reset();
-  Cache = std::make_unique<TQvdCache>();
-  Cache->QvConnection = FConnection.get();
-  ASSERT_TRUE(Cache->ValidateCache());
-  Data = std::make_unique<TQvdFactDataSet>();
-  Data->Name = QStringLiteral("Currencies");
-  Data->Cache = Cache.get();
-  Data->ClassKey = Currency;
-  Data->AddRetrFactKey(CurrencyName, true);
-  Data->AddRetrFactKey(CurrencyRate, true);
-  TDataSource source(Data.get());
+  TDataSource source;
   TQvvDBGrid grid;
-  grid.resize(400, 300);
-  grid.SetDataSource(&source);
-  grid.show();
-  Data->Open();
-  for (int key = 1; key <= 20; ++key) Data->AddInstance(key, 46000.0);
-  Data->First();
-  Data->SetRecNo(4);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(OpenGridOnValidatedCache(source, grid));
   TField* name = Data->FieldByFact(CurrencyName);
   QAbstractItemModel* model = grid.model();
   ASSERT_EQ(name->AsString(), QStringLiteral("C005"));
