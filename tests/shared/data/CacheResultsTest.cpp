@@ -68,6 +68,9 @@ std::ostream& operator<<(std::ostream& o, const Heard& h) {
 class CacheResults : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Objects made without a date are made at the server's time: a fixed one,
+    // or a second passing between making and finding one would send a request.
+    Cache.ServerTime = [] { return 46000.5; };
     AddClass(Cache, Things, true);
     AddClass(Cache, Parts, true);
     TQvdFactObjectClass* dated = AddClass(Cache, Dated, false);
