@@ -440,6 +440,11 @@ std::unique_ptr<QIODevice> TQvdFactDataSet::CreateBlobStream(TField* field, QIOD
     if (!blob) return empty();
   }
   const int blobMode = (mode & QIODevice::ReadWrite) == QIODevice::ReadWrite ? 2 : reads ? 0 : 1;
+  if (mode & QIODevice::WriteOnly) {
+    // A stream opened to write changes the value: Post sends it, Cancel puts it back.
+    if (!blob->Modified) blob->KeepOld();
+    blob->Modified = true;
+  }
   return blob->CreateBlobStream(blobMode);
 }
 

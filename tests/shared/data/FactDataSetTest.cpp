@@ -99,6 +99,22 @@ TEST_F(FactDataSet, WithoutARecordFieldsReadNothingAndAreReadOnly) {
   EXPECT_EQ(stream->size(), 0);
 }
 
+// What a control writes through a blob stream is a change like any other:
+// sent at Post, taken back by Cancel.
+TEST_F(FactDataSet, AWriteThroughABlobStreamIsAChangeThatCancelPutsBack) {
+  Put(1, Notes, QStringLiteral("old notes"));
+  OpenWith({Name, Notes}, {1});
+  auto* notes = static_cast<TBlobField*>(F(Notes));
+  auto* value = Widgets->FactObj(1, false)->FindValue(Notes);
+  Data.Edit();
+  notes->CreateBlobStream(QIODevice::WriteOnly)->write("new notes");
+  EXPECT_TRUE(value->Modified);
+  EXPECT_EQ(notes->AsString(), QStringLiteral("new notes"));
+  Data.Cancel();
+  EXPECT_FALSE(value->Modified);
+  EXPECT_TRUE(value->IsUnknown());  // a blob's bytes are not kept: read again when shown
+}
+
 TEST_F(FactDataSet, EachFieldIsReadOnlyAsItsValueSays) {
   using namespace qvd;
   const struct {
