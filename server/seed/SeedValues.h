@@ -8,6 +8,7 @@
 
 #include "server/store/FactValues.h"
 #include "server/store/ObjectStore.h"
+#include "server/store/SearchStore.h"
 
 namespace corvex::seed {
 
@@ -27,6 +28,22 @@ inline std::map<int32_t, StoredValue> FactValues(const char* name, int32_t type,
   return {{facts::FactName, std::string(name)}, {20002, std::string(name)},   {facts::FactType, int64_t{type}},
           {20004, int64_t{0}},                  {20005, derivation},          {facts::FactOwnerClass, int64_t{ownerClass}},
           {20015, usage}};
+}
+
+// A public starter search of a class (owner 0), listing its result fact: its
+// name (also its display name), And between groups, obsolete objects left out,
+// effective date source 3; whether it is available (70013) as given.
+inline std::map<int32_t, StoredValue> SearchValues(const std::string& name, int32_t classKey, int32_t resultFact,
+                                                   int64_t available) {
+  return {{70001, name},
+          {70002, name},
+          {70004, int64_t{0}},
+          {search::ClassSearched, int64_t{classKey}},
+          {search::ResultFact, int64_t{resultFact}},
+          {search::IncludeObsolete, int64_t{0}},
+          {search::SearchOperator, int64_t{search::And}},
+          {70013, available},
+          {70032, int64_t{3}}};
 }
 
 inline void Put(ObjectStore& store, double stamp, int32_t classKey, int32_t key,

@@ -53,15 +53,7 @@ void SeedKeyOffset(Store& db, ObjectStore& store, double stamp) {
 void SeedSearch(ObjectStore& store, double stamp, int32_t key, const char* name, std::vector<int32_t> params) {
   if (store.Exists(search::ClassKey, key)) return;
   ObjectChange change{search::ClassKey, key, {}, {}, false};
-  change.Values = {{70001, std::string(name)},
-                   {70002, std::string(name)},
-                   {70004, int64_t{0}},
-                   {search::ClassSearched, int64_t{VoyageClass}},
-                   {search::ResultFact, int64_t{VoyageName}},
-                   {search::IncludeObsolete, int64_t{0}},
-                   {search::SearchOperator, int64_t{search::And}},
-                   {70013, int64_t{0}},
-                   {70032, int64_t{3}}};
+  change.Values = seed::SearchValues(name, VoyageClass, VoyageName, 0);
   ChildRow group;
   group.Values[search::GroupNot] = int64_t{0};
   group.Values[search::GroupClauses] = int64_t(params.size());

@@ -101,15 +101,7 @@ void Seed(Store& db, const InitSettings&) {
   auto addSearch = [&](int32_t key, const char* name, int32_t classKey, int32_t resultFact) {
     if (store.Exists(search::ClassKey, key)) return;
     ObjectChange c{search::ClassKey, key, {}, {}, false};
-    c.Values = {{70001, std::string(name)},
-                {70002, std::string(name)},
-                {70004, int64_t{0}},
-                {search::ClassSearched, int64_t{classKey}},
-                {search::ResultFact, int64_t{resultFact}},
-                {search::IncludeObsolete, int64_t{0}},
-                {search::SearchOperator, int64_t{search::And}},
-                {70013, int64_t{1}},
-                {70032, int64_t{3}}};
+    c.Values = seed::SearchValues(name, classKey, resultFact, 1);
     c.Children[search::GroupSet];
     c.Children[search::ClauseSet];
     c.Children[search::BinRefSet];

@@ -83,15 +83,7 @@ void Seed(Store& db, const InitSettings& settings) {
     if (!store.Exists(search::ClassKey, c.Search)) {
       const std::string name = std::string("All_") + c.Name;
       ObjectChange change{search::ClassKey, c.Search, {}, {}, false};
-      change.Values = {{70001, name},
-                       {70002, name},
-                       {70004, int64_t{0}},
-                       {search::ClassSearched, int64_t{c.Key}},
-                       {search::ResultFact, int64_t{c.NameFact}},
-                       {search::IncludeObsolete, int64_t{0}},
-                       {search::SearchOperator, int64_t{search::And}},
-                       {70013, int64_t{0}},
-                       {70032, int64_t{3}}};
+      change.Values = seed::SearchValues(name, c.Key, c.NameFact, 0);
       change.Children[search::GroupSet];
       change.Children[search::ClauseSet];
       change.Children[search::BinRefSet];
