@@ -84,17 +84,19 @@ void BM_CalendarNamesStub(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarNamesStub)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::unique_ptr<TCalendarTestList> FreshCalendarList() {
+  auto list = std::make_unique<TCalendarTestList>();
+  list->SetConnection(Shared().Connection.get());
+  return list;
+}
+
 // A new list each time: the staleness request, the names request through the
 // queue, and 10,000 objects made and named.
 void BM_CalendarNamesList(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
   TimeFreshLists(
       state,
-      [] {
-        auto list = std::make_unique<TCalendarTestList>();
-        list->SetConnection(Shared().Connection.get());
-        return list;
-      },
+      FreshCalendarList,
       [](TCalendarTestList& list) { return list.GetNames() && list.Count() >= Calendars; }, Calendars);
 }
 BENCHMARK(BM_CalendarNamesList)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -105,11 +107,7 @@ void BM_CalendarNamesListFirstCheck(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
   TimeFreshLists(
       state,
-      [] {
-        auto list = std::make_unique<TCalendarTestList>();
-        list->SetConnection(Shared().Connection.get());
-        return list;
-      },
+      FreshCalendarList,
       [](TCalendarTestList& list) {
         return list.GetNames() && list.Count() >= Calendars && list.IsNameUnique(0, QStringLiteral("No such calendar"));
       },
