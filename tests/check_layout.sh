@@ -18,7 +18,19 @@ includes() {  # file:line:path of every project include under the given folders
 # The floors below the tools and the main window include neither.
 while IFS=: read -r file line path; do
   case $path in src/app/* | src/toolkit/* | src/tools/*) complain "$file:$line includes $path" ;; esac
-done < <(includes src/shared src/stubs src/comm src/data src/comp src/layout)
+done < <(includes src/shared src/stubs src/comm src/runtime src/data src/comp src/layout)
+
+# The run-time data layer stands above the requests it calls: nothing below
+# it includes it, and it includes only the floors below it.
+while IFS=: read -r file line path; do
+  case $path in src/runtime/*) complain "$file:$line includes $path" ;; esac
+done < <(includes src/shared src/stubs src/comm)
+while IFS=: read -r file line path; do
+  case $path in
+    src/runtime/* | src/comm/* | src/stubs/* | src/shared/* | platform/*) ;;
+    *) complain "$file:$line includes $path" ;;
+  esac
+done < <(includes src/runtime)
 
 # The toolkit includes nothing of the main window or the tools.
 while IFS=: read -r file line path; do

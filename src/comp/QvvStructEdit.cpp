@@ -9,9 +9,9 @@
 #include "platform/db/Fields.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcStructMenuRPCs.h"
-#include "src/shared/data/QvdDataSet.h"
-#include "src/shared/data/QvdFields.h"
-#include "src/shared/data/QvdObjects.h"
+#include "src/runtime/QvdDataSet.h"
+#include "src/runtime/QvdFields.h"
+#include "src/runtime/QvdObjects.h"
 
 namespace {
 

@@ -1,0 +1,155 @@
+// The master/detail test window over 100 orders of 25 lines each, seeded in
+// process: a scroll of the master through the 100 orders with the lines
+// repopulating at each move (the grids' rows read as they show them), and one
+// edit of a line posted and committed. Counters: server calls per move and per
+// round trip.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "bench/support/BenchServer.h"
+#include "platform/db/Fields.h"
+#include "server/seed/SeedValues.h"
+#include "server/store/ObjectStore.h"
+#include "server/store/Store.h"
+#include "runtime/MasterDetailWindow.h"
+#include "runtime/QvdTestSupport.h"
+#include "src/comp/QvvDBGrid.h"
+#include "src/runtime/QvdFactDataSet.h"
+#include "src/runtime/QvdFactDefClass.h"
+#include "src/runtime/QvdObjects.h"
+
+namespace {
+
+using namespace mdwin;
+
+// Orders 101 to 200 beside the starter ones; lines from 1001, 25 an order.
+constexpr int FirstOrder = 101, Orders = 100, LinesEach = 25, FirstLine = 1001;
+
+struct Fixture : BenchServer {
+  Fixture()
+      : BenchServer(
+            [](CorvexServer& server) {
+              corvex::Store db(server.DbFile().toStdString());
+              corvex::ObjectStore store(db);
+              corvex::InTransaction(db, [&] {
+                for (int o = 0; o < Orders; ++o) {
+                  const int order = FirstOrder + o;
+                  corvex::seed::Put(store, 1.0, Order, order,
+                                    {{OrderName, "Order " + std::to_string(order)}, {OrderLines, int64_t{LinesEach}}});
+                  for (int l = 0; l < LinesEach; ++l) {
+                    const int line = FirstLine + o * LinesEach + l;
+                    corvex::seed::Put(store, 1.0, Line, line,
+                                      {{LineName, "Line " + std::to_string(line)}, {LineOrder, int64_t{order}},
+                                       {LineProduct, int64_t{1}}, {LineQuantity, int64_t{l + 1}}});
+                  }
+                }
+              });
+            },
+            true) {
+    if (!Connection) return;
+    Cache = std::make_unique<TQvdCache>();
+    Cache->QvConnection = Connection.get();
+    Cache->EffDate = 46000.0;
+    for (auto [key, name] : {std::pair{Order, "TxnOrder"}, {Line, "TxnOrderLine"}, {Product, "TxnProduct"}})
+      AddClass(*Cache, key, true, QString::fromLatin1(name));
+    static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))
+        ->ReLoadKeys({OrderName, OrderLines, OrderNote, LineName, LineOrder, LineProduct, LineQuantity, ProductName});
+    Window = std::make_unique<TMasterDetailWindow>(Cache.get());
+    Window->resize(1280, 800);  // not shown: a shown window outliving the benchmarks breaks the application's exit
+    QList<int> orders;
+    for (int o = 0; o < Orders; ++o) orders.push_back(FirstOrder + o);
+    Window->Open(orders);
+    QApplication::processEvents();
+    Ready = Window->Master()->RecordCount() == Orders && Window->Detail()->RecordCount() == LinesEach;
+  }
+  ~Fixture() {
+    Window.reset();
+    Cache.reset();
+  }
+  int Calls() const { return int(Server.CallLog().size()); }
+  // The values of the seeded orders and lines, their lists of lines among them.
+  void Forget() {
+    auto forget = [&](int classKey, int first, int count) {
+      TQvdFactObjectClass* objects = Cache->GetFactObjClass(classKey);
+      for (int key = first; objects && key < first + count; ++key)
+        if (TQvdFactObj* obj = objects->FactObj(key, false)) obj->ClearValues();
+    };
+    forget(Order, FirstOrder, Orders);
+    forget(Line, FirstLine, Orders * LinesEach);
+  }
+  // What the lines' grid shows of the current order: every row's cells.
+  void ReadLines() {
+    QAbstractItemModel* model = Window->DetailGrid()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+      for (int column = 0; column < model->columnCount(); ++column)
+        benchmark::DoNotOptimize(model->data(model->index(row, column)));
+  }
+
+  std::unique_ptr<TQvdCache> Cache;
+  std::unique_ptr<TMasterDetailWindow> Window;
+  bool Ready = false;
+};
+
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+// One iteration: the master from its first order to its last, one move at a
+// time, the lines read at each. Cold (1): the orders' and lines' values are
+// forgotten before each iteration (untimed), so every move asks the server;
+// warm (0): one untimed scroll first fills the cache.
+void BM_ScrollTheMasterThrough100Orders(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  TQvdFactDataSet* master = Shared().Window->Master();
+  const bool cold = state.range(0) == 1;
+  auto scroll = [&] {
+    master->First();
+    Shared().ReadLines();
+    for (int o = 1; o < Orders; ++o) {
+      master->Next();
+      if (Shared().Window->Detail()->RecordCount() != LinesEach) return false;
+      Shared().ReadLines();
+    }
+    return true;
+  };
+  if (!cold && !scroll()) return state.SkipWithError("the lines did not follow");  // the cache warmed, untimed
+  const int before = Shared().Calls();
+  int moves = 0;
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      Shared().Forget();
+      state.ResumeTiming();
+    }
+    if (!scroll()) return state.SkipWithError("the lines did not follow");
+    moves += Orders - 1;
+  }
+  state.counters["calls_per_move"] = moves ? double(Shared().Calls() - before) / moves : 0;
+  state.counters["moves"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScrollTheMasterThrough100Orders)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One line's name changed, posted (commit on post) and committed: the order
+// held, the line locked, its value sent, the transaction terminated and committed.
+void BM_EditPostCommitALine(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  TQvdFactDataSet* master = Shared().Window->Master();
+  TQvdFactDataSet* lines = Shared().Window->Detail();
+  master->First();
+  lines->SetRecNo(2);
+  const int before = Shared().Calls();
+  int trips = 0;
+  for (auto _ : state) {
+    lines->Edit();
+    lines->FieldByFact(LineName)->SetAsString(QStringLiteral("Edited %1").arg(trips));
+    lines->Post();
+    if (lines->State() != dsBrowse || master->TransactionOpen) return state.SkipWithError("not committed");
+    ++trips;
+  }
+  state.counters["calls_per_trip"] = trips ? double(Shared().Calls() - before) / trips : 0;
+}
+BENCHMARK(BM_EditPostCommitALine)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,447 @@
+// Locking and transactions of fact datasets: the datasets of one tree share
+// one server transaction, kept by the root dataset and named by the root
+// object and the view. Objects are put into update mode before they are
+// edited; Post and Cancel end the transaction with a terminate request.
+#include <algorithm>
+
+#include "platform/rtl/Exception.h"
+#include "src/comm/QvcConnection.h"
+#include "src/comm/QvcObjectDataRPCs.h"
+#include "src/runtime/QvdCache.h"
+#include "src/runtime/QvdFact.h"
+#include "src/runtime/QvdFactBlob.h"
+#include "src/runtime/QvdFactDataSet.h"
+#include "src/runtime/QvdObjectClass.h"
+#include "src/runtime/QvdObjects.h"
+#include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgTrace.h"
+
+namespace {
+
+TraceContext Ctx(const TObject* o) { return {o->ClassType(), o, tcDataSets}; }
+
+TQvgMsgDebug* Debug(const TObject* o, const char* method) {
+  return CreateMsgDebug(QString::fromLatin1(o->ClassName()), QString::fromLatin1(method), QStringLiteral("Data"), true,
+                        QString(), QString());
+}
+
+[[noreturn]] void RaiseHeldElsewhere(const TObject* self, TQvdBaseObj* obj) {
+  const QString className = obj->Owner ? obj->Owner->DisplayName : QString();
+  throw EQvgException::CreateMsgParams(40240, Debug(self, "LockObjects"), true, {116, 23},
+                                       {className, obj->GetDisplayName()});
+}
+
+QVariantList List(const QVariant& v) { return v.toList(); }
+
+// The values typed into a record and never sent go back to what they were:
+// the cache object is shared, and every dataset showing it hears the change.
+void RestoreModifiedValues(TQvdCache* cache, TQvdBaseObj* record) {
+  auto* obj = dynamic_cast<TQvdFactObj*>(record);
+  if (!cache || !obj || !obj->Owner) return;
+  std::vector<int> restored;
+  for (const auto& [factKey, value] : obj->Values()) {
+    if (!value->Modified) continue;
+    value->RestoreOld();
+    // A blob's bytes are not kept: it is read again when shown.
+    if (dynamic_cast<TQvdFactValBlob*>(value.get())) value->SetUnknown(true);
+    restored.push_back(factKey);
+  }
+  for (int factKey : restored) cache->RecordObjectChange(obj->Owner->ClassKey, obj->Key, factKey, false, 0, nullptr);
+}
+
+}  // namespace
+
+bool TQvdFactDataSet::LockOwnedElsewhere() {
+  TQvdBaseObj* active = GetRootActiveObj();
+  if (!active) return false;
+  const TQvdUpdateInfo u = active->GetUpdateInfo();
+  return (u.TransactionId1 != 0 && u.TransactionId1 != GetRootClassKey()) ||
+         (u.TransactionId2 != 0 && u.TransactionId2 != GetRootObjKey()) ||
+         (u.UpdateViewId != 0 && u.UpdateViewId != GetRootViewId());
+}
+
+void TQvdFactDataSet::PutInUpdateMode(TQvdBaseObj* obj) {
+  obj->SetInUpdateMode(true);
+  obj->SetUpdateTransaction(GetRootClassKey(), GetRootObjKey());
+  obj->SetUpdateViewId(GetRootViewId());
+}
+
+void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
+  TraceScope trace("LockObjects", Ctx(this));
+  int rootClass = 0, rootKey = 0;
+  if (HasMasterSource() || GetParentObj()) {
+    rootClass = GetRootClassKey();
+    rootKey = GetRootObjKey();
+  }
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (!root->TransactionOpen && LockOwnedElsewhere()) RaiseHeldElsewhere(this, GetRootActiveObj());
+  TQvcRPC_ObjUpdateMulti request(Cache->QvConnection, rootClass, rootKey);
+  request.EffectiveDate = PopulateDate();
+  int added = 0;
+  for (TQvdBaseObj* obj : objects) {
+    if (!obj) continue;
+    const bool held = ContainsLockedObj(root, obj);
+    const bool isRoot = obj->Owner && obj->Owner->ClassKey == rootClass && obj->Key == rootKey;
+    if (obj->InUpdateMode() || held || isRoot) {
+      if (!held && !HasParentLink() && !SingleObject && !isRoot && obj->UpdateViewId() != GetRootViewId())
+        RaiseHeldElsewhere(this, obj);
+      continue;
+    }
+    request.AddParams(obj->Owner->ClassKey, obj->Key);
+    ++added;
+  }
+  if (added == 0) return;
+  request.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
+  // The server keeps a root's changes inside the transport's global transaction.
+  TQvcConnection* connection = Cache->QvConnection;
+  const bool begins = connection && !connection->GlobalTransactionOpen();
+  if (connection && !connection->BeginGlobalTransaction()) throw EAbort();
+  request.Call();
+  if (!request.Succeeded()) {
+    // Begun for this request alone, the transaction goes with its refusal.
+    if (begins) connection->AbortGlobalTransactionIfIdle();
+    throw EAbort();
+  }
+  QvgTrace()->WriteMsg(QStringLiteral("Object added successfully"), Ctx(this));
+  if (HasMasterSource() && root->State() == dsBrowse) root->SetState(dsEdit);
+  root->TransactionOpen = true;
+  ApplyUpdateModes(request);
+}
+
+void TQvdFactDataSet::ApplyUpdateModes(TQvcRPC_ObjUpdateMulti& request) {
+  ApplyUpdateModes(static_cast<TQvcRPC_ObjectReturningProc&>(request));
+}
+
+void TQvdFactDataSet::ApplyUpdateModes(TQvcRPC_ObjectReturningProc& request) {
+  const QVariantList classes = List(request.ObjClassKeys), keys = List(request.ObjKeys),
+                     modes = List(request.ObjInUpdateMode), stamps = List(request.ObjTimeStamps);
+  for (int i = 0; i < request.ObjCount && i < classes.size() && i < keys.size(); ++i) {
+    const int classKey = classes.at(i).toInt(), key = keys.at(i).toInt();
+    const int mode = i < modes.size() ? modes.at(i).toInt() : 0;
+    QvgTrace()->WriteMsg(QString::asprintf("UpdateMode ClassKey: %d, ObjKey: %d, InUpdateMode %d", classKey, key, mode),
+                         Ctx(this));
+    if (mode <= 0) continue;
+    TQvdObjectClass* container = Cache->GetObjClass(classKey);
+    TQvdBaseObj* obj = container ? container->GetObjAt(key, true, request.EffectiveDate, false) : nullptr;
+    if (!obj) continue;
+    PutInUpdateMode(obj);
+    AddLockedObject(classKey, key, GetRootViewId(), request.EffectiveDate,
+                    i < stamps.size() ? stamps.at(i).toDouble() : 0);
+  }
+}
+
+void TQvdFactDataSet::AddLockedObject(int classKey, int objKey, int viewId, TDateTime effDate, TDateTime stamp) {
+  TQvdFactDataSet* root = GetRootDataSet();
+  for (auto it = root->LockedObjects.rbegin(); it != root->LockedObjects.rend(); ++it)
+    if (it->ObjectKey == objKey && it->ClassKey == classKey && it->LockValue == viewId && it->Stamp == stamp) return;
+  root->LockedObjects.emplace_back(classKey, objKey, stamp, effDate, viewId);
+  TQvdObjectClass* container = Cache->GetObjClass(classKey);
+  if (TQvdBaseObj* obj = container ? container->GetObjAt(objKey, true, effDate, false) : nullptr)
+    obj->Acquire(root, QStringLiteral("TQvdFactDataSet"));
+}
+
+bool TQvdFactDataSet::ContainsLockedObj(TQvdFactDataSet* dataSet, TQvdBaseObj* object) {
+  TraceScope trace("ContainsLockedObj", Ctx(this));
+  if (!dataSet || !object || !object->Owner) return false;
+  for (const TQvgLockedObjectDetails& d : dataSet->LockedObjects)
+    if (d.ClassKey == object->Owner->ClassKey && d.ObjectKey == object->Key && d.LockValue == object->UpdateViewId())
+      return true;
+  for (TDataSet* detail : dataSet->GetDetailDataSets())
+    if (auto* d = dynamic_cast<TQvdFactDataSet*>(detail); d && ContainsLockedObj(d, object)) return true;
+  return false;
+}
+
+void TQvdFactDataSet::ReleaseLockedObjects() {
+  while (!LockedObjects.empty()) {
+    const TQvgLockedObjectDetails d = LockedObjects.front();
+    LockedObjects.erase(LockedObjects.begin());
+    TQvdBaseObj* obj = nullptr;
+    try {
+      TQvdObjectClass* container = Cache ? Cache->GetObjClass(d.ClassKey) : nullptr;
+      obj = container ? container->GetObjAt(d.ObjectKey, false, d.EffectiveDate, false) : nullptr;
+    } catch (const std::exception&) {
+      obj = nullptr;  // gone meanwhile: nothing to release
+    }
+    if (!obj) continue;
+    obj->SetInUpdateMode(false);
+    obj->SetUpdateTransaction(0, 0);
+    obj->SetUpdateViewId(0);
+    obj->Release(this, QStringLiteral("TQvdFactDataSet"), true);
+  }
+}
+
+void TQvdFactDataSet::InternalEdit() {
+  // A cache without a connection (objects made locally) has no server to lock on.
+  TQvdBaseObj* active = Cache && Cache->QvConnection ? GetActiveRecordObj(this) : nullptr;
+  if (active) {
+    std::vector<TQvdBaseObj*> list{active};
+    auto related = [&](bool involved, int classKey) {
+      if (!involved || classKey <= 0) return;
+      TQvdObjectClass* container = Cache->GetObjClass(classKey);
+      if (container && !container->FactBased) return;  // static classes are not locked
+      if (TQvdBaseObj* obj = ObjectKey(classKey, active)) list.push_back(obj);
+    };
+    related(ParentRefInvolved, ParentRefClassKey);
+    related(ChildRefInvolved, ChildRefClassKey);
+    LockObjects(list);
+  }
+  TQvdBaseDataSet::InternalEdit();
+}
+
+void TQvdFactDataSet::SendModifiedValues() {
+  auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
+  if (!obj || !obj->InUpdateMode()) return;
+  // The record's date, as its lock and terminate have it: the server files the
+  // change there, and the terminate's reply reads the object back there.
+  const TQvdBuffer* active = ActiveQvdBuffer();
+  const TQvdRecordInstance* instance = active && active->RecordIndex >= 0 ? Instance(active->RecordIndex) : nullptr;
+  const TDateTime date = instance && instance->EffDate > 0 ? instance->EffDate : PopulateDate();
+  // Collected before any is sent: each reply carries the object's values as the
+  // server holds them and would overwrite (and unmark) the changes still to go.
+  std::vector<std::pair<int, TQvdFactVal*>> changed;
+  for (const auto& [factKey, value] : obj->Values())
+    if (value->Modified) changed.emplace_back(factKey, value.get());
+  struct Change {
+    int FactKey;
+    bool Null;
+    int32_t Int = 0;
+    QString Text;
+    double Dec = 0;
+  };
+  std::vector<Change> changes;
+  for (auto [factKey, value] : changed) {
+    Change c{factKey, value->IsNull()};
+    if (!c.Null) value->GetValue(c.Int, c.Text, c.Dec);
+    changes.push_back(c);
+  }
+  for (const Change& c : changes) {
+    TQvcRPC_FactUpdate rpc(Cache->QvConnection);
+    rpc.EffectiveDate = date;
+    rpc.ObjClass = static_cast<qint16>(obj->Owner->ClassKey);
+    rpc.ObjKey = obj->Key;
+    rpc.CurrentFact = c.FactKey;
+    rpc.NullValue = c.Null ? 1 : 0;
+    rpc.FactIntVal = c.Int;
+    rpc.FactCharVal = c.Text;
+    rpc.FactDecVal = c.Dec;
+    rpc.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
+    rpc.Call();
+    if (!rpc.Succeeded()) throw EAbort();
+  }
+  for (auto [factKey, value] : changed) value->Modified = false;
+}
+
+void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDateTime date) {
+  TraceScope trace("EndTransaction", Ctx(this));
+  QvgTrace()->WriteMsg(QString::asprintf("pbCommit: %d", commit ? 1 : 0), Ctx(this));
+  const TQvdBuffer* active = ActiveQvdBuffer();
+  if (SingleObject || !active || active->RecordIndex < 0 || HasParentLink()) return;
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (root != this) return root->EndTransaction(commit, -1, -1, root->PopulateDate());
+  if (!TransactionOpen) return;
+  if (classKey == -1) classKey = ClassKey;
+  if (objKey == -1) {
+    if (GetParentObj()) {
+      objKey = GetParentObjKey();
+      date = PopulateDate();
+    } else if (const TQvdRecordInstance* instance = Instance(active->RecordIndex)) {
+      objKey = instance->InstanceKey;
+      date = instance->EffDate;
+    }
+  }
+  date = LockDate(classKey, objKey, date);
+  TDateTime oldDate = 0;
+  std::vector<TQvdDateRangedDisplayObj> outOfRange;
+  if (commit) {
+    oldDate = date;
+    CheckActiveDate(date);
+    CollectDateRangedObjects(&outOfRange, date);
+  }
+  Terminate(objKey, classKey, date, commit);
+  ParentClassKey = 0;
+  ParentObjKey = 0;
+  if (OnDateRangedObjects && !outOfRange.empty()) OnDateRangedObjects(this, outOfRange, date);
+  if (oldDate != date) NotifyCommitDate(date);
+  TransactionOpen = false;
+}
+
+// The date the transaction's objects were locked at, which the record's date
+// need not be (the dataset's date moved after the records were listed): the
+// connection keeps the root's transaction under it, and a terminate at another
+// date would end neither that transaction nor commit its changes.
+TDateTime TQvdFactDataSet::LockDate(int classKey, int objKey, TDateTime date) const {
+  if (Cache && Cache->QvConnection) {
+    const auto& open = Cache->QvConnection->TransactionDetails();
+    auto at = [&](double d) {
+      return std::any_of(open.begin(), open.end(), [&](const auto& t) {
+        return t.ClassKey == classKey && t.ObjectKey == objKey && t.EffDate == d;
+      });
+    };
+    if (at(date)) return date;
+    for (const auto& t : open)
+      if (t.ClassKey == classKey && t.ObjectKey == objKey) return t.EffDate;
+  }
+  for (const TQvgLockedObjectDetails& d : LockedObjects)
+    if (d.ClassKey == classKey && d.ObjectKey == objKey) return d.EffectiveDate;
+  return date;
+}
+
+bool TQvdFactDataSet::Terminate(int objKey, int classKey, TDateTime date, bool commit) {
+  if (SkipTerminate) return false;
+  TQvcRPC_ObjTerminate rpc(Cache->QvConnection);
+  rpc.AddParams(objKey, classKey, commit ? 1 : 0, date);
+  rpc.OnAfterProcessResult = [this](TQvcRemoteProc* r) { Cache->OnRequestResults(r); };
+  rpc.Call();
+  if (!rpc.Succeeded()) throw EAbort();
+  return true;
+}
+
+void TQvdFactDataSet::Commit() {
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (root != this) return root->Commit();
+  if (OnCommit) return OnCommit(this);
+  const bool was = TransactionOpen;
+  TransactionOpen = true;
+  try {
+    SendModifiedValues();
+    EndTransaction(true, -1, -1, PopulateDate());
+  } catch (const EAbort&) {
+    TransactionOpen = was;
+    throw;
+  }
+}
+
+void TQvdFactDataSet::NotifyCommitDate(TDateTime date) {
+  if (OnCommitDateChange && date != EffDate) OnCommitDateChange(this, date);
+}
+
+void TQvdFactDataSet::InternalPost() {
+  TQvdFactDataSet* root = GetRootDataSet();
+  // A posted record's values go now, into the open transaction: a later
+  // Commit ends it on the root, which sees none of its details' records.
+  SendModifiedValues();
+  if (AutoCommit) {
+    EndTransaction(true, -1, -1, root->PopulateDate());
+    root->ReleaseLockedObjects();
+  }
+  const quint16 flags = StateFlags;
+  StateFlags |= sfPosting;
+  struct Restore {
+    quint16& Flags;
+    quint16 Old;
+    ~Restore() { Flags = Old; }
+  } restore{StateFlags, flags};
+  if (AutoCommit && root == this) DataEvent(deConnectChange, ccPost);
+}
+
+void TQvdFactDataSet::InternalCancel() {
+  TQvdFactDataSet* root = GetRootDataSet();
+  RestoreModifiedValues(Cache, GetActiveRecordObj(this));
+  const bool inTransaction = root->TransactionOpen;
+  // The server reports the objects it creates locked with stamp 0.
+  QSet<QPair<int, int>> created;
+  for (const TQvgLockedObjectDetails& d : root->LockedObjects)
+    if (d.Stamp == 0) created.insert({d.ClassKey, d.ObjectKey});
+  if (AutoCommit && !DeleteCancelling) {
+    EndTransaction(false, -1, -1, root->PopulateDate());
+    root->ReleaseLockedObjects();
+  }
+  // Objects made in the transaction are gone with it: read, yet never stamped.
+  // An object not read yet has no stamp either and keeps its record.
+  auto madeHere = [inTransaction, &created](TQvdBaseObj* obj) {
+    if (!inTransaction || !obj) return false;
+    // A read of it meanwhile may have given it a stamp.
+    if (obj->Owner && created.contains({obj->Owner->ClassKey, obj->Key})) return true;
+    if (obj->LastStamp != 0) return false;
+    auto* facts = dynamic_cast<TQvdFactObj*>(obj);
+    if (!facts) return true;
+    const auto& values = facts->Values();
+    return std::any_of(values.begin(), values.end(), [](const auto& v) { return !v.second->IsUnknown(); });
+  };
+  for (int i = RecordCountOpen() - 1; i >= 0; --i)
+    if (madeHere(GetInstanceObj(i))) RemoveInstance(i);
+  if (AutoCommit && root == this) {
+    const quint16 flags = StateFlags;
+    StateFlags |= sfPosting;
+    DataEvent(deConnectChange, ccCancel);
+    StateFlags = flags;
+  }
+}
+
+void TQvdFactDataSet::DoBeforeClose() {
+  EndTransaction(false, -1, -1, GetRootDataSet()->PopulateDate());
+  TQvdBaseDataSet::DoBeforeClose();
+}
+
+// ---- locked objects reported by retrievals ----
+
+void TQvdFactDataSet::RecordLockedObjects(const std::vector<std::unique_ptr<TQvgObjectDetails>>* details,
+                                          bool fromRetrieval, bool openTransaction) {
+  if (!details || details->empty() || IgnoreLockResults || !Cache) return;
+  const int rootClass = GetRootClassKey(), rootKey = GetRootObjKey(), viewId = GetRootViewId();
+  int recorded = static_cast<int>(details->size());
+  for (const auto& d : *details) {
+    if (!d) continue;
+    TQvdObjectClass* container = Cache->GetObjClass(d->ClassKey);
+    TQvdBaseObj* obj = container ? container->GetObjAt(d->ObjectKey, true, d->EffectiveDate, false) : nullptr;
+    if (!obj) continue;
+    TQvdUpdateInfo u = obj->GetUpdateInfo();
+    if (u.UpdateViewId == 0 && (fromRetrieval || obj->InUpdateMode()) &&
+        (u.TransactionId2 == 0 || u.TransactionId2 == rootKey) && (u.TransactionId1 == 0 || u.TransactionId1 == rootClass))
+      PutInUpdateMode(obj);
+    u = obj->GetUpdateInfo();
+    if (u.UpdateViewId == 0 && u.TransactionId2 == 0 && u.TransactionId1 == 0 && obj->Key == rootKey &&
+        obj->Owner && obj->Owner->ClassKey == rootClass)
+      PutInUpdateMode(obj);
+    u = obj->GetUpdateInfo();
+    if (u.TransactionId1 == rootClass && (u.TransactionId2 == 0 || u.TransactionId2 == rootKey) &&
+        u.UpdateViewId == viewId) {
+      obj->SetUpdateTransaction(rootClass, rootKey);
+      AddLockedObject(d->ClassKey, d->ObjectKey, viewId, d->EffectiveDate, d->Stamp);
+    } else {
+      --recorded;
+    }
+  }
+  if (!openTransaction || recorded <= 0) return;
+  TQvdFactDataSet* root = GetRootDataSet();
+  if (root->State() == dsBrowse) root->SetState(dsEdit);
+  if (!root->TransactionOpen) {
+    if (Cache->QvConnection)
+      Cache->QvConnection->AddTransactionDetails(root->GetRootClassKey(), root->GetRootObjKey(), root->PopulateDate());
+    root->TransactionOpen = true;
+  }
+}
+
+// ---- commit dates of date-ranged objects ----
+
+bool TQvdFactDataSet::IsWithinDates(int classKey, int objKey, TDateTime date, TDateTime effDate) {
+  if (classKey == 0 || objKey == 0 || !Cache) return false;
+  TQvdObjectClass* container = Cache->GetObjClass(classKey);
+  if (!container || !container->DateRanged) return true;
+  auto* obj = dynamic_cast<TQvdFactObj*>(container->GetObjAt(objKey, true, effDate, false));
+  if (!obj) return false;
+  const TDateTime day = RoundToSecond(date), start = obj->GetStartDate(), end = obj->GetEndDate();
+  // An object without an end date runs on.
+  return day >= start && (end <= 0 || day <= end);
+}
+
+void TQvdFactDataSet::CheckActiveDate(TDateTime& date) {
+  if (GetMasterDataSet()) return;
+  const int key = GetActiveRecordKey();
+  if (IsWithinDates(ClassKey, key, date, PopulateDate())) return;
+  if (auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this))) date = obj->GetStartDate();
+}
+
+void TQvdFactDataSet::CollectDateRangedObjects(std::vector<TQvdDateRangedDisplayObj>* list, TDateTime date) {
+  if (GetMasterDataSet() || !list || !Cache) return;
+  for (auto it = LockedObjects.rbegin(); it != LockedObjects.rend(); ++it) {
+    if (IsWithinDates(it->ClassKey, it->ObjectKey, date, it->EffectiveDate)) continue;
+    TQvdFactObjectClass* container = Cache->GetFactObjClass(it->ClassKey);
+    auto* obj = container ? dynamic_cast<TQvdFactObj*>(container->GetObjAt(it->ObjectKey, true, it->EffectiveDate, false))
+                          : nullptr;
+    if (!obj) continue;
+    list->push_back({container->DisplayName, obj->GetDisplayName(), obj->GetStartDate()});
+  }
+}
