@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "server/handlers/Generic.h"
 #include "server/net/Access.h"
@@ -141,48 +141,128 @@ bool LoadMap(CallContext& c, int32_t key, Map& map) {
 
 // ---- Records
 
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char sep) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
+// A record of a file with the line it starts on (1-based).
+struct Record {
+  size_t Line = 0;
+  std::vector<std::string> Cells;
+};
+// Where a file cannot be read: the line and why.
+struct ReadError {
+  size_t Line = 0;
+  std::string Why;
+};
+
+// The length of the UTF-8 sequence that starts at text[i], 0 when none
+// does: a stray or missing continuation byte, an overlong form, a surrogate
+// or a code point beyond U+10FFFF.
+size_t Utf8Length(std::string_view text, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = at(i);
+  if (b < 0x80) return 1;
+  size_t n = 0;
+  uint32_t cp = 0;
+  if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
+  else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
+  else return 0;
+  if (i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (at(i + k) & 0x3F);
+  }
+  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return n;
+}
+
+// Files are UTF-8 text: a byte that is not, or a NUL, refuses the file at its line.
+bool CheckText(const std::string& text, ReadError& err) {
+  size_t line = 1;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = Utf8Length(text, i);
+    if (n == 0 || text[i] == '\0') {
+      err = {line, n ? "holds a NUL byte" : "holds bytes that are not UTF-8 text"};
+      return false;
+    }
+    line += text[i] == '\n';
+    i += n;
+  }
+  return true;
+}
+
+// The characters of a UTF-8 text (checked before), each as its bytes.
+std::vector<std::string_view> Chars(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = std::max<size_t>(Utf8Length(text, i), 1);
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// Comma- or tab-separated records as a spreadsheet and Python's csv module
+// read them: a quote opens a quoted value only at the start of a value, two
+// quotes inside it stand for one, and a value that opens a quote must close it.
+bool ParseDelimited(const std::string& text, char sep, std::vector<Record>& rows, ReadError& err) {
+  enum { FieldStart, Plain, Quoted, AfterQuote } state = FieldStart;
+  Record row;
   std::string cell;
-  bool quoted = false, any = false;
+  bool any = false;
+  size_t line = 1, quoteLine = 0;
+  const auto endCell = [&] {
+    row.Cells.push_back(std::move(cell));
+    cell.clear();
+    state = FieldStart;
+  };
+  const auto endRecord = [&] {
+    if (any) {
+      endCell();
+      rows.push_back(std::move(row));
+    }
+    row = Record{};
+    cell.clear();
+    any = false;
+    state = FieldStart;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
-    if (quoted) {
+    if (!any && row.Cells.empty() && cell.empty()) row.Line = line;
+    if (state == Quoted) {
       if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
         cell += '"';
         ++i;
       } else if (ch == '"') {
-        quoted = false;
+        state = AfterQuote;
       } else {
+        line += ch == '\n';
         cell += ch;
       }
-    } else if (ch == '"' && sep == ',') {
-      quoted = true;
-      any = true;
-    } else if (ch == sep) {
-      row.push_back(std::move(cell));
-      cell.clear();
-      any = true;
-    } else if (ch == '\n' || ch == '\r') {
+      continue;
+    }
+    if (ch == '\n' || ch == '\r') {
       if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (any || !cell.empty()) {
-        row.push_back(std::move(cell));
-        rows.push_back(std::move(row));
-      }
-      row.clear();
-      cell.clear();
-      any = false;
+      endRecord();
+      ++line;
+    } else if (ch == sep) {
+      endCell();
+      any = true;
+    } else if (ch == '"' && state == FieldStart) {
+      state = Quoted;
+      quoteLine = line;
+      any = true;
     } else {
-      cell += ch;
+      if (state == FieldStart) state = Plain;
+      cell += ch;  // also text after a closing quote, as spreadsheets take it
       any = true;
     }
   }
-  if (any || !cell.empty()) {
-    row.push_back(std::move(cell));
-    rows.push_back(std::move(row));
+  if (state == Quoted) {
+    err = {quoteLine, "opens a quoted value that never closes"};
+    return false;
   }
-  return rows;
+  endRecord();
+  return true;
 }
 
 std::string TrimRight(std::string s) {
@@ -190,27 +270,54 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-std::vector<std::vector<std::string>> ParseSdf(const std::string& text, const Map& map) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+// Fixed-width records, one a line, each field as many characters wide as the
+// map says; what a line holds beyond the fields becomes one more value.
+std::vector<Record> ParseFixed(const std::string& text, const Map& map) {
+  std::vector<Record> rows;
+  size_t lineNo = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    std::vector<std::string> row;
-    size_t at = 0;
-    for (const MapField& f : map.Fields) {
-      row.push_back(at < line.size() ? TrimRight(line.substr(at, f.Width)) : std::string());
-      at += f.Width;
-    }
+    const std::vector<std::string_view> chars = Chars(line);
+    Record row{lineNo, {}};
+    size_t pos = 0;
+    const auto take = [&](size_t width) {
+      std::string v;
+      for (size_t k = pos; k < std::min(chars.size(), pos + width); ++k) v += chars[k];
+      pos += width;
+      return TrimRight(std::move(v));
+    };
+    for (const MapField& f : map.Fields) row.Cells.push_back(take(static_cast<size_t>(f.Width)));
+    if (std::string rest = take(chars.size()); !rest.empty()) row.Cells.push_back(std::move(rest));
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
-std::string CsvCell(const std::string& v) {
-  if (v.find_first_of(",\"\r\n") == std::string::npos && (v.empty() || (v.front() != ' ' && v.back() != ' ')))
-    return v;
+// The file columns a field of a delimited file takes: one for a fact, as many
+// as its width for an entry without one, which only skips them.
+size_t Span(const MapField& f) { return f.Fact ? 1 : static_cast<size_t>(f.Width); }
+
+// The first file column of each field; the number of columns in the end.
+std::vector<size_t> Columns(const Map& map, size_t& count) {
+  std::vector<size_t> at;
+  count = 0;
+  for (const MapField& f : map.Fields) {
+    at.push_back(count);
+    count += Span(f);
+  }
+  return at;
+}
+
+std::string QuotedCell(const std::string& v, char sep) {
+  const bool plain = v.find_first_of(std::string(1, sep) + "\"\r\n") == std::string::npos &&
+                     (v.empty() || (v.front() != ' ' && v.back() != ' '));
+  if (plain) return v;
   std::string out = "\"";
   for (char ch : v) {
     if (ch == '"') out += '"';
@@ -219,25 +326,49 @@ std::string CsvCell(const std::string& v) {
   return out + '"';
 }
 
-std::string Line(const Map& map, const std::vector<std::string>& cells) {
-  std::string out;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (map.Format == Sdf) {
-      std::string v = cells[i].substr(0, static_cast<size_t>(map.Fields[i].Width));
-      v.resize(static_cast<size_t>(map.Fields[i].Width), ' ');
-      out += v;
-      continue;
+// One line of the file for a value (or header) per field; false with the
+// reason when a value does not fit. Headers are cut to their field.
+bool FormatLine(const Map& map, const std::vector<std::string>& cells, bool headers, std::string& out,
+                std::string& why) {
+  out.clear();
+  if (map.Format == Sdf) {
+    for (size_t i = 0; i < map.Fields.size(); ++i) {
+      const size_t width = static_cast<size_t>(map.Fields[i].Width);
+      // An entry without a fact writes blanks; the views point into the cell itself.
+      std::vector<std::string_view> chars;
+      if (map.Fields[i].Fact || headers) chars = Chars(cells[i]);
+      if (chars.size() > width && headers) chars.resize(width);
+      if (chars.size() > width) {
+        why = "the value of field " + N(map.Fields[i].Number) + " is " + N(chars.size()) +
+              " characters, wider than its " + N(width);
+        return false;
+      }
+      for (std::string_view ch : chars) {
+        if (ch == "\n" || ch == "\r") {
+          why = "the value of field " + N(map.Fields[i].Number) + " holds a line break, which a fixed-width line cannot";
+          return false;
+        }
+        out += ch;
+      }
+      out.append(width - chars.size(), ' ');
     }
-    if (i) out += map.Format == Tsv ? '\t' : ',';
-    if (map.Format == Tsv) {
-      std::string v = cells[i];
-      std::replace_if(v.begin(), v.end(), [](char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; }, ' ');
-      out += v;
-    } else {
-      out += CsvCell(cells[i]);
-    }
+    out += "\r\n";
+    return true;
   }
-  return out + "\r\n";
+  const char sep = map.Format == Tsv ? '\t' : ',';
+  size_t columns = 0;
+  const std::vector<size_t> at = Columns(map, columns);
+  std::vector<std::string> line(columns);
+  for (size_t i = 0; i < map.Fields.size(); ++i)
+    if (Span(map.Fields[i]) && (map.Fields[i].Fact || headers)) line[at[i]] = cells[i];
+  // A line of one empty value is written quoted, or a reader takes it for a blank line.
+  if (line.size() == 1 && line[0].empty()) out = "\"\"";
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (i) out += sep;
+    out += QuotedCell(line[i], sep);
+  }
+  out += "\r\n";
+  return true;
 }
 
 // ---- Values
@@ -323,6 +454,23 @@ bool ProgressDue(size_t done, size_t total) { return done == total || done % std
 
 // ---- Import
 
+// The records of an import file; false after Fail, naming the line, when the
+// file is not text or not well formed. Nothing is stored from such a file.
+bool ReadRecords(CallContext& c, const Map& map, const std::string& name, std::string text,
+                 std::vector<Record>& rows, std::string& refusal) {
+  ReadError err;
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a spreadsheet's byte order mark
+  bool ok = CheckText(text, err);
+  if (ok && map.Format == Sdf)
+    rows = ParseFixed(text, map);
+  else if (ok)
+    ok = ParseDelimited(text, map.Format == Tsv ? '\t' : ',', rows, err);
+  if (ok) return true;
+  refusal = msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "read: line " + N(err.Line) + " " + err.Why}});
+  c.Fail(refusal);
+  return false;
+}
+
 int Import(CallContext& c) {
   if (!generic::CheckCaller(c, 1) || !RequireAccess(c, "KLS_IMP")) return 1;
   const std::string& dataName = c.Text(2);
@@ -334,6 +482,8 @@ int Import(CallContext& c) {
   if (dataPath.empty()) return 1;
   std::string logPath;
   if (!NullText(logName) && (logPath = DataPath(c, logName)).empty()) return 1;
+  if (logPath == dataPath)  // the log would replace the file it reports on
+    return c.Fail(msg::Text(msg::FileFailed, {{"FileName", logName}, {"Text", "used as the log of its own import"}}));
   Map map;
   if (!LoadMap(c, c.Int(4), map)) return 1;
   if (!(ClassUsageFlags(c.Objects, map.ClassKey) & UsageFactBased))
@@ -346,76 +496,91 @@ int Import(CallContext& c) {
   std::ifstream in(dataPath, std::ios::binary);
   if (ec || !in || size > MaxImportBytes)
     return c.Fail(msg::Text(msg::FileFailed, {{"FileName", dataName}, {"Text", "read"}}));
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::vector<std::string>> rows =
-      map.Format == Sdf ? ParseSdf(text, map) : ParseCsv(text, map.Format == Tsv ? '\t' : ',');
+  std::vector<Record> rows;
+  std::string refusal;
+  if (!ReadRecords(c, map, dataName, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                   rows, refusal)) {
+    if (!logPath.empty()) WriteFile(logPath, refusal + "\n");
+    return 1;
+  }
   if (map.Header && !rows.empty()) rows.erase(rows.begin());
 
   // The field whose value finds the object to update.
   const MapField* keyField = nullptr;
   for (const MapField& f : map.Fields)
-    if (map.KeyField && f.Number == map.KeyField) keyField = &f;
+    if (map.KeyField && f.Number == map.KeyField && f.Fact) keyField = &f;
 
-  // Each field's fact is read once, not once a row.
+  // Each field's fact is read once, not once a row; its file column too.
   std::vector<FactInfo> fieldFacts;
   for (const MapField& f : map.Fields) fieldFacts.push_back(Fact(c.Objects, f.Fact));
+  size_t columns = map.Fields.size();
+  const std::vector<size_t> column = map.Format == Sdf ? std::vector<size_t>() : Columns(map, columns);
 
   const size_t total = rows.size();
-  int32_t errors = 0, warnings = 0;
+  int32_t errors = 0, warnings = 0, stored = 0;
   std::string log;
   const LockHolder me{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
   c.Objects.AllOrNothing([&] {
     const double stamp = NowAsDateTime();
     for (size_t r = 0; r < total; ++r) {
-      const std::vector<std::string>& cells = rows[r];
+      const std::vector<std::string>& cells = rows[r].Cells;
+      const auto cell = [&](size_t i) {
+        const size_t at = column.empty() ? i : column[i];
+        return at < cells.size() ? cells[at] : std::string();
+      };
       std::string why;
-      bool warned = false;
-      if (cells.size() > map.Fields.size()) {
-        warned = true;
-        log += msg::Text(msg::ImportRowFailed, {{"Number", N(r + 1)}, {"Text", "it has more values than the map has fields"}}) + "\n";
-      }
+      std::vector<std::string> warned;
+      if (cells.size() > columns) warned.push_back("it has more values than the map has fields");
       std::map<int32_t, StoredValue> values;
       for (size_t i = 0; i < map.Fields.size() && why.empty(); ++i) {
         StoredValue v;
-        if (FromFileText(c.Objects, map.Fields[i], fieldFacts[i], i < cells.size() ? cells[i] : std::string(), day, v,
-                         why))
+        if (map.Fields[i].Fact && FromFileText(c.Objects, map.Fields[i], fieldFacts[i], cell(i), day, v, why))
           values[map.Fields[i].Fact] = std::move(v);
       }
+      // A row without its key cannot find its object: it would make a new one each time.
+      const bool noKey = keyField && std::holds_alternative<std::monostate>(values[keyField->Fact]);
+      if (noKey) warned.push_back("its key field " + N(keyField->Number) + " is empty, so it makes a new object");
       std::optional<int32_t> key;
-      if (why.empty() && keyField) {
+      if (why.empty() && keyField && !noKey) {
         for (const StoredObject& o : c.Objects.LoadWhere(map.ClassKey, keyField->Fact, values[keyField->Fact]))
           if (ValuesAt(o, day)) {
             key = o.Key;
             break;
           }
       }
+      const bool skip = why.empty() && !warned.empty() && !ignoreWarnings;
       bool locked = false;
-      if (why.empty() && key) {
+      if (why.empty() && !skip && key) {
         const bool held = c.Server.Locks.HeldBy(map.ClassKey, *key, c.Caller.Id);
         LockHolder other;
         if (!held && !c.Server.Locks.Take(map.ClassKey, *key, me, c.Server.Sessions, &other))
           why = "the object " + N(*key) + " is locked by " + other.User;
         locked = !held && why.empty();
       }
-      if (why.empty() && !key && !(key = generic::NewKey(c, map.ClassKey)))
+      if (why.empty() && !skip && !key && !(key = generic::NewKey(c, map.ClassKey)))
         why = "no new key is left for class " + N(map.ClassKey);
+      const std::string row = N(r + 1), line = " (line " + N(rows[r].Line) + ")";
       if (!why.empty()) {
         ++errors;
-        log += msg::Text(msg::ImportRowFailed, {{"Number", N(r + 1)}, {"Text", why}}) + "\n";
-      } else if (warned && !ignoreWarnings) {
-        ++warnings;
+        log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", why + line}}) + "\n";
       } else {
-        warnings += warned;
-        SaveAt(c.Objects, map.ClassKey, *key, values, false, day, stamp);
+        warnings += !warned.empty();
+        for (const std::string& w : warned)
+          log += skip ? msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", "warning: " + w + line}}) + "\n"
+                      : "Row " + row + " was imported, its warning ignored: " + w + line + "\n";
+        if (!skip) {
+          SaveAt(c.Objects, map.ClassKey, *key, values, false, day, stamp);
+          ++stored;
+        }
       }
       if (locked) c.Server.Locks.Release(map.ClassKey, *key, c.Caller.Id);
       if (ProgressDue(r + 1, total))
-        Notify(c, "ImportProgress", Ints({0, int32_t(r + 1), int32_t(total), errors, warnings}));
+        Notify(c, "ImportProgress", Ints({0, stored, int32_t(total), errors, warnings}));
     }
   });
   if (!total) Notify(c, "ImportProgress", Ints({0, 0, 0, 0, 0}));
-  log += "Imported " + N(int64_t(total) - errors - (ignoreWarnings ? 0 : warnings)) + " of " + N(total) + " rows of " +
-         dataName + ": " + N(errors) + " errors, " + N(warnings) + " warnings\n";
+  log += "Imported " + N(stored) + " of " + N(total) + " rows of " + dataName + ": " + N(errors) + " errors, " +
+         N(warnings) + " warnings\n";
   if (!logPath.empty() && !WriteFile(logPath, log))
     warnings += 1;  // the run itself stands; the missing log is worth a warning
   NotifyResult(c, "ImportResult", errors == 0,
@@ -425,50 +590,81 @@ int Import(CallContext& c) {
 
 // ---- Export
 
+// The objects an export writes: those its search found, or with handle 0 every
+// current object of the map's class, for a class that has no search.
+bool ExportKeys(CallContext& c, int32_t handle, const Map& map, search::Result& out) {
+  if (handle == 0) {
+    if (!RequireClassAccess(c, map.ClassKey)) return false;
+    out.ClassKey = map.ClassKey;
+    out.Day = EffectiveDay(c.Real(6));
+    for (const StoredObject& o : c.Objects.LoadClass(map.ClassKey))
+      if (!o.Obsolete()) out.Keys.push_back(o.Key);
+    return true;
+  }
+  std::optional<search::Result> result = search::Find(handle, c.Caller.Id);
+  if (!result) return c.Fail(msg::Text(msg::BadHandle, {{"Key", N(handle)}})), false;
+  if (result->ClassKey != map.ClassKey)
+    return c.Fail(msg::Text(msg::HandleClass, {{"Key", N(handle)}, {"Number", N(result->ClassKey)}})), false;
+  out = std::move(*result);
+  return true;
+}
+
 int Export(CallContext& c) {
   if (!generic::CheckCaller(c, 1) || !RequireAccess(c, "KLS_EXP")) return 1;
   const int32_t handle = c.Int(2);
   const std::string& name = c.Text(3);
   const std::string path = DataPath(c, name);
   if (path.empty()) return 1;
+  // Rows that cannot be written are named in a log beside the file.
+  const std::string logName = name + ".log";
+  const std::string logPath = DataPath(c, logName);
+  if (logPath.empty()) return 1;
   Map map;
   if (!LoadMap(c, c.Int(4), map)) return 1;
   if (map.Format == Xml) return c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "written as XML"}}));
-  std::optional<search::Result> result = search::Find(handle, c.Caller.Id);
-  if (!result) return c.Fail(msg::Text(msg::BadHandle, {{"Key", N(handle)}}));
-  if (result->ClassKey != map.ClassKey)
-    return c.Fail(msg::Text(msg::HandleClass, {{"Key", N(handle)}, {"Number", N(result->ClassKey)}}));
+  search::Result result;
+  if (!ExportKeys(c, handle, map, result)) return 1;
 
-  std::string out;
+  std::string out, line, why, log;
   if (map.Header) {
     std::vector<std::string> headers;
     for (const MapField& f : map.Fields) headers.push_back(f.Header);
-    out += Line(map, headers);
+    FormatLine(map, headers, true, line, why);
+    out += line;
   }
-  const size_t total = result->Keys.size();
-  int32_t written = 0;
+  const size_t total = result.Keys.size();
+  int32_t written = 0, errors = 0;
   for (size_t i = 0; i < total; ++i) {
-    std::optional<StoredObject> o = c.Objects.Load(map.ClassKey, result->Keys[i], true);
+    std::optional<StoredObject> o = c.Objects.Load(map.ClassKey, result.Keys[i], true);
     std::optional<std::map<int32_t, StoredValue>> values;
-    if (o) values = ValuesAt(*o, result->Day);
-    if (values) {
-      std::vector<std::string> cells;
+    if (o) values = ValuesAt(*o, result.Day);
+    std::vector<std::string> cells;
+    if (values)
       for (const MapField& f : map.Fields) {
         auto it = values->find(f.Fact);
-        cells.push_back(it == values->end() ? std::string() : FileText(c.Objects, f, it->second, result->Day));
+        cells.push_back(!f.Fact || it == values->end() ? std::string() : FileText(c.Objects, f, it->second, result.Day));
       }
-      out += Line(map, cells);
+    if (!values) {
+      ++errors;
+      log += "Object " + N(result.Keys[i]) + " (row " + N(i + 1) + ") was not exported: it no longer exists\n";
+    } else if (FormatLine(map, cells, false, line, why)) {
+      out += line;
       ++written;
+    } else {
+      ++errors;
+      log += "Object " + N(result.Keys[i]) + " (row " + N(i + 1) + ") was not exported: " + why + "\n";
     }
     if (ProgressDue(i + 1, total))
-      Notify(c, "ExportProgress", Ints({0, int32_t(i + 1), 0, int32_t(i + 1) - written, int32_t(total)}));
+      Notify(c, "ExportProgress", Ints({0, written, 0, errors, int32_t(total)}));
   }
   if (!total) Notify(c, "ExportProgress", Ints({0, 0, 0, 0, 0}));
+  log += "Exported " + N(written) + " of " + N(total) + " objects into " + name + ": " + N(errors) + " errors\n";
   if (!WriteFile(path, out)) {
     NotifyResult(c, "ExportResult", false, "The file " + name + " could not be written");
     return c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "written"}}));
   }
-  NotifyResult(c, "ExportResult", true, {});
+  WriteFile(logPath, log);
+  NotifyResult(c, "ExportResult", errors == 0, N(errors) + " objects were not exported; see " + logName);
   return 0;
 }
 

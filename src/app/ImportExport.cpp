@@ -26,6 +26,10 @@ constexpr int SearchOfClass = 70006, SearchGroups = 70018, GroupClauses = 70020,
               ClauseValue = 70024;
 constexpr int ParamType = 80004, ParamRefClass = 80005, ParamEntry = 80007, ParamKind = 80009;
 constexpr int RunTimeParam = 4, RunTimeKind = 1, TypeReference = 11;
+// The search list's entry for every current object of the map's class, where
+// the class has no all-objects search of its own: the export is asked for
+// with search handle 0.
+constexpr int AllObjects = -1;
 constexpr int MsgOK = 40715, MsgCancel = 40716, MsgDescription = 40718, MsgParamCount = 40719, MsgCaption = 40728;
 
 // The hourglass for a scope.
@@ -178,8 +182,17 @@ void TfrmImportExport::cmbMapChange() {
     dm->GetObjectName(SearchClass, search, searchName);
     cmbSearch->Items().AddObject(searchName, search);
   }
-  const int all = cmbSearch->Items().IndexOfObject(allSearch);
-  if (all >= 0) cmbSearch->SetItemIndex(all);
+  int all = allSearch > 0 ? cmbSearch->Items().IndexOfObject(allSearch) : -1;
+  if (all < 0) {
+    cmbSearch->Items().AddObject(QStringLiteral("(All objects of the class)"), AllObjects);
+    all = cmbSearch->Items().IndexOfObject(AllObjects);
+  }
+  cmbSearch->SetItemIndex(all);
+}
+
+int TfrmImportExport::SearchKey() const {
+  const int i = cmbSearch->ItemIndex();
+  return i < 0 ? 0 : int(cmbSearch->Items().Objects(i));
 }
 
 bool TfrmImportExport::CheckMapClassLock(int classKey, const QString& className) {
@@ -268,22 +281,24 @@ void TfrmImportExport::RunImport() {
 void TfrmImportExport::RunExport() {
   FResultHandle = 0;
   FResultCount = 0;
-  if (cmbSearch->ItemIndex() >= 0) RunExportSearch();
-  if (FResultCount > 0) {
-    if (qvMessageDlgText(QStringLiteral("%1 objects will be exported. Do you wish to continue?").arg(FResultCount),
-                         mtConfirmation, {mbYes, mbNo}, 0, nullptr) != mrYes)
-      return;
-    TQvcRPC_Export request(DM()->Connection, FResultHandle, edtFileName->text(), MapKey());
-    request.Call();
-    if (request.Succeeded()) ShowProgress();
-  } else if (FResultCount == 0) {
-    qvMessageDlgText(QStringLiteral("No matching records to be exported"), mtInformation, {mbOK}, 0, nullptr);
+  const bool whole = SearchKey() == AllObjects;
+  if (SearchKey() > 0) RunExportSearch();
+  if (!whole && FResultCount <= 0) {
+    if (FResultCount == 0)
+      qvMessageDlgText(QStringLiteral("No matching records to be exported"), mtInformation, {mbOK}, 0, nullptr);
+    return;
   }
+  const QString question = whole ? QStringLiteral("All objects of the class will be exported. Do you wish to continue?")
+                                 : QStringLiteral("%1 objects will be exported. Do you wish to continue?").arg(FResultCount);
+  if (qvMessageDlgText(question, mtConfirmation, {mbYes, mbNo}, 0, nullptr) != mrYes) return;
+  TQvcRPC_Export request(DM()->Connection, FResultHandle, edtFileName->text(), MapKey());
+  request.Call();
+  if (request.Succeeded()) ShowProgress();
 }
 
 void TfrmImportExport::RunExportSearch() {
   TRDataMan* dm = DM();
-  const int searchKey = int(cmbSearch->Items().Objects(cmbSearch->ItemIndex()));
+  const int searchKey = SearchKey();
   dm->GetFullObject(SearchClass, searchKey, false, false);
   sbStatus->showMessage(QStringLiteral("Executing search \"%1\"").arg(cmbSearch->Text()));
   Busy busy;

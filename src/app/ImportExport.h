@@ -33,6 +33,8 @@ class TfrmImportExport : public TForm, public IRImportExportDialog {
   bool Waiting() const { return FWaiting; }
   // The chosen map's key, 0 for none.
   int MapKey() const;
+  // The chosen search's key, 0 for none, -1 for all objects of the map's class.
+  int SearchKey() const;
 
   // Installs the dialog as the main window's Import and Export commands.
   static void Install();

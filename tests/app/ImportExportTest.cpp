@@ -294,6 +294,106 @@ TEST_F(ImportExportRunTest, ImportReadsTheFileIntoObjectsASecondSessionFinds) {
   EXPECT_EQ(Shown.filter(QStringLiteral("../x.csv")).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
 }
 
+// A map whose class has no search of its own exports all objects of the
+// class, which the dialog offers and pre-selects; a class's all-objects
+// search, where it has one, stays the choice.
+TEST_F(ImportExportRunTest, ExportPreselectsASearchAndOffersAllObjectsWhereTheClassHasNone) {
+  {
+    TfrmImportExport dialog(Window.get());
+    dialog.SetMode(TfrmImportExport::ModeExport);
+    for (const char* map : {"Regions", "Orders"}) {
+      ASSERT_NO_FATAL_FAILURE(Choose(dialog.cmbMap, QLatin1String(map)));
+      EXPECT_EQ(dialog.cmbSearch->Text(), QStringLiteral("(All objects of the class)")) << map;
+      EXPECT_EQ(dialog.SearchKey(), -1) << map;
+    }
+    EXPECT_GE(dialog.cmbSearch->Items().IndexOf(QStringLiteral("CustomersByName")), 0);
+  }
+
+  YesAnswer = mrYes;
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Regions"));
+    dialog->edtFileName->setText(QStringLiteral("regions-out.csv"));
+    Mark();
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(false);
+  EXPECT_TRUE(Calls(QStringLiteral("KPL_ExecSearch")).isEmpty()) << Log().toStdString();
+  const QStringList run = Calls(QStringLiteral("KWZ_Export"));
+  ASSERT_EQ(run.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(run.first().contains(QStringLiteral(" 2=0 "))) << run.first().toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("All objects of the class will be exported. Do you wish to continue?")));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Export completed successfully")));
+  EXPECT_EQ(ReadData(QStringLiteral("regions-out.csv")).toStdString(), "North\r\nSouth\r\n");
+  EXPECT_EQ(Counts, (QStringList{"2", "0", "0"}));
+}
+
+// "Objects Imported" shows the objects stored: of a good row, a row with a
+// warning and a row with an error, one.
+TEST_F(ImportExportRunTest, ProgressCountsTheObjectsStored) {
+  ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("counted.csv"), "Surname,Number,Referred by\r\nCount-A,9301,\r\n"
+                                                                   "Count-B,9302,,one too many\r\n"
+                                                                   "Count-C,9303,No such customer\r\n"));
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    dialog->edtFileName->setText(QStringLiteral("counted.csv"));
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(true);
+  EXPECT_EQ(Counts, (QStringList{"1", "1", "1"}));
+  EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("Imported 1 of 3 rows"))
+      << ReadData(QStringLiteral("Orders.log")).toStdString();
+}
+
+// Importing an export of the Orders map, whose key field is the customer's
+// number, makes no second Smith (who has no number): the row is a warning.
+TEST_F(ImportExportRunTest, ReimportingAnExportWarnsOfEmptyKeysAndMakesNoSecondObject) {
+  AddUser(FServer->DbFile(), "smithcounter", 1);
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "smithcounter", error)) << error;
+  auto smiths = [&] {
+    std::vector<nqw::wire::Value> out;
+    if (other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
+                                      W::Texts({"RES_NULL"}), W::Real(0)}, &out) != 0)
+      return -1;
+    return out.at(1).Int;
+  };
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
+                                          W::Texts({"RES_NULL"}), W::Real(0)}, &out), 0) << other.ErrorText();
+  ASSERT_EQ(other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(out.at(0).Int), W::Text("smith.csv"),
+                                      W::Int(OrdersMap), W::Int(1), W::Real(0)}, nullptr), 0) << other.ErrorText();
+  ASSERT_EQ(ReadData(QStringLiteral("smith.csv")).toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\n");
+  ASSERT_EQ(smiths(), 1);
+
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    dialog->edtFileName->setText(QStringLiteral("smith.csv"));
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(true);
+  EXPECT_EQ(Counts, (QStringList{"0", "0", "1"}));
+  EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("its key field 2 is empty"))
+      << ReadData(QStringLiteral("Orders.log")).toStdString();
+  EXPECT_EQ(smiths(), 1);
+  other.Logout();
+}
+
 TEST_F(ImportExportRunTest, ScreenshotsOfBothModesAndTheProgress) {
   for (int mode : {TfrmImportExport::ModeImport, TfrmImportExport::ModeExport}) {
     TfrmImportExport dialog(Window.get());

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QVariant>
+#include <algorithm>
+#include <functional>
 
+#include "src/shared/global/QvgGlobals.h"
 #include "src/stubs/MapStubs.h"
 #include "src/stubs/ObjectDataStubs.h"
 #include "src/stubs/SearchRunStubs.h"
@@ -116,7 +121,7 @@ TEST_F(ImportExportTest, ImportThenExportASmallFileWithEvents) {
   ASSERT_EQ(Import(other, "again.csv", "again.log"), 0) << other.ErrorText();
   Run again = Events(other, "ImportProgress", "ImportResult");
   EXPECT_NE(again.Result, "SUCCESS");
-  EXPECT_EQ(again.Progress.back(), (std::vector<int32_t>{0, 2, 2, 1, 0}));
+  EXPECT_EQ(again.Progress.back(), (std::vector<int32_t>{0, 1, 2, 1, 0}));  // one stored of two rows
   EXPECT_TRUE(ReadData("again.log").contains("Row 2 was not imported")) << ReadData("again.log").toStdString();
   int32_t key = 0;
   QString error;
@@ -218,6 +223,425 @@ TEST_F(ImportExportTest, StubSendsTheFixedParameterArrays) {
             0)
       << error.toStdString();
   EXPECT_TRUE(NewCallLog().join('\n').contains("KWZ_Import")) << NewCallLog().join('\n').toStdString();
+}
+
+// ---- Files as they are: non-ASCII text, quotes, tabs and line breaks,
+// malformed and cut files, fixed widths in characters, columns that a map
+// skips. What a run wrote is read from the file (by Python's csv module for
+// comma- and tab-separated ones); what it stored, by a second session.
+
+namespace files {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The rows of a data file as Python's csv module reads them in a dialect.
+Rows PythonRows(const QString& path, const char* dialect) {
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import csv, json, sys\n"
+                               "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                               "    print(json.dumps(list(csv.reader(f, dialect=sys.argv[2]))))\n"),
+                path, QLatin1String(dialect)});
+  Rows rows;
+  if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    rows.push_back({"python3 failed: " + python.readAllStandardError().toStdString()});
+    return rows;
+  }
+  for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+    rows.emplace_back();
+    for (const QJsonValue& cell : row.toArray()) rows.back().push_back(cell.toString().toStdString());
+  }
+  return rows;
+}
+
+// A text padded with blanks to a width in characters.
+std::string Padded(const std::string& text, int width) {
+  return text + std::string(std::max<qsizetype>(0, width - QString::fromStdString(text).size()), ' ');
+}
+
+}  // namespace files
+
+class ImportExportFilesTest : public ImportExportTest {
+ protected:
+  // Texts travel in the server's charset, UTF-8, as the program sends them after its login.
+  void SetUp() override {
+    ImportExportTest::SetUp();
+    ServerCodePage = 65001;
+  }
+  void TearDown() override { ServerCodePage = -1; }
+  struct FieldDef {
+    int32_t Width;
+    const char* Header;
+    int32_t Fact, RefFact;
+  };
+  // A map of messages (class 50); its key.
+  static int32_t DefineMap(const char* name, int32_t format, int32_t header, int32_t keyField,
+                           const std::vector<FieldDef>& fields) {
+    const int32_t key = Lock(24, 0);
+    QVariantList numbers, widths, facts, refs;
+    QStringList headers;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      numbers << int32_t(i + 1);
+      widths << fields[i].Width;
+      headers << QLatin1String(fields[i].Header);
+      facts << fields[i].Fact;
+      refs << fields[i].RefFact;
+    }
+    const int32_t count = int32_t(fields.size());
+    CommitResult r = RunCommit([&](QString& e) {
+      return KVO_DefineMapEx(Session(), 1, Col(key), Texts5({name}), Texts5({name}), Col(50), Col(header),
+                             Col(format), Col(keyField), Col(0), Texts5({}), Texts5({}), Col(0), Col(count), count,
+                             numbers, widths, TextCol(headers), facts, refs, Col(int32_t(0x80000000)),
+                             QVariantList{0.0}, Texts5({}), Texts5({}), e);
+    });
+    EXPECT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+    return key;
+  }
+  // A message group (class 168) of that name; its key.
+  static int32_t DefineGroup(const char* name) {
+    const int32_t key = Lock(168, 0);
+    CommitResult r = RunCommit([&](QString& e) {
+      return KVO_DefineFBEx(Session(), 1, Col(168), Col(key), Col(0), 1, Col(1), Col(900), Col(0), Col(0),
+                            TextCol({QLatin1String(name)}), QVariantList{0.0}, 0, e);
+    });
+    EXPECT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+    return key;
+  }
+  struct Message {
+    std::string Id, Name;  // an empty name is none
+  };
+  // Saves messages of a group: new ones where keys has no entry yet, else those of the keys.
+  static void SaveMessages(int32_t group, const std::vector<Message>& messages, std::vector<int32_t>& keys) {
+    QVariantList classes, objects, obsolete, counts, facts, nulls, ints, decs;
+    QStringList texts;
+    for (size_t i = 0; i < messages.size(); ++i) {
+      if (keys.size() <= i) keys.push_back(Lock(50, 0));
+      else ASSERT_EQ(Lock(50, keys[i]), keys[i]);
+      classes << 50;
+      objects << keys[i];
+      obsolete << 0;
+      const bool named = !messages[i].Name.empty();
+      counts << (named ? 3 : 2);
+      facts << 905 << 897;
+      ints << 0 << group;
+      texts << QString::fromStdString(messages[i].Id) << QString();
+      if (named) {
+        facts << 195;
+        ints << 0;
+        texts << QString::fromStdString(messages[i].Name);
+      }
+    }
+    for (qsizetype i = 0; i < facts.size(); ++i) {
+      nulls << 0;
+      decs << 0.0;
+    }
+    CommitResult r = RunCommit([&](QString& e) {
+      return KVO_DefineFBEx(Session(), int32_t(messages.size()), classes, objects, obsolete, int32_t(facts.size()),
+                            counts, facts, nulls, ints, TextCol(texts), decs, 0, e);
+    });
+    ASSERT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+    QString error;
+    ASSERT_EQ(KVO_ReleaseObject(Session(), 0, 0, 1, error), 0) << error.toStdString();  // as a saving client does
+  }
+  // Runs the group's messages search (key 2) and exports its rows through a map; the run's events.
+  static Run ExportGroup(W& s, int32_t group, int32_t map, const std::string& file) {
+    std::vector<nqw::wire::Value> out;
+    Run run;
+    if (s.Call("KPL_ExecSearch", {W::Int(s.SessionId), W::Int(2), W::Int(1), W::Ints({168}),
+                                  W::Texts({std::to_string(group), "RES_NULL"}), W::Real(0)}, &out) != 0 ||
+        s.Call("KWZ_Export", {W::Int(s.SessionId), W::Int(out.at(0).Int), W::Text(file), W::Int(map), W::Int(1),
+                              W::Real(0)}, nullptr) != 0) {
+      run.Result = "call failed: " + s.ErrorText();
+      return run;
+    }
+    return Events(s, "ExportProgress", "ExportResult");
+  }
+  // The number of current messages of a group, as the search finds them.
+  static int32_t GroupCount(W& s, int32_t group) {
+    std::vector<nqw::wire::Value> out;
+    if (s.Call("KPL_ExecSearch", {W::Int(s.SessionId), W::Int(2), W::Int(1), W::Ints({168}),
+                                  W::Texts({std::to_string(group), "RES_NULL"}), W::Real(0)}, &out) != 0)
+      return -1;
+    return out.at(1).Int;
+  }
+  static int ImportWith(W& s, int32_t map, const std::string& data, const std::string& log, bool ignoreWarnings) {
+    return s.Call("KWZ_Import", {W::Int(s.SessionId), W::Text(data), W::Text(log), W::Int(map),
+                                 W::Int(ignoreWarnings ? 1 : 0), W::Int(1), W::Int(0), W::Ints({}),
+                                 W::Texts({"RES_NULL", "RES_NULL", "RES_NULL", "RES_NULL", "RES_NULL"}), W::Ints({}),
+                                 W::Real(0)},
+                  nullptr);
+  }
+  // Whether a message of that ID is stored, as another session looks it up.
+  static bool Stored(W& s, const std::string& id) {
+    return s.Call("KPL_GetRefKey", {W::Int(s.SessionId), W::Int(50), W::Int(905), W::Text(id), W::Real(0)},
+                  nullptr) == 0;
+  }
+};
+
+// Every kind of text a spreadsheet or a script puts in a value goes out to
+// each format and comes back from the exported file as it was; an import of
+// the export updates the same messages, adding none.
+TEST_F(ImportExportFilesTest, EachFormatTakesAnyTextOutAndBackByteExact) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t group = DefineGroup("RoundTrip");
+  const int32_t csv = DefineMap("RT csv", 1, 1, 1, {{0, "Key", 905, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}});
+  const int32_t tsv = DefineMap("RT tsv", 3, 1, 1, {{0, "Key", 905, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}});
+  const int32_t sdf = DefineMap("RT sdf", 2, 0, 1, {{6, "Key", 905, 0}, {24, "Name", 195, 0}, {10, "Group", 897, 900}});
+  const std::vector<Message> messages = {
+      {"RT-1", "Comma, and more"},      {"RT-2", "Say \"hi\" and \"\""},    {"RT-3", "tab\tinside"},
+      {"RT-4", "Zürich"},               {"RT-5", " leading blank"},         {"RT-6", "12345678901234567890"},
+      {"RT-7", "\"starts with a quote"}, {"RT-8", "line\r\nbreak\nand more"}, {"RT-9", "trailing tab\t"}};
+  std::vector<int32_t> keys;
+  ASSERT_NO_FATAL_FAILURE(SaveMessages(group, messages, keys));
+
+  const struct {
+    const char* Name;
+    int32_t Map;
+    const char* File;
+    const char* Dialect;  // null: fixed width
+  } formats[] = {{"csv", csv, "rt.csv", "excel"}, {"tsv", tsv, "rt.tsv", "excel-tab"}, {"sdf", sdf, "rt.sdf", nullptr}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.Name);
+    // A fixed-width line cannot hold a line break: that message is an error of the run, named in its log.
+    const bool fixed = !f.Dialect;
+    Run exported = ExportGroup(other, group, f.Map, f.File);
+    const QByteArray file = ReadData(QLatin1String(f.File));
+    if (fixed) {
+      EXPECT_NE(exported.Result, "SUCCESS");
+      EXPECT_TRUE(ReadData(QLatin1String(f.File) + ".log").contains("(row 8) was not exported: the value of field 2 holds a line break"))
+          << ReadData(QLatin1String(f.File) + ".log").toStdString();
+      std::string expected;
+      for (const Message& m : messages)
+        if (m.Id != "RT-8") expected += files::Padded(m.Id, 6) + files::Padded(m.Name, 24) + "RoundTrip \r\n";
+      EXPECT_EQ(file.toStdString(), expected);
+    } else {
+      EXPECT_EQ(exported.Result, "SUCCESS");
+      files::Rows expected = {{"Key", "Name", "Group"}};
+      for (const Message& m : messages) expected.push_back({m.Id, m.Name, "RoundTrip"});
+      EXPECT_EQ(files::PythonRows(Server().TempPath("data/" + QLatin1String(f.File)), f.Dialect), expected)
+          << file.toStdString();
+    }
+
+    // Changed meanwhile; the import of the exported file puts every value back.
+    std::vector<Message> changed = messages;
+    for (Message& m : changed) m.Name = "changed";
+    ASSERT_NO_FATAL_FAILURE(SaveMessages(group, changed, keys));
+    ASSERT_EQ(ImportWith(other, f.Map, f.File, std::string(f.File) + ".in.log", false), 0) << other.ErrorText();
+    EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Result, "SUCCESS")
+        << ReadData(QLatin1String(f.File) + ".in.log").toStdString();
+    for (size_t i = 0; i < messages.size(); ++i) {
+      std::map<int32_t, std::string> values;
+      ASSERT_TRUE(other.ReadFacts(50, keys[i], {195}, values));
+      const bool skipped = fixed && messages[i].Id == "RT-8";
+      EXPECT_EQ(values[195], skipped ? "changed" : messages[i].Name) << messages[i].Id;
+    }
+    EXPECT_EQ(GroupCount(other, group), int32_t(messages.size())) << "an import of the export adds nothing";
+    ASSERT_NO_FATAL_FAILURE(SaveMessages(group, messages, keys));
+  }
+  other.Logout();
+}
+
+// A malformed, cut or wrongly encoded file is refused with its line named,
+// and nothing of it is stored, not even its good rows before the fault.
+TEST_F(ImportExportFilesTest, MalformedCutOrWronglyEncodedFilesAreRefusedAtTheirLine) {
+  WireSession other;
+  LoginSecond(other);
+  static int32_t tsv = 0, sdf = 0;
+  if (!tsv) tsv = DefineMap("Bad tsv", 3, 1, 1, {{0, "Key", 905, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}});
+  if (!sdf) sdf = DefineMap("Bad sdf", 2, 0, 1, {{8, "Key", 905, 0}, {8, "Name", 195, 0}, {10, "Group", 897, 900}});
+  // Bytes that are not text; the first of them never starts a UTF-8 character.
+  QByteArray random(1 << 16, '\0');
+  uint32_t seed = 12345;
+  for (char& b : random) b = char((seed = seed * 1103515245u + 12345u) >> 16);
+  random[0] = char(0xFE);
+  const QByteArray head = "Key,Name,Group\r\nBAD-1,good,Errors\r\n";
+  const struct {
+    const char* Name;
+    int32_t Map;  // 0: the messages' CSV map
+    QByteArray Content;
+    int Line;
+  } cases[] = {
+      {"a quote that never closes", 0, head + "BAD-2,\"never closed,Errors\r\nBAD-3,x,Errors\r\n", 3},
+      {"a file cut inside a quoted value", 0, head + "BAD-2,\"cut he", 3},
+      {"a tab-separated quote that never closes", tsv, "Key\tName\tGroup\r\nBAD-1\tgood\tErrors\r\nBAD-2\t\"open\tErrors\r\n", 3},
+      {"random bytes", 0, head + random, 3},
+      {"a NUL byte", 0, head + QByteArray("BAD-2,a\0b,Errors\r\n", 18), 3},
+      {"Latin-1 text", 0, head + "BAD-2,M\xFCller,Errors\r\n", 3},
+      {"a file cut inside a character", 0, head + "BAD-2,Z\xC3", 3},
+      {"an overlong form", 0, head + "BAD-2,\xC0\xAF,Errors\r\n", 3},
+      {"a surrogate", 0, head + "BAD-2,\xED\xA0\x80,Errors\r\n", 3},
+      {"fixed width Latin-1", sdf, "BAD-1   good    Errors    \r\nBAD-2   M\xFCller  Errors    \r\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteData("bad.txt", c.Content);
+    EXPECT_EQ(ImportWith(other, c.Map ? c.Map : FMap, "bad.txt", "bad.log", false), 1);
+    EXPECT_NE(other.ErrorText().find("bad.txt could not be read: line " + std::to_string(c.Line) + " "),
+              std::string::npos)
+        << other.ErrorText();
+    EXPECT_TRUE(ReadData("bad.log").contains("line " + QByteArray::number(c.Line))) << ReadData("bad.log").toStdString();
+    EXPECT_TRUE(Events(other, "ImportProgress", "ImportResult").Progress.empty());
+    EXPECT_FALSE(Stored(other, "BAD-1"));
+  }
+  other.Logout();
+}
+
+// The log of an import never takes the place of the file it reads.
+TEST_F(ImportExportFilesTest, ALogNamedLikeTheInputIsRefusedAndTheInputKept) {
+  WireSession other;
+  LoginSecond(other);
+  const QByteArray content = "Key,Name,Group\r\nSAME-1,kept,Errors\r\n";
+  WriteData("same.csv", content);
+  EXPECT_EQ(ImportWith(other, FMap, "same.csv", "same.csv", false), 1);
+  EXPECT_NE(other.ErrorText().find("same.csv could not be used as the log"), std::string::npos) << other.ErrorText();
+  EXPECT_EQ(ReadData("same.csv"), content);
+  EXPECT_FALSE(Stored(other, "SAME-1"));
+  other.Logout();
+}
+
+// "Objects Imported" counts the objects stored: a row with an error is not,
+// nor one with a warning unless warnings are ignored.
+TEST_F(ImportExportFilesTest, ProgressCountsTheObjectsStoredNotTheRowsRead) {
+  WireSession other;
+  LoginSecond(other);
+  const struct {
+    bool IgnoreWarnings;
+    std::vector<int32_t> Progress;  // kind, stored, rows, errors, warnings
+    const char* Logged;
+  } cases[] = {{false, {0, 1, 3, 1, 1}, "Imported 1 of 3 rows"}, {true, {0, 2, 3, 1, 1}, "Imported 2 of 3 rows"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.IgnoreWarnings);
+    const std::string tag = c.IgnoreWarnings ? "CNI-" : "CNT-";
+    WriteData("counts.csv", QByteArray::fromStdString("Key,Name,Group\r\n" + tag + "1,good,Errors\r\n" + tag +
+                                                      "2,one too many,Errors,extra\r\n" + tag + "3,bad,No such\r\n"));
+    ASSERT_EQ(ImportWith(other, FMap, "counts.csv", "counts.log", c.IgnoreWarnings), 0) << other.ErrorText();
+    Run run = Events(other, "ImportProgress", "ImportResult");
+    ASSERT_FALSE(run.Progress.empty());
+    EXPECT_EQ(run.Progress.back(), c.Progress);
+    EXPECT_TRUE(ReadData("counts.log").contains(c.Logged)) << ReadData("counts.log").toStdString();
+    EXPECT_TRUE(Stored(other, tag + "1"));
+    EXPECT_EQ(Stored(other, tag + "2"), c.IgnoreWarnings);
+    EXPECT_FALSE(Stored(other, tag + "3"));
+  }
+  other.Logout();
+}
+
+// A fixed-width field is a width in characters both ways; a value wider than
+// its field is an error of its row, named in the run's log, never cut.
+TEST_F(ImportExportFilesTest, FixedWidthCountsCharactersAndRefusesWiderValues) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t group = DefineGroup("Width");
+  const int32_t sdf = DefineMap("Width sdf", 2, 0, 1, {{8, "Key", 905, 0}, {8, "Name", 195, 0}, {10, "Group", 897, 900}});
+  std::vector<int32_t> keys;
+  ASSERT_NO_FATAL_FAILURE(SaveMessages(group, {{"W-1", "12345678"}, {"W-2", "123456789"}, {"W-3", "Müller"}}, keys));
+  Run exported = ExportGroup(other, group, sdf, "width.sdf");
+  EXPECT_NE(exported.Result, "SUCCESS");
+  ASSERT_FALSE(exported.Progress.empty());
+  EXPECT_EQ(exported.Progress.back(), (std::vector<int32_t>{0, 2, 0, 1, 3}));  // written, warnings, errors, total
+  EXPECT_EQ(ReadData("width.sdf").toStdString(), "W-1     12345678Width     \r\nW-3     Müller  Width     \r\n");
+  EXPECT_TRUE(ReadData("width.sdf.log")
+                  .contains(QByteArray::number(keys[1]) + " (row 2) was not exported: the value of field 2 is 9 "
+                                                          "characters, wider than its 8"))
+      << ReadData("width.sdf.log").toStdString();
+
+  // A line aligned in characters is read so; what lies beyond the fields is a warning.
+  WriteData("width-in.sdf", "W-4     Müller  Width     \r\nW-5     Zoë     Width     beyond\r\n");
+  ASSERT_EQ(ImportWith(other, sdf, "width-in.sdf", "width-in.log", false), 0) << other.ErrorText();
+  EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Progress.back(), (std::vector<int32_t>{0, 1, 2, 0, 1}));
+  EXPECT_EQ(GroupCount(other, group), 4);
+  int32_t key = 0;
+  QString error;
+  ASSERT_EQ(KPL_GetRefKey(Session(), 50, 905, QStringLiteral("W-4"), 0, key, error), 0) << error.toStdString();
+  std::map<int32_t, std::string> values;
+  ASSERT_TRUE(other.ReadFacts(50, key, {195}, values));
+  EXPECT_EQ(values[195], "Müller");
+  EXPECT_TRUE(ReadData("width-in.log").contains("Row 2 was not imported: warning: it has more values"))
+      << ReadData("width-in.log").toStdString();
+  other.Logout();
+}
+
+// A map entry without a fact skips as many columns as its width, in a
+// comma- or tab-separated file, on export and on import alike.
+TEST_F(ImportExportFilesTest, AnEntryWithoutAFactSkipsItsWidthInColumns) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t group = DefineGroup("Skips");
+  std::vector<int32_t> keys;
+  ASSERT_NO_FATAL_FAILURE(SaveMessages(group, {{"SK-1", "9712"}}, keys));
+  const struct {
+    const char* Name;
+    int32_t Format;
+    char Sep;
+  } cases[] = {{"csv", 1, ','}, {"tsv", 3, '\t'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int32_t map = DefineMap((std::string("Skip ") + c.Name).c_str(), c.Format, 1, 1,
+                                  {{0, "Key", 905, 0}, {2, "Skip", 0, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}});
+    const std::string file = std::string("skip.") + c.Name;
+    EXPECT_EQ(ExportGroup(other, group, map, file).Result, "SUCCESS");
+    std::string expected = "Key,Skip,,Name,Group\r\nSK-1,,,9712,Skips\r\n";
+    std::replace(expected.begin(), expected.end(), ',', c.Sep);
+    EXPECT_EQ(ReadData(QString::fromStdString(file)).toStdString(), expected);
+
+    std::string in = "Key,Skip,,Name,Group\r\nSK-2,x,y,two,Errors\r\n";
+    std::replace(in.begin(), in.end(), ',', c.Sep);
+    WriteData("skip-in.txt", QByteArray::fromStdString(in));
+    ASSERT_EQ(ImportWith(other, map, "skip-in.txt", "skip-in.log", false), 0) << other.ErrorText();
+    EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Result, "SUCCESS") << ReadData("skip-in.log").toStdString();
+    int32_t key = 0;
+    QString error;
+    ASSERT_EQ(KPL_GetRefKey(Session(), 50, 905, QStringLiteral("SK-2"), 0, key, error), 0) << error.toStdString();
+    std::map<int32_t, std::string> values;
+    ASSERT_TRUE(other.ReadFacts(50, key, {195}, values));
+    EXPECT_EQ(values[195], "two");
+  }
+  other.Logout();
+}
+
+// A row of one empty value is written so that a reader sees a row, not a
+// blank line, and an import of it reads that row.
+TEST_F(ImportExportFilesTest, ARowOfOneEmptyValueSurvivesARoundTrip) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t group = DefineGroup("OneField");
+  const int32_t map = DefineMap("One field", 1, 0, 0, {{0, "Name", 195, 0}});
+  std::vector<int32_t> keys;
+  ASSERT_NO_FATAL_FAILURE(SaveMessages(group, {{"OF-1", "a"}, {"OF-2", ""}, {"OF-3", "b"}}, keys));
+  EXPECT_EQ(ExportGroup(other, group, map, "one.csv").Result, "SUCCESS");
+  EXPECT_EQ(ReadData("one.csv").toStdString(), "a\r\n\"\"\r\nb\r\n");
+  EXPECT_EQ(files::PythonRows(Server().TempPath("data/one.csv"), "excel"), (files::Rows{{"a"}, {""}, {"b"}}));
+  ASSERT_EQ(ImportWith(other, map, "one.csv", "one.log", false), 0) << other.ErrorText();
+  Run run = Events(other, "ImportProgress", "ImportResult");
+  ASSERT_FALSE(run.Progress.empty());
+  EXPECT_EQ(run.Progress.back(), (std::vector<int32_t>{0, 3, 3, 0, 0}));
+  other.Logout();
+}
+
+// On a map that updates by key, a row whose key is empty would make a new
+// object at every import: it is a warning, stored only when warnings are ignored.
+TEST_F(ImportExportFilesTest, ARowWithAnEmptyKeyIsAWarningTheUserMayIgnore) {
+  WireSession other;
+  LoginSecond(other);
+  WriteData("nokey.csv", "Key,Name,Group\r\n,no key,Errors\r\n");
+  const int32_t before = GroupCount(other, FGroup);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(ImportWith(other, FMap, "nokey.csv", "nokey.log", false), 0) << other.ErrorText();
+    Run run = Events(other, "ImportProgress", "ImportResult");
+    ASSERT_FALSE(run.Progress.empty());
+    EXPECT_EQ(run.Progress.back(), (std::vector<int32_t>{0, 0, 1, 0, 1}));
+    EXPECT_EQ(run.Result, "SUCCESS");
+    EXPECT_TRUE(ReadData("nokey.log").contains("Row 1 was not imported: warning: its key field 1 is empty"))
+        << ReadData("nokey.log").toStdString();
+  }
+  EXPECT_EQ(GroupCount(other, FGroup), before);
+  ASSERT_EQ(ImportWith(other, FMap, "nokey.csv", "nokey.log", true), 0) << other.ErrorText();
+  EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Progress.back(), (std::vector<int32_t>{0, 1, 1, 0, 1}));
+  EXPECT_TRUE(ReadData("nokey.log").contains("Row 1 was imported, its warning ignored: its key field 1 is empty"));
+  EXPECT_EQ(GroupCount(other, FGroup), before + 1);
+  other.Logout();
 }
 
 }  // namespace
