@@ -294,6 +294,61 @@ TEST_F(ImportExportRunTest, ImportReadsTheFileIntoObjectsASecondSessionFinds) {
   EXPECT_EQ(Shown.filter(QStringLiteral("../x.csv")).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
 }
 
+// Through the dialog: a file of UTF-8 names is stored as it reads; a cut or
+// wrongly encoded one is refused with its line named, shows no progress and
+// stores nothing of it.
+TEST_F(ImportExportRunTest, ImportStoresUtf8NamesAndRefusesCutOrWronglyEncodedFilesAtTheirLine) {
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  QString fileName;
+  Handlers[QStringLiteral("frmImportExport")] = [&](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    dialog->edtFileName->setText(fileName);
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  AddUser(FServer->DbFile(), "utf8reader", 1);
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "utf8reader", error)) << error;
+  auto stored = [&](const char* surname) {
+    return other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(500), W::Int(5001), W::Text(surname),
+                                        W::Real(0)}, nullptr) == 0;
+  };
+  const struct {
+    const char* Name;
+    QByteArray Content;
+    const char* Refusal;  // null: imported
+  } cases[] = {
+      {"UTF-8 names", "Surname,Number,Referred by\r\nMüller-Ünal,9401,\r\n\"Zoë, Ltd\",9402,Müller-Ünal\r\n", nullptr},
+      {"Latin-1 names", "Surname,Number,Referred by\r\nLatin-A,9403,\r\nM\xFCller,9404,\r\n",
+       "latin.csv could not be read: line 3 holds bytes that are not UTF-8 text"},
+      {"cut inside a quote", "Surname,Number,Referred by\r\nCut-A,9405,\r\n\"Cut-B,94",
+       "cut.csv could not be read: line 3 opens a quoted value that never closes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fileName = c.Refusal ? QString::fromLatin1(c.Refusal).section(QLatin1Char(' '), 0, 0) : QStringLiteral("utf8.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteData(fileName, c.Content));
+    Shown.clear();
+    Counts.clear();
+    Window->RunImportExport(true);
+    if (!c.Refusal) {
+      EXPECT_EQ(Counts, (QStringList{"2", "0", "0"}));
+      EXPECT_TRUE(stored("Müller-Ünal"));
+      EXPECT_TRUE(stored("Zoë, Ltd"));
+      continue;
+    }
+    EXPECT_FALSE(Shown.contains(QStringLiteral("dlgProgress")));
+    EXPECT_EQ(Shown.filter(QLatin1String(c.Refusal)).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(stored("Latin-A"));
+    EXPECT_FALSE(stored("Cut-A"));
+  }
+  other.Logout();
+}
+
 // A map whose class has no search of its own exports all objects of the
 // class, which the dialog offers and pre-selects; a class's all-objects
 // search, where it has one, stays the choice.
