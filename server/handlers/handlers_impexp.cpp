@@ -159,12 +159,9 @@ size_t Utf8Length(std::string_view text, size_t i) {
   const auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char b = at(i);
   if (b < 0x80) return 1;
-  size_t n = 0;
-  uint32_t cp = 0;
-  if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
-  else return 0;
+  const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0) return 0;
+  uint32_t cp = b & (0x7F >> n);  // the lead byte's bits of the code point
   if (i + n > text.size()) return 0;
   for (size_t k = 1; k < n; ++k) {
     if ((at(i + k) & 0xC0) != 0x80) return 0;
