@@ -643,7 +643,7 @@ int Export(CallContext& c) {
       }
     if (!values) {
       ++errors;
-      log += "Object " + N(result.Keys[i]) + " (row " + N(i + 1) + ") was not exported: it no longer exists\n";
+      log += "Object " + N(result.Keys[i]) + " (row " + N(i + 1) + ") was not exported: it has no values on the export's day\n";
     } else if (FormatLine(map, cells, false, line, why)) {
       out += line;
       ++written;
