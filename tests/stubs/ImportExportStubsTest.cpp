@@ -601,6 +601,19 @@ TEST_F(ImportExportFilesTest, AnEntryWithoutAFactSkipsItsWidthInColumns) {
   other.Logout();
 }
 
+// A spreadsheet's UTF-8 file starts with a byte order mark, which is no part of its first value.
+TEST_F(ImportExportFilesTest, AByteOrderMarkIsNoPartOfTheFirstValue) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t map = DefineMap("Keys only", 1, 0, 0, {{0, "Key", 905, 0}});
+  WriteData("bom.csv", "\xEF\xBB\xBF" "BOM-1\r\nBOM-2\r\n");
+  ASSERT_EQ(ImportWith(other, map, "bom.csv", "bom.log", false), 0) << other.ErrorText();
+  EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Result, "SUCCESS");
+  EXPECT_TRUE(Stored(other, "BOM-1"));
+  EXPECT_TRUE(Stored(other, "BOM-2"));
+  other.Logout();
+}
+
 // A row of one empty value is written so that a reader sees a row, not a
 // blank line, and an import of it reads that row.
 TEST_F(ImportExportFilesTest, ARowOfOneEmptyValueSurvivesARoundTrip) {
