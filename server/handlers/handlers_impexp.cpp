@@ -252,7 +252,9 @@ std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v
     std::optional<std::map<int32_t, StoredValue>> values = ValuesAt(*ref, day);
     if (!values) return {};
     auto it = values->find(f.RefFact);
-    return it == values->end() ? std::string() : FileText(store, MapField{}, it->second, day);
+    // The referenced value is held back like a direct one: a password never leaves.
+    if (it == values->end() || (Fact(store, f.RefFact).Flags & FlagPassword)) return {};
+    return FileText(store, MapField{}, it->second, day);
   }
   return ToWire(Fact(store, f.Fact), v).Text;
 }
@@ -404,9 +406,12 @@ int Import(CallContext& c) {
         log += msg::Text(msg::ImportRowFailed, {{"Number", N(r + 1)}, {"Text", why}}) + "\n";
       } else if (warned && !ignoreWarnings) {
         ++warnings;
+      } else if (std::optional<AdminFinding> refused =
+                     SaveChecked(c.Objects, map.ClassKey, *key, values, false, day, stamp, ignoreWarnings)) {
+        ++(refused->FindingKind == AdminFinding::Warning ? warnings : errors);
+        log += msg::Text(msg::ImportRowFailed, {{"Number", N(r + 1)}, {"Text", refused->Text}}) + "\n";
       } else {
         warnings += warned;
-        SaveAt(c.Objects, map.ClassKey, *key, values, false, day, stamp);
       }
       if (locked) c.Server.Locks.Release(map.ClassKey, *key, c.Caller.Id);
       if (ProgressDue(r + 1, total))
