@@ -197,8 +197,9 @@ class PasswordFactsTest : public ServerTest {
 
 // Every service that reads users' facts or runs a search over them answers
 // without a password hash; the export writes none, also not through the
-// manager reference (whose referenced fact is the manager's password).
-TEST_F(PasswordFactsTest, NoAnswerOrExportCarriesAPasswordHash) {
+// manager reference (whose referenced fact is the manager's password); the
+// call log holds neither a hash nor a password sent.
+TEST_F(PasswordFactsTest, NoAnswerExportOrLogLineCarriesAPassword) {
   W& s = FAdmin;
   int32_t handle = 0, created = 0;
   struct Case {
@@ -292,6 +293,10 @@ TEST_F(PasswordFactsTest, NoAnswerOrExportCarriesAPasswordHash) {
   const QByteArray file = ReadData("users.csv");
   EXPECT_TRUE(file.startsWith("BEN,")) << file.toStdString();
   EXPECT_FALSE(HoldsHash(file.toStdString())) << file.toStdString();
+  // Nor did the call log take the new user's password or a hash.
+  const std::string log = NewCallLog().join('\n').toStdString();
+  EXPECT_EQ(log.find("Zed-Secret-9"), std::string::npos) << log;
+  EXPECT_FALSE(HoldsHash(log)) << log;
 }
 
 // A clause on a password fact is refused where a search is defined and where
