@@ -195,6 +195,28 @@ class PasswordFactsTest : public ServerTest {
   static inline int32_t FByLogin = 0, FByPassword = 0, FImportMap = 0, FExportMap = 0;
 };
 
+// A fact value input names the input of its fact keys: an integer for a
+// single value, an integer array for an array of values. A wrong number would
+// leave a password unmasked in the call log.
+TEST(FactValueInputs, NameTheInputsOfTheirFactKeys) {
+  size_t marked = 0;
+  for (const svc::Family* family : svc::Families())
+    for (const svc::Service& s : family->Services)
+      for (size_t i = 0; i < s.Params.size(); ++i) {
+        const svc::Param& p = s.Params[i];
+        if (p.FactParam == 0) continue;
+        ++marked;
+        ASSERT_LE(p.FactParam, s.Params.size()) << s.Name << " " << i + 1;
+        const svc::Param& keys = s.Params[p.FactParam - 1];
+        EXPECT_EQ(keys.Direction, svc::Dir::In) << s.Name << " " << i + 1;
+        if (svc::IsArray(p.ParamType))
+          EXPECT_EQ(keys.ParamType, svc::Type::IntArr) << s.Name << " " << i + 1;
+        else
+          EXPECT_EQ(keys.ParamType, svc::Type::Int) << s.Name << " " << i + 1;
+      }
+  EXPECT_GT(marked, 0u);
+}
+
 // Every service that reads users' facts or runs a search over them answers
 // without a password hash; the export writes none, also not through the
 // manager reference (whose referenced fact is the manager's password); the
