@@ -443,15 +443,19 @@ TEST_F(PasswordFactsTest, ALoginInUseIsRefusedByEveryWriter) {
 }
 
 // Users imported through a map of the user class log in; a row whose login
-// is in use is refused and named in the log, and the run does not end "SUCCESS".
+// is in use (also by a row before it) is refused and named in the log, and
+// the run does not end "SUCCESS".
 TEST_F(PasswordFactsTest, UsersImportedThroughAUserMapLogIn) {
   const int users = Users(), logins = Logins();
   std::string result;
-  ASSERT_EQ(Import(FAdmin, "users-in.csv", "IMPA,Imp-Secret-1,Importer\r\nadmin,Other-2,Clash\r\n", result), 0)
+  ASSERT_EQ(Import(FAdmin, "users-in.csv",
+                   "IMPA,Imp-Secret-1,Importer\r\nadmin,Other-2,Clash\r\nimpa,Other-3,Twice\r\n", result),
+            0)
       << FAdmin.ErrorText();
   EXPECT_NE(result, "SUCCESS");
-  EXPECT_TRUE(ReadData("users-in.csv.log").contains("Row 2 was not imported: The login admin is already in use."))
-      << ReadData("users-in.csv.log").toStdString();
+  const QByteArray log = ReadData("users-in.csv.log");
+  EXPECT_TRUE(log.contains("Row 2 was not imported: The login admin is already in use.")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Row 3 was not imported: The login impa is already in use.")) << log.toStdString();
   EXPECT_EQ(Users(), users + 1);
   EXPECT_EQ(Logins(), logins + 1);
   std::string why;
