@@ -201,14 +201,18 @@ std::optional<AdminFinding> SaveChecked(ObjectStore& store, int32_t classKey, in
                                         const std::map<int32_t, StoredValue>& values, std::optional<bool> obsolete,
                                         double day, double stamp, bool overrideWarnings) {
   std::optional<AdminFinding> refused;
+  if (Handlers().Validators(classKey).empty()) {  // most classes: no scope to keep or take back
+    SaveAt(store, classKey, key, values, obsolete, day, stamp);
+    return refused;
+  }
   store.KeepIf([&] {
     SaveAt(store, classKey, key, values, obsolete, day, stamp);
-    if (Handlers().Validators(classKey).empty()) return true;
     std::vector<AdminFinding> findings;
     if (std::optional<StoredObject> o = store.Load(classKey, key, true)) Handlers().Check(store, *o, findings);
     for (int32_t kind : {AdminFinding::Error, AdminFinding::Warning}) {
       if (kind == AdminFinding::Warning && overrideWarnings) break;
-      auto it = std::find_if(findings.begin(), findings.end(), [&](const AdminFinding& f) { return f.FindingKind == kind; });
+      auto it = std::find_if(findings.begin(), findings.end(),
+                             [&](const AdminFinding& f) { return f.FindingKind == kind; });
       if (it != findings.end()) {
         refused = *it;
         return false;

@@ -437,7 +437,8 @@ TEST_F(PasswordFactsTest, ALoginInUseIsRefusedByEveryWriter) {
   EXPECT_EQ(s.ErrorText(), "The login ADMIN is already in use.");
   ASSERT_EQ(Terminate(s, Ian, true), 0) << s.ErrorText();
   ASSERT_TRUE(s.Tx(2));
-  EXPECT_EQ(W::ReadFactsElsewhere(Server(), "reader", UserClass, Ian, {Login}), (std::map<int32_t, std::string>{{Login, "IAN"}}));
+  EXPECT_EQ(W::ReadFactsElsewhere(Server(), "reader", UserClass, Ian, {Login}),
+            (std::map<int32_t, std::string>{{Login, "IAN"}}));
   EXPECT_EQ(Users(), users);
   EXPECT_EQ(Logins(), logins);
 }
