@@ -147,6 +147,10 @@ const std::vector<Validator>& HandlerRegistry::Validators(int32_t classKey) cons
   return it == FValidators.end() ? none : it->second;
 }
 
+void HandlerRegistry::Check(ObjectStore& store, const StoredObject& o, std::vector<AdminFinding>& findings) const {
+  for (Validator v : Validators(o.ClassKey)) v(store, o, findings);
+}
+
 const Value& CallContext::At(int no) const {
   if (no < 1 || static_cast<size_t>(no) > FParams.size()) Misuse(Def, no, "no such parameter");
   return FParams[no - 1];

@@ -129,6 +129,9 @@ class HandlerRegistry {
 
   void AddValidator(int32_t classKey, Validator v) { FValidators[classKey].push_back(v); }
   const std::vector<Validator>& Validators(int32_t classKey) const;
+  // Runs the checks of the object's class on it as it stands, adding their
+  // findings: what the end of a define runs, and every other write of an object.
+  void Check(ObjectStore& store, const StoredObject& o, std::vector<AdminFinding>& findings) const;
 
   // An attribute that holds the key of an object of targetClass (for dependencies).
   void AddReference(int32_t attr, int32_t targetClass) { FReferences[attr] = targetClass; }

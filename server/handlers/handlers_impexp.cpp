@@ -380,7 +380,9 @@ std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v
     std::optional<std::map<int32_t, StoredValue>> values = ValuesAt(*ref, day);
     if (!values) return {};
     auto it = values->find(f.RefFact);
-    return it == values->end() ? std::string() : FileText(store, MapField{}, it->second, day);
+    // The referenced value is held back like a direct one: a password never leaves.
+    if (it == values->end() || (Fact(store, f.RefFact).Flags & FlagPassword)) return {};
+    return FileText(store, MapField{}, it->second, day);
   }
   return ToWire(Fact(store, f.Fact), v).Text;
 }
@@ -566,8 +568,14 @@ int Import(CallContext& c) {
           log += skip ? msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", "warning: " + w + line}}) + "\n"
                       : "Row " + row + " was imported, its warning ignored: " + w + line + "\n";
         if (!skip) {
-          SaveAt(c.Objects, map.ClassKey, *key, values, false, day, stamp);
-          ++stored;
+          // A user's row runs the checks of a define (its login among them).
+          if (std::optional<AdminFinding> refused =
+                  SaveChecked(c.Objects, map.ClassKey, *key, values, false, day, stamp, ignoreWarnings)) {
+            ++(refused->FindingKind == AdminFinding::Warning ? warnings : errors);
+            log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", refused->Text + line}}) + "\n";
+          } else {
+            ++stored;
+          }
         }
       }
       if (locked) c.Server.Locks.Release(map.ClassKey, *key, c.Caller.Id);

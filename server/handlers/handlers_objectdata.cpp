@@ -123,6 +123,11 @@ void ForgetEnded(int32_t session, const std::vector<Noted>& ended, bool commit) 
     if (!commit || !n.Created) gUnderRoot.erase({session, n.ClassKey, n.Key});
 }
 
+// A write the checks of its class refused: an error, or a warning (4).
+int Refuse(CallContext& c, const AdminFinding& refused) {
+  return c.Fail(refused.Text, refused.FindingKind == AdminFinding::Warning ? 4 : 1);
+}
+
 // A warning rule of the class and fact that fires on this value (a rule
 // without a value on any); answers the warning (4) unless overridden.
 bool Warned(CallContext& c, int32_t overrideFlag, int32_t classKey, int32_t factKey, const std::string& value) {
@@ -287,7 +292,8 @@ int PDListExpression(CallContext& c) {
   std::string why;
   if (!search::Run(c.Objects, c.Int(2), criteria, EffectiveDay(c.Real(6)), r, why)) return c.Fail(why);
   std::optional<StoredObject> cls = c.Objects.Load(ClassOfClasses, r.ClassKey, false);
-  const int32_t nameFact = cls ? cls->Int(ClassNameFact) : NullInt;
+  int32_t nameFact = cls ? cls->Int(ClassNameFact) : NullInt;
+  if (nameFact != NullInt && (Fact(c.Objects, nameFact).Flags & FlagPassword)) nameFact = NullInt;  // never shown
   std::vector<int32_t> keys;
   std::vector<std::string> descs;
   for (int32_t key : r.Keys) {
@@ -350,7 +356,9 @@ int FactChange(CallContext& c, bool write) {
     StoredValue v;
     std::string why;
     if (!ToStored(fact, {c.Int(6) != 0, c.Int(7), c.Text(8), c.Real(9)}, v, why)) return c.Fail(BadValue(fact.Key, why));
-    SaveAt(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime());
+    if (std::optional<AdminFinding> refused =
+            SaveChecked(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime(), c.Int(5) == 1))
+      return Refuse(c, *refused);
     o = c.Objects.Load(classKey, key, true);
   }
   ObjectSet set;
@@ -422,18 +430,34 @@ int ObjCreateMulti(CallContext& c) {
   }
   ObjectSet set;
   const double stamp = NowAsDateTime();
+  // An object its class's checks refuse takes back the call's others: none is made.
+  std::vector<std::pair<int32_t, int32_t>> made;
+  std::optional<AdminFinding> refused;
+  const bool kept = c.Objects.KeepIf([&] {
+    for (int32_t i = 0; i < objects && !refused; ++i) {
+      std::optional<int32_t> key = generic::NewKey(c, classes[i]);
+      if (!key) return true;  // answered below
+      LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+      c.Server.Locks.Take(classes[i], *key, holder, c.Server.Sessions);
+      made.emplace_back(classes[i], *key);
+      refused = SaveChecked(c.Objects, classes[i], *key, rows[i], false, day, stamp, c.Int(6) == 1);
+    }
+    return !refused;
+  });
+  if (!kept) {
+    for (const auto& [cls, key] : made) c.Server.Locks.Release(cls, key, c.Caller.Id);
+    return Refuse(c, *refused);
+  }
   for (int32_t i = 0; i < objects; ++i) {
-    std::optional<int32_t> key = generic::NewKey(c, classes[i]);
-    if (!key) return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(classes[i])}}));
-    LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
-    c.Server.Locks.Take(classes[i], *key, holder, c.Server.Sessions);
-    SaveAt(c.Objects, classes[i], *key, rows[i], false, day, stamp);
-    auto o = c.Objects.Load(classes[i], *key, true);
+    if (static_cast<size_t>(i) >= made.size())
+      return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(classes[i])}}));
+    const int32_t key = made[i].second;
+    auto o = c.Objects.Load(classes[i], key, true);
     if (o && AddObject(c, set, *o, {}, day)) {
       // A new object: created by this call (1), never stored by a commit (stamp 0).
       set.ObjInUpdate.back() = 1;
       set.ObjStamp.back() = 0;
-      NoteCreated(c.Caller.Id, classes[i], *key, c.Int(4), c.Int(5));
+      NoteCreated(c.Caller.Id, classes[i], key, c.Int(4), c.Int(5));
     }
   }
   WriteSet(c, set, kCreate);

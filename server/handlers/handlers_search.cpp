@@ -5,6 +5,7 @@
 
 #include "server/handlers/Generic.h"
 #include "server/net/ServerMessages.h"
+#include "server/store/SearchRun.h"
 #include "server/store/SearchStore.h"
 
 namespace corvex {
@@ -227,6 +228,8 @@ int DefineSearches(CallContext& c) {
   const size_t clauses = clauseRuns.back();
   if (operands.size() < clauses || operands2.size() < clauses)
     return BadTables(c, "the operand columns have fewer elements than clauses");
+  for (size_t k = 0; k < clauses && k < facts.size(); ++k)
+    if (std::string refused = RefusedClauseFact(c.Objects, facts[k]); !refused.empty()) return c.Fail(refused);
 
   const int rc = Define(c, {ClassKey, Fields});
   if (rc != 0) return rc;

@@ -118,6 +118,8 @@ int GetRefKey(CallContext& c) {
   const int32_t classKey = c.Int(2), factKey = c.Int(3);
   const std::string& value = c.Text(4);
   const double day = EffectiveDay(c.Real(5));
+  // A look-up by value is a search: a password's hash answers none.
+  if (std::string refused = search::RefusedClauseFact(c.Objects, factKey); !refused.empty()) return c.Fail(refused);
   FactInfo fact = Fact(c.Objects, factKey);
   WireValue sent;
   sent.Null = value == "RES_NULL";

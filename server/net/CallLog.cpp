@@ -55,32 +55,37 @@ void AppendValue(std::string& out, nqw::wire::Item v) {
 
 std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params,
                        const std::function<bool(int32_t)>& secretFact) {
-  // A fact-based define: 8 the fact key of each value row, 11 its text.
-  constexpr size_t FactKeys = 7, Texts = 10;
-  const std::string_view name(def.Name);
-  const bool factRows = secretFact && (name == "KVO_DefineFactBased" || name == "KVO_DefineFBEx") &&
-                        params.size() > Texts;
+  constexpr const char* Masked = "******";
+  // Whether the fact key at element j of input p's fact input (any element of a single key) is a password's.
+  auto secretAt = [&](const svc::Param& p, size_t j, bool element) {
+    if (!secretFact || p.FactParam == 0 || p.FactParam > params.size()) return false;
+    const nqw::wire::Item keys = params[p.FactParam - 1].View();
+    if (!nqw::wire::IsArrayBase(nqw::wire::BaseType(keys.Type()))) return secretFact(keys.Int());
+    return element && j < keys.Size() && secretFact(keys.At(j).Int());
+  };
   std::string line(def.Name);
   line += " session=" + std::to_string(sessionId);
   for (size_t i = 0; i < params.size() && i < def.Params.size(); ++i) {
     const svc::Param& p = def.Params[i];
     if (p.Direction != svc::Dir::In) continue;
     line += ' ' + std::to_string(i + 1) + '=';
+    const nqw::wire::Item v = params[i].View();
     if (p.Secret) {
-      line += "******";
-    } else if (factRows && i == Texts) {
-      const nqw::wire::Item keys = params[FactKeys].View(), texts = params[Texts].View();
+      line += Masked;
+    } else if (p.FactParam != 0 && svc::IsArray(p.ParamType) && !v.Null()) {
       line += '[';
-      for (size_t j = 0; j < texts.Size(); ++j) {
+      for (size_t j = 0; j < v.Size(); ++j) {
         if (j) line += ',';
-        if (j < keys.Size() && secretFact(keys.At(j).Int()))
-          line += "******";
+        if (secretAt(p, j, true))
+          line += Masked;
         else
-          AppendValue(line, texts.At(j));
+          AppendValue(line, v.At(j));
       }
       line += ']';
+    } else if (p.FactParam != 0 && secretAt(p, 0, false)) {
+      line += Masked;
     } else {
-      AppendValue(line, params[i].View());
+      AppendValue(line, v);
     }
   }
   return line;

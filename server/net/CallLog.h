@@ -12,8 +12,9 @@
 
 namespace corvex {
 
-// "SERVICE session=N 1=5 2=\"text\" 3=[1,2]" (outputs left out). The text
-// values of a fact-based define whose fact secretFact names (a password) are masked.
+// "SERVICE session=N 1=5 2=\"text\" 3=[1,2]" (outputs left out). Secret
+// inputs are masked, and so are the fact values (FactParam in the service
+// table) of the facts that secretFact names (passwords), whatever the service.
 std::string FormatCall(const svc::Service& def, int32_t sessionId, const std::vector<nqw::wire::Value>& params,
                        const std::function<bool(int32_t)>& secretFact = {});
 

@@ -51,6 +51,7 @@ constexpr int PathRefused = 43112;            // {FileName}
 constexpr int FileFailed = 43113;             // {FileName} {Text}
 constexpr int MapClassMissing = 43114;        // {Key}
 constexpr int ImportRowFailed = 43115;        // {Number} {Text}
+constexpr int PasswordNotSearched = 43130;    // {Key}
 
 constexpr int ActionHierPairInvalid = 43200;  // {Key} {Number}: parent, action
 constexpr int ConfigItemUnknown = 43201;      // {Key}

@@ -4,10 +4,11 @@
 // groups (62), teams (140), sexes (143), titles (145), contacts (101, kept
 // in a remote table) and the calendar a user works by.
 //
-// A user object is the server's login: after a commit that defined it, the
-// login (426), password (428, a salted hash), enabled flag (939) and
-// obsolete state are copied to the users table, so the user logs in with
-// them. A user never defined here keeps the row it has.
+// A user object is the server's login: every write of it (a define, an object
+// data service, an import) checks its login and, with the write's commit,
+// copies the login (426), password (428, a salted hash), enabled flag (939)
+// and obsolete state to the users table, so the user logs in with them. A
+// user never written here keeps the row it has.
 #include <string>
 
 #include "server/handlers/Handlers.h"
@@ -230,41 +231,42 @@ void CreateSchema(Store& db) {
   )sql");
 }
 
-// Runs inside the commit's global transaction: the reads see the table now,
-// the writes are made with the commit (and dropped with a failed one).
+// Runs for every write of a user (a define's end, an object data service, an
+// import), inside the writer's transaction: in a global one the reads see the
+// table as committed and the writes wait for the commit, so each write below
+// holds whichever of this transaction's earlier ones ran before it.
 void SyncLogin(ObjectStore& objects, const StoredObject& user, std::vector<AdminFinding>& findings) {
   Store& db = objects.Db();
   const std::string login = user.Text(Login);
   if (login.empty()) return;
-  const bool off = user.Obsolete() || user.Int(Enabled) == 0;
+  const int64_t key = user.Key, off = user.Obsolete() || user.Int(Enabled) == 0 ? 1 : 0;
   const std::string hash = user.Text(Password);
-  int64_t id = 0;
   {
-    Query q = db.Sql("SELECT user_id FROM user_objects WHERE object_key = ?");
-    q.With(int64_t{user.Key});
-    if (q.Next()) id = q.Int(0);
-  }
-  {
-    Query q = db.Sql("SELECT id FROM users WHERE name = ? COLLATE NOCASE AND id <> ?");
-    q.With(login, id);
+    Query q = db.Sql("SELECT 1 FROM users WHERE name = ? COLLATE NOCASE "
+                     "AND id NOT IN (SELECT user_id FROM user_objects WHERE object_key = ?)");
+    q.With(login, key);
     if (q.Next()) {
       findings.push_back({AdminFinding::Error, UserClass, user.Key, "The login " + login + " is already in use."});
       return;
     }
   }
-  if (id == 0) {
-    // No password yet: a hash no password matches.
-    db.Sql("INSERT INTO users(name, password_hash, profile_id, obsolete) VALUES(?, ?, ?, ?)")
-        .With(login, hash.empty() ? DummyHash() : hash, int64_t{ReadOnlyAccess}, int64_t{off ? 1 : 0})
-        .Run();
-    db.Sql("INSERT INTO user_objects(object_key, user_id) SELECT ?, id FROM users WHERE name = ? COLLATE NOCASE")
-        .With(int64_t{user.Key}, login)
-        .Run();
-    return;
-  }
-  db.Sql("UPDATE users SET name = ?, obsolete = ? WHERE id = ?").With(login, int64_t{off ? 1 : 0}, id).Run();
+  // A user without a row gets one; with no password yet, a hash no password matches.
+  db.Sql("INSERT INTO users(name, password_hash, profile_id, obsolete) SELECT ?, ?, ?, ? "
+         "WHERE NOT EXISTS (SELECT 1 FROM user_objects WHERE object_key = ?)")
+      .With(login, hash.empty() ? DummyHash() : hash, int64_t{ReadOnlyAccess}, off, key)
+      .Run();
+  db.Sql("INSERT INTO user_objects(object_key, user_id) SELECT ?, id FROM users WHERE name = ? COLLATE NOCASE "
+         "ON CONFLICT(object_key) DO NOTHING")
+      .With(key, login)
+      .Run();
+  db.Sql("UPDATE users SET name = ?, obsolete = ? WHERE id = (SELECT user_id FROM user_objects WHERE object_key = ?)")
+      .With(login, off, key)
+      .Run();
   if (!hash.empty())
-    db.Sql("UPDATE users SET password_hash = ?, password_expired = 0 WHERE id = ?").With(hash, id).Run();
+    db.Sql("UPDATE users SET password_hash = ?, password_expired = 0 "
+           "WHERE id = (SELECT user_id FROM user_objects WHERE object_key = ?)")
+        .With(hash, key)
+        .Run();
 }
 
 void Register(HandlerRegistry& r) { r.AddValidator(UserClass, SyncLogin); }

@@ -71,11 +71,8 @@ int AdminEnd(CallContext& c, bool overrideWarnings) {
   std::set<std::pair<int32_t, int32_t>> done;
   for (const auto& [cls, key] : a.Defined) {
     if (!done.insert({cls, key}).second) continue;
-    const std::vector<Validator>& checks = Handlers().Validators(cls);
-    if (checks.empty()) continue;
-    std::optional<StoredObject> o = c.Objects.Load(cls, key);
-    if (!o) continue;
-    for (Validator v : checks) v(c.Objects, *o, a.Messages);
+    if (Handlers().Validators(cls).empty()) continue;
+    if (std::optional<StoredObject> o = c.Objects.Load(cls, key)) Handlers().Check(c.Objects, *o, a.Messages);
   }
   WriteMessages(c.Db, c.Caller.OperatorId, a);
 

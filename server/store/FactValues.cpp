@@ -197,6 +197,32 @@ void SaveAt(ObjectStore& store, int32_t classKey, int32_t key, const std::map<in
   store.Save(change, stamp);
 }
 
+std::optional<AdminFinding> SaveChecked(ObjectStore& store, int32_t classKey, int32_t key,
+                                        const std::map<int32_t, StoredValue>& values, std::optional<bool> obsolete,
+                                        double day, double stamp, bool overrideWarnings) {
+  std::optional<AdminFinding> refused;
+  if (Handlers().Validators(classKey).empty()) {  // most classes: no scope to keep or take back
+    SaveAt(store, classKey, key, values, obsolete, day, stamp);
+    return refused;
+  }
+  store.KeepIf([&] {
+    SaveAt(store, classKey, key, values, obsolete, day, stamp);
+    std::vector<AdminFinding> findings;
+    if (std::optional<StoredObject> o = store.Load(classKey, key, true)) Handlers().Check(store, *o, findings);
+    for (int32_t kind : {AdminFinding::Error, AdminFinding::Warning}) {
+      if (kind == AdminFinding::Warning && overrideWarnings) break;
+      auto it = std::find_if(findings.begin(), findings.end(),
+                             [&](const AdminFinding& f) { return f.FindingKind == kind; });
+      if (it != findings.end()) {
+        refused = *it;
+        return false;
+      }
+    }
+    return true;
+  });
+  return refused;
+}
+
 void ObjectSet::AddObject(int32_t classKey, int32_t key, double stamp, bool inUpdate) {
   ObjClass.push_back(classKey);
   ObjKey.push_back(key);

@@ -87,6 +87,14 @@ std::vector<std::pair<double, std::map<int32_t, StoredValue>>> Versions(const St
 void SaveAt(ObjectStore& store, int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>& values,
             std::optional<bool> obsolete, double day, double stamp);
 
+// SaveAt for a write outside a define (an object data service, an import): the
+// checks the end of a define runs (a user's login, for one) run on the object
+// as it then stands, and what refuses it is answered: an error, or a warning
+// unless warnings are overridden. A refused write is taken back whole.
+std::optional<AdminFinding> SaveChecked(ObjectStore& store, int32_t classKey, int32_t key,
+                                        const std::map<int32_t, StoredValue>& values, std::optional<bool> obsolete,
+                                        double day, double stamp, bool overrideWarnings);
+
 // The returned object set of the object data services: per object its class,
 // key, number of facts, time stamp and update flag; per fact its key, state
 // (0 a value, 0x0100 null), integer, text and decimal value.

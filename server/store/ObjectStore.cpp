@@ -645,6 +645,40 @@ void ObjectStore::AllOrNothing(const std::function<void()>& fn) {
   }
 }
 
+bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
+  if (StagedObjects* staged = FDb.Staged()) {
+    StagedScope scope(*staged);
+    const size_t deferred = FDb.DeferredCount();
+    bool keep = false;
+    try {
+      keep = fn();
+    } catch (...) {
+      FDb.DropDeferredFrom(deferred);
+      throw;
+    }
+    if (!keep) {
+      FDb.DropDeferredFrom(deferred);
+      return false;
+    }
+    scope.Keep();
+    return true;
+  }
+  bool keep = false;
+  InTransaction(FDb, [&] {
+    FDb.Exec("SAVEPOINT keep_if");
+    try {
+      keep = fn();
+    } catch (...) {
+      FDb.Exec("ROLLBACK TO keep_if");
+      FDb.Exec("RELEASE keep_if");
+      throw;
+    }
+    if (!keep) FDb.Exec("ROLLBACK TO keep_if");
+    FDb.Exec("RELEASE keep_if");
+  });
+  return keep;
+}
+
 // Objects the transaction made or removed are written whole (after their
 // stored rows go); others only in the values and child sets it changed.
 void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<void()>& sliceEnd) {

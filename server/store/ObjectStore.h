@@ -140,6 +140,9 @@ class ObjectStore {
   // Runs fn so that the changes it makes are made all or none: staged in the
   // global transaction, else in one write transaction.
   void AllOrNothing(const std::function<void()>& fn);
+  // Runs fn and keeps what it changed (objects and other tables) only when it
+  // answers true: staged in the global transaction, else under a savepoint.
+  bool KeepIf(const std::function<bool()>& fn);
   // Writes what a global transaction staged (inside the commit's write
   // transaction), calling sliceEnd after every few thousand rows (it may throw
   // to stop the write).

@@ -187,6 +187,11 @@ constexpr size_t kResultsKept = 4096;  // of all sessions, ended ones too: the o
 
 }  // namespace
 
+std::string RefusedClauseFact(ObjectStore& store, int32_t factKey) {
+  if (!(facts::Fact(store, factKey).Flags & facts::FlagPassword)) return {};
+  return msg::Text(msg::PasswordNotSearched, {{"Key", std::to_string(factKey)}});
+}
+
 bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::string>& params, double day,
          Result& result, std::string& why) {
   std::optional<StoredObject> s = store.Load(ClassKey, searchKey, true);
@@ -219,6 +224,8 @@ bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::str
       c.Parameter = AsInt(get(ClauseParameter));
       c.Operand = AsText(get(ClauseOperand));
       c.Operand2 = AsText(get(ClauseOperand2));
+      // A stored search holding such a clause (saved before it was refused) does not run.
+      if (why = RefusedClauseFact(store, c.Fact); !why.empty()) return false;
       if (c.Operand == "RES_NULL") c.Operand.clear();
       if (c.Operand2 == "RES_NULL") c.Operand2.clear();
       int32_t refs = AsInt(get(ClauseBinRefs));

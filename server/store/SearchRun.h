@@ -22,6 +22,11 @@ struct Result {
   bool Cut = false;           // more rows were found than the search's row limit
 };
 
+// A search may not compare or sort by a password fact (its stored hash would
+// answer prefix by prefix): the refusal of a clause on that fact, or empty
+// when the fact may be searched.
+std::string RefusedClauseFact(ObjectStore& store, int32_t factKey);
+
 // Runs a stored search with parameter values (by parameter key) at a day.
 // False with the reason when the search cannot run.
 bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::string>& params, double day,

@@ -198,6 +198,11 @@ class Store {
 
   sqlite3* Handle() const { return FDb; }
   void Defer(DeferredWrite w) { FDeferred.push_back(std::move(w)); }
+  // How many writes wait for the commit, and dropping those deferred since.
+  size_t DeferredCount() const { return FDeferred.size(); }
+  void DropDeferredFrom(size_t mark) {
+    if (mark < FDeferred.size()) FDeferred.resize(mark);
+  }
 
  private:
   size_t OpenCall();

@@ -23,8 +23,9 @@ constexpr Param KNX_GetStructVal[] = {In(Int),     In(Int),     In(Str),    Out(
                                       Out(IntArr), Out(IntArr), Out(StrArr), Out(Str)};
 // KNX_FactUpdate and KNX_FactValidate share their parameters.
 constexpr Param FactChange[] = {
-    In(Int),     In(Int16),   In(Int),     In(Int),     In(Int),     In(Int),      In(Int),      In(Str),
-    In(Real),    In(Int),     In(Date),    Out(Int),    Out(IntArr), Out(IntArr),  Out(IntArr),  Out(RealArr),
+    In(Int),     In(Int16),   In(Int),     In(Int),     In(Int),     In(Int),
+    InFactValue(Int, 4), InFactValue(Str, 4), InFactValue(Real, 4),  // the value of the fact of input 4
+    In(Int),     In(Date),    Out(Int),    Out(IntArr), Out(IntArr),  Out(IntArr),  Out(RealArr),
     Out(IntArr), Out(Int),    Out(IntArr), Out(IntArr), Out(IntArr), Out(StrArr),  Out(RealArr), Out(Str)};
 constexpr Param KNX_GetDateRangedObj[] = {
     In(Int),     In(Int16),   In(Int),     In(Int16),    In(IntArr, 4),
@@ -32,7 +33,8 @@ constexpr Param KNX_GetDateRangedObj[] = {
     Out(IntArr), Out(IntArr), Out(StrArr), Out(RealArr), Out(IntArr), Out(Str)};
 constexpr Param KNX_ObjCreateMulti[] = {
     In(Int),     In(IntArr, 3), In(Int16),     In(Int16),   In(Int),     In(Int),      In(Int16),
-    In(IntArr, 3), In(IntArr, 7), In(IntArr, 7), In(StrArr),  In(RealArr, 7), In(Date),
+    In(IntArr, 3), In(IntArr, 7), InFactValue(IntArr, 9, 7), InFactValue(StrArr, 9), InFactValue(RealArr, 9, 7),
+    In(Date),
     Out(Int),    Out(Int),      Out(IntArr),   Out(IntArr), Out(IntArr), Out(RealArr), Out(IntArr),
     Out(IntArr), Out(IntArr),   Out(StrArr),   Out(RealArr), Out(IntArr), Out(Str)};
 constexpr Param KNX_ObjGetRefSubset[] = {In(Int16),   In(Int), In(Int16),   In(Int),     In(IntArr, 4), In(Int),

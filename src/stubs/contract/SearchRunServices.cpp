@@ -9,7 +9,7 @@ using enum Type;
 
 constexpr Param KPL_ExecSearch[] = {In(Int),  In(Int),  In(Int16), In(IntArr, 3), In(StrArr),
                                     In(Date), Out(Int), Out(Int),  Out(Int),      Out(Str)};
-constexpr Param KPL_GetRefKey[] = {In(Int), In(Int16), In(Int), In(Str), In(Date), Out(Int), Out(Str)};
+constexpr Param KPL_GetRefKey[] = {In(Int), In(Int16), In(Int), InFactValue(Str, 3), In(Date), Out(Int), Out(Str)};
 constexpr Param KWZ_Import[] = {In(Int),       In(Str),    In(Str),       In(Int),  In(Int),  In(Int),
                                 In(Int16),     In(IntArr, 7), In(StrArr), In(IntArr, 7), In(Date), Out(Str)};
 constexpr Param KWZ_Export[] = {In(Int), In(Int), In(Str), In(Int), In(Int), In(Date), Out(Str)};

@@ -63,8 +63,8 @@ constexpr Param KVO_GetFullSearchEx4[] = {
       In(IntArr, 2), In(IntArr, 2), In(IntArr, 2), In(IntArr, 2), In(IntArr, 2), In(IntArr, 2),    \
       In(IntArr, 2),                                                     /* 8-14 */                \
       In(Int), In(IntArr, 2), In(IntArr, 15),                            /* 15-17 groups */        \
-      In(Int), In(IntArr, 15), In(IntArr, 18), In(IntArr, 18), In(IntArr, 18), In(StrArr),         \
-      In(IntArr, 18), In(StrArr),                                        /* 18-25 clauses */       \
+      In(Int), In(IntArr, 15), In(IntArr, 18), In(IntArr, 18), In(IntArr, 18), InFactValue(StrArr, 20), \
+      In(IntArr, 18), InFactValue(StrArr, 20),                           /* 18-25 clauses */       \
       In(Int), In(IntArr, 18), In(IntArr, 26),                           /* 26-28 bin-refs */      \
       In(StrArr), In(IntArr, 2), In(IntArr, 2), In(IntArr, 2), In(IntArr, 2), In(RealArr, 2) /* 29-34 */
 

@@ -20,10 +20,17 @@ struct Param {
   Type ParamType;
   uint8_t CountParam = 0;  // for int[]/real[] inputs: No. (from 1) of the integer input holding the element count
   bool Secret = false;     // never written to logs or traces
+  // for a fact value input: No. of the input holding its fact's key (an array
+  // of keys for an array of values, element by element); a password fact's
+  // value is never written to logs or traces
+  uint8_t FactParam = 0;
 };
 
 constexpr Param In(Type t, uint8_t countParam = 0) { return {Dir::In, t, countParam, false}; }
 constexpr Param InSecret(Type t) { return {Dir::In, t, 0, true}; }
+constexpr Param InFactValue(Type t, uint8_t factParam, uint8_t countParam = 0) {
+  return {Dir::In, t, countParam, false, factParam};
+}
 constexpr Param Out(Type t) { return {Dir::Out, t, 0, false}; }
 
 // Service flags.

@@ -19,11 +19,13 @@ constexpr Param KVO_GetFactBased[] = {
     In(IntArr, 7), In(Date),  Out(Int),    Out(Int),    Out(IntArr), Out(IntArr),  Out(IntArr),
     Out(RealArr), Out(IntArr), Out(IntArr), Out(StrArr), Out(RealArr), Out(IntArr), Out(Str)};
 constexpr Param KVO_DefineFactBased[] = {In(Int),       In(Int),       In(IntArr, 2), In(IntArr, 2), In(IntArr, 2),
-                                         In(Int),       In(IntArr, 2), In(IntArr, 6), In(IntArr, 6), In(IntArr, 6),
-                                         In(StrArr),    In(RealArr, 6), Out(Str)};
+                                         In(Int),       In(IntArr, 2), In(IntArr, 6), In(IntArr, 6),
+                                         InFactValue(IntArr, 8, 6), InFactValue(StrArr, 8),
+                                         InFactValue(RealArr, 8, 6), Out(Str)};
 constexpr Param KVO_DefineFBEx[] = {In(Int),       In(Int),       In(IntArr, 2), In(IntArr, 2),  In(IntArr, 2),
-                                    In(Int),       In(IntArr, 2), In(IntArr, 6), In(IntArr, 6),  In(IntArr, 6),
-                                    In(StrArr),    In(RealArr, 6), In(Date),     Out(Str)};
+                                    In(Int),       In(IntArr, 2), In(IntArr, 6), In(IntArr, 6),
+                                    InFactValue(IntArr, 8, 6), InFactValue(StrArr, 8),
+                                    InFactValue(RealArr, 8, 6), In(Date), Out(Str)};
 
 constexpr Service kServices[] = {
     {"KVO_DefineFBEx", KVO_DefineFBEx},
