@@ -562,6 +562,26 @@ TEST_F(CalendarToolTest, GridKeysAtTheEdgesComeBackAndLeaveGridAndCalendarAlike)
   EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Founders Day"));
 }
 
+// A period whose start equals its finish is refused and not written, in
+// the roster and in the exceptions. Slip: refusing only a start after the finish.
+TEST_F(CalendarToolTest, APeriodWhoseStartEqualsItsFinishIsRefused) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  const double finish = Finish(Shifts, 1);
+  ASSERT_DOUBLE_EQ(Start(Shifts, 1), 6 * Hour);
+  Roster(tool, 2, 2, QTime(6, 0));  // Monday's first end onto its start
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Start time is equal to or after end time in Regular Time (Mon).")});
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 1), finish);
+  Shown.clear();
+  ASSERT_DOUBLE_EQ(Finish(Shifts, 5), 46390.875);
+  Exception(tool, 3, 2, QTime(21, 0));  // Inventory's start onto its end
+  EXPECT_EQ(Shown, QStringList{QStringLiteral(
+                       "Error. Start time is equal to or after end time in Non Working Time/OverTime (Inventory).")});
+  EXPECT_DOUBLE_EQ(Start(Shifts, 5), 46390.75);
+}
+
 // Lock, edits in every part of the window, Save: the define reaches the
 // server and another session reads it all back; a refused define keeps the edits.
 TEST_F(CalendarToolTest, ALockEditSaveCycleIsReadBackAndARefusedDefineKeepsTheEdits) {
