@@ -166,15 +166,14 @@ bool TfrmFlatObjectsMaint::Undo() {
   } else {
     const bool wasObsolete = dm->IsObsolete(objectClass, key);
     dm->CancelObject(objectClass, key, false);
-    if (node && wasObsolete == dm->IsObsolete(objectClass, key)) {
-      QString name;
-      dm->GetObjStrVal(objectClass, key, FFacts.Name, name);
-      if (node->Text() != name) {
-        node->SetText(name);
-        node->TreeView()->AlphaSort();
-      }
-    } else if (node) {
-      MoveFlatNode(objectClass, node, dm->IsObsolete(objectClass, key));
+    // The node goes back to the tree of the stored state, under the stored name.
+    if (node && wasObsolete != dm->IsObsolete(objectClass, key))
+      node = MoveFlatNode(objectClass, node, dm->IsObsolete(objectClass, key));
+    QString name;
+    dm->GetObjStrVal(objectClass, key, FFacts.Name, name);
+    if (node && node->Text() != name) {
+      node->SetText(name);
+      node->TreeView()->AlphaSort();
     }
   }
   ShowDetails();

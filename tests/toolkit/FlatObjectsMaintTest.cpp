@@ -21,6 +21,7 @@
 #include "src/tools/notification/NotifyTool.h"
 #include "src/tools/parameter/ParamTool.h"
 #include "src/tools/prompt/PromptTool.h"
+#include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -134,19 +135,26 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     DM->GetObjStrVal(Class(), key, fact, text);
     return text;
   }
-  // The name and the obsolete date as another administrator reads them.
-  std::map<int32_t, std::string> ReadBack(int key) {
-    return WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key,
-                                           {GetParam().NameFact, GetParam().ObsoleteDateFact});
-  }
+  // Obsolete as another administrator reads it: its name is not among those of the current objects.
   bool StoredObsolete(int key) {
-    const auto values = ReadBack(key);
-    EXPECT_EQ(values.count(0), 0u) << values.at(0);
-    const auto date = values.find(GetParam().ObsoleteDateFact);
-    return date != values.end() && !date->second.empty() && DM->IsObsolete(Class(), key);
+    const std::string name = StoredName(key);
+    WireSession other;
+    std::string error;
+    EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(2)}, {3, W::Int(Class())},
+                                                   {7, W::Int(1)}, {8, W::Ints({GetParam().NameFact})}});
+    EXPECT_EQ(other.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
+    other.Logout();
+    bool current = false;
+    for (size_t i = 0; out.size() > 8 && i < out.at(6).Size(); ++i)
+      current |= out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
+    return !current;
   }
+  // The name as another administrator reads it.
   std::string StoredName(int key) {
-    const auto values = ReadBack(key);
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {GetParam().NameFact});
+    EXPECT_EQ(values.count(0), 0u) << values.begin()->second;
     const auto name = values.find(GetParam().NameFact);
     return name == values.end() ? std::string("<none>") : name->second;
   }
@@ -156,8 +164,11 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     auto* date = tool->findChild<TEdit*>(QString::fromLatin1(GetParam().DateEdit));
     ASSERT_NE(date, nullptr);
     const bool obsolete = DM->IsObsolete(Class(), key);
-    EXPECT_EQ(date->Text(), Str(key, obsolete ? GetParam().ObsoleteDateFact : GetParam().LastModifiedFact));
-    EXPECT_FALSE(date->Text().isEmpty());
+    const int fact = obsolete ? GetParam().ObsoleteDateFact : GetParam().LastModifiedFact;
+    EXPECT_EQ(date->Text(), Str(key, fact));
+    // The date the server gave at Save, where it keeps one for the class.
+    const std::string stored = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {fact})[fact];
+    if (!stored.empty()) EXPECT_NEAR(DM->GetObjDblVal(Class(), key, fact), std::stod(stored), 1.0 / 86400) << stored;
     EXPECT_EQ(tool->OpButtons() & obUndo, 0);
     EXPECT_FALSE(Window->btnUndo->isEnabled());
     EXPECT_TRUE(Window->btnLock->isEnabled());
@@ -267,6 +278,7 @@ TEST_P(FlatObjectsMaintTest, TheSharedCommandsStoreWhatTheUserDidAndNothingElse)
 // nothing of it, Undo answers as the tool's own rule says, and Save stores nothing for it.
 TEST_P(FlatObjectsMaintTest, ARefusedLockChangesAndStoresNothing) {
   const ToolCase& t = GetParam();
+  const std::string name = StoredName(t.Held);
   WireSession other;
   std::string error;
   ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
@@ -275,7 +287,6 @@ TEST_P(FlatObjectsMaintTest, ARefusedLockChangesAndStoresNothing) {
       << error;
   TfrmFlatObjectsMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
-  const std::string name = StoredName(t.Held);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, t.Held));
   Shown.clear();
