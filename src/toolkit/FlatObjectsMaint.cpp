@@ -2,10 +2,85 @@
 
 #include <QScopedValueRollback>
 
+#include "platform/vcl/StdCtrls.h"
 #include "src/data/RDataMan.h"
 
 TfrmFlatObjectsMaint::TfrmFlatObjectsMaint(QObject* owner, const Facts& facts)
-    : TfrmObjectTreeMaint(owner), FFacts(facts) {}
+    : TfrmObjectTreeMaint(owner), FFacts(facts) {
+  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
+    tree->OnClick = [this](QObject*) {
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+    tree->OnExit = [this](QObject*) {
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+  }
+  pgcMain->OnChanging = [this](QObject*, bool& allow) {
+    if (!ChangeAllowed()) allow = false;
+  };
+  pgcMain->OnChange = [this](QObject*) {
+    tvCurrentChange(GetActiveTree()->Selected());
+    UpdateOpButtons();
+  };
+  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    Traced trace(this, "tvCurrentEditing");
+    allow = false;
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    if (key > 0 && key == GetObjectKey() && !NoCurrentObject() && !NameFixed()) {
+      switch (BeginUpdates(GetClassKey(), key)) {
+        case 1:
+          FPendingTag = FNameTag;
+          allow = true;
+          break;
+        case 0: ShowDetails(); break;
+        default: break;  // refused: the reload said why
+      }
+    }
+    FLabelEditing = allow;
+    UpdateOpButtons();
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
+    Traced trace(this, "tvCurrentEdited");
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (SetObjectText(FNameTag, text.trimmed(), 0)) {
+      text = text.trimmed();
+      const QScopedValueRollback displaying(FDisplaying, true);
+      if (FNameEdit) FNameEdit->SetText(text);
+      NameWritten(text);
+    } else {
+      ShowValidationError();
+      QString stored;
+      if (node) GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), FFacts.Name, stored);
+      text = stored;
+      if (node) node->SetText(text);
+      if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
+    }
+    UpdateOpButtons();
+  };
+}
+
+void TfrmFlatObjectsMaint::UseNameEdit(TEdit* nameEdit, int nameTag) {
+  FNameEdit = nameEdit;
+  FNameTag = nameTag;
+}
+
+bool TfrmFlatObjectsMaint::WriteName(const QString& name, TEdit* displayNameEdit) {
+  TRDataMan* dm = GetDataMan();
+  const int objectClass = GetClassKey(), key = GetObjectKey();
+  QString oldName, display;
+  dm->GetObjStrVal(objectClass, key, FFacts.Name, oldName);
+  if (!dm->SetObjVal(objectClass, key, FFacts.Name, 0, name)) return false;
+  if (dm->GetObjStrValRC(objectClass, key, FFacts.DisplayName, display) == 0 && display == oldName &&
+      dm->SetObjVal(objectClass, key, FFacts.DisplayName, 0, name)) {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    displayNameEdit->SetText(name);
+  }
+  return true;
+}
 
 // ---- Trees
 

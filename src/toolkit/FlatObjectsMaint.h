@@ -41,6 +41,15 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
  protected:
   // The name of a new object (before it has a node).
   virtual QString NewObjectName(int key) = 0;
+  // The name edit of the details and its tag, which tree label edits write.
+  void UseNameEdit(TEdit* nameEdit, int nameTag);
+  // Writes the current object's name; a display name that was the name
+  // follows it, in the data and in displayNameEdit. False when the name is refused.
+  bool WriteName(const QString& name, TEdit* displayNameEdit);
+  // Whether the current object's name may not change by a label edit (it says why where it must).
+  virtual bool NameFixed() { return false; }
+  // After a label edit wrote the name (Image: the display name follows).
+  virtual void NameWritten(const QString&) {}
   // The tool's values of a new object after its name and display name.
   virtual void WriteNewObject(int, const QString&) {}
   // The name of copy, made of source (shown as sourceName).
@@ -63,4 +72,6 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
 
  private:
   Facts FFacts;
+  TEdit* FNameEdit = nullptr;
+  int FNameTag = 0;
 };

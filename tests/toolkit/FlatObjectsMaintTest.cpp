@@ -168,7 +168,9 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     EXPECT_EQ(date->Text(), Str(key, fact));
     // The date the server gave at Save, where it keeps one for the class.
     const std::string stored = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {fact})[fact];
-    if (!stored.empty()) EXPECT_NEAR(DM->GetObjDblVal(Class(), key, fact), std::stod(stored), 1.0 / 86400) << stored;
+    if (!stored.empty()) {
+      EXPECT_NEAR(DM->GetObjDblVal(Class(), key, fact), std::stod(stored), 1.0 / 86400) << stored;
+    }
     EXPECT_EQ(tool->OpButtons() & obUndo, 0);
     EXPECT_FALSE(Window->btnUndo->isEnabled());
     EXPECT_TRUE(Window->btnLock->isEnabled());

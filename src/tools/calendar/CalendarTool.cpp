@@ -86,6 +86,7 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(tacfName);
+  UseNameEdit(edtName, tacfName);
   edtName->SetTag(tacfName);
   edtDisplayName->SetTag(tacfDisplayName);
   edtDesc->SetTag(tacfDescription);
@@ -99,57 +100,6 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
     e->OnExit = [this](QObject* s) { ControlExit(s); };
   }
   btnEditCateg->OnClick = [this](QObject*) { EditCategories(lbxCategories, true); };
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key > 0 && key == GetObjectKey() && !NoCurrentObject()) {
-      const int r = BeginUpdates(CalendarClass, key);
-      if (r == 1) {
-        allow = true;
-        FPendingTag = tacfName;
-      } else if (r == 0) {
-        ShowDetails();
-      }
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    QvgTrace()->WriteMsg(QStringLiteral("tvCurrentEdited"), ContextOf(this));
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetCalendarValue(tacfName, text.trimmed(), 0, 0, 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(CalendarClass, static_cast<int>(node->Data()), fkName, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
-  pgcMain->OnChanging = [this](QObject*, bool& allow) {
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
 
   // The grids want the room: the trees take a quarter of the width.
   if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
@@ -248,18 +198,7 @@ bool TfrmCalendar::SetCalendarValue(int field, const QString& text, int period, 
   const int key = GetObjectKey();
   bool ok = true;
   switch (field) {
-    case tacfName: {
-      QString oldName, display;
-      dm->GetObjStrVal(CalendarClass, key, fkName, oldName);
-      dm->GetObjStrVal(CalendarClass, key, fkDisplayName, display);
-      ok = dm->SetObjStrVal(CalendarClass, key, fkName, text);
-      if (ok && display == oldName) {
-        ok = dm->SetObjStrVal(CalendarClass, key, fkDisplayName, text);
-        const QScopedValueRollback displaying(FDisplaying, true);
-        edtDisplayName->SetText(text);
-      }
-      break;
-    }
+    case tacfName: ok = WriteName(text, edtDisplayName); break;
     case tacfDisplayName: ok = dm->SetObjStrVal(CalendarClass, key, fkDisplayName, text); break;
     case tacfDescription: ok = dm->SetObjStrVal(CalendarClass, key, fkDescription, text); break;
     case tacfRosterTimeStart:

@@ -135,6 +135,7 @@ TFrmIcon::TFrmIcon(QObject* owner)
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(1);
+  UseNameEdit(edtName, 1);
   edtName->SetTag(1);
   edtDisplayName->SetTag(2);
   edtDesc->SetTag(3);
@@ -153,56 +154,6 @@ TFrmIcon::TFrmIcon(QObject* owner)
     c->OnEnter = [this](QObject*) { UpdateOpButtons(); };
   btnBrowse->OnClick = [this](QObject*) { btnBrowseClick(); };
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  pgcMain->OnChanging = [this](QObject*, bool& allow) {
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    if (IsFactReadOnlyOnSystem(NameFact)) return;
-    switch (BeginUpdates(IconClass, key)) {
-      case 1:
-        FPendingTag = 1;
-        allow = true;
-        break;
-      case 0: ShowDetails(); break;
-      default: return;
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(1, text, 0)) {
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
 
   GetDataMan()->GetNames(IconClass);
   resize(760, 540);

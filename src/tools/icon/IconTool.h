@@ -71,6 +71,8 @@ class TFrmIcon : public TfrmFlatObjectsMaint {
   QString NewObjectName(int key) override;
   void WriteNewObject(int key, const QString& name) override;
   QString CopyObjectName(int source, int copy, const QString&) override;
+  // A system icon keeps its name unless its fact may change.
+  bool NameFixed() override { return IsFactReadOnlyOnSystem(icon::NameFact); }
   void ShowToolError(int kind) override;
 
  private:

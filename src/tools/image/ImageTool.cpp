@@ -135,6 +135,7 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner)
 
   // ---- Tags: the fact each control writes.
   tvCurrent->SetTag(NameFact);
+  UseNameEdit(edtName, NameFact);
   edtName->SetTag(NameFact);
   edtDisplayName->SetTag(DisplayNameFact);
   edtDesc->SetTag(DescriptionFact);
@@ -150,53 +151,6 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner)
   btnFindImage->OnClick = [this](QObject*) { btnFindImageClick(); };
   btnZoom->OnClick = [this](QObject*) { btnZoomClick(); };
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    switch (BeginUpdates(ImageClass, key)) {
-      case 1:
-        FPendingTag = tvCurrent->Tag();
-        allow = true;
-        break;
-      case 0:
-        ShowDetails();
-        UpdateOpButtons();
-        return;
-      default: return;
-    }
-    FLabelEditing = true;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    if (SetObjectText(NameFact, text, 0)) {
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-      // A rename in the tree renames the display name too.
-      if (SetObjectText(DisplayNameFact, text, 0)) edtDisplayName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      tvCurrent->SetFocus();
-    }
-    FPendingTag = 0;
-    UpdateOpButtons();
-  };
 
   resize(830, 600);
 }
@@ -311,6 +265,10 @@ QString TQvaFrmImage::CopyObjectName(int source, int copy, const QString&) {
   QString name;
   MakeCopyName(ImageClass, source, copy, name);
   return name;
+}
+
+void TQvaFrmImage::NameWritten(const QString& name) {
+  if (SetObjectText(DisplayNameFact, name, 0)) edtDisplayName->SetText(name);
 }
 
 void TQvaFrmImage::ControlRecycling() {

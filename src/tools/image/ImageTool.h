@@ -78,6 +78,8 @@ class TQvaFrmImage : public TfrmFlatObjectsMaint {
   // Named by the name the data manager gives; an image without one is left out.
   bool TreeName(int key, QString& name) override;
   void ReloadNames() override;
+  // A rename in the tree renames the display name too.
+  void NameWritten(const QString& name) override;
   void ShowToolError(int kind) override;
 
  private:

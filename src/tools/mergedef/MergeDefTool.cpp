@@ -136,6 +136,7 @@ TfrmMergDef::TfrmMergDef(QObject* owner)
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(TagName);
+  UseNameEdit(edtTemplate_Name, TagName);
   edtTemplate_Name->SetTag(TagName);
   edtDisplayName->SetTag(TagDisplayName);
   edtTemplate_Description->SetTag(TagDescription);
@@ -179,35 +180,6 @@ TfrmMergDef::TfrmMergDef(QObject* owner)
   };
   btnTemplate_BrowseForMainDoc->OnClick = [this](QObject*) { btnTemplate_BrowseForMainDocClick(); };
 
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    allow = false;
-    if (key > 0 && key == GetObjectKey()) {
-      const int begun = BeginUpdates(MergeClass, key);
-      if (begun == 0) ShowDetails();
-      allow = begun == 1;
-    }
-    if (allow) FPendingTag = TagName;
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(TagName, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtTemplate_Name->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(MergeClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
 
   dm->ReloadNames(MergeClass);
   for (int cls : {100, 56, 102, 101}) dm->LoadClassFacts(cls, false);

@@ -102,6 +102,7 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
 
   // ---- Tags: the fact each control writes.
   tvCurrent->SetTag(NameFact);
+  UseNameEdit(edtNotifyName, NameFact);
   edtNotifyName->SetTag(NameFact);
   edtDisplayName->SetTag(DisplayNameFact);
   edtNotifyDesc->SetTag(DescriptionFact);
@@ -132,29 +133,6 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
                                                       memBodyText, cmbSecurityGroup, cmbNotifyMethod})
     c->OnEnter = [this](QObject*) { UpdateOpButtons(); };
 
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    allow = key > 0 && key == GetObjectKey() && BeginUpdates(NotifyClass, key) == 1;
-    if (allow) FPendingTag = NameFact;
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(NameFact, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtNotifyName->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(NotifyClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
 
   FPendingTag = 0;
   // Names read before the system facts were known carry no name for the uniqueness check.

@@ -149,6 +149,7 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(1);
+  UseNameEdit(edtParamName, 1);
   edtParamName->SetTag(1);
   edtDisplayName->SetTag(2);
   edtParamDesc->SetTag(3);
@@ -195,14 +196,6 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
       ShowClassLocked();
       if (!FFilling && !TreeChangeAllowed()) allow = false;
     };
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
   }
   pgcListView->OnChanging = [this](QObject*, bool& allow) {
     Traced trace(this, "pgcListViewChanging");
@@ -218,47 +211,6 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
   };
   pgcMain->OnChanging = [this](QObject*, bool& allow) {
     if (!TreeChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    if (IsInternal()) {
-      if (ActiveControl() != tvCurrent) treetool::ShowPlain(QStringLiteral("The ActiveControl is incorrect"));
-      return;
-    }
-    switch (BeginUpdates(ParamClass, key)) {
-      case 1:
-        FPendingTag = 1;
-        allow = true;
-        break;
-      case 0: ShowDetails(); break;
-      default: return;
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(1, text, 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtParamName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
   };
 
   // ---- Starting values
@@ -513,6 +465,12 @@ void TfrmParam::WriteNewObject(int key, const QString& name) {
   dm->SetObjVal(ParamClass, key, Version, 0, QString());
   if (IRMainWindowServices* host = ToolHost(); host && !host->DefaultCategoryText().trimmed().isEmpty())
     dm->SetObjVal(ParamClass, key, Categories, 0, host->DefaultCategoryText().trimmed());
+}
+
+bool TfrmParam::NameFixed() {
+  if (!IsInternal()) return false;
+  if (ActiveControl() != tvCurrent) treetool::ShowPlain(QStringLiteral("The ActiveControl is incorrect"));
+  return true;
 }
 
 void TfrmParam::LockRequested() {

@@ -84,6 +84,8 @@ class TfrmParam : public TfrmFlatObjectsMaint {
   void WriteNewObject(int key, const QString& name) override;
   QString CopyObjectName(int, int copy, const QString& sourceName) override { return MakeCopyName(copy, sourceName); }
   void FillLists() override { FillFactTypes(); }
+  // An internal parameter keeps its name.
+  bool NameFixed() override;
 
  private:
   int Key() { return GetObjectKey(); }

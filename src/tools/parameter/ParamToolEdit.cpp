@@ -54,19 +54,7 @@ bool TfrmParam::SetObjectText(int field, const QString& text, int value) {
   const int key = Key(), fact = FieldFacts[field];
   bool ok = false;
   switch (field) {
-    case 1: {
-      const QString oldName = TextOf(NameFact);
-      const QString name = text.trimmed();
-      ok = dm->SetObjVal(ParamClass, key, NameFact, 0, name);
-      QString display;
-      // A display name that was the name follows a rename.
-      if (ok && dm->GetObjStrValRC(ParamClass, key, DisplayName, display) == 0 && display == oldName &&
-          dm->SetObjVal(ParamClass, key, DisplayName, 0, name)) {
-        const QScopedValueRollback displaying(FDisplaying, true);
-        edtDisplayName->SetText(name);
-      }
-      break;
-    }
+    case 1: ok = WriteName(text.trimmed(), edtDisplayName); break;
     case 2:
     case 7: ok = text.isEmpty() ? dm->SetNull(ParamClass, key, fact, true) : dm->SetObjVal(ParamClass, key, fact, 0, text); break;
     case 3:

@@ -120,6 +120,7 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(1);
+  UseNameEdit(edtName, 1);
   edtName->SetTag(1);
   edtDisplayName->SetTag(2);
   edtDesc->SetTag(4);
@@ -153,57 +154,12 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
       FLabelEditing = false;
       if (!FFilling && !TreeChangeAllowed()) allow = false;
     };
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
   }
   pgcListView->OnChanging = [this](QObject*, bool& allow) {
     if (!TreeChangeAllowed()) allow = false;
   };
   pgcMain->OnChanging = [this](QObject*, bool& allow) {
     if (!TreeChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    switch (BeginUpdates(PromptClass, key)) {
-      case 1:
-        FPendingTag = 1;
-        allow = true;
-        break;
-      case 0: ShowDetails(); break;
-      default: return;
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(1, text, 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
   };
 
   // ---- Starting values

@@ -32,7 +32,7 @@ using T = TfrmUserSecurity;
 using W = WireSession;
 constexpr int Users = 56;
 // What the server says to a define without the right to change users.
-const std::string RightRefusal = "RIGHT-TEXT-TBD";
+const std::string RightRefusal = "The access level of this user does not allow this (KLS_USR).";
 // Starter users: 1 admin and 3 SYSTEM (system users, Staff), 2 operator
 // (Agents); 101 ANNA (Staff, manages BEN), 102 BEN (Agents), 103 CARL
 // (Agents, managed by OLGA), 104 OLGA (obsolete, Agents), 105 IAN (of the
