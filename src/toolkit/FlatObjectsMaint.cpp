@@ -7,24 +7,7 @@
 
 TfrmFlatObjectsMaint::TfrmFlatObjectsMaint(QObject* owner, const Facts& facts)
     : TfrmObjectTreeMaint(owner), FFacts(facts) {
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  pgcMain->OnChanging = [this](QObject*, bool& allow) {
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  UseObjectTreeEvents();
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
     Traced trace(this, "tvCurrentEditing");
     allow = false;
@@ -265,10 +248,7 @@ void TfrmFlatObjectsMaint::ClassLocked(int classKey) {
 void TfrmFlatObjectsMaint::LockRequested() {
   Traced trace(this, "LockRequested");
   TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  RefreshTreeNodes();
-  ShowDetails();
-  UpdateOpButtons();
+  ShowStoredState();
 }
 
 void TfrmFlatObjectsMaint::BeforeCancel() {
