@@ -65,6 +65,14 @@ bool TfrmFlatObjectsMaint::WriteName(const QString& name, TEdit* displayNameEdit
   return true;
 }
 
+bool TfrmFlatObjectsMaint::WritePendingEdit() {
+  if (!FPendingTag) return true;
+  QWidget* active = ActiveControl();
+  if (!active || DataChangeControl(active)) return true;
+  ShowValidationError();
+  return false;
+}
+
 // ---- Trees
 
 bool TfrmFlatObjectsMaint::TreeName(int key, QString& name) {

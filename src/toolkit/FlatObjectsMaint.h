@@ -46,6 +46,9 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
   // Writes the current object's name; a display name that was the name
   // follows it, in the data and in displayNameEdit. False when the name is refused.
   bool WriteName(const QString& name, TEdit* displayNameEdit);
+  // The focused control writes a pending edit; false, with its error shown
+  // (closing the window asks without showing it), when the write is refused.
+  bool WritePendingEdit();
   // Whether the current object's name may not change by a label edit (it says why where it must).
   virtual bool NameFixed() { return false; }
   // After a label edit wrote the name (Image: the display name follows).

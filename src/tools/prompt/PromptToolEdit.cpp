@@ -247,12 +247,7 @@ bool TfrmPrompt::SetObjectText(int field, const QString& text, int value) {
 bool TfrmPrompt::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   if (NoCurrentObject()) return true;
-  if (FPendingTag)
-    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
-      // Said here: closing the window asks without showing it.
-      ShowValidationError();
-      return false;
-    }
+  if (!WritePendingEdit()) return false;
   TRDataMan* dm = GetDataMan();
   const int key = Key();
   bool ok = true;
