@@ -3,10 +3,10 @@
 // tree with no parent nodes (Parameter, User Prompt, Icon, Image, Calendar,
 // Merge Definition, Notification). TfrmFlatObjectsMaint holds the commands
 // they share: New, Copy, Undo of a new and of a stored object, Make
-// Obsolete/Restore, the lock, the refresh and the state shown after Save and
-// Cancel. A tool gives its class, name facts, the values of a new object and
-// the names of new objects and copies; its detail controls, writes and checks
-// stay its own.
+// Obsolete/Restore, label edits in the Current tree, the lock, the refresh
+// and the state shown after Save and Cancel. A tool gives its class, name
+// facts, name edit, the values of a new object and the names of new objects
+// and copies; its detail controls, writes and checks stay its own.
 #include "src/toolkit/ObjectTreeMaint.h"
 
 class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
