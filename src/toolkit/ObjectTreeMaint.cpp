@@ -173,10 +173,39 @@ void TfrmObjectTreeMaint::ControlRecycling() {
 void TfrmObjectTreeMaint::CommitComplete() {
   Traced trace(this, "CommitComplete");
   if (!FKeepsUpdateModeAfterCommit) TfrmMaint::CommitComplete();  // update mode off, no pending control
+  ShowStoredState();
+}
+
+void TfrmObjectTreeMaint::ShowStoredState() {
   RefreshTreeNodes();
   LoadCurrentObject();
   ShowDetails();
   UpdateOpButtons();
+}
+
+void TfrmObjectTreeMaint::UseObjectTreeEvents() {
+  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
+    tree->OnClick = [this](QObject*) {
+      Traced trace(this, "tvCurrentClick");
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+    tree->OnExit = [this](QObject*) {
+      Traced trace(this, "tvCurrentExit");
+      FLabelEditing = false;
+      UpdateOpButtons();
+    };
+  }
+  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  pgcMain->OnChanging = [this](QObject*, bool& allow) {
+    Traced trace(this, "pgcMainChanging");
+    if (!ChangeAllowed()) allow = false;
+  };
+  pgcMain->OnChange = [this](QObject*) {
+    Traced trace(this, "pgcMainChange");
+    tvCurrentChange(GetActiveTree()->Selected());
+    UpdateOpButtons();
+  };
 }
 
 void TfrmObjectTreeMaint::Rename() {
@@ -265,19 +294,7 @@ int TfrmObjectTreeMaint::WriteErrorKind(int otherKind) {
 
 TfrmClassObjectsMaint::TfrmClassObjectsMaint(QObject* owner, const Facts& facts, const QString& newNamePattern)
     : TfrmObjectTreeMaint(owner), FFacts(facts), FNewNamePattern(newNamePattern) {
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      Traced trace(this, "tvCurrentClick");
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      Traced trace(this, "tvCurrentExit");
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
+  UseObjectTreeEvents();
   tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
     Traced trace(this, "tvCurrentEdited");
     FLabelEditing = false;
@@ -291,15 +308,6 @@ TfrmClassObjectsMaint::TfrmClassObjectsMaint(QObject* owner, const Facts& facts,
       text = stored;
       tvCurrent->SetFocus();
     }
-    UpdateOpButtons();
-  };
-  pgcMain->OnChanging = [this](QObject*, bool& allow) {
-    Traced trace(this, "pgcMainChanging");
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    Traced trace(this, "pgcMainChange");
-    tvCurrentChange(GetActiveTree()->Selected());
     UpdateOpButtons();
   };
 }
@@ -828,10 +836,7 @@ void TfrmClassObjectsMaint::BeforeCancel() {
 void TfrmClassObjectsMaint::CancelComplete() {
   Traced trace(this, "CancelComplete");
   TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
+  ShowStoredState();
 }
 
 void TfrmClassObjectsMaint::RefreshDisplay() {

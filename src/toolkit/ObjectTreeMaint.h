@@ -79,6 +79,12 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   // The data manager remembers node (none: null) as the object's node (the
   // Trigger Tool: also as its condition's and operation's).
   virtual void RememberNode(int key, TTreeNode* node);
+  // The tree and page events of the tools of objects: a click on or the
+  // exit of a tree ends its label edit, the Obsolete tree takes none, a change
+  // of the main page waits for the pending change to pass ValidateChanges.
+  void UseObjectTreeEvents();
+  // The trees, the current object and the details as stored, the buttons to match.
+  void ShowStoredState();
   // A child of parent (top level: null) for a new or copied object in
   // tvCurrent, remembered, selected, its label editing begun.
   void AddEditedNode(TTreeNode* parent, int key, const QString& name);

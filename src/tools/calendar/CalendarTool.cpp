@@ -22,7 +22,7 @@ namespace {
 constexpr int UserClass = 56;
 }
 
-TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmObjectTreeMaint(owner) {
+TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {CalendarClass, fkName, fkDisplayName}) {
   Traced trace(this, "FormCreate");
   setObjectName(QStringLiteral("frmCalendar"));
   SetCaption(QStringLiteral("Calendar Tool"));
@@ -86,6 +86,7 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmObjectTreeMaint(owner) {
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(tacfName);
+  UseNameEdit(edtName, tacfName);
   edtName->SetTag(tacfName);
   edtDisplayName->SetTag(tacfDisplayName);
   edtDesc->SetTag(tacfDescription);
@@ -99,57 +100,6 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmObjectTreeMaint(owner) {
     e->OnExit = [this](QObject* s) { ControlExit(s); };
   }
   btnEditCateg->OnClick = [this](QObject*) { EditCategories(lbxCategories, true); };
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key > 0 && key == GetObjectKey() && !NoCurrentObject()) {
-      const int r = BeginUpdates(CalendarClass, key);
-      if (r == 1) {
-        allow = true;
-        FPendingTag = tacfName;
-      } else if (r == 0) {
-        ShowDetails();
-      }
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    QvgTrace()->WriteMsg(QStringLiteral("tvCurrentEdited"), ContextOf(this));
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetCalendarValue(tacfName, text.trimmed(), 0, 0, 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(CalendarClass, static_cast<int>(node->Data()), fkName, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
-  pgcMain->OnChanging = [this](QObject*, bool& allow) {
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
 
   // The grids want the room: the trees take a quarter of the width.
   if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
@@ -173,40 +123,6 @@ bool TfrmCalendar::IsReadOnlyCalendar() {
 }
 
 // ---- Trees
-
-void TfrmCalendar::FillListView() {
-  QvgTrace()->WriteMsg(QStringLiteral("FillListView"), ContextOf(this));
-  FillTypeCombo();
-  FillFlatTrees(CalendarClass, fkName);
-}
-
-void TfrmCalendar::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  int key = 0;
-  dm->ObjIterInit(CalendarClass, key);
-  while (dm->ObjIterNext(CalendarClass, key)) {
-    if (key < 1) continue;
-    QString name;
-    if (dm->GetObjStrValRC(CalendarClass, key, fkName, name) != 0) continue;
-    const bool obsolete = dm->IsObsolete(CalendarClass, key);
-    TTreeNode* node = FindNode(CalendarClass, key);
-    if (!node) {
-      AddFlatNode(CalendarClass, key, name, obsolete);
-    } else if (node->Text() != name) {
-      node->SetText(name);
-    } else if ((node->TreeView() == tvObsolete) != obsolete) {
-      MoveFlatNode(CalendarClass, node, obsolete);
-    }
-  }
-}
-
-void TfrmCalendar::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
 
 // ---- Details
 
@@ -282,18 +198,7 @@ bool TfrmCalendar::SetCalendarValue(int field, const QString& text, int period, 
   const int key = GetObjectKey();
   bool ok = true;
   switch (field) {
-    case tacfName: {
-      QString oldName, display;
-      dm->GetObjStrVal(CalendarClass, key, fkName, oldName);
-      dm->GetObjStrVal(CalendarClass, key, fkDisplayName, display);
-      ok = dm->SetObjStrVal(CalendarClass, key, fkName, text);
-      if (ok && display == oldName) {
-        ok = dm->SetObjStrVal(CalendarClass, key, fkDisplayName, text);
-        const QScopedValueRollback displaying(FDisplaying, true);
-        edtDisplayName->SetText(text);
-      }
-      break;
-    }
+    case tacfName: ok = WriteName(text, edtDisplayName); break;
     case tacfDisplayName: ok = dm->SetObjStrVal(CalendarClass, key, fkDisplayName, text); break;
     case tacfDescription: ok = dm->SetObjStrVal(CalendarClass, key, fkDescription, text); break;
     case tacfRosterTimeStart:
@@ -417,20 +322,30 @@ void TfrmCalendar::ShowToolError(int kind) {
 
 // ---- Commands
 
-void TfrmCalendar::WriteNewCalendar(int key, const QString& name) {
-  TRDataMan* dm = GetDataMan();
-  dm->SetObjStrVal(CalendarClass, key, fkName, name);
-  dm->SetObjStrVal(CalendarClass, key, fkDisplayName, name);
-  dm->SetObjStrVal(CalendarClass, key, fkDescription, QStringLiteral("%1 Description").arg(name));
-  dm->SetFull(CalendarClass, key);
-  dm->SetModified(CalendarClass, key);
+QString TfrmCalendar::NewObjectName(int key) {
+  return UniqueNewName(CalendarClass, key, QStringLiteral("New Calendar %1"));
+}
+
+void TfrmCalendar::WriteNewObject(int key, const QString& name) {
+  GetDataMan()->SetObjStrVal(CalendarClass, key, fkDescription, QStringLiteral("%1 Description").arg(name));
+  if (FToolMode) ApplyDefaultCategory(this, nullptr, CalendarClass, key);
+}
+
+QString TfrmCalendar::CopyObjectName(int, int copy, const QString& sourceName) {
+  return UniqueCopyName(CalendarClass, copy, sourceName, INT_MAX, false);
 }
 
 void TfrmCalendar::SetModalDisplay(int classKey, int& objKey) {
   const bool created = objKey < 1;
   TfrmMaint::SetModalDisplay(classKey, objKey);
   if (created) {
-    WriteNewCalendar(objKey, UniqueNewName(CalendarClass, objKey, QStringLiteral("New Calendar %1")));
+    TRDataMan* dm = GetDataMan();
+    const QString name = NewObjectName(objKey);
+    dm->SetObjStrVal(CalendarClass, objKey, fkName, name);
+    dm->SetObjStrVal(CalendarClass, objKey, fkDisplayName, name);
+    WriteNewObject(objKey, name);
+    dm->SetFull(CalendarClass, objKey);
+    dm->SetModified(CalendarClass, objKey);
   } else {
     LoadCurrentObject();
   }
@@ -439,143 +354,8 @@ void TfrmCalendar::SetModalDisplay(int classKey, int& objKey) {
   ShowDetails();
 }
 
-void TfrmCalendar::New() {
-  Traced trace(this, "New");
-  activateWindow();
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(CalendarClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  const int key = CreateNewObject(CalendarClass);
-  if (GetDataMan()->ObjNotFound(CalendarClass, key)) return;
-  const QString name = UniqueNewName(CalendarClass, key, QStringLiteral("New Calendar %1"));
-  WriteNewCalendar(key, name);
-  ApplyDefaultCategory(this, nullptr, CalendarClass, key);
-  AddEditedNode(nullptr, key, name);
-}
-
-void TfrmCalendar::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(CalendarClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (!FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const QString source = FCurrentNode->Text();
-  const int copy = dm->CopyObject(CalendarClass, GetObjectKey());
-  if (copy <= 0) return;
-  const QString name = UniqueCopyName(CalendarClass, copy, source, INT_MAX, false);
-  dm->SetObjStrVal(CalendarClass, copy, fkName, name);
-  dm->SetObjStrVal(CalendarClass, copy, fkDisplayName, name);
-  AddEditedNode(nullptr, copy, name);
-}
-
-void TfrmCalendar::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  activateWindow();
-  if (!ValidateChanges() || NoCurrentObject() || !LockStillCurrent()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(CalendarClass, key);
-  if (TTreeNode* node = FindNode(CalendarClass, key)) MoveFlatNode(CalendarClass, node, !wasObsolete);
-  dm->SetObsolete(CalendarClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
-}
-
-bool TfrmCalendar::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    const int key = GetObjectKey();
-    if (!StartUpdate(CalendarClass, key)) {
-      ShowDetails();
-      return true;
-    }
-    dm->UnlockObject(CalendarClass, key);
-    if (IsNew(key)) {
-      FPendingTag = 0;
-      TTreeNode* node = FindNode(CalendarClass, key);
-      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-      // No current calendar first: the one going is not validated on the way out.
-      FCurrentNode = nullptr;
-      if (node) {
-        node->TreeView()->SetSelected(nullptr);
-        ForgetFlatNode(node);
-      }
-      dm->DeleteObject(CalendarClass, key);
-      if (neighbour) SelectNode(neighbour, false);
-    } else {
-      const bool wasObsolete = dm->IsObsolete(CalendarClass, key);
-      dm->CancelObject(CalendarClass, key, false);
-      TTreeNode* node = FindNode(CalendarClass, key);
-      if (node && wasObsolete == dm->IsObsolete(CalendarClass, key)) {
-        QString name;
-        dm->GetObjStrVal(CalendarClass, key, fkName, name);
-        if (node->Text() != name) {
-          node->SetText(name);
-          tvCurrent->AlphaSort();
-        }
-      } else if (node) {
-        MoveFlatNode(CalendarClass, node, dm->IsObsolete(CalendarClass, key));
-      }
-    }
-    ShowDetails();
-  }
-  UpdateOpButtons();
-  return true;
-}
-
-void TfrmCalendar::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  TfrmMaint::ClassLocked(classKey);
-  if (FToolMode && classKey == CalendarClass) RefreshListView();
-}
-
-void TfrmCalendar::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  UpdateControlStates();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmCalendar::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  ForgetNewFlatNodes(CalendarClass);
-}
-
-void TfrmCalendar::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  RefreshListView();
-  FEditMode = false;
-  FPendingTag = 0;
-  UpdateLockButton();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmCalendar::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  activateWindow();
-  GetDataMan()->GetNames(CalendarClass);
-  RefreshListView();
-  FillTypeCombo();
-  LoadCurrentObject();
-  ShowDetails();
-}
-
 void TfrmCalendar::FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) {
-  TfrmObjectTreeMaint::FocusOnError(classKey, tabClass, objKey, options);
+  TfrmFlatObjectsMaint::FocusOnError(classKey, tabClass, objKey, options);
   // A node already selected in the tree of the page now shown raises no
   // change: the calendar in error becomes the current one all the same.
   if (classKey != CalendarClass) return;
@@ -583,7 +363,7 @@ void TfrmCalendar::FocusOnError(int classKey, int tabClass, int& objKey, const s
 }
 
 int TfrmCalendar::BeginUpdates(int classKey, int objKey) {
-  const int r = TfrmObjectTreeMaint::BeginUpdates(classKey, objKey);
+  const int r = TfrmFlatObjectsMaint::BeginUpdates(classKey, objKey);
   // A newer server copy was taken: other calendars may have changed as well.
   if (r == 2 && classKey == CalendarClass) {
     GetDataMan()->GetNames(CalendarClass);

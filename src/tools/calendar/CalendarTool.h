@@ -13,7 +13,7 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/QvvDateTimePicker.h"
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 
 namespace calendar {
 
@@ -83,7 +83,7 @@ class TCalendarPicker : public TWinControl<TQvvDateTimePicker> {
   using TWinControl::TWinControl;
 };
 
-class TfrmCalendar : public TfrmObjectTreeMaint {
+class TfrmCalendar : public TfrmFlatObjectsMaint {
  public:
   explicit TfrmCalendar(QObject* owner);
   ~TfrmCalendar() override;
@@ -94,26 +94,13 @@ class TfrmCalendar : public TfrmObjectTreeMaint {
   static std::function<double()> Today;
 
   // ---- Framework operations (CalendarTool.cpp)
-  int GetClassKey() override { return calendar::CalendarClass; }
   void InitialiseTool() override;
   void SetModalDisplay(int classKey, int& objKey) override;
-  void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
-  void RefreshTreeNodes() override;
   void ShowDetails() override;
   void UpdateControlStates();
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int field, const QString& text, int value) override;
   bool ValidateChanges() override;
-  void New() override;
-  void CopyObject() override;
-  bool Undo() override;
-  void ToggleObsolete() override;
-  void ClassLocked(int classKey) override;
-  void LockRequested() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void RefreshDisplay() override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   int BeginUpdates(int classKey, int objKey) override;
 
@@ -164,7 +151,10 @@ class TfrmCalendar : public TfrmObjectTreeMaint {
   TQvEdit* edtExpDesc;
 
  protected:
-  void tvCurrentChange(TTreeNode* node) override;
+  QString NewObjectName(int key) override;
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int, int copy, const QString& sourceName) override;
+  void FillLists() override { FillTypeCombo(); }
   void ShowToolError(int kind) override;
 
  private:

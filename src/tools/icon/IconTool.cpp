@@ -36,7 +36,9 @@ QObject* LoadIconClasses(QObject* owner) {
 }
 }  // namespace
 
-TFrmIcon::TFrmIcon(QObject* owner) : TfrmObjectTreeMaint(LoadIconClasses(owner)) {
+TFrmIcon::TFrmIcon(QObject* owner)
+    : TfrmFlatObjectsMaint(LoadIconClasses(owner), {IconClass, NameFact, DisplayNameFact}) {
+  FNewObjectsModified = false;  // a new icon is checked once it was changed
   Traced trace(this, "FormCreate");
   setObjectName(QStringLiteral("FrmIcon"));
   SetCaption(QStringLiteral("Icon Tool"));
@@ -133,6 +135,7 @@ TFrmIcon::TFrmIcon(QObject* owner) : TfrmObjectTreeMaint(LoadIconClasses(owner))
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(1);
+  UseNameEdit(edtName, 1);
   edtName->SetTag(1);
   edtDisplayName->SetTag(2);
   edtDesc->SetTag(3);
@@ -151,56 +154,6 @@ TFrmIcon::TFrmIcon(QObject* owner) : TfrmObjectTreeMaint(LoadIconClasses(owner))
     c->OnEnter = [this](QObject*) { UpdateOpButtons(); };
   btnBrowse->OnClick = [this](QObject*) { btnBrowseClick(); };
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  pgcMain->OnChanging = [this](QObject*, bool& allow) {
-    if (!ChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    if (IsFactReadOnlyOnSystem(NameFact)) return;
-    switch (BeginUpdates(IconClass, key)) {
-      case 1:
-        FPendingTag = 1;
-        allow = true;
-        break;
-      case 0: ShowDetails(); break;
-      default: return;
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(1, text, 0)) {
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
 
   GetDataMan()->GetNames(IconClass);
   resize(760, 540);
@@ -228,41 +181,6 @@ bool TFrmIcon::IsFactReadOnly(int fact) {
 }
 
 // ---- Trees
-
-void TFrmIcon::FillListView() {
-  FillFlatTrees(IconClass, NameFact);
-}
-
-void TFrmIcon::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  int key = 0;
-  dm->ObjIterInit(IconClass, key);
-  while (dm->ObjIterNext(IconClass, key)) {
-    if (key < 1) continue;
-    QString name;
-    if (dm->GetObjStrValRC(IconClass, key, NameFact, name) != 0) continue;
-    const bool obsolete = dm->IsObsolete(IconClass, key);
-    TTreeNode* node = FindNode(IconClass, key);
-    if (!node) {
-      AddFlatNode(IconClass, key, name, obsolete);
-      continue;
-    }
-    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveFlatNode(IconClass, node, obsolete);
-    if (node->Text() != name) node->SetText(name);
-  }
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-}
-
-void TFrmIcon::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  if (FCurrentNode) LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
 
 // ---- Details
 
@@ -345,17 +263,35 @@ void TFrmIcon::UpdateControlStates() {
 
 // ---- Display set-up
 
-void TFrmIcon::WriteNewIcon(int key) {
-  TRDataMan* dm = GetDataMan();
-  QString name, description;
+QString TFrmIcon::NewObjectName(int key) {
+  QString name;
   MakeNewObjectName(IconClass, key, name);
-  dm->SetObjVal(IconClass, key, NameFact, 0, name);
-  dm->SetObjVal(IconClass, key, DisplayNameFact, 0, name);
+  return name;
+}
+
+void TFrmIcon::WriteNewObject(int key, const QString&) {
+  TRDataMan* dm = GetDataMan();
+  QString description;
   MakeDescription(IconClass, key, description);
   dm->SetObjVal(IconClass, key, DescriptionFact, 0, description);
   dm->SetNull(IconClass, key, BitmapFact, true);
   dm->SetNull(IconClass, key, SourceFileFact, true);
+  ClearPreview();
+}
+
+void TFrmIcon::WriteNewIcon(int key) {
+  TRDataMan* dm = GetDataMan();
+  const QString name = NewObjectName(key);
+  dm->SetObjVal(IconClass, key, NameFact, 0, name);
+  dm->SetObjVal(IconClass, key, DisplayNameFact, 0, name);
+  WriteNewObject(key, name);
   dm->SetFull(IconClass, key);
+}
+
+QString TFrmIcon::CopyObjectName(int source, int copy, const QString&) {
+  QString name;
+  MakeCopyName(IconClass, source, copy, name);
+  return name;
 }
 
 void TFrmIcon::SetModalDisplay(int classKey, int& objKey) {
@@ -393,145 +329,6 @@ void TFrmIcon::UpdateOpButtons() {
   FOpButtons = mask;
   toolhost::EnableOpButtons(mask);
   EnablePopup(mask);
-}
-
-void TFrmIcon::New() {
-  Traced trace(this, "New");
-  TfrmMaint::New();
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(IconClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  const int key = CreateNewObject(IconClass);
-  if (key <= 0 || dm->ObjNotFound(IconClass, key)) return;
-  WriteNewIcon(key);
-  QString name;
-  dm->GetObjectName(IconClass, key, name);
-  ClearPreview();
-  AddEditedNode(nullptr, key, name);
-}
-
-void TFrmIcon::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(IconClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (!FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int source = Key();
-  const int copy = dm->CopyObject(IconClass, source);
-  if (copy <= 0) return;
-  QString name;
-  MakeCopyName(IconClass, source, copy, name);
-  dm->SetObjVal(IconClass, copy, NameFact, 0, name);
-  dm->SetObjVal(IconClass, copy, DisplayNameFact, 0, name);
-  AddEditedNode(nullptr, copy, name);
-}
-
-void TFrmIcon::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  activateWindow();
-  if (!ValidateChanges()) return;
-  if (NoCurrentObject() || !LockStillCurrent() || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = Key();
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(IconClass, key);
-  if (TTreeNode* node = FindNode(IconClass, key)) {
-    MoveFlatNode(IconClass, node, !wasObsolete);
-  }
-  dm->SetObsolete(IconClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
-}
-
-bool TFrmIcon::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  if (NoCurrentObject()) {
-    UpdateOpButtons();
-    return true;
-  }
-  const int key = Key();
-  if (!StartUpdate(IconClass, key)) {
-    ShowDetails();
-    return true;
-  }
-  dm->UnlockObject(IconClass, key);
-  if (IsNew(key)) {
-    FPendingTag = 0;
-    TTreeNode* node = FindNode(IconClass, key);
-    TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-    if (node) {
-      node->TreeView()->SetSelected(nullptr);
-      ForgetFlatNode(node);
-    }
-    FCurrentNode = nullptr;
-    dm->DeleteObject(IconClass, key);
-    if (neighbour) SelectNode(neighbour, false);
-  } else {
-    const bool wasObsolete = dm->IsObsolete(IconClass, key);
-    dm->CancelObject(IconClass, key, false);
-    TTreeNode* node = FindNode(IconClass, key);
-    if (node && wasObsolete == dm->IsObsolete(IconClass, key)) {
-      const QString name = TextOf(NameFact);
-      if (node->Text() != name) {
-        node->SetText(name);
-        tvCurrent->AlphaSort();
-      }
-    } else if (node) {
-      MoveFlatNode(IconClass, node, dm->IsObsolete(IconClass, key));
-    }
-  }
-  ShowDetails();
-  UpdateOpButtons();
-  return true;
-}
-
-void TFrmIcon::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  const int updated = FUpdateClass;
-  TfrmMaint::ClassLocked(classKey);
-  if (FToolMode && classKey == updated) RefreshTreeNodes();
-}
-
-void TFrmIcon::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  RefreshTreeNodes();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TFrmIcon::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  ForgetNewFlatNodes(IconClass);
-}
-
-void TFrmIcon::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TFrmIcon::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  activateWindow();
-  GetDataMan()->GetNames(IconClass);
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
 }
 
 void RegisterIconTool() {

@@ -3,7 +3,7 @@
 // details of one icon, whose bitmap is loaded from a bitmap file and kept in
 // a binary fact. Tool mode and modal mode (a picker that creates or edits one
 // icon).
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 
 class QToolButton;
 class TButton;
@@ -29,7 +29,7 @@ constexpr int ExpectedSide = 20;
 constexpr qint64 ExpectedBytes = 1024;
 }  // namespace icon
 
-class TFrmIcon : public TfrmObjectTreeMaint {
+class TFrmIcon : public TfrmFlatObjectsMaint {
  public:
   static constexpr int IconClass = 70, SecurityGroupClass = 54;
   explicit TFrmIcon(QObject* owner);
@@ -37,16 +37,7 @@ class TFrmIcon : public TfrmObjectTreeMaint {
   QString FormClassName() const override { return QStringLiteral("TFrmIcon"); }
 
   // ---- Commands and the edit protocol
-  void CopyObject() override;
-  void New() override;
-  bool Undo() override;
-  void ClassLocked(int classKey) override;
-  void LockRequested() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void RefreshDisplay() override;
   bool ValidateChanges() override;
-  int GetClassKey() override { return IconClass; }
   // The window's own masks: no reduction for system objects, none for modal mode.
   void UpdateOpButtons() override;
   void InitialiseTool() override;
@@ -54,11 +45,7 @@ class TFrmIcon : public TfrmObjectTreeMaint {
   // Writes field (1 to 5) of the icon; false with the validation error set.
   bool SetObjectText(int field, const QString& text, int value) override;
   void SetModalDisplay(int classKey, int& objKey) override;
-  void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
-  void RefreshTreeNodes() override;
   void ShowDetails() override;
-  void ToggleObsolete() override;
 
   // ---- The window's own
   void UpdateControlStates();
@@ -81,8 +68,12 @@ class TFrmIcon : public TfrmObjectTreeMaint {
   TLabel* lblLastMod;
 
  protected:
+  QString NewObjectName(int key) override;
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int source, int copy, const QString&) override;
+  // A system icon keeps its name unless its fact may change.
+  bool NameFixed() override { return IsFactReadOnlyOnSystem(icon::NameFact); }
   void ShowToolError(int kind) override;
-  void tvCurrentChange(TTreeNode* node) override;
 
  private:
   int Key() { return GetObjectKey(); }

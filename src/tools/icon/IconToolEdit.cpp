@@ -79,18 +79,7 @@ bool TFrmIcon::SetObjectText(int field, const QString& text, int value) {
   const int key = Key(), fact = FieldFacts[field];
   bool ok = false;
   switch (field) {
-    case 1: {
-      const QString oldName = TextOf(NameFact);
-      ok = dm->SetObjVal(IconClass, key, NameFact, 0, text);
-      QString display;
-      // The display name follows the name while they are equal.
-      if (ok && dm->GetObjStrValRC(IconClass, key, DisplayNameFact, display) == 0 && display == oldName &&
-          dm->SetObjVal(IconClass, key, DisplayNameFact, 0, text)) {
-        const QScopedValueRollback displaying(FDisplaying, true);
-        edtDisplayName->SetText(text);
-      }
-      break;
-    }
+    case 1: ok = WriteName(text, edtDisplayName); break;
     case 2: ok = dm->SetObjVal(IconClass, key, fact, 0, text); break;
     case 3:
     case 4: ok = text.isEmpty() ? dm->SetNull(IconClass, key, fact, true) : dm->SetObjVal(IconClass, key, fact, 0, text); break;

@@ -29,7 +29,10 @@ QObject* LoadImageClasses(QObject* owner) {
 }
 }  // namespace
 
-TQvaFrmImage::TQvaFrmImage(QObject* owner) : TfrmObjectTreeMaint(LoadImageClasses(owner)) {
+TQvaFrmImage::TQvaFrmImage(QObject* owner)
+    : TfrmFlatObjectsMaint(LoadImageClasses(owner), {ImageClass, NameFact, DisplayNameFact}) {
+  FNewObjectsModified = false;
+  FUndoAnswerWhenRefused = false;
   Traced trace(this, "FormCreate");
   setObjectName(QStringLiteral("QvaFrmImage"));
   SetCaption(QStringLiteral("Image Tool"));
@@ -132,6 +135,7 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner) : TfrmObjectTreeMaint(LoadImageClasse
 
   // ---- Tags: the fact each control writes.
   tvCurrent->SetTag(NameFact);
+  UseNameEdit(edtName, NameFact);
   edtName->SetTag(NameFact);
   edtDisplayName->SetTag(DisplayNameFact);
   edtDesc->SetTag(DescriptionFact);
@@ -147,53 +151,6 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner) : TfrmObjectTreeMaint(LoadImageClasse
   btnFindImage->OnClick = [this](QObject*) { btnFindImageClick(); };
   btnZoom->OnClick = [this](QObject*) { btnZoomClick(); };
 
-  for (TTreeViewDrag* tree : {tvCurrent, tvObsolete}) {
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-  }
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    switch (BeginUpdates(ImageClass, key)) {
-      case 1:
-        FPendingTag = tvCurrent->Tag();
-        allow = true;
-        break;
-      case 0:
-        ShowDetails();
-        UpdateOpButtons();
-        return;
-      default: return;
-    }
-    FLabelEditing = true;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    if (SetObjectText(NameFact, text, 0)) {
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-      // A rename in the tree renames the display name too.
-      if (SetObjectText(DisplayNameFact, text, 0)) edtDisplayName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      tvCurrent->SetFocus();
-    }
-    FPendingTag = 0;
-    UpdateOpButtons();
-  };
 
   resize(830, 600);
 }
@@ -216,58 +173,20 @@ bool TQvaFrmImage::IsImageReadOnly() {
 
 // ---- Trees
 
+bool TQvaFrmImage::TreeName(int key, QString& name) {
+  GetDataMan()->GetObjectName(ImageClass, key, name);
+  return !name.isEmpty();
+}
+
 void TQvaFrmImage::FillListView() {
-  TRDataMan* dm = GetDataMan();
-  {
-    const QScopedValueRollback filling(FFilling, true);
-    dm->ReloadNames(ImageClass);
-  }
-  FillFlatTrees(ImageClass, [dm](int key, QString& name) {
-    dm->GetObjectName(ImageClass, key, name);
-    return !name.isEmpty();
-  });
+  ReloadNames();
+  TfrmFlatObjectsMaint::FillListView();
 }
 
-void TQvaFrmImage::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  int key = 0;
-  dm->ObjIterInit(ImageClass, key);
-  while (dm->ObjIterNext(ImageClass, key)) {
-    if (key < 1) continue;
-    QString name;
-    dm->GetObjectName(ImageClass, key, name);
-    TTreeNode* node = FindNode(ImageClass, key);
-    if (name.isEmpty()) {
-      if (node) {
-        if (node == FCurrentNode) {
-          FCurrentNode = GetNeighbourNode(node);
-          if (FCurrentNode) SelectNode(FCurrentNode, false);
-        }
-        ForgetFlatNode(node);
-      }
-      continue;
-    }
-    const bool obsolete = dm->IsObsolete(ImageClass, key);
-    if (!node) {
-      AddFlatNode(ImageClass, key, name, obsolete);
-      continue;
-    }
-    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveFlatNode(ImageClass, node, obsolete);
-    if (node->Text() != name) node->SetText(name);
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-}
-
-void TQvaFrmImage::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  if (FCurrentNode) LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
+void TQvaFrmImage::ReloadNames() {
+  // The names come again: no tree change is taken for the user's.
+  const QScopedValueRollback filling(FFilling, true);
+  GetDataMan()->ReloadNames(ImageClass);
 }
 
 // ---- Details
@@ -328,44 +247,28 @@ void TQvaFrmImage::UpdateControlStates() {
 
 // ---- Commands
 
-void TQvaFrmImage::New() {
-  Traced trace(this, "New");
-  TfrmMaint::New();
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(ImageClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  const int key = CreateNewObject(ImageClass);
-  if (key <= 0 || dm->ObjNotFound(ImageClass, key)) return;
-  QString name, description;
+QString TQvaFrmImage::NewObjectName(int key) {
+  QString name;
   MakeNewObjectName(ImageClass, key, name);
-  dm->SetObjVal(ImageClass, key, NameFact, 0, name);
-  dm->SetObjVal(ImageClass, key, DisplayNameFact, 0, name);
+  return name;
+}
+
+void TQvaFrmImage::WriteNewObject(int key, const QString&) {
+  TRDataMan* dm = GetDataMan();
+  QString description;
   MakeDescription(ImageClass, key, description);
   dm->SetObjVal(ImageClass, key, DescriptionFact, 0, description);
   dm->SetNull(ImageClass, key, PictureFact, true);
-  dm->SetFull(ImageClass, key);
-  AddEditedNode(nullptr, key, name);
 }
 
-void TQvaFrmImage::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!FCurrentNode || NoCurrentObject() || !ValidateChanges()) return;
-  if (!StartUpdate(ImageClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  const int source = Key();
-  const int copy = dm->CopyObject(ImageClass, source);
-  if (copy <= 0) return;
+QString TQvaFrmImage::CopyObjectName(int source, int copy, const QString&) {
   QString name;
   MakeCopyName(ImageClass, source, copy, name);
-  dm->SetObjVal(ImageClass, copy, NameFact, 0, name);
-  dm->SetObjVal(ImageClass, copy, DisplayNameFact, 0, name);
-  AddEditedNode(nullptr, copy, name);
+  return name;
+}
+
+void TQvaFrmImage::NameWritten(const QString& name) {
+  if (SetObjectText(DisplayNameFact, name, 0)) edtDisplayName->SetText(name);
 }
 
 void TQvaFrmImage::ControlRecycling() {
@@ -374,59 +277,17 @@ void TQvaFrmImage::ControlRecycling() {
 }
 
 void TQvaFrmImage::ToggleObsolete() {
+  Traced trace(this, "ToggleObsolete");
   activateWindow();
-  if (NoCurrentObject() || !LockStillCurrent() || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = Key();
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(ImageClass, key);
-  if (TTreeNode* node = FindNode(ImageClass, key)) MoveFlatNode(ImageClass, node, !wasObsolete);
-  dm->SetObsolete(ImageClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
+  FlipObsolete();
 }
 
 bool TQvaFrmImage::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  if (NoCurrentObject()) return false;
-  const int key = Key();
-  if (!StartUpdate(ImageClass, key)) {
-    ShowDetails();
+  if (NoCurrentObject()) {
+    activateWindow();
     return false;
   }
-  dm->UnlockObject(ImageClass, key);
-  if (IsNew(key)) {
-    FPendingTag = 0;
-    TTreeNode* node = FindNode(ImageClass, key);
-    TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-    if (node) {
-      node->TreeView()->SetSelected(nullptr);
-      ForgetFlatNode(node);
-    }
-    FCurrentNode = nullptr;
-    dm->DeleteObject(ImageClass, key);
-    if (neighbour) SelectNode(neighbour, false);
-  } else {
-    const bool wasObsolete = dm->IsObsolete(ImageClass, key);
-    dm->CancelObject(ImageClass, key, false);
-    TTreeNode* node = FindNode(ImageClass, key);
-    if (node && wasObsolete == dm->IsObsolete(ImageClass, key)) {
-      const QString name = TextOf(NameFact);
-      if (node->Text() != name) {
-        node->SetText(name);
-        tvCurrent->AlphaSort();
-      }
-    } else if (node) {
-      MoveFlatNode(ImageClass, node, dm->IsObsolete(ImageClass, key));
-    }
-  }
-  ShowDetails();
-  UpdateOpButtons();
-  return true;
+  return TfrmFlatObjectsMaint::Undo();
 }
 
 void TQvaFrmImage::Rename() {
@@ -437,50 +298,12 @@ void TQvaFrmImage::Rename() {
     if (TTreeNode* node = tvCurrent->Selected()) node->EditText();
 }
 
-void TQvaFrmImage::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  TfrmMaint::ClassLocked(classKey);
-  RefreshTreeNodes();
-}
-
-void TQvaFrmImage::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  RefreshTreeNodes();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TQvaFrmImage::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  ForgetNewFlatNodes(ImageClass);
-}
-
-void TQvaFrmImage::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 void TQvaFrmImage::FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) {
   if (classKey == ImageClass && GetDataMan()->ObjNotFound(ImageClass, objKey)) {
     activateWindow();
     return;
   }
-  TfrmObjectTreeMaint::FocusOnError(classKey, tabClass, objKey, options);
-}
-
-void TQvaFrmImage::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  activateWindow();
-  GetDataMan()->ReloadNames(ImageClass);
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
+  TfrmFlatObjectsMaint::FocusOnError(classKey, tabClass, objKey, options);
 }
 
 void RegisterImageTool() {

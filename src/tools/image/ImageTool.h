@@ -6,7 +6,7 @@
 // fact keys they write.
 #include <QDialog>
 
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 
 class TButton;
 class TComboBox;
@@ -28,7 +28,7 @@ enum : int { OtherError = 3 };
 constexpr qint64 MaxFileBytes = 2097152;
 }  // namespace image
 
-class TQvaFrmImage : public TfrmObjectTreeMaint {
+class TQvaFrmImage : public TfrmFlatObjectsMaint {
  public:
   static constexpr int ImageClass = 69, SecurityGroupClass = 54;
   explicit TQvaFrmImage(QObject* owner);
@@ -36,21 +36,14 @@ class TQvaFrmImage : public TfrmObjectTreeMaint {
   QString FormClassName() const override { return QStringLiteral("TQvaFrmImage"); }
 
   // ---- Commands and the edit protocol
-  void CopyObject() override;
-  void New() override;
   // Make Obsolete and Restore in one: no validation first.
   void ControlRecycling() override;
   void MakeObsolete() override {}
   bool Restore() override { return false; }
+  // Answers false without an image.
   bool Undo() override;
   void Rename() override;
-  void ClassLocked(int classKey) override;
-  void LockRequested() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void RefreshDisplay() override;
   bool ValidateChanges() override;
-  int GetClassKey() override { return ImageClass; }
   // An image that no longer exists only brings the window forward.
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   void InitialiseTool() override;
@@ -58,9 +51,8 @@ class TQvaFrmImage : public TfrmObjectTreeMaint {
   // Writes the fact (the tag) of the image; false with the validation error set.
   bool SetObjectText(int fact, const QString& text, int value) override;
   void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
-  void RefreshTreeNodes() override;
   void ShowDetails() override;
+  // No check of pending changes first.
   void ToggleObsolete() override;
 
   // ---- The window's own
@@ -80,8 +72,15 @@ class TQvaFrmImage : public TfrmObjectTreeMaint {
   TLabel *lblLastMod, *lblFormat;
 
  protected:
+  QString NewObjectName(int key) override;
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int source, int copy, const QString&) override;
+  // Named by the name the data manager gives; an image without one is left out.
+  bool TreeName(int key, QString& name) override;
+  void ReloadNames() override;
+  // A rename in the tree renames the display name too.
+  void NameWritten(const QString& name) override;
   void ShowToolError(int kind) override;
-  void tvCurrentChange(TTreeNode* node) override;
 
  private:
   int Key() { return GetObjectKey(); }

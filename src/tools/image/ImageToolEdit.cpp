@@ -82,11 +82,7 @@ void TQvaFrmImage::SayRequired(const QString& field) {
 bool TQvaFrmImage::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   if (NoCurrentObject()) return true;
-  if (FPendingTag)
-    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
-      ShowValidationError();
-      return false;
-    }
+  if (!WritePendingEdit()) return false;
   TRDataMan* dm = GetDataMan();
   if (!dm->IsModified(ImageClass, Key())) return true;
   FPendingTag = 0;

@@ -46,7 +46,8 @@ int ChosenKey(TComboBox* combo) {
 
 }  // namespace
 
-TfrmMergDef::TfrmMergDef(QObject* owner) : TfrmObjectTreeMaint(owner), ProgramFolder(qvglib::ProgramFolder()) {
+TfrmMergDef::TfrmMergDef(QObject* owner)
+    : TfrmFlatObjectsMaint(owner, {MergeClass, NameFact, DisplayNameFact}), ProgramFolder(qvglib::ProgramFolder()) {
   Traced trace(this, "FormCreate");
   TRDataMan* dm = GetDataMan();
   dm->LoadClass(MergeClass);
@@ -135,6 +136,7 @@ TfrmMergDef::TfrmMergDef(QObject* owner) : TfrmObjectTreeMaint(owner), ProgramFo
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(TagName);
+  UseNameEdit(edtTemplate_Name, TagName);
   edtTemplate_Name->SetTag(TagName);
   edtDisplayName->SetTag(TagDisplayName);
   edtTemplate_Description->SetTag(TagDescription);
@@ -178,35 +180,6 @@ TfrmMergDef::TfrmMergDef(QObject* owner) : TfrmObjectTreeMaint(owner), ProgramFo
   };
   btnTemplate_BrowseForMainDoc->OnClick = [this](QObject*) { btnTemplate_BrowseForMainDocClick(); };
 
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    allow = false;
-    if (key > 0 && key == GetObjectKey()) {
-      const int begun = BeginUpdates(MergeClass, key);
-      if (begun == 0) ShowDetails();
-      allow = begun == 1;
-    }
-    if (allow) FPendingTag = TagName;
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(TagName, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtTemplate_Name->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(MergeClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
 
   dm->ReloadNames(MergeClass);
   for (int cls : {100, 56, 102, 101}) dm->LoadClassFacts(cls, false);
@@ -225,7 +198,7 @@ void TfrmMergDef::FitGridColumns() {
 bool TfrmMergDef::eventFilter(QObject* watched, QEvent* event) {
   // The two columns share the grid's width, also after the window is resized.
   if (watched == grdTemplate && event->type() == QEvent::Resize) FitGridColumns();
-  return TfrmObjectTreeMaint::eventFilter(watched, event);
+  return TfrmFlatObjectsMaint::eventFilter(watched, event);
 }
 
 TfrmMergDef::~TfrmMergDef() = default;
@@ -258,38 +231,6 @@ void TfrmMergDef::FillFactList(int classKey) {
 }
 
 // ---- Trees
-
-void TfrmMergDef::FillListView() {
-  FillClassList();
-  FillFlatTrees(MergeClass, NameFact);
-}
-
-void TfrmMergDef::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  int key = 0;
-  dm->ObjIterInit(MergeClass, key);
-  while (dm->ObjIterNext(MergeClass, key)) {
-    if (key < 1) continue;
-    QString name;
-    if (dm->GetObjStrValRC(MergeClass, key, NameFact, name) != 0) continue;
-    const bool obsolete = dm->IsObsolete(MergeClass, key);
-    TTreeNode* node = FindNode(MergeClass, key);
-    if (!node)
-      AddFlatNode(MergeClass, key, name, obsolete);
-    else if ((node->TreeView() == tvObsolete) != obsolete)
-      MoveFlatNode(MergeClass, node, obsolete)->SetText(name);
-    else if (node->Text() != name)
-      node->SetText(name);
-  }
-}
-
-void TfrmMergDef::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
 
 // ---- Details
 
@@ -677,10 +618,6 @@ void TfrmMergDef::btnTemplate_BrowseForMainDocClick() {
 
 // ---- Display set-up
 
-QString TfrmMergDef::NewName(int key) {
-  return UniqueNewName(MergeClass, key, QStringLiteral("New Merge Definition %1"));
-}
-
 void TfrmMergDef::SetModalDisplay(int classKey, int& objKey) {
   const bool created = objKey < 1;
   TfrmMaint::SetModalDisplay(classKey, objKey);
@@ -688,10 +625,10 @@ void TfrmMergDef::SetModalDisplay(int classKey, int& objKey) {
   if (!created) {
     LoadCurrentObject();
   } else {
-    const QString name = NewName(objKey);
+    const QString name = NewObjectName(objKey);
     dm->SetObjVal(MergeClass, objKey, NameFact, 0, name);
     dm->SetObjVal(MergeClass, objKey, DisplayNameFact, 0, name);
-    dm->SetObjVal(MergeClass, objKey, DescriptionFact, 0, QStringLiteral("%1 Description").arg(name));
+    WriteNewObject(objKey, name);
     dm->SetFull(MergeClass, objKey);
     dm->SetModified(MergeClass, objKey);
     FModalObj = objKey;
@@ -701,44 +638,6 @@ void TfrmMergDef::SetModalDisplay(int classKey, int& objKey) {
 }
 
 // ---- Commands
-
-void TfrmMergDef::New() {
-  Traced trace(this, "New");
-  activateWindow();
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(MergeClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  const int key = CreateNewObject(MergeClass);
-  if (dm->ObjNotFound(MergeClass, key)) return;
-  const QString name = NewName(key);
-  dm->SetObjVal(MergeClass, key, NameFact, 0, name);
-  dm->SetObjVal(MergeClass, key, DisplayNameFact, 0, name);
-  dm->SetObjVal(MergeClass, key, DescriptionFact, 0, QStringLiteral("%1 Description").arg(name));
-  dm->SetFull(MergeClass, key);
-  dm->SetModified(MergeClass, key);
-  AddEditedNode(nullptr, key, name);
-}
-
-void TfrmMergDef::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(MergeClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (!FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const QString source = FCurrentNode->Text();
-  const int copy = dm->CopyObject(MergeClass, GetObjectKey());
-  if (copy <= 0) return;
-  const QString name = UniqueCopyName(MergeClass, copy, source, MaxNameLength, false);
-  dm->SetObjVal(MergeClass, copy, NameFact, 0, name);
-  dm->SetObjVal(MergeClass, copy, DisplayNameFact, 0, name);
-  AddEditedNode(nullptr, copy, name);
-}
 
 void TfrmMergDef::ToggleObsolete() {
   Traced trace(this, "ToggleObsolete");
@@ -752,104 +651,25 @@ void TfrmMergDef::ToggleObsolete() {
     AfterGridChange();
     return;
   }
-  activateWindow();
-  if (!ValidateChanges()) return;
-  if (!LockStillCurrent() || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(MergeClass, key);
-  if (TTreeNode* node = FindNode(MergeClass, key)) MoveFlatNode(MergeClass, node, !wasObsolete);
-  dm->SetObsolete(MergeClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
+  TfrmFlatObjectsMaint::ToggleObsolete();
 }
 
-bool TfrmMergDef::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    const int key = GetObjectKey();
-    if (!StartUpdate(MergeClass, key)) {
-      ShowDetails();
-      return true;
-    }
-    dm->UnlockObject(MergeClass, key);
-    if (IsNew(key)) {
-      FPendingTag = 0;
-      TTreeNode* node = FindNode(MergeClass, key);
-      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-      if (node) {
-        const QScopedValueRollback filling(FFilling, true);
-        node->TreeView()->SetSelected(nullptr);
-        ForgetFlatNode(node);
-      }
-      FCurrentNode = nullptr;
-      dm->DeleteObject(MergeClass, key);
-      if (neighbour) SelectNode(neighbour, false);
-    } else {
-      const bool wasObsolete = dm->IsObsolete(MergeClass, key);
-      dm->CancelObject(MergeClass, key, false);
-      TTreeNode* node = FindNode(MergeClass, key);
-      if (node && wasObsolete == dm->IsObsolete(MergeClass, key)) {
-        QString name;
-        dm->GetObjStrVal(MergeClass, key, NameFact, name);
-        if (node->Text() != name) {
-          node->SetText(name);
-          node->TreeView()->AlphaSort();
-        }
-      } else if (node) {
-        MoveFlatNode(MergeClass, node, dm->IsObsolete(MergeClass, key));
-      }
-    }
-    ShowDetails();
-  }
-  UpdateOpButtons();
-  return true;
+QString TfrmMergDef::NewObjectName(int key) {
+  return UniqueNewName(MergeClass, key, QStringLiteral("New Merge Definition %1"));
 }
 
-void TfrmMergDef::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  ForgetNewFlatNodes(MergeClass);
+void TfrmMergDef::WriteNewObject(int key, const QString& name) {
+  GetDataMan()->SetObjVal(MergeClass, key, DescriptionFact, 0, QStringLiteral("%1 Description").arg(name));
 }
 
-void TfrmMergDef::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
+QString TfrmMergDef::CopyObjectName(int, int copy, const QString& sourceName) {
+  return UniqueCopyName(MergeClass, copy, sourceName, MaxNameLength, false);
 }
 
-void TfrmMergDef::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  activateWindow();
+void TfrmMergDef::ReloadNames() {
   TRDataMan* dm = GetDataMan();
   dm->GetNames(MergeClass);
-  RefreshTreeNodes();
   for (int cls : {100, 56, 102, 101}) dm->LoadClassFacts(cls, false);
-  FillClassList();
-  LoadCurrentObject();
-  ShowDetails();
-}
-
-void TfrmMergDef::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmMergDef::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  const bool ours = FToolMode && classKey == FUpdateClass;
-  TfrmMaint::ClassLocked(classKey);
-  if (ours) RefreshTreeNodes();
 }
 
 void RegisterMergeDefinitionTool() {

@@ -5,14 +5,14 @@
 // data source and hands the main document to the merge editor.
 #include <QStringList>
 
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 #include "src/tools/mergedef/MergeFiles.h"
 
 class TButton;
 class TDunmoreStringGrid;
 class TQvComboBox;
 
-class TfrmMergDef : public TfrmObjectTreeMaint {
+class TfrmMergDef : public TfrmFlatObjectsMaint {
  public:
   static constexpr int MergeClass = 10;
   // Facts of a merge definition.
@@ -32,24 +32,13 @@ class TfrmMergDef : public TfrmObjectTreeMaint {
   QString FormClassName() const override { return QStringLiteral("TfrmMergDef"); }
 
   // ---- Commands and the edit protocol
-  void New() override;
-  void CopyObject() override;
-  bool Undo() override;
+  // In the grid (Current page): the merge field of the row goes instead.
   void ToggleObsolete() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void RefreshDisplay() override;
-  void LockRequested() override;
-  void ClassLocked(int classKey) override;
   bool ValidateChanges() override;
-  int GetClassKey() override { return MergeClass; }
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int tag, const QString& text, int value) override;
   void SetModalDisplay(int classKey, int& objKey) override;
-  void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
-  void RefreshTreeNodes() override;
   void ShowDetails() override;
 
   // ---- The window's own
@@ -86,13 +75,17 @@ class TfrmMergDef : public TfrmObjectTreeMaint {
   TQvComboBox *cmbTemplate_Class, *cmbTemplate_Fact;
 
  protected:
+  QString NewObjectName(int key) override;
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int, int copy, const QString& sourceName) override;
+  void FillLists() override { FillClassList(); }
+  // With the facts of the classes the merge fields come from.
+  void ReloadNames() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void ShowToolError(int kind) override;
-  void tvCurrentChange(TTreeNode* node) override;
   bool GridRowFocused() override;
 
  private:
-  QString NewName(int key);
   void FitGridColumns();
   int FieldCount();
   int CellKey(int col, int row) const;

@@ -20,7 +20,7 @@ bool Positive(int key) { return key > 0 && key != IntNull; }
 
 }  // namespace
 
-TfrmNotify::TfrmNotify(QObject* owner) : TfrmObjectTreeMaint(owner) {
+TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClass, NameFact, DisplayNameFact}) {
   Traced trace(this, "FormCreate");
   TRDataMan* dm = GetDataMan();
   // The lists read their objects through the definitions, facts and system facts of the classes.
@@ -102,6 +102,7 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmObjectTreeMaint(owner) {
 
   // ---- Tags: the fact each control writes.
   tvCurrent->SetTag(NameFact);
+  UseNameEdit(edtNotifyName, NameFact);
   edtNotifyName->SetTag(NameFact);
   edtDisplayName->SetTag(DisplayNameFact);
   edtNotifyDesc->SetTag(DescriptionFact);
@@ -132,29 +133,6 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmObjectTreeMaint(owner) {
                                                       memBodyText, cmbSecurityGroup, cmbNotifyMethod})
     c->OnEnter = [this](QObject*) { UpdateOpButtons(); };
 
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    allow = key > 0 && key == GetObjectKey() && BeginUpdates(NotifyClass, key) == 1;
-    if (allow) FPendingTag = NameFact;
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(NameFact, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtNotifyName->SetText(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(NotifyClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
 
   FPendingTag = 0;
   // Names read before the system facts were known carry no name for the uniqueness check.
@@ -209,41 +187,13 @@ void TfrmNotify::FillLookups() {
 
 // ---- Trees
 
-void TfrmNotify::FillListView() {
-  FillLookups();
-  FillFlatTrees(NotifyClass, NameFact);
-}
-
 void TfrmNotify::RefreshTreeNodes() {
   TRDataMan* dm = GetDataMan();
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
   int key = 0;
   dm->ObjIterInit(NotifyClass, key);
-  while (dm->ObjIterNext(NotifyClass, key)) {
-    if (key < 1) continue;
-    if (!dm->IsFull(NotifyClass, key)) dm->GetFullObject(NotifyClass, key, false, false);
-    QString name;
-    if (dm->GetObjStrValRC(NotifyClass, key, NameFact, name) != 0) continue;
-    const bool obsolete = dm->IsObsolete(NotifyClass, key);
-    TTreeNode* node = FindNode(NotifyClass, key);
-    if (!node)
-      AddFlatNode(NotifyClass, key, name, obsolete);
-    else if ((node->TreeView() == tvObsolete) != obsolete)
-      MoveFlatNode(NotifyClass, node, obsolete)->SetText(name);
-    else if (node->Text() != name)
-      node->SetText(name);
-  }
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-}
-
-void TfrmNotify::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
+  while (dm->ObjIterNext(NotifyClass, key))
+    if (key >= 1 && !dm->IsFull(NotifyClass, key)) dm->GetFullObject(NotifyClass, key, false, false);
+  TfrmFlatObjectsMaint::RefreshTreeNodes();
 }
 
 // ---- Details
@@ -324,7 +274,7 @@ bool TfrmNotify::eventFilter(QObject* watched, QEvent* event) {
         QWidget* next = QApplication::focusWidget();
         if (!next || !g->isAncestorOf(next)) AllControlOnExit(g);
       }
-  return TfrmObjectTreeMaint::eventFilter(watched, event);
+  return TfrmFlatObjectsMaint::eventFilter(watched, event);
 }
 
 void TfrmNotify::FollowPopup() {
@@ -448,8 +398,6 @@ bool TfrmNotify::ValidateChanges() {
 
 // ---- Display set-up
 
-QString TfrmNotify::NewName(int key) { return UniqueNewName(NotifyClass, key, QStringLiteral("New Notification %1")); }
-
 void TfrmNotify::SetModalDisplay(int classKey, int& objKey) {
   const bool created = objKey < 1;
   TfrmMaint::SetModalDisplay(classKey, objKey);
@@ -458,7 +406,7 @@ void TfrmNotify::SetModalDisplay(int classKey, int& objKey) {
   if (!created) {
     LoadCurrentObject();
   } else {
-    const QString name = NewName(objKey);
+    const QString name = NewObjectName(objKey);
     dm->SetObjVal(NotifyClass, objKey, NameFact, 0, name);
     dm->SetObjVal(NotifyClass, objKey, DisplayNameFact, 0, name);
     dm->SetObjVal(NotifyClass, objKey, SecurityGroupFact, DefaultSecurityGroup(), QString());
@@ -475,144 +423,19 @@ void TfrmNotify::SetModalDisplay(int classKey, int& objKey) {
 
 // ---- Commands
 
-void TfrmNotify::New() {
-  Traced trace(this, "New");
-  activateWindow();
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(NotifyClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
+QString TfrmNotify::NewObjectName(int key) {
+  return UniqueNewName(NotifyClass, key, QStringLiteral("New Notification %1"));
+}
+
+void TfrmNotify::WriteNewObject(int key, const QString& name) {
   TRDataMan* dm = GetDataMan();
-  const int key = CreateNewObject(NotifyClass);
-  if (dm->ObjNotFound(NotifyClass, key)) return;
-  const QString name = NewName(key);
-  dm->SetObjVal(NotifyClass, key, NameFact, 0, name);
-  dm->SetObjVal(NotifyClass, key, DisplayNameFact, 0, name);
   dm->SetObjVal(NotifyClass, key, DescriptionFact, 0, QStringLiteral("%1 Description").arg(name));
   dm->SetObjVal(NotifyClass, key, SecurityGroupFact, DefaultSecurityGroup(), QString());
   dm->SetObjVal(NotifyClass, key, SendToFact, 0, QString());
-  dm->SetFull(NotifyClass, key);
-  dm->SetModified(NotifyClass, key);
-  AddEditedNode(nullptr, key, name);
 }
 
-void TfrmNotify::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) return;
-  if (!StartUpdate(NotifyClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (!FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const QString source = FCurrentNode->Text();
-  const int copy = dm->CopyObject(NotifyClass, GetObjectKey());
-  if (copy <= 0) return;
-  const QString name = UniqueCopyName(NotifyClass, copy, source, MaxNameLength, false);
-  dm->SetObjVal(NotifyClass, copy, NameFact, 0, name);
-  dm->SetObjVal(NotifyClass, copy, DisplayNameFact, 0, name);
-  AddEditedNode(nullptr, copy, name);
-}
-
-void TfrmNotify::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  activateWindow();
-  if (NoCurrentObject()) return;
-  if (!ValidateChanges()) return;
-  if (!LockStillCurrent() || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(NotifyClass, key);
-  if (TTreeNode* node = FindNode(NotifyClass, key)) MoveFlatNode(NotifyClass, node, !wasObsolete);
-  dm->SetObsolete(NotifyClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
-}
-
-bool TfrmNotify::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    const int key = GetObjectKey();
-    if (!StartUpdate(NotifyClass, key)) {
-      ShowDetails();
-      return true;
-    }
-    dm->UnlockObject(NotifyClass, key);
-    if (IsNew(key)) {
-      FPendingTag = 0;
-      TTreeNode* node = FindNode(NotifyClass, key);
-      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-      if (node) {
-        // The notification goes: leaving it asks for no checks.
-        const QScopedValueRollback filling(FFilling, true);
-        node->TreeView()->SetSelected(nullptr);
-        ForgetFlatNode(node);
-      }
-      FCurrentNode = nullptr;
-      dm->DeleteObject(NotifyClass, key);
-      if (neighbour) SelectNode(neighbour, false);
-    } else {
-      const bool wasObsolete = dm->IsObsolete(NotifyClass, key);
-      dm->CancelObject(NotifyClass, key, false);
-      TTreeNode* node = FindNode(NotifyClass, key);
-      if (node && wasObsolete == dm->IsObsolete(NotifyClass, key)) {
-        QString name;
-        dm->GetObjStrVal(NotifyClass, key, NameFact, name);
-        node->SetText(name);
-        node->TreeView()->AlphaSort();
-      } else if (node) {
-        MoveFlatNode(NotifyClass, node, dm->IsObsolete(NotifyClass, key));
-      }
-    }
-    ShowDetails();
-  }
-  UpdateOpButtons();
-  return true;
-}
-
-void TfrmNotify::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  ForgetNewFlatNodes(NotifyClass);
-}
-
-void TfrmNotify::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmNotify::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  activateWindow();
-  GetDataMan()->GetNames(NotifyClass);
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  FillLookups();
-  ShowDetails();
-}
-
-void TfrmNotify::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmNotify::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  const bool ours = FToolMode && classKey == FUpdateClass;
-  TfrmMaint::ClassLocked(classKey);
-  if (ours) RefreshTreeNodes();
+QString TfrmNotify::CopyObjectName(int, int copy, const QString& sourceName) {
+  return UniqueCopyName(NotifyClass, copy, sourceName, MaxNameLength, false);
 }
 
 void RegisterNotificationTool() {

@@ -6,12 +6,12 @@
 // notification methods (class 150) fill its two lists.
 #include <QList>
 
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 
 class TMemo;
 class TRadioGroup;
 
-class TfrmNotify : public TfrmObjectTreeMaint {
+class TfrmNotify : public TfrmFlatObjectsMaint {
  public:
   static constexpr int NotifyClass = 149, SecurityGroupClass = 54, MethodClass = 150;
   // Facts of a notification; each detail control carries its fact as its tag.
@@ -33,23 +33,12 @@ class TfrmNotify : public TfrmObjectTreeMaint {
   static int DefaultSecurityGroup(const QList<int>& keys);
 
   // ---- Commands and the edit protocol
-  void New() override;
-  void CopyObject() override;
-  bool Undo() override;
-  void ToggleObsolete() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void RefreshDisplay() override;
-  void LockRequested() override;
-  void ClassLocked(int classKey) override;
   bool ValidateChanges() override;
-  int GetClassKey() override { return NotifyClass; }
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int tag, const QString& text, int value) override;
   void SetModalDisplay(int classKey, int& objKey) override;
-  void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
+  // Each notification loaded in full first.
   void RefreshTreeNodes() override;
   void ShowDetails() override;
 
@@ -70,13 +59,15 @@ class TfrmNotify : public TfrmObjectTreeMaint {
   TPanel* pnlPopup;
 
  protected:
+  QString NewObjectName(int key) override;
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int, int copy, const QString& sourceName) override;
+  void FillLists() override { FillLookups(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
   void ShowToolError(int kind) override;
-  void tvCurrentChange(TTreeNode* node) override;
 
  private:
   // The first unique name of "New Notification%1".
-  QString NewName(int key);
   // The control whose value a pending tag writes: a radio group for its focused button.
   QObject* PendingControl();
   int ChosenKey(TComboBox* combo) const;

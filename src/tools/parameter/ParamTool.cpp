@@ -29,8 +29,9 @@ constexpr int ClassClass = 1, SearchClass = 7;
 constexpr double InfiniteDate = 10000000;
 }  // namespace
 
-TfrmParam::TfrmParam(QObject* owner) : TfrmObjectTreeMaint(owner) {
+TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, NameFact, DisplayName}) {
   Traced trace(this, "FormCreate");
+  FUndoAnswerWhenRefused = false;
   setObjectName(QStringLiteral("frmParam"));
   SetCaption(QStringLiteral("Parameter Tool"));
   HelpContext = 10008;
@@ -148,6 +149,7 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmObjectTreeMaint(owner) {
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(1);
+  UseNameEdit(edtParamName, 1);
   edtParamName->SetTag(1);
   edtDisplayName->SetTag(2);
   edtParamDesc->SetTag(3);
@@ -194,14 +196,6 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmObjectTreeMaint(owner) {
       ShowClassLocked();
       if (!FFilling && !TreeChangeAllowed()) allow = false;
     };
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
   }
   pgcListView->OnChanging = [this](QObject*, bool& allow) {
     Traced trace(this, "pgcListViewChanging");
@@ -217,47 +211,6 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmObjectTreeMaint(owner) {
   };
   pgcMain->OnChanging = [this](QObject*, bool& allow) {
     if (!TreeChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    if (IsInternal()) {
-      if (ActiveControl() != tvCurrent) treetool::ShowPlain(QStringLiteral("The ActiveControl is incorrect"));
-      return;
-    }
-    switch (BeginUpdates(ParamClass, key)) {
-      case 1:
-        FPendingTag = 1;
-        allow = true;
-        break;
-      case 0: ShowDetails(); break;
-      default: return;
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(1, text, 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtParamName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
   };
 
   // ---- Starting values
@@ -276,7 +229,7 @@ bool TfrmParam::eventFilter(QObject* watched, QEvent* event) {
     ZoomButtonClick();
     return true;
   }
-  return TfrmObjectTreeMaint::eventFilter(watched, event);
+  return TfrmFlatObjectsMaint::eventFilter(watched, event);
 }
 
 void TfrmParam::ShowDiagnostics(bool show) {
@@ -350,43 +303,9 @@ void TfrmParam::FillInputMethods(int method) {
 // ---- Trees
 
 void TfrmParam::FillListView() {
-  FillFactTypes();
   tZoomButton1->Items().Clear();
-  FillFlatTrees(ParamClass, NameFact);
+  TfrmFlatObjectsMaint::FillListView();
   tZoomButton1->Items().AddObject(QStringLiteral("<new>"), 0);
-}
-
-void TfrmParam::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  int key = 0;
-  dm->ObjIterInit(ParamClass, key);
-  while (dm->ObjIterNext(ParamClass, key)) {
-    if (key < 1) continue;
-    QString name;
-    if (dm->GetObjStrValRC(ParamClass, key, NameFact, name) != 0) continue;
-    const bool obsolete = dm->IsObsolete(ParamClass, key);
-    TTreeNode* node = FindNode(ParamClass, key);
-    if (!node) {
-      AddFlatNode(ParamClass, key, name, obsolete);
-      continue;
-    }
-    if (node->Text() != name) node->SetText(name);
-    // A node in the tree of the other state moves (a parameter restored by a cancel).
-    if ((node->TreeView() == tvObsolete) != obsolete) MoveFlatNode(ParamClass, node, obsolete);
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-}
-
-void TfrmParam::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  if (FCurrentNode) LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
 }
 
 bool TfrmParam::TreeChangeAllowed() {
@@ -530,23 +449,14 @@ QString TfrmParam::MakeCopyName(int key, const QString& source) {
   return name;
 }
 
-void TfrmParam::New() {
-  Traced trace(this, "New");
-  TfrmMaint::New();
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  if (!StartUpdate(ParamClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
+int TfrmParam::BeginUpdates(int classKey, int objKey) {
+  const int r = TfrmFlatObjectsMaint::BeginUpdates(classKey, objKey);
+  ShowClassLocked();
+  return r;
+}
+
+void TfrmParam::WriteNewObject(int key, const QString& name) {
   TRDataMan* dm = GetDataMan();
-  const int key = CreateNewObject(ParamClass);
-  if (key <= 0 || dm->ObjNotFound(ParamClass, key)) return;
-  const QString name = MakeNewName(key);
-  dm->SetObjVal(ParamClass, key, NameFact, 0, name);
-  dm->SetObjVal(ParamClass, key, DisplayName, 0, name);
   dm->SetObjVal(ParamClass, key, EntryText, 0, name + QStringLiteral(" Description"));
   dm->SetObjVal(ParamClass, key, InputMethod, Input, QString());
   dm->SetObjVal(ParamClass, key, FactType, TextType, QString());
@@ -555,135 +465,17 @@ void TfrmParam::New() {
   dm->SetObjVal(ParamClass, key, Version, 0, QString());
   if (IRMainWindowServices* host = ToolHost(); host && !host->DefaultCategoryText().trimmed().isEmpty())
     dm->SetObjVal(ParamClass, key, Categories, 0, host->DefaultCategoryText().trimmed());
-  dm->SetFull(ParamClass, key);
-  dm->SetModified(ParamClass, key);
-  AddEditedNode(nullptr, key, name);
 }
 
-void TfrmParam::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  if (!StartUpdate(ParamClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (!FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const QString source = FCurrentNode->Text();
-  const int copy = dm->CopyObject(ParamClass, Key());
-  if (copy <= 0) return;
-  const QString name = MakeCopyName(copy, source);
-  dm->SetObjVal(ParamClass, copy, NameFact, 0, name);
-  dm->SetObjVal(ParamClass, copy, DisplayName, 0, name);
-  AddEditedNode(nullptr, copy, name);
-}
-
-void TfrmParam::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  if (NoCurrentObject() || !LockStillCurrent()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = Key();
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(ParamClass, key);
-  if (TTreeNode* node = FindNode(ParamClass, key)) MoveFlatNode(ParamClass, node, !wasObsolete);
-  dm->SetObsolete(ParamClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
-}
-
-bool TfrmParam::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    const int key = Key();
-    if (!StartUpdate(ParamClass, key)) {
-      ShowDetails();
-      return false;
-    }
-    dm->UnlockObject(ParamClass, key);
-    if (IsNew(key)) {
-      FPendingTag = 0;
-      TTreeNode* node = FindNode(ParamClass, key);
-      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-      if (node) {
-        node->TreeView()->SetSelected(nullptr);
-        ForgetFlatNode(node);
-      }
-      FCurrentNode = nullptr;
-      dm->DeleteObject(ParamClass, key);
-      if (neighbour) SelectNode(neighbour, false);
-    } else {
-      const bool wasObsolete = dm->IsObsolete(ParamClass, key);
-      dm->CancelObject(ParamClass, key, false);
-      TTreeNode* node = FindNode(ParamClass, key);
-      if (node && wasObsolete == dm->IsObsolete(ParamClass, key)) {
-        const QString name = TextOf(NameFact);
-        if (node->Text() != name) {
-          node->SetText(name);
-          tvCurrent->AlphaSort();
-        }
-      } else if (node) {
-        MoveFlatNode(ParamClass, node, dm->IsObsolete(ParamClass, key));
-      }
-    }
-    ShowDetails();
-  }
-  UpdateOpButtons();
+bool TfrmParam::NameFixed() {
+  if (!IsInternal()) return false;
+  if (ActiveControl() != tvCurrent) treetool::ShowPlain(QStringLiteral("The ActiveControl is incorrect"));
   return true;
 }
 
-void TfrmParam::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  const int updated = FUpdateClass;
-  TfrmMaint::ClassLocked(classKey);
-  if (FToolMode && classKey == updated) RefreshTreeNodes();
-}
-
 void TfrmParam::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
+  TfrmFlatObjectsMaint::LockRequested();
   FillFactTypes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-int TfrmParam::BeginUpdates(int classKey, int objKey) {
-  const int r = TfrmObjectTreeMaint::BeginUpdates(classKey, objKey);
-  ShowClassLocked();
-  return r;
-}
-
-void TfrmParam::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  ForgetNewFlatNodes(ParamClass);
-}
-
-void TfrmParam::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmParam::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  GetDataMan()->GetNames(ParamClass);
-  RefreshTreeNodes();
-  FillFactTypes();
-  LoadCurrentObject();
   ShowDetails();
 }
 

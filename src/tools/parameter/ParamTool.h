@@ -3,7 +3,7 @@
 // and the details of one parameter (its fact type, referenced class, input
 // method and expression or default value). Every read and write goes through
 // the data manager; hidden diagnostic controls show the object's state.
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 
 class TCheckBox;
 class TListBox;
@@ -22,7 +22,7 @@ enum : int { None = 0, Input = 1, ByExpression = 2, Internal = 3 };
 constexpr int ReferenceType = 11, TextType = 3;
 }  // namespace param
 
-class TfrmParam : public TfrmObjectTreeMaint {
+class TfrmParam : public TfrmFlatObjectsMaint {
  public:
   static constexpr int ParamClass = 8, IconClass = 70;
   explicit TfrmParam(QObject* owner);
@@ -30,16 +30,8 @@ class TfrmParam : public TfrmObjectTreeMaint {
   QString FormClassName() const override { return QStringLiteral("TfrmParam"); }
 
   // ---- Commands and the edit protocol
-  void CopyObject() override;
-  void New() override;
-  bool Undo() override;
-  void ClassLocked(int classKey) override;
   void LockRequested() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void RefreshDisplay() override;
   bool ValidateChanges() override;
-  int GetClassKey() override { return ParamClass; }
   // An internal parameter offers neither Rename nor Make Obsolete.
   bool HasCustomOpButtons(int state, int classKey, int objKey) override;
   quint16 CustomOpButtons(int state, int classKey, int objKey) override;
@@ -49,10 +41,7 @@ class TfrmParam : public TfrmObjectTreeMaint {
   bool SetObjectText(int field, const QString& text, int value) override;
   void SetModalDisplay(int classKey, int& objKey) override;
   void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
-  void RefreshTreeNodes() override;
   void ShowDetails() override;
-  void ToggleObsolete() override;
   int BeginUpdates(int classKey, int objKey) override;
 
   // ---- The window's own
@@ -91,7 +80,12 @@ class TfrmParam : public TfrmObjectTreeMaint {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void ShowToolError(int kind) override;
-  void tvCurrentChange(TTreeNode* node) override;
+  QString NewObjectName(int key) override { return MakeNewName(key); }
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int, int copy, const QString& sourceName) override { return MakeCopyName(copy, sourceName); }
+  void FillLists() override { FillFactTypes(); }
+  // An internal parameter keeps its name.
+  bool NameFixed() override;
 
  private:
   int Key() { return GetObjectKey(); }

@@ -54,19 +54,7 @@ bool TfrmParam::SetObjectText(int field, const QString& text, int value) {
   const int key = Key(), fact = FieldFacts[field];
   bool ok = false;
   switch (field) {
-    case 1: {
-      const QString oldName = TextOf(NameFact);
-      const QString name = text.trimmed();
-      ok = dm->SetObjVal(ParamClass, key, NameFact, 0, name);
-      QString display;
-      // A display name that was the name follows a rename.
-      if (ok && dm->GetObjStrValRC(ParamClass, key, DisplayName, display) == 0 && display == oldName &&
-          dm->SetObjVal(ParamClass, key, DisplayName, 0, name)) {
-        const QScopedValueRollback displaying(FDisplaying, true);
-        edtDisplayName->SetText(name);
-      }
-      break;
-    }
+    case 1: ok = WriteName(text.trimmed(), edtDisplayName); break;
     case 2:
     case 7: ok = text.isEmpty() ? dm->SetNull(ParamClass, key, fact, true) : dm->SetObjVal(ParamClass, key, fact, 0, text); break;
     case 3:
@@ -89,12 +77,7 @@ bool TfrmParam::SetObjectText(int field, const QString& text, int value) {
 bool TfrmParam::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   if (NoCurrentObject()) return true;
-  if (FPendingTag)
-    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
-      // Said here: closing the window asks without showing it.
-      ShowValidationError();
-      return false;
-    }
+  if (!WritePendingEdit()) return false;
   TRDataMan* dm = GetDataMan();
   const int key = Key();
   bool ok = true;

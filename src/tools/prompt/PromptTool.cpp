@@ -22,7 +22,7 @@ namespace {
 constexpr int UserClass = 56;
 }  // namespace
 
-TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmObjectTreeMaint(owner) {
+TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClass, NameFact, DisplayName}) {
   Traced trace(this, "FormCreate");
   setObjectName(QStringLiteral("frmPrompt"));
   SetCaption(QStringLiteral("User Prompt Tool"));
@@ -120,6 +120,7 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmObjectTreeMaint(owner) {
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(1);
+  UseNameEdit(edtName, 1);
   edtName->SetTag(1);
   edtDisplayName->SetTag(2);
   edtDesc->SetTag(4);
@@ -153,57 +154,12 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmObjectTreeMaint(owner) {
       FLabelEditing = false;
       if (!FFilling && !TreeChangeAllowed()) allow = false;
     };
-    tree->OnClick = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
-    tree->OnExit = [this](QObject*) {
-      FLabelEditing = false;
-      UpdateOpButtons();
-    };
   }
   pgcListView->OnChanging = [this](QObject*, bool& allow) {
     if (!TreeChangeAllowed()) allow = false;
   };
   pgcMain->OnChanging = [this](QObject*, bool& allow) {
     if (!TreeChangeAllowed()) allow = false;
-  };
-  pgcMain->OnChange = [this](QObject*) {
-    tvCurrentChange(GetActiveTree()->Selected());
-    UpdateOpButtons();
-  };
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key <= 0 || key != Key() || NoCurrentObject()) return;
-    switch (BeginUpdates(PromptClass, key)) {
-      case 1:
-        FPendingTag = 1;
-        allow = true;
-        break;
-      case 0: ShowDetails(); break;
-      default: return;
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(1, text, 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = TextOf(NameFact);
-      if (node) node->SetText(text);
-      if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
   };
 
   // ---- Starting values
@@ -246,43 +202,6 @@ void TfrmPrompt::FillDataTypes() {
 }
 
 // ---- Trees
-
-void TfrmPrompt::FillListView() {
-  FillDataTypes();
-  FillFlatTrees(PromptClass, NameFact);
-}
-
-void TfrmPrompt::RefreshTreeNodes() {
-  TRDataMan* dm = GetDataMan();
-  tvCurrent->Items().BeginUpdate();
-  tvObsolete->Items().BeginUpdate();
-  int key = 0;
-  dm->ObjIterInit(PromptClass, key);
-  while (dm->ObjIterNext(PromptClass, key)) {
-    if (key < 1) continue;
-    QString name;
-    if (dm->GetObjStrValRC(PromptClass, key, NameFact, name) != 0) continue;
-    const bool obsolete = dm->IsObsolete(PromptClass, key);
-    TTreeNode* node = FindNode(PromptClass, key);
-    if (!node) {
-      AddFlatNode(PromptClass, key, name, obsolete);
-      continue;
-    }
-    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveFlatNode(PromptClass, node, obsolete);
-    if (node->Text() != name) node->SetText(name);
-  }
-  SortTrees();
-  tvCurrent->Items().EndUpdate();
-  tvObsolete->Items().EndUpdate();
-}
-
-void TfrmPrompt::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  if (FCurrentNode) LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
 
 bool TfrmPrompt::TreeChangeAllowed() {
   if (NoCurrentObject() || (!FPendingTag && !IsCurrentModified())) return true;
@@ -415,157 +334,22 @@ quint16 TfrmPrompt::AddedOpButtons() {
   return GetDataMan()->IsLocked(PromptClass, Key()) ? obUndo : 0;
 }
 
-void TfrmPrompt::New() {
-  Traced trace(this, "New");
-  TfrmMaint::New();
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  const int current = Key();
-  if (!StartUpdate(PromptClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (current != Key()) return;
+QString TfrmPrompt::NewObjectName(int key) {
+  return UniqueNewName(PromptClass, key, QStringLiteral("New User Prompt %1"));
+}
+
+void TfrmPrompt::WriteNewObject(int key, const QString& name) {
   TRDataMan* dm = GetDataMan();
-  const int key = CreateNewObject(PromptClass);
-  if (key <= 0 || dm->ObjNotFound(PromptClass, key)) return;
-  const QString name = UniqueNewName(PromptClass, key, QStringLiteral("New User Prompt %1"));
-  dm->SetObjVal(PromptClass, key, NameFact, 0, name);
-  dm->SetObjVal(PromptClass, key, DisplayName, 0, name);
   dm->SetObjVal(PromptClass, key, Description, 0, QStringLiteral("%1 Description").arg(name));
   dm->SetObjVal(PromptClass, key, Policy, 1, QString());
   dm->SetObjVal(PromptClass, key, EntryText, 0, QStringLiteral("%1 Value").arg(name));
   dm->SetNull(PromptClass, key, DefaultValue, true);
   dm->SetObjVal(PromptClass, key, DataType, pdtString, QString());
   for (int fact : {int(Mandatory), int(Width), int(Decimals), int(HelpContextFact)}) dm->SetObjVal(PromptClass, key, fact, 0, QString());
-  dm->SetFull(PromptClass, key);
-  dm->SetModified(PromptClass, key);
-  AddEditedNode(nullptr, key, name);
 }
 
-void TfrmPrompt::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  const int current = Key();
-  if (!StartUpdate(PromptClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (current != Key() || !FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const QString source = FCurrentNode->Text();
-  const int copy = dm->CopyObject(PromptClass, Key());
-  if (copy <= 0) return;
-  const QString name = UniqueCopyName(PromptClass, copy, source, 1 << 20, false);
-  dm->SetObjVal(PromptClass, copy, NameFact, 0, name);
-  dm->SetObjVal(PromptClass, copy, DisplayName, 0, name);
-  AddEditedNode(nullptr, copy, name);
-}
-
-void TfrmPrompt::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  activateWindow();
-  if (!ValidateChanges()) {
-    ShowValidationError();
-    return;
-  }
-  if (NoCurrentObject() || !LockStillCurrent()) return;
-  TRDataMan* dm = GetDataMan();
-  const int key = Key();
-  if (IsNew(key)) {
-    Undo();
-    return;
-  }
-  const bool wasObsolete = dm->IsObsolete(PromptClass, key);
-  if (TTreeNode* node = FindNode(PromptClass, key)) MoveFlatNode(PromptClass, node, !wasObsolete);
-  dm->SetObsolete(PromptClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
-}
-
-bool TfrmPrompt::Undo() {
-  Traced trace(this, "Undo");
-  activateWindow();
-  TRDataMan* dm = GetDataMan();
-  if (!NoCurrentObject()) {
-    const int key = Key();
-    if (!StartUpdate(PromptClass, key)) {
-      ShowDetails();
-      return true;
-    }
-    if (key != Key()) return false;
-    dm->UnlockObject(PromptClass, key);
-    if (IsNew(key)) {
-      FPendingTag = 0;
-      TTreeNode* node = FindNode(PromptClass, key);
-      TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-      if (node) {
-        node->TreeView()->SetSelected(nullptr);
-        ForgetFlatNode(node);
-      }
-      FCurrentNode = nullptr;
-      dm->DeleteObject(PromptClass, key);
-      if (neighbour) SelectNode(neighbour, false);
-    } else {
-      const bool wasObsolete = dm->IsObsolete(PromptClass, key);
-      dm->CancelObject(PromptClass, key, false);
-      TTreeNode* node = FindNode(PromptClass, key);
-      if (node && wasObsolete == dm->IsObsolete(PromptClass, key)) {
-        const QString name = TextOf(NameFact);
-        if (node->Text() != name) {
-          node->SetText(name);
-          tvCurrent->AlphaSort();
-        }
-      } else if (node) {
-        MoveFlatNode(PromptClass, node, dm->IsObsolete(PromptClass, key));
-      }
-    }
-    FPendingTag = 0;
-    ShowDetails();
-  }
-  UpdateOpButtons();
-  return true;
-}
-
-void TfrmPrompt::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  TfrmMaint::ClassLocked(classKey);
-  if (FToolMode) RefreshTreeNodes();
-}
-
-void TfrmPrompt::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmPrompt::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  ForgetNewFlatNodes(PromptClass);
-}
-
-void TfrmPrompt::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  RefreshTreeNodes();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
-void TfrmPrompt::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  GetDataMan()->GetNames(PromptClass);
-  RefreshTreeNodes();
-  FillDataTypes();
-  LoadCurrentObject();
-  ShowDetails();
+QString TfrmPrompt::CopyObjectName(int, int copy, const QString& sourceName) {
+  return UniqueCopyName(PromptClass, copy, sourceName, 1 << 20, false);
 }
 
 void RegisterPromptTool() {

@@ -6,7 +6,7 @@
 #include <QDateTime>
 
 #include "src/shared/appforms/QvaResolvePrompt.h"
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 
 class TGroupBox;
 class TQvCheckBox;
@@ -31,7 +31,7 @@ class TfrmKLSResolvePrompt : public TQvafrmResolvePrompt {
   explicit TfrmKLSResolvePrompt(QObject* owner = nullptr);
 };
 
-class TfrmPrompt : public TfrmObjectTreeMaint {
+class TfrmPrompt : public TfrmFlatObjectsMaint {
  public:
   static constexpr int PromptClass = 31, MessageClass = 50;
   explicit TfrmPrompt(QObject* owner);
@@ -39,26 +39,13 @@ class TfrmPrompt : public TfrmObjectTreeMaint {
   QString FormClassName() const override { return QStringLiteral("TfrmPrompt"); }
 
   // ---- Commands and the edit protocol
-  void CopyObject() override;
-  void New() override;
-  bool Undo() override;
-  void ClassLocked(int classKey) override;
-  void LockRequested() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
-  void RefreshDisplay() override;
   bool ValidateChanges() override;
-  int GetClassKey() override { return PromptClass; }
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
   // Writes field (1, 2, 4 to 11) of the prompt; false with the validation error set.
   bool SetObjectText(int field, const QString& text, int value) override;
   void SetModalDisplay(int classKey, int& objKey) override;
-  void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
-  void RefreshTreeNodes() override;
   void ShowDetails() override;
-  void ToggleObsolete() override;
   // A prompt this session holds locked may be undone.
   quint16 AddedOpButtons() override;
 
@@ -99,8 +86,11 @@ class TfrmPrompt : public TfrmObjectTreeMaint {
   TLabel *lblDefault, *lblLastMod;
 
  protected:
+  QString NewObjectName(int key) override;
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int, int copy, const QString& sourceName) override;
+  void FillLists() override { FillDataTypes(); }
   void ShowToolError(int kind) override;
-  void tvCurrentChange(TTreeNode* node) override;
 
  private:
   int Key() { return GetObjectKey(); }

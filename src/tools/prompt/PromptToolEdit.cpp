@@ -233,19 +233,7 @@ bool TfrmPrompt::SetObjectText(int field, const QString& text, int value) {
   const int key = Key(), fact = FieldFacts[field];
   bool ok = false;
   switch (field) {
-    case 1: {
-      const QString oldName = TextOf(NameFact);
-      const QString name = text.trimmed();
-      ok = dm->SetObjVal(PromptClass, key, NameFact, 0, name);
-      QString display;
-      // A display name that was the name follows a rename.
-      if (ok && dm->GetObjStrValRC(PromptClass, key, DisplayName, display) == 0 && display == oldName &&
-          dm->SetObjVal(PromptClass, key, DisplayName, 0, name)) {
-        const QScopedValueRollback displaying(FDisplaying, true);
-        edtDisplayName->SetText(name);
-      }
-      break;
-    }
+    case 1: ok = WriteName(text.trimmed(), edtDisplayName); break;
     case 7: ok = dm->SetObjVal(PromptClass, key, fact, 0, DefaultToStorage(text, IntOf(DataType))); break;
     case 2:
     case 4:
@@ -259,12 +247,7 @@ bool TfrmPrompt::SetObjectText(int field, const QString& text, int value) {
 bool TfrmPrompt::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   if (NoCurrentObject()) return true;
-  if (FPendingTag)
-    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
-      // Said here: closing the window asks without showing it.
-      ShowValidationError();
-      return false;
-    }
+  if (!WritePendingEdit()) return false;
   TRDataMan* dm = GetDataMan();
   const int key = Key();
   bool ok = true;

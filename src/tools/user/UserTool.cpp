@@ -653,11 +653,13 @@ void TfrmUserSecurity::CancelComplete() {
   FillReferenceCombos();
   RefreshTree();
   ShowDetails();
+  UpdateOpButtons();  // nothing is left to undo
 }
 
 void TfrmUserSecurity::CommitComplete() {
   TfrmMaint::CommitComplete();
   RefreshDisplay();
+  UpdateOpButtons();  // nothing is left to undo
 }
 
 void TfrmUserSecurity::RefreshDisplay() {

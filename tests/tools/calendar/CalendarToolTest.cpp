@@ -528,7 +528,8 @@ TEST_F(CalendarToolTest, GridKeysAtTheEdgesComeBackAndLeaveGridAndCalendarAlike)
   ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
   const int keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Up,
                       Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Tab};
-  int presses = 0;
+  // No key at the edge of stored periods says anything: what one shows is noted with its cell and key.
+  QStringList said;
   for (TDunmoreStringGrid* grid :
        {static_cast<TDunmoreStringGrid*>(tool->grdRoster), static_cast<TDunmoreStringGrid*>(tool->grdExp)}) {
     const bool roster = grid == tool->grdRoster;
@@ -539,10 +540,12 @@ TEST_F(CalendarToolTest, GridKeysAtTheEdgesComeBackAndLeaveGridAndCalendarAlike)
       for (int key : keys) {
         grid->setFocus();
         grid->FocusCell(c, r);
+        const qsizetype before = Shown.size();
         QTest::keyClick(grid, Qt::Key(key));
         if (QWidget* shown = grid->ShownControl()) QTest::keyClick(shown, Qt::Key(key));
-        ++presses;
         QApplication::processEvents();
+        for (const QString& text : Shown.mid(before))
+          said << QStringLiteral("%1 %2,%3 key %4: %5").arg(grid->objectName()).arg(c).arg(r).arg(key, 0, 16).arg(text);
         EXPECT_GE(grid->Row(), grid->FixedRows()) << c << ',' << r << ' ' << key;
         EXPECT_LT(grid->Row(), grid->RowCount()) << c << ',' << r << ' ' << key;
         EXPECT_LT(grid->Col(), grid->ColCount()) << c << ',' << r << ' ' << key;
@@ -550,7 +553,7 @@ TEST_F(CalendarToolTest, GridKeysAtTheEdgesComeBackAndLeaveGridAndCalendarAlike)
   }
   tool->edtVersion->setFocus();
   QApplication::processEvents();
-  EXPECT_LT(Shown.size(), presses) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
   tool->ShowDetails();
   int shownPeriods = 0;
   for (int c = 1; c < tool->grdRoster->ColCount(); ++c)
@@ -560,6 +563,26 @@ TEST_F(CalendarToolTest, GridKeysAtTheEdgesComeBackAndLeaveGridAndCalendarAlike)
   // A BackSpace typed into a time is the picker's business; the cell shows what was stored.
   EXPECT_EQ(tool->grdRoster->Cells(2, 1), FormatPeriodTime(Start(Shifts, 1), QLocale()));
   EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Founders Day"));
+}
+
+// A period whose start equals its finish is refused and not written, in
+// the roster and in the exceptions. Slip: refusing only a start after the finish.
+TEST_F(CalendarToolTest, APeriodWhoseStartEqualsItsFinishIsRefused) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  const double finish = Finish(Shifts, 1);
+  ASSERT_DOUBLE_EQ(Start(Shifts, 1), 6 * Hour);
+  Roster(tool, 2, 2, QTime(6, 0));  // Monday's first end onto its start
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error. Start time is equal to or after end time in Regular Time (Mon).")});
+  EXPECT_DOUBLE_EQ(Finish(Shifts, 1), finish);
+  Shown.clear();
+  ASSERT_DOUBLE_EQ(Finish(Shifts, 5), 46390.875);
+  Exception(tool, 3, 2, QTime(21, 0));  // Inventory's start onto its end
+  EXPECT_EQ(Shown, QStringList{QStringLiteral(
+                       "Error. Start time is equal to or after end time in Non Working Time/OverTime (Inventory).")});
+  EXPECT_DOUBLE_EQ(Start(Shifts, 5), 46390.75);
 }
 
 // Lock, edits in every part of the window, Save: the define reaches the

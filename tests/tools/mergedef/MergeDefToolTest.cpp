@@ -389,6 +389,42 @@ TEST_F(MergeDefToolTest, ANewDefinitionIsCheckedSavedAndReadBackInFieldOrder) {
   }
 }
 
+// Undo of a stored definition takes back every edit: its name, main
+// document and a merge field added in the grid, in the window and in what
+// the next Save sends. Slip: an Undo that only lets the lock go.
+TEST_F(MergeDefToolTest, UndoTakesBackTheEditsOfAStoredDefinition) {
+  M* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Summary));
+  const Stored before = ReadBack(Summary);
+  const QString name = tool->edtTemplate_Name->Text(), document = tool->edtTemplate_MainDoc->Text();
+  const QStringList rows = Rows(tool);
+  const std::vector<int> fields = Fields(Summary);
+  TypeAndLeave(tool, tool->edtTemplate_Name, QStringLiteral("Summary Undone"));
+  TypeAndLeave(tool, tool->edtTemplate_MainDoc, QStringLiteral("Undone.doc"));
+  const int last = static_cast<int>(rows.size());
+  ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, ClassCol, last, Incident));
+  ASSERT_NO_FATAL_FAILURE(ChooseInGrid(tool, FactCol, last, Title));
+  Focus(tool->edtObjKey);
+  ASSERT_EQ(Fields(Summary).size(), fields.size() + 1);
+  ASSERT_EQ(tool->FindNode(Merge, Summary)->Text(), QStringLiteral("Summary Undone"));
+
+  tool->Undo();
+  EXPECT_FALSE(DM->IsModified(Merge, Summary));
+  EXPECT_EQ(tool->GetObjectKey(), Summary);
+  EXPECT_EQ(tool->edtTemplate_Name->Text(), name);
+  EXPECT_EQ(tool->edtTemplate_MainDoc->Text(), document);
+  EXPECT_EQ(Rows(tool), rows);
+  EXPECT_EQ(Fields(Summary), fields);
+  EXPECT_EQ(tool->FindNode(Merge, Summary)->Text(), name);
+  Window->btnCommit->click();
+  const Stored after = ReadBack(Summary);
+  EXPECT_EQ(after.Name, before.Name);
+  EXPECT_EQ(after.Document, before.Document);
+  EXPECT_EQ(after.Facts, before.Facts);
+}
+
 TEST_F(MergeDefToolTest, ARefusedDefineKeepsTheEditsAndCancelTakesThemBack) {
   M* tool = Open();
   ASSERT_NE(tool, nullptr);

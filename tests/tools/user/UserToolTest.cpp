@@ -29,7 +29,10 @@ namespace {
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
 using T = TfrmUserSecurity;
+using W = WireSession;
 constexpr int Users = 56;
+// What the server says to a define without the right to change users.
+const std::string RightRefusal = "The access level of this user does not allow this (KLS_USR).";
 // Starter users: 1 admin and 3 SYSTEM (system users, Staff), 2 operator
 // (Agents); 101 ANNA (Staff, manages BEN), 102 BEN (Agents), 103 CARL
 // (Agents, managed by OLGA), 104 OLGA (obsolete, Agents), 105 IAN (of the
@@ -665,10 +668,56 @@ TEST_F(UserToolTest, AReadOnlyUserSeesAllReadOnlyAndTheServerRefusesItsDefine) {
   EXPECT_TRUE(tool->ebtSurname->ReadOnly());
   EXPECT_FALSE(tool->btnChangePassword->isEnabled());
   CloseMainWindow();
-  WireSession viewer;
+  // One well-formed define of Anna's login as stored: the viewer is refused
+  // for its right, the same define from a user with the right is taken.
+  const std::string login = OtherReads(Anna, {T::fLogin}).at(T::fLogin);
+  ASSERT_FALSE(login.empty());
+  auto define = [&](const char* user, std::string& error) {
+    WireSession session;
+    if (!session.Login(*FServer, user, error)) return false;
+    const bool done = session.CommitDefine(
+        Users, Anna, "KVO_DefineFBEx",
+        {{2, W::Int(1)}, {3, W::Ints({Users})}, {4, W::Ints({Anna})}, {5, W::Ints({0})}, {6, W::Int(1)},
+         {7, W::Ints({1})}, {8, W::Ints({T::fLogin})}, {11, W::Texts({login})}},
+        &error);
+    session.Logout();
+    return done;
+  };
   std::string error;
-  ASSERT_TRUE(viewer.Login(*FServer, "viewer", error)) << error;
-  EXPECT_FALSE(viewer.CommitDefine(Users, Anna, "KVO_DefineFactBased", {}, &error));
+  EXPECT_FALSE(define("viewer", error));
+  EXPECT_NE(error.find(RightRefusal), std::string::npos) << error;
+  error.clear();
+  EXPECT_TRUE(define("nocal", error)) << error;
+  EXPECT_EQ(OtherReads(Anna, {T::fLogin}).at(T::fLogin), login);
+}
+
+// After Save and after Cancel nothing is left to undo: Undo is off in the
+// tool and on the tool bar, and the lock is offered again.
+TEST_F(UserToolTest, AfterSaveAndCancelNothingIsLeftToUndo) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "Save" : "Cancel");
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Carl));
+    Type(tool, tool->edtGeneral[2], save ? QStringLiteral("CC-4") : QStringLiteral("CC-5"));
+    ASSERT_TRUE(DM->IsModified(Users, Carl));
+    ASSERT_NE(tool->OpButtons() & obUndo, 0);
+    if (save) {
+      Window->btnCommit->click();
+      ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+    } else {
+      YesAnswer = mrYes;
+      Window->btnCancel->click();
+      YesAnswer = mrNone;
+    }
+    Activate(tool);
+    EXPECT_FALSE(DM->IsModified(Users, Carl));
+    EXPECT_EQ(tool->OpButtons() & obUndo, 0);
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+  }
+  EXPECT_EQ(OtherReads(Carl, {945}).at(945), "CC-4");
 }
 
 TEST_F(UserToolTest, Screenshots) {

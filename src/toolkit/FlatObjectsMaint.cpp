@@ -1,0 +1,280 @@
+#include "src/toolkit/FlatObjectsMaint.h"
+
+#include <QScopedValueRollback>
+
+#include "platform/vcl/StdCtrls.h"
+#include "src/data/RDataMan.h"
+
+TfrmFlatObjectsMaint::TfrmFlatObjectsMaint(QObject* owner, const Facts& facts)
+    : TfrmObjectTreeMaint(owner), FFacts(facts) {
+  UseObjectTreeEvents();
+  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
+    Traced trace(this, "tvCurrentEditing");
+    allow = false;
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    if (key > 0 && key == GetObjectKey() && !NoCurrentObject() && !NameFixed()) {
+      switch (BeginUpdates(GetClassKey(), key)) {
+        case 1:
+          FPendingTag = FNameTag;
+          allow = true;
+          break;
+        case 0: ShowDetails(); break;
+        default: break;  // refused: the reload said why
+      }
+    }
+    FLabelEditing = allow;
+    UpdateOpButtons();
+  };
+  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
+    Traced trace(this, "tvCurrentEdited");
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (SetObjectText(FNameTag, text.trimmed(), 0)) {
+      text = text.trimmed();
+      const QScopedValueRollback displaying(FDisplaying, true);
+      if (FNameEdit) FNameEdit->SetText(text);
+      NameWritten(text);
+    } else {
+      ShowValidationError();
+      QString stored;
+      if (node) GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), FFacts.Name, stored);
+      text = stored;
+      if (node) node->SetText(text);
+      if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
+    }
+    UpdateOpButtons();
+  };
+}
+
+void TfrmFlatObjectsMaint::UseNameEdit(TEdit* nameEdit, int nameTag) {
+  FNameEdit = nameEdit;
+  FNameTag = nameTag;
+}
+
+bool TfrmFlatObjectsMaint::WriteName(const QString& name, TEdit* displayNameEdit) {
+  TRDataMan* dm = GetDataMan();
+  const int objectClass = GetClassKey(), key = GetObjectKey();
+  QString oldName, display;
+  dm->GetObjStrVal(objectClass, key, FFacts.Name, oldName);
+  if (!dm->SetObjVal(objectClass, key, FFacts.Name, 0, name)) return false;
+  if (dm->GetObjStrValRC(objectClass, key, FFacts.DisplayName, display) == 0 && display == oldName &&
+      dm->SetObjVal(objectClass, key, FFacts.DisplayName, 0, name)) {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    displayNameEdit->SetText(name);
+  }
+  return true;
+}
+
+bool TfrmFlatObjectsMaint::WritePendingEdit() {
+  if (!FPendingTag) return true;
+  QWidget* active = ActiveControl();
+  if (!active || DataChangeControl(active)) return true;
+  ShowValidationError();
+  return false;
+}
+
+// ---- Trees
+
+bool TfrmFlatObjectsMaint::TreeName(int key, QString& name) {
+  return GetDataMan()->GetObjStrValRC(GetClassKey(), key, FFacts.Name, name) == 0;
+}
+
+void TfrmFlatObjectsMaint::ReloadNames() { GetDataMan()->GetNames(GetClassKey()); }
+
+void TfrmFlatObjectsMaint::FillListView() {
+  FillLists();
+  FillFlatTrees(GetClassKey(), [this](int key, QString& name) { return TreeName(key, name); });
+}
+
+void TfrmFlatObjectsMaint::RefreshTreeNodes() {
+  TRDataMan* dm = GetDataMan();
+  const int objectClass = GetClassKey();
+  tvCurrent->Items().BeginUpdate();
+  tvObsolete->Items().BeginUpdate();
+  int key = 0;
+  dm->ObjIterInit(objectClass, key);
+  while (dm->ObjIterNext(objectClass, key)) {
+    if (key < 1) continue;
+    QString name;
+    TTreeNode* node = FindNode(objectClass, key);
+    if (!TreeName(key, name)) {
+      if (node) {
+        if (node == FCurrentNode) {
+          FCurrentNode = GetNeighbourNode(node);
+          if (FCurrentNode) SelectNode(FCurrentNode, false);
+        }
+        ForgetFlatNode(node);
+      }
+      continue;
+    }
+    const bool obsolete = dm->IsObsolete(objectClass, key);
+    if (!node) {
+      AddFlatNode(objectClass, key, name, obsolete);
+      continue;
+    }
+    // A node in the tree of the other state moves (restored by a cancel, changed by another session).
+    if ((node->TreeView() == tvObsolete) != obsolete) node = MoveFlatNode(objectClass, node, obsolete);
+    if (node->Text() != name) node->SetText(name);
+  }
+  SortTrees();
+  tvCurrent->Items().EndUpdate();
+  tvObsolete->Items().EndUpdate();
+}
+
+void TfrmFlatObjectsMaint::tvCurrentChange(TTreeNode* node) {
+  if (FFilling) return;
+  FCurrentNode = node && node->Data() ? node : nullptr;
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+// ---- Commands
+
+void TfrmFlatObjectsMaint::New() {
+  Traced trace(this, "New");
+  TfrmMaint::New();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  const int objectClass = GetClassKey(), current = GetObjectKey();
+  if (!StartUpdate(objectClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  if (current != GetObjectKey()) return;  // the lock reloaded another object into view
+  TRDataMan* dm = GetDataMan();
+  const int key = CreateNewObject(objectClass);
+  if (key <= 0 || dm->ObjNotFound(objectClass, key)) return;
+  const QString name = NewObjectName(key);
+  dm->SetObjVal(objectClass, key, FFacts.Name, 0, name);
+  dm->SetObjVal(objectClass, key, FFacts.DisplayName, 0, name);
+  WriteNewObject(key, name);
+  dm->SetFull(objectClass, key);
+  if (FNewObjectsModified) dm->SetModified(objectClass, key);
+  AddEditedNode(nullptr, key, name);
+}
+
+void TfrmFlatObjectsMaint::CopyObject() {
+  Traced trace(this, "CopyObject");
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  const int objectClass = GetClassKey(), source = GetObjectKey();
+  if (!StartUpdate(objectClass, NewObjectKey)) {
+    ShowDetails();
+    return;
+  }
+  if (source != GetObjectKey() || !FCurrentNode || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int copy = dm->CopyObject(objectClass, source);
+  if (copy <= 0) return;
+  const QString name = CopyObjectName(source, copy, FCurrentNode->Text());
+  dm->SetObjVal(objectClass, copy, FFacts.Name, 0, name);
+  dm->SetObjVal(objectClass, copy, FFacts.DisplayName, 0, name);
+  AddEditedNode(nullptr, copy, name);
+}
+
+void TfrmFlatObjectsMaint::ToggleObsolete() {
+  Traced trace(this, "ToggleObsolete");
+  activateWindow();
+  if (!ValidateChanges()) {
+    ShowValidationError();
+    return;
+  }
+  FlipObsolete();
+}
+
+void TfrmFlatObjectsMaint::FlipObsolete() {
+  if (NoCurrentObject() || !LockStillCurrent() || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int objectClass = GetClassKey(), key = GetObjectKey();
+  if (IsNew(key)) {
+    Undo();
+    return;
+  }
+  const bool wasObsolete = dm->IsObsolete(objectClass, key);
+  if (TTreeNode* node = FindNode(objectClass, key)) MoveFlatNode(objectClass, node, !wasObsolete);
+  dm->SetObsolete(objectClass, key, !wasObsolete);
+  tvCurrentChange(GetActiveTree()->Selected());
+}
+
+bool TfrmFlatObjectsMaint::Undo() {
+  Traced trace(this, "Undo");
+  activateWindow();
+  TRDataMan* dm = GetDataMan();
+  const int objectClass = GetClassKey(), key = GetObjectKey();
+  if (NoCurrentObject()) {
+    UpdateOpButtons();
+    return true;
+  }
+  if (!StartUpdate(objectClass, key)) {
+    ShowDetails();
+    return FUndoAnswerWhenRefused;
+  }
+  if (key != GetObjectKey()) return false;  // the lock reloaded and moved the object: undo nothing else
+  dm->UnlockObject(objectClass, key);
+  FPendingTag = 0;
+  TTreeNode* node = FindNode(objectClass, key);
+  if (IsNew(key)) {
+    TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
+    // No current object first: the one going is not checked on its way out.
+    FCurrentNode = nullptr;
+    if (node) {
+      const QScopedValueRollback filling(FFilling, true);
+      node->TreeView()->SetSelected(nullptr);
+      ForgetFlatNode(node);
+    }
+    dm->DeleteObject(objectClass, key);
+    if (neighbour) SelectNode(neighbour, false);
+  } else {
+    const bool wasObsolete = dm->IsObsolete(objectClass, key);
+    dm->CancelObject(objectClass, key, false);
+    // The node goes back to the tree of the stored state, under the stored name.
+    if (node && wasObsolete != dm->IsObsolete(objectClass, key))
+      node = MoveFlatNode(objectClass, node, dm->IsObsolete(objectClass, key));
+    QString name;
+    dm->GetObjStrVal(objectClass, key, FFacts.Name, name);
+    if (node && node->Text() != name) {
+      node->SetText(name);
+      node->TreeView()->AlphaSort();
+    }
+  }
+  ShowDetails();
+  UpdateOpButtons();
+  return true;
+}
+
+void TfrmFlatObjectsMaint::ClassLocked(int classKey) {
+  Traced trace(this, "ClassLocked");
+  TfrmMaint::ClassLocked(classKey);
+  if (FToolMode && classKey == GetClassKey()) RefreshTreeNodes();
+}
+
+void TfrmFlatObjectsMaint::LockRequested() {
+  Traced trace(this, "LockRequested");
+  TfrmMaint::LockRequested();
+  ShowStoredState();
+}
+
+void TfrmFlatObjectsMaint::BeforeCancel() {
+  Traced trace(this, "BeforeCancel");
+  ForgetNewFlatNodes(GetClassKey());
+}
+
+void TfrmFlatObjectsMaint::CancelComplete() {
+  Traced trace(this, "CancelComplete");
+  CommitComplete();
+}
+
+void TfrmFlatObjectsMaint::RefreshDisplay() {
+  Traced trace(this, "RefreshDisplay");
+  activateWindow();
+  ReloadNames();
+  RefreshTreeNodes();
+  FillLists();
+  LoadCurrentObject();
+  ShowDetails();
+}

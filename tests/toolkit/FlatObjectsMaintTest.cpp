@@ -1,0 +1,319 @@
+// The commands every tool on TfrmFlatObjectsMaint shares, run against each of
+// them through the real main window on the server: Copy, Make Obsolete,
+// Restore, Rename, Undo of a stored and of a new object, Save, Cancel and a
+// lock another session holds. A second session reads back what each Save
+// stored; after Save and Cancel the window shows the stored state (Last
+// Modified as stored, nothing left to undo, the lock offered again).
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/toolkit/FlatObjectsMaint.h"
+#include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/icon/IconTool.h"
+#include "src/tools/image/ImageTool.h"
+#include "src/tools/mergedef/MergeDefTool.h"
+#include "src/tools/notification/NotifyTool.h"
+#include "src/tools/parameter/ParamTool.h"
+#include "src/tools/prompt/PromptTool.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using W = WireSession;
+
+// One tool: its class, the facts read back, a starter object to copy, one
+// another session holds, the edit that shows Last Modified, and Undo's
+// answer when the lock is refused.
+struct ToolCase {
+  const char* Name;
+  void (*Register)();
+  int ClassKey, NameFact, ObsoleteDateFact, LastModifiedFact;
+  int Source, Held;
+  const char* DateEdit;
+  bool UndoAnswerWhenRefused;
+};
+
+const ToolCase Tools[] = {
+    {"Parameter", RegisterParameterTool, 8, param::NameFact, param::ObsoleteDate, param::LastModified, 101, 102,
+     "edtLastModified", false},
+    {"Prompt", RegisterPromptTool, 31, prompt::NameFact, prompt::ObsoleteDate, prompt::LastModified, 101, 102,
+     "edtLastMod", true},
+    {"Icon", RegisterIconTool, 70, icon::NameFact, icon::ObsoleteDateFact, icon::LastModifiedFact, 2, 3, "edtLastMod",
+     true},
+    {"Image", RegisterImageTool, 69, image::NameFact, image::ObsoleteDateFact, image::LastModifiedFact, 101, 101,
+     "edtLastMod", false},
+    {"Calendar", RegisterCalendarTool, 9, calendar::fkName, calendar::fkObsoleteDate, calendar::fkLastModified, 101,
+     102, "edtLastMod", true},
+    {"MergeDefinition", RegisterMergeDefinitionTool, TfrmMergDef::MergeClass, TfrmMergDef::NameFact,
+     TfrmMergDef::ObsoleteDateFact, TfrmMergDef::LastModifiedFact, 201, 202, "edtTemplate_LastMod", true},
+    {"Notification", RegisterNotificationTool, TfrmNotify::NotifyClass, TfrmNotify::NameFact,
+     TfrmNotify::ObsoleteDateFact, TfrmNotify::LastModifiedFact, 101, 102, "edtNotifyLMod", true},
+};
+
+class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::WithParamInterface<ToolCase> {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+  }
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    GetParam().Register();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(GetParam().ClassKey, {});
+    QLocale::setDefault(QLocale::c());
+  }
+
+  int Class() const { return GetParam().ClassKey; }
+  TfrmFlatObjectsMaint* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    DM = GetDataMan();
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == Class()) b->click();
+    QApplication::processEvents();
+    auto* tool = dynamic_cast<TfrmFlatObjectsMaint*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void Lock(TfrmFlatObjectsMaint* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  void Select(TfrmFlatObjectsMaint* tool, int key) {
+    TTreeNode* node = tool->FindNode(Class(), key);
+    ASSERT_NE(node, nullptr) << key;
+    tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+    ASSERT_EQ(tool->GetObjectKey(), key);
+  }
+  // Ends the label editing a command began by typing text and Return into its editor.
+  static void TypeLabel(TfrmFlatObjectsMaint* tool, const QString& text) {
+    auto* editor = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  void Save(TfrmFlatObjectsMaint* tool) {
+    Shown.clear();
+    Window->btnCommit->click();
+    Activate(tool);
+    bool saved = false;
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        saved |= form->RowText(i, 3) == QStringLiteral("The commit process was successful");
+    ASSERT_TRUE(saved) << Shown.join(u'|').toStdString();
+  }
+  QString Str(int key, int fact) const {
+    QString text;
+    DM->GetObjStrVal(Class(), key, fact, text);
+    return text;
+  }
+  // Obsolete as another administrator reads it: its name is not among those of the current objects.
+  bool StoredObsolete(int key) {
+    const std::string name = StoredName(key);
+    WireSession other;
+    std::string error;
+    EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(2)}, {3, W::Int(Class())},
+                                                   {7, W::Int(1)}, {8, W::Ints({GetParam().NameFact})}});
+    EXPECT_EQ(other.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
+    other.Logout();
+    bool current = false;
+    for (size_t i = 0; out.size() > 8 && i < out.at(6).Size(); ++i)
+      current |= out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
+    return !current;
+  }
+  // The name as another administrator reads it.
+  std::string StoredName(int key) {
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {GetParam().NameFact});
+    EXPECT_EQ(values.count(0), 0u) << values.begin()->second;
+    const auto name = values.find(GetParam().NameFact);
+    return name == values.end() ? std::string("<none>") : name->second;
+  }
+  // What the window shows once nothing is pending: the stored date, no Undo, the lock offered again.
+  void ExpectStoredState(TfrmFlatObjectsMaint* tool, int key, const char* after) {
+    SCOPED_TRACE(after);
+    auto* date = tool->findChild<TEdit*>(QString::fromLatin1(GetParam().DateEdit));
+    ASSERT_NE(date, nullptr);
+    const bool obsolete = DM->IsObsolete(Class(), key);
+    const int fact = obsolete ? GetParam().ObsoleteDateFact : GetParam().LastModifiedFact;
+    EXPECT_EQ(date->Text(), Str(key, fact));
+    // The date the server gave at Save, where it keeps one for the class.
+    const std::string stored = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {fact})[fact];
+    if (!stored.empty()) {
+      EXPECT_NEAR(DM->GetObjDblVal(Class(), key, fact), std::stod(stored), 1.0 / 86400) << stored;
+    }
+    EXPECT_EQ(tool->OpButtons() & obUndo, 0);
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+    EXPECT_FALSE(DM->IsModified(Class(), key));
+  }
+
+  TRDataMan* DM = nullptr;
+};
+
+TEST_P(FlatObjectsMaintTest, TheSharedCommandsStoreWhatTheUserDidAndNothingElse) {
+  const ToolCase& t = GetParam();
+  TfrmFlatObjectsMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+
+  // Copy, saved: the copy is stored under its copy name, the source unchanged.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  const std::string sourceName = StoredName(t.Source);
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NE(copy, t.Source);
+  ASSERT_TRUE(tool->tvCurrent->IsEditing());
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Shared Copy")));
+  EXPECT_EQ(tool->FindNode(Class(), copy)->Text(), QStringLiteral("Shared Copy"));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  const int stored = tool->GetObjectKey();  // the copy under the key the server gave it
+  ASSERT_GT(stored, 0);
+  EXPECT_EQ(StoredName(stored), "Shared Copy");
+  EXPECT_EQ(StoredName(t.Source), sourceName);
+  ExpectStoredState(tool, stored, "Save of a copy");
+
+  // Make Obsolete, saved; then Restore, saved.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  tool->ControlRecycling();
+  EXPECT_EQ(tool->FindNode(Class(), stored)->TreeView(), tool->tvObsolete);
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  EXPECT_TRUE(StoredObsolete(stored));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  ExpectStoredState(tool, stored, "Save of Make Obsolete");
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  tool->ControlRecycling();
+  EXPECT_EQ(tool->FindNode(Class(), stored)->TreeView(), tool->tvCurrent);
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  EXPECT_FALSE(StoredObsolete(stored));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  ExpectStoredState(tool, stored, "Save of Restore");
+
+  // Undo of a stored object takes back its rename and its Make Obsolete.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  tool->Rename();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Undone Name")));
+  EXPECT_EQ(Str(stored, t.NameFact), QStringLiteral("Undone Name"));
+  tool->ControlRecycling();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(Str(stored, t.NameFact), QStringLiteral("Shared Copy"));
+  EXPECT_FALSE(DM->IsObsolete(Class(), stored));
+  EXPECT_EQ(tool->FindNode(Class(), stored)->TreeView(), tool->tvCurrent);
+  EXPECT_EQ(tool->FindNode(Class(), stored)->Text(), QStringLiteral("Shared Copy"));
+  EXPECT_FALSE(DM->IsModified(Class(), stored));
+
+  // Undo of a new object takes it away; its neighbour is the current one.
+  tool->New();
+  const int made = tool->GetObjectKey();
+  ASSERT_TRUE(DM->IsCreated(Class(), made));
+  ASSERT_NE(tool->FindNode(Class(), made), nullptr);
+  tool->tvCurrent->setFocus();  // ends the label editing as it is
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_TRUE(DM->ObjNotFound(Class(), made));
+  EXPECT_EQ(tool->FindNode(Class(), made), nullptr);
+  EXPECT_NE(tool->GetObjectKey(), made);
+
+  // Rename, saved.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  tool->Rename();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Shared Renamed")));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  EXPECT_EQ(StoredName(stored), "Shared Renamed");
+  ExpectStoredState(tool, stored, "Save of Rename");
+
+  // Cancel takes back a rename and a new object; the window shows the stored state.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  tool->Rename();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Cancelled Name")));
+  tool->New();
+  const int cancelled = tool->GetObjectKey();
+  tool->tvCurrent->setFocus();
+  QApplication::processEvents();
+  YesAnswer = mrYes;
+  Window->btnCancel->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  EXPECT_EQ(tool->FindNode(Class(), cancelled), nullptr);
+  EXPECT_EQ(Str(stored, t.NameFact), QStringLiteral("Shared Renamed"));
+  EXPECT_EQ(tool->FindNode(Class(), stored)->Text(), QStringLiteral("Shared Renamed"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+  ExpectStoredState(tool, stored, "Cancel");
+  EXPECT_EQ(StoredName(stored), "Shared Renamed");
+}
+
+// Another session holds an object: Make Obsolete, Rename and Undo change
+// nothing of it, Undo answers as the tool's own rule says, and Save stores nothing for it.
+TEST_P(FlatObjectsMaintTest, ARefusedLockChangesAndStoresNothing) {
+  const ToolCase& t = GetParam();
+  const std::string name = StoredName(t.Held);
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Class()), W::Int(t.Held)}, nullptr, &error),
+            0)
+      << error;
+  TfrmFlatObjectsMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Held));
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_FALSE(Shown.isEmpty());
+  EXPECT_EQ(tool->FindNode(Class(), t.Held)->TreeView(), tool->tvCurrent);
+  EXPECT_FALSE(DM->IsObsolete(Class(), t.Held));
+  tool->Rename();
+  EXPECT_FALSE(tool->tvCurrent->IsEditing());
+  EXPECT_EQ(tool->Undo(), t.UndoAnswerWhenRefused);
+  EXPECT_FALSE(DM->IsModified(Class(), t.Held));
+  EXPECT_FALSE(DM->IsLocked(Class(), t.Held));
+  other.Logout();
+
+  // A change of another object saves; the held one is as it was.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->CopyObject();
+  tool->tvCurrent->setFocus();
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  EXPECT_EQ(StoredName(t.Held), name);
+  EXPECT_FALSE(StoredObsolete(t.Held));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),
+                         [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
