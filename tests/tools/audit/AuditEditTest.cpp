@@ -126,6 +126,47 @@ TEST_F(AuditEditTest, GroupWritesStoreNullForClearedTextsAndMoveTheGroup) {
   EXPECT_EQ(NodeAt(tool->tvCurrent, group), nullptr);
 }
 
+// Undo after a group moved to another profile, from either profile: the
+// group is back under its stored profile, both lists as stored, neither
+// profile modified, the tree as before (slip: Undo of one profile leaves the
+// other's list as the move made it). A save afterwards is read back elsewhere.
+TEST_F(AuditEditTest, UndoAfterAGroupMovedToAnotherProfilePutsItBackWithBothListsAsStored) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const QString stored = QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes");
+  const QString moved = QStringLiteral("Profiles/Fact Audit/Audited Classes/Status/Status Changes");
+  const struct {
+    const char* Name;
+    QString UndoOn;
+  } cases[] = {{"undone on the group, under the new profile", moved},
+               {"undone on the old profile", QStringLiteral("Profiles/Customer Audit")},
+               {"undone on the new profile", QStringLiteral("Profiles/Fact Audit")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, stored));
+    tool->cbxProfile->setFocus();
+    tool->cbxProfile->SetItemIndex(tool->cbxProfile->Items().IndexOf(QStringLiteral("Fact Audit")));
+    tool->ProfileControlOnChange(tool->cbxProfile);
+    tool->ControlOnExit(tool->cbxProfile);
+    ASSERT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), FactAudit);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, c.UndoOn));
+    tool->Undo();
+    EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), CustomerAudit);
+    EXPECT_EQ(Keys(ProfileClass, CustomerAudit, fkProfileGroups), QList<int>({StatusChanges, OldStatusReads}));
+    EXPECT_EQ(Keys(ProfileClass, FactAudit, fkProfileGroups), QList<int>({ScriptFacts}));
+    for (int profile : {CustomerAudit, FactAudit}) EXPECT_FALSE(DM->IsModified(ProfileClass, profile)) << profile;
+    EXPECT_FALSE(DM->IsModified(GroupClass, StatusChanges));
+    EXPECT_NE(NodeAt(tool->tvCurrent, stored), nullptr);
+    EXPECT_EQ(NodeAt(tool->tvCurrent, moved), nullptr);
+  }
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
+  TypeAndLeave(tool, tool->edtProfileDescription, QStringLiteral("After the undo"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Str(Elsewhere(GroupClass, StatusChanges, {fkGroupProfile}), fkGroupProfile), std::to_string(CustomerAudit));
+  EXPECT_EQ(Str(Elsewhere(ProfileClass, FactAudit, {fkProfileDescription}), fkProfileDescription), "After the undo");
+}
+
 TEST_F(AuditEditTest, AMoveTheNewProfileRefusesLeavesTheGroupWhereItWas) {
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);

@@ -401,6 +401,55 @@ TEST_F(StatusToolTest, CopyObsoleteAndUndoCarryTheRows) {
   EXPECT_FALSE(DM->IsModified(StatusClass, Resolved));
 }
 
+// Undo after a fact was chosen (on the blank row, or in place of a row's
+// fact) leaves the status's rows as loaded and no row without a fact behind:
+// later changes pass the row checks and a save stores the status as it was.
+TEST_F(StatusToolTest, UndoAfterAFactWasChosenLeavesNoStrayRow) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  const Rows3 loaded = Rows(Logged);
+  ASSERT_EQ(loaded.size(), 3u);
+  auto rowsWithoutFact = [&] {
+    int count = 0, row = 0;
+    DM->ObjIterInit(FactStateClass, row);
+    while (DM->ObjIterNext(FactStateClass, row))
+      if (!DM->IsObsolete(FactStateClass, row) && Fact(row) < 1) ++count;
+    return count;
+  };
+  const struct {
+    const char* Name;
+    int Row;
+  } cases[] = {{"a fact on the blank row", 4}, {"another fact in place of a row's", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+    Choose(tool, 0, c.Row, QStringLiteral("Resolution"));
+    ASSERT_TRUE(DM->IsModified(StatusClass, Logged));
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+    Shown.clear();
+    tool->Undo();
+    EXPECT_EQ(Rows(Logged), loaded);
+    EXPECT_EQ(rowsWithoutFact(), 0);
+    EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
+    // Any later change passes the row checks.
+    EXPECT_TRUE(tool->ValidateChanges()) << Shown.join(u'|').toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->edtDescription->setFocus();
+  tool->edtDescription->SetText(QStringLiteral("After the undo"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReadsRows(Logged), loaded);
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Logged, {fkDescription});
+  EXPECT_EQ(facts.count(fkDescription) ? facts.at(fkDescription) : std::string(), "After the undo");
+}
+
 // The action type only for the classes that have them; its first entry clears it;
 // a combo back at its entry text starts no update.
 TEST_F(StatusToolTest, ActionTypesAndCombosBackAtTheirEntryText) {
