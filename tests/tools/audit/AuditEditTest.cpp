@@ -167,15 +167,28 @@ TEST_F(AuditEditTest, UndoAfterAGroupMovedToAnotherProfilePutsItBackWithBothList
   EXPECT_EQ(Str(Elsewhere(ProfileClass, FactAudit, {fkProfileDescription}), fkProfileDescription), "After the undo");
 }
 
+// The new profile is held by another session: the move is refused, the
+// group stays where it was, and nothing of it is saved.
 TEST_F(AuditEditTest, AMoveTheNewProfileRefusesLeavesTheGroupWhereItWas) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject",
+                        {WireSession::Int(holder.OperatorId), WireSession::Int(ProfileClass), WireSession::Int(FactAudit)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
-  constexpr int NoSuchProfile = 9999;
-  EXPECT_FALSE(tool->WriteValue(1315, QString(), NoSuchProfile));
+  EXPECT_FALSE(tool->WriteValue(fkGroupProfile, QString(), FactAudit));
   EXPECT_EQ(tool->ErrorCode(), 4);
-  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({StatusChanges, OldStatusReads}));
-  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, 1315), CustomerAudit);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, fkProfileGroups), QList<int>({StatusChanges, OldStatusReads}));
+  EXPECT_EQ(Keys(ProfileClass, FactAudit, fkProfileGroups), QList<int>({ScriptFacts}));
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), CustomerAudit);
+  EXPECT_FALSE(DM->IsModified(ProfileClass, FactAudit));
+  holder.Logout();
 }
 
 TEST_F(AuditEditTest, APlaceholderTakesNoWriteAndAnUnlockedObjectNoChange) {
