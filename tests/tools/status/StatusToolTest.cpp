@@ -450,6 +450,32 @@ TEST_F(StatusToolTest, UndoAfterAFactWasChosenLeavesNoStrayRow) {
   EXPECT_EQ(facts.count(fkDescription) ? facts.at(fkDescription) : std::string(), "After the undo");
 }
 
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class StatusCopySaveTest : public StatusToolTest {};
+
+// A copied status is saved with its rows: another session reads the copy's
+// name and the same fact-state rows as the original's.
+TEST_F(StatusCopySaveTest, ACopyIsSavedWithItsRowsAndReadBackElsewhere) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NE(copy, Logged);
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  const Rows3 rows = Rows(Logged);
+  ASSERT_EQ(Rows(copy), rows);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReadsRows(copy), rows);
+  EXPECT_EQ(OtherReadsRows(Logged), rows);
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, copy, {fkName, fkClass});
+  EXPECT_EQ(facts.count(fkName) ? facts.at(fkName) : std::string(), "Copy of Logged");
+  EXPECT_EQ(facts.count(fkClass) ? facts.at(fkClass) : std::string(), std::to_string(Incident));
+}
+
 // The action type only for the classes that have them; its first entry clears it;
 // a combo back at its entry text starts no update.
 TEST_F(StatusToolTest, ActionTypesAndCombosBackAtTheirEntryText) {
