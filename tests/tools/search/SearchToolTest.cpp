@@ -687,6 +687,47 @@ TEST_F(SearchSavesTest, TheSortOrderPageOfASearchAnotherSessionHoldsWritesNothin
   holder.Logout();
 }
 
+// A pasted copy is saved whole: another session reads its name, its owner
+// and the same groups and clauses as the original's.
+TEST_F(SearchSavesTest, APastedCopyIsSavedWithItsClausesAndReadBackElsewhere) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoSorted);
+  tool->CopyObject();
+  tool->PasteObject();
+  const int copy = tool->CurrentSearch();
+  ASSERT_NE(copy, CargoSorted);
+  ASSERT_GT(copy, 0);
+  EXPECT_EQ(PathOf(tool->FindSearchNode(copy)), QStringLiteral("Public/Cargo/Copy_of_CargoSorted"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  auto read = [&](int key) {
+    std::vector<nqw::wire::Value> out;
+    EXPECT_EQ(other.Call("KVO_GetFullSearchEx4", {W::Int(other.SessionId), W::Int(key), W::Text("RES_NULL"), W::Int(0)},
+                         &out, &error),
+              0)
+        << error;
+    QStringList shape;
+    if (out.size() < 18) return shape;
+    shape << QString::fromStdString(out.at(3).Text) << QString::number(out.at(1).Int == IntNull ? 0 : out.at(1).Int)
+          << QString::number(out.at(12).Int);
+    for (size_t i = 0; i < out.at(16).Size(); ++i)
+      shape << QStringLiteral("%1/%2").arg(out.at(16).At(i).Int()).arg(out.at(17).At(i).Int());
+    return shape;
+  };
+  QStringList original = read(CargoSorted), copied = read(copy);
+  ASSERT_FALSE(original.isEmpty());
+  EXPECT_EQ(copied.value(0), QStringLiteral("Copy_of_CargoSorted"));
+  original.removeFirst();
+  copied.removeFirst();
+  EXPECT_EQ(copied, original);
+  other.Logout();
+}
+
 // Another session saved the search since it was read: the first change
 // reads it again and says so; the newer value is what the window shows.
 TEST_F(SearchToolTest, ASearchSavedElsewhereMeanwhileIsReadAgainOnTheFirstChange) {
