@@ -521,6 +521,8 @@ void TMenuTreeListFrame::CopyObject() {
 int TMenuTreeListFrame::CopySubtree(TTreeNode* node) {
   if (!node) return 0;
   TRDataMan* dm = GetDataMan();
+  // A sub-item never selected holds its names only: its operation and shortcut are read before the copy.
+  dm->GetFullObject(MenuClass, KeyOf(node), false, false);
   const int copy = dm->CopyObject(MenuClass, KeyOf(node));
   if (copy <= 0) return copy;
   CopyItemFacts(KeyOf(node), copy);

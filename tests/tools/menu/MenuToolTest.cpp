@@ -818,6 +818,43 @@ TEST_F(MenuMoveTest, MovingAnItemSwapsTheTwoPositionsSoNoTwoSiblingsShareOne) {
   }
 }
 
+class MenuCopySaveTest : public MenuToolTest {};
+
+// A copied item is saved with its sub-items: another session reads the copy
+// under the original's parent and the copied children under the copy, each
+// running its original's operation.
+TEST_F(MenuCopySaveTest, ACopyIsSavedWithItsSubItemsAndReadBackElsewhere) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  Select(tree->tvMainCurrent, Tools);
+  tree->CopyObject();
+  const int copy = tree->GetObjectKey();
+  ASSERT_GT(copy, 115);
+  TTreeNode* node = TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, copy);
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->Count(), 2);
+  const int children[] = {int(node->Item(0)->Data()), int(node->Item(1)->Data())};
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, copy)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "menucopier", 1);
+  const auto item = W::ReadFactsElsewhere(*FServer, "menucopier", MenuClass, copy, {CaptionFact, ParentFact});
+  EXPECT_EQ(item.count(CaptionFact) ? item.at(CaptionFact) : "none", "Copy of Tools");
+  EXPECT_EQ(item.count(ParentFact) ? item.at(ParentFact) : "none", std::to_string(File));
+  const struct {
+    const char* Caption;
+    int Operation;
+  } expected[] = {{"Copy of Reload", OpReload}, {"Copy of About Tools", OpAbout}};
+  for (int i = 0; i < 2; ++i) {
+    const auto child =
+        W::ReadFactsElsewhere(*FServer, "menucopier", MenuClass, children[i], {CaptionFact, ParentFact, OperationFact});
+    EXPECT_EQ(child.count(CaptionFact) ? child.at(CaptionFact) : "none", expected[i].Caption);
+    EXPECT_EQ(child.count(ParentFact) ? child.at(ParentFact) : "none", std::to_string(copy));
+    EXPECT_EQ(child.count(OperationFact) ? child.at(OperationFact) : "none", std::to_string(expected[i].Operation));
+  }
+}
+
 // The operation rules before a commit, as one table.
 TEST_F(MenuToolTest, AnOperationMustNameWhatItsTypeNeeds) {
   TfrmMenu* tool = Open();
