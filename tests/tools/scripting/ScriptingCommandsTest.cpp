@@ -434,5 +434,63 @@ TEST_F(ScriptingHeldScriptTest, MakeObsoleteOfANodeWhileAnotherSessionHoldsItsSc
   holder.Logout();
 }
 
+// Each command walked on a script, node and chain another session holds:
+// every one is refused before it changes anything, and a save beside them
+// stores nothing of them.
+TEST_F(ScriptingHeldScriptTest, EveryCommandOnObjectsAnotherSessionHoldsIsRefusedAndNothingOfItIsSaved) {
+  using W = WireSession;
+  AddUser(FServer->DbFile(), "keeper", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "keeper", error)) << error;
+  for (const auto& [cls, key] :
+       {std::pair{ScriptClass, FaultReport}, std::pair{NodeClass, CheckPower}, std::pair{ChainClass, PowerOn}})
+    ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(cls), W::Int(key)}, nullptr), 0)
+        << holder.ErrorText();
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  auto leave = [&](TQvEdit* edit, const QString& text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->SetText(text);
+    tool->tvCurrent->setFocus();
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* Name;
+    int Class, Key;
+    std::function<void()> Step;
+  } cases[] = {
+      {"the script's description", ScriptClass, FaultReport, [&] { leave(tool->edtDesc, QStringLiteral("Held")); }},
+      {"the node's description", NodeClass, CheckPower, [&] { leave(tool->edtNodeDesc, QStringLiteral("Held")); }},
+      {"Rename of the script", ScriptClass, FaultReport, [&] { Click(tool, Window->btnRename); }},
+      {"Make Obsolete of the script", ScriptClass, FaultReport, [&] { Click(tool, Window->btnRecycle); }},
+  };
+  const std::vector<int> nodes = NodeKeys(ScriptList()->FindScript(FaultReport));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(tool, tool->FindTreeEntry(c.Class, c.Key, 1));
+    Shown.clear();
+    c.Step();
+    EXPECT_FALSE(tool->tvCurrent->IsEditing());
+    for (const auto& [cls, key] :
+         {std::pair{ScriptClass, FaultReport}, std::pair{NodeClass, CheckPower}, std::pair{ChainClass, PowerOn}}) {
+      EXPECT_FALSE(dm->IsModified(cls, key)) << cls << "/" << key;
+      EXPECT_FALSE(dm->IsObsolete(cls, key)) << cls << "/" << key;
+    }
+    EXPECT_EQ(NodeKeys(ScriptList()->FindScript(FaultReport)), nodes);
+  }
+  Select(tool, tool->FindTreeEntry(ScriptClass, BillingEnquiry, 1));
+  leave(tool->edtDesc, QStringLiteral("Saved beside the held one"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadBack(ScriptClass, BillingEnquiry, fkScriptDescription), "Saved beside the held one");
+  EXPECT_NE(ReadBack(ScriptClass, FaultReport, fkScriptDescription), "Held");
+  EXPECT_NE(ReadBack(NodeClass, CheckPower, fkNodeDescription), "Held");
+  holder.Logout();
+}
+
 }  // namespace
 }  // namespace scriptingtest
