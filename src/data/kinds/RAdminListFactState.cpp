@@ -178,7 +178,8 @@ void TRAdminList_FactState::RemoveStatesOfOwner(int ownerKey) {
   while (Next(o)) {
     auto* row = static_cast<S*>(o);
     if (row->OwnerKey != ownerKey) continue;
-    if (row->Created) {
+    // A row made here for a new pair (a fact chosen, a fact changed) has no stored form to go back to.
+    if (row->Created || !row->WasLoaded()) {
       created.push_back(row->Key());
       continue;
     }

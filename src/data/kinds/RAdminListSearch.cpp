@@ -438,8 +438,17 @@ bool TRAdminList_Search::IsNameUnique(int key, const QString& name) {
   if (!tested)
     throw EQvgException::CreateMsgParams(41280, nullptr, true, {99},
                                          {QStringLiteral("nObjKey=0 passed into IsNameUnique().")});
-  // Private searches of different users, and a private and a public one, may share a name.
-  const int owner = tested->GetOwner() == IntNull ? 0 : tested->GetOwner();
+  return NameFreeIn(key, name, tested->GetOwner());
+}
+
+bool TRAdminList_Search::IsNameFreeFor(int key, int owner) {
+  const TRAdminObj_Search* tested = FindTyped(key);
+  return !tested || NameFreeIn(key, tested->Name, owner);
+}
+
+// Private searches of different users, and a private and a public one, may share a name.
+bool TRAdminList_Search::NameFreeIn(int key, const QString& name, int owner) const {
+  if (owner == IntNull) owner = 0;
   for (const TRAdminObject* o : ObjectsNamed(name)) {
     const auto* other = dynamic_cast<const TRAdminObj_Search*>(o);
     if (!other || other->Key() == key || other->Obsolete()) continue;

@@ -37,6 +37,8 @@ class TRAdminList_Search : public TRAdminObjList {
 
   bool DefineObjects() override;
   bool IsNameUnique(int key, const QString& name) override;
+  // Whether no other current search of the owner (0 for public) has the search's name.
+  bool IsNameFreeFor(int key, int owner);
   int CopyObject(int key) override;
   int GetFactType(int factKey) override;
 
@@ -95,6 +97,7 @@ class TRAdminList_Search : public TRAdminObjList {
   TRASGroup* FindGroup(int key, int child);
   TRASClause* FindClause(int key, int child, int sub);
   bool Modify(int key) { return SetModified(key); }
+  bool NameFreeIn(int key, const QString& name, int owner) const;
 
   TDataNowOnce* FLoadNow = nullptr;  // during a names load: the moment new searches are made at
 };

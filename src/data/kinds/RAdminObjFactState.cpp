@@ -13,7 +13,10 @@ void TRAdminObj_FactState::Assign(const TRAdminObject& source) {
   EditState = s->EditState;
 }
 
-void TRAdminObj_FactState::SaveLoaded() { FLoaded = {OwnerKey, FactKey, FactClassKey, ValueState, EditState}; }
+void TRAdminObj_FactState::SaveLoaded() {
+  FLoaded = {OwnerKey, FactKey, FactClassKey, ValueState, EditState};
+  FWasLoaded = true;
+}
 
 void TRAdminObj_FactState::RestoreLoaded() {
   OwnerKey = FLoaded.OwnerKey;

@@ -15,6 +15,8 @@ class TRAdminObj_FactState : public TRAdminObject {
   // The values as the last names load left them, and back to them.
   void SaveLoaded();
   void RestoreLoaded();
+  // Whether a names load ever gave the row values: one made here has none to go back to.
+  bool WasLoaded() const { return FWasLoaded; }
 
   int OwnerKey = 0;  // the status
   int FactKey = 0;
@@ -26,4 +28,5 @@ class TRAdminObj_FactState : public TRAdminObject {
   struct TLoaded {
     int OwnerKey = 0, FactKey = 0, FactClassKey = 0, ValueState = 0, EditState = 0;
   } FLoaded;
+  bool FWasLoaded = false;
 };

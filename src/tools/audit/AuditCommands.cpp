@@ -284,19 +284,42 @@ bool TfrmAudit::Undo() {
       return true;
     }
     FAuditPendingTag = 0;
-    QList<int> groups;
-    dm->BinRefGetKeys(ProfileClass, p, fkProfileGroups, groups, false);
-    for (int g : groups) {
-      QList<int> facts;
-      dm->BinRefGetKeys(GroupClass, g, fkGroupFacts, facts, false);
-      for (int f : facts) dm->CancelObject(AuditedFactClass, f, true);
-      dm->CancelObject(GroupClass, g, true);
-    }
-    dm->CancelObject(ProfileClass, p, true);
+    UndoProfile(p);
   }
   FillListView();
   ShowDetails();
   return true;
+}
+
+// The profile, its groups and their facts as stored. A group moved to or
+// from another profile is in both profiles' lists, so that profile is taken
+// back too: the group returns to its stored profile with both lists as stored.
+void TfrmAudit::UndoProfile(int profile) {
+  TRDataMan* dm = DM();
+  QList<int> pending{profile}, profiles, groups;
+  auto cancelGroup = [&](int g) {
+    if (groups.contains(g)) return;
+    groups << g;
+    const int before = dm->GetObjRefKey(GroupClass, g, fkGroupProfile);
+    QList<int> facts;
+    dm->BinRefGetKeys(GroupClass, g, fkGroupFacts, facts, false);
+    for (int f : facts) dm->CancelObject(AuditedFactClass, f, true);
+    dm->CancelObject(GroupClass, g, true);
+    const int after = dm->ObjNotFound(GroupClass, g) ? 0 : dm->GetObjRefKey(GroupClass, g, fkGroupProfile);
+    for (int other : {before, after})
+      if (other > 0 && !profiles.contains(other) && !pending.contains(other)) pending << other;
+  };
+  while (!pending.isEmpty()) {
+    const int p = pending.takeFirst();
+    profiles << p;
+    if (dm->ObjNotFound(ProfileClass, p)) continue;
+    QList<int> current, stored;
+    dm->BinRefGetKeys(ProfileClass, p, fkProfileGroups, current, false);
+    dm->CancelObject(ProfileClass, p, true);
+    if (!dm->ObjNotFound(ProfileClass, p)) dm->BinRefGetKeys(ProfileClass, p, fkProfileGroups, stored, false);
+    for (const QList<int>* list : {&current, &stored})
+      for (int g : *list) cancelGroup(g);
+  }
 }
 
 void TfrmAudit::Rename() {

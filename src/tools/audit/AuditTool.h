@@ -182,6 +182,7 @@ class TfrmAudit : public TfrmMaint {
   void CopyFact(int group, int fact);
   void PasteObject() override;
   bool Undo() override;
+  void UndoProfile(int profile);
   void Rename() override;
   void LockRequested() override;
   void RefreshDisplay() override;

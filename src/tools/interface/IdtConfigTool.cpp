@@ -896,6 +896,8 @@ void TfrmConfig::pgcDetailChanging(bool& allow) {
   vcl::TWaitCursor hourglass;
   vcl::TFrozenDrawing lock(this);
   allow = ValidateChanges();
+  // As a refused tree change does, say why the page stays.
+  if (!allow) ShowValidationError();
 }
 
 void TfrmConfig::pgcDetailChange() {

@@ -521,6 +521,8 @@ void TMenuTreeListFrame::CopyObject() {
 int TMenuTreeListFrame::CopySubtree(TTreeNode* node) {
   if (!node) return 0;
   TRDataMan* dm = GetDataMan();
+  // A sub-item never selected holds its names only: its operation and shortcut are read before the copy.
+  dm->GetFullObject(MenuClass, KeyOf(node), false, false);
   const int copy = dm->CopyObject(MenuClass, KeyOf(node));
   if (copy <= 0) return copy;
   CopyItemFacts(KeyOf(node), copy);
@@ -558,37 +560,41 @@ void TMenuTreeListFrame::ControlRecycling() {
   SortBoth();
 }
 
+// The item's own step first (its lock, the checks); its operations only when that went.
 void TMenuTreeListFrame::MakeObsolete() {
-  ObsoleteItemOperations();
-  ToggleObsolete();
+  QList<int> operations;
+  if (ToggleObsolete([&](int key) { operations = OperationsToObsolete(key); }))
+    SetOperationsObsolete(operations, true);
 }
 
 bool TMenuTreeListFrame::Restore() {
-  RestoreItemOperations();
-  ToggleObsolete();
+  QList<int> operations;
+  if (ToggleObsolete([&](int key) { operations = OperationsToRestore(key); })) SetOperationsObsolete(operations, false);
   return true;
 }
 
-void TMenuTreeListFrame::ToggleObsolete() {
+bool TMenuTreeListFrame::ToggleObsolete(const std::function<void(int key)>& beforeChange) {
   setFocus(Qt::OtherFocusReason);
   if (!ValidateChanges()) {
     ShowValidationErrors();
-    return;
+    return false;
   }
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  if (dm->ObjNotFound(MenuClass, key)) return;
-  if (BeginUpdates(MenuClass, key) != 1 || GetObjectKey() != key || dm->ObjNotFound(MenuClass, key)) return;
+  if (dm->ObjNotFound(MenuClass, key)) return false;
+  if (BeginUpdates(MenuClass, key) != 1 || GetObjectKey() != key || dm->ObjNotFound(MenuClass, key)) return false;
   TTreeNode* node = FCurrentNode;
-  if (!node) return;
-  if (dm->IsCreated(MenuClass, key)) {
+  if (!node) return false;
+  const bool created = dm->IsCreated(MenuClass, key);
+  if (!created && HasObsoleteAncestor(node)) {
+    Warn(QStringLiteral("This menu item has an obsolete ancestor (parent).  Cannot obsolete/restore."));
+    return false;
+  }
+  if (beforeChange) beforeChange(key);
+  if (created) {
     DeleteCreatedDescendants(node);
     DeleteCreatedItem(node);
-    return;
-  }
-  if (HasObsoleteAncestor(node)) {
-    Warn(QStringLiteral("This menu item has an obsolete ancestor (parent).  Cannot obsolete/restore."));
-    return;
+    return true;
   }
   if (dm->IsObsolete(MenuClass, key)) {
     TTreeNode* newParent = nullptr;
@@ -614,6 +620,7 @@ void TMenuTreeListFrame::ToggleObsolete() {
   }
   SortBoth();
   UpdateOpButtons();
+  return true;
 }
 
 void TMenuTreeListFrame::DeleteNodeKeepingSelection(TTreeNode* node) {
@@ -718,42 +725,40 @@ QList<int> TMenuTreeListFrame::DescendantsOf(int itemKey) {
   return out;
 }
 
-void TMenuTreeListFrame::ObsoleteItemOperations() {
-  TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (dm->ObjNotFound(MenuClass, key)) return;
+QList<int> TMenuTreeListFrame::OperationsToObsolete(int itemKey) {
+  QList<int> operations;
   if (qvMessageDlgText(QStringLiteral("Make the operations of this menu item and of its sub-items obsolete too?"),
                        mtConfirmation, {mbYes, mbNo}, MsgObsoleteOperations, nullptr) != mrYes)
-    return;
-  if (const int op = IntOf(key, OperationFact); op > 0 && dm->RetrieveDependents(OperationClass, op) &&
-                                                dm->GetDependentCount(OperationClass, op) <= 1)
-    dm->SetObsolete(OperationClass, op, true);
-  for (int item : DescendantsOf(key)) {
-    const int op = IntOf(item, OperationFact);
-    if (op < 1 || !dm->RetrieveDependents(OperationClass, op) || dm->GetDependentCount(OperationClass, op) > 1) continue;
-    if (dm->LockObject(OperationClass, op))
-      dm->SetObsolete(OperationClass, op, true);
-    else
-      qvMessageDlg(MsgOperationNotLocked, mtWarning, {mbOK}, nullptr, false, {ParamOperationState},
-                   {QStringLiteral("Obsoleted")});
-  }
+    return operations;
+  TRDataMan* dm = GetDataMan();
+  // An operation another item also uses stays.
+  for (int item : QList<int>{itemKey} + DescendantsOf(itemKey))
+    if (const int op = IntOf(item, OperationFact); op > 0 && !operations.contains(op) &&
+                                                   dm->RetrieveDependents(OperationClass, op) &&
+                                                   dm->GetDependentCount(OperationClass, op) <= 1)
+      operations.append(op);
+  return operations;
 }
 
-void TMenuTreeListFrame::RestoreItemOperations() {
+QList<int> TMenuTreeListFrame::OperationsToRestore(int itemKey) {
+  QList<int> operations;
   TRDataMan* dm = GetDataMan();
-  const int key = GetObjectKey();
-  if (dm->ObjNotFound(MenuClass, key)) return;
-  if (const int op = IntOf(key, OperationFact); op > 0 && !dm->ObjNotFound(OperationClass, op) &&
-                                                dm->IsObsolete(OperationClass, op) && dm->LockObject(OperationClass, op))
-    dm->SetObsolete(OperationClass, op, false);
-  for (int item : DescendantsOf(key)) {
-    const int op = IntOf(item, OperationFact);
-    if (op < 1 || dm->ObjNotFound(OperationClass, op) || !dm->IsObsolete(OperationClass, op)) continue;
+  for (int item : QList<int>{itemKey} + DescendantsOf(itemKey))
+    if (const int op = IntOf(item, OperationFact); op > 0 && !operations.contains(op) &&
+                                                   !dm->ObjNotFound(OperationClass, op) &&
+                                                   dm->IsObsolete(OperationClass, op))
+      operations.append(op);
+  return operations;
+}
+
+void TMenuTreeListFrame::SetOperationsObsolete(const QList<int>& operations, bool obsolete) {
+  TRDataMan* dm = GetDataMan();
+  for (int op : operations) {
     if (dm->LockObject(OperationClass, op))
-      dm->SetObsolete(OperationClass, op, false);
+      dm->SetObsolete(OperationClass, op, obsolete);
     else
       qvMessageDlg(MsgOperationNotLocked, mtWarning, {mbOK}, nullptr, false, {ParamOperationState},
-                   {QStringLiteral("Restored")});
+                   {obsolete ? QStringLiteral("Obsoleted") : QStringLiteral("Restored")});
   }
 }
 

@@ -7,6 +7,8 @@
 // - TMenuIconListFrame: the two menu kinds as icons; choosing one shows its trees;
 // - TMenuListDetailsFrame: the trees beside the item details;
 // - TMenuIconListDetailsFrame: the kinds beside that pair.
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -76,7 +78,9 @@ class TMenuTreeListFrame : public TTreeListFrame {
   TNewPosition GetNewItemPosition();
   QString MakeUniqueItemName(int itemKey);
   bool CanAddComplexSearchItem();
-  void ToggleObsolete();
+  // Makes the selected item obsolete or restores it once its lock is taken and
+  // the checks pass; beforeChange runs just before the change. True when it changed.
+  bool ToggleObsolete(const std::function<void(int key)>& beforeChange = {});
   bool MoveSubtree(TTreeNode* node, TTreeView* target, TMoveMode mode);
   void PruneEmptyContainers(TTreeNode* node);
   void RenumberChildren(TTreeNode* node, int exceptKey);
@@ -89,8 +93,12 @@ class TMenuTreeListFrame : public TTreeListFrame {
   void DetachChildren(TTreeNode* node);
   void SwapItems(TTreeNode* other, TTreeNode* selected);
   void EnableTreeButtons(bool classLocked);
-  void ObsoleteItemOperations();
-  void RestoreItemOperations();
+  // The operations of the item and its sub-items the change takes along: to
+  // obsolete (when the user says so; none another item uses), to restore.
+  QList<int> OperationsToObsolete(int itemKey);
+  QList<int> OperationsToRestore(int itemKey);
+  // Each operation locked and changed; one another session holds is said and left.
+  void SetOperationsObsolete(const QList<int>& operations, bool obsolete);
   bool ValidateAllItems();
 
   // ---- Handlers

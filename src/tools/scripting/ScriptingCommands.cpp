@@ -342,17 +342,21 @@ void TfrmScripting::MakeObsolete() {
     return;
   }
   const int scriptKey = script->Key();
-  if (!LockChains(node, false) || !StartUpdate(NodeClass, key)) {
+  // The first node stays the initial one: a script that names another changes
+  // too, so its lock is taken with the node's before anything changes.
+  const TRAdminNode* first = script->GetNode(0);
+  const int initial = first && script->GetInitialNode() != first->Key() ? first->Key() : 0;
+  bool locked = initial == 0 || StartUpdate(ScriptClass, scriptKey);
+  // The script's lock may have read it again: the node is found anew.
+  if (locked) node = model->FindNode(key);
+  locked = locked && node && LockChains(node, false) && StartUpdate(NodeClass, key);
+  if (!locked) {
     ShowDetails();
     return;
   }
   obsoleteNode(key);
-  // The first node stays the initial one; a script that names another is
-  // changed under its own lock, so that its define is not refused.
-  script = model->FindScript(scriptKey);
-  if (TRAdminNode* first = script ? script->GetNode(0) : nullptr;
-      first && script->GetInitialNode() != first->Key() && StartUpdate(ScriptClass, scriptKey))
-    script->SetInitialNode(first->Key());
+  if (initial > 0)
+    if (TRAdminScript* changed = model->FindScript(scriptKey)) changed->SetInitialNode(initial);
 }
 
 bool TfrmScripting::Restore() {

@@ -273,5 +273,11 @@ void TfrmScripting::tvEdited(TTreeNode* entry, QString& text) {
     ShowValidationError();
     text = record->Name();
   }
+  // The name fields show what the tree shows, so that a later edit there does not write the old name back.
+  {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    if (classKey == ScriptClass && FCurrentScript == key) edtName->SetText(record->Name());
+    if (classKey == NodeClass && FCurrentNodeKey == key) edtNodeName->SetText(record->Name());
+  }
   UpdateOpButtons();
 }

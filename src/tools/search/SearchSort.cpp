@@ -78,7 +78,7 @@ TSortClausePanel* TfrmSearch::AddSortRow() {
   row->btnUp->OnClick = [this, row](QObject*) { MoveSortRow(row, -1); };
   row->btnDown->OnClick = [this, row](QObject*) { MoveSortRow(row, 1); };
   row->btnDelete->OnClick = [this, row](QObject*) {
-    StartUpdate(SearchClass, FCurrentSearch);
+    if (!StartSortUpdate()) return;
     const auto at = std::find(FSortRows.begin(), FSortRows.end(), row);
     if (at == FSortRows.end()) return;
     DeleteSortRow(static_cast<int>(at - FSortRows.begin()));
@@ -86,8 +86,7 @@ TSortClausePanel* TfrmSearch::AddSortRow() {
   };
   for (TQvComboBox* c : {row->cmbFact, row->cmbDirection})
     c->OnChange = [this](QObject*) {
-      StartUpdate(SearchClass, FCurrentSearch);
-      SaveSortRows();
+      if (StartSortUpdate()) SaveSortRows();
     };
   FSortRows.push_back(row);
   pnlSortClauses->setFixedHeight(RowHeight * static_cast<int>(FSortRows.size()));
@@ -118,7 +117,7 @@ void TfrmSearch::UpdateSortButtons() {
 }
 
 void TfrmSearch::MoveSortRow(TSortClausePanel* row, int by) {
-  StartUpdate(SearchClass, FCurrentSearch);
+  if (!StartSortUpdate()) return;
   const auto at = std::find(FSortRows.begin(), FSortRows.end(), row);
   if (at == FSortRows.end()) return;
   const int index = static_cast<int>(at - FSortRows.begin()), other = index + by;
@@ -133,10 +132,20 @@ void TfrmSearch::MoveSortRow(TSortClausePanel* row, int by) {
 }
 
 void TfrmSearch::btnAddSortClauseClick() {
-  StartUpdate(SearchClass, FCurrentSearch);
+  if (!StartSortUpdate()) return;
   TSortClausePanel* row = AddSortRow();
   for (const auto& [name, key] : FSortableFacts) row->cmbFact->Items().AddObject(name, key);
   row->cmbFact->SetItemIndex(-1);
+}
+
+// Every change of the rows first takes the search's lock. A refusal (another
+// session holds it) writes nothing and shows the stored rows again, so a
+// combo the user turned shows what is stored.
+bool TfrmSearch::StartSortUpdate() {
+  if (StartUpdate(SearchClass, FCurrentSearch)) return true;
+  LoadSortRows();
+  UpdateEditState();
+  return false;
 }
 
 void TfrmSearch::SetSortEditable(bool editable) {

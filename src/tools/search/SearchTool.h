@@ -147,6 +147,8 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   TTreeNode* FindSearchNode(int key);
   void RemoveSearchNode(TTreeNode* node);
   bool MoveSearch(TTreeView* tree, TTreeNode* source, TTreeNode* target);
+  // Whether the search may move to the owner (0 public) under its name; says why not.
+  bool NameFreeFor(int key, int owner);
   QString UniqueNewName(int key);
   QString CopyName(int key, const QString& name);
   void TreeViewChange(TTreeView* tree, TTreeNode* node);
@@ -181,6 +183,7 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   void btnAddSortClauseClick();
   void MoveSortRow(TSortClausePanel* row, int by);
   void SetSortEditable(bool editable);
+  bool StartSortUpdate();
   const std::vector<TSortClausePanel*>& SortRows() const { return FSortRows; }
 
   // Attributes

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "src/data/RNodeRegistry.h"
+#include "src/data/kinds/RAdminListSearch.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTraceControl.h"
 #include "src/toolkit/QvaCategories.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int MaxNameLength = 40;
 const QString MoveRefusedText = QStringLiteral("Move search to a user folder");
+const QString DuplicatedNameText = QStringLiteral("Error: Duplicated Name.");
 
 bool IsKey(int value) { return value != 0 && value != IntNull; }
 
@@ -288,6 +290,14 @@ void TfrmSearch::SearchNameEdited(TTreeView* tree, TTreeNode* node, QString& tex
 
 // ---- Moving between owners
 
+// A moved search keeps its name, so the new owner must not have a current search of that name.
+bool TfrmSearch::NameFreeFor(int key, int owner) {
+  auto* list = dynamic_cast<TRAdminList_Search*>(GetDataMan()->GetObjList(SearchClass));
+  if (!list || list->IsNameFreeFor(key, owner)) return true;
+  ShowErrorMessage(DuplicatedNameText);
+  return false;
+}
+
 bool TfrmSearch::MoveSearch(TTreeView* tree, TTreeNode* source, TTreeNode* target) {
   if (!source || !target || source == target) return false;
   const TRNodeData from = TRNodeData::Of(source);
@@ -297,7 +307,7 @@ bool TfrmSearch::MoveSearch(TTreeView* tree, TTreeNode* source, TTreeNode* targe
   const TRNodeData to = TRNodeData::Of(target);
   switch (to.Kind) {
     case TRNodeData::ndPublic: {
-      if (!StartUpdate(SearchClass, key)) return false;
+      if (!StartUpdate(SearchClass, key) || !NameFreeFor(key, 0)) return false;
       const bool ok = dm->SetObjVal(SearchClass, key, fkOwner, 0, {});
       if (!ok) {
         ShowErrorMessage(MoveRefusedText);
@@ -311,7 +321,7 @@ bool TfrmSearch::MoveSearch(TTreeView* tree, TTreeNode* source, TTreeNode* targe
       ShowErrorMessage(MoveRefusedText);
       return false;
     case TRNodeData::ndUser:
-      if (!IsPrivateSearch(key) || !StartUpdate(SearchClass, key)) return false;
+      if (!IsPrivateSearch(key) || !StartUpdate(SearchClass, key) || !NameFreeFor(key, to.Key)) return false;
       if (!dm->SetObjVal(SearchClass, key, fkOwner, to.Key, {})) {
         ShowErrorMessage(MoveRefusedText);
         return false;

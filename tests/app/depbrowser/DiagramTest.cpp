@@ -207,6 +207,12 @@ TEST_F(DiagramTest, KeysMoveTheSelection) {
   EXPECT_EQ(Box->Selected(), Child(root, 0, 1));
   press(Qt::Key_Down);  // no further sibling
   EXPECT_EQ(Box->Selected(), Child(root, 0, 1));
+  // Up reaches the level's first node (slip: stopping one short of it) and stays there.
+  press(Qt::Key_Up);
+  EXPECT_EQ(Box->Selected(), Child(root, 0, 0));
+  press(Qt::Key_Up);
+  EXPECT_EQ(Box->Selected(), Child(root, 0, 0));
+  press(Qt::Key_Down);
   press(Qt::Key_Left);  // a base's parent
   EXPECT_EQ(Box->Selected(), root);
   press(Qt::Key_Left);  // first dependent

@@ -163,6 +163,43 @@ TEST_F(AuditCommandsTest, CopyingAProfileTwiceNamesTheCopiesAndTheirGroups) {
   EXPECT_NE(NodeAt(tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Script/Copy 3 of Script Facts")), nullptr);
 }
 
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class AuditCopySaveTest : public AuditCommandsTest {};
+
+// A profile's copy survives a Refresh (with its group and audited fact) and
+// is saved whole: another session reads the copy, its group under it and the
+// fact under the group.
+TEST_F(AuditCopySaveTest, ACopyKeptThroughRefreshIsSavedAndReadBackElsewhere) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
+  tool->CopyObject();
+  EndLabelEditing();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NE(copy, FactAudit);
+  const QList<int> groups = Keys(ProfileClass, copy, fkProfileGroups);
+  ASSERT_EQ(groups.size(), 1);
+  const QList<int> facts = Keys(GroupClass, groups[0], fkGroupFacts);
+  ASSERT_EQ(facts.size(), 1);
+  const QString groupPath = QStringLiteral("Profiles/Copy of Fact Audit/Audited Classes/Script/Copy of Script Facts");
+
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_NE(NodeAt(tool->tvCurrent, groupPath), nullptr) << Paths(tool, tool->tvCurrent).join(u'\n').toStdString();
+  EXPECT_EQ(Keys(ProfileClass, copy, fkProfileGroups), groups);
+  EXPECT_EQ(Keys(GroupClass, groups[0], fkGroupFacts), facts);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Str(Elsewhere(ProfileClass, copy, {fkProfileName}), fkProfileName), "Copy of Fact Audit");
+  const auto group = Elsewhere(GroupClass, groups[0], {fkGroupName, fkGroupProfile});
+  EXPECT_EQ(Str(group, fkGroupName), "Copy of Script Facts");
+  EXPECT_EQ(Str(group, fkGroupProfile), std::to_string(copy));
+  const auto fact = Elsewhere(AuditedFactClass, facts[0], {fkFactName, fkFactGroup});
+  EXPECT_EQ(Str(fact, fkFactName), "Script Name");
+  EXPECT_EQ(Str(fact, fkFactGroup), std::to_string(groups[0]));
+}
+
 TEST_F(AuditCommandsTest, ObsoleteCascadeAsOneTable) {
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);

@@ -4,6 +4,7 @@
 // takes no write, a refused lock, the labels of the trees.
 #include <algorithm>
 
+#include "src/toolkit/QvaCategories.h"
 #include "tools/audit/AuditFixture.h"
 
 namespace audittest {
@@ -126,15 +127,69 @@ TEST_F(AuditEditTest, GroupWritesStoreNullForClearedTextsAndMoveTheGroup) {
   EXPECT_EQ(NodeAt(tool->tvCurrent, group), nullptr);
 }
 
+// Undo after a group moved to another profile, from either profile: the
+// group is back under its stored profile, both lists as stored, neither
+// profile modified, the tree as before (slip: Undo of one profile leaves the
+// other's list as the move made it). A save afterwards is read back elsewhere.
+TEST_F(AuditEditTest, UndoAfterAGroupMovedToAnotherProfilePutsItBackWithBothListsAsStored) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const QString stored = QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes");
+  const QString moved = QStringLiteral("Profiles/Fact Audit/Audited Classes/Status/Status Changes");
+  const struct {
+    const char* Name;
+    QString UndoOn;
+  } cases[] = {{"undone on the group, under the new profile", moved},
+               {"undone on the old profile", QStringLiteral("Profiles/Customer Audit")},
+               {"undone on the new profile", QStringLiteral("Profiles/Fact Audit")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, stored));
+    tool->cbxProfile->setFocus();
+    tool->cbxProfile->SetItemIndex(tool->cbxProfile->Items().IndexOf(QStringLiteral("Fact Audit")));
+    tool->ProfileControlOnChange(tool->cbxProfile);
+    tool->ControlOnExit(tool->cbxProfile);
+    ASSERT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), FactAudit);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, c.UndoOn));
+    tool->Undo();
+    EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), CustomerAudit);
+    EXPECT_EQ(Keys(ProfileClass, CustomerAudit, fkProfileGroups), QList<int>({StatusChanges, OldStatusReads}));
+    EXPECT_EQ(Keys(ProfileClass, FactAudit, fkProfileGroups), QList<int>({ScriptFacts}));
+    for (int profile : {CustomerAudit, FactAudit}) EXPECT_FALSE(DM->IsModified(ProfileClass, profile)) << profile;
+    EXPECT_FALSE(DM->IsModified(GroupClass, StatusChanges));
+    EXPECT_NE(NodeAt(tool->tvCurrent, stored), nullptr);
+    EXPECT_EQ(NodeAt(tool->tvCurrent, moved), nullptr);
+  }
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
+  TypeAndLeave(tool, tool->edtProfileDescription, QStringLiteral("After the undo"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Str(Elsewhere(GroupClass, StatusChanges, {fkGroupProfile}), fkGroupProfile), std::to_string(CustomerAudit));
+  EXPECT_EQ(Str(Elsewhere(ProfileClass, FactAudit, {fkProfileDescription}), fkProfileDescription), "After the undo");
+}
+
+// The new profile is held by another session: the move is refused, the
+// group stays where it was, and nothing of it is saved.
 TEST_F(AuditEditTest, AMoveTheNewProfileRefusesLeavesTheGroupWhereItWas) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject",
+                        {WireSession::Int(holder.OperatorId), WireSession::Int(ProfileClass), WireSession::Int(FactAudit)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
-  constexpr int NoSuchProfile = 9999;
-  EXPECT_FALSE(tool->WriteValue(1315, QString(), NoSuchProfile));
+  EXPECT_FALSE(tool->WriteValue(fkGroupProfile, QString(), FactAudit));
   EXPECT_EQ(tool->ErrorCode(), 4);
-  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, 1236), QList<int>({StatusChanges, OldStatusReads}));
-  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, 1315), CustomerAudit);
+  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, fkProfileGroups), QList<int>({StatusChanges, OldStatusReads}));
+  EXPECT_EQ(Keys(ProfileClass, FactAudit, fkProfileGroups), QList<int>({ScriptFacts}));
+  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), CustomerAudit);
+  EXPECT_FALSE(DM->IsModified(ProfileClass, FactAudit));
+  holder.Logout();
 }
 
 TEST_F(AuditEditTest, APlaceholderTakesNoWriteAndAnUnlockedObjectNoChange) {
@@ -273,6 +328,106 @@ TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
   EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
   EXPECT_EQ(tool->edtProfileDescription->Text(), QStringLiteral("Changed elsewhere"));
   EXPECT_TRUE(DM->IsLocked(ProfileClass, FactAudit));
+}
+
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class AuditHeldTest : public AuditEditTest {};
+
+// Every step that writes, walked while another session holds the profile,
+// the group and the audited fact: each is refused before it writes, nothing
+// is modified, and a save beside them stores nothing of them.
+TEST_F(AuditHeldTest, EveryWriteOfObjectsAnotherSessionHoldsIsRefusedAndNothingOfItIsSaved) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  for (const auto& [cls, key] : {std::pair{ProfileClass, FactAudit}, std::pair{GroupClass, ScriptFacts},
+                                 std::pair{AuditedFactClass, ScriptNameAudit}})
+    ASSERT_EQ(holder.Call("KVO_LockObject",
+                          {WireSession::Int(holder.OperatorId), WireSession::Int(cls), WireSession::Int(key)}, nullptr),
+              0)
+        << holder.ErrorText();
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  constexpr int InitialNode = 346;  // a reference fact of the scripts
+  RegisterToolWindow(ClassOfFacts, [&](QObject* owner, int, int, int& objKey, int) {
+    objKey = InitialNode;
+    auto* form = new TfrmToolPlaceholder(owner, QStringLiteral("Fact Tool"), 10002);
+    form->setObjectName(QStringLiteral("frmFactDef"));
+    return static_cast<TfrmBaseMaint*>(form);
+  });
+  struct Forget {
+    ~Forget() { RegisterToolWindow(ClassOfFacts, {}); }
+  } forget;
+  ModalOk << QStringLiteral("frmFactDef");
+  // The categories dialogs answer OK with one category chosen.
+  OnModal = [](const DialogRequest& r) {
+    if (auto* form = dynamic_cast<TQvafrmCategories*>(r.Dialog)) {
+      form->lbxCateg->Clear();
+      form->lbxCateg->Add(QStringLiteral("Held"));
+      return int(mrOk);
+    }
+    return r.Dialog && r.Dialog->objectName() == QStringLiteral("frmFactDef") ? 1 : int(mrCancel);
+  };
+  const QString profile = QStringLiteral("Profiles/Fact Audit");
+  const QString group = QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts");
+  auto factRow = [&] {
+    tool->grdAuditFacts->setFocus();
+    tool->grdAuditFacts->FocusCell(1, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(tool->GetCurrentFact(), ScriptNameAudit);
+  };
+  const struct {
+    const char* Name;
+    QString Path;
+    std::function<void()> Step;
+  } cases[] = {
+      {"the profile's description", profile,
+       [&] { TypeAndLeave(tool, tool->edtProfileDescription, QStringLiteral("Held")); }},
+      {"the profile's categories dialog", profile, [&] { tool->btnProfileEditCategClick(); }},
+      {"the group's description", group,
+       [&] { TypeAndLeave(tool, tool->edtGroupDescription, QStringLiteral("Held")); }},
+      {"the group's categories dialog", group, [&] { tool->btnGroupEditCategClick(); }},
+      {"the group's parent fact chooser", group,
+       [&] {
+         tool->zbtGroupParentFact->SetItemIndex(tool->zbtGroupParentFact->Items().IndexOf(QStringLiteral("<new>")));
+         tool->zbtGroupParentFactButtonClick(tool->zbtGroupParentFact);
+       }},
+      {"the audited fact's category dialog", group,
+       [&] {
+         factRow();
+         tool->btnFactCategoryClick();
+       }},
+      {"the audited fact's fact chooser", group,
+       [&] {
+         factRow();
+         tool->zbtFactFactButtonClick();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, c.Path));
+    Shown.clear();
+    c.Step();
+    QApplication::processEvents();
+    EXPECT_FALSE(Shown.isEmpty()) << "the refusal is said";
+    EXPECT_FALSE(DM->IsModified(ProfileClass, FactAudit));
+    EXPECT_FALSE(DM->IsModified(GroupClass, ScriptFacts));
+    EXPECT_FALSE(DM->IsModified(AuditedFactClass, ScriptNameAudit));
+  }
+  EXPECT_NE(Text(ProfileClass, FactAudit, fkProfileCategories), QStringLiteral(",Held,"));
+  EXPECT_NE(DM->GetObjRefKey(GroupClass, ScriptFacts, fkGroupParentFact), InitialNode);
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
+  TypeAndLeave(tool, tool->edtProfileDescription, QStringLiteral("Saved beside the held ones"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_NE(Str(Elsewhere(ProfileClass, FactAudit, {fkProfileCategories}), fkProfileCategories), ",Held,");
+  EXPECT_NE(Str(Elsewhere(GroupClass, ScriptFacts, {fkGroupParentFact}), fkGroupParentFact), std::to_string(InitialNode));
+  EXPECT_NE(Str(Elsewhere(AuditedFactClass, ScriptNameAudit, {fkFactFact}), fkFactFact), std::to_string(InitialNode));
+  EXPECT_EQ(Str(Elsewhere(ProfileClass, CustomerAudit, {fkProfileDescription}), fkProfileDescription),
+            "Saved beside the held ones");
+  holder.Logout();
 }
 
 }  // namespace

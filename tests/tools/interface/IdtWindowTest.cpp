@@ -249,6 +249,55 @@ TEST_F(IdtWindowTest, ARenameByLabelIsCommittedAndADuplicateIsRefusedOnce) {
   EXPECT_EQ(group->Text(), QStringLiteral("Groups"));
 }
 
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class IdtVetoTest : public IdtWindowTest {};
+
+// While a refused value is typed (a name another view has), a change of the
+// tree's node and a click on another page's tab are both vetoed: the node and
+// the page stay (slip: the move happens and the typed value is lost or kept
+// unchecked); the save afterwards stores the good name only.
+TEST_F(IdtVetoTest, ATreeOrPageChangeWhileARefusedValueIsTypedIsVetoed) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TTreeNode* group = tool->FindNode(ClsView, GroupView);
+  Select(group);
+  const int page = tool->ActiveDetailPage();
+  TTreeNode* other = Child(Root(tool, 2), "AuditProfileView");
+  ASSERT_NE(other, nullptr);
+  QTabBar* tabs = tool->pgcDetail->tabBar();
+  int otherTab = -1;
+  for (int i = 0; i < tabs->count() && otherTab < 0; ++i)
+    if (i != tabs->currentIndex() && tabs->isTabVisible(i) && tabs->isTabEnabled(i)) otherTab = i;
+  ASSERT_GE(otherTab, 0) << PageSet(tool);
+  const struct {
+    const char* Name;
+    std::function<void()> Move;
+  } moves[] = {
+      {"another node of the tree", [&] { tool->tvCurrent->SetSelected(other); }},
+      {"another page's tab", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(otherTab).center()); }},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.Name);
+    Focus(tool->edtViewTab_Name);
+    tool->edtViewTab_Name->SetText(QStringLiteral("AuditProfileView"));
+    Shown.clear();
+    m.Move();
+    QApplication::processEvents();
+    EXPECT_EQ(Count(QStringLiteral("Error: Duplicated Name.")), 1) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(tool->tvCurrent->Selected(), group);
+    EXPECT_EQ(tool->CurrentRecord()->ObjectKey, GroupView);
+    EXPECT_EQ(tool->ActiveDetailPage(), page);
+    EXPECT_EQ(Str(ClsView, GroupView, f::ViewName), QStringLiteral("AuditGroupView"));
+  }
+  TypeAndLeave(tool, tool->edtViewTab_Name, QStringLiteral("Audit Groups"));
+  ASSERT_EQ(Str(ClsView, GroupView, f::ViewName), QStringLiteral("Audit Groups"));
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(ServerViewName(GroupView), "Audit Groups");
+  EXPECT_EQ(ServerViewName(2), "AuditProfileView");
+}
+
 // The value rules through the detail controls as one table.
 TEST_F(IdtWindowTest, DetailControlsStoreByTheirValueRules) {
   TfrmConfig* tool = Open();

@@ -7,15 +7,18 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "platform/vcl/HotKey.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListMenu.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/FrameMaint.h"
 #include "src/tools/menu/MenuController.h"
@@ -47,8 +50,8 @@ using W = WireSession;
 // 48601 Exit (run by 103 and 113), 48602 About, 48603 ReloadCache, 48604
 // NewSearch, 48605 RunComplexSearch, 48606 TriggerValue.
 constexpr int File = 101, New = 102, Exit = 103, Tools = 104, Reload = 105, AboutTools = 106, Help = 107,
-              Search = 110, NewSearch = 111, RunItem = 112, Close = 113, LoopA = 114, LoopB = 115;
-constexpr int OpAbout = 48602, OpNewObj = 48600;
+              About = 108, Search = 110, NewSearch = 111, RunItem = 112, Close = 113, LoopA = 114, LoopB = 115;
+constexpr int OpAbout = 48602, OpNewObj = 48600, OpReload = 48603, OpRun = 48605;
 constexpr quint16 CtrlQ = 0x4000 | 'Q';
 
 class MenuToolTest : public MainWindowServerTest {
@@ -409,12 +412,21 @@ TEST_F(MenuToolTest, TreeCommandsKeepThePositionsAndRefuseWhatMenusForbid) {
     EXPECT_TRUE(m.hasMatch() && m.captured(1).toInt() == key) << Str(key, NameFact).toStdString();
     EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(main, key)->Text(), caption);
   }
-  // A taken name gets the number 2.
+  // A taken name gets the number 2: the new item holds About's unnumbered
+  // name of this second. The name carries the time, so a second that turned
+  // between taking the name and making one is tried again.
   const int last = tree->GetObjectKey();
-  const QString taken = tree->MakeUniqueItemName(last);
-  EXPECT_TRUE(taken.startsWith(QStringLiteral("MenuItem%1(2) ").arg(last)) ||
-              taken.startsWith(QStringLiteral("MenuItem%1 ").arg(last)))
-      << taken.toStdString();
+  QString taken, held;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QString before, after;
+    TimeStampText(before);
+    held = QStringLiteral("MenuItem%1 %2").arg(About).arg(before);
+    ASSERT_TRUE(DM->SetObjVal(MenuClass, last, NameFact, 0, held));
+    taken = tree->MakeUniqueItemName(About);
+    TimeStampText(after);
+    if (before == after) break;
+  }
+  EXPECT_EQ(taken, QStringLiteral("MenuItem%1(2) %2").arg(About).arg(held.section(u' ', 1)));
 
   // Drops: onto a descendant refused with its message; onto another menu moves it and closes up the old one.
   Select(main, File);
@@ -682,6 +694,165 @@ TEST_F(MenuToolTest, CopyNamesEveryCopyAndObsoleteCanTakeTheOperationsAlong) {
   d->Panel1MouseUp(Qt::ControlModifier | Qt::AltModifier);
   d->Panel1DblClick();
   EXPECT_FALSE(d->GroupBox1->isVisible());
+}
+
+// Suites of their own, so that what they save does not reach the other tests' server.
+class MenuHeldItemTest : public MenuToolTest {};
+class MenuMoveTest : public MenuToolTest {};
+
+// Make Obsolete and Restore of an item another session holds, answered Yes to
+// "the operations too": the item's lock is refused first, so neither the item
+// nor its operation changes, and a later save stores neither.
+TEST_F(MenuHeldItemTest, ObsoleteAndRestoreOfAnItemAnotherSessionHoldsLeaveItsOperations) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menuholder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
+  auto hold = [&](int item) {
+    ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(item)}, nullptr), 0)
+        << holder.ErrorText();
+  };
+  // The current objects of a class as the holder reads them.
+  auto current = [&](int classKey) {
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(holder.SessionId)}, {2, W::Int(2)}, {3, W::Int(classKey)},
+                                                   {7, W::Int(1)}, {8, W::Ints({CaptionFact})}});
+    EXPECT_EQ(holder.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
+    QSet<int> keys;
+    if (out.size() > 3)
+      for (size_t i = 0; i < out.at(3).Size(); ++i) keys.insert(out.at(3).At(i).Int());
+    return keys;
+  };
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  YesAnswer = mrYes;
+  struct Restore {
+    int& Answer;
+    ~Restore() { Answer = mrNone; }
+  } restore{YesAnswer};
+
+  // Make Obsolete: Run is held; RunComplexSearch is run by Run alone.
+  hold(RunItem);
+  Lock(tool);
+  ShowKind(tool, ComplexSearchMenu);
+  Select(tree->tvSearchCurrent, RunItem);
+  tree->btnDeleteMenu->click();
+  EXPECT_FALSE(DM->IsObsolete(MenuClass, RunItem));
+  EXPECT_FALSE(DM->IsObsolete(OperationClass, OpRun));
+  EXPECT_FALSE(DM->IsModified(OperationClass, OpRun));
+
+  // Restore: Reload and its operation made obsolete and saved, then held elsewhere.
+  ShowKind(tool, MainFormMenu);
+  Select(tree->tvMainCurrent, Reload);
+  tree->btnDeleteMenu->click();
+  ASSERT_TRUE(DM->IsObsolete(MenuClass, Reload));
+  ASSERT_TRUE(DM->IsObsolete(OperationClass, OpReload));
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, Reload)) << Shown.join(u'|').toStdString();
+  hold(Reload);
+  Lock(tool);
+  tree->pgcListView->SetActivePage(tree->tsObsolete);
+  QApplication::processEvents();
+  Select(tree->tvMainObsolete, Reload);
+  tree->ControlRecycling();
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, Reload));
+  EXPECT_TRUE(DM->IsObsolete(OperationClass, OpReload));
+  EXPECT_FALSE(DM->IsModified(OperationClass, OpReload));
+
+  // A save beside them stores nothing of either.
+  tree->pgcListView->SetActivePage(tree->tsCurrent);
+  QApplication::processEvents();
+  Activate(tool);
+  Select(tree->tvMainCurrent, About);
+  TypeAndLeave(tool->DetailsFrame(), tool->DetailsFrame()->edtCaption, QStringLiteral("About us"));
+  ASSERT_EQ(Str(About, CaptionFact), QStringLiteral("About us")) << Shown.join(u'|').toStdString();
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(MenuClass, About)) << Shown.join(u'|').toStdString();
+  const QSet<int> items = current(MenuClass), operations = current(OperationClass);
+  EXPECT_TRUE(items.contains(RunItem));
+  EXPECT_TRUE(operations.contains(OpRun)) << "the held item's operation stays current";
+  EXPECT_FALSE(items.contains(Reload));
+  EXPECT_FALSE(operations.contains(OpReload)) << "the held item's operation stays obsolete";
+  holder.Logout();
+}
+
+// Up and Down exchange the positions of the two items, so siblings never
+// share one (slip: the moved item takes the neighbour's position and the
+// neighbour keeps it); the saved positions are read back elsewhere.
+TEST_F(MenuMoveTest, MovingAnItemSwapsTheTwoPositionsSoNoTwoSiblingsShareOne) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+  const struct {
+    const char* Name;
+    int Item;
+    bool Up;
+    std::map<int, int> Positions;  // item -> sibling position (or group index at the top)
+    const char* Texts;
+  } cases[] = {
+      {"Exit up", Exit, true, {{New, 2}, {Exit, 1}, {Tools, 3}}, "File|-Exit|-New|-Tools"},
+      {"Exit down again", Exit, false, {{New, 1}, {Exit, 2}, {Tools, 3}}, "File|-New|-Exit|-Tools"},
+      {"Tools up", Tools, true, {{New, 1}, {Exit, 3}, {Tools, 2}}, "File|-New|-Tools|--Reload|--About Tools|-Exit"},
+      {"Help up, by the group index", Help, true, {{File, 2}, {Help, 1}}, nullptr},
+  };
+  auto position = [&](int item) { return Int(item, item == File || item == Help ? GroupIndexFact : SiblingPositionFact); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(main, c.Item);
+    (c.Up ? tree->btnMoveUp : tree->btnMoveDown)->click();
+    for (const auto& [item, expected] : c.Positions) EXPECT_EQ(position(item), expected) << item;
+    if (c.Texts) EXPECT_TRUE(Texts(main).contains(QLatin1String(c.Texts))) << Texts(main).toStdString();
+  }
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, Tools)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "menumover", 1);
+  for (const auto& [item, fact, expected] :
+       {std::tuple{New, SiblingPositionFact, "1"}, std::tuple{Tools, SiblingPositionFact, "2"},
+        std::tuple{Exit, SiblingPositionFact, "3"}, std::tuple{Help, GroupIndexFact, "1"},
+        std::tuple{File, GroupIndexFact, "2"}}) {
+    const auto read = W::ReadFactsElsewhere(*FServer, "menumover", MenuClass, item, {fact});
+    EXPECT_EQ(read.count(fact) ? read.at(fact) : std::string("none"), expected) << item;
+  }
+}
+
+class MenuCopySaveTest : public MenuToolTest {};
+
+// A copied item is saved with its sub-items: another session reads the copy
+// under the original's parent and the copied children under the copy, each
+// running its original's operation.
+TEST_F(MenuCopySaveTest, ACopyIsSavedWithItsSubItemsAndReadBackElsewhere) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  Select(tree->tvMainCurrent, Tools);
+  tree->CopyObject();
+  const int copy = tree->GetObjectKey();
+  ASSERT_GT(copy, 115);
+  TTreeNode* node = TMenuTreeListFrame::FindNodeByKey(tree->tvMainCurrent, copy);
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->Count(), 2);
+  const int children[] = {int(node->Item(0)->Data()), int(node->Item(1)->Data())};
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, copy)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "menucopier", 1);
+  const auto item = W::ReadFactsElsewhere(*FServer, "menucopier", MenuClass, copy, {CaptionFact, ParentFact});
+  EXPECT_EQ(item.count(CaptionFact) ? item.at(CaptionFact) : "none", "Copy of Tools");
+  EXPECT_EQ(item.count(ParentFact) ? item.at(ParentFact) : "none", std::to_string(File));
+  const struct {
+    const char* Caption;
+    int Operation;
+  } expected[] = {{"Copy of Reload", OpReload}, {"Copy of About Tools", OpAbout}};
+  for (int i = 0; i < 2; ++i) {
+    const auto child =
+        W::ReadFactsElsewhere(*FServer, "menucopier", MenuClass, children[i], {CaptionFact, ParentFact, OperationFact});
+    EXPECT_EQ(child.count(CaptionFact) ? child.at(CaptionFact) : "none", expected[i].Caption);
+    EXPECT_EQ(child.count(ParentFact) ? child.at(ParentFact) : "none", std::to_string(copy));
+    EXPECT_EQ(child.count(OperationFact) ? child.at(OperationFact) : "none", std::to_string(expected[i].Operation));
+  }
 }
 
 // The operation rules before a commit, as one table.

@@ -2,6 +2,7 @@
 // New, Copy and Paste, Make Obsolete and Restore, Undo, the New Node button;
 // saves read back by a second session.
 #include <QLineEdit>
+#include <set>
 #include <QTest>
 
 #include "support/Screenshots.h"
@@ -323,6 +324,172 @@ TEST_F(ScriptingCommandsTest, ObsoleteRestoreAndUndoRefuseWithTheirMessages) {
   EXPECT_EQ(ScriptList()->FindNode(secondNode), nullptr);
   EXPECT_EQ(tool->FindTreeEntry(ScriptClass, created, 0), nullptr);
   ExpectModelMatchesDataManager(ScriptList());
+}
+
+// Suites of their own, so that what they save does not reach the other tests' server.
+class ScriptingRenameTest : public ScriptingCommandsTest {};
+class ScriptingHeldScriptTest : public ScriptingCommandsTest {};
+
+// A rename in the tree shows the new name in the name field, so that a later
+// edit of the field starts from it (slip: the field keeps the old name and
+// the edit writes it back); the save is read back by another session.
+TEST_F(ScriptingRenameTest, ARenameInTheTreeShowsInTheNameFieldAndALaterEditThereKeepsIt) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const struct {
+    const char* Name;
+    int Class, Key, Fact;
+    TQvEdit* Field;
+    const char* Renamed;
+  } cases[] = {
+      {"a script", ScriptClass, FaultReport, fkScriptName, tool->edtName, "Fault Call"},
+      {"a node", NodeClass, CheckPower, fkNodeName, tool->edtNodeName, "Check Mains"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(tool, tool->FindTreeEntry(c.Class, c.Key, 1));
+    Click(tool, Window->btnRename);
+    ASSERT_TRUE(tool->tvCurrent->IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(c.Renamed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(NameOf(c.Class, c.Key), QString::fromLatin1(c.Renamed));
+    EXPECT_EQ(c.Field->Text(), QString::fromLatin1(c.Renamed));
+    // An edit of the field appends to the name it shows.
+    c.Field->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(c.Field, Qt::Key_End);
+    QTest::keyClicks(c.Field, QStringLiteral(" now"));
+    tool->tvCurrent->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(NameOf(c.Class, c.Key), QString::fromLatin1(c.Renamed) + QStringLiteral(" now"));
+  }
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadBack(c.Class, c.Key, c.Fact), std::string(c.Renamed) + " now") << c.Name;
+}
+
+// Make Obsolete of a node whose script names another initial node changes
+// the script too; while another session holds the script nothing changes
+// (slip: the node goes obsolete and stays the initial one), and a save
+// beside it stores the initial node current.
+TEST_F(ScriptingHeldScriptTest, MakeObsoleteOfANodeWhileAnotherSessionHoldsItsScriptChangesNothing) {
+  using W = WireSession;
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  // The holder makes Confirm Payment the initial node, and keeps the script.
+  ASSERT_TRUE(holder.CommitDefine(ScriptClass, BillingEnquiry, "KVO_DefineFBEx",
+                                  {{2, W::Int(1)}, {3, W::Ints({ScriptClass})}, {4, W::Ints({BillingEnquiry})},
+                                   {5, W::Ints({0})}, {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({fkInitialNode})},
+                                   {9, W::Ints({0})}, {10, W::Ints({ConfirmPayment})}, {11, W::Texts({""})},
+                                   {12, W::Reals({0})}},
+                                  &error))
+      << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(ScriptClass), W::Int(BillingEnquiry)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
+
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  ASSERT_EQ(ScriptList()->FindScript(BillingEnquiry)->GetInitialNode(), ConfirmPayment);
+  // No chain leads to Confirm Payment any more.
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  ASSERT_TRUE(dm->LockObject(ChainClass, AmountGiven));
+  ASSERT_TRUE(ScriptList()->FindNodeChain(AmountGiven)->SetNextNode(0));
+  Select(tool, tool->FindTreeEntry(NodeClass, ConfirmPayment, 1));
+  Shown.clear();
+  Click(tool, Window->btnRecycle);
+  EXPECT_FALSE(Shown.isEmpty()) << "the refused lock is said";
+  EXPECT_FALSE(dm->IsObsolete(NodeClass, ConfirmPayment));
+  EXPECT_FALSE(dm->IsModified(NodeClass, ConfirmPayment));
+  EXPECT_FALSE(dm->IsObsolete(ChainClass, StartAgain));
+  EXPECT_EQ(ScriptList()->FindScript(BillingEnquiry)->GetInitialNode(), ConfirmPayment);
+  EXPECT_NE(tool->FindTreeEntry(NodeClass, ConfirmPayment, 1), nullptr);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadBack(ScriptClass, BillingEnquiry, fkInitialNode), std::to_string(ConfirmPayment));
+  // The current nodes as the holder reads them.
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(holder.Call("KVO_GetFactBased",
+                        W::Inputs("KVO_GetFactBased", {{1, W::Int(holder.SessionId)}, {2, W::Int(2)},
+                                                       {3, W::Int(NodeClass)}, {7, W::Int(1)},
+                                                       {8, W::Ints({fkNodeName})}}),
+                        &out, &error),
+            0)
+      << error;
+  std::set<int> current;
+  for (size_t i = 0; out.size() > 3 && i < out.at(3).Size(); ++i) current.insert(out.at(3).At(i).Int());
+  EXPECT_TRUE(current.count(AskAccount)) << "the read found the nodes";
+  EXPECT_TRUE(current.count(ConfirmPayment)) << "the initial node stays current";
+  holder.Logout();
+}
+
+// Each command walked on a script, node and chain another session holds:
+// every one is refused before it changes anything, and a save beside them
+// stores nothing of them.
+TEST_F(ScriptingHeldScriptTest, EveryCommandOnObjectsAnotherSessionHoldsIsRefusedAndNothingOfItIsSaved) {
+  using W = WireSession;
+  AddUser(FServer->DbFile(), "keeper", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "keeper", error)) << error;
+  for (const auto& [cls, key] :
+       {std::pair{ScriptClass, FaultReport}, std::pair{NodeClass, CheckPower}, std::pair{ChainClass, PowerOn}})
+    ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(cls), W::Int(key)}, nullptr), 0)
+        << holder.ErrorText();
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  auto leave = [&](TQvEdit* edit, const QString& text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->SetText(text);
+    tool->tvCurrent->setFocus();
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* Name;
+    int Class, Key;
+    std::function<void()> Step;
+  } cases[] = {
+      {"the script's description", ScriptClass, FaultReport, [&] { leave(tool->edtDesc, QStringLiteral("Held")); }},
+      {"the node's description", NodeClass, CheckPower, [&] { leave(tool->edtNodeDesc, QStringLiteral("Held")); }},
+      {"Rename of the script", ScriptClass, FaultReport, [&] { Click(tool, Window->btnRename); }},
+      {"Make Obsolete of the script", ScriptClass, FaultReport, [&] { Click(tool, Window->btnRecycle); }},
+  };
+  const std::vector<int> nodes = NodeKeys(ScriptList()->FindScript(FaultReport));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(tool, tool->FindTreeEntry(c.Class, c.Key, 1));
+    Shown.clear();
+    c.Step();
+    EXPECT_FALSE(tool->tvCurrent->IsEditing());
+    for (const auto& [cls, key] :
+         {std::pair{ScriptClass, FaultReport}, std::pair{NodeClass, CheckPower}, std::pair{ChainClass, PowerOn}}) {
+      EXPECT_FALSE(dm->IsModified(cls, key)) << cls << "/" << key;
+      EXPECT_FALSE(dm->IsObsolete(cls, key)) << cls << "/" << key;
+    }
+    EXPECT_EQ(NodeKeys(ScriptList()->FindScript(FaultReport)), nodes);
+  }
+  Select(tool, tool->FindTreeEntry(ScriptClass, BillingEnquiry, 1));
+  leave(tool->edtDesc, QStringLiteral("Saved beside the held one"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadBack(ScriptClass, BillingEnquiry, fkScriptDescription), "Saved beside the held one");
+  EXPECT_NE(ReadBack(ScriptClass, FaultReport, fkScriptDescription), "Held");
+  EXPECT_NE(ReadBack(NodeClass, CheckPower, fkNodeDescription), "Held");
+  holder.Logout();
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST_F(ScriptingTriggersTest, ListsTheTriggersThatReachTheScriptAndMakesNewOnesT
   Zoom(tool, QStringLiteral("<New>"));
   EXPECT_EQ(Count(TriggerClass), before);
   EXPECT_EQ(Pickers, pickers);
-  EXPECT_EQ(Shown.size(), 1);
+  EXPECT_EQ(Shown, QStringList({QStringLiteral("The name of script \"Two Parts\" cannot be put into a trigger script: "
+                                              "it holds a line break or another control character.")}));
   EXPECT_EQ(Count(TriggerClass), triggers + 3);
 
   // An existing trigger changed in the Trigger Tool is remembered once; undoing the script

@@ -482,8 +482,11 @@ TEST_F(SearchToolTest, MovesRefileBetweenOwnersAndRefuseThePrivateRoot) {
       {"the user's last search onto a class folder of another user", OperatorHarbours,
        [&] { return tool->FindSearchNode(MyCargo)->Parent(); }, true, "Private/Administrator/Harbour/OperatorHarbours",
        nullptr},
-      {"private onto a public search: public", MyVoyages, [&] { return tool->FindSearchNode(CargoSorted); }, true,
-       "Public/Voyage/MyVoyages", nullptr},
+      {"private onto public, whose MyVoyages has the name: refused", MyVoyages,
+       [&] { return tool->FindSearchNode(CargoSorted); }, false, "Private/Administrator/Voyage/MyVoyages",
+       "Error: Duplicated Name."},
+      {"private onto a public search: public", OperatorHarbours, [&] { return tool->FindSearchNode(CargoSorted); },
+       true, "Public/Harbour/OperatorHarbours", nullptr},
       {"any onto the private root", CargoSorted, [&] { return tool->PrivateRoot(false); }, false,
        "Public/Cargo/CargoSorted", "Move search to a user folder"},
   };
@@ -495,10 +498,12 @@ TEST_F(SearchToolTest, MovesRefileBetweenOwnersAndRefuseThePrivateRoot) {
     EXPECT_EQ(PathOf(tool->FindSearchNode(c.Key)), QString::fromLatin1(c.Path));
     EXPECT_EQ(Shown, c.Message ? QStringList{QString::fromLatin1(c.Message)} : QStringList());
   }
-  // The search made public has the default category.
-  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyVoyages, fkOwner), 0);
-  EXPECT_EQ(Str(MyVoyages, fkCategories), QStringLiteral(",Voyages,"));
-  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyVoyages, fkSearchClass), VoyageClass);
+  // The search made public has the default category; the refused one is untouched.
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, OperatorHarbours, fkOwner), 0);
+  EXPECT_EQ(Str(OperatorHarbours, fkCategories), QStringLiteral(",Voyages,"));
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, OperatorHarbours, fkSearchClass), 1592);
+  EXPECT_EQ(DM->GetObjRefKey(SearchClass, MyVoyages, fkOwner), 1);
+  EXPECT_FALSE(DM->IsModified(SearchClass, MyVoyages));
   // The operator's emptied user folder stays, its class folder went.
   bool operatorFolder = false;
   for (TTreeNode* n = tool->PrivateRoot(false)->GetFirstChild(); n; n = n->GetNextSibling())
@@ -533,6 +538,194 @@ TEST_F(SearchToolTest, AMoveOfASearchAnotherSessionHoldsChangesNothing) {
   EXPECT_FALSE(DM->IsModified(SearchClass, MyCargo));
   EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Private/Operator/Cargo/MyCargo"));
   holder.Logout();
+}
+
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class SearchSavesTest : public SearchToolTest {};
+
+// A move keeps the search's name, so it is refused where the new owner has a
+// current search of that name: by a drop, by cut and paste and to a user's
+// folder. What is saved has one search of a name per owner.
+TEST_F(SearchSavesTest, AMoveOntoAnOwnerWithTheNameIsRefusedAndTheSaveKeepsNamesUniquePerOwner) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  // The operator's MyCargo takes the name of the administrator's and the
+  // public MyVoyages (a private search is not renamed in this window: the
+  // data manager stands in for its owner).
+  Select(tool, MyCargo);
+  ASSERT_TRUE(DM->LockObject(SearchClass, MyCargo));
+  ASSERT_TRUE(DM->SetObjVal(SearchClass, MyCargo, fkName, 0, QStringLiteral("MyVoyages")));
+  auto userFolder = [&](int key) { return tool->FindSearchNode(key)->Parent()->Parent(); };
+  const QStringList duplicated{QStringLiteral("Error: Duplicated Name.")};
+
+  Shown.clear();
+  Select(tool, MyVoyages);
+  const QRect publicRow = tool->tvCurrent->visualItemRect(tool->PublicRoot(false));
+  tool->tvCurrent->DragDrop(tool->tvCurrent, publicRow.center().x(), publicRow.center().y());
+  EXPECT_EQ(Shown, duplicated) << "drop on Public";
+  Shown.clear();
+  Select(tool, MyVoyages);
+  tool->CutObject();
+  Select(tool, CargoSorted);
+  tool->PasteObject();
+  EXPECT_EQ(Shown, duplicated) << "cut and pasted onto a public search";
+  Shown.clear();
+  EXPECT_FALSE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), userFolder(MyVoyages)));
+  EXPECT_EQ(Shown, duplicated) << "into the administrator's folder";
+  Shown.clear();
+  EXPECT_FALSE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), tool->PublicRoot(false)));
+  EXPECT_EQ(Shown, duplicated) << "onto Public";
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyVoyages)), QStringLiteral("Private/Administrator/Voyage/MyVoyages"));
+  EXPECT_EQ(PathOf(tool->FindSearchNode(MyCargo)), QStringLiteral("Private/Operator/Cargo/MyVoyages"));
+
+  // A move to an owner without the name still goes.
+  Select(tool, LeftBehind);
+  ASSERT_TRUE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(LeftBehind), userFolder(MyVoyages)));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  std::map<std::pair<int, std::string>, int> stored;  // (owner, name) -> search
+  for (int key : {MyVoyages, PublicMine, MyCargo, LeftBehind}) {
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(other.Call("KVO_GetFullSearchEx4", {W::Int(other.SessionId), W::Int(key), W::Text("RES_NULL"), W::Int(0)},
+                         &out, &error),
+              0)
+        << error;
+    const int owner = out.at(1).Int == IntNull ? 0 : out.at(1).Int;
+    const auto [at, fresh] = stored.emplace(std::pair{owner, out.at(3).Text}, key);
+    EXPECT_TRUE(fresh) << key << " and " << at->second << " both " << out.at(3).Text << " of owner " << owner;
+  }
+  EXPECT_EQ(stored.size(), 4u);
+  EXPECT_TRUE(stored.count({1, "MyVoyages"}));
+  EXPECT_TRUE(stored.count({0, "MyVoyages"}));
+  EXPECT_TRUE(stored.count({2, "MyVoyages"}));
+  EXPECT_TRUE(stored.count({1, "LeftBehind"}));
+  other.Logout();
+}
+
+// Each change on the Sort Order page of a search another session holds is
+// refused before it writes: the rows stay as stored, the search is not
+// modified, and a save of another search stores nothing of it.
+TEST_F(SearchSavesTest, TheSortOrderPageOfASearchAnotherSessionHoldsWritesNothing) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "reader", error)) << error;
+  for (int key : {CargoSorted, CargoByPort}) {
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(SearchClass), W::Int(key)}, &out), 0)
+        << holder.ErrorText();
+  }
+  Lock(tool);
+  auto rows = [&] {
+    QStringList r;
+    for (const TSortClausePanel* row : tool->SortRows()) r << QStringLiteral("%1/%2").arg(row->Fact()).arg(row->Operator());
+    return r;
+  };
+  const QStringList sortedRows{QStringLiteral("15902/%1").arg(search::SortAscending),
+                               QStringLiteral("15904/%1").arg(search::SortDescending)};
+  const struct {
+    const char* Name;
+    int Key;
+    std::function<void()> Change;
+  } cases[] = {
+      {"Add", CargoByPort, [&] { tool->btnAddSortClause->click(); }},
+      {"the fact combo", CargoSorted,
+       [&] {
+         TSortClausePanel* row = tool->SortRows().at(0);
+         row->cmbFact->SetItemIndex(row->cmbFact->Items().IndexOfObject(15904));
+         row->cmbFact->OnChange(row->cmbFact);
+       }},
+      {"the direction combo", CargoSorted,
+       [&] {
+         TSortClausePanel* row = tool->SortRows().at(0);
+         row->cmbDirection->SetItemIndex(1);
+         row->cmbDirection->OnChange(row->cmbDirection);
+       }},
+      {"Down", CargoSorted, [&] { tool->SortRows().at(0)->btnDown->click(); }},
+      {"Up", CargoSorted, [&] { tool->SortRows().at(1)->btnUp->click(); }},
+      {"delete", CargoSorted, [&] { tool->SortRows().at(0)->btnDelete->click(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(tool, c.Key);
+    tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+    const QStringList before = rows();
+    ASSERT_EQ(before, c.Key == CargoSorted ? sortedRows : QStringList());
+    Shown.clear();
+    c.Change();
+    QApplication::processEvents();
+    EXPECT_FALSE(Shown.isEmpty()) << "the refusal is said";
+    EXPECT_FALSE(DM->IsModified(SearchClass, c.Key));
+    EXPECT_EQ(DM->GetObjIntVal(SearchClass, c.Key, fkGroupCount), c.Key == CargoSorted ? 2 : 1);
+    EXPECT_EQ(rows(), before);
+  }
+
+  Select(tool, VoyagesByName);
+  TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Saved beside the held searches"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  // What another session reads: the held searches as they were.
+  for (const auto& [key, groups, lastFacts] :
+       {std::tuple{CargoSorted, 2, std::vector<int32_t>{15902, 15902, 15904}},
+        std::tuple{CargoByPort, 1, std::vector<int32_t>{15903}}}) {
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(holder.Call("KVO_GetFullSearchEx4",
+                          {W::Int(holder.SessionId), W::Int(key), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
+              0)
+        << error;
+    EXPECT_EQ(out.at(12).Int, groups) << key;
+    std::vector<int32_t> facts;
+    for (size_t i = 0; i < out.at(16).Size(); ++i) facts.push_back(out.at(16).At(i).Int());
+    EXPECT_EQ(facts, lastFacts) << key;
+  }
+  holder.Logout();
+}
+
+// A pasted copy is saved whole: another session reads its name, its owner
+// and the same groups and clauses as the original's.
+TEST_F(SearchSavesTest, APastedCopyIsSavedWithItsClausesAndReadBackElsewhere) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoSorted);
+  tool->CopyObject();
+  tool->PasteObject();
+  const int copy = tool->CurrentSearch();
+  ASSERT_NE(copy, CargoSorted);
+  ASSERT_GT(copy, 0);
+  EXPECT_EQ(PathOf(tool->FindSearchNode(copy)), QStringLiteral("Public/Cargo/Copy_of_CargoSorted"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  auto read = [&](int key) {
+    std::vector<nqw::wire::Value> out;
+    EXPECT_EQ(other.Call("KVO_GetFullSearchEx4", {W::Int(other.SessionId), W::Int(key), W::Text("RES_NULL"), W::Int(0)},
+                         &out, &error),
+              0)
+        << error;
+    QStringList shape;
+    if (out.size() < 18) return shape;
+    shape << QString::fromStdString(out.at(3).Text) << QString::number(out.at(1).Int == IntNull ? 0 : out.at(1).Int)
+          << QString::number(out.at(12).Int);
+    for (size_t i = 0; i < out.at(16).Size(); ++i)
+      shape << QStringLiteral("%1/%2").arg(out.at(16).At(i).Int()).arg(out.at(17).At(i).Int());
+    return shape;
+  };
+  QStringList original = read(CargoSorted), copied = read(copy);
+  ASSERT_FALSE(original.isEmpty());
+  EXPECT_EQ(copied.value(0), QStringLiteral("Copy_of_CargoSorted"));
+  original.removeFirst();
+  copied.removeFirst();
+  EXPECT_EQ(copied, original);
+  other.Logout();
 }
 
 // Another session saved the search since it was read: the first change

@@ -401,6 +401,149 @@ TEST_F(StatusToolTest, CopyObsoleteAndUndoCarryTheRows) {
   EXPECT_FALSE(DM->IsModified(StatusClass, Resolved));
 }
 
+// Undo after a fact was chosen (on the blank row, or in place of a row's
+// fact) leaves the status's rows as loaded and no row without a fact behind:
+// later changes pass the row checks and a save stores the status as it was.
+TEST_F(StatusToolTest, UndoAfterAFactWasChosenLeavesNoStrayRow) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  const Rows3 loaded = Rows(Logged);
+  ASSERT_EQ(loaded.size(), 3u);
+  auto rowsWithoutFact = [&] {
+    int count = 0, row = 0;
+    DM->ObjIterInit(FactStateClass, row);
+    while (DM->ObjIterNext(FactStateClass, row))
+      if (!DM->IsObsolete(FactStateClass, row) && Fact(row) < 1) ++count;
+    return count;
+  };
+  const struct {
+    const char* Name;
+    int Row;
+  } cases[] = {{"a fact on the blank row", 4}, {"another fact in place of a row's", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+    Choose(tool, 0, c.Row, QStringLiteral("Resolution"));
+    ASSERT_TRUE(DM->IsModified(StatusClass, Logged));
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+    Shown.clear();
+    tool->Undo();
+    EXPECT_EQ(Rows(Logged), loaded);
+    EXPECT_EQ(rowsWithoutFact(), 0);
+    EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
+    // Any later change passes the row checks.
+    EXPECT_TRUE(tool->ValidateChanges()) << Shown.join(u'|').toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->edtDescription->setFocus();
+  tool->edtDescription->SetText(QStringLiteral("After the undo"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReadsRows(Logged), loaded);
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Logged, {fkDescription});
+  EXPECT_EQ(facts.count(fkDescription) ? facts.at(fkDescription) : std::string(), "After the undo");
+}
+
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class StatusCopySaveTest : public StatusToolTest {};
+
+// A copied status is saved with its rows: another session reads the copy's
+// name and the same fact-state rows as the original's.
+TEST_F(StatusCopySaveTest, ACopyIsSavedWithItsRowsAndReadBackElsewhere) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NE(copy, Logged);
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  const Rows3 rows = Rows(Logged);
+  ASSERT_EQ(Rows(copy), rows);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReadsRows(copy), rows);
+  EXPECT_EQ(OtherReadsRows(Logged), rows);
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, copy, {fkName, fkClass});
+  EXPECT_EQ(facts.count(fkName) ? facts.at(fkName) : std::string(), "Copy of Logged");
+  EXPECT_EQ(facts.count(fkClass) ? facts.at(fkClass) : std::string(), std::to_string(Incident));
+}
+
+// Each command walked on a status another session holds: every one is
+// refused before it changes the status or its rows, and a save beside it
+// stores nothing of it.
+TEST_F(StatusCopySaveTest, EveryCommandOnAStatusAnotherSessionHoldsIsRefusedAndNothingOfItIsSaved) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(StatusClass), W::Int(Resolved)}, nullptr), 0)
+      << holder.ErrorText();
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Resolved));
+  const Rows3 rows = Rows(Resolved);
+  const QString description = tool->edtDescription->Text();
+  const struct {
+    const char* Name;
+    std::function<void()> Step;
+  } cases[] = {
+      {"the description",
+       [&] {
+         tool->edtDescription->setFocus();
+         tool->edtDescription->SetText(QStringLiteral("Held"));
+         tool->edtVersion->setFocus();
+         QApplication::processEvents();
+       }},
+      {"a row's value state", [&] { Choose(tool, 1, 1, QStringLiteral("Mandatory")); }},
+      {"a fact on the blank row", [&] { Choose(tool, 0, 3, QStringLiteral("Title")); }},
+      {"Delete of a row",
+       [&] {
+         tool->rsgFactState->setFocus();
+         tool->rsgFactState->FocusCell(tool->rsgFactState->ColOffset(), 1);
+         QTest::keyClick(tool->rsgFactState, Qt::Key_Delete);
+       }},
+      {"Make Obsolete",
+       [&] {
+         tool->tvCurrent->setFocus();
+         QApplication::processEvents();
+         tool->MakeObsolete();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Resolved));
+    Shown.clear();
+    c.Step();
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("locked by holder"))) << Shown.join(u'|').toStdString();
+    EXPECT_FALSE(DM->IsModified(StatusClass, Resolved));
+    EXPECT_FALSE(DM->IsObsolete(StatusClass, Resolved));
+    EXPECT_EQ(Rows(Resolved), rows);
+  }
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->edtDescription->setFocus();
+  tool->edtDescription->SetText(QStringLiteral("Saved beside the held one"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReadsRows(Resolved), rows);
+  const auto held = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Resolved, {fkDescription});
+  EXPECT_EQ(held.count(fkDescription) ? QString::fromStdString(held.at(fkDescription)) : QString(), description);
+  const auto saved = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Logged, {fkDescription});
+  EXPECT_EQ(saved.count(fkDescription) ? saved.at(fkDescription) : std::string(), "Saved beside the held one");
+  holder.Logout();
+}
+
 // The action type only for the classes that have them; its first entry clears it;
 // a combo back at its entry text starts no update.
 TEST_F(StatusToolTest, ActionTypesAndCombosBackAtTheirEntryText) {
