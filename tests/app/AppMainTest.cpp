@@ -541,16 +541,34 @@ TEST_F(AppMainTest, AFatalExceptionLogsOutAndOffersToEnd) {
   EXPECT_TRUE(ApplicationTerminated());
 }
 
-TEST_F(AppMainTest, ClosingWithLocksHeldAsksFirst) {
+// The question names the tool holding the changes and offers to save them:
+// Cancel keeps the window, Yes saves and closes, No closes without saving.
+TEST_F(AppMainTest, ClosingWithLocksHeldAsksFirstNamingTheToolAndOfferingSave) {
   StartAdmin({QStringLiteral("-nss")});
   ASSERT_FALSE(Window->StartFailed()) << Summary();
   Window->show();
   ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+  Window->ShowPendingChanges();
   Answerer = [](const DialogRequest& r) { return static_cast<int>(r.Buttons.Contains(mbCancel) ? mrCancel : mrOk); };
   Window->Close();
-  EXPECT_TRUE(ShownText(QStringLiteral("All changes will be lost if you close: Do you wish to close?")));
+  ASSERT_FALSE(Dialogs.empty());
+  EXPECT_TRUE(Dialogs.back().Text.contains(QStringLiteral("Changes are pending in Class and Data Tool")))
+      << Dialogs.back().Text.toStdString();
+  EXPECT_TRUE(Dialogs.back().Buttons.Contains(mbYes) && Dialogs.back().Buttons.Contains(mbNo));
   EXPECT_TRUE(Window->isVisible());
-  Answerer = [](const DialogRequest&) { return static_cast<int>(mrOk); };
+  EXPECT_TRUE(GetDataMan()->IsLocked(1, 3));
+
+  // Yes saves first: the lock goes with the Save, and the window with it.
+  Answerer = [](const DialogRequest& r) { return static_cast<int>(r.Buttons.Contains(mbYes) ? mrYes : mrOk); };
+  Window->Close();
+  EXPECT_FALSE(GetDataMan()->IsLocked(1, 3));
+  EXPECT_FALSE(Window->isVisible());
+
+  // No closes and keeps nothing.
+  Window->show();
+  ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+  Window->ShowPendingChanges();
+  Answerer = [](const DialogRequest& r) { return static_cast<int>(r.Buttons.Contains(mbNo) ? mrNo : mrOk); };
   Window->Close();
   EXPECT_FALSE(Window->isVisible());
 }
