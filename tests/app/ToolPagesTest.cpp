@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
 #include "src/app/QvaWebPage.h"
 #include "platform/vcl/ComCtrls.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -429,6 +432,40 @@ TEST_F(ToolPagesTest, F1InAToolOpensThatToolsPageAndInTheMainWindowTheGeneralOne
   idt->BuildNewLayout(BuilderLayout, 0);
   ASSERT_GT(builderPages.size(), 1u);
   for (const std::string& page : builderPages) EXPECT_EQ(page, "layout-builder.htm");
+}
+
+// A tool window closed from its title bar opens again, from its menu item and
+// from its button on the tool bar, as often as the user asks: every tool.
+TEST_F(ToolPagesTest, EveryToolOpensAgainAfterItsWindowWasClosed) {
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    QAction* item = nullptr;
+    for (QAction* top : Window->Menus()->mnuMain->actions())
+      if (top->menu())
+        for (QAction* a : top->menu()->actions())
+          if (a->isVisible() && TdtmConfigMenus::TagOf(a) == t.Key) item = a;
+    TSpeedButton* button = nullptr;
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == t.Key) button = b;
+    ASSERT_TRUE(item && button);
+    QString caption;
+    for (const std::function<void()>& open : {std::function<void()>([&] { item->trigger(); }),
+                                              std::function<void()>([&] { button->click(); }),
+                                              std::function<void()>([&] { item->trigger(); })}) {
+      open();
+      QCoreApplication::processEvents();
+      TfrmBaseMaint* tool = Window->ActiveConfigTool();
+      ASSERT_NE(tool, nullptr);
+      EXPECT_TRUE(tool->isVisible());
+      if (caption.isEmpty()) caption = tool->Caption();
+      EXPECT_EQ(tool->Caption(), caption);
+      const QPointer<TfrmBaseMaint> closed(tool);
+      tool->close();  // the close box of its title bar
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(closed.isNull() || !closed->isVisible());
+    }
+  }
 }
 
 }  // namespace
