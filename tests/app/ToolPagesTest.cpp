@@ -25,6 +25,7 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
 #include "src/app/QvaWebPage.h"
+#include "src/data/RDataMan.h"
 #include "platform/vcl/ComCtrls.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/tools/classdata/ClassData.h"
@@ -466,6 +467,45 @@ TEST_F(ToolPagesTest, EveryToolOpensAgainAfterItsWindowWasClosed) {
       EXPECT_TRUE(closed.isNull() || !closed->isVisible());
     }
   }
+}
+
+// The starter data is consistent: every tool opens without a message, the
+// layout builder opens every starter layout without one, and a Save after the
+// Escalation Tool was opened shows none either.
+TEST_F(ToolPagesTest, TheStarterDataOpensEveryToolAndLayoutWithoutAMessage) {
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    Shown.clear();
+    ASSERT_NE(Open(t.Key), nullptr);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+  }
+  auto* idt = dynamic_cast<TfrmConfig*>(Open(TfrmConfig::ToolClass));
+  ASSERT_NE(idt, nullptr);
+  TRDataMan* dm = GetDataMan();
+  QList<int> layouts;
+  int key = 0;
+  dm->ObjIterInit(TfrmLayoutBuilder::LayoutClass, key);
+  while (dm->ObjIterNext(TfrmLayoutBuilder::LayoutClass, key))
+    if (!dm->IsObsolete(TfrmLayoutBuilder::LayoutClass, key)) layouts << key;
+  ASSERT_GT(layouts.size(), 3);
+  for (int layout : layouts) {
+    SCOPED_TRACE(layout);
+    Shown.clear();
+    bool shown = false;
+    OnBuilder = [&](QWidget*) { shown = true; };
+    idt->BuildNewLayout(layout, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+  }
+  OnBuilder = nullptr;
+
+  TfrmBaseMaint* escalation = Open(65);
+  ASSERT_NE(escalation, nullptr);
+  Window->btnLock->click();
+  Shown.clear();
+  Window->btnCommit->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace
