@@ -8,6 +8,7 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/IconsModule.h"
 #include "src/app/QvaAboutBox.h"
+#include "src/toolkit/BaseMaint.h"
 
 TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnuMain(new QMenuBar), FMain(main) {
   mnuMain->setObjectName(QStringLiteral("mnuMain"));

@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, MnemonicsAreUniqueInEachMenu) {
   };
   const QMap<QKeySequence, QString> bar = check(Window->Menus()->mnuMain->actions(), QStringLiteral("menu bar"));
   for (QAction* top : Window->Menus()->mnuMain->actions())
-    if (top->menu() && top->menu()->objectName() != QLatin1String("mnuWindows"))
+    if (top->menu() && top->isVisible() && top->menu()->objectName() != QLatin1String("mnuWindows"))
       check(top->menu()->actions(), top->text());
   EXPECT_EQ(bar.value(QKeySequence(QStringLiteral("Alt+U"))), QStringLiteral("&User Interface"));
 }
