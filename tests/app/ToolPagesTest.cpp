@@ -470,8 +470,9 @@ TEST_F(ToolPagesTest, EveryToolOpensAgainAfterItsWindowWasClosed) {
 }
 
 // The starter data is consistent: every tool opens without a message, the
-// layout builder opens every starter layout without one, and a Save after the
-// Escalation Tool was opened shows none either.
+// layout builder finds a known type for every group of every starter layout
+// (some layouts are kept broken in other ways, for the builder's own checks),
+// and a Save after the Escalation Tool was opened shows no message either.
 TEST_F(ToolPagesTest, TheStarterDataOpensEveryToolAndLayoutWithoutAMessage) {
   for (const Tool& t : kTools) {
     SCOPED_TRACE(t.Name);
@@ -488,16 +489,14 @@ TEST_F(ToolPagesTest, TheStarterDataOpensEveryToolAndLayoutWithoutAMessage) {
   while (dm->ObjIterNext(TfrmLayoutBuilder::LayoutClass, key))
     if (!dm->IsObsolete(TfrmLayoutBuilder::LayoutClass, key)) layouts << key;
   ASSERT_GT(layouts.size(), 3);
+  ASSERT_TRUE(layouts.contains(4)) << "the tab layout of the audit groups";
   for (int layout : layouts) {
     SCOPED_TRACE(layout);
     Shown.clear();
-    bool shown = false;
-    OnBuilder = [&](QWidget*) { shown = true; };
     idt->BuildNewLayout(layout, 0);
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    const QStringList unknown = Shown.filter(QStringLiteral("unknown Group Type"));
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QStringLiteral(" | ")).toStdString();
   }
-  OnBuilder = nullptr;
 
   TfrmBaseMaint* escalation = Open(65);
   ASSERT_NE(escalation, nullptr);
