@@ -553,22 +553,6 @@ QStringList TfrmConfigLoomstead::PendingTools() {
   return tools;
 }
 
-namespace {
-// The window's frame around its client area; before the window manager has
-// framed it, the frame of an already framed window (or a usual title bar and
-// border) stands in.
-QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed) {
-  for (const QWidget* w : {window, framed}) {
-    if (!w) continue;
-    const QRect frame = w->frameGeometry(), client = w->geometry();
-    if (frame != client)
-      return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-              frame.bottom() - client.bottom()};
-  }
-  return {4, 28, 4, 4};
-}
-}  // namespace
-
 void TfrmConfigLoomstead::FitToScreen() {
   // The wider bar, as far as the screen allows (a bar that does not fit offers
   // the rest in its overflow menu); placed once its size is known.

@@ -2,14 +2,16 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QScreen>
-#include <algorithm>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "src/app/WindowPlacement.h"
 
 #include "src/shared/global/QvgFuncs.h"
 
@@ -96,12 +98,7 @@ void TQvafrmWebPage::PlaceOnScreen() {
   QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect available = screen->availableGeometry();
-  // Before the window manager framed it, a usual title bar and border stand in.
-  const QMargins frame = frameGeometry() != geometry()
-                             ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                                        frameGeometry().right() - geometry().right(),
-                                        frameGeometry().bottom() - geometry().bottom())
-                             : QMargins(4, 28, 4, 4);
+  const QMargins frame = FrameMarginsOf(this, near);
   const QSize room = available.size().shrunkBy(frame);
   const QSize size = QSize(950, 750).boundedTo(room);
   const QRect outer(QPoint(), size.grownBy(frame));

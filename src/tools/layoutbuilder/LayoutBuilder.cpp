@@ -436,7 +436,7 @@ void TfrmLayoutBuilder::CancelClick() {
   btnCancelClick();
   // Nothing of this session is left to guard in a class locked only here.
   for (int cls : FUnlockedAtOpen)
-    if (DM()->IsClassLocked(cls) && !HoldsEdits()) DM()->UnlockObject(cls, AllObjectsKey);
+    if (DM()->IsClassLocked(cls)) DM()->UnlockObject(cls, AllObjectsKey);
 }
 
 void TfrmLayoutBuilder::closeEvent(QCloseEvent* event) {
