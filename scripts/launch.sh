@@ -7,15 +7,17 @@
 # First run: a database with the starter configuration, a random
 # administrator password in an owner-only file and an owner-only cx.ini, all
 # in the data folder ($XDG_DATA_HOME/loomstead, ~/.local/share when unset).
-# Every run: the server on a free loopback port, TUXDIR at the build's
-# stand-in Tuxedo folder, the program under the X display (or a virtual one
-# when there is none), and the server stopped when the program ends.
+# Every run: the server on a free loopback port, the stand-in merge editor
+# (which the Merge Definition Tool's document step talks to) on a socket in
+# the data folder, TUXDIR at the build's stand-in Tuxedo folder, the program
+# under the X display (or a virtual one when there is none), and the server
+# and the merge editor stopped when the program ends.
 #
 # The password never stands on a command line: the program gets it in its
 # own environment (LOOMSTEAD_PASSWORD), which only its owner can read.
 #
-# The run lock stays with this script: no child inherits it. The server,
-# Xvfb and the program get SIGTERM when this script ends however it ends
+# The run lock stays with this script: no child inherits it. The server, the
+# merge editor, Xvfb and the program get SIGTERM when this script ends however it ends
 # (kill -9 included), so a run never leaves them behind.
 set -euo pipefail
 umask 077
@@ -55,7 +57,8 @@ Environment:
                  default button, and a failed start ends the run
 
 In the data folder: corvex.db, admin-password, cx.ini, loomstead.log (the
-program's output) and corvex-server.log (the server's, of the last run).
+program's output), corvex-server.log (the server's, of the last run) and
+merge-editor.log (the calls the stand-in merge editor answered).
 Every message box of the program is also written to loomstead.log and
 shown here as a line starting with "loomstead:".
 TEXT
@@ -165,6 +168,7 @@ fi
 # ---- Server, display, program ------------------------------------------
 
 server_pid=""
+editor_pid=""
 xvfb_pid=""
 client_pid=""
 cleanup() {
@@ -176,6 +180,11 @@ cleanup() {
     kill -TERM "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
     say "server (pid $server_pid) stopped"
+  fi
+  if [ -n "$editor_pid" ]; then
+    kill -TERM "$editor_pid" 2>/dev/null || true
+    wait "$editor_pid" 2>/dev/null || true
+    say "merge editor (pid $editor_pid) stopped"
   fi
   if [ -n "$xvfb_pid" ]; then
     kill -TERM "$xvfb_pid" 2>/dev/null || true
@@ -210,6 +219,29 @@ listening=$(await_line "$server_log" '^LISTENING ' "$server_pid") ||
 (the server's log: $server_log)"
 port=${listening##*:}
 say "corvex-server (pid $server_pid) listening on 127.0.0.1:$port; its log: $server_log"
+
+# The stand-in merge editor beside the server, on a socket of the data
+# folder that the program is told of. Without it the program still runs; only
+# the Merge Definition Tool's document step finds no editor.
+editor_socket="$data/merge-editor.socket"
+editor_out="$data/merge-editor.out"
+if [ -x "$bin/merge-editor" ]; then
+  : >"$editor_out"
+  "${guard[@]}" "$bin/merge-editor" --name "$editor_socket" --log "$data/merge-editor.log" \
+    >"$editor_out" 2>&1 {lock}>&- &
+  editor_pid=$!
+  if await_line "$editor_out" '^ready$' "$editor_pid" >/dev/null; then
+    export LOOMSTEAD_MERGE_EDITOR="$editor_socket"
+    say "merge-editor (pid $editor_pid) listening on $editor_socket"
+  else
+    say "the merge editor did not start: $(head -n 3 "$editor_out"); the Merge Definition Tool's Open finds no editor"
+    kill -TERM "$editor_pid" 2>/dev/null || true
+    wait "$editor_pid" 2>/dev/null || true
+    editor_pid=""
+  fi
+else
+  say "$bin/merge-editor is not built: the Merge Definition Tool's Open finds no editor (bash scripts/run.sh builds it)"
+fi
 
 # The server line of cx.ini follows this run's port; the rest of the file stays.
 sed -i "s/^\($config=127\.0\.0\.1\),[0-9]*\$/\1,$port/" "$ini"

@@ -1,4 +1,5 @@
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/MessageBoxCount.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,7 +58,10 @@ void WriteLine(const QString& text) {
   std::fflush(stderr);
 }
 
+int gMessageBoxes = 0;
+
 void LogMessageBox(const DialogRequest& req) {
+  ++gMessageBoxes;
   const QString kind = req.DlgType == mtCustom ? QStringLiteral("Message") : QString::fromLatin1(CaptionOf(req.DlgType));
   WriteLine(req.MsgNo > 0 ? QStringLiteral("%1 %2: %3").arg(kind).arg(req.MsgNo).arg(req.Text)
                           : QStringLiteral("%1: %2").arg(kind, req.Text));
@@ -96,6 +100,8 @@ void SetDialogAnswerer(DialogAnswerer answerer) { Answerer() = std::move(answere
 bool HasDialogAnswerer() { return static_cast<bool>(Answerer()); }
 
 int AnswerRequest(const DialogRequest& req) { return Answerer()(req); }
+
+int MessageBoxesShown() { return gMessageBoxes; }
 
 bool DisplayUnseen() { return qEnvironmentVariableIntValue("LOOMSTEAD_UNSEEN_DISPLAY") == 1; }
 

@@ -1,9 +1,10 @@
 // Starter data of the Escalation Tool: priorities (class 141, one retired)
 // and escalation records (class 65) forming policies. "Standard" is a chain
 // of three with a Repeat member last; "Call Back Policy" has one member and
-// is used by the action type "Escalated Call" (fact 64); "Loop" has a head
-// whose next record is itself; "Dangling" points to a record that does not
-// exist; "Retired" is obsolete; "Stray" is no head and no chain reaches it.
+// is used by the action type "Escalated Call" (fact 64); "Dangling" points to
+// a record that does not exist; "Retired" is obsolete; "Stray" is no head and
+// no chain reaches it. A policy naming itself next is no starter data: the
+// tool reports it each time it reads the policies.
 #include "server/handlers/Handlers.h"
 #include "server/seed/SeedValues.h"
 
@@ -44,7 +45,6 @@ void Seed(Store& db, const InitSettings&) {
       {102, "Standard_1", "Chase late work", 1, 103, 0, 0, 1, 0, false, false},
       {103, "Standard_2", "Chase late work", 2, 0, 0, 0, 0, 101, true, false},
       {111, "Call Back Policy", nullptr, 1, 0, 1, 2, 0, 0, false, false},
-      {121, "Loop", nullptr, 1, 121, 1, 1, 0, 0, false, false},
       {131, "Dangling", nullptr, 1, 139, 1, 1, 0, 0, false, false},
       {145, "Retired", nullptr, 2, 0, 1, 2, 0, 0, false, true},
       {151, "Stray", nullptr, 3, 0, 0, 1, 0, 0, false, false},

@@ -411,20 +411,18 @@ void SeedViews(ObjectStore& store, double stamp) {
 
 // What the Layout page's groups grid and the Layout Group page show: in the
 // tab layout 4, a tab group of a fixed-font template with a tab fact and a
-// description, with categories and a version; a group of a template of an
-// unknown type; and an obsolete group of the fixed-font template.
+// description, with categories and a version, and an obsolete group of that
+// template. (A template of an unknown type is no starter data: the layout
+// builder refuses to show its groups.)
 void SeedLayoutPageCases(ObjectStore& store, double stamp) {
   Put(store, stamp, Template, 46500,
       {{777, Txt("GroupsByProfile")}, {779, Txt("Groups of one profile")}, {780, Num(1)}, {783, Num(ClassAuditGroup)},
        {784, Num(FactGroupProfile)}, {785, Num(3)}});
-  Put(store, stamp, Template, 46501,
-      {{777, Txt("UnknownType")}, {780, Num(0)}, {783, Num(ClassAuditGroup)}, {785, Num(12)}});
   const struct {
     int32_t Key, Template, Position;
     const char* Caption;
     bool Obsolete;
-  } groups[] = {{46500, 46500, 2, "By Profile", false}, {46501, 46501, 3, "Unknown", false},
-                {46502, 46500, 0, "Old Profiles", true}};
+  } groups[] = {{46500, 46500, 2, "By Profile", false}, {46502, 46500, 0, "Old Profiles", true}};
   for (const auto& g : groups) {
     const std::string name = "LayGroup" + std::to_string(g.Key);
     Put(store, stamp, Group, g.Key,

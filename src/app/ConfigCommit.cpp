@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 
+#include "platform/vcl/MessageBoxCount.h"
 #include "src/app/CommitRPCs.h"
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
@@ -59,10 +60,13 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
   Trace(this, QStringLiteral("Override warnings flag is %1").arg(overrideWarnings ? 1 : 0));
   FAdminTransId = 0;
 
-  for (auto& manager : FFormManagers)
-    if (!manager->CanCommitForm()) return;
-  for (auto& manager : FFormManagers)
-    if (!manager->ValidateForm()) return;
+  for (bool validate : {false, true})
+    for (auto& manager : FFormManagers) {
+      const int told = vcl::MessageBoxesShown();
+      if (validate ? manager->ValidateForm() : manager->CanCommitForm()) continue;
+      RefusedCommit(manager->GetForm(), told);
+      return;
+    }
 
   std::vector<TRAdminObjList*> lists;
   if (FClassList && FClassList->ClassLocked()) lists.push_back(FClassList.get());
@@ -70,7 +74,14 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     if (!IsWorkflowList(list)) DropCreatedObsolete(list);
     if (list->ClassLocked()) lists.push_back(list);
   }
-  if (lists.empty()) return;
+  if (lists.empty()) {
+    // The caption may still name changes that are gone (made obsolete when new, say): it follows, and says so.
+    const bool pendingShown = !FPendingText.isEmpty();
+    ShowPendingChanges();
+    if (pendingShown)
+      qvMessageDlgText(QStringLiteral("There are no changes to save."), mtInformation, {mbOK}, 0, nullptr);
+    return;
+  }
 
   Trace(this, QStringLiteral("Records to commit, about to send StartAdminTrans RPC to server."));
   TQvcConnection* connection = QvConnection.get();
@@ -95,6 +106,22 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     }
     AppException(this, std::current_exception());
   }
+}
+
+void TfrmConfigLoomstead::RefusedCommit(TfrmBaseMaint* tool, int messagesBefore) {
+  Trace(this, QStringLiteral("Commit refused by a tool"));
+  if (!tool) return;
+  // The tool that holds the change it cannot save comes to the front; when it
+  // said nothing itself, the user still learns why nothing was saved.
+  tool->show();
+  tool->raise();
+  tool->activateWindow();
+  if (vcl::MessageBoxesShown() != messagesBefore) return;
+  const QString name = tool->windowTitle().section(QStringLiteral(" - "), 0, 0);
+  qvMessageDlgText(QStringLiteral("Nothing was saved: the %1 holds a change that is not complete. Complete or undo "
+                                  "it, then save again.")
+                       .arg(name),
+                   mtWarning, {mbOK}, 0, nullptr);
 }
 
 void TfrmConfigLoomstead::CommitInTransaction(const std::vector<TRAdminObjList*>& lists, bool overrideWarnings,

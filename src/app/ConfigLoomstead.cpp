@@ -438,6 +438,7 @@ bool TfrmConfigLoomstead::StartUp() {
   SetUpDefaultCategory();
 
   FDependencies = new TfrmDependencies(this);
+  FDependencies->HelpContext = DependencyBrowserHelp;
   gDependencies = FDependencies;
   EnableOpButtons(768);
   FitToScreen();
@@ -529,6 +530,12 @@ std::vector<TRAdminObjList*> TfrmConfigLoomstead::LockedLists() const {
 }
 
 void TfrmConfigLoomstead::ShowPendingChanges() {
+  const QStringList tools = PendingTools();
+  FPendingText = tools.isEmpty() ? QString() : QStringLiteral("changes pending in ") + tools.join(QStringLiteral(", "));
+  UpdateCaption();
+}
+
+QStringList TfrmConfigLoomstead::PendingTools() {
   QStringList tools;
   for (const TRAdminObjList* list : LockedLists()) {
     const int classKey = list->ClassKey();
@@ -543,25 +550,8 @@ void TfrmConfigLoomstead::ShowPendingChanges() {
     }
     if (!tools.contains(tool)) tools << tool;
   }
-  FPendingText = tools.isEmpty() ? QString() : QStringLiteral("changes pending in ") + tools.join(QStringLiteral(", "));
-  UpdateCaption();
+  return tools;
 }
-
-namespace {
-// The window's frame around its client area; before the window manager has
-// framed it, the frame of an already framed window (or a usual title bar and
-// border) stands in.
-QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed) {
-  for (const QWidget* w : {window, framed}) {
-    if (!w) continue;
-    const QRect frame = w->frameGeometry(), client = w->geometry();
-    if (frame != client)
-      return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-              frame.bottom() - client.bottom()};
-  }
-  return {4, 28, 4, 4};
-}
-}  // namespace
 
 void TfrmConfigLoomstead::FitToScreen() {
   // The wider bar, as far as the screen allows (a bar that does not fit offers
@@ -723,9 +713,21 @@ void TfrmConfigLoomstead::CheckForOutstandingChanges(QObject*, bool& noChanges) 
 void TfrmConfigLoomstead::FormCloseQuery(bool& canClose) {
   bool noChanges = true;
   CheckForOutstandingChanges(this, noChanges);
-  if (!noChanges)
-    canClose = qvMessageDlgText(QStringLiteral("All changes will be lost if you close: Do you wish to close?"),
-                                mtWarning, {mbOK, mbCancel}, 0, nullptr) == mrOk;
+  if (noChanges) return;
+  // The question names where the changes are and offers to save them first.
+  const QStringList tools = PendingTools();
+  const QString text = QStringLiteral("Changes are pending in %1.\n\nDo you wish to save them before you close? "
+                                      "Yes saves them, No closes and loses them.")
+                           .arg(tools.join(QStringLiteral(", ")));
+  switch (qvMessageDlgText(text, mtWarning, {mbYes, mbNo, mbCancel}, 0, nullptr)) {
+    case mrYes:
+      Commit();
+      // A refused or failed Save keeps the window, and the changes, for the user.
+      canClose = LockedLists().empty();
+      break;
+    case mrNo: canClose = true; break;
+    default: canClose = false; break;
+  }
 }
 
 void TfrmConfigLoomstead::FormClose() {

@@ -32,6 +32,9 @@ QString LoginFailureText(int result);
 // The access code of the tool of a class key; empty when it has none.
 QString ToolPermissionCode(int classKey);
 
+// The help numbers of the main window's own dialogs.
+constexpr int DependencyBrowserHelp = 10095, ImportExportHelp = 10094;
+
 class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, public IRMainWindowServices {
  public:
   // Runs the whole start-up; StartFailed tells whether it ended the program.
@@ -104,6 +107,9 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   // once that transaction has been committed or aborted.
   void CommitInTransaction(const std::vector<TRAdminObjList*>& lists, bool overrideWarnings, bool begun, bool& open);
   void SuccessfulCommit();
+  // A tool stopped the commit: it comes forward, and the user is told why when
+  // the tool showed no message since messagesBefore.
+  void RefusedCommit(TfrmBaseMaint* tool, int messagesBefore);
   void DoErrorForm(const QString& msg, bool errorMode);
   void DeAllocateErrorForm();
   TfrmConfigError* ErrorForm() const { return FErrorForm; }
@@ -121,6 +127,8 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   std::vector<TRAdminObjList*> LockedLists() const;
   // The caption names the tools whose changes wait for Save, also after their windows closed.
   void ShowPendingChanges();
+  // The tools whose changes wait for Save, by the tool that locked each class.
+  QStringList PendingTools();
   QString PendingChangesText() const { return FPendingText; }
   void CompileNotificationDialog();
   void ShowAllForms(bool mainVisible, bool toolsVisible);

@@ -8,6 +8,7 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/IconsModule.h"
 #include "src/app/QvaAboutBox.h"
+#include "src/toolkit/BaseMaint.h"
 
 TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnuMain(new QMenuBar), FMain(main) {
   mnuMain->setObjectName(QStringLiteral("mnuMain"));
@@ -51,7 +52,7 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   AddTool(model, QStringLiteral("&OTV Function Tool"), "mnuOTVFunctionTool", 164);
   AddTool(model, QStringLiteral("&Message Tool"), "mnuMessageTool", 50);
 
-  QMenu* ui = AddMenu(QStringLiteral("User &Interface"), "mnuUserInterface");
+  QMenu* ui = AddMenu(QStringLiteral("&User Interface"), "mnuUserInterface");
   AddTool(ui, QStringLiteral("&Interface Design Tool"), "mnuInterfaceDesignTool", 3);
   AddTool(ui, QStringLiteral("&Menu Tool"), "mnuMenuTool", 153);
   AddTool(ui, QStringLiteral("I&con Tool"), "mnuIconTool", 70);
@@ -77,7 +78,7 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   AddTool(analysis, QStringLiteral("&Thesaurus Tool"), "mnuThesaurusTool", 65, false);
   AddTool(analysis, QStringLiteral("&Report Scheduling"), "mnuReportScheduling", 89, false);
 
-  QMenu* users = AddMenu(QStringLiteral("&Users"), "mnuUsers");
+  QMenu* users = AddMenu(QStringLiteral("U&sers"), "mnuUsers");
   AddTool(users, QStringLiteral("&User Tool"), "mnuUserTool", 56);
   AddTool(users, QStringLiteral("Au&dit Tool"), "mnuAuditTool", 171);
 
@@ -89,7 +90,13 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
                           QKeySequence(QStringLiteral("Shift+Ctrl+F2")), nullptr);
   FApplyPackage->setEnabled(false);
 
-  AddMenu(QStringLiteral("&Windows"), "mnuWindows");
+  // Listed as it opens: a window closed or opened since is never missing or stale there.
+  QMenu* windows = AddMenu(QStringLiteral("&Windows"), "mnuWindows");
+  connect(windows, &QMenu::aboutToShow, this, [this] {
+    QList<QWidget*> open;
+    FMain->GetWindows(open);
+    BuildWindowList(open, FMain->ActiveConfigTool());
+  });
 
   // The operation items show the small pictures of their bar buttons.
   const std::pair<const char*, TOpImage> pictures[] = {

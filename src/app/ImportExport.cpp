@@ -60,6 +60,7 @@ TLabel* PlacedLabel(QWidget* parent, const char* name, const QString& text, int 
 TfrmImportExport::TfrmImportExport(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("frmImportExport"));
   SetCaption(QStringLiteral("Import/Export"));
+  HelpContext = ImportExportHelp;
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   constexpr int Left = 12, FieldLeft = 120, FieldWidth = 300;
   lblMap = PlacedLabel(this, "lblMap", QStringLiteral("Map"), Left, 16);

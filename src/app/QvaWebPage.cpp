@@ -1,12 +1,17 @@
 #include "src/app/QvaWebPage.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "src/app/WindowPlacement.h"
 
 #include "src/shared/global/QvgFuncs.h"
 
@@ -40,7 +45,6 @@ TQvafrmWebPage::TQvafrmWebPage(TComponent* owner) : TForm(owner) {
   setObjectName(QStringLiteral("QvafrmWebPage"));
   // A window of its own with its own task-bar button; the owner still frees it.
   setParent(nullptr, Qt::Window);
-  resize(950, 750);
   webHTML = new QTextBrowser(this);
   webHTML->setObjectName(QStringLiteral("webHTML"));
   webHTML->setOpenExternalLinks(true);
@@ -67,8 +71,41 @@ void TQvafrmWebPage::Navigate(const QString& url) {
     webHTML->setSource(LocalPageUrl(url));
   }
   webHTMLTitleChange();
+  // Over a modal dialog the window belongs to the dialog: in front of it and
+  // not blocked by it. Without one it is a window of its own again.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == this) modal = nullptr;
+  if (parentWidget() != modal) {
+    setParent(modal, Qt::Window);
+    FPlaced = false;
+  }
+  if (!FPlaced || !OnScreen(this)) PlaceOnScreen();
+  if (isMinimized()) showNormal();
   show();
   raise();
+  activateWindow();
+}
+
+bool TQvafrmWebPage::OnScreen(const QWidget* window) {
+  const QScreen* screen = window->screen();
+  return !screen || screen->availableGeometry().contains(window->frameGeometry());
+}
+
+void TQvafrmWebPage::PlaceOnScreen() {
+  // Beside the window that asked, whole on its screen, the title bar included.
+  FPlaced = true;
+  const QWidget* near = parentWidget() ? parentWidget() : QApplication::activeWindow();
+  QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QMargins frame = FrameMarginsOf(this, near);
+  const QSize room = available.size().shrunkBy(frame);
+  const QSize size = QSize(950, 750).boundedTo(room);
+  const QRect outer(QPoint(), size.grownBy(frame));
+  QPoint at = available.center() - outer.center();
+  at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - outer.width()));
+  at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - outer.height()));
+  setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size));
 }
 
 void TQvafrmWebPage::webHTMLTitleChange() {

@@ -13,7 +13,8 @@ class TQvafrmWebPage : public TForm {
   explicit TQvafrmWebPage(TComponent* owner);
   ~TQvafrmWebPage() override;
 
-  // Shows the page and the window.
+  // Shows the page and the window: whole on the screen, in front, over the
+  // modal dialog there is.
   void Navigate(const QString& url);
   QString URL() const { return FURL; }
 
@@ -22,7 +23,10 @@ class TQvafrmWebPage : public TForm {
  private:
   void FormClose(TCloseAction& action);
   void webHTMLTitleChange();
+  static bool OnScreen(const QWidget* window);
+  void PlaceOnScreen();
   QString FURL;
+  bool FPlaced = false;  // placed once; the user's moves stay
 };
 
 // The single web-page window, null when there is none.

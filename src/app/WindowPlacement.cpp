@@ -1,5 +1,6 @@
 #include "src/app/WindowPlacement.h"
 
+#include <QWidget>
 #include <algorithm>
 
 QPoint MainWindowPosition(const QSize& frame, const QRect& available) {
@@ -35,4 +36,15 @@ QRect ToolWindowFrame(const QRect& mainFrame, const QRect& available, const QSiz
   const int steps = std::max(0, std::min(across, down)) + 1;
   const int step = (std::max(0, index) % steps) * ToolWindowCascadeStep;
   return {origin + QPoint(step, step), size};
+}
+
+QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed) {
+  for (const QWidget* w : {window, framed}) {
+    if (!w) continue;
+    const QRect frame = w->frameGeometry(), client = w->geometry();
+    if (frame != client)
+      return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+              frame.bottom() - client.bottom()};
+  }
+  return {4, 28, 4, 4};
 }

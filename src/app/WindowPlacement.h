@@ -1,7 +1,10 @@
 #pragma once
 // Where the main window and the tool windows go on the screen. Rectangles are
 // window frames (title bar and border included) in screen coordinates.
+#include <QMargins>
 #include <QRect>
+
+class QWidget;
 
 // The main window: centred across the available area and at its top, never
 // beyond its left or right edge.
@@ -15,3 +18,8 @@ QRect ToolWindowFrame(const QRect& mainFrame, const QRect& available, const QSiz
 
 // The cascade step of the tool windows.
 constexpr int ToolWindowCascadeStep = 24;
+
+// The window's frame around its client area; before the window manager has
+// framed it, the frame of an already framed window (or a usual title bar and
+// border) stands in.
+QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed = nullptr);

@@ -77,7 +77,7 @@ TTreeListFrame::TTreeListFrame(QObject* owner) : TListFrame(owner) {
   pgcListView->OnChanging = [this](QObject* s, bool& a) { pgcListViewChanging(s, a); };
   // The objects this session holds locked, and those changed since the last Save, are marked.
   for (TTreeViewDrag* tree : {tvCurrentTree, tvObsoleteTree})
-    ShowNodeMarks(tree, [this](const TTreeNode* node) { return ObjectMarks(GetClassKey(), int(node->Data())); });
+    ShowObjectMarks(tree, [this](const TTreeNode* node) { return TNodeObject{NodeClass(node), int(node->Data())}; });
 }
 
 TTreeListFrame::~TTreeListFrame() {

@@ -93,6 +93,8 @@ class TTreeListFrame : public TListFrame {
   virtual void pgcListViewChange(QObject* sender);
   // The node remembered for objKey in the frame's class (classKey is not used).
   virtual TTreeNode* FindNode(int classKey, int objKey);
+  // The class of the object a node of the trees stands for.
+  virtual int NodeClass(const TTreeNode*) { return GetClassKey(); }
   // Fills a newly created object with its first values and gives its name.
   virtual void InitNewObj(int objKey, int classKey, QString& name) = 0;
   virtual bool IncludeObject(int /*objKey*/) { return true; }

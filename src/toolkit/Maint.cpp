@@ -95,9 +95,9 @@ bool TfrmMaint::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {
 
 void TfrmMaint::WireTree(TTreeViewDrag* tree) {
   // The objects this session holds locked, and those changed since the last Save, are marked.
-  ShowNodeMarks(tree, [this](const TTreeNode* node) {
+  ShowObjectMarks(tree, [this](const TTreeNode* node) {
     int classKey = 0, objKey = 0;
-    return NodeObject(node, classKey, objKey) ? ObjectMarks(classKey, objKey) : TNodeMarks{};
+    return NodeObject(node, classKey, objKey) ? TNodeObject{classKey, objKey} : TNodeObject{};
   });
   tree->OnEditing = [this](QObject*, TTreeNode*, bool&) { FLabelEditing = true; };
   tree->OnEdited = [this](QObject*, TTreeNode*, QString&) { FLabelEditing = false; };

@@ -339,6 +339,12 @@ TTreeNode* TfrmClassObjectsMaint::FindClassNode(TTreeView* tree, int classKey) {
   return nullptr;
 }
 
+bool TfrmClassObjectsMaint::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {
+  classKey = node->Parent() ? GetClassKey() : ClassClass;
+  objKey = int(node->Data());
+  return objKey > 0;
+}
+
 bool TfrmClassObjectsMaint::KeepsClassNode(TTreeNode* classNode) {
   return IsClassShown(static_cast<int>(classNode->Data()));
 }

@@ -154,6 +154,8 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
   void RefreshDisplay() override;
   bool ValidateChanges() override;
   int GetClassKey() override { return FFacts.ObjectClass; }
+  // The top nodes are classes, the objects stand below them.
+  bool NodeObject(const TTreeNode* node, int& classKey, int& objKey) override;
   // No object while a class node is the current one.
   int GetObjectKey() override;
   void SetModalDisplay(int classKey, int& objKey) override;

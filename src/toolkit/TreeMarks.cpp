@@ -82,3 +82,10 @@ TNodeMarks ObjectMarks(int classKey, int objKey) {
   }
   return marks;
 }
+
+void ShowObjectMarks(TTreeView* tree, std::function<TNodeObject(const TTreeNode*)> objectOf) {
+  ShowNodeMarks(tree, [objectOf = std::move(objectOf)](const TTreeNode* node) {
+    const TNodeObject o = objectOf(node);
+    return ObjectMarks(o.ClassKey, o.ObjKey);
+  });
+}

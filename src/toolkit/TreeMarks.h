@@ -18,5 +18,15 @@ struct TNodeMarks {
 void ShowNodeMarks(TTreeView* tree, std::function<TNodeMarks(const TTreeNode*)> marksOf);
 // The marks of an object of a class: locked by this session, changed since the last Save.
 TNodeMarks ObjectMarks(int classKey, int objKey);
+
+// The object a node stands for: a mark belongs to a class and a key together.
+struct TNodeObject {
+  int ClassKey = 0;
+  int ObjKey = 0;  // 0: the node stands for no object
+};
+// Marks each node with those of its object. A tree that holds nodes of more
+// than one class (classes over their rules, groups over their messages)
+// answers each node's own class: keys of different classes coincide.
+void ShowObjectMarks(TTreeView* tree, std::function<TNodeObject(const TTreeNode*)> objectOf);
 // The marks a node of such a tree shows (none in a tree without them).
 TNodeMarks NodeMarksOf(const TTreeView* tree, const TTreeNode* node);

@@ -7,14 +7,18 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exception.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
+#include "src/app/ImportExport.h"
+#include "src/app/depbrowser/Dependencies.h"
 #include "src/app/QvaWebPage.h"
 #include "src/app/StartupReport.h"
 #include "src/comm/QvcObjectDataRPCs.h"
@@ -541,16 +545,85 @@ TEST_F(AppMainTest, AFatalExceptionLogsOutAndOffersToEnd) {
   EXPECT_TRUE(ApplicationTerminated());
 }
 
-TEST_F(AppMainTest, ClosingWithLocksHeldAsksFirst) {
+// Help as a user meets it: closed from its title bar, F1 and Help > Contents
+// open it again; it lies whole on the screen, title bar included; over a
+// modal dialog (Import/Export) it opens on that dialog's page as a window of
+// the dialog, so in front of it and not blocked by it, and afterwards is a
+// window of its own again; the dependency browser has its page.
+TEST_F(AppMainTest, HelpOpensAgainAfterItClosedWholeOnTheScreenAndOverAModalDialog) {
+  StartAdmin({QStringLiteral("-nss")});
+  ASSERT_FALSE(Window->StartFailed()) << Summary();
+  Window->show();
+  struct Closer {
+    ~Closer() { delete QvafrmWebPage; }
+  } closer;
+  auto page = [] { return QvafrmWebPage ? QFileInfo(LocalPath(QvafrmWebPage->URL())).fileName() : QString(); };
+  const std::function<void()> opens[] = {[&] { QTest::keyClick(Window.get(), Qt::Key_F1); },
+                                         [&] { Window->Menus()->Item(QStringLiteral("mnuContents"))->trigger(); }};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& open : opens) {
+      SCOPED_TRACE(round);
+      open();
+      QCoreApplication::processEvents();
+      ASSERT_NE(QvafrmWebPage, nullptr);
+      EXPECT_TRUE(QvafrmWebPage->isVisible());
+      EXPECT_FALSE(page().isEmpty());
+      const QRect screen = QvafrmWebPage->screen()->availableGeometry();
+      EXPECT_TRUE(screen.contains(QvafrmWebPage->frameGeometry()))
+          << QvafrmWebPage->frameGeometry().y() << " " << QvafrmWebPage->frameGeometry().height() << " in "
+          << screen.height();
+      QvafrmWebPage->close();  // the close box of its title bar
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(QvafrmWebPage, nullptr);
+    }
+
+  {
+    TfrmImportExport dialog(Window.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_NE(QvafrmWebPage, nullptr);
+    EXPECT_EQ(page(), QStringLiteral("import-export-runs.htm"));
+    EXPECT_EQ(QvafrmWebPage->parentWidget(), &dialog);
+    EXPECT_TRUE(QvafrmWebPage->isWindow() && QvafrmWebPage->isVisible());
+    dialog.hide();
+  }
+  QTest::keyClick(DependencyBrowser(), Qt::Key_F1);
+  ASSERT_NE(QvafrmWebPage, nullptr);
+  EXPECT_EQ(page(), QStringLiteral("dependency-browser.htm"));
+  EXPECT_EQ(QvafrmWebPage->parentWidget(), nullptr);
+}
+
+// The question names the tool holding the changes and offers to save them:
+// Cancel keeps the window, Yes saves and closes, No closes without saving.
+TEST_F(AppMainTest, ClosingWithLocksHeldAsksFirstNamingTheToolAndOfferingSave) {
   StartAdmin({QStringLiteral("-nss")});
   ASSERT_FALSE(Window->StartFailed()) << Summary();
   Window->show();
   ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+  Window->ShowPendingChanges();
   Answerer = [](const DialogRequest& r) { return static_cast<int>(r.Buttons.Contains(mbCancel) ? mrCancel : mrOk); };
   Window->Close();
-  EXPECT_TRUE(ShownText(QStringLiteral("All changes will be lost if you close: Do you wish to close?")));
+  ASSERT_FALSE(Dialogs.empty());
+  EXPECT_TRUE(Dialogs.back().Text.contains(QStringLiteral("Changes are pending in Class and Data Tool")))
+      << Dialogs.back().Text.toStdString();
+  EXPECT_TRUE(Dialogs.back().Buttons.Contains(mbYes) && Dialogs.back().Buttons.Contains(mbNo));
   EXPECT_TRUE(Window->isVisible());
-  Answerer = [](const DialogRequest&) { return static_cast<int>(mrOk); };
+  EXPECT_TRUE(GetDataMan()->IsLocked(1, 3));
+
+  // Yes saves first: the lock goes with the Save, and the window with it.
+  Answerer = [](const DialogRequest& r) { return static_cast<int>(r.Buttons.Contains(mbYes) ? mrYes : mrOk); };
+  Window->Close();
+  EXPECT_FALSE(GetDataMan()->IsLocked(1, 3));
+  EXPECT_FALSE(Window->isVisible());
+
+  // No closes and keeps nothing.
+  Window->show();
+  ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+  Window->ShowPendingChanges();
+  Answerer = [](const DialogRequest& r) { return static_cast<int>(r.Buttons.Contains(mbNo) ? mrNo : mrOk); };
   Window->Close();
   EXPECT_FALSE(Window->isVisible());
 }

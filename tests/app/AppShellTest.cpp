@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTextBrowser>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -341,7 +342,11 @@ TEST_F(WebPageTest, OneWindowServesEveryPageAndClosingItFreesIt) {
   EXPECT_EQ(QvafrmWebPage, first);
   EXPECT_TRUE(first->isWindow());
   EXPECT_EQ(first->parentWidget(), nullptr);  // a window of its own
-  EXPECT_EQ(first->size(), QSize(950, 750));
+  // As large as it asks where the screen has the room (a frame not yet drawn
+  // counted as a usual title bar and border), and whole on the screen.
+  const QRect available = first->screen()->availableGeometry();
+  EXPECT_EQ(first->size(), QSize(950, 750).boundedTo(available.size().shrunkBy(QMargins(4, 28, 4, 4))));
+  EXPECT_TRUE(available.contains(first->frameGeometry()));
 
   first->Close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -163,6 +163,12 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
   int port = Reported(output, serverPort);
   ASSERT_NE(pid, 0) << output.toStdString();
   EXPECT_TRUE(Gone(pid));
+  // The merge editor ran beside the server, on a socket in the data folder, and stopped with it.
+  const pid_t editor = Reported(output, QStringLiteral("merge-editor \\(pid (\\d+)\\) listening on "));
+  ASSERT_NE(editor, 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("listening on ") + Data() + QStringLiteral("/merge-editor.socket")))
+      << output.toStdString();
+  EXPECT_TRUE(Gone(editor));
   const QByteArray settings = Read(ini);
   EXPECT_TRUE(settings.contains("[CX Client Details]"));
   EXPECT_TRUE(settings.contains("\nLocal=127.0.0.1," + QByteArray::number(port) + "\n")) << settings.toStdString();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMap>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "src/app/ConfigMenus.h"
 #include "src/app/IconsModule.h"
 #include "src/app/WindowPlacement.h"
+#include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/app/depbrowser/Dependencies.h"
 #include "src/app/depbrowser/DiagramScrollBox.h"
@@ -39,6 +41,14 @@ class TObjectTool : public TfrmBaseMaint {
   void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
 };
 
+// A tool that refuses every Save without a word, as a tool holding a change
+// it cannot check yet may.
+class TRefusingTool : public TObjectTool {
+ public:
+  using TObjectTool::TObjectTool;
+  bool CanCommit() override { return false; }
+};
+
 class MainWindowTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() { StartServer({}); }
@@ -52,8 +62,10 @@ class MainWindowTest : public MainWindowServerTest {
     QCoreApplication::processEvents();
   }
   void TearDown() override {
+    ReleaseEdits();
     CloseMainWindow();
     RegisterToolWindow(FactTool, {});
+    RegisterToolWindow(TriggerTool, {});
   }
 
   TfrmBaseMaint* Open(int toolKey) {
@@ -63,7 +75,7 @@ class MainWindowTest : public MainWindowServerTest {
   }
   bool MenuEnabled(const char* name) const { return Window->Menus()->Item(QLatin1String(name))->isEnabled(); }
 
-  static constexpr int FactTool = 2, BusinessRuleTool = 21, ValidationTool = 22;
+  static constexpr int FactTool = 2, BusinessRuleTool = 21, ValidationTool = 22, TriggerTool = 25;
 };
 
 TEST_F(MainWindowTest, TheWindowLiesOnTheScreenAndEveryCommandIsOnItsBarsOrTheirOverflow) {
@@ -202,6 +214,77 @@ TEST_F(MainWindowTest, ToolWindowsOpenBelowTheMainWindowCascadingAndTheBrowserAt
   // The browser shows the object's diagram, no longer a note.
   EXPECT_EQ(DependencyBrowser()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
   EXPECT_TRUE(DependencyBrowser()->Diagram()->isVisible());
+}
+
+
+// Save either saves or says why not: a tool that refuses without a word is
+// named and brought forward, and the changes stay pending.
+TEST_F(MainWindowTest, ASaveAToolRefusesSilentlyNamesTheToolAndKeepsTheChanges) {
+  RegisterToolWindow(TriggerTool, [](QObject* owner, int, int, int&, int) -> TfrmBaseMaint* {
+    auto* tool = new TRefusingTool(owner);
+    tool->SetCaption(QStringLiteral("Trigger Tool"));
+    return tool;
+  });
+  ASSERT_NE(Open(TriggerTool), nullptr);
+  ASSERT_NE(Open(FactTool), nullptr);
+  ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+  Window->ShowPendingChanges();
+  Shown.clear();
+  Window->Menus()->Item(QStringLiteral("mnuSave"))->trigger();
+  ASSERT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("Nothing was saved")) && Shown[0].contains(QStringLiteral("Trigger Tool")))
+      << Shown[0].toStdString();
+  EXPECT_TRUE(GetDataMan()->IsLocked(1, 3));
+  EXPECT_FALSE(Window->PendingChangesText().isEmpty());
+}
+
+// Every item of a menu, and every menu of the bar, has its own mnemonic; Alt+U
+// is the User Interface menu.
+TEST_F(MainWindowTest, MnemonicsAreUniqueInEachMenu) {
+  const auto check = [](const QList<QAction*>& items, const QString& where) {
+    QMap<QKeySequence, QString> taken;
+    for (QAction* item : items) {
+      if (item->isSeparator() || !item->isVisible()) continue;
+      const QKeySequence key = QKeySequence::mnemonic(item->text());
+      EXPECT_FALSE(key.isEmpty()) << where.toStdString() << ": " << item->text().toStdString();
+      if (key.isEmpty()) continue;
+      EXPECT_FALSE(taken.contains(key)) << where.toStdString() << ": " << item->text().toStdString() << " and "
+                                        << taken.value(key).toStdString();
+      taken.insert(key, item->text());
+    }
+    return taken;
+  };
+  const QMap<QKeySequence, QString> bar = check(Window->Menus()->mnuMain->actions(), QStringLiteral("menu bar"));
+  for (QAction* top : Window->Menus()->mnuMain->actions())
+    if (top->menu() && top->isVisible() && top->menu()->objectName() != QLatin1String("mnuWindows"))
+      check(top->menu()->actions(), top->text());
+  EXPECT_EQ(bar.value(QKeySequence(QStringLiteral("Alt+U"))), QStringLiteral("&User Interface"));
+}
+
+// The Windows menu lists the tool windows open as it opens: a closed one is
+// gone from it, one opened again is back, and its item brings it forward.
+TEST_F(MainWindowTest, TheWindowsMenuListsTheWindowsOpenWhenItOpens) {
+  QMenu* windows = Window->Menus()->mnuMain->findChild<QMenu*>(QStringLiteral("mnuWindows"));
+  ASSERT_NE(windows, nullptr);
+  const auto listed = [&] {
+    emit windows->aboutToShow();
+    QStringList titles;
+    for (QAction* a : windows->actions()) titles << a->text();
+    return titles;
+  };
+  TfrmBaseMaint* rules = Open(BusinessRuleTool);
+  ASSERT_NE(Open(ValidationTool), nullptr);
+  EXPECT_TRUE(listed().contains(QStringLiteral("Business Rule Tool")));
+  rules->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(listed().contains(QStringLiteral("Business Rule Tool")));
+  rules = Open(BusinessRuleTool);
+  ASSERT_NE(rules, nullptr);
+  ASSERT_TRUE(listed().contains(QStringLiteral("Business Rule Tool")));
+  rules->hide();
+  for (QAction* a : windows->actions())
+    if (a->text() == QLatin1String("Business Rule Tool")) a->trigger();
+  EXPECT_TRUE(rules->isVisible());
 }
 
 }  // namespace

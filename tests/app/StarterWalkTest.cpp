@@ -8,9 +8,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/shared/global/QvgFuncs.h"
+#include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/classdata/ClassData.h"
 #include "src/tools/fact/FactDef.h"
 #include "src/tools/interface/IdtConfigTool.h"
@@ -35,7 +39,7 @@ constexpr int ClassOfClasses = 1, ClassOfFacts = 2;
 class StarterWalkTest : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() {
-    StartServer({});
+    StartServer({QStringLiteral("--test-hooks")});
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "reader", 1);
   }
@@ -391,6 +395,87 @@ TEST_F(StarterWalkTest, EveryUserFunctionIsSaved) {
   EXPECT_TRUE(Save(TfrmOTVFunction::FunctionClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
   for (int key : keys)
     EXPECT_EQ(ReadBack(TfrmOTVFunction::FunctionClass, key, 805), QStringLiteral("Swept %1").arg(key).toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+// Save through the main window after each way a user leaves work behind: the
+// tool closed from its title bar with its changes pending (two tools, one
+// reopened meanwhile), a Save the server refuses, and the next Save. Each
+// Save either stores the changes or says why not; none does nothing.
+TEST_F(StarterWalkTest, SaveStoresChangesLeftByClosedToolsAndAfterARefusedSave) {
+  constexpr int Trigger = TfrmTriggeredOp::TriggerClass, Rule = TfrmBusRule::RuleClass;
+  TfrmBaseMaint* trigger = Open(Trigger);
+  ASSERT_NE(trigger, nullptr);
+  TRDataMan* dm = GetDataMan();
+  Lock(trigger);
+  ASSERT_NO_FATAL_FAILURE(Select(As<TfrmTriggeredOp>(trigger)->FindNode(Trigger, 101)));
+  ASSERT_NO_FATAL_FAILURE(Type(As<TfrmTriggeredOp>(trigger)->edtDisplayName, QStringLiteral("Left open")));
+  trigger->close();  // the title bar's close box
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(dm->IsModified(Trigger, 101));
+  EXPECT_TRUE(Window->Caption().contains(QStringLiteral("Trigger Tool"))) << Window->Caption().toStdString();
+
+  // Another tool edited and closed too; the first one reopened and left open.
+  Window->CreateConfigTool(Rule, 0, 0);
+  TfrmBaseMaint* rules = Window->ActiveConfigTool();
+  ASSERT_NE(rules, nullptr);
+  Activate(rules);
+  Lock(rules);
+  ASSERT_NO_FATAL_FAILURE(Select(As<TfrmBusRule>(rules)->FindNode(Rule, 101)));
+  ASSERT_NO_FATAL_FAILURE(Type(As<TfrmBusRule>(rules)->edtDisplayName, QStringLiteral("Closed too")));
+  rules->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Window->CreateConfigTool(Trigger, 0, 0);
+  ASSERT_NE(Window->ActiveConfigTool(), nullptr);
+  EXPECT_TRUE(Save(Trigger)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(dm->IsClassLocked(Rule));
+  EXPECT_EQ(ReadBack(Trigger, 101, 250002), "Left open");
+  EXPECT_EQ(ReadBack(Rule, 101, 210002), "Closed too");
+  EXPECT_TRUE(Window->PendingChangesText().isEmpty());
+
+  // A Save the server refuses keeps the change and says so; the next one stores it.
+  Window->CreateConfigTool(Rule, 0, 0);
+  rules = Window->ActiveConfigTool();
+  ASSERT_NE(rules, nullptr);
+  Activate(rules);
+  Lock(rules);
+  ASSERT_NO_FATAL_FAILURE(Select(As<TfrmBusRule>(rules)->FindNode(Rule, 101)));
+  ASSERT_NO_FATAL_FAILURE(Type(As<TfrmBusRule>(rules)->edtDisplayName, QStringLiteral("Refused once")));
+  const QString define = ServerVersionAtLeast(QStringLiteral("7.00.05.00")) ? QStringLiteral("KVO_DefineBusinessRuleEx2")
+                                                                            : QStringLiteral("KVO_DefineBusinessRule");
+  QString diagError;
+  ASSERT_EQ(DIAG_FailNext(define, 1, QStringLiteral("Rule refused"), diagError), 0) << diagError.toStdString();
+  EXPECT_FALSE(Save(Rule));
+  ASSERT_NE(Window->ErrorForm(), nullptr);
+  QStringList rows;
+  for (int i = 0; i < Window->ErrorForm()->RowCount(); ++i) rows << Window->ErrorForm()->RowText(i, 3);
+  EXPECT_TRUE(rows.contains(QStringLiteral("Rule refused"))) << rows.join(u'|').toStdString();
+  EXPECT_TRUE(dm->IsModified(Rule, 101));
+  rules->close();  // closed with the refused change pending
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Save(Rule)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReadBack(Rule, 101, 210002), "Refused once");
+}
+
+// A mark belongs to a class and a key together: rule 101 locked and changed
+// marks its own node, not the node of class 101 ("District") that stands
+// over other rules in the same tree.
+TEST_F(StarterWalkTest, LockAndChangeMarksBelongToTheNodesClassAndKey) {
+  constexpr int Rule = TfrmBusRule::RuleClass, District = 101;
+  auto* tool = dynamic_cast<TfrmBusRule*>(Open(Rule));
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(Rule, 101)));
+  ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, QStringLiteral("Marked")));
+  TTreeNode* classNode = nullptr;
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    if (int(n->Data()) == District) classNode = n;
+  ASSERT_NE(classNode, nullptr) << "the class District over its rules";
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindNode(Rule, 101)), (TNodeMarks{true, true}));
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, classNode), TNodeMarks{});
 }
 
 }  // namespace

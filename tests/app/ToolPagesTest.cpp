@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -21,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
 #include "src/app/QvaWebPage.h"
+#include "src/data/RDataMan.h"
 #include "platform/vcl/ComCtrls.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/tools/classdata/ClassData.h"
@@ -429,6 +433,78 @@ TEST_F(ToolPagesTest, F1InAToolOpensThatToolsPageAndInTheMainWindowTheGeneralOne
   idt->BuildNewLayout(BuilderLayout, 0);
   ASSERT_GT(builderPages.size(), 1u);
   for (const std::string& page : builderPages) EXPECT_EQ(page, "layout-builder.htm");
+}
+
+// A tool window closed from its title bar opens again, from its menu item and
+// from its button on the tool bar, as often as the user asks: every tool.
+TEST_F(ToolPagesTest, EveryToolOpensAgainAfterItsWindowWasClosed) {
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    QAction* item = nullptr;
+    for (QAction* top : Window->Menus()->mnuMain->actions())
+      if (top->menu())
+        for (QAction* a : top->menu()->actions())
+          if (a->isVisible() && TdtmConfigMenus::TagOf(a) == t.Key) item = a;
+    TSpeedButton* button = nullptr;
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == t.Key) button = b;
+    ASSERT_TRUE(item && button);
+    QString caption;
+    for (const std::function<void()>& open : {std::function<void()>([&] { item->trigger(); }),
+                                              std::function<void()>([&] { button->click(); }),
+                                              std::function<void()>([&] { item->trigger(); })}) {
+      open();
+      QCoreApplication::processEvents();
+      TfrmBaseMaint* tool = Window->ActiveConfigTool();
+      ASSERT_NE(tool, nullptr);
+      EXPECT_TRUE(tool->isVisible());
+      if (caption.isEmpty()) caption = tool->Caption();
+      EXPECT_EQ(tool->Caption(), caption);
+      const QPointer<TfrmBaseMaint> closed(tool);
+      tool->close();  // the close box of its title bar
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(closed.isNull() || !closed->isVisible());
+    }
+  }
+}
+
+// The starter data is consistent: every tool opens without a message, the
+// layout builder finds a known type for every group of every starter layout
+// (some layouts are kept broken in other ways, for the builder's own checks),
+// and a Save after the Escalation Tool was opened shows no message either.
+TEST_F(ToolPagesTest, TheStarterDataOpensEveryToolAndLayoutWithoutAMessage) {
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    Shown.clear();
+    ASSERT_NE(Open(t.Key), nullptr);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+  }
+  auto* idt = dynamic_cast<TfrmConfig*>(Open(TfrmConfig::ToolClass));
+  ASSERT_NE(idt, nullptr);
+  TRDataMan* dm = GetDataMan();
+  QList<int> layouts;
+  int key = 0;
+  dm->ObjIterInit(TfrmLayoutBuilder::LayoutClass, key);
+  while (dm->ObjIterNext(TfrmLayoutBuilder::LayoutClass, key))
+    if (!dm->IsObsolete(TfrmLayoutBuilder::LayoutClass, key)) layouts << key;
+  ASSERT_GT(layouts.size(), 3);
+  ASSERT_TRUE(layouts.contains(4)) << "the tab layout of the audit groups";
+  for (int layout : layouts) {
+    SCOPED_TRACE(layout);
+    Shown.clear();
+    idt->BuildNewLayout(layout, 0);
+    const QStringList unknown = Shown.filter(QStringLiteral("unknown Group Type"));
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QStringLiteral(" | ")).toStdString();
+  }
+
+  TfrmBaseMaint* escalation = Open(65);
+  ASSERT_NE(escalation, nullptr);
+  Window->btnLock->click();
+  Shown.clear();
+  Window->btnCommit->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

@@ -295,6 +295,7 @@ TEST_F(MaintTest, MaskAndEditProtocolThroughLockAndFocusChanges) {
   QTest::keyClick(tool->edtDisplayName, Qt::Key_Delete);
   ASSERT_EQ(tool->PendingTag(), DisplayNameFact);
   const int errors = Errors();
+  YesAnswer = mrNo;  // the exit question: close without saving
   Window->Close();
   Window.reset();
   EXPECT_FALSE(alive);

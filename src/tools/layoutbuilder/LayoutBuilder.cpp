@@ -4,6 +4,7 @@
 #include "src/tools/layoutbuilder/LayoutBuilder.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -195,6 +196,7 @@ TfrmLayoutBuilder::TfrmLayoutBuilder(QObject* owner) : TfrmMaint(owner) {
   rightArea->setMinimumWidth(right->minimumSizeHint().width() + rightArea->verticalScrollBar()->sizeHint().width());
 
   btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+  btnCancel->OnClick = [this](QObject*) { CancelClick(); };
   btnSave->setEnabled(false);
 }
 
@@ -310,6 +312,9 @@ void TfrmLayoutBuilder::InitialiseTool() {
 void TfrmLayoutBuilder::SetDisplay(int, int) {}  // the builder is modal only
 
 void TfrmLayoutBuilder::SetModalDisplay(int classKey, int& objKey) {
+  FUnlockedAtOpen.clear();
+  for (int cls : EditedClasses)
+    if (!DM()->IsClassLocked(cls)) FUnlockedAtOpen.push_back(cls);
   TfrmMaint::SetModalDisplay(classKey, objKey);
   FLayoutKey = FModalObj;
 }
@@ -408,6 +413,35 @@ void TfrmLayoutBuilder::btnSaveClick() {
   if (DM()->IsClassLocked(ClsLayout)) return;
   ModalAccept();
   btnSave->setEnabled(false);
+}
+
+bool TfrmLayoutBuilder::HoldsEdits() const {
+  for (int cls : EditedClasses)
+    if (const TRAdminObjList* list = DM()->GetObjList(cls); list && list->InModalSession()) {
+      int key = 0;
+      DM()->ObjIterInit(cls, key);
+      while (DM()->ObjIterNext(cls, key))
+        if (DM()->IsModified(cls, key) || DM()->IsCreated(cls, key)) return true;
+    }
+  return false;
+}
+
+void TfrmLayoutBuilder::CancelClick() {
+  if (ModalResult() != mrNone) return;
+  if (auto* control = dynamic_cast<TControl*>(ActiveControl())) control->DoExit();
+  if (HoldsEdits() && MessageDlg(QStringLiteral("All changes to the layout will be lost if you close: Do you wish to "
+                                                "close?"),
+                                 mtWarning, {mbOK, mbCancel}, 0) != mrOk)
+    return;
+  btnCancelClick();
+  // Nothing of this session is left to guard in a class locked only here.
+  for (int cls : FUnlockedAtOpen)
+    if (DM()->IsClassLocked(cls)) DM()->UnlockObject(cls, AllObjectsKey);
+}
+
+void TfrmLayoutBuilder::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (ModalResult() == mrNone) CancelClick();
 }
 
 void TfrmLayoutBuilder::btnOkClick() {

@@ -53,6 +53,11 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void ModalCancel() override;
   void SetDisplay(int classKey, int objKey) override;
   void SetModalDisplay(int classKey, int& objKey) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
   bool StartUpdate(int classKey, int objKey) override;
 
   // ---- The window's operations (LayoutBuilder.cpp)
@@ -66,6 +71,11 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void ShowGroupError(const QString& text, int templateKey);
   void btnSaveClick();
   void btnOkClick();
+  // Cancel, Esc and the title bar's close box: with edits the user is asked
+  // first; the edits go, and the locks the window took with them.
+  void CancelClick();
+  // An object of the layout classes changed or made since the window opened.
+  bool HoldsEdits() const;
   void RemoveGroupClick();
   void DeleteGroupClick();
 
@@ -407,6 +417,9 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void ShowUrlFact(int classKey);
 
   int FLayoutKey = 0;
+  // The layout classes with no lock of this session when the window opened:
+  // their locks are the window's own, and go when its edits are dropped.
+  std::vector<int> FUnlockedAtOpen;
   int FCurTemplate = 0, FCurGroup = 0, FCurFact = 0, FCurLayoutFact = 0;
   int FCurClassNode = 0, FCurRootNode = 0;
   std::unique_ptr<TRLayoutDataSet> FRootDataSet;

@@ -68,7 +68,7 @@ TMenuTreeListFrame::TMenuTreeListFrame(QObject* owner) : TTreeListFrame(owner) {
       tree->OnEditing = [this](QObject* s, TTreeNode* n, bool& a) { tvObsoleteEditing(s, n, a); };
       tree->OnExit = [this](QObject* s) { tvObsoleteTreeExit(s); };
     }
-    ShowNodeMarks(tree, [this](const TTreeNode* node) { return ObjectMarks(MenuClass, int(node->Data())); });
+    ShowObjectMarks(tree, [](const TTreeNode* node) { return TNodeObject{MenuClass, int(node->Data())}; });
     return tree;
   };
   tvMainCurrent = makeTree(tsCurrent, "tvMainCurrent", true);

@@ -81,6 +81,8 @@ TTreeNode* TMessageTreeListFrame::FindTreeNode(int classKey, int key, TTreeView*
   return found;
 }
 
+int TMessageTreeListFrame::NodeClass(const TTreeNode* node) { return node->Level() == 0 ? GroupClass : MessageClass; }
+
 TTreeNode* TMessageTreeListFrame::FindNode(int classKey, int objKey) {
   if (classKey != GroupClass && classKey != MessageClass) classKey = GetClassKey();
   if (TTreeNode* n = FindTreeNode(classKey, objKey, GetCurrentTree())) return n;

@@ -43,6 +43,8 @@ class TMessageTreeListFrame : public TTreeListFrame {
   TTreeNode* AddToCurrentTree(const QString& text, int objKey) override;
   void SwitchObsolete() override;
   TTreeNode* FindNode(int classKey, int objKey) override;
+  // Groups at the top, their messages below.
+  int NodeClass(const TTreeNode* node) override;
 
   // ---- Own operations
   // The last node of tree holding key at the level of its class (0 groups, 1 messages).

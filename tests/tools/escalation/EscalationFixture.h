@@ -43,6 +43,12 @@ class EscalationTest : public MainWindowServerTest {
     StartServer({QStringLiteral("--test-hooks")});
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "reader", 1);
+    // "Loop", a head whose next record is itself: only these tests' own data.
+    ExecOnDb(FServer->DbFile(),
+             "INSERT OR IGNORE INTO objects(class_key, object_key, last_update) VALUES (65, 121, 46000.5);"
+             "INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value) VALUES"
+             " (65, 121, 208, 'Loop'), (65, 121, 619, 'Loop'), (65, 121, 206, 1.0), (65, 121, 212, 1),"
+             " (65, 121, 209, 121), (65, 121, 213, 1), (65, 121, 1053, 46000.5), (65, 121, 1054, 1);");
   }
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));

@@ -32,13 +32,26 @@ namespace f = idt::fact;
 
 // Starter data: view 2 "AuditProfileView" whose detail section has layouts 1
 // and 2 (3 is obsolete); view 3 "AuditGroupView" whose first tab's layout 4
-// holds groups 11 (a grid), 46500 (a tab of a fixed-font template) and 46501
-// (a template of an unknown type); 46502 is an obsolete group of layout 4.
+// holds groups 11 (a grid) and 46500 (a tab of a fixed-font template); 46502
+// is an obsolete group of layout 4. These tests add group 46501 to layout 4,
+// of template 46501 of an unknown type.
 constexpr int ProfileView = 2, GroupView = 3, ProfileLayout = 1, ObsoleteLayout = 3, TabLayout = 4;
 constexpr int ObsoleteGroup = 46502, FactGroupProfile = 1315;
 
 class IdtLayoutPagesTest : public IdtServerTest {
  protected:
+  void SetUp() override {
+    IdtServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    ExecOnDb(FServer->DbFile(),
+             "INSERT OR IGNORE INTO objects(class_key, object_key, last_update) VALUES (159, 46501, 46000.5),"
+             " (157, 46501, 46000.5);"
+             "INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value) VALUES"
+             " (159, 46501, 777, 'UnknownType'), (159, 46501, 780, 0), (159, 46501, 783, 172), (159, 46501, 785, 12),"
+             " (157, 46501, 758, 'LayGroup46501 01012024 090000'), (157, 46501, 759, 'Unknown'), (157, 46501, 761, 3),"
+             " (157, 46501, 764, 0), (157, 46501, 765, 0), (157, 46501, 772, 4), (157, 46501, 773, 46501),"
+             " (157, 46501, 874, 536870911), (157, 46501, 875, 536870911);");
+  }
   // Windows shown modally are noted by name and caption.
   int Answer(const DialogRequest& r) override {
     if (r.Text.isEmpty()) Modal << r.Kind + QLatin1Char('|') + r.Caption;

@@ -18,6 +18,7 @@
 #include "src/toolkit/QvaCategories.h"
 #include "src/toolkit/MessageControllers.h"
 #include "src/toolkit/MessagePicker.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/message/FrmMessage.h"
 #include "src/tools/message/MessageDetails.h"
 #include "src/tools/message/MessageTreeFrame.h"
@@ -261,6 +262,26 @@ TEST_F(MessageToolTest, TheTreesAreFilledGroupByGroupAndLockLocksBothClasses) {
   Select(Child(notices, QStringLiteral("Welcome")));
   EXPECT_FALSE(d->edtName->ReadOnly());
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("message-tool.png"))));
+}
+
+// A group and a message are of different classes: a group's node shows the
+// group's change mark, a message's node its message's, never the other's.
+TEST_F(MessageToolTest, EachNodeShowsTheMarksOfItsOwnClass) {
+  TfrmMessage* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  Lock(tool);
+  TTreeNode* notices = Top(tree->tvCurrentTree, QStringLiteral("Customer Notices"));
+  ASSERT_NE(notices, nullptr);
+  notices->Expand(false);
+  QApplication::processEvents();
+  TTreeNode* welcome = Child(notices, QStringLiteral("Welcome"));
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_TRUE(DM->SetModified(GroupClass, NoticeGroup));
+  EXPECT_TRUE(NodeMarksOf(tree->tvCurrentTree, notices).Changed);
+  EXPECT_FALSE(NodeMarksOf(tree->tvCurrentTree, welcome).Changed);
+  ASSERT_TRUE(DM->SetModified(MessageClass, Welcome));
+  EXPECT_TRUE(NodeMarksOf(tree->tvCurrentTree, welcome).Changed);
 }
 
 // New, Copy, Make Obsolete and Restore on messages and groups, each with the
