@@ -233,13 +233,18 @@ void TfrmEscalation::ReorderRows() {
 
 int TfrmEscalation::RowRecordKey() {
   TRPolicyGroup* policy = CurrentPolicy();
-  const int row = grdEscalations->Row();
-  if (!policy || row < 1) return 0;
-  // A row the grid appended below the members becomes one the first time it is needed.
-  if (RowKey(row) == 0 && grdEscalations->RowCount() - 1 > policy->Count() && FEditMode &&
+  if (!policy || grdEscalations->Row() < 1) return 0;
+  // A row the grid appended below the members becomes one the first time it
+  // is needed; the last member, which will name it next, is locked with the
+  // rest. A lock that brought a newer copy redrew the grid: asked again.
+  auto appended = [this] {
+    const TRPolicyGroup* p = CurrentPolicy();
+    return p && RowKey(grdEscalations->Row()) == 0 && grdEscalations->RowCount() - 1 > p->Count();
+  };
+  if (FEditMode && appended() && StartUpdate(EscalationClass, policy->HeadKey()) && appended() &&
       StartUpdate(EscalationClass, NewObjectKey))
     AddRowRecord();
-  return RowKey(row);
+  return RowKey(grdEscalations->Row());
 }
 
 void TfrmEscalation::AddRowRecord() {
@@ -252,7 +257,7 @@ void TfrmEscalation::AddRowRecord() {
   dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
   dm->SetFull(EscalationClass, key);
   dm->SetModified(EscalationClass, key);
-  FModel.AddPolicyRecord(key, policy);
+  FModel.AppendMember(policy, key);
   bool followed = false;
   policy->SetPolicyName(policy->StoredPolicyName(), followed);
   if (!description.isEmpty()) dm->SetObjVal(EscalationClass, key, DescriptionFact, 0, description);
@@ -290,14 +295,9 @@ void TfrmEscalation::RemoveRowRecord() {
     ShowDetails();
     return;
   }
-  TRDataMan* dm = GetDataMan();
-  dm->SetObsolete(EscalationClass, key, true);
-  if (!dm->IsNull(EscalationClass, key, NextFact)) dm->SetNull(EscalationClass, key, NextFact, true);
-  dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
-  policy->Members.removeAt(policy->IndexOfKey(key));
-  NormaliseChain();
-  bool followed = false;
-  policy->SetPolicyName(policy->StoredPolicyName(), followed);
+  // The policy is held here: once its head is gone, the node's key finds it no more.
+  FModel.RemoveMember(policy, key);
+  FollowHead(policy);
   g->HideColumnControl();
   g->DeleteRow(row);
   FLastRow = 0;

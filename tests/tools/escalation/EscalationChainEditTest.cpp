@@ -1,0 +1,265 @@
+// Edits that change a policy's chain, then Undo, Refresh and Save, each on a
+// server of its own: the head removed, another member made the head and
+// taken back, a new row with only a priority kept by a Refresh, and the
+// commands walked while another session holds a member. A second session
+// reads back what Save stored.
+#include <QKeyEvent>
+
+#include "tools/escalation/EscalationFixture.h"
+
+namespace escalationtest {
+namespace {
+
+using namespace esc;
+
+class EscalationChainEditTest : public EscalationTest {
+ protected:
+  static int Head(const std::map<int32_t, std::string>& facts) {
+    auto it = facts.find(HeadFact);
+    return it == facts.end() || it->second.empty() ? 0 : std::stoi(it->second);
+  }
+  static int Next(const std::map<int32_t, std::string>& facts) {
+    auto it = facts.find(NextFact);
+    return it == facts.end() || it->second.empty() ? 0 : std::stoi(it->second);
+  }
+  // The chain another session follows from a head.
+  QList<int> StoredChain(int head) const {
+    QList<int> chain;
+    for (int key = head; key > 0 && chain.size() < 10;) {
+      chain << key;
+      key = Next(ReadBack(key));
+    }
+    return chain;
+  }
+  void Commit() {
+    Window->btnCommit->click();
+    QApplication::processEvents();
+  }
+};
+
+// Slip: the policy looked up by the removed head's key, so nothing is put in
+// order and Save stores the other members without a head.
+TEST_F(EscalationChainEditTest, RemovingTheHeadMakesTheNextMemberTheHeadUnderThePolicyName) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPeriod, Standard));
+  tool->ControlRecycling();
+  EXPECT_EQ(RowKeys(tool), QList<int>({Standard1, Standard2}));
+  EXPECT_EQ(tool->GetObjectKey(), Standard1);
+  EXPECT_EQ(tool->edtEscName->Text(), QStringLiteral("Standard"));
+  EXPECT_EQ(Texts(tool->tvCurrent).count(QStringLiteral("Standard")), 1);
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto head = ReadBack(Standard1);
+  EXPECT_EQ(Head(head), 1);
+  EXPECT_EQ(head.at(NameFact), "Standard");
+  EXPECT_EQ(head.at(DisplayNameFact), "Standard");
+  EXPECT_EQ(StoredChain(Standard1), QList<int>({Standard1, Standard2}));
+  EXPECT_EQ(ReadBack(Standard2).at(NameFact), "Standard_1");
+  const auto removed = ReadBack(Standard);
+  EXPECT_EQ(Head(removed), 0);
+  EXPECT_NE(removed.at(NameFact), "Standard");
+  // The tool, reloaded after the save, lists the policy once under its name.
+  Activate(tool);
+  EXPECT_EQ(Texts(tool->tvCurrent).count(QStringLiteral("Standard")), 1);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard1));
+  EXPECT_EQ(RowKeys(tool), QList<int>({Standard1, Standard2}));
+}
+
+class EscalationUndoTest : public EscalationChainEditTest {};
+
+// Two edits that give the policy another head, each taken back by Undo.
+// Slips: the node left standing for the new head (the tree lists the policy
+// twice), or for a created member that Undo deleted (no policy found).
+TEST_F(EscalationUndoTest, UndoAfterAnotherMemberHeadedThePolicyLeavesOneNodeForTheStoredHead) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const QStringList trees = Texts(tool->tvCurrent);
+  const struct {
+    const char* Edit;
+    bool NewRow;  // the head is a row added by the edit, else the stored member 102
+  } edits[] = {{"a stored member made Before Due 2d", false}, {"a new row of Before Due 3d", true}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.Edit);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+    int member = Standard1;
+    if (e.NewRow) {
+      tool->btnAddEsc->click();
+      QApplication::processEvents();
+      member = tool->Model().FindPolicy(Standard)->Members.last()->Key;
+    }
+    ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colTiming, member, tool->cmbEscTiming, BeforeDue));
+    TypePeriod(tool, member, e.NewRow ? QStringLiteral("3d") : QStringLiteral("2d"));
+    ASSERT_EQ(tool->GetObjectKey(), member);
+    ASSERT_EQ(Name(member), QStringLiteral("Standard"));
+    tool->Undo();
+    EXPECT_EQ(Texts(tool->tvCurrent), trees);
+    EXPECT_EQ(tool->GetObjectKey(), Standard);
+    ASSERT_NE(tool->tvCurrent->Selected(), nullptr);
+    EXPECT_EQ(int(tool->tvCurrent->Selected()->Data()), Standard);
+    EXPECT_EQ(RowKeys(tool), QList<int>({Standard, Standard1, Standard2}));
+    EXPECT_EQ(Name(Standard), QStringLiteral("Standard"));
+    EXPECT_EQ(Period(Standard1), 1);
+    if (e.NewRow) EXPECT_TRUE(DM->ObjNotFound(Esc, member));
+  }
+  // What is saved afterwards is the stored chain with one edit of the user's.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  Focus(tool->edtEscDesc);
+  tool->edtEscDesc->SetText(QStringLiteral("After undo"));
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(StoredChain(Standard), QList<int>({Standard, Standard1, Standard2}));
+  EXPECT_EQ(Head(ReadBack(Standard)), 1);
+  EXPECT_EQ(Head(ReadBack(Standard1)), 0);
+  EXPECT_EQ(ReadBack(Standard1).at(NameFact), "Standard_1");
+  EXPECT_EQ(ReadBack(Standard1).at(DescriptionFact), "After undo");
+  EXPECT_EQ(std::stod(ReadBack(Standard1).at(PeriodFact)), 1.0);
+}
+
+class EscalationRefreshTest : public EscalationChainEditTest {};
+
+// A new row that has only a priority: Refresh keeps it in its policy, and
+// Save stores it linked into the chain. Slip: a new record that no member
+// names next, which a reload drops from the grid while Save still stores it.
+TEST_F(EscalationRefreshTest, ANewRowWithOnlyAPriorityIsKeptByRefreshAndSavedInTheChain) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  QList<int> added;
+  for (bool appendedByTheGrid : {false, true}) {
+    SCOPED_TRACE(appendedByTheGrid ? "a row the grid appended" : "Add Escalation");
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+    const int rows = tool->grdEscalations->RowCount();
+    int member = 0;
+    if (appendedByTheGrid) {
+      Cell(tool, E::colPriority, rows - 1);
+      QTest::keyClick(tool->grdEscalations, Qt::Key_Down);
+      QApplication::processEvents();
+      ASSERT_EQ(tool->grdEscalations->RowCount(), rows + 1);
+      Cell(tool, E::colPriority, rows);
+      tool->grdEscalations->ShowColumnControl(E::colPriority);
+      Focus(tool->cmbEscPriority);
+      const int i = tool->cmbEscPriority->Items().IndexOf(QStringLiteral("Low"));
+      tool->cmbEscPriority->SetItemIndex(i);
+      emit tool->cmbEscPriority->activated(i);
+      QApplication::processEvents();
+      member = RowKeys(tool).value(rows - 1);
+    } else {
+      tool->btnAddEsc->click();
+      QApplication::processEvents();
+      member = RowKeys(tool).value(rows - 1);
+      ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colPriority, member, tool->cmbEscPriority, QStringLiteral("Low")));
+    }
+    ASSERT_GT(member, 0);
+    ASSERT_EQ(Ref(member, PriorityFact), Low);
+    added << member;
+    Focus(tool->tvCurrent);
+    tool->RefreshDisplay();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+    EXPECT_TRUE(RowKeys(tool).contains(member));
+    EXPECT_TRUE(tool->Model().FindPolicy(Standard)->Contains(member));
+  }
+  // Save asks for their periods first, then stores both in the chain.
+  Shown.clear();
+  EXPECT_FALSE(tool->ValidateChanges());
+  EXPECT_EQ(Shown, QStringList({"One or more Escalations have an invalid Period"}));
+  TypePeriod(tool, added[0], QStringLiteral("3d"));
+  TypePeriod(tool, added[1], QStringLiteral("4d"));
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(StoredChain(Standard), QList<int>({Standard, Standard1, added[0], added[1], Standard2}));
+  for (int key : added) EXPECT_EQ(ReadBack(key).at(PriorityFact), std::to_string(Low)) << key;
+}
+
+class EscalationHeldTest : public EscalationChainEditTest {};
+
+// The commands walked while another session holds a member of "Standard":
+// whatever needs that lock is refused and changes nothing; Undo and Refresh
+// leave the held policy as stored; a Copy needs no lock of the source and is
+// saved and read back. Nothing of "Standard" is stored.
+TEST_F(EscalationHeldTest, CommandsOnAHeldPolicyWriteNothingAndACopyIsSavedWhole) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {WireSession::Int(other.OperatorId), WireSession::Int(Esc),
+                                          WireSession::Int(Standard1)},
+                       nullptr, &error),
+            0)
+      << error;
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  auto untouched = [&] {
+    for (int key : {Standard, Standard1, Standard2})
+      if (DM->IsModified(Esc, key)) return false;
+    return true;
+  };
+  const struct {
+    const char* Command;
+    std::function<void()> Run;
+  } steps[] = {
+      {"remove a row", [&] { CellOf(tool, E::colPeriod, Standard2); tool->ControlRecycling(); }},
+      {"add a row", [&] { tool->btnAddEsc->click(); }},
+      {"New in the grid", [&] { Cell(tool, E::colPeriod, 1); tool->New(); }},
+      {"a period typed", [&] { TypePeriod(tool, Standard2, QStringLiteral("5d")); }},
+      {"a priority chosen", [&] { ChooseIn(tool, E::colPriority, Standard2, tool->cmbEscPriority, QStringLiteral("Low")); }},
+      {"the name typed", [&] {
+         Focus(tool->edtEscName);
+         tool->edtEscName->SetText(QStringLiteral("Held"));
+         Focus(tool->edtObjKey);
+       }},
+      {"Make Obsolete", [&] { Focus(tool->tvCurrent); tool->ControlRecycling(); }},
+      {"Undo", [&] { tool->Undo(); }},
+      {"Refresh", [&] { tool->RefreshDisplay(); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Command);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+    Shown.clear();
+    s.Run();
+    QApplication::processEvents();
+    EXPECT_TRUE(untouched());
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+    EXPECT_EQ(RowKeys(tool), QList<int>({Standard, Standard1, Standard2}));
+    EXPECT_EQ(tool->edtEscName->Text(), QStringLiteral("Standard"));
+    EXPECT_EQ(Period(Standard2), 2);
+    EXPECT_EQ(Texts(tool->tvCurrent).count(QStringLiteral("Standard")), 1);
+  }
+  // A copy, refreshed before the save: its members stay in its own chain.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  QApplication::processEvents();
+  const QList<int> copy = RowKeys(tool);
+  ASSERT_EQ(copy.size(), 3);
+  Focus(tool->tvCurrent);
+  tool->RefreshDisplay();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, copy[0]));
+  EXPECT_EQ(RowKeys(tool), copy);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  EXPECT_EQ(RowKeys(tool), QList<int>({Standard, Standard1, Standard2}));
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  other.Logout();
+  EXPECT_EQ(StoredChain(copy[0]), copy);
+  EXPECT_EQ(ReadBack(copy[0]).at(NameFact), "Copy of Standard");
+  EXPECT_EQ(Head(ReadBack(copy[0])), 1);
+  EXPECT_EQ(ReadBack(copy[2]).at(RepeatFact), "0");
+  EXPECT_EQ(StoredChain(Standard), QList<int>({Standard, Standard1, Standard2}));
+  EXPECT_EQ(ReadBack(Standard).at(NameFact), "Standard");
+  EXPECT_EQ(std::stod(ReadBack(Standard2).at(PeriodFact)), 2.0);
+}
+
+}  // namespace
+}  // namespace escalationtest
