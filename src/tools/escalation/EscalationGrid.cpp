@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <cmath>
 
@@ -87,7 +88,8 @@ void TfrmEscalation::BuildGrid() {
   edtEscPeriod->OnChange = [this](QObject* s) {
     if (edtEscPeriod->Text() != grdEscalations->Cells(colPeriod, grdEscalations->Row())) AllControlOnChange(s);
   };
-  edtEscPeriod->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  edtEscPeriod->OnExit = [this](QObject*) { PeriodExit(); };
+  edtEscPeriod->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) { PeriodKeyDown(key, shift); };
   grdEscalations->OnSelectCell = [this](QObject*, int col, int row, TCellOptions& options) {
     grdEscalationsSelectCell(col, row, options);
   };
@@ -392,6 +394,50 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
       g->SetCells(col, row, chosen < 0 ? QString() : list->Text().trimmed());
       return true;
     }
+  }
+}
+
+// ---- The period cell's editor
+
+void TfrmEscalation::PeriodExit() {
+  if (FPendingTag == tgPeriod && !DataChangeControl(edtEscPeriod)) {
+    // Said why already; the cell's value comes back and the user goes where he went.
+    if (FValidationError) ShowValidationError();
+    RestorePeriodText();
+  }
+  if (FPendingTag == tgPeriod) FPendingTag = 0;
+  UpdateOpButtons();
+}
+
+void TfrmEscalation::RestorePeriodText() {
+  const QScopedValueRollback displaying(FDisplaying, true);
+  edtEscPeriod->SetText(grdEscalations->Cells(colPeriod, grdEscalations->Row()));
+}
+
+void TfrmEscalation::PeriodKeyDown(int& key, Qt::KeyboardModifiers shift) {
+  switch (key) {
+    case Qt::Key_Escape:
+      RestorePeriodText();
+      if (FPendingTag == tgPeriod) FPendingTag = 0;
+      grdEscalations->SetFocus();
+      key = 0;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      PeriodExit();
+      grdEscalations->SetFocus();
+      key = 0;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      PeriodExit();
+      grdEscalations->SetFocus();
+      QKeyEvent arrow(QEvent::KeyPress, key, shift);
+      QApplication::sendEvent(grdEscalations, &arrow);
+      key = 0;
+      break;
+    }
+    default: break;
   }
 }
 

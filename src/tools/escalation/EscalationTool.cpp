@@ -181,6 +181,8 @@ void TfrmEscalation::FollowHead(TRPolicyGroup* policy) {
   RememberNode(shown, nullptr);
   FCurrentNode->SetData(head);
   RememberNode(head, FCurrentNode);
+  const QScopedValueRollback displaying(FDisplaying, true);
+  edtObjKey->SetText(QString::number(head));
 }
 
 void TfrmEscalation::NormaliseChain() {

@@ -4,6 +4,7 @@
 // commands walked while another session holds a member. A second session
 // reads back what Save stored.
 #include <QKeyEvent>
+#include <QTest>
 
 #include "tools/escalation/EscalationFixture.h"
 
@@ -259,6 +260,69 @@ TEST_F(EscalationHeldTest, CommandsOnAHeldPolicyWriteNothingAndACopyIsSavedWhole
   EXPECT_EQ(StoredChain(Standard), QList<int>({Standard, Standard1, Standard2}));
   EXPECT_EQ(ReadBack(Standard).at(NameFact), "Standard");
   EXPECT_EQ(std::stod(ReadBack(Standard2).at(PeriodFact)), 2.0);
+}
+
+class EscalationPeriodCellTest : public EscalationChainEditTest {};
+
+// The period cell's editor after the user typed into it: Esc puts the cell's
+// value back, Return and the arrows leave it, a refused period is said once
+// and the cell's value comes back; the user is never held in the cell.
+// Slips: keys swallowed by the editor, a refused period that keeps the focus
+// (typing then appends to it), Esc leaving the typed text pending.
+TEST_F(EscalationPeriodCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  const QString invalid = QStringLiteral("the period entered is invalid, please retry");
+  const struct {
+    const char* Typed;
+    Qt::Key Key;
+    const char* Cell;  // the Period cell of 102 afterwards
+    double Stored;
+    bool Refused;
+    int Row;  // the grid's row afterwards
+  } rows[] = {
+      {"xyz", Qt::Key_Escape, "1d", 1, false, 2}, {"5d", Qt::Key_Escape, "1d", 1, false, 2},
+      {"xyz", Qt::Key_Return, "1d", 1, true, 2},  {"xyz", Qt::Key_Down, "1d", 1, true, 3},
+      {"xyz", Qt::Key_Up, "1d", 1, true, 1},      {"3d", Qt::Key_Return, "3d", 3, false, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.Typed) + " then key " + std::to_string(r.Key));
+    ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPeriod, Standard1));
+    tool->grdEscalations->ShowColumnControl(E::colPeriod);
+    Focus(tool->edtEscPeriod);
+    tool->edtEscPeriod->selectAll();
+    QTest::keyClicks(tool->edtEscPeriod, QLatin1String(r.Typed));
+    Shown.clear();
+    QTest::keyClick(tool->edtEscPeriod, r.Key);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, r.Refused ? QStringList({invalid}) : QStringList());
+    EXPECT_FALSE(tool->edtEscPeriod->hasFocus());
+    EXPECT_EQ(tool->grdEscalations->Row(), r.Row);
+    EXPECT_EQ(tool->grdEscalations->Cells(E::colPeriod, RowOf(tool, Standard1)), QLatin1String(r.Cell));
+    EXPECT_EQ(Period(Standard1), r.Stored);
+    // Nothing typed is left to be written later.
+    Shown.clear();
+    Focus(tool->tvCurrent);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Period(Standard1), r.Stored);
+  }
+  // A refused period and a click elsewhere: said once, and the user is where he clicked.
+  ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPeriod, Standard1));
+  tool->grdEscalations->ShowColumnControl(E::colPeriod);
+  Focus(tool->edtEscPeriod);
+  tool->edtEscPeriod->selectAll();
+  QTest::keyClicks(tool->edtEscPeriod, QStringLiteral("abc"));
+  Shown.clear();
+  Focus(tool->edtEscDesc);
+  EXPECT_EQ(Shown, QStringList({invalid}));
+  EXPECT_TRUE(tool->edtEscDesc->hasFocus());
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(std::stod(ReadBack(Standard1).at(PeriodFact)), 3.0);
 }
 
 }  // namespace

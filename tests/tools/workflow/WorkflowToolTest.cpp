@@ -1260,6 +1260,57 @@ TEST_F(WorkflowHeldTest, CommandsOnAHeldGroupWriteNothingAndACopyIsSavedWithItsC
                            pair(Dispatch, QualityCheck)}));
 }
 
+class WorkflowDurationCellTest : public WorkflowGroupsTest {};
+
+// The duration cell's editor after the user typed into it: Esc puts the
+// cell's value back, Return and the arrows leave it, a refused duration is
+// said once and the cell's value comes back; the user is never held in it.
+TEST_F(WorkflowDurationCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  const int pack = tool->RowEntry(1);
+  const QString invalid = QStringLiteral("the period entered is invalid, please retry");
+  const struct {
+    const char* Typed;
+    Qt::Key Key;
+    const char* Cell;
+    double Stored;
+    bool Refused;
+    int Row;
+  } rows[] = {
+      {"xyz", Qt::Key_Escape, "2d", 2, false, 1}, {"5d", Qt::Key_Escape, "2d", 2, false, 1},
+      {"xyz", Qt::Key_Return, "2d", 2, true, 1},  {"xyz", Qt::Key_Down, "2d", 2, true, 2},
+      {"3d", Qt::Key_Return, "3d", 3, false, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.Typed) + " then key " + std::to_string(r.Key));
+    EditCell(tool, 3, 1);
+    Focus(tool->edtActGrpDuration);
+    tool->edtActGrpDuration->selectAll();
+    QTest::keyClicks(tool->edtActGrpDuration, QLatin1String(r.Typed));
+    Shown.clear();
+    QTest::keyClick(tool->edtActGrpDuration, r.Key);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, r.Refused ? QStringList({invalid}) : QStringList());
+    EXPECT_FALSE(tool->edtActGrpDuration->hasFocus());
+    EXPECT_EQ(tool->grdActionGroups->Row(), r.Row);
+    EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 1), QLatin1String(r.Cell));
+    EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Entries, pack, F::EntryDurationFact), r.Stored);
+    Shown.clear();
+    Focus(tool->tvCurrentActionGroup);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  }
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  EXPECT_DOUBLE_EQ(std::stod(W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(Dispatch, Pack),
+                                                   {F::EntryDurationFact})
+                                 .at(F::EntryDurationFact)),
+                   3.0);
+}
+
 TEST_F(WorkflowGroupsTest, Screenshots) {
   F* tool = OpenGroups();
   ASSERT_NE(tool, nullptr);
