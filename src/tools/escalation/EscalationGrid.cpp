@@ -20,6 +20,8 @@ namespace {
 constexpr int NoToolRight = 41769, NothingToPick = 41770, ToolNameParam = 89, ObjectKindParam = 57;
 constexpr int NotifySendToFact = 566;
 const QString InvalidPeriodText = QStringLiteral("the period entered is invalid, please retry");
+const QString ChooseNotificationCellText =
+    QStringLiteral("Choose a cell of a notification column in the members grid first.");
 
 int ItemKey(TQvComboBox* combo) {
   const int i = combo->ItemIndex();
@@ -451,7 +453,10 @@ void TfrmEscalation::btnEscNotZoomClick() {
     return;
   }
   const int col = grdEscalations->Col();
-  if (!IsGridControlActive() || col < colNotifyTo || col > colNotifyManager) return;
+  if (!IsGridControlActive() || col < colNotifyTo || col > colNotifyManager) {
+    treetool::ShowPlain(ChooseNotificationCellText);
+    return;
+  }
   TRPolicyGroup* policy = CurrentPolicy();
   if (!policy) return;
   const int key = RowRecordKey();

@@ -49,6 +49,9 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
   btnEscNotZoom->SetCaption(QStringLiteral("Notification Zoom"));
   // A speed button takes no focus: the grid's cell stays the one the zoom works on.
   btnEscNotZoom->setFocusPolicy(Qt::NoFocus);
+  // A click on it would hand the focus to the first ancestor that takes it, the
+  // detail area's scroll view, and the cell would be lost: that view takes none.
+  scbDetailView->setFocusPolicy(Qt::NoFocus);
   btnEscNotZoom->OnClick = [this](QObject*) { btnEscNotZoomClick(); };
   btnAddEsc = Named(new TButton(p), "btnAddEsc");
   btnAddEsc->SetCaption(QStringLiteral("Add Escalation"));

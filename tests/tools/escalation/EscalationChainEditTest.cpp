@@ -325,5 +325,48 @@ TEST_F(EscalationPeriodCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) 
   EXPECT_EQ(std::stod(ReadBack(Standard1).at(PeriodFact)), 3.0);
 }
 
+class EscalationZoomClickTest : public EscalationChainEditTest {};
+
+// "Notification Zoom" as the user reaches it: a click on the notification
+// cell, then a click on the button; the Notification Tool opens as a picker
+// and the chosen notification is saved. Elsewhere the button says why it
+// does nothing. Slip: the click handing the focus to the detail area, so the
+// button finds no cell and does nothing without a word.
+TEST_F(EscalationZoomClickTest, ClickingACellThenTheButtonOpensTheNotificationTool) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  TDunmoreStringGrid* g = tool->grdEscalations;
+  auto click = [&](int col, int row) {
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->viewport()->mapFrom(g, g->CellRect(col, row).center()));
+    QApplication::processEvents();
+  };
+  Shown.clear();
+  click(E::colPriority, 3);
+  QTest::mouseClick(tool->btnEscNotZoom, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(PickerOpenedOn, -1);
+  EXPECT_EQ(Shown, QStringList({"Choose a cell of a notification column in the members grid first."}));
+  click(E::colNotifyTo, 3);
+  Shown.clear();
+  QTest::mouseClick(tool->btnEscNotZoom, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(PickerOpenedOn, Ref(Standard2, NotifyToFact)) << Shown.join(u'|').toStdString();
+  // A member without one: the picker makes a new notification, which the row takes.
+  PickerOpenedOn = -1;
+  click(E::colNotifyBy, 2);
+  QTest::mouseClick(tool->btnEscNotZoom, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(PickerOpenedOn, 0) << Shown.join(u'|').toStdString();
+  const int made = Ref(Standard1, NotifyByFact);
+  ASSERT_GT(made, 0);
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadBack(Standard1).at(NotifyByFact), std::to_string(made));
+}
+
 }  // namespace
 }  // namespace escalationtest
