@@ -547,6 +547,52 @@ TEST_F(WorkflowToolTest, ALockRefusedByTheServerShowsItsTextAndWritesNothing) {
   other.Logout();
 }
 
+class WorkflowNotifyClickTest : public WorkflowToolTest {};
+
+// The button beside "Notification On Assign" clicked as the user clicks it:
+// on a chosen notification the Notification Tool opens as a picker on it;
+// with none chosen it opens on a new one, which the action type takes and
+// Save stores. Slip: a click with nothing chosen doing nothing without a word.
+TEST_F(WorkflowNotifyClickTest, TheButtonBesideANotificationOpensTheNotificationTool) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  int opened = -1;
+  OnNotify = [&](TfrmNotify& n) {
+    opened = n.GetObjectKey();
+    return true;
+  };
+  // Not locked and none chosen: nothing can be set here, and the user is told so.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  Shown.clear();
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(opened, -1);
+  EXPECT_EQ(Shown, QStringList({"No notification is chosen here."}));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
+  const int onAssign = DM->GetObjRefKey(Types, CallBack, F::NotifyOnAssignFact);
+  ASSERT_GT(onAssign, 0);
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(opened, onAssign) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(DM->GetObjRefKey(Types, CallBack, F::NotifyOnAssignFact), onAssign);
+
+  opened = -1;
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  ASSERT_TRUE(DM->IsNull(Types, Wait, F::NotifyOnAssignFact));
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(opened, 0) << Shown.join(u'|').toStdString();
+  const int made = DM->GetObjRefKey(Types, Wait, F::NotifyOnAssignFact);
+  ASSERT_GT(made, 0);
+  EXPECT_EQ(tool->zbtnActNtfyOnAssn->Text(), Str(Notify, made, 560));
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::NotifyOnAssignFact}).at(F::NotifyOnAssignFact),
+            std::to_string(made));
+}
+
 TEST_F(WorkflowToolTest, Screenshots) {
   F* tool = Open();
   ASSERT_NE(tool, nullptr);
