@@ -1304,6 +1304,28 @@ TEST_F(WorkflowHeldTest, CommandsOnAHeldGroupWriteNothingAndACopyIsSavedWithItsC
   EXPECT_EQ(CurrentEntriesElsewhere(*FServer, Dispatch),
             std::set<int>({pair(Dispatch, Pack), pair(Dispatch, Ship), pair(Dispatch, Deliver),
                            pair(Dispatch, QualityCheck)}));
+  // A copy of an action type on the other page: saved with the source's values, the source as stored.
+  tool->pgcMain->SetActivePage(tool->TabSheet1);
+  QApplication::processEvents();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  QApplication::processEvents();
+  const int typeCopy = tool->GetObjectKey();
+  ASSERT_GT(typeCopy, 0);
+  ASSERT_NE(typeCopy, SendLetter);
+  Focus(tool->edtActTypKey);
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto copied = W::ReadFactsElsewhere(*FServer, "reader", Types, typeCopy,
+                                            {F::NameFact, F::DurationFact, F::DefaultWorkGroupFact});
+  EXPECT_EQ(copied.count(0), 0u) << copied.begin()->second;
+  EXPECT_EQ(copied.count(F::NameFact) ? copied.at(F::NameFact) : "", "Copy of Send Letter");
+  EXPECT_DOUBLE_EQ(copied.count(F::DurationFact) ? std::stod(copied.at(F::DurationFact)) : 0, 3.0);
+  EXPECT_EQ(copied.count(F::DefaultWorkGroupFact) ? copied.at(F::DefaultWorkGroupFact) : "", "1");
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter, {F::NameFact}).at(F::NameFact), "Send Letter");
 }
 
 class WorkflowDurationCellTest : public WorkflowGroupsTest {};
