@@ -149,7 +149,10 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
   resize(885, 540);
 }
 
-TfrmEscalation::~TfrmEscalation() = default;
+TfrmEscalation::~TfrmEscalation() {
+  // A label editor still open commits as the window goes: this window is half gone by then.
+  tvCurrent->OnEdited = nullptr;
+}
 
 void TfrmEscalation::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }
 
