@@ -110,6 +110,33 @@ void TR_RuleElement::SetLinksObsolete(bool obsolete) {
 
 void TR_RuleElement::CancelLinks() {
   DropCreatedLinks([](int entry) { GetDataMan()->CancelObject(Entries, entry, false); });
+  // Entries of the group that left its links (a child removed or moved away) go back as stored too.
+  TRDataMan* dm = GetDataMan();
+  std::vector<int> unlinked;
+  int entry = 0;
+  dm->ObjIterInit(Entries, entry);
+  while (dm->ObjIterNext(Entries, entry))
+    if (dm->GetObjRefKey(Entries, entry, ParentFact) == ObjectKey && IndexOfLink(entry) < 0) unlinked.push_back(entry);
+  for (int e : unlinked) {
+    if (dm->IsCreated(Entries, e))
+      dm->DeleteObject(Entries, e);
+    else if (dm->IsModified(Entries, e))
+      dm->CancelObject(Entries, e, false);
+  }
+  ChildrenChanged = false;
+}
+
+void TR_RuleElement::ReloadLinks(TRAllElementsList& list) {
+  TRDataMan* dm = GetDataMan();
+  Links.clear();
+  const bool obsolete = dm->IsObsolete(Types, ObjectKey);
+  int entry = 0;
+  dm->ObjIterInit(Entries, entry);
+  while (dm->ObjIterNext(Entries, entry)) {
+    if (dm->GetObjRefKey(Entries, entry, ParentFact) != ObjectKey || dm->IsObsolete(Entries, entry) != obsolete) continue;
+    const int child = dm->GetObjRefKey(Entries, entry, ChildFact);
+    if (child > 0 && child != IntNull) AddOrUpdateLink(entry, list.FindOrCreate(child));
+  }
   ChildrenChanged = false;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TR_RuleElement;
+class TRAllElementsList;
 
 // One link of a group: the hierarchy entry and the child's element (not owned).
 class TR_HierarchyElement {
@@ -46,8 +47,11 @@ class TR_RuleElement {
   bool SetName(const QString& text);
   // Entries created since the last commit are deleted with their links; the others take the state.
   void SetLinksObsolete(bool obsolete);
-  // Entries created since the last commit are deleted with their links; the others lose their changes.
+  // The group's entries lose their changes, those it no longer links too;
+  // entries created since the last commit are deleted with their links.
   void CancelLinks();
+  // The links again as the data hold them now.
+  void ReloadLinks(TRAllElementsList& list);
   // A child follows its precedent: each chain together, its start first;
   // links that neither have nor are a precedent stay behind.
   void OrderByPrecedent();

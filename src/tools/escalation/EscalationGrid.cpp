@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <cmath>
 
@@ -19,6 +20,8 @@ namespace {
 constexpr int NoToolRight = 41769, NothingToPick = 41770, ToolNameParam = 89, ObjectKindParam = 57;
 constexpr int NotifySendToFact = 566;
 const QString InvalidPeriodText = QStringLiteral("the period entered is invalid, please retry");
+const QString ChooseNotificationCellText =
+    QStringLiteral("Choose a cell of a notification column in the members grid first.");
 
 int ItemKey(TQvComboBox* combo) {
   const int i = combo->ItemIndex();
@@ -87,7 +90,8 @@ void TfrmEscalation::BuildGrid() {
   edtEscPeriod->OnChange = [this](QObject* s) {
     if (edtEscPeriod->Text() != grdEscalations->Cells(colPeriod, grdEscalations->Row())) AllControlOnChange(s);
   };
-  edtEscPeriod->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  edtEscPeriod->OnExit = [this](QObject*) { PeriodExit(); };
+  edtEscPeriod->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) { PeriodKeyDown(key, shift); };
   grdEscalations->OnSelectCell = [this](QObject*, int col, int row, TCellOptions& options) {
     grdEscalationsSelectCell(col, row, options);
   };
@@ -233,13 +237,18 @@ void TfrmEscalation::ReorderRows() {
 
 int TfrmEscalation::RowRecordKey() {
   TRPolicyGroup* policy = CurrentPolicy();
-  const int row = grdEscalations->Row();
-  if (!policy || row < 1) return 0;
-  // A row the grid appended below the members becomes one the first time it is needed.
-  if (RowKey(row) == 0 && grdEscalations->RowCount() - 1 > policy->Count() && FEditMode &&
+  if (!policy || grdEscalations->Row() < 1) return 0;
+  // A row the grid appended below the members becomes one the first time it
+  // is needed; the last member, which will name it next, is locked with the
+  // rest. A lock that brought a newer copy redrew the grid: asked again.
+  auto appended = [this] {
+    const TRPolicyGroup* p = CurrentPolicy();
+    return p && RowKey(grdEscalations->Row()) == 0 && grdEscalations->RowCount() - 1 > p->Count();
+  };
+  if (FEditMode && appended() && StartUpdate(EscalationClass, policy->HeadKey()) && appended() &&
       StartUpdate(EscalationClass, NewObjectKey))
     AddRowRecord();
-  return RowKey(row);
+  return RowKey(grdEscalations->Row());
 }
 
 void TfrmEscalation::AddRowRecord() {
@@ -252,7 +261,7 @@ void TfrmEscalation::AddRowRecord() {
   dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
   dm->SetFull(EscalationClass, key);
   dm->SetModified(EscalationClass, key);
-  FModel.AddPolicyRecord(key, policy);
+  FModel.AppendMember(policy, key);
   bool followed = false;
   policy->SetPolicyName(policy->StoredPolicyName(), followed);
   if (!description.isEmpty()) dm->SetObjVal(EscalationClass, key, DescriptionFact, 0, description);
@@ -290,14 +299,9 @@ void TfrmEscalation::RemoveRowRecord() {
     ShowDetails();
     return;
   }
-  TRDataMan* dm = GetDataMan();
-  dm->SetObsolete(EscalationClass, key, true);
-  if (!dm->IsNull(EscalationClass, key, NextFact)) dm->SetNull(EscalationClass, key, NextFact, true);
-  dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
-  policy->Members.removeAt(policy->IndexOfKey(key));
-  NormaliseChain();
-  bool followed = false;
-  policy->SetPolicyName(policy->StoredPolicyName(), followed);
+  // The policy is held here: once its head is gone, the node's key finds it no more.
+  FModel.RemoveMember(policy, key);
+  FollowHead(policy);
   g->HideColumnControl();
   g->DeleteRow(row);
   FLastRow = 0;
@@ -395,6 +399,50 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
   }
 }
 
+// ---- The period cell's editor
+
+void TfrmEscalation::PeriodExit() {
+  if (FPendingTag == tgPeriod && !DataChangeControl(edtEscPeriod)) {
+    // Said why already; the cell's value comes back and the user goes where he went.
+    if (FValidationError) ShowValidationError();
+    RestorePeriodText();
+  }
+  if (FPendingTag == tgPeriod) FPendingTag = 0;
+  UpdateOpButtons();
+}
+
+void TfrmEscalation::RestorePeriodText() {
+  const QScopedValueRollback displaying(FDisplaying, true);
+  edtEscPeriod->SetText(grdEscalations->Cells(colPeriod, grdEscalations->Row()));
+}
+
+void TfrmEscalation::PeriodKeyDown(int& key, Qt::KeyboardModifiers shift) {
+  switch (key) {
+    case Qt::Key_Escape:
+      RestorePeriodText();
+      if (FPendingTag == tgPeriod) FPendingTag = 0;
+      grdEscalations->SetFocus();
+      key = 0;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      PeriodExit();
+      grdEscalations->SetFocus();
+      key = 0;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      PeriodExit();
+      grdEscalations->SetFocus();
+      QKeyEvent arrow(QEvent::KeyPress, key, shift);
+      QApplication::sendEvent(grdEscalations, &arrow);
+      key = 0;
+      break;
+    }
+    default: break;
+  }
+}
+
 // ---- Notification Zoom
 
 void TfrmEscalation::btnEscNotZoomClick() {
@@ -405,7 +453,10 @@ void TfrmEscalation::btnEscNotZoomClick() {
     return;
   }
   const int col = grdEscalations->Col();
-  if (!IsGridControlActive() || col < colNotifyTo || col > colNotifyManager) return;
+  if (!IsGridControlActive() || col < colNotifyTo || col > colNotifyManager) {
+    treetool::ShowPlain(ChooseNotificationCellText);
+    return;
+  }
   TRPolicyGroup* policy = CurrentPolicy();
   if (!policy) return;
   const int key = RowRecordKey();

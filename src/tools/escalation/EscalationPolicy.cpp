@@ -26,6 +26,14 @@ void SetNullIfNot(int key, int fact) {
   if (!GetDataMan()->IsNull(EscalationClass, key, fact)) GetDataMan()->SetNull(EscalationClass, key, fact, true);
 }
 
+// base_number, the number raised until no other record holds the name.
+QString FreeMemberName(const QString& base, int key, int& number) {
+  for (;; ++number) {
+    const QString candidate = base + '_' + QString::number(number);
+    if (GetDataMan()->IsNameUnique(EscalationClass, key, candidate)) return candidate;
+  }
+}
+
 }  // namespace
 
 // ---- TRPolicy, TRPolicyList
@@ -66,16 +74,12 @@ QString TRPolicyGroup::PolicyName() {
 bool TRPolicyGroup::SetPolicyName(const QString& name, bool& displayFollowed) {
   TRDataMan* dm = GetDataMan();
   displayFollowed = false;
-  int skip = 0;
+  int skip = 0;  // the numbers refused so far
   auto memberName = [&](int i) {
     TRPolicy* member = Members[i];
-    QString candidate;
-    for (;;) {
-      candidate = name + '_' + QString::number(i + skip);
-      ++skip;
-      if (dm->IsNameUnique(EscalationClass, member->Key, candidate)) break;
-    }
-    --skip;  // the counter keeps only the candidates refused
+    int number = i + skip;
+    const QString candidate = FreeMemberName(name, member->Key, number);
+    skip = number - i;
     dm->SetObjVal(EscalationClass, member->Key, NameFact, 0, candidate);
   };
   // A member holding the name itself gives it up first, or the head could not take it.
@@ -209,6 +213,13 @@ TRPolicy* TREscalationModel::AddPolicyRecord(int key, TRPolicyGroup* policy) {
   return record;
 }
 
+TRPolicy* TREscalationModel::AppendMember(TRPolicyGroup* policy, int key) {
+  const int last = policy->Count() > 0 ? policy->Members.last()->Key : 0;
+  TRPolicy* record = AddPolicyRecord(key, policy);
+  if (last > 0 && RefOf(last, NextFact) != key) GetDataMan()->SetObjVal(EscalationClass, last, NextFact, key, QString());
+  return record;
+}
+
 void TREscalationModel::DropPolicy(TRPolicyGroup* policy) {
   std::erase_if(FPolicies, [policy](const auto& p) { return p.get() == policy; });
 }
@@ -248,6 +259,29 @@ void TREscalationModel::NormaliseChain(TRPolicyGroup* policy) {
     bool followed = false;
     policy->SetPolicyName(name, followed);
   }
+}
+
+void TREscalationModel::RemoveMember(TRPolicyGroup* policy, int key) {
+  const int at = policy ? policy->IndexOfKey(key) : -1;
+  if (at < 0) return;
+  TRDataMan* dm = GetDataMan();
+  const QString name = policy->StoredPolicyName().isEmpty() ? policy->PolicyName() : policy->StoredPolicyName();
+  QString display;
+  if (at == 0) dm->GetObjStrVal(EscalationClass, key, DisplayNameFact, display);
+  dm->SetObsolete(EscalationClass, key, true);
+  SetNullIfNot(key, NextFact);
+  SetInt(key, HeadFact, 0);
+  // A head that goes gives the policy's name up, so the next member can take it.
+  if (at == 0) {
+    int number = policy->Count();
+    dm->SetObjVal(EscalationClass, key, NameFact, 0, FreeMemberName(name, key, number));
+  }
+  policy->Members.removeAt(at);
+  NormaliseChain(policy);
+  bool followed = false;
+  policy->SetPolicyName(name, followed);
+  if (at == 0 && policy->HeadKey() > 0 && !display.isEmpty())
+    dm->SetObjVal(EscalationClass, policy->HeadKey(), DisplayNameFact, 0, display);
 }
 
 QString TREscalationModel::TimingOf(int key) {

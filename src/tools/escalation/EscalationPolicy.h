@@ -108,6 +108,13 @@ class TREscalationModel {
 
   // Repeat member last, the others by period; positions, head flags and links follow.
   void NormaliseChain(TRPolicyGroup* policy);
+  // A member taken out of its policy: made obsolete, linked to nothing and no
+  // head; the chain is put in order again and the policy named again, a new
+  // head taking the policy's name and display name.
+  void RemoveMember(TRPolicyGroup* policy, int key);
+  // A new member appended to the policy's chain: the last member names it
+  // next, so that a reload still finds it in the policy.
+  TRPolicy* AppendMember(TRPolicyGroup* policy, int key);
   // The timing a record's facts give.
   static QString TimingOf(int key);
   // The record's period and repeat marker made to fit timing; false when

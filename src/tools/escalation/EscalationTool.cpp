@@ -49,6 +49,9 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
   btnEscNotZoom->SetCaption(QStringLiteral("Notification Zoom"));
   // A speed button takes no focus: the grid's cell stays the one the zoom works on.
   btnEscNotZoom->setFocusPolicy(Qt::NoFocus);
+  // A click on it would hand the focus to the first ancestor that takes it, the
+  // detail area's scroll view, and the cell would be lost: that view takes none.
+  scbDetailView->setFocusPolicy(Qt::NoFocus);
   btnEscNotZoom->OnClick = [this](QObject*) { btnEscNotZoomClick(); };
   btnAddEsc = Named(new TButton(p), "btnAddEsc");
   btnAddEsc->SetCaption(QStringLiteral("Add Escalation"));
@@ -146,7 +149,10 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
   resize(885, 540);
 }
 
-TfrmEscalation::~TfrmEscalation() = default;
+TfrmEscalation::~TfrmEscalation() {
+  // A label editor still open commits as the window goes: this window is half gone by then.
+  tvCurrent->OnEdited = nullptr;
+}
 
 void TfrmEscalation::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }
 
@@ -181,6 +187,8 @@ void TfrmEscalation::FollowHead(TRPolicyGroup* policy) {
   RememberNode(shown, nullptr);
   FCurrentNode->SetData(head);
   RememberNode(head, FCurrentNode);
+  const QScopedValueRollback displaying(FDisplaying, true);
+  edtObjKey->SetText(QString::number(head));
 }
 
 void TfrmEscalation::NormaliseChain() {
@@ -544,8 +552,12 @@ void TfrmEscalation::CopyObject() {
       break;
     }
     const int member = dm->CopyObject(EscalationClass, members[i]->Key);
-    if (member > 0) FModel.AddPolicyRecord(member, copy);
+    // Linked to the copy's chain at once: the originals' links would lead a reload into the source.
+    if (member > 0) FModel.AppendMember(copy, member);
   }
+  // A copy cut short ends where it stands, not in the source's chain.
+  if (const int last = copy->Members.last()->Key; !dm->IsNull(EscalationClass, last, NextFact))
+    dm->SetNull(EscalationClass, last, NextFact, true);
   const QString name = UniqueCopyName(EscalationClass, headCopy, sourceName, MaxNameLength, false);
   bool followed = false;
   copy->SetPolicyName(name, followed);
@@ -595,6 +607,10 @@ bool TfrmEscalation::Undo() {
   FPendingTag = 0;
   const bool wasObsolete = policy->IsObsolete();
   TTreeNode* node = FCurrentNode;
+  // The stored members find the policy again once the chain is read back.
+  QList<int> stored;
+  for (const TRPolicy* m : policy->Members)
+    if (!dm->IsCreated(EscalationClass, m->Key)) stored << m->Key;
   // Passes until none deletes a member: a deletion changes the members the pass walks.
   for (bool deleted = true; deleted;) {
     deleted = false;
@@ -628,7 +644,12 @@ bool TfrmEscalation::Undo() {
   }
   FModel.BuildPolicies();
   if (!empty) {
-    if (TRPolicyGroup* again = CurrentPolicy(); again && again->IsObsolete() != wasObsolete && FCurrentNode)
+    TRPolicyGroup* again = nullptr;
+    for (int key : stored)
+      if ((again = FModel.FindPolicy(key)) != nullptr) break;
+    // The node stands for the stored head again, whichever member headed the edited chain.
+    FollowHead(again);
+    if (again && again->IsObsolete() != wasObsolete && FCurrentNode)
       MoveFlatNode(EscalationClass, FCurrentNode, again->IsObsolete());
     RefreshTreeNodes();
   }

@@ -104,6 +104,12 @@ class TfrmEscalation : public TfrmObjectTreeMaint {
   void BuildGrid();
   void grdEscalationsSelectCell(int col, int row, TCellOptions& options);
   void cmbEscTimingDropDown();
+  // The period editor: Esc puts the cell's value back, Return and the arrows
+  // leave it for the grid; a refused period is said and the cell's value
+  // comes back, and the user always gets out.
+  void PeriodKeyDown(int& key, Qt::KeyboardModifiers shift);
+  void PeriodExit();
+  void RestorePeriodText();
   // A row added at the bottom of the grid and made the current one, with a new member.
   void AddRow();
   // The node of the current policy stands for its head, also after the head changed.

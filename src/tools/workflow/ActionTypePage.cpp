@@ -380,8 +380,13 @@ void TfrmWorkflow::NotifyZoomClick(tZoomButton* button) {
   Traced trace(this, "NotifyZoomClick");
   const int index = button->ItemIndex();
   const int chosen = ComboKey(button);
-  if (index < 0 || chosen == BlankItem) return;
-  const bool isNew = chosen == 0;
+  // Nothing chosen: a new notification, where one may be set; else the user is told why nothing opens.
+  const bool none = index < 0 || chosen == BlankItem;
+  if (none && (button->ReadOnly() || !button->isEnabled())) {
+    ShowErrorMessage(QStringLiteral("No notification is chosen here."));
+    return;
+  }
+  const bool isNew = none || chosen == 0;
   IRMainWindowServices* host = ToolHost();
   if (!host) return;
   const int key = host->CreateConfigToolExt2(NotifyClass, isNew ? 0 : chosen, 0, {});

@@ -2,6 +2,7 @@
 // opens, dropped as it closes), the group's details and the grid of its
 // children, each row one hierarchy entry edited through the column editors.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCollator>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -156,7 +157,10 @@ void TfrmWorkflow::BuildGroupPage() {
   };
   cmbActGrpActionType->OnExit = [this](QObject*) { cmbActGrpActionTypeExit(); };
   edtActGrpDuration->OnChange = [this](QObject* s) { AllControlOnChange(s); };
-  edtActGrpDuration->OnExit = [this](QObject* s) { AllControlOnExit(s); };
+  edtActGrpDuration->OnExit = [this](QObject*) { DurationCellExit(); };
+  edtActGrpDuration->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
+    DurationCellKeyDown(key, shift);
+  };
 
   // ---- Layout: the trees left; the details over the grid right.
   auto* grid = new QGridLayout;
@@ -780,6 +784,50 @@ bool TfrmWorkflow::GridDataChange(QObject*, int tag) {
     case GridWorkGroupTag: return reference(EntryWorkGroupFact, cmbActGrpAssignedWG, 7);
     case GridCalendarTag: return reference(EntryCalendarFact, cmbActGrpCalendar, 9);
     default: return true;
+  }
+}
+
+// ---- The duration cell's editor
+
+void TfrmWorkflow::DurationCellExit() {
+  if (FPendingTag == GridDurationTag && !DataChangeControl(edtActGrpDuration)) {
+    // Said why already; the cell's value comes back and the user goes where he went.
+    if (FValidationError) ShowValidationError();
+    RestoreDurationText();
+  }
+  if (FPendingTag == GridDurationTag) FPendingTag = 0;
+  UpdateOpButtons();
+}
+
+void TfrmWorkflow::RestoreDurationText() {
+  const QScopedValueRollback displaying(FDisplaying, true);
+  edtActGrpDuration->SetText(grdActionGroups->GetCellText(3, grdActionGroups->Row()));
+}
+
+void TfrmWorkflow::DurationCellKeyDown(int& key, Qt::KeyboardModifiers shift) {
+  switch (key) {
+    case Qt::Key_Escape:
+      RestoreDurationText();
+      if (FPendingTag == GridDurationTag) FPendingTag = 0;
+      grdActionGroups->SetFocus();
+      key = 0;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      DurationCellExit();
+      grdActionGroups->SetFocus();
+      key = 0;
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      DurationCellExit();
+      grdActionGroups->SetFocus();
+      QKeyEvent arrow(QEvent::KeyPress, key, shift);
+      QApplication::sendEvent(grdActionGroups, &arrow);
+      key = 0;
+      break;
+    }
+    default: break;
   }
 }
 

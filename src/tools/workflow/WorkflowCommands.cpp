@@ -679,17 +679,7 @@ bool TfrmWorkflow::Undo() {
     }
     dm->CancelObject(ActionTypeClass, key, false);
     element->CancelLinks();
-    // The links again as the data hold them now.
-    element->Links.clear();
-    int entry = 0;
-    dm->ObjIterInit(HierarchyClass, entry);
-    while (dm->ObjIterNext(HierarchyClass, entry))
-      if (dm->GetObjRefKey(HierarchyClass, entry, ParentFact) == key &&
-          dm->IsObsolete(HierarchyClass, entry) == dm->IsObsolete(ActionTypeClass, key)) {
-        const int child = dm->GetObjRefKey(HierarchyClass, entry, ChildFact);
-        if (child > 0 && child != IntNull) element->AddOrUpdateLink(entry, FElements.FindOrCreate(child));
-      }
-    element->ChildrenChanged = false;
+    element->ReloadLinks(FElements);
     if (FPasteSource && (FPasteSource == node || node->indexOfChild(FPasteSource) >= 0)) FPasteSource = nullptr;
     delete node;
     FCurrentNode = nullptr;

@@ -238,7 +238,11 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
   resize(1000, 540);
 }
 
-TfrmWorkflow::~TfrmWorkflow() = default;
+TfrmWorkflow::~TfrmWorkflow() {
+  // A label editor still open commits as the window goes: this window is half gone by then.
+  tvCurrent->OnEdited = nullptr;
+  tvCurrentActionGroup->OnEdited = nullptr;
+}
 
 QList<tZoomButton*> TfrmWorkflow::NotifyButtons() const {
   return {zbtnActNtfyOnAssn, zbtnActNtfyUnblock, zbtnActNtfyOnComplt};

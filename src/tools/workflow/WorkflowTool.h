@@ -143,6 +143,12 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void grdActionGroupsSelectCell(int col, int row, TCellOptions& options);
   void FillActionTypeEditor();
   void cmbActGrpPrecedentDropDown();
+  // The duration cell's editor: Esc puts the cell's value back, Return and
+  // the arrows leave it for the grid; a refused duration is said and the
+  // cell's value comes back, and the user always gets out.
+  void DurationCellKeyDown(int& key, Qt::KeyboardModifiers shift);
+  void DurationCellExit();
+  void RestoreDurationText();
   bool GridDataChange(QObject* control, int tag);
   void GridEditorChange(QObject* control);
   void cmbActGrpActionTypeExit();

@@ -157,7 +157,9 @@ TEST_F(EscalationToolTest, CommandsNameCopyRetireAndTakeBackPolicies) {
   TypePeriod(tool, first, QStringLiteral("1d"));
   Shown.clear();
   EXPECT_FALSE(tool->ValidateChanges());
-  EXPECT_EQ(Shown.size(), 1);  // 41705: no action
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("Each member needs a priority, a reassignment or a notification.")))
+      << Shown[0].toStdString();
   EXPECT_EQ(tool->grdEscalations->Col(), E::colPriority);
   EXPECT_EQ(tool->grdEscalations->Row(), 1);
   ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colPriority, first, tool->cmbEscPriority, QStringLiteral("High")));

@@ -73,7 +73,7 @@ TEST_F(EscalationZoomLabelTest, NotificationZoomOpensTheRowsNotificationOrRefuse
   ASSERT_GT(reminder, 0);
   Shown.clear();
 
-  // Not a notification column, or the focus outside the grid: nothing opens.
+  // Not a notification column, or the focus outside the grid: nothing opens, and the user is told why.
   ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPriority, Standard2));
   tool->btnEscNotZoom->click();
   ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colNotifyTo, Standard2));
@@ -81,6 +81,9 @@ TEST_F(EscalationZoomLabelTest, NotificationZoomOpensTheRowsNotificationOrRefuse
   tool->btnEscNotZoom->click();
   QApplication::processEvents();
   EXPECT_EQ(PickerOpenedOn, -1);
+  const QString hint = QStringLiteral("Choose a cell of a notification column in the members grid first.");
+  EXPECT_EQ(Shown, QStringList({hint, hint}));
+  Shown.clear();
 
   // On the row's notification; a cancelled picker changes nothing.
   PickerAccepts = false;

@@ -4,6 +4,7 @@
 // with their generated script, a save read back by another session, a
 // refused define and a refused lock, screenshots.
 #include <QApplication>
+#include <set>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -546,6 +547,52 @@ TEST_F(WorkflowToolTest, ALockRefusedByTheServerShowsItsTextAndWritesNothing) {
   other.Logout();
 }
 
+class WorkflowNotifyClickTest : public WorkflowToolTest {};
+
+// The button beside "Notification On Assign" clicked as the user clicks it:
+// on a chosen notification the Notification Tool opens as a picker on it;
+// with none chosen it opens on a new one, which the action type takes and
+// Save stores. Slip: a click with nothing chosen doing nothing without a word.
+TEST_F(WorkflowNotifyClickTest, TheButtonBesideANotificationOpensTheNotificationTool) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  int opened = -1;
+  OnNotify = [&](TfrmNotify& n) {
+    opened = n.GetObjectKey();
+    return true;
+  };
+  // Not locked and none chosen: nothing can be set here, and the user is told so.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  Shown.clear();
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(opened, -1);
+  EXPECT_EQ(Shown, QStringList({"No notification is chosen here."}));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
+  const int onAssign = DM->GetObjRefKey(Types, CallBack, F::NotifyOnAssignFact);
+  ASSERT_GT(onAssign, 0);
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(opened, onAssign) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(DM->GetObjRefKey(Types, CallBack, F::NotifyOnAssignFact), onAssign);
+
+  opened = -1;
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  ASSERT_TRUE(DM->IsNull(Types, Wait, F::NotifyOnAssignFact));
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_GT(opened, 0) << Shown.join(u'|').toStdString();
+  const int made = DM->GetObjRefKey(Types, Wait, F::NotifyOnAssignFact);
+  ASSERT_GT(made, 0);
+  EXPECT_EQ(tool->zbtnActNtfyOnAssn->Text(), Str(Notify, made, 560));
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::NotifyOnAssignFact}).at(F::NotifyOnAssignFact),
+            std::to_string(made));
+}
+
 TEST_F(WorkflowToolTest, Screenshots) {
   F* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -804,14 +851,16 @@ TEST_F(WorkflowGroupsTest, CommandsRefuseWhatWouldBreakTheHierarchyAndMoveEntrie
   Shown.clear();
   tool->MakeObsolete();
   ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("The entry is the precedent of another entry and cannot be removed.")))
+      << Shown[0].toStdString();
   EXPECT_FALSE(DM->IsObsolete(Types, Pack));
-  const QString precedentMessage = Shown.first();
   ASSERT_NO_FATAL_FAILURE(Select(tool, Deliver));
   Shown.clear();
   YesAnswer = mrYes;
   tool->MakeObsolete();
   ASSERT_EQ(Shown.size(), 1);
-  EXPECT_NE(Shown.first(), precedentMessage);  // 41646, the question
+  EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("The entry is part of a group. Do you wish to remove it from all groups?")))
+      << Shown[0].toStdString();
   EXPECT_TRUE(DM->IsObsolete(Types, Deliver));
   EXPECT_FALSE(tool->Elements().Find(Dispatch)->HasChild(Deliver));
   tool->pgcMain->SetActivePage(tool->tsActionGroups);
@@ -1059,6 +1108,275 @@ TEST_F(WorkflowGroupsTest, AGroupSavedElsewhereMeanwhileIsReloadedBeforeTheEdit)
   EXPECT_EQ(Str(Types, Dispatch, F::DescriptionFact), QStringLiteral("Dispatch elsewhere"));
   EXPECT_FALSE(DM->IsModified(Types, Dispatch));
   EXPECT_EQ(tool->edtActionGroupDesc->Text(), QStringLiteral("Dispatch elsewhere"));
+}
+
+// A group dropped into one of its own sub-groups, at any depth, and whether
+// the target is the sub-group's node inside the group or its own top-level
+// node: each is refused with the loop message and changes nothing. Slip: a
+// check of the tree's ancestors only, which misses the top-level nodes.
+TEST_F(WorkflowGroupsTest, DroppingAGroupIntoItsOwnSubGroupIsRefusedAtAnyDepth) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const QString loopText =
+      QStringLiteral("Action Group cannot be placed here as it already referenced.  Doing so would cause infinite loops.");
+  constexpr int Filing = 222;
+  const struct {
+    const char* Target;
+    std::function<TTreeNode*()> Node;
+    int TargetKey;
+  } targets[] = {
+      {"Paperwork inside Onboarding", [&] { return ChildNode(GroupNode(tool, Onboarding), Paperwork); }, Paperwork},
+      {"Paperwork's own node", [&] { return GroupNode(tool, Paperwork); }, Paperwork},
+      {"Filing, two levels down", [&] { return GroupNode(tool, Filing); }, Filing},
+      {"Loop Two, which holds Loop One", [&] { return GroupNode(tool, LoopTwo); }, LoopTwo},
+  };
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.Target);
+    const int source = t.TargetKey == LoopTwo ? LoopOne : Onboarding;
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, source)));
+    TTreeNode* target = t.Node();
+    ASSERT_NE(target, nullptr);
+    const int links = tool->Elements().Find(t.TargetKey)->LinkCount();
+    Shown.clear();
+    tool->CopyObject();
+    tool->tvCurrentActionGroup->SetSelected(target);
+    Focus(tool->tvCurrentActionGroup);
+    tool->PasteObject();
+    EXPECT_EQ(Shown, QStringList({loopText}));
+    EXPECT_EQ(tool->Elements().Find(t.TargetKey)->LinkCount(), links);
+    EXPECT_EQ(DM->FindActionHierChild(t.TargetKey, source) > 0 &&
+                  DM->IsCreated(Entries, DM->FindActionHierChild(t.TargetKey, source)),
+              false);
+  }
+}
+
+// The stored entries of a group another session reads as current.
+static std::set<int> CurrentEntriesElsewhere(const CorvexServer& server, int parent) {
+  WireSession other;
+  std::string error;
+  std::set<int> keys;
+  if (!other.Login(server, "reader", error)) return {-1};
+  std::vector<nqw::wire::Value> out;
+  const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(2)}, {3, W::Int(Entries)},
+                                                 {7, W::Int(1)}, {8, W::Ints({F::ParentFact})}});
+  if (other.Call("KVO_GetFactBased", in, &out, &error) != 0) return {-2};
+  // One value per object: the parent, in object order.
+  for (size_t i = 0; i < out.at(3).Size(); ++i)
+    if (out.at(8).Size() > i && std::string(out.at(8).At(i).Text()) == std::to_string(parent))
+      keys.insert(out.at(3).At(i).Int());
+  other.Logout();
+  return keys;
+}
+
+class WorkflowUndoTest : public WorkflowGroupsTest {};
+
+// A child removed from a group, from the tree and from the grid, then Undo
+// on the group: the child is back in the group as stored, and a later Save
+// keeps it there. Slip: the removed entry left out of the group's links, so
+// Undo never takes it back and Save stores it obsolete.
+TEST_F(WorkflowUndoTest, UndoOnAGroupBringsBackAChildRemovedFromIt) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  const QStringList stored = {"Pack", "Ship", "Deliver", "Quality Check"};
+  const struct {
+    const char* Way;
+    int Child;
+    bool FromGrid;
+  } removals[] = {{"the child's node", QualityCheck, false}, {"the child's grid row", Deliver, true}};
+  for (const auto& r : removals) {
+    SCOPED_TRACE(r.Way);
+    const int entry = DM->FindActionHierChild(Dispatch, r.Child);
+    ASSERT_GT(entry, 0);
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+    if (r.FromGrid) {
+      const int row = RowOf(tool, r.Child);
+      ASSERT_GT(row, 0);
+      Focus(tool->grdActionGroups);
+      tool->grdActionGroups->SetRow(row);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(GroupNode(tool, Dispatch), r.Child)));
+    }
+    Shown.clear();
+    tool->MakeObsolete();
+    ASSERT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    ASSERT_FALSE(tool->Elements().Find(Dispatch)->HasChild(r.Child));
+    ASSERT_TRUE(DM->IsObsolete(Entries, entry));
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+    tool->Undo();
+    EXPECT_TRUE(tool->Elements().Find(Dispatch)->HasChild(r.Child));
+    EXPECT_FALSE(DM->IsObsolete(Entries, entry));
+    EXPECT_FALSE(DM->IsModified(Entries, entry));
+    EXPECT_EQ(Children(GroupNode(tool, Dispatch)), stored);
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+    EXPECT_EQ(Column(tool, 0), stored);
+  }
+  // Saved with an edit of the user's: every child is still current in the group.
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  Focus(tool->edtActionGroupDesc);
+  tool->edtActionGroupDesc->SetText(QStringLiteral("After undo"));
+  tool->AllControlOnExit(tool->edtActionGroupDesc);
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(CurrentEntriesElsewhere(*FServer, Dispatch),
+            std::set<int>({pair(Dispatch, Pack), pair(Dispatch, Ship), pair(Dispatch, Deliver),
+                           pair(Dispatch, QualityCheck)}));
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Dispatch, {F::DescriptionFact}).at(F::DescriptionFact),
+            "After undo");
+}
+
+class WorkflowHeldTest : public WorkflowGroupsTest {};
+
+// The group page's commands walked while another session holds Dispatch and
+// the entry of Quality Check in it:
+// whatever needs that lock is refused and changes nothing, Undo leaves the
+// group as stored; a copy of it made onto the root needs no lock of the
+// source and is saved with its children and read back.
+TEST_F(WorkflowHeldTest, CommandsOnAHeldGroupWriteNothingAndACopyIsSavedWithItsChildren) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(Dispatch)}, nullptr, &error),
+            0)
+      << error;
+  // And the entry of Quality Check in it: an entry is locked by its pair.
+  ASSERT_EQ(other.Call("KVO_LockObjEx",
+                       W::Inputs("KVO_LockObjEx", {{1, W::Int(Entries)}, {2, W::Int(Dispatch)}, {3, W::Int(QualityCheck)}}),
+                       nullptr, &error),
+            0)
+      << error;
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const QStringList stored = {"Pack", "Ship", "Deliver", "Quality Check"};
+  auto untouched = [&] {
+    if (DM->IsModified(Types, Dispatch) || DM->FindActionHierChild(Dispatch, 0) > 0) return false;
+    for (int child : {Pack, Ship, Deliver, QualityCheck}) {
+      const int entry = DM->FindActionHierChild(Dispatch, child);
+      if (entry <= 0 || DM->IsModified(Entries, entry) || DM->IsObsolete(Entries, entry)) return false;
+    }
+    return tool->Elements().Find(Dispatch)->LinkCount() == 4;
+  };
+  auto group = [&] { return GroupNode(tool, Dispatch); };
+  const struct {
+    const char* Command;
+    std::function<void()> Run;
+  } steps[] = {
+      {"remove a child's node", [&] { SelectNode(tool, ChildNode(group(), QualityCheck)); tool->MakeObsolete(); }},
+      {"remove a grid row", [&] { Focus(tool->grdActionGroups); tool->grdActionGroups->SetRow(3); tool->MakeObsolete(); }},
+      {"New in the grid", [&] { Focus(tool->grdActionGroups); tool->New(); }},
+      {"the description typed", [&] {
+         Focus(tool->edtActionGroupDesc);
+         tool->edtActionGroupDesc->SetText(QStringLiteral("Held"));
+         tool->AllControlOnExit(tool->edtActionGroupDesc);
+       }},
+      {"cut a child", [&] { SelectNode(tool, ChildNode(group(), QualityCheck)); tool->CutObject(); }},
+      {"Make Obsolete", [&] { tool->MakeObsolete(); }},
+      {"Undo", [&] { tool->Undo(); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Command);
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, group()));
+    s.Run();
+    QApplication::processEvents();
+    EXPECT_TRUE(untouched());
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, group()));
+    EXPECT_EQ(Children(group()), stored);
+    EXPECT_EQ(tool->edtActionGroupDesc->Text(), QStringLiteral("Dispatch work"));
+  }
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, group()));
+  tool->CopyObject();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, Root(tool)));
+  tool->PasteObject();
+  QApplication::processEvents();
+  const int copy = tool->GetObjectKey();
+  ASSERT_GT(copy, 0);
+  ASSERT_NE(copy, Dispatch);
+  EXPECT_EQ(tool->edtActionGroupName->Text(), QStringLiteral("Copy of Dispatch"));
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  other.Logout();
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  EXPECT_EQ(CurrentEntriesElsewhere(*FServer, copy),
+            std::set<int>({pair(copy, Pack), pair(copy, Ship), pair(copy, Deliver), pair(copy, QualityCheck)}));
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, copy, {F::NameFact}).at(F::NameFact), "Copy of Dispatch");
+  EXPECT_EQ(CurrentEntriesElsewhere(*FServer, Dispatch),
+            std::set<int>({pair(Dispatch, Pack), pair(Dispatch, Ship), pair(Dispatch, Deliver),
+                           pair(Dispatch, QualityCheck)}));
+  // A copy of an action type on the other page: saved with the source's values, the source as stored.
+  tool->pgcMain->SetActivePage(tool->TabSheet1);
+  QApplication::processEvents();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  QApplication::processEvents();
+  const int typeCopy = tool->GetObjectKey();
+  ASSERT_GT(typeCopy, 0);
+  ASSERT_NE(typeCopy, SendLetter);
+  Focus(tool->edtActTypKey);
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto copied = W::ReadFactsElsewhere(*FServer, "reader", Types, typeCopy,
+                                            {F::NameFact, F::DurationFact, F::DefaultWorkGroupFact});
+  EXPECT_EQ(copied.count(0), 0u) << copied.begin()->second;
+  EXPECT_EQ(copied.count(F::NameFact) ? copied.at(F::NameFact) : "", "Copy of Send Letter");
+  EXPECT_DOUBLE_EQ(copied.count(F::DurationFact) ? std::stod(copied.at(F::DurationFact)) : 0, 3.0);
+  EXPECT_EQ(copied.count(F::DefaultWorkGroupFact) ? copied.at(F::DefaultWorkGroupFact) : "", "1");
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter, {F::NameFact}).at(F::NameFact), "Send Letter");
+}
+
+class WorkflowDurationCellTest : public WorkflowGroupsTest {};
+
+// The duration cell's editor after the user typed into it: Esc puts the
+// cell's value back, Return and the arrows leave it, a refused duration is
+// said once and the cell's value comes back; the user is never held in it.
+TEST_F(WorkflowDurationCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  const int pack = tool->RowEntry(1);
+  const QString invalid = QStringLiteral("the period entered is invalid, please retry");
+  const struct {
+    const char* Typed;
+    Qt::Key Key;
+    const char* Cell;
+    double Stored;
+    bool Refused;
+    int Row;
+  } rows[] = {
+      {"xyz", Qt::Key_Escape, "2d", 2, false, 1}, {"5d", Qt::Key_Escape, "2d", 2, false, 1},
+      {"xyz", Qt::Key_Return, "2d", 2, true, 1},  {"xyz", Qt::Key_Down, "2d", 2, true, 2},
+      {"3d", Qt::Key_Return, "3d", 3, false, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.Typed) + " then key " + std::to_string(r.Key));
+    EditCell(tool, 3, 1);
+    Focus(tool->edtActGrpDuration);
+    tool->edtActGrpDuration->selectAll();
+    QTest::keyClicks(tool->edtActGrpDuration, QLatin1String(r.Typed));
+    Shown.clear();
+    QTest::keyClick(tool->edtActGrpDuration, r.Key);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, r.Refused ? QStringList({invalid}) : QStringList());
+    EXPECT_FALSE(tool->edtActGrpDuration->hasFocus());
+    EXPECT_EQ(tool->grdActionGroups->Row(), r.Row);
+    EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 1), QLatin1String(r.Cell));
+    EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Entries, pack, F::EntryDurationFact), r.Stored);
+    Shown.clear();
+    Focus(tool->tvCurrentActionGroup);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  }
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  EXPECT_DOUBLE_EQ(std::stod(W::ReadFactsElsewhere(*FServer, "reader", Entries, pair(Dispatch, Pack),
+                                                   {F::EntryDurationFact})
+                                 .at(F::EntryDurationFact)),
+                   3.0);
 }
 
 TEST_F(WorkflowGroupsTest, Screenshots) {
