@@ -164,7 +164,7 @@ Store::~Store() {
   }
 }
 
-Query Store::Sql(const char* sql) {
+sqlite3_stmt* Store::Prepared(const char* sql) {
   if (!FDb) throw StoreError("a recording store runs no queries");
   auto it = FCache.find(sql);
   if (it == FCache.end()) {
@@ -172,7 +172,28 @@ Query Store::Sql(const char* sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
     it = FCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second, DeferTo());
+  return it->second;
+}
+
+Query Store::Sql(const char* sql) { return Query(FDb, Prepared(sql), DeferTo()); }
+
+void Store::Control(const char* sql) {
+  sqlite3_stmt* st = Prepared(sql);
+  if (sqlite3_step(st) != SQLITE_DONE) {
+    std::string msg = sqlite3_errmsg(FDb);
+    sqlite3_reset(st);
+    throw StoreError(msg);
+  }
+  sqlite3_reset(st);
+}
+
+bool Store::TryControl(const char* sql) noexcept {
+  try {
+    Control(sql);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 Query Store::SqlText(const std::string& sql) {
@@ -202,18 +223,18 @@ void Store::Exec(const char* sql) {
 void Store::Begin() {
   FGate = std::unique_lock(TheWriteGate());
   try {
-    Exec("BEGIN IMMEDIATE");
+    Control("BEGIN IMMEDIATE");
   } catch (...) {
     FGate = {};
     throw;
   }
 }
 
-void Store::BeginRead() { Exec("BEGIN DEFERRED"); }
+void Store::BeginRead() { Control("BEGIN DEFERRED"); }
 
 void Store::Commit() {
   try {
-    Exec("COMMIT");
+    Control("COMMIT");
   } catch (...) {
     Rollback();
     throw;
@@ -222,7 +243,7 @@ void Store::Commit() {
 }
 
 void Store::Rollback() {
-  if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (InTransaction() && !TryControl("ROLLBACK")) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   if (FGate.owns_lock()) FGate.unlock();
 }
 

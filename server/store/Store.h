@@ -143,6 +143,10 @@ class Store {
   // The same for SQL built from fixed mapping texts (never from input).
   Query SqlText(const std::string& sql);
   void Exec(const char* sql);  // statements without parameters (schema)
+  // A statement without parameters or rows (BEGIN, COMMIT, ...), prepared
+  // once: parsing it again cost more than the one-row read it often wraps.
+  void Control(const char* sql);
+  bool TryControl(const char* sql) noexcept;  // the same, answering whether it ran
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
   int Changes() const { return sqlite3_changes(FDb); }
 
@@ -202,6 +206,7 @@ class Store {
  private:
   size_t OpenCall();
   void CloseCall(size_t mark, bool keep);
+  sqlite3_stmt* Prepared(const char* sql);
   Store* DeferTo() { return FInCall ? this : nullptr; }
 
   sqlite3* FDb = nullptr;
