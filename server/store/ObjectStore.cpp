@@ -392,14 +392,26 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   count(heads.size() + others.size());
   auto other = others.begin();
   if (!heads.empty()) {
-    Query q = Selected(FDb, kSelectedValues, classKey, attr, value);
+    // Objects whose keys lie close together (a class's facts, made together)
+    // are read by one walk over their key range, which passes over the few
+    // others in it, instead of one look-up an object through the join.
+    const int64_t first = heads.front().Key, last = heads.back().Key;
+    const bool dense = last - first + 1 <= static_cast<int64_t>(heads.size() + heads.size() / 8);
+    Query q = [&] {
+      if (!dense) return Selected(FDb, kSelectedValues, classKey, attr, value);
+      Query range = FDb.Sql("SELECT object_key, attr, value FROM object_values "
+                            "WHERE class_key = ? AND object_key BETWEEN ? AND ?");
+      range.With(classKey, first, last);
+      return range;
+    }();
     AttrValues values;  // its memory serves each object in turn
     bool row = q.Next();
+    int64_t rowKey = row ? q.Int(0) : 0;
     for (StoredObject& o : heads) {
       for (; other != others.end() && other->Key < o.Key; ++other) fn(*other);
       values.clear();
-      for (; row && q.Int(0) <= o.Key; row = q.Next())
-        if (q.Int(0) == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
+      for (; row && rowKey <= o.Key; row = q.Next(), rowKey = row ? q.Int(0) : 0)
+        if (rowKey == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
       std::swap(o.Values, values);
       fn(o);
       std::swap(o.Values, values);
@@ -507,6 +519,14 @@ auto Tuples(const char* head, int columns) {
   };
 }
 
+// A value of a row the caller holds until the statement has run.
+void BindHeldValue(Query& q, int index, const StoredValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v))
+    q.BindHeld(index, *s);
+  else
+    BindValue(q, index, v);
+}
+
 struct ValueRow {
   int32_t ClassKey, Key, Attr;
   const StoredValue* Value;
@@ -532,7 +552,7 @@ void UpsertValues(Store& db, const std::vector<ValueRow>& values, Slices* slices
       [&](Query& q, int i, size_t at) {
         const ValueRow& v = values[at];
         q.Bind(4 * i + 1, v.ClassKey).Bind(4 * i + 2, v.Key).Bind(4 * i + 3, v.Attr);
-        BindValue(q, 4 * i + 4, *v.Value);
+        BindHeldValue(q, 4 * i + 4, *v.Value);
       },
       slices);
 }
@@ -552,7 +572,7 @@ void InsertCells(Store& db, const std::vector<ChildCell>& cells, Slices* slices 
             const ChildCell& c = cells[at];
             const int p = 6 * i;
             q.Bind(p + 1, c.ClassKey).Bind(p + 2, c.Key).Bind(p + 3, c.Set).Bind(p + 4, c.Row).Bind(p + 5, c.Attr);
-            BindValue(q, p + 6, *c.Value);
+            BindHeldValue(q, p + 6, *c.Value);
           },
           slices);
 }

@@ -84,6 +84,11 @@ Query& Query::Bind(int index, const std::string& v) {
   if (FDeferTo) Keep(index, v);
   return *this;
 }
+Query& Query::BindHeld(int index, const std::string& v) {
+  if (FDeferTo) return Bind(index, v);  // a deferred write keeps its own copy
+  Check(FDb, sqlite3_bind_text(FSt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+  return *this;
+}
 Query& Query::BindNull(int index) {
   Check(FDb, sqlite3_bind_null(FSt, index));
   if (FDeferTo) Keep(index, std::monostate{});

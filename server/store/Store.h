@@ -95,6 +95,9 @@ class Query {
   Query& Bind(int index, const std::string& v);
   Query& Bind(int index, const char* v) { return Bind(index, std::string(v)); }
   Query& BindNull(int index);
+  // Binds a text without copying it: v must stay as it is until the
+  // statement has run (a commit's rows bind thousands of texts it holds).
+  Query& BindHeld(int index, const std::string& v);
   // Binds the values in order from parameter 1.
   template <typename... Ts>
   Query& With(const Ts&... vs) {

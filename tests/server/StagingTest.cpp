@@ -231,6 +231,24 @@ TEST_F(StagingTest, WritesOfOtherTablesRunAtTheCommitWithoutThoseOfAFailedCall) 
   EXPECT_TRUE(ObjectStore(*Other).Exists(Cls, 6));
 }
 
+// A streamed selection whose objects lie close together reads their values
+// by one walk over the key range, passing over the objects in it that were
+// not selected: each selected one gets its own values, the others none.
+TEST_F(StagingTest, AStreamedSelectionOfKeysCloseTogetherSkipsTheOthersInTheirRange) {
+  ObjectStore s(*Db);
+  for (int32_t key = 11; key <= 19; ++key)
+    s.Save(Change(key, {{Name, "n" + std::to_string(key)}, {Owner, int64_t{key == 15 ? 78 : 77}}, {Note, "k"}}), 1.0);
+  std::string streamed;
+  size_t told = 0;
+  s.ForEachWhere(
+      Cls, Owner, int64_t{77}, [&](size_t n) { told = n; }, [&](const StoredObject& o) { streamed += "{" + Show(o) + "}"; });
+  EXPECT_EQ(told, 8u);
+  EXPECT_EQ(streamed, Show(s.LoadWhere(Cls, Owner, int64_t{77})));
+  EXPECT_EQ(streamed.find("n15"), std::string::npos);
+  EXPECT_NE(streamed.find("n14"), std::string::npos);
+  EXPECT_NE(streamed.find("n16"), std::string::npos);
+}
+
 // Selections by value look only at the staged objects an index of their
 // values names: it is made when a selection first asks and must then follow
 // every later change, those taken back by a failed call or define included.
