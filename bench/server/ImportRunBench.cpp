@@ -42,6 +42,6 @@ void BM_ImportNewCustomers(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_ImportNewCustomers)->Args({1000, 0})->Args({2000, 0})->Args({10000, 0})->Args({1000, 1})->Args({2000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportNewCustomers)->Args({1000, 0})->Args({2000, 0})->Args({10000, 0})->Args({1000, 1})->Args({2000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

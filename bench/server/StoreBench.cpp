@@ -1,8 +1,10 @@
 // The server's own share of the class and fact services, run in process on a
 // store of its own, without the transport: the names of 10,000 classes, the
-// full read of 10,000 and of 100,000 facts of one class (with the size of the
+// full read of 1,000, 10,000 and 100,000 facts of one class (with the size of the
 // encoded reply, for choosing the transport's frame limit), and a define of
 // 1,000 facts with its commit.
+#include <algorithm>
+
 #include "bench/support/BenchStore.h"
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 using namespace corvex;
 using nqw::wire::Value;
 
-constexpr int32_t SmallClass = 1001, LargeClass = 1002;  // owners of 10,000 and 100,000 facts
+constexpr int32_t SmallClass = 1001, LargeClass = 1002, TinyClass = 1003;  // owners of 10,000, 100,000 and 1,000 facts
 constexpr int32_t FirstFact = 10001;
 
 class StoreFixture {
@@ -21,10 +23,10 @@ class StoreFixture {
     Ready = Conn.Commit([&] { return Conn.Define("KVO_DefineClassEx2", 1, classes, 0) == 0; });
     // The facts of both classes, in defines of 10,000 rows as a client sends them.
     int32_t key = FirstFact;
-    for (auto [owner, count] : {std::pair{SmallClass, 10000}, std::pair{LargeClass, 100000}})
+    for (auto [owner, count] : {std::pair{SmallClass, 10000}, std::pair{LargeClass, 100000}, std::pair{TinyClass, 1000}})
       for (int32_t done = 0; done < count && Ready; done += 10000) {
         std::vector<int32_t> keys;
-        for (int32_t i = 0; i < 10000; ++i) keys.push_back(key++);
+        for (int32_t i = 0; i < std::min(count, 10000); ++i) keys.push_back(key++);
         Ready = Conn.Commit([&] { return Conn.Define("KVO_DefineFactEx3", 2, keys, owner) == 0; });
       }
     for (int32_t i = 0; i < 1000; ++i) Redefined.push_back(FirstFact + i);
@@ -55,7 +57,7 @@ BENCHMARK(BM_ServerClassNames10000)->Unit(benchmark::kMillisecond);
 void BM_ServerFactsOfAClass(benchmark::State& state) {
   StoreFixture& f = Shared();
   if (!f.Ready) return state.SkipWithError("no store");
-  const int32_t owner = state.range(0) == 10000 ? SmallClass : LargeClass;
+  const int32_t owner = state.range(0) == 1000 ? TinyClass : state.range(0) == 10000 ? SmallClass : LargeClass;
   size_t bytes = 0;
   for (auto _ : state) {
     nqw::wire::Reply r = f.Conn.Call("KVO_GetFullFctEx5", {Value::MakeInt(f.Conn.Me->Id), Value::MakeInt(0),
@@ -67,7 +69,7 @@ void BM_ServerFactsOfAClass(benchmark::State& state) {
   state.counters["reply_bytes"] = static_cast<double>(bytes);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ServerFactsOfAClass)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerFactsOfAClass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ServerCommitOf1000Facts(benchmark::State& state) {
   StoreFixture& f = Shared();

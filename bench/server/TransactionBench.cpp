@@ -83,7 +83,7 @@ void BM_TransactionOfFacts(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_TransactionOfFacts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransactionOfFacts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Arg 0: outside a transaction; 1: while 10,000 facts are staged.
 void BM_CheapCallOfTheStagingSession(benchmark::State& state) {

@@ -1,11 +1,11 @@
 #include "server/store/AdminTrans.h"
 
 #include <algorithm>
-#include <set>
 
 #include "server/handlers/Handlers.h"
 #include "server/net/Access.h"
 #include "server/net/ServerMessages.h"
+#include "server/store/ReadTransaction.h"
 
 namespace corvex {
 
@@ -68,11 +68,21 @@ int AdminEnd(CallContext& c, bool overrideWarnings) {
 
   a.Messages = a.Refused;
   const size_t refused = a.Refused.size();
-  std::set<std::pair<int32_t, int32_t>> done;
-  for (const auto& [cls, key] : a.Defined) {
-    if (!done.insert({cls, key}).second) continue;
-    if (Handlers().Validators(cls).empty()) continue;
-    if (std::optional<StoredObject> o = c.Objects.Load(cls, key)) Handlers().Check(c.Objects, *o, a.Messages);
+  // Each object once, in the order first defined.
+  std::vector<size_t> order(a.Defined.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return a.Defined[x] < a.Defined[y]; });
+  order.erase(std::unique(order.begin(), order.end(), [&](size_t x, size_t y) { return a.Defined[x] == a.Defined[y]; }),
+              order.end());
+  std::sort(order.begin(), order.end());
+  {
+    // The checks' reads share one read transaction instead of one a statement.
+    ReadTransaction read(c.Db);
+    for (size_t i : order) {
+      const auto [cls, key] = a.Defined[i];
+      if (Handlers().Validators(cls).empty()) continue;
+      if (std::optional<StoredObject> o = c.Objects.Load(cls, key)) Handlers().Check(c.Objects, *o, a.Messages);
+    }
   }
   WriteMessages(c.Db, c.Caller.OperatorId, a);
 

@@ -216,7 +216,10 @@ class StagedClass {
   std::vector<StoredObject> Merge(std::vector<StoredObject> stored, Pass pass, bool withChildren,
                                   const std::vector<int32_t>* onlyAttrs = nullptr) const {
     if (Empty()) return stored;
-    std::vector<StoredObject> staged = Passing(pass, withChildren, onlyAttrs);
+    return MergeByKey(std::move(stored), Passing(pass, withChildren, onlyAttrs));
+  }
+  // Two selections in key order, as one.
+  static std::vector<StoredObject> MergeByKey(std::vector<StoredObject> stored, std::vector<StoredObject> staged) {
     if (staged.empty()) return stored;
     std::vector<StoredObject> out;
     out.reserve(stored.size() + staged.size());
@@ -231,6 +234,17 @@ class StagedClass {
     std::vector<StoredObject> out;
     for (auto it = FRange.first; it != FRange.second; ++it)
       if (it->second.Now && pass(*it->second.Now)) out.push_back(AsRead(*it->second.Now, withChildren, onlyAttrs));
+    return out;
+  }
+
+  // The staged objects among keys (in key order) that exist and pass: those
+  // an index of the staged values names.
+  template <typename Pass>
+  std::vector<StoredObject> PassingAmong(const std::vector<int32_t>& keys, Pass pass, bool withChildren) const {
+    std::vector<StoredObject> out;
+    for (int32_t key : keys)
+      if (const StagedObject* s = FStaged->Find(FClassKey, key); s && s->Now && pass(*s->Now))
+        out.push_back(AsRead(*s->Now, withChildren));
     return out;
   }
 
@@ -356,7 +370,9 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
                           "JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
                           "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
   }
-  return staged.Merge(l.Take(), Holding(attr, value), withChildren);
+  if (staged.Empty()) return l.Take();
+  return StagedClass::MergeByKey(
+      l.Take(), staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), withChildren));
 }
 
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
@@ -370,19 +386,32 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value));
   if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
   std::vector<StoredObject> heads = l.Take();
-  const std::vector<StoredObject> others = staged.Empty() ? std::vector<StoredObject>()
-                                                          : staged.Passing(Holding(attr, value), false);
+  const std::vector<StoredObject> others =
+      staged.Empty() ? std::vector<StoredObject>()
+                     : staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), false);
   count(heads.size() + others.size());
   auto other = others.begin();
   if (!heads.empty()) {
-    Query q = Selected(FDb, kSelectedValues, classKey, attr, value);
+    // Objects whose keys lie close together (a class's facts, made together)
+    // are read by one walk over their key range, which passes over the few
+    // others in it, instead of one look-up an object through the join.
+    const int64_t first = heads.front().Key, last = heads.back().Key;
+    const bool dense = last - first + 1 <= static_cast<int64_t>(heads.size() + heads.size() / 8);
+    Query q = [&] {
+      if (!dense) return Selected(FDb, kSelectedValues, classKey, attr, value);
+      Query range = FDb.Sql("SELECT object_key, attr, value FROM object_values "
+                            "WHERE class_key = ? AND object_key BETWEEN ? AND ?");
+      range.With(classKey, first, last);
+      return range;
+    }();
     AttrValues values;  // its memory serves each object in turn
     bool row = q.Next();
+    int64_t rowKey = row ? q.Int(0) : 0;
     for (StoredObject& o : heads) {
       for (; other != others.end() && other->Key < o.Key; ++other) fn(*other);
       values.clear();
-      for (; row && q.Int(0) <= o.Key; row = q.Next())
-        if (q.Int(0) == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
+      for (; row && rowKey <= o.Key; row = q.Next(), rowKey = row ? q.Int(0) : 0)
+        if (rowKey == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
       std::swap(o.Values, values);
       fn(o);
       std::swap(o.Values, values);
@@ -490,6 +519,14 @@ auto Tuples(const char* head, int columns) {
   };
 }
 
+// A value of a row the caller holds until the statement has run.
+void BindHeldValue(Query& q, int index, const StoredValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v))
+    q.BindHeld(index, *s);
+  else
+    BindValue(q, index, v);
+}
+
 struct ValueRow {
   int32_t ClassKey, Key, Attr;
   const StoredValue* Value;
@@ -515,7 +552,7 @@ void UpsertValues(Store& db, const std::vector<ValueRow>& values, Slices* slices
       [&](Query& q, int i, size_t at) {
         const ValueRow& v = values[at];
         q.Bind(4 * i + 1, v.ClassKey).Bind(4 * i + 2, v.Key).Bind(4 * i + 3, v.Attr);
-        BindValue(q, 4 * i + 4, *v.Value);
+        BindHeldValue(q, 4 * i + 4, *v.Value);
       },
       slices);
 }
@@ -535,7 +572,7 @@ void InsertCells(Store& db, const std::vector<ChildCell>& cells, Slices* slices 
             const ChildCell& c = cells[at];
             const int p = 6 * i;
             q.Bind(p + 1, c.ClassKey).Bind(p + 2, c.Key).Bind(p + 3, c.Set).Bind(p + 4, c.Row).Bind(p + 5, c.Attr);
-            BindValue(q, p + 6, *c.Value);
+            BindHeldValue(q, p + 6, *c.Value);
           },
           slices);
 }
@@ -566,7 +603,18 @@ void PutChildren(StoredObject& o, int32_t set, const std::vector<ChildRow>& rows
 }  // namespace
 
 StagedObject& ObjectStore::Stage(int32_t classKey, int32_t key) {
-  return FDb.Staged()->Change(classKey, key, [&] { return LoadStored(classKey, key, true); });
+  return FDb.Staged()->Change(classKey, key, [&] { return StoredForStaging(classKey, key); });
+}
+
+std::optional<StoredObject> ObjectStore::StoredForStaging(int32_t classKey, int32_t key) {
+  if (FNoneStored.ClassKey == classKey && key >= FNoneStored.From && key < FNoneStored.To) return std::nullopt;
+  ReadTransaction read(FDb);
+  Query q = FDb.Sql("SELECT object_key FROM objects WHERE class_key = ? AND object_key >= ? ORDER BY object_key LIMIT 1");
+  q.With(classKey, key);
+  const int64_t next = q.Next() ? q.Int(0) : int64_t{INT32_MAX} + 1;
+  if (next == key) return LoadStored(classKey, key, true);
+  FNoneStored = {classKey, key, next};
+  return std::nullopt;
 }
 
 void ObjectStore::Save(const ObjectChange& change, double stamp) {
@@ -585,8 +633,10 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
       o.ObsoleteDate.reset();
     else if (change.Obsolete && !o.ObsoleteDate)
       o.ObsoleteDate = stamp;
+    StagedObjects& staged = *FDb.Staged();
     for (const auto& [attr, value] : change.Values) {
       o.Values.assign(attr, value);
+      staged.NoteValue(cls, key, attr, value);
       if (!s.Rewrite) s.Attrs.insert(attr);
     }
     for (const auto& [set, rows] : change.Children) {

@@ -165,9 +165,19 @@ class ObjectStore {
   const StagedObject* FindStaged(int32_t classKey, int32_t key) const;
   std::optional<StoredObject> LoadStored(int32_t classKey, int32_t key, bool withChildren);
   StagedObject& Stage(int32_t classKey, int32_t key);
+  std::optional<StoredObject> StoredForStaging(int32_t classKey, int32_t key);
   void TouchStoredClass(int32_t classKey, double stamp);
 
   Store& FDb;
+  // Keys of a class from From up to (not with) To that have no stored object:
+  // the last look-up found the class's next stored key at To. A call staging
+  // new objects in key order so looks once, not once an object. Kept for one
+  // call (an ObjectStore lives as long as its call): the objects it stages
+  // are locked by its session, so no other session's commit stores them.
+  struct NoneStored {
+    int32_t ClassKey = 0;
+    int64_t From = 0, To = 0;
+  } FNoneStored;
 };
 
 // Binds a stored value to a statement parameter; reads one from a column.

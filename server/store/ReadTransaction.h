@@ -9,11 +9,12 @@ namespace corvex {
 class ReadTransaction {
  public:
   explicit ReadTransaction(Store& db) : FDb(db), FOwn(!db.InTransaction()) {
-    if (FOwn) FDb.Exec("BEGIN");
+    if (FOwn) FDb.Control("BEGIN");
   }
   ~ReadTransaction() {
     // Nothing was written, so ending it cannot lose anything.
-    if (FOwn && FDb.InTransaction()) sqlite3_exec(FDb.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+    if (FOwn && FDb.InTransaction() && !FDb.TryControl("COMMIT"))
+      sqlite3_exec(FDb.Handle(), "COMMIT", nullptr, nullptr, nullptr);
   }
   ReadTransaction(const ReadTransaction&) = delete;
   ReadTransaction& operator=(const ReadTransaction&) = delete;

@@ -1,6 +1,8 @@
 #include "server/store/StagedObjects.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace corvex {
 
@@ -28,7 +30,53 @@ StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
   entry.Stored = entry.Now.has_value();
   entry.StoredCurrent = entry.Stored && !entry.Now->Obsolete();
   entry.Rewrite = !entry.Stored;
-  return FObjects.emplace(Key{classKey, key}, std::move(entry)).first->second;
+  StagedObject& made = FObjects.emplace(Key{classKey, key}, std::move(entry)).first->second;
+  if (!FIndexes.empty()) IndexEntry({classKey, key}, made);
+  return made;
+}
+
+namespace {
+std::optional<std::variant<long double, std::string>> IndexKey(const StoredValue& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<long double>(*i);
+  if (const auto* d = std::get_if<double>(&v))
+    return std::isnan(*d) ? std::nullopt : std::optional<std::variant<long double, std::string>>(static_cast<long double>(*d));
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  return std::nullopt;  // a null holds nothing
+}
+}  // namespace
+
+void StagedObjects::Index(int32_t classKey, int32_t key, int32_t attr, const StoredValue& value) {
+  auto index = FIndexes.find({classKey, attr});
+  if (index == FIndexes.end()) return;
+  if (auto k = IndexKey(value)) {
+    std::vector<int32_t>& keys = index->second[std::move(*k)];
+    if (keys.empty() || keys.back() != key) keys.push_back(key);
+  }
+}
+
+void StagedObjects::IndexEntry(const Key& id, const StagedObject& entry) {
+  if (!entry.Now) return;
+  for (auto it = FIndexes.lower_bound({id.first, INT32_MIN}); it != FIndexes.end() && it->first.first == id.first; ++it)
+    if (auto k = IndexKey(entry.Now->Value(it->first.second))) {
+      std::vector<int32_t>& keys = it->second[std::move(*k)];
+      if (keys.empty() || keys.back() != id.second) keys.push_back(id.second);
+    }
+}
+
+std::vector<int32_t> StagedObjects::MayHold(int32_t classKey, int32_t attr, const StoredValue& value) {
+  std::optional<ValueKey> wanted = IndexKey(value);
+  if (!wanted) return {};
+  auto [index, made] = FIndexes.try_emplace({classKey, attr});
+  if (made)
+    for (auto [it, end] = OfClass(classKey); it != end; ++it)
+      if (it->second.Now)
+        if (auto k = IndexKey(it->second.Now->Value(attr))) index->second[std::move(*k)].push_back(it->first.second);
+  auto found = index->second.find(*wanted);
+  if (found == index->second.end()) return {};
+  std::vector<int32_t> keys = found->second;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
 }
 
 void StagedObjects::TouchClass(int32_t classKey, double stamp) {
@@ -64,7 +112,8 @@ void StagedObjects::Undo(size_t mark) {
       else
         FClassStamps.erase(b.Object.first);
     } else if (b.Entry) {
-      FObjects.insert_or_assign(b.Object, std::move(*b.Entry));
+      auto it = FObjects.insert_or_assign(b.Object, std::move(*b.Entry)).first;
+      if (!FIndexes.empty()) IndexEntry(it->first, it->second);
     } else {
       FObjects.erase(b.Object);
     }

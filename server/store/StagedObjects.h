@@ -10,7 +10,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "server/store/ObjectStore.h"
@@ -49,6 +51,17 @@ class StagedObjects {
   // stored one again (a new object is gone). False when nothing was staged.
   bool Forget(int32_t classKey, int32_t key);
 
+  // The keys, in order, of the staged objects of a class whose attribute may
+  // hold the value (the caller checks each): a selection by value looks at
+  // these, not at every staged object of its class, so a run that looks up
+  // and stages row after row stays linear. A (class, attribute) gets its
+  // index when first asked and keeps it up from then on.
+  std::vector<int32_t> MayHold(int32_t classKey, int32_t attr, const StoredValue& value);
+  // A staged object's attribute was given a value.
+  void NoteValue(int32_t classKey, int32_t key, int32_t attr, const StoredValue& value) {
+    if (!FIndexes.empty()) Index(classKey, key, attr, value);
+  }
+
   // Scopes whose changes stay or go together (a call, a define); they nest.
   size_t Open();  // the mark to undo to
   void Keep();
@@ -61,7 +74,16 @@ class StagedObjects {
     std::optional<StagedObject> Entry;
     std::optional<double> Stamp;
   };
+  // Values as SameStoredValue compares them: numbers by value, texts by bytes.
+  using ValueKey = std::variant<long double, std::string>;
+  using ValueIndex = std::map<ValueKey, std::vector<int32_t>>;  // value -> keys that held it
+  void Index(int32_t classKey, int32_t key, int32_t attr, const StoredValue& value);
+  void IndexEntry(const Key& id, const StagedObject& entry);  // its values, for its class's indexes
+
   Map FObjects;
+  // Keys never leave an index: one whose object changed since is checked
+  // and passed over, and an undone change needs no care.
+  std::map<std::pair<int32_t, int32_t>, ValueIndex> FIndexes;  // by (class, attribute)
   std::map<int32_t, double> FClassStamps;
   std::vector<Before> FUndo;
   size_t FOpen = 0;

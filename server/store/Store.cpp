@@ -84,6 +84,11 @@ Query& Query::Bind(int index, const std::string& v) {
   if (FDeferTo) Keep(index, v);
   return *this;
 }
+Query& Query::BindHeld(int index, const std::string& v) {
+  if (FDeferTo) return Bind(index, v);  // a deferred write keeps its own copy
+  Check(FDb, sqlite3_bind_text(FSt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+  return *this;
+}
 Query& Query::BindNull(int index) {
   Check(FDb, sqlite3_bind_null(FSt, index));
   if (FDeferTo) Keep(index, std::monostate{});
@@ -164,7 +169,7 @@ Store::~Store() {
   }
 }
 
-Query Store::Sql(const char* sql) {
+sqlite3_stmt* Store::Prepared(const char* sql) {
   if (!FDb) throw StoreError("a recording store runs no queries");
   auto it = FCache.find(sql);
   if (it == FCache.end()) {
@@ -172,7 +177,28 @@ Query Store::Sql(const char* sql) {
     Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
     it = FCache.emplace(sql, st).first;
   }
-  return Query(FDb, it->second, DeferTo());
+  return it->second;
+}
+
+Query Store::Sql(const char* sql) { return Query(FDb, Prepared(sql), DeferTo()); }
+
+void Store::Control(const char* sql) {
+  sqlite3_stmt* st = Prepared(sql);
+  if (sqlite3_step(st) != SQLITE_DONE) {
+    std::string msg = sqlite3_errmsg(FDb);
+    sqlite3_reset(st);
+    throw StoreError(msg);
+  }
+  sqlite3_reset(st);
+}
+
+bool Store::TryControl(const char* sql) noexcept {
+  try {
+    Control(sql);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 Query Store::SqlText(const std::string& sql) {
@@ -202,18 +228,18 @@ void Store::Exec(const char* sql) {
 void Store::Begin() {
   FGate = std::unique_lock(TheWriteGate());
   try {
-    Exec("BEGIN IMMEDIATE");
+    Control("BEGIN IMMEDIATE");
   } catch (...) {
     FGate = {};
     throw;
   }
 }
 
-void Store::BeginRead() { Exec("BEGIN DEFERRED"); }
+void Store::BeginRead() { Control("BEGIN DEFERRED"); }
 
 void Store::Commit() {
   try {
-    Exec("COMMIT");
+    Control("COMMIT");
   } catch (...) {
     Rollback();
     throw;
@@ -222,7 +248,7 @@ void Store::Commit() {
 }
 
 void Store::Rollback() {
-  if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (InTransaction() && !TryControl("ROLLBACK")) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   if (FGate.owns_lock()) FGate.unlock();
 }
 

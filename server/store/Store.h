@@ -95,6 +95,9 @@ class Query {
   Query& Bind(int index, const std::string& v);
   Query& Bind(int index, const char* v) { return Bind(index, std::string(v)); }
   Query& BindNull(int index);
+  // Binds a text without copying it: v must stay as it is until the
+  // statement has run (a commit's rows bind thousands of texts it holds).
+  Query& BindHeld(int index, const std::string& v);
   // Binds the values in order from parameter 1.
   template <typename... Ts>
   Query& With(const Ts&... vs) {
@@ -143,6 +146,10 @@ class Store {
   // The same for SQL built from fixed mapping texts (never from input).
   Query SqlText(const std::string& sql);
   void Exec(const char* sql);  // statements without parameters (schema)
+  // A statement without parameters or rows (BEGIN, COMMIT, ...), prepared
+  // once: parsing it again cost more than the one-row read it often wraps.
+  void Control(const char* sql);
+  bool TryControl(const char* sql) noexcept;  // the same, answering whether it ran
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
   int Changes() const { return sqlite3_changes(FDb); }
 
@@ -207,6 +214,7 @@ class Store {
  private:
   size_t OpenCall();
   void CloseCall(size_t mark, bool keep);
+  sqlite3_stmt* Prepared(const char* sql);
   Store* DeferTo() { return FInCall ? this : nullptr; }
 
   sqlite3* FDb = nullptr;

@@ -231,6 +231,77 @@ TEST_F(StagingTest, WritesOfOtherTablesRunAtTheCommitWithoutThoseOfAFailedCall) 
   EXPECT_TRUE(ObjectStore(*Other).Exists(Cls, 6));
 }
 
+// A streamed selection whose objects lie close together reads their values
+// by one walk over the key range, passing over the objects in it that were
+// not selected: each selected one gets its own values, the others none.
+TEST_F(StagingTest, AStreamedSelectionOfKeysCloseTogetherSkipsTheOthersInTheirRange) {
+  ObjectStore s(*Db);
+  for (int32_t key = 11; key <= 19; ++key)
+    s.Save(Change(key, {{Name, "n" + std::to_string(key)}, {Owner, int64_t{key == 15 ? 78 : 77}}, {Note, "k"}}), 1.0);
+  std::string streamed;
+  size_t told = 0;
+  s.ForEachWhere(
+      Cls, Owner, int64_t{77}, [&](size_t n) { told = n; }, [&](const StoredObject& o) { streamed += "{" + Show(o) + "}"; });
+  EXPECT_EQ(told, 8u);
+  EXPECT_EQ(streamed, Show(s.LoadWhere(Cls, Owner, int64_t{77})));
+  EXPECT_EQ(streamed.find("n15"), std::string::npos);
+  EXPECT_NE(streamed.find("n14"), std::string::npos);
+  EXPECT_NE(streamed.find("n16"), std::string::npos);
+}
+
+// Selections by value look only at the staged objects an index of their
+// values names: it is made when a selection first asks and must then follow
+// every later change, those taken back by a failed call or define included.
+TEST_F(StagingTest, SelectionsByValueFollowEveryChangeMadeAfterTheyFirstLooked) {
+  auto byValue = [](Store& db) {
+    ObjectStore s(db);
+    std::vector<std::string> out;
+    for (const StoredValue& owner : {StoredValue(int64_t{10}), StoredValue(11.0), StoredValue(int64_t{12}),
+                                     StoredValue(int64_t{13})})
+      out.push_back("owner " + Show(owner) + " " + Show(s.LoadWhere(Cls, Owner, owner)));
+    for (const char* note : {"x", "y", "keep"})
+      out.push_back(std::string("note ") + note + " " + Show(s.LoadWhere(Cls, Note, std::string(note))));
+    std::optional<int32_t> found = s.FindByIdentity(Cls, {{Name, std::string("B2")}});
+    out.push_back("identity " + (found ? std::to_string(*found) : "none"));
+    return out;
+  };
+  Db->BeginGlobal();
+  Call([](ObjectStore& s) { s.Save(Change(6, {{Name, "f6"}, {Owner, int64_t{10}}}), 2.0); });
+  Call([](ObjectStore& s) { EXPECT_EQ(s.LoadWhere(Cls, Owner, int64_t{10}).size(), 4u); });  // 1, 2, 5 and 6
+  Call([](ObjectStore& s) {
+    s.Save(Change(2, {{Name, "B2"}, {Owner, int64_t{11}}, {Note, "x"}}), 3.0);  // away from 10
+    s.Save(Change(4, {{Owner, int64_t{10}}}), 3.0);                              // first staged now
+    s.Save(Change(8, {{Name, "h8"}, {Owner, 10.0}}), 3.0);                       // new
+    s.Save(Change(6, {{Owner, int64_t{12}}}), 3.0);
+  });
+  EXPECT_THROW(Call([](ObjectStore& s) {
+                 s.Save(Change(6, {{Owner, int64_t{13}}}), 4.0);
+                 s.Remove(Cls, 4, 4.0);
+                 throw std::runtime_error("the call fails");
+               }),
+               std::runtime_error);
+  Call([](ObjectStore& s) {
+    // The notes' index is first made inside a define that fails: the value
+    // its undo brings back must be found.
+    EXPECT_THROW(s.AllOrNothing([&] {
+      s.Save(Change(2, {{Note, "y"}}), 5.0);
+      EXPECT_EQ(s.LoadWhere(Cls, Note, std::string("y")).size(), 1u);
+      throw std::runtime_error("the define fails");
+    }),
+                 std::runtime_error);
+  });
+  const std::vector<std::string> staged = byValue(*Db);
+  ObjectStore mine(*Db);
+  std::string owners10;
+  for (const StoredObject& o : mine.LoadWhere(Cls, Owner, int64_t{10})) owners10 += std::to_string(o.Key) + " ";
+  EXPECT_EQ(owners10, "1 4 5 8 ");
+  ASSERT_EQ(mine.LoadWhere(Cls, Note, std::string("x")).size(), 1u);
+  EXPECT_EQ(mine.LoadWhere(Cls, Owner, int64_t{12}).size(), 1u);
+  EXPECT_TRUE(mine.LoadWhere(Cls, Owner, int64_t{13}).empty());
+  Db->CommitGlobal();
+  EXPECT_EQ(byValue(*Other), staged);
+}
+
 // A read of a whole class finds each row's object by its key, by a table
 // when the keys lie close together and otherwise by a hash: either way every
 // object gets its own values, by attribute (rows in the order of the values)
@@ -281,8 +352,12 @@ std::pair<int, int> StoredFacts(const CorvexServer& server) {
 
 TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfIt) {
   constexpr int32_t Facts = 10000, Batch = 5000, OwnerClass = 50;
-  for (bool duringCommit : {true, false}) {
-    SCOPED_TRACE(duringCommit ? "killed during the commit" : "killed after the commit");
+  // Where the kill comes: at the end of the write's first slice (the write
+  // gate held, most rows not yet written), with every row written and the
+  // transaction not yet committed, or after the commit.
+  for (const char* hold : {"TX_COMMIT_SLICE", "TX_COMMIT", ""}) {
+    const bool duringCommit = *hold != 0;
+    SCOPED_TRACE(duringCommit ? std::string("killed while held at ") + hold : "killed after the commit");
     CorvexServer server;
     QString why;
     ASSERT_TRUE(server.Start(&why, {"--test-hooks"})) << why.toStdString();
@@ -310,18 +385,18 @@ TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfI
     EXPECT_EQ(StoredFacts(server), before);
 
     if (duringCommit) {
-      // The commit stops with every row written and its transaction not yet committed.
-      ASSERT_EQ(s.Call("DIAG_FailNext", {W::Text("TX_COMMIT"), W::Int(0), W::Text("")}, nullptr), 0) << s.ErrorText();
+      ASSERT_EQ(s.Call("DIAG_FailNext", {W::Text(hold), W::Int(0), W::Text("")}, nullptr), 0) << s.ErrorText();
       // Another session's DIAG_Held answers once the commit is held.
       WireSession watcher;
       ASSERT_TRUE(server.AddUser(QStringLiteral("watcher"), {}));
       ASSERT_TRUE(watcher.Login(server, "watcher", error)) << error;
       std::thread commit([&s] { s.Tx(2); });
-      const bool held = watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(0)}, nullptr) == 0;
+      const bool held = watcher.Call("DIAG_Held", {W::Text(hold), W::Int(0)}, nullptr) == 0;
       server.Kill();
       commit.join();
       ASSERT_TRUE(held) << watcher.ErrorText();
-      EXPECT_TRUE(server.CallLog().join('\n').contains(QStringLiteral("TX_COMMIT_WRITTEN")));
+      EXPECT_EQ(server.CallLog().join('\n').contains(QStringLiteral("TX_COMMIT_WRITTEN")),
+                std::string(hold) == "TX_COMMIT");
       EXPECT_EQ(StoredFacts(server), before);
     } else {
       ASSERT_TRUE(s.Tx(2, &error)) << error;
