@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/support/BenchCalls.h"
 #include "bench/support/BenchMainWindow.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -51,6 +52,8 @@ void Seed(CorvexServer& server) {
 void BM_CopyScript(benchmark::State& state) {
   BenchMainWindow base(Seed);
   if (!base.Ready) return state.SkipWithError("no server");
+  BenchCalls calls(base.Server);
+  int roundTrips = 0;
   for (auto _ : state) {
     state.PauseTiming();
     base.PrepareStart();
@@ -61,9 +64,11 @@ void BM_CopyScript(benchmark::State& state) {
     tool->LockRequested();
     tool->tvCurrent->SetSelected(tool->FindTreeEntry(66, Script, 1));
     const int before = ScriptList()->ScriptCount();
+    calls.Mark();
     state.ResumeTiming();
     tool->CopyObject();
     state.PauseTiming();
+    roundTrips = calls.Since();
     TRAdminScript* copy = tool->CurrentScript();
     const bool copied = ScriptList()->ScriptCount() == before + 1 && copy && copy->Key() != Script &&
                         copy->NodeCount() == Nodes && copy->GetNode(Nodes - 1)->NodeChainCount() == 2 &&
@@ -77,6 +82,7 @@ void BM_CopyScript(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * Nodes);
+  state.counters["calls"] = roundTrips;
 }
 BENCHMARK(BM_CopyScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/support/BenchCalls.h"
 #include "bench/support/BenchMainWindow.h"
 #include "server/seed/SeedValues.h"
 #include "server/store/ObjectStore.h"
@@ -60,16 +61,20 @@ void Seed(CorvexServer& server) {
 void BM_OpenStatusTool(benchmark::State& state) {
   BenchMainWindow base(Seed);
   if (!base.Ready) return state.SkipWithError("no server");
+  BenchCalls calls(base.Server);
+  int roundTrips = 0;
   for (auto _ : state) {
     // The first call of each round: a new login, whose lists have read nothing yet.
     state.PauseTiming();
     base.PrepareStart();
     auto window = std::make_unique<TfrmConfigLoomstead>();
     if (!window->Initialised()) return state.SkipWithError("no login");
+    calls.Mark();
     state.ResumeTiming();
     int objKey = 0;
     auto* tool = TfrmMaint::Create<TfrmFactState>(window.get(), FactStateClassKey, 0, objKey, {mmTool});
     state.PauseTiming();
+    roundTrips = calls.Since();
     const int shown = tool->tvCurrent->Items().Count();
     delete tool;
     window.reset();
@@ -79,6 +84,7 @@ void BM_OpenStatusTool(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * Classes * StatusesEach);
+  state.counters["calls"] = roundTrips;
 }
 BENCHMARK(BM_OpenStatusTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -87,6 +93,8 @@ BENCHMARK(BM_OpenStatusTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 void BM_LoadFactStateRows(benchmark::State& state) {
   BenchMainWindow base(Seed);
   if (!base.Ready) return state.SkipWithError("no server");
+  BenchCalls calls(base.Server);
+  int roundTrips = 0;
   for (auto _ : state) {
     state.PauseTiming();
     base.PrepareStart();
@@ -94,9 +102,11 @@ void BM_LoadFactStateRows(benchmark::State& state) {
     if (!window->Initialised()) return state.SkipWithError("no login");
     TRDataMan* dm = GetDataMan();
     dm->GetNames(StatusClassKey);
+    calls.Mark();
     state.ResumeTiming();
     const bool loaded = dm->GetNames(FactStateClassKey);
     state.PauseTiming();
+    roundTrips = calls.Since();
     int rows = 0, row = 0;
     dm->ObjIterInit(FactStateClassKey, row);
     while (dm->ObjIterNext(FactStateClassKey, row)) ++rows;
@@ -107,6 +117,7 @@ void BM_LoadFactStateRows(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * Classes * StatusesEach * RowsEach);
+  state.counters["calls"] = roundTrips;
 }
 BENCHMARK(BM_LoadFactStateRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

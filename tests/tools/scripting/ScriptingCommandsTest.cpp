@@ -2,6 +2,7 @@
 // New, Copy and Paste, Make Obsolete and Restore, Undo, the New Node button;
 // saves read back by a second session.
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <set>
 #include <QTest>
 
@@ -211,6 +212,29 @@ TEST_F(ScriptingCopyTest, CopyAndPasteKeepTheLinksInsideTheCopyOnly) {
   EXPECT_EQ(ReadBack(ScriptClass, copyKey, fkInitialNode), std::to_string(copiedFirst));
   EXPECT_EQ(ReadBack(ChainClass, ScriptList()->FindNode(copiedFirst)->GetNodeChain(0)->Key(), fkNextNode), "");
   ExpectModelMatchesDataManager(ScriptList());
+}
+
+// The server gives each copy its key, and that is all a copy asks of it: no
+// read or lock of a source object, whatever the script holds.
+TEST_F(ScriptingCopyTest, ACopyAsksOnlyForTheKeysOfItsObjects) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const TRAdminScript* source = ScriptList()->FindScript(BillingEnquiry);
+  ASSERT_NE(source, nullptr);
+  int objects = 1;
+  for (int i = 0; i < source->NodeCount(); ++i)
+    if (!source->GetNode(i)->IsObsolete()) objects += 1 + source->GetNode(i)->NodeChainCount();
+  ASSERT_GT(objects, 3);
+  Select(tool, tool->FindTreeEntry(ScriptClass, BillingEnquiry, 1));
+  const qsizetype mark = FServer->CallLog().size();
+  Click(tool, Window->btnCopy);
+  const QStringList calls = FServer->CallLog().mid(mark);
+  ASSERT_NE(tool->CurrentScript(), nullptr);
+  EXPECT_NE(tool->CurrentScript()->Key(), BillingEnquiry);
+  EXPECT_EQ(calls.size(), objects) << calls.join(u'\n').toStdString();
+  const QRegularExpression newKey(QStringLiteral("^KVO_LockObject .* 2=6[678] 3=0$"));
+  for (const QString& call : calls) EXPECT_TRUE(newKey.match(call).hasMatch()) << call.toStdString();
 }
 
 // The rules of Make Obsolete, Restore and Undo, with their messages; a

@@ -731,6 +731,66 @@ TEST_F(StatusToolSequenceTest, RefreshBesideAnotherSessionsSaveKeepsTheHeldEdit)
   EXPECT_EQ(OtherReadsRows(Resolved), theirs);
 }
 
+// A suite of its own: the statuses it adds stay on its own server.
+class StatusToolCallsTest : public StatusToolTest {
+ protected:
+  // The calls the server hears from the click on the tool bar to the open
+  // window, on a new login; the tool shows key when it is given.
+  int CallsToOpen(int key) {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return -1;
+    Window->show();
+    const qsizetype mark = FServer->CallLog().size();
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == FactStateClass) b->click();
+    QApplication::processEvents();
+    const int calls = int(FServer->CallLog().size() - mark);
+    auto* tool = dynamic_cast<TfrmFactState*>(Window->ActiveConfigTool());
+    EXPECT_NE(tool, nullptr);
+    if (tool && key) EXPECT_NE(tool->FindNode(StatusClass, key), nullptr) << key;
+    CloseMainWindow();
+    PrepareLogin();
+    return calls;
+  }
+};
+
+// The statuses and their rows come in one request each, and their facts'
+// classes in one more: twenty more statuses with 200 rows naming three more
+// facts cost no call.
+TEST_F(StatusToolCallsTest, OpeningCostsNoCallPerStatusOrRow) {
+  const int before = CallsToOpen(Logged);
+  ASSERT_GT(before, 0);
+  constexpr int More = 20, FirstStatus = 900, FirstRow = 900000;
+  // Facts of Incident, three of which no row named before.
+  constexpr int ReporterName = 17104, Urgent = 17105, OldCode = 17107;
+  const std::array<int, 7> facts = {Title, Priority, Reporter, Resolution, ReporterName, Urgent, OldCode};
+  std::string sql = "BEGIN;";
+  auto object = [&](int cls, int key) {
+    sql += "INSERT INTO objects(class_key, object_key, last_update, obsolete_date) VALUES (" + std::to_string(cls) +
+           ", " + std::to_string(key) + ", 46000.5, NULL);";
+  };
+  auto value = [&](int cls, int key, int attr, const std::string& v) {
+    sql += "INSERT INTO object_values(class_key, object_key, attr, value) VALUES (" + std::to_string(cls) + ", " +
+           std::to_string(key) + ", " + std::to_string(attr) + ", " + v + ");";
+  };
+  int row = FirstRow;
+  for (int s = FirstStatus; s < FirstStatus + More; ++s) {
+    object(StatusClass, s);
+    for (int attr : {fkName, fkDisplayName}) value(StatusClass, s, attr, "'Stage " + std::to_string(s) + "'");
+    value(StatusClass, s, fkClass, std::to_string(Incident));
+    value(StatusClass, s, fkType, "1");
+    for (int r = 0; r < 10; ++r, ++row) {
+      object(FactStateClass, row);
+      value(FactStateClass, row, fsOwner, std::to_string(s));
+      value(FactStateClass, row, fsFact, std::to_string(facts[size_t(r) % facts.size()]));
+      value(FactStateClass, row, fsValueState, "2");
+      value(FactStateClass, row, fsEditState, "2");
+    }
+  }
+  ExecOnDb(FServer->DbFile(), (sql + "COMMIT;").c_str());
+  EXPECT_EQ(CallsToOpen(FirstStatus + More - 1), before);
+}
+
 TEST_F(StatusToolTest, Screenshot) {
   TfrmFactState* tool = Open();
   ASSERT_NE(tool, nullptr);
