@@ -399,12 +399,16 @@ int FactChange(CallContext& c, bool write) {
     StoredValue v;
     std::string why;
     if (!ToStored(fact, {c.Int(6) != 0, c.Int(7), c.Text(8), c.Real(9)}, v, why)) return c.Fail(BadValue(fact.Key, why));
-    Owners owners;
-    AddOwners(c, *o, owners);  // the one it named before, and the one it names now
+    Owners before, after;
+    AddOwners(c, *o, before);
     SaveAt(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime());
     o = c.Objects.Load(classKey, key, true);
-    AddOwners(c, *o, owners);
-    Recount(c, owners);
+    AddOwners(c, *o, after);
+    // Only an object that moved to another owner changes a count: the one it left and the one it joined.
+    if (before.Keys != after.Keys) {
+      for (const auto& k : before.Keys) after.Keys.insert(k);
+      Recount(c, after);
+    }
   }
   ObjectSet set;
   AddObject(c, set, *o, {}, day);
@@ -536,9 +540,6 @@ int ObjRemove(CallContext& c) {
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
   c.Objects.Remove(classKey, key, NowAsDateTime());
-  Owners owners;
-  AddOwners(c, *o, owners);
-  Recount(c, owners);
   // The removed object stays locked under its root until the terminate, which
   // commits the removal or takes it back.
   NoteUnderRoot(c.Caller.Id, classKey, key, c.Int(4), c.Int(5), false);
