@@ -217,6 +217,7 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   // Puts the objects into update mode on the server (one request); 40240 for
   // an object another view holds; a refused request ends in a silent abort.
   void LockObjects(const std::vector<TQvdBaseObj*>& objects);
+  static void KeepingDetails(TQvdFactDataSet* root, const std::function<void()>& change);
   void ApplyUpdateModes(TQvcRPC_ObjUpdateMulti& request);
   void AddLockedObject(int classKey, int objKey, int viewId, TDateTime effDate, TDateTime stamp);
   bool ContainsLockedObj(TQvdFactDataSet* dataSet, TQvdBaseObj* object);

@@ -78,6 +78,28 @@ bool ListsTransaction(const TQvdCache* cache, int classKey, int objKey) {
 
 }  // namespace
 
+// The root goes into edit for a detail's lock: no record changed, and its
+// details keep the records they list (and the one being edited).
+void TQvdFactDataSet::KeepingDetails(TQvdFactDataSet* root, const std::function<void()>& change) {
+  std::vector<std::pair<TQvdFactDataSet*, unsigned>> kept;
+  std::function<void(TQvdFactDataSet*)> hold = [&](TQvdFactDataSet* data) {
+    for (TDataSet* detail : data->GetDetailDataSets())
+      if (auto* d = dynamic_cast<TQvdFactDataSet*>(detail)) {
+        kept.emplace_back(d, d->Options);
+        d->Options |= qvdopt::NoPopulate;
+        hold(d);
+      }
+  };
+  hold(root);
+  struct Restore {
+    std::vector<std::pair<TQvdFactDataSet*, unsigned>>& Kept;
+    ~Restore() {
+      for (auto& [d, options] : Kept) d->Options = options;
+    }
+  } restore{kept};
+  change();
+}
+
 bool TQvdFactDataSet::LockOwnedElsewhere() {
   TQvdBaseObj* active = GetRootActiveObj();
   if (!active) return false;
@@ -105,6 +127,14 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
   TQvcRPC_ObjUpdateMulti request(Cache->QvConnection, rootClass, rootKey);
   request.EffectiveDate = PopulateDate();
   int added = 0;
+  // A detail's lock holds its tree's root object too while the root holds
+  // nothing yet: one call, where the root's own edit would cost one more.
+  if (root != this && HasMasterSource() && !root->TransactionOpen)
+    if (TQvdBaseObj* rootObj = GetRootActiveObj();
+        rootObj && rootObj->Owner && !rootObj->InUpdateMode() && !ContainsLockedObj(root, rootObj)) {
+      request.AddParams(rootObj->Owner->ClassKey, rootObj->Key);
+      ++added;
+    }
   for (TQvdBaseObj* obj : objects) {
     if (!obj) continue;
     const bool held = ContainsLockedObj(root, obj);
@@ -130,7 +160,7 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
     throw EAbort();
   }
   QvgTrace()->WriteMsg(QStringLiteral("Object added successfully"), Ctx(this));
-  if (HasMasterSource() && root->State() == dsBrowse) root->SetState(dsEdit);
+  if (HasMasterSource() && root->State() == dsBrowse) KeepingDetails(root, [root] { root->SetState(dsEdit); });
   root->TransactionOpen = true;
   ApplyUpdateModes(request);
 }

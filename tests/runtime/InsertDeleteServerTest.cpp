@@ -502,8 +502,9 @@ TEST_F(InsertDelete, ALineEndsItsTransactionOnItsOrderAndFreesTheLine) {
     Detail->Edit();
     const QStringList locks = Logged(QStringLiteral("KNX_ObjUpdateMulti"));
     ASSERT_FALSE(locks.isEmpty());
-    // The line and its product, under the order.
-    EXPECT_TRUE(locks.back().contains(QStringLiteral(" 2=[2492,2494] 3=2 4=[29,1] 5=2491 6=3 ")))
+    // The line and its product, under the order; the order itself with them when it holds nothing yet.
+    EXPECT_TRUE(locks.back().contains(c.OrderInEdit ? QStringLiteral(" 2=[2492,2494] 3=2 4=[29,1] 5=2491 6=3 ")
+                                                    : QStringLiteral(" 2=[2491,2492,2494] 3=3 4=[3,29,1] 5=2491 6=3 ")))
         << locks.back().toStdString();
     Detail->FieldByFact(LineName)->SetAsString(QString::fromLatin1(c.Name));
     const int terminates = Count("KNX_ObjTerminate");

@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include "comm/CommTestSupport.h"
@@ -146,10 +147,14 @@ TEST_F(MasterDetailWindow, ReturnPostsWhatWasTypedAndAnotherSessionReadsIt) {
   EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 0);  // typing alone locks nothing
   Shot("master-detail-typing.png");
 
+  const int before = int(NewCallLog().size());
   Press(lines, Qt::Key_Return);
   EXPECT_FALSE(lines->EditorMode());
-  // The order (the transaction's root), then the line with its product.
-  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 2);
+  // The order (the transaction's root) with the line and its product in one
+  // lock, the value, the terminate: three calls of the services.
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 1);
+  EXPECT_EQ(NewCallLog().mid(before).filter(QRegularExpression(QStringLiteral("^K[A-Z]+_"))).size(), 3)
+      << NewCallLog().mid(before).join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(Count("KNX_ObjTerminate"), 1);
   EXPECT_EQ(Count("KNX_FactUpdate"), 1);
   EXPECT_EQ(Window->Detail()->State(), dsBrowse);
@@ -171,7 +176,7 @@ TEST_F(MasterDetailWindow, EscCancelsTheRecordAndAnotherSessionReadsTheOldValue)
   Type(lines, QStringLiteral("dropped"));
   Press(lines, Qt::Key_Tab);  // the name is written: the record is in edit, locked
   ASSERT_EQ(Window->Detail()->State(), dsEdit);
-  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 2);
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 1);  // the order with the line and its product
   EXPECT_TRUE(Window->Master()->TransactionOpen);
   EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Lines: Edit | transaction open, 3 objects held"));
   ASSERT_TRUE(lines->EditorMode());  // on the quantity
