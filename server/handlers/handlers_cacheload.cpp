@@ -192,6 +192,13 @@ int ValidateCache(CallContext& c) {
     return 1;
   }
   const double since = c.Real(2);
+  // The next validation lists what changed after the stamp answered here. A
+  // change staged in a transaction still open keeps its staging time when it
+  // commits, which may be after this answer: the stamp goes no later than
+  // the oldest open transaction began, so the next validation lists such a
+  // change once it is committed. Taken before the objects are read.
+  const double now = NowAsDateTime();
+  const double next = std::min(now, Store::OldestOpenGlobal().value_or(now));
   // The definition containers, then every class kept whole in the cache.
   std::vector<int32_t> classes(std::begin(kContainers), std::end(kContainers));
   for (const StoredObject& cls : c.Objects.LoadClass(facts::ClassOfClasses))
@@ -209,7 +216,7 @@ int ValidateCache(CallContext& c) {
   c.SetInts(5, counts);
   c.SetInts(6, groups);
   c.SetInts(7, keys);
-  c.SetReal(8, NowAsDateTime());
+  c.SetReal(8, next);
   c.SetInt(10, 0);
   return 0;
 }

@@ -128,6 +128,51 @@ int Refuse(CallContext& c, const AdminFinding& refused) {
   return c.Fail(refused.Text, refused.FindingKind == AdminFinding::Warning ? 4 : 1);
 }
 
+// A reference subset whose members name their owner through a reference
+// fact keeps their number as its value: the object data services send it,
+// and a client lists the members only when it is above 0. It is counted
+// again for every owner a new, changed or taken back object names.
+struct Owners {
+  std::set<std::pair<int32_t, int32_t>> Keys;           // (subset fact, owner key)
+  std::map<int32_t, std::vector<FactInfo>> SubsetsOver;  // by member class, looked up once a call
+};
+
+void AddOwners(CallContext& c, const StoredObject& o, Owners& owners) {
+  auto [at, fresh] = owners.SubsetsOver.try_emplace(o.ClassKey);
+  if (fresh)
+    for (const StoredObject& f : c.Objects.LoadWhere(ClassOfFacts, FactRefClass, int64_t{o.ClassKey})) {
+      FactInfo subset = Fact(c.Objects, f.Key);
+      if (subset.Type == TypeRefSubset && subset.RefFact > 0) at->second.push_back(subset);
+    }
+  for (const FactInfo& subset : at->second) {
+    const StoredValue& owner = o.Value(subset.RefFact);
+    if (std::holds_alternative<int64_t>(owner))
+      owners.Keys.emplace(subset.Key, static_cast<int32_t>(std::get<int64_t>(owner)));
+  }
+}
+
+// The number is the members' now, at whatever day the owner is read: every
+// dated version of the owner holds it too.
+void Recount(CallContext& c, const Owners& owners) {
+  for (const auto& [subsetKey, owner] : owners.Keys) {
+    const FactInfo subset = Fact(c.Objects, subsetKey);
+    std::optional<StoredObject> o = c.Objects.Load(subset.OwnerClass, owner, true);
+    if (!o) continue;
+    const int64_t count = static_cast<int64_t>(Members(c.Objects, subset, owner).size());
+    ObjectChange change{subset.OwnerClass, owner, {{subsetKey, count}}, {}, std::nullopt};
+    bool same = SameStoredValue(o->Value(subsetKey), count);
+    if (auto versions = o->Children.find(VersionSet); versions != o->Children.end()) {
+      std::vector<ChildRow>& rows = change.Children[VersionSet] = versions->second;
+      for (ChildRow& row : rows) {
+        auto held = row.Values.find(subsetKey);
+        same = same && held != row.Values.end() && SameStoredValue(held->second, count);
+        row.Values[subsetKey] = count;
+      }
+    }
+    if (!same) c.Objects.Save(change, NowAsDateTime());
+  }
+}
+
 // A warning rule of the class and fact that fires on this value (a rule
 // without a value on any); answers the warning (4) unless overridden.
 bool Warned(CallContext& c, int32_t overrideFlag, int32_t classKey, int32_t factKey, const std::string& value) {
@@ -263,12 +308,16 @@ int ObjTerminate(CallContext& c) {
     return c.Fail(NotInUpdate(classKey, key));
   if (commit == 0) {
     // Without commit the root's changes go: what the session staged for it
-    // and for the objects under it.
+    // and for the objects under it; the owners they name count their members again.
+    Owners owners;
+    for (const Noted& n : under)
+      if (std::optional<StoredObject> o = c.Objects.Load(n.ClassKey, n.Key, false)) AddOwners(c, *o, owners);
     if (StagedObjects* staged = c.Db.Staged()) {
       staged->Forget(classKey, key);
       for (const Noted& n : under) staged->Forget(n.ClassKey, n.Key);
     }
     ForgetCreated(c.Caller.Id, classKey, key);
+    Recount(c, owners);
   }
   for (const Noted& n : under) c.Server.Locks.Release(n.ClassKey, n.Key, c.Caller.Id);
   ForgetEnded(c.Caller.Id, under, commit != 0);
@@ -356,10 +405,18 @@ int FactChange(CallContext& c, bool write) {
     StoredValue v;
     std::string why;
     if (!ToStored(fact, {c.Int(6) != 0, c.Int(7), c.Text(8), c.Real(9)}, v, why)) return c.Fail(BadValue(fact.Key, why));
+    Owners before, after;
+    AddOwners(c, *o, before);
     if (std::optional<AdminFinding> refused =
             SaveChecked(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime(), c.Int(5) == 1))
       return Refuse(c, *refused);
     o = c.Objects.Load(classKey, key, true);
+    AddOwners(c, *o, after);
+    // Only an object that moved to another owner changes a count: the one it left and the one it joined.
+    if (before.Keys != after.Keys) {
+      for (const auto& k : before.Keys) after.Keys.insert(k);
+      Recount(c, after);
+    }
   }
   ObjectSet set;
   AddObject(c, set, *o, {}, day);
@@ -429,6 +486,7 @@ int ObjCreateMulti(CallContext& c) {
     }
   }
   ObjectSet set;
+  Owners owners;
   const double stamp = NowAsDateTime();
   // An object its class's checks refuse takes back the call's others: none is made.
   std::vector<std::pair<int32_t, int32_t>> made;
@@ -453,6 +511,7 @@ int ObjCreateMulti(CallContext& c) {
       return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(classes[i])}}));
     const int32_t key = made[i].second;
     auto o = c.Objects.Load(classes[i], key, true);
+    if (o) AddOwners(c, *o, owners);
     if (o && AddObject(c, set, *o, {}, day)) {
       // A new object: created by this call (1), never stored by a commit (stamp 0).
       set.ObjInUpdate.back() = 1;
@@ -460,6 +519,7 @@ int ObjCreateMulti(CallContext& c) {
       NoteCreated(c.Caller.Id, classes[i], key, c.Int(4), c.Int(5));
     }
   }
+  Recount(c, owners);
   WriteSet(c, set, kCreate);
   return 0;
 }

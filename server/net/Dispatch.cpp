@@ -169,14 +169,24 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
       }
     CallContext ctx(server, db, caller, state, *def, call.Params);
     int rc;
+    ForcedResult forced;
+    const bool isForced = TakeForced(gForced, caller.Id, name, forced);
+    // A forced failure keeps nothing the call staged, as a refused call would not.
+    struct ForcedFailure {};
     try {
       // In a global transaction the call sees the session's staged changes
       // and stages its own.
-      rc = db.InGlobal([&] { return handler(ctx); });
+      rc = db.InGlobal([&] {
+        const int result = handler(ctx);
+        if (isForced && forced.Code != 0) throw ForcedFailure{};
+        return result;
+      });
+    } catch (const ForcedFailure&) {
+      rc = forced.Code;
     } catch (const std::exception& e) {
       rc = ctx.Fail(msg::Text(msg::InternalError, {{"Text", e.what()}}));
     }
-    if (ForcedResult forced; TakeForced(gForced, caller.Id, name, forced)) {
+    if (isForced) {
       rc = forced.Code;
       if (!(def->Flags & svc::NoErrorText)) ctx.SetText(static_cast<int>(call.Params.size()), forced.Text);
     }

@@ -1,8 +1,10 @@
 #include "server/store/Store.h"
 
+#include "server/handlers/Handlers.h"
 #include "server/store/ObjectStore.h"
 #include "server/store/StagedObjects.h"
 
+#include <set>
 #include <utility>
 
 namespace corvex {
@@ -10,6 +12,8 @@ namespace corvex {
 namespace {
 std::mutex gObserverLock;
 std::function<void(size_t)> gGateObserver;  // guarded by gObserverLock
+std::mutex gGlobalsLock;
+std::multiset<double> gGlobalsOpen;  // when each open global transaction began; guarded by gGlobalsLock
 
 void Check(sqlite3* db, int rc) {
   if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db));
@@ -161,6 +165,7 @@ Store::Store(const std::string& file) {
 Store::Store(Recording, std::vector<std::string>& into) : FRecorded(&into) {}
 
 Store::~Store() {
+  NoteGlobal(false);
   for (auto& [sql, st] : FCache) sqlite3_finalize(st);
   for (auto& [sql, st] : FTextCache) sqlite3_finalize(st);
   if (FDb) {
@@ -255,11 +260,26 @@ void Store::Rollback() {
 void Store::BeginGlobal() {
   FStaged = std::make_unique<StagedObjects>();
   FDeferred.clear();
+  NoteGlobal(true);
 }
 
 void Store::AbortGlobal() {
   FStaged.reset();
   FDeferred.clear();
+  NoteGlobal(false);
+}
+
+void Store::NoteGlobal(bool open) {
+  std::lock_guard lock(gGlobalsLock);
+  if (FGlobalSince) gGlobalsOpen.erase(gGlobalsOpen.find(*FGlobalSince));
+  FGlobalSince.reset();
+  if (open) FGlobalSince = *gGlobalsOpen.insert(NowAsDateTime());
+}
+
+std::optional<double> Store::OldestOpenGlobal() {
+  std::lock_guard lock(gGlobalsLock);
+  if (gGlobalsOpen.empty()) return std::nullopt;
+  return *gGlobalsOpen.begin();
 }
 
 void Store::CommitGlobal(const CommitPauses& pauses) {

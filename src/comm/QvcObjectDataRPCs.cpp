@@ -143,6 +143,13 @@ void TQvcRPC_ObjectReturningProc::CheckResult(bool withUpdateMode) {
   RefuseBadCounts(this, *this, nullptr, withUpdateMode);
 }
 
+void TQvcRPC_ObjectReturningProc::NoteOpenTransaction(int classKey, int objectKey) {
+  // Without a root named the server roots the transaction at the object, and
+  // the terminate names it: the connection must know it until then.
+  if (RootClass > 0 && RootKey > 0) AddTransactionDetails(RootClass, RootKey, EffectiveDate);
+  else AddTransactionDetails(classKey, objectKey, EffectiveDate);
+}
+
 void TQvcRPC_ObjectReturningProc::Call() {
   TQvcRemoteProc::Call();
   if (!DetailTraced(this)) return;
@@ -179,6 +186,10 @@ void TQvcRPC_ObjTerminate::MakeCall() {
 
 void TQvcRPC_ObjTerminate::ProcessResult() {
   RemoveTransactionDetails(ClassKey, ObjectKey, EffDate);
+  // The server ended the root's transaction whatever date it was listed at.
+  if (Connection)
+    for (const TQvcConnection::TTransactionDetails& d : std::vector(Connection->TransactionDetails()))
+      if (d.ClassKey == ClassKey && d.ObjectKey == ObjectKey) RemoveTransactionDetails(d.ClassKey, d.ObjectKey, d.EffDate);
   if (Connection && !Connection->EndGlobalTransactionIfIdle())
     throw EQvgException::CreateMsgID(40915, nullptr, true);
 }
@@ -558,6 +569,8 @@ void TQvcRPC_ObjCreateMulti::ProcessResult() {
   for (int i = 0; i < ObjCount && i < keys.size(); ++i)
     CreatedObjects.push_back(std::make_unique<TQvgObjectDetails>(classes.value(i).toInt(), keys.at(i).toInt(),
                                                                  stamps.value(i).toDouble(), EffectiveDate));
+  // The object of the last entry is the one a list shows, and terminates.
+  if (CreateClassCount > 0) NoteOpenTransaction(LastClass, GetNewObjKey(LastClass));
 }
 
 TQvcRPC_ObjUpdateMulti::TQvcRPC_ObjUpdateMulti(TQvcConnection* connection, int rootClass, int rootKey)
@@ -602,7 +615,9 @@ void TQvcRPC_ObjUpdateMulti::AsyncCall() {
   TQvcRPC_ObjectReturningProc::AsyncCall();
 }
 
-void TQvcRPC_ObjUpdateMulti::ProcessResult() { AddTransactionDetails(RootClass, RootKey, EffectiveDate); }
+void TQvcRPC_ObjUpdateMulti::ProcessResult() {
+  if (UpdateCount > 0) NoteOpenTransaction(UpdateClasses.value(0), UpdateKeys.value(0));
+}
 
 TQvcRPC_ObjRemove::TQvcRPC_ObjRemove(TQvcConnection* connection, int rootClass, int rootKey, int classKey,
                                      int objectKey, double obsoleteStamp)

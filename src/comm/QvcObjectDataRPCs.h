@@ -47,6 +47,9 @@ class TQvcRPC_ObjectReturningProc : public TQvcRemoteProc, public TQvcObjectFact
  protected:
   // For MakeCall of descendants: refuses a reply whose counts do not add up.
   void CheckResult(bool withUpdateMode);
+  // Lists the transaction the call opened with the connection: the root, or
+  // without one the object the server roots it at.
+  void NoteOpenTransaction(int classKey, int objectKey);
 };
 
 class TQvcRPC_ObjTerminate : public TQvcRemoteProc, public TQvcObjectFactResult {

@@ -57,6 +57,19 @@ void TQvdFactValBlob::GetDataValue(int32_t&, QString& sStr, double&) const { Get
 void TQvdFactValBlob::SetBlobFromText(const QString& text, TRBlob& blob) { blob.FromBase64(text); }
 void TQvdFactValBlob::GetBlobAsText(const TRBlob& blob, QString& text) const { blob.ToBase64(text); }
 
+bool TQvdFactValBlob::FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) {
+  bytes = data.toByteArray();
+  if (bytes.size() <= Limit) return true;
+  why = QStringLiteral("%1 bytes are more than a value holds (%2).").arg(bytes.size()).arg(Limit);
+  return false;
+}
+
+// The buffer takes the bytes unchanged (8-bit characters map to bytes one to one).
+void TQvdFactValBlob::SetBytes(const QByteArray& bytes) {
+  Blob.SetSize(0);
+  Blob.SetFromString(QString::fromLatin1(bytes), true);
+}
+
 QVariant TQvdFactValBlob::GetData() const { throw EQvgException::CreateMsgID(40812, nullptr, true); }
 void TQvdFactValBlob::SetData(const QVariant&) { throw EQvgException::CreateMsgID(40813, nullptr, true); }
 int TQvdFactValBlob::Compare(const TQvdFactVal&) const { throw EQvgException::CreateMsgID(40814, nullptr, true); }
@@ -72,8 +85,7 @@ void TQvdFactValBlob::ReadSelf(TRCacheStream& stream) {
   Position = 0;
   const int32_t size = stream.ReadBlob();
   if (size > 0) {
-    Blob.SetSize(size);
-    Blob.SetFromString(QString::fromLatin1(stream.ReadBytes(size)), true);
+    SetBytes(stream.ReadBytes(size));
   } else {
     Blob.SetSize(0);
   }
@@ -101,9 +113,11 @@ void TQvdFactValBlob::WriteBlobData(const char* buffer, qint64 count) {
   TraceScope trace("WriteBlobData", Ctx(this));
   CheckLimits("Size illegal");
   if (buffer == Blob.Data().constData()) return;
+  // Checked before anything changes: a write the value cannot hold leaves it as it was.
+  BlobAssert(count >= 0 && count <= Limit, "Size illegal");
   SetNull(false);
+  SetBytes(QByteArray(buffer, static_cast<qsizetype>(count)));
   SeekBlob(count, 0);
-  SetBlobFromText(QString::fromLatin1(buffer, static_cast<int>(count)), Blob);
 }
 
 void TQvdFactValBlob::SeekBlob(qint64 offset, int origin) {
@@ -126,6 +140,18 @@ void TQvdFactValBlob::SeekBlob(qint64 offset, int origin) {
 void TQvdFactValMemo::SetBlobFromText(const QString& text, TRBlob& blob) { blob.SetFromString(text, true); }
 void TQvdFactValMemo::GetBlobAsText(const TRBlob& blob, QString& text) const { blob.GetAsString(true, text); }
 
+bool TQvdFactValMemo::FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) {
+  const QString text = data.toString();
+  for (QChar c : text)
+    if (c.unicode() > 0xFF) {
+      why = QStringLiteral("The character %1 cannot be kept in a memo.").arg(c);
+      return false;
+    }
+  TRBlob blob;
+  SetBlobFromText(text, blob);
+  return TQvdFactValBlob::FieldBytes(blob.Data(), bytes, why);
+}
+
 int TQvdFactValMemo::Compare(const TQvdFactVal& other) const {
   const auto& memo = dynamic_cast<const TQvdFactValMemo&>(other);
   QString mine, theirs;
@@ -139,6 +165,13 @@ int TQvdFactValMemo::Compare(const TQvdFactVal& other) const {
 void TQvdFactValImage::ReadSelf(TRCacheStream& stream) {
   TQvdFactValBlob::ReadSelf(stream);
   LoadPicture();
+}
+
+bool TQvdFactValImage::FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) {
+  if (!TQvdFactValBlob::FieldBytes(data, bytes, why)) return false;
+  if (bytes.isEmpty() || !QImage::fromData(bytes).isNull()) return true;
+  why = QStringLiteral("The %1 bytes are not a picture.").arg(bytes.size());
+  return false;
 }
 
 void TQvdFactValImage::LoadPicture() {
@@ -215,8 +248,14 @@ qint64 TQvBlobStream::readData(char* data, qint64 maxSize) {
 
 qint64 TQvBlobStream::writeData(const char* data, qint64 size) {
   const qint64 from = pos();
+  // Refused before the stream changes: the value keeps what it holds.
+  if (from + size > TQvdFactValBlob::Limit) {
+    setErrorString(QStringLiteral("A value holds at most %1 bytes.").arg(TQvdFactValBlob::Limit));
+    return -1;
+  }
   if (from + size > FBuffer.size()) FBuffer.resize(static_cast<int>(from + size), '\0');
   memcpy(FBuffer.data() + from, data, static_cast<size_t>(size));
-  FValue->WriteBlobData(data, size);
+  // The value holds what the stream holds, every write so far.
+  FValue->WriteBlobData(FBuffer.constData(), FBuffer.size());
   return size;
 }

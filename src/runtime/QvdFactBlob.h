@@ -56,11 +56,18 @@ class TQvdFactValBlob : public TQvdFactVal {
   // A bad Base64 text shows 41280 and leaves the buffer empty.
   virtual void SetBlobFromText(const QString& text, TRBlob& blob);
   virtual void GetBlobAsText(const TRBlob& blob, QString& text) const;
+  // The bytes a field's data stands for (a picture's or a blob's as they
+  // are, a memo's text as its characters); false, with why, for data the
+  // value cannot hold.
+  virtual bool FieldBytes(const QVariant& data, QByteArray& bytes, QString& why);
+  // The bytes become the value's, as they are.
+  void SetBytes(const QByteArray& bytes);
 
   // mode 0 read, 1 write, 2 read and write; the caller owns the stream.
   std::unique_ptr<TQvBlobStream> CreateBlobStream(int mode);
   void GetBlobAsStr(QString& text) const { GetBlobAsText(Blob, text); }
-  // The stream wrote count bytes: they are the value's new text form.
+  // The stream wrote: its count bytes are the value's new bytes, taken as
+  // they are (a stream carries bytes, not the text form).
   void WriteBlobData(const char* buffer, qint64 count);
   // The stream moved: origin 0 from the start, 1 from here, 2 from the end.
   void SeekBlob(qint64 offset, int origin);
@@ -80,6 +87,8 @@ class TQvdFactValMemo : public TQvdFactValBlob {
   int Compare(const TQvdFactVal& other) const override;
   void SetBlobFromText(const QString& text, TRBlob& blob) override;
   void GetBlobAsText(const TRBlob& blob, QString& text) const override;
+  // A memo holds one byte a character: a text with others is refused.
+  bool FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) override;
 };
 
 class TQvdFactValImage : public TQvdFactValBlob {
@@ -88,6 +97,8 @@ class TQvdFactValImage : public TQvdFactValBlob {
   using TQvdFactValBlob::TQvdFactValBlob;
   void ReadSelf(TRCacheStream& stream) override;
   int ImageIndex() const override { return ImageLargeIndex; }
+  // Only a picture the platform can load.
+  bool FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) override;
   // The picture's place in the cache's 20-pixel list; asks the server for
   // icon iconKey's picture the first time only. -1 when there is none.
   int ListIndex(int iconKey);

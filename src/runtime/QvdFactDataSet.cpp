@@ -396,6 +396,13 @@ void TQvdFactDataSet::SetFieldData(TField* field, const QVariant& data) {
   if (!GetFieldIntf(field)) throw EQvgException::CreateMsgID(40964, Debug(this, "SetFieldData"), true);
   TQvdFactVal* value = ActiveValue(field);
   if (!value) return;
+  auto* blob = dynamic_cast<TQvdFactValBlob*>(value);
+  QByteArray bytes;
+  if (blob && !data.isNull()) {
+    // Bytes the value cannot hold are refused before anything changes.
+    QString why;
+    if (!blob->FieldBytes(data, bytes, why)) throw EQvgException(why, MsgNoReadyText512, Debug(this, "SetFieldData"));
+  }
   if (!value->Modified) value->KeepOld();
   if (data.isNull()) {
     value->SetNull(true);
@@ -412,10 +419,8 @@ void TQvdFactDataSet::SetFieldData(TField* field, const QVariant& data) {
   }
   value->SetNull(false);
   if ((ref && text.isEmpty()) || (structRef && text.startsWith(QLatin1Char(' ')))) value->SetNull(true);
-  if (auto* blob = dynamic_cast<TQvdFactValBlob*>(value)) {
-    const QByteArray bytes = dynamic_cast<TQvdFactValMemo*>(blob) ? text.toUtf8() : data.toByteArray();
-    std::unique_ptr<TQvBlobStream> stream = blob->CreateBlobStream(1);
-    stream->write(bytes);
+  if (blob) {
+    blob->CreateBlobStream(1)->write(bytes);
   } else {
     value->SetData(data);
   }

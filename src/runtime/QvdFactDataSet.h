@@ -217,17 +217,32 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   // Puts the objects into update mode on the server (one request); 40240 for
   // an object another view holds; a refused request ends in a silent abort.
   void LockObjects(const std::vector<TQvdBaseObj*>& objects);
+  static void KeepingDetails(TQvdFactDataSet* root, const std::function<void()>& change);
   void ApplyUpdateModes(TQvcRPC_ObjUpdateMulti& request);
   void AddLockedObject(int classKey, int objKey, int viewId, TDateTime effDate, TDateTime stamp);
   bool ContainsLockedObj(TQvdFactDataSet* dataSet, TQvdBaseObj* object);
   void ReleaseLockedObjects();
   void EndTransaction(bool commit, int objKey, int classKey, TDateTime date);
   bool Terminate(int objKey, int classKey, TDateTime date, bool commit);
+  // After a rollback the values sent in the transaction are the server's
+  // again: they are marked to be read anew, and the controls showing them told.
+  void ForgetSentValues();
   void Commit();
   void NotifyCommitDate(TDateTime date);
 
   bool TransactionOpen = false;
   std::vector<TQvgLockedObjectDetails> LockedObjects;
+  // On the root: the facts of each object (class, key) whose values the open
+  // transaction sent; a rollback has them read again.
+  std::map<std::pair<int, int>, QSet<int>> SentValues;
+  // On a list without a master: the records its open transaction removed,
+  // put back if it is rolled back.
+  struct TRemovedRecord {
+    int Key;
+    TDateTime EffDate;
+    int Position;
+  };
+  std::vector<TRemovedRecord> RemovedRecords;
   bool IgnoreLockResults = false;
   bool DeleteCancelling = false;
   std::function<void(TQvdFactDataSet* sender)> OnCommit;
@@ -242,6 +257,7 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
  private:
   void PutInUpdateMode(TQvdBaseObj* obj);
   // Sends the changed values of the active object before its transaction ends.
+  std::vector<TQvdFactObj*> RecordObjects();
   void SendModifiedValues();
   TDateTime LockDate(int classKey, int objKey, TDateTime date) const;
 
@@ -303,6 +319,7 @@ class TQvdFactDataSet : public TQvdBaseDataSet {
   void InternalInsert() override;
   void InternalDelete() override;
   void DoBeforeCancel() override;
+  void DoAfterDelete() override;
   void DoBeforeOpen() override;
 
  private:

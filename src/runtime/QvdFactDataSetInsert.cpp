@@ -212,11 +212,21 @@ void TQvdFactDataSet::DoBeforeCancel() {
   TQvdBaseDataSet::DoBeforeCancel();
 }
 
+// A list of its own stays in its transaction after a delete, in edit: Post
+// commits the removal, Cancel takes it back.
+void TQvdFactDataSet::DoAfterDelete() {
+  if (GetRootDataSet() == this && !GetMasterDataSet() && TransactionOpen && State() == dsBrowse && RecordCountOpen() > 0)
+    SetState(dsEdit);
+  TQvdBaseDataSet::DoAfterDelete();
+}
+
 void TQvdFactDataSet::InternalDelete() {
   TraceScope trace("InternalDelete", Ctx(this));
   TQvdFactObjectClass* container =
       DeleteRecordDetails.ClassKey == -1 ? GetFactClass() : Cache->GetFactObjClass(DeleteRecordDetails.ClassKey);
   if (!container) return;
+  TQvdFactDataSet* root = GetRootDataSet();
+  const bool wasOpen = root->TransactionOpen;
   if (!IsEditState(State())) Edit();
   const int key = RelatedObjKey(container->ClassKey, nullptr);
   TQvgObjectDetailsList removed;
@@ -225,6 +235,11 @@ void TQvdFactDataSet::InternalDelete() {
   const TDateTime date = PopulateDate();
   if (container->RemoveObj(key, GetRootClassKey(), GetRootObjKey(), &removed, date, errorText, returnCode)) {
     if (Options & qvdopt::CommitAfterDelete) Commit();
+    // A list of its own keeps what it removed until its transaction ends.
+    if (root == this && !GetMasterDataSet() && TransactionOpen)
+      if (const TQvdBuffer* active = ActiveQvdBuffer(); active && active->RecordIndex >= 0)
+        if (const TQvdRecordInstance* instance = Instance(active->RecordIndex))
+          RemovedRecords.push_back({instance->InstanceKey, instance->EffDate, active->RecordIndex});
     RemoveCurrentInstance();
     const int viewId = GetRootViewId();
     for (const auto& entry : removed) {
@@ -250,7 +265,12 @@ void TQvdFactDataSet::InternalDelete() {
     } clear{DeleteCancelling};
     DeleteCancelling = true;
     Cancel();
-    GetRootDataSet()->TransactionOpen = false;
+  }
+  // A transaction the delete opened ends with it, and the server lets its
+  // locks go; one open before stays open for the next Post or Commit.
+  if (!wasOpen && root->TransactionOpen) {
+    root->EndTransaction(false, -1, -1, root->PopulateDate());
+    root->ReleaseLockedObjects();
   }
   throw EQvgException(errorText, kServerText, Debug(this, "InternalDelete"));
 }

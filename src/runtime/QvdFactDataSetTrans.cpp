@@ -3,13 +3,13 @@
 // object and the view. Objects are put into update mode before they are
 // edited; Post and Cancel end the transaction with a terminate request.
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Exception.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/runtime/QvdCache.h"
 #include "src/runtime/QvdFact.h"
-#include "src/runtime/QvdFactBlob.h"
 #include "src/runtime/QvdFactDataSet.h"
 #include "src/runtime/QvdObjectClass.h"
 #include "src/runtime/QvdObjects.h"
@@ -44,14 +44,61 @@ void RestoreModifiedValues(TQvdCache* cache, TQvdBaseObj* record) {
   for (const auto& [factKey, value] : obj->Values()) {
     if (!value->Modified) continue;
     value->RestoreOld();
-    // A blob's bytes are not kept: it is read again when shown.
-    if (dynamic_cast<TQvdFactValBlob*>(value.get())) value->SetUnknown(true);
     restored.push_back(factKey);
   }
   for (int factKey : restored) cache->RecordObjectChange(obj->Owner->ClassKey, obj->Key, factKey, false, 0, nullptr);
 }
 
+// The transactions the connection lists, other than (classKey, objKey),
+// rooted at objects this root holds: a list without a master locks each
+// record it edits as a transaction of its own (the server roots it at the
+// record), and they all end with the tree's.
+std::vector<TQvcConnection::TTransactionDetails> OwnRoots(const TQvdFactDataSet& root, int classKey, int objKey) {
+  std::vector<TQvcConnection::TTransactionDetails> out;
+  if (root.SkipTerminate || !root.Cache || !root.Cache->QvConnection) return out;
+  for (const TQvcConnection::TTransactionDetails& t : root.Cache->QvConnection->TransactionDetails()) {
+    if (t.ClassKey == classKey && t.ObjectKey == objKey) continue;
+    const bool held = std::any_of(root.LockedObjects.begin(), root.LockedObjects.end(), [&](const TQvgLockedObjectDetails& d) {
+      return d.ClassKey == t.ClassKey && d.ObjectKey == t.ObjectKey;
+    });
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const auto& o) {
+      return o.ClassKey == t.ClassKey && o.ObjectKey == t.ObjectKey;
+    });
+    if (held && !seen) out.push_back(t);
+  }
+  return out;
+}
+
+bool ListsTransaction(const TQvdCache* cache, int classKey, int objKey) {
+  if (!cache || !cache->QvConnection) return false;
+  const auto& open = cache->QvConnection->TransactionDetails();
+  return std::any_of(open.begin(), open.end(),
+                     [&](const auto& t) { return t.ClassKey == classKey && t.ObjectKey == objKey; });
+}
+
 }  // namespace
+
+// The root goes into edit for a detail's lock: no record changed, and its
+// details keep the records they list (and the one being edited).
+void TQvdFactDataSet::KeepingDetails(TQvdFactDataSet* root, const std::function<void()>& change) {
+  std::vector<std::pair<TQvdFactDataSet*, unsigned>> kept;
+  std::function<void(TQvdFactDataSet*)> hold = [&](TQvdFactDataSet* data) {
+    for (TDataSet* detail : data->GetDetailDataSets())
+      if (auto* d = dynamic_cast<TQvdFactDataSet*>(detail)) {
+        kept.emplace_back(d, d->Options);
+        d->Options |= qvdopt::NoPopulate;
+        hold(d);
+      }
+  };
+  hold(root);
+  struct Restore {
+    std::vector<std::pair<TQvdFactDataSet*, unsigned>>& Kept;
+    ~Restore() {
+      for (auto& [d, options] : Kept) d->Options = options;
+    }
+  } restore{kept};
+  change();
+}
 
 bool TQvdFactDataSet::LockOwnedElsewhere() {
   TQvdBaseObj* active = GetRootActiveObj();
@@ -80,6 +127,14 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
   TQvcRPC_ObjUpdateMulti request(Cache->QvConnection, rootClass, rootKey);
   request.EffectiveDate = PopulateDate();
   int added = 0;
+  // A detail's lock holds its tree's root object too while the root holds
+  // nothing yet: one call, where the root's own edit would cost one more.
+  if (root != this && HasMasterSource() && !root->TransactionOpen)
+    if (TQvdBaseObj* rootObj = GetRootActiveObj();
+        rootObj && rootObj->Owner && !rootObj->InUpdateMode() && !ContainsLockedObj(root, rootObj)) {
+      request.AddParams(rootObj->Owner->ClassKey, rootObj->Key);
+      ++added;
+    }
   for (TQvdBaseObj* obj : objects) {
     if (!obj) continue;
     const bool held = ContainsLockedObj(root, obj);
@@ -105,7 +160,7 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
     throw EAbort();
   }
   QvgTrace()->WriteMsg(QStringLiteral("Object added successfully"), Ctx(this));
-  if (HasMasterSource() && root->State() == dsBrowse) root->SetState(dsEdit);
+  if (HasMasterSource() && root->State() == dsBrowse) KeepingDetails(root, [root] { root->SetState(dsEdit); });
   root->TransactionOpen = true;
   ApplyUpdateModes(request);
 }
@@ -190,37 +245,53 @@ void TQvdFactDataSet::InternalEdit() {
   TQvdBaseDataSet::InternalEdit();
 }
 
+// The objects whose values a record's fields show and write: its own, and
+// those its parent and child references lead to when the dataset involves them.
+std::vector<TQvdFactObj*> TQvdFactDataSet::RecordObjects() {
+  std::vector<TQvdFactObj*> out;
+  TQvdBaseObj* active = GetActiveRecordObj(this);
+  if (auto* obj = dynamic_cast<TQvdFactObj*>(active)) out.push_back(obj);
+  if (!active || !Cache) return out;
+  for (auto [involved, classKey] : {std::pair{ParentRefInvolved, ParentRefClassKey}, {ChildRefInvolved, ChildRefClassKey}})
+    if (involved && classKey > 0)
+      if (auto* related = dynamic_cast<TQvdFactObj*>(ObjectKey(classKey, active));
+          related && std::find(out.begin(), out.end(), related) == out.end())
+        out.push_back(related);
+  return out;
+}
+
 void TQvdFactDataSet::SendModifiedValues() {
-  auto* obj = dynamic_cast<TQvdFactObj*>(GetActiveRecordObj(this));
-  if (!obj || !obj->InUpdateMode()) return;
   // The record's date, as its lock and terminate have it: the server files the
   // change there, and the terminate's reply reads the object back there.
   const TQvdBuffer* active = ActiveQvdBuffer();
   const TQvdRecordInstance* instance = active && active->RecordIndex >= 0 ? Instance(active->RecordIndex) : nullptr;
   const TDateTime date = instance && instance->EffDate > 0 ? instance->EffDate : PopulateDate();
-  // Collected before any is sent: each reply carries the object's values as the
-  // server holds them and would overwrite (and unmark) the changes still to go.
-  std::vector<std::pair<int, TQvdFactVal*>> changed;
-  for (const auto& [factKey, value] : obj->Values())
-    if (value->Modified) changed.emplace_back(factKey, value.get());
   struct Change {
+    TQvdFactObj* Object;
     int FactKey;
+    TQvdFactVal* Value;
     bool Null;
     int32_t Int = 0;
     QString Text;
     double Dec = 0;
   };
+  // Collected before any is sent: each reply carries the object's values as the
+  // server holds them and would overwrite (and unmark) the changes still to go.
   std::vector<Change> changes;
-  for (auto [factKey, value] : changed) {
-    Change c{factKey, value->IsNull()};
-    if (!c.Null) value->GetValue(c.Int, c.Text, c.Dec);
-    changes.push_back(c);
+  for (TQvdFactObj* obj : RecordObjects()) {
+    if (!obj->InUpdateMode() || !obj->Owner) continue;
+    for (const auto& [factKey, value] : obj->Values()) {
+      if (!value->Modified) continue;
+      Change c{obj, factKey, value.get(), value->IsNull()};
+      if (!c.Null) value->GetValue(c.Int, c.Text, c.Dec);
+      changes.push_back(c);
+    }
   }
   for (const Change& c : changes) {
     TQvcRPC_FactUpdate rpc(Cache->QvConnection);
-    rpc.EffectiveDate = date;
-    rpc.ObjClass = static_cast<qint16>(obj->Owner->ClassKey);
-    rpc.ObjKey = obj->Key;
+    rpc.EffectiveDate = c.Object == GetActiveRecordObj(this) ? date : c.Object->EffDate;
+    rpc.ObjClass = static_cast<qint16>(c.Object->Owner->ClassKey);
+    rpc.ObjKey = c.Object->Key;
     rpc.CurrentFact = c.FactKey;
     rpc.NullValue = c.Null ? 1 : 0;
     rpc.FactIntVal = c.Int;
@@ -230,14 +301,33 @@ void TQvdFactDataSet::SendModifiedValues() {
     rpc.Call();
     if (!rpc.Succeeded()) throw EAbort();
   }
-  for (auto [factKey, value] : changed) value->Modified = false;
+  TQvdFactDataSet* root = GetRootDataSet();
+  for (const Change& c : changes) {
+    c.Value->Modified = false;
+    root->SentValues[{c.Object->Owner->ClassKey, c.Object->Key}].insert(c.FactKey);
+  }
+}
+
+void TQvdFactDataSet::ForgetSentValues() {
+  const auto sent = std::exchange(SentValues, {});
+  if (!Cache) return;
+  for (const auto& [object, facts] : sent) {
+    TQvdFactObjectClass* container = Cache->GetFactObjClass(object.first);
+    TQvdFactObj* obj = container ? container->FactObj(object.second, false) : nullptr;
+    if (!obj) continue;
+    for (int factKey : facts)
+      if (TQvdFactVal* value = obj->FindValue(factKey)) value->SetUnknown(true);
+    for (int factKey : facts) Cache->RecordObjectChange(object.first, object.second, factKey, false, 0, nullptr);
+  }
 }
 
 void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDateTime date) {
   TraceScope trace("EndTransaction", Ctx(this));
   QvgTrace()->WriteMsg(QString::asprintf("pbCommit: %d", commit ? 1 : 0), Ctx(this));
   const TQvdBuffer* active = ActiveQvdBuffer();
-  if (SingleObject || !active || active->RecordIndex < 0 || HasParentLink()) return;
+  const bool onRecord = active && active->RecordIndex >= 0;
+  // A list whose last record was deleted still ends the transaction the delete opened.
+  if (SingleObject || (!onRecord && RemovedRecords.empty()) || HasParentLink()) return;
   TQvdFactDataSet* root = GetRootDataSet();
   if (root != this) return root->EndTransaction(commit, -1, -1, root->PopulateDate());
   if (!TransactionOpen) return;
@@ -246,7 +336,7 @@ void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDat
     if (GetParentObj()) {
       objKey = GetParentObjKey();
       date = PopulateDate();
-    } else if (const TQvdRecordInstance* instance = Instance(active->RecordIndex)) {
+    } else if (const TQvdRecordInstance* instance = onRecord ? Instance(active->RecordIndex) : nullptr) {
       objKey = instance->InstanceKey;
       date = instance->EffDate;
     }
@@ -259,12 +349,27 @@ void TQvdFactDataSet::EndTransaction(bool commit, int objKey, int classKey, TDat
     CheckActiveDate(date);
     CollectDateRangedObjects(&outOfRange, date);
   }
-  Terminate(objKey, classKey, date, commit);
+  // A list without a master holds each record's transaction under the
+  // record's key: the active record (another one after a delete) may hold
+  // none while others are held. Each held one ends; the named one when the
+  // connection lists it, or when nothing else is held.
+  const std::vector<TQvcConnection::TTransactionDetails> others = OwnRoots(*this, classKey, objKey);
+  if (objKey > 0 && (others.empty() || ListsTransaction(Cache, classKey, objKey))) Terminate(objKey, classKey, date, commit);
+  for (const auto& t : others) Terminate(t.ObjectKey, t.ClassKey, date, commit);
   ParentClassKey = 0;
   ParentObjKey = 0;
   if (OnDateRangedObjects && !outOfRange.empty()) OnDateRangedObjects(this, outOfRange, date);
   if (oldDate != date) NotifyCommitDate(date);
   TransactionOpen = false;
+  if (commit) {
+    SentValues.clear();
+  } else {
+    ForgetSentValues();
+    // The removals are taken back: their records return where they stood.
+    for (auto it = RemovedRecords.rbegin(); it != RemovedRecords.rend(); ++it)
+      InsertInstance(it->Key, std::min(it->Position, RecordCountOpen()), it->EffDate);
+  }
+  RemovedRecords.clear();
 }
 
 // The date the transaction's objects were locked at, which the record's date
@@ -338,7 +443,7 @@ void TQvdFactDataSet::InternalPost() {
 
 void TQvdFactDataSet::InternalCancel() {
   TQvdFactDataSet* root = GetRootDataSet();
-  RestoreModifiedValues(Cache, GetActiveRecordObj(this));
+  for (TQvdFactObj* obj : RecordObjects()) RestoreModifiedValues(Cache, obj);
   const bool inTransaction = root->TransactionOpen;
   // The server reports the objects it creates locked with stamp 0.
   QSet<QPair<int, int>> created;

@@ -9,6 +9,8 @@
 #include "src/comm/QvcCacheRPCs.h"
 #include "src/runtime/QvdClassDef.h"
 #include "src/runtime/QvdFactDefClass.h"
+#include "src/runtime/QvdObjectClass.h"
+#include "src/runtime/QvdObjects.h"
 #include "src/runtime/QvdOperationDef.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -389,6 +391,61 @@ TEST_F(CacheServer, RightsComeFromTheUsersSecurityEntries) {
   Mark();
   Cache->GetClassPermissions(Appliance);
   EXPECT_EQ(Calls("KNX_ObjGetData2"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Another session stages a currency's new name, this cache is validated
+// while the change is not committed, and then it commits: the next
+// validation brings the new name (it used to be missed for good, stamped
+// before the validation it was not yet part of).
+class StagedChange : public CacheServer {};
+
+TEST_F(StagedChange, AChangeCommittedAfterAValidationArrivesAtTheNextOne) {
+  constexpr int Currency = 1680, CurrencyName = 16801, Key = 8;
+  Server().AddUser(QStringLiteral("stager"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+  ASSERT_TRUE(Cache->ValidateCache());
+  auto name = [&] {
+    TQvdFactObjectClass* currencies = Cache->GetFactObjClass(Currency);
+    TQvdFactObj* obj = currencies ? currencies->FactObj(Key, false) : nullptr;
+    TQvdFactVal* value = obj ? obj->FindValue(CurrencyName) : nullptr;
+    return value ? value->AsStr() : QStringLiteral("<none>");
+  };
+  ASSERT_EQ(name(), QStringLiteral("C008"));
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(Server(), "stager", error) && other.Tx(1, &error)) << error;
+  const int sid = other.SessionId;
+  ASSERT_EQ(other.Call("KNX_ObjUpdateMulti",
+                       W::Inputs("KNX_ObjUpdateMulti",
+                                 {{1, W::Int(sid)}, {2, W::Ints({Currency})}, {3, W::Int(1)}, {4, W::Ints({Key})}}),
+                       nullptr, &error),
+            0)
+      << error << other.ErrorText();
+  ASSERT_EQ(other.Call("KNX_FactUpdate",
+                       W::Inputs("KNX_FactUpdate", {{1, W::Int(sid)}, {2, W::Int(Currency)}, {3, W::Int(Key)},
+                                                    {4, W::Int(CurrencyName)}, {8, W::Text("Crown")}}),
+                       nullptr, &error),
+            0)
+      << error << other.ErrorText();
+
+  ASSERT_TRUE(Cache->ValidateCache());
+  EXPECT_EQ(name(), QStringLiteral("C008")) << "not committed yet";
+
+  ASSERT_EQ(other.Call("KNX_ObjTerminate",
+                       W::Inputs("KNX_ObjTerminate",
+                                 {{1, W::Int(sid)}, {2, W::Int(1)}, {3, W::Int(Currency)}, {4, W::Int(Key)}}),
+                       nullptr, &error),
+            0)
+      << error << other.ErrorText();
+  ASSERT_TRUE(other.Tx(2, &error)) << error;
+  other.Logout();
+
+  ASSERT_TRUE(Cache->ValidateCache());
+  EXPECT_EQ(name(), QStringLiteral("Crown"));
 }
 
 }  // namespace

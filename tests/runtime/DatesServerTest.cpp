@@ -5,6 +5,7 @@
 #include "runtime/DataSetTestSupport.h"
 #include "runtime/QvdTestSupport.h"
 #include "platform/db/Fields.h"
+#include "src/comm/QvcCacheRPCs.h"
 #include "src/comm/QvcConnection.h"
 #include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
@@ -366,8 +367,12 @@ TEST_F(Dates, AChangeOfAnotherSessionArrivesWithTheCacheValidation) {
   currencies->First();
   ASSERT_FALSE(old.isEmpty());
   std::vector<int>& heard = Heard(currencies);
-  // Changes since now, less a millisecond for a server that stamps in the same one.
-  Cache->LastValidated = FConnection->FetchServerTime() - 1.0 / 86400000;
+  // The cache stands as validated now: the stamp the server answers a validation with.
+  TQvcRPC_Validate now(FConnection.get());
+  now.LastValidated = FConnection->FetchServerTime();
+  now.Call();
+  ASSERT_TRUE(now.Succeeded()) << now.ErrorText.toStdString();
+  Cache->LastValidated = now.ValidateStamp;
 
   CommitElsewhere(Currency, 2, CurrencyName, "Renamed", 46000.0);
   if (HasFatalFailure()) return;

@@ -101,41 +101,54 @@ TEST_F(BlobFacts, TheBlobStreamByMode) {
   EXPECT_EQ(both->readAll(), QByteArray("\nb"));
 }
 
-TEST_F(BlobFacts, WrittenTextIsBase64ToAnImageAndCharactersToAMemo) {
+// A stream carries the value's bytes as they are: a picture's, or a memo's
+// (one a character). The text form (Base64 for a picture, the characters for
+// a memo) is what the server sends and is sent back, unchanged.
+TEST_F(BlobFacts, AStreamWritesTheValuesBytesAndTheServersTextGoesBackAsItCame) {
   const QByteArray three("\x01\x00\xff", 3);
-  const QByteArray text = three.toBase64();  // "AQD/"
   TQvdFactValBlob* image = Value(ImageFact);
-  image->CreateBlobStream(1)->write(text);
+  {
+    std::unique_ptr<TQvBlobStream> stream = image->CreateBlobStream(1);
+    stream->write(three.left(1));
+    stream->write(three.mid(1));  // a second write adds to the first
+  }
   EXPECT_EQ(image->Blob.Data(), three);
   TQvdFactValBlob* memo = Value(MemoFact);
-  memo->CreateBlobStream(1)->write(text);
-  EXPECT_EQ(memo->Blob.Data(), text);
-  // The server's text comes in the same way, and goes back as it came.
-  image->SetValue(0, 0, QString::fromLatin1(text), 0);
-  int32_t n;
-  QString s;
-  double d;
-  image->GetValue(n, s, d);
-  EXPECT_EQ(s, QString::fromLatin1(text));
+  const QString cafe = QStringLiteral("Caf\u00e9 cr\u00e8me");
+  memo->CreateBlobStream(1)->write(cafe.toLatin1());
+  EXPECT_EQ(memo->AsStr(), cafe);
+  const struct {
+    TQvdFactValBlob* Value;
+    QString Text;
+    QByteArray Bytes;
+  } cases[] = {{image, QString::fromLatin1(three.toBase64()), three}, {memo, cafe, cafe.toLatin1()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    c.Value->SetValue(0, 0, c.Text, 0);
+    EXPECT_EQ(c.Value->Blob.Data(), c.Bytes);
+    int32_t n;
+    QString s;
+    double d;
+    c.Value->GetValue(n, s, d);
+    EXPECT_EQ(s, c.Text);
+  }
   EXPECT_TRUE(Shown.isEmpty());
 }
 
+// A bad Base64 text from the server shows 41280 and leaves the value empty;
+// a stream's bytes are the value's as they are, never decoded.
 TEST_F(BlobFacts, BadBase64Shows41280AndLeavesTheValueEmpty) {
   TQvdFactValBlob* image = Value(ImageFact);
   image->SetValue(0, 0, QStringLiteral("AQID"), 0);
   ASSERT_EQ(image->Blob.Size(), 3);
-  // From the server and through a stream alike: nothing of the bad text stays.
-  for (int viaStream : {0, 1}) {
-    SCOPED_TRACE(viaStream);
-    Shown.clear();
-    if (viaStream)
-      image->CreateBlobStream(1)->write("AQ*D");
-    else
-      image->SetValue(0, 0, QStringLiteral("AQ*D"), 0);
-    EXPECT_EQ(image->Blob.Size(), 0);
-    ASSERT_EQ(Shown.size(), 1);
-    EXPECT_THAT(Shown[0].toStdString(), testing::HasSubstr("41280"));
-  }
+  image->SetValue(0, 0, QStringLiteral("AQ*D"), 0);
+  EXPECT_EQ(image->Blob.Size(), 0);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_THAT(Shown[0].toStdString(), testing::HasSubstr("41280"));
+  Shown.clear();
+  image->CreateBlobStream(1)->write("AQ*D");
+  EXPECT_EQ(image->Blob.Data(), QByteArray("AQ*D"));
+  EXPECT_TRUE(Shown.isEmpty());
 }
 
 TEST_F(BlobFacts, BlobsAreNoFieldValuesAndMemosCompareByText) {

@@ -13,10 +13,13 @@
 #include "src/runtime/QvdFactDefClass.h"
 #include "src/runtime/QvdFields.h"
 #include "src/runtime/QvdOperationDef.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/comp/QvvDBGrid.h"
 #include "support/WireSession.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
 
@@ -279,8 +282,6 @@ TEST_F(FactDataSetServer, AnotherSessionsChangeOfAnotherRowRepaintsThatRowOnly) 
       QApplication::processEvents();
     }
     ASSERT_TRUE(rename(c.Text)) << error;
-    // Changes since the last validation, less a millisecond for a server that stamps in the same one.
-    Cache->LastValidated -= 1.0 / 86400000;
     repainted.clear();
     ASSERT_TRUE(Cache->ValidateCache());
     QApplication::processEvents();
@@ -407,6 +408,110 @@ TEST_F(FactDataSetServer, AGridShowsTheOrderOfEveryLineInViewAtOnce) {
     EXPECT_EQ(int(Logged(QStringLiteral("KNX_ObjGetData2")).size()) - mark, int(c.Fetched.size()));
     grid.SetDataSource(nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Memo and picture facts of a gadget through their fields, posted and read
+// back by a second session: a memo's letters and a picture's bytes arrive as
+// they were; bytes that are no picture are refused and the old one kept.
+constexpr int Gadget = 1684, GadgetName = 16841, GadgetNotes = 16844, GadgetPhoto = 16845;
+
+class BlobFields : public CommServerTest {
+ protected:
+  void SetUp() override {
+    CommServerTest::SetUp();
+    Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+    Cache = std::make_unique<TQvdCache>();
+    Cache->QvConnection = FConnection.get();
+    AddClass(*Cache, Gadget, true, QStringLiteral("Appliance"));
+    static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))->ReLoadKeys({GadgetName, GadgetNotes, GadgetPhoto});
+  }
+  void TearDown() override {
+    Data.reset();
+    Cache.reset();
+    CommServerTest::TearDown();
+  }
+  // A gadget made by another session with the picture, and a dataset on it.
+  int OpenOnNewGadget(const QByteArray& picture) {
+    WireSession maker;
+    std::string error;
+    int key = 0;
+    if (maker.Login(Server(), "reader", error)) {
+      key = maker.CommitNewFactBased(Gadget, GadgetPhoto, picture.toBase64().toStdString(), &error);
+      maker.Logout();
+    }
+    if (key == 0) {
+      ADD_FAILURE() << error;
+      return 0;
+    }
+    Data = std::make_unique<TQvdFactDataSet>();
+    Data->Name = QStringLiteral("Gadgets");
+    Data->Cache = Cache.get();
+    Data->ClassKey = Gadget;
+    Data->AutoCommit = true;
+    Data->EditOptions = qvdopt::EditStamped;
+    for (int fact : {GadgetName, GadgetNotes, GadgetPhoto}) Data->AddRetrFactKey(fact, true);
+    Data->Open();
+    Data->AddInstance(key, FConnection->FetchServerTime());  // made today: edited as of today
+    Data->First();
+    return key;
+  }
+  std::string ReadElsewhere(int key, int fact) {
+    return WireSession::ReadFactsElsewhere(Server(), "reader", Gadget, key, {fact})[fact];
+  }
+  static QByteArray Bmp(QRgb colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+  }
+
+  std::unique_ptr<TQvdCache> Cache;
+  std::unique_ptr<TQvdFactDataSet> Data;
+};
+
+TEST_F(BlobFields, AMemoKeepsItsLettersOnTheServer) {
+  const int key = OpenOnNewGadget(Bmp(qRgb(0, 0, 255)));
+  ASSERT_GT(key, 0);
+  const QString text = QStringLiteral("Caf\u00e9 cr\u00e8me");
+  Data->Edit();
+  Data->FieldByFact(GadgetNotes)->SetAsString(text);
+  Data->Post();
+  EXPECT_EQ(Data->FieldByFact(GadgetNotes)->AsString(), text);
+  // The text's bytes in the wire's code page, as any text of the server's has them.
+  EXPECT_EQ(ReadElsewhere(key, GadgetNotes), TQvgNQW::ToWireText(text).toStdString());
+}
+
+TEST_F(BlobFields, APictureWrittenBackKeepsItsBytesAndBytesThatAreNoPictureAreRefused) {
+  const QByteArray picture = Bmp(qRgb(255, 0, 0));
+  const int key = OpenOnNewGadget(picture);
+  ASSERT_GT(key, 0);
+  TField* photo = Data->FieldByFact(GadgetPhoto);
+  ASSERT_EQ(photo->Value().toByteArray(), picture);
+
+  Data->Edit();
+  photo->SetValue(photo->Value());  // read from the field, written back
+  EXPECT_EQ(photo->Value().toByteArray(), picture);
+  Data->Post();
+  EXPECT_EQ(ReadElsewhere(key, GadgetPhoto), picture.toBase64().toStdString());
+
+  Data->Edit();
+  EXPECT_THROW(photo->SetValue(QByteArray("no picture")), EQvgException);
+  EXPECT_EQ(photo->Value().toByteArray(), picture);
+  Data->Post();
+  EXPECT_EQ(ReadElsewhere(key, GadgetPhoto), picture.toBase64().toStdString());
+
+  const QByteArray other = Bmp(qRgb(0, 255, 0));
+  Data->Edit();
+  photo->SetValue(other);
+  Data->Post();
+  EXPECT_EQ(ReadElsewhere(key, GadgetPhoto), other.toBase64().toStdString());
 }
 
 }  // namespace

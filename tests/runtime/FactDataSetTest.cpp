@@ -104,15 +104,16 @@ TEST_F(FactDataSet, WithoutARecordFieldsReadNothingAndAreReadOnly) {
 TEST_F(FactDataSet, AWriteThroughABlobStreamIsAChangeThatCancelPutsBack) {
   Put(1, Notes, QStringLiteral("old notes"));
   OpenWith({Name, Notes}, {1});
-  auto* notes = static_cast<TBlobField*>(F(Notes));
+  TField* notes = F(Notes);  // a memo: a text field, whose stream is the dataset's
+  ASSERT_EQ(notes->AsString(), QStringLiteral("old notes"));
   auto* value = Widgets->FactObj(1, false)->FindValue(Notes);
   Data.Edit();
-  notes->CreateBlobStream(QIODevice::WriteOnly)->write("new notes");
+  Data.CreateBlobStream(notes, QIODevice::WriteOnly)->write("new notes");
   EXPECT_TRUE(value->Modified);
   EXPECT_EQ(notes->AsString(), QStringLiteral("new notes"));
   Data.Cancel();
   EXPECT_FALSE(value->Modified);
-  EXPECT_TRUE(value->IsUnknown());  // a blob's bytes are not kept: read again when shown
+  EXPECT_EQ(notes->AsString(), QStringLiteral("old notes"));
 }
 
 TEST_F(FactDataSet, EachFieldIsReadOnlyAsItsValueSays) {

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int Order = 2491, Line = 2492, Term = 2493, Product = 2494;
-constexpr int OrderName = 39101, OrderLines = 39102, OrderTerms = 39104;
+constexpr int OrderName = 39101, OrderLines = 39102, OrderNote = 39103, OrderTerms = 39104;
 constexpr int LineName = 39111, LineOrder = 39112, LineProduct = 39113, LineQuantity = 39114, LineEnded = 39115;
 constexpr int TermName = 39121, TermOrder = 39122, TermStart = 39123, ProductName = 39131;
 
@@ -35,7 +35,7 @@ class InsertDelete : public CommServerTest {
                              {Term, "TxnOrderTerm"}})
       AddClass(*Cache, key, true, QString::fromLatin1(name));
     static_cast<TQvdFactDefClass*>(Cache->StructClass(qvd::FactDefs))
-        ->ReLoadKeys({OrderName, OrderLines, OrderTerms, LineName, LineOrder, LineProduct, LineQuantity, LineEnded,
+        ->ReLoadKeys({OrderName, OrderLines, OrderNote, OrderTerms, LineName, LineOrder, LineProduct, LineQuantity, LineEnded,
                       TermName, TermOrder, TermStart, ProductName});
     Master = MakeDataSet("Orders", Order, {OrderName});
     for (int key = 1; key <= 4; ++key) Master->AddInstance(key, 46000.0);
@@ -88,6 +88,22 @@ class InsertDelete : public CommServerTest {
     return WireSession::ReadFactsElsewhere(Server(), "reader", classKey, key, facts);
   }
   int Count(const char* service) const { return int(Logged(QString::fromLatin1(service)).size()); }
+  // How many lines another session finds naming the order; -1 when it cannot ask.
+  int LinesElsewhere(int order) {
+    Read(Order, order, {OrderName});  // the reader's account
+    WireSession other;
+    std::string error;
+    if (!other.Login(Server(), "reader", error)) return -1;
+    using W = WireSession;
+    std::vector<nqw::wire::Value> out;
+    const int rc = other.Call("KNX_ObjGetRefSubset",
+                              W::Inputs("KNX_ObjGetRefSubset", {{3, W::Int(Line)}, {4, W::Int(1)},
+                                                                {5, W::Ints({order})}, {6, W::Int(OrderLines)}}),
+                              &out, &error);
+    other.Logout();
+    if (rc != 0 || out.size() < 3 || out[2].Size() < 1) return -1;
+    return out[2].At(0).Int();
+  }
   // Session "holder" begins a transaction and locks an object; false with the reason in error.
   bool HoldElsewhere(WireSession& holder, int classKey, int key, std::string& error) {
     // The suite's server keeps its users from test to test.
@@ -125,7 +141,10 @@ class InsertDelete : public CommServerTest {
   bool FReader = false, FLocker = false;
 };
 
-TEST_F(InsertDelete, AppendingToAnEmptyDetailMakesTheLineOfTheOrderAndAnotherSessionReadsItAfterThePost) {
+// Order B gets a line for good: a server of its own, so that the others start from an order B without lines.
+class AppendingToOrderB : public InsertDelete {};
+
+TEST_F(AppendingToOrderB, AppendingToAnEmptyDetailMakesTheLineOfTheOrderAndAnotherSessionReadsItAfterThePost) {
   ShowOrder(2);
   ASSERT_EQ(Detail->RecordCount(), 0);
   Master->Edit();  // the order is the transaction's object
@@ -278,7 +297,10 @@ TEST_F(InsertDelete, ACreateRefusedByTheServerAddsNothing) {
   EXPECT_EQ(Detail->RecNo(), 3);
   EXPECT_EQ(Detail->GetActiveRecordKey(), 30);
   EXPECT_EQ(Detail->FieldByFact(LineName)->AsString(), QStringLiteral("Line 30"));
-  Master->Cancel();
+  // The refused create left nothing behind: the order's commit adds no line.
+  Master->Post();
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_EQ(LinesElsewhere(3), 20);
 }
 
 // Deleting lines; the master holds its order, the transaction's object.
@@ -342,8 +364,8 @@ TEST_F(DeleteLines, ADeleteRefusedByTheServerChangesNothing) {
 }
 
 // The server refuses the removal (the line's stamp is not the one it
-// knows): the detail is cancelled, the transaction flag cleared and the
-// server's text raised; the line stays.
+// knows): the detail is cancelled and the server's text raised; the line
+// stays. The order's transaction, open before the delete, stays open.
 TEST_F(DeleteLines, ARemovalRefusedByTheServerKeepsTheLine) {
   ShowOrder(3);
   Master->Edit();
@@ -364,7 +386,7 @@ TEST_F(DeleteLines, ARemovalRefusedByTheServerKeepsTheLine) {
   EXPECT_EQ(Count("KNX_ObjRemove"), 1);
   EXPECT_EQ(Detail->State(), dsBrowse);
   EXPECT_TRUE(Keys(*Detail).contains(29));
-  EXPECT_FALSE(Detail->GetRootDataSet()->TransactionOpen);
+  EXPECT_TRUE(Detail->GetRootDataSet()->TransactionOpen);
   EXPECT_EQ(Read(Line, 29, {LineName})[LineName], "Line 29");
 }
 
@@ -448,9 +470,12 @@ TEST_F(InsertDelete, CommitDatesOutsideATermsDates) {
     if (c.LockOther) list->LockObjects({terms->GetObjAt(2, true, 46600.0, false)});
     const int terminates = Count("KNX_ObjTerminate");
     list->Post();
+    // The other term, locked by a list of its own, is a transaction of its own: it ends too, at the same date.
     const QStringList sent = Logged(QStringLiteral("KNX_ObjTerminate"));
-    ASSERT_EQ(sent.size(), terminates + 1);
-    EXPECT_TRUE(sent.back().contains(QString::fromLatin1(c.TerminateDate))) << sent.back().toStdString();
+    ASSERT_EQ(sent.size(), terminates + (c.LockOther ? 2 : 1));
+    for (int i = terminates; i < sent.size(); ++i)
+      EXPECT_TRUE(sent.at(i).contains(QString::fromLatin1(c.TerminateDate))) << sent.at(i).toStdString();
+    EXPECT_TRUE(sent.at(terminates).contains(QStringLiteral(" 4=%1 ").arg(c.Active))) << sent.at(terminates).toStdString();
     EXPECT_EQ(ranged, c.Ranged);
     EXPECT_EQ(changes, c.DateChanges);
   }
@@ -477,8 +502,9 @@ TEST_F(InsertDelete, ALineEndsItsTransactionOnItsOrderAndFreesTheLine) {
     Detail->Edit();
     const QStringList locks = Logged(QStringLiteral("KNX_ObjUpdateMulti"));
     ASSERT_FALSE(locks.isEmpty());
-    // The line and its product, under the order.
-    EXPECT_TRUE(locks.back().contains(QStringLiteral(" 2=[2492,2494] 3=2 4=[29,1] 5=2491 6=3 ")))
+    // The line and its product, under the order; the order itself with them when it holds nothing yet.
+    EXPECT_TRUE(locks.back().contains(c.OrderInEdit ? QStringLiteral(" 2=[2492,2494] 3=2 4=[29,1] 5=2491 6=3 ")
+                                                    : QStringLiteral(" 2=[2491,2492,2494] 3=3 4=[3,29,1] 5=2491 6=3 ")))
         << locks.back().toStdString();
     Detail->FieldByFact(LineName)->SetAsString(QString::fromLatin1(c.Name));
     const int terminates = Count("KNX_ObjTerminate");
@@ -666,6 +692,243 @@ TEST_F(InsertDelete, AnEditAfterTheMastersDateMovedReachesTheServer) {
                   [c.OnLine ? LineName : OrderName],
               c.Name);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two windows of one session, each a tree of its own on the one connection:
+// what the first posts without commit stays the first's when the second
+// commits, and goes with the first's rollback; the server then holds what
+// the second committed and nothing more.
+// The suites below edit values the server stamped.
+class StampedEdits : public InsertDelete {
+ protected:
+  void SetUp() override {
+    InsertDelete::SetUp();
+    Master->EditOptions = Detail->EditOptions = qvdopt::EditStamped;
+  }
+  std::unique_ptr<TQvdFactDataSet> List(const char* name, int classKey, std::initializer_list<int> facts,
+                                        std::initializer_list<int> keys) {
+    auto list = MakeDataSet(name, classKey, facts);
+    list->EditOptions = qvdopt::EditStamped;
+    for (int k : keys) list->AddInstance(k, 46000.0);
+    list->First();
+    return list;
+  }
+};
+
+class TwoWindows : public StampedEdits {};
+
+TEST_F(TwoWindows, OneWindowsCommitLeavesTheOthersPostedNoteAndItsRollbackTakesItBack) {
+  // Window 1: the orders alone, posting without commit.
+  auto orders = List("Orders1", Order, {OrderName, OrderNote}, {1, 2, 3, 4});
+  orders->AutoCommit = false;
+  orders->SetRecNo(1);
+  ASSERT_EQ(orders->GetActiveRecordKey(), 2);
+  orders->Edit();
+  orders->FieldByFact(OrderNote)->SetAsString(QStringLiteral("window one"));
+  orders->Post();
+  ASSERT_TRUE(orders->TransactionOpen);
+
+  // Window 2: a line of order C renamed and committed.
+  ShowOrder(3);
+  Master->Edit();
+  ASSERT_EQ(Detail->GetActiveRecordKey(), 27);
+  Detail->Edit();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line 27 committed"));
+  Detail->Post();
+  EXPECT_FALSE(Master->TransactionOpen);
+  EXPECT_TRUE(orders->TransactionOpen);
+  EXPECT_TRUE(FConnection->GlobalTransactionOpen()) << "window 1's transaction is still open";
+  EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+
+  // Window 1 closes: its note goes back, and what window 2 committed reaches the server.
+  orders->Close();
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+  EXPECT_EQ(Read(Line, 27, {LineName})[LineName], "Line 27 committed");
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Order, 2, error)) << error;
+}
+
+// A list without a master locks each record it edits as a transaction of
+// its own: its Commit ends every one it holds, not only the active record's.
+TEST_F(TwoWindows, AListsCommitEndsTheTransactionsOfEveryRecordItHolds) {
+  auto orders = List("Orders1", Order, {OrderName, OrderNote}, {1, 2, 3, 4});
+  orders->AutoCommit = false;
+  for (int row : {2, 3}) {
+    orders->SetRecNo(row);
+    orders->Edit();
+    orders->FieldByFact(OrderNote)->SetAsString(QStringLiteral("held %1").arg(row));
+    orders->Post();
+  }
+  orders->Commit();
+  orders->ReleaseLockedObjects();
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_EQ(Read(Order, 3, {OrderNote})[OrderNote], "held 2");
+  EXPECT_EQ(Read(Order, 4, {OrderNote})[OrderNote], "held 3");
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+}
+
+// A delete the server refuses: a transaction the delete opened ends with it
+// (the line's lock given back); one open before stays open. Either way the
+// next edit of the line is committed at its Post, and others read it and can
+// lock the line.
+class RefusedDelete : public StampedEdits {};
+
+TEST_F(RefusedDelete, TheNextEditIsCommittedAndTheLineFreed) {
+  const struct {
+    const char* Name;
+    bool OrderHeld;
+    int Row, Key;
+  } cases[] = {{"the delete opens the transaction", false, 3, 30}, {"the order held first", true, 4, 31}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowOrder(3);
+    if (c.OrderHeld) Master->Edit();
+    Detail->SetRecNo(c.Row);
+    ASSERT_EQ(Detail->GetActiveRecordKey(), c.Key);
+    FailNext("KNX_ObjRemove", 1, QStringLiteral("No removals today"));
+    EXPECT_THROW(Detail->Delete(), EQvgException);
+    EXPECT_EQ(Detail->State(), dsBrowse);
+    EXPECT_EQ(Master->TransactionOpen, c.OrderHeld);
+    std::string error;
+    if (!c.OrderHeld) {
+      EXPECT_TRUE(LockableElsewhere(Line, c.Key, error)) << error;
+    }
+
+    const QString name = QStringLiteral("Line %1 renamed").arg(c.Key);
+    Detail->Edit();
+    Detail->FieldByFact(LineName)->SetAsString(name);
+    Detail->Post();
+    EXPECT_FALSE(Master->TransactionOpen);
+    if (Master->State() != dsBrowse) Master->Cancel();
+    EXPECT_EQ(Read(Line, c.Key, {LineName})[LineName], name.toStdString());
+    EXPECT_TRUE(LockableElsewhere(Line, c.Key, error)) << error;
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  }
+}
+
+// A line's name posted without commit, then the order's edit cancelled: the
+// rollback takes the name back on the server and the line shows the server's
+// name again, on an order of 20 lines (whose population reads the lines'
+// values) and of 21 (whose population does not).
+class RolledBackLines : public StampedEdits {};
+
+TEST_F(RolledBackLines, ALineRolledBackWithItsOrderShowsTheServersValue) {
+  Detail->AutoCommit = false;
+  const struct {
+    int Order, Row, Key;
+    const char* Name;
+  } cases[] = {{3, 8, 35, "Line 35"}, {4, 8, 55, "Line 55"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowOrder(c.Order);
+    Master->Edit();
+    Detail->SetRecNo(c.Row);
+    ASSERT_EQ(Detail->GetActiveRecordKey(), c.Key);
+    const int updates = Count("KNX_FactUpdate");
+    Detail->Edit();
+    Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line rolled back"));
+    Detail->Post();
+    ASSERT_EQ(Count("KNX_FactUpdate"), updates + 1);
+    Master->Cancel();
+    EXPECT_FALSE(Master->TransactionOpen);
+    EXPECT_EQ(Read(Line, c.Key, {LineName})[LineName], c.Name);
+    Detail->GotoRowByKey(c.Key, 0, false);
+    ASSERT_EQ(Detail->GetActiveRecordKey(), c.Key);
+    EXPECT_EQ(Detail->FieldByFact(LineName)->AsString(), QString::fromLatin1(c.Name));
+  }
+}
+
+// Order B has no lines. A line added and taken back leaves it so; a line
+// added and committed is listed under it when it is shown again, and the
+// count the server sends (by which every session lists the lines) follows.
+class NewLines : public StampedEdits {};
+
+TEST_F(NewLines, ALineAddedToAnOrderWithoutLinesIsListedUnderItWhenShownAgain) {
+  ShowOrder(2);
+  ASSERT_EQ(Detail->RecordCount(), 0);
+  Master->Edit();
+  Detail->Append();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line dropped"));
+  Detail->Cancel();
+  EXPECT_EQ(Read(Order, 2, {OrderLines})[OrderLines], "0");
+  if (Master->State() != dsBrowse) Master->Cancel();
+
+  Master->Edit();
+  Detail->Append();
+  const int key = Detail->GetActiveRecordKey();
+  Detail->FieldByFact(LineName)->SetAsString(QStringLiteral("Line new"));
+  Detail->Post();
+  if (Master->State() != dsBrowse) Master->Cancel();
+  EXPECT_EQ(Read(Order, 2, {OrderLines})[OrderLines], "1");
+  EXPECT_EQ(Read(Line, key, {LineOrder})[LineOrder], "2");
+  ShowOrder(1);
+  ShowOrder(2);
+  EXPECT_EQ(Keys(*Detail), QList<int>{key});
+  EXPECT_EQ(Detail->FieldByFact(LineName)->AsString(), QStringLiteral("Line new"));
+}
+
+}  // namespace
+
+namespace {
+
+// A list of lines of its own, showing each line's order name: the order's
+// name typed on a line is sent at Post and put back by Cancel; a delete in it
+// is taken back by Cancel, the line listed again.
+class LinesOfTheirOwn : public StampedEdits {
+ protected:
+  std::unique_ptr<TQvdFactDataSet> Lines(std::initializer_list<int> keys) {
+    return List("AllLines", Line, {LineName, OrderName}, keys);
+  }
+};
+
+TEST_F(LinesOfTheirOwn, AnOrderNameTypedOnALineIsSentAtPostAndPutBackByCancel) {
+  auto list = Lines({32, 33});
+  TField* orderName = list->FieldByFact(OrderName);
+  ASSERT_EQ(orderName->AsString(), QStringLiteral("Order C"));
+  list->Edit();
+  orderName->SetAsString(QStringLiteral("Order C typed"));
+  list->Cancel();
+  EXPECT_EQ(orderName->AsString(), QStringLiteral("Order C"));
+  EXPECT_EQ(Read(Order, 3, {OrderName})[OrderName], "Order C");
+
+  list->Edit();
+  orderName->SetAsString(QStringLiteral("Order C posted"));
+  list->Post();
+  EXPECT_FALSE(list->TransactionOpen);
+  EXPECT_EQ(orderName->AsString(), QStringLiteral("Order C posted"));
+  EXPECT_EQ(Read(Order, 3, {OrderName})[OrderName], "Order C posted");
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+}
+
+TEST_F(LinesOfTheirOwn, CancelAfterADeleteTakesTheRemovalBack) {
+  auto list = Lines({43, 44});
+  list->Delete();
+  EXPECT_EQ(Count("KNX_ObjRemove"), 1);
+  EXPECT_EQ(Keys(*list), QList<int>{44});
+  EXPECT_TRUE(list->TransactionOpen);
+  list->Cancel();
+  EXPECT_FALSE(list->TransactionOpen);
+  EXPECT_EQ(Keys(*list), (QList<int>{43, 44}));
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_EQ(Read(Line, 43, {LineName})[LineName], "Line 43");
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Line, 43, error)) << error;
+  EXPECT_TRUE(LockableElsewhere(Order, 3, error)) << error;
+
+  // Deleted again and posted: removed for good.
+  list->First();
+  list->Delete();
+  list->Post();
+  EXPECT_FALSE(list->TransactionOpen);
+  EXPECT_EQ(Keys(*list), QList<int>{44});
+  EXPECT_FALSE(Read(Line, 43, {LineName})[0].empty()) << "removed and committed";
 }
 
 }  // namespace

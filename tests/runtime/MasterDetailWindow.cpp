@@ -107,7 +107,7 @@ TMasterDetailWindow::TMasterDetailWindow(TQvdCache* cache) : FCache(cache) {
   // The order is the root of its lines' transaction, and the terminate that
   // ends it names the order: a line's change holds its order first, and the
   // order's edit ends with the line's.
-  FDetail->BeforeEdit = [this](TDataSet*) { HoldOrder(); };
+  // A line's edit holds the order itself, in the line's one lock.
   FDetail->BeforeInsert = [this](TDataSet*) { HoldOrder(); };
   FDetail->BeforeDelete = [this](TDataSet*) { HoldOrder(); };
   FDetail->AfterPost = [this](TDataSet*) {

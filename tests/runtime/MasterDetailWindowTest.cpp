@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include "comm/CommTestSupport.h"
@@ -146,10 +147,14 @@ TEST_F(MasterDetailWindow, ReturnPostsWhatWasTypedAndAnotherSessionReadsIt) {
   EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 0);  // typing alone locks nothing
   Shot("master-detail-typing.png");
 
+  const int before = int(NewCallLog().size());
   Press(lines, Qt::Key_Return);
   EXPECT_FALSE(lines->EditorMode());
-  // The order (the transaction's root), then the line with its product.
-  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 2);
+  // The order (the transaction's root) with the line and its product in one
+  // lock, the value, the terminate: three calls of the services.
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 1);
+  EXPECT_EQ(NewCallLog().mid(before).filter(QRegularExpression(QStringLiteral("^K[A-Z]+_"))).size(), 3)
+      << NewCallLog().mid(before).join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(Count("KNX_ObjTerminate"), 1);
   EXPECT_EQ(Count("KNX_FactUpdate"), 1);
   EXPECT_EQ(Window->Detail()->State(), dsBrowse);
@@ -171,7 +176,7 @@ TEST_F(MasterDetailWindow, EscCancelsTheRecordAndAnotherSessionReadsTheOldValue)
   Type(lines, QStringLiteral("dropped"));
   Press(lines, Qt::Key_Tab);  // the name is written: the record is in edit, locked
   ASSERT_EQ(Window->Detail()->State(), dsEdit);
-  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 2);
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 1);  // the order with the line and its product
   EXPECT_TRUE(Window->Master()->TransactionOpen);
   EXPECT_EQ(Window->StateLabel()->text(), QStringLiteral("Lines: Edit | transaction open, 3 objects held"));
   ASSERT_TRUE(lines->EditorMode());  // on the quantity
@@ -312,7 +317,10 @@ TEST_F(MasterDetailWindow, TheSearchRowsJoinTheLinesOnce) {
 // Insert on the empty lines of order B makes a line on the server at once,
 // under the order, as record 0; Esc takes it back there. A second one, typed
 // and Return, is committed and the other session reads it.
-TEST_F(MasterDetailWindow, InsertOnEmptyLinesMakesALineThatReturnCommits) {
+// Order B gets a line for good: a server of its own, so that the others start from an order B without lines.
+class InsertingOnOrderB : public MasterDetailWindow {};
+
+TEST_F(InsertingOnOrderB, InsertOnEmptyLinesMakesALineThatReturnCommits) {
   TQvvDBGrid* orders = Window->MasterGrid();
   orders->setFocus();
   Press(orders, Qt::Key_Down);
@@ -412,6 +420,76 @@ TEST_F(MasterDetailWindow, NullValuesShowEmptyAndTakeTyping) {
   EXPECT_FALSE(Window->Detail()->FieldByFact(LineQuantity)->ReadOnly());
   EXPECT_EQ(lines->model()->data(lines->model()->index(0, 1)).toString(), QString());
   Press(lines, Qt::Key_Escape);
+}
+
+}  // namespace
+
+namespace {
+
+// Two windows of one session at once, worked by keys. Window 1, without
+// commit on post, posts order B's note; window 2 renames a line with Return,
+// which commits its own transaction; window 1 is closed, taking its note
+// back. The server holds exactly what window 2 committed: the other session
+// reads the line's new name and order B's old note, and can lock both.
+class TwoMasterDetailWindows : public MasterDetailWindow {};
+
+TEST_F(TwoMasterDetailWindows, PostInOneCommitInTheOtherCloseTheFirst) {
+  Window->SetAutoCommit(false);
+  TQvvDBGrid* orders = Window->MasterGrid();
+  orders->setFocus();
+  orders->setCurrentIndex(orders->model()->index(1, 1));  // order B's note
+  QApplication::processEvents();
+  ASSERT_EQ(Window->Master()->GetActiveRecordKey(), 2);
+  Press(orders, Qt::Key_F2);
+  Press(orders, Qt::Key_A, Qt::ControlModifier);
+  Type(orders, QStringLiteral("window one"));
+  Press(orders, Qt::Key_Return);
+  ASSERT_EQ(Window->Master()->State(), dsBrowse);
+  ASSERT_TRUE(Window->Master()->TransactionOpen);
+
+  auto second = std::make_unique<TMasterDetailWindow>(Cache.get());
+  second->resize(1280, 800);
+  second->show();
+  second->Open({1, 2, 3, 4});
+  QApplication::processEvents();
+  TQvvDBGrid* lines = second->DetailGrid();
+  lines->setFocus();
+  lines->setCurrentIndex(lines->model()->index(2, 0));  // order A's line 3
+  QApplication::processEvents();
+  ASSERT_EQ(second->Detail()->GetActiveRecordKey(), 3);
+  Press(lines, Qt::Key_F2);
+  Press(lines, Qt::Key_A, Qt::ControlModifier);
+  Type(lines, QStringLiteral("Line from window two"));
+  Press(lines, Qt::Key_Return);
+  EXPECT_EQ(second->Detail()->State(), dsBrowse);
+  EXPECT_FALSE(second->Master()->TransactionOpen);
+  EXPECT_TRUE(Window->Master()->TransactionOpen);
+  if (!FReader)
+    FReader = Server().AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}});
+  auto note = [&] { return WireSession::ReadFactsElsewhere(Server(), "reader", Order, 2, {OrderNote})[OrderNote]; };
+  EXPECT_EQ(note(), "empty") << "window 1's note is not the server's";
+  Shot("master-detail-two-windows.png");
+
+  Window.reset();  // window 1 closes: its transaction is rolled back
+  EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+  EXPECT_EQ(note(), "empty");
+  EXPECT_EQ(LineElsewhere(3)[LineName], "Line from window two");
+  EXPECT_EQ(LineElsewhere(3)[LineQuantity], "3");
+  for (auto [classKey, key] : {std::pair{Order, 2}, {Line, 3}, {Order, 1}}) {
+    WireSession locker;
+    std::string error;
+    ASSERT_TRUE(locker.Login(Server(), "reader", error) && locker.Tx(1, &error)) << error;
+    using W = WireSession;
+    EXPECT_EQ(locker.Call("KNX_ObjUpdateMulti",
+                          W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(locker.SessionId)}, {2, W::Ints({classKey})},
+                                                           {3, W::Int(1)}, {4, W::Ints({key})}}),
+                          nullptr, &error),
+              0)
+        << classKey << "/" << key << ": " << error << locker.ErrorText();
+    locker.Tx(3);
+    locker.Logout();
+  }
+  second.reset();
 }
 
 }  // namespace
