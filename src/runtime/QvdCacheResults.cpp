@@ -68,8 +68,12 @@ void TQvdCache::OnRequestResults(TQvcRemoteProc* request) {
     OnRequestResultsHook(request);
     return;
   }
-  if (auto* r = dynamic_cast<TQvcRPC_ObjectReturningProc*>(request))
-    HandleObjDataResults(request, *r, r->EffectiveDate, true, true, r->RootClass, r->RootKey, true);
+  if (auto* r = dynamic_cast<TQvcRPC_ObjectReturningProc*>(request)) {
+    // A fact update answers for an object this session holds locked: a newer
+    // stamp there is its own write's, not another session's change to reload.
+    const bool ownWrite = dynamic_cast<TQvcRPC_FactUpdate*>(request) || dynamic_cast<TQvcRPC_FactValidate*>(request);
+    HandleObjDataResults(request, *r, r->EffectiveDate, !ownWrite, true, r->RootClass, r->RootKey, true);
+  }
   else if (auto* r = dynamic_cast<TQvcRPC_GetData*>(request))
     HandleObjDataResults(request, *r, r->EffDate, false, false, r->RootClass, r->RootKey);
   else if (auto* r = dynamic_cast<TQvcRPC_ObjTerminate*>(request))
