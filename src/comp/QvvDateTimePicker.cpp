@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextCharFormat>
 #include <algorithm>
+#include <utility>
 
 #include "src/comp/ReadOnlyLook.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -149,12 +150,20 @@ void TQvvDateTimePicker::CalendarPicked(QDate date) {
 }
 
 void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
-  const bool digit = !event->text().isEmpty() && event->text().front().isDigit();
+  const QString text = event->text();
+  const bool digit = !text.isEmpty() && text.front().isDigit();
+  // A part filled up by its digits moves on by itself; the separator the user
+  // types after it must not move on once more (08:30 would become 08:00:30).
+  const bool separator = text.size() == 1 && !text.front().isLetterOrNumber() && displayFormat().contains(text);
+  if (separator && std::exchange(FMovedOn, false)) return;
   if (digit && !isReadOnly() && currentSection() == QDateTimeEdit::YearSection) FYearTyped = true;
+  const Section before = currentSection();
   QDateTimeEdit::keyPressEvent(event);
+  FMovedOn = digit && currentSection() != before;
 }
 
 void TQvvDateTimePicker::EditingDone() {
+  FMovedOn = false;
   // Only a year the user typed in two digits is placed by the cut-off; a
   // value set by the program keeps its century.
   if (!FYearTyped) return;

@@ -102,6 +102,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   int FCenturyCutOff = 66;
   int FDateTimeGap = 2;
   bool FYearTyped = false;
+  bool FMovedOn = false;  // the last digit filled its part and moved on
 };
 
 // A date-time edit that reports a value only when it differs from the last one

@@ -161,8 +161,18 @@ void TfrmCalendar::BuildGrids() {
 
   // ---- Grid events. The tool writes the cells itself: the grid leaves them
   // as they are when an editor is left.
-  for (TCalendarGrid* g : {grdRoster, grdRosterTotals, grdExp})
+  for (TCalendarGrid* g : {grdRoster, grdRosterTotals, grdExp}) {
     g->OnExitCell = [](int, int, const QString&, const QString&, bool& allow) { allow = false; };
+    // An empty cell's time picker starts from midnight, not from the value it
+    // showed last; a cell with a value puts its own in.
+    g->OnShowControl = [g](QWidget* control) {
+      auto* d = dynamic_cast<TCalendarPicker*>(control);
+      if (d && !(d->displayedSections() & QDateTimeEdit::DateSections_Mask) && g->Cells(g->Col(), g->Row()).isEmpty()) {
+        const QSignalBlocker quiet(d);
+        d->setTime(QTime(0, 0));
+      }
+    };
+  }
   grdRoster->OnSelectCell = [this](QObject*, int c, int r, TCellOptions& options) {
     int answer = 0;
     if (FCellMode != 0 && r > 0 && c > 0) answer = RosterRowKind(c, r) == 3 ? 2 : 3;

@@ -176,7 +176,7 @@ void TfrmMapMaint::FillFieldRow(int row) {
     g->SetCellText(colFact, row, NullText);
   }
   const int lookup = FieldInt(TRAdminList_Map::FieldLookupAttr, i);
-  QString reference = NullText;
+  QString reference;
   if (lookup != 0 && !dm->IsChildNull(MapClass, key, TRAdminList_Map::FieldLookupAttr, i)) {
     if (refClass < 1 || refClass == IntNull) {
       reference = QStringLiteral("Name");
@@ -236,6 +236,13 @@ int TfrmMapMaint::FindFactInOtherField(int factKey) {
 
 void TfrmMapMaint::grdMapFieldsSelectCell(int col, int row, TCellOptions& options) {
   options = FCellOptions;
+  SelectFieldCell(col, row, options);
+  // Every cell is edited through its editor: one that takes none takes no
+  // typing either, or the keys would land in the grid's own text editor.
+  if (!options.Contains(coShowCtrl)) options << coReadOnly;
+}
+
+void TfrmMapMaint::SelectFieldCell(int col, int row, TCellOptions& options) {
   if (FGridBusy || !MapExists()) return;
   const FlagScope displaying(FDisplaying);
   const int i = row - 1;

@@ -89,6 +89,7 @@ class TfrmMapMaint : public TfrmMaint {
   bool FillFactCombo(int classKey, TQvComboBox* combo, bool forFacts);
   int FindFactInOtherField(int factKey);
   void grdMapFieldsSelectCell(int col, int row, TCellOptions& options);
+  void SelectFieldCell(int col, int row, TCellOptions& options);
   void grdMapFieldsTopLeftChanged();
   void grdMapFieldsKeyDown(int& key);
   void grdMapFieldsRowMoved(int from, int to);

@@ -3,6 +3,8 @@
 // names of new calendars and copies, the obsolete switch and Undo, the
 // enabling rules, the grid keys, a full lock-edit-save cycle read back by
 // another session, a refused define, and screenshots.
+#include <map>
+
 #include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -772,3 +774,52 @@ TEST_F(CalendarToolTest, Screenshots) {
 }
 
 }  // namespace
+
+// Times typed key by key into the roster, as the user types them, are stored
+// as typed: an empty cell starts from midnight, not from the picker's last
+// value, and a separator moves on to the next part. Another session reads back
+// what Save stored.
+TEST_F(CalendarToolTest, TypedTimesAreStoredAsTyped) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  auto type = [&](int column, int row, const QString& keys) {
+    tool->grdRoster->setFocus();
+    tool->grdRoster->FocusCell(column, row);
+    QApplication::processEvents();
+    for (QChar key : keys) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+  };
+  const struct {
+    int Column, Row;
+    const char* Keys;
+    double Stored;
+  } cases[] = {
+      {5, 1, "08:30", 8.5 * Hour},         {5, 2, "17", 17 * Hour},
+      {6, 1, "9", 9 * Hour},               {6, 2, "12:15:30", (12 * 3600 + 15 * 60 + 30) / 86400.0},
+      {7, 1, "7:5", (7 * 60 + 5) / 1440.0}, {7, 2, "23:59", (23 * 60 + 59) / 1440.0},
+  };
+  for (const auto& c : cases) type(c.Column, c.Row, QString::fromLatin1(c.Keys));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  QStringList cells;
+  for (const auto& c : cases) cells << tool->grdRoster->Cells(c.Column, c.Row);
+  EXPECT_EQ(cells, QStringList({"08:30:00", "17:00:00", "09:00:00", "12:15:30", "07:05:00", "23:59:00"}));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  // Stored periods by day (category), start and finish.
+  std::map<int, std::pair<double, double>> stored;
+  for (size_t n = 0; n < read.at(9).Size(); ++n)
+    stored[read.at(9).At(n).Int()] = {read.at(10).At(n).Real(), read.at(11).At(n).Real()};
+  for (int day : {5, 6, 7}) {
+    ASSERT_EQ(stored.count(day), 1u) << day;
+    const auto& start = cases[(day - 5) * 2];
+    const auto& finish = cases[(day - 5) * 2 + 1];
+    EXPECT_NEAR(stored[day].first, start.Stored, 1e-9) << start.Keys;
+    EXPECT_NEAR(stored[day].second, finish.Stored, 1e-9) << finish.Keys;
+  }
+}

@@ -252,3 +252,54 @@ TEST_F(MapGridTest, AReadOnlyUserChangesNothing) {
 
 }  // namespace
 }  // namespace maptest
+
+namespace maptest {
+namespace {
+
+// Keys typed into the grid as the user does: a cell edits only its own value
+// through its editor; a cell that takes no editor keeps its text and the map
+// stays as stored. A field without a reference shows an empty Reference cell.
+TEST_F(MapGridTest, KeysChangeNothingInACellWithoutAnEditor) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  auto texts = [&] {
+    QStringList rows;
+    for (int r = 1; r <= 3; ++r) {
+      QStringList cells;
+      for (int c = colKey; c <= colWidth; ++c) cells << g->GetCellText(c, r);
+      rows << cells.join(u',');
+    }
+    return rows;
+  };
+  const QStringList shown = {",Surname,Surname,,0", ",CustomerNumber,Number,,0", ",ReferredBy,Referred by,Surname,0"};
+  EXPECT_EQ(texts(), shown);
+  const struct {
+    const char* Case;
+    int Col, Row;
+  } cases[] = {
+      {"key of the key field's row", colKey, 2},
+      {"reference of a text fact", colReference, 1},
+      {"reference of a number fact", colReference, 2},
+      {"CSV width of a field with a fact", colWidth, 1},
+      {"reference of a reference fact, no item with x", colReference, 3},
+  };
+  for (const auto& c : cases) {
+    Cell(tool, c.Col, c.Row);
+    g->setFocus();
+    QApplication::processEvents();
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_Tab}) QTest::keyClick(QApplication::focusWidget(), key);
+    tool->tvCurrent->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), shown) << c.Case;
+    EXPECT_FALSE(DM()->IsModified(MapClass, Orders)) << c.Case;
+  }
+  EXPECT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy}));
+  EXPECT_EQ(DM()->GetObjChildRefKey(MapClass, Orders, M::FieldLookupAttr, 2), Surname);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+}
+
+}  // namespace
+}  // namespace maptest
