@@ -1,8 +1,9 @@
 // The Interface Design Tool's Toolbar page through the real main window
 // against corvex-server: a new operation on a detail section's toolbar made
-// NewObj, committed and read back by another session, then removed; the
-// grid's fill, the write-back follow-ups, moves, the enable rules and the
-// row check as one table; the option lists as another; a screenshot.
+// NewObj, committed and read back by another session, then removed; a new
+// button's categories, read back likewise; the grid's fill, the write-back
+// follow-ups, moves, the enable rules and the row check as one table; the
+// option lists as another; a screenshot.
 #include <QApplication>
 #include <QHeaderView>
 #include <QGuiApplication>
@@ -176,6 +177,13 @@ class IdtToolbarTest : public IdtServerTest {
     return tabs->Count() ? tabs->Item(0) : nullptr;
   }
   static TTreeNode* MainFrame(TfrmConfig* tool) { return tool->tvCurrent->Items().GetFirstNode()->GetNextSibling(); }
+  // The Toolbar page of a view's first tab, opened by a click on the page's tab.
+  static void ShowFirstTabsToolbar(TfrmConfig* tool, int view) {
+    Select(FirstTab(tool, view));
+    QTabBar* tabs = tool->pgcDetail->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmConfig::pgToolbar).center());
+    QApplication::processEvents();
+  }
   // Moves the grid to a row as a click does; false when the row change was refused.
   static bool GoToRow(TfrmConfig* tool, int row) {
     const bool moved = tool->grdToolbar->FocusCell(tool->grdToolbar->FixedCols(), row);
@@ -304,14 +312,8 @@ TEST_F(IdtToolbarTest, ANewButtonTakesTheDefaultCategoryAndItsTabsOrViewsCategor
     SCOPED_TRACE(c.Name);
     ASSERT_TRUE(DM->SetObjVal(ClsView, GroupView, f::ViewCategories, 0, QString::fromLatin1(c.ViewCategories)));
     ASSERT_TRUE(DM->SetObjVal(ClsTab, tab, f::TabCategories, 0, QString::fromLatin1(c.TabCategories)));
-    if (c.OnTab) {
-      Select(FirstTab(tool, GroupView));
-      QTabBar* tabs = tool->pgcDetail->tabBar();
-      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmConfig::pgToolbar).center());
-      QApplication::processEvents();
-    } else {
-      Select(ToolbarNode(tool, GroupView, "Detail Section"));
-    }
+    if (c.OnTab) ShowFirstTabsToolbar(tool, GroupView);
+    else Select(ToolbarNode(tool, GroupView, "Detail Section"));
     ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
     const int toolbar = c.OnTab ? TabToolbar : 2;
     const auto before = ChildrenOf(ClsButton, f::BtnToolbar, toolbar);
@@ -479,10 +481,7 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
     EXPECT_TRUE(DM->IsNull(ClsOperation, made, fct)) << fct;
 
   // Removing a toolbar's only button leaves one empty row; its operation has another button and stays.
-  Select(FirstTab(tool, GroupView));
-  QTabBar* tabs = tool->pgcDetail->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmConfig::pgToolbar).center());
-  QApplication::processEvents();
+  ShowFirstTabsToolbar(tool, GroupView);
   ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
   ASSERT_EQ(tool->grdToolbar->RowCount(), 2);
   const int only = ChildAt(ClsButton, f::BtnToolbar, TabToolbar, f::BtnPosition, 1);
