@@ -368,7 +368,7 @@ const StarterFact kStarterFacts[] = {
     {560, 149, "NotificationName", "Notification Name", 3, 40},
     {658, 153, "MenuItemName", "Menu Item Name", 3, 80},
     {803, 164, "FunctionName", "Function Name", 3, 80},
-    {1171, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
+    {facts::AuditProfileNameFact, 171, "AuditProfileName", "Audit Profile Name", 3, 80},
     {569, 150, "NotificationMethodName", "Notification Method Name", 3, 40},
     {68, 122, "ActionTypeName", "Action Type Name", 3, 40},
     {478, 62, "WorkGroupName", "Work Group Name", 3, 40},

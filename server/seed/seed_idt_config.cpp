@@ -92,7 +92,7 @@ void SeedDetailSections(ObjectStore& store, double stamp) {
 
 // Four list columns of the audit profiles' view, at positions 1 to 4.
 void SeedListColumns(ObjectStore& store, double stamp) {
-  constexpr int32_t ProfileView = 2, ProfileName = 1171, ProfileGroups = 1236;
+  constexpr int32_t ProfileView = 2, ProfileName = facts::AuditProfileNameFact, ProfileGroups = 1236;
   const struct {
     int32_t Key, Fact;
     const char* Caption;

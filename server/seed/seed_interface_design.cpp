@@ -194,7 +194,7 @@ const IdtFact kFacts[] = {
 using Values = std::initializer_list<std::pair<const int32_t, StoredValue>>;
 
 constexpr double LongAgo = 45000;  // 15 March 2023, the obsolete objects' date
-constexpr int64_t FactEscalationName = 1065, FactProfileName = 1171, FactProfileGroups = 1236, FactGroupName = 1372,
+constexpr int64_t FactEscalationName = 1065, FactProfileName = facts::AuditProfileNameFact, FactProfileGroups = 1236, FactGroupName = 1372,
                   FactGroupProfile = 1315, FactGroupFacts = 1256;
 constexpr int64_t ClassStatus = 64, ClassEscalation = 65, ClassProfile = 171, ClassAuditGroup = 172;
 

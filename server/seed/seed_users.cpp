@@ -34,7 +34,7 @@ constexpr int32_t Login = 426, UserType = 440, Manager = 424, Enabled = 939, Obs
 constexpr int32_t UserTypeName = 1168, UserTypeObsoleteDate = 1169, AuditProfileOfType = 1167, ProfileName = 1455, ProfileEntries = 1452,
                   EntryName = 1458, EntryProfile = 1456, EntryWorkGroup = 1457, TeamName = 1140,
                   TeamDescription = 387, WorkGroupDescription = 479, SexName = 1143, LanguageName = 1144,
-                  TitleName = 1145, ContactName = 131, WorkGroupName = 478, AuditProfileName = 1171;
+                  TitleName = 1145, ContactName = 131, WorkGroupName = 478, AuditProfileName = facts::AuditProfileNameFact;
 // Access profile of the users table that users made in the tool get.
 constexpr int32_t ReadOnlyAccess = 2;
 

@@ -30,6 +30,10 @@ constexpr int32_t FactName = 20001, FactType = 20003, FactRefClass = 20010, Fact
                   FactOwnerClass = 20014, FactAttrFlags = 20027;
 constexpr int32_t FlagPassword = 0x08;
 
+// The audit profiles' short name that the starter views and users show; a key
+// of this server's own, as 1171 is the toolbar buttons' categories.
+constexpr int32_t AuditProfileNameFact = 48519;
+
 // Fact type codes.
 enum : int32_t {
   TypeBoolean = 1, TypeInteger = 2, TypeText = 3, TypeMemo = 4, TypeImage = 5, TypeDecimal = 6, TypePercent = 7,

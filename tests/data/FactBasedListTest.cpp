@@ -290,7 +290,7 @@ TEST_F(FactBasedListTest, SubsetKeysAgreeThroughEveryRoute) {
   // A profile with two groups, the first group with two audited facts.
   const int profile = DM()->NewObject(ProfileClass);
   ASSERT_GT(profile, 0);
-  ASSERT_TRUE(DM()->SetObjVal(ProfileClass, profile, 1171, 0, QStringLiteral("Profile%1").arg(profile)));
+  ASSERT_TRUE(DM()->SetObjVal(ProfileClass, profile, 48519, 0, QStringLiteral("Profile%1").arg(profile)));
   QList<int> groups, audited;
   for (int i = 0; i < 2; ++i) {
     groups.append(DM()->NewObject(GroupClass));

@@ -566,7 +566,7 @@ namespace {
 
 TEST_F(FactBasedTest, ReferenceSubsetsAreTheObjectsThatNameTheirOwner) {
   constexpr int16_t Profile = 171, AuditGroup = 172;
-  constexpr int32_t ProfileName = 1171, GroupNameFact = 1372, GroupProfile = 1315, ProfileGroups = 1236;
+  constexpr int32_t ProfileName = 48519, GroupNameFact = 1372, GroupProfile = 1315, ProfileGroups = 1236;
   const int32_t p = Lock(Profile, 0), q = Lock(Profile, 0);
   const int32_t g1 = Lock(AuditGroup, 0), g2 = Lock(AuditGroup, 0), g3 = Lock(AuditGroup, 0);
   CommitResult r = RunCommit([&](QString& e) {

@@ -1,8 +1,9 @@
 // The Interface Design Tool's Toolbar page through the real main window
 // against corvex-server: a new operation on a detail section's toolbar made
-// NewObj, committed and read back by another session, then removed; the
-// grid's fill, the write-back follow-ups, moves, the enable rules and the
-// row check as one table; the option lists as another; a screenshot.
+// NewObj, committed and read back by another session, then removed; a new
+// button's categories, read back likewise; the grid's fill, the write-back
+// follow-ups, moves, the enable rules and the row check as one table; the
+// option lists as another; a screenshot.
 #include <QApplication>
 #include <QHeaderView>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include "src/stubs/MapStubs.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/interface/IdtPickers.h"
+#include "src/toolkit/QvaCategories.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/MouseDrag.h"
@@ -175,6 +177,13 @@ class IdtToolbarTest : public IdtServerTest {
     return tabs->Count() ? tabs->Item(0) : nullptr;
   }
   static TTreeNode* MainFrame(TfrmConfig* tool) { return tool->tvCurrent->Items().GetFirstNode()->GetNextSibling(); }
+  // The Toolbar page of a view's first tab, opened by a click on the page's tab.
+  static void ShowFirstTabsToolbar(TfrmConfig* tool, int view) {
+    Select(FirstTab(tool, view));
+    QTabBar* tabs = tool->pgcDetail->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmConfig::pgToolbar).center());
+    QApplication::processEvents();
+  }
   // Moves the grid to a row as a click does; false when the row change was refused.
   static bool GoToRow(TfrmConfig* tool, int row) {
     const bool moved = tool->grdToolbar->FocusCell(tool->grdToolbar->FixedCols(), row);
@@ -273,6 +282,69 @@ TEST_F(IdtToolbarTest, AnOperationAddedToADetailSectionToolbarIsCommittedAndRemo
   Activate(tool);
   EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
   EXPECT_NE(ServerFacts(ClsOperation, operation, {1005}).at(1005), "null") << "obsolete on the server";
+}
+
+// A new button takes the default category and the categories of the node's
+// tab, else of its view, merged and sorted; the Categories cell and list show
+// them, and another session reads them back after the commit. An owner with a
+// category the button lacks makes the merge add something, which must be
+// written. The outer delimiters are left out of the comparison.
+TEST_F(IdtToolbarTest, ANewButtonTakesTheDefaultCategoryAndItsTabsOrViewsCategories) {
+  struct Case {
+    const char* Name;
+    bool OnTab;
+    const char *Default, *ViewCategories, *TabCategories, *Expected;
+  } cases[] = {
+      {"a view's detail section with a default category", false, "Design", ",Audit,", ",Tabs,", "Audit,Design"},
+      {"a view's detail section, no default category", false, "", ",Night,Audit,", ",Tabs,", "Audit,Night"},
+      {"a tab's toolbar takes the tab's, not the view's", true, "Design", ",Audit,", ",Tabs,", "Design,Tabs"},
+      {"the default category already among the view's", false, "Design", ",Design,Night,", "", "Design,Night"},
+      {"a view without categories: the default one only", false, "Design", "", ",Tabs,", "Design"},
+  };
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(FirstTab(tool, GroupView));
+  const int tab = tool->CurrentRecord()->TabKey;
+  ASSERT_GT(tab, 0);
+  std::vector<std::pair<int, const Case*>> made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(DM->SetObjVal(ClsView, GroupView, f::ViewCategories, 0, QString::fromLatin1(c.ViewCategories)));
+    ASSERT_TRUE(DM->SetObjVal(ClsTab, tab, f::TabCategories, 0, QString::fromLatin1(c.TabCategories)));
+    if (c.OnTab) ShowFirstTabsToolbar(tool, GroupView);
+    else Select(ToolbarNode(tool, GroupView, "Detail Section"));
+    ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
+    const int toolbar = c.OnTab ? TabToolbar : 2;
+    const auto before = ChildrenOf(ClsButton, f::BtnToolbar, toolbar);
+    DefaultCategory = QString::fromLatin1(c.Default);
+    tool->grdToolbar->setFocus();
+    tool->New();
+    QApplication::processEvents();
+    DefaultCategory.clear();
+    const auto after = ChildrenOf(ClsButton, f::BtnToolbar, toolbar);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const int button = after.back();
+    ASSERT_FALSE(before.contains(button));
+    const QString expected = QString::fromLatin1(c.Expected);
+    EXPECT_EQ(StripCategoryDelimiters(Str(ClsButton, button, f::BtnCategories)), expected);
+    EXPECT_EQ(Cell(tool, 34, tool->grdToolbar->Row()), expected);
+    QStringList listed;
+    for (int i = 0; i < tool->lbxToolOp_Categories->Count(); ++i) listed << tool->lbxToolOp_Categories->Strings(i);
+    EXPECT_EQ(listed.join(u','), expected);
+    // A valid operation, so that the commit takes it.
+    Choose(tool->cmbToolOp_OpType, QStringLiteral("NewObj"));
+    Enter(tool->cmbToolOp_ObjClass);
+    Choose(tool->cmbToolOp_ObjClass, QStringLiteral("AuditGroup"));
+    made.emplace_back(button, &c);
+  }
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
+  for (auto [button, c] : made) {
+    const std::string stored = ServerFacts(ClsButton, button, {f::BtnCategories}).at(f::BtnCategories);
+    EXPECT_EQ(StripCategoryDelimiters(QString::fromStdString(stored)), QString::fromLatin1(c->Expected)) << c->Name;
+  }
 }
 
 // The grid's fill and the write-back's follow-ups, one case after another on the starter toolbars.
@@ -409,10 +481,7 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
     EXPECT_TRUE(DM->IsNull(ClsOperation, made, fct)) << fct;
 
   // Removing a toolbar's only button leaves one empty row; its operation has another button and stays.
-  Select(FirstTab(tool, GroupView));
-  QTabBar* tabs = tool->pgcDetail->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmConfig::pgToolbar).center());
-  QApplication::processEvents();
+  ShowFirstTabsToolbar(tool, GroupView);
   ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
   ASSERT_EQ(tool->grdToolbar->RowCount(), 2);
   const int only = ChildAt(ClsButton, f::BtnToolbar, TabToolbar, f::BtnPosition, 1);
