@@ -158,7 +158,7 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmObjectTreeMaint(owner) {
   }
   GetDataMan()->ReloadNames(CalendarClass);
   move(100, 150);
-  resize(900, 540);
+  resize(1040, 540);
 }
 
 TfrmCalendar::~TfrmCalendar() = default;

@@ -195,7 +195,7 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner) : TfrmObjectTreeMaint(LoadImageClasse
     UpdateOpButtons();
   };
 
-  resize(830, 600);
+  resize(830, 560);
 }
 
 void TQvaFrmImage::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }

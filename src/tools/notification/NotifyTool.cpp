@@ -160,7 +160,7 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmObjectTreeMaint(owner) {
   // Names read before the system facts were known carry no name for the uniqueness check.
   dm->ReloadNames(NotifyClass);
   dm->GetNames(SecurityGroupClass);
-  resize(640, 575);
+  resize(640, 560);
 }
 
 TfrmNotify::~TfrmNotify() = default;
