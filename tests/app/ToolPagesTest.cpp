@@ -1,9 +1,10 @@
 // The tools with windows of their own, opened from the main window on a
 // screen of 1280 x 800 (the offscreen platform given that screen): each
-// window lies on the screen and every page of it shows whole, no control cut
-// off by what holds it, no read-only value cut by its field and no detail
-// pane scrolling sideways; F1 anywhere in a tool opens that tool's help page. Pictures of every page go to
-// build/screenshots (tool-<name>-<page>.png).
+// window lies on the screen, fits below the main window on a desktop's work
+// area, and every page of it shows whole: no control cut off by what holds
+// it, no value, grid heading, tab or tree node cut by its room and no detail
+// pane scrolling sideways; F1 anywhere in a tool opens that tool's help page.
+// Pictures of every page go to build/screenshots (tool-<name>-<page>.png).
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
