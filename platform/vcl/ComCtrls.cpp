@@ -256,6 +256,9 @@ class TTreeLabelDelegate : public QStyledItemDelegate {
 TTreeView::TTreeView(QObject* owner) : TWinControl(owner), FItems(this) {
   setColumnCount(1);
   setHeaderHidden(true);
+  // A label wider than the tree scrolls sideways rather than showing "...".
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
   setSelectionMode(SingleSelection);
   setEditTriggers(SelectedClicked | EditKeyPressed);
   setItemDelegate(new TTreeLabelDelegate(this));

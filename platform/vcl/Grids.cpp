@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -322,11 +323,20 @@ void TStringGrid::ApplySizes() {
   const int hc = HeaderCols(), hr = HeaderRows();
   if (hc) verticalHeader()->setFixedWidth(FColWidths[0]);
   for (int c = hc; c < FColCount; ++c)
-    if (horizontalHeader()->sectionSize(c - hc) != FColWidths[size_t(c)])
-      horizontalHeader()->resizeSection(c - hc, FColWidths[size_t(c)]);
+    if (horizontalHeader()->sectionSize(c - hc) != ShownColWidth(c))
+      horizontalHeader()->resizeSection(c - hc, ShownColWidth(c));
   if (hr) horizontalHeader()->setFixedHeight(FRowHeights[0]);
   for (int r = hr; r < FRowCount; ++r)
     if (FRowHeights[size_t(r)] != FDefaultRowHeight) verticalHeader()->resizeSection(r - hr, FRowHeights[size_t(r)]);
+}
+
+int TStringGrid::ShownColWidth(int ACol) const {
+  // A column shown is never narrower than its heading, whatever width it was given.
+  const int width = FColWidths[size_t(ACol)];
+  if (width <= 0 || HeaderRows() == 0 || FCells[size_t(ACol)].isEmpty()) return width;
+  const QHeaderView* header = horizontalHeader();
+  const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  return std::max(width, header->fontMetrics().horizontalAdvance(FCells[size_t(ACol)]) + margin);
 }
 
 void TStringGrid::InitialCell() {
@@ -462,6 +472,7 @@ void TStringGrid::CellChanged(int ACol, int ARow) {
     if (FCorner) FCorner->update();
   } else if (ARow < hr) {
     emit FModel->headerDataChanged(Qt::Horizontal, ACol - hc, ACol - hc);
+    ApplySizes();
   } else if (ACol < hc) {
     emit FModel->headerDataChanged(Qt::Vertical, ARow - hr, ARow - hr);
   } else {

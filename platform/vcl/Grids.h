@@ -168,6 +168,8 @@ class TStringGrid : public TWinControl<QTableView> {
   void SetFixed(int& count, int value);
   void ApplyLayout();
   void ApplySizes();
+  // The width column ACol is shown at: its own, or its heading's where that is wider.
+  int ShownColWidth(int ACol) const;
   void CellChanged(int ACol, int ARow);
   void PaintCell(QPainter* painter, int ACol, int ARow, const QRect& rect, TGridDrawState state);
   void TabMove(bool forward);

@@ -1,5 +1,6 @@
 #include "src/toolkit/ListFrames.h"
 
+#include <QTabBar>
 #include <QBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
@@ -49,6 +50,7 @@ bool TListFrame::SetObjectValue(int fieldId, const QString& text, int value) {
 TTreeListFrame::TTreeListFrame(QObject* owner) : TListFrame(owner) {
   pgcListView = new TPageControl(this);
   pgcListView->setObjectName(QStringLiteral("pgcListView"));
+  pgcListView->tabBar()->setUsesScrollButtons(false);  // the pane is as wide as its tabs
   const auto addPage = [this](const char* name, const QString& caption, const char* treeName) {
     auto* sheet = new TTabSheet(pgcListView);
     sheet->setObjectName(QLatin1String(name));

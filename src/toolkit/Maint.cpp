@@ -1,10 +1,17 @@
 #include "src/toolkit/Maint.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QResizeEvent>
 
 #include "platform/rtl/Exception.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/comp/ReadOnlyLook.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -18,6 +25,56 @@ RTL_CLASS_IMPL(TfrmMaint, TObject)
 namespace {
 constexpr int FactClass = 2, FactFlagsFact = 20015, FactReadOnlyFlag = 512;
 constexpr int MsgNowObsolete = 41708, MsgReloaded = 41707;
+
+// Keys that would change a field's text.
+bool Edits(const QKeyEvent* key) {
+  if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) return true;
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return true;
+  const QString text = key->text();
+  return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// The fields a window shows but does not let the user change: they look
+// read-only, and a key that would change one says on the status line why not.
+class TReadOnlyFields : public QObject {
+ public:
+  explicit TReadOnlyFields(TfrmMaint* form) : QObject(form), Form(form) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* field = qobject_cast<QWidget*>(watched);
+    const QEvent::Type type = event->type();
+    if (!field || field->window() != Form ||
+        (type != QEvent::ReadOnlyChange && type != QEvent::EnabledChange && type != QEvent::KeyPress))
+      return false;
+    bool readOnly;
+    if (const auto* edit = qobject_cast<QLineEdit*>(field))
+      readOnly = edit->isReadOnly();
+    else if (const auto* memo = qobject_cast<QPlainTextEdit*>(field))
+      readOnly = memo->isReadOnly();
+    else
+      return false;
+    if (type != QEvent::KeyPress)
+      ApplyReadOnlyLook(field, readOnly, false);
+    else if (readOnly && Edits(static_cast<QKeyEvent*>(event)) && !Form->NoCurrentObject())
+      Form->sbMaintForm->showMessage(WhyReadOnly(field));
+    return false;
+  }
+
+ private:
+  QString WhyReadOnly(const QWidget* field) const {
+    const int classKey = Form->GetClassKey(), objKey = Form->GetObjectKey();
+    if (Form->FReadOnly) return QStringLiteral("This window shows objects only; they cannot be changed here");
+    if (!Form->EditMode()) return LockToEditText;
+    if (Form->IsObsolete(classKey, objKey)) return QStringLiteral("An obsolete object cannot be changed: restore it first");
+    if (GetDataMan()->IsSystemObject(classKey, objKey, true))
+      return QStringLiteral("A system object: this field cannot be changed");
+    for (const QLabel* label : Form->findChildren<QLabel*>())
+      if (label->buddy() == field) return label->text().remove(QLatin1Char('&')) + QStringLiteral(" is shown only; it cannot be changed");
+    return QStringLiteral("This field is shown only; it cannot be changed");
+  }
+
+  TfrmMaint* Form;
+};
 
 TTabSheet* AddPage(TPageControl* pages, const char* name, const QString& caption) {
   auto* sheet = Named(new TTabSheet(pages), name);
@@ -34,6 +91,7 @@ TfrmMaint::TfrmMaint(QObject* owner) : TfrmBaseMaint(owner) {
   pgcMain = Named(new TPageControl(this), "pgcMain");
   TabSheet1 = AddPage(pgcMain, "TabSheet1", QStringLiteral("TabSheet1"));
   pgcListView = Named(new TPageControl(TabSheet1), "pgcListView");
+  pgcListView->tabBar()->setUsesScrollButtons(false);  // the pane is as wide as its tabs
   tsCurrent = AddPage(pgcListView, "tsCurrent", QStringLiteral("Current"));
   tsObsolete = AddPage(pgcListView, "tsObsolete", QStringLiteral("Obsolete"));
   tvCurrent = Named(new TTreeViewDrag(tsCurrent), "tvCurrent");
@@ -79,6 +137,8 @@ TfrmMaint::TfrmMaint(QObject* owner) : TfrmBaseMaint(owner) {
 
   WireTree(tvCurrent);
   WireTree(tvObsolete);
+  // Every window's fields pass through the application: the filter takes this window's.
+  qApp->installEventFilter(new TReadOnlyFields(this));
   OnActivate = [this](QObject*) { FormActivate(); };
   OnDeactivate = [this](QObject*) { FormDeactivate(); };
   OnClose = [this](QObject*, TCloseAction& action) { FormClose(action); };
@@ -339,6 +399,10 @@ void TfrmMaint::LoadCurrentObject() {
 
 int TfrmMaint::CreateNewObject(int classKey) {
   return FToolMode ? GetDataMan()->NewObject(classKey) : GetDataMan()->SetModalObject(classKey, 0);
+}
+
+void FitDateTimeField(QWidget* field) {
+  field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("30 May 2026 23:58:58")) + 12);
 }
 
 bool TfrmMaint::IsFactReadOnly(int factKey) {

@@ -192,6 +192,9 @@ inline const QString LockToEditText = QStringLiteral("Lock the object to edit it
 // What it says when a number field is left holding letters.
 inline QString WholeNumberWantedText(const QString& field) { return field + QStringLiteral(" takes a whole number"); }
 
+// A date and time field made wide enough for the stamp the server sends.
+void FitDateTimeField(QWidget* field);
+
 // The trace context of a tool window.
 TraceContext ContextOf(const TfrmMaint* w);
 

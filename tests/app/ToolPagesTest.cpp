@@ -1,9 +1,10 @@
 // The tools with windows of their own, opened from the main window on a
 // screen of 1280 x 800 (the offscreen platform given that screen): each
-// window lies on the screen and every page of it shows whole, no control cut
-// off by what holds it, no read-only value cut by its field and no detail
-// pane scrolling sideways; F1 anywhere in a tool opens that tool's help page. Pictures of every page go to
-// build/screenshots (tool-<name>-<page>.png).
+// window lies on the screen, fits below the main window on a desktop's work
+// area, and every page of it shows whole: no control cut off by what holds
+// it, no value, grid heading, tab or tree node cut by its room and no detail
+// pane scrolling sideways; F1 anywhere in a tool opens that tool's help page.
+// Pictures of every page go to build/screenshots (tool-<name>-<page>.png).
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
@@ -18,6 +19,9 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTreeView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -124,24 +128,80 @@ bool Squeezed(const QWidget* w) {
     return !button->text().isEmpty() && w->width() < text + 4;
   }
   if (const auto* combo = qobject_cast<const QComboBox*>(w)) return w->width() < combo->minimumSizeHint().width();
-  // A shown value the user cannot scroll through: a read-only field's text.
-  if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal)
-    return edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width() - 8;
+  // A shown value: a field's text, or for an empty date field the date and
+  // time the server sends (the starter objects carry none).
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->echoMode() == QLineEdit::Normal) {
+    const bool date = w->objectName().startsWith(QLatin1String("edtLastMod")) && !w->objectName().endsWith(QLatin1String("User"));
+    const QString text = edit->text().isEmpty() && date ? QStringLiteral("30 May 2026 23:58:58") : edit->text();
+    // A field for a name or longer text shows at least a short name whole ("MenuNew1").
+    const int shortName = edit->isReadOnly() || edit->maxLength() < 16 ? 0 : 15 * edit->fontMetrics().averageCharWidth();
+    return std::max(edit->fontMetrics().horizontalAdvance(text), shortName) > edit->width() - 8;
+  }
   return false;
 }
 
+// Grid headings narrower than their captions.
+QStringList CutHeadings(const QTableView* grid) {
+  QStringList cut;
+  const QHeaderView* header = grid->horizontalHeader();
+  if (!header->isVisible()) return cut;
+  const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = 0; c < header->count(); ++c) {
+    if (grid->isColumnHidden(c)) continue;
+    const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
+    if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(text) + margin)
+      cut << QStringLiteral("heading cut: %1 \"%2\" %3 wide").arg(grid->objectName(), text).arg(header->sectionSize(c));
+  }
+  return cut;
+}
+
+// Tree nodes shown elided ("...") in their column.
+QStringList ElidedNodes(QTreeView* tree) {
+  QStringList cut;
+  for (QModelIndex index = tree->indexAt(QPoint(1, 1)); index.isValid(); index = tree->indexBelow(index)) {
+    const QRect shown = tree->visualRect(index);
+    if (shown.top() > tree->viewport()->height()) break;
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.font = tree->font();
+    option.decorationSize = tree->iconSize();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const int needs = tree->itemDelegateForIndex(index)->sizeHint(option, index).width();
+    if (shown.left() + needs > tree->viewport()->width() && tree->horizontalScrollBar()->maximum() == 0)
+      cut << QStringLiteral("node elided: %1 \"%2\"").arg(tree->objectName(), index.data().toString());
+  }
+  return cut;
+}
+
+// Tabs that their bar cannot show whole: scrolled out of sight or squeezed.
+QStringList CutTabs(const QTabBar* bar) {
+  QStringList cut;
+  for (int i = 0; i < bar->count(); ++i) {
+    if (!bar->isTabVisible(i)) continue;
+    const QRect tab = bar->tabRect(i);
+    const int text = bar->fontMetrics().horizontalAdvance(QString(bar->tabText(i)).remove(QLatin1Char('&')));
+    if (!bar->rect().contains(tab) || tab.width() < text + 8)
+      cut << QStringLiteral("tab cut: %1 \"%2\"").arg(bar->parentWidget()->objectName(), bar->tabText(i));
+  }
+  return cut;
+}
+
 // What the window cuts of its named controls: one cut off by the widget that
-// holds it, a caption or choice squeezed below what it needs, a pane that
-// scrolls sideways. What a scroll area holds scrolls; only the area is checked.
+// holds it, a caption, heading, tab, tree node, choice or value squeezed below
+// what it needs, a pane that scrolls sideways. What a scroll area holds
+// scrolls: it is not cut off, only its captions and values are checked.
 QStringList CutControls(QWidget* window) {
   QStringList cut;
   for (QWidget* w : window->findChildren<QWidget*>()) {
     const QString name = w->objectName();
-    if (!w->isVisible() || w->isWindow() || name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
-        Scrolled(w, window))
-      continue;
-    if (!w->parentWidget()->rect().contains(w->geometry())) cut << QStringLiteral("cut off: ") + Where(w);
+    if (!w->isVisible() || w->isWindow() || name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+    // What scrolls still shows its captions and values whole.
     if (Squeezed(w)) cut << QStringLiteral("squeezed: ") + Where(w);
+    if (auto* grid = qobject_cast<QTableView*>(w)) cut += CutHeadings(grid);
+    if (auto* tree = qobject_cast<QTreeView*>(w)) cut += ElidedNodes(tree);
+    if (auto* pages = qobject_cast<QTabWidget*>(w); pages && pages->tabBar()->isVisible()) cut += CutTabs(pages->tabBar());
+    if (Scrolled(w, window)) continue;
+    if (!w->parentWidget()->rect().contains(w->geometry())) cut << QStringLiteral("cut off: ") + Where(w);
     if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isVisible() &&
                                                    area->widget()->width() > area->viewport()->width())
       cut << QStringLiteral("scrolls sideways: %1 holds %2").arg(Where(w)).arg(area->widget()->width());
@@ -354,6 +414,12 @@ class ToolPagesTest : public MainWindowServerTest {
     return tool;
   }
   QRect Screen() const { return Window->screen()->availableGeometry(); }
+  // The height a tool window may take below the main window on a desktop: the
+  // offscreen screen has neither a panel nor the frames a window manager adds.
+  int RoomBelowMainWindow() const {
+    constexpr int Panel = 32, Frame = 34;  // a desktop panel; a title bar and borders
+    return Screen().height() - Panel - (Window->height() + Frame) - Frame;
+  }
 
   std::function<void(QWidget*)> OnBuilder;
 };
@@ -369,6 +435,9 @@ TEST_F(ToolPagesTest, EveryPageOfEveryToolShowsWholeOnTheScreen) {
     EXPECT_TRUE(Screen().contains(tool->frameGeometry()))
         << tool->frameGeometry().x() << "," << tool->frameGeometry().y() << " " << tool->frameGeometry().width()
         << "x" << tool->frameGeometry().height();
+    // As opened, below the main window on a desktop's work area, each with a window manager's frame.
+    EXPECT_LE(std::max(tool->height(), tool->minimumHeight()), RoomBelowMainWindow())
+        << "taller than the work area below the main window";
     const QStringList cut = CheckToolPages(tool, QString::fromLatin1(t.Name));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     tool->Close();

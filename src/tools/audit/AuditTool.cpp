@@ -19,7 +19,7 @@ RTL_CLASS_IMPL(TfrmAudit, TfrmMaint)
 
 namespace {
 constexpr int HelpTool = 10090, HelpModal = 10088, HelpProfilePage = 10088, HelpGroupPage = 10089;
-constexpr int FormLeft = 100, FormTop = 120, FormWidth = 617, FormHeight = 930;
+constexpr int FormLeft = 100, FormTop = 120, FormWidth = 617, FormHeight = 560;
 
 QString BoolText(int value) { return value != 0 ? QStringLiteral("True") : QStringLiteral("False"); }
 

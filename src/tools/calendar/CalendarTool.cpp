@@ -108,7 +108,7 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
   }
   GetDataMan()->ReloadNames(CalendarClass);
   move(100, 150);
-  resize(900, 540);
+  resize(1040, 540);
 }
 
 TfrmCalendar::~TfrmCalendar() = default;

@@ -51,7 +51,7 @@ void TfrmClassData::FormCreate() {
     frame->SetStartUpdateHandler([this](int classKey, int objKey) { return StartUpdate(classKey, objKey); });
     frame->SetUpdateOpButtonsHandler([this] { UpdateOpButtons(); });
   }
-  resize(960, 645);
+  resize(960, 560);
   SuppressDisplayNameFact = false;
   ShowDiagnosticControls();
 

@@ -180,9 +180,11 @@ void TfrmClassData::SetStorageColumnWidths() {
   grdStorage->SetColCount(counts[0] + counts[1] + counts[2] + counts[3] + 1);
   int widths[4];
   int others = 0;
+  // The narrow columns of the other kinds still show their headings ("D20*").
+  const int thin = grdStorage->fontMetrics().horizontalAdvance(QStringLiteral("D20*")) + 10;
   for (int k = 0; k < 4; ++k) {
     if (k == FStorageFocus) continue;
-    widths[k] = std::max(45 / counts[k], 20);
+    widths[k] = std::max(45 / counts[k], thin);
     others += counts[k] * (widths[k] + 1);
   }
   widths[FStorageFocus] =

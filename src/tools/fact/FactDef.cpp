@@ -420,7 +420,7 @@ void TfrmFactDef::FormCreate() {
   FIncludeConfigClicking = false;
   FIncludeConfigRefused = false;
   AssignControlTags();
-  resize(920, 680);
+  resize(920, 560);
   FValidateData = true;
   ShowDiagnosticControls();
   TRDataMan* dm = GetDataMan();

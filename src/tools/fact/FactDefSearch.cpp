@@ -73,6 +73,9 @@ void TfrmFactDef::BuildSearchPage() {
     auto* g = Named(new TGroupBox(tsFilterCondition), name);
     g->SetCaption(caption);
     auto* grid = new QGridLayout(g);
+    // Close rows: the page fits a window below the main window on a 1280 x 800 screen.
+    grid->setContentsMargins(9, 2, 9, 2);
+    grid->setVerticalSpacing(0);
     int i = 0;
     for (const auto& [target, names] : boxes) {
       *target = Named(new TCheckBox(g), names.first);

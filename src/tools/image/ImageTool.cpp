@@ -152,7 +152,7 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner)
   btnZoom->OnClick = [this](QObject*) { btnZoomClick(); };
 
 
-  resize(830, 600);
+  resize(830, 560);
 }
 
 void TQvaFrmImage::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }

@@ -142,8 +142,11 @@ TMenuDetailsFrame::TMenuDetailsFrame(QObject* owner) : TDetailsFrame(owner) {
   lblObsolete->hide();
   edtObsolete->hide();
   // The right column shows stored values whole: a date and time is its widest.
-  const int shown = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
+  FitDateTimeField(edtLastMod);
+  const int shown = edtLastMod->minimumWidth();
   for (QWidget* w : {edtObjKey, edtLastMod, edtLastModUser, edtVersion}) w->setMinimumWidth(shown);
+  // A caption or description shows at least a short one whole.
+  for (QWidget* w : {edtCaption, edtDesc}) w->setMinimumWidth(shown);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(4, 1);
   grid->setRowStretch(10, 1);

@@ -69,6 +69,7 @@ TfrmMergDef::TfrmMergDef(QObject* owner)
   edtDisplayName = edit("edtDisplayName", MaxNameLength);
   edtObjKey = edit("edtObjKey", 0);
   edtTemplate_LastMod = edit("edtTemplate_LastMod", 0);
+  FitDateTimeField(edtTemplate_LastMod);
   edtTemplate_Description = edit("edtTemplate_Description", 100);
   edtTemplate_ModUser = edit("edtTemplate_ModUser", 0);
   edtTemplate_MainDoc = edit("edtTemplate_MainDoc", 255);
@@ -104,6 +105,8 @@ TfrmMergDef::TfrmMergDef(QObject* owner)
   grid->addLayout(doc, row++, 1, 1, 3);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
+  // Room for a description and a date beside their captions.
+  pnlTemplateDetail->setMinimumWidth(720);
 
   // ---- The merge-field grid: a row selector, "Class" and "Fact".
   grdTemplate = Named(new TDunmoreStringGrid(p), "grdTemplate");

@@ -7,7 +7,7 @@
 #include "src/tools/message/MessageTreeFrame.h"
 
 namespace {
-constexpr int UserClass = 56, WindowWidth = 720, WindowHeight = 600;
+constexpr int UserClass = 56, WindowWidth = 720, WindowHeight = 560;
 
 // The class definitions are read before the frames are made.
 QObject* LoadClasses(QObject* owner) {

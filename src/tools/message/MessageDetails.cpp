@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "src/toolkit/Maint.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/FlagScope.h"
@@ -90,6 +91,7 @@ TMessageDetailsFrame::TMessageDetailsFrame(QObject* owner) : TDetailsFrame(owner
   edtDescription = edit(Panel1, "edtDescription");
   edtKey = edit(Panel1, "edtKey", true);
   edtLastModified = edit(Panel1, "edtLastModified", true);
+  FitDateTimeField(edtLastModified);
   edtLastModUser = edit(Panel1, "edtLastModUser", true);
   edtVersion = edit(Panel1, "edtVersion", true);
   lbxCategories = Named(new TQvListBox(Panel1), "lbxCategories");

@@ -138,7 +138,7 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
   // Names read before the system facts were known carry no name for the uniqueness check.
   dm->ReloadNames(NotifyClass);
   dm->GetNames(SecurityGroupClass);
-  resize(640, 575);
+  resize(640, 560);
 }
 
 TfrmNotify::~TfrmNotify() = default;

@@ -8,7 +8,7 @@
 #include "src/tools/otv/OtvFunctionFrames.h"
 
 namespace {
-constexpr int SecurityGroupClass = 54, WindowHeight = 600;
+constexpr int SecurityGroupClass = 54, WindowHeight = 560;
 
 // The class definitions are read before the frames are made.
 QObject* LoadClasses(QObject* owner) {

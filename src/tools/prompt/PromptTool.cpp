@@ -45,6 +45,7 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
   edtScale = edit("edtScale");
   edtObjKey = edit("edtObjKey");
   edtLastMod = edit("edtLastMod");
+  FitDateTimeField(edtLastMod);
   edtLastModUser = edit("edtLastModUser");
   for (TEdit* e : {edtObjKey, edtLastMod, edtLastModUser}) e->SetReadOnly(true);
   grpPolicy = Named(new TGroupBox(p), "grpPolicy");
@@ -168,7 +169,7 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
   TRDataMan* dm = GetDataMan();
   dm->ReloadNames(PromptClass);
   dm->GetNames(MessageClass);  // the test dialog's texts
-  resize(620, 580);
+  resize(620, 560);
 }
 
 TfrmKLSResolvePrompt::TfrmKLSResolvePrompt(QObject* owner) : TQvafrmResolvePrompt(owner) {

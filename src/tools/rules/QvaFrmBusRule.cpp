@@ -56,6 +56,7 @@ TfrmBusRule::TfrmBusRule(QObject* owner)
   edtClass = edit("edtClass");
   edtObjKey = edit("edtObjKey");
   edtLastModified = edit("edtLastModified");
+  FitDateTimeField(edtLastModified);
   edtLastModUser = edit("edtLastModUser");
   edtVersion = edit("edtVersion");
   edtMessageName = edit("edtMessageName");
@@ -196,7 +197,7 @@ TfrmBusRule::TfrmBusRule(QObject* owner)
   auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+S")), this);
   connect(shortcut, &QShortcut::activated, this, [this] { ToggleIncludeStaticVisible(); });
 
-  resize(860, 670);
+  resize(860, 560);
   move(100, 150);
   GetDataMan()->ReloadNames(RuleClass);
   grdParamFacts->SetCellText(0, 0, QStringLiteral("Param"));

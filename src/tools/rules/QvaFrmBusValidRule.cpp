@@ -216,7 +216,7 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner)
     FLabelEditing = allow;
     UpdateOpButtons();
   };
-  resize(920, 620);
+  resize(920, 560);
   move(100, 150);
   SetGridColumnWidth();
   GetDataMan()->ReloadNames(ValidationClass);

@@ -18,7 +18,7 @@ RTL_CLASS_IMPL(TfrmScripting, TfrmMaint)
 
 namespace {
 constexpr int ClassOfClasses = 1;
-constexpr int MinWidth = 855, FormHeight = 675;
+constexpr int MinWidth = 855, FormHeight = 560;
 }  // namespace
 
 TfrmScripting::TfrmScripting(QObject* owner) : TfrmMaint(owner) {

@@ -290,7 +290,7 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
 
   cmbSearchOperator->Items().AddObject(QStringLiteral("AND"), search::OperatorAnd);
   cmbSearchOperator->Items().AddObject(QStringLiteral("OR"), search::OperatorOr);
-  resize(760, 615);
+  resize(760, 560);
 }
 
 TfrmSearch::~TfrmSearch() {

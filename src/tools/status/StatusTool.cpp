@@ -17,7 +17,7 @@ using namespace status;
 
 namespace {
 constexpr int ClassOfClasses = 1;
-constexpr int FormHeight = 615;
+constexpr int FormHeight = 560;
 }  // namespace
 
 TfrmFactState::TfrmFactState(QObject* owner)

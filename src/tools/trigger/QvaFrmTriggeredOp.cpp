@@ -358,7 +358,7 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   cmbTriggerType->SetItemIndex(-1);
   cmbEvalType->SetItemIndex(-1);
   ReadHighlighting();
-  resize(617, 930);
+  resize(617, 560);
   move(100, 120);
 }
 

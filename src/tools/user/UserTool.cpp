@@ -60,7 +60,7 @@ TfrmUserSecurity::TfrmUserSecurity(QObject* owner) : TfrmMaint(owner) {
   };
   FDisplaying = false;
   FCopying = false;
-  resize(900, 675);
+  resize(900, 560);
 }
 
 TfrmUserSecurity::~TfrmUserSecurity() = default;

@@ -182,7 +182,8 @@ TEST_F(MessageToolTest, TheTreesAreFilledGroupByGroupAndLockLocksBothClasses) {
   TfrmMessage* tool = Open();
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Caption(), QStringLiteral("Message Tool"));
-  EXPECT_EQ(tool->size(), QSize(720, 600));
+  // Its design size, or what its pages need where that is more.
+  EXPECT_EQ(tool->size(), QSize(720, 560).expandedTo(tool->minimumSize()));
   TMessageTreeListFrame* tree = tool->TreeFrame();
   TMessageDetailsFrame* d = tool->DetailsFrame();
   ASSERT_TRUE(tree && d && tool->SearchFrame());

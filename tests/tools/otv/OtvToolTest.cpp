@@ -157,7 +157,7 @@ TEST_F(OtvToolTest, ThePagesListThroughTheirSearches) {
   TfrmOTVFunction* tool = Open();
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Caption(), QStringLiteral("OTV Function Tool"));
-  EXPECT_EQ(tool->height(), 600);
+  EXPECT_EQ(tool->height(), 560);
   TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
   ASSERT_NE(tree, nullptr);
   QStringList captions;

@@ -14,6 +14,7 @@
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/comp/ReadOnlyLook.h"
 #include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -617,6 +618,50 @@ TEST_F(PromptToolTest, AnObjectAnotherSessionHoldsIsNotChanged) {
   EXPECT_EQ(Str(CrewCount, DefaultValue), before);
   EXPECT_EQ(tool->edtPDefault->Text(), before);
   holder.Logout();
+}
+
+// A field the user cannot change looks read-only, and a key typed into it
+// says on the status line why: the object is not locked, is a system object
+// ("Branch"), is obsolete, or the field only shows a stored value.
+TEST_F(PromptToolTest, ReadOnlyFieldsLookReadOnlyAndTypingIntoThemSaysWhy) {
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const auto typeInto = [&](TEdit* field) {
+    tool->sbMaintForm->clearMessage();
+    Focus(field);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    return tool->sbMaintForm->currentMessage();
+  };
+  const QColor readOnly = ReadOnlyLookColor(true, true), editable = ReadOnlyLookColor(true, false);
+  ASSERT_NE(readOnly, editable);
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CrewCount));
+  EXPECT_EQ(tool->edtName->palette().color(QPalette::Base), readOnly);
+  EXPECT_EQ(typeInto(tool->edtName), LockToEditText);
+  Lock(tool);
+  const struct Case {
+    const char* name;
+    int key;
+    TEdit* TfrmPrompt::*field;
+    bool readOnly;
+    QString says;
+  } cases[] = {
+      {"a system prompt", 1, &TfrmPrompt::edtName, true, QStringLiteral("A system object: this field cannot be changed")},
+      {"an obsolete prompt", OldDockFee, &TfrmPrompt::edtName, true,
+       QStringLiteral("An obsolete object cannot be changed: restore it first")},
+      {"a stored value", CrewCount, &TfrmPrompt::edtObjKey, true,
+       QStringLiteral("This field is shown only; it cannot be changed")},
+      {"an editable field", CrewCount, &TfrmPrompt::edtDesc, false, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, c.key));
+    TEdit* field = tool->*c.field;
+    EXPECT_EQ(field->ReadOnly(), c.readOnly);
+    EXPECT_EQ(field->palette().color(QPalette::Base), c.readOnly ? readOnly : editable);
+    EXPECT_EQ(typeInto(field), c.says);
+    if (!c.readOnly) tool->Undo();
+  }
 }
 
 // Another tool asks for a prompt: the window opens modally, on a new prompt

@@ -3,6 +3,7 @@
 // by another session, then rows changed, deleted and loaded from a file; the
 // file check; criteria, rows and Search; names, checks and the obsolete
 // switch; trees and masks; screenshots.
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -127,6 +128,9 @@ class ValidationToolTest : public MainWindowServerTest {
     for (int i = 0; i < list->Count(); ++i)
       if (static_cast<int>(list->Objects(i)) == fact) {
         list->SetItemIndex(-1);
+        // A short window shows part of the list and of the detail panel.
+        list->scrollToItem(list->item(i));
+        tool->scbDetailView->verticalScrollBar()->setValue(tool->scbDetailView->verticalScrollBar()->maximum());
         MouseDrag(list->viewport(), list->visualItemRect(list->item(i)).center(), tool->rsgValidFacts->viewport(),
                   {20, 30});
         QApplication::processEvents();
@@ -246,7 +250,7 @@ TEST_F(ValidationToolTest, ANewValidationIsFilledSavedAndReadBackThenItsRowsChan
   TfrmBusValidRule* tool = Open();
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Caption(), QStringLiteral("Validation Tool"));
-  EXPECT_EQ(tool->height(), 620);
+  EXPECT_EQ(tool->height(), 560);
   Mark();
   Lock(tool);
   const int key = NewUnderShipment(tool);
