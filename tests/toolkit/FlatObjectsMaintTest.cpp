@@ -313,6 +313,45 @@ TEST_P(FlatObjectsMaintTest, ARefusedLockChangesAndStoresNothing) {
   EXPECT_FALSE(StoredObsolete(t.Held));
 }
 
+// Refresh re-reads the class from the server: a named copy and a new object
+// not yet saved stay in the trees as they were, Undo still takes the new one
+// back, and the Save after it stores the copy.
+TEST_P(FlatObjectsMaintTest, RefreshKeepsWhatIsPendingAndSaveStoresIt) {
+  const ToolCase& t = GetParam();
+  TfrmFlatObjectsMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  const std::string sourceName = StoredName(t.Source);
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Refreshed Copy")));
+  tool->New();
+  const int made = tool->GetObjectKey();
+  ASSERT_NE(made, copy);
+  tool->tvCurrent->setFocus();  // ends the label editing as it is
+  QApplication::processEvents();
+
+  Window->btnRefresh->click();
+  Activate(tool);
+  for (int key : {copy, made}) {
+    ASSERT_NE(tool->FindNode(Class(), key), nullptr) << "Refresh dropped the unsaved object " << key;
+    EXPECT_TRUE(DM->IsCreated(Class(), key)) << key;
+  }
+  EXPECT_EQ(tool->FindNode(Class(), copy)->Text(), QStringLiteral("Refreshed Copy"));
+  EXPECT_EQ(Str(copy, t.NameFact), QStringLiteral("Refreshed Copy"));
+
+  // The unnamed new object is taken back, as before a Refresh; the copy saves.
+  ASSERT_EQ(tool->GetObjectKey(), made);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(tool->FindNode(Class(), made), nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, copy));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  const int stored = tool->GetObjectKey();  // the copy under the key the server gave it
+  EXPECT_EQ(StoredName(stored), "Refreshed Copy");
+  EXPECT_EQ(StoredName(t.Source), sourceName);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),
                          [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
 
