@@ -411,6 +411,7 @@ int FactChange(CallContext& c, bool write) {
             SaveChecked(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime(), c.Int(5) == 1))
       return Refuse(c, *refused);
     o = c.Objects.Load(classKey, key, true);
+    after.SubsetsOver = std::move(before.SubsetsOver);  // the class's subsets, looked up once
     AddOwners(c, *o, after);
     // Only an object that moved to another owner changes a count: the one it left and the one it joined.
     if (before.Keys != after.Keys) {
