@@ -50,7 +50,7 @@ std::span<const int> All() {
     NotPermitted, NotCallersSession, NotCallersOperator, BadRows, CommitWarnings, CommitErrors, KeysExhausted,
     AdminNotEnded, BadKey, ClassNoName, ClassNoDisplayName, FactNoName, FactNoClass, FactNoDisplayName,
     FactStateNoFact, NotFactBased, FactNotOfClass, BadFactValue, UnknownMode, NoTransaction, NotSubset,
-    ChangedMeanwhile, SearchParamMissing, SearchOperator, BadHandle, HandleClass, RefKeyNotFound, PathRefused,
+    ChangedMeanwhile, SearchParamMissing, SearchOperator, SearchTooLarge, BadHandle, HandleClass, RefKeyNotFound, PathRefused,
     FileFailed, MapClassMissing, ImportRowFailed, ActionHierPairInvalid, ConfigItemUnknown,
     ValidationRowMissing, RowOperationUnknown, NoSecurityProfile, MessageNotFound, UnknownSaveType,
     TraceLineCount, UnknownTraceKind, TraceNotPermitted, NotStorageTable, NoSuchColumn, InternalError,

@@ -52,6 +52,7 @@ constexpr int FileFailed = 43113;             // {FileName} {Text}
 constexpr int MapClassMissing = 43114;        // {Key}
 constexpr int ImportRowFailed = 43115;        // {Number} {Text}
 constexpr int PasswordNotSearched = 43130;    // {Key}
+constexpr int SearchTooLarge = 43131;         // {Number} {Count} {Key}
 
 constexpr int ActionHierPairInvalid = 43200;  // {Key} {Number}: parent, action
 constexpr int ConfigItemUnknown = 43201;      // {Key}

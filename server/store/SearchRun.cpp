@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <set>
+#include <unordered_map>
 
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
@@ -115,10 +117,36 @@ bool Test(const FactInfo& fact, const StoredValue* v, int32_t op, const std::str
   }
 }
 
+using Values = std::map<int32_t, StoredValue>;
+
+// The objects a search may find, each with its values at the search's day;
+// a clause's answer is one bit per candidate.
+struct Candidate {
+  const StoredObject* Object;
+  Values At;
+};
+
+class Bits {
+ public:
+  Bits(size_t n, bool set) : FWords((n + 63) / 64, set ? ~uint64_t{0} : 0) {}
+  void Set(size_t i) { FWords[i / 64] |= uint64_t{1} << (i % 64); }
+  bool Test(size_t i) const { return (FWords[i / 64] >> (i % 64)) & 1; }
+  void And(const Bits& o) { for (size_t w = 0; w < FWords.size(); ++w) FWords[w] &= o.FWords[w]; }
+  void Or(const Bits& o) { for (size_t w = 0; w < FWords.size(); ++w) FWords[w] |= o.FWords[w]; }
+  void Flip() { for (uint64_t& w : FWords) w = ~w; }
+
+ private:
+  std::vector<uint64_t> FWords;
+};
+
+// Numbers compare as numbers; -0 and 0 are one value.
+double NumberKey(double d) { return d == 0 ? 0.0 : d; }
+
 class Runner {
  public:
-  Runner(ObjectStore& store, int32_t search, const std::map<int32_t, std::string>& params, double day)
-      : FStore(store), FSearch(search), FParams(params), FDay(day) {}
+  Runner(ObjectStore& store, int32_t search, const std::map<int32_t, std::string>& params, double day,
+         const std::vector<Candidate>& rows)
+      : FStore(store), FSearch(search), FParams(params), FDay(day), FRows(rows) {}
 
   const FactInfo& Fact(int32_t key) {
     auto it = FFacts.find(key);
@@ -126,25 +154,10 @@ class Runner {
     return it->second;
   }
 
-  // The objects reached from an object through the bin-ref path.
-  std::vector<std::map<int32_t, StoredValue>> Reach(const StoredObject& o, const std::vector<int32_t>& path) {
-    std::vector<StoredObject> level{o};
-    for (int32_t subset : path) {
-      const FactInfo& f = Fact(subset);
-      std::vector<StoredObject> next;
-      for (const StoredObject& from : level)
-        for (StoredObject& m : facts::Members(FStore, f, from.Key)) next.push_back(std::move(m));
-      level = std::move(next);
-    }
-    std::vector<std::map<int32_t, StoredValue>> out;
-    for (const StoredObject& r : level)
-      if (auto v = facts::ValuesAt(r, FDay)) out.push_back(std::move(*v));
-    return out;
-  }
-
-  bool Matches(const StoredObject& o, const std::map<int32_t, StoredValue>& values, const Clause& c,
-               std::string& why) {
-    std::string x = c.Operand, y = c.Operand2;
+  // The operands a clause compares with: its parameter's value when the caller sent one.
+  bool Operands(const Clause& c, std::string& x, std::string& y, std::string& why) const {
+    x = c.Operand;
+    y = c.Operand2;
     if (c.Parameter != 0 && c.Parameter != NullInt) {
       auto p = FParams.find(c.Parameter);
       if (p != FParams.end()) {
@@ -154,29 +167,208 @@ class Runner {
         return false;
       }
     }
+    return true;
+  }
+
+  // An equality or a list on the candidates' own values is answered by an
+  // index of the fact's values, made once for all the clauses on that fact:
+  // a search of thousands of such groups costs one look-up each, not one
+  // comparison per candidate and group.
+  static bool ByIndex(const Clause& c) { return c.BinRefs.empty() && (c.Op == 15 || c.Op == 14 || c.Op == 32); }
+
+  // The values each candidate reaches through a bin-ref path; reached once per path.
+  const std::vector<std::vector<const Values*>>& Reached(const std::vector<int32_t>& path) {
+    auto it = FReached.find(path);
+    if (it != FReached.end()) return it->second;
+    std::vector<std::vector<const StoredObject*>> level(FRows.size());
+    for (size_t i = 0; i < FRows.size(); ++i) level[i] = {FRows[i].Object};
+    for (int32_t subset : path) level = Step(Fact(subset), level);
+    std::vector<std::vector<const Values*>> out(FRows.size());
+    for (size_t i = 0; i < level.size(); ++i)
+      for (const StoredObject* r : level[i]) {
+        auto [v, fresh] = FValuesOf.try_emplace(r);
+        if (fresh) v->second = facts::ValuesAt(*r, FDay);
+        if (v->second) out[i].push_back(&*v->second);
+      }
+    return FReached.emplace(path, std::move(out)).first->second;
+  }
+
+  // How many comparisons the clause makes when it is tested candidate by candidate.
+  size_t Work(const Clause& c) {
+    if (ByIndex(c)) return 0;
+    if (c.BinRefs.empty()) return FRows.size();
+    size_t n = FRows.size();
+    for (const auto& reached : Reached(c.BinRefs)) n += reached.size();
+    return n;
+  }
+
+  // The candidates the clause holds for.
+  std::optional<Bits> Matching(const Clause& c, std::string& why) {
+    std::string x, y;
+    if (!Operands(c, x, y, why)) return std::nullopt;
     const FactInfo& fact = Fact(c.Fact);
+    Bits hits(FRows.size(), false);
+    if (ByIndex(c)) {
+      const bool numeric = Numeric(fact.Type);
+      auto mark = [&](const std::string& item) {
+        if (numeric) {
+          double b = 0;
+          if (!ToNumber(item, b)) return;
+          auto& index = NumberIndex(c.Fact);
+          if (auto it = index.find(NumberKey(b)); it != index.end())
+            for (uint32_t i : it->second) hits.Set(i);
+        } else {
+          auto& index = TextIndex(c.Fact);
+          if (auto it = index.find(item); it != index.end())
+            for (uint32_t i : it->second) hits.Set(i);
+        }
+      };
+      if (c.Op == 15) {
+        mark(x);
+      } else {  // In, In Record: a comma-separated list
+        size_t start = 0;
+        for (;;) {
+          size_t comma = x.find(',', start);
+          std::string item = x.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+          while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+          while (!item.empty() && item.back() == ' ') item.pop_back();
+          mark(item);
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
+      }
+      return hits;
+    }
     bool supported = true;
-    auto testOne = [&](const std::map<int32_t, StoredValue>& vals) {
+    auto testOne = [&](const Values& vals) {
       auto it = vals.find(c.Fact);
       return Test(fact, it == vals.end() ? nullptr : &it->second, c.Op, x, y, supported);
     };
-    bool hit = false;
-    if (c.BinRefs.empty()) {
-      hit = testOne(values);
-    } else {
-      for (const auto& vals : Reach(o, c.BinRefs))
-        if ((hit = testOne(vals))) break;
+    const std::vector<std::vector<const Values*>>* reached = c.BinRefs.empty() ? nullptr : &Reached(c.BinRefs);
+    for (size_t i = 0; i < FRows.size(); ++i) {
+      bool hit = false;
+      if (!reached) {
+        hit = testOne(FRows[i].At);
+      } else {
+        for (const Values* vals : (*reached)[i])
+          if ((hit = testOne(*vals))) break;
+      }
+      if (!supported) {
+        why = msg::Text(msg::SearchOperator, {{"Number", std::to_string(c.Op)}});
+        return std::nullopt;
+      }
+      if (hit) hits.Set(i);
     }
-    if (!supported) why = msg::Text(msg::SearchOperator, {{"Number", std::to_string(c.Op)}});
-    return hit;
+    return hits;
   }
 
  private:
+  // The candidates' values of a fact, by text or by number (nulls left out).
+  std::unordered_map<std::string, std::vector<uint32_t>>& TextIndex(int32_t fact) {
+    auto [it, fresh] = FTextIndex.try_emplace(fact);
+    if (fresh)
+      for (size_t i = 0; i < FRows.size(); ++i)
+        if (auto v = FRows[i].At.find(fact); v != FRows[i].At.end() && !std::holds_alternative<std::monostate>(v->second))
+          it->second[AsText(v->second)].push_back(static_cast<uint32_t>(i));
+    return it->second;
+  }
+  std::unordered_map<double, std::vector<uint32_t>>& NumberIndex(int32_t fact) {
+    auto [it, fresh] = FNumberIndex.try_emplace(fact);
+    if (fresh)
+      for (size_t i = 0; i < FRows.size(); ++i)
+        if (auto v = FRows[i].At.find(fact); v != FRows[i].At.end() && !std::holds_alternative<std::monostate>(v->second)) {
+          const double a = AsReal(v->second);
+          if (!IsNullReal(a) && a == a) it->second[NumberKey(a)].push_back(static_cast<uint32_t>(i));
+        }
+    return it->second;
+  }
+
+  // Objects this many or fewer are read one by one; more, by reading their class once.
+  static constexpr size_t kOneByOne = 16;
+
+  // One step of a bin-ref path: the members of the subset of each object at
+  // this level, read for all the level's objects at once.
+  std::vector<std::vector<const StoredObject*>> Step(const FactInfo& subset,
+                                                     const std::vector<std::vector<const StoredObject*>>& level) {
+    std::vector<std::vector<const StoredObject*>> next(level.size());
+    if (subset.RefFact > 0) {
+      // Members name their owner in the subset's reference fact.
+      std::set<int32_t> owners;
+      for (const auto& objects : level)
+        for (const StoredObject* o : objects) owners.insert(o->Key);
+      std::unordered_map<int32_t, std::vector<const StoredObject*>> byOwner;
+      auto add = [&](std::vector<StoredObject> loaded, bool check) {
+        for (const StoredObject& m : Keep(std::move(loaded))) {
+          const StoredValue& v = m.Value(subset.RefFact);
+          int64_t owner;
+          if (const int64_t* i = std::get_if<int64_t>(&v)) owner = *i;
+          else if (const double* d = std::get_if<double>(&v); d && *d == static_cast<double>(static_cast<int64_t>(*d))) owner = static_cast<int64_t>(*d);
+          else continue;
+          if (owner < INT32_MIN || owner > INT32_MAX || (check && !owners.count(static_cast<int32_t>(owner)))) continue;
+          byOwner[static_cast<int32_t>(owner)].push_back(&m);
+        }
+      };
+      if (owners.size() <= kOneByOne) {
+        for (int32_t owner : owners) add(FStore.LoadWhere(subset.RefClass, subset.RefFact, int64_t{owner}, true), false);
+      } else {
+        add(FStore.LoadClass(subset.RefClass, true), true);
+      }
+      for (size_t i = 0; i < level.size(); ++i)
+        for (const StoredObject* o : level[i])
+          if (auto it = byOwner.find(o->Key); it != byOwner.end())
+            next[i].insert(next[i].end(), it->second.begin(), it->second.end());
+      return next;
+    }
+    // Members listed in the owner's child rows.
+    auto owner = [&](const StoredObject* o) -> const StoredObject* {
+      if (o->ClassKey == subset.OwnerClass) return o;
+      if (auto loaded = FStore.Load(subset.OwnerClass, o->Key, true)) return &Keep({std::move(*loaded)}).front();
+      return nullptr;
+    };
+    std::vector<std::vector<int32_t>> memberKeys(level.size());
+    std::set<int32_t> wanted;
+    for (size_t i = 0; i < level.size(); ++i)
+      for (const StoredObject* o : level[i]) {
+        const StoredObject* from = owner(o);
+        if (!from) continue;
+        auto rows = from->Children.find(subset.Key);
+        if (rows == from->Children.end()) continue;
+        for (const ChildRow& row : rows->second)
+          if (auto member = row.Values.find(1); member != row.Values.end()) {
+            memberKeys[i].push_back(AsInt(member->second));
+            wanted.insert(memberKeys[i].back());
+          }
+      }
+    std::unordered_map<int32_t, const StoredObject*> byKey;
+    if (wanted.size() <= kOneByOne) {
+      for (int32_t key : wanted)
+        if (auto m = FStore.Load(subset.RefClass, key, true)) byKey[key] = &Keep({std::move(*m)}).front();
+    } else {
+      for (const StoredObject& m : Keep(FStore.LoadClass(subset.RefClass, true)))
+        if (wanted.count(m.Key)) byKey[m.Key] = &m;
+    }
+    for (size_t i = 0; i < level.size(); ++i)
+      for (int32_t key : memberKeys[i])
+        if (auto it = byKey.find(key); it != byKey.end()) next[i].push_back(it->second);
+    return next;
+  }
+
+  // Objects read for the paths live as long as the run.
+  const std::vector<StoredObject>& Keep(std::vector<StoredObject> objects) {
+    return FLoaded.emplace_back(std::move(objects));
+  }
+
   ObjectStore& FStore;
   int32_t FSearch;
   const std::map<int32_t, std::string>& FParams;
   double FDay;
+  const std::vector<Candidate>& FRows;
   std::map<int32_t, FactInfo> FFacts;
+  std::deque<std::vector<StoredObject>> FLoaded;
+  std::unordered_map<const StoredObject*, std::optional<Values>> FValuesOf;
+  std::map<std::vector<int32_t>, std::vector<std::vector<const Values*>>> FReached;
+  std::unordered_map<int32_t, std::unordered_map<std::string, std::vector<uint32_t>>> FTextIndex;
+  std::unordered_map<int32_t, std::unordered_map<double, std::vector<uint32_t>>> FNumberIndex;
 };
 
 std::mutex gResultsMutex;
@@ -193,7 +385,7 @@ std::string RefusedClauseFact(ObjectStore& store, int32_t factKey) {
 }
 
 bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::string>& params, double day,
-         Result& result, std::string& why) {
+         Result& result, std::string& why, size_t mostComparisons) {
   std::optional<StoredObject> s = store.Load(ClassKey, searchKey, true);
   if (!s) {
     why = msg::Text(msg::ObjectMissing, {{"Key", std::to_string(searchKey)}, {"Number", std::to_string(ClassKey)}});
@@ -241,39 +433,62 @@ bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::str
     if (!group.Clauses.empty()) groups.push_back(std::move(group));
   }
 
-  Runner runner(store, searchKey, params, day);
+  const std::vector<StoredObject> objects = store.LoadClass(classKey, true);
+  std::vector<Candidate> candidates;
+  candidates.reserve(objects.size());
+  for (const StoredObject& o : objects) {
+    if (o.Obsolete() ? !withObsolete : obsoleteOnly) continue;
+    if (std::optional<Values> values = facts::ValuesAt(o, day)) candidates.push_back({&o, std::move(*values)});
+  }
+
+  Runner runner(store, searchKey, params, day, candidates);
+  std::vector<size_t> found;
+  if (groups.empty()) {
+    for (size_t i = 0; i < candidates.size(); ++i) found.push_back(i);
+  } else if (!candidates.empty()) {
+    // What cannot be answered by an index is tested candidate by candidate:
+    // refused before it starts when that is more than a request's time allows.
+    size_t work = 0;
+    for (const Group& g : groups)
+      for (const Clause& c : g.Clauses) work += runner.Work(c);
+    if (work > mostComparisons) {
+      why = msg::Text(msg::SearchTooLarge, {{"Number", std::to_string(searchKey)},
+                                            {"Count", std::to_string(work)},
+                                            {"Key", std::to_string(candidates.size())}});
+      return false;
+    }
+    // Groups are joined by the search operator, the clauses of a group by the other one.
+    const bool all = op == And;
+    Bits result(candidates.size(), all);
+    for (const Group& g : groups) {
+      Bits inGroup(candidates.size(), op == Or);  // clauses joined by And inside an Or search
+      for (const Clause& c : g.Clauses) {
+        std::optional<Bits> m = runner.Matching(c, why);
+        if (!m) return false;
+        if (op == Or) inGroup.And(*m);
+        else inGroup.Or(*m);
+      }
+      if (g.Not) inGroup.Flip();
+      if (all) result.And(inGroup);
+      else result.Or(inGroup);
+    }
+    for (size_t i = 0; i < candidates.size(); ++i)
+      if (result.Test(i)) found.push_back(i);
+  }
   struct Row {
     int32_t Key;
-    std::map<int32_t, StoredValue> Values;
+    const Values* At;
   };
   std::vector<Row> rows;
-  for (const StoredObject& o : store.LoadClass(classKey, true)) {
-    if (o.Obsolete() ? !withObsolete : obsoleteOnly) continue;
-    std::optional<std::map<int32_t, StoredValue>> values = facts::ValuesAt(o, day);
-    if (!values) continue;
-    // Groups are joined by the search operator, the clauses of a group by the other one.
-    bool all = op == And;
-    bool found = all;
-    for (const Group& g : groups) {
-      bool inGroup = op == Or;  // clauses joined by And inside an Or search
-      for (const Clause& c : g.Clauses) {
-        bool m = runner.Matches(o, *values, c, why);
-        if (!why.empty()) return false;
-        inGroup = op == Or ? (inGroup && m) : (inGroup || m);
-      }
-      if (g.Not) inGroup = !inGroup;
-      found = all ? (found && inGroup) : (found || inGroup);
-    }
-    if (groups.empty()) found = true;
-    if (found) rows.push_back({o.Key, std::move(*values)});
-  }
+  rows.reserve(found.size());
+  for (size_t i : found) rows.push_back({candidates[i].Object->Key, &candidates[i].At});
 
   if (!sorts.empty()) {
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
       for (const Clause& c : sorts) {
-        auto va = a.Values.find(c.Fact), vb = b.Values.find(c.Fact);
-        StoredValue x = va == a.Values.end() ? StoredValue{} : va->second;
-        StoredValue y = vb == b.Values.end() ? StoredValue{} : vb->second;
+        auto va = a.At->find(c.Fact), vb = b.At->find(c.Fact);
+        StoredValue x = va == a.At->end() ? StoredValue{} : va->second;
+        StoredValue y = vb == b.At->end() ? StoredValue{} : vb->second;
         int r;
         if (Numeric(runner.Fact(c.Fact).Type)) {
           double p = AsReal(x), q = AsReal(y);

@@ -13,6 +13,10 @@
 namespace corvex::search {
 
 constexpr int32_t UnlimitedRows = 70031;
+// A search whose clauses would compare more values than this one by one (those
+// an index cannot answer) is refused before it starts: at some 50 ns a
+// comparison it would not finish within the client's 30 s.
+constexpr size_t MostComparisons = 100'000'000;
 struct Result {
   int32_t Handle = 0;
   int32_t SessionId = 0;
@@ -28,9 +32,10 @@ struct Result {
 std::string RefusedClauseFact(ObjectStore& store, int32_t factKey);
 
 // Runs a stored search with parameter values (by parameter key) at a day.
-// False with the reason when the search cannot run.
+// False with the reason when the search cannot run, or would make more than
+// mostComparisons comparisons one by one.
 bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::string>& params, double day,
-         Result& result, std::string& why);
+         Result& result, std::string& why, size_t mostComparisons = MostComparisons);
 
 // Keeps a result for its session and answers its handle.
 int32_t Keep(Result result);

@@ -1,0 +1,138 @@
+// Stored searches run by the server (in process): clauses answered through an
+// index of the candidates' values give what a comparison object by object
+// gives, bin-ref paths read for all candidates at once reach the same members
+// as read owner by owner, and a search too large for a request is refused
+// before it runs.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "server/handlers/Handlers.h"
+#include "server/store/SearchRun.h"
+#include "support/StoredSearch.h"
+
+namespace {
+
+using namespace corvex;
+using storedsearch::Clause;
+using storedsearch::Group;
+
+// The starter Membership model: memberships of teams, duties of memberships.
+constexpr int32_t Membership = 1640, Team = 1642, Duty = 1643;
+constexpr int32_t MemberTeam = 16402, Duties = 16403, Active = 16405, Role = 16407;
+constexpr int32_t TeamName = 16420, Memberships = 16421, DutyName = 16430, DutyMembership = 16431;
+constexpr int32_t Like = 53, In = 14;
+constexpr int32_t FirstTeam = 100, Teams = 20;  // more than a path reads owner by owner
+
+class SearchRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Db = std::make_unique<Store>(Dir.filePath(QStringLiteral("s.db")).toStdString());
+    InitSettings init;
+    init.AdminPassword = "not-used-here";
+    InitDatabase(*Db, init);
+    ObjectStore s(*Db);
+    for (int32_t t = FirstTeam; t < FirstTeam + Teams; ++t)
+      s.Save({Team, t, {{TeamName, "T" + std::to_string(t)}}, {}, false}, 1.0);
+    // Numbers held as integers and as reals, -0, a missing value, and an
+    // obsolete member that no search over memberships finds.
+    auto member = [&](int32_t key, std::map<int32_t, StoredValue> values, bool obsolete = false) {
+      s.Save({Membership, key, std::move(values), {}, obsolete}, 1.0);
+    };
+    member(1, {{Role, "Captain"}, {Active, int64_t{1}}, {MemberTeam, int64_t{100}}});
+    member(2, {{Role, "Crew"}, {Active, 1.0}, {MemberTeam, 101.0}});
+    member(3, {{Role, "crew"}, {Active, int64_t{0}}, {MemberTeam, int64_t{101}}});
+    member(4, {{MemberTeam, int64_t{102}}});
+    member(5, {{Role, "Crew "}, {Active, -0.0}, {MemberTeam, int64_t{102}}});
+    member(6, {{Role, "Crew"}, {Active, int64_t{1}}, {MemberTeam, int64_t{103}}}, true);
+    s.Save({Duty, 1, {{DutyName, "Anchor"}, {DutyMembership, int64_t{2}}}, {}, false}, 1.0);
+    s.Save({Duty, 2, {{DutyName, "Galley"}, {DutyMembership, int64_t{3}}}, {}, false}, 1.0);
+  }
+
+  // The keys a search finds, in row order; "refused: <why>" when it does not run.
+  std::string Found(int32_t classKey, int32_t op, const std::vector<Group>& groups,
+                    size_t most = search::MostComparisons) {
+    ObjectStore s(*Db);
+    storedsearch::Save(s, ++LastSearch, classKey, op, groups);
+    search::Result r;
+    std::string why;
+    if (!search::Run(s, LastSearch, {}, 46000.0, r, why, most)) return "refused: " + why;
+    std::string out;
+    for (int32_t k : r.Keys) out += (out.empty() ? "" : " ") + std::to_string(k);
+    return out;
+  }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<Store> Db;
+  int32_t LastSearch = 65000;
+};
+
+TEST_F(SearchRunTest, EqualitiesAndListsFindWhatAComparisonFindsInEveryGroupingOfClauses) {
+  const int32_t And = search::And, Or = search::Or;
+  struct Case {
+    const char* Name;
+    int32_t Op;
+    std::vector<Group> Groups;
+    const char* Keys;
+  } cases[] = {
+      {"text equality is exact: case and a trailing blank count", And, {{{{Role, 15, "Crew"}}}}, "2"},
+      {"a list, its items trimmed", And, {{{{Role, In, "Captain , crew"}}}}, "1 3"},
+      {"a number matches integers and reals alike", And, {{{{Active, 15, "1"}}}}, "1 2"},
+      {"a number written as a real", And, {{{{Active, 15, "1.0"}}}}, "1 2"},
+      {"zero matches -0", And, {{{{Active, 15, "0"}}}}, "3 5"},
+      {"an operand that is no number matches no number", And, {{{{Active, 15, "x"}}}}, ""},
+      {"a list of numbers", And, {{{{Active, In, "0,1"}}}}, "1 2 3 5"},
+      {"NOT keeps the members without a value", And, {{{{Role, 15, "Crew"}}, true}}, "1 3 4 5"},
+      {"Or joins groups", Or, {{{{Role, 15, "Captain"}}}, {{{Active, 15, "0"}}}}, "1 3 5"},
+      {"Or joins the clauses of a group by And", Or, {{{{Role, 15, "crew"}, {Active, 15, "0"}}}}, "3"},
+      {"And joins the clauses of a group by Or", And, {{{{Role, 15, "Captain"}, {Role, 15, "crew"}}}}, "1 3"},
+      {"And joins groups", And, {{{{Active, 15, "1"}}}, {{{Role, 15, "Crew"}}}}, "2"},
+      {"an index and a pattern in one search", And, {{{{Active, 15, "0"}}}, {{{Role, Like, "%REW%"}}}}, "3 5"},
+      {"a pattern alone", And, {{{{Role, Like, "%rew%"}}}}, "2 3 5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Found(Membership, c.Op, c.Groups), c.Keys) << c.Name;
+}
+
+TEST_F(SearchRunTest, PathsReachTheSameMembersReadForAllTeamsOrTeamByTeam) {
+  const struct {
+    const char* Name;
+    std::vector<Group> Groups;
+    const char* Keys;
+  } cases[] = {
+      // Member 2 names its team as a real, member 6 is obsolete and still a member.
+      {"members' roles", {{{{Role, 15, "Crew", {Memberships}}}}}, "101 103"},
+      {"members' numbers", {{{{Active, 15, "0", {Memberships}}}}}, "101 102"},
+      {"members' duties, two steps", {{{{DutyName, 15, "Galley", {Memberships, Duties}}}}}, "101"},
+      {"a pattern through a path", {{{{DutyName, Like, "%a%", {Memberships, Duties}}}}}, "101"},
+      {"NOT through a path, among the first four teams",
+       {{{{Role, 15, "Crew", {Memberships}}}, true}, {{{TeamName, In, "T100,T101,T102,T103"}}}},
+       "100 102"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Found(Team, search::And, c.Groups), c.Keys) << c.Name << ", " << Teams << " teams";
+  // Four teams left: each one's members read by themselves.
+  ObjectStore s(*Db);
+  for (int32_t t = FirstTeam + 4; t < FirstTeam + Teams; ++t) s.Save({Team, t, {}, {}, true}, 1.0);
+  for (const auto& c : cases) EXPECT_EQ(Found(Team, search::And, c.Groups), c.Keys) << c.Name << ", 4 teams";
+}
+
+TEST_F(SearchRunTest, ASearchComparingTooManyValuesOneByOneIsRefusedBeforeItRuns) {
+  // Three patterns over five current members: 15 comparisons.
+  const std::vector<Group> patterns = {{{{Role, Like, "x%"}}}, {{{Role, Like, "y%"}}}, {{{Role, Like, "z%"}}}};
+  EXPECT_EQ(Found(Membership, search::Or, patterns, 15), "");
+  const std::string refused = Found(Membership, search::Or, patterns, 14);
+  EXPECT_NE(refused.find("refused: <RJ-43131>"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("compare 15 values one by one over 5 objects"), std::string::npos) << refused;
+  // Equalities are looked up, not compared one by one.
+  std::vector<Group> names;
+  for (int i = 0; i < 1000; ++i) names.push_back({{{Role, 15, "Role " + std::to_string(i)}}});
+  names.push_back({{{Role, 15, "Captain"}}});
+  EXPECT_EQ(Found(Membership, search::Or, names, 0), "1");
+  // A path counts the members it reaches: 20 teams and 6 members.
+  const std::vector<Group> path = {{{{Role, Like, "C%", {Memberships}}}}};
+  EXPECT_EQ(Found(Team, search::And, path, 26), "100 101 102 103");
+  EXPECT_NE(Found(Team, search::And, path, 25).find("<RJ-43131>"), std::string::npos);
+}
+
+}  // namespace
