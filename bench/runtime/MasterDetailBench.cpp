@@ -1,8 +1,9 @@
-// The master/detail test window over 100 orders of 25 lines each, seeded in
-// process: a scroll of the master through the 100 orders with the lines
-// repopulating at each move (the grids' rows read as they show them), and one
-// edit of a line posted and committed. Counters: server calls per move and per
-// round trip.
+// The master/detail test window over 1,000 orders of 20 lines each, seeded in
+// process: a scroll of the master through the 1,000 orders with the lines
+// repopulating at each move (the grids' rows read as they show them), one
+// edit of a line posted and committed, and 1,000 lines inserted and posted in
+// one transaction of the tree, then committed (goal: 5 s). Counters: server
+// calls per move, per round trip and per insert.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,8 +24,10 @@ namespace {
 
 using namespace mdwin;
 
-// Orders 101 to 200 beside the starter ones; lines from 1001, 25 an order.
-constexpr int FirstOrder = 101, Orders = 100, LinesEach = 25, FirstLine = 1001;
+// Orders 101 to 1100 beside the starter ones; lines from 1001, 20 an order;
+// order 1101, without lines, takes the inserted ones.
+constexpr int FirstOrder = 101, Orders = 1000, LinesEach = 20, FirstLine = 1001, Inserts = 1000;
+constexpr int EmptyOrder = FirstOrder + Orders;
 
 struct Fixture : BenchServer {
   Fixture()
@@ -44,6 +47,8 @@ struct Fixture : BenchServer {
                                        {LineProduct, int64_t{1}}, {LineQuantity, int64_t{l + 1}}});
                   }
                 }
+                corvex::seed::Put(store, 1.0, Order, EmptyOrder,
+                                  {{OrderName, std::string("Order for new lines")}, {OrderLines, int64_t{0}}});
               });
             },
             true) {
@@ -58,10 +63,10 @@ struct Fixture : BenchServer {
     Window = std::make_unique<TMasterDetailWindow>(Cache.get());
     Window->resize(1280, 800);  // not shown: a shown window outliving the benchmarks breaks the application's exit
     QList<int> orders;
-    for (int o = 0; o < Orders; ++o) orders.push_back(FirstOrder + o);
+    for (int o = 0; o <= Orders; ++o) orders.push_back(FirstOrder + o);
     Window->Open(orders);
     QApplication::processEvents();
-    Ready = Window->Master()->RecordCount() == Orders && Window->Detail()->RecordCount() == LinesEach;
+    Ready = Window->Master()->RecordCount() == Orders + 1 && Window->Detail()->RecordCount() == LinesEach;
   }
   ~Fixture() {
     Window.reset();
@@ -100,7 +105,7 @@ Fixture& Shared() {
 // time, the lines read at each. Cold (1): the orders' and lines' values are
 // forgotten before each iteration (untimed), so every move asks the server;
 // warm (0): one untimed scroll first fills the cache.
-void BM_ScrollTheMasterThrough100Orders(benchmark::State& state) {
+void BM_ScrollTheMasterThrough1000Orders(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
   TQvdFactDataSet* master = Shared().Window->Master();
   const bool cold = state.range(0) == 1;
@@ -129,7 +134,7 @@ void BM_ScrollTheMasterThrough100Orders(benchmark::State& state) {
   state.counters["calls_per_move"] = moves ? double(Shared().Calls() - before) / moves : 0;
   state.counters["moves"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScrollTheMasterThrough100Orders)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollTheMasterThrough1000Orders)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One line's name changed, posted (commit on post) and committed: the order
 // held, the line locked, its value sent, the transaction terminated and committed.
@@ -151,5 +156,37 @@ void BM_EditPostCommitALine(benchmark::State& state) {
   state.counters["calls_per_trip"] = trips ? double(Shared().Calls() - before) / trips : 0;
 }
 BENCHMARK(BM_EditPostCommitALine)->Unit(benchmark::kMillisecond);
+
+// 1,000 lines inserted under the order without lines, each named and posted
+// in the one open transaction of the tree (each insert makes its object on
+// the server at once), then the transaction committed.
+void BM_InsertThousandLinesInOneTransaction(benchmark::State& state) {
+  if (!Shared().Ready) return state.SkipWithError("no server");
+  TMasterDetailWindow& window = *Shared().Window;
+  TQvdFactDataSet* master = window.Master();
+  TQvdFactDataSet* lines = window.Detail();
+  window.SetAutoCommit(false);
+  master->Last();
+  if (master->GetActiveRecordKey() != EmptyOrder) return state.SkipWithError("not on the order for new lines");
+  const int before = Shared().Calls();
+  int inserted = 0;
+  for (auto _ : state) {
+    const int had = lines->RecordCount();
+    for (int i = 0; i < Inserts; ++i) {
+      lines->Insert();
+      lines->FieldByFact(LineName)->SetAsString(QStringLiteral("New %1").arg(inserted + i));
+      lines->Post();
+    }
+    if (!master->TransactionOpen || lines->RecordCount() != had + Inserts)
+      return state.SkipWithError("the lines were not held in one transaction");
+    master->Commit();
+    master->ReleaseLockedObjects();
+    if (master->TransactionOpen) return state.SkipWithError("not committed");
+    inserted += Inserts;
+  }
+  window.SetAutoCommit(true);
+  state.counters["calls_per_insert"] = inserted ? double(Shared().Calls() - before) / inserted : 0;
+}
+BENCHMARK(BM_InsertThousandLinesInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
