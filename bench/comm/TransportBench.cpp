@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -26,6 +28,29 @@
 #include "src/stubs/ServerInfoStubs.h"
 
 extern char** environ;
+
+// Every allocation of this process is counted: the allocator's own entry
+// points stand behind these, which take the place of the library's.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+}
+namespace {
+std::atomic<int64_t> gAllocations{0};
+}
+extern "C" void* malloc(size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
 
 namespace {
 
@@ -71,12 +96,21 @@ class LocalServer {
     }
   }
   bool Ready() const { return FReady; }
+  pid_t Pid() const { return FPid; }
 
  private:
   QTemporaryDir FDir;
   pid_t FPid = -1;
   bool FReady = false;
 };
+
+// The CPU time another process has used so far, in microseconds.
+double CpuMicroseconds(pid_t pid) {
+  clockid_t clock;
+  timespec t{};
+  if (pid <= 0 || ::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 LocalServer& Server() {
   static LocalServer server;  // stopped at exit
@@ -228,12 +262,20 @@ void BM_SmallServiceRoundTrip(benchmark::State& state) {
     state.SkipWithError("no server");
     return;
   }
+  const int64_t allocationsBefore = gAllocations.load();
+  const double serverBefore = CpuMicroseconds(Server().Pid());
   for (auto _ : state) {
     int32_t a, b, c, d;
     if (KHT_GetServerVersion(a, b, c, d) != 0) state.SkipWithError("call failed");
   }
+  const double calls = static_cast<double>(state.iterations());
+  state.counters["client_allocs"] = static_cast<double>(gAllocations.load() - allocationsBefore) / calls;
+  state.counters["server_us"] = (CpuMicroseconds(Server().Pid()) - serverBefore) / calls;
 }
 BENCHMARK(BM_SmallServiceRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The figure that matters: its CPU time and server_us against the bare echo's
+// CPU time and echo_us (goal: at most 1.2 times).
 
 // The floor under it: a bare loopback exchange of frames of the same sizes.
 void BM_BareLoopbackEcho(benchmark::State& state) {
@@ -330,10 +372,12 @@ void BM_BareLoopbackEchoOtherProcess(benchmark::State& state) {
   if (fd < 0) {
     state.SkipWithError("no echo process");
   } else {
+    const double echoBefore = CpuMicroseconds(child);
     for (auto _ : state) {
       WriteFrame(fd, request);
       ReadFrame(fd, body);
     }
+    state.counters["echo_us"] = (CpuMicroseconds(child) - echoBefore) / static_cast<double>(state.iterations());
     ::close(fd);
   }
   if (child > 0) ::waitpid(child, nullptr, 0);

@@ -812,7 +812,7 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
     }
   } trim;
   r.RequestKind = Kind::Call;
-  r.Call.Service = Str(service);
+  r.Call.Service.assign(service ? service : "");  // keeps the room of the last name
   std::memcpy(r.Call.Date.data(), date.Bytes, 8);
   r.Call.Mode = eight;
 
@@ -855,8 +855,9 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   Reply& reply = tReply;
   reply.Result = Value();  // a refusal leaves it out
   if (!Exchange(s, r, reply)) return 0;
-  TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
-                   std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
+  if (s.Trace)  // the line is made only for a trace
+    TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
+                     std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
   if (reply.Status != 1) {
     SetError(s, reply.Errno, reply.Errmsg);
     // 4: the called function ran and raised an error of its own; its text is the error text.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -135,7 +137,7 @@ class Packer {
   TNqwHandle FLastBlock = 0;
 };
 
-void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::vector<TNqwValue>& recs, Packer& pack) {
+void Pack(const svc::Service& def, std::initializer_list<Arg> args, std::span<TNqwValue> recs, Packer& pack) {
   for (size_t i = 0; i < args.size(); ++i) {
     const Arg& a = args.begin()[i];
     const svc::Param& p = def.Params[i];
@@ -392,14 +394,21 @@ TNqwDate RequestDate(TQvgNQW* nqw) {
 
 int CallService(std::string_view service, std::initializer_list<Arg> args) {
   const svc::Service& def = Lookup(service, args);
-  const QString name = QString::fromLatin1(def.Name.data(), static_cast<qsizetype>(def.Name.size()));
   int rc = 3;
   TCXStatistics* stats = CXStatistics();
+  // The name as the statistics keep it, made only when they are kept.
+  auto statsName = [&] {
+    return stats->Enabled() ? QString::fromLatin1(def.Name.data(), static_cast<qsizetype>(def.Name.size())) : QString();
+  };
   stats->RPCThreadStart();
   try {
     stats->RPCStart();
     TQvgNQW* nqw = QvgNQW();
-    std::vector<TNqwValue> recs(args.size());
+    // Most services have a few records: those live on the stack.
+    constexpr size_t OnStack = 16;
+    TNqwValue stackRecs[OnStack];
+    std::vector<TNqwValue> heapRecs(args.size() > OnStack ? args.size() : 0);
+    const std::span<TNqwValue> recs(args.size() > OnStack ? heapRecs.data() : stackRecs, args.size());
     std::memset(recs.data(), 0, recs.size() * sizeof(TNqwValue));
     Packer pack(nqw);
     Pack(def, args, recs, pack);
@@ -407,11 +416,14 @@ int CallService(std::string_view service, std::initializer_list<Arg> args) {
     result.Null = 1;
     result.Type = nqwInt;
     const TNqwDate date = RequestDate(nqw);
-    const QByteArray wireName = name.toLatin1() + '&';
+    // The service's name on the wire ends in '&'; the thread's buffer keeps its room.
+    thread_local std::string wireName;
+    wireName.assign(def.Name);
+    wireName += '&';
     pack.HandOver();
-    if (nqw->nqwVariantCall(wireName.constData(), date, 8, &result, static_cast<int32_t>(recs.size()),
-                            recs.data()) == 1) {
+    if (nqw->nqwVariantCall(wireName.c_str(), date, 8, &result, static_cast<int32_t>(recs.size()), recs.data()) == 1) {
       std::vector<Decoded> outs;
+      outs.reserve(recs.size());
       for (size_t i = 0; i < recs.size(); ++i)
         if (def.Params[i].Direction == svc::Dir::Out)
           outs.push_back(Unpack(def.Params[i], recs[i], args.begin()[i].ArgKind));
@@ -420,9 +432,9 @@ int CallService(std::string_view service, std::initializer_list<Arg> args) {
         if (def.Params[i].Direction == svc::Dir::Out) Assign(args.begin()[i], outs[k++]);
       rc = (def.Flags & svc::ZeroOnCompletion) ? 0 : result.Value.Int;
     }
-    stats->RPCEnd(name, rc, QStringLiteral("CLT:"));
+    stats->RPCEnd(statsName(), rc, QStringLiteral("CLT:"));
   } catch (const Exception&) {
-    stats->RPCEnd(name, 2, QStringLiteral("CLT:"));
+    stats->RPCEnd(statsName(), 2, QStringLiteral("CLT:"));
     stats->RPCThreadEnd();
     throw;
   } catch (...) {

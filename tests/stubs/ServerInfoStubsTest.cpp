@@ -1,6 +1,8 @@
 // Each server information, session and message service through its stub,
 // against the real server.
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include "platform/rtl/DateTime.h"
@@ -21,6 +23,38 @@ TEST_F(ServerInfoStubsTest, ServerVersion) {
   int32_t v[4] = {-1, -1, -1, -1};
   ASSERT_EQ(KHT_GetServerVersion(v[0], v[1], v[2], v[3]), 0);
   EXPECT_EQ(QString::asprintf("%d.%2.2d.%2.2d.%d", v[0], v[1], v[2], v[3]), QStringLiteral("9.00.16.0"));
+}
+
+// Calls of different services one after another, traced and not: each names
+// its own service on the wire, and the library's trace holds a line for each
+// traced call and none for the others.
+TEST_F(ServerInfoStubsTest, EachCallNamesItsServiceAndIsTracedOnlyWhileTheTraceIsOn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("nqw.trace"));
+  auto version = [] {
+    int32_t v[4] = {-1, -1, -1, -1};
+    return KHT_GetServerVersion(v[0], v[1], v[2], v[3]) == 0 ? QString::asprintf("%d.%d", v[0], v[1]) : QString();
+  };
+  auto info = [&] {
+    int32_t count = 0;
+    QVariant ids, ints, texts, reals;
+    QString error;
+    return KJB_GetServerInfo(Op(), Session(), count, ids, ints, texts, reals, error) == 0 ? count : -1;
+  };
+  EXPECT_EQ(version(), QStringLiteral("9.0"));
+  QvgNQW()->nqwTraceOn(QFile::encodeName(file).constData());
+  EXPECT_EQ(info(), 4);
+  EXPECT_EQ(version(), QStringLiteral("9.0"));
+  QvgNQW()->nqwTraceOff();
+  EXPECT_EQ(info(), 4);
+  QFile trace(file);
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  QStringList calls;
+  for (const QByteArray& line : trace.readAll().split('\n'))
+    if (const qsizetype at = line.indexOf(" call "); at >= 0) calls << QString::fromLatin1(line.mid(at + 1));
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("call KJB_GetServerInfo& records=8 status=1 result=0"),
+                                QStringLiteral("call KHT_GetServerVersion& records=4 status=1 result=0")}));
 }
 
 TEST_F(ServerInfoStubsTest, ServerInformationThroughBothVariants) {
