@@ -3,9 +3,11 @@
 // the same frame sizes, in a thread and in another process (the ratio to the
 // latter is the figure that matters).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -16,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -29,28 +30,8 @@
 
 extern char** environ;
 
-// Every allocation of this process is counted: the allocator's own entry
-// points stand behind these, which take the place of the library's.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-}
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}
-extern "C" void* malloc(size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, n);
-}
+// The allocations of this process so far (bench/support/CountingAllocator.c).
+extern "C" int64_t loomstead_allocations(void);
 
 namespace {
 
@@ -67,6 +48,17 @@ class LocalServer {
     std::vector<QByteArray> envStore;
     for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
     envStore.push_back("CORVEX_ADMIN_PASSWORD=" + password.toUtf8());
+    // The server counts its allocations into a file this process maps.
+    const QByteArray counter = QFile::encodeName(FDir.filePath(QStringLiteral("allocations")));
+    if (int fd = ::open(counter.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600); fd >= 0) {
+      void* page = ::ftruncate(fd, 8) == 0 ? ::mmap(nullptr, 8, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+      ::close(fd);
+      if (page != MAP_FAILED) {
+        FServerAllocations = static_cast<const int64_t*>(page);
+        envStore.push_back("LD_PRELOAD=" + QFile::encodeName(qvglib::ProgramFolder()) + "/libcountingalloc.so");
+        envStore.push_back("LOOMSTEAD_ALLOC_COUNT=" + counter);
+      }
+    }
     std::vector<char*> envp;
     for (QByteArray& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -97,9 +89,12 @@ class LocalServer {
   }
   bool Ready() const { return FReady; }
   pid_t Pid() const { return FPid; }
+  // The server's allocations so far; 0 when they are not counted.
+  int64_t Allocations() const { return FServerAllocations ? *static_cast<const volatile int64_t*>(FServerAllocations) : 0; }
 
  private:
   QTemporaryDir FDir;
+  const int64_t* FServerAllocations = nullptr;
   pid_t FPid = -1;
   bool FReady = false;
 };
@@ -262,14 +257,15 @@ void BM_SmallServiceRoundTrip(benchmark::State& state) {
     state.SkipWithError("no server");
     return;
   }
-  const int64_t allocationsBefore = gAllocations.load();
+  const int64_t allocationsBefore = loomstead_allocations(), serverAllocationsBefore = Server().Allocations();
   const double serverBefore = CpuMicroseconds(Server().Pid());
   for (auto _ : state) {
     int32_t a, b, c, d;
     if (KHT_GetServerVersion(a, b, c, d) != 0) state.SkipWithError("call failed");
   }
   const double calls = static_cast<double>(state.iterations());
-  state.counters["client_allocs"] = static_cast<double>(gAllocations.load() - allocationsBefore) / calls;
+  state.counters["client_allocs"] = static_cast<double>(loomstead_allocations() - allocationsBefore) / calls;
+  state.counters["server_allocs"] = static_cast<double>(Server().Allocations() - serverAllocationsBefore) / calls;
   state.counters["server_us"] = (CpuMicroseconds(Server().Pid()) - serverBefore) / calls;
 }
 BENCHMARK(BM_SmallServiceRoundTrip)->Unit(benchmark::kMicrosecond);

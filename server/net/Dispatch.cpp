@@ -1,11 +1,13 @@
 #include "server/net/Dispatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -55,11 +57,11 @@ std::map<TSessionService, ForcedOutput> gForcedOutputs;
 
 // Takes what is armed for this session's call of the service, if anything.
 template <typename T>
-bool TakeForced(std::map<TSessionService, T>& armed, int32_t sessionId, const std::string& service, T& result) {
+bool TakeForced(std::map<TSessionService, T>& armed, int32_t sessionId, std::string_view service, T& result) {
   if (!gTestHooks.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> lock(gForcedLock);
-  auto it = armed.find({sessionId, service});
-  if (it == armed.end()) it = armed.find({AnySession, service});
+  auto it = armed.find({sessionId, std::string(service)});
+  if (it == armed.end()) it = armed.find({AnySession, std::string(service)});
   if (it == armed.end()) return false;
   result = std::move(it->second);
   armed.erase(it);
@@ -133,20 +135,21 @@ Reply NotLoggedInReply(const Session& caller, const CallRequest& call) {
 }
 
 Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, SessionState& state, CallRequest& call) {
-  std::string name = call.Service;
-  if (!name.empty() && name.back() == '&') name.pop_back();
+  // The request's name without its '&', not copied: most calls need no text of it.
+  std::string_view name = call.Service;
+  if (!name.empty() && name.back() == '&') name.remove_suffix(1);
   const svc::Service* def = svc::FindService(name);
   Handler handler = def ? Handlers().Find(def->Name) : nullptr;
   if (!def)
     if (std::optional<Reply> called = CallExpressionFunction(server, db, caller, call)) return *called;
   std::string problem;
   if (!def || !handler)
-    problem = "Service " + name + " is not available on this server";
+    problem = "Service " + std::string(name) + " is not available on this server";
   else
     problem = CheckCall(*def, call.Params);
   try {
     if (!problem.empty()) {
-      AddSessionTrace(db, caller, name + ": " + problem);
+      AddSessionTrace(db, caller, std::string(name) + ": " + problem);
       return Refuse(nqweBadRequest, problem);
     }
     if (server.Log.IsOpen()) {
@@ -199,6 +202,8 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
 
     Reply reply;
     reply.Result = Value::MakeInt(rc);
+    reply.Outputs.reserve(static_cast<size_t>(
+        std::count_if(def->Params.begin(), def->Params.end(), [](const svc::Param& p) { return p.Direction == svc::Dir::Out; })));
     for (size_t i = 0; i < call.Params.size(); ++i) {
       if (def->Params[i].Direction != svc::Dir::Out) continue;
       Value& out = call.Params[i];
@@ -208,7 +213,7 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
     }
     if (rc != 0 && !(def->Flags & svc::NoErrorText)) {
       const std::string& err = reply.Outputs.back().Text;
-      if (err != "RES_NULL") AddSessionTrace(db, caller, name + ": " + err);
+      if (err != "RES_NULL") AddSessionTrace(db, caller, std::string(name) + ": " + err);
     }
     return reply;
   } catch (const std::exception& e) {

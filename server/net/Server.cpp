@@ -302,8 +302,15 @@ Bytes Connection::HandleFrame(Bytes& body, bool& close) {
   Request request;
   std::string err = DecodeRequest(body, request);
   // A large request's bytes go before it is handled (clearing would keep the
-  // buffer).
-  Bytes().swap(body);
+  // buffer); a small call's buffer serves the next request. Others (a login's
+  // carries its password) are wiped and let go.
+  const bool call = err.empty() && request.RequestKind == Kind::Call;
+  if (call && body.capacity() <= SmallFrame) {
+    body.clear();
+  } else {
+    if (!call) ::explicit_bzero(body.data(), body.size());
+    Bytes().swap(body);
+  }
   if (!err.empty()) {
     close = false;
     return EncodeReply(Kind::Disconnect, Refuse(nqweBadRequest, "Bad request: " + err));

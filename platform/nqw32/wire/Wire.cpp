@@ -893,6 +893,7 @@ std::string DecodeRequest(std::string_view body, Request& r) {
 
 Bytes EncodeReply(Kind requestKind, const Reply& r) {
   Bytes out;
+  out.reserve(256);  // a small reply in one allocation, not one per doubling
   PutU8(out, static_cast<uint8_t>(Kind::Reply));
   PutI32(out, r.Status);
   PutI32(out, r.Errno);
