@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "server/handlers/Handlers.h"
+#include "server/seed/SeedValues.h"
 #include "server/store/SearchRun.h"
 #include "support/StoredSearch.h"
 
@@ -21,6 +22,7 @@ using storedsearch::Group;
 constexpr int32_t Membership = 1640, Team = 1642, Duty = 1643;
 constexpr int32_t MemberTeam = 16402, Duties = 16403, Active = 16405, Role = 16407;
 constexpr int32_t TeamName = 16420, Memberships = 16421, DutyName = 16430, DutyMembership = 16431;
+constexpr int32_t Listed = 16499;  // a subset of Team listing its members in child rows
 constexpr int32_t Like = 53, In = 14;
 constexpr int32_t FirstTeam = 100, Teams = 20;  // more than a path reads owner by owner
 
@@ -46,6 +48,20 @@ class SearchRunTest : public ::testing::Test {
     member(4, {{MemberTeam, int64_t{102}}});
     member(5, {{Role, "Crew "}, {Active, -0.0}, {MemberTeam, int64_t{102}}});
     member(6, {{Role, "Crew"}, {Active, int64_t{1}}, {MemberTeam, int64_t{103}}}, true);
+    // Team 100 lists members 1 and 2, team 101 member 3, team 119 twenty keys of no member.
+    auto values = seed::FactValues("ListedMembers", facts::TypeRefSubset, Team);
+    values[facts::FactRefClass] = int64_t{Membership};
+    s.Save({facts::ClassOfFacts, Listed, values, {}, false}, 1.0);
+    auto list = [](std::vector<int64_t> keys) {
+      std::vector<ChildRow> rows;
+      for (int64_t k : keys) rows.push_back({{{1, k}}});
+      return rows;
+    };
+    s.Save({Team, 100, {}, {{Listed, list({1, 2})}}, std::nullopt}, 1.0);
+    s.Save({Team, 101, {}, {{Listed, list({3})}}, std::nullopt}, 1.0);
+    std::vector<int64_t> none;
+    for (int64_t k = 1000; k < 1020; ++k) none.push_back(k);
+    s.Save({Team, 119, {}, {{Listed, list(none)}}, std::nullopt}, 1.0);
     s.Save({Duty, 1, {{DutyName, "Anchor"}, {DutyMembership, int64_t{2}}}, {}, false}, 1.0);
     s.Save({Duty, 2, {{DutyName, "Galley"}, {DutyMembership, int64_t{3}}}, {}, false}, 1.0);
   }
@@ -105,13 +121,15 @@ TEST_F(SearchRunTest, PathsReachTheSameMembersReadForAllTeamsOrTeamByTeam) {
       {"members' numbers", {{{{Active, 15, "0", {Memberships}}}}}, "101 102"},
       {"members' duties, two steps", {{{{DutyName, 15, "Galley", {Memberships, Duties}}}}}, "101"},
       {"a pattern through a path", {{{{DutyName, Like, "%a%", {Memberships, Duties}}}}}, "101"},
+      {"members listed in child rows", {{{{Role, 15, "Crew", {Listed}}}}}, "100"},
+      {"listed members' duties", {{{{DutyName, 15, "Anchor", {Listed, Duties}}}}}, "100"},
       {"NOT through a path, among the first four teams",
        {{{{Role, 15, "Crew", {Memberships}}}, true}, {{{TeamName, In, "T100,T101,T102,T103"}}}},
        "100 102"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Found(Team, search::And, c.Groups), c.Keys) << c.Name << ", " << Teams << " teams";
-  // Four teams left: each one's members read by themselves.
+  // Four teams left: each one's members read by themselves (and three listed ones).
   ObjectStore s(*Db);
   for (int32_t t = FirstTeam + 4; t < FirstTeam + Teams; ++t) s.Save({Team, t, {}, {}, true}, 1.0);
   for (const auto& c : cases) EXPECT_EQ(Found(Team, search::And, c.Groups), c.Keys) << c.Name << ", 4 teams";
