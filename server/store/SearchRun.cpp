@@ -403,6 +403,7 @@ bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::str
   const auto& clauseRows = s->Children[ClauseSet];
   const auto& binRefRows = s->Children[BinRefSet];
   size_t ci = 0, bi = 0;
+  std::set<int32_t> checked;
   for (const ChildRow& g : groupRows) {
     Group group;
     group.Not = AsInt(g.Values.count(GroupNot) ? g.Values.at(GroupNot) : StoredValue{}) > 0;
@@ -416,8 +417,10 @@ bool Run(ObjectStore& store, int32_t searchKey, const std::map<int32_t, std::str
       c.Parameter = AsInt(get(ClauseParameter));
       c.Operand = AsText(get(ClauseOperand));
       c.Operand2 = AsText(get(ClauseOperand2));
-      // A stored search holding such a clause (saved before it was refused) does not run.
-      if (why = RefusedClauseFact(store, c.Fact); !why.empty()) return false;
+      // A stored search holding such a clause (saved before it was refused)
+      // does not run; each fact is looked at once, however many clauses name it.
+      if (checked.insert(c.Fact).second)
+        if (why = RefusedClauseFact(store, c.Fact); !why.empty()) return false;
       if (c.Operand == "RES_NULL") c.Operand.clear();
       if (c.Operand2 == "RES_NULL") c.Operand2.clear();
       int32_t refs = AsInt(get(ClauseBinRefs));
