@@ -50,12 +50,13 @@ class LocalServer {
     envStore.push_back("CORVEX_ADMIN_PASSWORD=" + password.toUtf8());
     // The server counts its allocations into a file this process maps.
     const QByteArray counter = QFile::encodeName(FDir.filePath(QStringLiteral("allocations")));
-    if (int fd = ::open(counter.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600); fd >= 0) {
+    const QString preload = qvglib::ProgramFolder() + QStringLiteral("/libcountingalloc.so");
+    if (int fd = QFile::exists(preload) ? ::open(counter.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600) : -1; fd >= 0) {
       void* page = ::ftruncate(fd, 8) == 0 ? ::mmap(nullptr, 8, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
       ::close(fd);
       if (page != MAP_FAILED) {
         FServerAllocations = static_cast<const int64_t*>(page);
-        envStore.push_back("LD_PRELOAD=" + QFile::encodeName(qvglib::ProgramFolder()) + "/libcountingalloc.so");
+        envStore.push_back("LD_PRELOAD=" + QFile::encodeName(preload));
         envStore.push_back("LOOMSTEAD_ALLOC_COUNT=" + counter);
       }
     }
