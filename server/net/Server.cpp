@@ -308,7 +308,7 @@ Bytes Connection::HandleFrame(Bytes& body, bool& close) {
   if (call && body.capacity() <= SmallFrame) {
     body.clear();
   } else {
-    if (!call) ::explicit_bzero(body.data(), body.size());
+    if (!call && !body.empty()) ::explicit_bzero(body.data(), body.size());
     Bytes().swap(body);
   }
   if (!err.empty()) {
