@@ -233,13 +233,15 @@ TEST_F(MapSaveToolTest, AMapSavedElsewhereMeanwhileIsReadAgainBeforeItChanges) {
   EXPECT_EQ(FieldFacts(Fixed), (std::vector<int>{Surname, Email}));
 }
 
+class MapRefreshTest : public MapSaveToolTest {};
+
 // Refresh reads the maps again from the server: a new map with its fields, a
 // copy, a rename and an edit of the map shown, none saved yet, stay as they
 // were (slips: the names or the shown map read again over the pending
 // values, or the tree rebuilt from the stored maps alone), and Save stores
 // each as shown, read back by another session; an edit of a map another
 // session holds is refused and nothing of it is stored.
-TEST_F(MapSaveToolTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingOfAHeldMap) {
+TEST_F(MapRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingOfAHeldMap) {
   AddUser(FServer->DbFile(), "holder", 1);
   W holder;
   std::string why;
