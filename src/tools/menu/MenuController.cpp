@@ -7,6 +7,7 @@
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/BaseMaint.h"
 #include "src/toolkit/FrameMaint.h"
 #include "src/toolkit/QvaCategories.h"
 
@@ -40,6 +41,8 @@ int menu::FactOfTag(int tag) {
 }
 
 TRAdminListFactBased_Menu* TMenuController::MenuList() const { return dynamic_cast<TRAdminListFactBased_Menu*>(List); }
+
+void TMenuController::UpdateOpButtons() { toolhost::EnableOpButtons(OpButtonsMask() & ~obUndo); }
 
 bool TMenuController::StartUpdate(int classKey, int objKey) {
   if (!Locked) return false;

@@ -35,6 +35,8 @@ class TMenuController : public TFrameController {
   bool ValidateChanges(const TControlWriter& writer) override;
   void ShowValidationError() override;
   int ClassKey() const override { return menu::MenuClass; }
+  // Undo takes nothing back in this tool, so it is never offered.
+  void UpdateOpButtons() override;
 
   // The item and then its descendants, depth first, children in key order;
   // false at the first refusal (what was locked stays locked).

@@ -444,8 +444,46 @@ void TMessageTreeListFrame::CopyObject() {
 }
 
 bool TMessageTreeListFrame::Undo() {
-  if (GetClassKey() == MessageClass) GetDataMan()->RemoveNewObjKey(GetObjectKey());
-  return TTreeListFrame::Undo();
+  const bool message = GetClassKey() == MessageClass;
+  const int key = GetObjectKey();
+  if (message) GetDataMan()->RemoveNewObjKey(key);
+  const bool result = TTreeListFrame::Undo();
+  // The base puts a node whose obsolete state came back at the top of its
+  // tree, and leaves one whose group came back under the other group.
+  if (message && !GetDataMan()->ObjNotFound(MessageClass, key)) PlaceUnderGroup(key);
+  return result;
+}
+
+void TMessageTreeListFrame::PlaceUnderGroup(int key) {
+  TRDataMan* dm = GetDataMan();
+  const bool obsolete = dm->IsObsolete(MessageClass, key);
+  const int group = dm->GetObjRefKey(MessageClass, key, GroupFact);
+  TTreeNode* groupNode = obsolete ? ObsoleteGroupNode(group) : FindTreeNode(GroupClass, group, tvCurrentTree);
+  if (!groupNode) return;
+  if (!obsolete) EnsureGroupLoaded(groupNode);
+  QList<TTreeNode*> nodes;  // a top-level node of a message's key that is no group's is a message's
+  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrentTree), static_cast<TTreeView*>(tvObsoleteTree)})
+    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
+      if (NodeKey(n) == key && (n->Level() == 1 || dm->ObjNotFound(GroupClass, key))) nodes.append(n);
+  TTreeNode* kept = nullptr;
+  for (TTreeNode* n : nodes)
+    if (n->Parent() == groupNode) kept = n;
+  const FlagScope filling(FFillingTrees);
+  for (TTreeNode* n : nodes) {
+    if (n == kept) continue;
+    TTreeNode* parent = n->Parent();
+    if (!kept)
+      kept = MoveNode(n, groupNode);
+    else
+      DeleteNode(n);
+    if (parent && parent->TreeView() == tvObsoleteTree && parent->Count() == 0 &&
+        !dm->IsObsolete(GroupClass, NodeKey(parent)))
+      DeleteNode(parent);
+  }
+  if (!kept) return;
+  RememberNode(key, kept);
+  SortTrees();
+  SelectQuietly(kept);
 }
 
 // ---- Obsolete and current

@@ -82,6 +82,8 @@ class TMessageTreeListFrame : public TTreeListFrame {
   QString Name(int classKey, int key);
   // A group's node in the Obsolete tree, made when missing.
   TTreeNode* ObsoleteGroupNode(int groupKey);
+  // The message's one node under its group in the tree of its state, selected.
+  void PlaceUnderGroup(int key);
   // The group's messages are fetched when its node holds none yet.
   void EnsureGroupLoaded(TTreeNode* groupNode);
   void ShowExpandButtons();

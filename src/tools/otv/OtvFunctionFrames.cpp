@@ -321,8 +321,18 @@ void TOTVFunctionTreeListFrame::FillPage(int page, const QList<int>& keys) {
   tree->Items().BeginUpdate();
   ClearTree(tree);
   tree->SetSortType(stNone);  // sorted once at the end
-  for (int key : keys) RememberNode(key, AddTreeNode(tree, key, FunctionName(key)));
+  // A function made obsolete or restored here and not yet saved stands on the
+  // page of its state, whatever the stored list says.
+  TRDataMan* dm = GetDataMan();
+  for (int key : keys)
+    if (!dm->IsModified(FunctionClass, key) || dm->IsObsolete(FunctionClass, key) == (page == pgObsolete))
+      RememberNode(key, AddTreeNode(tree, key, FunctionName(key)));
   if (page == pgCurrent) AddCreatedFunctions();
+  int key = 0;
+  dm->ObjIterInit(FunctionClass, key);
+  while (page == pgObsolete && dm->ObjIterNext(FunctionClass, key))
+    if (key > 0 && dm->IsModified(FunctionClass, key) && dm->IsObsolete(FunctionClass, key) && !keys.contains(key))
+      RememberNode(key, AddTreeNode(tree, key, FunctionName(key)));
   tree->SetSortType(stText);
   tree->Items().EndUpdate();
   FFillingTrees = false;

@@ -399,6 +399,15 @@ bool TfrmSearch::Undo() {
   dm->UnlockObject(SearchClass, FCurrentSearch);
   dm->CancelObject(SearchClass, FCurrentSearch, false);
   FPendingTag = 0;
+  // A search made here went with its node: the one selected now is shown and edited.
+  if (dm->ObjNotFound(SearchClass, FCurrentSearch)) {
+    TTreeView* tree = pgcListView->ActivePage() == tsObsolete ? tvObsolete : tvCurrent;
+    FCurrentSearch = FEditedSearch = 0;
+    if (TTreeNode* node = tree->Selected()) {
+      TreeViewChange(tree, node);
+      return true;
+    }
+  }
   ShowDetails();
   UpdateEditState();
   return true;

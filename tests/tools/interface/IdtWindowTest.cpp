@@ -5,6 +5,8 @@
 // their value rules, the rebuild's re-selection, tab drags, the operation
 // masks, the tool menu, the pickers over what the window loads, and
 // screenshots.
+#include <functional>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
@@ -658,6 +660,85 @@ TEST_F(IdtWindowTest, TheViewPagesSearchFunctionComboOffersWhatItMayCall) {
   EXPECT_FALSE(search.ValidateOTV(QStringLiteral("rjFnEvaluate")));
   EXPECT_EQ(search.PendingError, 40912);
   EXPECT_TRUE(FServer->CallLog().filter(QRegularExpression("^rjFnEvaluate ")).isEmpty());
+}
+
+class IdtCopyTest : public IdtWindowTest {};
+
+// Copy in this tool copies text, never an object: with the tree focused it
+// makes no view; a description copied and pasted into another view's field
+// is saved whole, read back elsewhere; a paste into a view another session
+// holds is refused and nothing of it is stored.
+TEST_F(IdtCopyTest, CopyMakesNoObjectAndTextPastedElsewhereIsSavedWhole) {
+  constexpr int HeldView = 4;  // AuditProfileTree
+  auto holder = HoldElsewhere({{ClsView, HeldView}});
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  auto views = [&] {
+    int count = 0, key = 0;
+    DM->ObjIterInit(ClsView, key);
+    while (DM->ObjIterNext(ClsView, key)) ++count;
+    return count;
+  };
+  auto paste = [&](int view) {
+    Select(tool->FindNode(ClsView, view));
+    Focus(tool->edtViewTab_Description);
+    tool->edtViewTab_Description->selectAll();
+    Window->btnPaste->click();
+    Activate(tool);
+    Focus(tool->tvCurrent);
+  };
+  const QString text = QStringLiteral("Groups of auditors, \"quoted\", Zürich");
+  const int before = views();
+  const QString heldDescription = [&] {
+    Select(tool->FindNode(ClsView, HeldView));
+    return Str(ClsView, HeldView, f::ViewDescription);
+  }();
+  const struct {
+    const char* Name;
+    std::function<void()> Step;
+  } steps[] = {
+      {"Copy with the tree focused", [&] {
+         Select(tool->FindNode(ClsView, GroupView));
+         Focus(tool->tvCurrent);
+         tool->UpdateOpButtons();
+         Window->btnCopy->click();
+         Activate(tool);
+         EXPECT_EQ(views(), before) << "no view was made";
+         EXPECT_FALSE(DM->IsModified(ClsView, GroupView));
+       }},
+      {"a description typed and copied", [&] {
+         TypeAndLeave(tool, tool->edtViewTab_Description, text);
+         Focus(tool->edtViewTab_Description);
+         tool->edtViewTab_Description->selectAll();
+         Window->btnCopy->click();
+         Activate(tool);
+       }},
+      {"pasted into another view", [&] {
+         paste(ProfileView);
+         EXPECT_EQ(Str(ClsView, ProfileView, f::ViewDescription), text);
+       }},
+      {"pasted into a view another session holds", [&] {
+         paste(HeldView);
+         EXPECT_FALSE(DM->IsModified(ClsView, HeldView));
+         EXPECT_EQ(Str(ClsView, HeldView, f::ViewDescription), heldDescription);
+       }},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.Name);
+    st.Step();
+    EXPECT_EQ(views(), before);
+  }
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(DM->IsModified(ClsView, ProfileView)) << Shown.join(u'|').toStdString();
+  holder->Logout();
+  // The wire carries texts in the Windows code page.
+  for (int view : {GroupView, ProfileView})
+    EXPECT_EQ(QString::fromLatin1(ServerFacts(ClsView, view, {f::ViewDescription}).at(f::ViewDescription)), text)
+        << view;
+  const std::string held = ServerFacts(ClsView, HeldView, {f::ViewDescription}).at(f::ViewDescription);
+  EXPECT_EQ(held == "null" ? QString() : QString::fromLatin1(held), heldDescription);
 }
 
 TEST_F(IdtWindowTest, Screenshots) {

@@ -331,9 +331,21 @@ TEST_F(LayoutBuilderEventsTest, GroupMovesAndDeletesAsOneTable) {
       }
       EXPECT_EQ(Order(b), c.Order);
       c.Check(b);
+      b->UpdateOpButtons();
+      EXPECT_EQ(b->OpButtons() & obUndo, 0) << "the builder's undo is its Cancel";
       b->btnCancel->click();
     });
+    // Cancel took the case back with what it moved (slip: a group's new place
+    // or obsolete state left behind for the next Save).
+    for (size_t i = 0; i < SeedOrder.size(); ++i) {
+      EXPECT_FALSE(DM->IsModified(ClsGroup, SeedOrder[i])) << SeedOrder[i];
+      EXPECT_FALSE(DM->IsObsolete(ClsGroup, SeedOrder[i])) << SeedOrder[i];
+      EXPECT_EQ(DM->GetObjIntVal(ClsGroup, SeedOrder[i], 761), int(i) + 1) << SeedOrder[i];
+    }
   }
+  // Nothing of it reached the server.
+  for (size_t i = 0; i < SeedOrder.size(); ++i)
+    EXPECT_EQ(ServerValue(ClsGroup, SeedOrder[i], 761), std::to_string(i + 1)) << SeedOrder[i];
 }
 
 // Cells as the preview reports them: a resize written only for the selected

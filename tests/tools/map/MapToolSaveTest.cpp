@@ -233,6 +233,95 @@ TEST_F(MapSaveToolTest, AMapSavedElsewhereMeanwhileIsReadAgainBeforeItChanges) {
   EXPECT_EQ(FieldFacts(Fixed), (std::vector<int>{Surname, Email}));
 }
 
+class MapRefreshTest : public MapSaveToolTest {};
+
+// Refresh reads the maps again from the server: a new map with its fields, a
+// copy, a rename and an edit of the map shown, none saved yet, stay as they
+// were (slips: the names or the shown map read again over the pending
+// values, or the tree rebuilt from the stored maps alone), and Save stores
+// each as shown, read back by another session; an edit of a map another
+// session holds is refused and nothing of it is stored.
+TEST_F(MapRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingOfAHeldMap) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  W holder;
+  std::string why;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", why)) << why;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MapClass), W::Int(Tabbed)}, nullptr), 0)
+      << holder.ErrorText();
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, tool->ClassNode(tool->tvCurrent, 500));
+  tool->New();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int made = tool->GetObjectKey();
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("Surname"));
+  tool->New();
+  Cell(tool, colFact, 2);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("ReferredBy"));
+  SelectMap(tool, Orders);
+  tool->CopyObject();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  const int copy = tool->GetObjectKey();
+  SelectMap(tool, Fixed);
+  RenameInTree(tool->FindNode(MapClass, Fixed), QStringLiteral("Fixed Out"));
+  Type(tool, tool->edtDescription, QStringLiteral("Fixed, refreshed"));
+  SelectMap(tool, Tabbed);
+  const QString heldDescription = Str(Tabbed, M::DescriptionAttr);
+  ASSERT_EQ(heldDescription, QStringLiteral("Customers as Customers Tabbed"));
+  TakeShown();
+  Type(tool, tool->edtDescription, QStringLiteral("Held"));
+  EXPECT_FALSE(TakeShown().isEmpty()) << "the refused lock is said";
+  EXPECT_FALSE(DM()->IsModified(MapClass, Tabbed));
+
+  const struct {
+    const char* Name;
+    int Key;
+    const char* Place;
+    QString Description;
+    std::vector<int> Facts;
+  } cases[] = {
+      {"a new map and its fields", made, "current/Customer/New Map", QStringLiteral("New Map Description"),
+       {Surname, ReferredBy}},
+      {"a copy and its fields", copy, "current/Customer/Copy of Orders", QStringLiteral("Customers as Orders"),
+       {Surname, CustomerNumber, ReferredBy}},
+      {"a renamed and edited map", Fixed, "current/Customer/Fixed Out", QStringLiteral("Fixed, refreshed"), FieldFacts(Fixed)},
+      {"a held map", Tabbed, "current/Customer/Customers Tabbed", heldDescription, FieldFacts(Tabbed)},
+  };
+  ASSERT_NE(made, copy);
+  SelectMap(tool, Fixed);  // the edited map is the one shown
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(tool->edtDescription->Text(), QStringLiteral("Fixed, refreshed"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PlaceOf(tool, c.Key), QString::fromLatin1(c.Place));
+    EXPECT_EQ(Str(c.Key, M::DescriptionAttr), c.Description);
+    EXPECT_EQ(FieldFacts(c.Key), c.Facts);
+  }
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << CommitRows().join(u'|').toStdString();
+  W other;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(other.Call("KVO_GetFullMapEx", {W::Int(other.SessionId), W::Int(c.Key), W::Text("")}, &out), 0)
+        << other.ErrorText();
+    EXPECT_EQ(QStringLiteral("current/Customer/") + QString::fromStdString(std::string(out.at(1).View().Text())),
+              QString::fromLatin1(c.Place));
+    EXPECT_EQ(QString::fromStdString(std::string(out.at(8).View().Text())), c.Description);
+    std::vector<int> facts;
+    for (size_t i = 0; i < out.at(16).Size(); ++i) facts.push_back(out.at(16).At(i).Int());
+    EXPECT_EQ(facts, c.Facts);
+  }
+  other.Logout();
+  holder.Logout();
+}
+
 // As a user goes at 1280 x 800: Lock, a header text typed, Save; another
 // change dropped with the main window's Cancel; pictures of a CSV and an SDF
 // map with the Fact editor open; the window closed.

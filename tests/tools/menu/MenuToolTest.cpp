@@ -818,6 +818,123 @@ TEST_F(MenuMoveTest, MovingAnItemSwapsTheTwoPositionsSoNoTwoSiblingsShareOne) {
   }
 }
 
+class MenuUndoTest : public MenuToolTest {};
+
+// Undo takes nothing back in this tool, so after each kind of change (a
+// caption, a copy with its sub-items, a move, an item made obsolete with its
+// operation, an edit of an item another session holds) it is not offered and
+// changes nothing (slip: the button offered, the question asked and nothing
+// undone); Save then stores every change as shown, read back elsewhere.
+TEST_F(MenuUndoTest, UndoIsNotOfferedChangesNothingAndSaveStoresWhatIsShown) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menuholder", 1);
+  AddUser(FServer->DbFile(), "menureader", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(AboutTools)}, nullptr), 0)
+      << holder.ErrorText();
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  YesAnswer = mrYes;  // the operations go obsolete with their item
+  struct Restore {
+    int& Answer;
+    ~Restore() { Answer = mrNone; }
+  } restore{YesAnswer};
+  Lock(tool);
+  // The page's tab clicked, as the user turns the page.
+  auto ShowPage = [](TMenuTreeListFrame* frame, int page) {
+    QTabBar* tabs = frame->pgcListView->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    QApplication::processEvents();
+  };
+  // What the trees and the changed objects hold.
+  auto state = [&] {
+    QStringList s{Texts(tree->tvMainCurrent), Texts(tree->tvMainObsolete)};
+    for (int key : {About, Exit, New, Reload, AboutTools})
+      s << Str(key, CaptionFact) + QString::number(Int(key, SiblingPositionFact)) +
+               (DM->IsObsolete(MenuClass, key) ? QStringLiteral("/obsolete") : QString());
+    s << (DM->IsObsolete(OperationClass, OpReload) ? QStringLiteral("op obsolete") : QStringLiteral("op current"));
+    return s.join(u';');
+  };
+  int copy = 0;
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } cases[] = {
+      {"a caption", [&] {
+         Select(tree->tvMainCurrent, About);
+         TypeAndLeave(d, d->edtCaption, QStringLiteral("About us"));
+       }},
+      {"a copy with its sub-items", [&] {
+         Select(tree->tvMainCurrent, Tools);
+         tree->CopyObject();
+         copy = tree->GetObjectKey();
+       }},
+      {"a move", [&] {
+         Select(tree->tvMainCurrent, Exit);
+         tree->btnMoveUp->click();
+       }},
+      {"an item made obsolete with its operation", [&] {
+         Select(tree->tvMainCurrent, Reload);
+         tree->btnDeleteMenu->click();
+         ShowPage(tree, 1);
+         Select(tree->tvMainObsolete, Reload);
+       }},
+      {"an item another session holds", [&] {
+         ShowPage(tree, 0);
+         Select(tree->tvMainCurrent, AboutTools);
+         TypeAndLeave(d, d->edtCaption, QStringLiteral("Held"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString before = state();
+    c.Change();
+    Activate(tool);
+    const QString changed = state();
+    EXPECT_EQ(changed != before, std::string(c.Name) != "an item another session holds") << changed.toStdString();
+    tree->UpdateOpButtons();
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    tool->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(state(), changed);
+  }
+  ASSERT_GT(copy, 0);
+
+  ShowPage(tree, 0);
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, About)) << Shown.join(u'|').toStdString();
+  holder.Logout();
+  const struct {
+    int Key;
+    int Fact;
+    const char* Value;
+  } stored[] = {
+      {About, CaptionFact, "About us"},       {copy, CaptionFact, "Copy of Tools"},
+      {Exit, SiblingPositionFact, "1"},       {New, SiblingPositionFact, "2"},
+      {AboutTools, CaptionFact, "About Tools"},
+  };
+  for (const auto& st : stored) {
+    const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, st.Key, {st.Fact});
+    EXPECT_EQ(read.count(st.Fact) ? read.at(st.Fact) : std::string("none"), st.Value) << st.Key;
+  }
+  // The item and its operation are stored obsolete.
+  WireSession reader;
+  ASSERT_TRUE(reader.Login(*FServer, "menureader", error)) << error;
+  for (const auto& [classKey, key] : {std::pair{int(MenuClass), int(Reload)}, std::pair{int(OperationClass), int(OpReload)}}) {
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(reader.SessionId)}, {2, W::Int(2)}, {3, W::Int(classKey)},
+                                                   {7, W::Int(1)}, {8, W::Ints({CaptionFact})}});
+    ASSERT_EQ(reader.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
+    bool current = false;
+    for (size_t i = 0; out.size() > 3 && i < out.at(3).Size(); ++i) current = current || out.at(3).At(i).Int() == key;
+    EXPECT_FALSE(current) << classKey << "/" << key;
+  }
+  reader.Logout();
+}
+
 class MenuCopySaveTest : public MenuToolTest {};
 
 // A copied item is saved with its sub-items: another session reads the copy

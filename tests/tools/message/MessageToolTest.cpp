@@ -3,6 +3,9 @@
 // session's edits read back by another session, a refused commit keeping
 // the edits, the trees following changes at commit, and the message picker
 // of the Business Rule Tool; screenshots.
+#include <functional>
+#include <map>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -606,6 +609,165 @@ TEST_F(MessageToolTest, TheTreesFollowTheObjectsBeforeSave) {
   ASSERT_NE(moved, nullptr);
 }
 
+
+class MessageUndoTest : public MessageToolTest {};
+
+// Undo on a message after each kind of change takes the change back with what
+// it moved: a new message and a copy leave tree and new-key list, an edited
+// text shows as stored, a message made obsolete or given another group stands
+// under its stored group again (slip: the object cancelled while its node
+// stays where the change put it); on a message another session holds both
+// the edit and the Undo are refused. Another session reads after Save that
+// nothing undone was stored, and the one edit kept was.
+TEST_F(MessageUndoTest, UndoTakesBackEachChangeWithItsNodeAndNothingUndoneIsSaved) {
+  using W = WireSession;
+  AddUser(FServer->DbFile(), "msgreader", 1);
+  AddUser(FServer->DbFile(), "msgholder", 1);
+  W holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "msgholder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MessageClass), W::Int(ContactMessage)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
+  TfrmMessage* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMessageTreeListFrame* tree = tool->TreeFrame();
+  TMessageDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  constexpr int CreditBlocked = 45202;
+  auto group = [&](TTreeView* view, const char* name) {
+    TTreeNode* g = Top(view, QString::fromLatin1(name));
+    if (g) g->Expand(false);
+    QApplication::processEvents();
+    return g;
+  };
+  auto message = [&](int key) {
+    for (const char* name : {"Customer Notices", "Business Rule Messages", "Unused Messages"}) group(tree->tvCurrentTree, name);
+    return tree->FindTreeNode(MessageClass, key, tree->tvCurrentTree);
+  };
+  // Where the message's node stands: "current/Customer Notices", or "none".
+  auto place = [&](int key) -> QString {
+    for (TTreeView* view : {static_cast<TTreeView*>(tree->tvCurrentTree), static_cast<TTreeView*>(tree->tvObsoleteTree)})
+      for (TTreeNode* g = view->Items().GetFirstNode(); g; g = g->GetNextSibling()) {
+        g->Expand(false);
+        for (int i = 0; i < g->Count(); ++i)
+          if (int(g->Item(i)->Data()) == key)
+            return (view == tree->tvCurrentTree ? QStringLiteral("current/") : QStringLiteral("obsolete/")) + g->Text();
+      }
+    return QStringLiteral("none");
+  };
+  auto text = [&](int key) {
+    QString t;
+    DM->GetObjStrVal(MessageClass, key, TextFact, t);
+    return t;
+  };
+  int made = 0, copy = 0;
+  const struct {
+    const char* Name;
+    std::function<int()> Change;  // the message it changed
+    const char* Place;            // where Undo leaves its node
+  } cases[] = {
+      {"a new message",
+       [&] {
+         Select(group(tree->tvCurrentTree, "Customer Notices"));
+         tree->btnNewMessage->Click();
+         made = tree->GetObjectKey();
+         TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Made to be undone."));
+         return made;
+       },
+       "none"},
+      {"a copy",
+       [&] {
+         Select(message(Welcome));
+         tool->CopyObject();
+         copy = tree->GetObjectKey();
+         Focus(d->edtKey);
+         return copy;
+       },
+       "none"},
+      {"an edited text",
+       [&] {
+         Select(message(Welcome));
+         TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Undone welcome."));
+         return Welcome;
+       },
+       "current/Customer Notices"},
+      {"a message made obsolete",
+       [&] {
+         Select(message(Welcome));
+         tool->MakeObsolete();
+         ShowObsoletePage(tree, true);
+         Select(tree->FindTreeNode(MessageClass, Welcome, tree->tvObsoleteTree));
+         return Welcome;
+       },
+       "current/Customer Notices"},
+      {"a message given another group",
+       [&] {
+         Select(message(CreditBlocked));
+         Focus(d->cmbGroup);
+         d->cmbGroup->SetItemIndex(d->cmbGroup->Items().IndexOfObject(EmptyGroup));
+         if (d->cmbGroup->OnChange) d->cmbGroup->OnChange(d->cmbGroup);
+         Focus(d->edtKey);
+         EXPECT_TRUE(tool->CanCommit());  // the node follows its group here
+         EXPECT_EQ(place(CreditBlocked), QStringLiteral("current/Unused Messages"));
+         Select(tree->FindTreeNode(MessageClass, CreditBlocked, tree->tvCurrentTree));
+         return CreditBlocked;
+       },
+       "current/Customer Notices"},
+      {"a message another session holds",
+       [&] {
+         Select(message(ContactMessage));
+         Shown.clear();
+         TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Held."));
+         EXPECT_FALSE(Shown.isEmpty()) << "the refused lock is said";
+         return ContactMessage;
+       },
+       "current/Business Rule Messages"},
+  };
+  std::map<int, QString> stored;
+  std::map<int, std::map<int32_t, std::string>> read;  // as another session reads it
+  for (int key : {Welcome, CreditBlocked, ContactMessage}) {
+    read[key] = W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, key, {TextFact, GroupFact, ObsoleteDateFact});
+    ASSERT_NE(message(key), nullptr) << key;
+    DM->GetFullObject(MessageClass, key, false, false);
+    stored[key] = text(key);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowObsoletePage(tree, false);
+    const int key = c.Change();
+    ASSERT_GT(key, 0);
+    tool->Undo();
+    QApplication::processEvents();
+    ShowObsoletePage(tree, false);
+    EXPECT_EQ(place(key), QString::fromLatin1(c.Place));
+    if (key == made || key == copy) {
+      EXPECT_TRUE(DM->ObjNotFound(MessageClass, key));
+      EXPECT_FALSE(DM->IsNewObjKey(key));
+      continue;
+    }
+    EXPECT_FALSE(DM->IsModified(MessageClass, key));
+    EXPECT_FALSE(DM->IsObsolete(MessageClass, key));
+    EXPECT_EQ(text(key), stored[key]);
+    EXPECT_EQ(DM->GetObjRefKey(MessageClass, key, GroupFact), key == ContactMessage ? RuleGroup : NoticeGroup);
+  }
+
+  // One edit kept, then Save.
+  Select(message(CreditMessage));
+  TypeAndLeave(d, d->mmoMessageText, QStringLiteral("Kept."));
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(DM->IsModified(MessageClass, CreditMessage)) << Rows().join(u'|').toStdString();
+  holder.Logout();
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, CreditMessage, {TextFact}).at(TextFact), "Kept.");
+  for (int key : {Welcome, CreditBlocked, ContactMessage})
+    EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, key, {TextFact, GroupFact, ObsoleteDateFact}),
+              read[key])
+        << key;
+  for (int key : {made, copy})
+    EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, key, {NameFact}).count(NameFact), 0u) << key;
+}
 
 // The Business Rule Tool's message picker shows the Message Tool's trees and
 // details with the rule's message selected in its opened group; the first

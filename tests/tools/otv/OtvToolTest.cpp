@@ -3,6 +3,10 @@
 // New, Copy, Restore, the filters and the row limit, a session's edits read
 // back by the next one, files and the script editor, a user's whole sequence
 // with another session saving meanwhile; screenshots.
+#include <functional>
+#include <map>
+#include <vector>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -608,6 +612,154 @@ TEST_F(OtvToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessio
 }
 
 // Without the starter Total#, so that a new function may take its name.
+class OtvToolUndoTest : public OtvToolTest {};
+
+// Undo on a function after each kind of change takes it back with what the
+// change wrote beside it: a new function and a copy leave the tree, a rename
+// and a result type take back the name, the other name and the definition's
+// first line, a function made obsolete is current again on its page (slip:
+// the object cancelled while its node or a value written beside the edited
+// one stays); on a function another session holds the edit and the Undo are
+// refused. Another session reads after Save that nothing undone was stored.
+TEST_F(OtvToolUndoTest, UndoTakesBackEachChangeWithWhatItWroteAndNothingUndoneIsSaved) {
+  using W = WireSession;
+  AddUser(FServer->DbFile(), "otvreader", 1);
+  AddUser(FServer->DbFile(), "otvholder", 1);
+  W holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "otvholder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(FunctionClass), W::Int(RemoteRate)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  const std::vector<int32_t> facts = {NameFact, SecondNameFact, DescriptionFact, DefinitionFact, ResultTypeFact,
+                                      ObsoleteDateFact, EndDateFact};
+  // "page/label" of the function's node, or "none".
+  auto place = [&](int key) -> QString {
+    for (int page : {TOTVFunctionTreeListFrame::pgCurrent, TOTVFunctionTreeListFrame::pgObsolete})
+      for (TTreeNode* n = tree->PageTree(page)->Items().GetFirstNode(); n; n = n->GetNextSibling())
+        if (int(n->Data()) == key)
+          return (page == TOTVFunctionTreeListFrame::pgCurrent ? QStringLiteral("current/") : QStringLiteral("obsolete/")) +
+                 n->Text();
+    return QStringLiteral("none");
+  };
+  auto values = [&](int key) {
+    QStringList v;
+    for (int fact : facts) v << Str(key, fact);
+    return v;
+  };
+  auto selectCurrent = [&](const char* name) {
+    ShowPage(tree, TOTVFunctionTreeListFrame::pgCurrent);
+    Select(tree->tvCurrentTree, QString::fromLatin1(name));
+  };
+  std::map<int, QStringList> stored;
+  std::map<int, std::map<int32_t, std::string>> read;  // as another session reads it
+  for (const char* name : {"Total#", "RemoteRate#"}) {
+    selectCurrent(name);
+    const int key = tree->GetObjectKey();
+    stored[key] = values(key);
+    read[key] = W::ReadFactsElsewhere(*FServer, "otvreader", FunctionClass, key, facts);
+  }
+  int made = 0, copy = 0;
+  const struct {
+    const char* Name;
+    std::function<int()> Change;  // the function it changed
+    const char* Place;            // where Undo leaves its node
+  } cases[] = {
+      {"a new function",
+       [&] {
+         selectCurrent("Total#");
+         tool->New();
+         made = tree->GetObjectKey();
+         Focus(d->edtKey);
+         TypeAndLeave(d, d->edtDescription, QStringLiteral("Made to be undone"));
+         return made;
+       },
+       "none"},
+      {"a copy",
+       [&] {
+         selectCurrent("Total#");
+         tool->CopyObject();
+         copy = tree->GetObjectKey();
+         Focus(d->edtKey);
+         return copy;
+       },
+       "none"},
+      {"a rename",
+       [&] {
+         selectCurrent("Total#");
+         TypeAndLeave(d, d->edtName, QStringLiteral("Grand"));
+         EXPECT_EQ(Str(Total, DefinitionFact).section(u'\n', 1, 1).left(6), QStringLiteral("Grand#"));
+         return Total;
+       },
+       "current/Total#"},
+      {"a result type",
+       [&] {
+         selectCurrent("Total#");
+         ChooseAndLeave(d, d->cmbResultType, 10);
+         EXPECT_EQ(Str(Total, NameFact), QStringLiteral("Total$[]"));
+         return Total;
+       },
+       "current/Total#"},
+      {"a function made obsolete",
+       [&] {
+         selectCurrent("Total#");
+         Focus(tree->tvCurrentTree);
+         tool->ControlRecycling();
+         EXPECT_TRUE(DM->IsObsolete(FunctionClass, Total));
+         EXPECT_EQ(place(Total), QStringLiteral("obsolete/Total#"));
+         ShowPage(tree, TOTVFunctionTreeListFrame::pgObsolete);
+         EXPECT_EQ(place(Total), QStringLiteral("obsolete/Total#"));
+         Select(tree->tvObsoleteTree, QStringLiteral("Total#"));
+         return Total;
+       },
+       "current/Total#"},
+      {"a function another session holds",
+       [&] {
+         selectCurrent("RemoteRate#");
+         Shown.clear();
+         TypeAndLeave(d, d->edtDescription, QStringLiteral("Held"));
+         EXPECT_FALSE(Shown.isEmpty()) << "the refused lock is said";
+         return RemoteRate;
+       },
+       "current/RemoteRate#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int key = c.Change();
+    ASSERT_GT(key, 0);
+    tool->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(place(key), QString::fromLatin1(c.Place));
+    if (key == made || key == copy) {
+      EXPECT_TRUE(DM->ObjNotFound(FunctionClass, key));
+      continue;
+    }
+    EXPECT_FALSE(DM->IsModified(FunctionClass, key));
+    EXPECT_FALSE(DM->IsObsolete(FunctionClass, key));
+    EXPECT_EQ(values(key), stored[key]);
+  }
+
+  selectCurrent("Total#");
+  TypeAndLeave(d, d->edtDescription, QStringLiteral("Kept"));
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(DM->IsModified(FunctionClass, Total));
+  holder.Logout();
+  read[Total][DescriptionFact] = "Kept";
+  for (int key : {Total, RemoteRate}) {
+    auto now = W::ReadFactsElsewhere(*FServer, "otvreader", FunctionClass, key, facts);
+    EXPECT_EQ(now, read[key]) << key;
+  }
+  for (int key : {made, copy})
+    EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "otvreader", FunctionClass, key, {NameFact}).count(NameFact), 0u) << key;
+}
+
 class OtvToolSessionTest : public OtvToolTest {
  protected:
   static void SetUpTestSuite() {

@@ -516,5 +516,103 @@ TEST_F(ScriptingHeldScriptTest, EveryCommandOnObjectsAnotherSessionHoldsIsRefuse
   holder.Logout();
 }
 
+class ScriptingRefreshTest : public ScriptingCommandsTest {};
+
+// Refresh reads the scripts again from the server: a copied script with its
+// nodes and chains, a node pasted into another script and an edited
+// description not yet saved stay as they were (slip: the reload drops or
+// overwrites them while Save still sends them), and Save stores each as
+// shown, read back by another session; an edit of a script another session
+// holds is refused and nothing of it is stored.
+TEST_F(ScriptingRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingOfAHeldScript) {
+  using W = WireSession;
+  AddUser(FServer->DbFile(), "keeper", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "keeper", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(ScriptClass), W::Int(FaultReport)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  auto leave = [&](TQvEdit* edit, const QString& text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->SetText(text);
+    tool->tvCurrent->setFocus();
+    QApplication::processEvents();
+  };
+  // A copy of the held script is allowed: it reads the script only.
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  Click(tool, Window->btnCopy);
+  const int copyKey = tool->CurrentScript()->Key();
+  ASSERT_NE(copyKey, FaultReport);
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  Click(tool, Window->btnCopy);
+  Select(tool, tool->FindTreeEntry(ScriptClass, BillingEnquiry, 1));
+  Click(tool, Window->btnPaste);
+  const int pasted = NodeKeys(ScriptList()->FindScript(BillingEnquiry)).back();
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAccount, 1));
+  leave(tool->edtNodeDesc, QStringLiteral("Refreshed description"));
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  Shown.clear();
+  leave(tool->edtDesc, QStringLiteral("Held"));
+  EXPECT_FALSE(Shown.isEmpty()) << "the refused lock is said";
+
+  const QString pastedName = ScriptList()->FindNode(pasted)->Name();
+  ASSERT_TRUE(pastedName.startsWith(QStringLiteral("Copy of Ask Amount"))) << pastedName.toStdString();
+  const struct {
+    const char* Name;
+    int Class, Key, Fact;
+    QString Value;
+    int Parent;  // the script the entry stands under, or 0 for a script
+  } cases[] = {
+      {"the copied script", ScriptClass, copyKey, fkScriptName, QStringLiteral("Copy of Fault Report"), 0},
+      {"the pasted node", NodeClass, pasted, fkNodeName, pastedName, BillingEnquiry},
+      {"the edited node", NodeClass, AskAccount, fkNodeDescription, QStringLiteral("Refreshed description"),
+       BillingEnquiry},
+      {"the held script", ScriptClass, FaultReport, fkScriptDescription,
+       QString::fromStdString(ReadBack(ScriptClass, FaultReport, fkScriptDescription)), 0},
+  };
+  const QStringList copyShape = Shape(copyKey), billingShape = Shape(BillingEnquiry);
+  ASSERT_EQ(copyShape.size(), 3);
+
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAccount, 1));  // the edited node is the one shown
+  Window->btnRefresh->click();
+  QApplication::processEvents();
+  EXPECT_EQ(tool->edtNodeDesc->Text(), QStringLiteral("Refreshed description"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTreeNode* entry = tool->FindTreeEntry(c.Class, c.Key, 1);
+    ASSERT_NE(entry, nullptr) << "Refresh dropped it from the tree";
+    if (c.Parent) EXPECT_EQ(entry->Parent(), tool->FindTreeEntry(ScriptClass, c.Parent, 1));
+    QString value;
+    DM()->GetObjStrVal(c.Class, c.Key, c.Fact, value);
+    EXPECT_EQ(value, c.Value);
+  }
+  EXPECT_EQ(Shape(copyKey), copyShape);
+  EXPECT_EQ(Shape(BillingEnquiry), billingShape);
+  EXPECT_FALSE(DM()->IsModified(ScriptClass, FaultReport));
+
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(QString::fromStdString(ReadBack(c.Class, c.Key, c.Fact)), c.Value) << c.Name;
+  // The copy's nodes and the pasted node's chain are stored with them.
+  const TRAdminScript* copy = ScriptList()->FindScript(copyKey);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->NodeCount(), 3);
+  for (int i = 0; i < copy->NodeCount(); ++i)
+    EXPECT_EQ(QString::fromStdString(ReadBack(NodeClass, copy->GetNode(i)->Key(), fkNodeName)),
+              copy->GetNode(i)->Name());
+  ASSERT_EQ(ScriptList()->FindNode(pasted)->NodeChainCount(), 1);
+  EXPECT_EQ(ReadBack(ChainClass, ScriptList()->FindNode(pasted)->GetNodeChain(0)->Key(), fkNextNode),
+            std::to_string(ConfirmPayment));
+  holder.Logout();
+}
+
 }  // namespace
 }  // namespace scriptingtest

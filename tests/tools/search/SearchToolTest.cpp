@@ -3,6 +3,9 @@
 // attribute control written and read back; names of new searches, copies and
 // renames; moves between owners; the sort rows; a save read back by another
 // session and a refused define; screenshots.
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -726,6 +729,171 @@ TEST_F(SearchSavesTest, APastedCopyIsSavedWithItsClausesAndReadBackElsewhere) {
   copied.removeFirst();
   EXPECT_EQ(copied, original);
   other.Logout();
+}
+
+class SearchWalkTest : public SearchToolTest {};
+
+// Undo on a search after each kind of change takes it back with what the
+// change moved: a pasted copy leaves the tree, a search moved to another
+// owner, made obsolete or renamed stands where and as it was stored (slip:
+// the object cancelled while its node stays where the change put it); on a
+// search another session holds, the edit and the Undo are refused. Then
+// Refresh with a pasted copy, a move and an edit pending keeps them where
+// they stand, and Save stores each as shown, read back by another session.
+TEST_F(SearchWalkTest, UndoAndRefreshKeepTheTreeAsSaveThenStoresIt) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(SearchClass), W::Int(VoyagesByName)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  auto path = [&](int key) {
+    TTreeNode* node = tool->FindSearchNode(key);
+    return node ? (node->TreeView() == tool->tvObsolete ? QStringLiteral("obsolete:") : QStringLiteral("current:")) +
+                      PathOf(node)
+                : QStringLiteral("none");
+  };
+  // Selected from another search, so that the tree's change shows it whatever was selected.
+  auto show = [&](int key) {
+    Select(tool, AllVoyage);
+    Select(tool, key);
+  };
+  auto paste = [&](int source) {
+    show(source);
+    Focus(tool->tvCurrent);
+    tool->CopyObject();
+    tool->PasteObject();
+    return tool->CurrentSearch();
+  };
+  int copy = 0;
+  const struct {
+    const char* Name;
+    std::function<int()> Change;  // the search it changed
+    const char* Path;             // where Undo leaves its node
+  } undos[] = {
+      {"a pasted copy", [&] { return copy = paste(CargoSorted); }, "none"},
+      {"an edited display name",
+       [&] {
+         show(CargoSorted);
+         TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Undone"));
+         return CargoSorted;
+       },
+       "current:Public/Cargo/CargoSorted"},
+      {"a search moved to another owner",
+       [&] {
+         show(MyCargo);
+         EXPECT_TRUE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), tool->PublicRoot(false)));
+         EXPECT_EQ(path(MyCargo), QStringLiteral("current:Public/Cargo/MyCargo"));
+         show(MyCargo);
+         return MyCargo;
+       },
+       "current:Private/Operator/Cargo/MyCargo"},
+      {"a search made obsolete",
+       [&] {
+         show(CargoByPort);
+         Focus(tool->tvCurrent);
+         tool->ControlRecycling();
+         EXPECT_TRUE(DM->IsObsolete(SearchClass, CargoByPort));
+         show(CargoByPort);
+         return CargoByPort;
+       },
+       "current:Public/Cargo/CargoByPort"},
+      {"a renamed search",
+       [&] {
+         show(CargoSorted);
+         TypeAndLeave(tool, tool->edtName, QStringLiteral("CargoInOrder"));
+         EXPECT_EQ(path(CargoSorted), QStringLiteral("current:Public/Cargo/CargoInOrder"));
+         return CargoSorted;
+       },
+       "current:Public/Cargo/CargoSorted"},
+      {"a search another session holds",
+       [&] {
+         show(VoyagesByName);
+         Shown.clear();
+         TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Held"));
+         EXPECT_FALSE(Shown.isEmpty()) << "the refused lock is said";
+         return VoyagesByName;
+       },
+       "current:Public/Voyage/VoyagesByName"},
+  };
+  std::map<int, QString> stored;
+  for (int key : {CargoSorted, MyCargo, CargoByPort, VoyagesByName}) {
+    Select(tool, key);
+    stored[key] = Str(key, fkDisplayName);
+  }
+  for (const auto& u : undos) {
+    SCOPED_TRACE(u.Name);
+    const int key = u.Change();
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(DM->IsModified(SearchClass, key) || DM->IsCreated(SearchClass, key), key != VoyagesByName);
+    tool->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(path(key), QString::fromLatin1(u.Path));
+    if (key == copy) {
+      // The neighbour selected in its place is the search shown (slip: the
+      // details stay on the search that went, and a click on the selected
+      // node shows nothing).
+      TTreeNode* selected = tool->tvCurrent->Selected();
+      ASSERT_NE(selected, nullptr);
+      EXPECT_EQ(tool->FindSearchNode(tool->CurrentSearch()), selected);
+      EXPECT_EQ(tool->edtName->Text(), selected->Text());
+      continue;
+    }
+    EXPECT_FALSE(DM->IsModified(SearchClass, key));
+    EXPECT_FALSE(DM->IsObsolete(SearchClass, key));
+    EXPECT_EQ(Str(key, fkDisplayName), stored[key]);
+  }
+  EXPECT_FALSE(DM->IsModified(SearchClass, copy) && !DM->ObjNotFound(SearchClass, copy)) << "the copy is gone";
+
+  // Refresh with changes pending: each stays where it stands, and Save stores it so.
+  const int kept = paste(VoyagesByName);
+  ASSERT_GT(kept, 0);
+  show(MyCargo);
+  ASSERT_TRUE(tool->MoveSearch(tool->tvCurrent, tool->FindSearchNode(MyCargo), tool->PublicRoot(false)));
+  show(CargoSorted);
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Refreshed"));
+  const struct {
+    const char* Name;
+    int Key;
+    const char* Path;
+    int Owner;
+    const char* DisplayName;
+  } pending[] = {
+      {"a pasted copy", kept, "current:Public/Voyage/Copy_of_VoyagesByName", 0, nullptr},
+      {"a moved search", MyCargo, "current:Public/Cargo/MyCargo", 0, nullptr},
+      {"an edited search", CargoSorted, "current:Public/Cargo/CargoSorted", 0, "Refreshed"},
+      {"the held search", VoyagesByName, "current:Public/Voyage/VoyagesByName", 0, nullptr},
+  };
+  Window->btnRefresh->click();
+  Activate(tool);
+  for (const auto& p : pending) {
+    SCOPED_TRACE(p.Name);
+    EXPECT_EQ(path(p.Key), QString::fromLatin1(p.Path));
+  }
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Refreshed")) << "the shown search keeps its edit";
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  holder.Logout();
+  for (const auto& p : pending) {
+    SCOPED_TRACE(p.Name);
+    const auto read = W::ReadFactsElsewhere(*FServer, "reader", SearchClass, p.Key, {fkName, fkOwner, fkDisplayName});
+    ASSERT_EQ(read.count(0), 0u) << read.at(0);
+    EXPECT_EQ(QString::fromStdString(read.count(fkName) ? read.at(fkName) : ""),
+              QString::fromLatin1(p.Path).section(u'/', -1));
+    EXPECT_EQ(read.count(fkOwner) ? std::atoi(read.at(fkOwner).c_str()) : 0, p.Owner);
+    if (p.DisplayName) EXPECT_EQ(read.at(fkDisplayName), p.DisplayName);
+  }
+  EXPECT_EQ(QString::fromStdString(
+                W::ReadFactsElsewhere(*FServer, "reader", SearchClass, VoyagesByName, {fkDisplayName})[fkDisplayName]),
+            stored[VoyagesByName]);
+  if (copy != kept)
+    EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", SearchClass, copy, {fkName}).count(fkName), 0u)
+        << "the copy taken back is not stored";
 }
 
 // Another session saved the search since it was read: the first change

@@ -720,6 +720,85 @@ TEST_F(UserToolTest, AfterSaveAndCancelNothingIsLeftToUndo) {
   EXPECT_EQ(OtherReads(Carl, {945}).at(945), "CC-4");
 }
 
+class UserRefreshTest : public UserToolTest {};
+
+// Refresh reads the users again from the server: a new user, a copy, an edit
+// and a user moved to another type, none saved yet, stay as they were and
+// where they were (slip: the tree is rebuilt from the stored types and drops
+// or misplaces them while Save still sends them), and Save stores each as
+// shown, read back by another session; an edit of a user another session
+// holds is refused and nothing of it is stored.
+TEST_F(UserRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingOfAHeldUser) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  W holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(Users), W::Int(Anna)}, nullptr), 0)
+      << holder.ErrorText();
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Agents")));
+  tool->New();
+  const int made = tool->CurrentUser();
+  Type(tool, tool->edtUserId, QStringLiteral("dora"));
+  Choose(tool, tool->cmbManager, QStringLiteral("ANNA"));
+  Presses = {{QString(), QStringLiteral("N3w-pass"), QStringLiteral("N3w-pass")}};
+  tool->btnChangePasswordClick();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  tool->CopyObject();
+  const int copy = tool->CurrentUser();
+  tool->btnChangePasswordClick();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Carl));
+  Type(tool, tool->ebtSurname, QStringLiteral("Refreshed"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  Choose(tool, tool->cmbUserType, QStringLiteral("Staff"));
+  const QString annaSurname = Str(Anna, T::fSurname);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  Shown.clear();
+  Type(tool, tool->ebtSurname, QStringLiteral("Held"));
+  EXPECT_FALSE(Shown.isEmpty()) << "the refused lock is said";
+  EXPECT_FALSE(DM->IsModified(Users, Anna));
+
+  const struct {
+    const char* Name;
+    int Key;
+    const char* Path;
+    int Fact;
+    QString Value;
+  } cases[] = {
+      {"a new user", made, "Current/Agents/DORA", T::fManager, QStringLiteral("101")},
+      {"a copy", copy, "Current/Agents/Copy of BEN", T::fLogin, QStringLiteral("Copy of BEN")},
+      {"an edit", Carl, "Current/Agents/CARL", T::fSurname, QStringLiteral("Refreshed")},
+      {"a user moved to another type", Ben, "Current/Staff/BEN", T::fUserType, QStringLiteral("1")},
+      {"a held user", Anna, "Current/Staff/ANNA", T::fSurname, annaSurname},
+  };
+  ASSERT_NE(made, copy);
+  Window->btnRefresh->click();
+  Activate(tool);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PathOf(tool, c.Key), QString::fromLatin1(c.Path));
+    EXPECT_EQ(c.Fact == T::fManager || c.Fact == T::fUserType ? QString::number(DM->GetObjRefKey(Users, c.Key, c.Fact))
+                                                                : Str(c.Key, c.Fact),
+              c.Value);
+  }
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto read = OtherReads(c.Key, {T::fLogin, T::fUserType, c.Fact});
+    ASSERT_EQ(read.count(0), 0u);
+    EXPECT_EQ(QString::fromStdString(read.at(c.Fact)), c.Value);
+    EXPECT_EQ(QString::fromStdString(read.at(T::fLogin)), QString::fromLatin1(c.Path).section(u'/', 2));
+    EXPECT_EQ(read.at(T::fUserType), QString::fromLatin1(c.Path).section(u'/', 1, 1) == QStringLiteral("Staff")
+                                         ? std::to_string(Staff)
+                                         : std::to_string(Agents));
+  }
+  holder.Logout();
+}
+
 TEST_F(UserToolTest, Screenshots) {
   T* tool = Open();
   ASSERT_NE(tool, nullptr);

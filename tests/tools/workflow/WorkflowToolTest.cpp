@@ -1226,6 +1226,90 @@ TEST_F(WorkflowUndoTest, UndoOnAGroupBringsBackAChildRemovedFromIt) {
             "After undo");
 }
 
+class WorkflowRefreshTest : public WorkflowGroupsTest {};
+
+// Refresh reads the action types and groups again from the server: a pasted
+// copy of a group with its children, a child removed from a group and an
+// edited description, none saved yet, stay as they were (slip: the groups
+// are rebuilt from the stored entries, so the tree shows the stored children
+// while Save sends the removal, or drops the copy's links), and Save stores
+// each as shown, read back by another session; an edit of a group another
+// session holds is refused and nothing of it is stored.
+TEST_F(WorkflowRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingOfAHeldGroup) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(Onboarding)}, nullptr,
+                       &error),
+            0)
+      << error;
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  auto describe = [&](const QString& text) {
+    Focus(tool->edtActionGroupDesc);
+    tool->edtActionGroupDesc->SetText(text);
+    tool->AllControlOnExit(tool->edtActionGroupDesc);
+  };
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  tool->CopyObject();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, Root(tool)));
+  tool->PasteObject();
+  QApplication::processEvents();
+  const int copy = tool->GetObjectKey();
+  ASSERT_GT(copy, 0);
+  ASSERT_NE(copy, Dispatch);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(GroupNode(tool, Dispatch), QualityCheck)));
+  Shown.clear();
+  tool->MakeObsolete();
+  ASSERT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  describe(QStringLiteral("Refreshed"));
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Onboarding)));
+  const QString heldDescription = tool->edtActionGroupDesc->Text();
+  describe(QStringLiteral("Held"));
+  EXPECT_FALSE(DM->IsModified(Types, Onboarding));
+
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  const struct {
+    const char* Name;
+    int Group;
+    QStringList Children;
+    std::set<int> Entries;
+    QString Description;
+  } cases[] = {
+      {"the pasted copy", copy, {"Pack", "Ship", "Deliver", "Quality Check"},
+       {pair(copy, Pack), pair(copy, Ship), pair(copy, Deliver), pair(copy, QualityCheck)}, QStringLiteral("Dispatch work")},
+      {"the group a child left", Dispatch, {"Pack", "Ship", "Deliver"},
+       {pair(Dispatch, Pack), pair(Dispatch, Ship), pair(Dispatch, Deliver)}, QStringLiteral("Refreshed")},
+      {"the held group", Onboarding, {"Paperwork", "Quality Check"},
+       {pair(Onboarding, Paperwork), pair(Onboarding, QualityCheck)}, heldDescription},
+  };
+  Activate(tool);
+  Window->btnRefresh->click();
+  QApplication::processEvents();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NE(GroupNode(tool, c.Group), nullptr) << "Refresh dropped the group";
+    EXPECT_EQ(Children(GroupNode(tool, c.Group)), c.Children);
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, c.Group)));
+    EXPECT_EQ(Column(tool, 0), c.Children);
+    EXPECT_EQ(tool->edtActionGroupDesc->Text(), c.Description);
+  }
+  EXPECT_FALSE(DM->IsModified(Types, Onboarding));
+
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  other.Logout();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(CurrentEntriesElsewhere(*FServer, c.Group), c.Entries);
+    EXPECT_EQ(QString::fromStdString(
+                  W::ReadFactsElsewhere(*FServer, "reader", Types, c.Group, {F::DescriptionFact})[F::DescriptionFact]),
+              c.Description);
+  }
+}
+
 class WorkflowHeldTest : public WorkflowGroupsTest {};
 
 // The group page's commands walked while another session holds Dispatch and
