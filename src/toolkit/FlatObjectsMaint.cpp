@@ -168,13 +168,19 @@ void TfrmFlatObjectsMaint::CopyObject() {
     return;
   }
   if (source != GetObjectKey() || !FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int copy = dm->CopyObject(objectClass, source);
+  const int copy = CopyRecords(source);
   if (copy <= 0) return;
   const QString name = CopyObjectName(source, copy, FCurrentNode->Text());
-  dm->SetObjVal(objectClass, copy, FFacts.Name, 0, name);
-  dm->SetObjVal(objectClass, copy, FFacts.DisplayName, 0, name);
+  WriteCopyName(copy, name);
   AddEditedNode(nullptr, copy, name);
+}
+
+int TfrmFlatObjectsMaint::CopyRecords(int source) { return GetDataMan()->CopyObject(GetClassKey(), source); }
+
+void TfrmFlatObjectsMaint::WriteCopyName(int copy, const QString& name) {
+  TRDataMan* dm = GetDataMan();
+  dm->SetObjVal(GetClassKey(), copy, FFacts.Name, 0, name);
+  dm->SetObjVal(GetClassKey(), copy, FFacts.DisplayName, 0, name);
 }
 
 void TfrmFlatObjectsMaint::ToggleObsolete() {
@@ -196,10 +202,13 @@ void TfrmFlatObjectsMaint::FlipObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(objectClass, key);
+  if (!MayFlipObsolete(key, !wasObsolete)) return;
   if (TTreeNode* node = FindNode(objectClass, key)) MoveFlatNode(objectClass, node, !wasObsolete);
-  dm->SetObsolete(objectClass, key, !wasObsolete);
+  WriteObsolete(key, !wasObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }
+
+void TfrmFlatObjectsMaint::WriteObsolete(int key, bool obsolete) { GetDataMan()->SetObsolete(GetClassKey(), key, obsolete); }
 
 bool TfrmFlatObjectsMaint::Undo() {
   Traced trace(this, "Undo");

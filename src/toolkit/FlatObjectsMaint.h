@@ -57,6 +57,14 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
   virtual void WriteNewObject(int, const QString&) {}
   // The name of copy, made of source (shown as sourceName).
   virtual QString CopyObjectName(int source, int copy, const QString& sourceName) = 0;
+  // The records of a copy of source; its key, or 0 and below when none was made.
+  virtual int CopyRecords(int source);
+  // The copy's name and display name.
+  virtual void WriteCopyName(int copy, const QString& name);
+  // Whether the object may change sides (it says why where it must).
+  virtual bool MayFlipObsolete(int, bool) { return true; }
+  // The object's obsolete state written.
+  virtual void WriteObsolete(int key, bool obsolete);
   // An object's label in the trees; false leaves it out.
   virtual bool TreeName(int key, QString& name);
   // The item lists of the details, filled with the trees and at Refresh.

@@ -78,6 +78,11 @@ TfrmObjectTreeMaint::TfrmObjectTreeMaint(QObject* owner) : TfrmMaint(owner) {
   };
 }
 
+TfrmObjectTreeMaint::~TfrmObjectTreeMaint() {
+  // A label editor still open commits as the window goes: the tool is half gone by then.
+  tvCurrent->OnEdited = nullptr;
+}
+
 void TfrmObjectTreeMaint::Activated() {
   Traced trace(this, "FormActivate");
   FormActivate();

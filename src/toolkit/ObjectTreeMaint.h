@@ -36,6 +36,7 @@ void AddLiveObjects(TComboBox* combo, int classKey);
 class TfrmObjectTreeMaint : public TfrmMaint {
  public:
   explicit TfrmObjectTreeMaint(QObject* owner);
+  ~TfrmObjectTreeMaint() override;
 
   void ControlRecycling() override;
   void MakeObsolete() override;
@@ -90,7 +91,7 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   void AddEditedNode(TTreeNode* parent, int key, const QString& name);
 
   // Made by New, Copy or the modal picker and not yet committed.
-  bool IsNew(int key);
+  virtual bool IsNew(int key);
   // Both flat trees filled again with classKey's objects, each in the tree of
   // its state; nameOf answers an object's label, or false to leave it out.
   void FillFlatTrees(int classKey, const std::function<bool(int key, QString& name)>& nameOf);
