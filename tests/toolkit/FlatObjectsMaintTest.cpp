@@ -15,6 +15,7 @@
 #include "src/data/RDataMan.h"
 #include "src/toolkit/FlatObjectsMaint.h"
 #include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/icon/IconTool.h"
 #include "src/tools/image/ImageTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
@@ -61,6 +62,9 @@ const ToolCase Tools[] = {
      TfrmMergDef::ObsoleteDateFact, TfrmMergDef::LastModifiedFact, 201, 202, "edtTemplate_LastMod", true},
     {"Notification", RegisterNotificationTool, TfrmNotify::NotifyClass, TfrmNotify::NameFact,
      TfrmNotify::ObsoleteDateFact, TfrmNotify::LastModifiedFact, 101, 102, "edtNotifyLMod", true},
+    // A policy is a chain of records: "Standard" 101 heads three, "Call Back Policy" 111 one.
+    {"Escalation", RegisterEscalationTool, esc::EscalationClass, esc::NameFact, esc::ObsoleteDateFact,
+     esc::LastModifiedFact, 101, 111, "edtEscLastMod", true},
 };
 
 class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::WithParamInterface<ToolCase> {

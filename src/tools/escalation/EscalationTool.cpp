@@ -466,7 +466,8 @@ void TfrmEscalation::New() {
 void TfrmEscalation::WriteNewObject(int key, const QString& name) {
   TRDataMan* dm = GetDataMan();
   dm->SetObjVal(EscalationClass, key, NewHeadFact, 2, QString());
-  dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
+  // Flagged as the head at once: a reload before the policy's first check still finds the policy.
+  dm->SetObjVal(EscalationClass, key, HeadFact, 1, QString());
   bool followed = false;
   FModel.CreatePolicy(key)->SetPolicyName(name, followed);
 }
