@@ -42,17 +42,13 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
   // The name of a new object (before it has a node).
   virtual QString NewObjectName(int key) = 0;
   // The name edit of the details and its tag, which tree label edits write.
-  void UseNameEdit(TEdit* nameEdit, int nameTag);
+  void UseNameEdit(TEdit* nameEdit, int nameTag) { UseNameLabelEdits(nameEdit, nameTag, FFacts.Name); }
   // Writes the current object's name; a display name that was the name
   // follows it, in the data and in displayNameEdit. False when the name is refused.
   bool WriteName(const QString& name, TEdit* displayNameEdit);
   // The focused control writes a pending edit; false, with its error shown
   // (closing the window asks without showing it), when the write is refused.
   bool WritePendingEdit();
-  // Whether the current object's name may not change by a label edit (it says why where it must).
-  virtual bool NameFixed() { return false; }
-  // After a label edit wrote the name (Image: the display name follows).
-  virtual void NameWritten(const QString&) {}
   // The tool's values of a new object after its name and display name.
   virtual void WriteNewObject(int, const QString&) {}
   // The name of copy, made of source (shown as sourceName).
@@ -63,15 +59,12 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
   virtual void WriteCopyName(int copy, const QString& name);
   // Whether the object may change sides (it says why where it must).
   virtual bool MayFlipObsolete(int, bool) { return true; }
-  // The object's obsolete state written.
-  virtual void WriteObsolete(int key, bool obsolete);
   // An object's label in the trees; false leaves it out.
   virtual bool TreeName(int key, QString& name);
   // The item lists of the details, filled with the trees and at Refresh.
   virtual void FillLists() {}
   // The class's names read again from the server for Refresh.
   virtual void ReloadNames();
-  void tvCurrentChange(TTreeNode* node) override;
   // The obsolete state of the current object turned over, its node moved
   // to the other tree; a new object is undone instead. Takes the lock first.
   void FlipObsolete();
@@ -83,6 +76,4 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
 
  private:
   Facts FFacts;
-  TEdit* FNameEdit = nullptr;
-  int FNameTag = 0;
 };

@@ -73,8 +73,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   virtual bool GridRowFocused() { return false; }
   // A plain error message, then the focus to control when it can take it.
   void ShowPlainAt(const QString& text, TControl* control);
-  // A tree node became the selected one (or none).
-  virtual void tvCurrentChange(TTreeNode* node) = 0;
+  // A tree node became the selected one (or none): in flat trees its object
+  // is loaded and shown; a node without an object leaves none current.
+  virtual void tvCurrentChange(TTreeNode* node);
   // Activation: update mode follows the class lock, the details and buttons are shown again.
   virtual void Activated();
   // The data manager remembers node (none: null) as the object's node (the
@@ -104,6 +105,21 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   TTreeNode* MoveFlatNode(int classKey, TTreeNode* node, bool toObsolete);
   // A flat tree's node forgotten (by the data manager and the node registry) and deleted.
   void ForgetFlatNode(TTreeNode* node);
+  // The object's obsolete state turned over by WriteObsolete, its node moved to
+  // the flat tree of the other state; the active tree's selection is the current node.
+  void TurnFlatObsolete(int key);
+  virtual void WriteObsolete(int key, bool obsolete);
+  // After the object's lock: a new object goes with its node, its neighbour
+  // the current one; a stored one takes back its changes, its node back in the
+  // tree of its stored state under its stored name (nameFact).
+  void TakeBackFlatObject(int key, int nameFact);
+  // Tree label edits in tvCurrent write the name of the current object
+  // through SetObjectText(nameTag); nameEdit shows the name, nameFact holds it.
+  void UseNameLabelEdits(TEdit* nameEdit, int nameTag, int nameFact);
+  // Whether the current object's name may not change by a label edit (it says why where it must).
+  virtual bool NameFixed() { return false; }
+  // After a label edit wrote the name (Image: the display name follows).
+  virtual void NameWritten(const QString&) {}
   // Before Cancel in a tool of flat trees: the nodes of classKey's objects
   // made and not committed go; the current one's nearest remaining
   // neighbour is selected.

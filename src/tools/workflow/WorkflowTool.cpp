@@ -209,38 +209,12 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
   btnTriggerZoom->OnClick = [this](QObject*) { TriggerZoomClick(); };
   connect(lstTriggers, &QListWidget::itemDoubleClicked, this, [this] { TriggerZoomClick(); });
 
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    const int r = key > 0 && key == GetObjectKey() ? BeginUpdates(ActionTypeClass, key) : 0;
-    allow = r == 1;
-    if (allow) FPendingTag = NameFact;
-    if (r == 0) ShowDetails();
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (FDisplaying || !node) return;
-    if (SetObjectText(NameFact, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtActionName->SetText(text);
-    } else {
-      QString stored;
-      GetDataMan()->GetObjStrVal(ActionTypeClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-      ShowValidationError();
-    }
-    UpdateOpButtons();
-  };
+  UseNameLabelEdits(edtActionName, NameFact, NameFact);
   resize(1000, 540);
 }
 
 TfrmWorkflow::~TfrmWorkflow() {
   // A label editor still open commits as the window goes: this window is half gone by then.
-  tvCurrent->OnEdited = nullptr;
   tvCurrentActionGroup->OnEdited = nullptr;
 }
 
@@ -251,11 +225,6 @@ QList<tZoomButton*> TfrmWorkflow::NotifyButtons() const {
 TListBox* TfrmWorkflow::TriggerList() const { return ActionGroupsShown() ? lstActGrpTriggers : lstTriggers; }
 
 void TfrmWorkflow::InitialiseTool() { edtActionDispName->setFont(GlobalFont()); }
-
-int TfrmWorkflow::GetObjectKey() {
-  if (!FToolMode) return FModalObj;
-  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
-}
 
 // ---- Elements and trees
 
@@ -316,14 +285,6 @@ void TfrmWorkflow::RefreshTreeNodes() {
         trees[i]->SetSelected(n);
       }
   if (groups) FCurrentNode = GetActiveTree()->Selected();
-}
-
-void TfrmWorkflow::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
 }
 
 // ---- Display modes

@@ -58,7 +58,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
 
   // ---- The edit protocol and the frame
   int GetClassKey() override { return ActionTypeClass; }
-  int GetObjectKey() override;
   void InitialiseTool() override;
   void SetDisplay(int classKey, int objKey) override;
   void SetModalDisplay(int classKey, int& objKey) override;
@@ -213,9 +212,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void SetValidationError(int code) { FValidationError = code; }
   // The validation code's child name (code 12).
   QString OffendingName() const { return FOffendingName; }
-
- protected:
-  void tvCurrentChange(TTreeNode* node) override;
 
  private:
   TListBox* TriggerList() const;
