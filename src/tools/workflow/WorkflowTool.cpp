@@ -10,7 +10,6 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
-#include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/toolkit/ToolHost.h"
@@ -242,26 +241,20 @@ void TfrmWorkflow::FillListView() {
 }
 
 void TfrmWorkflow::FillTypeTrees() {
-  TRDataMan* dm = GetDataMan();
   const bool groups = ActionGroupsShown();
   const int selected = groups ? static_cast<int>(tvCurrent->Selected() ? tvCurrent->Selected()->Data() : 0)
                               : GetObjectKey();
-  const QScopedValueRollback filling(FFilling, true);
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
-    tree->SetSelected(nullptr);
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-    tree->Items().Clear();
-  }
-  if (!groups) FCurrentNode = nullptr;
-  for (int i = 0; i < FElements.Count(); ++i) {
-    const TR_RuleElement* e = FElements.Items(i);
-    if (e->IsGroup || dm->ObjNotFound(ActionTypeClass, e->ObjectKey)) continue;
-    TTreeView* tree = GetTree(ActionTypeClass, dm->IsObsolete(ActionTypeClass, e->ObjectKey));
-    RememberNode(e->ObjectKey, tree->Items().AddChildObject(nullptr, e->GetName().trimmed(), e->ObjectKey));
-  }
-  SortTrees();
+  TTreeNode* groupNode = groups ? FCurrentNode : nullptr;  // the group page's current node stays
+  FillFlatTrees(ActionTypeClass, [this](int key, QString& name) {
+    const TR_RuleElement* e = FElements.Find(key);
+    if (!e || e->IsGroup) return false;
+    name = e->GetName().trimmed();
+    return true;
+  });
+  FCurrentNode = groupNode;
   if (TTreeNode* node = selected > 0 ? FindNode(ActionTypeClass, selected) : nullptr) {
     if (!groups) FCurrentNode = node;
+    const QScopedValueRollback filling(FFilling, true);
     node->TreeView()->SetSelected(node);
   }
 }
@@ -403,23 +396,14 @@ void TfrmWorkflow::ClassLocked(int classKey) {
 
 void TfrmWorkflow::CommitComplete() {
   Traced trace(this, "CommitComplete");
-  FPendingTag = 0;
   FPasteSource = nullptr;
-  FEditMode = false;
-  UpdateLockButton();
+  TfrmMaint::CommitComplete();  // update mode off, no pending control
   RefreshDisplay();
   UpdateOpButtons();
 }
 
-void TfrmWorkflow::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  FPendingTag = 0;
-  FPasteSource = nullptr;
-  FEditMode = false;
-  UpdateLockButton();
-  RefreshDisplay();
-  UpdateOpButtons();
-}
+// After Cancel the window shows the stored state, as after Save.
+void TfrmWorkflow::CancelComplete() { CommitComplete(); }
 
 void TfrmWorkflow::RefreshDisplay() {
   Traced trace(this, "RefreshDisplay");
