@@ -37,6 +37,15 @@ int TfrmWorkflow::NewEntry(int parentKey, int childKey) {
   return entry;
 }
 
+void TfrmWorkflow::DropEntry(int entry) {
+  if (entry <= 0) return;
+  TRDataMan* dm = GetDataMan();
+  if (dm->IsCreated(HierarchyClass, entry))
+    dm->DeleteObject(HierarchyClass, entry);
+  else
+    dm->SetObsolete(HierarchyClass, entry, true);
+}
+
 bool TfrmWorkflow::GroupTreeFocused() {
   QWidget* active = ActiveControl();
   return active == tvCurrentActionGroup || active == tvObsoleteActionGroup;
@@ -285,10 +294,7 @@ void TfrmWorkflow::PasteObject() {
         dm->SetObjVal(HierarchyClass, moved, fact, value, QString());
     from->RemoveLinksTo(source->ObjectKey);
     from->ChildrenChanged = true;
-    if (dm->IsCreated(HierarchyClass, entry))
-      dm->DeleteObject(HierarchyClass, entry);
-    else
-      dm->SetObsolete(HierarchyClass, entry, true);
+    DropEntry(entry);
     to->AddOrUpdateLink(moved, source);
     to->ChildrenChanged = true;
     target->Expand(false);
@@ -375,13 +381,7 @@ bool TfrmWorkflow::RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTr
       ShowDetails();
       return false;
     }
-  const int removed = group->RemoveLinksTo(child->ObjectKey);
-  if (removed > 0) {
-    if (dm->IsCreated(HierarchyClass, removed))
-      dm->DeleteObject(HierarchyClass, removed);
-    else
-      dm->SetObsolete(HierarchyClass, removed, true);
-  }
+  DropEntry(group->RemoveLinksTo(child->ObjectKey));
   for (int f : followers) dm->SetNull(HierarchyClass, f, PrecedentFact, true);
   group->ChildrenChanged = true;
   if (node) {
@@ -449,11 +449,7 @@ int TfrmWorkflow::ConfirmDependencies(TR_RuleElement* element) {
   for (TR_RuleElement* holder : holders) {
     const int entry = holder->RemoveLinksTo(element->ObjectKey);
     holder->ChildrenChanged = true;
-    if (entry <= 0) continue;
-    if (dm->IsCreated(HierarchyClass, entry))
-      dm->DeleteObject(HierarchyClass, entry);
-    else
-      dm->SetObsolete(HierarchyClass, entry, true);
+    DropEntry(entry);
   }
   return result;
 }
@@ -485,11 +481,7 @@ bool TfrmWorkflow::RemoveTypeFromGroups(int key) {
     }
     const int entry = g->RemoveLinksTo(key);
     g->ChildrenChanged = true;
-    if (entry <= 0) continue;
-    if (dm->IsCreated(HierarchyClass, entry))
-      dm->DeleteObject(HierarchyClass, entry);
-    else
-      dm->SetObsolete(HierarchyClass, entry, true);
+    DropEntry(entry);
   }
   return true;
 }

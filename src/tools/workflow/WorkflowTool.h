@@ -178,6 +178,8 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   TR_RuleElement* CreateGroup(int sourceKey, TR_RuleElement* parent);
   // A new hierarchy entry of the pair (child 0: a row being added); 0 when refused.
   int NewEntry(int parentKey, int childKey);
+  // An entry taken out of the hierarchy: one made here goes, a stored one is made obsolete (none: 0 and below).
+  void DropEntry(int entry);
   int CreateActionType(int sourceKey);
   bool IsPrecedentInGroup(int groupKey, int actionKey);
   bool RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node);
