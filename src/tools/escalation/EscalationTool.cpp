@@ -371,15 +371,8 @@ bool TfrmEscalation::IsCurrentModified() {
 bool TfrmEscalation::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   if (!FEditMode || !CurrentPolicy()) return true;
-  if (FPendingTag) {
-    if (QWidget* active = ActiveControl()) {
-      if (!DataChangeControl(active)) {
-        ShowValidationError();
-        return false;
-      }
-    }
-    FPendingTag = 0;
-  }
+  if (!WritePendingEdit()) return false;
+  FPendingTag = 0;
   // Any member changed, not the head alone: a member's own change must pass the check too.
   if (!IsCurrentModified()) return true;
   return CheckPolicy();
