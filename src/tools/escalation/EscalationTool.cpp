@@ -8,7 +8,6 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
-#include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 

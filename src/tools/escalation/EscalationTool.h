@@ -108,7 +108,7 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void WriteObsolete(int key, bool obsolete) override;
   // Every member made since the commit.
   bool IsNew(int key) override;
-  // A system member's name is kept.
+  // No label edit without the lock, nor for a system record.
   bool NameFixed() override;
   // A policy's head answers the policy's name; the other records have no node.
   bool TreeName(int key, QString& name) override;
@@ -128,7 +128,7 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void AddRow();
   // AddRow after the policy's lock and the new member's.
   void AddMember();
-  // The system record the current row or the policy stands for.
+  // Whether the current row's record (without a row: the head) is a system record.
   bool IsSystemRow();
   // The node of the current policy stands for its head, also after the head changed.
   void FollowHead(TRPolicyGroup* policy);
