@@ -1,12 +1,13 @@
 #pragma once
 // The tools whose objects of one class stand in a Current and an Obsolete
 // tree with no parent nodes (Parameter, User Prompt, Icon, Image, Calendar,
-// Merge Definition, Notification, and Escalation, whose node is a policy's head). TfrmFlatObjectsMaint holds the commands
-// they share: New, Copy, Undo of a new and of a stored object, Make
-// Obsolete/Restore, label edits in the Current tree, the lock, the refresh
-// and the state shown after Save and Cancel. A tool gives its class, name
-// facts, name edit, the values of a new object and the names of new objects
-// and copies; its detail controls, writes and checks stay its own.
+// Merge Definition, Notification, and Escalation, whose node is a policy's
+// head). TfrmFlatObjectsMaint holds the commands they share: New, Copy, Undo
+// of a new and of a stored object, Make Obsolete/Restore, label edits in the
+// Current tree, the lock, the refresh and the state shown after Save and
+// Cancel. A tool gives its class, name facts, name edit, the values of a new
+// object and the names of new objects and copies; its detail controls, writes
+// and checks stay its own.
 #include "src/toolkit/ObjectTreeMaint.h"
 
 class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {

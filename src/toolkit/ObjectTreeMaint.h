@@ -8,12 +8,13 @@
 // Obsolete, Restore, the end of a commit, FocusOnError, the reload after a
 // newer server copy, the categories dialog, the last-modified display and
 // the messages of a refused name, and the steps of flat trees (label edits,
-// the fill, a node's obsolete switch, Undo after the lock) that the flat tools'
-// base and the Workflow Tool's Action Type page share. TfrmClassObjectsMaint lists the objects under the
-// configuration class each belongs to (class nodes at the top level, the
-// objects their children) and carries the commands that add, move and remove
-// those nodes: New, Copy, Undo, the obsolete switch and the cancel
-// preparation. A tool fills in the facts, texts and checks of its own.
+// the fill, a node's obsolete switch, Undo after the lock) that the flat
+// tools' base and the Workflow Tool's Action Type page share.
+// TfrmClassObjectsMaint lists the objects under the configuration class each
+// belongs to (class nodes at the top level, the objects their children) and
+// carries the commands that add, move and remove those nodes: New, Copy,
+// Undo, the obsolete switch and the cancel preparation. A tool fills in the
+// facts, texts and checks of its own.
 #include <functional>
 
 #include "src/toolkit/Maint.h"
