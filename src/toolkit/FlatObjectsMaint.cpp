@@ -8,47 +8,6 @@
 TfrmFlatObjectsMaint::TfrmFlatObjectsMaint(QObject* owner, const Facts& facts)
     : TfrmObjectTreeMaint(owner), FFacts(facts) {
   UseObjectTreeEvents();
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced trace(this, "tvCurrentEditing");
-    allow = false;
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key > 0 && key == GetObjectKey() && !NoCurrentObject() && !NameFixed()) {
-      switch (BeginUpdates(GetClassKey(), key)) {
-        case 1:
-          FPendingTag = FNameTag;
-          allow = true;
-          break;
-        case 0: ShowDetails(); break;
-        default: break;  // refused: the reload said why
-      }
-    }
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    Traced trace(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(FNameTag, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      if (FNameEdit) FNameEdit->SetText(text);
-      NameWritten(text);
-    } else {
-      ShowValidationError();
-      QString stored;
-      if (node) GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), FFacts.Name, stored);
-      text = stored;
-      if (node) node->SetText(text);
-      if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
-}
-
-void TfrmFlatObjectsMaint::UseNameEdit(TEdit* nameEdit, int nameTag) {
-  FNameEdit = nameEdit;
-  FNameTag = nameTag;
 }
 
 bool TfrmFlatObjectsMaint::WriteName(const QString& name, TEdit* displayNameEdit) {
@@ -121,14 +80,6 @@ void TfrmFlatObjectsMaint::RefreshTreeNodes() {
   tvObsolete->Items().EndUpdate();
 }
 
-void TfrmFlatObjectsMaint::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 // ---- Commands
 
 void TfrmFlatObjectsMaint::New() {
@@ -168,13 +119,19 @@ void TfrmFlatObjectsMaint::CopyObject() {
     return;
   }
   if (source != GetObjectKey() || !FCurrentNode || NoCurrentObject()) return;
-  TRDataMan* dm = GetDataMan();
-  const int copy = dm->CopyObject(objectClass, source);
+  const int copy = CopyRecords(source);
   if (copy <= 0) return;
   const QString name = CopyObjectName(source, copy, FCurrentNode->Text());
-  dm->SetObjVal(objectClass, copy, FFacts.Name, 0, name);
-  dm->SetObjVal(objectClass, copy, FFacts.DisplayName, 0, name);
+  WriteCopyName(copy, name);
   AddEditedNode(nullptr, copy, name);
+}
+
+int TfrmFlatObjectsMaint::CopyRecords(int source) { return GetDataMan()->CopyObject(GetClassKey(), source); }
+
+void TfrmFlatObjectsMaint::WriteCopyName(int copy, const QString& name) {
+  TRDataMan* dm = GetDataMan();
+  dm->SetObjVal(GetClassKey(), copy, FFacts.Name, 0, name);
+  dm->SetObjVal(GetClassKey(), copy, FFacts.DisplayName, 0, name);
 }
 
 void TfrmFlatObjectsMaint::ToggleObsolete() {
@@ -195,16 +152,12 @@ void TfrmFlatObjectsMaint::FlipObsolete() {
     Undo();
     return;
   }
-  const bool wasObsolete = dm->IsObsolete(objectClass, key);
-  if (TTreeNode* node = FindNode(objectClass, key)) MoveFlatNode(objectClass, node, !wasObsolete);
-  dm->SetObsolete(objectClass, key, !wasObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
+  if (MayFlipObsolete(key, !dm->IsObsolete(objectClass, key))) TurnFlatObsolete(key);
 }
 
 bool TfrmFlatObjectsMaint::Undo() {
   Traced trace(this, "Undo");
   activateWindow();
-  TRDataMan* dm = GetDataMan();
   const int objectClass = GetClassKey(), key = GetObjectKey();
   if (NoCurrentObject()) {
     UpdateOpButtons();
@@ -215,33 +168,7 @@ bool TfrmFlatObjectsMaint::Undo() {
     return FUndoAnswerWhenRefused;
   }
   if (key != GetObjectKey()) return false;  // the lock reloaded and moved the object: undo nothing else
-  dm->UnlockObject(objectClass, key);
-  FPendingTag = 0;
-  TTreeNode* node = FindNode(objectClass, key);
-  if (IsNew(key)) {
-    TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
-    // No current object first: the one going is not checked on its way out.
-    FCurrentNode = nullptr;
-    if (node) {
-      const QScopedValueRollback filling(FFilling, true);
-      node->TreeView()->SetSelected(nullptr);
-      ForgetFlatNode(node);
-    }
-    dm->DeleteObject(objectClass, key);
-    if (neighbour) SelectNode(neighbour, false);
-  } else {
-    const bool wasObsolete = dm->IsObsolete(objectClass, key);
-    dm->CancelObject(objectClass, key, false);
-    // The node goes back to the tree of the stored state, under the stored name.
-    if (node && wasObsolete != dm->IsObsolete(objectClass, key))
-      node = MoveFlatNode(objectClass, node, dm->IsObsolete(objectClass, key));
-    QString name;
-    dm->GetObjStrVal(objectClass, key, FFacts.Name, name);
-    if (node && node->Text() != name) {
-      node->SetText(name);
-      node->TreeView()->AlphaSort();
-    }
-  }
+  TakeBackFlatObject(key, FFacts.Name);
   ShowDetails();
   UpdateOpButtons();
   return true;

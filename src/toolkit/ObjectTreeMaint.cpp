@@ -78,6 +78,11 @@ TfrmObjectTreeMaint::TfrmObjectTreeMaint(QObject* owner) : TfrmMaint(owner) {
   };
 }
 
+TfrmObjectTreeMaint::~TfrmObjectTreeMaint() {
+  // A label editor still open commits as the window goes: the tool is half gone by then.
+  tvCurrent->OnEdited = nullptr;
+}
+
 void TfrmObjectTreeMaint::Activated() {
   Traced trace(this, "FormActivate");
   FormActivate();
@@ -413,6 +418,97 @@ void TfrmObjectTreeMaint::ForgetFlatNode(TTreeNode* node) {
   RememberNode(static_cast<int>(node->Data()), nullptr);
   NodeRegistry().ForgetNode(this, node);
   node->Delete();
+}
+
+void TfrmObjectTreeMaint::tvCurrentChange(TTreeNode* node) {
+  if (FFilling) return;
+  FCurrentNode = node && node->Data() ? node : nullptr;
+  LoadCurrentObject();
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmObjectTreeMaint::WriteObsolete(int key, bool obsolete) {
+  GetDataMan()->SetObsolete(GetClassKey(), key, obsolete);
+}
+
+void TfrmObjectTreeMaint::TurnFlatObsolete(int key) {
+  const int objectClass = GetClassKey();
+  const bool toObsolete = !GetDataMan()->IsObsolete(objectClass, key);
+  if (TTreeNode* node = FindNode(objectClass, key)) MoveFlatNode(objectClass, node, toObsolete);
+  WriteObsolete(key, toObsolete);
+  tvCurrentChange(GetActiveTree()->Selected());
+}
+
+void TfrmObjectTreeMaint::TakeBackFlatObject(int key, int nameFact) {
+  TRDataMan* dm = GetDataMan();
+  const int objectClass = GetClassKey();
+  dm->UnlockObject(objectClass, key);
+  FPendingTag = 0;
+  TTreeNode* node = FindNode(objectClass, key);
+  if (IsNew(key)) {
+    TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
+    // No current object first: the one going is not checked on its way out.
+    FCurrentNode = nullptr;
+    if (node) {
+      const QScopedValueRollback filling(FFilling, true);
+      node->TreeView()->SetSelected(nullptr);
+      ForgetFlatNode(node);
+    }
+    dm->DeleteObject(objectClass, key);
+    if (neighbour) SelectNode(neighbour, false);
+    return;
+  }
+  const bool wasObsolete = dm->IsObsolete(objectClass, key);
+  dm->CancelObject(objectClass, key, false);
+  // The node goes back to the tree of the stored state, under the stored name.
+  if (node && wasObsolete != dm->IsObsolete(objectClass, key))
+    node = MoveFlatNode(objectClass, node, dm->IsObsolete(objectClass, key));
+  QString name;
+  dm->GetObjStrVal(objectClass, key, nameFact, name);
+  if (node && node->Text() != name) {
+    node->SetText(name);
+    node->TreeView()->AlphaSort();
+  }
+}
+
+void TfrmObjectTreeMaint::UseNameLabelEdits(TEdit* nameEdit, int nameTag, int nameFact) {
+  tvCurrent->OnEditing = [this, nameTag](QObject*, TTreeNode* node, bool& allow) {
+    Traced trace(this, "tvCurrentEditing");
+    allow = false;
+    const int key = node ? static_cast<int>(node->Data()) : 0;
+    if (key > 0 && key == GetObjectKey() && !NoCurrentObject() && !NameFixed()) {
+      switch (BeginUpdates(GetClassKey(), key)) {
+        case 1:
+          FPendingTag = nameTag;
+          allow = true;
+          break;
+        case 0: ShowDetails(); break;
+        default: break;  // refused: the reload said why
+      }
+    }
+    FLabelEditing = allow;
+    UpdateOpButtons();
+  };
+  tvCurrent->OnEdited = [this, nameEdit, nameTag, nameFact](QObject*, TTreeNode* node, QString& text) {
+    Traced trace(this, "tvCurrentEdited");
+    FLabelEditing = false;
+    FPendingTag = 0;
+    if (SetObjectText(nameTag, text.trimmed(), 0)) {
+      text = text.trimmed();
+      const QScopedValueRollback displaying(FDisplaying, true);
+      if (nameEdit) nameEdit->SetText(text);
+      NameWritten(text);
+    } else {
+      ShowValidationError();
+      QString stored;
+      if (node) GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), nameFact, stored);
+      text = stored;
+      if (node) node->SetText(text);
+      if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
+    }
+    UpdateOpButtons();
+  };
 }
 
 void TfrmObjectTreeMaint::ForgetNewFlatNodes(int classKey) {

@@ -7,11 +7,14 @@
 // ValidateChanges, the node of a new or copied object, Rename, Make
 // Obsolete, Restore, the end of a commit, FocusOnError, the reload after a
 // newer server copy, the categories dialog, the last-modified display and
-// the messages of a refused name. TfrmClassObjectsMaint lists the objects under the
-// configuration class each belongs to (class nodes at the top level, the
-// objects their children) and carries the commands that add, move and remove
-// those nodes: New, Copy, Undo, the obsolete switch and the cancel
-// preparation. A tool fills in the facts, texts and checks of its own.
+// the messages of a refused name, and the steps of flat trees (label edits,
+// the fill, a node's obsolete switch, Undo after the lock) that the flat
+// tools' base and the Workflow Tool's Action Type page share.
+// TfrmClassObjectsMaint lists the objects under the configuration class each
+// belongs to (class nodes at the top level, the objects their children) and
+// carries the commands that add, move and remove those nodes: New, Copy,
+// Undo, the obsolete switch and the cancel preparation. A tool fills in the
+// facts, texts and checks of its own.
 #include <functional>
 
 #include "src/toolkit/Maint.h"
@@ -36,6 +39,7 @@ void AddLiveObjects(TComboBox* combo, int classKey);
 class TfrmObjectTreeMaint : public TfrmMaint {
  public:
   explicit TfrmObjectTreeMaint(QObject* owner);
+  ~TfrmObjectTreeMaint() override;
 
   void ControlRecycling() override;
   void MakeObsolete() override;
@@ -72,8 +76,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   virtual bool GridRowFocused() { return false; }
   // A plain error message, then the focus to control when it can take it.
   void ShowPlainAt(const QString& text, TControl* control);
-  // A tree node became the selected one (or none).
-  virtual void tvCurrentChange(TTreeNode* node) = 0;
+  // A tree node became the selected one (or none): in flat trees its object
+  // is loaded and shown; a node without an object leaves none current.
+  virtual void tvCurrentChange(TTreeNode* node);
   // Activation: update mode follows the class lock, the details and buttons are shown again.
   virtual void Activated();
   // The data manager remembers node (none: null) as the object's node (the
@@ -90,7 +95,7 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   void AddEditedNode(TTreeNode* parent, int key, const QString& name);
 
   // Made by New, Copy or the modal picker and not yet committed.
-  bool IsNew(int key);
+  virtual bool IsNew(int key);
   // Both flat trees filled again with classKey's objects, each in the tree of
   // its state; nameOf answers an object's label, or false to leave it out.
   void FillFlatTrees(int classKey, const std::function<bool(int key, QString& name)>& nameOf);
@@ -103,6 +108,21 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   TTreeNode* MoveFlatNode(int classKey, TTreeNode* node, bool toObsolete);
   // A flat tree's node forgotten (by the data manager and the node registry) and deleted.
   void ForgetFlatNode(TTreeNode* node);
+  // The object's obsolete state turned over by WriteObsolete, its node moved to
+  // the flat tree of the other state; the active tree's selection is the current node.
+  void TurnFlatObsolete(int key);
+  virtual void WriteObsolete(int key, bool obsolete);
+  // After the object's lock: a new object goes with its node, its neighbour
+  // the current one; a stored one takes back its changes, its node back in the
+  // tree of its stored state under its stored name (nameFact).
+  void TakeBackFlatObject(int key, int nameFact);
+  // Tree label edits in tvCurrent write the name of the current object
+  // through SetObjectText(nameTag); nameEdit shows the name, nameFact holds it.
+  void UseNameLabelEdits(TEdit* nameEdit, int nameTag, int nameFact);
+  // Whether the current object's name may not change by a label edit (it says why where it must).
+  virtual bool NameFixed() { return false; }
+  // After a label edit wrote the name (Image: the display name follows).
+  virtual void NameWritten(const QString&) {}
   // Before Cancel in a tool of flat trees: the nodes of classKey's objects
   // made and not committed go; the current one's nearest remaining
   // neighbour is selected.

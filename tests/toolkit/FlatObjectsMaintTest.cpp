@@ -1,5 +1,6 @@
 // The commands every tool on TfrmFlatObjectsMaint shares, run against each of
-// them through the real main window on the server: Copy, Make Obsolete,
+// them, and against the Workflow Tool's Action Type page, which takes the same
+// steps of TfrmObjectTreeMaint, through the real main window on the server: Copy, Make Obsolete,
 // Restore, Rename, Undo of a stored and of a new object, Save, Cancel and a
 // lock another session holds. A second session reads back what each Save
 // stored; after Save and Cancel the window shows the stored state (Last
@@ -13,14 +14,16 @@
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
-#include "src/toolkit/FlatObjectsMaint.h"
+#include "src/toolkit/ObjectTreeMaint.h"
 #include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/icon/IconTool.h"
 #include "src/tools/image/ImageTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
 #include "src/tools/notification/NotifyTool.h"
 #include "src/tools/parameter/ParamTool.h"
 #include "src/tools/prompt/PromptTool.h"
+#include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
@@ -35,8 +38,8 @@ namespace {
 using W = WireSession;
 
 // One tool: its class, the facts read back, a starter object to copy, one
-// another session holds, the edit that shows Last Modified, and Undo's
-// answer when the lock is refused.
+// another session holds, the edit that shows Last Modified, Undo's answer
+// when the lock is refused, and the class of its tool bar button where it is another.
 struct ToolCase {
   const char* Name;
   void (*Register)();
@@ -44,6 +47,8 @@ struct ToolCase {
   int Source, Held;
   const char* DateEdit;
   bool UndoAnswerWhenRefused;
+  int Button = 0;
+  int ButtonClass() const { return Button ? Button : ClassKey; }
 };
 
 const ToolCase Tools[] = {
@@ -61,6 +66,13 @@ const ToolCase Tools[] = {
      TfrmMergDef::ObsoleteDateFact, TfrmMergDef::LastModifiedFact, 201, 202, "edtTemplate_LastMod", true},
     {"Notification", RegisterNotificationTool, TfrmNotify::NotifyClass, TfrmNotify::NameFact,
      TfrmNotify::ObsoleteDateFact, TfrmNotify::LastModifiedFact, 101, 102, "edtNotifyLMod", true},
+    // A policy is a chain of records: "Standard" 101 heads three, "Call Back Policy" 111 one.
+    {"Escalation", RegisterEscalationTool, esc::EscalationClass, esc::NameFact, esc::ObsoleteDateFact,
+     esc::LastModifiedFact, 101, 111, "edtEscLastMod", true},
+    // The Action Type page: "Send Letter" 202 and "Wait" 203 are plain action types.
+    {"WorkflowActionType", RegisterWorkflowTool, TfrmWorkflow::ActionTypeClass, TfrmWorkflow::NameFact,
+     TfrmWorkflow::ObsoleteDateFact, TfrmWorkflow::LastModifiedFact, 202, 203, "edtActionModDate", true,
+     TfrmWorkflow::HierarchyClass},
 };
 
 class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::WithParamInterface<ToolCase> {
@@ -78,21 +90,24 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    RegisterToolWindow(GetParam().ClassKey, {});
+    RegisterToolWindow(GetParam().ButtonClass(), {});
     QLocale::setDefault(QLocale::c());
   }
 
   int Class() const { return GetParam().ClassKey; }
-  TfrmFlatObjectsMaint* Open() {
+  TfrmObjectTreeMaint* Open() {
     LogIn({QStringLiteral("-nss")});
     if (HasFatalFailure()) return nullptr;
     Window->show();
     DM = GetDataMan();
     for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
-      if (b->Tag() == Class()) b->click();
+      if (b->Tag() == GetParam().ButtonClass()) b->click();
     QApplication::processEvents();
-    auto* tool = dynamic_cast<TfrmFlatObjectsMaint*>(Window->ActiveConfigTool());
-    if (tool) Activate(tool);
+    auto* tool = dynamic_cast<TfrmObjectTreeMaint*>(Window->ActiveConfigTool());
+    if (!tool) return nullptr;
+    // The page of the trees (the Workflow Tool opens on its groups from the button).
+    tool->pgcMain->SetActivePage(tool->TabSheet1);
+    Activate(tool);
     return tool;
   }
   static void Activate(QWidget* w) {
@@ -100,11 +115,11 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     QApplication::setActiveWindow(w);
     QApplication::processEvents();
   }
-  void Lock(TfrmFlatObjectsMaint* tool) {
+  void Lock(TfrmObjectTreeMaint* tool) {
     Window->btnLock->click();
     Activate(tool);
   }
-  void Select(TfrmFlatObjectsMaint* tool, int key) {
+  void Select(TfrmObjectTreeMaint* tool, int key) {
     TTreeNode* node = tool->FindNode(Class(), key);
     ASSERT_NE(node, nullptr) << key;
     tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
@@ -113,14 +128,14 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     ASSERT_EQ(tool->GetObjectKey(), key);
   }
   // Ends the label editing a command began by typing text and Return into its editor.
-  static void TypeLabel(TfrmFlatObjectsMaint* tool, const QString& text) {
+  static void TypeLabel(TfrmObjectTreeMaint* tool, const QString& text) {
     auto* editor = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
   }
-  void Save(TfrmFlatObjectsMaint* tool) {
+  void Save(TfrmObjectTreeMaint* tool) {
     Shown.clear();
     Window->btnCommit->click();
     Activate(tool);
@@ -159,7 +174,7 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     return name == values.end() ? std::string("<none>") : name->second;
   }
   // What the window shows once nothing is pending: the stored date, no Undo, the lock offered again.
-  void ExpectStoredState(TfrmFlatObjectsMaint* tool, int key, const char* after) {
+  void ExpectStoredState(TfrmObjectTreeMaint* tool, int key, const char* after) {
     SCOPED_TRACE(after);
     auto* date = tool->findChild<TEdit*>(QString::fromLatin1(GetParam().DateEdit));
     ASSERT_NE(date, nullptr);
@@ -182,7 +197,7 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
 
 TEST_P(FlatObjectsMaintTest, TheSharedCommandsStoreWhatTheUserDidAndNothingElse) {
   const ToolCase& t = GetParam();
-  TfrmFlatObjectsMaint* tool = Open();
+  TfrmObjectTreeMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
 
@@ -287,7 +302,7 @@ TEST_P(FlatObjectsMaintTest, ARefusedLockChangesAndStoresNothing) {
   ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Class()), W::Int(t.Held)}, nullptr, &error),
             0)
       << error;
-  TfrmFlatObjectsMaint* tool = Open();
+  TfrmObjectTreeMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, t.Held));
@@ -318,7 +333,7 @@ TEST_P(FlatObjectsMaintTest, ARefusedLockChangesAndStoresNothing) {
 // back, and the Save after it stores the copy.
 TEST_P(FlatObjectsMaintTest, RefreshKeepsWhatIsPendingAndSaveStoresIt) {
   const ToolCase& t = GetParam();
-  TfrmFlatObjectsMaint* tool = Open();
+  TfrmObjectTreeMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));

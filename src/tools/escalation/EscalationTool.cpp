@@ -8,7 +8,6 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
-#include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 
@@ -18,7 +17,8 @@ namespace {
 constexpr int MaxNameLength = 40;
 }  // namespace
 
-TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
+TfrmEscalation::TfrmEscalation(QObject* owner)
+    : TfrmFlatObjectsMaint(owner, {EscalationClass, NameFact, DisplayNameFact}) {
   Traced trace(this, "FormCreate");
   TRDataMan* dm = GetDataMan();
   // The lists read their objects through the definitions, facts and system facts of the classes.
@@ -59,9 +59,7 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
   btnRemoveesc->SetCaption(QStringLiteral("Remove Escalation"));
   btnAddEsc->OnClick = [this](QObject*) {
     Traced t(this, "btnAddEscClick");
-    if (CurrentPolicy() && StartUpdate(EscalationClass, GetObjectKey()) &&
-        StartUpdate(EscalationClass, NewObjectKey))
-      AddRow();
+    AddMember();
   };
   btnRemoveesc->OnClick = [this](QObject*) {
     Traced t(this, "btnRemoveEscClick");
@@ -100,6 +98,7 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
   }
 
   tvCurrent->SetTag(tgName);
+  UseNameEdit(edtEscName, tgName);
   edtEscName->SetTag(tgName);
   edtDisplayName->SetTag(tgDisplayName);
   edtEscDesc->SetTag(tgDescription);
@@ -109,55 +108,16 @@ TfrmEscalation::TfrmEscalation(QObject* owner) : TfrmObjectTreeMaint(owner) {
     e->OnEnter = [this](QObject*) { UpdateOpButtons(); };
   }
 
-  tvObsolete->OnEditing = [](QObject*, TTreeNode*, bool& allow) { allow = false; };
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    Traced t(this, "tvCurrentEditing");
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    allow = false;
-    if (!FEditMode || key <= 0 || key != GetObjectKey()) return;
-    const int row = RowKey(grdEscalations->Row());
-    if (GetDataMan()->IsSystemObject(EscalationClass, row > 0 ? row : key, true)) return;
-    const int r = BeginUpdates(EscalationClass, key);
-    if (r == 0) {
-      ShowDetails();
-      UpdateOpButtons();
-      return;
-    }
-    allow = r == 1;
-    if (allow) FPendingTag = tgName;
-    FLabelEditing = allow;
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode*, QString& text) {
-    Traced t(this, "tvCurrentEdited");
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (SetObjectText(tgName, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtEscName->SetText(text);
-    } else {
-      ShowValidationError();
-      text = edtEscName->Text();
-      tvCurrent->SetFocus();
-    }
-    UpdateOpButtons();
-  };
-
   FPendingTag = 0;
   // Names read before the system facts were known carry no name for the uniqueness check.
   dm->ReloadNames(EscalationClass);
   resize(885, 540);
 }
 
-TfrmEscalation::~TfrmEscalation() {
-  // A label editor still open commits as the window goes: this window is half gone by then.
-  tvCurrent->OnEdited = nullptr;
-}
-
 void TfrmEscalation::InitialiseTool() { edtDisplayName->setFont(GlobalFont()); }
 
 void TfrmEscalation::showEvent(QShowEvent* event) {
-  TfrmObjectTreeMaint::showEvent(event);
+  TfrmFlatObjectsMaint::showEvent(event);
   if (!FFirstShow) return;
   FFirstShow = false;
   if (width() < 885) resize(885, height());
@@ -223,28 +183,14 @@ void TfrmEscalation::FillListView() {
   // The selected node's text: also after a cancel, which forgot the current node.
   TTreeNode* selected = GetActiveTree()->Selected();
   const QString remembered = FCurrentNode ? FCurrentNode->Text() : selected ? selected->Text() : QString();
-  const QScopedValueRollback filling(FFilling, true);
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
-    tree->SetSelected(nullptr);
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) {
-      RememberNode(static_cast<int>(n->Data()), nullptr);
-      NodeRegistry().ForgetNode(this, n);
-    }
-    tree->Items().Clear();
-  }
-  FCurrentNode = nullptr;
-  for (const auto& policy : FModel.Policies()) {
-    TTreeView* tree = policy->IsObsolete() ? tvObsolete : tvCurrent;
-    RememberNode(policy->HeadKey(),
-                 tree->Items().AddChildObject(nullptr, policy->StoredPolicyName().trimmed(), policy->HeadKey()));
-  }
-  SortTrees();
+  TfrmFlatObjectsMaint::FillListView();
   // The policy shown before stays the current one: by its head, else by its name.
+  const QScopedValueRollback filling(FFilling, true);
   TTreeView* active = GetActiveTree();
   TTreeNode* chosen = nullptr;
-  for (TTreeNode* n = active->Items().GetFirstNode(); n && !chosen; n = n->GetNextSibling())
-    if (head > 0 && FModel.FindPolicy(head) && FModel.FindPolicy(head)->HeadKey() == static_cast<int>(n->Data()))
-      chosen = n;
+  const TRPolicyGroup* shown = head > 0 ? FModel.FindPolicy(head) : nullptr;
+  for (TTreeNode* n = active->Items().GetFirstNode(); n && !chosen && shown; n = n->GetNextSibling())
+    if (shown->HeadKey() == static_cast<int>(n->Data())) chosen = n;
   for (TTreeNode* n = active->Items().GetFirstNode(); n && !chosen && !remembered.isEmpty(); n = n->GetNextSibling())
     if (n->Text() == remembered) chosen = n;
   if (chosen) {
@@ -253,36 +199,22 @@ void TfrmEscalation::FillListView() {
   }
 }
 
-void TfrmEscalation::RefreshTreeNodes() {
-  for (const auto& policy : FModel.Policies()) {
-    const int head = policy->HeadKey();
-    const QString name = policy->StoredPolicyName().trimmed();
-    const bool obsolete = policy->IsObsolete();
-    TTreeNode* node = FindNode(EscalationClass, head);
-    if (!node)
-      AddFlatNode(EscalationClass, head, name, obsolete);
-    else if ((node->TreeView() == tvObsolete) != obsolete)
-      MoveFlatNode(EscalationClass, node, obsolete)->SetText(name);
-    else if (node->Text() != name)
-      node->SetText(name);
-  }
+bool TfrmEscalation::TreeName(int key, QString& name) {
+  const TRPolicyGroup* policy = FModel.FindPolicy(key);
+  if (!policy || policy->HeadKey() != key) return false;
+  name = policy->StoredPolicyName().trimmed();
+  return true;
 }
 
 void TfrmEscalation::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  FLastRow = 0;
-  ShowDetails();
-  UpdateOpButtons();
+  if (!FFilling) FLastRow = 0;
+  TfrmFlatObjectsMaint::tvCurrentChange(node);
 }
 
 void TfrmEscalation::SetDisplay(int classKey, int objKey) {
-  TfrmMaint::SetDisplay(classKey, objKey);
   pgcListView->SetActivePage(tsCurrent);
   LoadPolicies();
-  FEditMode = GetDataMan()->IsClassLocked(EscalationClass);
-  FillListView();
-  ShowDetails();
+  TfrmFlatObjectsMaint::SetDisplay(classKey, objKey);
 }
 
 // ---- Details
@@ -333,12 +265,10 @@ void TfrmEscalation::ShowDetails() {
 }
 
 void TfrmEscalation::SetControlStates() {
-  TRDataMan* dm = GetDataMan();
   TRPolicyGroup* policy = CurrentPolicy();
   const bool exists = policy != nullptr;
   const bool readOnly = FReadOnly || !FEditMode || (exists && policy->IsObsolete());
-  const int rowKey = exists ? RowKey(grdEscalations->Row()) : 0;
-  const bool system = exists && dm->IsSystemObject(EscalationClass, rowKey > 0 ? rowKey : policy->HeadKey(), true);
+  const bool system = exists && IsSystemRow();
   for (TEdit* e : {edtEscName, edtDisplayName, edtEscDesc, edtObjKey, edtEscLastMod, edtLastModUser}) {
     e->SetEnabled(exists);
     e->SetReadOnly(readOnly || e == edtObjKey || e == edtEscLastMod || e == edtLastModUser ||
@@ -440,15 +370,8 @@ bool TfrmEscalation::IsCurrentModified() {
 bool TfrmEscalation::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   if (!FEditMode || !CurrentPolicy()) return true;
-  if (FPendingTag) {
-    if (QWidget* active = ActiveControl()) {
-      if (!DataChangeControl(active)) {
-        ShowValidationError();
-        return false;
-      }
-    }
-    FPendingTag = 0;
-  }
+  if (!WritePendingEdit()) return false;
+  FPendingTag = 0;
   // Any member changed, not the head alone: a member's own change must pass the check too.
   if (!IsCurrentModified()) return true;
   return CheckPolicy();
@@ -495,62 +418,66 @@ void TfrmEscalation::UpdateOpButtons() {
 
 // ---- Commands
 
+bool TfrmEscalation::IsSystemRow() {
+  const int row = RowKey(grdEscalations->Row());
+  return GetDataMan()->IsSystemObject(EscalationClass, row > 0 ? row : GetObjectKey(), true);
+}
+
+bool TfrmEscalation::NameFixed() { return !FEditMode || IsSystemRow(); }
+
+bool TfrmEscalation::IsNew(int key) {
+  const TRPolicyGroup* policy = FModel.FindPolicy(key);
+  if (!policy) return TfrmFlatObjectsMaint::IsNew(key);
+  for (const TRPolicy* m : policy->Members)
+    if (!GetDataMan()->IsCreated(EscalationClass, m->Key)) return false;
+  return true;
+}
+
+void TfrmEscalation::AddMember() {
+  if (CurrentPolicy() && StartUpdate(EscalationClass, GetObjectKey()) && StartUpdate(EscalationClass, NewObjectKey))
+    AddRow();
+  else
+    ShowDetails();
+}
+
 void TfrmEscalation::New() {
+  // With the grid focused New adds a member to the policy shown.
+  if (!IsGridControlActive() || !CurrentPolicy()) {
+    TfrmFlatObjectsMaint::New();
+    return;
+  }
   Traced trace(this, "New");
   activateWindow();
   if (!ValidateChanges()) {
     ShowValidationError();
     return;
   }
-  const bool gridRow = IsGridControlActive() && CurrentPolicy();
-  if (gridRow && !StartUpdate(EscalationClass, GetObjectKey())) {
-    ShowDetails();
-    return;
-  }
-  if (!StartUpdate(EscalationClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
-  if (gridRow) {
-    AddRow();
-    return;
-  }
-  TRDataMan* dm = GetDataMan();
-  const int key = CreateNewObject(EscalationClass);
-  if (key <= 0 || dm->ObjNotFound(EscalationClass, key)) return;
-  const QString name = TREscalationModel::NewEscalationName(key);
-  dm->SetObjVal(EscalationClass, key, NameFact, 0, name);
-  dm->SetObjVal(EscalationClass, key, DisplayNameFact, 0, name);
-  dm->SetObjVal(EscalationClass, key, NewHeadFact, 2, QString());
-  dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
-  dm->SetFull(EscalationClass, key);
-  dm->SetModified(EscalationClass, key);
-  TRPolicyGroup* policy = FModel.CreatePolicy(key);
-  bool followed = false;
-  policy->SetPolicyName(name, followed);
-  AddEditedNode(nullptr, key, name);
+  AddMember();
 }
 
-void TfrmEscalation::CopyObject() {
-  Traced trace(this, "CopyObject");
-  if (!ValidateChanges()) return;
-  TRPolicyGroup* source = CurrentPolicy();
-  if (!source || !FCurrentNode) return;
-  if (!StartUpdate(EscalationClass, NewObjectKey)) {
-    ShowDetails();
-    return;
-  }
+void TfrmEscalation::WriteNewObject(int key, const QString& name) {
   TRDataMan* dm = GetDataMan();
-  const QString sourceName = source->StoredPolicyName();
-  const QList<TRPolicy*> members = source->Members;
+  dm->SetObjVal(EscalationClass, key, NewHeadFact, 2, QString());
+  // Flagged as the head at once: a reload before the policy's first check still finds the policy.
+  dm->SetObjVal(EscalationClass, key, HeadFact, 1, QString());
+  bool followed = false;
+  FModel.CreatePolicy(key)->SetPolicyName(name, followed);
+}
+
+QString TfrmEscalation::CopyObjectName(int source, int copy, const QString&) {
+  const TRPolicyGroup* policy = FModel.FindPolicy(source);
+  return UniqueCopyName(EscalationClass, copy, policy ? policy->StoredPolicyName() : QString(), MaxNameLength, false);
+}
+
+int TfrmEscalation::CopyRecords(int source) {
+  TRDataMan* dm = GetDataMan();
+  const TRPolicyGroup* policy = FModel.FindPolicy(source);
+  if (!policy) return 0;
+  const QList<TRPolicy*> members = policy->Members;
   const int headCopy = dm->CopyObject(EscalationClass, members.first()->Key);
-  if (headCopy <= 0) return;
+  if (headCopy <= 0) return headCopy;
   TRPolicyGroup* copy = FModel.CreatePolicy(headCopy);
   for (int i = 1; i < members.size(); ++i) {
-    if (!StartUpdate(EscalationClass, NewObjectKey)) {
-      ShowDetails();
-      break;
-    }
     const int member = dm->CopyObject(EscalationClass, members[i]->Key);
     // Linked to the copy's chain at once: the originals' links would lead a reload into the source.
     if (member > 0) FModel.AppendMember(copy, member);
@@ -558,41 +485,38 @@ void TfrmEscalation::CopyObject() {
   // A copy cut short ends where it stands, not in the source's chain.
   if (const int last = copy->Members.last()->Key; !dm->IsNull(EscalationClass, last, NextFact))
     dm->SetNull(EscalationClass, last, NextFact, true);
-  const QString name = UniqueCopyName(EscalationClass, headCopy, sourceName, MaxNameLength, false);
-  bool followed = false;
-  copy->SetPolicyName(name, followed);
-  AddEditedNode(nullptr, headCopy, name);
+  return headCopy;
 }
 
-void TfrmEscalation::Rename() {
-  Traced trace(this, "Rename");
-  if (FEditMode && tvCurrent->Selected() && CurrentPolicy() && !IsObsoletePageActive())
-    tvCurrent->Selected()->EditText();
+void TfrmEscalation::WriteCopyName(int copy, const QString& name) {
+  bool followed = false;
+  if (TRPolicyGroup* policy = FModel.FindPolicy(copy)) policy->SetPolicyName(name, followed);
 }
 
 void TfrmEscalation::ToggleObsolete() {
-  Traced trace(this, "ToggleObsolete");
-  activateWindow();
+  // With the grid focused Make Obsolete takes the row's member out of the policy.
   TRPolicyGroup* policy = CurrentPolicy();
-  if (!policy || !FEditMode) return;
-  if (IsGridControlActive() && !policy->IsObsolete()) {
+  if (policy && FEditMode && IsGridControlActive() && !policy->IsObsolete()) {
+    Traced trace(this, "ToggleObsolete");
+    activateWindow();
     RemoveRowRecord();
     return;
   }
-  if (!ValidateChanges()) return;
-  TTreeNode* node = FCurrentNode;
-  const int rowKey = RowRecordKey();
-  if (!LockStillCurrent() || FCurrentNode != node || (policy = CurrentPolicy()) == nullptr) return;
-  TRDataMan* dm = GetDataMan();
-  if (dm->IsSystemObject(EscalationClass, rowKey > 0 ? rowKey : policy->HeadKey(), true)) return;
-  const bool toObsolete = !policy->IsObsolete();
+  TfrmFlatObjectsMaint::ToggleObsolete();
+}
+
+bool TfrmEscalation::MayFlipObsolete(int key, bool toObsolete) {
+  const TRPolicyGroup* policy = FModel.FindPolicy(key);
+  if (!policy || IsSystemRow()) return false;
   if (toObsolete && TREscalationModel::IsPolicyInUse(policy)) {
     treetool::ShowPlain(QStringLiteral("This Escalation is being used by an Action Type."));
-    return;
+    return false;
   }
-  MoveFlatNode(EscalationClass, node, toObsolete);
-  policy->SetObsolete(toObsolete);
-  tvCurrentChange(GetActiveTree()->Selected());
+  return true;
+}
+
+void TfrmEscalation::WriteObsolete(int key, bool obsolete) {
+  if (TRPolicyGroup* policy = FModel.FindPolicy(key)) policy->SetObsolete(obsolete);
 }
 
 bool TfrmEscalation::Undo() {
@@ -658,27 +582,13 @@ bool TfrmEscalation::Undo() {
   return true;
 }
 
-void TfrmEscalation::BeforeCancel() {
-  Traced trace(this, "BeforeCancel");
-  FCurrentNode = nullptr;
-}
-
-void TfrmEscalation::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  LoadPolicies();
-  FillListView();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 void TfrmEscalation::CommitComplete() {
   Traced trace(this, "CommitComplete");
   TfrmMaint::CommitComplete();
-  const int head = GetObjectKey();
+  // Save and Cancel give members other keys and policies other heads: the
+  // policies are read again and the trees filled anew, the policy shown kept.
   LoadPolicies();
   FillListView();
-  if (!FModel.FindPolicy(head)) FCurrentNode = nullptr;
   grdEscalations->HideColumnControl();
   ShowDetails();
   UpdateOpButtons();
@@ -687,30 +597,17 @@ void TfrmEscalation::CommitComplete() {
 void TfrmEscalation::RefreshDisplay() {
   Traced trace(this, "RefreshDisplay");
   activateWindow();
-  if (FPendingTag)
-    if (QWidget* active = ActiveControl(); active && !DataChangeControl(active)) {
-      ShowValidationError();
-      active->setFocus();
-    }
-  LoadPolicies();
-  FillListView();
-  ShowDetails();
-}
-
-void TfrmEscalation::LockRequested() {
-  Traced trace(this, "LockRequested");
-  TfrmMaint::LockRequested();
-  ShowDetails();
-  UpdateOpButtons();
+  // What is being typed is written first, or said to be refused.
+  if (!WritePendingEdit())
+    if (QWidget* active = ActiveControl()) active->setFocus();
+  TfrmFlatObjectsMaint::RefreshDisplay();
 }
 
 void TfrmEscalation::ClassLocked(int classKey) {
-  Traced trace(this, "ClassLocked");
-  TfrmMaint::ClassLocked(classKey);
-  if (classKey != EscalationClass) return;
-  LoadPolicies();
-  FillListView();
-  ShowDetails();
+  // The lock may have read records again: the policies are built from them.
+  if (classKey == EscalationClass) LoadPolicies();
+  TfrmFlatObjectsMaint::ClassLocked(classKey);
+  if (classKey == EscalationClass) ShowDetails();
 }
 
 void TfrmEscalation::FocusOnError(int classKey, int, int& objKey, const std::vector<quint8>&) {

@@ -5,8 +5,16 @@
 // record of the chain. Opened only as a tool window. Priorities (141), work
 // groups (62) and notifications (149) fill the grid's lists; the
 // Notification Tool is opened as a picker on a notification cell.
+//
+// The commands are the flat tools' (TfrmFlatObjectsMaint) on the policy's
+// head, except where a policy being a chain of records makes them differ:
+// the lock and the modified state take in every member, the checks are the
+// policy's, New and Make Obsolete with the grid focused add and remove a
+// member, Copy copies the chain, Undo takes back every member and the
+// records taken out of the chain, and the model is read again after a class
+// lock, Save, Cancel and Refresh.
 #include "src/comp/GridColumnControls.h"
-#include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/FlatObjectsMaint.h"
 #include "src/tools/escalation/EscalationPolicy.h"
 
 class TDunmoreStringGrid;
@@ -15,7 +23,7 @@ class TQvEdit;
 class TSpeedButton;
 class TButton;
 
-class TfrmEscalation : public TfrmObjectTreeMaint {
+class TfrmEscalation : public TfrmFlatObjectsMaint {
  public:
   static constexpr int EscalationClass = esc::EscalationClass;
   // Tags of the detail fields and the grid's column controls.
@@ -28,30 +36,23 @@ class TfrmEscalation : public TfrmObjectTreeMaint {
   static constexpr int NoItem = static_cast<int>(0x80000000u);  // the lists' empty item
 
   explicit TfrmEscalation(QObject* owner);
-  ~TfrmEscalation() override;
 
   QString FormClassName() const override { return QStringLiteral("TfrmEscalation"); }
 
   // ---- Commands and the edit protocol
   void New() override;
-  void CopyObject() override;
   void CutObject() override {}
   void PasteObject() override {}
   bool Undo() override;
-  void Rename() override;
   void ToggleObsolete() override;
-  void BeforeCancel() override;
-  void CancelComplete() override;
   void CommitComplete() override;
   void RefreshDisplay() override;
-  void LockRequested() override;
   void ClassLocked(int classKey) override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   bool ValidateChanges() override;
   void UpdateOpButtons() override;
   bool IsCurrentModified() override;
   int BeginUpdates(int classKey, int objKey) override;
-  int GetClassKey() override { return EscalationClass; }
   void InitialiseTool() override;
   void SetDisplay(int classKey, int objKey) override;
   bool DataChangeControl(QObject* control) override;
@@ -59,8 +60,6 @@ class TfrmEscalation : public TfrmObjectTreeMaint {
   void ModalAccept() override {}
   void ModalCancel() override {}
   void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
-  void RefreshTreeNodes() override;
   void ShowDetails() override;
 
   // ---- The window's own
@@ -99,6 +98,21 @@ class TfrmEscalation : public TfrmObjectTreeMaint {
   void ShowToolError(int kind) override;
   void tvCurrentChange(TTreeNode* node) override;
   bool GridRowFocused() override { return IsGridControlActive(); }
+  // ---- The flat tools' commands on a policy
+  QString NewObjectName(int key) override { return TREscalationModel::NewEscalationName(key); }
+  void WriteNewObject(int key, const QString& name) override;
+  QString CopyObjectName(int source, int copy, const QString& sourceName) override;
+  int CopyRecords(int source) override;
+  void WriteCopyName(int copy, const QString& name) override;
+  bool MayFlipObsolete(int key, bool toObsolete) override;
+  void WriteObsolete(int key, bool obsolete) override;
+  // Every member made since the commit.
+  bool IsNew(int key) override;
+  // No label edit without the lock, nor for a system record.
+  bool NameFixed() override;
+  // A policy's head answers the policy's name; the other records have no node.
+  bool TreeName(int key, QString& name) override;
+  void ReloadNames() override { LoadPolicies(); }
 
  private:
   void BuildGrid();
@@ -112,6 +126,10 @@ class TfrmEscalation : public TfrmObjectTreeMaint {
   void RestorePeriodText();
   // A row added at the bottom of the grid and made the current one, with a new member.
   void AddRow();
+  // AddRow after the policy's lock and the new member's.
+  void AddMember();
+  // Whether the current row's record (without a row: the head) is a system record.
+  bool IsSystemRow();
   // The node of the current policy stands for its head, also after the head changed.
   void FollowHead(TRPolicyGroup* policy);
   TQvComboBox* ColumnList(int col) const;

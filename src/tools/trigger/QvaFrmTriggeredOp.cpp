@@ -492,14 +492,6 @@ TTreeNode* TfrmTriggeredOp::MoveTriggerNode(TTreeNode* node, bool toObsolete) {
   return added;
 }
 
-void TfrmTriggeredOp::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
-
 void TfrmTriggeredOp::ShowObjectPage(int classKey, int objKey) {
   TTreeNode* node = FindNode(classKey, objKey);
   const int key = node ? static_cast<int>(node->Data()) : objKey;

@@ -115,7 +115,6 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, publ
   bool IsCompanionClass(int classKey) override { return classKey == ConditionClass || classKey == OperationClass; }
   bool LockCurrentObject() override { return StartUpdateAll(); }
   void RememberNode(int key, TTreeNode* node) override;
-  void tvCurrentChange(TTreeNode* node) override;
 
  private:
   TTreeNode* MoveTriggerNode(TTreeNode* node, bool toObsolete);

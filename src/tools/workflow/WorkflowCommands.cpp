@@ -37,6 +37,15 @@ int TfrmWorkflow::NewEntry(int parentKey, int childKey) {
   return entry;
 }
 
+void TfrmWorkflow::DropEntry(int entry) {
+  if (entry <= 0) return;
+  TRDataMan* dm = GetDataMan();
+  if (dm->IsCreated(HierarchyClass, entry))
+    dm->DeleteObject(HierarchyClass, entry);
+  else
+    dm->SetObsolete(HierarchyClass, entry, true);
+}
+
 bool TfrmWorkflow::GroupTreeFocused() {
   QWidget* active = ActiveControl();
   return active == tvCurrentActionGroup || active == tvObsoleteActionGroup;
@@ -126,10 +135,7 @@ void TfrmWorkflow::New() {
     if (key <= 0) return;
     for (int fact : {RetrievableFact, GroupOnlyFact, FlagsFact, CampaignFact})
       dm->SetObjVal(ActionTypeClass, key, fact, 0, QString());
-    pgcListView->SetActivePage(tsCurrent);
-    TTreeNode* node = AddFlatNode(ActionTypeClass, key, FElements.Find(key)->GetName().trimmed(), false);
-    tvCurrent->SetSelected(node);
-    node->EditText();
+    AddEditedNode(nullptr, key, FElements.Find(key)->GetName().trimmed());
     return;
   }
   TTreeNode* root = tvCurrentActionGroup->Items().GetFirstNode();
@@ -207,10 +213,7 @@ void TfrmWorkflow::CopyObject() {
     ShowValidationError();
     return;
   }
-  pgcListView->SetActivePage(tsCurrent);
-  TTreeNode* node = AddFlatNode(ActionTypeClass, key, FElements.Find(key)->GetName().trimmed(), false);
-  tvCurrent->SetSelected(node);
-  node->EditText();
+  AddEditedNode(nullptr, key, FElements.Find(key)->GetName().trimmed());
 }
 
 void TfrmWorkflow::CutObject() {
@@ -291,10 +294,7 @@ void TfrmWorkflow::PasteObject() {
         dm->SetObjVal(HierarchyClass, moved, fact, value, QString());
     from->RemoveLinksTo(source->ObjectKey);
     from->ChildrenChanged = true;
-    if (dm->IsCreated(HierarchyClass, entry))
-      dm->DeleteObject(HierarchyClass, entry);
-    else
-      dm->SetObsolete(HierarchyClass, entry, true);
+    DropEntry(entry);
     to->AddOrUpdateLink(moved, source);
     to->ChildrenChanged = true;
     target->Expand(false);
@@ -381,13 +381,7 @@ bool TfrmWorkflow::RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTr
       ShowDetails();
       return false;
     }
-  const int removed = group->RemoveLinksTo(child->ObjectKey);
-  if (removed > 0) {
-    if (dm->IsCreated(HierarchyClass, removed))
-      dm->DeleteObject(HierarchyClass, removed);
-    else
-      dm->SetObsolete(HierarchyClass, removed, true);
-  }
+  DropEntry(group->RemoveLinksTo(child->ObjectKey));
   for (int f : followers) dm->SetNull(HierarchyClass, f, PrecedentFact, true);
   group->ChildrenChanged = true;
   if (node) {
@@ -455,11 +449,7 @@ int TfrmWorkflow::ConfirmDependencies(TR_RuleElement* element) {
   for (TR_RuleElement* holder : holders) {
     const int entry = holder->RemoveLinksTo(element->ObjectKey);
     holder->ChildrenChanged = true;
-    if (entry <= 0) continue;
-    if (dm->IsCreated(HierarchyClass, entry))
-      dm->DeleteObject(HierarchyClass, entry);
-    else
-      dm->SetObsolete(HierarchyClass, entry, true);
+    DropEntry(entry);
   }
   return result;
 }
@@ -491,11 +481,7 @@ bool TfrmWorkflow::RemoveTypeFromGroups(int key) {
     }
     const int entry = g->RemoveLinksTo(key);
     g->ChildrenChanged = true;
-    if (entry <= 0) continue;
-    if (dm->IsCreated(HierarchyClass, entry))
-      dm->DeleteObject(HierarchyClass, entry);
-    else
-      dm->SetObsolete(HierarchyClass, entry, true);
+    DropEntry(entry);
   }
   return true;
 }
@@ -515,7 +501,8 @@ void TfrmWorkflow::MakeObsolete() {
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
   if (!ActionGroupsShown()) {
-    if (key <= 0 || dm->ObjNotFound(ActionTypeClass, key) || !FCurrentNode) return;
+    if (key <= 0 || dm->ObjNotFound(ActionTypeClass, key) || !FCurrentNode || dm->IsObsolete(ActionTypeClass, key))
+      return;
     if (!StartUpdate(ActionTypeClass, key)) {
       ShowDetails();
       return;
@@ -534,11 +521,7 @@ void TfrmWorkflow::MakeObsolete() {
       }
       if (qvMessageDlg(MsgRemoveChild, mtWarning, {mbYes, mbNo}, nullptr, false) != mrYes) return;
     }
-    if (!RemoveTypeFromGroups(key)) return;
-    FCurrentNode = MoveFlatNode(ActionTypeClass, FCurrentNode, true);
-    dm->SetObsolete(ActionTypeClass, key, true);
-    ShowDetails();
-    UpdateOpButtons();
+    if (RemoveTypeFromGroups(key)) TurnFlatObsolete(key);
     return;
   }
   TTreeNode* selected = GetActiveTree()->Selected();
@@ -618,14 +601,8 @@ bool TfrmWorkflow::Restore() {
     return false;
   }
   if (!ActionGroupsShown()) {
-    TTreeNode* node = tvObsolete->Selected();
-    if (!node) return false;
-    dm->SetObsolete(ActionTypeClass, key, false);
-    MoveFlatNode(ActionTypeClass, node, false);
-    FCurrentNode = tvObsolete->Selected();
-    LoadCurrentObject();
-    ShowDetails();
-    UpdateOpButtons();
+    if (!dm->IsObsolete(ActionTypeClass, key)) return false;
+    TurnFlatObsolete(key);
     return true;
   }
   TTreeNode* node = tvObsoleteActionGroup->Selected();
@@ -646,21 +623,10 @@ bool TfrmWorkflow::Undo() {
   if (key <= 0 || !FCurrentNode) return true;
   if (!ActionGroupsShown()) {
     if (dm->ObjNotFound(ActionTypeClass, key)) return true;
-    dm->UnlockObject(ActionTypeClass, key);
-    if (dm->IsCreated(ActionTypeClass, key)) {
-      FElements.Remove(key);
-      TTreeNode* node = FCurrentNode;
-      FCurrentNode = nullptr;
-      ForgetFlatNode(node);
-      dm->DeleteObject(ActionTypeClass, key);
-    } else {
-      const bool wasObsolete = dm->IsObsolete(ActionTypeClass, key);
-      dm->CancelObject(ActionTypeClass, key, false);
-      if (dm->IsObsolete(ActionTypeClass, key) != wasObsolete)
-        FCurrentNode = MoveFlatNode(ActionTypeClass, FCurrentNode, !wasObsolete);
-    }
-    UpdateOpButtons();
+    if (IsNew(key)) FElements.Remove(key);
+    TakeBackFlatObject(key, NameFact);
     ShowDetails();
+    UpdateOpButtons();
     return true;
   }
   TTreeNode* node = FCurrentNode;
@@ -697,10 +663,7 @@ bool TfrmWorkflow::Undo() {
 
 void TfrmWorkflow::Rename() {
   if (!ActionGroupsShown()) {
-    TTreeNode* node = tvCurrent->Selected();
-    if (pgcListView->ActivePage() != tsCurrent || !node || node->Data() == 0) return;
-    tvCurrent->SetFocus();
-    node->EditText();
+    TfrmObjectTreeMaint::Rename();
     return;
   }
   TTreeNode* node = tvCurrentActionGroup->Selected();

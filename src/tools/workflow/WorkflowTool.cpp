@@ -10,7 +10,6 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
-#include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/toolkit/ToolHost.h"
@@ -209,38 +208,12 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
   btnTriggerZoom->OnClick = [this](QObject*) { TriggerZoomClick(); };
   connect(lstTriggers, &QListWidget::itemDoubleClicked, this, [this] { TriggerZoomClick(); });
 
-  tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
-    const int key = node ? static_cast<int>(node->Data()) : 0;
-    const int r = key > 0 && key == GetObjectKey() ? BeginUpdates(ActionTypeClass, key) : 0;
-    allow = r == 1;
-    if (allow) FPendingTag = NameFact;
-    if (r == 0) ShowDetails();
-    FLabelEditing = allow;
-    UpdateOpButtons();
-  };
-  tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
-    FLabelEditing = false;
-    FPendingTag = 0;
-    if (FDisplaying || !node) return;
-    if (SetObjectText(NameFact, text.trimmed(), 0)) {
-      text = text.trimmed();
-      const QScopedValueRollback displaying(FDisplaying, true);
-      edtActionName->SetText(text);
-    } else {
-      QString stored;
-      GetDataMan()->GetObjStrVal(ActionTypeClass, static_cast<int>(node->Data()), NameFact, stored);
-      text = stored;
-      tvCurrent->SetFocus();
-      ShowValidationError();
-    }
-    UpdateOpButtons();
-  };
+  UseNameLabelEdits(edtActionName, NameFact, NameFact);
   resize(1000, 540);
 }
 
 TfrmWorkflow::~TfrmWorkflow() {
   // A label editor still open commits as the window goes: this window is half gone by then.
-  tvCurrent->OnEdited = nullptr;
   tvCurrentActionGroup->OnEdited = nullptr;
 }
 
@@ -251,11 +224,6 @@ QList<tZoomButton*> TfrmWorkflow::NotifyButtons() const {
 TListBox* TfrmWorkflow::TriggerList() const { return ActionGroupsShown() ? lstActGrpTriggers : lstTriggers; }
 
 void TfrmWorkflow::InitialiseTool() { edtActionDispName->setFont(GlobalFont()); }
-
-int TfrmWorkflow::GetObjectKey() {
-  if (!FToolMode) return FModalObj;
-  return FCurrentNode ? static_cast<int>(FCurrentNode->Data()) : 0;
-}
 
 // ---- Elements and trees
 
@@ -273,26 +241,20 @@ void TfrmWorkflow::FillListView() {
 }
 
 void TfrmWorkflow::FillTypeTrees() {
-  TRDataMan* dm = GetDataMan();
   const bool groups = ActionGroupsShown();
   const int selected = groups ? static_cast<int>(tvCurrent->Selected() ? tvCurrent->Selected()->Data() : 0)
                               : GetObjectKey();
-  const QScopedValueRollback filling(FFilling, true);
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)}) {
-    tree->SetSelected(nullptr);
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNextSibling()) NodeRegistry().ForgetNode(this, n);
-    tree->Items().Clear();
-  }
-  if (!groups) FCurrentNode = nullptr;
-  for (int i = 0; i < FElements.Count(); ++i) {
-    const TR_RuleElement* e = FElements.Items(i);
-    if (e->IsGroup || dm->ObjNotFound(ActionTypeClass, e->ObjectKey)) continue;
-    TTreeView* tree = GetTree(ActionTypeClass, dm->IsObsolete(ActionTypeClass, e->ObjectKey));
-    RememberNode(e->ObjectKey, tree->Items().AddChildObject(nullptr, e->GetName().trimmed(), e->ObjectKey));
-  }
-  SortTrees();
+  TTreeNode* groupNode = groups ? FCurrentNode : nullptr;  // the group page's current node stays
+  FillFlatTrees(ActionTypeClass, [this](int key, QString& name) {
+    const TR_RuleElement* e = FElements.Find(key);
+    if (!e || e->IsGroup) return false;
+    name = e->GetName().trimmed();
+    return true;
+  });
+  FCurrentNode = groupNode;
   if (TTreeNode* node = selected > 0 ? FindNode(ActionTypeClass, selected) : nullptr) {
     if (!groups) FCurrentNode = node;
+    const QScopedValueRollback filling(FFilling, true);
     node->TreeView()->SetSelected(node);
   }
 }
@@ -316,14 +278,6 @@ void TfrmWorkflow::RefreshTreeNodes() {
         trees[i]->SetSelected(n);
       }
   if (groups) FCurrentNode = GetActiveTree()->Selected();
-}
-
-void TfrmWorkflow::tvCurrentChange(TTreeNode* node) {
-  if (FFilling) return;
-  FCurrentNode = node && node->Data() ? node : nullptr;
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
 }
 
 // ---- Display modes
@@ -442,23 +396,14 @@ void TfrmWorkflow::ClassLocked(int classKey) {
 
 void TfrmWorkflow::CommitComplete() {
   Traced trace(this, "CommitComplete");
-  FPendingTag = 0;
   FPasteSource = nullptr;
-  FEditMode = false;
-  UpdateLockButton();
+  TfrmMaint::CommitComplete();  // update mode off, no pending control
   RefreshDisplay();
   UpdateOpButtons();
 }
 
-void TfrmWorkflow::CancelComplete() {
-  Traced trace(this, "CancelComplete");
-  FPendingTag = 0;
-  FPasteSource = nullptr;
-  FEditMode = false;
-  UpdateLockButton();
-  RefreshDisplay();
-  UpdateOpButtons();
-}
+// After Cancel the window shows the stored state, as after Save.
+void TfrmWorkflow::CancelComplete() { CommitComplete(); }
 
 void TfrmWorkflow::RefreshDisplay() {
   Traced trace(this, "RefreshDisplay");

@@ -58,7 +58,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
 
   // ---- The edit protocol and the frame
   int GetClassKey() override { return ActionTypeClass; }
-  int GetObjectKey() override;
   void InitialiseTool() override;
   void SetDisplay(int classKey, int objKey) override;
   void SetModalDisplay(int classKey, int& objKey) override;
@@ -179,6 +178,8 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   TR_RuleElement* CreateGroup(int sourceKey, TR_RuleElement* parent);
   // A new hierarchy entry of the pair (child 0: a row being added); 0 when refused.
   int NewEntry(int parentKey, int childKey);
+  // An entry taken out of the hierarchy: one made here goes, a stored one is made obsolete (none: 0 and below).
+  void DropEntry(int entry);
   int CreateActionType(int sourceKey);
   bool IsPrecedentInGroup(int groupKey, int actionKey);
   bool RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node);
@@ -213,9 +214,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void SetValidationError(int code) { FValidationError = code; }
   // The validation code's child name (code 12).
   QString OffendingName() const { return FOffendingName; }
-
- protected:
-  void tvCurrentChange(TTreeNode* node) override;
 
  private:
   TListBox* TriggerList() const;
