@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <QTabBar>
 
 #include "platform/rtl/DateTime.h"
@@ -490,10 +491,23 @@ void TOTVFunctionTreeListFrame::CancelComplete() {
   UpdateOpButtons();
 }
 
+bool TOTVFunctionTreeListFrame::CanCommit() {
+  TRDataMan* dm = GetDataMan();
+  FSent.clear();
+  int key = 0;
+  dm->ObjIterInit(FunctionClass, key);
+  while (dm->ObjIterNext(FunctionClass, key))
+    if (key > 0 && (dm->IsCreated(FunctionClass, key) || dm->IsModified(FunctionClass, key))) FSent.append(key);
+  return TTreeListFrame::CanCommit();
+}
+
 void TOTVFunctionTreeListFrame::CommitComplete() {
+  TRDataMan* dm = GetDataMan();
+  // The local copies still hold what was sent, not the server's stamp: read before they show.
+  for (int key : std::exchange(FSent, {}))
+    if (!dm->ObjNotFound(FunctionClass, key)) dm->GetFullObject(FunctionClass, key, true, false);
   TTreeListFrame::CommitComplete();
   // Obsolete functions still in effect may have changed on the server.
-  TRDataMan* dm = GetDataMan();
   const double now = rtl::Now();
   for (TTreeNode* node = tvObsoleteTree->Items().GetFirstNode(); node; node = node->GetNextSibling()) {
     const int key = NodeKey(node);
