@@ -773,6 +773,33 @@ TEST_F(StatusToolSequenceTest, RefreshBesideAnotherSessionsSaveKeepsTheHeldEdit)
   EXPECT_EQ(OtherReadsRows(Resolved), theirs);
 }
 
+class StatusRefreshTest : public StatusToolTest {};
+
+// Refresh shows what another administrator saved in the trees too (slip:
+// the statuses' names read again but their nodes left as they were).
+TEST_F(StatusRefreshTest, RefreshShowsAStatusRenamedElsewhereInTheTree) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(StatusClass, Investigating, "KVO_DefineFBEx",
+                                 {{2, W::Int(1)}, {3, W::Ints({StatusClass})}, {4, W::Ints({Investigating})},
+                                  {5, W::Ints({0})}, {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({fkName})},
+                                  {11, W::Texts({"Under investigation"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Window->btnRefresh->click();
+  Activate(tool);
+  ASSERT_NE(tool->FindNode(StatusClass, Investigating), nullptr);
+  EXPECT_EQ(tool->FindNode(StatusClass, Investigating)->Text(), QStringLiteral("Under investigation"));
+  EXPECT_EQ(tool->GetObjectKey(), Logged);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Investigating));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Under investigation"));
+}
+
 // A suite of its own: the statuses it adds stay on its own server.
 class StatusToolCallsTest : public StatusToolTest {
  protected:
