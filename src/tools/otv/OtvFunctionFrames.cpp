@@ -504,7 +504,10 @@ bool TOTVFunctionTreeListFrame::CanCommit() {
 void TOTVFunctionTreeListFrame::CommitComplete() {
   TRDataMan* dm = GetDataMan();
   // The local copies still hold what was sent, not the server's stamp: read before they show.
-  for (int key : std::exchange(FSent, {}))
+  // The current function too: a value still pending at CanCommit was written after it.
+  QList<int> sent = std::exchange(FSent, {});
+  if (const int current = GetObjectKey(); current > 0 && !sent.contains(current)) sent.append(current);
+  for (int key : sent)
     if (!dm->ObjNotFound(FunctionClass, key)) dm->GetFullObject(FunctionClass, key, true, false);
   TTreeListFrame::CommitComplete();
   // Obsolete functions still in effect may have changed on the server.

@@ -611,8 +611,9 @@ class OtvAfterSaveTest : public OtvToolTest {};
 
 // After Save each function saved shows what the server stored: Last
 // Modified is the date the Save gave it (slips: the date read before the
-// Save stays on show; only the selected function is read again), nothing is
-// left to undo and the lock is offered again.
+// Save stays on show; only the selected function is read again, or only
+// those changed before Save wrote the value still typed), nothing is left to
+// undo and the lock is offered again.
 TEST_F(OtvAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
   TfrmOTVFunction* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -624,8 +625,13 @@ TEST_F(OtvAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
     Select(tree->tvCurrentTree, name);
     ASSERT_EQ(tree->GetObjectKey(), key);
     before[key] = d->edtLastModified->Text();
-    TypeAndLeave(d, d->edtDescription, QStringLiteral("Saved after ") + name);
-    ASSERT_TRUE(DM->IsModified(FunctionClass, key));
+    if (key == Credit) {
+      TypeAndLeave(d, d->edtDescription, QStringLiteral("Saved after ") + name);
+      ASSERT_TRUE(DM->IsModified(FunctionClass, key));
+    } else {  // typed, not left: Save writes it
+      Focus(d->edtDescription);
+      d->edtDescription->SetText(QStringLiteral("Saved after ") + name);
+    }
   }
   Window->btnCommit->click();
   Activate(tool);
