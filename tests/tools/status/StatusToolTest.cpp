@@ -478,44 +478,52 @@ TEST_F(StatusCopySaveTest, ACopyIsSavedWithItsRowsAndReadBackElsewhere) {
 
 class StatusAfterSaveTest : public StatusToolTest {
  protected:
-  // Logged last modified long before the Save.
+  // Logged and Investigating last modified long before the Save.
   static void SetUpTestSuite() {
     StatusToolTest::SetUpTestSuite();
     if (HasFatalFailure()) return;
     ExecOnDb(FServer->DbFile(), "UPDATE object_values SET value = 45292.375"
-                                " WHERE class_key = 64 AND object_key = 101 AND attr = 1049;");
+                                " WHERE class_key = 64 AND object_key IN (101, 102) AND attr = 1049;");
   }
 };
 
-// After Save the status shows what the server stored: Last Modified is the
-// date the Save gave it (slip: the date read before the Save stays on
-// show), nothing is left to undo and the lock is offered again.
+// After Save each status saved shows what the server stored: Last Modified
+// is the date the Save gave it (slips: the date read before the Save stays
+// on show; only the selected status is read again), nothing is left to undo
+// and the lock is offered again.
 TEST_F(StatusAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
   TfrmFactState* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
-  const QString before = tool->edtLastModified->Text();
-  tool->edtDescription->setFocus();
-  tool->edtDescription->SetText(QStringLiteral("Just reported"));
-  tool->edtVersion->setFocus();
-  QApplication::processEvents();
-  ASSERT_TRUE(DM->IsModified(StatusClass, Logged));
+  std::map<int, QString> before;
+  for (int key : {Investigating, Logged}) {
+    ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+    before[key] = tool->edtLastModified->Text();
+    tool->edtDescription->setFocus();
+    tool->edtDescription->SetText(QStringLiteral("Saved after %1").arg(key));
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(DM->IsModified(StatusClass, key));
+  }
   Window->btnCommit->click();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   Activate(tool);
-  const std::string stored =
-      W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Logged, {fkLastModified})[fkLastModified];
-  ASSERT_FALSE(stored.empty());
-  EXPECT_NEAR(DM->GetObjDblVal(StatusClass, Logged, fkLastModified), std::stod(stored), 1.0 / 86400) << stored;
-  QString shown;
-  DM->GetObjStrVal(StatusClass, Logged, fkLastModified, shown);
-  EXPECT_EQ(tool->edtLastModified->Text(), shown);
-  EXPECT_NE(tool->edtLastModified->Text(), before);
-  EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
-  EXPECT_EQ(tool->OpButtons() & obUndo, 0);
-  EXPECT_FALSE(Window->btnUndo->isEnabled());
-  EXPECT_TRUE(Window->btnLock->isEnabled());
+  for (int key : {Logged, Investigating}) {
+    SCOPED_TRACE(key);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+    const std::string stored =
+        W::ReadFactsElsewhere(*FServer, "reader", StatusClass, key, {fkLastModified})[fkLastModified];
+    ASSERT_FALSE(stored.empty());
+    EXPECT_NEAR(DM->GetObjDblVal(StatusClass, key, fkLastModified), std::stod(stored), 1.0 / 86400) << stored;
+    QString shown;
+    DM->GetObjStrVal(StatusClass, key, fkLastModified, shown);
+    EXPECT_EQ(tool->edtLastModified->Text(), shown);
+    EXPECT_NE(tool->edtLastModified->Text(), before[key]);
+    EXPECT_FALSE(DM->IsModified(StatusClass, key));
+    EXPECT_EQ(tool->OpButtons() & obUndo, 0);
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+  }
 }
 
 // Each command walked on a status another session holds: every one is
