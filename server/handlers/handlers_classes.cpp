@@ -437,14 +437,15 @@ const StarterFact kStarterFacts[] = {
 };
 
 // The facts that hold a class's description (10016), obsolete date (10010),
-// security group (10011) and categories (10052), beside its name.
+// security group (10011), categories (10052) and last-modified date (10051),
+// beside its name.
 struct ClassFactAttr {
   int32_t ClassKey, Attr, Fact;
 };
 const ClassFactAttr kClassFactAttrs[] = {
     {66, 10016, 344}, {66, 10010, 349}, {66, 10011, 350}, {66, 10052, 1059},
     {67, 10016, 281}, {67, 10010, 287}, {68, 10016, 295}, {68, 10010, 302},
-    {64, 10016, 375}, {64, 10010, 380},
+    {64, 10016, 375}, {64, 10010, 380}, {64, 10051, 1049},
     {65, 10016, 205}, {65, 10010, 211}, {65, 10015, 619}, {65, 10009, 1053},
     {141, 10010, 1142},
 };

@@ -44,7 +44,7 @@ const MenuFact kFacts[] = {
     {676, "MenuItemDisplayIcon", TypeInteger},
     {677, "MenuItemIcon", TypeReference, 0, Icon},
     {678, "MenuItemVisible", TypeInteger},
-    {1161, "MenuItemLastModified", TypeText, 40},
+    {1161, "MenuItemLastModified", TypeDateTime},
     {1162, "MenuItemLastModUser", TypeReference, 0, UserClass},
     {1163, "MenuItemCategories", TypeText, 255},
     {1164, "MenuItemVersion", TypeText, 40},
@@ -120,7 +120,7 @@ void Seed(Store& db, const InitSettings&) {
                                         {671, Num(i.Position)},           {674, Num(i.GroupIndex)},
                                         {673, Num(i.ShortCut)},           {675, Num(0)},
                                         {676, Num(i.IconKey ? 1 : 0)},    {678, Num(1)},
-                                        {1161, Txt("01/01/2024 09:00")}};
+                                        {1161, 45292.375}};
     if (i.Parent) v[670] = Num(i.Parent);
     if (i.Operation) v[669] = Num(i.Operation);
     if (i.IconKey) v[677] = Num(i.IconKey);

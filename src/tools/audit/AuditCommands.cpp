@@ -369,9 +369,7 @@ void TfrmAudit::RefreshDisplay() {
 
 void TfrmAudit::CancelComplete() {
   // The base's step alone: its CancelComplete would run this window's CommitComplete.
-  FEditMode = false;
-  FPendingTag = 0;
-  UpdateLockButton();
+  TfrmMaint::CommitComplete();
   const TRNodeTypeDefn* r = GetCurrentRecord();
   const int p = r ? r->ProfileKey : 0, g = r ? r->GroupKey : 0;
   FForceReload = true;
@@ -397,10 +395,8 @@ void TfrmAudit::CommitComplete() {
   if (FToolMode)
     if (TTreeNode* node = FindNodeOf(p, g)) SelectTreeNode(node);
   LoadCurrentObject();
-  FEditMode = false;
-  FPendingTag = 0;
+  TfrmMaint::CommitComplete();
   FAuditPendingTag = 0;
-  UpdateLockButton();
   if (auto* host = ToolHost()) host->SetLockButton(GetClassKey());
   ShowDetails();
   UpdateOpButtons();

@@ -89,8 +89,9 @@ QString UsageBitsText(int bits, int width) {
 quint16 ClassToolMask(const TClassToolSituation& s) {
   if (s.DataPage) {
     if (!s.ClassExists || s.Obsolete || s.DataReadOnly || !s.DataOpen) return 768;
-    if (s.DataNoRows) return 832;
-    return s.DataEditing ? 1022 : 1002;
+    const quint16 noUndo = s.DataNothingToUndo && !s.DataEditing ? obUndo : 0;
+    if (s.DataNoRows) return 832 & ~noUndo;
+    return (s.DataEditing ? 1022 : 1002) & ~noUndo;
   }
   if (!s.UpdateMode) return 776;
   if (!s.ClassExists) return 770;
@@ -428,6 +429,7 @@ void TfrmClassData::UpdateOpButtons() {
     s.DataReadOnly = IsDataReadOnly();
     s.DataNoRows = (key > 0 && dm->IsClassFlag4096(key)) || key == 51;
     s.DataEditing = s.DataOpen && (ObjSet->State() == dsEdit || ObjSet->State() == dsInsert);
+    s.DataNothingToUndo = s.DataOpen && !DataRowsToUndo();
   }
   s.UpdateMode = FEditMode;
   s.ClassExists = ClassExists(key);

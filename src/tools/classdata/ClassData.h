@@ -46,6 +46,8 @@ struct TClassToolSituation {
   bool Obsolete = false, Created = false, System = false, Modified = false;
   // The Data page: its data set open, the data read-only, the class adds no rows, a row being edited.
   bool DataOpen = false, DataReadOnly = false, DataNoRows = false, DataEditing = false;
+  // The Data page: no row Undo would take (none made, changed or locked), so it is not offered.
+  bool DataNothingToUndo = false;
 };
 // The mask of the situation, by the rows of the tool's table in order.
 quint16 ClassToolMask(const TClassToolSituation& s);
@@ -344,6 +346,10 @@ class TfrmClassData : public TfrmMaint {
   void ReopenDataTab();
   // Rows (record positions) selected in the grid, in order; selecting replaces the selection.
   QList<int> SelectedDataRows() const;
+  // The objects Undo takes back on the Data page: those of two or more selected rows, else the current row's.
+  QList<int> UndoDataKeys() const;
+  // Whether one of them was made, changed or locked since the last commit.
+  bool DataRowsToUndo();
   void SelectDataRows(const QList<int>& rows);
   void UpdateGridEditing();
   void DataGridCellClick();

@@ -438,9 +438,7 @@ void TfrmClassData::Rename() {
 
 void TfrmClassData::UndoDataRows() {
   const int cls = GetObjectKey();
-  QList<int> keys;
-  for (int row : SelectedDataRows()) keys << ObjSet->RecordObjKey(row);
-  if (keys.isEmpty()) keys << ObjSet->CurrentObjKey();
+  const QList<int> keys = UndoDataKeys();
   // All rows or none: every object is locked before the first one is undone.
   for (int key : keys) {
     if (key <= 0) continue;

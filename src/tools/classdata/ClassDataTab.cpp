@@ -127,7 +127,11 @@ void TfrmClassData::OpenDataTab() {
       ObjSet->KeyPrefix = QStringLiteral("RJ");
     }
     ObjSet->setList(dm->IsCreated(ClassClass, cls), dm->IsModified(ClassClass, cls), skip, cls);
-    ObjSet->AfterScroll = [this](TDataSet*) { UpdateGridEditing(); };
+    ObjSet->AfterScroll = [this](TDataSet*) {
+      UpdateGridEditing();
+      // Undo follows the row; a scroll while another window is active leaves its buttons alone.
+      if (isActiveWindow()) UpdateOpButtons();
+    };
     dsObjSet->OnStateChange = [](TDataSource*) {};
     grdObjectGrid->SetOptions(((grdObjectGrid->Options() >> dgRowSelect) << dgEditing) >> dgCancelOnExit);
     grdObjectGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -549,6 +553,25 @@ QList<int> TfrmClassData::SelectedDataRows() const {
     if (!rows.contains(index.row())) rows << index.row();
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+QList<int> TfrmClassData::UndoDataKeys() const {
+  // As Make Obsolete: one selected row left behind by the grid is not the one being edited.
+  const QList<int> rows = SelectedDataRows();
+  if (rows.size() < 2) return {ObjSet->CurrentObjKey()};
+  QList<int> keys;
+  for (int row : rows) keys << ObjSet->RecordObjKey(row);
+  return keys;
+}
+
+bool TfrmClassData::DataRowsToUndo() {
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  for (int key : UndoDataKeys())
+    if (key > 0 && !dm->ObjNotFound(cls, key) &&
+        (dm->IsCreated(cls, key) || dm->IsModified(cls, key) || dm->IsLocked(cls, key)))
+      return true;
+  return false;
 }
 
 void TfrmClassData::SelectDataRows(const QList<int>& rows) {

@@ -10,6 +10,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/FlagScope.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/StoredState.h"
 
 // The window: building and opening it, the two trees of maps under their
 // classes, the details of the map shown, what may be edited, and the
@@ -605,21 +606,9 @@ void TfrmMapMaint::LockRequested() {
   ShowDetails();
 }
 
-void TfrmMapMaint::CancelComplete() {
-  TfrmMaint::CancelComplete();
-  RefreshListView();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
+void TfrmMapMaint::CancelComplete() { ShowAsStored(*this); }
 
-void TfrmMapMaint::CommitComplete() {
-  TfrmMaint::CommitComplete();
-  RefreshListView();
-  LoadCurrentObject();
-  ShowDetails();
-  UpdateOpButtons();
-}
+void TfrmMapMaint::CommitComplete() { ShowAsStored(*this); }
 
 void TfrmMapMaint::RefreshDisplay() {
   TfrmMaint::RefreshDisplay();

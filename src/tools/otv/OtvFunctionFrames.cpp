@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <QTabBar>
 
 #include "platform/rtl/DateTime.h"
@@ -500,10 +501,26 @@ void TOTVFunctionTreeListFrame::CancelComplete() {
   UpdateOpButtons();
 }
 
+bool TOTVFunctionTreeListFrame::CanCommit() {
+  TRDataMan* dm = GetDataMan();
+  FSent.clear();
+  int key = 0;
+  dm->ObjIterInit(FunctionClass, key);
+  while (dm->ObjIterNext(FunctionClass, key))
+    if (key > 0 && (dm->IsCreated(FunctionClass, key) || dm->IsModified(FunctionClass, key))) FSent.append(key);
+  return TTreeListFrame::CanCommit();
+}
+
 void TOTVFunctionTreeListFrame::CommitComplete() {
+  TRDataMan* dm = GetDataMan();
+  // The local copies still hold what was sent, not the server's stamp: read before they show.
+  // The current function too: a value still pending at CanCommit was written after it.
+  QList<int> sent = std::exchange(FSent, {});
+  if (const int current = GetObjectKey(); current > 0 && !sent.contains(current)) sent.append(current);
+  for (int key : sent)
+    if (!dm->ObjNotFound(FunctionClass, key)) dm->GetFullObject(FunctionClass, key, true, false);
   TTreeListFrame::CommitComplete();
   // Obsolete functions still in effect may have changed on the server.
-  TRDataMan* dm = GetDataMan();
   const double now = rtl::Now();
   for (TTreeNode* node = tvObsoleteTree->Items().GetFirstNode(); node; node = node->GetNextSibling()) {
     const int key = NodeKey(node);

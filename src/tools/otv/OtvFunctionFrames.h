@@ -84,6 +84,9 @@ class TOTVFunctionTreeListFrame : public TTreeListFrame {
   bool Restore() override;
   void RefreshDisplay() override;
   void CancelComplete() override;
+  // Remembers the functions the commit sends: the server stamps what it stores.
+  bool CanCommit() override;
+  // The functions sent are read again, so that they show as stored.
   void CommitComplete() override;
   // Fills the trees: loads the active page and selects the current function, else the first.
   void FillList() override;
@@ -137,4 +140,5 @@ class TOTVFunctionTreeListFrame : public TTreeListFrame {
 
   std::array<TTreeViewDrag*, PageCount> FTrees{};
   std::map<int, int> FSearchLimits;  // by search key
+  QList<int> FSent;                   // the functions created or modified when the commit began
 };

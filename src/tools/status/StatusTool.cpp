@@ -412,11 +412,9 @@ void TfrmFactState::RefreshDisplay() {
   Traced trace(this, "RefreshDisplay");
   activateWindow();
   TRDataMan* dm = GetDataMan();
-  for (int cls : {FactStateClass, StatusClass, ClassOfClasses}) dm->GetNames(cls);
-  RefreshListView();
+  for (int cls : {FactStateClass, ClassOfClasses}) dm->GetNames(cls);
   FillActionTypes();
-  LoadCurrentObject();
-  ShowDetails();
+  TfrmClassObjectsMaint::RefreshDisplay();  // the statuses' names and trees, the current one and its details
 }
 
 void TfrmFactState::SelectCurrentNode(int status) {
@@ -439,9 +437,8 @@ void TfrmFactState::FocusOnError(int classKey, int tabClass, int& objKey, const 
 
 int TfrmFactState::BeginUpdates(int classKey, int objKey) {
   const int r = TfrmClassObjectsMaint::BeginUpdates(classKey, objKey);
-  if (r == 2 && classKey == StatusClass) {
+  if (r == 2 && classKey == StatusClass) {  // the base read the status and its tree again
     GetDataMan()->GetNames(FactStateClass);
-    RefreshListView();
     ShowDetails();
   }
   return r;

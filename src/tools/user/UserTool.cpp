@@ -8,6 +8,7 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/StoredState.h"
 
 namespace {
 
@@ -649,17 +650,14 @@ void TfrmUserSecurity::BeforeCancel() {
 }
 
 void TfrmUserSecurity::CancelComplete() {
-  TfrmMaint::CancelComplete();
   FillReferenceCombos();
-  RefreshTree();
-  ShowDetails();
-  UpdateOpButtons();  // nothing is left to undo
+  ShowAsStored(*this);
 }
 
 void TfrmUserSecurity::CommitComplete() {
-  TfrmMaint::CommitComplete();
-  RefreshDisplay();
-  UpdateOpButtons();  // nothing is left to undo
+  LoadReferenceData();
+  FillReferenceCombos();
+  ShowAsStored(*this);
 }
 
 void TfrmUserSecurity::RefreshDisplay() {

@@ -159,6 +159,58 @@ TEST_F(AuditToolTest, AUserLocksEditsSavesCancelsAndExits) {
   EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
 }
 
+class AuditAfterSaveTest : public AuditTest {};
+
+// After Save the profile and the group show what the server stored: Last
+// Modified is the date the Save gave each (slip: the date read before the
+// Save stays on show), nothing is left to undo and the lock is offered again.
+TEST_F(AuditAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
+  TfrmAudit* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const QString profile = QStringLiteral("Profiles/Customer Audit"),
+                group = QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes");
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, profile));
+  const QString profileBefore = tool->edtProfileLastModified->Text();
+  TypeAndLeave(tool, tool->edtProfileDisplayName, QStringLiteral("Audited customers"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, group));
+  const QString groupBefore = tool->edtGroupLastModified->Text();
+  TypeAndLeave(tool, tool->edtGroupContext, QStringLiteral("Phone"));
+  ASSERT_TRUE(DM->IsModified(ProfileClass, CustomerAudit));
+  ASSERT_TRUE(DM->IsModified(GroupClass, StatusChanges));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  Activate(tool);
+  const struct {
+    const char* Case;
+    int Class, Key, Fact;
+    TQvEdit* TfrmAudit::*Edit;
+    const QString& Path;
+    const QString& Before;
+  } rows[] = {
+      {"the group, shown at the Save", GroupClass, StatusChanges, fkGroupLastModified, &TfrmAudit::edtGroupLastModified,
+       group, groupBefore},
+      {"the profile, selected again", ProfileClass, CustomerAudit, fkProfileLastModified,
+       &TfrmAudit::edtProfileLastModified, profile, profileBefore},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Case);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, r.Path));
+    const std::string stored = Str(Elsewhere(r.Class, r.Key, {r.Fact}), r.Fact);
+    ASSERT_NE(stored, "<none>");
+    EXPECT_NEAR(DM->GetObjDblVal(r.Class, r.Key, r.Fact), std::stod(stored), 1.0 / 86400) << stored;
+    QString shown;
+    DM->GetObjStrVal(r.Class, r.Key, r.Fact, shown);
+    EXPECT_EQ((tool->*r.Edit)->Text(), shown);
+    EXPECT_NE((tool->*r.Edit)->Text(), r.Before);
+    EXPECT_FALSE(DM->IsModified(r.Class, r.Key));
+    EXPECT_EQ(tool->OpButtons() & obUndo, 0);
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+  }
+}
+
 TEST_F(AuditToolTest, Screenshots) {
   TfrmAudit* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -706,6 +706,61 @@ TEST_F(ClassDataTabTest, ACategoriesCellIsNotTypedAndARefusedLockOrCancelWritesN
   Window->Cancel();
 }
 
+// A server of its own: the test saves a stock item's quantity and a class's description.
+class ClassAfterSaveTest : public ClassDataTabTest {
+ protected:
+  bool UndoOffered(TfrmClassData* tool) {
+    Activate(tool);
+    const bool inTool = (tool->OpButtons() & obUndo) != 0;
+    EXPECT_EQ(Window->btnUndo->isEnabled(), inTool);
+    return inTool;
+  }
+};
+
+// Undo is offered while something is pending and not after Save or Cancel,
+// on the Data page as on the Detail page (slip: the Data page offers Undo
+// whenever it shows, whatever its rows hold); Save stores the edits.
+TEST_F(ClassAfterSaveTest, AfterSaveAndCancelNothingIsLeftToUndo) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  EXPECT_FALSE(UndoOffered(tool)) << "the Data page opened";
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "Save" : "Cancel");
+    ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", save ? QStringLiteral("41") : QStringLiteral("42")));
+    ASSERT_TRUE(dm->IsModified(StockClass, Bolt));
+    EXPECT_TRUE(UndoOffered(tool)) << "an edited row";
+    if (save) {
+      Window->btnCommit->click();
+    } else {
+      YesAnswer = mrYes;
+      Window->btnCancel->click();
+      YesAnswer = mrNone;
+    }
+    EXPECT_FALSE(dm->IsModified(StockClass, Bolt)) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(dm->GetObjIntVal(StockClass, Bolt, StockQuantity), 41);
+    EXPECT_FALSE(UndoOffered(tool));
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+  }
+  EXPECT_EQ(ServerText(StockClass, Bolt, StockQuantity), "41");
+
+  // The Detail page: a class edited under the lock, saved; the Data page shown after it.
+  ShowPage(tool, tool->TabSheet2);
+  Window->btnLock->click();
+  Activate(tool);
+  tool->edtClassDesc->SetText(QStringLiteral("Parts kept in stock"));
+  tool->edtClassDesc->DoExit();
+  QApplication::processEvents();
+  ASSERT_TRUE(dm->IsModified(ClassClass, StockClass));
+  Window->btnCommit->click();
+  EXPECT_FALSE(dm->IsModified(ClassClass, StockClass)) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(UndoOffered(tool)) << "the Detail page";
+  EXPECT_TRUE(Window->btnLock->isEnabled());
+  ShowPage(tool, tool->tabData);
+  EXPECT_FALSE(UndoOffered(tool)) << "the Data page after the class was saved";
+}
+
 TEST_F(ClassDataTabTest, AReadOnlyUserGetsNoCategoriesButton) {
   TfrmClassData* tool = Open(QStringLiteral("reader"));
   ASSERT_NE(tool, nullptr);

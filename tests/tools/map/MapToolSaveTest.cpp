@@ -325,6 +325,48 @@ TEST_F(MapRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingOf
 // As a user goes at 1280 x 800: Lock, a header text typed, Save; another
 // change dropped with the main window's Cancel; pictures of a CSV and an SDF
 // map with the Fact editor open; the window closed.
+class MapAfterSaveTest : public MapToolTest {};
+
+// After Save and after Cancel the map shows as stored: the details and Last
+// Modified as the data hold them, nothing left to undo, the lock offered
+// again; another session reads what Save stored.
+TEST_F(MapAfterSaveTest, AfterSaveAndCancelTheMapShowsAsStored) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "Save" : "Cancel");
+    Lock(tool);
+    SelectMap(tool, Orders);
+    Type(tool, tool->edtDescription, save ? QStringLiteral("Orders as kept") : QStringLiteral("Dropped"));
+    ASSERT_TRUE(DM()->IsModified(MapClass, Orders));
+    ASSERT_NE(tool->OpButtons() & obUndo, 0);
+    if (save) {
+      Window->btnCommit->click();
+      QApplication::processEvents();
+      ASSERT_TRUE(Saved()) << CommitRows().join(u'|').toStdString();
+    } else {
+      YesAnswer = mrYes;
+      Window->btnCancel->click();
+      YesAnswer = mrNone;
+    }
+    Activate(tool);
+    EXPECT_FALSE(DM()->IsModified(MapClass, Orders));
+    EXPECT_EQ(tool->edtDescription->Text(), QStringLiteral("Orders as kept"));
+    EXPECT_EQ(tool->edtLastModified->Text(), Str(Orders, M::LastModifiedAttr));
+    EXPECT_EQ(tool->OpButtons() & obUndo, 0);
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+  }
+  std::vector<nqw::wire::Value> out;
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  ASSERT_EQ(other.Call("KVO_GetFullMap", {W::Int(other.SessionId), W::Int(Orders)}, &out), 0) << other.ErrorText();
+  other.Logout();
+  ASSERT_GE(out.size(), 8u);
+  EXPECT_EQ(out.at(7).Text, "Orders as kept");  // the description
+}
+
 TEST_F(MapSaveToolTest, LockEditSaveCancelAndCloseAsAUserDoes) {
   TfrmMapMaint* tool = Open();
   ASSERT_NE(tool, nullptr);

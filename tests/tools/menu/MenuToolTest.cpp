@@ -1191,4 +1191,34 @@ TEST_F(MenuToolTest, OperationOptionsFollowTheTypeTheTriggerAndEachOther) {
   EXPECT_EQ(f->cmbOpType->ItemIndex(), -1);
 }
 
+class MenuAfterSaveTest : public MenuToolTest {};
+
+// After Save the item shows what the server stored: Last Modified is the
+// date the Save gave it (slip: the date read before the Save stays on
+// show), nothing is left to undo and the lock is offered again.
+TEST_F(MenuAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  Select(tree->tvMainCurrent, About);
+  const QString before = d->edtLastMod->Text();
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("About us"));
+  ASSERT_TRUE(DM->IsModified(MenuClass, About));
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_FALSE(DM->IsModified(MenuClass, About)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "menusaver", 1);
+  const std::string stored =
+      W::ReadFactsElsewhere(*FServer, "menusaver", MenuClass, About, {LastModifiedFact})[LastModifiedFact];
+  ASSERT_FALSE(stored.empty());
+  EXPECT_NEAR(DM->GetObjDblVal(MenuClass, About, LastModifiedFact), std::stod(stored), 1.0 / 86400) << stored;
+  EXPECT_EQ(d->edtLastMod->Text(), Str(About, LastModifiedFact));
+  EXPECT_NE(d->edtLastMod->Text(), before);
+  EXPECT_EQ(d->lblLastMod->Caption(), QStringLiteral("Last Modified"));
+  EXPECT_FALSE(Window->btnUndo->isEnabled());
+  EXPECT_TRUE(Window->btnLock->isEnabled());
+}
+
 }  // namespace

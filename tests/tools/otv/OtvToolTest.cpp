@@ -611,6 +611,52 @@ TEST_F(OtvToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessio
             "RemoteRate#(code) = { 0 }");
 }
 
+class OtvAfterSaveTest : public OtvToolTest {};
+
+// After Save each function saved shows what the server stored: Last
+// Modified is the date the Save gave it (slips: the date read before the
+// Save stays on show; only the selected function is read again, or only
+// those changed before Save wrote the value still typed), nothing is left to
+// undo and the lock is offered again.
+TEST_F(OtvAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  std::map<int, QString> before;
+  for (const auto& [key, name] : {std::pair{Credit, QStringLiteral("CheckCreditLimit&")}, {Total, QStringLiteral("Total#")}}) {
+    Select(tree->tvCurrentTree, name);
+    ASSERT_EQ(tree->GetObjectKey(), key);
+    before[key] = d->edtLastModified->Text();
+    if (key == Credit) {
+      TypeAndLeave(d, d->edtDescription, QStringLiteral("Saved after ") + name);
+      ASSERT_TRUE(DM->IsModified(FunctionClass, key));
+    } else {  // typed, not left: Save writes it
+      Focus(d->edtDescription);
+      d->edtDescription->SetText(QStringLiteral("Saved after ") + name);
+    }
+  }
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_FALSE(DM->IsModified(FunctionClass, Total)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "otvsaver", 1);
+  for (const auto& [key, name] : {std::pair{Total, QStringLiteral("Total#")}, {Credit, QStringLiteral("CheckCreditLimit&")}}) {
+    SCOPED_TRACE(name.toStdString());
+    Select(tree->tvCurrentTree, name);
+    ASSERT_EQ(tree->GetObjectKey(), key);
+    const std::string stored =
+        WireSession::ReadFactsElsewhere(*FServer, "otvsaver", FunctionClass, key, {LastModifiedFact})[LastModifiedFact];
+    ASSERT_FALSE(stored.empty());
+    EXPECT_NEAR(DM->GetObjDblVal(FunctionClass, key, LastModifiedFact), std::stod(stored), 1.0 / 86400) << stored;
+    EXPECT_EQ(d->edtLastModified->Text(), Str(key, LastModifiedFact));
+    EXPECT_NE(d->edtLastModified->Text(), before[key]);
+    EXPECT_EQ(d->lblLastModified->Caption(), QStringLiteral("Last Modified"));
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+  }
+}
+
 // Without the starter Total#, so that a new function may take its name.
 class OtvToolUndoTest : public OtvToolTest {};
 

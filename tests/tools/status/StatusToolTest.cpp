@@ -476,6 +476,56 @@ TEST_F(StatusCopySaveTest, ACopyIsSavedWithItsRowsAndReadBackElsewhere) {
   EXPECT_EQ(facts.count(fkClass) ? facts.at(fkClass) : std::string(), std::to_string(Incident));
 }
 
+class StatusAfterSaveTest : public StatusToolTest {
+ protected:
+  // Logged and Investigating last modified long before the Save.
+  static void SetUpTestSuite() {
+    StatusToolTest::SetUpTestSuite();
+    if (HasFatalFailure()) return;
+    ExecOnDb(FServer->DbFile(), "UPDATE object_values SET value = 45292.375"
+                                " WHERE class_key = 64 AND object_key IN (101, 102) AND attr = 1049;");
+  }
+};
+
+// After Save each status saved shows what the server stored: Last Modified
+// is the date the Save gave it (slips: the date read before the Save stays
+// on show; only the selected status is read again), nothing is left to undo
+// and the lock is offered again.
+TEST_F(StatusAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  std::map<int, QString> before;
+  for (int key : {Investigating, Logged}) {
+    ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+    before[key] = tool->edtLastModified->Text();
+    tool->edtDescription->setFocus();
+    tool->edtDescription->SetText(QStringLiteral("Saved after %1").arg(key));
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(DM->IsModified(StatusClass, key));
+  }
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  Activate(tool);
+  for (int key : {Logged, Investigating}) {
+    SCOPED_TRACE(key);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+    const std::string stored =
+        W::ReadFactsElsewhere(*FServer, "reader", StatusClass, key, {fkLastModified})[fkLastModified];
+    ASSERT_FALSE(stored.empty());
+    EXPECT_NEAR(DM->GetObjDblVal(StatusClass, key, fkLastModified), std::stod(stored), 1.0 / 86400) << stored;
+    QString shown;
+    DM->GetObjStrVal(StatusClass, key, fkLastModified, shown);
+    EXPECT_EQ(tool->edtLastModified->Text(), shown);
+    EXPECT_NE(tool->edtLastModified->Text(), before[key]);
+    EXPECT_FALSE(DM->IsModified(StatusClass, key));
+    EXPECT_EQ(tool->OpButtons() & obUndo, 0);
+    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_TRUE(Window->btnLock->isEnabled());
+  }
+}
+
 // Each command walked on a status another session holds: every one is
 // refused before it changes the status or its rows, and a save beside it
 // stores nothing of it.
@@ -729,6 +779,33 @@ TEST_F(StatusToolSequenceTest, RefreshBesideAnotherSessionsSaveKeepsTheHeldEdit)
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   EXPECT_EQ(OtherReadsRows(Logged), held);
   EXPECT_EQ(OtherReadsRows(Resolved), theirs);
+}
+
+class StatusRefreshTest : public StatusToolTest {};
+
+// Refresh shows what another administrator saved in the trees too (slip:
+// the statuses' names read again but their nodes left as they were).
+TEST_F(StatusRefreshTest, RefreshShowsAStatusRenamedElsewhereInTheTree) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_TRUE(other.CommitDefine(StatusClass, Investigating, "KVO_DefineFBEx",
+                                 {{2, W::Int(1)}, {3, W::Ints({StatusClass})}, {4, W::Ints({Investigating})},
+                                  {5, W::Ints({0})}, {6, W::Int(1)}, {7, W::Ints({1})}, {8, W::Ints({fkName})},
+                                  {11, W::Texts({"Under investigation"})}},
+                                 &error))
+      << error;
+  other.Logout();
+  Window->btnRefresh->click();
+  Activate(tool);
+  ASSERT_NE(tool->FindNode(StatusClass, Investigating), nullptr);
+  EXPECT_EQ(tool->FindNode(StatusClass, Investigating)->Text(), QStringLiteral("Under investigation"));
+  EXPECT_EQ(tool->GetObjectKey(), Logged);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Investigating));
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Under investigation"));
 }
 
 // A suite of its own: the statuses it adds stay on its own server.
