@@ -1,6 +1,6 @@
 // Starter data of the Interface Design Tool's toolbar page: class 102
-// "Campaign" with its type class 103 "CampaignKind" (whose integer fact 50
-// says how many channels a kind reaches), association ends and a reference
+// "Campaign" with its type class 103 "CampaignKind" (whose integer fact
+// CampaignKindChannelsFact says how many channels a kind reaches), association ends and a reference
 // towards the audit classes that views show; a user's reference fact; and a
 // toolbar on the audit profile view's detail section whose buttons stand at
 // positions with gaps, placing operations of the types the page treats
@@ -48,7 +48,7 @@ const SeedFact kFacts[] = {
     {48513, Campaign, "CampaignGroup", TypeReference, AuditGroup},
     {48514, Campaign, "OwnerProfile", TypeReference, AuditProfile},
     {48516, CampaignKind, "KindName", TypeText},
-    {50, CampaignKind, "Channels", TypeInteger},
+    {CampaignKindChannelsFact, CampaignKind, "Channels", TypeInteger},
     {48517, UserClass, "HomeProfile", TypeReference, AuditProfile},
 };
 
@@ -72,13 +72,13 @@ void Seed(Store& db, const InitSettings&) {
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }
-  // Campaign kinds: how many channels each reaches (fact 50).
+  // Campaign kinds: how many channels each reaches.
   const struct {
     int32_t Key;
     const char* Name;
     int64_t Channels;
   } kinds[] = {{48500, "Email", 1}, {48501, "Letter", 0}, {48502, "Phone", 2}};
-  for (const auto& k : kinds) Put(store, stamp, CampaignKind, k.Key, {{48516, Txt(k.Name)}, {50, Num(k.Channels)}});
+  for (const auto& k : kinds) Put(store, stamp, CampaignKind, k.Key, {{48516, Txt(k.Name)}, {CampaignKindChannelsFact, Num(k.Channels)}});
 
   // Operations of the types the Toolbar page shows and checks apart.
   Put(store, stamp, Operation, 48500,

@@ -505,7 +505,7 @@ TEST_F(IdtToolbarTest, OptionListsFollowTypeAndNode) {
   ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
   EXPECT_EQ(tool->GapOperation(), 3) << "the first operation named Gap";
 
-  // NewCampaign: class 102 only, and the kinds whose fact 50 is above 0.
+  // NewCampaign: class 102 only, and the kinds that reach a channel or more.
   tool->FillOperationClassList(tool->cmbToolOp_ObjClass, 48504);
   EXPECT_EQ(Items(tool->cmbToolOp_ObjClass), (QStringList{"", "Campaign"}));
   tool->FillObjectTypeList(tool->cmbToolOp_ObjType, 48504);
@@ -611,8 +611,10 @@ TEST_F(IdtToolbarTest, AToolbarRowDraggedWithTheMouseMovesItsButton) {
   EXPECT_EQ(RowOperation(tool, 2), 1);
 }
 
-// With a list of the import/export maps, an ExportData operation offers the view's maps of the export format.
-TEST_F(IdtToolbarTest, TheExportMapListOffersTheViewsMapsOfTheExportFormat) {
+// With a list of the import/export maps, an ExportData operation offers the
+// view's maps of the export format, and the transforms by their names (the
+// server's own name fact, not the action types' document template).
+TEST_F(IdtToolbarTest, TheExportListsOfferTheViewsMapsOfTheExportFormatAndTheTransformsByName) {
   struct Registered {
     Registered() { TRAdminObjList::RegisterKind(24, [](int key) { return std::make_unique<TTestMapList>(key); }); }
     ~Registered() { TRAdminObjList::RegisterKind(24, {}); }
@@ -625,6 +627,8 @@ TEST_F(IdtToolbarTest, TheExportMapListOffersTheViewsMapsOfTheExportFormat) {
   ASSERT_TRUE(GoToRow(tool, 1));
   EXPECT_EQ(RowOperation(tool, 1), 5);
   EXPECT_TRUE(tool->cmbToolOp_ExportMap->isEnabled()) << "an ExportData operation";
+  EXPECT_EQ(Items(tool->cmbToolOp_Transform), (QStringList{"", "GroupsToCsv"}));
+  EXPECT_EQ(tool->cmbToolOp_Transform->Text(), QStringLiteral("GroupsToCsv")) << "the operation's transform";
 }
 
 TEST_F(IdtToolbarTest, Screenshot) {
