@@ -40,7 +40,7 @@ constexpr int32_t AuditProfileNameFact = 48519;
 constexpr int32_t CampaignKindChannelsFact = 48520, ToolbarObsoleteDateFact = 48521, TransformNameFact = 48522;
 // The class of the document templates an action type may name (fact 1356),
 // which the stored search of the same key lists; a class of this server's own.
-constexpr int32_t DocumentTemplateClass = 48530, DocumentTemplateSearch = 1356;
+constexpr int32_t DocumentTemplateClass = 1698, DocumentTemplateSearch = 1356;
 
 // Fact type codes.
 enum : int32_t {

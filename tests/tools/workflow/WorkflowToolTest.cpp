@@ -48,10 +48,10 @@ constexpr int Types = 122, Entries = 28, Trig = 25, Cond = 26, Op = 27, Notify =
 // 7 Sign Off and 9 File Away; 201 Call Back (2d, default user 2, notified
 // on assign by 101); 202 Send Letter (3d, work group 1); 203 Wait (no
 // duration, no default); 204 Old Check (obsolete); 210 Round Robin holds 211,
-// 212 and 213 whose precedents run in a circle.
+// 212 and 213 whose precedents run in a circle; 260 Spring Mailing is campaign-only.
 constexpr int LayoutClass = 158, LayoutName = 750, LayoutManagerFact = 754, LayoutManagerClass = 156,
               LayoutManagerName = 739, LayoutManagerKind = 746;
-constexpr int CallBack = 201, SendLetter = 202, Wait = 203, OldCheck = 204, RoundRobin = 210;
+constexpr int CallBack = 201, SendLetter = 202, Wait = 203, OldCheck = 204, RoundRobin = 210, SpringMailing = 260;
 
 QString Golden(const char* name) {
   QFile f(QStringLiteral(WORKFLOW_GOLDEN_DIR "/") + QLatin1String(name));
@@ -604,6 +604,9 @@ TEST_F(WorkflowToolTest, Screenshots) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-action-type.png"))));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SpringMailing));
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-campaign.png"))));
   tool->pgcMain->SetActivePage(tool->tsActionGroups);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-action-groups.png"))));
@@ -615,7 +618,6 @@ TEST_F(WorkflowToolTest, Screenshots) {
 // the other kinds are 2: Complaint (1), Follow Up, Witness, Phone Round.
 // Document templates 1 Welcome Letter (Send Letter's), 2 Reminder Letter,
 // 3 Final Notice and the obsolete 4 Old Form.
-constexpr int SpringMailing = 260;
 constexpr int CampaignOnly = 50, ContactTabLayout = 856, DocTemplate = 1356;
 constexpr int CampaignFacts[] = {F::CampaignActionFact, F::CampaignCaseFact, F::CampaignCaseActionFact,
                                  F::CampaignCaseContactFact, F::CampaignContactActionFact};
