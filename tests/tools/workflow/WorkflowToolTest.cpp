@@ -751,6 +751,32 @@ TEST_F(WorkflowCampaignTest, ATickWhileAnotherSessionHoldsTheTypeChangesNothing)
   other.Logout();
 }
 
+// Where the fact 1356 is named otherwise it is no document template: the
+// list stays empty, the server's list is not asked for, and the stored
+// template is left as it is. Slip: the list filled whatever the fact is.
+class WorkflowOtherFact1356Test : public WorkflowToolTest {
+ protected:
+  static void SetUpTestSuite() {
+    WorkflowToolTest::SetUpTestSuite();
+    if (HasFatalFailure()) return;
+    ExecOnDb(FServer->DbFile(),
+             "UPDATE object_values SET value = 'ReportTemplate' WHERE class_key = 2 AND object_key = 1356 AND attr = 20001");
+  }
+};
+
+TEST_F(WorkflowOtherFact1356Test, TheDocumentTemplateListStaysEmpty) {
+  const qsizetype mark = FServer->CallLog().size();
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  EXPECT_EQ(tool->cmbActionDocTemplate->Items().Count(), 0);
+  EXPECT_EQ(tool->cmbActionDocTemplate->ItemIndex(), -1);
+  EXPECT_TRUE(Calls(mark, QRegularExpression(QStringLiteral("^(KNX_PDListExpression)"))).isEmpty());
+  EXPECT_EQ(DM->GetObjRefKey(Types, SendLetter, DocTemplate), 1);
+  EXPECT_FALSE(DM->IsModified(Types, SendLetter));
+}
+
 // ---- The "Action Groups" page. Seeded groups: Onboarding holds Paperwork
 // (holding Filing, holding Archive without any duration) and Quality Check;
 // Dispatch runs Pack, Ship after Pack, Deliver after Ship, and Quality Check;
