@@ -1,10 +1,10 @@
 // Starter data of the Interface Design Tool's toolbar page: class 102
 // "Campaign" with its type class 103 "CampaignKind" (whose integer fact
-// CampaignKindChannelsFact says how many channels a kind reaches), association ends and a reference
-// towards the audit classes that views show; a user's reference fact; and a
-// toolbar on the audit profile view's detail section whose buttons stand at
-// positions with gaps, placing operations of the types the page treats
-// apart. Toolbar buttons count as dependents of the operation they place.
+// CampaignKindChannelsFact says how many channels a kind reaches),
+// association ends and a reference towards the audit classes that views
+// show; a user's reference fact; and a toolbar on the audit profile view's
+// detail section whose buttons stand at positions with gaps, placing
+// operations of the types the page treats apart. Toolbar buttons count as dependents of the operation they place.
 #include <string>
 
 #include "server/handlers/Handlers.h"
@@ -78,7 +78,8 @@ void Seed(Store& db, const InitSettings&) {
     const char* Name;
     int64_t Channels;
   } kinds[] = {{48500, "Email", 1}, {48501, "Letter", 0}, {48502, "Phone", 2}};
-  for (const auto& k : kinds) Put(store, stamp, CampaignKind, k.Key, {{48516, Txt(k.Name)}, {CampaignKindChannelsFact, Num(k.Channels)}});
+  for (const auto& k : kinds)
+    Put(store, stamp, CampaignKind, k.Key, {{48516, Txt(k.Name)}, {CampaignKindChannelsFact, Num(k.Channels)}});
 
   // Operations of the types the Toolbar page shows and checks apart.
   Put(store, stamp, Operation, 48500,

@@ -759,8 +759,8 @@ class WorkflowOtherFact1356Test : public WorkflowToolTest {
   static void SetUpTestSuite() {
     WorkflowToolTest::SetUpTestSuite();
     if (HasFatalFailure()) return;
-    ExecOnDb(FServer->DbFile(),
-             "UPDATE object_values SET value = 'ReportTemplate' WHERE class_key = 2 AND object_key = 1356 AND attr = 20001");
+    ExecOnDb(FServer->DbFile(), "UPDATE object_values SET value = 'ReportTemplate' "
+                                "WHERE class_key = 2 AND object_key = 1356 AND attr = 20001");
   }
 };
 
