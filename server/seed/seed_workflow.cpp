@@ -12,8 +12,9 @@
 // (after Pack) and Deliver (after Ship); Quality Check sits in both
 // Onboarding and Dispatch; Loop One and Loop Two hold each other, as a
 // server may store them. What campaigns start: two each of the case types,
-// case-action, case-contact and contact-action types, and the campaign-only
-// action type Spring Mailing naming one of each. Document templates, which
+// case-action, case-contact and contact-action types, the campaign-only
+// action types Spring Mailing and Autumn Calls naming one of each, and Phone
+// Survey, campaign-only no longer. Document templates, which
 // the stored search 1356 lists in key order (not by name), Old Form obsolete;
 // Send Letter uses Welcome Letter.
 #include "server/handlers/Handlers.h"
@@ -174,12 +175,31 @@ void SeedCampaigns(ObjectStore& store, double stamp) {
     store.Save(c, stamp);
   }
 
-  Put(store, stamp, ActionTypeClass, 260,
-      {{Name, Txt("Spring Mailing")}, {DisplayName, Txt("Spring Mailing")}, {SecurityGroup, Num(4)},
-       {GroupOnly, Num(1)}, {Retrievable, Num(1)}, {CampaignOnly, Num(1)}, {CampaignAction, Num(201)},
-       {CampaignCase, Num(2)}, {CampaignCaseAction, Num(1)}, {CampaignCaseContact, Num(1)},
-       {CampaignContactAction, Num(1)}, {LastModified, stamp}, {LastModUser, Num(AdminUser)}});
-  store.Save({ActionTypeClass, 202, {{DocTemplate, Num(1)}}, {}, std::nullopt}, stamp);
+  // Campaign-only types name one of each thing a campaign starts; Phone Survey
+  // was one and is no longer (its flag 0, its attributes gone).
+  const struct {
+    int32_t Key;
+    const char* Name;
+    int64_t Campaign;
+    int64_t Action, Case, CaseAction, CaseContact, ContactAction;
+  } campaigns[] = {{260, "Spring Mailing", 1, 201, 2, 1, 1, 1},
+                   {261, "Autumn Calls", 1, 202, 1, 2, 2, 2},
+                   {262, "Phone Survey", 0, 0, 0, 0, 0, 0}};
+  for (const auto& c : campaigns) {
+    std::map<int32_t, StoredValue> values{{Name, Txt(c.Name)},          {DisplayName, Txt(c.Name)},
+                                          {SecurityGroup, Num(4)},      {GroupOnly, Num(c.Campaign)},
+                                          {Retrievable, Num(1)},        {CampaignOnly, Num(c.Campaign)},
+                                          {LastModified, stamp},        {LastModUser, Num(AdminUser)}};
+    if (c.Campaign)
+      for (auto [fact, key] : {std::pair{CampaignAction, c.Action}, {CampaignCase, c.Case},
+                               {CampaignCaseAction, c.CaseAction}, {CampaignCaseContact, c.CaseContact},
+                               {CampaignContactAction, c.ContactAction}})
+        values[fact] = Num(key);
+    Put(store, stamp, ActionTypeClass, c.Key, std::move(values));
+  }
+  // Send Letter's template, unless one was chosen since (a seed runs at every start).
+  if (std::optional<StoredObject> o = store.Load(ActionTypeClass, 202); o && o->Values.find(DocTemplate) == o->Values.end())
+    store.Save({ActionTypeClass, 202, {{DocTemplate, Num(1)}}, {}, std::nullopt}, stamp);
 }
 
 void Register(HandlerRegistry&) {}

@@ -9,9 +9,8 @@ class TComboBox;
 // Icons are drawn at most this size, clipped.
 constexpr int IconPictureSize = 20;
 // The integer fact of a campaign type that must be above 0 for a NewCampaign
-// operation to offer it: the server's campaign kinds keep it under a key of its
-// own, as 50 is the action types' "Campaign Only".
-constexpr int CampaignTypeFilterFact = 48520;
+// operation to offer it: the action types' "Campaign Only".
+constexpr int CampaignTypeFilterFact = 50;
 
 // Fills the combo with the current icons (class 70) by name, after an empty
 // entry when asked, and answers one picture per entry in the combo's order

@@ -26,11 +26,7 @@ constexpr int ClassTypeFact = 10008, ClassAssocA = 10012, ClassAssocB = 10013, F
               FactRefClass = 20010;
 constexpr int ViewClassFact = 719, ViewKindFact = 831, TriggerName = 250001, TriggerCondition = 250004,
               ConditionType = 260003, OnClientRequest = 12, SearchClassFact = 70006, SearchOwnerFact = 70004,
-              SearchDisplayName = 70002, UserLoginFact = 426;
-// A campaign kind's channels, which must be above 0 for a NewCampaign operation
-// to offer it; the server keeps it under a key of its own, as 50 is the action
-// types' "Campaign Only".
-constexpr int ChannelsFact = 48520;
+              SearchDisplayName = 70002, ChannelsFact = 50, UserLoginFact = 426;
 constexpr int BooleanType = 1, ReferenceType = 11;
 
 TRDataMan* dm() { return GetDataMan(); }

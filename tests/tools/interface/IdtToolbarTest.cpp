@@ -47,7 +47,9 @@ namespace f = idt::fact;
 // 48500 has buttons at 1, 3, 4, 6, 7 and 8 placing 48500 RunSearch (679 set),
 // 48501 ExcelExport (310 "GroupMacro"), 48502 named "Gap" of type NewObj,
 // 48503 TriggerValue with trigger 103 and neither menu nor prompt, 48504
-// NewCampaign and 48505 Zoom, both on class 102 "Campaign".
+// NewCampaign and 48505 Zoom, both on class 102 "Campaign", whose types are
+// the action types: Spring Mailing and Autumn Calls campaign-only, Phone
+// Survey's campaign flag 0.
 constexpr int GroupView = 3, ProfileView = 2, GroupClass = 172, ProfileToolbar = 48500, TabToolbar = 3;
 constexpr int Name = 0, Type = 2, ObjectClass = 4, Prompt = 15, NewRoot = 19, Macro = 24, Suppress = 26;
 
@@ -505,11 +507,12 @@ TEST_F(IdtToolbarTest, OptionListsFollowTypeAndNode) {
   ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
   EXPECT_EQ(tool->GapOperation(), 3) << "the first operation named Gap";
 
-  // NewCampaign: class 102 only, and the kinds that reach a channel or more.
+  // NewCampaign: class 102 only, and its types (the action types) that are campaign-only; Phone Survey's
+  // flag is 0, the other action types have none.
   tool->FillOperationClassList(tool->cmbToolOp_ObjClass, 48504);
   EXPECT_EQ(Items(tool->cmbToolOp_ObjClass), (QStringList{"", "Campaign"}));
   tool->FillObjectTypeList(tool->cmbToolOp_ObjType, 48504);
-  EXPECT_EQ(Items(tool->cmbToolOp_ObjType), (QStringList{"", "Email", "Phone"}));
+  EXPECT_EQ(Items(tool->cmbToolOp_ObjType), (QStringList{"", "Autumn Calls", "Spring Mailing"}));
   // Zoom on Campaign: its association ends first, then its other references to view classes, none twice.
   tool->FillOperationFactList(tool->cmbToolOp_FactName, 48505);
   EXPECT_EQ(Items(tool->cmbToolOp_FactName),
