@@ -297,6 +297,12 @@ const StarterClass kStarterClasses[] = {
     {171, "AuditProfile", "Audit Profile", 1, 100},
     {174, "AuditSetting", "Audit Setting", 1, 100},
     {141, "Priority", "Priority", 1, 0},
+    // What a campaign action type starts, and the templates of an action's documents.
+    {120, "CaseType", "Case Type", 1, 0},
+    {124, "CaseContactType", "Case-Contact Type", 1, 0},
+    {125, "CaseActionType", "Case-Action Type", 1, 0},
+    {126, "ContactActionType", "Contact-Action Type", 1, 0},
+    {facts::DocumentTemplateClass, "DocumentTemplate", "Document Template", 1, 0},
 };
 
 struct StarterFact {
@@ -372,6 +378,11 @@ const StarterFact kStarterFacts[] = {
     {569, 150, "NotificationMethodName", "Notification Method Name", 3, 40},
     {68, 122, "ActionTypeName", "Action Type Name", 3, 40},
     {478, 62, "WorkGroupName", "Work Group Name", 3, 40},
+    {48523, 120, "CaseTypeName", "Case Type Name", 3, 40},
+    {48524, 124, "CaseContactTypeName", "Case-Contact Type Name", 3, 40},
+    {48525, 125, "CaseActionTypeName", "Case-Action Type Name", 3, 40},
+    {48526, 126, "ContactActionTypeName", "Contact-Action Type Name", 3, 40},
+    {48527, facts::DocumentTemplateClass, "DocumentTemplateName", "Document Template Name", 3, 80},
     {240001, 24, "MapName", "Map Name", 3, 40},
     // Audit profiles (171), their groups (172) and audited facts (173).
     {1225, 171, "ProfileName", "Name", 3, 80},
@@ -535,9 +546,8 @@ void SeedNotificationFacts(ObjectStore& store, double stamp) {
 }
 
 // The facts of the action types (class 122) beyond their name, and the class
-// attributes that name their system facts. The campaign flag, the
-// contact-action tab layout and the document template keep keys that
-// other classes' facts hold here (50, 856, 1356), so action types have none.
+// attributes that name their system facts. The document template's fact is
+// found by its name, which must stay "Document_Template".
 void SeedActionTypeFacts(ObjectStore& store, double stamp) {
   using namespace facts;
   constexpr int32_t ActionTypeClass = 122;
@@ -559,7 +569,9 @@ void SeedActionTypeFacts(ObjectStore& store, double stamp) {
       {56, "CampaignContactActionType", TypeReference, 126}, {594, "NotifyOnAssign", TypeReference, 149},
       {595, "NotifyOnUnblock", TypeReference, 149}, {596, "NotifyOnCompletion", TypeReference, 149},
       {1085, "ActionTypeLastModified", TypeDateTime, 0}, {70, "ActionTypeObsoleteDate", TypeDateTime, 0},
-      {1086, "ActionTypeLastModUser", TypeReference, 56},
+      {1086, "ActionTypeLastModUser", TypeReference, 56}, {50, "ActionTypeCampaignOnly", TypeInteger, 0},
+      {856, "ActionTypeContactTabLayout", TypeReference, 158},
+      {1356, "Document_Template", TypeReference, DocumentTemplateClass},
   };
   for (const auto& f : kFacts) {
     ObjectChange c{2, f.Key, {}, {}, false};

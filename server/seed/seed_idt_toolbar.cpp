@@ -1,10 +1,11 @@
 // Starter data of the Interface Design Tool's toolbar page: class 102
-// "Campaign" with its type class 103 "CampaignKind" (whose integer fact 50
-// says how many channels a kind reaches), association ends and a reference
-// towards the audit classes that views show; a user's reference fact; and a
-// toolbar on the audit profile view's detail section whose buttons stand at
-// positions with gaps, placing operations of the types the page treats
-// apart. Toolbar buttons count as dependents of the operation they place.
+// "Campaign", whose types are the action types (class 122; a NewCampaign
+// operation offers the campaign-only ones), with association ends and a
+// reference towards the audit classes that views show; a user's reference
+// fact; and a toolbar on the audit profile view's detail section whose
+// buttons stand at positions with gaps, placing operations of the types the
+// page treats apart. Toolbar buttons count as dependents of the operation
+// they place. A database made before keeps its campaign kinds (class 103).
 #include <string>
 
 #include "server/handlers/Handlers.h"
@@ -21,7 +22,7 @@ using seed::Put;
 using seed::Txt;
 
 constexpr int32_t Operation = 52, Toolbar = 154, Button = 155, Manager = 156, UserClass = 56;
-constexpr int32_t Campaign = 102, CampaignKind = 103, AuditProfile = 171, AuditGroup = 172;
+constexpr int32_t Campaign = 102, ActionType = 122, AuditProfile = 171, AuditGroup = 172;
 constexpr int32_t ClassTypeFact = 10008, ClassAssocA = 10012, ClassAssocB = 10013;
 constexpr int32_t ProfileManager = 2, ClientAskTrigger = 103;
 constexpr int32_t ButtonOperation = 700;
@@ -33,7 +34,6 @@ struct SeedClass {
 };
 const SeedClass kClasses[] = {
     {Campaign, "Campaign", 48510, 48511, 48512, 48513},
-    {CampaignKind, "CampaignKind", 48516, 0, 0, 0},
 };
 
 struct SeedFact {
@@ -43,12 +43,10 @@ struct SeedFact {
 };
 const SeedFact kFacts[] = {
     {48510, Campaign, "CampaignName", TypeText},
-    {48511, Campaign, "CampaignKind", TypeReference, CampaignKind},
+    {48511, Campaign, "CampaignActionType", TypeReference, ActionType},
     {48512, Campaign, "CampaignProfile", TypeReference, AuditProfile},
     {48513, Campaign, "CampaignGroup", TypeReference, AuditGroup},
     {48514, Campaign, "OwnerProfile", TypeReference, AuditProfile},
-    {48516, CampaignKind, "KindName", TypeText},
-    {50, CampaignKind, "Channels", TypeInteger},
     {48517, UserClass, "HomeProfile", TypeReference, AuditProfile},
 };
 
@@ -72,14 +70,6 @@ void Seed(Store& db, const InitSettings&) {
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }
-  // Campaign kinds: how many channels each reaches (fact 50).
-  const struct {
-    int32_t Key;
-    const char* Name;
-    int64_t Channels;
-  } kinds[] = {{48500, "Email", 1}, {48501, "Letter", 0}, {48502, "Phone", 2}};
-  for (const auto& k : kinds) Put(store, stamp, CampaignKind, k.Key, {{48516, Txt(k.Name)}, {50, Num(k.Channels)}});
-
   // Operations of the types the Toolbar page shows and checks apart.
   Put(store, stamp, Operation, 48500,
       {{312, Txt("FindProfiles")}, {630, Txt("Find")}, {314, Txt("RunSearch")}, {679, Num(1)}, {308, Num(1)}});

@@ -40,7 +40,7 @@ struct IdtClass {
 // business class a view could show. View 1 is the one system view.
 const IdtClass kClasses[] = {
     {Operation, "Operation", "Operation", 0, 312, 630, 306, 1005, 0, 1006, 0, 1008},
-    {Toolbar, "Toolbar", "Toolbar", 0, 854, 855, 0, 856, 0, 0, 0, 0},
+    {Toolbar, "Toolbar", "Toolbar", 0, 854, 855, 0, ToolbarObsoleteDateFact, 0, 0, 0, 0},
     {Button, "ToolbarButton", "Toolbar Button", 0, 696, 697, 0, 698, 1171, 1170, 0, 0},
     {Manager, "Layout_Manager", "Layout Manager", 0, 739, 740, 741, 749, 1175, 1174, 1173, 1176},
     {Group, "LayoutGroup", "Layout Group", 0, 758, 0, 760, 763, 1179, 1178, 1177, 1180},
@@ -51,7 +51,7 @@ const IdtClass kClasses[] = {
     {View, "View", "View", 1, 715, 716, 717, 725, 1199, 1198, 1197, 1200},
     {Column, "ListColumn", "List Column", 0, 705, 0, 707, 712, 0, 0, 0, 0},
     {TreeNode, "AssocTreeNode", "Association Tree Node", 0, 834, 0, 0, 844, 0, 0, 0, 0},
-    {Transform, "Transform", "Transform", 0, 1356, 0, 0, 1357, 0, 0, 0, 0},
+    {Transform, "Transform", "Transform", 0, TransformNameFact, 0, 0, 1357, 0, 0, 0, 0},
     {ContentType, "ContentType", "Content Type", 0, 1358, 0, 0, 1359, 0, 0, 0, 0},
 };
 
@@ -86,7 +86,7 @@ const IdtFact kFacts[] = {
     {1008, Operation, "OperationVersion", T, 40},
     // Toolbar and toolbar button.
     {854, Toolbar, "ToolbarName", T, 80}, {855, Toolbar, "ToolbarDisplayName", T, 80},
-    {856, Toolbar, "ToolbarObsoleteDate", D},
+    {ToolbarObsoleteDateFact, Toolbar, "ToolbarObsoleteDate", D},
     {696, Button, "ButtonName", T, 80}, {697, Button, "ButtonDisplayName", T, 80},
     {698, Button, "ButtonObsoleteDate", D}, {699, Button, "ButtonPosition", I},
     {700, Button, "ButtonOperation", R, 0, Operation}, {701, Button, "ButtonToolbar", R, 0, Toolbar},
@@ -187,7 +187,7 @@ const IdtFact kFacts[] = {
     {709, Column, "ColumnPosition", I}, {710, Column, "ColumnFact", R, 0, 2}, {711, Column, "ColumnWidth", I},
     {712, Column, "ColumnObsoleteDate", D},
     // Transform and content type.
-    {1356, Transform, "TransformName", T, 80}, {1357, Transform, "TransformObsoleteDate", D},
+    {TransformNameFact, Transform, "TransformName", T, 80}, {1357, Transform, "TransformObsoleteDate", D},
     {1358, ContentType, "ContentTypeName", T, 80}, {1359, ContentType, "ContentTypeObsoleteDate", D},
 };
 
@@ -247,7 +247,7 @@ void SeedOperationsAndToolbars(ObjectStore& store, double stamp) {
   Put(store, stamp, Operation, 5,
       {{312, Txt("ExportGroups")}, {630, Txt("Export")}, {314, Txt("ExportData")}, {1353, Num(1)}, {1354, Num(1)},
        {1355, Txt("groups_%s.csv")}});
-  Put(store, stamp, Transform, 1, {{1356, Txt("GroupsToCsv")}});
+  Put(store, stamp, Transform, 1, {{TransformNameFact, Txt("GroupsToCsv")}});
   Put(store, stamp, ContentType, 1, {{1358, Txt("text/csv")}});
 
   Put(store, stamp, Toolbar, 1, {{854, Txt("MainToolBar")}, {855, Txt("Main Toolbar")}});

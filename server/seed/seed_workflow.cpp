@@ -11,7 +11,12 @@
 // whose child Archive has no duration anywhere; Dispatch runs Pack, Ship
 // (after Pack) and Deliver (after Ship); Quality Check sits in both
 // Onboarding and Dispatch; Loop One and Loop Two hold each other, as a
-// server may store them.
+// server may store them. What campaigns start: two each of the case types,
+// case-action, case-contact and contact-action types, the campaign-only
+// action types Spring Mailing and Autumn Calls naming one of each, and Phone
+// Survey, campaign-only no longer. Document templates, which
+// the stored search 1356 lists in key order (not by name), Old Form obsolete;
+// Send Letter uses Welcome Letter.
 #include "server/handlers/Handlers.h"
 #include "server/seed/SeedValues.h"
 #include "server/store/ActionHierKey.h"
@@ -35,6 +40,7 @@ constexpr int32_t AdminUser = 1;
 constexpr double LongAgo = 45000;  // 15 March 2023
 
 void SeedActionTypes(ObjectStore& store, double stamp);
+void SeedCampaigns(ObjectStore& store, double stamp);
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
@@ -74,6 +80,7 @@ void Seed(Store& db, const InitSettings&) {
     Put(store, stamp, NotifyClass, n.Key, std::move(values), n.Obsolete);
   }
   SeedActionTypes(store, stamp);
+  SeedCampaigns(store, stamp);
 }
 
 void SeedActionTypes(ObjectStore& store, double stamp) {
@@ -133,6 +140,66 @@ void SeedActionTypes(ObjectStore& store, double stamp) {
     if (e.Duration >= 0) values[EntryDuration] = e.Duration;
     Put(store, stamp, ActionHierClass, *ActionHierKey(e.Parent, e.Child), std::move(values));
   }
+}
+
+void SeedCampaigns(ObjectStore& store, double stamp) {
+  constexpr int32_t ActionTypeClass = 122, Name = 68, DisplayName = 602, SecurityGroup = 72, GroupOnly = 76,
+                    Retrievable = 71, CampaignOnly = 50, CampaignAction = 49, CampaignCase = 51,
+                    CampaignCaseAction = 52, CampaignCaseContact = 53, CampaignContactAction = 56, DocTemplate = 1356,
+                    LastModified = 1085, LastModUser = 1086;
+  const struct {
+    int32_t Class, NameFact;
+    const char* Names[2];
+  } kinds[] = {{120, 48523, {"Complaint", "Enquiry"}},
+               {124, 48524, {"Caller", "Witness"}},
+               {125, 48525, {"Log Call", "Follow Up"}},
+               {126, 48526, {"Mail Out", "Phone Round"}}};
+  for (const auto& k : kinds)
+    for (int32_t i = 0; i < 2; ++i) Put(store, stamp, k.Class, i + 1, {{k.NameFact, Txt(k.Names[i])}});
+
+  constexpr int32_t TemplateName = 48527;
+  const struct {
+    int32_t Key;
+    const char* Name;
+    bool Obsolete;
+  } templates[] = {{1, "Welcome Letter", false}, {2, "Reminder Letter", false}, {3, "Final Notice", false},
+                   {4, "Old Form", true}};
+  for (const auto& t : templates)
+    Put(store, stamp, facts::DocumentTemplateClass, t.Key, {{TemplateName, Txt(t.Name)}}, t.Obsolete);
+  if (!store.Exists(search::ClassKey, facts::DocumentTemplateSearch)) {
+    ObjectChange c{search::ClassKey, facts::DocumentTemplateSearch, {}, {}, false};
+    c.Values = seed::SearchValues("Document_Template", facts::DocumentTemplateClass, TemplateName, 1);
+    c.Children[search::GroupSet];
+    c.Children[search::ClauseSet];
+    c.Children[search::BinRefSet];
+    store.Save(c, stamp);
+  }
+
+  // Campaign-only types name one of each thing a campaign starts; Phone Survey
+  // was one and is no longer (its flag 0, its attributes gone).
+  const struct {
+    int32_t Key;
+    const char* Name;
+    int64_t Campaign;
+    int64_t Action, Case, CaseAction, CaseContact, ContactAction;
+  } campaigns[] = {{260, "Spring Mailing", 1, 201, 2, 1, 1, 1},
+                   {261, "Autumn Calls", 1, 202, 1, 2, 2, 2},
+                   {262, "Phone Survey", 0, 0, 0, 0, 0, 0}};
+  for (const auto& c : campaigns) {
+    std::map<int32_t, StoredValue> values{{Name, Txt(c.Name)},          {DisplayName, Txt(c.Name)},
+                                          {SecurityGroup, Num(4)},      {GroupOnly, Num(c.Campaign)},
+                                          {Retrievable, Num(1)},        {CampaignOnly, Num(c.Campaign)},
+                                          {LastModified, stamp},        {LastModUser, Num(AdminUser)}};
+    if (c.Campaign)
+      for (auto [fact, key] : {std::pair{CampaignAction, c.Action}, {CampaignCase, c.Case},
+                               {CampaignCaseAction, c.CaseAction}, {CampaignCaseContact, c.CaseContact},
+                               {CampaignContactAction, c.ContactAction}})
+        values[fact] = Num(key);
+    Put(store, stamp, ActionTypeClass, c.Key, std::move(values));
+  }
+  // Send Letter's template, unless one was chosen since (a seed runs at every start).
+  if (std::optional<StoredObject> o = store.Load(ActionTypeClass, 202); o && o->Values.find(DocTemplate) == o->Values.end())
+    store.Save({ActionTypeClass, 202, {{DocTemplate, Num(1)}}, {}, std::nullopt}, stamp);
 }
 
 void Register(HandlerRegistry&) {}

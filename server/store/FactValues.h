@@ -33,6 +33,14 @@ constexpr int32_t FlagPassword = 0x08;
 // The audit profiles' short name that the starter views and users show; a key
 // of this server's own, as 1171 is the toolbar buttons' categories.
 constexpr int32_t AuditProfileNameFact = 48519;
+// Keys of this server's own for facts of the interface design classes whose
+// standard keys are action type facts (856 contact-action tab layout, 1356
+// document template). A database made before keeps the definitions it was
+// made with.
+constexpr int32_t ToolbarObsoleteDateFact = 48521, TransformNameFact = 48522;
+// The class of the document templates an action type may name (fact 1356),
+// which the stored search of the same key lists; a class of this server's own.
+constexpr int32_t DocumentTemplateClass = 1698, DocumentTemplateSearch = 1356;
 
 // Fact type codes.
 enum : int32_t {

@@ -23,7 +23,7 @@ constexpr int FactType = 20003, FactRefClass = 20010;
 constexpr int BooleanType = 1, ReferenceType = 11;
 constexpr int IconNameFact = 221, IconImageFact = 219, TriggerName = 250001, TriggerCondition = 250004,
               ConditionType = 260003, OnClientRequest = 12, MapFormat = 240005, MapClassFact = 240003,
-              MapFormatOther = 4, TransformName = 1356, ContentTypeName = 1358, GroupSubsetFact = 762;
+              MapFormatOther = 4, TransformName = 48522, ContentTypeName = 1358, GroupSubsetFact = 762;
 
 // Operation types by index.
 constexpr int tNewObj = 1, tSetFactVal = 16, tZoom = 17, tNewCampaign = 21, tComplexSearchView = 28,

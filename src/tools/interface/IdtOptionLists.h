@@ -8,7 +8,8 @@ class TComboBox;
 
 // Icons are drawn at most this size, clipped.
 constexpr int IconPictureSize = 20;
-// The integer fact of a campaign type that must be above 0 for a NewCampaign operation to offer it.
+// The integer fact of a campaign type that must be above 0 for a NewCampaign
+// operation to offer it: the action types' "Campaign Only".
 constexpr int CampaignTypeFilterFact = 50;
 
 // Fills the combo with the current icons (class 70) by name, after an empty

@@ -1,6 +1,6 @@
 // The "Action Type" page: its lookup lists, the details of the current action
-// type, what is enabled, and the writes by tag with the duration's rules and
-// the notification pickers.
+// type, what is enabled, and the writes by tag with the duration's rules, the
+// campaign flag and the notification pickers.
 #include <QApplication>
 #include <QScopedValueRollback>
 
@@ -19,7 +19,8 @@ namespace {
 
 constexpr int FactClass = 2, UserClass = 56, WorkGroupClass = 62, IconClass = 70, SecurityGroupClass = 54,
               CalendarClass = 9, ClassificationClass = 142, MergeClass = 10, EscalationClass = 65,
-              LayoutClass = 158, LayoutKindClass = 156;
+              LayoutClass = 158, LayoutKindClass = 156, CaseTypeClass = 120, CaseContactTypeClass = 124,
+              CaseActionTypeClass = 125, ContactActionTypeClass = 126;
 constexpr int LayoutKindFact = 754, LayoutUseFact = 746, FirstPolicyFact = 212;
 const QString BlankText = QStringLiteral(" "), NewText = QStringLiteral(" <new>");
 
@@ -102,6 +103,38 @@ void TfrmWorkflow::FillDocTemplates() {
   cmbActionDocTemplate->SetItemIndex(cmbActionDocTemplate->Items().IndexOf(text));
 }
 
+void TfrmWorkflow::FillCampaignLookups() {
+  TRDataMan* dm = GetDataMan();
+  const QScopedValueRollback displaying(FDisplaying, true);
+  const auto live = [&](int key) {
+    return !dm->ObjNotFound(ActionTypeClass, key) &&
+           (!dm->IsObsolete(ActionTypeClass, key) || dm->IsModified(ActionTypeClass, key));
+  };
+  const QString text = cmbActCampActType->Text();
+  TComboItems items = cmbActCampActType->Items();
+  items.Clear();
+  items.AddObject(BlankText, BlankItem);
+  for (int i = 0; i < FElements.Count(); ++i)
+    if (const TR_RuleElement* e = FElements.Items(i); e->IsGroup && live(e->ObjectKey))
+      items.AddObject(e->GetName().trimmed(), e->ObjectKey);
+  // Then what can be handed out on its own: retrievable, with a duration.
+  int key = 0;
+  dm->ObjIterInit(ActionTypeClass, key);
+  while (dm->ObjIterNext(ActionTypeClass, key)) {
+    if (!live(key) || dm->GetObjIntVal(ActionTypeClass, key, RetrievableFact) == 0) continue;
+    if (dm->IsNull(ActionTypeClass, key, DurationFact) || dm->GetObjDblVal(ActionTypeClass, key, DurationFact) <= 0)
+      continue;
+    QString name;
+    dm->GetObjectName(ActionTypeClass, key, name);
+    if (items.IndexOf(name) < 0) items.AddObject(name, key);
+  }
+  cmbActCampActType->SetItemIndex(items.IndexOf(text));
+  FillCombo(cmpActCampCaseType, CaseTypeClass, true, false);
+  FillCombo(cmbActCampCaseActType, CaseActionTypeClass, true, false);
+  FillCombo(cmbActCampContActType, ContactActionTypeClass, true, false);
+  FillCombo(cmbActCampCaseContType, CaseContactTypeClass, true, false);
+}
+
 void TfrmWorkflow::FillLayouts() {
   TRDataMan* dm = GetDataMan();
   const QScopedValueRollback displaying(FDisplaying, true);
@@ -164,8 +197,8 @@ void TfrmWorkflow::ShowActionType() {
                      edtActionModDate, edtActionModUser})
       e->SetText(QString());
     for (QWidget* c : combos) ComboOf(c)->SetItemIndex(-1);
-    chkActionUse->SetChecked(false);
-    chkActionRetrievable->SetChecked(false);
+    for (TComboBox* c : CampaignCombos()) c->SetItemIndex(-1);
+    for (TCheckBox* c : {chkActionUse, chkActionRetrievable, chkActionCampaign}) c->SetChecked(false);
     lstTriggers->Clear();
   } else {
     const int key = GetObjectKey();
@@ -191,6 +224,10 @@ void TfrmWorkflow::ShowActionType() {
     for (QWidget* c : combos) SelectKey(c, dm->GetObjRefKey(ActionTypeClass, key, vcl::TagOf(c)));
     chkActionUse->SetChecked(dm->GetObjIntVal(ActionTypeClass, key, GroupOnlyFact) != 0);
     chkActionRetrievable->SetChecked(dm->GetObjIntVal(ActionTypeClass, key, RetrievableFact) != 0);
+    const bool campaign = dm->GetObjIntVal(ActionTypeClass, key, CampaignFact) != 0;
+    if (campaign) FillCampaignLookups();  // before its values are chosen
+    chkActionCampaign->SetChecked(campaign);
+    for (TComboBox* c : CampaignCombos()) SelectKey(c, dm->GetObjRefKey(ActionTypeClass, key, vcl::TagOf(c)));
     FillTriggerList();
   }
   SetPageEnabling();
@@ -215,7 +252,13 @@ void TfrmWorkflow::SetPageEnabling() {
     z->SetEnabled(exists);
     z->SetReadOnly(readOnly);
   }
-  for (TCheckBox* c : {chkActionUse, chkActionRetrievable}) c->SetEnabled(exists && !readOnly);
+  // A campaign-only action type is always retrievable and only part of a group.
+  const bool campaign = chkActionCampaign->Checked();
+  chkActionCampaign->SetEnabled(exists && !readOnly);
+  for (TCheckBox* c : {chkActionUse, chkActionRetrievable}) c->SetEnabled(exists && !readOnly && !campaign);
+  grpCampaign->setVisible(campaign);
+  grpTriggers->setVisible(!campaign);
+  for (TComboBox* c : CampaignCombos()) c->SetEnabled(campaign && chkActionCampaign->isEnabled());
   lstTriggers->SetEnabled(exists);
   btnTriggerZoom->SetEnabled(exists);
   ShowDateCaption(exists && dm->IsObsolete(ActionTypeClass, key));
@@ -346,7 +389,8 @@ bool TfrmWorkflow::SetObjectText(int tag, const QString& text, int value) {
       done = text.isEmpty() ? dm->SetNull(ActionTypeClass, key, tag, true) : dm->SetObjVal(ActionTypeClass, key, tag, 0, text);
       break;
     case GroupOnlyFact:
-    case RetrievableFact: done = dm->SetObjVal(ActionTypeClass, key, tag, value, QString()); break;
+    case RetrievableFact:
+    case CampaignFact: done = dm->SetObjVal(ActionTypeClass, key, tag, value, QString()); break;
     case SecurityGroupFact:
     case DefaultUserFact:
     case DefaultWorkGroupFact:
@@ -362,6 +406,11 @@ bool TfrmWorkflow::SetObjectText(int tag, const QString& text, int value) {
     case NotifyOnAssignFact:
     case NotifyOnUnblockFact:
     case NotifyOnCompletionFact:
+    case CampaignActionFact:
+    case CampaignCaseFact:
+    case CampaignCaseActionFact:
+    case CampaignCaseContactFact:
+    case CampaignContactActionFact:
       done = Positive(value) ? dm->SetObjVal(ActionTypeClass, key, tag, value, QString())
                              : dm->SetNull(ActionTypeClass, key, tag, true);
       break;
@@ -372,6 +421,27 @@ bool TfrmWorkflow::SetObjectText(int tag, const QString& text, int value) {
   }
   if (!done) FValidationError = WriteErrorKind(ErrOther);
   return done;
+}
+
+void TfrmWorkflow::chkActionCampaignClick() {
+  Traced trace(this, "chkActionCampaignClick");
+  if (FDisplaying) return;
+  if (!StartUpdate(ActionTypeClass, GetObjectKey())) {
+    ChangeRefused();  // the tick is taken back
+    return;
+  }
+  const bool campaign = chkActionCampaign->Checked();
+  if (campaign) FillCampaignLookups();
+  if (!NoCurrentObject() && !SetObjectText(CampaignFact, QString(), campaign ? 1 : 0)) {
+    ReportRefusal();
+    ShowDetails();
+    return;
+  }
+  // Ticking the two boxes writes them as their own clicks do.
+  if (campaign)
+    for (TCheckBox* c : {chkActionRetrievable, chkActionUse}) c->SetChecked(true);
+  SetPageEnabling();
+  UpdateOpButtons();
 }
 
 // ---- Notifications

@@ -91,8 +91,11 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
   chkActionUse->SetCaption(QStringLiteral("Action Group Only"));
   chkActionRetrievable = Named(new TCheckBox(p), "chkActionRetrievable");
   chkActionRetrievable->SetCaption(QStringLiteral("Retrievable"));
-  auto* triggers = new QGroupBox(QStringLiteral("Triggers"), p);
-  triggers->setObjectName(QStringLiteral("grpTriggers"));
+  chkActionCampaign = Named(new TCheckBox(p), "chkActionCampaign");
+  chkActionCampaign->SetCaption(QStringLiteral("Campaign Only"));
+  grpTriggers = new QGroupBox(QStringLiteral("Triggers"), p);
+  grpTriggers->setObjectName(QStringLiteral("grpTriggers"));
+  QGroupBox* triggers = grpTriggers;
   lstTriggers = Named(new TListBox(triggers), "lstTriggers");
   lstTriggers->setMinimumHeight(70);
   btnTriggerZoom = Named(new TButton(triggers), "btnTriggerZoom");
@@ -130,13 +133,43 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
   put(8, 1, QStringLiteral("Notification On Unblock"), zbtnActNtfyUnblock);
   put(9, 1, QStringLiteral("Notification On Completion"), zbtnActNtfyOnComplt);
   grid->addWidget(chkActionUse, 10, 3);
-  grid->addWidget(chkActionRetrievable, 11, 3);
+  {
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(chkActionRetrievable);
+    flags->addWidget(chkActionCampaign);
+    flags->addStretch(1);
+    grid->addLayout(flags, 11, 3);
+  }
   {
     auto* g = new QHBoxLayout(triggers);
     g->addWidget(lstTriggers, 1);
     g->addWidget(btnTriggerZoom, 0, Qt::AlignTop);
   }
   grid->addWidget(triggers, 12, 0, 1, 4);
+  // The campaign attributes take the triggers' place while "Campaign Only" is ticked.
+  grpCampaign = new QGroupBox(QStringLiteral("Campaign attributes"), p);
+  grpCampaign->setObjectName(QStringLiteral("grpCampaign"));
+  cmbActCampActType = combo("cmbActCampActType");
+  cmpActCampCaseType = combo("cmpActCampCaseType");
+  cmbActCampCaseActType = combo("cmbActCampCaseActType");
+  cmbActCampCaseContType = combo("cmbActCampCaseContType");
+  cmbActCampContActType = combo("cmbActCampContActType");
+  {
+    auto* g = new QGridLayout(grpCampaign);
+    const std::pair<const char*, TComboBox*> fields[] = {
+        {"Action Type", cmbActCampActType},         {"Case Type", cmpActCampCaseType},
+        {"Case-Action Type", cmbActCampCaseActType}, {"Case-Contact Type", cmbActCampCaseContType},
+        {"Contact-Action Type", cmbActCampContActType}};
+    for (int i = 0; i < 5; ++i) {
+      g->addWidget(NewLabel(grpCampaign, QString::fromLatin1(fields[i].first)), i / 2, i % 2 * 2);
+      g->addWidget(fields[i].second, i / 2, i % 2 * 2 + 1);
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(3, 1);
+  }
+  grid->addWidget(grpCampaign, 12, 0, 1, 4);
+  grpCampaign->hide();
   grid->setRowStretch(12, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
@@ -187,6 +220,11 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
       {zbtnActNtfyOnAssn, NotifyOnAssignFact},
       {zbtnActNtfyUnblock, NotifyOnUnblockFact},
       {zbtnActNtfyOnComplt, NotifyOnCompletionFact},
+      {cmbActCampActType, CampaignActionFact},
+      {cmpActCampCaseType, CampaignCaseFact},
+      {cmbActCampCaseActType, CampaignCaseActionFact},
+      {cmbActCampCaseContType, CampaignCaseContactFact},
+      {cmbActCampContActType, CampaignContactActionFact},
   };
   for (auto [control, tag] : tags) control->SetTag(tag);
 
@@ -199,6 +237,8 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
                        cmbActionCalendar, cmbActionEsc, cmbActionLayout, cmbActionTabLayout, cmbActionContVTabLayout,
                        cmbActionDefTemplate, cmbActionDocTemplate})
     c->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
+  for (TComboBox* c : CampaignCombos()) c->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
+  chkActionCampaign->OnClick = [this](QObject*) { chkActionCampaignClick(); };
   for (tZoomButton* z : NotifyButtons()) {
     z->OnChange = [this, z](QObject*) { AllControlModifyOnChange(z); };
     z->OnButtonClick = [this, z](QObject*) { NotifyZoomClick(z); };
@@ -215,6 +255,10 @@ TfrmWorkflow::TfrmWorkflow(QObject* owner) : TfrmObjectTreeMaint(owner) {
 TfrmWorkflow::~TfrmWorkflow() {
   // A label editor still open commits as the window goes: this window is half gone by then.
   tvCurrentActionGroup->OnEdited = nullptr;
+}
+
+QList<TComboBox*> TfrmWorkflow::CampaignCombos() const {
+  return {cmbActCampActType, cmpActCampCaseType, cmbActCampCaseActType, cmbActCampCaseContType, cmbActCampContActType};
 }
 
 QList<tZoomButton*> TfrmWorkflow::NotifyButtons() const {

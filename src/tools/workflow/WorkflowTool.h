@@ -12,6 +12,7 @@
 #include "src/data/WorkflowElements.h"
 #include "src/toolkit/ObjectTreeMaint.h"
 
+class QGroupBox;
 class TCheckBox;
 class TDunmoreStringGrid;
 class TListBox;
@@ -104,6 +105,13 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void FillLayouts();
   void FillEscalations();
   void FillDocTemplates();
+  // The lists of the "Campaign attributes" box: groups and retrievable action
+  // types with a duration, and the case, case-action, case-contact and
+  // contact-action types.
+  void FillCampaignLookups();
+  QList<TComboBox*> CampaignCombos() const;
+  // "Campaign Only": locks, shows the campaign box in place of the triggers and writes the flag.
+  void chkActionCampaignClick();
   // An object combo: the class's live objects (and those made obsolete in this run), by name.
   void FillCombo(QWidget* control, int classKey, bool blank, bool withNew);
   void FillGroupTree();
@@ -125,7 +133,10 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
       *cmbActionCalendar, *cmbActionEsc, *cmbActionLayout, *cmbActionTabLayout, *cmbActionContVTabLayout,
       *cmbActionDefTemplate, *cmbActionDocTemplate;
   tZoomButton *zbtnActNtfyOnAssn, *zbtnActNtfyUnblock, *zbtnActNtfyOnComplt;
-  TCheckBox *chkActionUse, *chkActionRetrievable;
+  TCheckBox *chkActionUse, *chkActionRetrievable, *chkActionCampaign;
+  QGroupBox *grpTriggers, *grpCampaign;
+  TComboBox *cmbActCampActType, *cmpActCampCaseType, *cmbActCampCaseActType, *cmbActCampCaseContType,
+      *cmbActCampContActType;
   TListBox* lstTriggers;
   TButton* btnTriggerZoom;
   TPanel* pnlActionPanel;

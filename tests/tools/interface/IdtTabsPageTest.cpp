@@ -41,7 +41,8 @@ namespace f = idt::fact;
 // positions 2, 5 and 7, their own layout managers 4, 5 and 6 (4 with layout 4); Tab(2) carries operation 1
 // (NewObj "NewObject"). Class 172 has the Boolean facts 16000 "GroupShown" (synchronous) and 16001
 // "GroupArchived" (asynchronous) and the layout fact 16002 "GroupLayout"; trigger 103 "ClientAsk" runs on
-// client request. Class 102 "Campaign" is associated with 171 "AuditProfile" and 172.
+// client request. Class 102 "Campaign" is associated with 171 "AuditProfile" and 172; its types are the action
+// types.
 constexpr int GroupView = 3, GroupClass = 172, Campaign = 102, AuditProfile = 171, ClientAsk = 103;
 constexpr int GroupShown = 16000, GroupLayout = 16002, FactToolClass = 2;
 
@@ -172,7 +173,12 @@ TEST_F(IdtTabsTest, ANewTabWithItsOperationIsCommittedAndReadBack) {
   EXPECT_EQ(tool->edtTabsTab_ObjectClass->Text(), QStringLiteral("Campaign"));
   EXPECT_TRUE(tool->cmbTabsTab_OpType->isEnabled());
   EXPECT_EQ(Items(tool->cmbTabsTab_OpType).size(), 14) << "the empty entry and the thirteen tab operations";
-  EXPECT_EQ(Items(tool->cmbTabsTab_ObjectClassType), (QStringList{"", "Email", "Letter", "Phone"}));
+  // Every live action type, campaign-only or not, by name (Old Check is obsolete).
+  EXPECT_EQ(Items(tool->cmbTabsTab_ObjectClassType).join(u'|').toStdString(),
+            "|Approval|Archive|Authorise|Autumn Calls|Call Back|Check Papers|Collect Forms|Deliver|Dispatch|"
+            "Escalate Old|Escalated Call|File Away|Filing|First Turn|Inspect|Loop One|Loop Step|Loop Two|Onboarding|"
+            "Pack|Paperwork|Phone Survey|Quality Check|Review|Round Robin|Second Turn|Send Letter|Ship|Sign Off|"
+            "Spring Mailing|Third Turn|Triage|Wait");
 
   Choose(tool->cmbTabsTab_OpType, QStringLiteral("NewAssocSearch"));
   EXPECT_EQ(Str(ClsOperation, operation, f::OpType), QStringLiteral("NewAssocSearch"));

@@ -47,7 +47,9 @@ namespace f = idt::fact;
 // 48500 has buttons at 1, 3, 4, 6, 7 and 8 placing 48500 RunSearch (679 set),
 // 48501 ExcelExport (310 "GroupMacro"), 48502 named "Gap" of type NewObj,
 // 48503 TriggerValue with trigger 103 and neither menu nor prompt, 48504
-// NewCampaign and 48505 Zoom, both on class 102 "Campaign".
+// NewCampaign and 48505 Zoom, both on class 102 "Campaign", whose types are
+// the action types: Spring Mailing and Autumn Calls campaign-only, Phone
+// Survey's campaign flag 0.
 constexpr int GroupView = 3, ProfileView = 2, GroupClass = 172, ProfileToolbar = 48500, TabToolbar = 3;
 constexpr int Name = 0, Type = 2, ObjectClass = 4, Prompt = 15, NewRoot = 19, Macro = 24, Suppress = 26;
 
@@ -505,11 +507,12 @@ TEST_F(IdtToolbarTest, OptionListsFollowTypeAndNode) {
   ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgToolbar);
   EXPECT_EQ(tool->GapOperation(), 3) << "the first operation named Gap";
 
-  // NewCampaign: class 102 only, and the kinds whose fact 50 is above 0.
+  // NewCampaign: class 102 only, and its types (the action types) that are campaign-only; Phone Survey's
+  // flag is 0, the other action types have none.
   tool->FillOperationClassList(tool->cmbToolOp_ObjClass, 48504);
   EXPECT_EQ(Items(tool->cmbToolOp_ObjClass), (QStringList{"", "Campaign"}));
   tool->FillObjectTypeList(tool->cmbToolOp_ObjType, 48504);
-  EXPECT_EQ(Items(tool->cmbToolOp_ObjType), (QStringList{"", "Email", "Phone"}));
+  EXPECT_EQ(Items(tool->cmbToolOp_ObjType), (QStringList{"", "Autumn Calls", "Spring Mailing"}));
   // Zoom on Campaign: its association ends first, then its other references to view classes, none twice.
   tool->FillOperationFactList(tool->cmbToolOp_FactName, 48505);
   EXPECT_EQ(Items(tool->cmbToolOp_FactName),
@@ -611,8 +614,10 @@ TEST_F(IdtToolbarTest, AToolbarRowDraggedWithTheMouseMovesItsButton) {
   EXPECT_EQ(RowOperation(tool, 2), 1);
 }
 
-// With a list of the import/export maps, an ExportData operation offers the view's maps of the export format.
-TEST_F(IdtToolbarTest, TheExportMapListOffersTheViewsMapsOfTheExportFormat) {
+// With a list of the import/export maps, an ExportData operation offers the
+// view's maps of the export format, and the transforms by their names (the
+// server's own name fact, not the action types' document template).
+TEST_F(IdtToolbarTest, TheExportListsOfferTheViewsMapsOfTheExportFormatAndTheTransformsByName) {
   struct Registered {
     Registered() { TRAdminObjList::RegisterKind(24, [](int key) { return std::make_unique<TTestMapList>(key); }); }
     ~Registered() { TRAdminObjList::RegisterKind(24, {}); }
@@ -625,6 +630,8 @@ TEST_F(IdtToolbarTest, TheExportMapListOffersTheViewsMapsOfTheExportFormat) {
   ASSERT_TRUE(GoToRow(tool, 1));
   EXPECT_EQ(RowOperation(tool, 1), 5);
   EXPECT_TRUE(tool->cmbToolOp_ExportMap->isEnabled()) << "an ExportData operation";
+  EXPECT_EQ(Items(tool->cmbToolOp_Transform), (QStringList{"", "GroupsToCsv"}));
+  EXPECT_EQ(tool->cmbToolOp_Transform->Text(), QStringLiteral("GroupsToCsv")) << "the operation's transform";
 }
 
 TEST_F(IdtToolbarTest, Screenshot) {

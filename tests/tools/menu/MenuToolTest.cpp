@@ -1221,4 +1221,59 @@ TEST_F(MenuAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
   EXPECT_TRUE(Window->btnLock->isEnabled());
 }
 
+// A NewCampaign operation offers class 102 "Campaign" alone, and as its types only the campaign-only action
+// types, when shown and when its class is chosen again; with another type the same class offers every action type.
+// Seeded: 48504 StartCampaign (NewCampaign on Campaign); Spring Mailing and Autumn Calls are campaign-only, Phone
+// Survey's flag is 0, the other action types have none. Slip: the filter dropped, every type offered.
+TEST_F(MenuToolTest, ANewCampaignOperationOffersOnlyTheCampaignOnlyActionTypes) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tool->TreeFrame()->tvMainCurrent, New);
+  d->btnOperationPopup->click();
+  TMenuController* c = tool->Controller();
+  ASSERT_TRUE(c->OperationDialog);
+  auto* f = dynamic_cast<TOperationDetailsFrame*>(c->OperationDialog->Frame);
+  ASSERT_NE(f, nullptr);
+  Activate(c->OperationDialog);
+  constexpr int StartCampaign = 48504, Campaign = 102;
+  TObjectChangeEvent show(nullptr, StartCampaign, 0);
+  f->HandleEvent(show);
+  ASSERT_EQ(f->edtKey->Text(), QString::number(StartCampaign));
+  const auto items = [](TComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->Items().Count(); ++i) out << combo->Items().Strings(i);
+    return out;
+  };
+  const auto choose = [&](TComboBox* combo, const QString& text) {
+    Focus(combo);
+    combo->SetItemIndex(combo->Items().IndexOf(text));
+    ASSERT_GE(combo->ItemIndex(), 0) << text.toStdString();
+    combo->OnChange(combo);
+    Focus(f->edtName);
+  };
+  const QStringList campaignOnly{"", "Autumn Calls", "Spring Mailing"};
+  EXPECT_EQ(items(f->cmbNewClass), QStringList({"", "Campaign"}));
+  EXPECT_EQ(items(f->cmbNewType), campaignOnly);
+
+  // Another type: the class list holds every class, and Campaign's types are all the live action types.
+  ASSERT_NO_FATAL_FAILURE(choose(f->cmbOpType, QStringLiteral("DeleteObj")));
+  EXPECT_TRUE(items(f->cmbNewType).isEmpty()) << "the type change clears the class";
+  ASSERT_NO_FATAL_FAILURE(choose(f->cmbNewClass, QStringLiteral("Campaign")));
+  EXPECT_EQ(DM->GetObjIntVal(OperationClass, StartCampaign, operation::NewClassFact), Campaign);
+  const QStringList all = items(f->cmbNewType);
+  for (const char* name : {"Call Back", "Phone Survey", "Spring Mailing", "Autumn Calls"})
+    EXPECT_TRUE(all.contains(QLatin1String(name))) << name << ": " << all.join(u',').toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("Old Check"))) << "obsolete";
+
+  // NewCampaign again: the class chosen anew refills the types with the filter.
+  ASSERT_NO_FATAL_FAILURE(choose(f->cmbOpType, QStringLiteral("NewCampaign")));
+  EXPECT_EQ(items(f->cmbNewClass), QStringList({"", "Campaign"}));
+  ASSERT_NO_FATAL_FAILURE(choose(f->cmbNewClass, QStringLiteral("Campaign")));
+  EXPECT_EQ(items(f->cmbNewType), campaignOnly);
+  ASSERT_NO_FATAL_FAILURE(choose(f->cmbNewType, QStringLiteral("Autumn Calls")));
+  EXPECT_EQ(DM->GetObjIntVal(OperationClass, StartCampaign, operation::NewTypeFact), 261);
+}
+
 }  // namespace

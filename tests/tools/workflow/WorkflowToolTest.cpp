@@ -48,10 +48,10 @@ constexpr int Types = 122, Entries = 28, Trig = 25, Cond = 26, Op = 27, Notify =
 // 7 Sign Off and 9 File Away; 201 Call Back (2d, default user 2, notified
 // on assign by 101); 202 Send Letter (3d, work group 1); 203 Wait (no
 // duration, no default); 204 Old Check (obsolete); 210 Round Robin holds 211,
-// 212 and 213 whose precedents run in a circle.
+// 212 and 213 whose precedents run in a circle; 260 Spring Mailing is campaign-only.
 constexpr int LayoutClass = 158, LayoutName = 750, LayoutManagerFact = 754, LayoutManagerClass = 156,
               LayoutManagerName = 739, LayoutManagerKind = 746;
-constexpr int CallBack = 201, SendLetter = 202, Wait = 203, OldCheck = 204, RoundRobin = 210;
+constexpr int CallBack = 201, SendLetter = 202, Wait = 203, OldCheck = 204, RoundRobin = 210, SpringMailing = 260;
 
 QString Golden(const char* name) {
   QFile f(QStringLiteral(WORKFLOW_GOLDEN_DIR "/") + QLatin1String(name));
@@ -237,6 +237,11 @@ class WorkflowToolTest : public MainWindowServerTest {
       if (n->Text() == text) return n;
     return nullptr;
   }
+  static QStringList Items(TComboBox* c) {
+    QStringList items;
+    for (int i = 0; i < c->Items().Count(); ++i) items << c->Items().Strings(i);
+    return items;
+  }
   QStringList TriggerItems(F* tool) const {
     QStringList items;
     for (int i = 0; i < tool->lstTriggers->Count(); ++i) items << tool->lstTriggers->Strings(i);
@@ -356,8 +361,6 @@ TEST_F(WorkflowToolTest, TheDurationIsAPeriodAndAZeroOneAllowsNoDefaultAssignmen
   ASSERT_NO_FATAL_FAILURE(Choose(tool->cmbActionAssignedTo, F::BlankItem));
   EXPECT_TRUE(tool->cmbActionDefWG->isEnabled());
   EXPECT_TRUE(DM->IsNull(Types, Wait, F::DefaultUserFact));
-  // The document template stays empty: fact 1356 is not the document template here.
-  EXPECT_EQ(tool->cmbActionDocTemplate->Items().Count(), 0);
 }
 
 TEST_F(WorkflowToolTest, NewTriggersAreNamedInTurnCarryTheScriptAndACancelAddsNothing) {
@@ -601,16 +604,183 @@ TEST_F(WorkflowToolTest, Screenshots) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-action-type.png"))));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SpringMailing));
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-campaign.png"))));
   tool->pgcMain->SetActivePage(tool->tsActionGroups);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("workflow-action-groups.png"))));
 }
 
+// ---- Campaigns and document templates. Seeded: Spring Mailing (260) is
+// campaign-only, for Call Back, case type Enquiry (2), case-action type Log
+// Call (1), case-contact type Caller (1) and contact-action type Mail Out (1);
+// the other kinds are 2: Complaint (1), Follow Up, Witness, Phone Round.
+// Document templates 1 Welcome Letter (Send Letter's), 2 Reminder Letter,
+// 3 Final Notice and the obsolete 4 Old Form.
+constexpr int CampaignOnly = 50, ContactTabLayout = 856, DocTemplate = 1356;
+constexpr int CampaignFacts[] = {F::CampaignActionFact, F::CampaignCaseFact, F::CampaignCaseActionFact,
+                                 F::CampaignCaseContactFact, F::CampaignContactActionFact};
+
+class WorkflowCampaignTest : public WorkflowToolTest {
+ protected:
+  static QStringList Chosen(F* tool) {
+    QStringList texts;
+    for (TComboBox* c : tool->CampaignCombos()) texts << c->Text();
+    return texts;
+  }
+};
+
+// Shown, not locked: a campaign-only action type shows its attributes where
+// the triggers stand, another shows its triggers; the document templates
+// come in the server's order, the obsolete one left out. Slips: the boxes
+// not swapped, the template list sorted or holding the obsolete template.
+TEST_F(WorkflowCampaignTest, ACampaignOnlyTypeShowsItsAttributesInPlaceOfTheTriggers) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SpringMailing));
+  EXPECT_TRUE(tool->chkActionCampaign->Checked());
+  EXPECT_TRUE(tool->grpCampaign->isVisible());
+  EXPECT_FALSE(tool->grpTriggers->isVisible());
+  EXPECT_EQ(Chosen(tool), QStringList({"Call Back", "Enquiry", "Log Call", "Caller", "Mail Out"}));
+  // Groups, then retrievable action types with a duration: no type without one, no obsolete one.
+  const QStringList actions = Items(tool->cmbActCampActType);
+  for (const char* name : {" ", "Round Robin", "Review", "Call Back", "Send Letter"})
+    EXPECT_TRUE(actions.contains(QLatin1String(name))) << name << ": " << actions.join(u',').toStdString();
+  for (const char* name : {"Wait", "Old Check", "Spring Mailing"})
+    EXPECT_FALSE(actions.contains(QLatin1String(name))) << name << ": " << actions.join(u',').toStdString();
+  EXPECT_EQ(Items(tool->cmpActCampCaseType), QStringList({" ", "Complaint", "Enquiry"}));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  EXPECT_FALSE(tool->chkActionCampaign->Checked());
+  EXPECT_FALSE(tool->grpCampaign->isVisible());
+  EXPECT_TRUE(tool->grpTriggers->isVisible());
+  EXPECT_EQ(Items(tool->cmbActionDocTemplate),
+            QStringList({" ", "Welcome Letter", "Reminder Letter", "Final Notice"}));
+  EXPECT_EQ(tool->cmbActionDocTemplate->Text(), QStringLiteral("Welcome Letter"));
+}
+
+// Ticking "Campaign Only" ticks and closes "Retrievable" and "Action Group
+// Only"; the five attributes, the contact-action tab layout and the document
+// template chosen are what another administrator reads after Save. A
+// campaign attribute left empty stops the Save with its message; unticked,
+// the action type loses its campaign attributes on Save.
+TEST_F(WorkflowCampaignTest, TheCampaignAttributesTabLayoutAndTemplateAreSavedAndReadElsewhere) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Activate(tool);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  EXPECT_TRUE(tool->chkActionCampaign->isEnabled());
+  ASSERT_FALSE(tool->chkActionCampaign->Checked());
+  tool->chkActionCampaign->click();
+  QApplication::processEvents();
+  EXPECT_EQ(DM->GetObjIntVal(Types, Wait, CampaignOnly), 1);
+  EXPECT_TRUE(tool->grpCampaign->isVisible());
+  EXPECT_FALSE(tool->grpTriggers->isVisible());
+  for (TCheckBox* c : {tool->chkActionUse, tool->chkActionRetrievable}) {
+    EXPECT_TRUE(c->Checked()) << c->objectName().toStdString();
+    EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+  }
+  EXPECT_EQ(DM->GetObjIntVal(Types, Wait, F::GroupOnlyFact), 1);
+  for (TComboBox* c : tool->CampaignCombos()) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+
+  // One attribute missing: the Save is refused with its message and stores nothing.
+  const int chosen[] = {CallBack, 1, 2, 2, 2};  // action type, case, case-action, case-contact, contact-action
+  for (int i : {0, 2, 3, 4}) ASSERT_NO_FATAL_FAILURE(Choose(tool->CampaignCombos()[i], chosen[i]));
+  ASSERT_NO_FATAL_FAILURE(Choose(tool->cmbActionContVTabLayout, FCaseView));
+  ASSERT_NO_FATAL_FAILURE(Choose(tool->cmbActionDocTemplate, 3));
+  Shown.clear();
+  Activate(tool);
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Campaign Case Type is Null."))) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {CampaignOnly})[CampaignOnly], "");
+
+  ASSERT_NO_FATAL_FAILURE(Choose(tool->cmpActCampCaseType, chosen[1]));
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  std::vector<int32_t> facts{CampaignOnly, F::RetrievableFact, F::GroupOnlyFact, ContactTabLayout, DocTemplate};
+  facts.insert(facts.end(), std::begin(CampaignFacts), std::end(CampaignFacts));
+  std::map<int32_t, std::string> expected{{CampaignOnly, "1"}, {F::RetrievableFact, "1"}, {F::GroupOnlyFact, "1"},
+                                          {ContactTabLayout, std::to_string(FCaseView)}, {DocTemplate, "3"}};
+  for (int i = 0; i < 5; ++i) expected[CampaignFacts[i]] = std::to_string(chosen[i]);
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, facts), expected);
+
+  // Unticked: the triggers come back, and Save drops the campaign attributes.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  ASSERT_TRUE(tool->chkActionCampaign->Checked());
+  tool->chkActionCampaign->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->grpCampaign->isVisible());
+  EXPECT_TRUE(tool->grpTriggers->isVisible());
+  EXPECT_TRUE(tool->chkActionUse->isEnabled());
+  EXPECT_TRUE(tool->chkActionRetrievable->isEnabled());
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  auto after = W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, facts);
+  EXPECT_EQ(after.at(CampaignOnly), "0");
+  for (int fact : CampaignFacts) EXPECT_EQ(after[fact], "") << fact;  // null
+  EXPECT_EQ(after.at(DocTemplate), "3");
+}
+
+// Another administrator holds the action type: ticking "Campaign Only" shows
+// the server's refusal, leaves the box unticked and changes nothing.
+TEST_F(WorkflowCampaignTest, ATickWhileAnotherSessionHoldsTheTypeChangesNothing) {
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(CallBack)}, nullptr, &error),
+            0)
+      << error;
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
+  Shown.clear();
+  tool->chkActionCampaign->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(Shown.isEmpty());
+  EXPECT_FALSE(tool->chkActionCampaign->Checked());
+  EXPECT_FALSE(tool->grpCampaign->isVisible());
+  EXPECT_FALSE(DM->IsModified(Types, CallBack));
+  EXPECT_EQ(DM->GetObjIntVal(Types, CallBack, CampaignOnly), 0);
+  other.Logout();
+}
+
+// Where the fact 1356 is named otherwise it is no document template: the
+// list stays empty, the server's list is not asked for, and the stored
+// template is left as it is. Slip: the list filled whatever the fact is.
+class WorkflowOtherFact1356Test : public WorkflowToolTest {
+ protected:
+  static void SetUpTestSuite() {
+    WorkflowToolTest::SetUpTestSuite();
+    if (HasFatalFailure()) return;
+    ExecOnDb(FServer->DbFile(), "UPDATE object_values SET value = 'ReportTemplate' "
+                                "WHERE class_key = 2 AND object_key = 1356 AND attr = 20001");
+  }
+};
+
+TEST_F(WorkflowOtherFact1356Test, TheDocumentTemplateListStaysEmpty) {
+  const qsizetype mark = FServer->CallLog().size();
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  EXPECT_EQ(tool->cmbActionDocTemplate->Items().Count(), 0);
+  EXPECT_EQ(tool->cmbActionDocTemplate->ItemIndex(), -1);
+  EXPECT_TRUE(Calls(mark, QRegularExpression(QStringLiteral("^(KNX_PDListExpression)"))).isEmpty());
+  EXPECT_EQ(DM->GetObjRefKey(Types, SendLetter, DocTemplate), 1);
+  EXPECT_FALSE(DM->IsModified(Types, SendLetter));
+}
 
 // ---- The "Action Groups" page. Seeded groups: Onboarding holds Paperwork
 // (holding Filing, holding Archive without any duration) and Quality Check;
 // Dispatch runs Pack, Ship after Pack, Deliver after Ship, and Quality Check;
-// Loop One and Loop Two hold each other; Campaign Call is campaign-only.
+// Loop One and Loop Two hold each other; Spring Mailing is campaign-only.
 constexpr int Onboarding = 220, Paperwork = 221, Archive = 224, Dispatch = 230, Pack = 231, Ship = 232,
               Deliver = 233, QualityCheck = 240, Inspect = 241, LoopOne = 250, LoopTwo = 251;
 
@@ -653,11 +823,6 @@ class WorkflowGroupsTest : public WorkflowToolTest {
     g->SetCol(col + g->ColOffset());
     g->ShowColumnControl(col);
     QApplication::processEvents();
-  }
-  static QStringList Items(TComboBox* c) {
-    QStringList items;
-    for (int i = 0; i < c->Items().Count(); ++i) items << c->Items().Strings(i);
-    return items;
   }
   static TCellOptions Cell(F* tool, int col, int row) {
     TCellOptions options{coShowCtrl, coAllowSelect};
@@ -714,7 +879,7 @@ TEST_F(WorkflowGroupsTest, TheGridShowsTheChildrenAndItsEditorsOfferOnlyWhatKeep
   QApplication::processEvents();
   tool->FillActionTypeEditor();
   const QStringList offered = Items(tool->cmbActGrpActionType);
-  for (const char* name : {"Paperwork", "Onboarding"})
+  for (const char* name : {"Paperwork", "Onboarding", "Spring Mailing"})
     EXPECT_FALSE(offered.contains(QLatin1String(name))) << name << ": " << offered.join(u',').toStdString();
   for (const char* name : {"Inspect", "Quality Check", "Wait"}) EXPECT_TRUE(offered.contains(QLatin1String(name))) << name;
 
