@@ -696,12 +696,12 @@ bool TDataSet::PeekRecord(int position, const std::function<void()>& read) {
   const bool inserting = FState == dsInsert && IsSequenced();
   if (activePos < 0 && !inserting) return false;
   // A record in the buffer window is read there, with any pending edits.
-  int index = FActiveRecord + (position - activePos);
-  if (activePos < 0) {
-    index = -1;
+  int index = -1;
+  if (activePos >= 0)
+    index = FActiveRecord + (position - activePos);
+  else
     for (int i = 0; i < FRecordCount && index < 0; ++i)
       if (FBuffers[i]->BookmarkFlag == bfCurrent && RecordPosition(FBuffers[i].get()) == position) index = i;
-  }
   if (index >= 0 && index < FRecordCount && FBuffers[index]->BookmarkFlag == bfCurrent &&
       RecordPosition(FBuffers[index].get()) == position) {
     struct Restore {
