@@ -691,9 +691,17 @@ bool TDataSet::PeekRecord(int position, const std::function<void()>& read) {
   if (!Active() || FPeeking || position < 0 || position >= GetRecordCount()) return false;
   const TRecordBuffer* active = ActiveBuffer();
   const int activePos = active && active->BookmarkFlag == bfCurrent ? RecordPosition(active) : -1;
-  if (activePos < 0) return false;
+  // A record being inserted has no position of its own, but the records around it have: reading
+  // them never walks the dataset, whose walk would end the insert.
+  const bool inserting = FState == dsInsert && IsSequenced();
+  if (activePos < 0 && !inserting) return false;
   // A record in the buffer window is read there, with any pending edits.
-  const int index = FActiveRecord + (position - activePos);
+  int index = -1;
+  if (activePos >= 0)
+    index = FActiveRecord + (position - activePos);
+  else
+    for (int i = 0; i < FRecordCount && index < 0; ++i)
+      if (FBuffers[i]->BookmarkFlag == bfCurrent && RecordPosition(FBuffers[i].get()) == position) index = i;
   if (index >= 0 && index < FRecordCount && FBuffers[index]->BookmarkFlag == bfCurrent &&
       RecordPosition(FBuffers[index].get()) == position) {
     struct Restore {

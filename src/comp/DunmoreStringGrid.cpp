@@ -178,6 +178,8 @@ void TDunmoreStringGrid::HideColumnControl() {
   if (!FCurColumn) return;
   if (QWidget* control = FCurColumn->Control()) {
     if (OnHideControl) OnHideControl(control);
+    // A hidden control with the keyboard would hand it to the window's next control: it stays in the grid.
+    if (gridctl::IsInside(QApplication::focusWidget(), control)) setFocus(Qt::OtherFocusReason);
     control->hide();
   }
   FCurColumn = nullptr;

@@ -352,7 +352,12 @@ int TRConfigObjSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) con
 }
 
 int TRConfigObjSet::GetRecNo() const {
-  if (State() == dsInsert) return -1;
+  if (State() == dsInsert) {
+    // The new record's object is in the list from the start: its row is known, and a grid stays on it.
+    const auto* record = static_cast<const TRDBObj*>(ActiveBuffer());
+    const int position = record ? FIndexOf.value(record->Bookmark, -1) : -1;
+    return position >= 0 ? position + 1 : -1;
+  }
   const int position = RecordPosition(ActiveBuffer());
   if (position >= 0) return position + 1;
   return FCurRec == -1 && GetRecordCount() > 0 ? 1 : FCurRec + 1;

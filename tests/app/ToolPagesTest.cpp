@@ -440,6 +440,9 @@ TEST_F(ToolPagesTest, EveryPageOfEveryToolShowsWholeOnTheScreen) {
         << "taller than the work area below the main window";
     const QStringList cut = CheckToolPages(tool, QString::fromLatin1(t.Name));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // Still so once objects were selected and their pages shown (a page may grow the window).
+    EXPECT_LE(std::max(tool->height(), tool->minimumHeight()), RoomBelowMainWindow())
+        << "taller than the work area below the main window after objects were selected";
     tool->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -364,7 +364,7 @@ class TfrmClassData : public TfrmMaint {
   // The categories cell: chosen through the categories dialog from the cell's "..." button
   // (or Ctrl+Enter), not typed: a key down makes its field read-only, a cell click writable.
   void btnEditCategClick(TColumn* gridColumn);
-  void DataGridKeyDown();
+  void DataGridKeyDown(int& key);
   TField* CategoriesField() const;
 
   TPanel* Panel5 = nullptr;

@@ -101,7 +101,7 @@ void TfrmClassData::BuildDataTab() {
     if (TField* field = column->Field()) DataGridSortColumn(field);
   };
   grdObjectGrid->OnEditButtonClick = [this](TColumn* column) { btnEditCategClick(column); };
-  grdObjectGrid->OnKeyDown = [this](QObject*, int&, Qt::KeyboardModifiers) { DataGridKeyDown(); };
+  grdObjectGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { DataGridKeyDown(key); };
   QObject::connect(grdObjectGrid->selectionModel(), &QItemSelectionModel::currentChanged, grdObjectGrid,
                    [this](const QModelIndex& current, const QModelIndex&) {
                      if (current.isValid()) DataGridCellClick();
@@ -618,10 +618,19 @@ void TfrmClassData::DataGridCellClick() {
   if (node && SelectedDataRows().size() <= 1) trvStruct->SetSelected(node);
 }
 
-void TfrmClassData::DataGridKeyDown() {
+void TfrmClassData::DataGridKeyDown(int& key) {
   UpdateGridEditing();
   // Categories are chosen through the cell's button, never typed.
   if (TField* categories = CategoriesField()) categories->SetReadOnly(true);
+  if (key == Qt::Key_Down && ObjSet->Active() && grdObjectGrid->CurrentRow() >= grdObjectGrid->RecordRows() - 1) {
+    // Down on the last row starts a new row, as New does where the class takes rows; a row
+    // still new and untouched (or the blank record) is that row already. The key stays in the grid.
+    key = 0;
+    if (grdObjectGrid->EditorMode()) grdObjectGrid->SetEditorMode(false);  // what was typed goes to its row
+    UpdateOpButtons();
+    const bool untouched = ObjSet->CurrentObjKey() <= 0 || (ObjSet->State() == dsInsert && !ObjSet->Modified());
+    if ((FOpButtons & obNew) && !untouched) New();
+  }
 }
 
 TField* TfrmClassData::CategoriesField() const {

@@ -179,7 +179,14 @@ void TREscalationModel::FollowChain(TRPolicyGroup* policy) {
     const int next = policy->Members.last()->NextKey();
     if (next <= 0) return;
     if (policy->Contains(next)) {
-      Error(QStringLiteral("Invalid recursive policy found at Key %1").arg(next));
+      const int head = policy->HeadKey();
+      if (!FReportedLoops.contains(head)) {
+        FReportedLoops.insert(head);
+        Error(QStringLiteral("Escalation Tool, escalation policy \"%1\" (key %2): Invalid recursive policy found at Key %3")
+                  .arg(policy->PolicyName())
+                  .arg(head)
+                  .arg(next));
+      }
       return;
     }
     // A next record that was never loaded ends the chain where it stands.

@@ -7,6 +7,7 @@
 // Everything is read and written through the data manager; messages go
 // through a seam the window (or a test) sets.
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -136,5 +137,7 @@ class TREscalationModel {
     if (OnError) OnError(text);
   }
   TRPolicyList FRecords;
+  // Loops already reported: a rebuild (after every Save) reports only new ones.
+  QSet<int> FReportedLoops;
   std::vector<std::unique_ptr<TRPolicyGroup>> FPolicies;
 };

@@ -957,6 +957,7 @@ void TfrmConfig::CancelComplete() {
 void TfrmConfig::CommitComplete() {
   Traced trace(this, "CommitComplete");
   TfrmMaint::CommitComplete();
+  sbMaintForm->clearMessage();  // a refused value's message is stale once the Save succeeded
   if (!NoCurrentObject()) DM()->GetFullObject(GetClassKey(), GetObjectKey(), true, false);
   DM()->ReloadNames(ClsConfig);
   for (int c : {ClsView, ClsColumn, ClsTab, ClsManager, ClsToolbar}) DM()->GetAllFull(c);

@@ -426,6 +426,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   TResizePanel* FPanel = nullptr;
   std::vector<std::unique_ptr<TObjectDetails>> FFactList;
   std::vector<int> FDataSetClasses, FViewClasses;
+  // Groups whose template has a type the preview cannot draw, already reported.
+  std::vector<int> FUnknownTypeGroups;
   bool FGroupEditable = false;
   bool FLoading = false;
   bool FFactEcho = false;

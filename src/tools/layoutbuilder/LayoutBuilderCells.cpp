@@ -2,6 +2,7 @@
 // drawn from its facts, a fact cell with the data-aware control of its fact's
 // type, and each group's link to the data set that supplies its objects.
 #include <QFontMetrics>
+#include <algorithm>
 #include <climits>
 
 #include "platform/vcl/Dialogs.h"
@@ -29,8 +30,24 @@ void ClientError(const QString& text) { qvMessageDlg(41212, mtError, {mbOK}, nul
 }  // namespace
 
 void TfrmLayoutBuilder::MakeGroup(int group) {
-  const int t = Ref(ClsGroup, group, GroupTemplate);
-  if (!CreateLayoutGroup(FPanel, group, t, GroupTypeOf(t))) return;
+  const int t = Ref(ClsGroup, group, GroupTemplate), type = GroupTypeOf(t);
+  if (!IsGroupType(type)) {
+    // Stored data the preview cannot draw: said once, naming the group, which stays out of the preview.
+    if (std::find(FUnknownTypeGroups.begin(), FUnknownTypeGroups.end(), group) == FUnknownTypeGroups.end()) {
+      FUnknownTypeGroups.push_back(group);
+      MessageDlg(QStringLiteral("Layout Builder, layout \"%1\" (key %2), group %3 of template \"%4\" (key %5): "
+                                "Tried to create an unknown Group Type %6")
+                     .arg(Str(ClsLayout, FLayoutKey, LayoutName))
+                     .arg(FLayoutKey)
+                     .arg(group)
+                     .arg(Str(ClsTemplate, t, TplName))
+                     .arg(t)
+                     .arg(type),
+                 mtError, {mbOK}, 0);
+    }
+    return;
+  }
+  if (!CreateLayoutGroup(FPanel, group, t, type)) return;
   const int cls = Ref(ClsTemplate, t, TplClass);
   if (cls > 0) {
     DM()->LoadClass(cls);

@@ -41,6 +41,8 @@ constexpr int DerivationButton = 7;
 // Group types.
 constexpr int gtPanel = 1, gtGrid = 2, gtTab = 3, gtTree = 4, gtGroupOverlay = 5, gtTabOverlay = 6, gtAssocTree = 7,
               gtExternal = 8;
+// A type the builder can draw and offer; stored data may hold others.
+inline bool IsGroupType(int type) { return type >= gtPanel && type <= gtExternal; }
 constexpr int NoColour = 0x1FFFFFFF;
 
 // Reads the builder's sources share.

@@ -100,7 +100,7 @@ void TfrmLayoutBuilder::ShowGroupDetails() {
   // The type list: the first three, all eight for a type fixed at creation.
   cmbGrpType->Items().Clear();
   for (int i = 0; i < (type > gtTab ? 8 : 3); ++i) cmbGrpType->Items().AddObject(QString::fromLatin1(TypeNames[i]), i + 1);
-  cmbGrpType->SetItemIndex(type - 1);
+  cmbGrpType->SetItemIndex(IsGroupType(type) ? type - 1 : -1);
 
   FillPriorGroupList();
   ShowFactPage(type);

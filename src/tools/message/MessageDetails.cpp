@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStackedLayout>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -59,10 +60,12 @@ TMessageDetailsFrame::TMessageDetailsFrame(QObject* owner) : TDetailsFrame(owner
   outer->addWidget(grpDetails);
   Panel1 = Named(new TPanel(grpDetails), "Panel1");
   Panel2 = Named(new TPanel(grpDetails), "Panel2");
-  auto* panels = new QVBoxLayout(grpDetails);
-  panels->setContentsMargins(4, 4, 4, 4);
-  panels->addWidget(Panel1);
-  panels->addWidget(Panel2);
+  // One panel shows at a time; the stack keeps the window's least size that of the larger, so
+  // switching between a group and a message never grows the window.
+  FPanels = new QStackedLayout(grpDetails);
+  FPanels->setContentsMargins(4, 4, 4, 4);
+  FPanels->addWidget(Panel1);
+  FPanels->addWidget(Panel2);
 
   const auto edit = [](QWidget* parent, const char* name, bool readOnly = false) {
     auto* e = Named(new TQvEdit(parent), name);
@@ -178,7 +181,6 @@ TMessageDetailsFrame::TMessageDetailsFrame(QObject* owner) : TDetailsFrame(owner
   group->setRowStretch(5, 1);
   group->setColumnStretch(1, 1);
   group->setColumnStretch(3, 1);
-  Panel2->SetVisible(false);
 
   // ---- Events
   for (TQvEdit* e : {edtMessageID, edtName, edtDescription, edtGroupName, edtGroupDescription, edtGroupIDPrefix})
@@ -259,13 +261,11 @@ void TMessageDetailsFrame::ObjectChanged(TObjectChangeEvent& event) {
 void TMessageDetailsFrame::DisplayObject() {
   const FlagScope displaying(FDisplaying);
   if (CurrentIndex == GroupPosition) {
-    Panel2->SetVisible(true);
-    Panel1->SetVisible(false);
+    FPanels->setCurrentWidget(Panel2);
     DisplayGroup();
   } else if (CurrentIndex == MessagePosition) {
     FillGroupCombo(GetObjectKey());
-    Panel2->SetVisible(false);
-    Panel1->SetVisible(true);
+    FPanels->setCurrentWidget(Panel1);
     DisplayMessage();
   } else {
     qvMessageDlgText(QStringLiteral("INTERNAL ERROR: CurActiveController Not Message or Group!"), mtInformation,

@@ -6,6 +6,7 @@
 // use warns with their names.
 #include "src/toolkit/ListFrames.h"
 
+class QStackedLayout;
 class TButton;
 class TGroupBox;
 class TLabel;
@@ -34,7 +35,7 @@ class TMessageDetailsFrame : public TDetailsFrame {
   void Redisplay();
 
   TGroupBox* grpDetails;
-  TPanel *Panel1, *Panel2;
+  TPanel *Panel1, *Panel2;  // the message's and the group's
   // The message panel.
   TQvEdit *edtMessageID, *edtName, *edtParameters, *edtDescription, *edtKey, *edtLastModified, *edtLastModUser,
       *edtVersion;
@@ -61,4 +62,5 @@ class TMessageDetailsFrame : public TDetailsFrame {
   // Warns when other objects than the picker's rule use the message.
   void DependencyWarning(int messageKey);
   bool FCtrlAltUp = false;  // the last mouse-up on a panel came with Ctrl and Alt held
+  QStackedLayout* FPanels = nullptr;  // Panel1 or Panel2
 };

@@ -761,6 +761,91 @@ TEST_F(ClassAfterSaveTest, AfterSaveAndCancelNothingIsLeftToUndo) {
   EXPECT_FALSE(UndoOffered(tool)) << "the Data page after the class was saved";
 }
 
+// Down on the last row starts a new row, as a desktop grid does: once, not
+// again on the new row while nothing is typed there; what was typed into the
+// open cell editor goes with the row it was typed in. The keyboard never
+// leaves the grid. Slips: Down at the end ignored (or passed on to the
+// window), a row appended on every Down, the editor's text dropped.
+TEST_F(ClassDataTabTest, DownOnTheLastRowStartsANewRowAndKeepsTheKeyboardInTheGrid) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjSet* set = tool->ObjSet;
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  ASSERT_EQ(set->RecordCount(), 20);
+  auto down = [&] {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : grid, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(QApplication::focusWidget() && (QApplication::focusWidget() == grid ||
+                                                grid->isAncestorOf(QApplication::focusWidget())))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+  };
+  grid->setCurrentIndex(grid->model()->index(18, Column(tool, "ItemName")));
+  Focus(grid);
+  down();  // an ordinary move
+  EXPECT_EQ(grid->CurrentRow(), 19);
+  EXPECT_EQ(set->RecordCount(), 20);
+
+  down();  // on the last row: a new row
+  EXPECT_EQ(set->RecordCount(), 21);
+  EXPECT_EQ(set->State(), dsInsert);
+  EXPECT_EQ(grid->CurrentRow(), 20);
+  const int fresh = set->CurrentObjKey();
+  EXPECT_GT(fresh, 0);
+  down();  // on the new row, nothing typed: no second one
+  EXPECT_EQ(set->RecordCount(), 21);
+  EXPECT_EQ(set->CurrentObjKey(), fresh);
+
+  // Typed into the open editor, then Down: the name stays with its row and a next row starts.
+  QLineEdit* editor = OpenCellEditor(tool, 20, QStringLiteral("ItemName"));
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  QTest::keyClicks(editor, QStringLiteral("Vice"));
+  down();
+  EXPECT_EQ(Str(StockClass, fresh, StockName), QStringLiteral("Vice"));
+  EXPECT_EQ(set->RecordCount(), 22);
+  EXPECT_NE(set->CurrentObjKey(), fresh);
+  Window->Cancel();
+}
+
+// New on the Data page: the new row stays while the grid draws its other rows
+// (drawing a row out of the window walked the data set, which ended the insert).
+TEST_F(ClassDataTabTest, NewOnTheDataPageKeepsItsRowWhileTheGridIsDrawn) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  grid->setCurrentIndex(grid->model()->index(19, Column(tool, "ItemName")));
+  Focus(grid);
+  Window->New();
+  const int fresh = tool->ObjSet->CurrentObjKey();
+  ASSERT_GT(fresh, 0);
+  grid->repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(tool->ObjSet->State(), dsInsert);
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 21);
+  EXPECT_EQ(tool->ObjSet->CurrentObjKey(), fresh);
+  EXPECT_EQ(grid->currentIndex().row(), 20);
+  EXPECT_EQ(Cell(tool, 3, "ItemName"), Str(StockClass, tool->ObjSet->RecordObjKey(3), StockName));  // another row reads right
+  Window->Cancel();
+}
+
+// Where the class takes no new rows, Down on the last row adds none and stays in the grid.
+TEST_F(ClassDataTabTest, DownOnTheLastRowOfAReadOnlyUserAddsNothing) {
+  TfrmClassData* tool = Open(QStringLiteral("reader"));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  grid->setCurrentIndex(grid->model()->index(19, Column(tool, "ItemName")));
+  Focus(grid);
+  QTest::keyClick(grid, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 20);
+  EXPECT_EQ(grid->CurrentRow(), 19);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
 TEST_F(ClassDataTabTest, AReadOnlyUserGetsNoCategoriesButton) {
   TfrmClassData* tool = Open(QStringLiteral("reader"));
   ASSERT_NE(tool, nullptr);

@@ -97,8 +97,13 @@ TEST_F(EscalationModelTest, StoredChainsBecomePoliciesAndEveryWalkEnds) {
     EXPECT_EQ(policy->IsObsolete(), e.Obsolete) << e.Head;
     for (int i = 0; i < policy->Count(); ++i) EXPECT_EQ(policy->Members[i]->Position, i) << e.Head;
   }
-  // The loop is reported once, with the key that closed it.
-  EXPECT_EQ(Errors, QStringList({"Invalid recursive policy found at Key 121"}));
+  // The loop is reported once, naming the tool, the policy and the key that
+  // closed it; a rebuild (as after every Save) does not report it again.
+  const QStringList loop = {
+      "Escalation Tool, escalation policy \"Loop\" (key 121): Invalid recursive policy found at Key 121"};
+  EXPECT_EQ(Errors, loop);
+  model.BuildPolicies();
+  EXPECT_EQ(Errors, loop);
   EXPECT_EQ(model.FindPolicy(Standard2), model.FindPolicy(Standard));  // a member finds its policy
   EXPECT_EQ(model.FindPolicy(Stray), nullptr);
   EXPECT_NE(model.Records().FindByKey(Stray), nullptr);

@@ -29,11 +29,36 @@ class EscalationToolTest : public EscalationTest {
   }
 };
 
+const QString kLoopMessage =
+    QStringLiteral("Escalation Tool, escalation policy \"Loop\" (key 121): Invalid recursive policy found at Key 121");
+
+// A message about one stored object names its tool and object and shows
+// once: not again when a Save (in any tool) has every open tool show the
+// stored state afresh. Slip: the rebuild after each Save reports it again.
+TEST_F(EscalationToolTest, ALoopIsReportedOnceNamingItsPolicyNotAgainAtEachSave) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(Shown, QStringList({kLoopMessage}));
+  Shown.clear();
+  // An edit saved, then taken back by a second Save (other tests read the starter description).
+  for (const QString description : {QStringLiteral("Chase late work, edited"), QStringLiteral("Chase late work")}) {
+    SCOPED_TRACE(description.toStdString());
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+    tool->edtEscDesc->SetText(description);
+    tool->edtEscDesc->DoExit();
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ReadBack(Standard)[DescriptionFact], description.toStdString());
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  }
+}
+
 TEST_F(EscalationToolTest, TheTreesDetailsAndGridShowThePoliciesReadOnlyUntilLocked) {
   E* tool = Open();
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Caption(), QStringLiteral("Escalation Tool"));
-  EXPECT_EQ(Shown.count(QStringLiteral("Invalid recursive policy found at Key 121")), 1);
+  EXPECT_EQ(Shown.count(kLoopMessage), 1);
   EXPECT_EQ(Texts(tool->tvCurrent), QStringList({"Call Back Policy", "Dangling", "Loop", "Standard"}));
   EXPECT_EQ(Texts(tool->tvObsolete), QStringList({"Retired"}));
   EXPECT_GE(tool->width(), 885);

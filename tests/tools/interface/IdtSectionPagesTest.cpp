@@ -293,10 +293,15 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
   EXPECT_EQ(tool->grdConfig->GetCellText(5, range), QStringLiteral("Design"));
   EXPECT_TRUE(Modal.contains(QStringLiteral("QvafrmCategories|Categories Maintenance"))) << Modal.join(u'|').toStdString();
 
+  // A refused value's message stays until the Save, then goes with it.
+  ASSERT_NO_FATAL_FAILURE(EditConfigValue(tool, QStringLiteral("HardRowLimit"), QStringLiteral("5x")));
+  ASSERT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("HardRowLimit  must be  Int. Data not saved."));
+
   // Committed, another session reads the changed items back.
   const qsizetype logged = FServer->CallLog().size();
   Window->btnCommit->click();
   Activate(tool);
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), QString());
   const QStringList sent = FServer->CallLog().mid(logged);
   EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^KVO_DefineConfiguration"))).size(), 1)
       << sent.join(u'\n').toStdString();

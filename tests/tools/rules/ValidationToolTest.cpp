@@ -597,4 +597,39 @@ TEST_F(ValidationToolTest, TreesShowFactBasedClassesAndMasksFollowUpdateMode) {
   EXPECT_EQ(message, QStringLiteral("Changed"));
 }
 
+// Down from a cell's editor moves to the row below, the empty row for new
+// values included, and never hands the keyboard to the window's next control
+// (the search fields below the grid); on the empty last row it stays there.
+TEST_F(ValidationToolTest, DownFromACellEditorStaysInTheGridToTheEmptyRow) {
+  TfrmBusValidRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool->FindNode(Val, RouteCheck));
+  TDunmoreStringGrid* grid = tool->rsgValidFacts;
+  const int empty = grid->RowCount() - 1;  // the row new values are typed into
+  ASSERT_EQ(GridRows(tool).value(empty), QStringLiteral(",,"));
+  auto inGrid = [grid] {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == grid || grid->isAncestorOf(f));
+  };
+  for (int row : {empty - 1, empty}) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(grid->FocusCell(0, row));
+    Focus(grid);
+    grid->ShowColumnControl(0);
+    Focus(tool->edtColControl[0]);
+    QTest::keyClick(tool->edtColControl[0], Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(inGrid()) << QApplication::focusWidget()->metaObject()->className() << " "
+                          << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(grid->Row(), empty);
+    EXPECT_EQ(grid->RowCount(), empty + 1);  // the empty row is the new row; no second one
+  }
+  // Typing there goes into the empty row's cell.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PL"));
+  Focus(tool->edtVersion);
+  EXPECT_EQ(GridRows(tool).value(empty), QStringLiteral("PL,,"));
+}
+
 }  // namespace
+
