@@ -617,33 +617,52 @@ std::optional<StoredObject> ObjectStore::StoredForStaging(int32_t classKey, int3
   return std::nullopt;
 }
 
+// Change is an ObjectChange, const or not: its values are copied or taken.
+template <typename Change>
+void ObjectStore::SaveStaged(Change&& change, double stamp) {
+  const int32_t cls = change.ClassKey, key = change.Key;
+  StagedObject& s = Stage(cls, key);
+  if (!s.Now) {
+    s.Now.emplace();
+    s.Now->ClassKey = cls;
+    s.Now->Key = key;
+    s.Rewrite = true;
+  }
+  StoredObject& o = *s.Now;
+  o.LastUpdate = stamp;
+  if (change.Obsolete && !*change.Obsolete)
+    o.ObsoleteDate.reset();
+  else if (change.Obsolete && !o.ObsoleteDate)
+    o.ObsoleteDate = stamp;
+  StagedObjects& staged = *FDb.Staged();
+  // A new object takes all of its values at once: room for them in one step.
+  if (o.Values.empty()) o.Values.reserve(change.Values.size());
+  for (auto& [attr, value] : change.Values) {
+    staged.NoteValue(cls, key, attr, value);
+    if (!s.Rewrite) s.Attrs.insert(attr);
+    if constexpr (std::is_const_v<std::remove_reference_t<Change>>)
+      o.Values.assign(attr, value);
+    else
+      o.Values.assign(attr, std::move(value));
+  }
+  for (const auto& [set, rows] : change.Children) {
+    PutChildren(o, set, rows);
+    if (!s.Rewrite) s.Sets.insert(set);
+  }
+  TouchClass(cls, stamp);
+}
+
+void ObjectStore::Save(ObjectChange&& change, double stamp) {
+  if (FDb.Staged())
+    SaveStaged(std::move(change), stamp);
+  else
+    Save(static_cast<const ObjectChange&>(change), stamp);
+}
+
 void ObjectStore::Save(const ObjectChange& change, double stamp) {
   const int32_t cls = change.ClassKey, key = change.Key;
   if (FDb.Staged()) {
-    StagedObject& s = Stage(cls, key);
-    if (!s.Now) {
-      s.Now.emplace();
-      s.Now->ClassKey = cls;
-      s.Now->Key = key;
-      s.Rewrite = true;
-    }
-    StoredObject& o = *s.Now;
-    o.LastUpdate = stamp;
-    if (change.Obsolete && !*change.Obsolete)
-      o.ObsoleteDate.reset();
-    else if (change.Obsolete && !o.ObsoleteDate)
-      o.ObsoleteDate = stamp;
-    StagedObjects& staged = *FDb.Staged();
-    for (const auto& [attr, value] : change.Values) {
-      o.Values.assign(attr, value);
-      staged.NoteValue(cls, key, attr, value);
-      if (!s.Rewrite) s.Attrs.insert(attr);
-    }
-    for (const auto& [set, rows] : change.Children) {
-      PutChildren(o, set, rows);
-      if (!s.Rewrite) s.Sets.insert(set);
-    }
-    TouchClass(cls, stamp);
+    SaveStaged(change, stamp);
     return;
   }
 

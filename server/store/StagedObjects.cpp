@@ -81,8 +81,9 @@ std::vector<int32_t> StagedObjects::MayHold(int32_t classKey, int32_t attr, cons
 
 void StagedObjects::TouchClass(int32_t classKey, double stamp) {
   auto [it, added] = FClassStamps.try_emplace(classKey, stamp);
+  if (!added && stamp <= it->second) return;  // nothing to take back: every object of a define touches its class
   if (FOpen) FUndo.push_back({{classKey, 0}, true, {}, added ? std::nullopt : std::optional(it->second)});
-  if (!added) it->second = std::max(it->second, stamp);
+  if (!added) it->second = stamp;
 }
 
 bool StagedObjects::Forget(int32_t classKey, int32_t key) {

@@ -6,6 +6,7 @@
 // session waiting, and a call costs what it does whatever is staged before it.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -85,7 +86,7 @@ class StagedObjects {
   // and passed over, and an undone change needs no care.
   std::map<std::pair<int32_t, int32_t>, ValueIndex> FIndexes;  // by (class, attribute)
   std::map<int32_t, double> FClassStamps;
-  std::vector<Before> FUndo;
+  std::deque<Before> FUndo;  // a define of 100,000 objects logs as many: never moved as it grows
   size_t FOpen = 0;
 };
 
