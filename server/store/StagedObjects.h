@@ -6,8 +6,8 @@
 // session waiting, and a call costs what it does whatever is staged before it.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <set>
@@ -72,7 +72,9 @@ class StagedObjects {
   struct Before {  // an entry or a class stamp as it was before a change in an open scope
     Key Object;
     bool IsClass = false;
-    std::optional<StagedObject> Entry;
+    // Held apart: a define of 100,000 new objects logs as many entries
+    // without one, and the log moves them as it grows.
+    std::unique_ptr<StagedObject> Entry;
     std::optional<double> Stamp;
   };
   // Values as SameStoredValue compares them: numbers by value, texts by bytes.
@@ -86,7 +88,7 @@ class StagedObjects {
   // and passed over, and an undone change needs no care.
   std::map<std::pair<int32_t, int32_t>, ValueIndex> FIndexes;  // by (class, attribute)
   std::map<int32_t, double> FClassStamps;
-  std::deque<Before> FUndo;  // a define of 100,000 objects logs as many: never moved as it grows
+  std::vector<Before> FUndo;
   size_t FOpen = 0;
 };
 
