@@ -345,8 +345,8 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
       entry.first = owner;
       entry.second.insert(change.Key);
     }
-    c.Objects.Save(change, stamp);
-    NoteDefined(c, cls, change.Key);
+    c.Objects.Save(std::move(change), stamp);
+    NoteDefined(c, cls, keys[row]);
   }
   for (const auto& [text, entry] : replaced)
     for (const StoredObject& o : c.Objects.LoadWhere(cls, shape.ReplaceAttr, entry.first))

@@ -382,10 +382,17 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   ReadTransaction read(FDb);
   // The objects first (few bytes each), then their values in the same order
   // into one object at a time; staged ones take their place in key order.
-  Loading l(classKey);
-  l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value));
-  if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
-  std::vector<StoredObject> heads = l.Take();
+  struct Head {
+    int32_t Key;
+    double LastUpdate;
+    std::optional<double> ObsoleteDate;
+  };
+  std::vector<Head> heads;  // plain rows: 100,000 objects made and moved as they grew cost a sixth of the read
+  for (Query q = Selected(FDb, kSelectedObjects, classKey, attr, value); q.Next();) {
+    const auto key = static_cast<int32_t>(q.Int(0));
+    if (!staged.Empty() && staged.Has(key)) continue;
+    heads.push_back({key, q.Real(1), q.IsNull(2) ? std::nullopt : std::optional<double>(q.Real(2))});
+  }
   const std::vector<StoredObject> others =
       staged.Empty() ? std::vector<StoredObject>()
                      : staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), false);
@@ -404,17 +411,19 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
       range.With(classKey, first, last);
       return range;
     }();
-    AttrValues values;  // its memory serves each object in turn
+    StoredObject o;  // each object in turn, in the same memory
+    o.ClassKey = classKey;
     bool row = q.Next();
     int64_t rowKey = row ? q.Int(0) : 0;
-    for (StoredObject& o : heads) {
-      for (; other != others.end() && other->Key < o.Key; ++other) fn(*other);
-      values.clear();
-      for (; row && rowKey <= o.Key; row = q.Next(), rowKey = row ? q.Int(0) : 0)
-        if (rowKey == o.Key) values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
-      std::swap(o.Values, values);
+    for (const Head& h : heads) {
+      for (; other != others.end() && other->Key < h.Key; ++other) fn(*other);
+      o.Key = h.Key;
+      o.LastUpdate = h.LastUpdate;
+      o.ObsoleteDate = h.ObsoleteDate;
+      o.Values.clear();
+      for (; row && rowKey <= h.Key; row = q.Next(), rowKey = row ? q.Int(0) : 0)
+        if (rowKey == h.Key) o.Values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
       fn(o);
-      std::swap(o.Values, values);
     }
   }
   for (; other != others.end(); ++other) fn(*other);
@@ -617,33 +626,52 @@ std::optional<StoredObject> ObjectStore::StoredForStaging(int32_t classKey, int3
   return std::nullopt;
 }
 
+// Change is an ObjectChange, const or not: its values are copied or taken.
+template <typename Change>
+void ObjectStore::SaveStaged(Change&& change, double stamp) {
+  const int32_t cls = change.ClassKey, key = change.Key;
+  StagedObject& s = Stage(cls, key);
+  if (!s.Now) {
+    s.Now.emplace();
+    s.Now->ClassKey = cls;
+    s.Now->Key = key;
+    s.Rewrite = true;
+  }
+  StoredObject& o = *s.Now;
+  o.LastUpdate = stamp;
+  if (change.Obsolete && !*change.Obsolete)
+    o.ObsoleteDate.reset();
+  else if (change.Obsolete && !o.ObsoleteDate)
+    o.ObsoleteDate = stamp;
+  StagedObjects& staged = *FDb.Staged();
+  // A new object takes all of its values at once: room for them in one step.
+  if (o.Values.empty()) o.Values.reserve(change.Values.size());
+  for (auto& [attr, value] : change.Values) {
+    staged.NoteValue(cls, key, attr, value);
+    if (!s.Rewrite) s.Attrs.insert(attr);
+    if constexpr (std::is_const_v<std::remove_reference_t<Change>>)
+      o.Values.assign(attr, value);
+    else
+      o.Values.assign(attr, std::move(value));
+  }
+  for (const auto& [set, rows] : change.Children) {
+    PutChildren(o, set, rows);
+    if (!s.Rewrite) s.Sets.insert(set);
+  }
+  TouchClass(cls, stamp);
+}
+
+void ObjectStore::Save(ObjectChange&& change, double stamp) {
+  if (FDb.Staged())
+    SaveStaged(std::move(change), stamp);
+  else
+    Save(static_cast<const ObjectChange&>(change), stamp);
+}
+
 void ObjectStore::Save(const ObjectChange& change, double stamp) {
   const int32_t cls = change.ClassKey, key = change.Key;
   if (FDb.Staged()) {
-    StagedObject& s = Stage(cls, key);
-    if (!s.Now) {
-      s.Now.emplace();
-      s.Now->ClassKey = cls;
-      s.Now->Key = key;
-      s.Rewrite = true;
-    }
-    StoredObject& o = *s.Now;
-    o.LastUpdate = stamp;
-    if (change.Obsolete && !*change.Obsolete)
-      o.ObsoleteDate.reset();
-    else if (change.Obsolete && !o.ObsoleteDate)
-      o.ObsoleteDate = stamp;
-    StagedObjects& staged = *FDb.Staged();
-    for (const auto& [attr, value] : change.Values) {
-      o.Values.assign(attr, value);
-      staged.NoteValue(cls, key, attr, value);
-      if (!s.Rewrite) s.Attrs.insert(attr);
-    }
-    for (const auto& [set, rows] : change.Children) {
-      PutChildren(o, set, rows);
-      if (!s.Rewrite) s.Sets.insert(set);
-    }
-    TouchClass(cls, stamp);
+    SaveStaged(change, stamp);
     return;
   }
 

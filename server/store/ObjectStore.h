@@ -136,6 +136,8 @@ class ObjectStore {
 
   // Writes a change, stamping the object and its class with stamp.
   void Save(const ObjectChange& change, double stamp);
+  // The same, staging the change's values without copying them.
+  void Save(ObjectChange&& change, double stamp);
   void Remove(int32_t classKey, int32_t key, double stamp);
   // Runs fn so that the changes it makes are made all or none: staged in the
   // global transaction, else in one write transaction.
@@ -165,6 +167,8 @@ class ObjectStore {
   const StagedObject* FindStaged(int32_t classKey, int32_t key) const;
   std::optional<StoredObject> LoadStored(int32_t classKey, int32_t key, bool withChildren);
   StagedObject& Stage(int32_t classKey, int32_t key);
+  template <typename Change>
+  void SaveStaged(Change&& change, double stamp);
   std::optional<StoredObject> StoredForStaging(int32_t classKey, int32_t key);
   void TouchStoredClass(int32_t classKey, double stamp);
 

@@ -23,7 +23,8 @@ std::optional<double> StagedObjects::ClassStamp(int32_t classKey) const {
 StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
                                     const std::function<std::optional<StoredObject>()>& stored) {
   auto it = FObjects.find({classKey, key});
-  if (FOpen) FUndo.push_back({{classKey, key}, false, it == FObjects.end() ? std::nullopt : std::optional(it->second), {}});
+  if (FOpen)
+    FUndo.push_back({{classKey, key}, false, it == FObjects.end() ? nullptr : std::make_unique<StagedObject>(it->second), {}});
   if (it != FObjects.end()) return it->second;
   StagedObject entry;
   entry.Now = stored();
@@ -81,14 +82,15 @@ std::vector<int32_t> StagedObjects::MayHold(int32_t classKey, int32_t attr, cons
 
 void StagedObjects::TouchClass(int32_t classKey, double stamp) {
   auto [it, added] = FClassStamps.try_emplace(classKey, stamp);
-  if (FOpen) FUndo.push_back({{classKey, 0}, true, {}, added ? std::nullopt : std::optional(it->second)});
-  if (!added) it->second = std::max(it->second, stamp);
+  if (!added && stamp <= it->second) return;  // nothing to take back: every object of a define touches its class
+  if (FOpen) FUndo.push_back({{classKey, 0}, true, nullptr, added ? std::nullopt : std::optional(it->second)});
+  if (!added) it->second = stamp;
 }
 
 bool StagedObjects::Forget(int32_t classKey, int32_t key) {
   auto it = FObjects.find({classKey, key});
   if (it == FObjects.end()) return false;
-  if (FOpen) FUndo.push_back({{classKey, key}, false, std::optional(it->second), {}});
+  if (FOpen) FUndo.push_back({{classKey, key}, false, std::make_unique<StagedObject>(it->second), {}});
   FObjects.erase(it);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,7 +72,9 @@ class StagedObjects {
   struct Before {  // an entry or a class stamp as it was before a change in an open scope
     Key Object;
     bool IsClass = false;
-    std::optional<StagedObject> Entry;
+    // Held apart: a define of 100,000 new objects logs as many entries
+    // without one, and the log moves them as it grows.
+    std::unique_ptr<StagedObject> Entry;
     std::optional<double> Stamp;
   };
   // Values as SameStoredValue compares them: numbers by value, texts by bytes.

@@ -290,8 +290,12 @@ TEST_F(StagingTest, SelectionsByValueFollowEveryChangeMadeAfterTheyFirstLooked) 
     }),
                  std::runtime_error);
   });
+  // The notes' index exists now. A change handed over whole gives its texts
+  // away to the staged object: the index must have taken them first.
+  Call([](ObjectStore& s) { s.Save(Change(9, {{Name, "i9"}, {Note, "z"}}), 6.0); });
   const std::vector<std::string> staged = byValue(*Db);
   ObjectStore mine(*Db);
+  EXPECT_EQ(mine.LoadWhere(Cls, Note, std::string("z")).size(), 1u);
   std::string owners10;
   for (const StoredObject& o : mine.LoadWhere(Cls, Owner, int64_t{10})) owners10 += std::to_string(o.Key) + " ";
   EXPECT_EQ(owners10, "1 4 5 8 ");
