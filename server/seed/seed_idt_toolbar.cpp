@@ -5,7 +5,8 @@
 // fact; and a toolbar on the audit profile view's detail section whose
 // buttons stand at positions with gaps, placing operations of the types the
 // page treats apart. Toolbar buttons count as dependents of the operation
-// they place. A database made before keeps its campaign kinds (class 103).
+// they place. Class 103 "CampaignKind" stands on its own, named kinds
+// that merge definitions draw fields from.
 #include <string>
 
 #include "server/handlers/Handlers.h"
@@ -22,7 +23,7 @@ using seed::Put;
 using seed::Txt;
 
 constexpr int32_t Operation = 52, Toolbar = 154, Button = 155, Manager = 156, UserClass = 56;
-constexpr int32_t Campaign = 102, ActionType = 122, AuditProfile = 171, AuditGroup = 172;
+constexpr int32_t Campaign = 102, CampaignKind = 103, ActionType = 122, AuditProfile = 171, AuditGroup = 172;
 constexpr int32_t ClassTypeFact = 10008, ClassAssocA = 10012, ClassAssocB = 10013;
 constexpr int32_t ProfileManager = 2, ClientAskTrigger = 103;
 constexpr int32_t ButtonOperation = 700;
@@ -34,6 +35,7 @@ struct SeedClass {
 };
 const SeedClass kClasses[] = {
     {Campaign, "Campaign", 48510, 48511, 48512, 48513},
+    {CampaignKind, "CampaignKind", 48516, 0, 0, 0},
 };
 
 struct SeedFact {
@@ -47,6 +49,7 @@ const SeedFact kFacts[] = {
     {48512, Campaign, "CampaignProfile", TypeReference, AuditProfile},
     {48513, Campaign, "CampaignGroup", TypeReference, AuditGroup},
     {48514, Campaign, "OwnerProfile", TypeReference, AuditProfile},
+    {48516, CampaignKind, "KindName", TypeText},
     {48517, UserClass, "HomeProfile", TypeReference, AuditProfile},
 };
 
@@ -70,6 +73,12 @@ void Seed(Store& db, const InitSettings&) {
     if (f.RefClass) c.Values[FactRefClass] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }
+  const struct {
+    int32_t Key;
+    const char* Name;
+  } kinds[] = {{48500, "Email"}, {48501, "Letter"}, {48502, "Phone"}};
+  for (const auto& k : kinds) Put(store, stamp, CampaignKind, k.Key, {{48516, Txt(k.Name)}});
+
   // Operations of the types the Toolbar page shows and checks apart.
   Put(store, stamp, Operation, 48500,
       {{312, Txt("FindProfiles")}, {630, Txt("Find")}, {314, Txt("RunSearch")}, {679, Num(1)}, {308, Num(1)}});
