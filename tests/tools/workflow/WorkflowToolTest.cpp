@@ -1345,7 +1345,17 @@ TEST_F(WorkflowRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNoth
   }
 }
 
-class WorkflowHeldTest : public WorkflowGroupsTest {};
+class WorkflowHeldTest : public WorkflowGroupsTest {
+ protected:
+  // Another session logs in and holds the group Dispatch.
+  void HoldDispatch(WireSession& other) {
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(Dispatch)}, nullptr, &error),
+              0)
+        << error;
+  }
+};
 
 // The group page's commands walked while another session holds Dispatch and
 // the entry of Quality Check in it:
@@ -1354,11 +1364,8 @@ class WorkflowHeldTest : public WorkflowGroupsTest {};
 // source and is saved with its children and read back.
 TEST_F(WorkflowHeldTest, CommandsOnAHeldGroupWriteNothingAndACopyIsSavedWithItsChildren) {
   WireSession other;
+  ASSERT_NO_FATAL_FAILURE(HoldDispatch(other));
   std::string error;
-  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
-  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(Dispatch)}, nullptr, &error),
-            0)
-      << error;
   // And the entry of Quality Check in it: an entry is locked by its pair.
   ASSERT_EQ(other.Call("KVO_LockObjEx",
                        W::Inputs("KVO_LockObjEx", {{1, W::Int(Entries)}, {2, W::Int(Dispatch)}, {3, W::Int(QualityCheck)}}),
@@ -1453,11 +1460,7 @@ TEST_F(WorkflowHeldTest, CommandsOnAHeldGroupWriteNothingAndACopyIsSavedWithItsC
 // the child's entry locked, so the removal goes through and is sent at Save.
 TEST_F(WorkflowHeldTest, RemovingAChildFromAGroupAnotherSessionHoldsChangesNothing) {
   WireSession other;
-  std::string error;
-  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
-  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(Dispatch)}, nullptr, &error),
-            0)
-      << error;
+  ASSERT_NO_FATAL_FAILURE(HoldDispatch(other));
   F* tool = OpenGroups();
   ASSERT_NE(tool, nullptr);
   const QStringList stored = {"Pack", "Ship", "Deliver", "Quality Check"};
