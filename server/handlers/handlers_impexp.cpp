@@ -562,21 +562,21 @@ int Import(CallContext& c) {
       if (!why.empty()) {
         ++errors;
         log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", why + line}}) + "\n";
+      } else if (skip) {
+        ++warnings;
+        for (const std::string& w : warned)
+          log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", "warning: " + w + line}}) + "\n";
+      } else if (std::optional<AdminFinding> refused =
+                     SaveChecked(c.Objects, map.ClassKey, *key, values, false, day, stamp, ignoreWarnings)) {
+        // A user's row runs the checks of a define (its login among them). A refused row counts once,
+        // by what refused it: the warnings it carried were not what kept it out.
+        ++(refused->FindingKind == AdminFinding::Warning ? warnings : errors);
+        log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", refused->Text + line}}) + "\n";
       } else {
+        ++stored;
         warnings += !warned.empty();
         for (const std::string& w : warned)
-          log += skip ? msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", "warning: " + w + line}}) + "\n"
-                      : "Row " + row + " was imported, its warning ignored: " + w + line + "\n";
-        if (!skip) {
-          // A user's row runs the checks of a define (its login among them).
-          if (std::optional<AdminFinding> refused =
-                  SaveChecked(c.Objects, map.ClassKey, *key, values, false, day, stamp, ignoreWarnings)) {
-            ++(refused->FindingKind == AdminFinding::Warning ? warnings : errors);
-            log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", refused->Text + line}}) + "\n";
-          } else {
-            ++stored;
-          }
-        }
+          log += "Row " + row + " was imported, its warning ignored: " + w + line + "\n";
       }
       if (locked) c.Server.Locks.Release(map.ClassKey, *key, c.Caller.Id);
       if (ProgressDue(r + 1, total))

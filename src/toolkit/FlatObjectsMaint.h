@@ -34,7 +34,6 @@ class TfrmFlatObjectsMaint : public TfrmObjectTreeMaint {
 
   // ---- Trees
   void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
   // Every object in the tree of its state under its name; the node of an
   // object without a name goes.
   void RefreshTreeNodes() override;

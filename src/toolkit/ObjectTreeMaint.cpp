@@ -9,6 +9,7 @@
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/StoredState.h"
 
 namespace {
 constexpr int ClassClass = 1, FactClass = 2, UserClass = 56;
@@ -177,8 +178,10 @@ void TfrmObjectTreeMaint::ControlRecycling() {
 
 void TfrmObjectTreeMaint::CommitComplete() {
   Traced trace(this, "CommitComplete");
-  if (!FKeepsUpdateModeAfterCommit) TfrmMaint::CommitComplete();  // update mode off, no pending control
-  ShowStoredState();
+  if (FKeepsUpdateModeAfterCommit)
+    ShowStoredState();  // the user goes on editing: update mode stays on
+  else
+    ShowAsStored(*this);
 }
 
 void TfrmObjectTreeMaint::ShowStoredState() {

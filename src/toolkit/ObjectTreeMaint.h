@@ -53,6 +53,7 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   void SetDisplay(int classKey, int objKey) override;
   int BeginUpdates(int classKey, int objKey) override;
   void DisplayDetails() override { ShowDetails(); }
+  void RefreshListView() override { RefreshTreeNodes(); }
   // Shows the message of the validation error, then clears it: a refused
   // name (kinds 1 and 2) here, the tool's own kinds by ShowToolError.
   void ShowValidationError() override;

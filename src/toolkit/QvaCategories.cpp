@@ -170,8 +170,9 @@ QString MergeCategories(int classKey, int objKey, const QString& newCategories, 
       list << entry;
       added = true;
     }
-  if (added) list.sort(Qt::CaseInsensitive);
-  return list.join(Delimiter);
+  if (!added) return {};
+  list.sort(Qt::CaseInsensitive);
+  return WrapCategoryDelimiters(list.join(Delimiter));
 }
 
 void FillCategoryListBox(TListBox* listBox, int classKey, int objKey) {

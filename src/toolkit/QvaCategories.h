@@ -25,9 +25,10 @@ QStringList SplitCategories(const QString& text);
 // The trimmed text between two delimiters; a blank text stays empty.
 QString WrapCategoryDelimiters(const QString& text);
 // The object's stored categories with those of newCategories they lack added
-// (compared without case), sorted when something was added. Empty when
-// newCategories is or the class has no categories attribute. Configuration
-// objects (class 3) keep them per item: item objKey of object configKey.
+// (compared without case), sorted, in the stored form (delimiters at both
+// ends). Empty when nothing was added: newCategories is empty or all stored
+// already, or the class has no categories attribute. Configuration objects
+// (class 3) keep them per item: item objKey of object configKey.
 QString MergeCategories(int classKey, int objKey, const QString& newCategories, int configKey);
 // The object's stored categories as the items of listBox (null: nothing done).
 void FillCategoryListBox(TListBox* listBox, int classKey, int objKey);

@@ -471,6 +471,19 @@ TEST_F(FactBasedLocalTest, GettersAndSettersByDataType) {
       EXPECT_EQ(List->GetInt(10, w.Fact), w.Stored);
     }
   }
+  // A fact the class lacks, or no such object: refused with a code the caller can show.
+  const struct {
+    int Key, Fact, Error;
+  } strays[] = {{10, 99, 40943}, {99, 1, leNoObject}};  // 40943: the catalogue's "does not belong to the class"
+  for (const auto& w : strays) {
+    SCOPED_TRACE(w.Fact);
+    List->ClearLastError();
+    EXPECT_FALSE(List->SetObjVal(w.Key, w.Fact, 1, QStringLiteral("x")));
+    EXPECT_EQ(List->GetLastError(), w.Error);
+    List->ClearLastError();
+    EXPECT_FALSE(List->SetObjDblVal(w.Key, w.Fact, 1.5));
+    EXPECT_EQ(List->GetLastError(), w.Error);
+  }
   // An unchanged value neither locks nor marks.
   TRAdminObj_FactBased* c = List->Put(12);
   c->Locked = false;

@@ -158,17 +158,24 @@ class PasswordFactsTest : public ServerTest {
   static int Terminate(W& s, int32_t key, bool commit, std::vector<Value>* out = nullptr) {
     return Call(s, "KNX_ObjTerminate", {{2, W::Int(commit ? 1 : 0)}, {3, W::Int(UserClass)}, {4, W::Int(key)}}, out);
   }
-  int Import(W& s, const std::string& data, const QByteArray& content, std::string& result) {
+  // progress (may be null): the run's last progress event.
+  int Import(W& s, const std::string& data, const QByteArray& content, std::string& result,
+             std::vector<int32_t>* progress = nullptr, bool ignoreWarnings = false) {
     QFile f(Server().TempPath(QString::fromStdString("data/" + data)));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
     const int rc = s.Call("KWZ_Import", {W::Int(s.SessionId), W::Text(data), W::Text(data + ".log"), W::Int(FImportMap),
-                                         W::Int(0), W::Int(1), W::Int(0), W::Ints({}),
+                                         W::Int(ignoreWarnings ? 1 : 0), W::Int(1), W::Int(0), W::Ints({}),
                                          W::Texts({"", "", "", "", ""}), W::Ints({}), W::Real(0)},
                           nullptr);
     for (const nqw::wire::Event& e : s.Events())
-      if (e.Name == "ImportResult") result = std::string(e.Param.At(1).Text());
+      if (e.Name == "ImportResult") {
+        result = std::string(e.Param.At(1).Text());
+      } else if (e.Name == "ImportProgress" && progress) {
+        progress->clear();
+        for (nqw::wire::Item item : e.Param.Items()) progress->push_back(item.Int());
+      }
     return rc;
   }
   QByteArray ReadData(const std::string& name) const {
@@ -461,6 +468,26 @@ TEST_F(PasswordFactsTest, UsersImportedThroughAUserMapLogIn) {
   EXPECT_EQ(Logins(), logins + 1);
   std::string why;
   EXPECT_TRUE(LogsIn("IMPA", "Imp-Secret-1", &why)) << why;
+}
+
+// A row whose warning is ignored but whose login a check refuses is one
+// refused row: one error, no warning, and the log does not call it imported.
+TEST_F(PasswordFactsTest, AUserRowRefusedAfterAnIgnoredWarningCountsOnce) {
+  const int users = Users();
+  std::string result;
+  std::vector<int32_t> progress;
+  ASSERT_EQ(Import(FAdmin, "users-warned.csv", "IMPW,Imp-Secret-2,Fresh,extra\r\nadmin,Other-4,Clash,extra\r\n",
+                   result, &progress, true),
+            0)
+      << FAdmin.ErrorText();
+  EXPECT_NE(result, "SUCCESS");
+  EXPECT_EQ(progress, (std::vector<int32_t>{0, 1, 2, 1, 1}));  // kind, stored, rows, errors, warnings
+  const QByteArray log = ReadData("users-warned.csv.log");
+  EXPECT_TRUE(log.contains("Row 1 was imported, its warning ignored")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Row 2 was imported")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Row 2 was not imported: The login admin is already in use.")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Imported 1 of 2 rows of users-warned.csv: 1 errors, 1 warnings")) << log.toStdString();
+  EXPECT_EQ(Users(), users + 1);
 }
 
 }  // namespace

@@ -130,11 +130,12 @@ TEST_F(CategoriesTest, MergeAddsWhatIsMissingAndSortsOnlyThen) {
     const char *added, *merged;
   };
   const Case cases[] = {
-      {CategoryClass, General, "a", "B,A"},  // present without regard to case: unchanged, unsorted
-      {CategoryClass, General, "C", "A,B,C"},
-      {CategoryClass, General, ",c, D ,", "A,B,c,D"},
+      {CategoryClass, General, "a", ""},  // present without regard to case: nothing to write
+      {CategoryClass, General, "b,A", ""},
+      {CategoryClass, General, "C", ",A,B,C,"},  // in the stored form, as the other writers keep lists
+      {CategoryClass, General, ",c, D ,", ",A,B,c,D,"},
       {CategoryClass, General, "", ""},
-      {CategoryClass, Marketing, "General", "General"},  // nothing stored
+      {CategoryClass, Marketing, "General", ",General,"},  // nothing stored
       {70, 1, "General", ""},                            // a class without categories
   };
   for (const Case& c : cases)
@@ -184,16 +185,23 @@ TEST_F(CategoriesTest, TheDefaultCategoryIsWrittenOnlyWhenTheOwnerGrantsTheUpdat
   EXPECT_EQ(Stored(Finance), QStringLiteral("Marketing"));
   DefaultCategory = QStringLiteral("General");
 
+  // A default the object holds already (in another case) needs no update: nothing is asked or written.
+  DefaultCategory = QStringLiteral("b");
+  EXPECT_TRUE(ApplyDefaultCategory(&refusingFrame, &list, CategoryClass, General));
+  EXPECT_EQ(Stored(General), QStringLiteral(" ,B,A, "));
+  EXPECT_FALSE(dm->IsModified(CategoryClass, General));
+  DefaultCategory = QStringLiteral("General");
+
   // Granted: by the locked tool window, a frame, and a controller without asking it.
   EXPECT_TRUE(ApplyDefaultCategory(tool.get(), &list, CategoryClass, Finance));
-  EXPECT_EQ(Stored(Finance), QStringLiteral("General,Marketing"));
+  EXPECT_EQ(Stored(Finance), QStringLiteral(",General,Marketing,"));
   EXPECT_TRUE(dm->IsModified(CategoryClass, Finance));
   EXPECT_EQ(Items(&list), (QStringList{"General", "Marketing"}));
   EXPECT_TRUE(ApplyDefaultCategory(&grantingFrame, nullptr, CategoryClass, Marketing));
-  EXPECT_EQ(Stored(Marketing), QStringLiteral("General"));
+  EXPECT_EQ(Stored(Marketing), QStringLiteral(",General,"));
   EXPECT_TRUE(ApplyDefaultCategory(&refuses, nullptr, CategoryClass, General));
   EXPECT_EQ(refuses.Asked, 1);  // only the refusing frame above asked it
-  EXPECT_EQ(Stored(General), QStringLiteral("A,B,General"));
+  EXPECT_EQ(Stored(General), QStringLiteral(",A,B,General,"));
 
   // Granted, but another session holds the object: the write is refused and reported.
   WireSession other;

@@ -31,6 +31,8 @@ constexpr int KeyAdjustedUsage = 0x2000;
 constexpr int DerivationDerived = 4, DerivationLookup = 5, DerivationAlias = 6, DerivationIndicator = 7,
               DerivationSoundex = 8;
 constexpr int NullKeyMessage = 41922;
+// A write to a fact the class lacks fails with the catalogue's message for it.
+constexpr int MsgFactNotOfClass = 40943;
 
 // Holds the data manager's notifications for a scope.
 class HeldNotifications {
@@ -600,7 +602,7 @@ int TRAdminList_FactBased::CategoriesFactKey() {
 bool TRAdminList_FactBased::SetObjVal(int key, int factKey, int intValue, const QString& strValue) {
   TRAdminObj_FactBased* o;
   TRAdminObj_Fact* f;
-  if (!Locate(key, factKey, o, f)) return false;
+  if (!Locate(key, factKey, o, f)) return Fail(o ? MsgFactNotOfClass : leNoObject);
   int newInt = 0;
   QString newText;
   double newDbl = 0;
@@ -669,7 +671,7 @@ bool TRAdminList_FactBased::SetObjVal(int key, int factKey, int intValue, const 
 bool TRAdminList_FactBased::SetObjDblVal(int key, int factKey, double value) {
   TRAdminObj_FactBased* o;
   TRAdminObj_Fact* f;
-  if (!Locate(key, factKey, o, f)) return false;
+  if (!Locate(key, factKey, o, f)) return Fail(o ? MsgFactNotOfClass : leNoObject);
   const int type = f->FactType;
   if ((type >= ftBoolean && type <= ftImage) || type == ftReference) return false;
   // A null value reads 0: writing 0 must still store it.

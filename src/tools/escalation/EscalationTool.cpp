@@ -386,10 +386,18 @@ int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
     for (const TRPolicy* m : policy->Members) keys << m->Key;
   else
     keys << objKey;
+  TRDataMan* dm = GetDataMan();
   bool reloaded = false;
+  QList<int> taken;
   for (int key : keys) {
+    const bool held = dm->IsLocked(EscalationClass, key);
     const int r = TfrmMaint::BeginUpdates(EscalationClass, key);
-    if (r == 0) return 0;
+    if (r == 0) {
+      // The policy is held whole or not at all: a refused member gives back the members locked for this step.
+      for (int k : taken) dm->UnlockObject(EscalationClass, k);
+      return 0;
+    }
+    if (!held) taken << key;
     if (r == 2) {
       ReloadObject(EscalationClass, key, !reloaded);
       reloaded = true;

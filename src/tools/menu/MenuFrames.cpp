@@ -469,7 +469,7 @@ void TMenuTreeListFrame::InitNewObj(int objKey, int, QString& name) {
   SetInt(objKey, DisplayIconFact, 0);
   SetInt(objKey, VisibleFact, 1);
   const QString categories = MergeCategories(MenuClass, objKey, ToolHost() ? ToolHost()->DefaultCategoryText() : QString(), 0);
-  if (!categories.isEmpty()) dm->SetObjVal(MenuClass, objKey, CategoriesFact, 0, WrapCategoryDelimiters(categories));
+  if (!categories.isEmpty()) dm->SetObjVal(MenuClass, objKey, CategoriesFact, 0, categories);
   name = display;
 }
 

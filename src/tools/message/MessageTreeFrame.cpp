@@ -376,7 +376,7 @@ void TMessageTreeListFrame::InitNewObj(int objKey, int classKey, QString& name) 
   if (!categoriesFact) return;
   const QString category = ToolHost() ? ToolHost()->DefaultCategoryText() : QString();
   const QString merged = MergeCategories(classKey, objKey, category, 0);
-  if (!merged.isEmpty()) dm->SetObjVal(classKey, objKey, categoriesFact, 0, WrapCategoryDelimiters(merged));
+  if (!merged.isEmpty()) dm->SetObjVal(classKey, objKey, categoriesFact, 0, merged);
 }
 
 TTreeNode* TMessageTreeListFrame::AddToCurrentTree(const QString& text, int objKey) {

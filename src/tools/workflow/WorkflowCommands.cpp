@@ -366,6 +366,11 @@ void TfrmWorkflow::PlaceGroup(TTreeNode* target, TTreeNode* sourceNode) {
 
 bool TfrmWorkflow::RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node) {
   TRDataMan* dm = GetDataMan();
+  // The group's links change with its entry: the group is locked first, so a refusal changes nothing.
+  if (!dm->IsCreated(ActionTypeClass, group->ObjectKey) && !StartUpdate(ActionTypeClass, group->ObjectKey)) {
+    ShowDetails();
+    return false;
+  }
   const int entry = dm->FindActionHierChild(group->ObjectKey, child->ObjectKey);
   if (entry > 0 && !dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry)) {
     ShowDetails();
@@ -521,7 +526,12 @@ void TfrmWorkflow::MakeObsolete() {
       }
       if (qvMessageDlg(MsgRemoveChild, mtWarning, {mbYes, mbNo}, nullptr, false) != mrYes) return;
     }
-    if (RemoveTypeFromGroups(key)) TurnFlatObsolete(key);
+    if (!RemoveTypeFromGroups(key)) return;
+    // One made since the last commit is taken back, as in the other flat tools.
+    if (dm->IsCreated(ActionTypeClass, key))
+      Undo();
+    else
+      TurnFlatObsolete(key);
     return;
   }
   TTreeNode* selected = GetActiveTree()->Selected();

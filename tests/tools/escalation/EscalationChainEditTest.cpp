@@ -185,9 +185,9 @@ TEST_F(EscalationRefreshTest, ANewRowWithOnlyAPriorityIsKeptByRefreshAndSavedInT
 class EscalationHeldTest : public EscalationChainEditTest {};
 
 // The commands walked while another session holds a member of "Standard":
-// whatever needs that lock is refused and changes nothing; Undo and Refresh
-// leave the held policy as stored; a Copy needs no lock of the source and is
-// saved and read back. Nothing of "Standard" is stored.
+// whatever needs that lock is refused, changes nothing and keeps no lock of
+// the other members; Undo and Refresh leave the held policy as stored; a Copy
+// needs no lock of the source and is saved and read back. Nothing of "Standard" is stored.
 TEST_F(EscalationHeldTest, CommandsOnAHeldPolicyWriteNothingAndACopyIsSavedWhole) {
   WireSession other;
   std::string error;
@@ -230,12 +230,22 @@ TEST_F(EscalationHeldTest, CommandsOnAHeldPolicyWriteNothingAndACopyIsSavedWhole
     s.Run();
     QApplication::processEvents();
     EXPECT_TRUE(untouched());
+    // A refusal gives back the members the step locked before it reached the held one.
+    EXPECT_FALSE(DM->IsLocked(Esc, Standard));
+    EXPECT_FALSE(DM->IsLocked(Esc, Standard2));
     ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
     EXPECT_EQ(RowKeys(tool), QList<int>({Standard, Standard1, Standard2}));
     EXPECT_EQ(tool->edtEscName->Text(), QStringLiteral("Standard"));
     EXPECT_EQ(Period(Standard2), 2);
     EXPECT_EQ(Texts(tool->tvCurrent).count(QStringLiteral("Standard")), 1);
   }
+  // The other session finds the members the tool was refused free on the server.
+  for (int key : {Standard, Standard2})
+    EXPECT_EQ(other.Call("KVO_LockObject", {WireSession::Int(other.OperatorId), WireSession::Int(Esc),
+                                            WireSession::Int(key)},
+                         nullptr, &error),
+              0)
+        << key << ": " << error;
   // A copy, refreshed before the save: its members stay in its own chain.
   ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
   Focus(tool->tvCurrent);

@@ -421,6 +421,35 @@ TEST_F(WorkflowToolTest, CancelTakesBackTheEditsAndEndsTheUpdate) {
   EXPECT_TRUE(tool->edtActionDesc->ReadOnly());
 }
 
+// Make Obsolete of an action type made since the last commit takes it back,
+// as Undo does: it leaves both trees and Save stores nothing of it. Slip: the
+// new type made obsolete, moved to the Obsolete tree and stored so.
+TEST_F(WorkflowToolTest, MakeObsoleteOfANewActionTypeTakesItBack) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  const QStringList current = Texts(tool->tvCurrent), obsolete = Texts(tool->tvObsolete);
+  Focus(tool->tvCurrent);
+  tool->New();
+  const int made = tool->GetObjectKey();
+  ASSERT_TRUE(DM->IsCreated(Types, made));
+  tool->tvCurrent->setFocus();  // ends the label editing as it is
+  QApplication::processEvents();
+  Shown.clear();
+  tool->MakeObsolete();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(DM->ObjNotFound(Types, made));
+  EXPECT_EQ(tool->Elements().Find(made), nullptr);
+  EXPECT_NE(tool->GetObjectKey(), made);
+  EXPECT_EQ(Texts(tool->tvCurrent), current);
+  EXPECT_EQ(Texts(tool->tvObsolete), obsolete);
+  Activate(tool);
+  Window->btnCommit->click();
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, made, {F::NameFact}).count(F::NameFact), 0u);
+}
+
 TEST_F(WorkflowToolTest, ThePickerNamesANewActionTypeOrGroupInTurn) {
   F* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -813,6 +842,26 @@ class WorkflowGroupsTest : public WorkflowToolTest {
     for (int r = 1; r < tool->grdActionGroups->RowCount(); ++r)
       if (tool->RowEntry(r) > 0 && DM->GetObjRefKey(Entries, tool->RowEntry(r), F::ChildFact) == child) return r;
     return -1;
+  }
+  // The two ways of removing a child from a group: Make Obsolete on its node, or on its grid row.
+  struct Removal {
+    const char* Way;
+    int Child;
+    bool FromGrid;
+  };
+  static constexpr Removal Removals[] = {{"the child's node", QualityCheck, false}, {"the child's grid row", Deliver, true}};
+  void RemoveFromGroup(F* tool, int group, const Removal& r) {
+    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, group)));
+    if (r.FromGrid) {
+      const int row = RowOf(tool, r.Child);
+      ASSERT_GT(row, 0);
+      Focus(tool->grdActionGroups);
+      tool->grdActionGroups->SetRow(row);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(GroupNode(tool, group), r.Child)));
+    }
+    tool->MakeObsolete();
+    QApplication::processEvents();
   }
   // The cell's editor shown over it, as a click on the cell shows it.
   static void EditCell(F* tool, int col, int row) {
@@ -1344,26 +1393,12 @@ TEST_F(WorkflowUndoTest, UndoOnAGroupBringsBackAChildRemovedFromIt) {
   ASSERT_NE(tool, nullptr);
   auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
   const QStringList stored = {"Pack", "Ship", "Deliver", "Quality Check"};
-  const struct {
-    const char* Way;
-    int Child;
-    bool FromGrid;
-  } removals[] = {{"the child's node", QualityCheck, false}, {"the child's grid row", Deliver, true}};
-  for (const auto& r : removals) {
+  for (const Removal& r : Removals) {
     SCOPED_TRACE(r.Way);
     const int entry = DM->FindActionHierChild(Dispatch, r.Child);
     ASSERT_GT(entry, 0);
-    ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
-    if (r.FromGrid) {
-      const int row = RowOf(tool, r.Child);
-      ASSERT_GT(row, 0);
-      Focus(tool->grdActionGroups);
-      tool->grdActionGroups->SetRow(row);
-    } else {
-      ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ChildNode(GroupNode(tool, Dispatch), r.Child)));
-    }
     Shown.clear();
-    tool->MakeObsolete();
+    ASSERT_NO_FATAL_FAILURE(RemoveFromGroup(tool, Dispatch, r));
     ASSERT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
     ASSERT_FALSE(tool->Elements().Find(Dispatch)->HasChild(r.Child));
     ASSERT_TRUE(DM->IsObsolete(Entries, entry));
@@ -1475,7 +1510,17 @@ TEST_F(WorkflowRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNoth
   }
 }
 
-class WorkflowHeldTest : public WorkflowGroupsTest {};
+class WorkflowHeldTest : public WorkflowGroupsTest {
+ protected:
+  // Another session logs in and holds the group Dispatch.
+  void HoldDispatch(WireSession& other) {
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(Dispatch)}, nullptr, &error),
+              0)
+        << error;
+  }
+};
 
 // The group page's commands walked while another session holds Dispatch and
 // the entry of Quality Check in it:
@@ -1484,11 +1529,8 @@ class WorkflowHeldTest : public WorkflowGroupsTest {};
 // source and is saved with its children and read back.
 TEST_F(WorkflowHeldTest, CommandsOnAHeldGroupWriteNothingAndACopyIsSavedWithItsChildren) {
   WireSession other;
+  ASSERT_NO_FATAL_FAILURE(HoldDispatch(other));
   std::string error;
-  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
-  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Types), W::Int(Dispatch)}, nullptr, &error),
-            0)
-      << error;
   // And the entry of Quality Check in it: an entry is locked by its pair.
   ASSERT_EQ(other.Call("KVO_LockObjEx",
                        W::Inputs("KVO_LockObjEx", {{1, W::Int(Entries)}, {2, W::Int(Dispatch)}, {3, W::Int(QualityCheck)}}),
@@ -1575,6 +1617,37 @@ TEST_F(WorkflowHeldTest, CommandsOnAHeldGroupWriteNothingAndACopyIsSavedWithItsC
   EXPECT_DOUBLE_EQ(copied.count(F::DurationFact) ? std::stod(copied.at(F::DurationFact)) : 0, 3.0);
   EXPECT_EQ(copied.count(F::DefaultWorkGroupFact) ? copied.at(F::DefaultWorkGroupFact) : "", "1");
   EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter, {F::NameFact}).at(F::NameFact), "Send Letter");
+}
+
+// Removing a child changes its group's links: with the group held by another
+// session (its entries free) the removal is refused, from the tree and from
+// the grid, and nothing changes; Save stores the group as it was. Slip: only
+// the child's entry locked, so the removal goes through and is sent at Save.
+TEST_F(WorkflowHeldTest, RemovingAChildFromAGroupAnotherSessionHoldsChangesNothing) {
+  WireSession other;
+  ASSERT_NO_FATAL_FAILURE(HoldDispatch(other));
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const QStringList stored = {"Pack", "Ship", "Deliver", "Quality Check"};
+  for (const Removal& r : Removals) {
+    SCOPED_TRACE(r.Way);
+    const int entry = DM->FindActionHierChild(Dispatch, r.Child);
+    ASSERT_GT(entry, 0);
+    ASSERT_NO_FATAL_FAILURE(RemoveFromGroup(tool, Dispatch, r));
+    EXPECT_TRUE(tool->Elements().Find(Dispatch)->HasChild(r.Child));
+    EXPECT_EQ(tool->Elements().Find(Dispatch)->LinkCount(), 4);
+    EXPECT_FALSE(DM->IsObsolete(Entries, entry));
+    EXPECT_FALSE(DM->IsModified(Entries, entry));
+    EXPECT_FALSE(DM->IsModified(Types, Dispatch));
+    EXPECT_EQ(Children(GroupNode(tool, Dispatch)), stored);
+  }
+  Activate(tool);
+  Window->btnCommit->click();
+  other.Logout();
+  auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
+  EXPECT_EQ(CurrentEntriesElsewhere(*FServer, Dispatch),
+            std::set<int>({pair(Dispatch, Pack), pair(Dispatch, Ship), pair(Dispatch, Deliver),
+                           pair(Dispatch, QualityCheck)}));
 }
 
 class WorkflowDurationCellTest : public WorkflowGroupsTest {};
