@@ -14,6 +14,7 @@
 #include "src/app/ImportExport.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/layout/DataSetView.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/interface/IdtPickers.h"
 #include "src/tools/parameter/ParamTool.h"
@@ -108,6 +109,13 @@ TEST_F(EscapeTest, EscClosesEveryDialogWithCancel) {
          TfrmSelection picker(Window.get());
          picker.lbList->AddObject(QStringLiteral("Surname"), 5001);
          EXPECT_NE(picker.ShowModal(), mrOk);
+       },
+       mrCancel},
+      // The layout builder's view of its groups' data sets.
+      {"View data sets",
+       [&] {
+         TfrmDataSetView view(Window.get());
+         view.ShowModal();
        },
        mrCancel},
   };
