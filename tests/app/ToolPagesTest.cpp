@@ -710,4 +710,52 @@ TEST_F(ToolPagesTest, EveryToolSavesAnEditWithoutAMessageAfterTheEscalationToolO
   }
 }
 
+
+// Esc in a grid cell's editor, in every tool with a grid a user types into:
+// the editor closes, the cell shows what it held and the object stays as it
+// was. (Cells with editors of their own, lists and date-time fields, have
+// their tools' tests.)
+TEST_F(ToolPagesTest, EscInAGridCellEditorOfEveryToolKeepsTheCell) {
+  TRDataMan* dm = GetDataMan();
+  int edited = 0;
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    TfrmBaseMaint* tool = Open(t.Key);
+    ASSERT_NE(tool, nullptr);
+    const std::pair<int, int> object = SelectUserObject(tool);
+    if (object.second > 0) {
+      Window->btnLock->click();
+      QApplication::setActiveWindow(tool);
+      QCoreApplication::processEvents();
+      SelectUserObject(tool, object);
+    }
+    for (TStringGrid* grid : tool->findChildren<TStringGrid*>()) {
+      if (!grid->isVisible() || !grid->Options().Contains(goEditing) || grid->RowCount() <= grid->FixedRows()) continue;
+      const int col = grid->FixedCols(), row = grid->FixedRows();
+      if (!grid->FocusCell(col, row)) continue;
+      grid->setFocus();
+      grid->SetEditorMode(true);
+      QCoreApplication::processEvents();
+      QLineEdit* editor = grid->InplaceEditor();
+      if (!grid->EditorMode() || !editor || !editor->isVisible() || editor->isReadOnly()) continue;
+      SCOPED_TRACE(grid->objectName().toStdString());
+      const QString was = grid->Cells(col, row);
+      const bool modified = object.second > 0 && dm->IsModified(object.first, object.second);
+      Shown.clear();
+      QTest::keyClicks(editor, QStringLiteral("9"));
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(grid->EditorMode());
+      EXPECT_EQ(grid->Cells(col, row), was);
+      if (object.second > 0) EXPECT_EQ(dm->IsModified(object.first, object.second), modified);
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+      ++edited;
+    }
+    dm->ReleaseAll(true);
+    tool->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_GT(edited, 0);
+}
+
 }  // namespace
