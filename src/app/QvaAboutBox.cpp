@@ -71,6 +71,7 @@ TQvafrmAboutBox::TQvafrmAboutBox(TComponent* owner) : TForm(owner) {
   btnOk = Placed(new TButton(this), "btnOk", (kWidth - 75) / 2, top, 75, 25);
   btnOk->SetDefault(true);
   btnOk->SetModalResult(mrOk);
+  btnOk->SetCancel(true);  // Esc closes the box too
   setFixedSize(kWidth, top + 25 + kMargin);
 
   OnShow = [this](QObject*) { FormShow(); };

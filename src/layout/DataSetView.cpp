@@ -72,6 +72,7 @@ TfrmDataSetView::TfrmDataSetView(QObject* owner) : TForm(owner) {
   btnClose->setObjectName(QStringLiteral("btnClose"));
   btnClose->SetCaption(QStringLiteral("Close"));
   btnClose->SetModalResult(mrOk);
+  btnClose->SetCancel(true);  // Esc closes the view
   btnClose->OnClick = [this](QObject*) { Close(); };
   buttons->addWidget(btnClose);
   buttons->addStretch();

@@ -31,6 +31,7 @@ TfrmSelectClass::TfrmSelectClass(QObject* owner) : TForm(owner) {
   btnCancel->setParent(this);
   btnCancel->SetCaption(QStringLiteral("Cancel"));
   btnCancel->SetModalResult(mrCancel);
+  btnCancel->SetCancel(true);
   btnCancel->setGeometry(172, 296, 75, 25);
 }
 

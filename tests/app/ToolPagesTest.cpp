@@ -8,10 +8,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -57,7 +59,11 @@
 #include "src/tools/audit/AuditTool.h"
 #include "src/tools/user/UserTool.h"
 #include "src/tools/escalation/EscalationTool.h"
+#include "src/toolkit/FrameMaint.h"
+#include "src/toolkit/Maint.h"
 #include "support/MainWindowEnvironment.h"
+#include "stubs/StubTestSupport.h"
+#include "support/WireSession.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -356,9 +362,81 @@ std::string ShownHelpPage() {
   return QvafrmWebPage ? QFileInfo(LocalPath(QvafrmWebPage->URL())).fileName().toStdString() : std::string();
 }
 
+
+// The object a tool shows: its class and key.
+std::pair<int, int> ShownObject(TfrmBaseMaint* tool) {
+  if (auto* maint = dynamic_cast<TfrmMaint*>(tool)) return {maint->GetClassKey(), maint->GetObjectKey()};
+  int cls = 0, key = 0;
+  if (auto* frames = dynamic_cast<TfrmFrameMaintTool*>(tool)) frames->GetCurrentObj(cls, key);
+  return {cls, key};
+}
+
+// Starter objects that the tools' own checks refuse as they stand, so that
+// any edit of them is refused at Save with the check's message. (The starter
+// icons have no image either: the icon's row gives its icon one first.)
+const QList<std::pair<int, int>> kRefusedAsTheyStand = {
+    {9, 102},       // a calendar whose periods overlap
+    {24, 51501},    // a map that updates without a unique key
+};
+
+// Selects the first node of the current tree, three levels deep at most, that
+// shows a current user object the tool's checks take (or the wanted one);
+// answers it, or {0, 0}.
+std::pair<int, int> SelectUserObject(TfrmBaseMaint* tool, std::pair<int, int> wanted = {}) {
+  TTreeView* tree = CurrentTree(tool);
+  if (!tree) return {};
+  TRDataMan* dm = GetDataMan();
+  const std::function<bool(TTreeNode*, int)> find = [&](TTreeNode* first, int depth) {
+    for (TTreeNode* node = first; node; node = node->GetNextSibling()) {
+      tree->SetSelected(node);
+      QCoreApplication::processEvents();
+      const auto object = ShownObject(tool);
+      const auto [cls, key] = object;
+      if (wanted.second ? object == wanted
+                        : cls > 0 && key > 0 && !dm->IsSystemObject(cls, key, true) && !dm->IsObsolete(cls, key) &&
+                              !kRefusedAsTheyStand.contains(object))
+        return true;
+      if (depth == 3) continue;
+      node->SetExpanded(true);
+      QCoreApplication::processEvents();
+      if (find(node->GetFirstChild(), depth + 1)) return true;
+    }
+    return false;
+  };
+  return find(tree->Items().GetFirstNode(), 1) ? ShownObject(tool) : std::pair(0, 0);
+}
+
+// The shown field that holds the object's name or description, once writable.
+TEdit* NameField(QWidget* tool) {
+  for (const char* ending : {"DisplayName", "Description", "Desc", "Name"})
+    for (TEdit* edit : tool->findChildren<TEdit*>(QRegularExpression(QStringLiteral("^edt.*%1$").arg(QLatin1String(ending)))))
+      if (edit->isVisible() && edit->isEnabled() && !edit->ReadOnly()) return edit;
+  return nullptr;
+}
+
+// The fact of the object that holds text: one of its class's facts, or of
+// the server's own facts of a configuration class (numbered from class * 10000).
+int FactHolding(int cls, int key, const QString& text) {
+  TRDataMan* dm = GetDataMan();
+  QList<int> facts;
+  int cursor = 0, fact = 0;
+  dm->FactIterInit(cls, cursor);
+  while (dm->FactIterNext(cls, cursor, fact)) facts << fact;
+  for (int own = 1; own < 100 && cls < 200000; ++own) facts << cls * 10000 + own;
+  for (int f : facts) {
+    QString value;
+    dm->GetObjStrVal(cls, key, f, value);
+    if (value == text) return f;
+  }
+  return 0;
+}
+
 class ToolPagesTest : public MainWindowServerTest {
  protected:
-  static void SetUpTestSuite() { StartServer({}); }
+  static void SetUpTestSuite() {
+    StartServer({});
+    if (!HasFatalFailure()) AddUser(FServer->DbFile(), "reader", 1);
+  }
   void SetUp() override {
     RegisterClassTool();
     RegisterFactTool();
@@ -577,6 +655,110 @@ TEST_F(ToolPagesTest, TheStarterDataOpensEveryToolAndLayoutWithoutAMessage) {
   Window->btnCommit->click();
   QCoreApplication::processEvents();
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+// With the Escalation Tool open (its start-up once showed a message in the
+// middle of every later Save), each tool locks a user object, takes a new
+// name or description typed into its field, and saves through the main
+// window without a message; another session reads the text back.
+TEST_F(ToolPagesTest, EveryToolSavesAnEditWithoutAMessageAfterTheEscalationToolOpened) {
+  ASSERT_NE(Open(65), nullptr);
+  TRDataMan* dm = GetDataMan();
+  // One tool; a fatal failure ends only its row.
+  auto saveIn = [&](const Tool& t) {
+    Shown.clear();
+    TfrmBaseMaint* tool = Open(t.Key);
+    ASSERT_NE(tool, nullptr);
+    const std::pair<int, int> object = SelectUserObject(tool);
+    const auto [cls, key] = object;
+    ASSERT_GT(key, 0) << "no user object in the current tree";
+    Window->btnLock->click();
+    QApplication::setActiveWindow(tool);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(SelectUserObject(tool, object), object) << "the object after the lock";
+    if (auto* icons = dynamic_cast<TFrmIcon*>(tool)) {
+      QImage picture(16, 16, QImage::Format_RGB32);
+      picture.fill(Qt::darkCyan);
+      const QString file = FDir.filePath(QStringLiteral("walked.bmp"));
+      ASSERT_TRUE(picture.save(file));
+      ASSERT_TRUE(icons->LoadIconFile(file));
+    }
+    TEdit* field = NameField(tool);
+    ASSERT_NE(field, nullptr) << "no writable name or description";
+    const QString text = QStringLiteral("Sv%1").arg(key);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    field->DoExit();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dm->IsModified(cls, key)) << field->objectName().toStdString();
+    const int fact = FactHolding(cls, key, text);
+    ASSERT_GT(fact, 0) << field->objectName().toStdString() << " wrote no fact of " << cls << "/" << key;
+    Window->btnCommit->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(dm->IsClassLocked(cls));
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", cls, key, {fact});
+    EXPECT_EQ(values.count(fact) ? values.at(fact) : std::string("none"), text.toStdString())
+        << cls << "/" << key << " fact " << fact << (values.count(0) ? " " + values.at(0) : std::string());
+  };
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    saveIn(t);
+    // Whatever a failed row left locked or changed goes, with the tool.
+    dm->ReleaseAll(true);
+    if (t.Key != 65)
+      if (TfrmBaseMaint* tool = Window->ActiveConfigTool()) tool->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+
+// Esc in a grid cell's editor, in every tool with a grid a user types into:
+// the editor closes, the cell shows what it held and the object stays as it
+// was. (Cells with editors of their own, lists and date-time fields, have
+// their tools' tests.)
+TEST_F(ToolPagesTest, EscInAGridCellEditorOfEveryToolKeepsTheCell) {
+  TRDataMan* dm = GetDataMan();
+  int edited = 0;
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.Name);
+    TfrmBaseMaint* tool = Open(t.Key);
+    ASSERT_NE(tool, nullptr);
+    const std::pair<int, int> object = SelectUserObject(tool);
+    if (object.second > 0) {
+      Window->btnLock->click();
+      QApplication::setActiveWindow(tool);
+      QCoreApplication::processEvents();
+      SelectUserObject(tool, object);
+    }
+    for (TStringGrid* grid : tool->findChildren<TStringGrid*>()) {
+      if (!grid->isVisible() || !grid->Options().Contains(goEditing) || grid->RowCount() <= grid->FixedRows()) continue;
+      const int col = grid->FixedCols(), row = grid->FixedRows();
+      if (!grid->FocusCell(col, row)) continue;
+      grid->setFocus();
+      grid->SetEditorMode(true);
+      QCoreApplication::processEvents();
+      QLineEdit* editor = grid->InplaceEditor();
+      if (!grid->EditorMode() || !editor || !editor->isVisible() || editor->isReadOnly()) continue;
+      SCOPED_TRACE(grid->objectName().toStdString());
+      const QString was = grid->Cells(col, row);
+      const bool modified = object.second > 0 && dm->IsModified(object.first, object.second);
+      Shown.clear();
+      QTest::keyClicks(editor, QStringLiteral("9"));
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(grid->EditorMode());
+      EXPECT_EQ(grid->Cells(col, row), was);
+      if (object.second > 0) EXPECT_EQ(dm->IsModified(object.first, object.second), modified);
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+      ++edited;
+    }
+    dm->ReleaseAll(true);
+    tool->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_GT(edited, 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void MakeButtons(TForm* form, TButton*& ok, TButton*& cancel, QWidget* parent, i
   cancel->setParent(parent);
   cancel->SetCaption(QStringLiteral("Cancel"));
   cancel->SetModalResult(mrCancel);
+  cancel->SetCancel(true);
   cancel->setGeometry(172, top, 75, 25);
 }
 }  // namespace
