@@ -92,6 +92,7 @@ TResizePanel::~TResizePanel() {
   std::vector<QPointer<TResizeGroup>> groups(FCurLayoutList.begin(), FCurLayoutList.end());
   FCurLayoutList.clear();
   for (const QPointer<TResizeGroup>& g : groups) delete g.data();
+  for (const QPointer<TResizeGroup>& g : FRetired) delete g.data();
 }
 
 int TResizePanel::ScrollBarWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
@@ -329,8 +330,21 @@ void TResizePanel::RemoveGroup(int nGrpId) {
   if (overlay) RemoveOverlayChild(overlay, g);
   // The children on an overlay's pages stay in the list: back to the canvas.
   if (auto* o = dynamic_cast<TOverlayGroup*>(g)) ClearOverlayPages(o, true);
-  delete g;
+  RetireGroup(g);
   DetachHandle();
+}
+
+// A group is often removed from inside one of its own widgets' signals or
+// events: a caption typed into its cell and refused makes the group again
+// while the cell's edit is still sending textChanged. Freeing it then would
+// leave that edit running on freed memory, so it is hidden now and freed once
+// control is back in the event loop (or with the panel, whichever comes first).
+void TResizePanel::RetireGroup(TResizeGroup* group) {
+  std::erase_if(FRetired, [](const QPointer<TResizeGroup>& g) { return g.isNull(); });
+  group->hide();
+  if (group->Label()) group->Label()->hide();
+  FRetired.emplace_back(group);
+  group->deleteLater();
 }
 
 void TResizePanel::PlaceGroupAt(TResizeGroup* group, int index) {

@@ -85,6 +85,7 @@ class TResizePanel : public TPanel {
   void AddControl(int nGrpId, std::unique_ptr<TRControl> rControl, int nIndex);
   void RemoveControl(int nGrpId, int nFactKey, int nIndex);
   void RenameControl(const TRControl* rSource, int nGrpId, int nFactKey, int nIndex);
+  // The group leaves the preview at once; it is freed later (see RetireGroup).
   void RemoveGroup(int nGrpId);
   // Puts a group of the layout at a place of the display order (a group made again keeps its place).
   void PlaceGroupAt(TResizeGroup* group, int index);
@@ -164,11 +165,14 @@ class TResizePanel : public TPanel {
   void LockUpdates();
   void UnlockUpdates();
   int ScrollBarWidth() const;
+  void RetireGroup(TResizeGroup* group);
 
   TCanvasPanel* FCanvas;
   QScrollBar* FVertBar;
   QScrollBar* FHorzBar;
   std::vector<TResizeGroup*> FCurLayoutList;  // owned
+  // Removed groups not yet freed: owned until the event loop frees them or the panel goes.
+  std::vector<QPointer<TResizeGroup>> FRetired;
   QPointer<TRResizeHandle> FHandle;  // may stand on a group that goes
   TRResizeDragControl* FDragControl;
   layout::TArrangement FArrangement;

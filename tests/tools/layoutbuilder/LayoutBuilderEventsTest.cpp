@@ -9,6 +9,7 @@
 // events are raised as the panel raises them, and a panel move is the one
 // below (ask, move, renumber, relink).
 #include <QApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -423,7 +424,16 @@ TEST_F(LayoutBuilderEventsTest, CellEventsAndThePendingEdit) {
     p->OnFactResize(VoyagePanel, VoyageName, 0, 30, allow);
     EXPECT_FALSE(allow);
     EXPECT_EQ(DM->GetObjIntVal(ClsLayoutFact, 53000, 795), 20);
+    // Typed into the cell's edit: the refusal makes the group again while that
+    // edit is still sending its textChanged, so the edit must outlive the send.
+    QPointer<QWidget> typedInto = p->FindControl(VoyagePanel, VoyageName, 0)->Label();
+    ASSERT_NE(typedInto, nullptr);
     p->FindControl(VoyagePanel, VoyageName, 0)->SetCaption(QStringLiteral("Typed"));
+    EXPECT_FALSE(typedInto.isNull()) << "the edit was freed inside its own change";
+    EXPECT_NE(p->FindControl(VoyagePanel, VoyageName, 0)->Label(), typedInto.data()) << "made again";
+    EXPECT_EQ(p->FindControl(VoyagePanel, VoyageName, 0)->GetCaption(), QStringLiteral("Voyage"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(typedInto.isNull()) << "the old group is freed once the event loop runs";
     p->OnCaptionChange(VoyagePanel, VoyageName, QStringLiteral("Typed"));
     EXPECT_EQ(p->FindControl(VoyagePanel, VoyageName, 0)->GetCaption(), QStringLiteral("Voyage")) << "made again";
     QString lfCaption;
