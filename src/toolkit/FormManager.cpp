@@ -17,7 +17,11 @@
 
 RTL_CLASS_IMPL(TRFormManager, TObject)
 
-TRFormManager::~TRFormManager() { FreeForm(); }
+TRFormManager::~TRFormManager() {
+  FreeForm();
+  // The modal window stays with its owner after this manager goes: it must not report back here.
+  if (ModalForm) ModalForm->FManager = nullptr;
+}
 
 void TRFormManager::WindowGone(TfrmBaseMaint* form) {
   if (Form == form) Form = nullptr;
