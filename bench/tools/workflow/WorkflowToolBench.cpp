@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/support/BenchCalls.h"
 #include "bench/support/BenchMainWindow.h"
 #include "server/store/ActionHierKey.h"
 #include "src/app/ConfigLoomstead.h"
@@ -99,10 +100,13 @@ void BM_ShowLargeGroup(benchmark::State& state) {
       if (int(n->Data()) == BigGroup) node = n;
     if (!node) return state.SkipWithError("no big group");
     node->Collapse(false);
+    BenchCalls calls(base.Server);
+    calls.Mark();
     state.ResumeTiming();
     node->Expand(false);
     tool->tvCurrentActionGroup->SetSelected(node);
     state.PauseTiming();
+    state.counters["calls"] = calls.Since();
     const int rows = tool->grdActionGroups->RowCount() - 1;
     delete tool;
     window.reset();
