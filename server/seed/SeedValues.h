@@ -51,4 +51,16 @@ inline void Put(ObjectStore& store, double stamp, int32_t classKey, int32_t key,
   if (!store.Exists(classKey, key)) store.Save({classKey, key, std::move(values), {}, obsolete}, stamp);
 }
 
+// A public starter search of a class with no groups, clauses or bin-refs
+// (SearchValues, available), made once.
+inline void PutListSearch(ObjectStore& store, double stamp, int32_t key, const std::string& name, int32_t classKey,
+                          int32_t resultFact) {
+  if (store.Exists(search::ClassKey, key)) return;
+  ObjectChange c{search::ClassKey, key, SearchValues(name, classKey, resultFact, 1), {}, false};
+  c.Children[search::GroupSet];
+  c.Children[search::ClauseSet];
+  c.Children[search::BinRefSet];
+  store.Save(c, stamp);
+}
+
 }  // namespace corvex::seed

@@ -97,19 +97,10 @@ void Seed(Store& db, const InitSettings&) {
   Put(store, stamp, Term, 1, {{TermName, Txt("Net 30")}, {TermOrder, Num(1)}, {TermStart, 46000.0}});
   Put(store, stamp, Term, 2, {{TermName, Txt("Net 60")}, {TermOrder, Num(1)}, {TermStart, 46700.0}});
 
-  // A search over one class, listing its name fact, made once.
-  auto addSearch = [&](int32_t key, const char* name, int32_t classKey, int32_t resultFact) {
-    if (store.Exists(search::ClassKey, key)) return;
-    ObjectChange c{search::ClassKey, key, {}, {}, false};
-    c.Values = seed::SearchValues(name, classKey, resultFact, 1);
-    c.Children[search::GroupSet];
-    c.Children[search::ClauseSet];
-    c.Children[search::BinRefSet];
-    store.Save(c, stamp);
-  };
-  addSearch(LinesSearch, "TxnOrderLines", Line, LineName);
+  // A search over each class, listing its name fact.
+  seed::PutListSearch(store, stamp, LinesSearch, "TxnOrderLines", Line, LineName);
   Put(store, stamp, Term, 3, {{TermName, Txt("Net 90")}});
-  addSearch(TermsSearch, "TxnOrderTermsAll", Term, TermName);
+  seed::PutListSearch(store, stamp, TermsSearch, "TxnOrderTermsAll", Term, TermName);
 }
 
 }  // namespace

@@ -166,14 +166,8 @@ void SeedCampaigns(ObjectStore& store, double stamp) {
                    {4, "Old Form", true}};
   for (const auto& t : templates)
     Put(store, stamp, facts::DocumentTemplateClass, t.Key, {{TemplateName, Txt(t.Name)}}, t.Obsolete);
-  if (!store.Exists(search::ClassKey, facts::DocumentTemplateSearch)) {
-    ObjectChange c{search::ClassKey, facts::DocumentTemplateSearch, {}, {}, false};
-    c.Values = seed::SearchValues("Document_Template", facts::DocumentTemplateClass, TemplateName, 1);
-    c.Children[search::GroupSet];
-    c.Children[search::ClauseSet];
-    c.Children[search::BinRefSet];
-    store.Save(c, stamp);
-  }
+  seed::PutListSearch(store, stamp, facts::DocumentTemplateSearch, "Document_Template", facts::DocumentTemplateClass,
+                      TemplateName);
 
   // Campaign-only types name one of each thing a campaign starts; Phone Survey
   // was one and is no longer (its flag 0, its attributes gone).

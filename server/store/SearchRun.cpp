@@ -62,6 +62,22 @@ struct Group {
 };
 
 // Compares a stored value with the operand: <0, 0, >0; nullopt when they do not compare.
+// The items of an In list: comma-separated, each trimmed of blanks; `take`
+// answers true to stop at an item.
+template <class Take>
+bool AnyListItem(const std::string& list, Take take) {
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list.find(',', start);
+    std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    if (take(item)) return true;
+    if (comma == std::string::npos) return false;
+    start = comma + 1;
+  }
+}
+
 std::optional<int> Compare(const FactInfo& fact, const StoredValue& v, const std::string& operand) {
   if (Numeric(fact.Type)) {
     double a = AsReal(v), b = 0;
@@ -94,19 +110,11 @@ bool Test(const FactInfo& fact, const StoredValue* v, int32_t op, const std::str
       return op == 13 ? in : !in;
     }
     case 14:
-    case 32: {  // In, In Record: a comma-separated list
-      size_t start = 0;
-      for (;;) {
-        size_t comma = x.find(',', start);
-        std::string item = x.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        while (!item.empty() && item.front() == ' ') item.erase(item.begin());
-        while (!item.empty() && item.back() == ' ') item.pop_back();
+    case 32:  // In, In Record: a comma-separated list
+      return AnyListItem(x, [&](const std::string& item) {
         auto r = Compare(fact, *v, item);
-        if (r && *r == 0) return true;
-        if (comma == std::string::npos) return false;
-        start = comma + 1;
-      }
-    }
+        return r && *r == 0;
+      });
     case 16: return Wild(text.c_str(), x.c_str(), '*', '?', false);
     case 18: return !Wild(text.c_str(), x.c_str(), '*', '?', false);
     case 45: return Wild(text.c_str(), x.c_str(), '*', '?', true);
@@ -226,16 +234,10 @@ class Runner {
       if (c.Op == 15) {
         mark(x);
       } else {  // In, In Record: a comma-separated list
-        size_t start = 0;
-        for (;;) {
-          size_t comma = x.find(',', start);
-          std::string item = x.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-          while (!item.empty() && item.front() == ' ') item.erase(item.begin());
-          while (!item.empty() && item.back() == ' ') item.pop_back();
+        AnyListItem(x, [&](const std::string& item) {
           mark(item);
-          if (comma == std::string::npos) break;
-          start = comma + 1;
-        }
+          return false;
+        });
       }
       return hits;
     }
