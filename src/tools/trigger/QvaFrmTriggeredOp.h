@@ -57,7 +57,6 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, publ
   void ModalCancel() override;
   void SetModalDisplay(int classKey, int& objKey) override;
   void FillListView() override;
-  void RefreshListView() override { RefreshTreeNodes(); }
 
   // ---- The window's own operations
   int ConditionKey();

@@ -80,7 +80,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void FillTypeTrees();
   // Leaving a page: its checks decide.
   bool PageMayChange();
-  void RefreshListView() override { RefreshTreeNodes(); }
   void RefreshTreeNodes() override;
   void ShowDetails() override;
   void ShowActionType();
