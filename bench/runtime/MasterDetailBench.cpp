@@ -136,24 +136,35 @@ void BM_ScrollTheMasterThrough1000Orders(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollTheMasterThrough1000Orders)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One line's name changed, posted (commit on post) and committed: the order
-// held, the line locked, its value sent, the transaction terminated and committed.
+// One line's name changed, posted and committed: the order held, the line
+// locked, its value sent, the transaction terminated and committed. The edit
+// and post are counted apart from their commit (auto commit off, then the
+// tree's commit), as the user's edit costs them before a commit is asked for.
 void BM_EditPostCommitALine(benchmark::State& state) {
   if (!Shared().Ready) return state.SkipWithError("no server");
-  TQvdFactDataSet* master = Shared().Window->Master();
-  TQvdFactDataSet* lines = Shared().Window->Detail();
+  TMasterDetailWindow& window = *Shared().Window;
+  TQvdFactDataSet* master = window.Master();
+  TQvdFactDataSet* lines = window.Detail();
   master->First();
   lines->SetRecNo(2);
-  const int before = Shared().Calls();
-  int trips = 0;
+  window.SetAutoCommit(false);
+  int trips = 0, editPost = 0, commit = 0;
   for (auto _ : state) {
+    const int before = Shared().Calls();
     lines->Edit();
     lines->FieldByFact(LineName)->SetAsString(QStringLiteral("Edited %1").arg(trips));
     lines->Post();
+    const int posted = Shared().Calls();
+    master->Commit();
+    master->ReleaseLockedObjects();
     if (lines->State() != dsBrowse || master->TransactionOpen) return state.SkipWithError("not committed");
+    editPost += posted - before;
+    commit += Shared().Calls() - posted;
     ++trips;
   }
-  state.counters["calls_per_trip"] = trips ? double(Shared().Calls() - before) / trips : 0;
+  window.SetAutoCommit(true);
+  state.counters["calls_edit_post"] = trips ? double(editPost) / trips : 0;
+  state.counters["calls_commit"] = trips ? double(commit) / trips : 0;
 }
 BENCHMARK(BM_EditPostCommitALine)->Unit(benchmark::kMillisecond);
 
