@@ -14,6 +14,7 @@
 
 #include "runtime/QvdTestSupport.h"
 #include "src/comm/QvcConnection.h"
+#include "src/runtime/QvdOperationDef.h"
 #include "src/shared/global/QvgNQW.h"
 #include "stubs/StubTestSupport.h"
 #include "support/ServerFixture.h"
@@ -50,6 +51,7 @@ void Seed(const QString& dbFile) {
   for (int o = kFirstOperation; o < kFirstOperation + kOperations; ++o) {
     object(52, o);
     value(52, o, 312, "'Op" + std::to_string(o) + "'");
+    value(52, o, 314, "'Accept'");
   }
   for (int m = kFirstMessage; m < kFirstMessage + kMessages; ++m) {
     object(50, m);
@@ -66,6 +68,9 @@ struct Session {
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     App = std::make_unique<QCoreApplication>(argc, argv);
+    // The starter operations of unknown types, as after the user's "Yes to all"
+    // (without it, the question about them needs a window).
+    AcceptUnknownOperationTypes() = true;
     QString error;
     if (!Server.Start(&error)) return;
     Seed(Server.DbFile());
