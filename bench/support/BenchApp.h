@@ -1,14 +1,16 @@
 #pragma once
 // The one offscreen application of a benchmark that builds widgets.
 #include <QApplication>
-#include <memory>
 
+// Never destroyed: Qt's own statics made after it (the input devices) are
+// gone by the time a static application would be, and its end then crashed.
 inline void BenchApp() {
-  static std::unique_ptr<QApplication> app = [] {
+  static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
+  (void)app;
 }

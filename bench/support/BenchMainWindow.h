@@ -44,6 +44,10 @@ struct BenchMainWindow {
     SetCmdLineArgs({QStringLiteral("bench"), QStringLiteral("-ini"), Ini, QStringLiteral("-user"),
                     QStringLiteral("admin/"), QStringLiteral("-nss")});
   }
+  // The application is never destroyed (see BenchApp.h): its end at exit,
+  // after Qt's own statics, crashed.
+  ~BenchMainWindow() { (void)App.release(); }
+
   // Before each start: the password the login takes from the environment, and the title.
   void PrepareStart() const {
     qputenv("LOOMSTEAD_PASSWORD", Server.AdminPassword().toUtf8());
