@@ -116,6 +116,41 @@ class FactBasedListTest : public ClassFactServerLists {
     return keys;
   }
 
+  // A data manager that has read nothing yet, over the same session.
+  void FreshDataMan() {
+    FreeDataMan();
+    DM()->SetConnection(FConnection.get());
+    DM()->AddObjList(1, Classes.get(), false);
+    DM()->AddObjList(2, Facts.get(), false);
+  }
+  // What a read leaves on an object: its flags, dates and names, and every value it holds, a line each.
+  static std::string Held(int classKey, int key) { return HeldLines(classKey, key).join(QLatin1Char('\n')).toStdString(); }
+  static QStringList HeldLines(int classKey, int key) {
+    auto* list = dynamic_cast<TRAdminList_FactBased*>(DM()->GetObjList(classKey));
+    const TRAdminObj_FactBased* o = list ? list->FindFB(key) : nullptr;
+    if (!o) return {QStringLiteral("not held")};
+    QStringList out{QStringLiteral("full %1 modified %2 locked %3 created %4 eff %5 stamp %6 obsolete %7 %8|%9|%10")
+                        .arg(o->Full)
+                        .arg(o->Modified)
+                        .arg(o->Locked)
+                        .arg(o->Created)
+                        .arg(o->EffDate)
+                        .arg(o->LastUpdate)
+                        .arg(o->ObsoleteDate())
+                        .arg(o->Name, o->DisplayName, o->Description)};
+    QList<TRAdminObj_Fact*> facts;
+    list->GetFactDefs(&facts);
+    for (const TRAdminObj_Fact* f : facts)
+      if (const TRAdminFactVal* v = o->GetFactValByKey(f->Key()))
+        out << QStringLiteral("%1: state %2 int %3 dec %4 text %5")
+                   .arg(f->Key())
+                   .arg(v->State)
+                   .arg(v->IntVal)
+                   .arg(v->DecVal)
+                   .arg(v->StrVal);
+    return out;
+  }
+
   int Gadget = 0;
   int F[RoleCount] = {};
   qsizetype FMark = 0;
@@ -158,10 +193,7 @@ TEST_F(FactBasedListTest, WhatAReadLoadsAndWhen) {
   ASSERT_NO_FATAL_FAILURE(MakeGadgetClass());
   const std::vector<int> keys = MakeGadgets(2);
   // A fresh data manager knows the gadgets by name only.
-  FreeDataMan();
-  DM()->SetConnection(FConnection.get());
-  DM()->AddObjList(1, Classes.get(), false);
-  DM()->AddObjList(2, Facts.get(), false);
+  FreshDataMan();
   TRAdminList_FactBased* list = Gadgets();
   ASSERT_TRUE(DM()->LoadClassFacts(Gadget, false));
   ASSERT_TRUE(DM()->LoadObjectFacts(Gadget, 0, {F[Name]}));  // known by name only
@@ -191,6 +223,83 @@ TEST_F(FactBasedListTest, WhatAReadLoadsAndWhen) {
   EXPECT_TRUE(Sent(QStringLiteral("KVO_GetFactBased")).isEmpty());
   EXPECT_FALSE(other->IsNull2(F[Descr]));
   EXPECT_EQ(Sent(QStringLiteral("KVO_GetFactBased")).size(), 1);
+}
+
+// The objects of a set read in one request end as each one's own full read
+// leaves it, so that nothing reads them again; a function is read at its own
+// date, as its own read is.
+TEST_F(FactBasedListTest, ASetReadInOneRequestLeavesEachObjectAsItsOwnReadDoes) {
+  constexpr int FunctionClass = 164, FunctionName = 803, FunctionStart = 923;
+  ASSERT_NO_FATAL_FAILURE(MakeGadgetClass());
+  const std::vector<int> made = MakeGadgets(3);
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, made[1], F[Price], 0, QStringLiteral("2.5")));
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, made[1], F[Flag], 0, QStringLiteral("yes")));
+  ASSERT_TRUE(DM()->SetObsolete(Gadget, made[2], true));
+  Commit([&] { return Gadgets()->CommitObjects(); });
+  // A fact of the class not saved yet: the server has no value of it to send.
+  const int unsaved = Facts->NewObject();
+  ASSERT_GT(unsaved, 0);
+  ASSERT_TRUE(Facts->SetObjVal(unsaved, 20014, Gadget, {}));
+  ASSERT_TRUE(Facts->SetObjVal(unsaved, 20001, 0, QStringLiteral("Later%1").arg(unsaved)));
+  ASSERT_TRUE(Facts->SetObjVal(unsaved, 20003, ftText, {}));
+  const QList<int> gadgets(made.cbegin(), made.cend());
+  const struct {
+    int Class;
+    QList<int> Keys, NameFacts;
+    int SetReads, OwnReads;  // requests of the set read
+  } cases[] = {{Gadget, gadgets, {F[Name]}, 1, 0},
+               {FunctionClass, {101, 102, 104}, {FunctionName, FunctionStart}, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    // Known by name, as a tool's tree knows them.
+    const auto namesOnly = [&] {
+      FreshDataMan();
+      ASSERT_TRUE(DM()->LoadClassFacts(c.Class, false));
+      ASSERT_TRUE(DM()->LoadObjectFacts(c.Class, 0, c.NameFacts));
+    };
+    ASSERT_NO_FATAL_FAILURE(namesOnly());
+    for (int key : c.Keys) ASSERT_EQ(HeldLines(c.Class, key).size(), c.NameFacts.size() + 1) << key;
+    Mark();
+    ASSERT_TRUE(DM()->GetFullObjects(c.Class, c.Keys, false));
+    EXPECT_EQ(Sent(QStringLiteral("KNX_ObjGetData2")).size(), c.SetReads);
+    EXPECT_EQ(Sent(QStringLiteral("KVO_GetFactBased")).size(), c.OwnReads);
+    std::map<int, std::string> bySet;
+    for (int key : c.Keys) {
+      ASSERT_TRUE(DM()->GetFullObject(c.Class, key, false, false));
+      bySet[key] = Held(c.Class, key);
+    }
+    EXPECT_EQ(Sent(QStringLiteral("KVO_GetFactBased")).size(), c.OwnReads) << "read again one by one";
+
+    ASSERT_NO_FATAL_FAILURE(namesOnly());
+    for (int key : c.Keys) {
+      ASSERT_TRUE(DM()->GetFullObject(c.Class, key, false, false));
+      EXPECT_EQ(bySet[key], Held(c.Class, key)) << key;
+    }
+  }
+
+  // What this session holds is left as it is: a changed object keeps its edit
+  // even when forced, and a created one is not asked for.
+  ASSERT_NO_FATAL_FAILURE(FreshDataMan());
+  ASSERT_TRUE(DM()->LoadClassFacts(Gadget, false));
+  ASSERT_TRUE(DM()->LoadObjectFacts(Gadget, 0, {F[Name]}));
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, made[0], F[Count], 7, {}));
+  const int created = DM()->NewObject(Gadget);
+  ASSERT_GT(created, 0);
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, created, F[Name], 0, QStringLiteral("Mine")));
+  const std::string changed = Held(Gadget, made[0]), mine = Held(Gadget, created);
+  Mark();
+  ASSERT_TRUE(DM()->GetFullObjects(Gadget, {made[0], made[1], created}, true));
+  const QStringList reads = Sent(QStringLiteral("KNX_ObjGetData2"));
+  ASSERT_EQ(reads.size(), 1);
+  const QStringList asked = Input(reads[0], 6).remove(QLatin1Char('[')).remove(QLatin1Char(']')).split(QLatin1Char(','));
+  EXPECT_TRUE(asked.contains(QString::number(made[1])));
+  EXPECT_FALSE(asked.contains(QString::number(created)));
+  EXPECT_EQ(Held(Gadget, made[0]), changed);
+  EXPECT_EQ(Held(Gadget, created), mine);
+  EXPECT_EQ(DM()->GetObjIntVal(Gadget, made[0], F[Count]), 7);
+  EXPECT_TRUE(Gadgets()->IsModified(made[0]));
+  EXPECT_TRUE(Gadgets()->FindObject(made[1])->Full);
+  DM()->ReleaseAll(false);
 }
 
 TEST_F(FactBasedListTest, DefinesGoInBatchesOfEqualDateWithOnlyTheirDefinableValues) {

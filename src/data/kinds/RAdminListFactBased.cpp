@@ -275,14 +275,19 @@ void TRAdminList_FactBased::ApplyFullReply(const TQvcFactReply& reply, bool keep
   auto* o = static_cast<TRAdminObj_FactBased*>(FCurObj);
   int offset = 0;
   for (int i = 0; i < reply.ObjCount; ++i) {
-    const int first = offset, count = reply.ObjFactCounts.at(i).toInt();
-    offset += count;
-    if (reply.ObjClassKeys.at(i).toInt() != FClassKey || reply.ObjKeys.at(i).toInt() != o->Key()) continue;
-    ResetObsoleteDate(*o);
-    o->LastUpdate = reply.ObjTimeStamps.at(i).toDouble();
-    for (int v = first; v < first + count; ++v)
-      if (TRAdminObj_Fact* fact = GetFactDef(reply.FactKeys.at(v).toInt())) ApplyReplyValue(reply, v, *fact, *o, true);
+    const int first = offset;
+    offset += reply.ObjFactCounts.at(i).toInt();
+    if (reply.ObjClassKeys.at(i).toInt() == FClassKey && reply.ObjKeys.at(i).toInt() == o->Key())
+      FillFromFullReply(reply, i, first, *o);
   }
+}
+
+void TRAdminList_FactBased::FillFromFullReply(const TQvcFactReply& reply, int index, int first,
+                                              TRAdminObj_FactBased& object) {
+  ResetObsoleteDate(object);
+  object.LastUpdate = reply.ObjTimeStamps.at(index).toDouble();
+  for (int v = first; v < first + reply.ObjFactCounts.at(index).toInt(); ++v)
+    if (TRAdminObj_Fact* fact = GetFactDef(reply.FactKeys.at(v).toInt())) ApplyReplyValue(reply, v, *fact, object, true);
 }
 
 void TRAdminList_FactBased::HandleGetObjDataReturn(const TQvcObjectFactResult& reply, QList<int>* keys) {
@@ -305,18 +310,24 @@ std::unique_ptr<TQvcRemoteProc> TRAdminList_FactBased::CreateGetNamesRPC() {
 }
 
 std::unique_ptr<TQvcRemoteProc> TRAdminList_FactBased::CreateGetFullRPC(bool) {
-  const int key = FCurObj ? FCurObj->Key() : FCurKey;
+  return FullReadRPC(FCurObj ? FCurObj->Key() : FCurKey);
+}
+
+std::unique_ptr<TQvcRPC_GetFactBasedObj> TRAdminList_FactBased::FullReadRPC(int key) {
   const int mode = key > 0 ? 1 : 4;
   auto request = std::make_unique<TQvcRPC_GetFactBasedObj>(FConnection, mode, key, FClassKey);
   request->IncludeRefSubsets = IncludeRefSubsets;
-  // A function is read at its own date.
-  if (FClassKey == FunctionClass && mode == 1 && FindObject(key) && !IsNull(key, FunctionDateFact))
-    request->EffDate = GetDbl(key, FunctionDateFact);
+  if (mode == 1 && ReadAtOwnDate(key)) request->EffDate = GetDbl(key, FunctionDateFact);
   if (FFactDefs.Count() == 0) GetDataMan()->LoadClassFacts(FClassKey, false);
   QList<TRAdminObj_Fact*> all;
   GetFactDefs(&all);
   request->SetFactDefs(FactInfos(all));
   return request;
+}
+
+// A function is read at its own date.
+bool TRAdminList_FactBased::ReadAtOwnDate(int key) {
+  return FClassKey == FunctionClass && FindObject(key) && !IsNull(key, FunctionDateFact);
 }
 
 bool TRAdminList_FactBased::LoadFactValues(int objKey, QList<TRAdminObj_Fact*> facts, bool force) {
@@ -423,24 +434,51 @@ TRAdminObject* TRAdminList_FactBased::GetFullObjectEx(int key, bool force, bool 
   return FCurObj;
 }
 
+// Each object ends as its own full read leaves it, the set read in one request.
 bool TRAdminList_FactBased::GetFullObjects(const QList<int>& keys, bool force) {
   if (ServerSystemState != 2) CheckLastUpdate();
   if (FBusy) return false;
-  FlagScope busy(FBusy);
-  QList<int> wanted;
+  QList<int> wanted, alone;
   for (int key : keys) {
     const TRAdminObject* o = FindObject(key);
-    if (!o || !KeepsLocalCopy(*o, force)) wanted.append(key);
+    if (o && KeepsLocalCopy(*o, force)) continue;
+    (ReadAtOwnDate(key) ? alone : wanted).append(key);
   }
-  if (wanted.isEmpty()) return true;
-  if (FFactDefs.Count() == 0) GetDataMan()->LoadClassFacts(FClassKey, false);
-  TQvcRPC_GetObjData request(FConnection, 0, FClassKey, 0, 0, 7);
-  for (int i = 0; i < FFactDefs.Count(); ++i) request.AddFact(FFactDefs.Integers(i));
-  for (int key : wanted) request.AddObject(key);
-  request.Call();
-  HandleGetObjDataReturn(request, nullptr);
+  bool ok = wanted.isEmpty() || ReadFullSet(wanted);
+  for (int key : alone) {
+    const TRAdminObject* o = GetFullObjectEx(key, force, true);
+    ok = ok && o && o->Full;
+  }
+  return ok;
+}
+
+bool TRAdminList_FactBased::ReadFullSet(const QList<int>& keys) {
+  HeldNotifications held;
+  FlagScope busy(FBusy);
   FCurObj = nullptr;
-  return request.Succeeded();
+  // The facts and the date of a single object's read.
+  const std::unique_ptr<TQvcRPC_GetFactBasedObj> single = FullReadRPC(0);
+  TQvcRPC_GetObjData request(FConnection, 0, FClassKey, 0, 0, 7);
+  request.EffDate = single->EffDate;
+  for (const QVariant& fact : single->InputFacts) request.AddFact(fact.toInt());
+  for (int key : keys) request.AddObject(key);
+  request.Call();
+  if (!request.Succeeded()) return false;
+  const TQvcFactReply reply = FactReplyOf(request);
+  if (!reply.CountProblem().isEmpty()) return false;
+  const QSet<int> asked(keys.cbegin(), keys.cend());
+  int offset = 0;
+  for (int i = 0; i < reply.ObjCount; ++i) {
+    const int first = offset, key = reply.ObjKeys.at(i).toInt();
+    offset += reply.ObjFactCounts.at(i).toInt();
+    if (reply.ObjClassKeys.at(i).toInt() != FClassKey || !asked.contains(key)) continue;
+    if (const TRAdminObject* held = FindObject(key); held && held->Locked) continue;  // its edits stay
+    auto* o = static_cast<TRAdminObj_FactBased*>(GetOrCreateObject(key));
+    FillFromFullReply(reply, i, first, *o);
+    o->Full = true;
+    o->EffDate = request.EffDate;
+  }
+  return true;
 }
 
 std::unique_ptr<TQvcRPC_GetObjData> TRAdminList_FactBased::CreateSubsetRPC(int objKey, int factKey) {

@@ -140,6 +140,13 @@ class TRAdminList_FactBased : public TRAdminObjList, public IRFactBasedList {
   bool FetchValues(bool& loaded);
   void LoadOwnFacts();
   TRAdminObj_FactBased* Obj(int key) const { return FindFB(key); }
+  // The request of one object's full read (of every object for key 0).
+  std::unique_ptr<TQvcRPC_GetFactBasedObj> FullReadRPC(int key);
+  bool ReadAtOwnDate(int key);
+  // The objects of the keys read in one request; a held locked object keeps its values.
+  bool ReadFullSet(const QList<int>& keys);
+  // One object of a full reply: its obsolete date reset, its time stamp and values taken.
+  void FillFromFullReply(const TQvcFactReply& reply, int index, int first, TRAdminObj_FactBased& object);
   // The value of (key, fact) with its definition; false when either is missing.
   bool Locate(int key, int factKey, TRAdminObj_FactBased*& object, TRAdminObj_Fact*& fact) const;
   bool MustSendObsoleteDate(const TRAdminObj_FactBased& object, const TRAdminFactVal& value) const;

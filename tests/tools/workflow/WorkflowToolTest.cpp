@@ -957,6 +957,28 @@ TEST_F(WorkflowGroupsTest, TheGridShowsTheChildrenAndItsEditorsOfferOnlyWhatKeep
   EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 1), QStringLiteral("2d"));
 }
 
+// A group's children are read in one request, each left as its own read
+// leaves it: the grid shows what each holds and nothing reads them again.
+TEST_F(WorkflowGroupsTest, AGroupsChildrenAreReadInOneRequestAndNotAgainOneByOne) {
+  F* tool = Open(Entries);
+  ASSERT_NE(tool, nullptr);
+  const QList<int> children{Pack, Ship, Deliver, QualityCheck};
+  for (int child : children) ASSERT_FALSE(DM->IsFull(Types, child)) << child;
+  const qsizetype mark = FServer->CallLog().size();
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
+  EXPECT_EQ(Column(tool, 0), QStringList({"Pack", "Ship", "Deliver", "Quality Check"}));
+  EXPECT_EQ(Column(tool, 2), QStringList({"1d", "1d", "1d", ""}));
+  EXPECT_EQ(Calls(mark, QRegularExpression(QStringLiteral("^(KNX_ObjGetData2) .* 4=122 "))).size(), 1);
+  QStringList oneByOne;
+  for (const QString& key : Calls(mark, QRegularExpression(QStringLiteral("^KVO_GetFactBased .* 3=122 4=(\\d+) "))))
+    if (children.contains(key.toInt())) oneByOne << key;
+  EXPECT_TRUE(oneByOne.isEmpty()) << oneByOne.join(u',').toStdString();
+  for (int child : children) {
+    EXPECT_TRUE(DM->IsFull(Types, child)) << child;
+    EXPECT_FALSE(DM->IsModified(Types, child)) << child;
+  }
+}
+
 // The child check names the first action type without a duration, a
 // sub-group searched through; a stored group cycle expands one level at a
 // time and validates without hanging.
