@@ -324,8 +324,16 @@ int GetActionHierarNames(CallContext& c) { return CheckCaller(c, 1) ? Names(c, {
 int GetFullActionHierar(CallContext& c) {
   if (!CheckCaller(c, 1)) return 1;
   const int32_t parent = c.Int(2), action = c.Int(3);
-  std::optional<int32_t> key = c.Objects.FindByIdentity(
-      ActionHierClass, {{AhParent, static_cast<int64_t>(parent)}, {AhAction, static_cast<int64_t>(action)}});
+  // An entry defined here lives under its pair's composite key: one look-up,
+  // where the search by parent read every entry of the group at each call.
+  std::optional<int32_t> key = ActionHierKey(parent, action);
+  if (key) {
+    std::optional<StoredObject> o = c.Objects.Load(ActionHierClass, *key, false);
+    if (!o || o->Int(AhParent) != parent || o->Int(AhAction) != action) key.reset();
+  }
+  if (!key)
+    key = c.Objects.FindByIdentity(
+        ActionHierClass, {{AhParent, static_cast<int64_t>(parent)}, {AhAction, static_cast<int64_t>(action)}});
   if (!key)
     return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(parent) + "-" + std::to_string(action)},
                                                  {"Number", std::to_string(ActionHierClass)}}));
