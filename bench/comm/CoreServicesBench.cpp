@@ -5,8 +5,10 @@
 // (every fact made and loaded: the whole read end to end). The server runs in
 // another process, so the times are wall-clock times.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -23,6 +25,18 @@
 #include "support/WireSession.h"
 
 namespace {
+
+// Page faults of this process (the client) so far: on this machine fresh
+// memory costs more than the bytes written into it.
+long PageFaults() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+void CountFaults(benchmark::State& state, long before) {
+  state.counters["client_faults"] =
+      static_cast<double>(PageFaults() - before) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
 
 int32_t Session() { return QvgNQW()->nqwOperatorGetSessionId(); }
 
@@ -207,6 +221,7 @@ BENCHMARK(BM_ClassNames10000Request)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_FactsOfAClass(benchmark::State& state) {
   if (!Shared().FactsReady()) return state.SkipWithError("no server");
   const int32_t owner = Shared().Owner(state.range(0));
+  const long faults = PageFaults();
   for (auto _ : state) {
     QVariant a[53];
     int16_t unused = 0;
@@ -220,6 +235,7 @@ void BM_FactsOfAClass(benchmark::State& state) {
                           a[51], error) != 0 || count != state.range(0))
       return state.SkipWithError(("read failed: " + error + QString::fromUtf8(QvgNQW()->nqwErrmsg())).toUtf8().constData());
   }
+  CountFaults(state, faults);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FactsOfAClass)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -227,6 +243,7 @@ BENCHMARK(BM_FactsOfAClass)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_FactsOfAClassTyped(benchmark::State& state) {
   if (!Shared().FactsReady()) return state.SkipWithError("no server");
   const int32_t owner = Shared().Owner(state.range(0));
+  const long faults = PageFaults();
   for (auto _ : state) {
     std::array<stubs::TypedColumn, 53> a;
     int16_t unused = 0;
@@ -240,6 +257,7 @@ void BM_FactsOfAClassTyped(benchmark::State& state) {
                           a[51], error) != 0 || count != state.range(0))
       return state.SkipWithError("read failed");
   }
+  CountFaults(state, faults);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FactsOfAClassTyped)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -249,6 +267,7 @@ BENCHMARK(BM_FactsOfAClassTyped)->Arg(10000)->Unit(benchmark::kMillisecond)->Use
 void BM_FactsOfAClassList(benchmark::State& state) {
   if (!Shared().FactsReady()) return state.SkipWithError("no server");
   const int32_t owner = Shared().Owner(state.range(0));
+  const long faults = PageFaults();
   TimeFreshLists(
       state,
       [] {
@@ -261,6 +280,7 @@ void BM_FactsOfAClassList(benchmark::State& state) {
         return list.GetFactsOfClass(owner, &facts, false) && facts.Count() == state.range(0);
       },
       static_cast<int>(state.range(0)));
+  CountFaults(state, faults);
 }
 BENCHMARK(BM_FactsOfAClassList)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

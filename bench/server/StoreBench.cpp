@@ -1,8 +1,10 @@
 // The server's own share of the class and fact services, run in process on a
 // store of its own, without the transport: the names of 10,000 classes, the
 // full read of 1,000, 10,000 and 100,000 facts of one class (with the size of the
-// encoded reply, for choosing the transport's frame limit), and a define of
-// 1,000 facts with its commit.
+// encoded reply, for choosing the transport's frame limit, and the page faults
+// a read costs), and a define of 1,000 facts with its commit.
+#include <sys/resource.h>
+
 #include <algorithm>
 
 #include "bench/support/BenchStore.h"
@@ -38,6 +40,14 @@ class StoreFixture {
   std::vector<int32_t> Redefined;  // facts of the small class
 };
 
+// Page faults of the process so far: fresh memory costs more than the bytes
+// written into it on this machine.
+long PageFaults() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
 StoreFixture& Shared() {
   static StoreFixture f;
   return f;
@@ -59,6 +69,7 @@ void BM_ServerFactsOfAClass(benchmark::State& state) {
   if (!f.Ready) return state.SkipWithError("no store");
   const int32_t owner = state.range(0) == 1000 ? TinyClass : state.range(0) == 10000 ? SmallClass : LargeClass;
   size_t bytes = 0;
+  const long faults = PageFaults();
   for (auto _ : state) {
     nqw::wire::Reply r = f.Conn.Call("KVO_GetFullFctEx5", {Value::MakeInt(f.Conn.Me->Id), Value::MakeInt(0),
                                                       Value::MakeInt(owner), Value::MakeText("RES_NULL"),
@@ -67,6 +78,7 @@ void BM_ServerFactsOfAClass(benchmark::State& state) {
     if (r.Result.Int != 0 || r.Outputs.at(1).Int != state.range(0)) return state.SkipWithError("read failed");
   }
   state.counters["reply_bytes"] = static_cast<double>(bytes);
+  state.counters["page_faults"] = static_cast<double>(PageFaults() - faults) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ServerFactsOfAClass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -57,8 +57,9 @@ class BenchConnection {
       call.Params.push_back(std::move(v));
     }
     nqw::wire::Reply reply = corvex::DispatchCall(Server, Db, *Me, State, call);
-    const nqw::wire::Bytes body = nqw::wire::EncodeReply(nqw::wire::Kind::Call, reply);
-    if (replyBytes) *replyBytes = body.size();
+    nqw::wire::FramePieces body;  // as the server encodes it for sending
+    nqw::wire::EncodeReply(nqw::wire::Kind::Call, reply, body);
+    if (replyBytes) *replyBytes = body.Size();
     return reply;
   }
   // The return code of a call (-1: refused).

@@ -1,6 +1,7 @@
 #include "server/handlers/Generic.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -33,24 +34,35 @@ StoredValue ValueFor(const Field& f, const StoredObject& o) {
   }
 }
 
-// One output column (or scalar) being filled; an array column is built in
-// its output in place.
+// One output column (or scalar) being filled. An array column of many rows
+// is written in wire form as its rows come (no cell per element, and the
+// frame sends the bytes where they lie); that of a single object is built in
+// its output in place, as a value whose elements can be read.
 struct Column {
   Type ParamType;
   nqw::wire::Value* Array = nullptr;  // the output, for an array column
+  std::shared_ptr<nqw::wire::WireElements> Written;  // its elements, for one written in wire form
   std::vector<int32_t> Ints;
   std::vector<double> Reals;
   std::vector<std::string> Texts;
 
-  Column(CallContext& c, int no, Type t) : ParamType(t) {
+  Column(CallContext& c, int no, Type t, bool wire) : ParamType(t) {
     if (!svc::IsArray(t)) return;
     Array = &c.Output(no);
     Array->ClearItems();
+    if (wire) Written = std::make_shared<nqw::wire::WireElements>();
   }
+  // Room for n elements; a text column's guess is grown if its texts are longer.
   void Reserve(size_t n) {
-    if (Array) Array->Reserve(n);
+    if (!Written) {
+      if (Array) Array->Reserve(n);
+      return;
+    }
+    constexpr size_t head = 9, text = 16;  // an element's code, null flag and integer or text length
+    Written->Reserve(n * (ParamType == Type::IntArr ? head : ParamType == Type::RealArr ? head + 4 : head + text));
   }
   void Push(const StoredValue& v) {
+    if (Written) return PushWritten(v);
     switch (ParamType) {
       case Type::IntArr: Array->AddInt(AsInt(v)); break;
       case Type::RealArr: Array->AddReal(AsReal(v)); break;
@@ -65,12 +77,26 @@ struct Column {
       case Type::Str: Texts.push_back(AsText(v)); break;
     }
   }
+  void PushWritten(const StoredValue& v) {
+    switch (ParamType) {
+      case Type::IntArr: Written->AddInt(AsInt(v)); break;
+      case Type::RealArr: Written->AddReal(AsReal(v)); break;
+      default:
+        if (const auto* s = std::get_if<std::string>(&v))
+          Written->AddText(*s);
+        else
+          Written->AddText(AsText(v));
+        break;
+    }
+  }
   void Emit(CallContext& c, int no) {
     switch (ParamType) {
       case Type::Int: case Type::Int16: c.SetInt(no, Ints.empty() ? 0 : Ints.front()); break;
       case Type::Real: case Type::Date: c.SetReal(no, Reals.empty() ? 0 : Reals.front()); break;
       case Type::Str: c.SetText(no, Texts.empty() ? std::string() : Texts.front()); break;
-      default: break;  // built in place
+      default:
+        if (Written) Array->Written = std::move(Written);
+        break;  // else built in place
     }
   }
 };
@@ -113,10 +139,11 @@ namespace {
 // read whole while it is at hand, which matters with many thousand of them.
 class RowWriter {
  public:
-  RowWriter(CallContext& c, const Shape& shape) : FContext(c) {
+  // wire: array columns in wire form, for replies of many rows.
+  RowWriter(CallContext& c, const Shape& shape, bool wire) : FContext(c) {
     for (const Field& f : shape.Fields) {
       const svc::Param& p = c.Def.Params[f.No - 1];
-      if (p.Direction == svc::Dir::Out) FCols.push_back({&f, Column(c, f.No, p.ParamType), 0});
+      if (p.Direction == svc::Dir::Out) FCols.push_back({&f, Column(c, f.No, p.ParamType, wire), 0});
     }
   }
 
@@ -178,15 +205,21 @@ class RowWriter {
 
 }  // namespace
 
-int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
-  RowWriter rows(c, shape);
+namespace {
+int RowsOf(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects, bool wire) {
+  RowWriter rows(c, shape, wire);
   rows.Expect(objects.size());
   for (const StoredObject& o : objects) rows.Add(o);
   return rows.Finish();
 }
+}  // namespace
+
+int Rows(CallContext& c, const Shape& shape, const std::vector<StoredObject>& objects) {
+  return RowsOf(c, shape, objects, true);
+}
 
 int RowsWhere(CallContext& c, const Shape& shape, int32_t attr, const StoredValue& value) {
-  RowWriter rows(c, shape);
+  RowWriter rows(c, shape, true);
   c.Objects.ForEachWhere(
       shape.ClassKey, attr, value, [&](size_t n) { rows.Expect(n); }, [&](const StoredObject& o) { rows.Add(o); });
   return rows.Finish();
@@ -209,7 +242,7 @@ int One(CallContext& c, const Shape& shape, int32_t key) {
   if (!o)
     return c.Fail(msg::Text(msg::ObjectMissing,
                             {{"Key", std::to_string(key)}, {"Number", std::to_string(shape.ClassKey)}}));
-  return Rows(c, shape, {std::move(*o)});
+  return RowsOf(c, shape, {std::move(*o)}, false);
 }
 
 int32_t RowCount(CallContext& c, const Shape& shape) {

@@ -298,7 +298,7 @@ bool Connection::AbortIdleTransaction(Clock::time_point now) {
   return true;
 }
 
-Bytes Connection::HandleFrame(Bytes& body, bool& close) {
+void Connection::HandleFrame(Bytes& body, bool& close, Reply& reply, FramePieces& out) {
   Request request;
   std::string err = DecodeRequest(body, request);
   // A large request's bytes go before it is handled (clearing would keep the
@@ -313,17 +313,18 @@ Bytes Connection::HandleFrame(Bytes& body, bool& close) {
   }
   if (!err.empty()) {
     close = false;
-    return EncodeReply(Kind::Disconnect, Refuse(nqweBadRequest, "Bad request: " + err));
+    reply = Refuse(nqweBadRequest, "Bad request: " + err);
+    return EncodeReply(Kind::Disconnect, reply, out);
   }
-  Bytes out = EncodeReply(request.RequestKind, Handle(request, close));
-  if (out.size() > FServer.Limits.MaxFrame) {
+  reply = Handle(request, close);
+  EncodeReply(request.RequestKind, reply, out);
+  if (const size_t size = out.Size(); size > FServer.Limits.MaxFrame) {
     std::string what = request.RequestKind == Kind::Call ? "The reply of " + request.Call.Service : "The reply";
-    out = EncodeReply(request.RequestKind,
-                      Refuse(nqweServiceFailed, what + " (" + std::to_string(out.size()) +
-                                                    " bytes) is larger than the server's frame limit of " +
-                                                    std::to_string(FServer.Limits.MaxFrame) + " bytes"));
+    reply = Refuse(nqweServiceFailed, what + " (" + std::to_string(size) +
+                                          " bytes) is larger than the server's frame limit of " +
+                                          std::to_string(FServer.Limits.MaxFrame) + " bytes");
+    EncodeReply(request.RequestKind, reply, out);
   }
-  return out;
 }
 
 Server::Server(ServerOptions options)
@@ -486,6 +487,7 @@ void Server::RunConnection(Slot& slot) {
   };
   bool first = true;
   Bytes body;
+  FramePieces out;  // a small reply's bytes serve the next one
   try {
     for (;;) {
       const bool loggedIn = slot.At == LoggedIn;
@@ -541,13 +543,15 @@ void Server::RunConnection(Slot& slot) {
       int waiting = Waiting;
       if (!loggedIn && !slot.At.compare_exchange_strong(waiting, Handling)) break;
       bool close = false;
-      Bytes reply = slot.Conn->HandleFrame(body, close);
-      const bool large = charge.Bytes >= LargeFrame || reply.size() >= LargeFrame;
+      Reply reply;
+      slot.Conn->HandleFrame(body, close, reply, out);
+      const bool large = charge.Bytes >= LargeFrame || out.Size() >= LargeFrame;
       charge.Give();
       if (!loggedIn) slot.At = slot.Conn->LoggedIn() ? LoggedIn : Waiting;
-      if (!WriteFrame(slot.Fd, reply) || close) break;
+      if (!WriteFrame(slot.Fd, out) || close) break;
+      if (large || out.Own.capacity() > SmallFrame) out = FramePieces();
       if (large) {
-        Bytes().swap(reply);
+        reply = Reply();
         // What a large frame freed goes back to the system, once no other
         // large request is under way to reuse it.
         if (FFrameBytes.Used() == 0) ::malloc_trim(0);

@@ -52,8 +52,9 @@ class Connection {
   // Answers one decoded request; sets close when the connection should end.
   nqw::wire::Reply Handle(nqw::wire::Request& request, bool& close);
   // Answers a raw frame body, which it frees once decoded; a reply larger
-  // than the frame limit becomes a refusal.
-  nqw::wire::Bytes HandleFrame(nqw::wire::Bytes& body, bool& close);
+  // than the frame limit becomes a refusal. The reply's bytes go into out,
+  // whose pieces lie partly in reply's values: both live until it is sent.
+  void HandleFrame(nqw::wire::Bytes& body, bool& close, nqw::wire::Reply& reply, nqw::wire::FramePieces& out);
   int32_t SessionId() const { return FSession ? FSession->Id : 0; }
   bool LoggedIn() const { return FSession != nullptr; }
   // Aborts the global transaction when it has had no call for the limit and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <span>
 
 #include "server/handlers/Generic.h"
 #include "server/net/ServerMessages.h"
@@ -140,6 +141,65 @@ TEST_F(GenericTest, RowsThatDoNotAgreeAreRefusedBeforeAnythingIsWritten) {
   Server.Locks.Take(9, 502, {1002, 2, "other", {}}, Server.Sessions);
   EXPECT_EQ(Define(1, Ints({502}), Texts({"x"}), 0, Ints({0}), Reals({}), Texts({}), Ints({0})), 1);
   EXPECT_EQ(Params.back().Text, "<RJ-43002>  The object 502 of class 9 is not locked by this session.");
+}
+
+// A read of many rows, its columns as the client decodes them from the frame.
+TEST_F(GenericTest, ManyRowsReachTheClientAsTheirObjectsHoldThem) {
+  ASSERT_EQ(Define(2, Ints({501, 502}), Texts({"First", "Second"}), 3, Ints({3, 0}), Reals({1.0, 2.0, 3.5}),
+                   Texts({"a", "", "c"}), Ints({0, 1})),
+            0)
+      << Params.back().Text;
+  // session; count, keys, names, period total, periods per row, starts, labels, obsolete dates, error text.
+  static constexpr svc::Param kRowsParams[] = {
+      svc::In(svc::Type::Int),     svc::Out(svc::Type::Int),     svc::Out(svc::Type::IntArr), svc::Out(svc::Type::StrArr),
+      svc::Out(svc::Type::Int),    svc::Out(svc::Type::IntArr),  svc::Out(svc::Type::RealArr),
+      svc::Out(svc::Type::StrArr), svc::Out(svc::Type::RealArr), svc::Out(svc::Type::Str)};
+  static const svc::Service kRows{"TEST_Rows", kRowsParams};
+  static constexpr Field kRowsFields[] = {Count(2),         Key(3),           Attr(4, 90001),         ChildTotal(5, 1),
+                                          ChildCount(6, 1), ChildAttr(7, 1, 90010), ChildAttr(8, 1, 90011),
+                                          ObsoleteDate(9)};
+  Params = {Value::MakeInt(1001)};
+  for (const svc::Param& p : std::span(kRowsParams).subspan(1)) {
+    Value out = Value::MakeNull(svc::WireType(p));
+    out.Null = false;
+    Params.push_back(out);
+  }
+  std::vector<StoredObject> objects;
+  for (StoredObject& o : ObjectStore(*Db).LoadClass(9, true))
+    if (o.Key >= 501) objects.push_back(std::move(o));
+  CallContext c(Server, *Db, *Me, State, kRows, Params);
+  ASSERT_EQ(Db->InGlobal([&] { return Rows(c, Shape{9, kRowsFields}, objects); }), 0);
+
+  nqw::wire::Reply sent, got;
+  sent.Result = Value::MakeInt(0);
+  sent.Outputs.assign(Params.begin() + 1, Params.end());
+  ASSERT_EQ(nqw::wire::DecodeReply(nqw::wire::Kind::Call, nqw::wire::EncodeReply(nqw::wire::Kind::Call, sent), got),
+            "");
+  auto ints = [&](size_t i) {
+    std::vector<int32_t> v;
+    for (nqw::wire::Item e : got.Outputs.at(i).Items()) v.push_back(e.Int());
+    return v;
+  };
+  auto reals = [&](size_t i) {
+    std::vector<double> v;
+    for (nqw::wire::Item e : got.Outputs.at(i).Items()) v.push_back(e.Real());
+    return v;
+  };
+  auto texts = [&](size_t i) {
+    std::vector<std::string> v;
+    for (nqw::wire::Item e : got.Outputs.at(i).Items()) v.emplace_back(e.Text());
+    return v;
+  };
+  EXPECT_EQ(got.Outputs.at(0).Int, 2);
+  EXPECT_EQ(ints(1), (std::vector<int32_t>{501, 502}));
+  EXPECT_EQ(texts(2), (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(got.Outputs.at(3).Int, 3);
+  EXPECT_EQ(ints(4), (std::vector<int32_t>{3, 0}));
+  EXPECT_EQ(reals(5), (std::vector<double>{1.0, 2.0, 3.5}));
+  EXPECT_EQ(texts(6), (std::vector<std::string>{"a", "", "c"}));
+  ASSERT_EQ(reals(7).size(), 2u);
+  EXPECT_EQ(reals(7)[0], NoDate);
+  EXPECT_LT(reals(7)[1], NoDate);  // obsolete
 }
 
 TEST_F(GenericTest, NewKeysStayAboveReservedAndIssuedKeys) {

@@ -5,39 +5,70 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 namespace nqw::wire {
 
 namespace {
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
+// Sends the pieces in order, in as few calls as the socket takes them.
+bool WriteAll(int fd, std::span<iovec> pieces) {
+  size_t first = 0;
+  while (first < pieces.size()) {
+    msghdr m{};
+    m.msg_iov = pieces.data() + first;
+    m.msg_iovlen = std::min<size_t>(pieces.size() - first, IOV_MAX);
+    ssize_t k = ::sendmsg(fd, &m, MSG_NOSIGNAL);
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) return false;
-    p += k;
-    n -= static_cast<size_t>(k);
+    // Whole pieces sent are passed; one sent in part goes on from where it stopped.
+    for (auto sent = static_cast<size_t>(k); sent > 0; ++first) {
+      iovec& p = pieces[first];
+      if (sent < p.iov_len) {
+        p.iov_base = static_cast<char*>(p.iov_base) + sent;
+        p.iov_len -= sent;
+        break;
+      }
+      sent -= p.iov_len;
+    }
+    while (first < pieces.size() && pieces[first].iov_len == 0) ++first;
   }
   return true;
 }
 
+// The length of a frame as it goes before the body.
+std::array<char, 4> LengthOf(size_t n) { return {char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; }
+
 }  // namespace
 
+// Length and body go in one call: a small frame stays one segment.
 bool WriteFrame(int fd, std::string_view body) {
-  uint32_t n = static_cast<uint32_t>(body.size());
-  char len[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
-  // One buffer for small frames keeps them in one segment.
-  if (body.size() < 4096) {
-    std::string buf(len, 4);
-    buf.append(body);
-    return WriteAll(fd, buf.data(), buf.size());
-  }
-  return WriteAll(fd, len, 4) && WriteAll(fd, body.data(), body.size());
+  std::array<char, 4> len = LengthOf(body.size());
+  iovec iov[2] = {{len.data(), 4}, {const_cast<char*>(body.data()), body.size()}};
+  return WriteAll(fd, iov);
+}
+
+bool WriteFrame(int fd, const FramePieces& body) {
+  const size_t size = body.Size();
+  if (size > UINT32_MAX) return false;
+  std::array<char, 4> len = LengthOf(size);
+  constexpr size_t OnStack = 64;
+  iovec stack[OnStack];
+  const size_t n = body.Count() + 1;
+  std::vector<iovec> heap(n > OnStack ? n : 0);
+  const std::span<iovec> iov(heap.empty() ? stack : heap.data(), n);
+  iov[0] = {len.data(), 4};
+  size_t i = 1;
+  body.ForEach([&](std::string_view p) { iov[i++] = {const_cast<char*>(p.data()), p.size()}; });
+  return WriteAll(fd, iov);
 }
 
 std::string ReadFrame(int fd, Bytes& body, uint32_t maxSize) {

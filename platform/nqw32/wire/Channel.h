@@ -10,6 +10,8 @@ namespace nqw::wire {
 
 // Writes length and body; false when the peer is gone.
 bool WriteFrame(int fd, std::string_view body);
+// The same, the body given in pieces, sent where they lie.
+bool WriteFrame(int fd, const FramePieces& body);
 // Reads one frame body; an empty answer on success, else what went wrong
 // ("closed" when the peer closed before a frame began).
 std::string ReadFrame(int fd, Bytes& body, uint32_t maxSize = MaxFrameSize);

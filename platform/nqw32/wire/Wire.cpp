@@ -427,7 +427,12 @@ struct Codec {
     Bytes& Out;
     char* P;
     char* End;
-    Sink(Bytes& out, size_t expected) : Out(out), P(out.data() + out.size()), End(P) { Room(expected); }
+    // Where written elements go in place of a copy, when given.
+    std::vector<FramePieces::Splice>* Splices = nullptr;
+    Sink(Bytes& out, size_t expected, std::vector<FramePieces::Splice>* splices = nullptr)
+        : Out(out), P(out.data() + out.size()), End(P), Splices(splices) {
+      Room(expected);
+    }
     void Room(size_t n) {
       if (size_t(End - P) < n) Grow(n);
     }
@@ -444,8 +449,9 @@ struct Codec {
   // The bytes a value takes, or more: a cell takes at most 13 bytes besides
   // its text (those of an integer or text array 9, unless of another kind),
   // and each text is in the text buffer once.
-  static size_t Expected(const Value& v) {
+  static size_t Expected(const Value& v, bool spliced = false) {
     constexpr size_t most = MinValueSize + 8;
+    if (v.Written) return most + (spliced ? 0 : v.Written->View().size());
     const int32_t base = BaseType(v.Type);
     const size_t top = base == TIntArray || base == TTextArray ? MinValueSize + 4 : most;
     return most + v.Text.size() + v.FTop.size() * top + v.FNested.size() * most + v.FBytes.size();
@@ -564,9 +570,23 @@ struct Codec {
         PutBytes(s.P, v.Text.data(), v.Text.size());
         break;
       default:
-        if (IsContainer(base)) WriteCells(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base, s);
+        if (!IsContainer(base)) break;
+        if (v.Written) return WriteWritten(*v.Written, s);
+        WriteCells(v, v.FTop.data(), static_cast<uint32_t>(v.View().Size()), base, s);
         break;
     }
+  }
+
+  static void WriteWritten(const WireElements& e, Sink& s) {
+    s.Room(4);
+    Put32(s.P, e.Count());
+    const std::string_view bytes = e.View();
+    if (s.Splices) {
+      if (!bytes.empty()) s.Splices->push_back({static_cast<size_t>(s.P - s.Out.data()), bytes});
+      return;
+    }
+    s.Room(bytes.size());
+    PutBytes(s.P, bytes.data(), bytes.size());
   }
 };
 
@@ -622,11 +642,11 @@ void EncodeValue(const Value& v, Bytes& out) {
 }
 
 namespace {
-void EncodeValues(const std::vector<Value>& values, Bytes& out) {
+void EncodeValues(const std::vector<Value>& values, Bytes& out, std::vector<FramePieces::Splice>* splices = nullptr) {
   PutU32(out, static_cast<uint32_t>(values.size()));
   size_t expected = 0;
-  for (const Value& v : values) expected += Codec::Expected(v);
-  Codec::Sink s(out, expected);
+  for (const Value& v : values) expected += Codec::Expected(v, splices != nullptr);
+  Codec::Sink s(out, expected, splices);
   for (const Value& v : values) Codec::WriteRoot(v, s);
   s.Finish();
 }
@@ -783,6 +803,7 @@ void Value::SetItemType(size_t i, int32_t type) {
 }
 
 void Value::ClearItems() {
+  Written.reset();
   FTop.clear();
   FNested.clear();
   FBytes.clear();
@@ -891,8 +912,9 @@ std::string DecodeRequest(std::string_view body, Request& r) {
   return err;
 }
 
-Bytes EncodeReply(Kind requestKind, const Reply& r) {
-  Bytes out;
+namespace {
+void EncodeReplyInto(Kind requestKind, const Reply& r, Bytes& out, std::vector<FramePieces::Splice>* splices) {
+  out.clear();
   out.reserve(256);  // a small reply in one allocation, not one per doubling
   PutU8(out, static_cast<uint8_t>(Kind::Reply));
   PutI32(out, r.Status);
@@ -906,7 +928,7 @@ Bytes EncodeReply(Kind requestKind, const Reply& r) {
       break;
     case Kind::Call:
       EncodeValue(r.Result, out);
-      EncodeValues(r.Outputs, out);
+      EncodeValues(r.Outputs, out, splices);
       break;
     case Kind::EventCheck:
       PutU32(out, static_cast<uint32_t>(r.Events.size()));
@@ -918,7 +940,30 @@ Bytes EncodeReply(Kind requestKind, const Reply& r) {
     default:
       break;
   }
+}
+}  // namespace
+
+Bytes EncodeReply(Kind requestKind, const Reply& r) {
+  Bytes out;
+  EncodeReplyInto(requestKind, r, out, nullptr);
   return out;
+}
+
+void EncodeReply(Kind requestKind, const Reply& r, FramePieces& out) {
+  out.Splices.clear();
+  EncodeReplyInto(requestKind, r, out.Own, &out.Splices);
+}
+
+size_t FramePieces::Size() const {
+  size_t n = Own.size();
+  for (const Splice& s : Splices) n += s.Bytes.size();
+  return n;
+}
+
+size_t FramePieces::Count() const {
+  size_t n = 0;
+  ForEach([&](std::string_view) { ++n; });
+  return n;
 }
 
 std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r) {

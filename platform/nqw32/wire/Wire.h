@@ -12,6 +12,7 @@
 // elements after it leave, so nested claims never add up beyond the frame.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +164,37 @@ using Cells = std::vector<Cell, UnsetAllocator<Cell>>;
 
 struct Value;
 
+// The elements of a typed array already in wire form (each its code, null
+// flag and payload, as the encoder writes an element of the array's own
+// kind), with their count. A reply of many rows writes its columns so while
+// the rows are read, and its frame takes these bytes as they lie: no cell per
+// element and no copy into the frame.
+class WireElements {
+ public:
+  uint32_t Count() const { return FCount; }
+  std::string_view View() const { return FData.View(); }
+  // Room for this many bytes of elements in all.
+  void Reserve(size_t bytes) { FData.reserve(bytes); }
+  void AddInt(int32_t v);
+  void AddReal(double v);
+  void AddText(std::string_view v);
+
+ private:
+  char* Append(size_t n) {
+    const size_t at = FData.size();
+    if (n > FData.capacity() - at) FData.reserve(std::max(at + n, 2 * FData.capacity()));
+    FData.resize(at + n);
+    ++FCount;
+    return FData.data() + at;
+  }
+  static void Put32(char* p, uint32_t v) {
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+  }
+  uint32_t FCount = 0;
+  Bytes FData;
+};
+
 // A read-only view of a value or of one of its elements (nested to any depth).
 // Valid while the value it came from lives unchanged.
 class Item {
@@ -247,6 +279,10 @@ struct Value {
   // The memory this value holds, its own size included.
   size_t BytesUsed() const;
 
+  // An array whose elements were written in wire form: they are encoded as
+  // they are, and are not read through View() (the value has no cells).
+  std::shared_ptr<const WireElements> Written;
+
   bool operator==(const Value& o) const;
 
  private:
@@ -291,6 +327,29 @@ inline void Value::AddNull(int32_t type) {
   Cell& c = Push();
   c.Type = type;
   c.Null = 1;
+}
+// Inline: a reply's columns are written element by element.
+inline void WireElements::AddInt(int32_t v) {
+  char* p = Append(9);
+  Put32(p, TInt);
+  p[4] = 0;
+  Put32(p + 5, static_cast<uint32_t>(v));
+}
+inline void WireElements::AddReal(double v) {
+  char* p = Append(13);
+  Put32(p, TReal);
+  p[4] = 0;
+  uint64_t u;
+  std::memcpy(&u, &v, 8);
+  if constexpr (std::endian::native != std::endian::little) u = __builtin_bswap64(u);
+  std::memcpy(p + 5, &u, 8);
+}
+inline void WireElements::AddText(std::string_view v) {
+  char* p = Append(9 + v.size());
+  Put32(p, TText);
+  p[4] = 0;
+  Put32(p + 5, static_cast<uint32_t>(v.size()));
+  if (!v.empty()) std::memcpy(p + 9, v.data(), v.size());
 }
 inline const Cell* Item::Elements() const {
   if (!FCell) return FRoot->FTop.data();
@@ -354,6 +413,34 @@ Bytes EncodeRequest(const Request& r);
 // Into out (emptied first), whose memory a caller may keep for the next one.
 void EncodeRequest(const Request& r, Bytes& out);
 Bytes EncodeReply(Kind requestKind, const Reply& r);
+
+// A frame body in pieces: bytes of its own and, at places in them, the
+// elements of values written before (Value::Written), which are sent where
+// they lie instead of being copied together.
+struct FramePieces {
+  struct Splice {
+    size_t At;  // after this many bytes of Own
+    std::string_view Bytes;
+  };
+  nqw::wire::Bytes Own;
+  std::vector<Splice> Splices;
+  size_t Size() const;
+  // Runs f on each piece in order (the views are valid while this and the
+  // reply's values live unchanged).
+  template <typename F>
+  void ForEach(F&& f) const {
+    size_t at = 0;
+    for (const Splice& s : Splices) {
+      if (s.At > at) f(Own.View().substr(at, s.At - at));
+      f(s.Bytes);
+      at = s.At;
+    }
+    if (Own.size() > at) f(Own.View().substr(at));
+  }
+  size_t Count() const;  // of pieces
+};
+// Into out (emptied first); the same bytes as EncodeReply when put together.
+void EncodeReply(Kind requestKind, const Reply& r, FramePieces& out);
 
 // Decoders answer an empty text on success, else what was wrong.
 std::string DecodeRequest(std::string_view body, Request& r);

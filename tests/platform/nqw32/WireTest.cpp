@@ -412,3 +412,76 @@ TEST(WireTest, ServerAddressesOfEnvironmentFiles) {
 }
 
 }  // namespace
+
+// Columns written in wire form (a reply of many rows) go out byte for byte as
+// the same columns built of cells, whether put together or sent in pieces
+// where they lie; a socket that takes the pieces a part at a time still
+// delivers the whole frame in order.
+TEST(WireTest, ColumnsWrittenInWireFormGoOutAsTheirCellsWould) {
+  const int n = 200000;  // several megabytes: the socket takes them in parts
+  auto ints = std::make_shared<WireElements>();
+  auto reals = std::make_shared<WireElements>();
+  auto texts = std::make_shared<WireElements>();
+  auto empty = std::make_shared<WireElements>();
+  ints->Reserve(16);  // too little: the columns grow as they are written
+  Value cellInts = Value::MakeArray(TIntArray | FlagOutput), cellReals = Value::MakeArray(TRealArray | FlagOutput),
+        cellTexts = Value::MakeArray(TTextArray | FlagOutput);
+  for (int i = 0; i < n; ++i) {
+    const int32_t v = i % 3 == 0 ? INT32_MIN : -i;
+    const double d = i * -0.25;
+    const std::string t = i % 5 == 0 ? std::string() : std::string(static_cast<size_t>(i % 40), char('a' + i % 26));
+    ints->AddInt(v);
+    reals->AddReal(d);
+    texts->AddText(t);
+    cellInts.AddInt(v);
+    cellReals.AddReal(d);
+    cellTexts.AddText(t);
+  }
+  auto written = [](int32_t type, std::shared_ptr<WireElements> e) {
+    Value v = Value::MakeArray(type);
+    v.Written = std::move(e);
+    return v;
+  };
+  Reply cells, wire;
+  cells.Result = wire.Result = Value::MakeInt(0);
+  cells.Outputs = {Value::MakeInt(n, TInt | FlagOutput), cellInts, Value::MakeText("between", TText | FlagOutput),
+                   cellReals, cellTexts, Value::MakeArray(TIntArray | FlagOutput)};
+  wire.Outputs = {cells.Outputs[0],
+                  written(TIntArray | FlagOutput, ints),
+                  cells.Outputs[2],
+                  written(TRealArray | FlagOutput, reals),
+                  written(TTextArray | FlagOutput, texts),
+                  written(TIntArray | FlagOutput, empty)};
+  const Bytes expected = EncodeReply(Kind::Call, cells);
+  EXPECT_TRUE(EncodeReply(Kind::Call, wire) == expected);
+
+  FramePieces pieces;
+  pieces.Own.append("bytes of an earlier reply, longer than this one's own");
+  EncodeReply(Kind::Call, wire, pieces);
+  EXPECT_EQ(pieces.Size(), expected.size());
+  EXPECT_LT(pieces.Own.size(), 100u);  // the columns are not copied
+  Bytes joined;
+  pieces.ForEach([&](std::string_view p) { joined.append(p); });
+  EXPECT_TRUE(joined == expected);
+
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  const int small = 4096;
+  ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  std::thread writer([&] {
+    EXPECT_TRUE(WriteFrame(fds[0], pieces));
+    EXPECT_TRUE(WriteFrame(fds[0], std::string_view("a small one after it")));
+  });
+  Bytes body;
+  ASSERT_EQ(ReadFrame(fds[1], body), "");
+  EXPECT_TRUE(body == expected);
+  ASSERT_EQ(ReadFrame(fds[1], body), "");
+  EXPECT_TRUE(body == "a small one after it");
+  writer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+
+  Reply got;
+  ASSERT_EQ(DecodeReply(Kind::Call, expected, got), "");
+  EXPECT_EQ(got.Outputs, cells.Outputs);
+}
