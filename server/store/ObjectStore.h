@@ -114,6 +114,9 @@ class ObjectStore {
  public:
   explicit ObjectStore(Store& db) : FDb(db) {}
   static void CreateSchema(Store& db);
+  // The view object_values over the packed values and the triggers that keep
+  // the value index; part of the schema.
+  static void CreateValueViews(Store& db);
 
   std::optional<StoredObject> Load(int32_t classKey, int32_t key, bool withChildren = true);
   // Every object of a class in key order, obsolete ones too; with onlyAttrs
