@@ -100,7 +100,8 @@ void ObjectStore::CreateSchema(Store& db) {
 
 // Plain SQL (tools, tests, seeds) reads and writes values as rows of
 // object_values, a view over the packed column whose triggers keep the
-// value index; the server reads the packed column itself. A deleted object's
+// value index; the server reads the packed column itself. A value of an
+// object without its row goes nowhere: no read would find it. A deleted object's
 // index rows go with it (one delete an indexed value, through
 // value_index_drop: a trigger has no loop, and one statement over all of
 // them could not seek).
@@ -120,8 +121,6 @@ void ObjectStore::CreateValueViews(Store& db) {
         WHERE type IN ('integer', 'real');
     END;
     CREATE TRIGGER object_values_insert INSTEAD OF INSERT ON object_values BEGIN
-      SELECT RAISE(ABORT, 'object_values: no such object in objects') WHERE NOT EXISTS(
-        SELECT 1 FROM objects WHERE class_key = NEW.class_key AND object_key = NEW.object_key);
       INSERT INTO value_index_drop
         SELECT NEW.attr, json_extract(vals, '$."' || NEW.attr || '"'), class_key, object_key FROM objects
         WHERE class_key = NEW.class_key AND object_key = NEW.object_key;
@@ -129,8 +128,9 @@ void ObjectStore::CreateValueViews(Store& db) {
           CASE typeof(NEW.value) WHEN 'real' THEN json(printf('%!.17g', NEW.value)) ELSE NEW.value END)
         WHERE class_key = NEW.class_key AND object_key = NEW.object_key;
       INSERT INTO value_index(attr, value, class_key, object_key)
-        SELECT NEW.attr, NEW.value, NEW.class_key, NEW.object_key
-        WHERE typeof(NEW.value) = 'integer' OR (typeof(NEW.value) = 'real' AND NEW.value = CAST(NEW.value AS INTEGER));
+        SELECT NEW.attr, NEW.value, class_key, object_key FROM objects
+        WHERE class_key = NEW.class_key AND object_key = NEW.object_key
+          AND (typeof(NEW.value) = 'integer' OR (typeof(NEW.value) = 'real' AND NEW.value = CAST(NEW.value AS INTEGER)));
     END;
     CREATE TRIGGER object_values_delete INSTEAD OF DELETE ON object_values BEGIN
       INSERT INTO value_index_drop VALUES(OLD.attr, OLD.value, OLD.class_key, OLD.object_key);
@@ -142,6 +142,53 @@ void ObjectStore::CreateValueViews(Store& db) {
       INSERT INTO object_values VALUES(NEW.class_key, NEW.object_key, NEW.attr, NEW.value);
     END;
   )sql");
+}
+
+bool ObjectStore::ConvertValueRows(Store& db) {
+  Query old = db.Sql("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'object_values'");
+  if (!old.Next()) return false;
+  old.Run();
+  InTransaction(db, [&] {
+    db.Exec(R"sql(
+      ALTER TABLE objects ADD COLUMN vals TEXT NOT NULL DEFAULT '{}';
+      CREATE TABLE value_index(
+        attr INTEGER NOT NULL, value NOT NULL, class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
+        PRIMARY KEY(attr, value, class_key, object_key)) WITHOUT ROWID;
+    )sql");
+    // The rows come object by object in key order: each object is packed
+    // once, and a value of no object is left behind (no read found it).
+    AttrValues values;
+    std::string packed;
+    int32_t cls = 0, key = 0;
+    auto flush = [&] {
+      if (values.empty()) return;
+      packed.clear();
+      PackValues(values, packed);
+      db.Sql("UPDATE objects SET vals = ? WHERE class_key = ? AND object_key = ?").With(packed, cls, key).Run();
+      values.clear();
+    };
+    for (Query q = db.Sql("SELECT class_key, object_key, attr, value FROM object_values "
+                          "ORDER BY class_key, object_key, attr");
+         q.Next();) {
+      const auto c = static_cast<int32_t>(q.Int(0)), k = static_cast<int32_t>(q.Int(1));
+      if (c != cls || k != key) {
+        flush();
+        cls = c;
+        key = k;
+      }
+      values.emplace(static_cast<int32_t>(q.Int(2)), ColumnValue(q.Statement(), 3));
+    }
+    flush();
+    db.Exec(R"sql(
+      INSERT INTO value_index(attr, value, class_key, object_key)
+        SELECT v.attr, v.value, v.class_key, v.object_key FROM object_values v
+        JOIN objects o ON o.class_key = v.class_key AND o.object_key = v.object_key
+        WHERE typeof(v.value) = 'integer' OR (typeof(v.value) = 'real' AND v.value = CAST(v.value AS INTEGER));
+      DROP TABLE object_values;
+    )sql");
+    CreateValueViews(db);
+  });
+  return true;
 }
 
 namespace {

@@ -117,6 +117,10 @@ class ObjectStore {
   // The view object_values over the packed values and the triggers that keep
   // the value index; part of the schema.
   static void CreateValueViews(Store& db);
+  // A database whose values are rows of a table object_values (made by an
+  // earlier server) gets them packed, in one transaction. False when it has
+  // none to convert.
+  static bool ConvertValueRows(Store& db);
 
   std::optional<StoredObject> Load(int32_t classKey, int32_t key, bool withChildren = true);
   // Every object of a class in key order, obsolete ones too; with onlyAttrs
