@@ -460,12 +460,13 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
                           "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?",
                           classKey, attr, value));
   } else {
-    // A text or another real is not indexed: the class's objects are read
-    // (the look-ups by such values are few; a run of many looks up once).
-    l.Matching(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
-                                 "WHERE class_key = ? ORDER BY object_key")
-                             .With(classKey)),
-               attr, value, isStaged);
+    // A text or another real is not indexed: the objects that held it when
+    // the class was read, each read again.
+    for (int32_t key : MemoKeys(classKey, attr, value))
+      l.Matching(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
+                                   "WHERE class_key = ? AND object_key = ?")
+                               .With(classKey, key)),
+                 attr, value, isStaged);
     if (withChildren && !l.Empty()) {
       std::vector<int32_t> keys;
       for (const StoredObject& o : l.Loaded()) keys.push_back(o.Key);
@@ -478,6 +479,64 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
   if (staged.Empty()) return l.Take();
   return StagedClass::MergeByKey(
       l.Take(), staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), withChildren));
+}
+
+namespace {
+// A memo's key of a value: a text by its bytes, a real by its bits; none
+// for the values the index holds and for null.
+std::optional<std::string> MemoKey(const StoredValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return "t" + *s;
+  if (const auto* d = std::get_if<double>(&v); d && !IndexedValue(v)) {
+    const double n = *d == 0 ? 0.0 : *d;  // -0 and 0 compare equal
+    return "r" + std::string(reinterpret_cast<const char*>(&n), sizeof n);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+std::vector<int32_t> ObjectStore::MemoKeys(int32_t classKey, int32_t attr, const StoredValue& value) {
+  const std::optional<std::string> wanted = MemoKey(value);
+  if (!wanted) return {};
+  Query versionQuery = FDb.Sql("PRAGMA data_version");
+  const int64_t version = versionQuery.Next() ? versionQuery.Int(0) : 0;
+  versionQuery.Run();
+  auto memo = std::find_if(FMemos.begin(), FMemos.end(),
+                           [&](const ValueMemo& m) { return m.ClassKey == classKey && m.Attr == attr; });
+  if (memo == FMemos.end()) memo = FMemos.insert(FMemos.end(), ValueMemo{classKey, attr});
+  if (!memo->Made || memo->Writes != FDb.ObjectWrites() || memo->Version != version) {
+    memo->Keys.clear();
+    const std::vector<int32_t> one{attr};
+    StoredObject o;
+    o.ClassKey = classKey;
+    for (Query q = std::move(FDb.Sql("SELECT object_key, vals FROM objects WHERE class_key = ? ORDER BY object_key")
+                                 .With(classKey));
+         q.Next();) {
+      o.Key = static_cast<int32_t>(q.Int(0));
+      ReadValues(o, q.Statement(), 1, &one);
+      if (auto key = MemoKey(o.Value(attr))) memo->Keys[*key].push_back(o.Key);
+    }
+    memo->Made = true;
+    memo->Writes = FDb.ObjectWrites();
+    memo->Version = version;
+  }
+  auto it = memo->Keys.find(*wanted);
+  if (it == memo->Keys.end()) return {};
+  std::vector<int32_t>& keys = it->second;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+void ObjectStore::NoteWritten(int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>* values) {
+  const uint64_t before = FDb.ObjectWrites();
+  FDb.NoteObjectWrite();
+  for (ValueMemo& m : FMemos) {
+    if (m.Writes != before) continue;  // behind already: made again when asked
+    m.Writes = FDb.ObjectWrites();
+    if (m.ClassKey != classKey || !values) continue;
+    if (auto v = values->find(m.Attr); v != values->end())
+      if (auto memoKey = MemoKey(v->second)) m.Keys[*memoKey].push_back(key);
+  }
 }
 
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
@@ -886,6 +945,7 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
   }
   InsertCells(FDb, cells);
   TouchStoredClass(cls, stamp);
+  NoteWritten(cls, key, &change.Values);
 }
 
 void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
@@ -897,6 +957,7 @@ void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
     s.Sets.clear();
   } else {
     DeleteObject(FDb, classKey, key);
+    NoteWritten(classKey, key, nullptr);
   }
   TouchClass(classKey, stamp);
 }
@@ -937,9 +998,13 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
     } catch (...) {
       FDb.Exec("ROLLBACK TO keep_if");
       FDb.Exec("RELEASE keep_if");
+      FDb.NoteObjectWrite();
       throw;
     }
-    if (!keep) FDb.Exec("ROLLBACK TO keep_if");
+    if (!keep) {
+      FDb.Exec("ROLLBACK TO keep_if");
+      FDb.NoteObjectWrite();
+    }
     FDb.Exec("RELEASE keep_if");
   });
   return keep;
@@ -948,6 +1013,7 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
 // Objects the transaction made or removed are written whole (after their
 // stored rows go); others only in the values and child sets it changed.
 void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<void()>& sliceEnd) {
+  FDb.NoteObjectWrite();
   Slices slices(&sliceEnd);
   std::vector<ObjectRow> rows;
   std::vector<IndexRow> indexRows;

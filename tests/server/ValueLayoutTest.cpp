@@ -1,9 +1,12 @@
 // Objects' values packed in one column: the packed form read back exactly,
 // the forms SQLite's JSON functions write read too and damaged ones refused;
 // plain SQL through the object_values view and the server's reads agreeing
-// both ways, with the value index following every change; a database whose
+// both ways, with the value index following every change; look-ups by text
+// (from one read of the class) following every write; a database whose
 // values are rows of a table converted once.
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -224,6 +227,44 @@ TEST_F(ValueViewTest, WhatTheServerWritesPlainSqlReadsAndItsIndexHoldsNoOldValue
   EXPECT_EQ(Where(10, int64_t{5}), std::vector<int32_t>{});
   Objects.Remove(Cls, 2, 4.0);
   EXPECT_EQ(IndexRows(), "");
+}
+
+// A call reads a class once for its look-ups by text; what it finds then
+// follows its own writes, another store's on its connection, a rollback and
+// another session's commit.
+TEST(ValueMemoTest, LookUpsByTextFollowEveryWriteAfterTheClassWasRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath(QStringLiteral("memo.db")).toStdString();
+  Store db(file);
+  ObjectStore::CreateSchema(db);
+  auto save = [](Store& on, int32_t key, const char* name) {
+    ObjectStore(on).Save(ObjectChange{Cls, key, {{11, std::string(name)}}, {}, std::nullopt}, 1.0);
+  };
+  ObjectStore s(db);
+  auto where = [&](const char* name) { return Keys(s.LoadWhere(Cls, 11, std::string(name))); };
+  s.Save(ObjectChange{Cls, 1, {{11, std::string("a")}}, {}, std::nullopt}, 1.0);
+  EXPECT_EQ(where("a"), std::vector<int32_t>{1});
+  EXPECT_EQ(where("b"), std::vector<int32_t>{});
+  s.Save(ObjectChange{Cls, 2, {{11, std::string("b")}}, {}, std::nullopt}, 1.0);
+  s.Save(ObjectChange{Cls, 1, {{11, std::string("b")}}, {}, std::nullopt}, 1.0);
+  EXPECT_EQ(where("b"), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(where("a"), std::vector<int32_t>{});
+  s.Remove(Cls, 2, 2.0);
+  EXPECT_EQ(where("b"), std::vector<int32_t>{1});
+
+  save(db, 3, "b");  // another store on the connection
+  EXPECT_EQ(where("b"), (std::vector<int32_t>{1, 3}));
+  Store second(file);
+  save(second, 4, "b");  // another session's commit
+  EXPECT_EQ(where("b"), (std::vector<int32_t>{1, 3, 4}));
+
+  db.Begin();
+  s.Save(ObjectChange{Cls, 1, {{11, std::string("c")}}, {}, std::nullopt}, 3.0);
+  EXPECT_EQ(where("c"), std::vector<int32_t>{1});
+  db.Rollback();
+  EXPECT_EQ(where("c"), std::vector<int32_t>{});
+  EXPECT_EQ(where("b"), (std::vector<int32_t>{1, 3, 4}));
 }
 
 // A database of an earlier server: values a row each in a table
