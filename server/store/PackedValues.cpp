@@ -10,55 +10,55 @@ namespace corvex {
 
 namespace {
 
-void AppendInt(std::string& out, int64_t n) {
-  char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
-}
-
 // The shortest form that reads back as the same real, always with a point or
 // an exponent (a bare "46000" would read back as an integer). JSON has no
 // infinity or NaN: an infinity is written past the largest real, which reads
 // back as one; NaN (never a value of the wire) as null.
-void AppendReal(std::string& out, double d) {
-  if (std::isnan(d)) {
-    out += "null";
-    return;
+char* WriteReal(char* p, char* end, double d) {
+  const char* word = std::isnan(d) ? "null" : std::isinf(d) ? (d < 0 ? "-1e999" : "1e999") : nullptr;
+  if (word) {
+    const size_t n = std::strlen(word);
+    std::memcpy(p, word, n);
+    return p + n;
   }
-  if (std::isinf(d)) {
-    out += d < 0 ? "-1e999" : "1e999";
-    return;
+  char* const from = p;
+  p = std::to_chars(p, end, d).ptr;
+  if (std::find_if(from, p, [](char c) { return c == '.' || c == 'e'; }) == p) {
+    *p++ = '.';
+    *p++ = '0';
   }
-  char buf[40];
-  char* end = std::to_chars(buf, buf + sizeof buf, d).ptr;
-  out.append(buf, end);
-  if (std::find_if(buf, end, [](char c) { return c == '.' || c == 'e'; }) == end) out += ".0";
+  return p;
 }
 
-void AppendText(std::string& out, const std::string& s) {
-  out += '"';
-  size_t from = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s, from, i - from);
-    from = i + 1;
+// A text in quotes with JSON's escapes (at most six bytes a byte).
+char* WriteText(char* p, const std::string& s) {
+  static const char hex[] = "0123456789abcdef";
+  *p++ = '"';
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *p++ = ch;
+      continue;
+    }
+    *p++ = '\\';
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default: {
-        static const char hex[] = "0123456789abcdef";
-        const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-        out.append(esc, sizeof esc);
-      }
+      case '"': *p++ = '"'; break;
+      case '\\': *p++ = '\\'; break;
+      case '\n': *p++ = 'n'; break;
+      case '\r': *p++ = 'r'; break;
+      case '\t': *p++ = 't'; break;
+      case '\b': *p++ = 'b'; break;
+      case '\f': *p++ = 'f'; break;
+      default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = hex[c >> 4];
+        *p++ = hex[c & 15];
     }
   }
-  out.append(s, from, s.size() - from);
-  out += '"';
+  *p++ = '"';
+  return p;
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
@@ -233,24 +233,37 @@ class Reader {
 }  // namespace
 
 void PackValues(const AttrValues& values, std::string& out) {
-  out += '{';
-  bool first = true;
+  // Numbers are written straight into room made for the longest: appending
+  // piece by piece cost more than the rest of a define's write.
+  size_t room = 2;
   for (const auto& [attr, v] : values) {
-    if (!first) out += ',';
-    first = false;
-    out += '"';
-    AppendInt(out, attr);
-    out += "\":";
-    if (const auto* i = std::get_if<int64_t>(&v))
-      AppendInt(out, *i);
-    else if (const auto* d = std::get_if<double>(&v))
-      AppendReal(out, *d);
-    else if (const auto* s = std::get_if<std::string>(&v))
-      AppendText(out, *s);
-    else
-      out += "null";
+    const auto* s = std::get_if<std::string>(&v);
+    room += 40 + (s ? 6 * s->size() : 0);
   }
-  out += '}';
+  const size_t start = out.size();
+  out.resize(start + room);
+  char* p = out.data() + start;
+  char* const end = out.data() + out.size();
+  *p++ = '{';
+  for (const auto& [attr, v] : values) {
+    if (p != out.data() + start + 1) *p++ = ',';
+    *p++ = '"';
+    p = std::to_chars(p, end, attr).ptr;
+    *p++ = '"';
+    *p++ = ':';
+    if (const auto* i = std::get_if<int64_t>(&v)) {
+      p = std::to_chars(p, end, *i).ptr;
+    } else if (const auto* s = std::get_if<std::string>(&v)) {
+      p = WriteText(p, *s);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+      p = WriteReal(p, end, *d);
+    } else {
+      std::memcpy(p, "null", 4);
+      p += 4;
+    }
+  }
+  *p++ = '}';
+  out.resize(static_cast<size_t>(p - out.data()));
 }
 
 bool UnpackValues(std::string_view text, AttrValues& out, const std::vector<int32_t>* only) {
