@@ -74,6 +74,14 @@ StoredValue ColumnValue(sqlite3_stmt* st, int col) {
   }
 }
 
+namespace {
+constexpr const char* kValueIndexTable = R"sql(
+  CREATE TABLE value_index(
+    attr INTEGER NOT NULL, value NOT NULL, class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
+    PRIMARY KEY(attr, value, class_key, object_key)) WITHOUT ROWID;
+)sql";
+}  // namespace
+
 void ObjectStore::CreateSchema(Store& db) {
   // An object's values are packed in one column (PackedValues.h): a define
   // writes one row, not one per value. The value index holds the values the
@@ -85,9 +93,6 @@ void ObjectStore::CreateSchema(Store& db) {
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
       last_update REAL NOT NULL, obsolete_date REAL, vals TEXT NOT NULL DEFAULT '{}',
       PRIMARY KEY(class_key, object_key)) WITHOUT ROWID;
-    CREATE TABLE value_index(
-      attr INTEGER NOT NULL, value NOT NULL, class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
-      PRIMARY KEY(attr, value, class_key, object_key)) WITHOUT ROWID;
     CREATE TABLE child_values(
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL, child_set INTEGER NOT NULL,
       row_no INTEGER NOT NULL, attr INTEGER NOT NULL, value,
@@ -95,16 +100,17 @@ void ObjectStore::CreateSchema(Store& db) {
     CREATE INDEX child_values_by_value ON child_values(attr, value);
     CREATE TABLE class_stamps(class_key INTEGER PRIMARY KEY, last_update REAL NOT NULL);
   )sql");
+  db.Exec(kValueIndexTable);
   CreateValueViews(db);
 }
 
 // Plain SQL (tools, tests, seeds) reads and writes values as rows of
 // object_values, a view over the packed column whose triggers keep the
 // value index; the server reads the packed column itself. A value of an
-// object without its row goes nowhere: no read would find it. A deleted object's
-// index rows go with it (one delete an indexed value, through
-// value_index_drop: a trigger has no loop, and one statement over all of
-// them could not seek).
+// object without its row goes nowhere: no read would find it. A deleted
+// object's index rows go with it, each by its own delete through the view
+// value_index_drop (a trigger has no loop, and one statement deleting them
+// all could not seek to each).
 void ObjectStore::CreateValueViews(Store& db) {
   db.Exec(R"sql(
     CREATE VIEW object_values(class_key, object_key, attr, value) AS
@@ -151,10 +157,8 @@ bool ObjectStore::ConvertValueRows(Store& db) {
   InTransaction(db, [&] {
     db.Exec(R"sql(
       ALTER TABLE objects ADD COLUMN vals TEXT NOT NULL DEFAULT '{}';
-      CREATE TABLE value_index(
-        attr INTEGER NOT NULL, value NOT NULL, class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
-        PRIMARY KEY(attr, value, class_key, object_key)) WITHOUT ROWID;
     )sql");
+    db.Exec(kValueIndexTable);
     // The rows come object by object in key order: each object is packed
     // once, and a value of no object is left behind (no read found it).
     AttrValues values;
