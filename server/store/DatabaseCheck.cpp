@@ -10,6 +10,7 @@
 #include <set>
 
 #include "server/handlers/Handlers.h"
+#include "server/store/ObjectStore.h"
 #include "server/store/Store.h"
 
 namespace corvex {
@@ -190,7 +191,18 @@ std::string CheckDatabase(const std::string& file) {
   if (!Pragma(db, "SELECT count(*) FROM sqlite_master", answer))
     return name + " is corrupt or not a database: " + answer;
 
-  const std::set<std::string> present = TableNames(db), schema = SchemaTableNames();
+  std::set<std::string> present = TableNames(db);
+  const std::set<std::string> schema = SchemaTableNames();
+  // Values kept a row each by an earlier server are packed once, here.
+  if (present.count("object_values") && present.count("objects")) {
+    try {
+      Store store(file);
+      ObjectStore::ConvertValueRows(store);
+    } catch (const StoreError& e) {
+      return "cannot convert the values of " + name + " to this server's layout: " + e.what();
+    }
+    present = TableNames(db);
+  }
   std::string missing;
   size_t count = 0;
   for (const std::string& table : schema) {

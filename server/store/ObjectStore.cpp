@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "server/store/PackedValues.h"
 #include "server/store/ReadTransaction.h"
 #include "server/store/StagedObjects.h"
 
@@ -73,18 +74,25 @@ StoredValue ColumnValue(sqlite3_stmt* st, int col) {
   }
 }
 
+namespace {
+constexpr const char* kValueIndexTable = R"sql(
+  CREATE TABLE value_index(
+    attr INTEGER NOT NULL, value NOT NULL, class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
+    PRIMARY KEY(attr, value, class_key, object_key)) WITHOUT ROWID;
+)sql";
+}  // namespace
+
 void ObjectStore::CreateSchema(Store& db) {
-  // No foreign keys: with them every write checks its parent and keeps a
-  // statement journal; Remove deletes an object's values itself.
+  // An object's values are packed in one column (PackedValues.h): a define
+  // writes one row, not one per value. The value index holds the values the
+  // look-ups by value find through it (IndexedValue); texts and other reals
+  // are found by reading the class. No foreign keys: with them every write
+  // checks its parent and keeps a statement journal.
   db.Exec(R"sql(
     CREATE TABLE objects(
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
-      last_update REAL NOT NULL, obsolete_date REAL,
+      last_update REAL NOT NULL, obsolete_date REAL, vals TEXT NOT NULL DEFAULT '{}',
       PRIMARY KEY(class_key, object_key)) WITHOUT ROWID;
-    CREATE TABLE object_values(
-      class_key INTEGER NOT NULL, object_key INTEGER NOT NULL, attr INTEGER NOT NULL, value,
-      PRIMARY KEY(class_key, object_key, attr)) WITHOUT ROWID;
-    CREATE INDEX object_values_by_value ON object_values(attr, value);
     CREATE TABLE child_values(
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL, child_set INTEGER NOT NULL,
       row_no INTEGER NOT NULL, attr INTEGER NOT NULL, value,
@@ -92,9 +100,112 @@ void ObjectStore::CreateSchema(Store& db) {
     CREATE INDEX child_values_by_value ON child_values(attr, value);
     CREATE TABLE class_stamps(class_key INTEGER PRIMARY KEY, last_update REAL NOT NULL);
   )sql");
+  db.Exec(kValueIndexTable);
+  CreateValueViews(db);
+}
+
+// Plain SQL (tools, tests, seeds) reads and writes values as rows of
+// object_values, a view over the packed column whose triggers keep the
+// value index; the server reads the packed column itself. A value of an
+// object without its row goes nowhere: no read would find it. A deleted
+// object's index rows go with it, each by its own delete through the view
+// value_index_drop (a trigger has no loop, and one statement deleting them
+// all could not seek to each).
+void ObjectStore::CreateValueViews(Store& db) {
+  db.Exec(R"sql(
+    CREATE VIEW object_values(class_key, object_key, attr, value) AS
+      SELECT o.class_key, o.object_key, CAST(j.key AS INTEGER), j.value FROM objects o, json_each(o.vals) j;
+    CREATE VIEW value_index_drop(attr, value, class_key, object_key) AS
+      SELECT attr, value, class_key, object_key FROM value_index WHERE 0;
+    CREATE TRIGGER value_index_drop INSTEAD OF INSERT ON value_index_drop BEGIN
+      DELETE FROM value_index
+        WHERE attr = NEW.attr AND value = NEW.value AND class_key = NEW.class_key AND object_key = NEW.object_key;
+    END;
+    CREATE TRIGGER objects_index_drop AFTER DELETE ON objects BEGIN
+      INSERT INTO value_index_drop
+        SELECT CAST(key AS INTEGER), value, OLD.class_key, OLD.object_key FROM json_each(OLD.vals)
+        WHERE type IN ('integer', 'real');
+    END;
+    CREATE TRIGGER object_values_insert INSTEAD OF INSERT ON object_values BEGIN
+      INSERT INTO value_index_drop
+        SELECT NEW.attr, json_extract(vals, '$."' || NEW.attr || '"'), class_key, object_key FROM objects
+        WHERE class_key = NEW.class_key AND object_key = NEW.object_key;
+      UPDATE objects SET vals = json_set(vals, '$."' || NEW.attr || '"',
+          CASE typeof(NEW.value) WHEN 'real' THEN json(printf('%!.17g', NEW.value)) ELSE NEW.value END)
+        WHERE class_key = NEW.class_key AND object_key = NEW.object_key;
+      INSERT INTO value_index(attr, value, class_key, object_key)
+        SELECT NEW.attr, NEW.value, class_key, object_key FROM objects
+        WHERE class_key = NEW.class_key AND object_key = NEW.object_key
+          AND (typeof(NEW.value) = 'integer' OR (typeof(NEW.value) = 'real' AND NEW.value = CAST(NEW.value AS INTEGER)));
+    END;
+    CREATE TRIGGER object_values_delete INSTEAD OF DELETE ON object_values BEGIN
+      INSERT INTO value_index_drop VALUES(OLD.attr, OLD.value, OLD.class_key, OLD.object_key);
+      UPDATE objects SET vals = json_remove(vals, '$."' || OLD.attr || '"')
+        WHERE class_key = OLD.class_key AND object_key = OLD.object_key;
+    END;
+    CREATE TRIGGER object_values_update INSTEAD OF UPDATE ON object_values BEGIN
+      DELETE FROM object_values WHERE class_key = OLD.class_key AND object_key = OLD.object_key AND attr = OLD.attr;
+      INSERT INTO object_values VALUES(NEW.class_key, NEW.object_key, NEW.attr, NEW.value);
+    END;
+  )sql");
+}
+
+bool ObjectStore::ConvertValueRows(Store& db) {
+  Query old = db.Sql("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'object_values'");
+  if (!old.Next()) return false;
+  old.Run();
+  InTransaction(db, [&] {
+    db.Exec(R"sql(
+      ALTER TABLE objects ADD COLUMN vals TEXT NOT NULL DEFAULT '{}';
+    )sql");
+    db.Exec(kValueIndexTable);
+    // The rows come object by object in key order: each object is packed
+    // once, and a value of no object is left behind (no read found it).
+    AttrValues values;
+    std::string packed;
+    int32_t cls = 0, key = 0;
+    auto flush = [&] {
+      if (values.empty()) return;
+      packed.clear();
+      PackValues(values, packed);
+      db.Sql("UPDATE objects SET vals = ? WHERE class_key = ? AND object_key = ?").With(packed, cls, key).Run();
+      values.clear();
+    };
+    for (Query q = db.Sql("SELECT class_key, object_key, attr, value FROM object_values "
+                          "ORDER BY class_key, object_key, attr");
+         q.Next();) {
+      const auto c = static_cast<int32_t>(q.Int(0)), k = static_cast<int32_t>(q.Int(1));
+      if (c != cls || k != key) {
+        flush();
+        cls = c;
+        key = k;
+      }
+      values.emplace(static_cast<int32_t>(q.Int(2)), ColumnValue(q.Statement(), 3));
+    }
+    flush();
+    db.Exec(R"sql(
+      INSERT INTO value_index(attr, value, class_key, object_key)
+        SELECT v.attr, v.value, v.class_key, v.object_key FROM object_values v
+        JOIN objects o ON o.class_key = v.class_key AND o.object_key = v.object_key
+        WHERE typeof(v.value) = 'integer' OR (typeof(v.value) = 'real' AND v.value = CAST(v.value AS INTEGER));
+      DROP TABLE object_values;
+    )sql");
+    CreateValueViews(db);
+  });
+  return true;
 }
 
 namespace {
+
+// An object's values from its packed column; a text not of the packed form
+// (written around the server and its view) fails the read loudly.
+void ReadValues(StoredObject& o, sqlite3_stmt* st, int col, const std::vector<int32_t>* only = nullptr) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  if (!UnpackValues(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, col))), o.Values,
+                    only))
+    throw StoreError("the values of object " + std::to_string(o.Key) + " of class " + std::to_string(o.ClassKey) +
+                     " are damaged");
+}
 
 // Objects being loaded: the queries that fill them name each row's object by
 // its key (first column), so a whole selection is read with a few queries.
@@ -102,41 +213,28 @@ class Loading {
  public:
   explicit Loading(int32_t classKey) : FClassKey(classKey) {}
 
-  // Rows of (object_key, last_update, obsolete_date).
-  void Objects(Query&& q) {
+  // Rows of (object_key, last_update, obsolete_date, vals), but those for
+  // which skip is true; with only (sorted), only those attributes' values.
+  // An object's values get room for as many as the fullest object so far
+  // has: objects of one class have much the same attributes.
+  template <typename Skip = bool (*)(int32_t)>
+  void Objects(Query&& q, const std::vector<int32_t>* only = nullptr, Skip skip = [](int32_t) { return false; }) {
+    while (q.Next())
+      if (!skip(static_cast<int32_t>(q.Int(0)))) Add(q, only);
+  }
+  // The same rows, keeping only the objects whose attribute holds the value
+  // (only that attribute is read of the others).
+  template <typename Skip>
+  void Matching(Query&& q, int32_t attr, const StoredValue& value, Skip skip) {
+    const std::vector<int32_t> one{attr};
+    StoredObject probe;
+    probe.ClassKey = FClassKey;
     while (q.Next()) {
-      StoredObject& o = FOut.emplace_back();
-      o.ClassKey = FClassKey;
-      o.Key = static_cast<int32_t>(q.Int(0));
-      o.LastUpdate = q.Real(1);
-      if (!q.IsNull(2)) o.ObsoleteDate = q.Real(2);
+      probe.Key = static_cast<int32_t>(q.Int(0));
+      if (skip(probe.Key)) continue;
+      ReadValues(probe, q.Statement(), 3, &one);
+      if (SameStoredValue(probe.Value(attr), value)) Add(q, nullptr);
     }
-  }
-  // Leaves out the objects for which drop is true (before their values are read).
-  template <typename Pred>
-  void Drop(Pred drop) {
-    std::erase_if(FOut, [&](const StoredObject& o) { return drop(o.Key); });
-  }
-  // Rows of (object_key, attr, value). An object's first value makes room
-  // for as many as the fullest object so far has: objects of one class have
-  // much the same attributes, and growing each one by steps cost an
-  // allocation per step.
-  void Values(Query&& q) {
-    while (q.Next())
-      if (StoredObject* o = Find(q.Int(0))) {
-        if (o->Values.empty()) o->Values.reserve(FMostValues);
-        o->Values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
-        FMostValues = std::max(FMostValues, o->Values.size());
-      }
-  }
-  // Rows of (object_key, value) of one attribute.
-  void ValuesOf(int32_t attr, Query&& q) {
-    while (q.Next())
-      if (StoredObject* o = Find(q.Int(0))) {
-        if (o->Values.empty()) o->Values.reserve(FMostValues);
-        o->Values.emplace(attr, ColumnValue(q.Statement(), 1));
-        FMostValues = std::max(FMostValues, o->Values.size());
-      }
   }
   // Rows of (object_key, child_set, row_no, attr, value), in any order.
   void Children(Query&& q) {
@@ -149,13 +247,21 @@ class Loading {
       rows[row].Values[static_cast<int32_t>(q.Int(3))] = ColumnValue(q.Statement(), 4);
     }
   }
-  // Each object will take at most n values: read attribute by attribute,
-  // its room grew step by step (an allocation and a move of its values per step).
-  void ExpectValues(size_t n) { FMostValues = std::max(FMostValues, n); }
   bool Empty() const { return FOut.empty(); }
+  const std::vector<StoredObject>& Loaded() const { return FOut; }
   std::vector<StoredObject> Take() { return std::move(FOut); }
 
  private:
+  void Add(const Query& q, const std::vector<int32_t>* only) {
+    StoredObject& o = FOut.emplace_back();
+    o.ClassKey = FClassKey;
+    o.Key = static_cast<int32_t>(q.Int(0));
+    o.LastUpdate = q.Real(1);
+    if (!q.IsNull(2)) o.ObsoleteDate = q.Real(2);
+    o.Values.reserve(FMostValues);
+    ReadValues(o, q.Statement(), 3, only);
+    FMostValues = std::max(FMostValues, o.Values.size());
+  }
   StoredObject* Find(int64_t key) {
     // A full read's rows come object by object: the last object or the next
     // one is the likely owner.
@@ -290,13 +396,10 @@ std::optional<StoredObject> ObjectStore::Load(int32_t classKey, int32_t key, boo
 std::optional<StoredObject> ObjectStore::LoadStored(int32_t classKey, int32_t key, bool withChildren) {
   ReadTransaction read(FDb);
   Loading l(classKey);
-  l.Objects(std::move(
-      FDb.Sql("SELECT object_key, last_update, obsolete_date FROM objects WHERE class_key = ? AND object_key = ?")
-          .With(classKey, key)));
+  l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
+                              "WHERE class_key = ? AND object_key = ?")
+                          .With(classKey, key)));
   if (l.Empty()) return std::nullopt;
-  l.Values(std::move(
-      FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE class_key = ? AND object_key = ?")
-          .With(classKey, key)));
   if (withChildren)
     l.Children(std::move(FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values "
                                  "WHERE class_key = ? AND object_key = ?")
@@ -309,19 +412,10 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
   const StagedClass staged(FDb.Staged(), classKey);
   ReadTransaction read(FDb);
   Loading l(classKey);
-  l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date FROM objects WHERE class_key = ? "
+  l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects WHERE class_key = ? "
                               "ORDER BY object_key")
-                          .With(classKey)));
-  if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
-  if (onlyAttrs) {
-    // By attribute through the value index: only the rows asked for are read.
-    l.ExpectValues(onlyAttrs->size());
-    for (int32_t attr : *onlyAttrs)
-      l.ValuesOf(attr, std::move(FDb.Sql("SELECT object_key, value FROM object_values WHERE attr = ? AND class_key = ?")
-                                     .With(attr, classKey)));
-  } else {
-    l.Values(std::move(FDb.Sql("SELECT object_key, attr, value FROM object_values WHERE class_key = ?").With(classKey)));
-  }
+                          .With(classKey)),
+            onlyAttrs, [&](int32_t key) { return staged.Has(key); });
   if (withChildren)
     l.Children(std::move(
         FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values WHERE class_key = ?")
@@ -330,15 +424,15 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
 }
 
 namespace {
-// Each query walks the selecting attribute's index rows (w) and joins what it
-// reads, in key order (the index's own: no sorting).
+// Objects selected by an indexed value: the index rows (w) in key order (the
+// index's own: no sorting) joined to the objects.
 constexpr const char* kSelectedObjects =
-    "SELECT o.object_key, o.last_update, o.obsolete_date FROM object_values w "
+    "SELECT o.object_key, o.last_update, o.obsolete_date, o.vals FROM value_index w "
     "JOIN objects o ON o.class_key = w.class_key AND o.object_key = w.object_key "
     "WHERE w.attr = ? AND w.value = ? AND w.class_key = ? ORDER BY w.object_key";
-constexpr const char* kSelectedValues =
-    "SELECT v.object_key, v.attr, v.value FROM object_values w "
-    "JOIN object_values v ON v.class_key = w.class_key AND v.object_key = w.object_key "
+constexpr const char* kSelectedKeys =
+    "SELECT w.object_key FROM value_index w "
+    "JOIN objects o ON o.class_key = w.class_key AND o.object_key = w.object_key "
     "WHERE w.attr = ? AND w.value = ? AND w.class_key = ? ORDER BY w.object_key";
 
 Query Selected(Store& db, const char* sql, int32_t classKey, int32_t attr, const StoredValue& value) {
@@ -357,56 +451,130 @@ auto Holding(int32_t attr, const StoredValue& value) {
 
 std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                                  bool withChildren) {
-  auto selected = [&](const char* sql) { return Selected(FDb, sql, classKey, attr, value); };
   const StagedClass staged(FDb.Staged(), classKey);
   ReadTransaction read(FDb);
   Loading l(classKey);
-  l.Objects(selected(kSelectedObjects));
-  if (!staged.Empty()) l.Drop([&](int32_t key) { return staged.Has(key); });
-  if (!l.Empty()) {
-    l.Values(selected(kSelectedValues));
-    if (withChildren)
-      l.Children(selected("SELECT c.object_key, c.child_set, c.row_no, c.attr, c.value FROM object_values w "
+  auto isStaged = [&](int32_t key) { return staged.Has(key); };
+  if (IndexedValue(value)) {
+    l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value), nullptr, isStaged);
+    if (withChildren && !l.Empty())
+      l.Children(Selected(FDb,
+                          "SELECT c.object_key, c.child_set, c.row_no, c.attr, c.value FROM value_index w "
                           "JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
-                          "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?"));
+                          "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?",
+                          classKey, attr, value));
+  } else {
+    // A text or another real is not indexed: the objects that held it when
+    // the class was read, each read again.
+    for (int32_t key : MemoKeys(classKey, attr, value))
+      l.Matching(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
+                                   "WHERE class_key = ? AND object_key = ?")
+                               .With(classKey, key)),
+                 attr, value, isStaged);
+    if (withChildren && !l.Empty()) {
+      std::vector<int32_t> keys;
+      for (const StoredObject& o : l.Loaded()) keys.push_back(o.Key);
+      for (int32_t key : keys)
+        l.Children(std::move(FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values "
+                                     "WHERE class_key = ? AND object_key = ?")
+                                 .With(classKey, key)));
+    }
   }
   if (staged.Empty()) return l.Take();
   return StagedClass::MergeByKey(
       l.Take(), staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), withChildren));
 }
 
+namespace {
+// A memo's key of a value: a text by its bytes, a real by its bits; none
+// for the values the index holds and for null.
+std::optional<std::string> MemoKey(const StoredValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return "t" + *s;
+  if (const auto* d = std::get_if<double>(&v); d && !IndexedValue(v)) {
+    const double n = *d == 0 ? 0.0 : *d;  // -0 and 0 compare equal
+    return "r" + std::string(reinterpret_cast<const char*>(&n), sizeof n);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+std::vector<int32_t> ObjectStore::MemoKeys(int32_t classKey, int32_t attr, const StoredValue& value) {
+  const std::optional<std::string> wanted = MemoKey(value);
+  if (!wanted) return {};
+  Query versionQuery = FDb.Sql("PRAGMA data_version");
+  const int64_t version = versionQuery.Next() ? versionQuery.Int(0) : 0;
+  versionQuery.Run();
+  auto memo = std::find_if(FMemos.begin(), FMemos.end(),
+                           [&](const ValueMemo& m) { return m.ClassKey == classKey && m.Attr == attr; });
+  if (memo == FMemos.end()) memo = FMemos.insert(FMemos.end(), ValueMemo{classKey, attr});
+  if (!memo->Made || memo->Writes != FDb.ObjectWrites() || memo->Version != version) {
+    memo->Keys.clear();
+    const std::vector<int32_t> one{attr};
+    StoredObject o;
+    o.ClassKey = classKey;
+    for (Query q = std::move(FDb.Sql("SELECT object_key, vals FROM objects WHERE class_key = ? ORDER BY object_key")
+                                 .With(classKey));
+         q.Next();) {
+      o.Key = static_cast<int32_t>(q.Int(0));
+      ReadValues(o, q.Statement(), 1, &one);
+      if (auto key = MemoKey(o.Value(attr))) memo->Keys[*key].push_back(o.Key);
+    }
+    memo->Made = true;
+    memo->Writes = FDb.ObjectWrites();
+    memo->Version = version;
+  }
+  auto it = memo->Keys.find(*wanted);
+  if (it == memo->Keys.end()) return {};
+  std::vector<int32_t>& keys = it->second;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+void ObjectStore::NoteWritten(int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>* values) {
+  const uint64_t before = FDb.ObjectWrites();
+  FDb.NoteObjectWrite();
+  for (ValueMemo& m : FMemos) {
+    if (m.Writes != before) continue;  // behind already: made again when asked
+    m.Writes = FDb.ObjectWrites();
+    if (m.ClassKey != classKey || !values) continue;
+    if (auto v = values->find(m.Attr); v != values->end())
+      if (auto memoKey = MemoKey(v->second)) m.Keys[*memoKey].push_back(key);
+  }
+}
+
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                const std::function<void(size_t)>& count,
                                const std::function<void(const StoredObject&)>& fn) {
+  if (!IndexedValue(value)) {
+    const std::vector<StoredObject> found = LoadWhere(classKey, attr, value);
+    count(found.size());
+    for (const StoredObject& o : found) fn(o);
+    return;
+  }
   const StagedClass staged(FDb.Staged(), classKey);
   ReadTransaction read(FDb);
-  // The objects first (few bytes each), then their values in the same order
-  // into one object at a time; staged ones take their place in key order.
-  struct Head {
-    int32_t Key;
-    double LastUpdate;
-    std::optional<double> ObsoleteDate;
-  };
-  std::vector<Head> heads;  // plain rows: 100,000 objects made and moved as they grew cost a sixth of the read
-  for (Query q = Selected(FDb, kSelectedObjects, classKey, attr, value); q.Next();) {
+  // The keys first, then the objects in the same order into one object at a
+  // time; staged ones take their place in key order.
+  std::vector<int32_t> keys;
+  for (Query q = Selected(FDb, kSelectedKeys, classKey, attr, value); q.Next();) {
     const auto key = static_cast<int32_t>(q.Int(0));
-    if (!staged.Empty() && staged.Has(key)) continue;
-    heads.push_back({key, q.Real(1), q.IsNull(2) ? std::nullopt : std::optional<double>(q.Real(2))});
+    if (staged.Empty() || !staged.Has(key)) keys.push_back(key);
   }
   const std::vector<StoredObject> others =
       staged.Empty() ? std::vector<StoredObject>()
                      : staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), false);
-  count(heads.size() + others.size());
+  count(keys.size() + others.size());
   auto other = others.begin();
-  if (!heads.empty()) {
+  if (!keys.empty()) {
     // Objects whose keys lie close together (a class's facts, made together)
     // are read by one walk over their key range, which passes over the few
     // others in it, instead of one look-up an object through the join.
-    const int64_t first = heads.front().Key, last = heads.back().Key;
-    const bool dense = last - first + 1 <= static_cast<int64_t>(heads.size() + heads.size() / 8);
+    const int64_t first = keys.front(), last = keys.back();
+    const bool dense = last - first + 1 <= static_cast<int64_t>(keys.size() + keys.size() / 8);
     Query q = [&] {
-      if (!dense) return Selected(FDb, kSelectedValues, classKey, attr, value);
-      Query range = FDb.Sql("SELECT object_key, attr, value FROM object_values "
+      if (!dense) return Selected(FDb, kSelectedObjects, classKey, attr, value);
+      Query range = FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
                             "WHERE class_key = ? AND object_key BETWEEN ? AND ?");
       range.With(classKey, first, last);
       return range;
@@ -414,15 +582,14 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
     StoredObject o;  // each object in turn, in the same memory
     o.ClassKey = classKey;
     bool row = q.Next();
-    int64_t rowKey = row ? q.Int(0) : 0;
-    for (const Head& h : heads) {
-      for (; other != others.end() && other->Key < h.Key; ++other) fn(*other);
-      o.Key = h.Key;
-      o.LastUpdate = h.LastUpdate;
-      o.ObsoleteDate = h.ObsoleteDate;
-      o.Values.clear();
-      for (; row && rowKey <= h.Key; row = q.Next(), rowKey = row ? q.Int(0) : 0)
-        if (rowKey == h.Key) o.Values.emplace(static_cast<int32_t>(q.Int(1)), ColumnValue(q.Statement(), 2));
+    for (int32_t key : keys) {
+      for (; other != others.end() && other->Key < key; ++other) fn(*other);
+      while (row && q.Int(0) < key) row = q.Next();
+      if (!row || q.Int(0) != key) continue;  // none within one read transaction
+      o.Key = key;
+      o.LastUpdate = q.Real(1);
+      o.ObsoleteDate = q.IsNull(2) ? std::nullopt : std::optional<double>(q.Real(2));
+      ReadValues(o, q.Statement(), 3);
       fn(o);
     }
   }
@@ -536,35 +703,114 @@ void BindHeldValue(Query& q, int index, const StoredValue& v) {
     BindValue(q, index, v);
 }
 
-struct ValueRow {
+// A row of the value index: an integer or a real with an integer's value.
+struct IndexRow {
   int32_t ClassKey, Key, Attr;
-  const StoredValue* Value;
+  bool IsReal;
+  union {
+    int64_t Int;
+    double Real;
+  };
+  IndexRow(int32_t cls, int32_t key, int32_t attr, const StoredValue& v) : ClassKey(cls), Key(key), Attr(attr) {
+    IsReal = std::holds_alternative<double>(v);
+    if (IsReal)
+      Real = std::get<double>(v);
+    else
+      Int = std::get<int64_t>(v);
+  }
+  void Bind(Query& q, int first) const {
+    q.Bind(first, Attr);
+    if (IsReal)
+      q.Bind(first + 1, Real);
+    else
+      q.Bind(first + 1, Int);
+    q.Bind(first + 2, ClassKey).Bind(first + 3, Key);
+  }
 };
+
+void AddIndexRows(std::vector<IndexRow>& rows, int32_t cls, int32_t key, const AttrValues& values) {
+  for (const auto& [attr, v] : values)
+    if (IndexedValue(v)) rows.emplace_back(cls, key, attr, v);
+}
+
+void InsertIndexRows(Store& db, const std::vector<IndexRow>& rows, Slices* slices = nullptr) {
+  Chunked(db, rows.size(), Tuples("INSERT OR IGNORE INTO value_index(attr, value, class_key, object_key)", 4),
+          [&](Query& q, int i, size_t at) { rows[at].Bind(q, 4 * i + 1); }, slices);
+}
+
+// Whether two values are the same value of the same type.
+bool Identical(const StoredValue& a, const StoredValue& b) { return a == b; }
+
+// Writes values into an object's stored ones (cur), noting the index rows
+// this adds (the caller inserts them) and deleting those it ends.
+using WrittenValues = std::vector<std::pair<int32_t, const StoredValue*>>;
+void ApplyValues(Store& db, int32_t cls, int32_t key, AttrValues& cur, const WrittenValues& changes,
+                 std::vector<IndexRow>& added) {
+  for (const auto& [attr, at] : changes) {
+    const StoredValue& value = *at;
+    auto old = cur.find(attr);
+    if (old != cur.end() && Identical(old->second, value)) continue;
+    if (old != cur.end() && IndexedValue(old->second)) {
+      Query q = db.Sql("DELETE FROM value_index WHERE attr = ? AND value = ? AND class_key = ? AND object_key = ?");
+      IndexRow(cls, key, attr, old->second).Bind(q, 1);
+      q.Run();
+    }
+    if (IndexedValue(value)) added.emplace_back(cls, key, attr, value);
+    cur.assign(attr, value);
+  }
+}
+
+// The values an object has in the store; none when it has no row.
+bool StoredValues(Store& db, int32_t cls, int32_t key, AttrValues& out) {
+  Query q = db.Sql("SELECT vals FROM objects WHERE class_key = ? AND object_key = ?");
+  q.With(cls, key);
+  out.clear();
+  if (!q.Next()) return false;
+  StoredObject o;
+  o.ClassKey = cls;
+  o.Key = key;
+  ReadValues(o, q.Statement(), 0);
+  out = std::move(o.Values);
+  return true;
+}
+
+// Object rows written whole: the head of Object with Values packed.
+struct ObjectRow {
+  const StoredObject* Object;
+  const AttrValues* Values;
+};
+
+void WriteObjectRows(Store& db, const std::vector<ObjectRow>& rows, Slices* slices = nullptr) {
+  std::vector<std::string> packed(64);  // one chunk's, held until it has run; their room is used again
+  Chunked(
+      db, rows.size(),
+      [](std::string& sql, size_t n) {
+        Tuples("INSERT OR IGNORE INTO objects(class_key, object_key, last_update, obsolete_date, vals)", 5)(sql, n);
+        sql += " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
+               "obsolete_date = excluded.obsolete_date, vals = excluded.vals";
+      },
+      [&](Query& q, int i, size_t at) {
+        const StoredObject& o = *rows[at].Object;
+        std::string& text = packed[static_cast<size_t>(i)];
+        text.clear();
+        PackValues(*rows[at].Values, text);
+        const int p = 5 * i;
+        q.Bind(p + 1, o.ClassKey).Bind(p + 2, o.Key).Bind(p + 3, o.LastUpdate);
+        if (o.ObsoleteDate)
+          q.Bind(p + 4, *o.ObsoleteDate);
+        else
+          q.BindNull(p + 4);
+        q.BindHeld(p + 5, text);
+      },
+      slices);
+}
+
 struct ChildCell {
   int32_t ClassKey, Key, Set;
   int64_t Row;
   int32_t Attr;
   const StoredValue* Value;
 };
-
-// A value that did not change is left alone: a define sends whole objects,
-// of which few values change.
-void UpsertValues(Store& db, const std::vector<ValueRow>& values, Slices* slices = nullptr) {
-  const auto upsert = Tuples("INSERT OR IGNORE INTO object_values(class_key, object_key, attr, value)", 4);
-  Chunked(
-      db, values.size(),
-      [&](std::string& sql, size_t rows) {
-        upsert(sql, rows);
-        sql += " ON CONFLICT(class_key, object_key, attr) DO UPDATE SET value = excluded.value "
-               "WHERE value IS NOT excluded.value";
-      },
-      [&](Query& q, int i, size_t at) {
-        const ValueRow& v = values[at];
-        q.Bind(4 * i + 1, v.ClassKey).Bind(4 * i + 2, v.Key).Bind(4 * i + 3, v.Attr);
-        BindHeldValue(q, 4 * i + 4, *v.Value);
-      },
-      slices);
-}
 
 void AddCells(std::vector<ChildCell>& cells, int32_t classKey, int32_t key, int32_t set,
               const std::vector<ChildRow>& rows) {
@@ -592,9 +838,9 @@ void DeleteChildSet(Store& db, int32_t classKey, int32_t key, int32_t set) {
       .Run();
 }
 
+// The object's index rows go with it (a trigger of objects).
 void DeleteObject(Store& db, int32_t classKey, int32_t key) {
   db.Sql("DELETE FROM child_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
-  db.Sql("DELETE FROM object_values WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
   db.Sql("DELETE FROM objects WHERE class_key = ? AND object_key = ?").With(classKey, key).Run();
 }
 
@@ -675,9 +921,17 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
     return;
   }
 
-  FDb.Sql("INSERT INTO objects(class_key, object_key, last_update) VALUES(?, ?, ?) "
-          "ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update")
-      .With(cls, key, stamp)
+  AttrValues values;
+  StoredValues(FDb, cls, key, values);
+  std::vector<IndexRow> added;
+  WrittenValues written;
+  for (const auto& [attr, value] : change.Values) written.emplace_back(attr, &value);
+  ApplyValues(FDb, cls, key, values, written, added);
+  std::string packed;
+  PackValues(values, packed);
+  FDb.Sql("INSERT INTO objects(class_key, object_key, last_update, vals) VALUES(?, ?, ?, ?) "
+          "ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, vals = excluded.vals")
+      .With(cls, key, stamp, packed)
       .Run();
   if (change.Obsolete) {
     if (*change.Obsolete)
@@ -687,10 +941,7 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
     else
       FDb.Sql("UPDATE objects SET obsolete_date = NULL WHERE class_key = ? AND object_key = ?").With(cls, key).Run();
   }
-  std::vector<ValueRow> values;
-  values.reserve(change.Values.size());
-  for (const auto& [attr, value] : change.Values) values.push_back({cls, key, attr, &value});
-  UpsertValues(FDb, values);
+  InsertIndexRows(FDb, added);
   std::vector<ChildCell> cells;
   for (const auto& [set, rows] : change.Children) {
     DeleteChildSet(FDb, cls, key, set);
@@ -698,6 +949,7 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
   }
   InsertCells(FDb, cells);
   TouchStoredClass(cls, stamp);
+  NoteWritten(cls, key, &change.Values);
 }
 
 void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
@@ -709,6 +961,7 @@ void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
     s.Sets.clear();
   } else {
     DeleteObject(FDb, classKey, key);
+    NoteWritten(classKey, key, nullptr);
   }
   TouchClass(classKey, stamp);
 }
@@ -749,9 +1002,13 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
     } catch (...) {
       FDb.Exec("ROLLBACK TO keep_if");
       FDb.Exec("RELEASE keep_if");
+      FDb.NoteObjectWrite();
       throw;
     }
-    if (!keep) FDb.Exec("ROLLBACK TO keep_if");
+    if (!keep) {
+      FDb.Exec("ROLLBACK TO keep_if");
+      FDb.NoteObjectWrite();
+    }
     FDb.Exec("RELEASE keep_if");
   });
   return keep;
@@ -760,15 +1017,23 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
 // Objects the transaction made or removed are written whole (after their
 // stored rows go); others only in the values and child sets it changed.
 void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<void()>& sliceEnd) {
+  FDb.NoteObjectWrite();
   Slices slices(&sliceEnd);
-  std::vector<const StoredObject*> heads;
-  std::vector<ValueRow> values;
+  std::vector<ObjectRow> rows;
+  std::vector<IndexRow> indexRows;
   std::vector<ChildCell> cells;
-  size_t valueCount = 0;
+  // Objects changed in some attributes: their values as stored now, with
+  // those written in (another session may have changed others since).
+  std::vector<AttrValues> merged;
+  size_t indexCount = 0, changed = 0;
   for (const auto& [id, s] : staged.Objects())
-    if (s.Now) valueCount += s.Rewrite ? s.Now->Values.size() : s.Attrs.size();
-  heads.reserve(staged.Objects().size());
-  values.reserve(valueCount);
+    if (s.Now) {
+      indexCount += s.Rewrite ? s.Now->Values.size() : s.Attrs.size();
+      changed += !s.Rewrite;
+    }
+  rows.reserve(staged.Objects().size());
+  indexRows.reserve(indexCount);
+  merged.reserve(changed);
   for (const auto& [id, s] : staged.Objects()) {
     const auto [cls, key] = id;
     if (s.Rewrite && s.Stored) {
@@ -777,36 +1042,27 @@ void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<v
     }
     if (!s.Now) continue;
     const StoredObject& o = *s.Now;
-    heads.push_back(&o);
     if (s.Rewrite) {
-      for (const auto& [attr, value] : o.Values) values.push_back({cls, key, attr, &value});
-      for (const auto& [set, rows] : o.Children) AddCells(cells, cls, key, set, rows);
+      rows.push_back({&o, &o.Values});
+      AddIndexRows(indexRows, cls, key, o.Values);
+      for (const auto& [set, childRows] : o.Children) AddCells(cells, cls, key, set, childRows);
       continue;
     }
-    for (int32_t attr : s.Attrs) values.push_back({cls, key, attr, &o.Value(attr)});
+    AttrValues& values = merged.emplace_back();
+    StoredValues(FDb, cls, key, values);
+    WrittenValues written;
+    for (int32_t attr : s.Attrs) written.emplace_back(attr, &o.Value(attr));
+    ApplyValues(FDb, cls, key, values, written, indexRows);
+    rows.push_back({&o, &values});
+    slices.Wrote(1);
     for (int32_t set : s.Sets) {
       DeleteChildSet(FDb, cls, key, set);
       slices.Wrote(1);
       if (auto it = o.Children.find(set); it != o.Children.end()) AddCells(cells, cls, key, set, it->second);
     }
   }
-  Chunked(
-      FDb, heads.size(),
-      [](std::string& sql, size_t rows) {
-        Tuples("INSERT OR IGNORE INTO objects(class_key, object_key, last_update, obsolete_date)", 4)(sql, rows);
-        sql += " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
-               "obsolete_date = excluded.obsolete_date";
-      },
-      [&](Query& q, int i, size_t at) {
-        const StoredObject& o = *heads[at];
-        q.Bind(4 * i + 1, o.ClassKey).Bind(4 * i + 2, o.Key).Bind(4 * i + 3, o.LastUpdate);
-        if (o.ObsoleteDate)
-          q.Bind(4 * i + 4, *o.ObsoleteDate);
-        else
-          q.BindNull(4 * i + 4);
-      },
-      &slices);
-  UpsertValues(FDb, values, &slices);
+  WriteObjectRows(FDb, rows, &slices);
+  InsertIndexRows(FDb, indexRows, &slices);
   InsertCells(FDb, cells, &slices);
   for (const auto& [cls, stamp] : staged.ClassStamps()) TouchStoredClass(cls, stamp);
 }
@@ -847,7 +1103,7 @@ std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<in
   std::vector<Referrer> out;
   for (int32_t attr : attrs) {
     std::vector<std::pair<int32_t, int32_t>> found;
-    Query q = FDb.Sql("SELECT class_key, object_key FROM object_values WHERE attr = ? AND value = ? "
+    Query q = FDb.Sql("SELECT class_key, object_key FROM value_index WHERE attr = ? AND value = ? "
                       "UNION SELECT class_key, object_key FROM child_values WHERE attr = ? AND value = ? "
                       "ORDER BY 1, 2");
     q.With(attr, key, attr, key);

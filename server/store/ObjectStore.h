@@ -114,6 +114,13 @@ class ObjectStore {
  public:
   explicit ObjectStore(Store& db) : FDb(db) {}
   static void CreateSchema(Store& db);
+  // The view object_values over the packed values and the triggers that keep
+  // the value index; part of the schema.
+  static void CreateValueViews(Store& db);
+  // A database whose values are rows of a table object_values (made by an
+  // earlier server) gets them packed, in one transaction. False when it has
+  // none to convert.
+  static bool ConvertValueRows(Store& db);
 
   std::optional<StoredObject> Load(int32_t classKey, int32_t key, bool withChildren = true);
   // Every object of a class in key order, obsolete ones too; with onlyAttrs
@@ -182,6 +189,25 @@ class ObjectStore {
     int32_t ClassKey = 0;
     int64_t From = 0, To = 0;
   } FNoneStored;
+  // The stored objects of a class by a text or another real held in an
+  // attribute (the index holds none of them): made by one read of the class
+  // when first asked, so that a call looking up row after row (an import by
+  // a text key) reads the class once. Each object named is read and checked
+  // again; the writes through this store add to it; any other write of
+  // objects (another session's commit, a rollback, another store on the
+  // connection) makes it again.
+  struct ValueMemo {
+    int32_t ClassKey = 0, Attr = 0;
+    bool Made = false;
+    uint64_t Writes = 0;  // of the connection when it was right
+    int64_t Version = 0;  // of the database
+    std::unordered_map<std::string, std::vector<int32_t>> Keys;
+  };
+  std::vector<ValueMemo> FMemos;
+  std::vector<int32_t> MemoKeys(int32_t classKey, int32_t attr, const StoredValue& value);
+  // Objects of the connection were written: a memo right before stays so,
+  // with the object's values (if any) added.
+  void NoteWritten(int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>* values);
 };
 
 // Binds a stored value to a statement parameter; reads one from a column.

@@ -253,6 +253,7 @@ void Store::Commit() {
 }
 
 void Store::Rollback() {
+  ++FObjectWrites;
   if (InTransaction() && !TryControl("ROLLBACK")) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   if (FGate.owns_lock()) FGate.unlock();
 }

@@ -208,6 +208,10 @@ class Store {
   void SetSetting(const std::string& name, const std::string& value);
 
   sqlite3* Handle() const { return FDb; }
+  // Counts the writes of objects through this connection and its rollbacks:
+  // what was read of the objects before is still so while it stays.
+  uint64_t ObjectWrites() const { return FObjectWrites; }
+  void NoteObjectWrite() { ++FObjectWrites; }
   void Defer(DeferredWrite w) { FDeferred.push_back(std::move(w)); }
   // How many writes wait for the commit, and dropping those deferred since.
   size_t DeferredCount() const { return FDeferred.size(); }
@@ -231,6 +235,7 @@ class Store {
   void NoteGlobal(bool open);
   std::vector<DeferredWrite> FDeferred;     // its writes of other tables
   bool FInCall = false;                     // a call of it is running
+  uint64_t FObjectWrites = 0;
   size_t FCallDeferred = 0;                 // deferred writes before the call
   std::vector<std::string>* FRecorded = nullptr;  // a recording store's texts
 };

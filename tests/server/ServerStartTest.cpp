@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -103,6 +105,75 @@ TEST_F(ServerStartTest, ADatabaseItCannotServeEndsItWithOneClearLineBeforeListen
 
 TEST_F(ServerStartTest, ADatabaseMadeByInitPassesTheCheck) {
   EXPECT_EQ(corvex::CheckDatabase(Path("sound.db").toStdString()), "");
+}
+
+// Every value of a database as plain SQL reads it, one line each.
+std::vector<std::string> ValueRows(const QString& file) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) return rows;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT class_key || ' ' || object_key || ' ' || attr || ' ' || typeof(value) || ' ' || "
+                         "quote(value) FROM object_values ORDER BY class_key, object_key, attr",
+                         -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+// A database of an earlier server keeps each value as a row of a table; the
+// start packs them once and the server then reads what it read before.
+TEST_F(ServerStartTest, ADatabaseOfValueRowsIsConvertedOnceAtTheStartAndHoldsTheSameValues) {
+  const std::vector<std::string> before = ValueRows(Path("sound.db"));
+  ASSERT_GT(before.size(), 1000u);
+  ASSERT_TRUE(QFile::copy(Path("sound.db"), Path("rows.db")));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Path("rows.db")).constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, R"sql(
+    CREATE TABLE value_rows(
+      class_key INTEGER NOT NULL, object_key INTEGER NOT NULL, attr INTEGER NOT NULL, value,
+      PRIMARY KEY(class_key, object_key, attr)) WITHOUT ROWID;
+    INSERT INTO value_rows SELECT class_key, object_key, attr, value FROM object_values;
+    DROP VIEW object_values;
+    DROP VIEW value_index_drop;
+    DROP TRIGGER objects_index_drop;
+    DROP TABLE value_index;
+    ALTER TABLE objects DROP COLUMN vals;
+    ALTER TABLE value_rows RENAME TO object_values;
+    CREATE INDEX object_values_by_value ON object_values(attr, value);
+  )sql", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  ASSERT_EQ(ValueRows(Path("rows.db")), before);
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(ServerExe(), {QStringLiteral("--db"), Path("rows.db"), QStringLiteral("--listen"),
+                               QStringLiteral("127.0.0.1:0")});
+    QByteArray out;
+    while (!out.contains("LISTENING") && server.waitForReadyRead(30000)) out += server.readAll();
+    EXPECT_TRUE(out.contains("LISTENING")) << out.toStdString();
+    server.terminate();  // a clean stop
+    EXPECT_TRUE(server.waitForFinished(30000));
+    EXPECT_EQ(ValueRows(Path("rows.db")), before);
+    EXPECT_EQ(corvex::CheckDatabase(Path("rows.db").toStdString()), "");
+  }
+  // The value index is the one the server made for the same values.
+  auto indexRows = [](const QString& file) {
+    corvex::Store store(file.toStdString());
+    std::vector<std::string> rows;
+    for (corvex::Query q = store.Sql("SELECT attr || ' ' || quote(value) || ' ' || class_key || ' ' || object_key "
+                                     "FROM value_index");
+         q.Next();)
+      rows.push_back(q.Text(0));
+    return rows;
+  };
+  const std::vector<std::string> index = indexRows(Path("sound.db"));
+  EXPECT_GT(index.size(), 100u);
+  EXPECT_EQ(indexRows(Path("rows.db")), index);
 }
 
 // The check reads the table names from the families' schema text instead of
