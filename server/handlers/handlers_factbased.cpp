@@ -18,7 +18,8 @@ using namespace facts;
 std::string N(int32_t v) { return std::to_string(v); }
 
 constexpr int32_t ClassObsoleteDateAttr = 10010;  // the class's obsolete-date fact
-constexpr int32_t ClassLastModifiedAttr = 10051;  // the class's last-modified fact: a define stamps it
+// The class's last-update and last-modified-date facts: a define stamps both.
+constexpr int32_t ClassLastUpdateAttr = 10009, ClassLastModifiedAttr = 10051;
 
 int GetFactBased(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
@@ -140,11 +141,12 @@ int Define(CallContext& c, bool withDate) {
     std::map<int32_t, StoredValue> changed;
     for (FactRow& f : values[i]) changed[f.Fact] = std::move(f.Value);
     if (std::optional<StoredObject> cls = c.Objects.Load(ClassOfClasses, classes[i], false)) {
-      // The last-modified fact takes the time of every define (clients never send it).
-      if (const int32_t fact = cls->Int(ClassLastModifiedAttr); fact > 0 && fact != NullInt) {
-        const FactInfo info = Fact(c.Objects, fact);
-        if (info.OwnerClass == classes[i] && info.Type == TypeDateTime) changed[fact] = stamp;
-      }
+      // The last-update and last-modified facts take the time of every define (clients never send them).
+      for (const int32_t attr : {ClassLastUpdateAttr, ClassLastModifiedAttr})
+        if (const int32_t fact = cls->Int(attr); fact > 0 && fact != NullInt) {
+          const FactInfo info = Fact(c.Objects, fact);
+          if (info.OwnerClass == classes[i] && info.Type == TypeDateTime) changed[fact] = stamp;
+        }
       // Made obsolete, an object's obsolete-date fact takes the time unless a date was sent;
       // restored, it loses the date.
       const int32_t dateFact = cls->Int(ClassObsoleteDateAttr);

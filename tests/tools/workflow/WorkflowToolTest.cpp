@@ -559,6 +559,34 @@ TEST_F(WorkflowToolTest, ASaveStoresTheEditsAndTheTriggersAndARefusedDefineKeeps
   EXPECT_EQ(tool->edtActionDesc->Text(), QStringLiteral("Letters go out late"));
 }
 
+// The server stamps an action type's Last Modified at every save (the class
+// names it as its last-update fact) and the tool shows the stamp after Save
+// (slips: only the class's last-modified-date fact is stamped, so the starter
+// date stays; the date read before the Save stays on show).
+TEST_F(WorkflowToolTest, LastModifiedShowsTheDateTheSaveStored) {
+  // A stamp of long ago, so that the Save's differs on show even within the second the server started.
+  ExecOnDb(FServer->DbFile(), ("UPDATE object_values SET value = 45000.5 WHERE class_key = 122 AND object_key = " +
+                               std::to_string(Wait) + " AND attr = 1085;")
+                                  .c_str());
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  const QString before = tool->edtActionModDate->Text();
+  ASSERT_FALSE(before.isEmpty());
+  const std::string storedBefore = W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::LastModifiedFact})[F::LastModifiedFact];
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Waiting, stamped"));
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const std::string stored = W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::LastModifiedFact})[F::LastModifiedFact];
+  ASSERT_FALSE(stored.empty());
+  EXPECT_NE(stored, storedBefore);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  EXPECT_NEAR(DM->GetObjDblVal(Types, Wait, F::LastModifiedFact), std::stod(stored), 1.0 / 86400) << stored;
+  EXPECT_NE(tool->edtActionModDate->Text(), before);
+}
+
 // Another administrator holds an action type: editing it shows the server's
 // refusal and stores nothing.
 TEST_F(WorkflowToolTest, ALockRefusedByTheServerShowsItsTextAndWritesNothing) {
