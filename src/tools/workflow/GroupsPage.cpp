@@ -322,17 +322,36 @@ void TfrmWorkflow::FillGroupTree() {
   tvCurrentActionGroup->SetSelected(tvCurrentActionGroup->Items().GetFirstNode());
 }
 
-// Only the groups under the root are in order, by the user's collation; children keep the link order.
+namespace {
+// The order of the groups under the root: by the user's collation, ignoring case.
+bool GroupNameBefore(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+  static const QCollator collator = [] {
+    QCollator c;
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+  }();
+  return collator.compare(a->text(0), b->text(0)) < 0;
+}
+}  // namespace
+
+// Only the groups under the root are in order; children keep the link order.
 void TfrmWorkflow::SortGroupTree(TTreeView* tree) {
   TTreeNode* root = tree->Items().GetFirstNode();
   if (!root || root->Count() < 2) return;
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
   QList<QTreeWidgetItem*> groups = root->takeChildren();
-  std::stable_sort(groups.begin(), groups.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    return collator.compare(a->text(0), b->text(0)) < 0;
-  });
+  std::stable_sort(groups.begin(), groups.end(), GroupNameBefore);
   root->addChildren(groups);
+}
+
+// A group node added after the fill (Undo, Make Obsolete or Restore, Copy)
+// moves from the end of the root's groups to its place in their order.
+void TfrmWorkflow::PlaceGroupNode(TTreeNode* node) {
+  QTreeWidgetItem* root = node ? node->parent() : nullptr;
+  if (!root) return;
+  const int was = root->indexOfChild(node);
+  int at = was;
+  while (at > 0 && GroupNameBefore(node, root->child(at - 1))) --at;
+  if (at != was) root->insertChild(at, root->takeChild(was));
 }
 
 TTreeNode* TfrmWorkflow::DoActionGroupParentAndChildren(TTreeNode* node, TR_RuleElement* element) {

@@ -355,6 +355,7 @@ void TfrmWorkflow::PlaceGroup(TTreeNode* target, TTreeNode* sourceNode) {
   copy->ChildrenChanged = true;
   TTreeNode* node = DoActionGroupParentAndChildren(nullptr, copy);
   if (!node) return;
+  PlaceGroupNode(node);
   tvCurrentActionGroup->SetSelected(node);
   FCurrentNode = node;
   LoadCurrentObject();
@@ -430,7 +431,7 @@ void TfrmWorkflow::FlipGroupObsolete(TTreeNode* node, TR_RuleElement* element) {
     const bool obsolete = !dm->IsObsolete(ActionTypeClass, key);
     dm->SetObsolete(ActionTypeClass, key, obsolete);
     element->SetLinksObsolete(obsolete);
-    DoActionGroupParentAndChildren(nullptr, element);
+    PlaceGroupNode(DoActionGroupParentAndChildren(nullptr, element));
     delete node;
   }
   if (wasCurrent) FCurrentNode = GetActiveTree()->Selected();
@@ -660,6 +661,7 @@ bool TfrmWorkflow::Undo() {
     delete node;
     FCurrentNode = nullptr;
     TTreeNode* again = DoActionGroupParentAndChildren(nullptr, element);
+    PlaceGroupNode(again);
     if (again && dm->IsObsolete(ActionTypeClass, key) == wasObsolete) {
       again->TreeView()->SetSelected(again);
       FCurrentNode = again;

@@ -176,6 +176,7 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   bool GroupDragAllowed(QObject* source, TTreeNode* target);
   void tvCurrentActionGroupDragDrop(QObject* source, int x, int y);
   void SortGroupTree(TTreeView* tree);
+  void PlaceGroupNode(TTreeNode* node);
 
   // ---- Checks (WorkflowChecks.cpp)
   bool ActionTypeCheck();

@@ -561,30 +561,26 @@ TEST_F(WorkflowToolTest, ASaveStoresTheEditsAndTheTriggersAndARefusedDefineKeeps
 
 // The server stamps an action type's Last Modified at every save (the class
 // names it as its last-update fact) and the tool shows the stamp after Save
-// (slips: only the class's last-modified-date fact is stamped, so the starter
-// date stays; the date read before the Save stays on show).
+// (slips: only the class's last-modified-date fact is stamped, so the stored
+// date stays; the value read before the Save stays on show).
 TEST_F(WorkflowToolTest, LastModifiedShowsTheDateTheSaveStored) {
-  // A stamp of long ago, so that the Save's differs on show even within the second the server started.
-  ExecOnDb(FServer->DbFile(), ("UPDATE object_values SET value = 45000.5 WHERE class_key = 122 AND object_key = " +
-                               std::to_string(Wait) + " AND attr = 1085;")
-                                  .c_str());
   F* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
-  const QString before = tool->edtActionModDate->Text();
-  ASSERT_FALSE(before.isEmpty());
-  const std::string storedBefore = W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::LastModifiedFact})[F::LastModifiedFact];
-  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Waiting, stamped"));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  const std::string storedBefore =
+      W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter, {F::LastModifiedFact})[F::LastModifiedFact];
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Letters go out, stamped"));
   Activate(tool);
   Window->btnCommit->click();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
-  const std::string stored = W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::LastModifiedFact})[F::LastModifiedFact];
+  const std::string stored =
+      W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter, {F::LastModifiedFact})[F::LastModifiedFact];
   ASSERT_FALSE(stored.empty());
   EXPECT_NE(stored, storedBefore);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
-  EXPECT_NEAR(DM->GetObjDblVal(Types, Wait, F::LastModifiedFact), std::stod(stored), 1.0 / 86400) << stored;
-  EXPECT_NE(tool->edtActionModDate->Text(), before);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  EXPECT_NEAR(DM->GetObjDblVal(Types, SendLetter, F::LastModifiedFact), std::stod(stored), 1.0 / 86400) << stored;
+  EXPECT_EQ(tool->edtActionModDate->Text(), Str(Types, SendLetter, F::LastModifiedFact));
 }
 
 // Another administrator holds an action type: editing it shows the server's
@@ -1435,12 +1431,14 @@ static std::set<int> CurrentEntriesElsewhere(const CorvexServer& server, int par
 class WorkflowUndoTest : public WorkflowGroupsTest {};
 
 // A child removed from a group, from the tree and from the grid, then Undo
-// on the group: the child is back in the group as stored, and a later Save
-// keeps it there. Slip: the removed entry left out of the group's links, so
-// Undo never takes it back and Save stores it obsolete.
+// on the group: the child is back in the group as stored, the group's node
+// in its place among the groups, and a later Save keeps it there. Slips: the
+// removed entry left out of the group's links, so Undo never takes it back
+// and Save stores it obsolete; the rebuilt node put at the end of the groups.
 TEST_F(WorkflowUndoTest, UndoOnAGroupBringsBackAChildRemovedFromIt) {
   F* tool = OpenGroups();
   ASSERT_NE(tool, nullptr);
+  const QStringList groups = Children(tool->tvCurrentActionGroup->Items().GetFirstNode());
   auto pair = [](int parent, int child) { return (parent - 1) * 46340 + child; };
   const QStringList stored = {"Pack", "Ship", "Deliver", "Quality Check"};
   for (const Removal& r : Removals) {
@@ -1458,6 +1456,7 @@ TEST_F(WorkflowUndoTest, UndoOnAGroupBringsBackAChildRemovedFromIt) {
     EXPECT_FALSE(DM->IsObsolete(Entries, entry));
     EXPECT_FALSE(DM->IsModified(Entries, entry));
     EXPECT_EQ(Children(GroupNode(tool, Dispatch)), stored);
+    EXPECT_EQ(Children(tool->tvCurrentActionGroup->Items().GetFirstNode()), groups);
     ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
     EXPECT_EQ(Column(tool, 0), stored);
   }
