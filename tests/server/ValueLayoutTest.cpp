@@ -334,10 +334,12 @@ TEST(ValueConversionTest, ValuesKeptARowEachArePackedOnceAndReadBackAsTheyWere) 
       PRIMARY KEY(class_key, object_key, child_set, row_no, attr)) WITHOUT ROWID;
     CREATE INDEX child_values_by_value ON child_values(attr, value);
     CREATE TABLE class_stamps(class_key INTEGER PRIMARY KEY, last_update REAL NOT NULL);
-    INSERT INTO objects VALUES (900, 1, 1.5, NULL), (900, 2, 2.5, 3.5), (900, 3, 1.0, NULL), (901, 1, 1.0, NULL);
+    INSERT INTO objects VALUES (900, 1, 1.5, NULL), (900, 2, 2.5, 3.5), (900, 3, 1.0, NULL), (901, 1, 1.0, NULL),
+      (2, 1, 1.0, NULL);
     INSERT INTO object_values VALUES
       (900, 1, 10, 5), (900, 1, 11, 'a "b"' || char(10) || 'c'), (900, 1, 12, 0.1 + 0.2), (900, 1, 13, 7.0),
       (900, 1, 14, NULL), (900, 2, 10, 5), (900, 2, 11, 'x'), (901, 1, 10, 5),
+      (2, 1, 20007, 5), (2, 1, 20014, 900),
       (900, 9, 10, 5);  -- of no object
     INSERT INTO child_values VALUES (900, 1, 1, 0, 20, 'child');
   )sql");
@@ -359,8 +361,12 @@ TEST(ValueConversionTest, ValuesKeptARowEachArePackedOnceAndReadBackAsTheyWere) 
   EXPECT_EQ(Keys(objects.LoadWhere(Cls, 11, std::string("x"))), (std::vector<int32_t>{2}));
   Query index = db.Sql("SELECT count(*) FROM value_index");
   ASSERT_TRUE(index.Next());
-  EXPECT_EQ(index.Int(0), 4);  // 900/1 10 and 13, 900/2 10, 901/1 10: not the value of no object
+  // 900/1 10 and 13, 900/2 10, 901/1 10, the fact's owner 20014: not the
+  // value of no object nor the fact's 20007, which no look-up asks
+  EXPECT_EQ(index.Int(0), 5);
   index.Run();
+  EXPECT_EQ(Keys(objects.LoadWhere(2, 20007, int64_t{5})), std::vector<int32_t>{1});
+  EXPECT_EQ(Keys(objects.LoadWhere(2, 20014, int64_t{900})), std::vector<int32_t>{1});
   // The view and its triggers are there.
   db.Exec("INSERT INTO object_values VALUES (900, 3, 10, 5)");
   EXPECT_EQ(Keys(objects.LoadWhere(Cls, 10, int64_t{5})), (std::vector<int32_t>{1, 2, 3}));
