@@ -85,9 +85,10 @@ constexpr const char* kValueIndexTable = R"sql(
 void ObjectStore::CreateSchema(Store& db) {
   // An object's values are packed in one column (PackedValues.h): a define
   // writes one row, not one per value. The value index holds the values the
-  // look-ups by value find through it (IndexedValue); texts and other reals
-  // are found by reading the class. No foreign keys: with them every write
-  // checks its parent and keeps a statement journal.
+  // look-ups by value find through it (IndexedValue: numbers, of the facts
+  // only some attributes'); other values are found by reading the class. No
+  // foreign keys: with them every write checks its parent and keeps a
+  // statement journal.
   db.Exec(R"sql(
     CREATE TABLE objects(
       class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
@@ -112,7 +113,7 @@ void ObjectStore::CreateSchema(Store& db) {
 // value_index_drop (a trigger has no loop, and one statement deleting them
 // all could not seek to each).
 void ObjectStore::CreateValueViews(Store& db) {
-  db.Exec(R"sql(
+  std::string sql = R"sql(
     CREATE VIEW object_values(class_key, object_key, attr, value) AS
       SELECT o.class_key, o.object_key, CAST(j.key AS INTEGER), j.value FROM objects o, json_each(o.vals) j;
     CREATE VIEW value_index_drop(attr, value, class_key, object_key) AS
@@ -135,8 +136,7 @@ void ObjectStore::CreateValueViews(Store& db) {
         WHERE class_key = NEW.class_key AND object_key = NEW.object_key;
       INSERT INTO value_index(attr, value, class_key, object_key)
         SELECT NEW.attr, NEW.value, class_key, object_key FROM objects
-        WHERE class_key = NEW.class_key AND object_key = NEW.object_key
-          AND (typeof(NEW.value) = 'integer' OR (typeof(NEW.value) = 'real' AND NEW.value = CAST(NEW.value AS INTEGER)));
+        WHERE class_key = NEW.class_key AND object_key = NEW.object_key AND @indexed;
     END;
     CREATE TRIGGER object_values_delete INSTEAD OF DELETE ON object_values BEGIN
       INSERT INTO value_index_drop VALUES(OLD.attr, OLD.value, OLD.class_key, OLD.object_key);
@@ -147,7 +147,9 @@ void ObjectStore::CreateValueViews(Store& db) {
       DELETE FROM object_values WHERE class_key = OLD.class_key AND object_key = OLD.object_key AND attr = OLD.attr;
       INSERT INTO object_values VALUES(NEW.class_key, NEW.object_key, NEW.attr, NEW.value);
     END;
-  )sql");
+  )sql";
+  sql.replace(sql.find("@indexed"), 8, IndexedValueSql("NEW.class_key", "NEW.attr", "NEW.value"));
+  db.Exec(sql.c_str());
 }
 
 bool ObjectStore::ConvertValueRows(Store& db) {
@@ -183,13 +185,12 @@ bool ObjectStore::ConvertValueRows(Store& db) {
       values.emplace(static_cast<int32_t>(q.Int(2)), ColumnValue(q.Statement(), 3));
     }
     flush();
-    db.Exec(R"sql(
-      INSERT INTO value_index(attr, value, class_key, object_key)
-        SELECT v.attr, v.value, v.class_key, v.object_key FROM object_values v
-        JOIN objects o ON o.class_key = v.class_key AND o.object_key = v.object_key
-        WHERE typeof(v.value) = 'integer' OR (typeof(v.value) = 'real' AND v.value = CAST(v.value AS INTEGER));
-      DROP TABLE object_values;
-    )sql");
+    const std::string index =
+        "INSERT INTO value_index(attr, value, class_key, object_key) "
+        "SELECT v.attr, v.value, v.class_key, v.object_key FROM object_values v "
+        "JOIN objects o ON o.class_key = v.class_key AND o.object_key = v.object_key WHERE " +
+        IndexedValueSql("v.class_key", "v.attr", "v.value") + "; DROP TABLE object_values;";
+    db.Exec(index.c_str());
     CreateValueViews(db);
   });
   return true;
@@ -455,7 +456,7 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
   ReadTransaction read(FDb);
   Loading l(classKey);
   auto isStaged = [&](int32_t key) { return staged.Has(key); };
-  if (IndexedValue(value)) {
+  if (IndexedValue(classKey, attr, value)) {
     l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value), nullptr, isStaged);
     if (withChildren && !l.Empty())
       l.Children(Selected(FDb,
@@ -464,8 +465,8 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
                           "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?",
                           classKey, attr, value));
   } else {
-    // A text or another real is not indexed: the objects that held it when
-    // the class was read, each read again.
+    // A value the index does not hold: the objects that held it when the
+    // class was read, each read again.
     for (int32_t key : MemoKeys(classKey, attr, value))
       l.Matching(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
                                    "WHERE class_key = ? AND object_key = ?")
@@ -486,11 +487,14 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
 }
 
 namespace {
-// A memo's key of a value: a text by its bytes, a real by its bits; none
-// for the values the index holds and for null.
+// A memo's key of a value: a text by its bytes, a number with an integer's
+// value by that integer (5 and 5.0 are one value), another real by its bits;
+// none for null.
 std::optional<std::string> MemoKey(const StoredValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return "t" + *s;
-  if (const auto* d = std::get_if<double>(&v); d && !IndexedValue(v)) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return "i" + std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) {
+    if (IndexedValue(v)) return "i" + std::to_string(static_cast<int64_t>(*d));
     const double n = *d == 0 ? 0.0 : *d;  // -0 and 0 compare equal
     return "r" + std::string(reinterpret_cast<const char*>(&n), sizeof n);
   }
@@ -546,7 +550,7 @@ void ObjectStore::NoteWritten(int32_t classKey, int32_t key, const std::map<int3
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                const std::function<void(size_t)>& count,
                                const std::function<void(const StoredObject&)>& fn) {
-  if (!IndexedValue(value)) {
+  if (!IndexedValue(classKey, attr, value)) {
     const std::vector<StoredObject> found = LoadWhere(classKey, attr, value);
     count(found.size());
     for (const StoredObject& o : found) fn(o);
@@ -730,7 +734,7 @@ struct IndexRow {
 
 void AddIndexRows(std::vector<IndexRow>& rows, int32_t cls, int32_t key, const AttrValues& values) {
   for (const auto& [attr, v] : values)
-    if (IndexedValue(v)) rows.emplace_back(cls, key, attr, v);
+    if (IndexedValue(cls, attr, v)) rows.emplace_back(cls, key, attr, v);
 }
 
 void InsertIndexRows(Store& db, const std::vector<IndexRow>& rows, Slices* slices = nullptr) {
@@ -750,12 +754,14 @@ void ApplyValues(Store& db, int32_t cls, int32_t key, AttrValues& cur, const Wri
     const StoredValue& value = *at;
     auto old = cur.find(attr);
     if (old != cur.end() && Identical(old->second, value)) continue;
+    // Any number's row goes, whatever the rule: one an earlier server wrote
+    // stays exact, so it is never wrong, only not read.
     if (old != cur.end() && IndexedValue(old->second)) {
       Query q = db.Sql("DELETE FROM value_index WHERE attr = ? AND value = ? AND class_key = ? AND object_key = ?");
       IndexRow(cls, key, attr, old->second).Bind(q, 1);
       q.Run();
     }
-    if (IndexedValue(value)) added.emplace_back(cls, key, attr, value);
+    if (IndexedValue(cls, attr, value)) added.emplace_back(cls, key, attr, value);
     cur.assign(attr, value);
   }
 }
@@ -1103,14 +1109,22 @@ std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<in
   std::vector<Referrer> out;
   for (int32_t attr : attrs) {
     std::vector<std::pair<int32_t, int32_t>> found;
-    Query q = FDb.Sql("SELECT class_key, object_key FROM value_index WHERE attr = ? AND value = ? "
-                      "UNION SELECT class_key, object_key FROM child_values WHERE attr = ? AND value = ? "
-                      "ORDER BY 1, 2");
+    Query q = FDb.Sql("SELECT class_key, object_key, 1 FROM value_index WHERE attr = ? AND value = ? "
+                      "UNION ALL SELECT class_key, object_key, 0 FROM child_values WHERE attr = ? AND value = ?");
     q.With(attr, key, attr, key);
+    // An index row of a pair the rule leaves out (written by an earlier
+    // server, never kept up since) is not read; such objects are found by
+    // reading their class.
+    const bool indexedFacts = IndexedAttr(PartlyIndexedClass, attr);
+    auto add = [&](int32_t cls, int32_t obj) {
+      if (!staged || !staged->Find(cls, obj)) found.emplace_back(cls, obj);
+    };
     while (q.Next()) {
       const auto cls = static_cast<int32_t>(q.Int(0)), obj = static_cast<int32_t>(q.Int(1));
-      if (!staged || !staged->Find(cls, obj)) found.emplace_back(cls, obj);
+      if (!q.Int(2) || IndexedAttr(cls, attr)) add(cls, obj);
     }
+    if (!indexedFacts)
+      for (int32_t obj : MemoKeys(PartlyIndexedClass, attr, wanted)) add(PartlyIndexedClass, obj);
     // Staged objects refer as the transaction leaves them.
     if (staged && !staged->Objects().empty()) {
       for (const auto& [id, s] : staged->Objects()) {
@@ -1123,8 +1137,9 @@ std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<in
           }
         if (refers) found.push_back(id);
       }
-      std::sort(found.begin(), found.end());
     }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     for (const auto& [cls, obj] : found) out.push_back({cls, obj, attr});
   }
   return out;

@@ -291,4 +291,30 @@ bool IndexedValue(const StoredValue& v) {
          *d < 9223372036854775808.0;
 }
 
+namespace {
+// The attributes of a fact that look-ups by value ask: its type (the
+// reference facts), its owner class (a class's facts), and those holding
+// keys of other objects (the referrers of a class, fact, search or keyword
+// list; a subset of a class's facts by owner).
+constexpr int32_t FactAttrIndexed[] = {20003, 20009, 20010, 20011, 20012, 20013, 20014, 20039};
+}  // namespace
+
+bool IndexedAttr(int32_t classKey, int32_t attr) {
+  return classKey != PartlyIndexedClass || std::find(std::begin(FactAttrIndexed), std::end(FactAttrIndexed), attr) !=
+                                                std::end(FactAttrIndexed);
+}
+
+bool IndexedValue(int32_t classKey, int32_t attr, const StoredValue& v) {
+  return IndexedValue(v) && IndexedAttr(classKey, attr);
+}
+
+std::string IndexedValueSql(std::string_view classKey, std::string_view attr, std::string_view value) {
+  const std::string c(classKey), a(attr), v(value);
+  std::string attrs;
+  for (int32_t f : FactAttrIndexed) attrs += (attrs.empty() ? "" : ", ") + std::to_string(f);
+  return "(typeof(" + v + ") = 'integer' OR (typeof(" + v + ") = 'real' AND " + v + " = CAST(" + v +
+         " AS INTEGER))) AND (" + c + " <> " + std::to_string(PartlyIndexedClass) + " OR " + a + " IN (" + attrs +
+         "))";
+}
+
 }  // namespace corvex

@@ -306,6 +306,43 @@ TEST_F(StagingTest, SelectionsByValueFollowEveryChangeMadeAfterTheyFirstLooked) 
   EXPECT_EQ(byValue(*Other), staged);
 }
 
+// A commit writes a fact's index rows by the same rule as the other writes:
+// only the attributes looked up by value. A look-up of another one, made or
+// changed by the commit, finds the facts by reading the class, on either
+// connection.
+TEST_F(StagingTest, CommittedFactsAreFoundByAnAttributeTheIndexLeavesOut) {
+  constexpr int32_t Facts = 2, Length = 20007, Owner = 20014;
+  auto fact = [](int32_t key, std::map<int32_t, StoredValue> values) {
+    return ObjectChange{Facts, key, std::move(values), {}, std::nullopt};
+  };
+  ObjectStore(*Db).Save(fact(90001, {{Length, int64_t{70040}}, {Owner, int64_t{900}}}), 1.0);
+  auto found = [&](Store& db, int32_t attr, int64_t value) {
+    ObjectStore s(db);
+    std::string out;
+    for (const StoredObject& o : s.LoadWhere(Facts, attr, value)) out += std::to_string(o.Key) + " ";
+    out += "|";
+    for (const ObjectStore::Referrer& r : s.ReferrersOf({attr}, static_cast<int32_t>(value)))
+      if (r.ClassKey == Facts) out += " " + std::to_string(r.Key);
+    return out;
+  };
+  EXPECT_EQ(found(*Other, Length, 70040), "90001 | 90001");
+  Db->BeginGlobal();
+  Call([&](ObjectStore& s) {
+    s.Save(fact(90002, {{Length, int64_t{70040}}, {Owner, int64_t{900}}}), 2.0);
+    s.Save(fact(90001, {{Length, int64_t{70041}}}), 2.0);
+  });
+  EXPECT_EQ(found(*Db, Length, 70040), "90002 | 90002");
+  Db->CommitGlobal();
+  for (Store* db : {Db.get(), Other.get()}) {
+    EXPECT_EQ(found(*db, Length, 70040), "90002 | 90002");
+    EXPECT_EQ(found(*db, Length, 70041), "90001 | 90001");
+    EXPECT_EQ(found(*db, Owner, 900), "90001 90002 | 90001 90002");
+  }
+  Query rows = Db->Sql("SELECT count(*) FROM value_index WHERE class_key = 2 AND attr = 20007");
+  ASSERT_TRUE(rows.Next());
+  EXPECT_EQ(rows.Int(0), 0);
+}
+
 // A read of a whole class finds each row's object by its key, by a table
 // when the keys lie close together and otherwise by a hash: either way every
 // object gets its own values, by attribute (rows in the order of the values)

@@ -3,7 +3,8 @@
 // plain SQL through the object_values view and the server's reads agreeing
 // both ways, with the value index following every change; look-ups by text
 // (from one read of the class) following every write; a database whose
-// values are rows of a table converted once.
+// values are rows of a table converted once; the facts' attributes that
+// look-ups do not ask, found without the index.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -229,6 +230,53 @@ TEST_F(ValueViewTest, WhatTheServerWritesPlainSqlReadsAndItsIndexHoldsNoOldValue
   EXPECT_EQ(IndexRows(), "");
 }
 
+// The facts (class 2) index only the attributes look-ups ask of them; a
+// look-up of another one, written by the server or through the view, finds
+// its objects by reading the class, with numbers compared by value. An index
+// row an earlier server wrote for such an attribute is not read and goes when
+// its value changes. Other classes index every number.
+TEST_F(ValueViewTest, FactsIndexOnlyTheAttributesLookedUpAndTheOthersAreFoundByReadingTheClass) {
+  constexpr int32_t Facts = 2, Length = 20007, Owner = 20014;
+  ASSERT_FALSE(IndexedAttr(Facts, Length));
+  ASSERT_TRUE(IndexedAttr(Facts, Owner));
+  ASSERT_TRUE(IndexedAttr(Cls, Length));
+  Objects.Save(ObjectChange{Facts, 1, {{Length, int64_t{5}}, {Owner, int64_t{900}}}, {}, std::nullopt}, 1.0);
+  Objects.Save(ObjectChange{Facts, 2, {{Length, 5.0}, {Owner, int64_t{901}}}, {}, std::nullopt}, 1.0);
+  Objects.Save(ObjectChange{Cls, 1, {{Length, int64_t{5}}}, {}, std::nullopt}, 1.0);
+  Db.Exec("INSERT INTO objects(class_key, object_key, last_update) VALUES (2, 3, 1.0)");
+  Db.Exec("INSERT INTO object_values VALUES (2, 3, 20007, 5), (2, 3, 20014, 900)");
+  EXPECT_EQ(IndexRows(), "20007:i5:1 20014:i900:1 20014:i900:3 20014:i901:2 ");
+  Db.Exec("INSERT INTO value_index VALUES (20007, 5, 2, 1)");  // as an earlier server left it
+
+  auto factsWhere = [&](int32_t attr, const StoredValue& v) { return Keys(Objects.LoadWhere(Facts, attr, v)); };
+  auto referrers = [&](int32_t attr, int32_t key) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const ObjectStore::Referrer& r : Objects.ReferrersOf({attr}, key)) out.emplace_back(r.ClassKey, r.Key);
+    return out;
+  };
+  using Found = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ(factsWhere(Length, int64_t{5}), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(factsWhere(Length, 5.0), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(factsWhere(Length, std::string("5")), std::vector<int32_t>{});
+  EXPECT_EQ(factsWhere(Owner, int64_t{900}), (std::vector<int32_t>{1, 3}));
+  std::vector<int32_t> each;
+  size_t counted = 0;
+  Objects.ForEachWhere(
+      Facts, Length, int64_t{5}, [&](size_t n) { counted = n; }, [&](const StoredObject& o) { each.push_back(o.Key); });
+  EXPECT_EQ(counted, 3u);
+  EXPECT_EQ(each, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(Objects.FindByIdentity(Facts, {{Length, int64_t{5}}, {Owner, int64_t{901}}}), 2);
+  EXPECT_EQ(referrers(Length, 5), (Found{{Facts, 1}, {Facts, 2}, {Facts, 3}, {Cls, 1}}));
+
+  // The server's changes are followed; the earlier server's row goes.
+  Objects.Save(ObjectChange{Facts, 1, {{Length, int64_t{6}}}, {}, std::nullopt}, 2.0);
+  EXPECT_EQ(factsWhere(Length, int64_t{5}), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(factsWhere(Length, int64_t{6}), std::vector<int32_t>{1});
+  EXPECT_EQ(referrers(Length, 6), (Found{{Facts, 1}}));
+  Db.Exec("DELETE FROM objects WHERE class_key = 2");
+  EXPECT_EQ(IndexRows(), "20007:i5:1 ");  // the class-900 object's
+}
+
 // A call reads a class once for its look-ups by text; what it finds then
 // follows its own writes, another store's on its connection, a rollback and
 // another session's commit.
@@ -286,10 +334,12 @@ TEST(ValueConversionTest, ValuesKeptARowEachArePackedOnceAndReadBackAsTheyWere) 
       PRIMARY KEY(class_key, object_key, child_set, row_no, attr)) WITHOUT ROWID;
     CREATE INDEX child_values_by_value ON child_values(attr, value);
     CREATE TABLE class_stamps(class_key INTEGER PRIMARY KEY, last_update REAL NOT NULL);
-    INSERT INTO objects VALUES (900, 1, 1.5, NULL), (900, 2, 2.5, 3.5), (900, 3, 1.0, NULL), (901, 1, 1.0, NULL);
+    INSERT INTO objects VALUES (900, 1, 1.5, NULL), (900, 2, 2.5, 3.5), (900, 3, 1.0, NULL), (901, 1, 1.0, NULL),
+      (2, 1, 1.0, NULL);
     INSERT INTO object_values VALUES
       (900, 1, 10, 5), (900, 1, 11, 'a "b"' || char(10) || 'c'), (900, 1, 12, 0.1 + 0.2), (900, 1, 13, 7.0),
       (900, 1, 14, NULL), (900, 2, 10, 5), (900, 2, 11, 'x'), (901, 1, 10, 5),
+      (2, 1, 20007, 5), (2, 1, 20014, 900),
       (900, 9, 10, 5);  -- of no object
     INSERT INTO child_values VALUES (900, 1, 1, 0, 20, 'child');
   )sql");
@@ -311,8 +361,12 @@ TEST(ValueConversionTest, ValuesKeptARowEachArePackedOnceAndReadBackAsTheyWere) 
   EXPECT_EQ(Keys(objects.LoadWhere(Cls, 11, std::string("x"))), (std::vector<int32_t>{2}));
   Query index = db.Sql("SELECT count(*) FROM value_index");
   ASSERT_TRUE(index.Next());
-  EXPECT_EQ(index.Int(0), 4);  // 900/1 10 and 13, 900/2 10, 901/1 10: not the value of no object
+  // 900/1 10 and 13, 900/2 10, 901/1 10, the fact's owner 20014: not the
+  // value of no object nor the fact's 20007, which no look-up asks
+  EXPECT_EQ(index.Int(0), 5);
   index.Run();
+  EXPECT_EQ(Keys(objects.LoadWhere(2, 20007, int64_t{5})), std::vector<int32_t>{1});
+  EXPECT_EQ(Keys(objects.LoadWhere(2, 20014, int64_t{900})), std::vector<int32_t>{1});
   // The view and its triggers are there.
   db.Exec("INSERT INTO object_values VALUES (900, 3, 10, 5)");
   EXPECT_EQ(Keys(objects.LoadWhere(Cls, 10, int64_t{5})), (std::vector<int32_t>{1, 2, 3}));
