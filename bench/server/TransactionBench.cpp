@@ -101,11 +101,13 @@ BENCHMARK(BM_CheapCallOfTheStagingSession)->Arg(0)->Arg(1)->Unit(benchmark::kMic
 
 // Arg 0: beside an idle session; 1: while the other has 10,000 facts staged
 // and calls again and again; 2: while the other commits 10,000 facts again
-// and again (its write gives the gate up between slices).
+// and again (its write gives the gate up between slices); 3: the same with
+// 100,000 facts a commit.
 void BM_OneFactCommitOfAnotherSession(benchmark::State& state) {
   TransactionFixture& f = Shared();
   if (!f.Ready) return state.SkipWithError("no store");
-  const bool staged = state.range(0) == 1, committing = state.range(0) == 2;
+  const bool staged = state.range(0) == 1, committing = state.range(0) >= 2;
+  const int32_t largeFacts = state.range(0) == 3 ? 100000 : Staged;
   if (staged && !f.OpenStaged()) return state.SkipWithError("staging failed");
   std::atomic<bool> stop{false};
   std::atomic<int> largeCommits{0};
@@ -117,7 +119,7 @@ void BM_OneFactCommitOfAnotherSession(benchmark::State& state) {
     });
   if (committing) {
     caller = std::thread([&] {
-      while (!stop && f.Stager.Commit([&] { return f.DefineFacts(f.Stager, Staged); })) {
+      while (!stop && f.Stager.Commit([&] { return f.DefineFacts(f.Stager, largeFacts); })) {
         f.Base.Server.Locks.ReleaseSession(f.Stager.Me->Id);
         ++largeCommits;
       }
@@ -144,5 +146,7 @@ void BM_OneFactCommitOfAnotherSession(benchmark::State& state) {
   if (committing) state.counters["large_commits"] = largeCommits.load();
 }
 BENCHMARK(BM_OneFactCommitOfAnotherSession)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Long enough to meet several 100,000-fact writes.
+BENCHMARK(BM_OneFactCommitOfAnotherSession)->Arg(3)->MinTime(12)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
