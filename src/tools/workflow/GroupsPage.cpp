@@ -468,6 +468,7 @@ void TfrmWorkflow::ShowGroup() {
     for (TComboBox* c : {cmbActionGroupSecGrp, cmbActionGroupIcon, cmbActionGroupClassif}) c->SetItemIndex(-1);
     cbUseAsAction->SetChecked(false);
     lstActGrpTriggers->Clear();
+    lblActionGroupModDate->SetCaption(QStringLiteral("Last Modified"));
   }
   SetGroupEnabling();
   FillGrid();

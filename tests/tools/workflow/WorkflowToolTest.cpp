@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -1188,6 +1189,22 @@ TEST_F(WorkflowGroupsTest, MakingAGroupObsoleteAsksToTakeItOutOfTheGroupsHolding
   tool->MakeObsolete();
   EXPECT_EQ(Dependents, QStringList({"untouched"}));
   EXPECT_TRUE(DM->IsObsolete(Types, Dispatch));
+  // The date's caption follows what is shown: an obsolete group's date, then
+  // nothing (the root of the current groups). Slip: the caption of the last
+  // group shown stays.
+  auto clickTab = [&](TTabSheet* page) {  // as the user clicks the tab
+    QTabBar* bar = tool->pgcListViewActionGroup->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tool->pgcListViewActionGroup->indexOf(page)).center());
+    QApplication::processEvents();
+  };
+  clickTab(tool->tsObsoleteActionGroup);
+  tool->tvObsoleteActionGroup->SetSelected(tool->tvObsoleteActionGroup->Items().GetFirstNode()->GetFirstChild());
+  Focus(tool->tvObsoleteActionGroup);
+  EXPECT_EQ(tool->lblActionGroupModDate->Caption(), QStringLiteral("Obsolete Date"));
+  clickTab(tool->tsCurrentActionGroup);
+  ASSERT_NO_FATAL_FAILURE(SelectNode(tool, tool->tvCurrentActionGroup->Items().GetFirstNode()));
+  EXPECT_EQ(tool->edtActionGroupName->Text(), QString());
+  EXPECT_EQ(tool->lblActionGroupModDate->Caption(), QStringLiteral("Last Modified"));
 }
 
 // The user's path: New group, two children and a precedent, one moved; Save
