@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "bench/support/BenchStore.h"
@@ -32,11 +33,23 @@ class TransactionFixture {
     for (int32_t i = 0; i < n; ++i) keys.push_back(FNextKey++);
     return keys;
   }
-  // Defines n new facts in calls of 5,000.
-  bool DefineFacts(BenchConnection& c, int32_t n) {
-    for (int32_t done = 0; done < n; done += Batch)
-      if (c.Define("KVO_DefineFactEx3", 2, NewKeys(std::min(Batch, n - done)), Owner) != 0) return false;
+  // Defines n new facts in calls of 5,000. inputsCpu, when given, adds the
+  // CPU seconds spent making the calls' inputs (the client's part, not the server's).
+  bool DefineFacts(BenchConnection& c, int32_t n, double* inputsCpu = nullptr) {
+    for (int32_t done = 0; done < n; done += Batch) {
+      const std::vector<int32_t> keys = NewKeys(std::min(Batch, n - done));
+      c.Lock(2, keys);
+      const double before = inputsCpu ? ProcessCpuSeconds() : 0;
+      std::vector<Value> inputs = MadeUpDefineInputs("KVO_DefineFactEx3", c.Me->Id, keys, Owner);
+      if (inputsCpu) *inputsCpu += ProcessCpuSeconds() - before;
+      if (c.Result("KVO_DefineFactEx3", std::move(inputs)) != 0) return false;
+    }
     return true;
+  }
+  static double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
   // The stager's transaction with 10,000 facts defined and not committed.
   bool OpenStaged() {
@@ -75,13 +88,19 @@ void BM_TransactionOfFacts(benchmark::State& state) {
   TransactionFixture& f = Shared();
   if (!f.Ready) return state.SkipWithError("no store");
   const auto n = static_cast<int32_t>(state.range(0));
+  double cpu = 0, inputsCpu = 0;
   for (auto _ : state) {
-    if (!f.Stager.Commit([&] { return f.DefineFacts(f.Stager, n); })) return state.SkipWithError("commit failed");
+    const double start = TransactionFixture::ProcessCpuSeconds();
+    if (!f.Stager.Commit([&] { return f.DefineFacts(f.Stager, n, &inputsCpu); }))
+      return state.SkipWithError("commit failed");
+    cpu += TransactionFixture::ProcessCpuSeconds() - start;
     state.PauseTiming();
     f.Base.Server.Locks.ReleaseSession(f.Stager.Me->Id);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
+  // The server's CPU a fact: the whole less the making of the inputs, which a client does.
+  state.counters["server_us_per_fact"] = (cpu - inputsCpu) * 1e6 / (static_cast<double>(state.iterations()) * n);
 }
 BENCHMARK(BM_TransactionOfFacts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
