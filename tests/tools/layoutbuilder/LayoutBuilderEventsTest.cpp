@@ -334,6 +334,16 @@ TEST_F(LayoutBuilderEventsTest, GroupMovesAndDeletesAsOneTable) {
       c.Check(b);
       b->UpdateOpButtons();
       EXPECT_EQ(b->OpButtons() & obUndo, 0) << "the builder's undo is its Cancel";
+      EXPECT_FALSE(b->popUndo->isEnabled());
+      // Undo run all the same (as a command reaching the builder would) takes
+      // nothing back: the moves stay for Save or Cancel (slip: part of the case
+      // undone, the rest left for the next Save).
+      std::vector<bool> modified;
+      for (int group : SeedOrder) modified.push_back(DM->IsModified(ClsGroup, group));
+      EXPECT_FALSE(b->Undo());
+      EXPECT_EQ(Order(b), c.Order);
+      for (size_t i = 0; i < SeedOrder.size(); ++i)
+        EXPECT_EQ(DM->IsModified(ClsGroup, SeedOrder[i]), modified[i]) << SeedOrder[i];
       b->btnCancel->click();
     });
     // Cancel took the case back with what it moved (slip: a group's new place
