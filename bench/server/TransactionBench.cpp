@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "bench/support/BenchStore.h"
@@ -33,23 +32,11 @@ class TransactionFixture {
     for (int32_t i = 0; i < n; ++i) keys.push_back(FNextKey++);
     return keys;
   }
-  // Defines n new facts in calls of 5,000. inputsCpu, when given, adds the
-  // CPU seconds spent making the calls' inputs (the client's part, not the server's).
+  // Defines n new facts in calls of 5,000; inputsCpu as BenchConnection::Define.
   bool DefineFacts(BenchConnection& c, int32_t n, double* inputsCpu = nullptr) {
-    for (int32_t done = 0; done < n; done += Batch) {
-      const std::vector<int32_t> keys = NewKeys(std::min(Batch, n - done));
-      c.Lock(2, keys);
-      const double before = inputsCpu ? ProcessCpuSeconds() : 0;
-      std::vector<Value> inputs = MadeUpDefineInputs("KVO_DefineFactEx3", c.Me->Id, keys, Owner);
-      if (inputsCpu) *inputsCpu += ProcessCpuSeconds() - before;
-      if (c.Result("KVO_DefineFactEx3", std::move(inputs)) != 0) return false;
-    }
+    for (int32_t done = 0; done < n; done += Batch)
+      if (c.Define("KVO_DefineFactEx3", 2, NewKeys(std::min(Batch, n - done)), Owner, inputsCpu) != 0) return false;
     return true;
-  }
-  static double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
   // The stager's transaction with 10,000 facts defined and not committed.
   bool OpenStaged() {
@@ -90,10 +77,10 @@ void BM_TransactionOfFacts(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   double cpu = 0, inputsCpu = 0;
   for (auto _ : state) {
-    const double start = TransactionFixture::ProcessCpuSeconds();
+    const double start = BenchConnection::ProcessCpuSeconds();
     if (!f.Stager.Commit([&] { return f.DefineFacts(f.Stager, n, &inputsCpu); }))
       return state.SkipWithError("commit failed");
-    cpu += TransactionFixture::ProcessCpuSeconds() - start;
+    cpu += BenchConnection::ProcessCpuSeconds() - start;
     state.PauseTiming();
     f.Base.Server.Locks.ReleaseSession(f.Stager.Me->Id);
     state.ResumeTiming();

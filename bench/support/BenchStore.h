@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -73,9 +74,20 @@ class BenchConnection {
   }
 
   // Defines rows of the service (MadeUpDefineInputs) with these keys; locks them first.
-  int32_t Define(const char* service, int32_t classKey, const std::vector<int32_t>& keys, int32_t owner) {
+  // inputsCpu, when given, adds the CPU seconds spent making the inputs (a
+  // client's work, not the server's).
+  int32_t Define(const char* service, int32_t classKey, const std::vector<int32_t>& keys, int32_t owner,
+                 double* inputsCpu = nullptr) {
     Lock(classKey, keys);
-    return Result(service, MadeUpDefineInputs(service, Me->Id, keys, owner));
+    const double before = inputsCpu ? ProcessCpuSeconds() : 0;
+    std::vector<nqw::wire::Value> inputs = MadeUpDefineInputs(service, Me->Id, keys, owner);
+    if (inputsCpu) *inputsCpu += ProcessCpuSeconds() - before;
+    return Result(service, std::move(inputs));
+  }
+  static double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
 
   // The global transaction around an administrative one, as the client runs
