@@ -780,10 +780,12 @@ bool StoredValues(Store& db, int32_t cls, int32_t key, AttrValues& out) {
   return true;
 }
 
-// Object rows written whole: the head of Object with Values packed.
+// Object rows written whole: the head of Object with its values packed
+// already (Packed) or packed as the row is written (Values).
 struct ObjectRow {
   const StoredObject* Object;
   const AttrValues* Values;
+  std::string_view Packed;
 };
 
 void WriteObjectRows(Store& db, const std::vector<ObjectRow>& rows, Slices* slices = nullptr) {
@@ -797,9 +799,13 @@ void WriteObjectRows(Store& db, const std::vector<ObjectRow>& rows, Slices* slic
       },
       [&](Query& q, int i, size_t at) {
         const StoredObject& o = *rows[at].Object;
-        std::string& text = packed[static_cast<size_t>(i)];
-        text.clear();
-        PackValues(*rows[at].Values, text);
+        std::string_view text = rows[at].Packed;
+        if (rows[at].Values) {
+          std::string& made = packed[static_cast<size_t>(i)];
+          made.clear();
+          PackValues(*rows[at].Values, made);
+          text = made;
+        }
         const int p = 5 * i;
         q.Bind(p + 1, o.ClassKey).Bind(p + 2, o.Key).Bind(p + 3, o.LastUpdate);
         if (o.ObsoleteDate)
@@ -1020,25 +1026,59 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
   return keep;
 }
 
+struct ObjectStore::PreparedWrite::Rows {
+  std::unique_ptr<char[]> Packed;  // the whole objects' values packed, one after another
+  std::vector<ObjectRow> Objects;  // their rows, each's text in Packed
+  std::vector<IndexRow> Index;
+  std::vector<ChildCell> Cells;
+};
+
 // Objects the transaction made or removed are written whole (after their
-// stored rows go); others only in the values and child sets it changed.
-void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<void()>& sliceEnd) {
+// stored rows go): what is written of them depends on nothing stored.
+ObjectStore::PreparedWrite::PreparedWrite(const StagedObjects& staged) : FRows(std::make_unique<Rows>()) {
+  Rows& r = *FRows;
+  size_t objects = 0, values = 0, room = 0;
+  for (const auto& [id, s] : staged.Objects())
+    if (s.Rewrite && s.Now) {
+      ++objects;
+      values += s.Now->Values.size();
+      room += PackedRoom(s.Now->Values);
+    }
+  // Room for the longest forms, written once: what is left unused of it is
+  // never touched, so it costs the process no memory.
+  r.Packed = std::make_unique_for_overwrite<char[]>(room);
+  r.Objects.reserve(objects);
+  r.Index.reserve(values);
+  char* p = r.Packed.get();
+  for (const auto& [id, s] : staged.Objects()) {
+    if (!s.Rewrite || !s.Now) continue;
+    const auto [cls, key] = id;
+    const StoredObject& o = *s.Now;
+    char* const end = PackValuesAt(o.Values, p);
+    r.Objects.push_back({&o, nullptr, std::string_view(p, static_cast<size_t>(end - p))});
+    p = end;
+    AddIndexRows(r.Index, cls, key, o.Values);
+    for (const auto& [set, childRows] : o.Children) AddCells(r.Cells, cls, key, set, childRows);
+  }
+}
+
+ObjectStore::PreparedWrite::~PreparedWrite() = default;
+
+// Other objects are written only in the values and child sets the
+// transaction changed, into what is stored now (another session may have
+// changed others since).
+void ObjectStore::WriteStaged(const StagedObjects& staged, const PreparedWrite& prepared,
+                              const std::function<void()>& sliceEnd) {
   FDb.NoteObjectWrite();
   Slices slices(&sliceEnd);
+  const PreparedWrite::Rows& whole = *prepared.FRows;
   std::vector<ObjectRow> rows;
   std::vector<IndexRow> indexRows;
   std::vector<ChildCell> cells;
-  // Objects changed in some attributes: their values as stored now, with
-  // those written in (another session may have changed others since).
   std::vector<AttrValues> merged;
-  size_t indexCount = 0, changed = 0;
-  for (const auto& [id, s] : staged.Objects())
-    if (s.Now) {
-      indexCount += s.Rewrite ? s.Now->Values.size() : s.Attrs.size();
-      changed += !s.Rewrite;
-    }
-  rows.reserve(staged.Objects().size());
-  indexRows.reserve(indexCount);
+  size_t changed = 0;
+  for (const auto& [id, s] : staged.Objects()) changed += s.Now && !s.Rewrite;
+  rows.reserve(changed);
   merged.reserve(changed);
   for (const auto& [id, s] : staged.Objects()) {
     const auto [cls, key] = id;
@@ -1046,20 +1086,14 @@ void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<v
       DeleteObject(FDb, cls, key);
       slices.Wrote(1);
     }
-    if (!s.Now) continue;
+    if (!s.Now || s.Rewrite) continue;
     const StoredObject& o = *s.Now;
-    if (s.Rewrite) {
-      rows.push_back({&o, &o.Values});
-      AddIndexRows(indexRows, cls, key, o.Values);
-      for (const auto& [set, childRows] : o.Children) AddCells(cells, cls, key, set, childRows);
-      continue;
-    }
     AttrValues& values = merged.emplace_back();
     StoredValues(FDb, cls, key, values);
     WrittenValues written;
     for (int32_t attr : s.Attrs) written.emplace_back(attr, &o.Value(attr));
     ApplyValues(FDb, cls, key, values, written, indexRows);
-    rows.push_back({&o, &values});
+    rows.push_back({&o, &values, {}});
     slices.Wrote(1);
     for (int32_t set : s.Sets) {
       DeleteChildSet(FDb, cls, key, set);
@@ -1067,8 +1101,11 @@ void ObjectStore::WriteStaged(const StagedObjects& staged, const std::function<v
       if (auto it = o.Children.find(set); it != o.Children.end()) AddCells(cells, cls, key, set, it->second);
     }
   }
+  WriteObjectRows(FDb, whole.Objects, &slices);
   WriteObjectRows(FDb, rows, &slices);
+  InsertIndexRows(FDb, whole.Index, &slices);
   InsertIndexRows(FDb, indexRows, &slices);
+  InsertCells(FDb, whole.Cells, &slices);
   InsertCells(FDb, cells, &slices);
   for (const auto& [cls, stamp] : staged.ClassStamps()) TouchStoredClass(cls, stamp);
 }

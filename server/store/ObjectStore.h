@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -152,10 +153,27 @@ class ObjectStore {
   // Runs fn and keeps what it changed (objects and other tables) only when it
   // answers true: staged in the global transaction, else under a savepoint.
   bool KeepIf(const std::function<bool()>& fn);
+  // What writing a global transaction's staged objects needs that does not
+  // depend on the store (the rows of objects written whole): made before the
+  // commit's write takes the gate, so that other writers do not wait for it,
+  // and kept for the write's next try when it gives the gate up.
+  class PreparedWrite {
+   public:
+    explicit PreparedWrite(const StagedObjects& staged);
+    ~PreparedWrite();
+    PreparedWrite(const PreparedWrite&) = delete;
+    PreparedWrite& operator=(const PreparedWrite&) = delete;
+
+   private:
+    friend class ObjectStore;
+    struct Rows;
+    std::unique_ptr<Rows> FRows;
+  };
   // Writes what a global transaction staged (inside the commit's write
-  // transaction), calling sliceEnd after every few thousand rows (it may throw
-  // to stop the write).
-  void WriteStaged(const StagedObjects& staged, const std::function<void()>& sliceEnd = {});
+  // transaction; prepared from the same staged objects), calling sliceEnd
+  // after every few thousand rows (it may throw to stop the write).
+  void WriteStaged(const StagedObjects& staged, const PreparedWrite& prepared,
+                   const std::function<void()>& sliceEnd = {});
 
   double ObjectStamp(int32_t classKey, int32_t key);  // 0 when none
   double ClassStamp(int32_t classKey);                // 0 when none

@@ -232,21 +232,23 @@ class Reader {
 
 }  // namespace
 
-void PackValues(const AttrValues& values, std::string& out) {
-  // Numbers are written straight into room made for the longest: appending
-  // piece by piece cost more than the rest of a define's write.
+size_t PackedRoom(const AttrValues& values) {
   size_t room = 2;
   for (const auto& [attr, v] : values) {
     const auto* s = std::get_if<std::string>(&v);
     room += 40 + (s ? 6 * s->size() : 0);
   }
-  const size_t start = out.size();
-  out.resize(start + room);
-  char* p = out.data() + start;
-  char* const end = out.data() + out.size();
+  return room;
+}
+
+// Numbers are written straight into room made for the longest: appending
+// piece by piece cost more than the rest of a define's write.
+char* PackValuesAt(const AttrValues& values, char* const start) {
+  char* const end = start + PackedRoom(values);
+  char* p = start;
   *p++ = '{';
   for (const auto& [attr, v] : values) {
-    if (p != out.data() + start + 1) *p++ = ',';
+    if (p != start + 1) *p++ = ',';
     *p++ = '"';
     p = std::to_chars(p, end, attr).ptr;
     *p++ = '"';
@@ -263,7 +265,13 @@ void PackValues(const AttrValues& values, std::string& out) {
     }
   }
   *p++ = '}';
-  out.resize(static_cast<size_t>(p - out.data()));
+  return p;
+}
+
+void PackValues(const AttrValues& values, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + PackedRoom(values));
+  out.resize(static_cast<size_t>(PackValuesAt(values, out.data() + start) - out.data()));
 }
 
 bool UnpackValues(std::string_view text, AttrValues& out, const std::vector<int32_t>* only) {

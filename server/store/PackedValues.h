@@ -14,6 +14,10 @@ namespace corvex {
 
 // Appends the packed form of the values to out.
 void PackValues(const AttrValues& values, std::string& out);
+// The most room the packed form of the values takes, and writing it at p,
+// which has that room: answers the form's end.
+size_t PackedRoom(const AttrValues& values);
+char* PackValuesAt(const AttrValues& values, char* p);
 
 // Reads a packed form into out (cleared first); with only (sorted), only
 // those attributes' values. False when the text is not of the packed form.

@@ -88,8 +88,8 @@ Query& Query::Bind(int index, const std::string& v) {
   if (FDeferTo) Keep(index, v);
   return *this;
 }
-Query& Query::BindHeld(int index, const std::string& v) {
-  if (FDeferTo) return Bind(index, v);  // a deferred write keeps its own copy
+Query& Query::BindHeld(int index, std::string_view v) {
+  if (FDeferTo) return Bind(index, std::string(v));  // a deferred write keeps its own copy
   Check(FDb, sqlite3_bind_text(FSt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
   return *this;
 }
@@ -115,6 +115,7 @@ bool Query::Next() {
   if (FGate.owns_lock()) {
     sqlite3_reset(FSt);  // ends the statement's own transaction
     FGate.unlock();
+    Store::CheckpointIfDue(FDb);
   }
   if (rc == SQLITE_DONE) return false;
   throw StoreError(sqlite3_errmsg(FDb));
@@ -153,6 +154,14 @@ Store::Store(const std::string& file) {
     throw StoreError("cannot open " + file + ": " + msg);
   }
   sqlite3_busy_timeout(FDb, 10000);
+  // The write-ahead log is copied into the database after the write gate is
+  // given up, not inside the commit holding it: after a large commit that
+  // copy (and its sync) would keep every other writer waiting.
+  sqlite3_wal_hook(FDb, &NoteWalFrames, nullptr);
+  // Pages of 16 KB for a new database (an existing one keeps its own): a
+  // fact's packed values take a few hundred bytes, and at 4 KB a large
+  // commit's write took half as long again (page splits, the log).
+  Exec("PRAGMA page_size=16384");
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA foreign_keys=ON");
   Exec("PRAGMA synchronous=NORMAL");
@@ -230,6 +239,26 @@ void Store::Exec(const char* sql) {
   }
 }
 
+namespace {
+// Frames in the log from which a commit copies it into the database: the
+// library's own default for its automatic checkpoints.
+constexpr int CheckpointFrames = 1000;
+thread_local sqlite3* CheckpointDueOn = nullptr;
+}  // namespace
+
+int Store::NoteWalFrames(void*, sqlite3* db, const char*, int frames) {
+  if (frames >= CheckpointFrames) CheckpointDueOn = db;
+  return SQLITE_OK;
+}
+
+void Store::CheckpointIfDue(sqlite3* db) {
+  if (CheckpointDueOn != db) return;
+  CheckpointDueOn = nullptr;
+  // Passive: it copies what no reader still needs and waits for nobody; a
+  // log it cannot copy now is copied after a later commit.
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void Store::Begin() {
   FGate = std::unique_lock(TheWriteGate());
   try {
@@ -250,6 +279,7 @@ void Store::Commit() {
     throw;
   }
   if (FGate.owns_lock()) FGate.unlock();
+  CheckpointIfDue(FDb);
 }
 
 void Store::Rollback() {
@@ -286,10 +316,11 @@ std::optional<double> Store::OldestOpenGlobal() {
 void Store::CommitGlobal(const CommitPauses& pauses) {
   if (FStaged && (!FStaged->Empty() || !FDeferred.empty())) {
     std::function<void()> firstSlice = pauses.FirstSlice;
+    const ObjectStore::PreparedWrite prepared(*FStaged);
     for (int yields = 0;; ++yields) {
       Begin();
       try {
-        ObjectStore(*this).WriteStaged(*FStaged, [&] {
+        ObjectStore(*this).WriteStaged(*FStaged, prepared, [&] {
           if (firstSlice) std::exchange(firstSlice, nullptr)();
           if (yields < MaxGateYields && TheWriteGate().Waiting() > 0) throw GateYield{};
         });

@@ -21,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -97,7 +98,7 @@ class Query {
   Query& BindNull(int index);
   // Binds a text without copying it: v must stay as it is until the
   // statement has run (a commit's rows bind thousands of texts it holds).
-  Query& BindHeld(int index, const std::string& v);
+  Query& BindHeld(int index, std::string_view v);
   // Binds the values in order from parameter 1.
   template <typename... Ts>
   Query& With(const Ts&... vs) {
@@ -208,6 +209,9 @@ class Store {
   void SetSetting(const std::string& name, const std::string& value);
 
   sqlite3* Handle() const { return FDb; }
+  // Copies the write-ahead log into the database when a commit on db has
+  // left it long (called once the write gate is given up).
+  static void CheckpointIfDue(sqlite3* db);
   // Counts the writes of objects through this connection and its rollbacks:
   // what was read of the objects before is still so while it stays.
   uint64_t ObjectWrites() const { return FObjectWrites; }
@@ -223,6 +227,7 @@ class Store {
   size_t OpenCall();
   void CloseCall(size_t mark, bool keep);
   sqlite3_stmt* Prepared(const char* sql);
+  static int NoteWalFrames(void*, sqlite3* db, const char*, int frames);
   Store* DeferTo() { return FInCall ? this : nullptr; }
 
   sqlite3* FDb = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -452,6 +453,31 @@ TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfI
   }
 }
 
+
+// The log is copied into the database after every commit that left it long
+// (once the write gate is free again, not inside the commit): the next write
+// then fills the log from its start instead of after what was copied, so a
+// log never grows by a large commit's size again and again.
+TEST(WriteAheadLogTest, ALongLogIsCopiedAfterEachCommitAndSoDoesNotGrow) {
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("wal.db").toStdString();
+  Store db(file);
+  db.Exec("CREATE TABLE blobs(b BLOB)");
+  // Some 1,200 pages: more than the log is let hold before it is copied.
+  const char* const write =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 18) "
+      "INSERT INTO blobs SELECT zeroblob(1100000) FROM n";
+  const auto logSize = [&] { return std::filesystem::file_size(file + "-wal"); };
+  db.Begin();
+  db.Sql(write).Run();
+  db.Commit();
+  const auto afterOne = logSize();
+  ASSERT_GT(afterOne, 16'000'000u);
+  db.Sql(write).Run();  // a write of its own, without a transaction around it
+  EXPECT_LT(logSize(), afterOne * 3 / 2);
+  db.Sql(write).Run();
+  EXPECT_LT(logSize(), afterOne * 3 / 2);
+}
 
 // New keys of class 2 locked by the session.
 std::vector<int32_t> LockNewFacts(WireSession& s, int32_t n) {
