@@ -18,6 +18,7 @@
 #include "src/layout/DataSetView.h"
 #include "src/shared/appforms/QvaResolveParam.h"
 #include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/toolkit/QvaExpressionEditor.h"
 #include "src/toolkit/QvaOTVScriptEditor.h"
 #include "src/tools/interface/IdtConfigTool.h"
@@ -243,6 +244,33 @@ TEST_F(EscapeTest, EscInAnEditorWithTypedChangesIsItsCancel) {
          params->ParamControl(0)->setFocus();
          QTest::keyClicks(params->ParamControl(0), QStringLiteral("Jones"));
        },
+       {}, mrCancel, 0},
+      {"categories dialog",
+       [this] {
+         TQvafrmCategories categories(Window.get());
+         QStringList assigned;
+         const int answer = categories.EditCategories({}, assigned, 162, 3);
+         EXPECT_FALSE(TQvafrmCategories::IsCategoryEdited(162, 3));
+         return answer;
+       },
+       [](QDialog* d) {
+         auto* categories = static_cast<TQvafrmCategories*>(d);
+         ASSERT_GT(categories->lbxAvailCateg->Count(), 0);
+         categories->lbxAvailCateg->item(0)->setSelected(true);
+         categories->AssignSelected();
+         ASSERT_EQ(categories->lbxCateg->Count(), 1);
+       },
+       {}, mrCancel, 0},
+      {"new category",
+       [this] {
+         TQvafrmAddCategory add(Window.get());
+         QString name;
+         int key = 0;
+         const int answer = add.Execute(name, key);
+         EXPECT_TRUE(key <= 0 || GetDataMan()->ObjNotFound(CategoryClass, key)) << key;
+         return answer;
+       },
+       [](QDialog* d) { QTest::keyClicks(d->findChild<QWidget*>(QStringLiteral("edtNewCateg")), QStringLiteral("Urgent")); },
        {}, mrCancel, 0},
       {"find dialog",
        [] {
