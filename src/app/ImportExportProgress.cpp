@@ -70,6 +70,7 @@ TdlgProgress::TdlgProgress(QObject* owner) : TForm(owner) {
   btnClose->setObjectName(QStringLiteral("btnClose"));
   btnClose->SetCaption(QStringLiteral("&Close"));
   btnClose->SetModalResult(mrOk);
+  btnClose->SetCancel(true);  // Esc once the run has ended
   btnClose->setEnabled(false);
   grid->addWidget(btnClose, 6, 2, Qt::AlignRight);
   setMinimumWidth(340);
@@ -155,8 +156,8 @@ void TdlgProgress::keyPressEvent(QKeyEvent* event) {
     SetModalResult(mrCancel);
     return;
   }
-  // Esc must not end a run still in progress.
-  if (event->key() == Qt::Key_Escape) return;
+  // Esc must not end a run still in progress; after it, it is Close.
+  if (event->key() == Qt::Key_Escape && !btnClose->isEnabled()) return;
   TForm::keyPressEvent(event);
 }
 

@@ -940,8 +940,7 @@ void TfrmClassObjectsMaint::BeforeCancel() {
 
 void TfrmClassObjectsMaint::CancelComplete() {
   Traced trace(this, "CancelComplete");
-  TfrmMaint::CancelComplete();
-  ShowStoredState();
+  ShowAsStored(*this);  // not the commit's end: a tool that stays in update mode after Save leaves it here
 }
 
 void TfrmClassObjectsMaint::RefreshDisplay() {

@@ -1,5 +1,6 @@
 #include "src/toolkit/QvaOTVScriptEditor.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -163,6 +164,11 @@ bool TQvafrmOTVScriptEditor::eventFilter(QObject* watched, QEvent* event) {
 void TQvafrmOTVScriptEditor::btnCancelClick() {
   if (FEditGranted && qvMessageDlg(MsgDiscardChanges, mtConfirmation, {mbYes, mbNo}, nullptr, true) != mrYes) return;
   SetModalResult(mrCancel);
+}
+
+void TQvafrmOTVScriptEditor::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  btnCancelClick();  // a granted edit is not dropped without the user's word
 }
 
 void TQvafrmOTVScriptEditor::btnFindDialogClick() { mmoOTVScript->ShowFindDialog(); }

@@ -50,6 +50,8 @@ class TQvafrmOTVScriptEditor : public TForm {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The close box is Cancel, with its question.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void FormCreate();

@@ -12,9 +12,15 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
 #include "src/app/ImportExport.h"
+#include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/layout/DataSetView.h"
+#include "src/shared/appforms/QvaResolveParam.h"
+#include "src/shared/global/VantorRegistry.h"
+#include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/QvaExpressionEditor.h"
+#include "src/toolkit/QvaOTVScriptEditor.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/interface/IdtPickers.h"
 #include "src/tools/parameter/ParamTool.h"
@@ -44,17 +50,30 @@ class EscapeTest : public MainWindowServerTest {
   // A dialog (not a message) is shown, Esc is pressed where its focus is, and
   // the result it then holds is noted; one that Esc left open is cancelled
   // here, so that a fault does not hang the test.
+  // Typing, when set, is what the user does in the dialog before Esc (a plain
+  // dialog is answered this way only then); AfterEsc, what is done after it
+  // in a dialog that is still open, answering how it ended.
   int Answer(const DialogRequest& r) override {
     auto* form = dynamic_cast<TForm*>(r.Dialog);
-    if (!form || r.Dialog->property("vclText").isValid()) return MainWindowServerTest::Answer(r);
-    form->show();
-    QApplication::setActiveWindow(form);
+    if (!r.Dialog || r.Dialog->property("vclText").isValid() || (!form && !Typing))
+      return MainWindowServerTest::Answer(r);
+    QDialog* dialog = r.Dialog;
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
     QApplication::processEvents();
-    QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Escape);
+    if (Typing) Typing(dialog);
+    QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
     QApplication::processEvents();
-    Escaped << std::pair(r.Kind.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : r.Kind,
-                         form->ModalResult());
-    return form->ModalResult() == mrNone ? int(mrCancel) : form->ModalResult();
+    const auto result = [&] {
+      if (form) return form->ModalResult();
+      return dialog->isVisible() ? int(mrNone) : dialog->result() == QDialog::Rejected ? int(mrCancel) : dialog->result();
+    };
+    Escaped << std::pair(r.Kind.isEmpty() ? QString::fromLatin1(dialog->metaObject()->className()) : r.Kind, result());
+    if (result() == mrNone && AfterEsc) {
+      AfterEsc(dialog);
+      QApplication::processEvents();
+    }
+    return result() == mrNone ? int(mrCancel) : result();
   }
   QAction* MenuItem(const char* name) {
     for (QAction* top : Window->Menus()->mnuMain->actions())
@@ -69,6 +88,17 @@ class EscapeTest : public MainWindowServerTest {
   }
 
   QList<std::pair<QString, int>> Escaped;  // the dialog, and its result after Esc
+  std::function<void(QDialog*)> Typing, AfterEsc;
+};
+
+// An owner that grants the edit a read-only memo asks for, counting the asks.
+class GrantingOwner : public QWidget, public IToolEditAccess, public IQvaEditRequest {
+ public:
+  bool RequestEdit() override {
+    ++Asked;
+    return true;
+  }
+  int Asked = 0;
 };
 
 // Each dialog closes on Esc, with Cancel where it has one, and leaves nothing changed.
@@ -155,6 +185,119 @@ TEST_F(EscapeTest, EscInATreeLabelEditorKeepsTheName) {
   EXPECT_FALSE(tool->tvCurrent->IsEditing());
   EXPECT_EQ(node->Text(), name);
   EXPECT_FALSE(dm->IsModified(tool->GetClassKey(), key));
+}
+
+// Esc in an editor with typed changes is its Cancel: it drops what was typed
+// only where Cancel does, asks where Cancel asks (the OTV script editor after
+// it started the edit itself; slip: the close box dropping the edit without
+// the question), stores and remembers nothing, and asks no owner for an edit.
+TEST_F(EscapeTest, EscInAnEditorWithTypedChangesIsItsCancel) {
+  const QString discard = QStringLiteral("Do you wish to discard your changes to the expression?");
+  const QString remembered = QStringLiteral("Searches\\Unknown (0)");
+  VantorStringValueWrite(remembered, QStringLiteral("name (20)"), QStringLiteral("Smith"));
+  const struct {
+    const char* Editor;
+    std::function<int()> Open;  // how it ended
+    std::function<void(QDialog*)> Typing, AfterEsc;
+    int Result;                 // right after Esc
+    int Asked;                  // the questions on the way out
+  } cases[] = {
+      {"expression editor",
+       [] {
+         GrantingOwner owner;
+         TQvafrmExpressionEditor editor(&owner);
+         QString text;
+         const int answer = editor.EditExpression(QStringLiteral("Expression"), QStringLiteral("[A] > 1"), text);
+         EXPECT_EQ(owner.Asked, 3) << "each typed character asks, Esc does not";
+         return answer;
+       },
+       [](QDialog* d) { QTest::keyClicks(d->findChild<QWidget*>(QStringLiteral("mmoExpression")), QStringLiteral(" or")); },
+       {}, mrCancel, 0},
+      {"OTV script editor, its edit granted",
+       [this] {
+         GrantingOwner owner;
+         TQvafrmOTVScriptEditor editor(&owner);
+         editor.mmoOTVScript->SetReadOnly(true);
+         QString text;
+         YesAnswer = mrNo;  // Esc asks: the edit stays
+         const int answer = editor.EditExpression(QStringLiteral("OTV Script"), QStringLiteral("a = 1"), text);
+         EXPECT_EQ(owner.Asked, 1);
+         return answer;
+       },
+       [](QDialog* d) { QTest::keyClick(d->findChild<QWidget*>(QStringLiteral("mmoOTVScript")), Qt::Key_Y); },
+       [this](QDialog* d) {  // then the close box asks as well, and Yes drops the edit
+         EXPECT_EQ(d->findChild<TQvSyntaxMemo*>(QStringLiteral("mmoOTVScript"))->Text(), QStringLiteral("ya = 1"));
+         YesAnswer = mrYes;
+         d->close();
+       },
+       mrNone, 2},
+      {"parameter dialog",
+       [&] {
+         TQvafrmResolveParam params;
+         params.AddParam(20, 3, QStringLiteral("Name"), QStringLiteral("name"));
+         const int answer = params.ShowModal();
+         EXPECT_EQ(VantorStringValue(remembered, QStringLiteral("name (20)")), QStringLiteral("Smith"));
+         return answer;
+       },
+       [](QDialog* d) {
+         auto* params = static_cast<TQvafrmResolveParam*>(d);
+         params->ParamControl(0)->setFocus();
+         QTest::keyClicks(params->ParamControl(0), QStringLiteral("Jones"));
+       },
+       {}, mrCancel, 0},
+      {"categories dialog",
+       [this] {
+         TQvafrmCategories categories(Window.get());
+         QStringList assigned;
+         const int answer = categories.EditCategories({}, assigned, 162, 3);
+         EXPECT_FALSE(TQvafrmCategories::IsCategoryEdited(162, 3));
+         return answer;
+       },
+       [](QDialog* d) {
+         auto* categories = static_cast<TQvafrmCategories*>(d);
+         ASSERT_GT(categories->lbxAvailCateg->Count(), 0);
+         categories->lbxAvailCateg->item(0)->setSelected(true);
+         categories->AssignSelected();
+         ASSERT_EQ(categories->lbxCateg->Count(), 1);
+       },
+       {}, mrCancel, 0},
+      {"new category",
+       [this] {
+         TQvafrmAddCategory add(Window.get());
+         QString name;
+         int key = 0;
+         const int answer = add.Execute(name, key);
+         EXPECT_TRUE(key <= 0 || GetDataMan()->ObjNotFound(CategoryClass, key)) << key;
+         return answer;
+       },
+       [](QDialog* d) { QTest::keyClicks(d->findChild<QWidget*>(QStringLiteral("edtNewCateg")), QStringLiteral("Urgent")); },
+       {}, mrCancel, 0},
+      {"find dialog",
+       [] {
+         TQvSyntaxMemo memo;
+         memo.SetText(QStringLiteral("alpha beta"));
+         const bool found = memo.ShowFindDialog();
+         EXPECT_FALSE(memo.textCursor().hasSelection());
+         return found ? int(mrOk) : int(mrCancel);
+       },
+       [](QDialog* d) { QTest::keyClicks(d->findChild<QWidget*>(QStringLiteral("edtFindText")), QStringLiteral("beta")); },
+       {}, mrCancel, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Editor);
+    Escaped.clear();
+    Shown.clear();
+    Typing = c.Typing;
+    AfterEsc = c.AfterEsc;
+    const int answer = c.Open();
+    Typing = AfterEsc = nullptr;
+    YesAnswer = mrNone;
+    ASSERT_EQ(Escaped.size(), 1) << "no dialog shown";
+    EXPECT_EQ(Escaped.front().second, c.Result) << "right after Esc";
+    EXPECT_EQ(answer, mrCancel) << "how it ended";
+    EXPECT_EQ(Shown.filter(discard).size(), c.Asked) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Shown.size(), c.Asked);
+  }
 }
 
 }  // namespace

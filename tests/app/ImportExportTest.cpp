@@ -612,7 +612,7 @@ TEST_F(ImportExportRunTest, ProgressShowsTheServersNumbersAndHowTheRunEnded) {
   EXPECT_EQ(plain.Caption(), QStringLiteral("Progress"));
 }
 
-TEST_F(ImportExportRunTest, ProgressClosesOnCtrlAltKOnlyAndRefusesTheTitleBarUntilTheEnd) {
+TEST_F(ImportExportRunTest, ProgressClosesOnCtrlAltKOnlyAndRefusesTheTitleBarAndEscUntilTheEnd) {
   TfrmImportExport owner(Window.get());
   owner.SetMode(TfrmImportExport::ModeExport);
   TdlgProgress progress(&owner);
@@ -625,8 +625,19 @@ TEST_F(ImportExportRunTest, ProgressClosesOnCtrlAltKOnlyAndRefusesTheTitleBarUnt
   EXPECT_EQ(progress.ModalResult(), mrNone);
   progress.close();  // a window manager's close button
   EXPECT_TRUE(progress.isVisible());
+  QTest::keyClick(&progress, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(progress.ModalResult(), mrNone) << "Esc during the run";
   Press(&progress, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(progress.ModalResult(), mrCancel);
+
+  // Once the run has ended Esc is Close.
+  TdlgProgress ended(&owner);
+  ended.show();
+  ended.FinaliseImportExport(true);
+  QTest::keyClick(&ended, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(ended.ModalResult(), mrOk);
 }
 
 // The main window hands each event to the run's window on top, though the

@@ -231,6 +231,7 @@ void TfrmConfig::MakeObsolete() {
   if (!r || r->Kind == nkToolbars) return;
   const TRConfigNode record = *r;  // the node goes with a rebuild
   const int page = ActiveDetailPage();
+  if (DM()->IsSystemObject(GetClassKey(), GetObjectKey(), true)) return;  // the system's own objects stay
   if (!StartUpdate(GetClassKey(), GetObjectKey())) {
     ShowDetails();
     return;

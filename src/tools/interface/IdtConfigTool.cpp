@@ -321,6 +321,7 @@ void TfrmConfig::UpdateOpButtons() {
     s.Obsolete = DM()->IsObsolete(c, o);
     s.Created = DM()->IsCreated(c, o);
     s.Modified = DM()->IsModified(c, o);
+    s.System = DM()->IsSystemObject(c, o, true);
   }
   FOpButtons = quint16(OperationMask(s));
   toolhost::EnableOpButtons(FOpButtons);
@@ -808,7 +809,8 @@ void TfrmConfig::tvCurrentEditing(TTreeNode* node, bool& allow) {
   const TRConfigNode* r = TIdtConfigTree::Record(node);
   const bool editable = r && (r->Kind == nkView || r->Kind == nkSummaryView || r->Kind == nkLayout ||
                               r->Kind == nkTab || r->Kind == nkTabLayout);
-  if (editable && !DM()->ObjNotFound(r->ClassKey, r->ObjectKey) && !DM()->IsObsolete(r->ClassKey, r->ObjectKey)) {
+  if (editable && !DM()->ObjNotFound(r->ClassKey, r->ObjectKey) && !DM()->IsObsolete(r->ClassKey, r->ObjectKey) &&
+      !DM()->IsSystemObject(r->ClassKey, r->ObjectKey, true)) {
     const int result = BeginUpdates(r->ClassKey, r->ObjectKey);
     if (result == 1) {
       allow = true;
@@ -924,7 +926,7 @@ void TfrmConfig::Rename() {
   const int page = ActiveDetailPage();
   const bool editable = r->Kind == nkView || r->Kind == nkSummaryView || (r->Kind == nkTab && page == pgTabs) ||
                         ((r->Kind == nkLayout || r->Kind == nkTabLayout) && page == pgLayout);
-  if (!editable) return;
+  if (!editable || DM()->IsSystemObject(r->ClassKey, r->ObjectKey, true)) return;
   if (!ValidateChanges()) {
     ShowValidationError();
     return;

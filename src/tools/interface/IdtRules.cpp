@@ -13,7 +13,8 @@ int OperationMask(const TMaskState& s) {
   static constexpr int tree[2][3] = {{938, 970, 1002}, {802, 834, 866}};
   static constexpr int other[2][3] = {{958, 990, 1022}, {814, 846, 878}};
   const int column = s.Created ? 1 : s.Modified ? 2 : 0;
-  return (s.TreeFocused ? tree : other)[s.Obsolete ? 1 : 0][column];
+  const int mask = (s.TreeFocused ? tree : other)[s.Obsolete ? 1 : 0][column];
+  return s.System ? mask & ~(32 | 128) : mask;  // neither Make Obsolete/Restore nor Rename
 }
 
 QString ValidationErrorText(int code) {

@@ -17,6 +17,7 @@ struct TMaskState {
   bool Obsolete = false;
   bool Created = false;      // created since the last commit (tested before Modified)
   bool Modified = false;
+  bool System = false;       // one of the system's own objects: its changes are never saved
 };
 // The bits of New, Cut, Copy, Paste, Make Obsolete/Restore, Undo, Rename, Exit and Refresh that are on.
 int OperationMask(const TMaskState& state);

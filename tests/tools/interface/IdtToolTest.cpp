@@ -269,7 +269,8 @@ TEST_F(IdtConfigTreeTest, TheFactPickerLeavesOutFactsLiveColumnsShow) {
   EXPECT_EQ(dialog.GetSelectedFact(), 1315);
 }
 
-// Not in update mode the mask is 776 whatever is selected; "created" wins over "modified".
+// Not in update mode the mask is 776 whatever is selected; "created" wins over "modified"; a
+// system object is neither renamed nor made obsolete (nor restored).
 TEST(IdtRulesTest, OperationMasks) {
   const struct {
     TMaskState State;
@@ -283,6 +284,8 @@ TEST(IdtRulesTest, OperationMasks) {
       {{true, true, false, false, true, true}, 990},   {{true, true, false, false, false, true}, 1022},
       {{true, true, false, true, false, false}, 814},  {{true, true, false, true, true, false}, 846},
       {{true, true, false, true, false, true}, 878},
+      {{true, true, true, false, false, false, true}, 778},  {{true, true, false, false, false, true, true}, 862},
+      {{true, true, true, true, false, false, true}, 770},   {{false, true, true, false, false, false, true}, 776},
   };
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(OperationMask(cases[i].State), cases[i].Mask) << "row " << i;
 }

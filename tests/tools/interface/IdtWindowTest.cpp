@@ -251,6 +251,58 @@ TEST_F(IdtWindowTest, ARenameByLabelIsCommittedAndADuplicateIsRefusedOnce) {
   EXPECT_EQ(group->Text(), QStringLiteral("Groups"));
 }
 
+// "EscalationView" is the system's own view (its key is within the view
+// class's core key limit): after the lock its fields stay read-only and say
+// why, and neither Rename, a label edit nor Make Obsolete takes it, since
+// the save sends nothing of a system object (slip: the rename is taken,
+// the save says it succeeded and the name is gone at the next read). The
+// other views are edited as before.
+TEST_F(IdtWindowTest, TheSystemViewTakesNoRenameNorMakeObsoleteThatTheSaveWouldDrop) {
+  constexpr int SystemView = 1;
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_TRUE(DM->IsSystemObject(ClsView, SystemView, true));
+  const qsizetype logged = FServer->CallLog().size();
+  TTreeNode* node = tool->FindNode(ClsView, SystemView);
+  Select(node);
+  Focus(tool->tvCurrent);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 778) << "tree focused: 938 without Make Obsolete and Rename";
+  EXPECT_FALSE(node->EditText());
+  tool->Rename();
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->tvCurrent->IsEditing());
+  tool->MakeObsolete();
+  EXPECT_FALSE(DM->IsObsolete(ClsView, SystemView));
+  EXPECT_FALSE(DM->IsModified(ClsView, SystemView));
+  EXPECT_TRUE(FServer->CallLog().mid(logged).filter(QRegularExpression(QStringLiteral("^KVO_LockObject .* 2=162 3=1$"))).isEmpty())
+      << "nothing of it is locked";
+
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  EXPECT_TRUE(tool->edtViewTab_Name->ReadOnly());
+  Focus(tool->edtViewTab_Name);
+  tool->sbMaintForm->clearMessage();
+  QTest::keyClick(tool->edtViewTab_Name, Qt::Key_X);
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("A system object: this field cannot be changed"));
+  EXPECT_EQ(Str(ClsView, SystemView, f::ViewName), QStringLiteral("EscalationView"));
+
+  // Another starter view: Rename and Make Obsolete offered, its label edited.
+  TTreeNode* group = tool->FindNode(ClsView, GroupView);
+  Select(group);
+  Focus(tool->tvCurrent);
+  tool->UpdateOpButtons();
+  EXPECT_EQ(tool->OpButtons(), 938);
+  ASSERT_TRUE(group->EditText());
+  TypeLabel(tool, QStringLiteral("GroupsView"));
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(ServerViewName(GroupView), "GroupsView");
+  EXPECT_EQ(ServerViewName(SystemView), "EscalationView");
+  ASSERT_NE(tool->FindNode(ClsView, SystemView), nullptr);
+  EXPECT_EQ(tool->FindNode(ClsView, SystemView)->Text(), QStringLiteral("EscalationView"));
+}
+
 // A suite of its own, so that what it saves does not reach the other tests' server.
 class IdtVetoTest : public IdtWindowTest {};
 
@@ -1116,3 +1168,4 @@ TEST_F(IdtCommandTest, TheViewPageShowsEditsAndLists) {
 }
 
 }  // namespace
+

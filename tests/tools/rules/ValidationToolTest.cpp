@@ -631,5 +631,27 @@ TEST_F(ValidationToolTest, DownFromACellEditorStaysInTheGridToTheEmptyRow) {
   EXPECT_EQ(GridRows(tool).value(empty), QStringLiteral("PL,,"));
 }
 
-}  // namespace
+// The main window's Cancel while the tool is the active window: update mode
+// ends with the locks (a commit leaves it on), the buttons offer the lock
+// again and the details show the stored validation, read from the server
+// once (slip: Cancel taking the commit's end, which keeps update mode on).
+TEST_F(ValidationToolTest, CancelEndsUpdateModeAndShowsTheStoredValidation) {
+  TfrmBusValidRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool->FindNode(Val, RouteCheck));
+  const QString stored = tool->memMessage->Text();
+  TypeAndLeave(tool, tool->memMessage, QStringLiteral("Changed"));
+  ASSERT_TRUE(DM->IsModified(Val, RouteCheck));
+  const qsizetype calls = FServer->CallLog().size();
+  Window->btnCancel->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->EditMode());
+  EXPECT_FALSE(Window->btnLock->isChecked());
+  EXPECT_EQ(tool->OpButtons(), 776);
+  EXPECT_EQ(tool->memMessage->Text(), stored);
+  EXPECT_TRUE(tool->memMessage->isReadOnly());
+  EXPECT_EQ(FServer->CallLog().mid(calls).filter(QStringLiteral("KVO_GetFullXVEx2")).size(), 1);
+}
 
+}  // namespace
