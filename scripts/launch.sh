@@ -149,6 +149,8 @@ if [ ! -f "$ini" ]; then
 [CX Client Details]
 UserPath=$data/users
 ConfigPath=$data
+; The server stand-in keeps texts in UTF-8: the program converts them.
+NQWCharsetConversion=1
 
 [CX Main Servers]
 $config=127.0.0.1,0
@@ -156,6 +158,10 @@ EOF
   say "settings file $ini written"
 fi
 chmod 600 "$ini"
+# A settings file written before the conversion was set gets it (without it
+# a text beyond ASCII reached the server's UTF-8 store as other bytes); one
+# that names the setting keeps its choice.
+grep -q '^NQWCharsetConversion=' "$ini" || sed -i '/^\[CX Client Details\]$/a NQWCharsetConversion=1' "$ini"
 
 # ---- The Tuxedo stand-in ------------------------------------------------
 

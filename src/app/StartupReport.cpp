@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "src/app/ConfigLoomstead.h"
+#include "src/shared/global/QvgGlobals.h"
 
 QString StartupReportFile() { return qEnvironmentVariable("LOOMSTEAD_STARTUP_REPORT"); }
 
@@ -15,7 +16,8 @@ void WriteStartupReport(TfrmConfigLoomstead* window, const QString& file) {
       << "initialised=" << (window->Initialised() ? 1 : 0) << '\n'
       << "managers=" << window->FormManagers().size() << '\n'
       << "lists=" << window->ListCount() << '\n'
-      << "eventtimer=" << (window->QvConnection->CheckingEvents() ? 1 : 0) << '\n';
+      << "eventtimer=" << (window->QvConnection->CheckingEvents() ? 1 : 0) << '\n'
+      << "charsetconversion=" << (CharsetConversionEnabled ? 1 : 0) << '\n';
   }
   if (window->isVisible()) {
     window->grab().save(file + QStringLiteral(".png"));

@@ -131,6 +131,8 @@ class LaunchTest : public ::testing::Test {
     EXPECT_EQ(report.value(QStringLiteral("title")).toStdString(), "Local(admin):Configuration Loomstead");
     EXPECT_EQ(report.value(QStringLiteral("initialised")).toStdString(), "1");
     EXPECT_EQ(report.value(QStringLiteral("eventtimer")).toStdString(), "1");
+    // The server keeps texts in UTF-8: the program converts what it sends and reads.
+    EXPECT_EQ(report.value(QStringLiteral("charsetconversion")).toStdString(), "1");
     const QString picture = Report() + QStringLiteral(".png");
     EXPECT_TRUE(QFileInfo::exists(picture));
     const QString copy = ScreenshotPath(QStringLiteral("run-main-window.png"));
@@ -189,6 +191,15 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
   EXPECT_TRUE(Gone(pid));
   EXPECT_TRUE(Read(ini).contains("\nLocal=127.0.0.1," + QByteArray::number(port) + "\n"));
   ExpectStarted("second run");
+
+  // A settings file an earlier launcher wrote, without the conversion, gets it.
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(settings).replace("NQWCharsetConversion=1\n", ""));
+  }
+  ASSERT_EQ(Launch(output, true), 0) << output.toStdString();
+  ExpectStarted("a settings file of an earlier run");
 
   // The password is in the owner-only file and nowhere else: not in cx.ini,
   // the registry store, a log or the launcher's output.
