@@ -830,7 +830,10 @@ TEST_F(CalendarToolTest, TypedTimesAreStoredAsTyped) {
 // while they are pending (kept), Save; another session reads the bytes as
 // typed. Slips: Undo leaving the new row in the grid or the count, Refresh
 // dropping a pending row, the description stored in another encoding.
-TEST_F(CalendarToolTest, ANewRowSurvivesRefreshGoesWithUndoAndIsStoredAsTyped) {
+// A server of its own: the walk saves to Shifts, whose rows the suite's other tests count.
+class CalendarWalkTest : public CalendarToolTest {};
+
+TEST_F(CalendarWalkTest, ANewRowSurvivesRefreshGoesWithUndoAndIsStoredAsTyped) {
   ASSERT_TRUE(SpeakUtf8(FIni));
   TfrmCalendar* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -873,4 +876,21 @@ TEST_F(CalendarToolTest, ANewRowSurvivesRefreshGoesWithUndoAndIsStoredAsTyped) {
   QStringList descriptions;
   for (size_t i = 0; i < read.at(12).Size(); ++i) descriptions << QString::fromStdString(std::string(read.at(12).At(i).Text()));
   EXPECT_TRUE(descriptions.contains(described)) << descriptions.join(u'|').toStdString();
+}
+
+// The exceptions' description editor over a cell shows that cell's text,
+// never the last description typed elsewhere. Slip: the editor keeps the
+// text it edited last, and a key typed into it writes that text, changed,
+// into this row.
+TEST_F(CalendarToolTest, TheDescriptionEditorShowsTheCellItIsOver) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  Exception(tool, 1, 2, QStringLiteral("Stocktake"));
+  ASSERT_EQ(tool->grdExp->Cells(1, 2), QStringLiteral("Stocktake"));
+  ASSERT_TRUE(tool->grdExp->FocusCell(1, 1));
+  tool->grdExp->ShowColumnControl(1);
+  EXPECT_EQ(tool->edtExpDesc->Text(), QStringLiteral("Founders Day"));
+  EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Founders Day"));
 }

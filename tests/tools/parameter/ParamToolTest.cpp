@@ -611,7 +611,10 @@ TEST_F(ParamToolTest, Screenshots) {
 // ideographs typed into a new and a stored parameter, a rename undone, a
 // Refresh with changes pending, Save; another session reads the bytes as
 // typed and the window shows them again after Save.
-TEST_F(ParamToolTest, TextsBeyondLatinOneSurviveUndoRefreshAndSave) {
+// A server of its own: the walk saves a new parameter, which would take the name the suite's other tests expect.
+class ParamWalkTest : public ParamToolTest {};
+
+TEST_F(ParamWalkTest, TextsBeyondLatinOneSurviveUndoRefreshAndSave) {
   ASSERT_TRUE(SpeakUtf8(FIni));
   TfrmParam* tool = Open();
   ASSERT_NE(tool, nullptr);

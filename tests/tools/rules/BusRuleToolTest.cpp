@@ -575,7 +575,10 @@ TEST_F(BusRuleToolTest, EditsSurviveReselectionAndCancelRemovesNewRules) {
 // window of the program typed into the message meanwhile stays, and Save
 // stores the rule and the message current with that text. Slip: the message
 // stays obsolete after the rule's Undo and Save stores it so.
-TEST_F(BusRuleToolTest, UndoOfARuleMadeObsoleteTakesBackItsMessageButNotAnotherWindowsEdit) {
+// A server of its own: the walk saves the credit rule's message with another text.
+class BusRuleWalkTest : public BusRuleToolTest {};
+
+TEST_F(BusRuleWalkTest, UndoOfARuleMadeObsoleteTakesBackItsMessageButNotAnotherWindowsEdit) {
   TfrmBusRule* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
