@@ -936,3 +936,37 @@ TEST_F(FactEditTest, APasswordFactIsOfferedNeitherAsAReferencesIdentityNorAsALoo
 }
 
 }  // namespace
+
+namespace {
+
+// A stored fact given Soundex makes a new companion fact; Undo of the fact
+// takes the companion back with it: it leaves the class and its lock, and
+// Refresh and Save bring nothing of it back. Slip: the companion stays in
+// the class (obsolete or not) and Save stores a fact nobody asked for.
+TEST_F(FactEditTest, UndoOfAStoredFactGivenSoundexLeavesNoCompanionToSave) {
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, HouseholdClass, Notes);
+  Window->Lock();
+  ASSERT_EQ(tool->GetObjectKey(), Notes);
+  const int usage = Int(Notes, fkUsage);
+  tool->chkFactUsaSch->SetChecked(true);
+  tool->chkFactUsaSdx->SetChecked(true);
+  const int companion = tool->FindSoundexCompanion(Notes);
+  ASSERT_GT(companion, 0) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(Int(Notes, fkUsage), usage);
+  EXPECT_FALSE(DM->IsModified(FactClass, Notes));
+  EXPECT_EQ(tool->FindSoundexCompanion(Notes), 0) << "the companion leaves the class";
+  EXPECT_EQ(FactNamed(HouseholdClass, QStringLiteral("Notes_Soundex")), 0);
+
+  Window->btnRefresh->click();
+  SelectFact(tool, HouseholdClass, Notes);
+  EXPECT_EQ(tool->FindSoundexCompanion(Notes), 0);
+  Mark();
+  Window->Commit();
+  EXPECT_TRUE(Since().filter(QRegularExpression(QStringLiteral("Notes_Soundex"))).isEmpty())
+      << Since().join(u'\n').toStdString();
+}
+
+}  // namespace
