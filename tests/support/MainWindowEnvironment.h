@@ -60,6 +60,19 @@ inline QString WriteTestLoginSettings(const QString& folder, int port) {
   return WriteServerConfig(QStringLiteral("Testing"), d, true) ? ini : QString();
 }
 
+// The settings file ini turned to take the server's character set (the test
+// server's is UTF-8) for the texts on the wire, before the program logs in.
+inline bool SpeakUtf8(const QString& ini) {
+  QFile f(ini);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray text = f.readAll();
+  f.close();
+  const QByteArray section = "[CX Client Details]\n";
+  if (!text.contains(section)) return false;
+  text.replace(section, section + "NQWCharsetConversion=1\n");
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
 // The program's command line for an unattended login of user (by default the
 // administrator) with the settings file ini; the password travels in the
 // environment.

@@ -164,8 +164,14 @@ void TfrmCalendar::BuildGrids() {
   for (TCalendarGrid* g : {grdRoster, grdRosterTotals, grdExp}) {
     g->OnExitCell = [](int, int, const QString&, const QString&, bool& allow) { allow = false; };
     // An empty cell's time picker starts from midnight, not from the value it
-    // showed last; a cell with a value puts its own in.
+    // showed last; a cell with a value puts its own in. The grid fills no
+    // plain edit: the description editor takes its cell's text here.
     g->OnShowControl = [g](QWidget* control) {
+      if (auto* edit = dynamic_cast<TEdit*>(control)) {
+        const QSignalBlocker quiet(edit);
+        edit->SetText(g->Cells(g->Col(), g->Row()));
+        return;
+      }
       auto* d = dynamic_cast<TCalendarPicker*>(control);
       if (d && !(d->displayedSections() & QDateTimeEdit::DateSections_Mask) && g->Cells(g->Col(), g->Row()).isEmpty()) {
         const QSignalBlocker quiet(d);

@@ -6,6 +6,7 @@
 #include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListFactBased.h"
+#include "src/data/kinds/RAdminObjFact.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/tools/fact/FactDef.h"
@@ -451,6 +452,8 @@ void TfrmFactDef::FillForeignFacts() {
         case Subset: add = otherType == wanted && dm->GetObjRefKey(FactClass, other, fkRefClass) == source; break;
       }
       if (mode != Plain && (otherType == ftKeyword || otherType == ftExpression || otherType == ftReferenceSubset)) add = false;
+      // A password would show in clear as the identity of every object referred to, or copied by the lookup.
+      if (dm->GetObjIntVal(FactClass, other, fkAttributes) & faPassword) add = false;
       if (!add) continue;
       QString name;
       dm->GetObjectName(FactClass, other, name);

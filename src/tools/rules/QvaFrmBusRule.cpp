@@ -515,7 +515,7 @@ void TfrmBusRule::ObsoleteRuleMessage(int rule) {
   if (dm->GetDependentCount(MessageClass, message) > 1) return;
   if (qvMessageDlg(MsgObsoleteMessage, mtConfirmation, {mbYes, mbNo}, nullptr, true) != mrYes) return;
   if (StartUpdate(MessageClass, message))
-    dm->SetObsolete(MessageClass, message, true);
+    SwitchRuleMessage(rule, message, true);
   else
     qvMessageDlg(MsgMessageNotLocked, mtWarning, {mbOK}, nullptr, true, {ParamInfo}, {QStringLiteral("Obsoleted")});
 }
@@ -527,9 +527,41 @@ void TfrmBusRule::RestoreRuleMessage(int rule) {
   dm->GetFullObject(MessageClass, message, false, false);
   if (!dm->IsObsolete(MessageClass, message)) return;
   if (StartUpdate(MessageClass, message))
-    dm->SetObsolete(MessageClass, message, false);
+    SwitchRuleMessage(rule, message, false);
   else
     qvMessageDlg(MsgMessageNotLocked, mtWarning, {mbOK}, nullptr, true, {ParamInfo}, {QStringLiteral("Restored")});
+}
+
+void TfrmBusRule::SwitchRuleMessage(int rule, int message, bool obsolete) {
+  TRDataMan* dm = GetDataMan();
+  if (!FMessageSwitches.contains(rule)) FMessageSwitches.insert(rule, {message, dm->IsObsolete(MessageClass, message)});
+  dm->SetObsolete(MessageClass, message, obsolete);
+}
+
+// Only the switch goes back: the message may hold edits made in another
+// window since, which Undo of the rule must leave to be saved.
+bool TfrmBusRule::Undo() {
+  const int rule = NoCurrentObject() ? 0 : GetObjectKey();
+  const bool result = TfrmClassObjectsMaint::Undo();
+  TRDataMan* dm = GetDataMan();
+  const auto switched = FMessageSwitches.constFind(rule);
+  if (rule <= 0 || switched == FMessageSwitches.cend()) return result;
+  if (!dm->ObjNotFound(RuleClass, rule) && dm->IsModified(RuleClass, rule)) return result;  // not taken back
+  const auto [message, obsolete] = *switched;
+  FMessageSwitches.erase(switched);
+  if (dm->IsObsolete(MessageClass, message) != obsolete && StartUpdate(MessageClass, message))
+    dm->SetObsolete(MessageClass, message, obsolete);
+  return result;
+}
+
+void TfrmBusRule::CommitComplete() {
+  FMessageSwitches.clear();
+  TfrmClassObjectsMaint::CommitComplete();
+}
+
+void TfrmBusRule::CancelComplete() {
+  FMessageSwitches.clear();
+  TfrmClassObjectsMaint::CancelComplete();
 }
 
 // The rule's own step comes first: its message follows only when the rule

@@ -5,6 +5,9 @@
 // object type, parameter facts and categories. Every read and write goes
 // through the data manager; the edit protocol is TfrmMaint's, the trees and
 // commands are TfrmClassObjectsMaint's.
+#include <QHash>
+#include <utility>
+
 #include "src/comp/GridColumnControls.h"
 #include "src/toolkit/ObjectTreeMaint.h"
 
@@ -29,6 +32,11 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   void UpdateOpButtons() override;
   void MakeObsolete() override;
   bool Restore() override;
+  // Takes back the rule and, when its Make Obsolete or Restore switched its
+  // message too, that switch alone.
+  bool Undo() override;
+  void CommitComplete() override;
+  void CancelComplete() override;
   void RefreshDisplay() override;
   void InitialiseTool() override;
   bool DataChangeControl(QObject* control) override;
@@ -45,6 +53,8 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   void RemoveUnfitParams();
   void ObsoleteRuleMessage(int rule);
   void RestoreRuleMessage(int rule);
+  // The message's obsolete switch set to obsolete, as a step of the rule.
+  void SwitchRuleMessage(int rule, int message, bool obsolete);
   void ZoomMessage();
   void btnMsgZoomClick();
   void btnEditCategClick();
@@ -77,6 +87,9 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
  private:
   bool FIncludeStatic = false;
   TCellOptions FCellOptions;
+  // Rule key to its message and the message's obsolete switch before the
+  // rule's first step switched it, until Save or Cancel.
+  QHash<int, std::pair<int, bool>> FMessageSwitches;
 };
 
 // Registers the tool window of class 21 with the main window's registry.

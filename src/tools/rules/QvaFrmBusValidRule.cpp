@@ -198,6 +198,13 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner)
       options = rsgValidFacts->GetCellText(col, 0).isEmpty() ? TCellOptions{} : TCellOptions{coShowCtrl, coAllowSelect};
   };
   rsgValidFacts->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { rsgValidFactsKeyDown(key); };
+  // The grid fills no plain edit: the column's editor shows its cell, not the last cell it edited.
+  rsgValidFacts->OnShowControl = [this](QWidget* control) {
+    if (auto* edit = dynamic_cast<TEdit*>(control)) {
+      const QScopedValueRollback displaying(FDisplaying, true);
+      edit->SetText(rsgValidFacts->Cells(rsgValidFacts->Col(), rsgValidFacts->Row()));
+    }
+  };
 
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
     Traced trace(this, "tvCurrentEditing");

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -421,8 +423,20 @@ void TfrmTriggeredOp::LoadCurrentObject() {
 }
 
 bool TfrmTriggeredOp::StartUpdateAll() {
-  const int key = GetObjectKey(), cond = ConditionKey(), op = OperationKey();
-  return StartUpdate(TriggerClass, key) && StartUpdate(ConditionClass, cond) && StartUpdate(OperationClass, op);
+  TRDataMan* dm = GetDataMan();
+  const std::pair<int, int> objects[] = {
+      {TriggerClass, GetObjectKey()}, {ConditionClass, ConditionKey()}, {OperationClass, OperationKey()}};
+  std::vector<std::pair<int, int>> taken;
+  for (const auto& [cls, key] : objects) {
+    const bool held = dm->IsLocked(cls, key);
+    if (!StartUpdate(cls, key)) {
+      // The three are held together or not at all: a refusal gives back what this step locked.
+      for (const auto& [c, k] : taken) dm->UnlockObject(c, k);
+      return false;
+    }
+    if (!held) taken.emplace_back(cls, key);
+  }
+  return true;
 }
 
 bool TfrmTriggeredOp::RequestEdit() {

@@ -823,3 +823,74 @@ TEST_F(CalendarToolTest, TypedTimesAreStoredAsTyped) {
     EXPECT_NEAR(stored[day].second, finish.Stored, 1e-9) << finish.Keys;
   }
 }
+
+// A user's walk on a server that speaks UTF-8: a new exception row with a
+// description beyond Latin-1 and a roster change, Undo (the row and the
+// change go, the grids show the stored rows), the same again with Refresh
+// while they are pending (kept), Save; another session reads the bytes as
+// typed. Slips: Undo leaving the new row in the grid or the count, Refresh
+// dropping a pending row, the description stored in another encoding.
+// A server of its own: the walk saves to Shifts, whose rows the suite's other tests count.
+class CalendarWalkTest : public CalendarToolTest {};
+
+TEST_F(CalendarWalkTest, ANewRowSurvivesRefreshGoesWithUndoAndIsStoredAsTyped) {
+  ASSERT_TRUE(SpeakUtf8(FIni));
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  const int stored = Count(Shifts), storedRows = tool->grdExp->RowCount();
+  const QString storedRoster = tool->grdRoster->Cells(4, 1);
+  const QString described = QString::fromUtf8("Inventur caf\xc3\xa9 \xe6\xa3\x9a\xe5\x8d\xb8");
+  auto edit = [&] {
+    Roster(tool, 4, 1, QTime(9, 30));
+    Roster(tool, 4, 2, QTime(17, 30));
+    tool->grdExp->FocusCell(0, storedRows - 1);
+    Exception(tool, 0, storedRows - 1, QStringLiteral("OT"));
+    Exception(tool, 1, storedRows - 1, described);
+    ASSERT_EQ(Count(Shifts), stored + 2) << "a roster period and an exception";
+    ASSERT_EQ(tool->grdExp->Cells(1, storedRows - 1), described);
+  };
+  ASSERT_NO_FATAL_FAILURE(edit());
+  tool->Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(Count(Shifts), stored);
+  EXPECT_FALSE(DM->IsModified(Cal, Shifts));
+  EXPECT_EQ(tool->grdExp->RowCount(), storedRows) << "the new row leaves the grid";
+  EXPECT_EQ(tool->grdRoster->Cells(4, 1), storedRoster);
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  ASSERT_NO_FATAL_FAILURE(edit());
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(Count(Shifts), stored + 2) << "Refresh keeps what is pending";
+  EXPECT_EQ(tool->grdExp->RowCount(), storedRows + 1);
+  EXPECT_EQ(tool->grdExp->Cells(1, storedRows - 1), described);
+  EXPECT_EQ(tool->grdRoster->Cells(4, 1), QStringLiteral("09:30:00"));
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 13u);
+  ASSERT_EQ(read.at(12).Size(), size_t(stored + 2));
+  QStringList descriptions;
+  for (size_t i = 0; i < read.at(12).Size(); ++i) descriptions << QString::fromStdString(std::string(read.at(12).At(i).Text()));
+  EXPECT_TRUE(descriptions.contains(described)) << descriptions.join(u'|').toStdString();
+}
+
+// The exceptions' description editor over a cell shows that cell's text,
+// never the last description typed elsewhere. Slip: the editor keeps the
+// text it edited last, and a key typed into it writes that text, changed,
+// into this row.
+TEST_F(CalendarToolTest, TheDescriptionEditorShowsTheCellItIsOver) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  Exception(tool, 1, 2, QStringLiteral("Stocktake"));
+  ASSERT_EQ(tool->grdExp->Cells(1, 2), QStringLiteral("Stocktake"));
+  ASSERT_TRUE(tool->grdExp->FocusCell(1, 1));
+  tool->grdExp->ShowColumnControl(1);
+  EXPECT_EQ(tool->edtExpDesc->Text(), QStringLiteral("Founders Day"));
+  EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Founders Day"));
+}

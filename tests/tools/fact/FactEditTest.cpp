@@ -900,3 +900,73 @@ TEST_F(FactEditTest, RemoteColumnButtonMovesANewFactBetweenTheRemoteTableAndLoca
 }
 
 }  // namespace
+
+namespace {
+
+// A password fact's value must never show as another fact's: the identity
+// fact of a reference (shown for every object referred to) and the source of
+// a lookup (copied into a plain fact) never offer one. StockItem's PinCode
+// (15208) is such a fact; its ItemName (15200) is offered.
+TEST_F(FactEditTest, APasswordFactIsOfferedNeitherAsAReferencesIdentityNorAsALookupsSource) {
+  constexpr int StockClass = 1520, ItemName = 15200, PinCode = 15208;
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, CustomerClass, ReferredBy);
+  Window->Lock();
+  ASSERT_EQ(tool->GetObjectKey(), ReferredBy);
+  ASSERT_TRUE(DM->SetObjVal(FactClass, ReferredBy, fkRefClass, StockClass, QString()));
+  tool->ShowDetails();
+  auto offered = [&] {
+    QList<int> keys;
+    for (int i = 0; i < tool->cmbFactForeign->Items().Count(); ++i)
+      keys << static_cast<int>(tool->cmbFactForeign->Items().Objects(i));
+    return keys;
+  };
+  EXPECT_TRUE(offered().contains(ItemName)) << "the identity's candidates are the referred class's texts";
+  EXPECT_FALSE(offered().contains(PinCode)) << "identity";
+
+  SelectFact(tool, CustomerClass, Surname);
+  ASSERT_EQ(tool->GetObjectKey(), Surname);
+  ASSERT_TRUE(tool->StartUpdate(FactClass, Surname));
+  ASSERT_TRUE(DM->SetObjVal(FactClass, Surname, fkDerivation, derivLookup, QString()));
+  ASSERT_TRUE(DM->SetObjVal(FactClass, Surname, fkLocalFact, ReferredBy, QString()));
+  tool->ShowDetails();
+  EXPECT_TRUE(offered().contains(ItemName)) << "the lookup's candidates are the referred class's texts";
+  EXPECT_FALSE(offered().contains(PinCode)) << "lookup";
+}
+
+}  // namespace
+
+namespace {
+
+// A stored fact given Soundex makes a new companion fact; Undo of the fact
+// takes the companion back with it: it leaves the class and its lock, and
+// Refresh and Save bring nothing of it back. Slip: the companion stays in
+// the class (obsolete or not) and Save stores a fact nobody asked for.
+TEST_F(FactEditTest, UndoOfAStoredFactGivenSoundexLeavesNoCompanionToSave) {
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, HouseholdClass, Notes);
+  Window->Lock();
+  ASSERT_EQ(tool->GetObjectKey(), Notes);
+  const int usage = Int(Notes, fkUsage);
+  tool->chkFactUsaSch->SetChecked(true);
+  tool->chkFactUsaSdx->SetChecked(true);
+  const int companion = tool->FindSoundexCompanion(Notes);
+  ASSERT_GT(companion, 0) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(Int(Notes, fkUsage), usage);
+  EXPECT_FALSE(DM->IsModified(FactClass, Notes));
+  EXPECT_EQ(tool->FindSoundexCompanion(Notes), 0) << "the companion leaves the class";
+  EXPECT_EQ(FactNamed(HouseholdClass, QStringLiteral("Notes_Soundex")), 0);
+
+  Window->btnRefresh->click();
+  SelectFact(tool, HouseholdClass, Notes);
+  EXPECT_EQ(tool->FindSoundexCompanion(Notes), 0);
+  Mark();
+  Window->Commit();
+  EXPECT_TRUE(Since().filter(QRegularExpression(QStringLiteral("Notes_Soundex"))).isEmpty())
+      << Since().join(u'\n').toStdString();
+}
+
+}  // namespace

@@ -438,3 +438,51 @@ TEST_F(NotifyToolTest, Screenshots) {
 }
 
 }  // namespace
+
+// A server of its own: the walk saves a new notification.
+class NotifyWalkTest : public NotifyToolTest {};
+
+// A user's walk on a server that speaks UTF-8: a new notification with
+// texts beyond Latin-1, a stored one's subject changed and undone, Refresh
+// with the new one pending, Save. Slips: Refresh dropping the new
+// notification or its texts, Undo of one notification touching the other,
+// texts stored in another encoding.
+TEST_F(NotifyWalkTest, ANewNotificationWithTextsBeyondLatinOneSurvivesRefreshAndIsStoredAsTyped) {
+  ASSERT_TRUE(SpeakUtf8(FIni));
+  N* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->New();
+  const int key = tool->GetObjectKey();
+  ASSERT_GT(key, 0);
+  Focus(tool->edtObjKey);
+  const QString name = QString::fromUtf8("Mahnung f\xc3\xa4llig \xe5\x90\x8d");
+  const QString body = QString::fromUtf8("Bitte zahlen Sie \xe2\x82\xac 10.\n\xe8\xab\x8b\xe6\xb1\x82");
+  TypeAndLeave(tool, tool->edtNotifyName, name);
+  Choose(tool, tool->cmbNotifyMethod, Email);
+  const QString subject = QString::fromUtf8("Zahlung å");
+  TypeAndLeave(tool, tool->edtSubjectText, subject);
+  TypeAndLeave(tool, tool->memBodyText, body);
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Overdue));
+  const QString storedDescription = tool->edtNotifyDesc->Text();
+  TypeAndLeave(tool, tool->edtNotifyDesc, QString::fromUtf8("\xc3\x9c""berf\xc3\xa4llig"));
+  tool->Undo();
+  EXPECT_EQ(tool->edtNotifyDesc->Text(), storedDescription);
+  EXPECT_FALSE(DM->IsModified(Notify, Overdue));
+  ASSERT_NE(tool->FindNode(Notify, key), nullptr) << "Undo of another notification leaves the new one";
+
+  Window->btnRefresh->click();
+  Activate(tool);
+  ASSERT_NE(tool->FindNode(Notify, key), nullptr) << "Refresh keeps the new notification";
+  EXPECT_EQ(tool->FindNode(Notify, key)->Text(), name);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+  EXPECT_EQ(tool->memBodyText->Text(), body);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto read = ReadBack(key);
+  EXPECT_EQ(QString::fromStdString(read.count(N::NameFact) ? read.at(N::NameFact) : ""), name);
+  EXPECT_EQ(QString::fromStdString(read.count(N::SubjectFact) ? read.at(N::SubjectFact) : ""), subject);
+  EXPECT_EQ(QString::fromStdString(read.count(N::BodyFact) ? read.at(N::BodyFact) : ""), body);
+}

@@ -4,6 +4,7 @@
 // new parameters, copies and renames; the operation-button masks and a
 // reader's read-only window; the diagnostic controls; screenshots.
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QPointer>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
+#include "support/TypeText.h"
 #include "support/TraceCapture.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -104,11 +106,11 @@ class ParamToolTest : public MainWindowServerTest {
     if (auto* edit = dynamic_cast<TEdit*>(editor)) {
       edit->selectAll();
       QTest::keyClick(edit, Qt::Key_Delete);
-      QTest::keyClicks(edit, text);
+      TypeText(edit, text);
     } else if (auto* memo = dynamic_cast<TMemo*>(editor)) {
       memo->selectAll();
       QTest::keyClick(memo, Qt::Key_Delete);
-      QTest::keyClicks(memo, text);
+      TypeText(memo, text);
     }
   }
   static void TypeAndLeave(TfrmParam* tool, QWidget* editor, const QString& text) {
@@ -604,3 +606,56 @@ TEST_F(ParamToolTest, Screenshots) {
 }
 
 }  // namespace
+
+// The walk of a user on a server that speaks UTF-8: texts with accents and
+// ideographs typed into a new and a stored parameter, a rename undone, a
+// Refresh with changes pending, Save; another session reads the bytes as
+// typed and the window shows them again after Save.
+// A server of its own: the walk saves a new parameter, which would take the name the suite's other tests expect.
+class ParamWalkTest : public ParamToolTest {};
+
+TEST_F(ParamWalkTest, TextsBeyondLatinOneSurviveUndoRefreshAndSave) {
+  ASSERT_TRUE(SpeakUtf8(FIni));
+  TfrmParam* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const QString display = QString::fromUtf8("Hafen caf\xc3\xa9 \xe5\x90\x8d");
+  const QString entry = QString::fromUtf8("Welcher Kai? \xe5\x90\x8d\xe5\x89\x8d");
+  tool->New();
+  Leave(tool);
+  const int created = tool->GetObjectKey();
+  TypeAndLeave(tool, tool->edtDisplayName, display);
+  TypeAndLeave(tool, tool->edtParamDesc, entry);
+  EXPECT_EQ(Str(created, DisplayName), display) << "as typed";
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+  const QString shipperName = Str(Shipper, NameFact), shipperDisplay = Str(Shipper, DisplayName);
+  TypeAndLeave(tool, tool->edtParamName, QString::fromUtf8("Reederei\xc3\xa9"));
+  EXPECT_EQ(tool->FindNode(ParamClass, Shipper)->Text(), QString::fromUtf8("Reederei\xc3\xa9"));
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(Str(Shipper, NameFact), shipperName);
+  EXPECT_EQ(tool->FindNode(ParamClass, Shipper)->Text(), shipperName) << "the node follows the Undo";
+  EXPECT_EQ(tool->edtParamName->Text(), shipperName);
+  EXPECT_EQ(Str(created, DisplayName), display) << "Undo of one parameter leaves the other";
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, created));
+  Window->btnRefresh->click();
+  Activate(tool);
+  ASSERT_NE(tool->FindNode(ParamClass, created), nullptr) << "Refresh keeps the new parameter";
+  EXPECT_EQ(Str(created, DisplayName), display);
+  EXPECT_EQ(tool->edtDisplayName->Text(), display);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto out = ReadElsewhere(created);
+  ASSERT_GE(out.size(), 7u);
+  EXPECT_EQ(QString::fromStdString(out.at(1).Text), display);
+  EXPECT_EQ(QString::fromStdString(out.at(6).Text), entry);
+  EXPECT_EQ(QString::fromStdString(ReadElsewhere(Shipper).at(0).Text), shipperName) << "the undone rename";
+  EXPECT_EQ(QString::fromStdString(ReadElsewhere(Shipper).at(1).Text), shipperDisplay);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, created));
+  EXPECT_EQ(tool->edtDisplayName->Text(), display) << "shown again as stored";
+  EXPECT_EQ(tool->edtParamDesc->Text(), entry);
+}

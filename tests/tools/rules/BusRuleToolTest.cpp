@@ -569,3 +569,53 @@ TEST_F(BusRuleToolTest, EditsSurviveReselectionAndCancelRemovesNewRules) {
 }
 
 }  // namespace
+
+// Make Obsolete of a rule takes its message along; Undo of the rule takes
+// back both, and only the obsolete switch of the message: a text another
+// window of the program typed into the message meanwhile stays, and Save
+// stores the rule and the message current with that text. Slip: the message
+// stays obsolete after the rule's Undo and Save stores it so.
+// A server of its own: the walk saves the credit rule's message with another text.
+class BusRuleWalkTest : public BusRuleToolTest {};
+
+TEST_F(BusRuleWalkTest, UndoOfARuleMadeObsoleteTakesBackItsMessageButNotAnotherWindowsEdit) {
+  TfrmBusRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, RuleNode(tool, Credit));
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(RuleClass, Credit));
+  ASSERT_TRUE(DM->IsObsolete(MessageClass, CreditMessage)) << Shown.join(u'|').toStdString();
+  const QString typed = QStringLiteral("The credit limit is exceeded (typed elsewhere).");
+  ASSERT_TRUE(DM->SetObjVal(MessageClass, CreditMessage, 194, 0, typed));
+
+  Select(tool, RuleNode(tool, Credit));
+  tool->Undo();
+  EXPECT_FALSE(DM->IsObsolete(RuleClass, Credit));
+  EXPECT_FALSE(DM->IsModified(RuleClass, Credit));
+  EXPECT_EQ(RuleNode(tool, Credit)->TreeView(), tool->tvCurrent);
+  EXPECT_FALSE(DM->IsObsolete(MessageClass, CreditMessage)) << "the message comes back with its rule";
+  QString text;
+  DM->GetObjStrVal(MessageClass, CreditMessage, 194, text);
+  EXPECT_EQ(text, typed) << "the other window's edit stays";
+
+  // Restore is taken back the same way: the rule and its message go back to obsolete.
+  Select(tool, RuleNode(tool, OldRule));
+  const int oldMessage = DM->GetObjRefKey(RuleClass, OldRule, 210004);
+  const bool oldMessageObsolete = oldMessage > 0 && DM->IsObsolete(MessageClass, oldMessage);
+  tool->Restore();
+  ASSERT_FALSE(DM->IsObsolete(RuleClass, OldRule));
+  Select(tool, RuleNode(tool, OldRule));
+  tool->Undo();
+  EXPECT_TRUE(DM->IsObsolete(RuleClass, OldRule));
+  if (oldMessage > 0) EXPECT_EQ(DM->IsObsolete(MessageClass, oldMessage), oldMessageObsolete);
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Rows().contains(QStringLiteral("The commit process was successful"))) << Rows().join(u'|').toStdString();
+  const auto read = WireSession::ReadFactsElsewhere(*FServer, "ruleviewer", MessageClass, CreditMessage, {194});
+  EXPECT_EQ(QString::fromStdString(read.count(194) ? read.at(194) : std::string()), typed);
+  DM->GetFullObject(MessageClass, CreditMessage, true, false);
+  EXPECT_FALSE(DM->IsObsolete(MessageClass, CreditMessage)) << "stored current";
+  DM->GetFullObject(RuleClass, Credit, true, false);
+  EXPECT_FALSE(DM->IsObsolete(RuleClass, Credit));
+}

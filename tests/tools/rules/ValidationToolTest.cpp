@@ -654,4 +654,71 @@ TEST_F(ValidationToolTest, CancelEndsUpdateModeAndShowsTheStoredValidation) {
   EXPECT_EQ(FServer->CallLog().mid(calls).filter(QStringLiteral("KVO_GetFullXVEx2")).size(), 1);
 }
 
+// A user's walk on a server that speaks UTF-8: a stored row changed and a
+// new row typed with texts beyond Latin-1, Undo (the grid and the rows as
+// stored), the same again kept through Refresh, Save; then a UTF-8 file
+// loaded and saved. Another session reads every text as typed. Slips: Undo
+// leaving the new row, Refresh dropping pending rows, a text converted twice.
+TEST_F(ValidationToolTest, RowsBeyondLatinOneGoWithUndoStayThroughRefreshAndAreStoredAsTyped) {
+  ASSERT_TRUE(SpeakUtf8(FIni));
+  TfrmBusValidRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool->FindNode(Val, RouteCheck));
+  const QStringList storedGrid = GridRows(tool);
+  const QStringList storedRows = ServerTable(RouteCheck).second;
+  ASSERT_GE(storedGrid.size(), 3) << "headings, a stored row, the empty row";
+  const QString zurich = QString::fromUtf8("Z\xc3\xbcrich"), nagoya = QString::fromUtf8("\xe5\x90\x8d\xe5\x8f\xa4\xe5\xb1\x8b");
+  const int empty = int(storedGrid.size()) - 1;
+  auto edit = [&] {
+    TypeCell(tool, 0, 1, zurich);
+    TypeCell(tool, 0, empty, nagoya);
+    TypeCell(tool, 2, empty, QStringLiteral("DHL"));
+  };
+  edit();
+  // The column's editor over another cell shows that cell (slip: the text it last edited, which
+  // leaving it then writes into the grid while the row keeps its value).
+  ASSERT_TRUE(tool->rsgValidFacts->FocusCell(2, 2));
+  tool->rsgValidFacts->ShowColumnControl(2);
+  EXPECT_EQ(tool->edtColControl[2]->Text(), tool->rsgValidFacts->Cells(2, 2));
+  Focus(tool->edtVersion);
+  EXPECT_EQ(GridRows(tool).value(2), storedGrid.value(2));
+  ASSERT_EQ(GridRows(tool).value(1).section(u',', 0, 0), zurich);
+  ASSERT_EQ(GridRows(tool).size(), storedGrid.size() + 1);
+  tool->Undo();
+  QApplication::processEvents();
+  EXPECT_FALSE(DM->IsModified(Val, RouteCheck));
+  EXPECT_EQ(GridRows(tool), storedGrid) << "the grid as stored";
+
+  Select(tool->FindNode(Val, RouteCheck));
+  edit();
+  const QStringList edited = GridRows(tool);
+  Window->btnRefresh->click();
+  Activate(tool);
+  Select(tool->FindNode(Val, RouteCheck));
+  EXPECT_EQ(GridRows(tool), edited) << "Refresh keeps the pending rows";
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Rows().join(u'|').toStdString() << Shown.join(u'|').toStdString();
+  QStringList expected = storedRows;
+  expected[0] = zurich + expected[0].mid(expected[0].indexOf(u','));
+  expected << nagoya + QStringLiteral(",,DHL");
+  EXPECT_EQ(ServerTable(RouteCheck).second, expected);
+
+  // A file in UTF-8 (no byte-order mark) replaces the rows.
+  Window->ErrorForm()->hide();
+  Activate(tool);
+  Activate(tool);
+  if (!tool->EditMode()) Lock(tool);
+  Select(tool->FindNode(Val, RouteCheck));
+  ChosenFile = FileWith(QStringLiteral("utf8.csv"), (QStringLiteral("Origin,Destination,Carrier\r\n") + zurich +
+                                                     QStringLiteral(",") + nagoya + QStringLiteral(",SDA\r\n"))
+                                                        .toUtf8());
+  tool->sbValidFileChoose->click();
+  tool->btnLoadFile->click();
+  EXPECT_EQ(GridRows(tool).value(1), zurich + QStringLiteral(",") + nagoya + QStringLiteral(",SDA"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Rows().join(u'|').toStdString();
+  EXPECT_EQ(ServerTable(RouteCheck).second, QStringList{zurich + QStringLiteral(",") + nagoya + QStringLiteral(",SDA")});
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/MouseDrag.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
+#include "support/TypeText.h"
 #include "support/WireSession.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -888,6 +889,52 @@ TEST_F(SearchDefinitionTest, ADropOnASearchSavedElsewhereMeanwhileAddsToTheNewer
   EXPECT_EQ(editor->GroupPanel(0)->ClausePanel(0)->edtValue->Text(), QStringLiteral("Endeavour"));
   EXPECT_EQ(Clause(Fleet, 0, 6)->FactKey, HomePort);
   EXPECT_TRUE(DM->IsLocked(SearchClass, Fleet));
+}
+
+}  // namespace
+
+namespace {
+
+// A server of its own: the walk saves a clause into a starter search.
+class SearchUtf8Test : public SearchDefinitionTest {};
+
+// On a server that speaks UTF-8 a clause's value typed beyond Latin-1 is
+// stored as typed and shown so again once read back. Slip: the value
+// converted twice on its way (shown or stored as mojibake).
+TEST_F(SearchUtf8Test, AClauseValueBeyondLatinOneIsStoredAndShownAsTyped) {
+  ASSERT_TRUE(SpeakUtf8(FIni));
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Show(tool, NewVessels);
+  TRASVSearch* editor = tool->VisualEditor();
+  DropFact(tool, FactNode(tool, {"HomePort"}), editor->viewport(), {300, 300});
+  ASSERT_EQ(editor->GroupCount(), 1);
+  TRASVClause* port = editor->GroupPanel(0)->ClausePanel(0);
+  const QString typed = QString::fromUtf8("G\xc3\xb6teborg \xe5\x93\xa5\xe5\xbe\xb7\xe5\xa0\xa1");
+  port->edtValue->setFocus();
+  QApplication::processEvents();
+  TypeText(port->edtValue, typed);
+  const int before = Saved();
+  Window->btnCommit->click();
+  ASSERT_EQ(Saved(), before + 1) << Shown.join(u'|').toStdString();
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                       {W::Int(other.SessionId), W::Int(NewVessels), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
+            0)
+      << error;
+  ASSERT_EQ(out.at(14).Int, 1);
+  EXPECT_EQ(out.at(16).At(0).Int(), HomePort);
+  EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(0).Text())), typed);
+  other.Logout();
+
+  Window->btnRefresh->click();
+  Show(tool, NewVessels);
+  ASSERT_GE(tool->VisualEditor()->GroupCount(), 1);
+  EXPECT_EQ(tool->VisualEditor()->GroupPanel(0)->ClausePanel(0)->edtValue->Text(), typed);
 }
 
 }  // namespace

@@ -722,3 +722,48 @@ TEST_F(TriggerToolTest, Screenshots) {
 }
 
 }  // namespace
+
+// The three objects of a trigger are taken together or not at all: another
+// session holds only the operation, so every step that locks them (an edit,
+// Undo, Make Obsolete) is refused and gives back the trigger and condition it
+// locked first. Slip: those stay locked by this session, which the holder
+// then cannot take, and a Save would store the trigger without its operation.
+TEST_F(TriggerToolTest, AStepRefusedAtTheOperationKeepsNoLockOnTheTriggerOrItsCondition) {
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "reader", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(Op), W::Int(Watch)}, nullptr), 0)
+      << holder.ErrorText();
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  const QString stored = Str(Trig, Watch, 250002);
+  const struct {
+    const char* Name;
+    std::function<void()> Step;
+  } steps[] = {
+      {"an edit", [&] { TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Held elsewhere")); }},
+      {"Undo", [&] { tool->Undo(); }},
+      {"Make Obsolete", [&] {
+         Focus(tool->tvCurrent);
+         tool->MakeObsolete();
+       }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Step();
+    EXPECT_FALSE(DM->IsLocked(Trig, Watch));
+    EXPECT_FALSE(DM->IsLocked(Cond, Watch));
+    EXPECT_FALSE(DM->IsModified(Trig, Watch));
+    EXPECT_FALSE(DM->IsObsolete(Trig, Watch));
+    EXPECT_EQ(Str(Trig, Watch, 250002), stored);
+    EXPECT_EQ(tool->edtDisplayName->Text(), stored);
+  }
+  for (int cls : {Trig, Cond}) {
+    SCOPED_TRACE(cls);
+    EXPECT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(cls), W::Int(Watch)}, nullptr), 0)
+        << "the holder takes it: " << holder.ErrorText();
+  }
+  holder.Logout();
+}
