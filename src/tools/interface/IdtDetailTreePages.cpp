@@ -120,7 +120,8 @@ void TfrmConfig::ShowDetailTexts(int manager) {
   for (QLabel* label : Pages[pgDetail]->findChildren<QLabel*>())
     if (label->text() == QStringLiteral("Last Modified") || label->text() == QStringLiteral("Obsolete Date"))
       label->setText(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
-  edtDetailTab_LastMod->SetText(DateText(ClsManager, manager, obsolete ? fact::MgrObsoleteDate : fact::MgrLastModified));
+  edtDetailTab_LastMod->SetText(
+      DateText(ClsManager, manager, obsolete ? fact::MgrObsoleteDate : fact::MgrLastModified));
   DM()->GetNames(UserClass);
   edtDetailTab_LastModUser->SetText(ObjName(UserClass, DM()->GetObjRefKey(ClsManager, manager, MgrLastModUser)));
   edtDetailTab_Version->SetText(Str(ClsManager, manager, MgrVersion));

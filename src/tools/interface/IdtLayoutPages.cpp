@@ -27,7 +27,6 @@ constexpr int GroupCaption = 759, GroupDescription = 760, GroupLastModified = 11
               GroupCategories = 1179, GroupVersion = 1180;
 constexpr int TemplateName = 777, TemplateDescription = 779, TemplateFixedFont = 780, TemplateTabFact = 784;
 
-
 // The captions of the Type column and of the Layout Group page's Type list, by type code.
 const char* const GroupTypeNames[] = {"Panel", "Grid", "Tab", "Hierarchy Tree", "Group Overlay", "Tab Overlay",
                                       "Assoc Hierarchy Tree", "External"};
