@@ -46,15 +46,28 @@ void TfrmConfigLoomstead::SetActiveConfigTool(TfrmBaseMaint* tool) {
     FPlaceholderCommands = true;
     EnableOpButtons(obExit | obRefresh);
     EnableLock(false);
-  } else if (tool && FPlaceholderCommands) {
+    return;
+  }
+  if (tool && FPlaceholderCommands) {
     FPlaceholderCommands = false;
     EnableLock(true);
-    tool->UpdateOpButtons();
   }
+  ShowActiveToolCommands();
 }
 
 void TfrmConfigLoomstead::ReSetActiveConfigTool(TfrmBaseMaint* tool) {
-  if (FActiveConfigTool == tool) FActiveConfigTool = nullptr;
+  if (FActiveConfigTool != tool) return;
+  FActiveConfigTool = nullptr;
+  if (!FDestroying) ShowActiveToolCommands();
+}
+
+// The buttons and menu items show what the active tool offers now, whichever
+// tool set them last; with none active only Exit and Refresh act.
+void TfrmConfigLoomstead::ShowActiveToolCommands() {
+  if (FActiveConfigTool)
+    FActiveConfigTool->UpdateOpButtons();
+  else
+    EnableOpButtons(obExit | obRefresh);
 }
 
 void TfrmConfigLoomstead::SetActiveWindow(TForm* dialog) { FActiveWindow = dialog; }

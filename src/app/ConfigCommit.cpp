@@ -195,6 +195,8 @@ void TfrmConfigLoomstead::SuccessfulCommit() {
   Trace(this, QStringLiteral("SuccessfulCommit"));
   GetDataMan()->ReleaseAll(false);
   for (auto& manager : FFormManagers) manager->NotifyCommitComplete();
+  // Each tool sent its own buttons: the active one's are shown.
+  ShowActiveToolCommands();
   DoErrorForm(QStringLiteral("The commit process was successful"), false);
   EnableLock(true);
   FAdminTransId = 0;
@@ -228,6 +230,7 @@ void TfrmConfigLoomstead::Cancel() {
   FChangesBy.clear();
   ShowPendingChanges();
   for (auto& manager : FFormManagers) manager->NotifyCancelComplete();
+  ShowActiveToolCommands();
   EnableLock(true);
   if (FActiveConfigTool) FActiveConfigTool->activateWindow();
   FCategoryEdits.clear();

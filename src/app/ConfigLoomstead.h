@@ -74,6 +74,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void ExitApp();
   void EnableOpButtons(quint16 mask) override;
   void EnableLock(bool value);
+  void ShowActiveToolCommands();
   void SetLockButton(int classKey) override;
   void SetLockButton2(bool locked) override;
   void SetActiveWindow(TForm* dialog) override;

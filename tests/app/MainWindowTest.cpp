@@ -2,6 +2,7 @@
 // with every tool reachable from its bars, its bars agree with its menus, tool
 // windows open beside it, and a placeholder tool offers no object commands.
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QMap>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
@@ -285,6 +287,172 @@ TEST_F(MainWindowTest, TheWindowsMenuListsTheWindowsOpenWhenItOpens) {
   for (QAction* a : windows->actions())
     if (a->text() == QLatin1String("Business Rule Tool")) a->trigger();
   EXPECT_TRUE(rules->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A tool window as the object tools behave: activated, it makes itself the
+// active tool, and some send their buttons then, some not; closed, it first
+// writes the edit still pending (which sends its buttons), then leaves the
+// active tool.
+class TStateTool : public TfrmBaseMaint {
+ public:
+  TStateTool(QObject* owner, quint16 mask, bool sendsOnActivate) : TfrmBaseMaint(owner), Mask(mask) {
+    OnActivate = [this, sendsOnActivate](QObject*) {
+      FormActivate();
+      toolhost::SetActiveConfigTool(this);
+      if (sendsOnActivate) UpdateOpButtons();
+    };
+    OnClose = [this](QObject*, TCloseAction& action) {
+      ValidateChanges();
+      toolhost::SetActiveConfigTool(nullptr);
+      if (FManager) FManager->FormClosed(this);
+      action = caFree;
+    };
+  }
+  void UpdateOpButtons() override { toolhost::EnableOpButtons(Mask); }
+  bool ValidateChanges() override {
+    UpdateOpButtons();
+    return true;
+  }
+  void CommitComplete() override { UpdateOpButtons(); }
+  void CancelComplete() override { UpdateOpButtons(); }
+  void New() override {}
+  void ClassLocked(int) override {}
+  void MakeObsolete() override {}
+  void LockRequested() override {}
+  void GetCurrentObj(int& classKey, int& objKey) override { classKey = objKey = 0; }
+  void FocusOnError(int, int, int&, const std::vector<quint8>&) override {}
+  const quint16 Mask;
+};
+
+// Pending changes offer every command; an unchanged object only New and Copy.
+constexpr quint16 PendingMask = 1022, CleanMask = obNew | obCopy | obExit | obRefresh, NoToolMask = obExit | obRefresh;
+
+class ToolCloseCommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    RegisterToolWindow(FactTool, [](QObject* owner, int, int, int&, int) -> TfrmBaseMaint* {
+      auto* tool = new TStateTool(owner, PendingMask, true);
+      tool->SetCaption(QStringLiteral("Fact Tool"));
+      return tool;
+    });
+    RegisterToolWindow(TriggerTool, [](QObject* owner, int, int, int&, int) -> TfrmBaseMaint* {
+      auto* tool = new TStateTool(owner, CleanMask, false);
+      tool->SetCaption(QStringLiteral("Trigger Tool"));
+      return tool;
+    });
+  }
+  static void Activate(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+  }
+  static void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  // The mask the bar shows, checked against the Edit menu item by item.
+  quint16 Offered() const {
+    const std::pair<TSpeedButton*, const char*> ops[] = {
+        {Window->btnNew, "mnuNew"},     {Window->btnCut, "mnuCut"},       {Window->btnCopy, "mnuCopy"},
+        {Window->btnPaste, "mnuPaste"}, {Window->btnRecycle, "mnuDelete"}, {Window->btnUndo, "mnuUndo"},
+        {Window->btnRename, "mnuRename"}, {Window->btnExit, "mnuExit"},   {Window->btnRefresh, "mnuRefresh"}};
+    quint16 mask = 0, bit = 2;
+    for (const auto& [button, item] : ops) {
+      EXPECT_EQ(button->isEnabled(), MenuEnabled(item)) << item;
+      if (button->isEnabled()) mask |= bit;
+      bit <<= 1;
+    }
+    return mask;
+  }
+};
+
+// However the tool with pending changes goes, the bar and the menu then show
+// the window active after it: the other tool's commands, or none at all.
+TEST_F(ToolCloseCommandsTest, AfterAToolWithPendingChangesClosesTheCommandsFollowTheWindowActiveThen) {
+  QMenu* windowsMenu = Window->Menus()->mnuMain->findChild<QMenu*>(QStringLiteral("mnuWindows"));
+  ASSERT_NE(windowsMenu, nullptr);
+  const std::function<void(TfrmBaseMaint*)> byItsX = [](TfrmBaseMaint* tool) { tool->close(); };
+  const std::function<void(TfrmBaseMaint*)> freedByItsOwner = [](TfrmBaseMaint* tool) { delete tool; };
+  // Brought forward from the Windows menu, then closed.
+  const std::function<void(TfrmBaseMaint*)> fromTheWindowsMenu = [&](TfrmBaseMaint* tool) {
+    Activate(Window.get());
+    emit windowsMenu->aboutToShow();
+    for (QAction* item : windowsMenu->actions())
+      if (item->text() == tool->windowTitle()) item->trigger();
+    Activate(tool);
+    tool->close();
+  };
+  // Exit (Ctrl+F4) from the tool, answered Cancel at the question: nothing
+  // closes and the tool's commands stay; then its X.
+  const std::function<void(TfrmBaseMaint*)> afterTheExitQuestion = [&](TfrmBaseMaint* tool) {
+    ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+    Shown.clear();
+    QTest::keyClick(tool, Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("Changes are pending"))) << Shown[0].toStdString();
+    ASSERT_TRUE(Window->isVisible());
+    EXPECT_EQ(Window->ActiveConfigTool(), tool);
+    EXPECT_EQ(Offered(), PendingMask);
+    tool->close();
+  };
+  const struct {
+    const char* Path;
+    const std::function<void(TfrmBaseMaint*)>& Close;
+  } paths[] = {{"its X", byItsX},
+               {"freed by its owner", freedByItsOwner},
+               {"from the Windows menu", fromTheWindowsMenu},
+               {"after the exit question", afterTheExitQuestion}};
+
+  for (const auto& path : paths) {
+    for (const bool otherOpen : {false, true}) {
+      SCOPED_TRACE(std::string(path.Path) + (otherOpen ? ", another tool open" : ", no other tool"));
+      TfrmBaseMaint* other = otherOpen ? Open(TriggerTool) : nullptr;
+      if (other) Activate(other);
+      TfrmBaseMaint* pending = Open(FactTool);
+      ASSERT_NE(pending, nullptr);
+      Activate(pending);
+      ASSERT_EQ(Window->ActiveConfigTool(), pending);
+      ASSERT_EQ(Offered(), PendingMask);
+
+      path.Close(pending);
+      Settle();
+      // The user works on in whatever window is left.
+      Activate(other ? static_cast<QWidget*>(other) : Window.get());
+      EXPECT_EQ(Window->ActiveConfigTool(), other);
+      EXPECT_EQ(Offered(), other ? CleanMask : NoToolMask);
+
+      ReleaseEdits();
+      if (other) {
+        other->close();
+        Settle();
+        EXPECT_EQ(Offered(), NoToolMask);
+      }
+    }
+  }
+}
+
+// Save and Cancel have every open tool show its state afresh; the bar is then
+// the active tool's, not the last one asked.
+TEST_F(ToolCloseCommandsTest, AfterSaveAndCancelTheCommandsAreTheActiveTools) {
+  TfrmBaseMaint* other = Open(TriggerTool);
+  TfrmBaseMaint* active = Open(FactTool);
+  ASSERT_TRUE(other && active && other != active);
+  Activate(active);
+  ASSERT_EQ(Window->ActiveConfigTool(), active);
+  for (const char* command : {"mnuSave", "mnuCancel"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+    Window->ShowPendingChanges();
+    Window->Menus()->Item(QLatin1String(command))->trigger();
+    Settle();
+    EXPECT_FALSE(GetDataMan()->IsLocked(1, 3));
+    EXPECT_EQ(Window->ActiveConfigTool(), active);
+    EXPECT_EQ(Offered(), PendingMask);
+  }
 }
 
 }  // namespace

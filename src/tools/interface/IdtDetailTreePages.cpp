@@ -6,7 +6,6 @@
 
 #include "platform/vcl/Controls.h"
 #include "src/comp/QvStdCtrls.h"
-#include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/toolkit/ToolHost.h"
@@ -121,9 +120,8 @@ void TfrmConfig::ShowDetailTexts(int manager) {
   for (QLabel* label : Pages[pgDetail]->findChildren<QLabel*>())
     if (label->text() == QStringLiteral("Last Modified") || label->text() == QStringLiteral("Obsolete Date"))
       label->setText(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
-  const double date =
-      DM()->GetObjDblVal(ClsManager, manager, obsolete ? fact::MgrObsoleteDate : fact::MgrLastModified);
-  edtDetailTab_LastMod->SetText(date > 0 ? attr::FormatDate(date) : QString());
+  edtDetailTab_LastMod->SetText(
+      DateText(ClsManager, manager, obsolete ? fact::MgrObsoleteDate : fact::MgrLastModified));
   DM()->GetNames(UserClass);
   edtDetailTab_LastModUser->SetText(ObjName(UserClass, DM()->GetObjRefKey(ClsManager, manager, MgrLastModUser)));
   edtDetailTab_Version->SetText(Str(ClsManager, manager, MgrVersion));

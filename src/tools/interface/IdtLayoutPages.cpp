@@ -27,12 +27,6 @@ constexpr int GroupCaption = 759, GroupDescription = 760, GroupLastModified = 11
               GroupCategories = 1179, GroupVersion = 1180;
 constexpr int TemplateName = 777, TemplateDescription = 779, TemplateFixedFont = 780, TemplateTabFact = 784;
 
-// A date fact in the run time's default format; empty when not above 0.
-QString DateText(int classKey, int objKey, int factKey) {
-  const double date = DM()->GetObjDblVal(classKey, objKey, factKey);
-  return date > 0 ? attr::FormatDate(date) : QString();
-}
-
 // The captions of the Type column and of the Layout Group page's Type list, by type code.
 const char* const GroupTypeNames[] = {"Panel", "Grid", "Tab", "Hierarchy Tree", "Group Overlay", "Tab Overlay",
                                       "Assoc Hierarchy Tree", "External"};

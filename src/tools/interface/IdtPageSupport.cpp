@@ -3,6 +3,7 @@
 #include <QGridLayout>
 
 #include "platform/vcl/StdCtrls.h"
+#include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/tools/interface/IdtConfigTool.h"
@@ -19,6 +20,11 @@ QString Str(int classKey, int objKey, int factKey) {
 
 int Key(int classKey, int objKey, int factKey) {
   return DM()->IsNull(classKey, objKey, factKey) ? 0 : DM()->GetObjRefKey(classKey, objKey, factKey);
+}
+
+QString DateText(int classKey, int objKey, int factKey) {
+  const double date = DM()->GetObjDblVal(classKey, objKey, factKey);
+  return date > 0 ? attr::FormatDate(date) : QString();
 }
 
 QString ObjName(int classKey, int objKey) {

@@ -23,6 +23,10 @@ QString Str(int classKey, int objKey, int factKey);
 // A key fact's value, 0 when null.
 int Key(int classKey, int objKey, int factKey);
 
+// A date fact as every tool shows dates (the run time's default format); empty
+// when not above 0.
+QString DateText(int classKey, int objKey, int factKey);
+
 // An object's name; empty when the key is not above 0.
 QString ObjName(int classKey, int objKey);
 

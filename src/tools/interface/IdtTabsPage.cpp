@@ -12,7 +12,6 @@
 #include "src/comp/ColourCombo.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
-#include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
@@ -44,7 +43,6 @@ void SetReadOnly(QWidget* w, bool readOnly) {
   else if (auto* l = dynamic_cast<TQvListBox*>(w)) l->SetReadOnly(readOnly);
 }
 
-QString DateText(double date) { return date > 0 ? attr::FormatDate(date) : QString(); }
 
 QString FactName(int fact) {
   if (!Set(fact)) return QString();
@@ -192,7 +190,7 @@ void TfrmConfig::FillTabsGrid(const TRConfigNode& record) {
                                     FactName(Key(ClsTab, tab, fact::TabSubsetFact)),
                                     Str(ClsTab, tab, fact::TabDescription),
                                     StripCategoryDelimiters(Str(ClsTab, tab, fact::TabCategories)),
-                                    DateText(dm->GetObjDblVal(ClsTab, tab, fact::TabLastModified)),
+                                    DateText(ClsTab, tab, fact::TabLastModified),
                                     user > 0 ? ObjName(UserClass, user) : QString(),
                                     Str(ClsTab, tab, fact::TabVersion)};
     for (int c = 0; c < Columns; ++c) g->SetCellText(c, row, cells[c]);
@@ -229,7 +227,7 @@ void TfrmConfig::ShowTabDetails() {
   if (TLabel* label = LabelBeside(edtTabsTab_LastMod))
     label->SetCaption(obsolete ? QStringLiteral("Obsolete Date") : QStringLiteral("Last Modified"));
   edtTabsTab_LastMod->SetText(
-      DateText(dm->GetObjDblVal(ClsTab, tab, obsolete ? fact::TabObsoleteDate : fact::TabLastModified)));
+      DateText(ClsTab, tab, obsolete ? fact::TabObsoleteDate : fact::TabLastModified));
   const int user = Key(ClsTab, tab, fact::TabLastModUser);
   if (user > 0) dm->GetNames(UserClass);
   edtTabsTab_LastModUser->SetText(user > 0 ? ObjName(UserClass, user) : QString());

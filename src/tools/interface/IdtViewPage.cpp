@@ -27,10 +27,6 @@ constexpr int FactTypeAttr = 20003, TypeText = 3, TypeDateTime = 9, TypeReferenc
 constexpr int FactToolClass = 2, MsgNoFactTool = 41769, ParamToolName = 89;
 
 QString NameOf(int c, int o, int nameFact) { return o > 0 && o != NullKey ? Str(c, o, nameFact) : QString(); }
-QString DateText(int c, int o, int f) {
-  const double when = DM()->GetObjDblVal(c, o, f);
-  return when > 0 ? rtl::ToQDateTime(when).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
-}
 
 }  // namespace
 

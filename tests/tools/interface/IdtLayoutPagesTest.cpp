@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
@@ -284,6 +285,60 @@ TEST_F(IdtLayoutPagesTest, Screenshot) {
   Select(layout);
   QApplication::processEvents();
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("idt-layout-page.png"))));
+}
+
+}  // namespace
+
+namespace {
+
+// Last Modified reads on every page as in the other tools: the user's short
+// date with the year in full, then the time unless it is midnight.
+TEST_F(IdtLayoutPagesTest, LastModifiedReadsOnEveryPageAsInTheOtherTools) {
+  constexpr double Midnight = 46372, Evening = Midnight + (19 * 3600 + 15 * 60 + 31) / 86400.0;  // 16 Dec 2026
+  constexpr int ProfileManager = 2, FirstTab = 1, OtherView = 1;
+  ExecOnDb(FServer->DbFile(),
+           QStringLiteral("INSERT INTO object_values(class_key, object_key, attr, value) VALUES"
+                          " (%1, %2, %3, %9), (%1, %4, %3, %10), (%5, %6, %7, %9), (%8, 1, 1193, %9),"
+                          " (%11, %12, 1181, %10);")
+               .arg(ClsView).arg(ProfileView).arg(f::ViewLastModified).arg(OtherView)
+               .arg(ClsManager).arg(ProfileManager).arg(f::MgrLastModified).arg(ClsTab)
+               .arg(Evening, 0, 'g', 17).arg(Midnight, 0, 'g', 17).arg(ClsLayout).arg(ProfileLayout)
+               .toStdString()
+               .c_str());
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TTreeNode* groupView = tool->FindNode(ClsView, GroupView);
+  ASSERT_NE(groupView, nullptr);
+  groupView->SetExpanded(true);
+  Child(groupView, QStringLiteral("Tab Section"))->SetExpanded(true);
+  QApplication::processEvents();
+
+  const struct {
+    const char* Page;
+    std::function<TTreeNode*()> Node;
+    TQvEdit* Field;
+    const char* Shown;
+  } cases[] = {
+      {"view", [&] { return tool->FindNode(ClsView, ProfileView); }, tool->edtViewTab_LastMod, "16/12/2026 19:15:31"},
+      {"view at midnight", [&] { return tool->FindNode(ClsView, OtherView); }, tool->edtViewTab_LastMod,
+       "16/12/2026"},
+      {"detail section",
+       [&] { return Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("Detail Section")); },
+       tool->edtDetailTab_LastMod, "16/12/2026 19:15:31"},
+      {"tab", [&] { return tool->FindNode(ClsTab, FirstTab); }, tool->edtTabsTab_LastMod, "16/12/2026 19:15:31"},
+      {"layout at midnight", [&] { return LayoutNode(tool, ProfileView, ProfileLayout, false); },
+       tool->edtLayoutTab_LastMod, "16/12/2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Page);
+    Select(c.Node());
+    EXPECT_EQ(c.Field->Text().toStdString(), c.Shown);
+  }
+  // Another user's short date: month first.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  Select(tool->FindNode(ClsView, OtherView));
+  Select(tool->FindNode(ClsView, ProfileView));
+  EXPECT_EQ(tool->edtViewTab_LastMod->Text().toStdString(), "12/16/2026 19:15:31");
 }
 
 }  // namespace
