@@ -499,6 +499,63 @@ bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
   }
 }
 
+// Writes an array read in place (its elements in wire form, of the array's
+// own kind, as the reply's check left them) into a record: one pass over the
+// frame's bytes, its texts in one run as FillTexts lays them.
+bool FillWritten(const Value& v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
+  const WireElements& w = *v.Written;
+  const int32_t want = BaseType(v.Type) & ~FlagArray;
+  const uint32_t n = w.Count();
+  rec.Null = 0;
+  std::memset(rec.Value.Bytes, 0, 8);
+  if (n > 0x7fffffffu / sizeof(TNqwValue)) return false;
+  char* text = nullptr;
+  TNqwHandle textHandle = 0;
+  size_t texts = 0;
+  if (want == TText) {
+    std::vector<uint32_t> ends;
+    ends.reserve(n);
+    uint64_t end = 0;
+    w.ForEach(TText, [&](const WireElements::Element& e) {
+      if (!e.Null) ends.push_back(static_cast<uint32_t>(end += e.Text.size() + 1));
+    });
+    if (end > UINT32_MAX) return false;
+    texts = ends.size();
+    if (texts && !(textHandle = Blocks().AllocateRun(std::move(ends), text))) return false;
+  }
+  // The texts first: a record never names elements left unset.
+  const TNqwHandle h = Blocks().Allocate(n * static_cast<uint32_t>(sizeof(TNqwValue)), false);
+  if (!h) {
+    for (size_t k = 0; k < texts; ++k) Blocks().Free(textHandle + static_cast<TNqwHandle>(k));
+    return false;
+  }
+  owned.push_back(h);
+  rec.Value.Array.Count = static_cast<int32_t>(n);
+  rec.Value.Array.First = h;
+  char* p = static_cast<char*>(Blocks().Pointer(h, nullptr));
+  w.ForEach(want, [&](const WireElements::Element& e) {
+    TNqwValue elem{};
+    elem.Type = e.Type;
+    elem.Null = e.Null ? 1 : 0;
+    if (!e.Null) {
+      if (want == TText) {
+        if (!e.Text.empty()) std::memcpy(text, e.Text.data(), e.Text.size());
+        text[e.Text.size()] = '\0';
+        text += e.Text.size() + 1;
+        elem.Value.Text = textHandle;
+        owned.push_back(textHandle++);
+      } else if (want == TInt) {
+        elem.Value.Int = static_cast<int32_t>(static_cast<uint32_t>(e.Raw));
+      } else {
+        std::memcpy(elem.Value.Bytes, &e.Raw, 8);
+      }
+    }
+    std::memcpy(p, &elem, sizeof elem);
+    p += sizeof elem;
+  });
+  return true;
+}
+
 // The blocks a record has attached (texts, elements, keys), depth-first; all
 // are gathered before any is freed, since element blocks are read on the way.
 void AttachedBlocks(const TNqwValue& rec, int depth, std::vector<TNqwHandle>& out) {
@@ -571,13 +628,13 @@ void TraceLine(State& s, const std::string& line) {
 }
 
 // Exchanges under the state lock; a transport failure drops the session.
-bool Exchange(State& s, const Request& r, Reply& reply) {
+bool Exchange(State& s, const Request& r, Reply& reply, Elements arrays = Elements::Cells) {
   std::string error;
   if (!s.Channel.IsOpen()) {
     SetError(s, nqweNotConnected, "Not connected to the server");
     return false;
   }
-  if (!s.Channel.Exchange(r, reply, error)) {
+  if (!s.Channel.Exchange(r, reply, error, arrays)) {
     s.OperatorId = s.SessionId = 0;
     SetError(s, nqweConnectionLost, "Connection to the server lost: " + error);
     TraceLine(s, "transport failure: " + error);
@@ -854,7 +911,17 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   std::lock_guard lock(s.Lock);
   Reply& reply = tReply;
   reply.Result = Value();  // a refusal leaves it out
-  if (!Exchange(s, r, reply)) return 0;
+  // The reply's arrays stay in its frame until they are in the records:
+  // copied once, without cells between.
+  if (!Exchange(s, r, reply, Elements::InFrame)) return 0;
+  struct FrameRead {
+    State& S;
+    Reply& R;
+    ~FrameRead() {
+      for (Value& v : R.Outputs) v.Written.reset();
+      S.Channel.ReplyRead();
+    }
+  } frameRead{s, reply};
   if (s.Trace)  // the line is made only for a trace
     TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
                      std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
@@ -880,7 +947,9 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   outs = 0;
   for (int32_t i = 0; i < count; ++i)
     if (IsOutput(first[i].Type)) {
-      if (!FillRecord(reply.Outputs[outs++].View(), first[i], tLastReply.Handles)) {
+      const Value& out = reply.Outputs[outs++];
+      if (!(out.Written && !out.Null ? FillWritten(out, first[i], tLastReply.Handles)
+                                     : FillRecord(out.View(), first[i], tLastReply.Handles))) {
         SetError(s, nqweBadReply, "Out of memory for the call's outputs");
         return 0;
       }
