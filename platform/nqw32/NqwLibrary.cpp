@@ -939,16 +939,17 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   Reply& reply = tReply;
   reply.Result = Value();  // a refusal leaves it out
   // The reply's arrays stay in its frame until they are in the records:
-  // copied once, without cells between.
-  if (!Exchange(s, r, reply, Elements::InFrame)) return 0;
+  // copied once, without cells between. No view of the frame outlives the call.
   struct FrameRead {
     State& S;
     Reply& R;
     ~FrameRead() {
+      R.Result.Written.reset();
       for (Value& v : R.Outputs) v.Written.reset();
       S.Channel.ReplyRead();
     }
   } frameRead{s, reply};
+  if (!Exchange(s, r, reply, Elements::InFrame)) return 0;
   if (s.Trace)  // the line is made only for a trace
     TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
                      std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
