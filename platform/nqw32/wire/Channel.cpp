@@ -180,8 +180,11 @@ int ConnectTcp(const std::string& host, int port, std::string& error) {
 }
 
 namespace {
-// The most room a frame buffer keeps for the next frame.
-constexpr size_t KeptFrame = 16u << 20;
+// The most room the frame buffers keep for the next frame. A connection's
+// reply buffer keeps more: a full read of 100,000 facts is a 51 MB reply, and
+// memory fresh from the system for each one costs more on a large read than
+// the read's own copies (a page fault a page).
+constexpr size_t KeptFrame = 16u << 20, KeptReply = 64u << 20;
 }  // namespace
 
 Client::~Client() { Close(); }
@@ -223,7 +226,7 @@ bool Client::Exchange(const Request& r, Reply& reply, std::string& error, Elemen
 }
 
 void Client::ReplyRead() {
-  if (FIn.capacity() > KeptFrame) Bytes().swap(FIn);
+  if (FIn.capacity() > KeptReply) Bytes().swap(FIn);
 }
 
 }  // namespace nqw::wire
