@@ -542,6 +542,7 @@ bool FillWritten(const Value& v, TNqwValue& rec, OwnedBlocks& owned) {
   char* text = nullptr;
   TNqwHandle textHandle = 0;
   uint32_t texts = 0;
+  // The texts' run before the elements' block: no record names elements left unset.
   if (want == TText) {
     std::vector<uint32_t> ends;
     ends.reserve(n);
@@ -553,7 +554,6 @@ bool FillWritten(const Value& v, TNqwValue& rec, OwnedBlocks& owned) {
     texts = static_cast<uint32_t>(ends.size());
     if (texts && !(textHandle = Blocks().AllocateRun(std::move(ends), text))) return false;
   }
-  // The texts first: a record never names elements left unset.
   owned.AddRun(textHandle, texts);
   const TNqwHandle h = Blocks().Allocate(n * static_cast<uint32_t>(sizeof(TNqwValue)), false);
   if (!h) return false;
