@@ -27,6 +27,27 @@ namespace {
 
 // ---- blocks by handle --------------------------------------------------------
 
+// Blocks handed over with a reply, as stretches of consecutive handles: the
+// texts of an array, one run of the table, are one stretch, passed over at
+// once when the run is gone already (its reader freed it early).
+class OwnedBlocks {
+ public:
+  void push_back(TNqwHandle h) { FStretches.push_back({h, 1, false}); }
+  void AddRun(TNqwHandle first, uint32_t count) {
+    if (count) FStretches.push_back({first, count, true});
+  }
+  void clear() { FStretches.clear(); }
+
+ private:
+  friend class HandleTable;
+  struct Stretch {
+    TNqwHandle First;
+    uint32_t Count;
+    bool Run;
+  };
+  std::vector<Stretch> FStretches;
+};
+
 // Handles count up and are never reused, so a stale handle can only miss.
 // Calls hand over a block per text, so the table is an open-addressed one
 // with linear probing. Handles are scattered over it by a multiplicative
@@ -85,6 +106,14 @@ class HandleTable {
     std::lock_guard lock(FMutex);
     Run* last = nullptr;
     for (TNqwHandle h : handles) FreeLocked(h, last);
+  }
+  void Free(const OwnedBlocks& blocks) {
+    std::lock_guard lock(FMutex);
+    Run* last = nullptr;
+    for (const OwnedBlocks::Stretch& s : blocks.FStretches) {
+      if (s.Run && !RunOf(s.First, last)) continue;  // handles are never reused: all of it is freed
+      for (uint32_t k = 0; k < s.Count; ++k) FreeLocked(s.First + k, last);
+    }
   }
   void* Pointer(TNqwHandle h, uint32_t* size) {
     std::lock_guard lock(FMutex);
@@ -281,7 +310,7 @@ TNqwHandle AllocText(std::string_view s) {
 // The blocks of the last reply read on this thread; they live until the next
 // call on the thread, so the caller can read its outputs at leisure.
 struct ThreadBlocks {
-  std::vector<TNqwHandle> Handles;
+  OwnedBlocks Handles;
   void Release() {
     Blocks().Free(Handles);
     Handles.clear();
@@ -407,7 +436,7 @@ bool ReadRecord(const TNqwValue& rec, Value& v, int depth, std::string& error) {
 
 // Blocks for the present texts of a text array, in one run; the records'
 // texts point into it.
-bool FillTexts(Item v, char* p, std::vector<TNqwHandle>& owned) {
+bool FillTexts(Item v, char* p, OwnedBlocks& owned) {
   const size_t n = v.Size();
   std::vector<uint32_t> ends;
   uint64_t end = 0;
@@ -420,7 +449,9 @@ bool FillTexts(Item v, char* p, std::vector<TNqwHandle>& owned) {
   }
   char* data = nullptr;
   TNqwHandle h = 0;
-  if (!ends.empty() && !(h = Blocks().AllocateRun(std::move(ends), data))) return false;
+  const auto texts = static_cast<uint32_t>(ends.size());
+  if (texts && !(h = Blocks().AllocateRun(std::move(ends), data))) return false;
+  owned.AddRun(h, texts);
   for (size_t i = 0; i < n; ++i) {
     Item e = v.At(i);
     TNqwValue elem{};
@@ -431,8 +462,7 @@ bool FillTexts(Item v, char* p, std::vector<TNqwHandle>& owned) {
       std::memcpy(data, t.data(), t.size());
       data[t.size()] = '\0';
       data += t.size() + 1;
-      elem.Value.Text = h;
-      owned.push_back(h++);
+      elem.Value.Text = h++;
     }
     std::memcpy(p + i * sizeof elem, &elem, sizeof elem);
   }
@@ -440,7 +470,7 @@ bool FillTexts(Item v, char* p, std::vector<TNqwHandle>& owned) {
 }
 
 // Writes a value into a record, with blocks of its own for texts and elements.
-bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
+bool FillRecord(Item v, TNqwValue& rec, OwnedBlocks& owned) {
   rec.Null = v.Null() ? 1 : 0;
   std::memset(rec.Value.Bytes, 0, 8);
   int32_t base = BaseType(v.Type());
@@ -497,6 +527,60 @@ bool FillRecord(Item v, TNqwValue& rec, std::vector<TNqwHandle>& owned) {
       return true;
     }
   }
+}
+
+// Writes an array read in place (its elements in wire form, of the array's
+// own kind, as the reply's check left them) into a record: one pass over the
+// frame's bytes, its texts in one run as FillTexts lays them.
+bool FillWritten(const Value& v, TNqwValue& rec, OwnedBlocks& owned) {
+  const WireElements& w = *v.Written;
+  const int32_t want = BaseType(v.Type) & ~FlagArray;
+  const uint32_t n = w.Count();
+  rec.Null = 0;
+  std::memset(rec.Value.Bytes, 0, 8);
+  if (n > 0x7fffffffu / sizeof(TNqwValue)) return false;
+  char* text = nullptr;
+  TNqwHandle textHandle = 0;
+  uint32_t texts = 0;
+  // The texts' run before the elements' block: no record names elements left unset.
+  if (want == TText) {
+    std::vector<uint32_t> ends;
+    ends.reserve(n);
+    uint64_t end = 0;
+    w.ForEach(TText, [&](const WireElements::Element& e) {
+      if (!e.Null) ends.push_back(static_cast<uint32_t>(end += e.Text.size() + 1));
+    });
+    if (end > UINT32_MAX) return false;
+    texts = static_cast<uint32_t>(ends.size());
+    if (texts && !(textHandle = Blocks().AllocateRun(std::move(ends), text))) return false;
+  }
+  owned.AddRun(textHandle, texts);
+  const TNqwHandle h = Blocks().Allocate(n * static_cast<uint32_t>(sizeof(TNqwValue)), false);
+  if (!h) return false;
+  owned.push_back(h);
+  rec.Value.Array.Count = static_cast<int32_t>(n);
+  rec.Value.Array.First = h;
+  char* p = static_cast<char*>(Blocks().Pointer(h, nullptr));
+  w.ForEach(want, [&](const WireElements::Element& e) {
+    TNqwValue elem{};
+    elem.Type = e.Type;
+    elem.Null = e.Null ? 1 : 0;
+    if (!e.Null) {
+      if (want == TText) {
+        if (!e.Text.empty()) std::memcpy(text, e.Text.data(), e.Text.size());
+        text[e.Text.size()] = '\0';
+        text += e.Text.size() + 1;
+        elem.Value.Text = textHandle++;
+      } else if (want == TInt) {
+        elem.Value.Int = static_cast<int32_t>(static_cast<uint32_t>(e.Raw));
+      } else {
+        std::memcpy(elem.Value.Bytes, &e.Raw, 8);
+      }
+    }
+    std::memcpy(p, &elem, sizeof elem);
+    p += sizeof elem;
+  });
+  return true;
 }
 
 // The blocks a record has attached (texts, elements, keys), depth-first; all
@@ -571,13 +655,13 @@ void TraceLine(State& s, const std::string& line) {
 }
 
 // Exchanges under the state lock; a transport failure drops the session.
-bool Exchange(State& s, const Request& r, Reply& reply) {
+bool Exchange(State& s, const Request& r, Reply& reply, Elements arrays = Elements::Cells) {
   std::string error;
   if (!s.Channel.IsOpen()) {
     SetError(s, nqweNotConnected, "Not connected to the server");
     return false;
   }
-  if (!s.Channel.Exchange(r, reply, error)) {
+  if (!s.Channel.Exchange(r, reply, error, arrays)) {
     s.OperatorId = s.SessionId = 0;
     SetError(s, nqweConnectionLost, "Connection to the server lost: " + error);
     TraceLine(s, "transport failure: " + error);
@@ -781,7 +865,7 @@ int32_t nqwEventCheck(int32_t* eventCount) {
   // The handler runs without the lock: it may call back into the library.
   if (eventCount) *eventCount = static_cast<int32_t>(reply.Events.size());
   for (const Event& e : reply.Events) {
-    std::vector<TNqwHandle> owned;
+    OwnedBlocks owned;
     TNqwValue rec{};
     rec.Type = e.Param.Type;
     bool ok = FillRecord(e.Param.View(), rec, owned);
@@ -854,7 +938,18 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   std::lock_guard lock(s.Lock);
   Reply& reply = tReply;
   reply.Result = Value();  // a refusal leaves it out
-  if (!Exchange(s, r, reply)) return 0;
+  // The reply's arrays stay in its frame until they are in the records:
+  // copied once, without cells between. No view of the frame outlives the call.
+  struct FrameRead {
+    State& S;
+    Reply& R;
+    ~FrameRead() {
+      R.Result.Written.reset();
+      for (Value& v : R.Outputs) v.Written.reset();
+      S.Channel.ReplyRead();
+    }
+  } frameRead{s, reply};
+  if (!Exchange(s, r, reply, Elements::InFrame)) return 0;
   if (s.Trace)  // the line is made only for a trace
     TraceLine(s, "call " + r.Call.Service + " records=" + std::to_string(count) + " status=" +
                      std::to_string(reply.Status) + " result=" + std::to_string(reply.Result.Int));
@@ -880,7 +975,9 @@ int32_t nqwVariantCall(const char* service, TNqwDate date, int32_t eight, TNqwVa
   outs = 0;
   for (int32_t i = 0; i < count; ++i)
     if (IsOutput(first[i].Type)) {
-      if (!FillRecord(reply.Outputs[outs++].View(), first[i], tLastReply.Handles)) {
+      const Value& out = reply.Outputs[outs++];
+      if (!(out.Written && !out.Null ? FillWritten(out, first[i], tLastReply.Handles)
+                                     : FillRecord(out.View(), first[i], tLastReply.Handles))) {
         SetError(s, nqweBadReply, "Out of memory for the call's outputs");
         return 0;
       }

@@ -363,6 +363,14 @@ Decoded Unpack(const svc::Param& p, const TNqwValue& r, Arg::Kind into) {
   return d;
 }
 
+// An output array's blocks, once read, go back at once rather than at the
+// next call: the arrays made from them then reuse that memory instead of
+// faulting in pages of their own.
+void ReleaseArray(TQvgNQW* nqw, TNqwValue& r, const svc::Param& p) {
+  if (p.ParamType == Type::IntArr || p.ParamType == Type::RealArr || p.ParamType == Type::StrArr)
+    nqw->nqwFreeVariantArray(0, &r);
+}
+
 void Assign(const Arg& a, Decoded& d) {
   switch (a.ArgKind) {
     case Arg::Kind::OutInt: *a.OutInt = d.Int; break;
@@ -425,8 +433,10 @@ int CallService(std::string_view service, std::initializer_list<Arg> args) {
       std::vector<Decoded> outs;
       outs.reserve(recs.size());
       for (size_t i = 0; i < recs.size(); ++i)
-        if (def.Params[i].Direction == svc::Dir::Out)
+        if (def.Params[i].Direction == svc::Dir::Out) {
           outs.push_back(Unpack(def.Params[i], recs[i], args.begin()[i].ArgKind));
+          ReleaseArray(nqw, recs[i], def.Params[i]);
+        }
       size_t k = 0;
       for (size_t i = 0; i < recs.size(); ++i)
         if (def.Params[i].Direction == svc::Dir::Out) Assign(args.begin()[i], outs[k++]);

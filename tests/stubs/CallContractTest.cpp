@@ -2,11 +2,13 @@
 // and failures travel.
 #include <QVariant>
 #include <cstring>
+#include <vector>
 
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/stubs/StubCall.h"
+#include "src/stubs/contract/ServiceContract.h"
 #include "support/ServerFixture.h"
 
 namespace {
@@ -263,6 +265,70 @@ TEST_F(CallContractTest, LargeArraysRoundTrip) {
   EXPECT_EQ(e.Ints.toList(), ints);
   EXPECT_EQ(e.Reals.toList(), reals);
   EXPECT_EQ(e.Texts.toStringList(), texts);
+}
+
+// The blocks of a reply's outputs live until the next call, which frees them
+// all, whether or not the reader gave some back early (as the stubs do with
+// each array once read): the texts of a text array are one run of blocks.
+TEST_F(CallContractTest, TheNextCallFreesEveryBlockOfTheLastReplyAndThoseGivenBackEarly) {
+  TQvgNQW* nqw = QvgNQW();
+  const svc::Service* def = svc::FindService("DIAG_Echo");
+  ASSERT_TRUE(def);
+  const int32_t ints[] = {4, -5, 6};
+  const double reals[] = {0.5, -1.5, 2.5};
+  std::vector<TNqwValue> recs(def->Params.size());
+  auto elements = [&](int32_t type, auto fill) {
+    const TNqwHandle h = nqw->nqwMalloc(3 * sizeof(TNqwValue));
+    auto* e = static_cast<TNqwValue*>(nqw->nqwHandleToPointer(h, nullptr));
+    for (int i = 0; i < 3; ++i) {
+      e[i] = TNqwValue{};
+      e[i].Type = type;
+      fill(e[i], i);
+    }
+    return h;
+  };
+  for (size_t i = 0; i < recs.size(); ++i) {
+    TNqwValue& r = recs[i];
+    r.Type = svc::WireType(def->Params[i]);
+    r.Null = def->Params[i].Direction == svc::Dir::Out;
+  }
+  recs[0].Value.Int = 3;
+  recs[1].Value.Array = {3, elements(nqwInt, [&](TNqwValue& e, int i) { e.Value.Int = ints[i]; })};
+  recs[2].Value.Array = {3, elements(nqwReal, [&](TNqwValue& e, int i) { e.Value.Real = reals[i]; })};
+  TNqwValue texts[3];
+  ASSERT_EQ(nqw->nqwMallocTexts(3, "one\0\0three", 11, texts), 1);
+  recs[3].Value.Array = {3, elements(nqwText, [&](TNqwValue& e, int i) { e = texts[i]; })};
+  recs[4].Value.Text = nqw->nqwMallocString("x");
+  TNqwValue result{};
+  ASSERT_EQ(nqw->nqwVariantCall("DIAG_Echo&", TNqwDate{}, 8, &result, static_cast<int32_t>(recs.size()), recs.data()),
+            1);
+
+  // The outputs as sent, and every block they name.
+  std::vector<TNqwHandle> named;
+  const char* wantTexts[] = {"one", "", "three"};
+  for (int k : {7, 8, 9}) {
+    ASSERT_EQ(recs[k].Null, 0);
+    ASSERT_EQ(recs[k].Value.Array.Count, 3);
+    named.push_back(recs[k].Value.Array.First);
+    const auto* e = static_cast<const TNqwValue*>(nqw->nqwHandleToPointer(recs[k].Value.Array.First, nullptr));
+    ASSERT_TRUE(e);
+    for (int i = 0; i < 3; ++i) {
+      if (k == 7) EXPECT_EQ(e[i].Value.Int, ints[i]);
+      if (k == 8) EXPECT_EQ(e[i].Value.Real, reals[i]);
+      if (k != 9) continue;
+      EXPECT_STREQ(static_cast<const char*>(nqw->nqwHandleToPointer(e[i].Value.Text, nullptr)), wantTexts[i]);
+      named.push_back(e[i].Value.Text);
+    }
+  }
+  named.push_back(recs[10].Value.Text);
+  // The reader gives the integers and one text back early.
+  nqw->nqwFreeVariantArray(0, &recs[7]);
+  const auto* textElems = static_cast<const TNqwValue*>(nqw->nqwHandleToPointer(recs[9].Value.Array.First, nullptr));
+  nqw->nqwFree(textElems[1].Value.Text);
+  for (TNqwHandle h : named) EXPECT_EQ(nqw->nqwHandleToPointer(h, nullptr) != nullptr, h != named[0] && h != named[4]);
+
+  EXPECT_EQ(DIAG_Result(1), 0);
+  for (TNqwHandle h : named) EXPECT_EQ(nqw->nqwHandleToPointer(h, nullptr), nullptr) << h;
 }
 
 }  // namespace

@@ -179,6 +179,14 @@ int ConnectTcp(const std::string& host, int port, std::string& error) {
   return fd;
 }
 
+namespace {
+// The most room the frame buffers keep for the next frame. A connection's
+// reply buffer keeps more: a full read of 100,000 facts is a 51 MB reply, and
+// memory fresh from the system for each one costs more on a large read than
+// the read's own copies (a page fault a page).
+constexpr size_t KeptFrame = 16u << 20, KeptReply = 64u << 20;
+}  // namespace
+
 Client::~Client() { Close(); }
 
 bool Client::Open(const std::string& host, int port, std::string& error) {
@@ -192,7 +200,7 @@ void Client::Close() {
   FFd = -1;
 }
 
-bool Client::Exchange(const Request& r, Reply& reply, std::string& error) {
+bool Client::Exchange(const Request& r, Reply& reply, std::string& error, Elements arrays) {
   if (FFd < 0) {
     error = "not connected";
     return false;
@@ -203,19 +211,22 @@ bool Client::Exchange(const Request& r, Reply& reply, std::string& error) {
     error = "connection lost";
   } else if (std::string err = ReadFrame(FFd, FIn); !err.empty()) {
     error = err == "closed" ? "connection closed by the server" : err;
-  } else if (std::string derr = DecodeReply(r.RequestKind, FIn, reply); !derr.empty()) {
+  } else if (std::string derr = DecodeReply(r.RequestKind, FIn, reply, arrays); !derr.empty()) {
     error = "bad reply: " + derr;
   } else {
     ok = true;
   }
   // Only calls' frames are kept, and not the largest: the others may carry
   // passwords, which are wiped.
-  constexpr size_t Keep = 16u << 20;
   if (r.RequestKind != Kind::Call) ::explicit_bzero(FOut.data(), FOut.capacity());
-  if (r.RequestKind != Kind::Call || FOut.capacity() > Keep) Bytes().swap(FOut);
-  if (FIn.capacity() > Keep) Bytes().swap(FIn);
+  if (r.RequestKind != Kind::Call || FOut.capacity() > KeptFrame) Bytes().swap(FOut);
+  if (arrays == Elements::Cells || !ok) ReplyRead();
   if (!ok) Close();
   return ok;
+}
+
+void Client::ReplyRead() {
+  if (FIn.capacity() > KeptReply) Bytes().swap(FIn);
 }
 
 }  // namespace nqw::wire

@@ -48,8 +48,11 @@ class Client {
   bool IsOpen() const { return FFd >= 0; }
   int Fd() const { return FFd; }
   // Sends r and decodes the reply; false (with error) when the transport
-  // failed, after which the connection is closed.
-  bool Exchange(const Request& r, Reply& reply, std::string& error);
+  // failed, after which the connection is closed. A reply read with its
+  // arrays in the frame (Elements::InFrame) keeps the frame until ReplyRead.
+  bool Exchange(const Request& r, Reply& reply, std::string& error, Elements arrays = Elements::Cells);
+  // The arrays of the last reply read in its frame are no longer used.
+  void ReplyRead();
 
  private:
   int FFd = -1;

@@ -133,6 +133,8 @@ struct Codec {
   // The most nested cells the value being read can come to, so that their
   // block never grows past it.
   size_t NestedMax = 0;
+  // A root's typed array of scalars is checked and left in the frame.
+  bool InFrame = false;
 
   bool Fail(std::string why) {
     Error = std::move(why);
@@ -176,6 +178,14 @@ struct Codec {
     const size_t each = MinValueSize + (hash ? 4 : 0);
     const size_t room = Rd.Remaining() > Reserved ? Rd.Remaining() - Reserved : 0;
     if (n > room / each) return Fail("element count larger than the frame");
+    const int32_t want = hash || base == TAnyArray ? -1 : base & ~FlagArray;
+    if (top && InFrame && want != -1) {
+      const char* start = Rd.Here();
+      if (!Plain<false>(root, nullptr, n, want, depth + 1)) return false;
+      root.Written = WireElements::InFrame(std::string_view(start, static_cast<size_t>(Rd.Here() - start)), n);
+      span = {0, n};
+      return true;
+    }
     Cells& cells = top ? root.FTop : root.FNested;
     const size_t first = top ? 0 : cells.size();
     const size_t count = hash ? 2 * size_t(n) : n;
@@ -190,8 +200,7 @@ struct Codec {
       cells.resize(first + count);
     }
     span = {static_cast<uint32_t>(first), n};
-    const int32_t want = hash || base == TAnyArray ? -1 : base & ~FlagArray;
-    if (!hash && want != -1) return Plain(root, cells.data() + first, n, want, depth + 1);
+    if (want != -1) return Plain<true>(root, cells.data() + first, n, want, depth + 1);
     const size_t outer = Reserved;
     for (uint32_t i = 0; i < n; ++i) {
       Reserved = outer + size_t(n - 1 - i) * each;
@@ -209,21 +218,23 @@ struct Codec {
   }
 
   // Elements of a typed array: scalars only, so the block stays where it is.
+  // Unless Store, they are only checked (cells is not used).
+  template <bool Store>
   bool Plain(Value& root, Cell* cells, uint32_t n, int32_t want, int depth) {
     if (n && depth > MaxDepth) return Fail("values nested too deeply");
-    return ForPlain(want, [&]<int32_t W>() { return PlainOf<W>(root, cells, n); });
+    return ForPlain(want, [&]<int32_t W>() { return PlainOf<W, Store>(root, cells, n); });
   }
 
   // The hot loop of decoding: reads through locals, since the byte stores
   // into cells would otherwise make the compiler reload the reader each time.
-  template <int32_t W>
+  template <int32_t W, bool Store>
   bool PlainOf(Value& root, Cell* cells, uint32_t n) {
     const char* const start = Rd.Here();
     const char* p = start;
     const char* const end = p + Rd.Remaining();
     constexpr size_t payload = W == TInt ? 4 : 8;  // a text's length comes first
     uint32_t i = 0;
-    if constexpr (W != TText) i = Sound<W>(cells, n, p, end);
+    if constexpr (W != TText) i = Sound<W, Store>(cells, n, p, end);
     size_t textBytes = 0;
     bool ok = true;
     for (; i < n; ++i) {
@@ -270,9 +281,9 @@ struct Codec {
           p += payload;
         }
       }
-      cells[i] = c;
+      if constexpr (Store) cells[i] = c;
     }
-    if constexpr (W == TText) CopyTexts(root, cells, i, start, end, textBytes);
+    if constexpr (W == TText && Store) CopyTexts(root, cells, i, start, end, textBytes);
     Rd.Skip(static_cast<size_t>(p - start));
     return ok;
   }
@@ -307,7 +318,7 @@ struct Codec {
   // are read at once. A null element ends the stretch and the next begins
   // after it. Stops at the first element that is not sound; the loop above
   // reads on from there and says what is wrong with it.
-  template <int32_t W>
+  template <int32_t W, bool Store>
   static uint32_t Sound(Cell* cells, uint32_t n, const char*& pos, const char* end) {
     constexpr size_t payload = W == TInt ? 4 : 8, whole = MinValueSize + payload;
     const char* p = pos;
@@ -335,7 +346,7 @@ struct Codec {
           std::memcpy(&c.Raw, q + MinValueSize, 8);
           if constexpr (!Little) c.Raw = __builtin_bswap64(c.Raw);
         }
-        cells[i + k] = c;
+        if constexpr (Store) cells[i + k] = c;
       }
       i += k;
       p += k * whole;
@@ -345,10 +356,13 @@ struct Codec {
       std::memcpy(&code, p, 4);
       if constexpr (!Little) code = __builtin_bswap32(code);
       if (p[4] != 1 || !OfBase<W>(static_cast<int32_t>(code))) break;
-      Cell& c = cells[i++];
-      c.Type = static_cast<int32_t>(code);
-      c.Null = 1;
-      c.Raw = 0;
+      if constexpr (Store) {
+        Cell& c = cells[i];
+        c.Type = static_cast<int32_t>(code);
+        c.Null = 1;
+        c.Raw = 0;
+      }
+      ++i;
       p += MinValueSize;
     }
     pos = p;
@@ -593,8 +607,9 @@ struct Codec {
 namespace {
 
 // reserved: the bytes that the values after this one need at least.
-std::string DecodeValue(Reader& rd, Value& v, size_t reserved) {
+std::string DecodeValue(Reader& rd, Value& v, size_t reserved, Elements arrays = Elements::Cells) {
   Codec codec{rd, {}, reserved};
+  codec.InFrame = arrays == Elements::InFrame;
   codec.Root(v);
   return std::move(codec.Error);
 }
@@ -966,7 +981,7 @@ size_t FramePieces::Count() const {
   return n;
 }
 
-std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r) {
+std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r, Elements arrays) {
   Reader rd(body);
   uint8_t kind;
   if (!rd.GetU8(kind) || kind != static_cast<uint8_t>(Kind::Reply)) return "not a reply";
@@ -980,14 +995,14 @@ std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r) {
       if (!rd.GetI32(r.OperatorId) || !rd.GetI32(r.SessionId)) return "truncated connect reply";
       break;
     case Kind::Call: {
-      err = DecodeValue(rd, r.Result, 4);
+      err = DecodeValue(rd, r.Result, 4, arrays);
       if (!err.empty()) return err;
       uint32_t n;
       if (!rd.GetU32(n)) return "truncated output count";
       if (n > MaxParams || n > rd.Remaining() / MinValueSize) return "bad output count";
       r.Outputs.resize(n);
       for (uint32_t i = 0; i < n; ++i) {
-        err = DecodeValue(rd, r.Outputs[i], (n - 1 - i) * MinValueSize);
+        err = DecodeValue(rd, r.Outputs[i], (n - 1 - i) * MinValueSize, arrays);
         if (!err.empty()) return err;
       }
       break;

@@ -171,13 +171,36 @@ struct Value;
 // element and no copy into the frame.
 class WireElements {
  public:
+  // Elements that a reply read in place left where they lie in its frame
+  // (DecodeReply's Elements::InFrame), checked as every read array is: a view,
+  // valid while the frame's bytes are.
+  static std::shared_ptr<const WireElements> InFrame(std::string_view bytes, uint32_t count) {
+    auto e = std::make_shared<WireElements>();
+    e->FFrame = bytes;
+    e->FCount = count;
+    return e;
+  }
   uint32_t Count() const { return FCount; }
-  std::string_view View() const { return FData.View(); }
+  std::string_view View() const { return FFrame.data() ? FFrame : FData.View(); }
   // Room for this many bytes of elements in all.
   void Reserve(size_t bytes) { FData.reserve(bytes); }
   void AddInt(int32_t v);
   void AddReal(double v);
   void AddText(std::string_view v);
+
+  // One element: its code as sent, null flag and payload (an integer in the
+  // low 32 bits, a real's bits, a date's 8 bytes as sent; a text's bytes).
+  struct Element {
+    int32_t Type;
+    bool Null;
+    uint64_t Raw;
+    std::string_view Text;
+  };
+  // Runs f on each element, in order. The elements are all of one kind,
+  // base (an integer, real, text or date), as the Add functions write them
+  // and as a read checks them.
+  template <typename F>
+  void ForEach(int32_t base, F&& f) const;
 
  private:
   char* Append(size_t n) {
@@ -191,8 +214,15 @@ class WireElements {
     if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
     std::memcpy(p, &v, 4);
   }
+  static uint32_t Get32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
+    return v;
+  }
   uint32_t FCount = 0;
   Bytes FData;
+  std::string_view FFrame;  // in place of FData when read in place
 };
 
 // A read-only view of a value or of one of its elements (nested to any depth).
@@ -279,8 +309,9 @@ struct Value {
   // The memory this value holds, its own size included.
   size_t BytesUsed() const;
 
-  // An array whose elements were written in wire form: they are encoded as
-  // they are, and are not read through View() (the value has no cells).
+  // An array whose elements were written in wire form, or read in place
+  // (Elements::InFrame): they are encoded as they are, and are not read
+  // through View() (the value has no cells).
   std::shared_ptr<const WireElements> Written;
 
   bool operator==(const Value& o) const;
@@ -350,6 +381,30 @@ inline void WireElements::AddText(std::string_view v) {
   p[4] = 0;
   Put32(p + 5, static_cast<uint32_t>(v.size()));
   if (!v.empty()) std::memcpy(p + 9, v.data(), v.size());
+}
+template <typename F>
+void WireElements::ForEach(int32_t base, F&& f) const {
+  const char* p = View().data();
+  for (uint32_t i = 0; i < FCount; ++i) {
+    Element e{static_cast<int32_t>(Get32(p)), p[4] != 0, 0, {}};
+    p += 5;
+    if (!e.Null) {
+      if (base == TText) {
+        const uint32_t n = Get32(p);
+        e.Text = std::string_view(p + 4, n);
+        p += 4 + n;
+      } else if (base == TInt) {
+        e.Raw = Get32(p);
+        p += 4;
+      } else {
+        std::memcpy(&e.Raw, p, 8);
+        if constexpr (std::endian::native != std::endian::little)
+          if (base == TReal) e.Raw = __builtin_bswap64(e.Raw);
+        p += 8;
+      }
+    }
+    f(e);
+  }
 }
 inline const Cell* Item::Elements() const {
   if (!FCell) return FRoot->FTop.data();
@@ -444,7 +499,12 @@ void EncodeReply(Kind requestKind, const Reply& r, FramePieces& out);
 
 // Decoders answer an empty text on success, else what was wrong.
 std::string DecodeRequest(std::string_view body, Request& r);
-std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r);
+// Where a reply's typed arrays of integers, reals, texts or dates (its
+// outputs themselves, not arrays inside them) are put: into cells, or left
+// where they lie in body once checked (Value::Written, a view of body, which
+// must outlive their use), for a reader that copies them out once.
+enum class Elements { Cells, InFrame };
+std::string DecodeReply(Kind requestKind, std::string_view body, Reply& r, Elements arrays = Elements::Cells);
 
 // Checks one value on its own (codes, nesting, element codes): empty text when sound.
 std::string CheckValue(const Value& v, int depth = 0);

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -409,6 +410,85 @@ TEST(WireTest, ServerAddressesOfEnvironmentFiles) {
     EXPECT_EQ(host, c.Host) << c.Value;
     EXPECT_EQ(port, c.Port) << c.Value;
   }
+}
+
+// A reply's arrays read where they lie in the frame: the same elements as
+// cells hold, the same bytes when written again, and every fault refused
+// with the same words as when read into cells.
+Value FromWire(const Value& v) {
+  Value out = Value::MakeArray(v.Type);
+  const int32_t base = BaseType(v.Type) & ~FlagArray;
+  v.Written->ForEach(base, [&](const WireElements::Element& e) {
+    if (e.Null) return out.AddNull(e.Type);
+    Value one = Value::MakeNull(e.Type);
+    one.Null = false;
+    switch (base) {
+      case TInt: one.Int = static_cast<int32_t>(e.Raw); break;
+      case TReal: std::memcpy(&one.Real, &e.Raw, 8); break;
+      case TText: one.Text = e.Text; break;
+      default: std::memcpy(one.Date.data(), &e.Raw, 8); break;
+    }
+    out.Add(one);
+  });
+  return out;
+}
+
+TEST(WireTest, ArraysReadInTheirFrameHoldWhatCellsHoldAndRefuseTheSameFaults) {
+  Reply built;
+  built.Result = Value::MakeInt(3);
+  for (const ArrayCase& c : ArrayCases()) built.Outputs.push_back(c.Built);
+  built.Outputs.push_back(Value::MakeText("a scalar between", TText | FlagOutput));
+  Value ints = Value::MakeArray(TIntArray), texts = Value::MakeArray(TTextArray);
+  for (int i = 0; i < 300; ++i) {  // long enough for the fast loops
+    i % 7 == 0 ? ints.AddNull(TInt) : ints.AddInt(i * 1000 - 7, i % 3 ? TInt : TInt | FlagReturned);
+    i % 11 == 0 ? texts.AddNull(TText) : texts.AddText(std::string(static_cast<size_t>(i % 23), char('a' + i % 26)));
+  }
+  built.Outputs.push_back(ints);
+  built.Outputs.push_back(texts);
+  const Bytes body = EncodeReply(Kind::Call, built);
+
+  Reply cells, inFrame;
+  ASSERT_EQ(DecodeReply(Kind::Call, body, cells), "");
+  ASSERT_EQ(DecodeReply(Kind::Call, body, inFrame, Elements::InFrame), "");
+  ASSERT_EQ(inFrame.Outputs.size(), cells.Outputs.size());
+  int left = 0;
+  for (size_t i = 0; i < cells.Outputs.size(); ++i) {
+    const Value& want = cells.Outputs[i];
+    const Value& got = inFrame.Outputs[i];
+    const int32_t base = BaseType(want.Type);
+    if (!want.Null && IsArrayBase(base) && base != TAnyArray) {
+      ASSERT_TRUE(got.Written) << i;
+      EXPECT_EQ(got.Size(), 0u) << "no cells besides the frame's bytes";
+      EXPECT_EQ(got.Written->Count(), want.Size()) << i;
+      EXPECT_EQ(FromWire(got), want) << i;
+      EXPECT_GE(got.Written->View().data(), body.data()) << "the elements stay in the frame";
+      EXPECT_LE(got.Written->View().data() + got.Written->View().size(), body.data() + body.size());
+      ++left;
+    } else {
+      EXPECT_FALSE(got.Written) << i;
+      EXPECT_EQ(got, want) << i;  // scalars, nulls, hashes and arrays of any kind as cells
+    }
+  }
+  EXPECT_EQ(left, 10);
+  EXPECT_TRUE(EncodeReply(Kind::Call, inFrame) == body);
+
+  // The same value read again into cells loses the frame's view.
+  Reply again = inFrame;
+  ASSERT_EQ(DecodeReply(Kind::Call, body, again), "");
+  for (const Value& v : again.Outputs) EXPECT_FALSE(v.Written);
+
+  // Every cut, and bad bytes at every place.
+  auto same = [&](std::string_view bad, const std::string& what) {
+    Reply a, b;
+    EXPECT_EQ(DecodeReply(Kind::Call, bad, b, Elements::InFrame), DecodeReply(Kind::Call, bad, a)) << what;
+  };
+  for (size_t n = 0; n < body.size(); ++n) same(body.View().substr(0, n), "cut at " + std::to_string(n));
+  for (size_t at = 0; at < body.size(); ++at)
+    for (char c : {'\x02', '\x41', '\xff'}) {
+      std::string bad(body.View());
+      bad[at] = c;
+      same(bad, "byte " + std::to_string(at) + " set to " + std::to_string(int(c)));
+    }
 }
 
 }  // namespace
