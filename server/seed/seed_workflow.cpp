@@ -204,8 +204,8 @@ void SeedCampaigns(ObjectStore& store, double stamp) {
 void SeedClassifications(ObjectStore& store, double stamp) {
   constexpr int32_t ClassificationClass = 142, ClassificationName = 48528;
   Put(store, stamp, facts::ClassOfClasses, ClassificationClass,
-      seed::ClassValues("Classification", facts::UsageFactBased, ClassificationName));
-  auto name = seed::FactValues("ClassificationName", facts::TypeText, ClassificationClass);
+      seed::ClassValues("WorkflowClassification", facts::UsageFactBased, ClassificationName));
+  auto name = seed::FactValues("WorkflowClassificationName", facts::TypeText, ClassificationClass);
   name[20007] = Num(40);
   Put(store, stamp, facts::ClassOfFacts, ClassificationName, std::move(name));
 }
