@@ -61,13 +61,16 @@ void SeedClassRoles(ObjectStore& store, double stamp) {
 }
 
 // The audit settings (class 174) are defined without a name fact, which the
-// Class Tool reports on every showing of the class: they get one of their own.
+// Class Tool reports on every showing of the class: they get one of their own,
+// unless one was chosen since.
 void SeedSettingName(ObjectStore& store, double stamp) {
   auto name = seed::FactValues("AuditSettingName", facts::TypeText, SettingClass);
   name[20007] = Num(80);
   Put(store, stamp, facts::ClassOfFacts, SettingNameFact, std::move(name));
-  store.Save({facts::ClassOfClasses, SettingClass, {{facts::ClassNameFact, Num(SettingNameFact)}}, {}, std::nullopt},
-             stamp);
+  if (std::optional<StoredObject> c = store.Load(facts::ClassOfClasses, SettingClass);
+      c && c->Values.find(facts::ClassNameFact) == c->Values.end())
+    store.Save({facts::ClassOfClasses, SettingClass, {{facts::ClassNameFact, Num(SettingNameFact)}}, {}, std::nullopt},
+               stamp);
 }
 
 void Seed(Store& db, const InitSettings&) {
