@@ -57,6 +57,8 @@ struct ToolCase {
   bool (*Check)(TfrmBaseMaint*) = nullptr;
 };
 
+void PrintTo(const ToolCase& t, std::ostream* os) { *os << t.Name; }
+
 bool CheckPolicy(TfrmBaseMaint* tool) { return static_cast<TfrmEscalation*>(tool)->CheckPolicy(); }
 // The action type's check on its page; on the groups page the children's check, of a group.
 bool CheckActionTypeOrGroup(TfrmBaseMaint* tool) {
