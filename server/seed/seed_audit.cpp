@@ -1,6 +1,6 @@
 // Starter data of the Auditing Tool: the roles of the audit classes' facts
 // (name, display name, description, obsolete date, categories, last change
-// and its user, version), class 174, an obsolete security group, and audit
+// and its user, version), the name fact of class 174, an obsolete security group, and audit
 // profiles (171) with groups (172) and audited facts (173):
 // - "Customer Audit" (101), current, with a current group "Status Changes"
 //   (201) and a group "Old Status Reads" (202) made obsolete on its own;
@@ -22,8 +22,9 @@ using seed::Num;
 using seed::Put;
 using seed::Txt;
 
-constexpr int32_t ProfileClass = 171, GroupClass = 172, AuditedFactClass = 173,
+constexpr int32_t ProfileClass = 171, GroupClass = 172, AuditedFactClass = 173, SettingClass = 174,
                   SecurityGroupClass = 54;
+constexpr int32_t SettingNameFact = 48529;
 constexpr int32_t ProfileName = 1225, ProfileDisplay = 1226, ProfileDesc = 1227, ProfileCateg = 1228,
                   ProfileVersion = 1229, ProfileSecGrp = 1230, ProfileModUser = 1231, ProfileObsDate = 1233,
                   ProfileModified = 1234;
@@ -59,10 +60,24 @@ void SeedClassRoles(ObjectStore& store, double stamp) {
   }
 }
 
+// The audit settings (class 174) are defined without a name fact, which the
+// Class Tool reports on every showing of the class: they get one of their own,
+// unless one was chosen since.
+void SeedSettingName(ObjectStore& store, double stamp) {
+  auto name = seed::FactValues("AuditSettingName", facts::TypeText, SettingClass);
+  name[20007] = Num(80);
+  Put(store, stamp, facts::ClassOfFacts, SettingNameFact, std::move(name));
+  if (std::optional<StoredObject> c = store.Load(facts::ClassOfClasses, SettingClass);
+      c && c->Values.find(facts::ClassNameFact) == c->Values.end())
+    store.Save({facts::ClassOfClasses, SettingClass, {{facts::ClassNameFact, Num(SettingNameFact)}}, {}, std::nullopt},
+               stamp);
+}
+
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
   const double stamp = NowAsDateTime();
   SeedClassRoles(store, stamp);
+  SeedSettingName(store, stamp);
   Put(store, stamp, SecurityGroupClass, 10,
       {{SecurityGroupName, Txt("Retired Auditors")}, {SecurityGroupObsDate, LongAgo}}, true);
 

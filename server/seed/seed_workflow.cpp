@@ -8,7 +8,7 @@
 // default user, one with a default work group, one with neither, an obsolete
 // one, and 210 to 213 for a group the tests build. Groups of their own
 // (class 28): Onboarding holds the sub-group Paperwork, which holds Filing,
-// whose child Archive has no duration anywhere; Dispatch runs Pack, Ship
+// whose child Archive takes a day; Dispatch runs Pack, Ship
 // (after Pack) and Deliver (after Ship); Quality Check sits in both
 // Onboarding and Dispatch; Loop One and Loop Two hold each other, as a
 // server may store them. What campaigns start: two each of the case types,
@@ -16,7 +16,8 @@
 // action types Spring Mailing and Autumn Calls naming one of each, and Phone
 // Survey, campaign-only no longer. Document templates, which
 // the stored search 1356 lists in key order (not by name), Old Form obsolete;
-// Send Letter uses Welcome Letter.
+// Send Letter uses Welcome Letter. The classifications (class 142) an action
+// type's Classification names: the class and its name fact, no objects.
 #include "server/handlers/Handlers.h"
 #include "server/seed/SeedValues.h"
 #include "server/store/ActionHierKey.h"
@@ -41,6 +42,7 @@ constexpr double LongAgo = 45000;  // 15 March 2023
 
 void SeedActionTypes(ObjectStore& store, double stamp);
 void SeedCampaigns(ObjectStore& store, double stamp);
+void SeedClassifications(ObjectStore& store, double stamp);
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
@@ -81,6 +83,7 @@ void Seed(Store& db, const InitSettings&) {
   }
   SeedActionTypes(store, stamp);
   SeedCampaigns(store, stamp);
+  SeedClassifications(store, stamp);
 }
 
 void SeedActionTypes(ObjectStore& store, double stamp) {
@@ -106,7 +109,7 @@ void SeedActionTypes(ObjectStore& store, double stamp) {
       {213, "Third Turn", 1, 0, 0, 0, false},
       {220, "Onboarding", -1, 0, 0, 0, false},   {221, "Paperwork", -1, 0, 0, 0, false},
       {222, "Filing", -1, 0, 0, 0, false},       {223, "Collect Forms", 1, 0, 0, 0, false},
-      {224, "Archive", -1, 0, 0, 0, false},      {230, "Dispatch", -1, 0, 0, 0, false},
+      {224, "Archive", 1, 0, 0, 0, false},       {230, "Dispatch", -1, 0, 0, 0, false},
       {231, "Pack", 1, 0, 0, 0, false},          {232, "Ship", 1, 0, 0, 0, false},
       {233, "Deliver", 1, 0, 0, 0, false},       {240, "Quality Check", -1, 0, 0, 0, false},
       {241, "Inspect", 1, 0, 0, 0, false},       {250, "Loop One", -1, 0, 0, 0, false},
@@ -194,6 +197,17 @@ void SeedCampaigns(ObjectStore& store, double stamp) {
   // Send Letter's template, unless one was chosen since (a seed runs at every start).
   if (std::optional<StoredObject> o = store.Load(ActionTypeClass, 202); o && o->Values.find(DocTemplate) == o->Values.end())
     store.Save({ActionTypeClass, 202, {{DocTemplate, Num(1)}}, {}, std::nullopt}, stamp);
+}
+
+// The class the action types' Classification (fact 54) refers to: without it
+// every tool that reads the action types' facts stops at that reference.
+void SeedClassifications(ObjectStore& store, double stamp) {
+  constexpr int32_t ClassificationClass = 142, ClassificationName = 48528;
+  Put(store, stamp, facts::ClassOfClasses, ClassificationClass,
+      seed::ClassValues("WorkflowClassification", facts::UsageFactBased, ClassificationName));
+  auto name = seed::FactValues("WorkflowClassificationName", facts::TypeText, ClassificationClass);
+  name[20007] = Num(40);
+  Put(store, stamp, facts::ClassOfFacts, ClassificationName, std::move(name));
 }
 
 void Register(HandlerRegistry&) {}

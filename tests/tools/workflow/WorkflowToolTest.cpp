@@ -832,7 +832,7 @@ TEST_F(WorkflowOtherFact1356Test, TheDocumentTemplateListStaysEmpty) {
 }
 
 // ---- The "Action Groups" page. Seeded groups: Onboarding holds Paperwork
-// (holding Filing, holding Archive without any duration) and Quality Check;
+// (holding Filing, holding Archive, a day long) and Quality Check;
 // Dispatch runs Pack, Ship after Pack, Deliver after Ship, and Quality Check;
 // Loop One and Loop Two hold each other; Spring Mailing is campaign-only.
 constexpr int Onboarding = 220, Paperwork = 221, Archive = 224, Dispatch = 230, Pack = 231, Ship = 232,
@@ -1010,6 +1010,9 @@ TEST_F(WorkflowGroupsTest, AGroupsChildrenAreReadInOneRequestAndNotAgainOneByOne
 TEST_F(WorkflowGroupsTest, TheChildCheckSearchesSubGroupsAndStopsAtACycle) {
   F* tool = OpenGroups();
   ASSERT_NE(tool, nullptr);
+  // Archive left without any duration (its entry has none either).
+  ASSERT_TRUE(DM->GetFullObject(Types, Archive, false, false));
+  ASSERT_TRUE(DM->SetNull(Types, Archive, F::DurationFact, true));
   ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Onboarding)));
   EXPECT_FALSE(tool->ChildCheck());
   EXPECT_EQ(tool->OffendingName(), QStringLiteral("Archive"));
