@@ -279,8 +279,13 @@ TTreeNode* TfrmUserSecurity::MoveUserNode(TTreeNode* node, TTreeView* tree, TTre
   const bool wasCurrent = node == FCurrentNode;
   if (wasCurrent) {
     const QScopedValueRollback filling(FFillingTrees, true);
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode && FCurrentNode->TreeView() == from) SelectNode(FCurrentNode, false);
+    // Moved within its tree the user stays the one shown; moved to the other
+    // tree its neighbour takes its place, and the details follow the node.
+    FCurrentNode = tree == from ? added : GetNeighbourNode(node);
+    if (FCurrentNode && FCurrentNode->TreeView() == from) {
+      SelectNode(FCurrentNode, false);
+      FCurrentUser = UserKeyOf(FCurrentNode);
+    }
   }
   node->Delete();
   if (!from->Selected()) tvCurrentChangeIn(from, nullptr);

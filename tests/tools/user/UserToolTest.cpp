@@ -799,6 +799,33 @@ TEST_F(UserRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingO
   holder.Logout();
 }
 
+// The user shown is moved to another type and Refresh runs with it still
+// selected (slip: its node leaves the group and the neighbour chosen in its
+// place takes its name, so one user shows twice and its neighbour vanishes).
+TEST_F(UserRefreshTest, RefreshMovesTheSelectedUserToItsNewTypeAndLeavesItsNeighboursAsTheyAre) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  auto agents = [&] {
+    QStringList names;
+    if (TTreeNode* group = tool->FindGroupByText(tool->tvCurrent, QStringLiteral("Agents")))
+      for (TTreeNode* n = group->GetFirstChild(); n; n = n->GetNextSibling()) names << n->Text();
+    return names;
+  };
+  QStringList others = agents();
+  ASSERT_EQ(others.removeAll(QStringLiteral("CARL")), 1);
+  ASSERT_TRUE(others.contains(QStringLiteral("operator")));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Carl));
+  Choose(tool, tool->cmbUserType, QStringLiteral("Staff"));
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(PathOf(tool, Carl), QStringLiteral("Current/Staff/CARL"));
+  EXPECT_EQ(agents(), others);
+  // What is selected is what the details show.
+  EXPECT_EQ(tool->UserKeyOf(tool->tvCurrent->Selected()), tool->CurrentUser());
+  EXPECT_EQ(tool->edtUserId->Text(), tool->LoginOf(tool->CurrentUser()));
+}
+
 TEST_F(UserToolTest, Screenshots) {
   T* tool = Open();
   ASSERT_NE(tool, nullptr);
