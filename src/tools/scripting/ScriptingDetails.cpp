@@ -30,7 +30,8 @@ QString DateText(int classKey, int objKey, int factKey) {
 QString UserText(int user) {
   TRDataMan* dm = GetDataMan();
   if (user <= 0 || user == IntNull || dm->ObjNotFound(UserClass, user)) return {};
-  dm->GetFullObject(UserClass, user, true, false);
+  // Read afresh, but a user another window holds keeps its pending edits.
+  dm->GetFullObject(UserClass, user, true, true);
   QString text;
   dm->GetObjStrVal(UserClass, user, UserLoginFact, text);
   return text;

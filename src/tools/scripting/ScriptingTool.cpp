@@ -205,12 +205,13 @@ void TfrmScripting::LoadCurrentObject() {
   if (!tvCurrent->Selected() && !tvObsolete->Selected()) FCurrentNodeKey = FCurrentScript = 0;
   TRDataMan* dm = DM();
   const int classKey = GetCurrentClassKey();
-  if (classKey != ScriptClass && CurrentScript()) dm->GetFullObject(ScriptClass, FCurrentScript, true, false);
-  if (classKey != NodeClass && CurrentNode()) dm->GetFullObject(NodeClass, FCurrentNodeKey, true, false);
+  // Read afresh; what this session holds keeps its pending edits.
+  if (classKey != ScriptClass && CurrentScript()) dm->GetFullObject(ScriptClass, FCurrentScript, true, true);
+  if (classKey != NodeClass && CurrentNode()) dm->GetFullObject(NodeClass, FCurrentNodeKey, true, true);
   std::vector<int> chains;
   if (TRAdminNode* node = CurrentNode())
     for (int i = 0; i < node->NodeChainCount(); ++i) chains.push_back(node->GetNodeChain(i)->Key());
-  for (int key : chains) dm->GetFullObject(ChainClass, key, true, false);
+  for (int key : chains) dm->GetFullObject(ChainClass, key, true, true);
 }
 
 bool TfrmScripting::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {
