@@ -156,6 +156,27 @@ TEST_F(ScriptingDetailsTest, ShowingTheLastModifierKeepsAnotherWindowsPendingEdi
   EXPECT_TRUE(dm->IsModified(UserClass, Ben));
 }
 
+// The chain grid names the node's goto field; another window (the Fact
+// Tool) may hold that fact renamed and not saved yet (slip: the grid's read
+// is forced over the held copy and the rename is gone).
+TEST_F(ScriptingDetailsTest, TheChainGridKeepsAnotherWindowsPendingRenameOfTheGotoField) {
+  constexpr int ClassOfFacts = 2, FactNameAttr = 20001;
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  const int field = dm->GetObjRefKey(NodeClass, CheckPower, fkGotoField);
+  ASSERT_GT(field, 0);
+  ASSERT_TRUE(dm->GetFullObject(ClassOfFacts, field, false, false));
+  ASSERT_TRUE(dm->LockObject(ClassOfFacts, field));
+  ASSERT_TRUE(dm->SetObjVal(ClassOfFacts, field, FactNameAttr, 0, QStringLiteral("Renamed\u00e9")));
+  Select(tool, tool->FindTreeEntry(NodeClass, CheckPower, 1));
+  QString name;
+  dm->GetObjStrVal(ClassOfFacts, field, FactNameAttr, name);
+  EXPECT_EQ(name, QStringLiteral("Renamed\u00e9"));
+  EXPECT_TRUE(dm->IsModified(ClassOfFacts, field));
+}
+
 TEST_F(ScriptingDetailsTest, NavigatorCountsCurrentNodesAndStepsOverObsoleteOnes) {
   TfrmScripting* tool = Open();
   ASSERT_NE(tool, nullptr);
