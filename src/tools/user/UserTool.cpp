@@ -240,11 +240,17 @@ void TfrmUserSecurity::SyncUserNodes() {
       node = MoveToOtherTree(node, obsolete);
       if (!node) continue;
     }
-    // The user's type was changed: the node follows it within its tree.
-    TTreeNode* parent = node->Parent();
-    if (Positive(type) && parent && static_cast<int>(parent->Data()) != type)
-      if (TTreeNode* group = FindGroup(node->TreeView(), type)) MoveNode(node, group);
+    PlaceUnderType(node, user);
   }
+}
+
+TTreeNode* TfrmUserSecurity::PlaceUnderType(TTreeNode* node, int user) {
+  // The user's type was changed (or taken back): the node follows it within its tree.
+  const int type = GetDataMan()->GetObjRefKey(UserClass, user, fUserType);
+  TTreeNode* parent = node->Parent();
+  if (Positive(type) && parent && static_cast<int>(parent->Data()) != type)
+    if (TTreeNode* group = FindGroup(node->TreeView(), type)) return MoveNode(node, group);
+  return node;
 }
 
 void TfrmUserSecurity::RefreshTree() {
@@ -546,6 +552,8 @@ void TfrmUserSecurity::UndoUser() {
   if (node && wasObsolete != dm->IsObsolete(UserClass, user)) {
     MoveToOtherTree(node, !wasObsolete);
     FCurrentUser = UserKeyOf(GetActiveTree()->Selected());
+  } else if (node) {
+    PlaceUnderType(node, user);
   }
   ShowCurrentUser();
 }

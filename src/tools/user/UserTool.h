@@ -82,6 +82,8 @@ class TfrmUserSecurity : public TfrmMaint {
   void LoadReferenceData();
   void RebuildTrees();
   void SyncUserNodes();
+  // Moves a user's node under its type's group in its tree; the node where it now stands.
+  TTreeNode* PlaceUnderType(TTreeNode* node, int user);
   void RefreshTree();
   void ShowDetails();
   void ShowCurrentUser();

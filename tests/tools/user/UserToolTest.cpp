@@ -824,6 +824,16 @@ TEST_F(UserRefreshTest, RefreshMovesTheSelectedUserToItsNewTypeAndLeavesItsNeigh
   // What is selected is what the details show.
   EXPECT_EQ(tool->UserKeyOf(tool->tvCurrent->Selected()), tool->CurrentUser());
   EXPECT_EQ(tool->edtUserId->Text(), tool->LoginOf(tool->CurrentUser()));
+
+  // Undo takes the type back, and the node with it (slip: it stays under the
+  // type it was moved to until the next Refresh).
+  ASSERT_EQ(tool->CurrentUser(), Carl);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(DM->GetObjRefKey(Users, Carl, T::fUserType), Agents);
+  EXPECT_EQ(PathOf(tool, Carl), QStringLiteral("Current/Agents/CARL"));
+  EXPECT_EQ(agents().count(QStringLiteral("CARL")), 1);
+  EXPECT_EQ(tool->UserKeyOf(tool->tvCurrent->Selected()), Carl);
+  EXPECT_EQ(tool->cmbUserType->Text(), QStringLiteral("Agents"));
 }
 
 TEST_F(UserToolTest, Screenshots) {
