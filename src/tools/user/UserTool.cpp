@@ -548,6 +548,10 @@ void TfrmUserSecurity::UndoUser() {
   }
   const bool wasObsolete = dm->IsObsolete(UserClass, user);
   dm->CancelObject(UserClass, user, false);
+  // What its Make Obsolete did to the users it managed is taken back with it.
+  for (int other : FClearedManagerOf.take(user))
+    if (!dm->ObjNotFound(UserClass, other) && dm->IsNull(UserClass, other, fManager))
+      dm->SetObjVal(UserClass, other, fManager, user, QString());
   if (node) node->SetText(LoginOf(user));
   if (node && wasObsolete != dm->IsObsolete(UserClass, user)) {
     MoveToOtherTree(node, !wasObsolete);
@@ -619,6 +623,7 @@ void TfrmUserSecurity::ToggleUserObsolete() {
   if (!StartUpdate(UserClass, user)) return;
   if (user != FCurrentUser || !node) return;
   for (int other : managed) dm->SetNull(UserClass, other, fManager, true);
+  if (!managed.isEmpty()) FClearedManagerOf[user] += managed;
   dm->SetObsolete(UserClass, user, true);
   dm->SetObjVal(UserClass, user, fEnabled, 0, QString());
   MoveToOtherTree(node, true);
@@ -663,11 +668,13 @@ void TfrmUserSecurity::BeforeCancel() {
 }
 
 void TfrmUserSecurity::CancelComplete() {
+  FClearedManagerOf.clear();
   FillReferenceCombos();
   ShowAsStored(*this);
 }
 
 void TfrmUserSecurity::CommitComplete() {
+  FClearedManagerOf.clear();
   LoadReferenceData();
   FillReferenceCombos();
   ShowAsStored(*this);

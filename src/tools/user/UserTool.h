@@ -176,6 +176,9 @@ class TfrmUserSecurity : public TfrmMaint {
   bool WriteText(int tag, const QString& text);
 
   bool FCopying = false;
+  // The users whose Manager field a manager's Make Obsolete emptied, by
+  // manager: Undo of that manager fills it in again. Until Save or Cancel.
+  QHash<int, QList<int>> FClearedManagerOf;
   QString FValidationText;
   TTreeNode* FInvalidTypeNode = nullptr;
   QSet<const TTreeNode*> FGroups;

@@ -836,6 +836,36 @@ TEST_F(UserRefreshTest, RefreshMovesTheSelectedUserToItsNewTypeAndLeavesItsNeigh
   EXPECT_EQ(tool->cmbUserType->Text(), QStringLiteral("Agents"));
 }
 
+class UserUndoTest : public UserToolTest {};
+
+// Making the last manager of users obsolete takes it out of their Manager
+// field; Undo of that manager takes that back too (slip: the manager is back
+// but its users keep the emptied field, and Save stores them without it).
+TEST_F(UserUndoTest, UndoOfAManagerMadeObsoleteGivesItsUsersTheirManagerBack) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Users, Ben));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Users, Anna));
+  ASSERT_TRUE(Null(Ben, T::fManager));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(Users, Anna));
+  EXPECT_EQ(PathOf(tool, Anna), QStringLiteral("Current/Staff/ANNA"));
+  EXPECT_EQ(DM->GetObjRefKey(Users, Ben, T::fManager), Anna);
+  EXPECT_TRUE(DM->IsObsolete(Users, Ben)) << "Ben's own change stays";
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  const auto read = OtherReads(Ben, {T::fManager});
+  ASSERT_EQ(read.count(0), 0u);
+  EXPECT_EQ(read.count(T::fManager) ? read.at(T::fManager) : std::string(), std::to_string(Anna));
+}
+
 TEST_F(UserToolTest, Screenshots) {
   T* tool = Open();
   ASSERT_NE(tool, nullptr);
