@@ -458,6 +458,8 @@ void TfrmUserSecurity::CopyObject() {
     return;
   }
   dm->SetObjVal(UserClass, key, fLogin, 0, MakeCopyLogin(key, LoginOf(key)));
+  // A password typed for the source and not saved yet stays the source's.
+  dm->SetNull(UserClass, key, fPassword, true);
   AddEditedNode(group, key);
 }
 

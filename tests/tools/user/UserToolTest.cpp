@@ -836,12 +836,12 @@ TEST_F(UserRefreshTest, RefreshMovesTheSelectedUserToItsNewTypeAndLeavesItsNeigh
   EXPECT_EQ(tool->cmbUserType->Text(), QStringLiteral("Agents"));
 }
 
-class UserUndoTest : public UserToolTest {};
+class UserSideEffectTest : public UserToolTest {};
 
 // Making the last manager of users obsolete takes it out of their Manager
 // field; Undo of that manager takes that back too (slip: the manager is back
 // but its users keep the emptied field, and Save stores them without it).
-TEST_F(UserUndoTest, UndoOfAManagerMadeObsoleteGivesItsUsersTheirManagerBack) {
+TEST_F(UserSideEffectTest, UndoOfAManagerMadeObsoleteGivesItsUsersTheirManagerBack) {
   T* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
@@ -864,6 +864,31 @@ TEST_F(UserUndoTest, UndoOfAManagerMadeObsoleteGivesItsUsersTheirManagerBack) {
   const auto read = OtherReads(Ben, {T::fManager});
   ASSERT_EQ(read.count(0), 0u);
   EXPECT_EQ(read.count(T::fManager) ? read.at(T::fManager) : std::string(), std::to_string(Anna));
+}
+
+// A copy of a user whose new password is not saved yet does not take that
+// password along (slip: the copy logs in with a password nobody gave it).
+TEST_F(UserSideEffectTest, ACopyTakesNoPasswordTypedForItsSource) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->AdminPasswordCheck = [](const QString&) { return true; };
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Carl));
+  Presses = {{QStringLiteral("admin"), QStringLiteral("C4rl-pass"), QStringLiteral("C4rl-pass")}};
+  tool->btnChangePasswordClick();
+  ASSERT_FALSE(Null(Carl, T::fPassword));
+  tool->CopyObject();
+  const int copy = tool->CurrentUser();
+  ASSERT_NE(copy, Carl);
+  EXPECT_TRUE(Null(copy, T::fPassword));
+  EXPECT_EQ(tool->btnChangePassword->Caption(), QStringLiteral("Set Password"));
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  std::string error;
+  W carl, copied;
+  EXPECT_TRUE(carl.Login(FServer->Port(), "CARL", "C4rl-pass", error)) << error;
+  EXPECT_FALSE(copied.Login(FServer->Port(), Str(copy, T::fLogin).toStdString(), "C4rl-pass", error));
 }
 
 TEST_F(UserToolTest, Screenshots) {
