@@ -1,5 +1,6 @@
 #include "src/toolkit/StoredState.h"
 
+#include "src/data/RDataMan.h"
 #include "src/toolkit/Maint.h"
 
 void ShowAsStored(TfrmMaint& window) {
@@ -8,4 +9,9 @@ void ShowAsStored(TfrmMaint& window) {
   window.LoadCurrentObject();
   window.DisplayDetails();
   window.UpdateOpButtons();
+}
+
+bool ReadAfresh(int classKey, int objKey) {
+  TRDataMan* dm = GetDataMan();
+  return dm->GetFullObject(classKey, objKey, !dm->IsLocked(classKey, objKey), true);
 }

@@ -457,6 +457,15 @@ void TfrmAudit::UpdateOpButtons() {
 
 // ---- Make Obsolete and Restore
 
+namespace {
+// A step that flips objects in turn: its locks are all taken before the
+// first flip, so a lock refused halfway leaves everything as it was.
+template <class Step>
+bool AllOrNothing(Step step) {
+  return step(false) && step(true);
+}
+}  // namespace
+
 void TfrmAudit::MakeObsolete() {
   if (FocusInFactsGrid() || FocusInGroupsGrid()) {
     bool acted = false;
@@ -464,11 +473,13 @@ void TfrmAudit::MakeObsolete() {
       const int row = grdAuditGroups->Row();
       const int g = row >= 1 && row < grdAuditGroups->RowCount() ? int(grdAuditGroups->Objects(0, row)) : 0;
       if (g > 0) {
-        ToggleGroupObsolete(g, DM()->IsObsolete(GroupClass, g), NoDate);
+        const bool was = DM()->IsObsolete(GroupClass, g);
+        AllOrNothing([&](bool apply) { return ToggleGroupObsolete(g, was, NoDate, apply); });
         acted = true;
       }
     } else if (const int f = GetCurrentFact(); f > 0) {
-      ToggleFactObsolete(f, DM()->IsObsolete(AuditedFactClass, f), NoDate);
+      const bool was = DM()->IsObsolete(AuditedFactClass, f);
+      AllOrNothing([&](bool apply) { return ToggleFactObsolete(f, was, NoDate, apply); });
       acted = true;
     }
     if (acted) {
@@ -504,38 +515,47 @@ void TfrmAudit::ToggleCurrentObsolete() {
   if (!r) return;
   switch (r->Kind) {
     case nkProfile:
-    case nkFolder: ToggleProfileObsolete(r->ProfileKey); break;
+    case nkFolder: {
+      const int p = r->ProfileKey;
+      AllOrNothing([&](bool apply) { return ToggleProfileObsolete(p, apply); });
+      break;
+    }
     case nkClass: break;
-    case nkGroup: ToggleGroupObsolete(r->GroupKey, DM()->IsObsolete(GroupClass, r->GroupKey), NoDate); break;
+    case nkGroup: {
+      const int g = r->GroupKey;
+      const bool was = DM()->IsObsolete(GroupClass, g);
+      AllOrNothing([&](bool apply) { return ToggleGroupObsolete(g, was, NoDate, apply); });
+      break;
+    }
     default: return;
   }
   RefreshTree();
   ShowDetails();
 }
 
-bool TfrmAudit::ToggleProfileObsolete(int profile) {
+bool TfrmAudit::ToggleProfileObsolete(int profile, bool apply) {
   TRDataMan* dm = DM();
   if (!StartUpdate(ProfileClass, profile)) return false;
   const bool was = dm->IsObsolete(ProfileClass, profile);
   const double date = was ? dm->GetObjDblVal(ProfileClass, profile, fkProfileObsoleteDate) : NoDate;
   if (dm->IsCreated(ProfileClass, profile)) {
-    Undo();
+    if (apply) Undo();
     return true;
   }
-  dm->SetObsolete(ProfileClass, profile, !was);
   QList<int> groups;
   dm->BinRefGetKeys(ProfileClass, profile, fkProfileGroups, groups, false);
+  if (apply) dm->SetObsolete(ProfileClass, profile, !was);
   for (int g : groups)
-    if (!ToggleGroupObsolete(g, was, date)) return false;
+    if (!ToggleGroupObsolete(g, was, date, apply)) return false;
   return true;
 }
 
-bool TfrmAudit::ToggleGroupObsolete(int group, bool parentWas, double date) {
+bool TfrmAudit::ToggleGroupObsolete(int group, bool parentWas, double date, bool apply) {
   TRDataMan* dm = DM();
   if (!StartUpdate(GroupClass, group)) return false;
   // Reloaded unless changed here: a reload would drop the change.
   dm->GetFullObject(GroupClass, group, !dm->IsModified(GroupClass, group), false);
-  if (dm->ObjNotFound(GroupClass, group)) return false;
+  if (dm->ObjNotFound(GroupClass, group)) return true;  // nothing to flip
   const bool gwas = dm->IsObsolete(GroupClass, group);
   if (gwas != parentWas) return true;
   double gdate = NoDate;
@@ -543,26 +563,27 @@ bool TfrmAudit::ToggleGroupObsolete(int group, bool parentWas, double date) {
   if (gwas && date != NoDate && !DatesMatch(dm->GetObjDblVal(GroupClass, group, fkGroupObsoleteDate), date))
     return true;
   if (dm->IsCreated(GroupClass, group)) {
-    Undo();
+    if (apply) Undo();
     return true;
   }
-  dm->SetObsolete(GroupClass, group, !gwas);
+  if (apply) dm->SetObsolete(GroupClass, group, !gwas);
   QList<int> facts;
   dm->BinRefGetKeys(GroupClass, group, fkGroupFacts, facts, false);
   for (int f : facts)
-    if (!ToggleFactObsolete(f, gwas, gdate)) break;
+    if (!ToggleFactObsolete(f, gwas, gdate, apply)) return false;
   return true;
 }
 
-bool TfrmAudit::ToggleFactObsolete(int fact, bool parentWas, double date) {
+bool TfrmAudit::ToggleFactObsolete(int fact, bool parentWas, double date, bool apply) {
   TRDataMan* dm = DM();
   if (!StartUpdate(AuditedFactClass, fact)) return false;
   dm->GetFullObject(AuditedFactClass, fact, !dm->IsModified(AuditedFactClass, fact), false);
-  if (dm->ObjNotFound(AuditedFactClass, fact)) return false;
+  if (dm->ObjNotFound(AuditedFactClass, fact)) return true;  // nothing to flip
   const bool fwas = dm->IsObsolete(AuditedFactClass, fact);
   if (fwas != parentWas) return true;
   if (fwas && date != NoDate && !DatesMatch(dm->GetObjDblVal(AuditedFactClass, fact, fkFactObsoleteDate), date))
     return true;
+  if (!apply) return true;
   if (dm->IsCreated(AuditedFactClass, fact)) {
     FAuditPendingTag = 0;
     FPendingTag = 0;

@@ -9,6 +9,7 @@
 
 #include "src/data/RNodeRegistry.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/StoredState.h"
 
 // The window: construction and the open modes, the current selection, the
 // Profile and Group pages with their choice lists, and the edit state.
@@ -48,7 +49,7 @@ TfrmAudit::TfrmAudit(QObject* owner) : TfrmMaint(owner) {
   Traced trace(this, "Create");
   TRDataMan* dm = DM();
   for (int cls : {ProfileClass, SecurityGroupClass, GroupClass, AuditedFactClass, SettingClass}) {
-    dm->GetFullObject(ClassOfClasses, cls, true, false);
+    ReadAfresh(ClassOfClasses, cls);
     dm->LoadClassFacts(cls, false);
     dm->AssignSystemFacts(cls);
   }

@@ -200,9 +200,11 @@ class TfrmAudit : public TfrmMaint {
   bool Restore() override;
   void ControlRecycling() override;
   void ToggleCurrentObsolete();
-  bool ToggleProfileObsolete(int profile);
-  bool ToggleGroupObsolete(int group, bool parentWas, double date);
-  bool ToggleFactObsolete(int fact, bool parentWas, double date);
+  // Each flips its object and what lies below it. Run first with apply off
+  // (AllOrNothing), it only takes the locks, so a refusal changes nothing.
+  bool ToggleProfileObsolete(int profile, bool apply);
+  bool ToggleGroupObsolete(int group, bool parentWas, double date, bool apply);
+  bool ToggleFactObsolete(int fact, bool parentWas, double date, bool apply);
   static bool DatesMatch(double a, double b) { return std::abs(a - b) <= 0.00002; }
 
   // ---- Controls

@@ -7,6 +7,7 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/FlagScope.h"
 #include "src/tools/map/MapTool.h"
+#include "src/toolkit/StoredState.h"
 
 // The field grid: one row per field of the map shown, in file order; the
 // editors the grid lays over the selected cell; adding, deleting and moving
@@ -362,7 +363,7 @@ bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
         if (refClass < 1 || refClass == IntNull) {
           ok = SetObjectText(11, QString(), refClass);
         } else {
-          dm->GetFullObject(ClassOfClasses, refClass, true, false);
+          ReadAfresh(ClassOfClasses, refClass);
           ok = SetObjectText(11, QString(), dm->GetObjRefKey(ClassOfClasses, refClass, ClassNameFactAttr));
         }
       }

@@ -7,6 +7,7 @@
 #include "src/toolkit/QvaCategories.h"
 #include "src/tools/scripting/ScriptRichText.h"
 #include "src/tools/scripting/ScriptingTool.h"
+#include "src/toolkit/StoredState.h"
 
 // The details of the script and node shown: building them, showing them,
 // writing what the user edits, and the checks run before leaving them.
@@ -30,7 +31,7 @@ QString DateText(int classKey, int objKey, int factKey) {
 QString UserText(int user) {
   TRDataMan* dm = GetDataMan();
   if (user <= 0 || user == IntNull || dm->ObjNotFound(UserClass, user)) return {};
-  dm->GetFullObject(UserClass, user, true, false);
+  ReadAfresh(UserClass, user);
   QString text;
   dm->GetObjStrVal(UserClass, user, UserLoginFact, text);
   return text;

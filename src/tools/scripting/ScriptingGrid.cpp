@@ -2,6 +2,7 @@
 
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/tools/scripting/ScriptingTool.h"
+#include "src/toolkit/StoredState.h"
 
 // The node chain grid: one row per chain of the node shown, edited through
 // the editor the grid places over the selected cell.
@@ -105,9 +106,8 @@ void TfrmScripting::ShowNodeChains(TRAdminNode* node) {
   g->SetRowCount(2);
   if (!node) return;
   const bool obsoletePage = IsObsoletePageActive();
-  TRDataMan* dm = DM();
   const int gotoField = node->GetGotoField();
-  if (gotoField > 0) dm->GetFullObject(ClassOfFacts, gotoField, true, false);
+  if (gotoField > 0) ReadAfresh(ClassOfFacts, gotoField);
   const QString fieldClass = NameOf(ClassOfClasses, ClassOfFact(gotoField)), fieldName = NameOf(ClassOfFacts, gotoField);
   int row = 1;
   bool any = false;
@@ -123,7 +123,7 @@ void TfrmScripting::ShowNodeChains(TRAdminNode* node) {
     g->SetCells(2, row, fieldClass);
     g->SetCells(3, row, fieldName);
     const int compare = chain->GetCompareFact();
-    if (compare > 0) dm->GetFullObject(ClassOfFacts, compare, true, false);
+    if (compare > 0) ReadAfresh(ClassOfFacts, compare);
     g->SetCells(4, row, NameOf(ClassOfClasses, ClassOfFact(compare)));
     g->SetCells(5, row, NameOf(ClassOfFacts, compare));
     QString equal;

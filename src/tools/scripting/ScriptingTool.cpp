@@ -8,6 +8,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "src/shared/global/QvgTraceControl.h"
+#include "src/toolkit/StoredState.h"
 
 // The window: construction and opening, the current object, the lock, edit,
 // commit and cancel cycle, and the operation buttons.
@@ -25,7 +26,7 @@ TfrmScripting::TfrmScripting(QObject* owner) : TfrmMaint(owner) {
   Traced trace(this, "Create");
   TRDataMan* dm = DM();
   for (int cls : {ScriptClass, NodeClass, ChainClass, SecurityGroupClass}) {
-    dm->GetFullObject(ClassOfClasses, cls, true, false);
+    ReadAfresh(ClassOfClasses, cls);
     dm->LoadClassFacts(cls, false);
     dm->AssignSystemFacts(cls);
   }
@@ -203,14 +204,13 @@ void TfrmScripting::SetCurrentFromNode(TTreeNode* entry) {
 void TfrmScripting::LoadCurrentObject() {
   TfrmMaint::LoadCurrentObject();
   if (!tvCurrent->Selected() && !tvObsolete->Selected()) FCurrentNodeKey = FCurrentScript = 0;
-  TRDataMan* dm = DM();
   const int classKey = GetCurrentClassKey();
-  if (classKey != ScriptClass && CurrentScript()) dm->GetFullObject(ScriptClass, FCurrentScript, true, false);
-  if (classKey != NodeClass && CurrentNode()) dm->GetFullObject(NodeClass, FCurrentNodeKey, true, false);
+  if (classKey != ScriptClass && CurrentScript()) ReadAfresh(ScriptClass, FCurrentScript);
+  if (classKey != NodeClass && CurrentNode()) ReadAfresh(NodeClass, FCurrentNodeKey);
   std::vector<int> chains;
   if (TRAdminNode* node = CurrentNode())
     for (int i = 0; i < node->NodeChainCount(); ++i) chains.push_back(node->GetNodeChain(i)->Key());
-  for (int key : chains) dm->GetFullObject(ChainClass, key, true, false);
+  for (int key : chains) ReadAfresh(ChainClass, key);
 }
 
 bool TfrmScripting::NodeObject(const TTreeNode* node, int& classKey, int& objKey) {

@@ -240,11 +240,17 @@ void TfrmUserSecurity::SyncUserNodes() {
       node = MoveToOtherTree(node, obsolete);
       if (!node) continue;
     }
-    // The user's type was changed: the node follows it within its tree.
-    TTreeNode* parent = node->Parent();
-    if (Positive(type) && parent && static_cast<int>(parent->Data()) != type)
-      if (TTreeNode* group = FindGroup(node->TreeView(), type)) MoveNode(node, group);
+    PlaceUnderType(node, user);
   }
+}
+
+TTreeNode* TfrmUserSecurity::PlaceUnderType(TTreeNode* node, int user) {
+  // The user's type was changed (or taken back): the node follows it within its tree.
+  const int type = GetDataMan()->GetObjRefKey(UserClass, user, fUserType);
+  TTreeNode* parent = node->Parent();
+  if (Positive(type) && parent && static_cast<int>(parent->Data()) != type)
+    if (TTreeNode* group = FindGroup(node->TreeView(), type)) return MoveNode(node, group);
+  return node;
 }
 
 void TfrmUserSecurity::RefreshTree() {
@@ -279,8 +285,13 @@ TTreeNode* TfrmUserSecurity::MoveUserNode(TTreeNode* node, TTreeView* tree, TTre
   const bool wasCurrent = node == FCurrentNode;
   if (wasCurrent) {
     const QScopedValueRollback filling(FFillingTrees, true);
-    FCurrentNode = GetNeighbourNode(node);
-    if (FCurrentNode && FCurrentNode->TreeView() == from) SelectNode(FCurrentNode, false);
+    // Moved within its tree the user stays the one shown; moved to the other
+    // tree its neighbour takes its place, and the details follow the node.
+    FCurrentNode = tree == from ? added : GetNeighbourNode(node);
+    if (FCurrentNode && FCurrentNode->TreeView() == from) {
+      SelectNode(FCurrentNode, false);
+      FCurrentUser = UserKeyOf(FCurrentNode);
+    }
   }
   node->Delete();
   if (!from->Selected()) tvCurrentChangeIn(from, nullptr);
@@ -447,6 +458,8 @@ void TfrmUserSecurity::CopyObject() {
     return;
   }
   dm->SetObjVal(UserClass, key, fLogin, 0, MakeCopyLogin(key, LoginOf(key)));
+  // A password typed for the source and not saved yet stays the source's.
+  dm->SetNull(UserClass, key, fPassword, true);
   AddEditedNode(group, key);
 }
 
@@ -537,10 +550,16 @@ void TfrmUserSecurity::UndoUser() {
   }
   const bool wasObsolete = dm->IsObsolete(UserClass, user);
   dm->CancelObject(UserClass, user, false);
+  // What its Make Obsolete did to the users it managed is taken back with it.
+  for (int other : FClearedManagerOf.take(user))
+    if (!dm->ObjNotFound(UserClass, other) && dm->IsNull(UserClass, other, fManager))
+      dm->SetObjVal(UserClass, other, fManager, user, QString());
   if (node) node->SetText(LoginOf(user));
   if (node && wasObsolete != dm->IsObsolete(UserClass, user)) {
     MoveToOtherTree(node, !wasObsolete);
     FCurrentUser = UserKeyOf(GetActiveTree()->Selected());
+  } else if (node) {
+    PlaceUnderType(node, user);
   }
   ShowCurrentUser();
 }
@@ -606,6 +625,7 @@ void TfrmUserSecurity::ToggleUserObsolete() {
   if (!StartUpdate(UserClass, user)) return;
   if (user != FCurrentUser || !node) return;
   for (int other : managed) dm->SetNull(UserClass, other, fManager, true);
+  if (!managed.isEmpty()) FClearedManagerOf[user] += managed;
   dm->SetObsolete(UserClass, user, true);
   dm->SetObjVal(UserClass, user, fEnabled, 0, QString());
   MoveToOtherTree(node, true);
@@ -650,11 +670,13 @@ void TfrmUserSecurity::BeforeCancel() {
 }
 
 void TfrmUserSecurity::CancelComplete() {
+  FClearedManagerOf.clear();
   FillReferenceCombos();
   ShowAsStored(*this);
 }
 
 void TfrmUserSecurity::CommitComplete() {
+  FClearedManagerOf.clear();
   LoadReferenceData();
   FillReferenceCombos();
   ShowAsStored(*this);

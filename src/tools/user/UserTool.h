@@ -82,6 +82,8 @@ class TfrmUserSecurity : public TfrmMaint {
   void LoadReferenceData();
   void RebuildTrees();
   void SyncUserNodes();
+  // Moves a user's node under its type's group in its tree; the node where it now stands.
+  TTreeNode* PlaceUnderType(TTreeNode* node, int user);
   void RefreshTree();
   void ShowDetails();
   void ShowCurrentUser();
@@ -174,6 +176,9 @@ class TfrmUserSecurity : public TfrmMaint {
   bool WriteText(int tag, const QString& text);
 
   bool FCopying = false;
+  // The users whose Manager field a manager's Make Obsolete emptied, by
+  // manager: Undo of that manager fills it in again. Until Save or Cancel.
+  QHash<int, QList<int>> FClearedManagerOf;
   QString FValidationText;
   TTreeNode* FInvalidTypeNode = nullptr;
   QSet<const TTreeNode*> FGroups;

@@ -430,5 +430,42 @@ TEST_F(AuditHeldTest, EveryWriteOfObjectsAnotherSessionHoldsIsRefusedAndNothingO
   holder.Logout();
 }
 
+// Make Obsolete of a profile or a group walks down to the audited facts; a
+// fact another session holds refuses the step (slip: what was flipped before
+// the refusal stays flipped, so the profile or group is obsolete while its
+// fact is not, and Save stores that half).
+class AuditHeldCascadeTest : public AuditEditTest {};
+
+TEST_F(AuditHeldCascadeTest, MakeObsoleteRefusedAtAHeldFactChangesNothingAboveIt) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject",
+                        {WireSession::Int(holder.OperatorId), WireSession::Int(AuditedFactClass),
+                         WireSession::Int(ScriptNameAudit)},
+                        nullptr),
+            0)
+      << holder.ErrorText();
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  for (const QString& path : {QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts"),
+                              QStringLiteral("Profiles/Fact Audit")}) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, path));
+    Shown.clear();
+    tool->MakeObsolete();
+    QApplication::processEvents();
+    EXPECT_FALSE(Shown.isEmpty()) << "the refusal is said";
+    for (const auto& [cls, key] : {std::pair{ProfileClass, FactAudit}, std::pair{GroupClass, ScriptFacts},
+                                   std::pair{AuditedFactClass, ScriptNameAudit}}) {
+      EXPECT_FALSE(DM->IsObsolete(cls, key)) << cls;
+      EXPECT_FALSE(DM->IsModified(cls, key)) << cls;
+    }
+    EXPECT_NE(NodeAt(tool->tvCurrent, path), nullptr);
+  }
+  holder.Logout();
+}
+
 }  // namespace
 }  // namespace audittest

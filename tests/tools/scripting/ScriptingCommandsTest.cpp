@@ -614,5 +614,26 @@ TEST_F(ScriptingRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNot
   holder.Logout();
 }
 
+// Refresh with a node shown reads its script and chains again; an edit of
+// that script not saved yet stays (slip: the forced read overwrites the
+// local copies of what is not the shown object itself).
+TEST_F(ScriptingRefreshTest, RefreshWithANodeShownKeepsItsScriptsPendingEdit) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  tool->edtDesc->setFocus();
+  QApplication::processEvents();
+  tool->edtDesc->SetText(QStringLiteral("Caf\u00e9 pending"));
+  Select(tool, tool->FindTreeEntry(NodeClass, CheckPower, 1));
+  ASSERT_TRUE(DM()->IsModified(ScriptClass, FaultReport));
+  Window->btnRefresh->click();
+  QApplication::processEvents();
+  QString description;
+  DM()->GetObjStrVal(ScriptClass, FaultReport, fkScriptDescription, description);
+  EXPECT_EQ(description, QStringLiteral("Caf\u00e9 pending"));
+  EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Caf\u00e9 pending"));
+}
+
 }  // namespace
 }  // namespace scriptingtest

@@ -133,6 +133,50 @@ TEST_F(ScriptingDetailsTest, ShowsTheScriptAndNodeAndEncodesTheInformationCode) 
   }
 }
 
+// The login of the user who last changed a script is read for the details;
+// another window (the User Tool) may hold that user with edits not saved yet
+// (slip: the read is forced over the local copy and the edits are gone).
+TEST_F(ScriptingDetailsTest, ShowingTheLastModifierKeepsAnotherWindowsPendingEditOfThatUser) {
+  constexpr int UserClass = 56, Ben = 102, LoginFact = 426, SurnameFact = 435;
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  ASSERT_TRUE(dm->GetFullObject(UserClass, Ben, false, false));
+  ASSERT_TRUE(dm->LockObject(UserClass, Ben));
+  ASSERT_TRUE(dm->SetObjVal(UserClass, Ben, SurnameFact, 0, QStringLiteral("B\u00e4cker pending")));
+  ASSERT_TRUE(dm->LockObject(ScriptClass, FaultReport));
+  ASSERT_TRUE(dm->SetObjVal(ScriptClass, FaultReport, fkScriptLastModUser, Ben, QString()));
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 0));
+  QString login, surname;
+  dm->GetObjStrVal(UserClass, Ben, LoginFact, login);
+  EXPECT_EQ(tool->edtLastModUser->Text(), login);
+  dm->GetObjStrVal(UserClass, Ben, SurnameFact, surname);
+  EXPECT_EQ(surname, QStringLiteral("B\u00e4cker pending"));
+  EXPECT_TRUE(dm->IsModified(UserClass, Ben));
+}
+
+// The chain grid names the node's goto field; another window (the Fact
+// Tool) may hold that fact renamed and not saved yet (slip: the grid's read
+// is forced over the held copy and the rename is gone).
+TEST_F(ScriptingDetailsTest, TheChainGridKeepsAnotherWindowsPendingRenameOfTheGotoField) {
+  constexpr int ClassOfFacts = 2, FactNameAttr = 20001;
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRDataMan* dm = DM();
+  const int field = dm->GetObjRefKey(NodeClass, CheckPower, fkGotoField);
+  ASSERT_GT(field, 0);
+  ASSERT_TRUE(dm->GetFullObject(ClassOfFacts, field, false, false));
+  ASSERT_TRUE(dm->LockObject(ClassOfFacts, field));
+  ASSERT_TRUE(dm->SetObjVal(ClassOfFacts, field, FactNameAttr, 0, QStringLiteral("Renamed\u00e9")));
+  Select(tool, tool->FindTreeEntry(NodeClass, CheckPower, 1));
+  QString name;
+  dm->GetObjStrVal(ClassOfFacts, field, FactNameAttr, name);
+  EXPECT_EQ(name, QStringLiteral("Renamed\u00e9"));
+  EXPECT_TRUE(dm->IsModified(ClassOfFacts, field));
+}
+
 TEST_F(ScriptingDetailsTest, NavigatorCountsCurrentNodesAndStepsOverObsoleteOnes) {
   TfrmScripting* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -799,6 +799,98 @@ TEST_F(UserRefreshTest, RefreshKeepsWhatIsPendingAndSaveStoresAsShownButNothingO
   holder.Logout();
 }
 
+// The user shown is moved to another type and Refresh runs with it still
+// selected (slip: its node leaves the group and the neighbour chosen in its
+// place takes its name, so one user shows twice and its neighbour vanishes).
+TEST_F(UserRefreshTest, RefreshMovesTheSelectedUserToItsNewTypeAndLeavesItsNeighboursAsTheyAre) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  auto agents = [&] {
+    QStringList names;
+    if (TTreeNode* group = tool->FindGroupByText(tool->tvCurrent, QStringLiteral("Agents")))
+      for (TTreeNode* n = group->GetFirstChild(); n; n = n->GetNextSibling()) names << n->Text();
+    return names;
+  };
+  QStringList others = agents();
+  ASSERT_EQ(others.removeAll(QStringLiteral("CARL")), 1);
+  ASSERT_TRUE(others.contains(QStringLiteral("operator")));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Carl));
+  Choose(tool, tool->cmbUserType, QStringLiteral("Staff"));
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_EQ(PathOf(tool, Carl), QStringLiteral("Current/Staff/CARL"));
+  EXPECT_EQ(agents(), others);
+  // What is selected is what the details show.
+  EXPECT_EQ(tool->UserKeyOf(tool->tvCurrent->Selected()), tool->CurrentUser());
+  EXPECT_EQ(tool->edtUserId->Text(), tool->LoginOf(tool->CurrentUser()));
+
+  // Undo takes the type back, and the node with it (slip: it stays under the
+  // type it was moved to until the next Refresh).
+  ASSERT_EQ(tool->CurrentUser(), Carl);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(DM->GetObjRefKey(Users, Carl, T::fUserType), Agents);
+  EXPECT_EQ(PathOf(tool, Carl), QStringLiteral("Current/Agents/CARL"));
+  EXPECT_EQ(agents().count(QStringLiteral("CARL")), 1);
+  EXPECT_EQ(tool->UserKeyOf(tool->tvCurrent->Selected()), Carl);
+  EXPECT_EQ(tool->cmbUserType->Text(), QStringLiteral("Agents"));
+}
+
+class UserSideEffectTest : public UserToolTest {};
+
+// Making the last manager of users obsolete takes it out of their Manager
+// field; Undo of that manager takes that back too (slip: the manager is back
+// but its users keep the emptied field, and Save stores them without it).
+TEST_F(UserSideEffectTest, UndoOfAManagerMadeObsoleteGivesItsUsersTheirManagerBack) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Users, Ben));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Users, Anna));
+  ASSERT_TRUE(Null(Ben, T::fManager));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(Users, Anna));
+  EXPECT_EQ(PathOf(tool, Anna), QStringLiteral("Current/Staff/ANNA"));
+  EXPECT_EQ(DM->GetObjRefKey(Users, Ben, T::fManager), Anna);
+  EXPECT_TRUE(DM->IsObsolete(Users, Ben)) << "Ben's own change stays";
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  const auto read = OtherReads(Ben, {T::fManager});
+  ASSERT_EQ(read.count(0), 0u);
+  EXPECT_EQ(read.count(T::fManager) ? read.at(T::fManager) : std::string(), std::to_string(Anna));
+}
+
+// A copy of a user whose new password is not saved yet does not take that
+// password along (slip: the copy logs in with a password nobody gave it).
+TEST_F(UserSideEffectTest, ACopyTakesNoPasswordTypedForItsSource) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  tool->AdminPasswordCheck = [](const QString&) { return true; };
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Carl));
+  Presses = {{QStringLiteral("admin"), QStringLiteral("C4rl-pass"), QStringLiteral("C4rl-pass")}};
+  tool->btnChangePasswordClick();
+  ASSERT_FALSE(Null(Carl, T::fPassword));
+  tool->CopyObject();
+  const int copy = tool->CurrentUser();
+  ASSERT_NE(copy, Carl);
+  EXPECT_TRUE(Null(copy, T::fPassword));
+  EXPECT_EQ(tool->btnChangePassword->Caption(), QStringLiteral("Set Password"));
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  std::string error;
+  W carl, copied;
+  EXPECT_TRUE(carl.Login(FServer->Port(), "CARL", "C4rl-pass", error)) << error;
+  EXPECT_FALSE(copied.Login(FServer->Port(), Str(copy, T::fLogin).toStdString(), "C4rl-pass", error));
+}
+
 TEST_F(UserToolTest, Screenshots) {
   T* tool = Open();
   ASSERT_NE(tool, nullptr);
