@@ -216,7 +216,7 @@ TEST_F(AppMainTest, StartUpBuildsTheRegistryAndStartsTheEventTimer) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()),
             QStringLiteral("title=Testing(admin):Configuration Loomstead\ninitialised=1\nmanagers=27\nlists=%1\n"
-                           "eventtimer=1\n").arg(lists));
+                           "eventtimer=1\ncharsetconversion=0\n").arg(lists));
   EXPECT_TRUE(QFileInfo::exists(report + QStringLiteral(".png")));
   EXPECT_GT(lists, 30);
   EXPECT_FALSE(Window->isVisible());
