@@ -1,6 +1,6 @@
 #pragma once
 // What the starter data's seeds share: stored values written short, and an
-// object saved only when it is not there yet (a seed runs at every start).
+// object saved only when it is not there yet.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -194,7 +194,7 @@ void SeedCampaigns(ObjectStore& store, double stamp) {
         values[fact] = Num(key);
     Put(store, stamp, ActionTypeClass, c.Key, std::move(values));
   }
-  // Send Letter's template, unless one was chosen since (a seed runs at every start).
+  // Send Letter's template, unless it has one already.
   if (std::optional<StoredObject> o = store.Load(ActionTypeClass, 202); o && o->Values.find(DocTemplate) == o->Values.end())
     store.Save({ActionTypeClass, 202, {{DocTemplate, Num(1)}}, {}, std::nullopt}, stamp);
 }
