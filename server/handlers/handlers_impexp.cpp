@@ -393,6 +393,12 @@ bool FromFileText(ObjectStore& store, const MapField& f, const FactInfo& fact, c
   out = std::monostate{};
   if (text.empty()) return true;
   if (f.RefFact) {
+    // A password is kept hashed, so no object is found by one; and the text
+    // is not repeated in the reason, which goes to the run's log.
+    if (Fact(store, f.RefFact).Flags & FlagPassword) {
+      why = "no object of class " + N(fact.RefClass) + " is found by its password fact " + N(f.RefFact);
+      return false;
+    }
     for (const StoredObject& o : store.LoadWhere(fact.RefClass, f.RefFact, StoredValue{text}))
       if (ValuesAt(o, day)) {
         out = int64_t{o.Key};

@@ -100,6 +100,9 @@ void TQvdFactDefClass::ApplyFact(const TQvcRPC_GetPartFact& r, int i) {
     case 3:
       info.Length = r.IntColumn8[i];
       info.EditMask = r.TextColumn18[i];
+      // A text's row carries its attributes where a reference's has its kind:
+      // a password's values are masked in the trace.
+      if (r.AssocKinds[i] & 8) info.FactFlags |= 8;
       break;
     case 6: case 7: case 8: case 9:
       info.DisplayFormat = r.TextColumn17[i];

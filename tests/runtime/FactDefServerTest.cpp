@@ -138,6 +138,25 @@ TEST_F(FactDefinitions, EveryTypeIsBuiltFromTheServersRowsInOneBatchOrOneByOne) 
   }
 }
 
+// A password fact (StockItem's PinCode) is read as one, in one batch or one
+// by one: the trace shows its values masked, the class's other texts as typed.
+TEST_F(FactDefinitions, APasswordFactsValuesAreMaskedInTheTrace) {
+  constexpr int Stock = 1520, ItemName = 15200, PinCode = 15208;
+  for (const char* version : {"7.00.00.00", "6.99.99.99"}) {
+    SCOPED_TRACE(version);
+    SetVersion(version);
+    MakeCache();
+    AddClass(*Cache, Stock, true, QStringLiteral("StockItem"));
+    Facts()->ReLoadKeys({ItemName, PinCode});
+    ASSERT_NE(Def(PinCode), nullptr);
+    QString pin, name;
+    QvgTrace()->TranslateClassValue(Stock, -1, PinCode, QStringLiteral("Pin-8264"), pin);
+    QvgTrace()->TranslateClassValue(Stock, -1, ItemName, QStringLiteral("Anchor"), name);
+    EXPECT_EQ(pin, QStringLiteral("******"));
+    EXPECT_EQ(name, QStringLiteral("Anchor"));
+  }
+}
+
 TEST_F(FactDefinitions, AReloadReplacesTheDefinitionsOfTheKeysItNames) {
   Facts()->ReLoadKeys({GadgetName, Weight});
   TQvdFactDef* before = Def(Weight);

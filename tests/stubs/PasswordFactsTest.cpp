@@ -160,12 +160,12 @@ class PasswordFactsTest : public ServerTest {
   }
   // progress (may be null): the run's last progress event.
   int Import(W& s, const std::string& data, const QByteArray& content, std::string& result,
-             std::vector<int32_t>* progress = nullptr, bool ignoreWarnings = false) {
+             std::vector<int32_t>* progress = nullptr, bool ignoreWarnings = false, int32_t map = 0) {
     QFile f(Server().TempPath(QString::fromStdString("data/" + data)));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
-    const int rc = s.Call("KWZ_Import", {W::Int(s.SessionId), W::Text(data), W::Text(data + ".log"), W::Int(FImportMap),
+    const int rc = s.Call("KWZ_Import", {W::Int(s.SessionId), W::Text(data), W::Text(data + ".log"), W::Int(map ? map : FImportMap),
                                          W::Int(ignoreWarnings ? 1 : 0), W::Int(1), W::Int(0), W::Ints({}),
                                          W::Texts({"", "", "", "", ""}), W::Ints({}), W::Real(0)},
                           nullptr);
@@ -488,6 +488,25 @@ TEST_F(PasswordFactsTest, AUserRowRefusedAfterAnIgnoredWarningCountsOnce) {
   EXPECT_TRUE(log.contains("Row 2 was not imported: The login admin is already in use.")) << log.toStdString();
   EXPECT_TRUE(log.contains("Imported 1 of 2 rows of users-warned.csv: 1 errors, 1 warnings")) << log.toStdString();
   EXPECT_EQ(Users(), users + 1);
+}
+
+// A map may read a reference by the referenced object's password; no object
+// is ever found so, and the row's reason in the log does not repeat the text
+// the file gave for it.
+TEST_F(PasswordFactsTest, AnImportByAReferencedPasswordLogsNoPassword) {
+  const int users = Users();
+  std::string result;
+  ASSERT_EQ(Import(FAdmin, "users-by-manager.csv", "IMPM,Imp-Secret-5,Anna-Secret-1\r\n", result, nullptr, false,
+                   FExportMap),
+            0)
+      << FAdmin.ErrorText();
+  EXPECT_NE(result, "SUCCESS");
+  const QByteArray log = ReadData("users-by-manager.csv.log");
+  EXPECT_TRUE(log.contains("Row 1 was not imported")) << log.toStdString();
+  EXPECT_TRUE(log.contains("password fact 428")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Anna-Secret-1")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Imp-Secret-5")) << log.toStdString();
+  EXPECT_EQ(Users(), users);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
+#include "src/data/PasswordFact.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/FlagScope.h"
 #include "src/tools/map/MapTool.h"
@@ -216,6 +217,8 @@ bool TfrmMapMaint::FillFactCombo(int classKey, TQvComboBox* combo, bool forFacts
     const int derivation = dm->GetObjIntVal(ClassOfFacts, fact, FactDerivationAttr);
     const int refClass = dm->GetObjRefKey(ClassOfFacts, fact, FactRefClassAttr);
     if (derivation >= 6 && derivation <= 9) continue;
+    // A password is kept hashed: no object is found by one, nor is it written out.
+    if (!forFacts && IsPasswordFact(dm, fact)) continue;
     if (forFacts && (type == 12 || type == 13 || dm->IsBinFact(fact) ||
                      (type == 11 && refClass > 0 && !dm->IsClassFactBased(refClass))))
       continue;

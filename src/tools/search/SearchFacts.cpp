@@ -1,6 +1,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "src/data/PasswordFact.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgTraceControl.h"
 #include "src/tools/search/SearchDefinition.h"
@@ -122,7 +123,7 @@ void TfrmSearch::AddFactNodes(TTreeView* tree, TTreeNode* parent, int classKey) 
   int cursor = 0, fact = 0;
   dm->FactIterInit(classKey, cursor);
   while (dm->FactIterNext(classKey, cursor, fact)) {
-    if (dm->IsObsolete(FactClass, fact)) continue;
+    if (dm->IsObsolete(FactClass, fact) || IsPasswordFact(dm, fact)) continue;  // the server refuses its clauses
     const int type = dm->GetObjIntVal(FactClass, fact, FactTypeFact);
     const int usage = dm->GetObjIntVal(FactClass, fact, FactUsageFact);
     if (usage == IntNull || (usage & searchdef::SearchingUsage) == 0) continue;

@@ -1,6 +1,7 @@
 #include <QBoxLayout>
 #include <algorithm>
 
+#include "src/data/PasswordFact.h"
 #include "src/tools/search/SearchTool.h"
 
 // The "Sort Order" page: one row per sort clause of the search (operator 72
@@ -168,7 +169,7 @@ void TfrmSearch::FillSortableFacts(int searchClass) {
   int cursor = 0, fact = 0;
   dm->FactIterInit(searchClass, cursor);
   while (dm->FactIterNext(searchClass, cursor, fact)) {
-    if (dm->IsObsolete(FactClass, fact)) continue;
+    if (dm->IsObsolete(FactClass, fact) || IsPasswordFact(dm, fact)) continue;  // sorting by it would tell its order
     const int type = dm->GetObjIntVal(FactClass, fact, FactTypeFact);
     if (type == FactTypeMemo || type == FactTypeImage || type == FactTypeKeyword || type == FactTypeExpression ||
         type == FactTypeReferenceSubset)

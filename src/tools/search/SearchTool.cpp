@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/MoreStdCtrls.h"
+#include "src/data/PasswordFact.h"
 #include "src/data/RAttrTable.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -496,7 +497,8 @@ void TfrmSearch::FillResultFacts(int searchClass) {
   int cursor = 0, fact = 0;
   dm->FactIterInit(searchClass, cursor);
   while (dm->FactIterNext(searchClass, cursor, fact)) {
-    if (dm->GetObjIntVal(FactClass, fact, FactTypeFact) == FactTypeReferenceSubset) continue;
+    // A found object is shown by its result fact: never by a password.
+    if (dm->GetObjIntVal(FactClass, fact, FactTypeFact) == FactTypeReferenceSubset || IsPasswordFact(dm, fact)) continue;
     QString name;
     dm->GetObjStrVal(FactClass, fact, FactNameFact, name);
     items.AddObject(name, fact);

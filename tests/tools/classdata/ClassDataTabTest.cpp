@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/QvaCategories.h"
 #include "support/Screenshots.h"
+#include "support/TraceCapture.h"
 #include "support/WireSession.h"
 #include "tools/classdata/ClassToolServerTest.h"
 
@@ -431,6 +432,30 @@ TEST_F(ClassDataTabTest, APasswordShowsMaskedAndIsNeverReadBackInClear) {
   ASSERT_NO_FATAL_FAILURE(NewSession());
   ASSERT_TRUE(GetDataMan()->GetFullObject(StockClass, Anchor, true, false));
   EXPECT_TRUE(GetDataMan()->IsNull(StockClass, Anchor, StockPin));
+}
+
+// A password typed and saved reaches no line of the client's trace, every
+// category of it switched on.
+TEST_F(ClassDataTabTest, APasswordTypedAndSavedIsNeverTraced) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  CapturingObserver lines;
+  TQvgTrace* trace = QvgTrace();
+  const bool wasActive = trace->Active();
+  const quint32 flags = trace->Flags();
+  trace->SetActive(true);
+  trace->SetFlags(~0u);
+  trace->AddObserver(&lines);
+  const bool typed = TypeCell(tool, Row(tool, Anchor), "PinCode", QStringLiteral("Pin-8264"));
+  Window->Commit();
+  trace->RemoveObserver(&lines);
+  trace->SetFlags(flags);
+  trace->SetActive(wasActive);
+  ASSERT_TRUE(typed);
+  EXPECT_FALSE(lines.Lines().isEmpty());
+  EXPECT_TRUE(lines.Lines().filter(QStringLiteral("Pin-8264")).isEmpty())
+      << lines.Lines().filter(QStringLiteral("Pin-8264")).join('\n').toStdString();
 }
 
 TEST_F(ClassDataTabTest, ALevelNodeSelectsExactlyItsRowsAndTheRowsFollowInTheTree) {

@@ -1,6 +1,8 @@
 // The Map Tool's field grid: which cells take an editor, the Fact list's
 // filters, the editors' writes and what they refuse, adding, deleting and
 // moving fields, a change of format, and a map that may not change.
+#include <functional>
+
 #include "tools/map/MapFixture.h"
 
 namespace maptest {
@@ -66,6 +68,35 @@ TEST_F(MapGridTest, TheFactListLeavesOutWhatAFieldCannotCarry) {
   EXPECT_TRUE(references.contains(QStringLiteral("Email")));
   EXPECT_FALSE(references.contains(QStringLiteral("Preferred"))) << "derivation 7";
   EXPECT_FALSE(references.contains(QStringLiteral("OldCode"))) << "obsolete";
+}
+
+// A reference is never read or written by the referenced object's password
+// (Customer's Phone made one here); the map's own field may still be one.
+TEST_F(MapGridTest, TheReferenceListLeavesOutAPasswordFact) {
+  constexpr int Phone = 5009;
+  const auto attributes = [](int value) {
+    ExecOnDb(FServer->DbFile(), QStringLiteral("INSERT INTO object_values(class_key, object_key, attr, value) "
+                                               "VALUES (2, %1, 20027, %2)")
+                                    .arg(Phone)
+                                    .arg(value)
+                                    .toUtf8()
+                                    .constData());
+  };
+  attributes(8);
+  struct Restore {
+    std::function<void(int)> Set;
+    ~Restore() { Set(0); }
+  } restore{attributes};
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Shipments);
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("ShipmentCustomer"));
+  Cell(tool, colReference, 1);
+  const QStringList references = Items(tool->cmbMapFieldReference);
+  EXPECT_TRUE(references.contains(QStringLiteral("Email")));
+  EXPECT_FALSE(references.contains(QStringLiteral("Phone")));
 }
 
 TEST_F(MapGridTest, EditorsWriteTheFieldAndRefuseWhatItCannotHold) {

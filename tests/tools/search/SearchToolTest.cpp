@@ -1019,6 +1019,36 @@ TEST_F(SearchToolTest, SortRowsAreStoredAsSortClausesInOneAppendedGroup) {
   EXPECT_TRUE(tool->SortRows().empty());
 }
 
+// A password fact (StockItem's PinCode, made searchable here) is offered
+// neither for a clause nor a sort row, which the server refuses, nor as the
+// fact a found object is shown by; the class's other facts are.
+TEST_F(SearchToolTest, APasswordFactIsOfferedNeitherForAClauseASortNorAsTheResultFact) {
+  constexpr int StockClass = 1520, ItemName = 15200, PinCode = 15208;
+  ExecOnDb(FServer->DbFile(), "UPDATE object_values SET value = 7 WHERE class_key = 2 "
+                              "AND object_key IN (15200, 15208) AND attr = 20015");
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, CargoByPort);
+  tool->FillFactTree(tool->tvFacts, StockClass);
+  tool->FillSortableFacts(StockClass);
+  tool->FillResultFacts(StockClass);
+  tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+  tool->btnAddSortClause->click();
+  ASSERT_FALSE(tool->SortRows().empty());
+  QList<int> tree;
+  for (TTreeNode* n = tool->tvFacts->Items().GetFirstNode(); n; n = n->GetNextSibling())
+    tree << static_cast<int>(n->Data());
+  const TComboItems sortable = tool->SortRows().back()->cmbFact->Items();
+  const TComboItems results = tool->zmbResultFact->Items();
+  EXPECT_TRUE(tree.contains(ItemName));
+  EXPECT_FALSE(tree.contains(PinCode)) << "clause";
+  EXPECT_GE(sortable.IndexOfObject(ItemName), 0);
+  EXPECT_LT(sortable.IndexOfObject(PinCode), 0) << "sort";
+  EXPECT_GE(results.IndexOfObject(ItemName), 0);
+  EXPECT_LT(results.IndexOfObject(PinCode), 0) << "result fact";
+}
+
 TEST_F(SearchToolTest, TheSortPageAndTheSqlExtraLineNeedTheirVersion) {
   struct Restore {
     ~Restore() {
