@@ -4,9 +4,9 @@
 #include "src/comp/IconCombo.h"
 #include "src/data/AdminEnums.h"
 #include "src/data/FactKeys.h"
+#include "src/data/PasswordFact.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListFactBased.h"
-#include "src/data/kinds/RAdminObjFact.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/tools/fact/FactDef.h"
@@ -453,7 +453,7 @@ void TfrmFactDef::FillForeignFacts() {
       }
       if (mode != Plain && (otherType == ftKeyword || otherType == ftExpression || otherType == ftReferenceSubset)) add = false;
       // A password would show in clear as the identity of every object referred to, or copied by the lookup.
-      if (dm->GetObjIntVal(FactClass, other, fkAttributes) & faPassword) add = false;
+      if (IsPasswordFact(dm, other)) add = false;
       if (!add) continue;
       QString name;
       dm->GetObjectName(FactClass, other, name);
