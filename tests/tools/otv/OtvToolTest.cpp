@@ -658,6 +658,46 @@ TEST_F(OtvAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
 }
 
 // Without the starter Total#, so that a new function may take its name.
+// Paints of a widget, counted.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+class OtvMarksTest : public OtvToolTest {};
+
+// The tree's marks are drawn when the tree paints: an edit written from the
+// details (the function becomes locked and changed) and a Save (neither any
+// more) each repaint the tree, or it shows the marks of the step before.
+TEST_F(OtvMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
+  TTreeNode* node = tree->tvCurrentTree->Selected();
+  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, node), TNodeMarks{});
+  PaintCounter paints(tree->tvCurrentTree->viewport());
+
+  TypeAndLeave(d, d->edtDescription, QStringLiteral("Marked"));
+  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, node), (TNodeMarks{true, true}));
+  EXPECT_GT(paints.Count, 0) << "the edit";
+
+  paints.Count = 0;
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, tree->tvCurrentTree->Selected()), TNodeMarks{});
+  EXPECT_GT(paints.Count, 0) << "the Save";
+}
+
 class OtvToolUndoTest : public OtvToolTest {};
 
 // Undo on a function after each kind of change takes it back with what the
