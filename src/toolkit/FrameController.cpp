@@ -79,9 +79,4 @@ quint16 TFrameController::OpButtonsMask() {
   return mask;
 }
 
-void TFrameController::UpdateOpButtons() {
-  // Whatever changed the buttons may have locked or changed an object: the trees' marks follow.
-  if (Owner)
-    for (TTreeView* tree : Owner->findChildren<TTreeView*>()) tree->viewport()->update();
-  toolhost::EnableOpButtons(OpButtonsMask());
-}
+void TFrameController::UpdateOpButtons() { toolhost::EnableOpButtons(OpButtonsMask()); }

@@ -30,6 +30,7 @@
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/PaintCounter.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -658,19 +659,6 @@ TEST_F(OtvAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
 }
 
 // Without the starter Total#, so that a new function may take its name.
-// Paints of a widget, counted.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-  int Count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++Count;
-    return false;
-  }
-};
-
 class OtvMarksTest : public OtvToolTest {};
 
 // The tree's marks are drawn when the tree paints: an edit written from the
@@ -685,6 +673,7 @@ TEST_F(OtvMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
   Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
   TTreeNode* node = tree->tvCurrentTree->Selected();
   ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, node), TNodeMarks{});
+  Focus(d->edtDescription);  // the tree's own repaint as it loses the focus is not counted
   PaintCounter paints(tree->tvCurrentTree->viewport());
 
   TypeAndLeave(d, d->edtDescription, QStringLiteral("Marked"));
