@@ -350,9 +350,6 @@ bool TfrmMaint::ValidateChanges() {
 // ---- Operation buttons
 
 void TfrmMaint::UpdateOpButtons() {
-  // Whatever changed the buttons may have locked or changed an object: its mark follows.
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    tree->viewport()->update();
   // Rows: tree focused obsolete, tree current, other obsolete, other current;
   // columns: created, modified, unchanged.
   static constexpr quint16 Masks[4][3] = {{834, 866, 802}, {970, 1002, 938}, {846, 878, 814}, {990, 1022, 958}};

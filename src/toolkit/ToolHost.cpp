@@ -2,6 +2,7 @@
 
 #include "src/toolkit/QvaAppMain.h"
 #include "src/toolkit/ToolCommands.h"
+#include "src/toolkit/TreeMarks.h"
 
 namespace {
 IRMainWindowServices* gToolHost = nullptr;
@@ -17,6 +18,7 @@ void SetActiveConfigTool(TfrmBaseMaint* tool) {
 }
 
 void EnableOpButtons(quint16 mask) {
+  RepaintNodeMarks();
   if (auto* main = ToolHost()) main->EnableOpButtons(mask);
 }
 

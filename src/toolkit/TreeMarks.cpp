@@ -1,5 +1,7 @@
 #include "src/toolkit/TreeMarks.h"
 
+#include <set>
+
 #include <QIcon>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -10,11 +12,21 @@
 
 namespace {
 
+class TMarkingDelegate;
+// Every delegate that draws marks, so that one call repaints them all.
+std::set<TMarkingDelegate*>& MarkingDelegates() {
+  static std::set<TMarkingDelegate*> delegates;
+  return delegates;
+}
+
 // Draws with the tree's own delegate, then the marks; editing goes to the tree's delegate.
 class TMarkingDelegate : public QStyledItemDelegate {
  public:
   TMarkingDelegate(TTreeView* tree, QAbstractItemDelegate* inner, std::function<TNodeMarks(const TTreeNode*)> marksOf)
-      : QStyledItemDelegate(tree), FTree(tree), FInner(inner), FMarksOf(std::move(marksOf)) {}
+      : QStyledItemDelegate(tree), FTree(tree), FInner(inner), FMarksOf(std::move(marksOf)) {
+    MarkingDelegates().insert(this);
+  }
+  ~TMarkingDelegate() override { MarkingDelegates().erase(this); }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     FInner->paint(painter, option, index);
@@ -36,6 +48,9 @@ class TMarkingDelegate : public QStyledItemDelegate {
   }
   TNodeMarks MarksOf(const TTreeNode* node) const { return FMarksOf ? FMarksOf(node) : TNodeMarks{}; }
   void SetMarksOf(std::function<TNodeMarks(const TTreeNode*)> marksOf) { FMarksOf = std::move(marksOf); }
+  void Repaint() const {
+    if (FMarksOf) FTree->viewport()->update();
+  }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return FInner->sizeHint(option, index);
   }
@@ -67,6 +82,10 @@ void ShowNodeMarks(TTreeView* tree, std::function<TNodeMarks(const TTreeNode*)> 
   }
   QAbstractItemDelegate* inner = tree->itemDelegate();
   tree->setItemDelegate(new TMarkingDelegate(tree, inner, std::move(marksOf)));
+}
+
+void RepaintNodeMarks() {
+  for (const TMarkingDelegate* marking : MarkingDelegates()) marking->Repaint();
 }
 
 TNodeMarks NodeMarksOf(const TTreeView* tree, const TTreeNode* node) {

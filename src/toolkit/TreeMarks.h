@@ -16,6 +16,9 @@ struct TNodeMarks {
 // tree's own drawing and label editing stay as they are). Called again, the
 // new marksOf takes the old one's place; an empty one marks nothing.
 void ShowNodeMarks(TTreeView* tree, std::function<TNodeMarks(const TTreeNode*)> marksOf);
+// Repaints every tree that shows marks: whatever changed the command buttons
+// may have locked or changed an object.
+void RepaintNodeMarks();
 // The marks of an object of a class: locked by this session, changed since the last Save.
 TNodeMarks ObjectMarks(int classKey, int objKey);
 

@@ -260,8 +260,6 @@ quint16 TfrmScripting::ComputeOpMask() {
 }
 
 void TfrmScripting::UpdateOpButtons() {
-  for (TTreeView* tree : {static_cast<TTreeView*>(tvCurrent), static_cast<TTreeView*>(tvObsolete)})
-    tree->viewport()->update();
   const quint16 mask = ComputeOpMask();
   FOpButtons = mask;
   toolhost::EnableOpButtons(mask);

@@ -30,6 +30,7 @@
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/PaintCounter.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -658,6 +659,34 @@ TEST_F(OtvAfterSaveTest, LastModifiedShowsTheDateTheSaveStored) {
 }
 
 // Without the starter Total#, so that a new function may take its name.
+class OtvMarksTest : public OtvToolTest {};
+
+// The tree's marks are drawn when the tree paints: an edit written from the
+// details (the function becomes locked and changed) and a Save (neither any
+// more) each repaint the tree, or it shows the marks of the step before.
+TEST_F(OtvMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TOTVFunctionTreeListFrame* tree = tool->TreeFrame();
+  TOTVFunctionDetailsFrame* d = tool->DetailsFrame();
+  Lock(tool);
+  Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
+  TTreeNode* node = tree->tvCurrentTree->Selected();
+  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, node), TNodeMarks{});
+  Focus(d->edtDescription);  // the tree's own repaint as it loses the focus is not counted
+  PaintCounter paints(tree->tvCurrentTree->viewport());
+
+  TypeAndLeave(d, d->edtDescription, QStringLiteral("Marked"));
+  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, node), (TNodeMarks{true, true}));
+  EXPECT_GT(paints.Count, 0) << "the edit";
+
+  paints.Count = 0;
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, tree->tvCurrentTree->Selected()), TNodeMarks{});
+  EXPECT_GT(paints.Count, 0) << "the Save";
+}
+
 class OtvToolUndoTest : public OtvToolTest {};
 
 // Undo on a function after each kind of change takes it back with what the

@@ -24,11 +24,13 @@
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/ObjectTreeMaint.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/fact/FactDef.h"
 #include "src/tools/search/SearchTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/MouseDrag.h"
+#include "support/PaintCounter.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -915,6 +917,32 @@ TEST_F(SearchToolTest, ASearchSavedElsewhereMeanwhileIsReadAgainOnTheFirstChange
   EXPECT_EQ(tool->edtDisplayName->Text().left(16), QStringLiteral("Sorted elsewhere"));
   Leave(tool);
   EXPECT_TRUE(DM->IsLocked(SearchClass, CargoSorted));
+}
+
+class SearchMarksTest : public SearchToolTest {};
+
+// The tree marks the search this session locked and changed, and the tree is
+// drawn again at the edit and at the Save (slip: the marks are drawn only at
+// the tree's next repaint, so the tree shows the state before the change).
+TEST_F(SearchMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, CargoSorted);
+  Lock(tool);
+  ASSERT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindSearchNode(CargoSorted)), TNodeMarks{});
+  Focus(tool->edtDesc);  // the tree's own repaint as it loses the focus is not counted
+  PaintCounter paints(tool->tvCurrent->viewport());
+  TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Marked"));
+  ASSERT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindSearchNode(CargoSorted)), (TNodeMarks{true, true}));
+  QApplication::processEvents();
+  EXPECT_GT(paints.Count, 0) << "the edit";
+
+  paints.Count = 0;
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_FALSE(DM->IsModified(SearchClass, CargoSorted)) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindSearchNode(CargoSorted)), TNodeMarks{});
+  EXPECT_GT(paints.Count, 0) << "the Save";
 }
 
 // Cancel puts back what the trees showed: the moved search in its folder, the old name.

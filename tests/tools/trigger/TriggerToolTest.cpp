@@ -26,6 +26,7 @@
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/PaintCounter.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -253,7 +254,9 @@ TEST_F(TriggerToolTest, ANewTimeoutTriggerIsWrittenSavedInClassOrderAndReadBackA
 
 // Each row starts from a starter trigger, checks what the edit did to the
 // trigger, its condition and its operation, and is undone.
-// The tree marks the trigger this session locked and changed; Cancel clears the marks.
+// The tree marks the trigger this session locked and changed; Cancel clears
+// the marks. The edit repaints the tree (slip: the marks are drawn only at the
+// tree's next repaint, so the tree shows the state before the edit).
 TEST_F(TriggerToolTest, TheTreeMarksTheLockedAndChangedTrigger) {
   TfrmTriggeredOp* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -261,8 +264,12 @@ TEST_F(TriggerToolTest, TheTreeMarksTheLockedAndChangedTrigger) {
   TTreeNode* node = tool->FindNode(Trig, Watch);
   EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), TNodeMarks{});
   Lock(tool);  // the trigger itself is locked by the first edit
+  Focus(tool->edtDisplayName);  // the tree's own repaint as it loses the focus is not counted
+  PaintCounter paints(tool->tvCurrent->viewport());
   TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Watched"));
   EXPECT_EQ(NodeMarksOf(tool->tvCurrent, node), (TNodeMarks{true, true}));
+  QApplication::processEvents();
+  EXPECT_GT(paints.Count, 0) << "the edit repaints the tree";
   tool->tvCurrent->grab().save(ScreenshotPath(QStringLiteral("trigger-tool-marked-tree.png")));
   Window->Cancel();
   EXPECT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindNode(Trig, Watch)), TNodeMarks{});

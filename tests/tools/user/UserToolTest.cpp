@@ -720,6 +720,52 @@ TEST_F(UserToolTest, AfterSaveAndCancelNothingIsLeftToUndo) {
   EXPECT_EQ(OtherReads(Carl, {945}).at(945), "CC-4");
 }
 
+// On a server that speaks UTF-8, a new user whose login, names and password
+// go beyond Latin-1: another session reads the bytes as typed, the user logs
+// in with that login and password, and the tool shows them again after
+// Refresh. Slips: a text sent in the local 8-bit form, a login upper-cased
+// only in its ASCII letters, the password hashed from other bytes than those
+// a login sends.
+TEST_F(UserToolTest, AUserBeyondLatin1IsStoredAsTypedAndLogsIn) {
+  ASSERT_TRUE(SpeakUtf8(FIni));
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Agents")));
+  tool->New();
+  const int key = tool->CurrentUser();
+  ASSERT_GT(key, 0);
+  const QString login = QString::fromUtf8("J\xc3\xb6rg\xe5\x90\x8d");
+  const QString surname = QString::fromUtf8("Z\xc3\xbcrich \xe5\x90\x8d");
+  const QString password = QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e-\xe5\x90\x8d");
+  Type(tool, tool->edtUserId, login);
+  EXPECT_EQ(tool->edtUserId->Text(), login.toUpper());
+  Type(tool, tool->ebtSurname, surname);
+  Type(tool, tool->edtJobTitle, surname);
+  Presses = {{QString(), password, password}};
+  tool->btnChangePasswordClick();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+
+  const auto read = OtherReads(key, {T::fLogin, T::fSurname, T::fJobTitle});
+  ASSERT_EQ(read.count(0), 0u) << read.at(0);
+  EXPECT_EQ(read.at(T::fLogin), login.toUpper().toStdString());
+  EXPECT_EQ(read.at(T::fSurname), surname.toStdString());
+  EXPECT_EQ(read.at(T::fJobTitle), surname.toStdString());
+  {
+    W user;
+    std::string error;
+    EXPECT_TRUE(user.Login(FServer->Port(), login.toUpper().toStdString(), password.toStdString(), error)) << error;
+  }
+
+  Window->btnRefresh->click();
+  Activate(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+  EXPECT_EQ(tool->FindUserNode(key)->Text(), login.toUpper());
+  EXPECT_EQ(tool->ebtSurname->Text(), surname);
+  EXPECT_EQ(tool->edtJobTitle->Text(), surname);
+}
+
 class UserRefreshTest : public UserToolTest {};
 
 // Refresh reads the users again from the server: a new user, a copy, an edit
