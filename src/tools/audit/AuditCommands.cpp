@@ -553,8 +553,9 @@ bool TfrmAudit::ToggleProfileObsolete(int profile, bool apply) {
 bool TfrmAudit::ToggleGroupObsolete(int group, bool parentWas, double date, bool apply) {
   TRDataMan* dm = DM();
   if (!StartUpdate(GroupClass, group)) return false;
-  // Reloaded unless changed here: a reload would drop the change.
-  dm->GetFullObject(GroupClass, group, !dm->IsModified(GroupClass, group), false);
+  // Reloaded unless changed here (a reload would drop the change); the
+  // applying pass finds it as the locking pass read it, held since.
+  dm->GetFullObject(GroupClass, group, !apply && !dm->IsModified(GroupClass, group), false);
   if (dm->ObjNotFound(GroupClass, group)) return true;  // nothing to flip
   const bool gwas = dm->IsObsolete(GroupClass, group);
   if (gwas != parentWas) return true;
@@ -577,7 +578,7 @@ bool TfrmAudit::ToggleGroupObsolete(int group, bool parentWas, double date, bool
 bool TfrmAudit::ToggleFactObsolete(int fact, bool parentWas, double date, bool apply) {
   TRDataMan* dm = DM();
   if (!StartUpdate(AuditedFactClass, fact)) return false;
-  dm->GetFullObject(AuditedFactClass, fact, !dm->IsModified(AuditedFactClass, fact), false);
+  dm->GetFullObject(AuditedFactClass, fact, !apply && !dm->IsModified(AuditedFactClass, fact), false);
   if (dm->ObjNotFound(AuditedFactClass, fact)) return true;  // nothing to flip
   const bool fwas = dm->IsObsolete(AuditedFactClass, fact);
   if (fwas != parentWas) return true;
