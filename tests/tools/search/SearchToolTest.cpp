@@ -923,7 +923,7 @@ class SearchCopyTest : public SearchToolTest {
         const nqw::wire::Item e = v.At(i);
         const int32_t base = e.Type() & 0xF;
         text += i ? "," : " [";
-        text += e.Null()                      ? std::string("null")
+        text += e.Null()                   ? std::string("null")
                 : base == nqw::wire::TText ? std::string(e.Text())
                 : base == nqw::wire::TReal ? std::to_string(e.Real())
                                            : std::to_string(e.Int());
