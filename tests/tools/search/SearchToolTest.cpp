@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
@@ -896,6 +897,186 @@ TEST_F(SearchWalkTest, UndoAndRefreshKeepTheTreeAsSaveThenStoresIt) {
   if (copy != kept)
     EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", SearchClass, copy, {fkName}).count(fkName), 0u)
         << "the copy taken back is not stored";
+}
+
+// Copy and Paste of a search as a user does them, read back by another
+// session. Likely slips: a clause, a sort row, a bin-ref or the result fact
+// left out of the copy; the source written or saved again with it; the copy
+// sharing the source's child rows, so that a change to the copy changes the
+// source; a refused Copy that still fills the clipboard; an undone copy that
+// is saved all the same.
+class SearchCopyTest : public SearchToolTest {
+ protected:
+  // Every output of another session's full read of the search, as text.
+  static std::vector<std::string> ReadFull(WireSession& other, int key) {
+    std::vector<nqw::wire::Value> out;
+    std::string error;
+    EXPECT_EQ(other.Call("KVO_GetFullSearchEx4", {W::Int(other.SessionId), W::Int(key), W::Text("RES_NULL"), W::Int(0)},
+                         &out, &error),
+              0)
+        << error;
+    std::vector<std::string> shown;
+    for (const nqw::wire::Value& v : out) {
+      std::string text = v.Null ? "null" : std::to_string(v.Int) + "|" + v.Text + "|" + std::to_string(v.Real);
+      for (std::uint8_t b : v.Date) text += "." + std::to_string(b);
+      for (size_t i = 0; i < v.Size(); ++i) {
+        const nqw::wire::Item e = v.At(i);
+        const int32_t base = e.Type() & 0xF;
+        text += i ? "," : " [";
+        text += e.Null()                   ? std::string("null")
+                : base == nqw::wire::TText ? std::string(e.Text())
+                : base == nqw::wire::TReal ? std::to_string(e.Real())
+                                           : std::to_string(e.Int());
+        if (i + 1 == v.Size()) text += "]";
+      }
+      shown.push_back(std::move(text));
+    }
+    return shown;
+  }
+  // The current tree, one path a node.
+  static QStringList Tree(TfrmSearch* tool) {
+    QStringList paths;
+    for (QTreeWidgetItemIterator it(tool->tvCurrent); *it; ++it) {
+      QStringList parts;
+      for (QTreeWidgetItem* item = *it; item; item = item->parent()) parts.prepend(item->text(0));
+      paths << parts.join(u'/');
+    }
+    return paths;
+  }
+};
+
+// The outputs of a full read that a copy takes from its source: the owner,
+// everything from the description to the last SQL part (attributes, groups,
+// clauses, sort rows, bin-refs, result fact) and the flags after the dates.
+// Not the name and display name, nor the dates and who changed it last.
+constexpr int CopiedOutputs[] = {1,  2,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 31, 32, 33, 34, 35};
+
+TEST_F(SearchCopyTest, ACopyIsANewWholeSearchTheSourceStaysAndRefusedOrUndoneCopiesSaveNothing) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  // Sources with a result fact as well as their stored clauses, sort rows and
+  // bin-refs, each saved once by this client.
+  Lock(tool);
+  for (int key : {CargoSorted, CargoByPort, MyCargo}) {
+    Select(tool, key);
+    Choose(tool, tool->zmbResultFact->Combo(), CargoName);
+  }
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  Activate(tool);
+
+  // Copy refused: the clipboard stays empty, so Paste adds nothing.
+  const struct {
+    const char* Name;
+    std::function<void()> Arrange;
+  } refusals[] = {
+      {"not locked", [&] { Select(tool, CargoSorted); }},
+      {"a class folder selected",
+       [&] {
+         Lock(tool);
+         SelectNode(tool->FindSearchNode(CargoSorted)->Parent());
+       }},
+      {"the shown search changed",
+       [&] {
+         Select(tool, CargoSorted);
+         TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Pending"));
+       }},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.Name);
+    r.Arrange();
+    const QStringList tree = Tree(tool);
+    const int shown = tool->CurrentSearch();
+    Focus(tool->tvCurrent);
+    tool->CopyObject();
+    tool->PasteObject();
+    EXPECT_EQ(Tree(tool), tree);
+    EXPECT_EQ(tool->CurrentSearch(), shown);
+  }
+  tool->Undo();
+  ASSERT_FALSE(DM->IsModified(SearchClass, CargoSorted));
+
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  const struct {
+    int Source;
+    int Owner;
+  } sources[] = {
+      {CargoSorted, 0},  // a condition and two sort rows
+      {CargoByPort, 0},  // a condition with its value, reached through two bin-refs
+      {MyCargo, 2},      // private: the copy keeps the owner
+  };
+  std::map<int, std::vector<std::string>> before;
+  std::map<int, int> copies;  // source -> copy
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.Source);
+    before[s.Source] = ReadFull(other, s.Source);
+    ASSERT_GT(before[s.Source].size(), 35u);
+    ASSERT_EQ(std::atoi(before[s.Source][9].c_str()), CargoName);
+    Select(tool, s.Source);
+    Focus(tool->tvCurrent);
+    tool->CopyObject();
+    tool->PasteObject();
+    const int copy = tool->CurrentSearch();
+    ASSERT_GT(copy, 0);
+    EXPECT_NE(copy, s.Source);
+    for (const auto& [source, earlier] : copies) EXPECT_NE(copy, earlier) << "the copy of " << source;
+    EXPECT_TRUE(DM->IsCreated(SearchClass, copy));
+    EXPECT_FALSE(DM->IsModified(SearchClass, s.Source)) << "the source is left as it was";
+    copies[s.Source] = copy;
+  }
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  Activate(tool);
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.Source);
+    const std::vector<std::string>& source = before[s.Source];
+    EXPECT_EQ(ReadFull(other, s.Source), source) << "the source is stored as it was";
+    const std::vector<std::string> copy = ReadFull(other, copies[s.Source]);
+    ASSERT_EQ(copy.size(), source.size());
+    const std::string name = "|Copy_of_" + Str(s.Source, fkName).toStdString() + "|";
+    EXPECT_NE(copy[3].find(name), std::string::npos) << copy[3];
+    EXPECT_NE(copy[4].find(name), std::string::npos) << copy[4];
+    EXPECT_EQ(std::atoi(copy[1].c_str()), s.Owner);
+    for (int i : CopiedOutputs) EXPECT_EQ(copy[i], source[i]) << "output " << i;
+  }
+
+  // A sort row added to the saved copy leaves the source's rows alone.
+  Lock(tool);
+  Select(tool, copies[CargoSorted]);
+  tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+  tool->btnAddSortClause->click();
+  ASSERT_EQ(tool->SortRows().size(), 3u);
+  TSortClausePanel* row = tool->SortRows().back();
+  row->cmbFact->SetItemIndex(row->cmbFact->Items().IndexOfObject(CargoName));
+  row->cmbFact->OnChange(row->cmbFact);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  Activate(tool);
+  EXPECT_EQ(ReadFull(other, CargoSorted), before[CargoSorted]);
+  EXPECT_NE(ReadFull(other, copies[CargoSorted])[14], before[CargoSorted][14]) << "the copy has one clause more";
+
+  // An undone copy leaves the tree as it was and nothing to save.
+  Lock(tool);
+  Select(tool, CargoSorted);
+  const QStringList tree = Tree(tool);
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  tool->PasteObject();
+  const int undone = tool->CurrentSearch();
+  ASSERT_GT(undone, 0);
+  ASSERT_NE(undone, CargoSorted);
+  tool->Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(Tree(tool), tree);
+  EXPECT_FALSE(!DM->ObjNotFound(SearchClass, undone) &&
+               (DM->IsCreated(SearchClass, undone) || DM->IsModified(SearchClass, undone)));
+  Window->btnCommit->click();
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", SearchClass, undone, {fkName}).count(fkName), 0u);
+  EXPECT_EQ(ReadFull(other, CargoSorted), before[CargoSorted]);
+  other.Logout();
 }
 
 // Another session saved the search since it was read: the first change
