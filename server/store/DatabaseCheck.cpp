@@ -203,6 +203,16 @@ std::string CheckDatabase(const std::string& file) {
     }
     present = TableNames(db);
   }
+  // The value index rows a stopped server left due are written, here.
+  if (present.count("objects")) {
+    try {
+      Store store(file);
+      ObjectStore::FinishPendingIndex(store);
+    } catch (const StoreError& e) {
+      return "cannot complete the value index of " + name + ": " + e.what();
+    }
+    present = TableNames(db);
+  }
   std::string missing;
   size_t count = 0;
   for (const std::string& table : schema) {

@@ -80,6 +80,10 @@ constexpr const char* kValueIndexTable = R"sql(
     attr INTEGER NOT NULL, value NOT NULL, class_key INTEGER NOT NULL, object_key INTEGER NOT NULL,
     PRIMARY KEY(attr, value, class_key, object_key)) WITHOUT ROWID;
 )sql";
+// A class whose value index a commit left to be written after it, one row
+// a commit (two commits of one class each have their own).
+constexpr const char* kPendingIndexTable =
+    "CREATE TABLE IF NOT EXISTS index_pending(id INTEGER PRIMARY KEY, class_key INTEGER NOT NULL)";
 }  // namespace
 
 void ObjectStore::CreateSchema(Store& db) {
@@ -102,6 +106,7 @@ void ObjectStore::CreateSchema(Store& db) {
     CREATE TABLE class_stamps(class_key INTEGER PRIMARY KEY, last_update REAL NOT NULL);
   )sql");
   db.Exec(kValueIndexTable);
+  db.Exec(kPendingIndexTable);
   CreateValueViews(db);
 }
 
@@ -161,6 +166,7 @@ bool ObjectStore::ConvertValueRows(Store& db) {
       ALTER TABLE objects ADD COLUMN vals TEXT NOT NULL DEFAULT '{}';
     )sql");
     db.Exec(kValueIndexTable);
+    db.Exec(kPendingIndexTable);
     // The rows come object by object in key order: each object is packed
     // once, and a value of no object is left behind (no read found it).
     AttrValues values;
@@ -456,7 +462,7 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
   ReadTransaction read(FDb);
   Loading l(classKey);
   auto isStaged = [&](int32_t key) { return staged.Has(key); };
-  if (IndexedValue(classKey, attr, value)) {
+  if (IndexedValue(classKey, attr, value) && !IndexPending(classKey)) {
     l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value), nullptr, isStaged);
     if (withChildren && !l.Empty())
       l.Children(Selected(FDb,
@@ -550,14 +556,14 @@ void ObjectStore::NoteWritten(int32_t classKey, int32_t key, const std::map<int3
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                const std::function<void(size_t)>& count,
                                const std::function<void(const StoredObject&)>& fn) {
-  if (!IndexedValue(classKey, attr, value)) {
+  ReadTransaction read(FDb);
+  if (!IndexedValue(classKey, attr, value) || IndexPending(classKey)) {
     const std::vector<StoredObject> found = LoadWhere(classKey, attr, value);
     count(found.size());
     for (const StoredObject& o : found) fn(o);
     return;
   }
   const StagedClass staged(FDb.Staged(), classKey);
-  ReadTransaction read(FDb);
   // The keys first, then the objects in the same order into one object at a
   // time; staged ones take their place in key order.
   std::vector<int32_t> keys;
@@ -1029,8 +1035,10 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
 struct ObjectStore::PreparedWrite::Rows {
   std::unique_ptr<char[]> Packed;  // the whole objects' values packed, one after another
   std::vector<ObjectRow> Objects;  // their rows, each's text in Packed
-  std::vector<IndexRow> Index;
+  std::vector<IndexRow> Index;    // in the order of Objects
   std::vector<ChildCell> Cells;
+  std::vector<int64_t> Marks;     // of the classes pending, when the index is deferred
+  size_t DueObject = 0, DueRow = 0;  // the first object and index row not yet written after the commit
 };
 
 // Objects the transaction made or removed are written whole (after their
@@ -1064,14 +1072,16 @@ ObjectStore::PreparedWrite::PreparedWrite(const StagedObjects& staged) : FRows(s
 
 ObjectStore::PreparedWrite::~PreparedWrite() = default;
 
+size_t ObjectStore::PreparedWrite::IndexRows() const { return FRows->Index.size(); }
+
 // Other objects are written only in the values and child sets the
 // transaction changed, into what is stored now (another session may have
 // changed others since).
-void ObjectStore::WriteStaged(const StagedObjects& staged, const PreparedWrite& prepared,
+void ObjectStore::WriteStaged(const StagedObjects& staged, PreparedWrite& prepared,
                               const std::function<void()>& sliceEnd) {
   FDb.NoteObjectWrite();
   Slices slices(&sliceEnd);
-  const PreparedWrite::Rows& whole = *prepared.FRows;
+  PreparedWrite::Rows& whole = *prepared.FRows;
   std::vector<ObjectRow> rows;
   std::vector<IndexRow> indexRows;
   std::vector<ChildCell> cells;
@@ -1103,11 +1113,122 @@ void ObjectStore::WriteStaged(const StagedObjects& staged, const PreparedWrite& 
   }
   WriteObjectRows(FDb, whole.Objects, &slices);
   WriteObjectRows(FDb, rows, &slices);
-  InsertIndexRows(FDb, whole.Index, &slices);
+  if (prepared.FDeferIndex) {
+    whole.Marks.clear();  // of an earlier try, rolled back
+    std::vector<int32_t> classes;
+    for (const IndexRow& r : whole.Index)
+      if (classes.empty() || classes.back() != r.ClassKey) classes.push_back(r.ClassKey);
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    for (int32_t cls : classes) {
+      FDb.Sql("INSERT INTO index_pending(class_key) VALUES(?)").With(cls).Run();
+      whole.Marks.push_back(sqlite3_last_insert_rowid(FDb.Handle()));
+    }
+  } else {
+    InsertIndexRows(FDb, whole.Index, &slices);
+  }
   InsertIndexRows(FDb, indexRows, &slices);
   InsertCells(FDb, whole.Cells, &slices);
   InsertCells(FDb, cells, &slices);
   for (const auto& [cls, stamp] : staged.ClassStamps()) TouchStoredClass(cls, stamp);
+}
+
+bool ObjectStore::IndexPending(int32_t classKey) {
+  return FDb.Sql("SELECT 1 FROM index_pending WHERE class_key = ? LIMIT 1").With(classKey).Next();
+}
+
+namespace {
+// An object written whole and the stretch of the prepared index rows that are its.
+struct DueObject {
+  const ObjectRow* Row;
+  size_t First, End;
+};
+}  // namespace
+
+bool ObjectStore::WriteDueIndex(PreparedWrite& prepared, size_t maxRows) {
+  PreparedWrite::Rows& r = *prepared.FRows;
+  std::vector<DueObject> due;
+  size_t count = 0;
+  while (r.DueObject < r.Objects.size() && count < maxRows) {
+    const ObjectRow& o = r.Objects[r.DueObject++];
+    size_t end = r.DueRow;
+    while (end < r.Index.size() && r.Index[end].ClassKey == o.Object->ClassKey && r.Index[end].Key == o.Object->Key)
+      ++end;
+    if (end > r.DueRow) due.push_back({&o, r.DueRow, end});
+    count += end - r.DueRow;
+    r.DueRow = end;
+  }
+  std::vector<IndexRow> rows;
+  rows.reserve(count);
+  StoredObject current;
+  // An object's rows as it is stored now: the prepared ones while it holds
+  // what the commit wrote; else another session has changed it since, whose
+  // write kept the rows of the values it changed, and these are the rows of
+  // all it holds now.
+  auto take = [&](const DueObject& d, sqlite3_stmt* st, int col) {
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(st, col));
+    const std::string_view stored(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    if (stored == d.Row->Packed) {
+      rows.insert(rows.end(), r.Index.begin() + static_cast<std::ptrdiff_t>(d.First),
+                  r.Index.begin() + static_cast<std::ptrdiff_t>(d.End));
+      return;
+    }
+    current = StoredObject{};
+    current.ClassKey = d.Row->Object->ClassKey;
+    current.Key = d.Row->Object->Key;
+    ReadValues(current, st, col);
+    AddIndexRows(rows, current.ClassKey, current.Key, current.Values);
+  };
+  // An object no longer stored was removed since: its rows went with it.
+  for (size_t i = 0; i < due.size();) {
+    const int32_t cls = due[i].Row->Object->ClassKey;
+    size_t j = i;
+    while (j < due.size() && due[j].Row->Object->ClassKey == cls) ++j;
+    // A class's objects whose keys lie close together (made together) are
+    // read by one walk over their key range, others one look-up each.
+    const int64_t first = due[i].Row->Object->Key, last = due[j - 1].Row->Object->Key;
+    const auto n = static_cast<int64_t>(j - i);
+    if (last - first + 1 <= n + n / 8) {
+      Query q = FDb.Sql("SELECT object_key, vals FROM objects WHERE class_key = ? AND object_key BETWEEN ? AND ? "
+                        "ORDER BY object_key");
+      q.With(cls, first, last);
+      bool more = q.Next();
+      for (; i < j; ++i) {
+        const int32_t key = due[i].Row->Object->Key;
+        while (more && q.Int(0) < key) more = q.Next();
+        if (more && q.Int(0) == key) take(due[i], q.Statement(), 1);
+      }
+    } else {
+      for (; i < j; ++i) {
+        Query q = FDb.Sql("SELECT vals FROM objects WHERE class_key = ? AND object_key = ?");
+        q.With(cls, due[i].Row->Object->Key);
+        if (q.Next()) take(due[i], q.Statement(), 0);
+      }
+    }
+  }
+  InsertIndexRows(FDb, rows);
+  if (r.DueObject < r.Objects.size()) return false;
+  for (int64_t mark : r.Marks) FDb.Sql("DELETE FROM index_pending WHERE id = ?").With(mark).Run();
+  r.Marks.clear();
+  return true;
+}
+
+void ObjectStore::FinishPendingIndex(Store& db) {
+  db.Exec(kPendingIndexTable);
+  if (!db.Sql("SELECT 1 FROM index_pending LIMIT 1").Next()) return;
+  // Every row the rule keeps of the class's objects; those written already
+  // are exact (kept up by every write since), so only the missing are added.
+  const std::string add = "INSERT OR IGNORE INTO value_index(attr, value, class_key, object_key) "
+                          "SELECT v.attr, v.value, v.class_key, v.object_key FROM object_values v "
+                          "WHERE v.class_key = ? AND " +
+                          IndexedValueSql("v.class_key", "v.attr", "v.value");
+  InTransaction(db, [&] {
+    std::vector<int32_t> classes;
+    for (Query q = db.Sql("SELECT DISTINCT class_key FROM index_pending"); q.Next();)
+      classes.push_back(static_cast<int32_t>(q.Int(0)));
+    for (int32_t cls : classes) db.SqlText(add).With(cls).Run();
+    db.Exec("DELETE FROM index_pending");
+  });
 }
 
 double ObjectStore::ObjectStamp(int32_t classKey, int32_t key) {
@@ -1144,6 +1265,13 @@ std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<in
   const StagedObjects* staged = FDb.Staged();
   const StoredValue wanted = int64_t{key};
   std::vector<Referrer> out;
+  ReadTransaction read(FDb);
+  // The index rows of a pending class are not all written yet: its objects
+  // are found by reading it.
+  std::vector<int32_t> pending;
+  for (Query q = FDb.Sql("SELECT DISTINCT class_key FROM index_pending"); q.Next();)
+    pending.push_back(static_cast<int32_t>(q.Int(0)));
+  auto isPending = [&](int32_t cls) { return std::find(pending.begin(), pending.end(), cls) != pending.end(); };
   for (int32_t attr : attrs) {
     std::vector<std::pair<int32_t, int32_t>> found;
     Query q = FDb.Sql("SELECT class_key, object_key, 1 FROM value_index WHERE attr = ? AND value = ? "
@@ -1158,10 +1286,12 @@ std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<in
     };
     while (q.Next()) {
       const auto cls = static_cast<int32_t>(q.Int(0)), obj = static_cast<int32_t>(q.Int(1));
-      if (!q.Int(2) || IndexedAttr(cls, attr)) add(cls, obj);
+      if (!q.Int(2) || (IndexedAttr(cls, attr) && !isPending(cls))) add(cls, obj);
     }
-    if (!indexedFacts)
+    if (!indexedFacts && !isPending(PartlyIndexedClass))
       for (int32_t obj : MemoKeys(PartlyIndexedClass, attr, wanted)) add(PartlyIndexedClass, obj);
+    for (int32_t cls : pending)
+      for (int32_t obj : MemoKeys(cls, attr, wanted)) add(cls, obj);
     // Staged objects refer as the transaction leaves them.
     if (staged && !staged->Objects().empty()) {
       for (const auto& [id, s] : staged->Objects()) {

@@ -163,17 +163,39 @@ class ObjectStore {
     ~PreparedWrite();
     PreparedWrite(const PreparedWrite&) = delete;
     PreparedWrite& operator=(const PreparedWrite&) = delete;
+    // The value index rows of the objects written whole.
+    size_t IndexRows() const;
+    // Leaves those rows out of the write (WriteStaged marks their classes
+    // pending instead), to be written after its commit by WriteDueIndex.
+    void DeferIndex() { FDeferIndex = true; }
+    bool IndexDeferred() const { return FDeferIndex; }
 
    private:
     friend class ObjectStore;
     struct Rows;
     std::unique_ptr<Rows> FRows;
+    bool FDeferIndex = false;
   };
   // Writes what a global transaction staged (inside the commit's write
   // transaction; prepared from the same staged objects), calling sliceEnd
   // after every few thousand rows (it may throw to stop the write).
-  void WriteStaged(const StagedObjects& staged, const PreparedWrite& prepared,
-                   const std::function<void()>& sliceEnd = {});
+  void WriteStaged(const StagedObjects& staged, PreparedWrite& prepared, const std::function<void()>& sliceEnd = {});
+
+  // A commit of many objects written whole leaves their value index rows
+  // out of its write (the most of it) and marks their classes pending in
+  // the same write; the rows follow in short writes of their own, between
+  // which other writers take their turn. Until the last, a look-up by value
+  // in a pending class reads the class instead of the index.
+  bool IndexPending(int32_t classKey);
+  // Inside a write transaction: writes up to maxRows more of the rows the
+  // committed prepared write left due, each object's as it is stored now
+  // (another session may have changed it since); with the last, the marks
+  // go. True when none is left.
+  bool WriteDueIndex(PreparedWrite& prepared, size_t maxRows);
+  // Completes the index of the classes a server stopped before it had
+  // written their rows (at the start; adds the marks' table to a database
+  // made before it).
+  static void FinishPendingIndex(Store& db);
 
   double ObjectStamp(int32_t classKey, int32_t key);  // 0 when none
   double ClassStamp(int32_t classKey);                // 0 when none

@@ -313,10 +313,30 @@ std::optional<double> Store::OldestOpenGlobal() {
   return *gGlobalsOpen.begin();
 }
 
+namespace {
+// The index rows a commit left due, in writes of their own. The commit has
+// succeeded whatever happens here: a write that fails leaves its classes
+// pending, their look-ups by value right (they read the class), and the next
+// start of the server writes what is left.
+void WriteDueIndex(Store& db, ObjectStore::PreparedWrite& prepared, const CommitPauses& pauses) {
+  try {
+    if (pauses.IndexDue) pauses.IndexDue();
+    for (bool done = false; !done;) {
+      db.Begin();
+      done = ObjectStore(db).WriteDueIndex(prepared, pauses.IndexRowsAWrite);
+      db.Commit();
+    }
+  } catch (...) {
+    db.Rollback();
+  }
+}
+}  // namespace
+
 void Store::CommitGlobal(const CommitPauses& pauses) {
   if (FStaged && (!FStaged->Empty() || !FDeferred.empty())) {
     std::function<void()> firstSlice = pauses.FirstSlice;
-    const ObjectStore::PreparedWrite prepared(*FStaged);
+    ObjectStore::PreparedWrite prepared(*FStaged);
+    if (prepared.IndexRows() >= pauses.DeferIndexFrom) prepared.DeferIndex();
     for (int yields = 0;; ++yields) {
       Begin();
       try {
@@ -350,6 +370,7 @@ void Store::CommitGlobal(const CommitPauses& pauses) {
       Commit();
       break;
     }
+    if (prepared.IndexDeferred()) WriteDueIndex(*this, prepared, pauses);
   }
   AbortGlobal();
 }

@@ -60,6 +60,12 @@ struct CommitPauses {
   std::function<void()> FirstSlice;   // at the first slice's end, the gate held
   std::function<void()> Yielded;      // after giving the gate up, before taking it again
   std::function<void()> BeforeCommit;  // with everything written, not yet committed
+  std::function<void()> IndexDue;      // committed, the value index rows left due not yet written
+  // The value index rows of objects written whole from which the commit
+  // leaves them to writes after it (ObjectStore::WriteDueIndex), and how
+  // many rows each of those writes takes.
+  size_t DeferIndexFrom = 20000;
+  size_t IndexRowsAWrite = 65536;
 };
 
 // Thrown between the slices of a large commit's write when it gives the
@@ -172,6 +178,8 @@ class Store {
   // for the gate at a slice's end, it is rolled back, the gate goes to them,
   // and the write starts again behind them (a few times at most, then it
   // keeps the gate to its end). pauses hold it for a test.
+  // Index rows left due (pauses.DeferIndexFrom) are written after the
+  // commit, in writes of their own, each taking the gate in turn.
   void CommitGlobal(const CommitPauses& pauses = {});
   // How many times a commit gives the gate up at most.
   static constexpr int MaxGateYields = 3;

@@ -344,6 +344,111 @@ TEST_F(StagingTest, CommittedFactsAreFoundByAnAttributeTheIndexLeavesOut) {
   EXPECT_EQ(rows.Int(0), 0);
 }
 
+// ---- A large commit's value index rows, written after it.
+
+// The class's index rows, and those its stored values call for (every number
+// with an integer's value: the class is not one the rule cuts down).
+std::pair<std::string, std::string> IndexAndValues(Store& db) {
+  auto rows = [&](const char* sql) {
+    std::string out;
+    for (Query q = db.Sql(sql); q.Next();) out += q.Text(0) + " ";
+    return out;
+  };
+  return {rows("SELECT attr || '=' || value || '@' || object_key FROM value_index WHERE class_key = 900 "
+               "ORDER BY object_key, attr"),
+          rows("SELECT attr || '=' || value || '@' || object_key FROM object_values WHERE class_key = 900 "
+               "AND typeof(value) IN ('integer', 'real') AND value = CAST(value AS INTEGER) ORDER BY object_key, attr")};
+}
+
+int64_t PendingMarks(Store& db) {
+  Query q = db.Sql("SELECT count(*) FROM index_pending");
+  return q.Next() ? q.Int(0) : -1;
+}
+
+class DueIndexTest : public StagingTest {
+ protected:
+  static constexpr int32_t Count = 4, First = 100, Made = 30, Far = 100000;
+  // A global transaction making Made objects owned by 10, each counting its
+  // key, and one more far from them.
+  void StageMany() {
+    Db->BeginGlobal();
+    Call([](ObjectStore& s) {
+      for (int32_t key = First; key < First + Made; ++key)
+        s.Save(Change(key, {{Name, "n" + std::to_string(key)}, {Owner, int64_t{10}}, {Count, int64_t{key}}}), 2.0);
+      s.Save(Change(Far, {{Name, "far"}, {Owner, int64_t{10}}, {Count, int64_t{Far}}}), 2.0);
+    });
+  }
+  // What look-ups by value find, on a connection: the objects owned by 10,
+  // streamed and loaded, their referrers, and the one counting 115.
+  static std::string Found(Store& db) {
+    ObjectStore s(db);
+    std::string out = std::to_string(s.LoadWhere(Cls, Owner, int64_t{10}).size());
+    size_t streamed = 0;
+    s.ForEachWhere(Cls, Owner, int64_t{10}, [](size_t) {}, [&](const StoredObject&) { ++streamed; });
+    out += " " + std::to_string(streamed);
+    size_t referrers = 0;
+    for (const ObjectStore::Referrer& r : s.ReferrersOf({Owner}, 10)) referrers += r.ClassKey == Cls;
+    out += " " + std::to_string(referrers);
+    for (const StoredObject& o : s.LoadWhere(Cls, Count, int64_t{115})) out += " #" + std::to_string(o.Key);
+    return out;
+  }
+};
+
+// The commit's own write leaves the rows out; until they are written,
+// another session's look-ups by value in the class read it instead of the
+// index, and a change made meanwhile (another value, an object removed) is
+// what the index holds at the end, not the rows made before the commit.
+TEST_F(DueIndexTest, LookUpsByValueFindTheObjectsBeforeTheirRowsAreWrittenAndTheRowsFollowLaterChanges) {
+  StageMany();
+  CommitPauses pauses;
+  pauses.DeferIndexFrom = 1;
+  pauses.IndexRowsAWrite = 7;  // in several writes
+  bool due = false;
+  pauses.IndexDue = [&] {
+    due = true;
+    EXPECT_EQ(PendingMarks(*Other), 1);
+    EXPECT_EQ(IndexAndValues(*Other).first.find("@100 "), std::string::npos);  // none written yet
+    // 1, 2 and 5 of the fixture and the 31 new ones.
+    EXPECT_EQ(Found(*Other), "34 34 34 #115");
+    ObjectStore other(*Other);
+    other.Save(Change(115, {{Owner, int64_t{11}}, {Count, int64_t{1115}}}), 3.0);
+    other.Remove(Cls, 116, 3.0);
+    other.Save(Change(Far, {{Count, int64_t{7}}}), 3.0);
+  };
+  Db->CommitGlobal(pauses);
+  ASSERT_TRUE(due);
+  for (Store* db : {Db.get(), Other.get()}) {
+    EXPECT_EQ(PendingMarks(*db), 0);
+    const auto [index, values] = IndexAndValues(*db);
+    EXPECT_EQ(index, values);
+    EXPECT_EQ(Found(*db), "32 32 32");
+  }
+}
+
+// A commit whose rows are not written (a failure after it, a server
+// stopped) has still succeeded; its look-ups stay right, and the next start
+// writes the rows. A database made before the marks' table gets it there.
+TEST_F(DueIndexTest, RowsLeftUnwrittenStayFoundAndTheStartWritesThem) {
+  StageMany();
+  CommitPauses pauses;
+  pauses.DeferIndexFrom = 1;
+  pauses.IndexDue = [] { throw StoreError("the disk is full"); };
+  EXPECT_NO_THROW(Db->CommitGlobal(pauses));
+  EXPECT_FALSE(Db->GlobalOpen());
+  EXPECT_EQ(PendingMarks(*Other), 1);
+  EXPECT_EQ(Found(*Other), "34 34 34 #115");
+  const std::string file = Dir.filePath(QStringLiteral("s.db")).toStdString();
+  EXPECT_EQ(CheckDatabase(file), "");
+  EXPECT_EQ(PendingMarks(*Other), 0);
+  const auto [index, values] = IndexAndValues(*Other);
+  EXPECT_EQ(index, values);
+  EXPECT_EQ(Found(*Other), "34 34 34 #115");
+
+  Other->Exec("DROP TABLE index_pending");
+  EXPECT_EQ(CheckDatabase(file), "");
+  EXPECT_EQ(PendingMarks(*Other), 0);
+}
+
 // A read of a whole class finds each row's object by its key, by a table
 // when the keys lie close together and otherwise by a hash: either way every
 // object gets its own values, by attribute (rows in the order of the values)
