@@ -33,7 +33,7 @@ class TMarkingDelegate : public QStyledItemDelegate {
     const auto* node = static_cast<const TTreeNode*>(FTree->itemFromIndex(index));
     if (!node || !FMarksOf) return;
     const TNodeMarks marks = MarksOf(node);
-    const int side = std::min(option.rect.height() - 2, 16);
+    const int side = MarkSide(option.rect.height());
     QRect place(option.rect.right() - side - 2, option.rect.top() + (option.rect.height() - side) / 2, side, side);
     for (auto [on, icon, fallback] : {std::tuple{marks.Locked, "changes-prevent-symbolic", "L"},
                                       std::tuple{marks.Changed, "document-edit-symbolic", "*"}}) {
@@ -51,9 +51,16 @@ class TMarkingDelegate : public QStyledItemDelegate {
   void Repaint() const {
     if (FMarksOf) FTree->viewport()->update();
   }
+  // Room for the marks after the node's label: the tree's column is as wide
+  // as its widest row, and a mark must not cover the end of a long name.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return FInner->sizeHint(option, index);
+    QSize size = FInner->sizeHint(option, index);
+    if (FMarksOf) size.rwidth() += MarksRoom(size.height());
+    return size;
   }
+  // Two marks side by side at the row's end, each in a square of up to 16 pixels.
+  static int MarkSide(int rowHeight) { return std::min(rowHeight - 2, 16); }
+  static int MarksRoom(int rowHeight) { return 2 * (MarkSide(rowHeight) + 2) + 2; }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return FInner->createEditor(parent, option, index);
   }
@@ -77,7 +84,7 @@ class TMarkingDelegate : public QStyledItemDelegate {
 void ShowNodeMarks(TTreeView* tree, std::function<TNodeMarks(const TTreeNode*)> marksOf) {
   if (auto* marking = dynamic_cast<TMarkingDelegate*>(tree->itemDelegate())) {
     marking->SetMarksOf(std::move(marksOf));
-    tree->viewport()->update();
+    tree->doItemsLayout();  // the rows' widths follow whether they have room for marks
     return;
   }
   QAbstractItemDelegate* inner = tree->itemDelegate();
