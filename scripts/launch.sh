@@ -88,6 +88,15 @@ messages="$data/loomstead.messages"
 config=Local
 user=admin
 
+# The server's and the program's heaps in huge pages where the system gives
+# them on request: a large commit or read touches hundreds of megabytes
+# afresh, and a fresh page of 4 KB cost some 10 microseconds on a virtual
+# machine (the first commit of 100,000 facts in a server: 80,000 of them).
+case ":${GLIBC_TUNABLES:-}:" in
+  *:glibc.malloc.hugetlb=*) ;;
+  *) export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1" ;;
+esac
+
 mkdir -p "$data"
 chmod 700 "$data"
 

@@ -291,6 +291,14 @@ TEST_F(LaunchTest, ASecondRunNamesTheHolderOfTheLockAndAKilledLauncherLeavesNoHo
   ASSERT_NE(program, 0) << running.toStdString();
   const pid_t server = Reported(running, QStringLiteral("corvex-server \\(pid (\\d+)\\)"));
   ASSERT_NE(server, 0) << running.toStdString();
+  // The server (listening, so past its start) keeps its heap in huge pages
+  // where the system offers them; the launcher gives the program the same.
+  QFile environ(QStringLiteral("/proc/%1/environ").arg(server));
+  ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+  QByteArray tunables;
+  for (const QByteArray& var : environ.readAll().split('\0'))
+    if (var.startsWith("GLIBC_TUNABLES=")) tunables = var.mid(15);
+  EXPECT_TRUE(tunables.split(':').contains("glibc.malloc.hugetlb=1")) << tunables.toStdString();
 
   QString output;
   EXPECT_EQ(Launch(output), 1);
