@@ -203,8 +203,11 @@ std::string CheckDatabase(const std::string& file) {
     }
     present = TableNames(db);
   }
-  // The value index rows a stopped server left due are written, here.
-  if (present.count("objects")) {
+  // The value index rows a stopped server left due are written, here; a
+  // database made before their marks' table gets it.
+  std::string marks;
+  if (present.count("objects") &&
+      (!present.count("index_pending") || !Pragma(db, "SELECT count(*) FROM index_pending", marks) || marks != "0")) {
     try {
       Store store(file);
       ObjectStore::FinishPendingIndex(store);
