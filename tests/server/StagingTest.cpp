@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "server/handlers/Handlers.h"
+#include "server/store/PackedValues.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MadeUpRows.h"
 #include "support/ServerFixture.h"
@@ -552,6 +553,12 @@ TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfI
       EXPECT_EQ(after.first, before.first + Facts);
       EXPECT_EQ((after.second - before.second) % Facts, 0);
       EXPECT_GT(after.second, before.second);
+      // Its index rows, written after it, are all there and nothing is left due.
+      EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM index_pending"), 0);
+      const std::string indexed = "SELECT count(*) FROM object_values v WHERE v.class_key = 2 AND " +
+                                  IndexedValueSql("v.class_key", "v.attr", "v.value");
+      EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM value_index WHERE class_key = 2"),
+                CountRows(server.DbFile(), indexed.c_str()));
     }
     EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
               1);
