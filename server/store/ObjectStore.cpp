@@ -553,6 +553,16 @@ void ObjectStore::NoteWritten(int32_t classKey, int32_t key, const std::map<int3
   }
 }
 
+namespace {
+// Whether a class's objects with these first and last keys lie close
+// together (made together), so that one walk over their key range, passing
+// over the few others in it, reads them for less than a look-up each.
+bool CloseTogether(int64_t first, int64_t last, size_t count) {
+  const auto n = static_cast<int64_t>(count);
+  return last - first + 1 <= n + n / 8;
+}
+}  // namespace
+
 void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                const std::function<void(size_t)>& count,
                                const std::function<void(const StoredObject&)>& fn) {
@@ -577,13 +587,11 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   count(keys.size() + others.size());
   auto other = others.begin();
   if (!keys.empty()) {
-    // Objects whose keys lie close together (a class's facts, made together)
-    // are read by one walk over their key range, which passes over the few
-    // others in it, instead of one look-up an object through the join.
+    // Keys close together are read by one walk over their range instead of
+    // one look-up an object through the join.
     const int64_t first = keys.front(), last = keys.back();
-    const bool dense = last - first + 1 <= static_cast<int64_t>(keys.size() + keys.size() / 8);
     Query q = [&] {
-      if (!dense) return Selected(FDb, kSelectedObjects, classKey, attr, value);
+      if (!CloseTogether(first, last, keys.size())) return Selected(FDb, kSelectedObjects, classKey, attr, value);
       Query range = FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
                             "WHERE class_key = ? AND object_key BETWEEN ? AND ?");
       range.With(classKey, first, last);
@@ -1115,12 +1123,10 @@ void ObjectStore::WriteStaged(const StagedObjects& staged, PreparedWrite& prepar
   WriteObjectRows(FDb, rows, &slices);
   if (prepared.FDeferIndex) {
     whole.Marks.clear();  // of an earlier try, rolled back
-    std::vector<int32_t> classes;
-    for (const IndexRow& r : whole.Index)
-      if (classes.empty() || classes.back() != r.ClassKey) classes.push_back(r.ClassKey);
-    std::sort(classes.begin(), classes.end());
-    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
-    for (int32_t cls : classes) {
+    // The rows come in the staged objects' order, by class: one mark a class.
+    for (size_t at = 0; at < whole.Index.size(); ++at) {
+      const int32_t cls = whole.Index[at].ClassKey;
+      if (at > 0 && whole.Index[at - 1].ClassKey == cls) continue;
       FDb.Sql("INSERT INTO index_pending(class_key) VALUES(?)").With(cls).Run();
       whole.Marks.push_back(sqlite3_last_insert_rowid(FDb.Handle()));
     }
@@ -1184,11 +1190,10 @@ bool ObjectStore::WriteDueIndex(PreparedWrite& prepared, size_t maxRows) {
     const int32_t cls = due[i].Row->Object->ClassKey;
     size_t j = i;
     while (j < due.size() && due[j].Row->Object->ClassKey == cls) ++j;
-    // A class's objects whose keys lie close together (made together) are
-    // read by one walk over their key range, others one look-up each.
+    // A class's objects whose keys lie close together are read by one walk
+    // over their key range, others one look-up each.
     const int64_t first = due[i].Row->Object->Key, last = due[j - 1].Row->Object->Key;
-    const auto n = static_cast<int64_t>(j - i);
-    if (last - first + 1 <= n + n / 8) {
+    if (CloseTogether(first, last, j - i)) {
       Query q = FDb.Sql("SELECT object_key, vals FROM objects WHERE class_key = ? AND object_key BETWEEN ? AND ? "
                         "ORDER BY object_key");
       q.With(cls, first, last);

@@ -43,7 +43,6 @@ void SetReadOnly(QWidget* w, bool readOnly) {
   else if (auto* l = dynamic_cast<TQvListBox*>(w)) l->SetReadOnly(readOnly);
 }
 
-
 QString FactName(int fact) {
   if (!Set(fact)) return QString();
   if (!DM()->IsFull(ClassOfFacts, fact)) DM()->GetFullObject(ClassOfFacts, fact, false, false);
