@@ -386,6 +386,7 @@ void TRDataMan::ReleaseAll(bool cancelling) {
 }
 
 void TRDataMan::ResetLists(bool cancelling) {
+  FCommandJournal.Clear();
   for (int k = 3; k < FListMap.Count(); ++k) {
     TRAdminObjList* l = Registered(k);
     if (!l) continue;
@@ -413,6 +414,33 @@ void TRDataMan::ResetLists(bool cancelling) {
     else
       l->GetNames();
   }
+}
+
+std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool release) {
+  std::vector<TRObjRef> group = FCommandJournal.GroupOf({classKey, objKey});
+  if (group.empty()) return group;
+  HoldNotifications();
+  for (const TRObjRef& object : group) {
+    const auto [c, o] = object;
+    const bool found = !ObjNotFound(c, o);
+    if (!FCommandJournal.WasStored(object)) {
+      if (found && IsCreated(c, o)) DeleteObject(c, o);
+      continue;
+    }
+    try {
+      if (found) {
+        if (IsModified(c, o)) CancelObject(c, o, IsLocked(c, o));
+      } else if (GetFullObject(c, o, true, false) && !release) {
+        LockObject(c, o);  // the step held its lock: the object is the user's again to edit
+      }
+      if (release && IsLocked(c, o)) UnlockObject(c, o);
+    } catch (const EAbort&) {
+      // The server no longer gives it (another session removed it): nothing to take back.
+    }
+  }
+  FCommandJournal.Forget(group);
+  ReleaseNotifications();
+  return group;
 }
 
 void TRDataMan::RemoveNewObjKey(int key) {

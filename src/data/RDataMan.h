@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "src/data/RAdminObjList.h"
+#include "src/data/RCommandStep.h"
 #include "src/data/RFactStorageGrd.h"
 #include "src/data/kinds/RAdminObjClass.h"
 #include "src/shared/global/QvgIntMap.h"
@@ -205,9 +206,18 @@ class TRDataMan : public TObject {
   // Takes the objects of a search reply into the list of a fact-based class (their names loaded).
   void LoadFromSearchData(int classKey, const TQvcRPC_GetData& reply);
 
-  // ---- Reset after commit or cancel
+  // ---- Reset after commit or cancel (the recorded command steps end with them)
   void ReleaseAll(bool cancelling);
   void ResetLists(bool cancelling);
+
+  // ---- Commands over several objects (RCommandStep.h)
+  TRCommandJournal& CommandJournal() { return FCommandJournal; }
+  // Undo of an object a recorded step changed: every object of its step is
+  // taken back, stored ones read again as the server holds them (kept
+  // locked, or with release their locks given back), ones made since the
+  // last commit removed. Answers the objects taken back; empty (nothing
+  // done) when no step changed the object.
+  std::vector<TRObjRef> TakeBackCommand(int classKey, int objKey, bool release = false);
 
   // ---- Keys of new objects kept for the message tool
   bool IsNewObjKey(int key) const { return FNewObjKeys.IndexOfKey(key) >= 0; }
@@ -374,6 +384,7 @@ class TRDataMan : public TObject {
   TQvgIntList FNewObjKeys;
   std::deque<std::unique_ptr<TRDMNotification>> FNotifications;
   std::vector<std::unique_ptr<TObject>> FCompanions;
+  TRCommandJournal FCommandJournal;
 
   // ---- Database look-ups and fact storage (RDataManStorage.cpp)
  public:

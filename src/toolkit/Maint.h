@@ -14,6 +14,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/TreeViewDrag.h"
+#include "src/data/RCommandStep.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/toolkit/BaseMaint.h"
 
@@ -119,6 +120,11 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void ShowErrorMessage(const QString& text);
   void ReloadObject(int classKey, int objKey, bool showMessage);
   int LockForUpdate(int classKey, int objKey);
+  // A command over several objects whose locks go through this window's
+  // StartUpdate, as a single object's do (src/data/RCommandStep.h).
+  TRCommandStep CommandStep() {
+    return TRCommandStep([this](int classKey, int objKey) { return StartUpdate(classKey, objKey); });
+  }
 
   // Handlers that the tools attach to their detail controls.
   void AllControlOnChange(QObject* sender);

@@ -1,0 +1,123 @@
+// A command over several objects against the real server: every lock first,
+// a refusal that leaves nothing changed and no lock of the command behind,
+// and an Undo of one object that takes the whole command back.
+#include "data/ClassFactServerLists.h"
+#include "src/data/RCommandStep.h"
+#include "stubs/CoreTestSupport.h"
+
+namespace {
+
+using W = WireSession;
+
+struct Core : CoreTest {
+  using CoreTest::LoginSecond;
+};
+
+constexpr int Categories = 170, CategoryName = 992;
+constexpr int A = 101, B = 102, C = 103;
+
+class CommandStepTest : public ClassFactServerLists {
+ protected:
+  void SetUp() override {
+    ClassFactServerLists::SetUp();
+    for (int key : {A, B, C}) ASSERT_TRUE(DM()->GetFullObject(Categories, key, false, false)) << key;
+  }
+  void TearDown() override {
+    DM()->ReleaseAll(true);
+    ClassFactServerLists::TearDown();
+  }
+  static QString Name(int key) {
+    QString name;
+    DM()->GetObjStrVal(Categories, key, CategoryName, name);
+    return name;
+  }
+  // Whether a second session can take the object's lock (it gives it back at once).
+  static bool FreeOnServer(W& other, int key) {
+    if (other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Categories), W::Int(key)}, nullptr) != 0)
+      return false;
+    other.Call("KVO_ReleaseObject", {W::Int(other.SessionId), W::Int(Categories), W::Int(key), W::Int(0)}, nullptr);
+    return true;
+  }
+};
+
+TEST_F(CommandStepTest, ARefusedLockChangesNothingAndGivesBackTheLocksTaken) {
+  W other;
+  ASSERT_NO_FATAL_FAILURE(Core::LoginSecond(other));
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Categories), W::Int(C)}, nullptr), 0)
+      << other.ErrorText();
+  const QString before[] = {Name(A), Name(B)};
+
+  TRCommandStep step;
+  step.Add(Categories, A).Add(Categories, QList<int>{B, C, A});
+  EXPECT_EQ(step.Objects().size(), 3u);
+  EXPECT_FALSE(step.LockAll());
+  EXPECT_EQ(step.Refused(), TRObjRef(Categories, C));
+  for (int key : {A, B}) {
+    EXPECT_FALSE(DM()->IsLocked(Categories, key)) << key;
+    EXPECT_TRUE(FreeOnServer(other, key)) << key;
+  }
+  EXPECT_EQ(Name(A), before[0]);
+  EXPECT_EQ(Name(B), before[1]);
+  EXPECT_FALSE(DM()->CommandJournal().Holds({Categories, A}));
+
+  // A lock held before the command stays held after its refusal.
+  ASSERT_TRUE(DM()->LockObject(Categories, B));
+  TRCommandStep again;
+  EXPECT_FALSE(again.Add(Categories, QList<int>{A, B, C}).LockAll());
+  EXPECT_TRUE(DM()->IsLocked(Categories, B));
+  EXPECT_FALSE(FreeOnServer(other, B));
+  EXPECT_TRUE(FreeOnServer(other, A));
+
+  // Once the other session lets go, the same command takes all three.
+  other.Logout();
+  EXPECT_TRUE(again.LockAll());
+  for (int key : {A, B, C}) EXPECT_TRUE(DM()->IsLocked(Categories, key)) << key;
+}
+
+TEST_F(CommandStepTest, UndoOfAnyObjectTakesTheWholeCommandBack) {
+  const QString stored[] = {Name(A), Name(B)};
+  // A command of its own on C, which the Undo below must leave alone.
+  TRCommandStep unrelated;
+  ASSERT_TRUE(unrelated.Add(Categories, C).LockAll());
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("Kept")));
+
+  for (int undone : {A, B, -1}) {  // -1: Undo of the object the command made
+    SCOPED_TRACE(undone);
+    TRCommandStep step;
+    ASSERT_TRUE(step.Add(Categories, A).Add(Categories, B).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("Änderung ★")));
+    ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
+    const int made = DM()->NewObject(Categories);
+    ASSERT_GT(made, 0);
+    step.Made(Categories, made);
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, made, CategoryName, QStringLiteral("Made")));
+
+    const std::vector<TRObjRef> back = DM()->TakeBackCommand(Categories, undone < 0 ? made : undone);
+    EXPECT_EQ(back.size(), 3u);
+    EXPECT_EQ(Name(A), stored[0]);
+    EXPECT_EQ(Name(B), stored[1]);
+    EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+    EXPECT_FALSE(DM()->IsModified(Categories, A));
+    EXPECT_FALSE(DM()->IsModified(Categories, B));
+    EXPECT_TRUE(DM()->ObjNotFound(Categories, made));
+    // Still the user's to edit.
+    EXPECT_TRUE(DM()->IsLocked(Categories, A));
+    EXPECT_TRUE(DM()->IsLocked(Categories, B));
+    EXPECT_EQ(Name(C), QStringLiteral("Kept"));
+    EXPECT_TRUE(DM()->TakeBackCommand(Categories, A).empty()) << "taken back once";
+  }
+
+  // A command that shares an object with an earlier one goes back with it.
+  TRCommandStep first, second;
+  ASSERT_TRUE(first.Add(Categories, A).LockAll());
+  ASSERT_TRUE(second.Add(Categories, A).Add(Categories, B).LockAll());
+  ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
+  EXPECT_EQ(DM()->TakeBackCommand(Categories, A).size(), 2u);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+
+  // Save and Cancel end every recorded command.
+  DM()->ResetLists(true);
+  EXPECT_TRUE(DM()->CommandJournal().Empty());
+}
+
+}  // namespace

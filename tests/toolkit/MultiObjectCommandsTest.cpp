@@ -1,0 +1,171 @@
+// Every command that changes several objects (docs/structure.md lists them),
+// through its tool in the real main window on the server, as one step:
+// (a) with one of its objects held by a second session nothing changes, in
+//     the window or at Save, the message names the held object and no lock
+//     of the command is left;
+// (b) the command, then Undo: after Save a second session reads exactly what
+//     was stored before;
+// (c) the command and Save: the second session reads the change.
+#include <QApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/toolkit/BaseMaint.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "toolkit/commands/CommandTable.h"
+
+std::vector<TCommandRow>& CommandRows() {
+  static std::vector<TCommandRow> rows;
+  return rows;
+}
+
+std::string StoredFacts(const CorvexServer& server, int classKey, int key, const std::vector<int>& facts,
+                        const std::string& user) {
+  std::string text;
+  for (const auto& [fact, value] : WireSession::ReadFactsElsewhere(server, user, classKey, key, {facts.begin(), facts.end()}))
+    text += std::to_string(fact) + '=' + value + '\n';
+  return text;
+}
+
+void PrintTo(const TCommandRow& row, std::ostream* os) { *os << row.Name; }
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using W = WireSession;
+
+class MultiObjectCommandsTest : public MainWindowServerTest, public ::testing::WithParamInterface<TCommandRow> {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+    AddUser(FServer->DbFile(), "holder", 1);
+  }
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    GetParam().Register();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    YesAnswer = mrYes;
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(GetParam().ToolButton, {});
+    QLocale::setDefault(QLocale::c());
+  }
+
+  TfrmBaseMaint* Open() {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == GetParam().ToolButton) b->click();
+    QApplication::processEvents();
+    TfrmBaseMaint* tool = Window->ActiveConfigTool();
+    if (tool) Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void Lock(TfrmBaseMaint* tool) {
+    Window->btnLock->click();
+    Activate(tool);
+  }
+  // Save; true when the commit said it succeeded.
+  bool Save(TfrmBaseMaint* tool) {
+    Window->btnCommit->click();
+    Activate(tool);
+    bool saved = false;
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        saved |= form->RowText(i, 3) == QStringLiteral("The commit process was successful");
+    return saved;
+  }
+  std::string Stored() const { return GetParam().Stored(*FServer); }
+  // Whether another session can take the object's lock now (given back at once).
+  bool FreeOnServer(const TRObjRef& object) const {
+    W other;
+    std::string error;
+    if (!other.Login(*FServer, "reader", error)) return false;
+    const auto [c, o] = object;
+    const bool free = other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(c), W::Int(o)}, nullptr) == 0;
+    other.Logout();
+    return free;
+  }
+};
+
+TEST_P(MultiObjectCommandsTest, TheCommandIsOneStep) {
+  const TCommandRow& row = GetParam();
+  TfrmBaseMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  const std::string before = Stored();
+
+  {
+    SCOPED_TRACE("(a) one object held by another session");
+    Lock(tool);
+    const std::vector<TRObjRef> objects = row.Objects();
+    const TRObjRef held = row.Held();
+    ASSERT_NE(std::find(objects.begin(), objects.end(), held), objects.end()) << "the held object is the command's";
+    W other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "holder", error)) << error;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(held.first), W::Int(held.second)},
+                         nullptr, &error),
+              0)
+        << error;
+    ASSERT_NO_FATAL_FAILURE(row.Select(tool));
+    Shown.clear();
+    row.Run(tool);
+    const QString named = QStringLiteral("The object %1 of class %2 is locked by holder.").arg(held.second).arg(held.first);
+    EXPECT_TRUE(Shown.join(u'|').contains(named)) << Shown.join(u'|').toStdString();
+    for (const TRObjRef& object : objects) {
+      EXPECT_FALSE(dm->IsModified(object.first, object.second)) << object.first << '/' << object.second;
+      if (object != held) {
+        EXPECT_TRUE(FreeOnServer(object)) << "left locked: " << object.first << '/' << object.second;
+      }
+    }
+    other.Logout();
+    Save(tool);
+    EXPECT_EQ(Stored(), before);
+  }
+  {
+    SCOPED_TRACE("(b) the command, then Undo");
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(row.Select(tool));
+    row.Run(tool);
+    if (row.Undo)
+      row.Undo(tool);
+    else
+      tool->Undo();
+    QApplication::processEvents();
+    Save(tool);
+    EXPECT_EQ(Stored(), before);
+  }
+  {
+    SCOPED_TRACE("(c) the command, saved");
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(row.Select(tool));
+    row.Run(tool);
+    EXPECT_TRUE(Save(tool)) << Shown.join(u'|').toStdString();
+    EXPECT_NE(Stored(), before);
+  }
+}
+
+std::string RowName(const ::testing::TestParamInfo<TCommandRow>& info) { return info.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Commands, MultiObjectCommandsTest, ::testing::ValuesIn(CommandRows()), RowName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MultiObjectCommandsTest);
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The commands that change several objects, one row each, walked by
+// MultiObjectCommandsTest against the real server. Each tool's rows live in
+// a file of this folder of their own and join the table with a static
+// TCommandRows object.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "src/data/RCommandStep.h"
+
+class CorvexServer;
+class TfrmBaseMaint;
+
+struct TCommandRow {
+  std::string Name;       // letters, digits and '_' only: the test's name
+  void (*Register)();     // the tool's Register...Tool()
+  int ToolButton;         // the tag of the tool bar button that opens the tool (its class key)
+  // Everything below runs with the tool open, in front and locked (Lock pressed).
+  // The stored objects the command changes; none may stay modified or locked after a refusal.
+  std::function<std::vector<TRObjRef>()> Objects;
+  // The one a second session holds: one the command reaches after others.
+  std::function<TRObjRef()> Held;
+  // Selects what the command acts on.
+  std::function<void(TfrmBaseMaint*)> Select;
+  // The command itself.
+  std::function<void(TfrmBaseMaint*)> Run;
+  // What a second session reads of the objects the command changes; compared
+  // before and after: equal after a refused command and after Undo, unequal
+  // after the command saved.
+  std::function<std::string(const CorvexServer&)> Stored;
+  // Undo with the selected object; unset: the tool's Undo.
+  std::function<void(TfrmBaseMaint*)> Undo = {};
+};
+
+std::vector<TCommandRow>& CommandRows();
+
+struct TCommandRows {
+  explicit TCommandRows(std::vector<TCommandRow> rows) {
+    for (auto& row : rows) CommandRows().push_back(std::move(row));
+  }
+};
+
+// The text values of an object's facts as user reads them in a session of
+// their own on server, one "fact=value" a line (fact-based classes).
+std::string StoredFacts(const CorvexServer& server, int classKey, int key, const std::vector<int>& facts,
+                        const std::string& user = "reader");
