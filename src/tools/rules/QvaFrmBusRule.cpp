@@ -29,8 +29,8 @@ enum : int {
 };
 constexpr int FactObjectTypeFact = 20044;
 constexpr int MessageTextFact = 194, MessageNameFact = 195, MessageIdFact = 905;
-constexpr int MsgObsoleteMessage = 41531, MsgMessageNotLocked = 41532, MsgNoRight = 41769;
-constexpr int ParamInfo = 164, ParamProductName = 89;
+constexpr int MsgObsoleteMessage = 41531, MsgNoRight = 41769;
+constexpr int ParamProductName = 89;
 constexpr int MaxNameLength = 40;
 
 using treetool::ShowPlain;
@@ -506,30 +506,22 @@ void TfrmBusRule::UpdateOpButtons() {
   EnablePopup(mask);
 }
 
-void TfrmBusRule::ObsoleteRuleMessage(int rule) {
+int TfrmBusRule::MessageToObsolete(int rule) {
   TRDataMan* dm = GetDataMan();
   const int message = dm->GetObjRefKey(RuleClass, rule, MessageFact);
-  if (message <= 0) return;
+  if (message <= 0) return 0;
   dm->GetFullObject(MessageClass, message, true, false);
   dm->RetrieveDependents(MessageClass, message);
-  if (dm->GetDependentCount(MessageClass, message) > 1) return;
-  if (qvMessageDlg(MsgObsoleteMessage, mtConfirmation, {mbYes, mbNo}, nullptr, true) != mrYes) return;
-  if (StartUpdate(MessageClass, message))
-    SwitchRuleMessage(rule, message, true);
-  else
-    qvMessageDlg(MsgMessageNotLocked, mtWarning, {mbOK}, nullptr, true, {ParamInfo}, {QStringLiteral("Obsoleted")});
+  if (dm->GetDependentCount(MessageClass, message) > 1) return 0;
+  return qvMessageDlg(MsgObsoleteMessage, mtConfirmation, {mbYes, mbNo}, nullptr, true) == mrYes ? message : 0;
 }
 
-void TfrmBusRule::RestoreRuleMessage(int rule) {
+int TfrmBusRule::MessageToRestore(int rule) {
   TRDataMan* dm = GetDataMan();
   const int message = dm->GetObjRefKey(RuleClass, rule, MessageFact);
-  if (message <= 0) return;
+  if (message <= 0) return 0;
   dm->GetFullObject(MessageClass, message, false, false);
-  if (!dm->IsObsolete(MessageClass, message)) return;
-  if (StartUpdate(MessageClass, message))
-    SwitchRuleMessage(rule, message, false);
-  else
-    qvMessageDlg(MsgMessageNotLocked, mtWarning, {mbOK}, nullptr, true, {ParamInfo}, {QStringLiteral("Restored")});
+  return dm->IsObsolete(MessageClass, message) ? message : 0;
 }
 
 void TfrmBusRule::SwitchRuleMessage(int rule, int message, bool obsolete) {
@@ -564,24 +556,42 @@ void TfrmBusRule::CancelComplete() {
   TfrmClassObjectsMaint::CancelComplete();
 }
 
-// The rule's own step comes first: its message follows only when the rule
-// really changed, so a refused step leaves the message as it was.
+// The rule and the message that follows it are one step: the rule is locked
+// before the question about its message, and both before either changes, so
+// a message another session holds leaves the rule as it was too.
+void TfrmBusRule::SwitchRuleWithMessage() {
+  activateWindow();
+  if (NoCurrentObject() || !ValidateChanges() || NoCurrentObject()) return;
+  TRDataMan* dm = GetDataMan();
+  const int rule = GetObjectKey();
+  if (IsNew(rule)) {
+    ToggleObsolete();  // a new rule is taken back instead: it has no stored message step
+    return;
+  }
+  TRCommandStep step = CommandStep();
+  if (!step.Add(RuleClass, rule).LockAll() || rule != GetObjectKey()) {
+    ShowDetails();
+    return;
+  }
+  const bool toObsolete = !dm->IsObsolete(RuleClass, rule);
+  const int message = toObsolete ? MessageToObsolete(rule) : MessageToRestore(rule);
+  if (!step.Add(MessageClass, message).LockAll()) {
+    ShowDetails();
+    return;
+  }
+  ToggleObsolete();
+  if (message > 0 && !dm->ObjNotFound(RuleClass, rule) && dm->IsObsolete(RuleClass, rule) == toObsolete)
+    SwitchRuleMessage(rule, message, toObsolete);
+}
+
 void TfrmBusRule::MakeObsolete() {
   Traced trace(this, "MakeObsolete");
-  if (NoCurrentObject()) return;
-  const int rule = GetObjectKey();
-  const bool isNew = IsNew(rule);
-  ToggleObsolete();
-  if (!isNew && GetDataMan()->IsObsolete(RuleClass, rule)) ObsoleteRuleMessage(rule);
+  SwitchRuleWithMessage();
 }
 
 bool TfrmBusRule::Restore() {
   Traced trace(this, "Restore");
-  if (NoCurrentObject()) return true;
-  const int rule = GetObjectKey();
-  ToggleObsolete();
-  if (!GetDataMan()->ObjNotFound(RuleClass, rule) && !GetDataMan()->IsObsolete(RuleClass, rule))
-    RestoreRuleMessage(rule);
+  SwitchRuleWithMessage();
   return true;
 }
 

@@ -51,8 +51,13 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   void FillFactCombo();
   void FillParamGrid();
   void RemoveUnfitParams();
-  void ObsoleteRuleMessage(int rule);
-  void RestoreRuleMessage(int rule);
+  // The message that goes obsolete with the rule: one nothing else uses,
+  // when the user agrees; 0 for none.
+  int MessageToObsolete(int rule);
+  // The message that comes back with the rule: its obsolete one; 0 for none.
+  int MessageToRestore(int rule);
+  // Make Obsolete and Restore: the rule with the message that follows it.
+  void SwitchRuleWithMessage();
   // The message's obsolete switch set to obsolete, as a step of the rule.
   void SwitchRuleMessage(int rule, int message, bool obsolete);
   void ZoomMessage();

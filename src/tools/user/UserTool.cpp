@@ -620,9 +620,10 @@ void TfrmUserSecurity::ToggleUserObsolete() {
       InfoBox(QStringLiteral("Can not obsolete User.\r\nThis User is a manager of User: %1.").arg(LoginOf(other)));
       return;
     }
-  for (int other : managed)
-    if (!StartUpdate(UserClass, other)) return;
-  if (!StartUpdate(UserClass, user)) return;
+  // The users it manages lose it as their manager: one step with the user,
+  // every lock taken before any of them changes.
+  TRCommandStep step = CommandStep();
+  if (!step.Add(UserClass, managed).Add(UserClass, user).LockAll()) return;
   if (user != FCurrentUser || !node) return;
   for (int other : managed) dm->SetNull(UserClass, other, fManager, true);
   if (!managed.isEmpty()) FClearedManagerOf[user] += managed;

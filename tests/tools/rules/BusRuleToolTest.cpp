@@ -346,6 +346,9 @@ TEST_F(BusRuleToolTest, ObsoleteAsksAboutTheMessageOnlyWhenNothingElseUsesIt) {
   EXPECT_EQ(RuleNode(tool, Email)->TreeView(), tool->tvObsolete);
 
   // The credit message has one dependent; a second session holds its lock.
+  // The rule and its message are one step: the held message leaves the rule
+  // current and unlocked too (slip: the rule goes obsolete without its
+  // message, and Save stores an obsolete rule beside its current message).
   WireSession other;
   std::string error;
   ASSERT_TRUE(other.Login(*FServer, "rulelocker", error)) << error;
@@ -356,9 +359,12 @@ TEST_F(BusRuleToolTest, ObsoleteAsksAboutTheMessageOnlyWhenNothingElseUsesIt) {
   Shown.clear();
   tool->MakeObsolete();
   EXPECT_EQ(Count(ask), 1);
-  EXPECT_EQ(Count(QStringLiteral("The message could not be locked and was not Obsoleted.")), 1)
+  EXPECT_EQ(Count(QStringLiteral("The object 45001 of class 50 is locked by rulelocker.")), 1)
       << Shown.join(u'|').toStdString();
-  EXPECT_TRUE(DM->IsObsolete(RuleClass, Credit));
+  EXPECT_FALSE(DM->IsObsolete(RuleClass, Credit));
+  EXPECT_FALSE(DM->IsModified(RuleClass, Credit));
+  EXPECT_FALSE(DM->IsLocked(RuleClass, Credit)) << "the step gives back the rule's lock";
+  EXPECT_EQ(RuleNode(tool, Credit)->TreeView(), tool->tvCurrent);
   EXPECT_FALSE(DM->IsObsolete(MessageClass, CreditMessage));
   other.Logout();
 

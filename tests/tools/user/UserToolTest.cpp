@@ -912,6 +912,46 @@ TEST_F(UserSideEffectTest, UndoOfAManagerMadeObsoleteGivesItsUsersTheirManagerBa
   EXPECT_EQ(read.count(T::fManager) ? read.at(T::fManager) : std::string(), std::to_string(Anna));
 }
 
+// The last manager of users and the users it manages are one step: with the
+// manager held by another session, the users locked before it are given back
+// as they were (slip: they stay locked, and no other session can edit them
+// until this one saves or cancels).
+class UserManagerStepTest : public UserToolTest {};
+
+TEST_F(UserManagerStepTest, AHeldManagerGivesBackTheLocksOfItsUsers) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  tool->ControlRecycling();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  Lock(tool);
+  AddUser(FServer->DbFile(), "holder", 1);
+  W holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(Users), W::Int(Anna)}, nullptr), 0)
+      << holder.ErrorText();
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("The object 101 of class 56 is locked by holder.")))
+      << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(DM->IsObsolete(Users, Anna));
+  EXPECT_EQ(PathOf(tool, Anna), QStringLiteral("Current/Staff/ANNA"));
+  EXPECT_EQ(DM->GetObjRefKey(Users, Ben, T::fManager), Anna);
+  EXPECT_FALSE(DM->IsModified(Users, Ben));
+  EXPECT_FALSE(DM->IsLocked(Users, Ben));
+  W reader;
+  ASSERT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+  EXPECT_EQ(reader.Call("KVO_LockObject", {W::Int(reader.OperatorId), W::Int(Users), W::Int(Ben)}, nullptr), 0)
+      << "Ben's lock is given back: " << reader.ErrorText();
+  reader.Logout();
+  holder.Logout();
+}
+
 // A copy of a user whose new password is not saved yet does not take that
 // password along (slip: the copy logs in with a password nobody gave it).
 TEST_F(UserSideEffectTest, ACopyTakesNoPasswordTypedForItsSource) {

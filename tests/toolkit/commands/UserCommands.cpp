@@ -1,0 +1,67 @@
+// The User Tool's command over several objects: Make Obsolete of the last
+// manager of users takes it out of their Manager field.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/tools/user/UserTool.h"
+#include "toolkit/commands/CommandTable.h"
+
+namespace {
+
+constexpr int Users = 56;
+// Starter users: ANNA manages BEN; once BEN is obsolete, ANNA may go obsolete too.
+constexpr int Anna = 101, Ben = 102;
+constexpr int Manager = 424, ObsoleteDate = 427, Enabled = 939;
+
+TfrmConfigLoomstead* MainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* window = dynamic_cast<TfrmConfigLoomstead*>(w)) return window;
+  return nullptr;
+}
+
+void SelectUser(TfrmUserSecurity* tool, int key) {
+  TTreeNode* node = tool->FindUserNode(key);
+  ASSERT_NE(node, nullptr) << key;
+  tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+  node->TreeView()->SetSelected(node);
+  QApplication::processEvents();
+}
+
+// Anna selected, with Ben stored obsolete: made so and saved the first time,
+// the lock taken again.
+void SelectManager(TfrmBaseMaint* window) {
+  auto* tool = dynamic_cast<TfrmUserSecurity*>(window);
+  ASSERT_NE(tool, nullptr);
+  if (!GetDataMan()->IsObsolete(Users, Ben)) {
+    TfrmConfigLoomstead* main = MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Ben));
+    tool->ControlRecycling();
+    ASSERT_TRUE(GetDataMan()->IsObsolete(Users, Ben));
+    main->btnCommit->click();
+    main->btnLock->click();
+    QApplication::processEvents();
+  }
+  ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Anna));
+}
+
+const TCommandRows rows({
+    {"User_MakeObsoleteTheLastManagerOfUsers", RegisterUserTool, Users,
+     [] { return std::vector<TRObjRef>{{Users, Ben}, {Users, Anna}}; },
+     [] { return TRObjRef{Users, Anna}; },  // the managed users are locked first, the manager last
+     SelectManager,
+     [](TfrmBaseMaint* tool) { tool->ControlRecycling(); },
+     [](const CorvexServer& server) {
+       return StoredFacts(server, Users, Anna, {ObsoleteDate, Enabled}) + StoredFacts(server, Users, Ben, {Manager});
+     },
+     [](TfrmBaseMaint* window) {
+       auto* tool = dynamic_cast<TfrmUserSecurity*>(window);
+       ASSERT_NE(tool, nullptr);
+       ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Anna));
+       tool->Undo();
+     }},
+});
+
+}  // namespace
