@@ -213,6 +213,11 @@ void TfrmScripting::PasteInto(int targetKey) {
     FClipboardClass = FClipboardObject = 0;
     copy = model->FindScript(copyKey);
     if (!copy) return;
+    // A copy the server refused a key of part way goes whole: no half script is left to be saved.
+    if (size_t(copy->NodeCount()) != nodes.size()) {
+      model->UndoScript(copyKey);
+      return;
+    }
     RelinkNextNodes(copy);
     if (copy->NodeCount() > 0 && copy->CurrentNodeIndex > 0) copy->CurrentNodeIndex = 0;
     if (TTreeNode* entry = FindTreeEntry(ScriptClass, copyKey, 1)) SelectNode(entry, true);
@@ -224,9 +229,15 @@ void TfrmScripting::PasteInto(int targetKey) {
   for (int cls : {NodeClass, ChainClass})
     if (!StartUpdate(cls, NewObjectKey)) return;
   const int sourceKey = source->Key(), sourceScript = source->GetScript();
+  const size_t sourceChains = ChainKeysOf(source).size();
   TRAdminNode* copy = model->CopyNode(source);
   if (!copy) return;
   const int copyKey = copy->Key();
+  // A node copied without all its chains (a key refused) goes again.
+  if (ChainKeysOf(copy).size() != sourceChains) {
+    model->UndoNode(copyKey);
+    return;
+  }
   copy->SetScript(targetKey);
   const bool otherScript = sourceScript != targetKey;
   if (FNodeCopied && otherScript)

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <QTest>
 
+#include "src/stubs/DiagnosticStubs.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 #include "tools/scripting/ScriptingFixture.h"
@@ -772,6 +773,74 @@ TEST_F(ScriptingCommandStepTest, UndoOfOneObjectTakesTheWholeCommandBack) {
     ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
     EXPECT_EQ(ReadAll(c.Facts), before);
   }
+}
+
+
+// Hears the new scripts, nodes and chains and, at the given one, arms the
+// server to refuse this session's next key for a new object.
+class RefuseNextKeyAfter : public IRDMListener {
+ public:
+  explicit RefuseNextKeyAfter(int made) : FLeft(made) {
+    if (FLeft == 0) Arm();
+    GetDataMan()->SubscribeListener(this);
+  }
+  ~RefuseNextKeyAfter() override { GetDataMan()->UnsubscribeListener(this); }
+  void ObjChanged(int kind, int classKey, int) override {
+    if (kind == nkCreated && classKey >= ScriptClass && classKey <= ChainClass && FLeft > 0 && --FLeft == 0) Arm();
+  }
+  void FactChanged(int, int, int, int) override {}
+
+ private:
+  static void Arm() {
+    QString error;
+    EXPECT_EQ(DIAG_FailNext(QStringLiteral("KVO_LockObject"), 1, QStringLiteral("No new keys today"), error), 0)
+        << error.toStdString();
+  }
+  int FLeft;
+};
+
+class ScriptingRefusedCopyTest : public ScriptingCommandsTest {};
+
+// Copy of Fault Report makes the script, then each node with its chains (9
+// objects); when the server refuses the key of any of them, what the copy
+// made before goes again (slip: a script with some of its nodes, or a node
+// without some of its chains, stays to be saved), and the user is told.
+// Likewise a node pasted into another script.
+TEST_F(ScriptingRefusedCopyTest, ACopyRefusedPartWayLeavesNothingBehind) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRAdminScriptList* model = ScriptList();
+  const int counts[] = {model->ScriptCount(), model->NodeCount(), model->NodeChainCount()};
+  const struct {
+    const char* Name;
+    int Copied, Target;  // Target 0: the script copied at once
+    int Made;            // objects made before the refused key
+  } cases[] = {{"the script's key", FaultReport, 0, 0},       {"the first node's key", FaultReport, 0, 1},
+               {"the first node's chain", FaultReport, 0, 2}, {"the last chain", FaultReport, 0, 8},
+               {"a pasted node's second chain", CheckPower, BillingEnquiry, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(tool, tool->FindTreeEntry(c.Target ? NodeClass : ScriptClass, c.Copied, 1));
+    Shown.clear();
+    if (c.Target) {
+      Click(tool, Window->btnCopy);
+      Select(tool, tool->FindTreeEntry(ScriptClass, c.Target, 1));
+    }
+    {
+      RefuseNextKeyAfter refuse(c.Made);
+      Click(tool, c.Target ? Window->btnPaste : Window->btnCopy);
+    }
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("No new keys today"))) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(model->ScriptCount(), counts[0]);
+    EXPECT_EQ(model->NodeCount(), counts[1]);
+    EXPECT_EQ(model->NodeChainCount(), counts[2]);
+    for (TTreeNode* entry = tool->tvCurrent->Items().GetFirstNode(); entry; entry = entry->GetNext())
+      EXPECT_FALSE(entry->Text().startsWith(QStringLiteral("Copy of"))) << entry->Text().toStdString();
+  }
+  ExpectModelMatchesDataManager(model);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
 }
 
 }  // namespace
