@@ -7,7 +7,7 @@
 #include <tuple>
 #include <QTest>
 
-#include "src/stubs/DiagnosticStubs.h"
+#include "support/RefuseNewKeyAfter.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 #include "tools/scripting/ScriptingFixture.h"
@@ -776,28 +776,6 @@ TEST_F(ScriptingCommandStepTest, UndoOfOneObjectTakesTheWholeCommandBack) {
 }
 
 
-// Hears the new scripts, nodes and chains and, at the given one, arms the
-// server to refuse this session's next key for a new object.
-class RefuseNextKeyAfter : public IRDMListener {
- public:
-  explicit RefuseNextKeyAfter(int made) : FLeft(made) {
-    if (FLeft == 0) Arm();
-    GetDataMan()->SubscribeListener(this);
-  }
-  ~RefuseNextKeyAfter() override { GetDataMan()->UnsubscribeListener(this); }
-  void ObjChanged(int kind, int classKey, int) override {
-    if (kind == nkCreated && classKey >= ScriptClass && classKey <= ChainClass && FLeft > 0 && --FLeft == 0) Arm();
-  }
-  void FactChanged(int, int, int, int) override {}
-
- private:
-  static void Arm() {
-    QString error;
-    EXPECT_EQ(DIAG_FailNext(QStringLiteral("KVO_LockObject"), 1, QStringLiteral("No new keys today"), error), 0)
-        << error.toStdString();
-  }
-  int FLeft;
-};
 
 class ScriptingRefusedCopyTest : public ScriptingCommandsTest {};
 
@@ -828,7 +806,7 @@ TEST_F(ScriptingRefusedCopyTest, ACopyRefusedPartWayLeavesNothingBehind) {
       Select(tool, tool->FindTreeEntry(ScriptClass, c.Target, 1));
     }
     {
-      RefuseNextKeyAfter refuse(c.Made);
+      RefuseNewKeyAfter refuse(c.Made, ScriptClass, ChainClass);
       Click(tool, c.Target ? Window->btnPaste : Window->btnCopy);
     }
     EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("No new keys today"))) << Shown.join(u'|').toStdString();

@@ -27,6 +27,7 @@
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/PaintCounter.h"
+#include "support/RefuseNewKeyAfter.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -775,33 +776,6 @@ TEST_F(TriggerToolTest, AStepRefusedAtTheOperationKeepsNoLockOnTheTriggerOrItsCo
   holder.Logout();
 }
 
-namespace {
-
-// Hears the trigger kinds' new objects and, at the given one, arms the
-// server to refuse this session's next key for a new object.
-class RefuseNextKeyAfter : public IRDMListener {
- public:
-  explicit RefuseNextKeyAfter(int made) : FLeft(made) {
-    if (FLeft == 0) Arm();
-    GetDataMan()->SubscribeListener(this);
-  }
-  ~RefuseNextKeyAfter() override { GetDataMan()->UnsubscribeListener(this); }
-  void ObjChanged(int kind, int classKey, int) override {
-    if (kind == nkCreated && classKey >= Trig && classKey <= Op && FLeft > 0 && --FLeft == 0) Arm();
-  }
-  void FactChanged(int, int, int, int) override {}
-
- private:
-  static void Arm() {
-    QString error;
-    EXPECT_EQ(DIAG_FailNext(QStringLiteral("KVO_LockObject"), 1, QStringLiteral("No new keys today"), error), 0)
-        << error.toStdString();
-  }
-  int FLeft;
-};
-
-}  // namespace
-
 // Copy makes the trigger, its condition and its operation; when the server
 // refuses the key of any of the three, the copies made before it go again:
 // nothing is left to be saved (slip: the condition and operation copied
@@ -838,7 +812,7 @@ TEST_F(TriggerToolTest, ACopyRefusedPartWayLeavesNothingBehind) {
     Focus(tool->tvCurrent);
     Shown.clear();
     {
-      RefuseNextKeyAfter refuse(made);
+      RefuseNewKeyAfter refuse(made, Trig, Op);
       tool->CopyObject();
     }
     EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("No new keys today"))) << Shown.join(u'|').toStdString();
