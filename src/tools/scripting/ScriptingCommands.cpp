@@ -9,7 +9,9 @@
 
 // The commands of the main window's tool bar and the New Node button: new
 // scripts, nodes and chains, copy and paste, rename, make obsolete and
-// restore, undo. Every change is made under a lock taken with StartUpdate.
+// restore, undo. Every change is made under a lock taken with StartUpdate; a
+// command that changes several objects takes all their locks first, as one
+// step that Undo of any of them takes back whole.
 
 using namespace script;
 
@@ -114,10 +116,16 @@ int TfrmScripting::NewScript() {
 }
 
 int TfrmScripting::NewNode(int scriptKey) {
-  if (scriptKey <= 0 || !StartUpdate(NodeClass, NewObjectKey)) return -1;
+  TRAdminScriptList* model = ScriptList();
+  // A stored script without an initial node takes the new one: its lock comes first.
+  TRCommandStep step = CommandStep();
+  if (const TRAdminScript* script = model->FindScript(scriptKey);
+      script && !script->IsCreated() && script->GetInitialNode() <= 0)
+    step.Add(ScriptClass, scriptKey);
+  if (scriptKey <= 0 || !step.LockAll() || !StartUpdate(NodeClass, NewObjectKey)) return -1;
   const int key = CreateNewObject(NodeClass);
   if (key <= 0) return -1;
-  TRAdminScriptList* model = ScriptList();
+  if (!step.Objects().empty()) step.Made(NodeClass, key);
   TRAdminNode* node = model->FindNode(key);
   ClientAssert(node != nullptr, QStringLiteral("New node %1 has no record").arg(key));
   node->SetScript(scriptKey);
@@ -205,6 +213,11 @@ void TfrmScripting::PasteInto(int targetKey) {
     FClipboardClass = FClipboardObject = 0;
     copy = model->FindScript(copyKey);
     if (!copy) return;
+    // A copy the server refused a key of part way goes whole: no half script is left to be saved.
+    if (size_t(copy->NodeCount()) != nodes.size()) {
+      model->UndoScript(copyKey);
+      return;
+    }
     RelinkNextNodes(copy);
     if (copy->NodeCount() > 0 && copy->CurrentNodeIndex > 0) copy->CurrentNodeIndex = 0;
     if (TTreeNode* entry = FindTreeEntry(ScriptClass, copyKey, 1)) SelectNode(entry, true);
@@ -216,9 +229,15 @@ void TfrmScripting::PasteInto(int targetKey) {
   for (int cls : {NodeClass, ChainClass})
     if (!StartUpdate(cls, NewObjectKey)) return;
   const int sourceKey = source->Key(), sourceScript = source->GetScript();
+  const size_t sourceChains = ChainKeysOf(source).size();
   TRAdminNode* copy = model->CopyNode(source);
   if (!copy) return;
   const int copyKey = copy->Key();
+  // A node copied without all its chains (a key refused) goes again.
+  if (ChainKeysOf(copy).size() != sourceChains) {
+    model->UndoNode(copyKey);
+    return;
+  }
   copy->SetScript(targetKey);
   const bool otherScript = sourceScript != targetKey;
   if (FNodeCopied && otherScript)
@@ -276,12 +295,24 @@ void TfrmScripting::ControlRecycling() {
     Restore();
 }
 
-bool TfrmScripting::LockChains(const TRAdminNode* node, bool obsoleteOnly) {
-  for (int chainKey : ChainKeysOf(node)) {
-    const TRAdminNodeChain* chain = ScriptList()->FindNodeChain(chainKey);
-    if (chain && (!obsoleteOnly || chain->IsObsolete()) && !StartUpdate(ChainClass, chainKey)) return false;
+bool TfrmScripting::LockStep(TRCommandStep& step, const std::function<void(TRCommandStep&)>& collect) {
+  // A lock may read an object again as another session saved it, with a node
+  // or chain more: those are named and locked too, before anything changes.
+  for (size_t named = 0;;) {
+    collect(step);
+    if (step.Objects().size() == named) return true;
+    named = step.Objects().size();
+    if (!step.LockAll()) return false;
   }
-  return true;
+}
+
+void TfrmScripting::AddNodeWithChains(TRCommandStep& step, int nodeKey, bool obsoleteChainsOnly) {
+  TRAdminScriptList* model = ScriptList();
+  for (int chainKey : ChainKeysOf(model->FindNode(nodeKey)))
+    if (const TRAdminNodeChain* chain = model->FindNodeChain(chainKey);
+        chain && (!obsoleteChainsOnly || chain->IsObsolete()))
+      step.Add(ChainClass, chainKey);
+  step.Add(NodeClass, nodeKey);
 }
 
 void TfrmScripting::MakeObsolete() {
@@ -314,18 +345,19 @@ void TfrmScripting::MakeObsolete() {
     return;
   }
   const int key = EntryKey(entry);
+  TRCommandStep step = CommandStep();
   if (EntryClass(entry) == ScriptClass) {
-    TRAdminScript* script = model->FindScript(key);
-    if (!script) return;
-    const std::vector<int> nodes = NodeKeysOf(script);
-    bool locked = true;
-    for (int nodeKey : nodes)
-      if (locked) locked = LockChains(model->FindNode(nodeKey), false) && StartUpdate(NodeClass, nodeKey);
-    if (!locked || !StartUpdate(ScriptClass, key)) {
+    if (!model->FindScript(key)) return;
+    // The script goes with every node and chain it holds.
+    const bool locked = LockStep(step, [&](TRCommandStep& s) {
+      for (int nodeKey : NodeKeysOf(model->FindScript(key))) AddNodeWithChains(s, nodeKey, false);
+      s.Add(ScriptClass, key);
+    });
+    if (!locked) {
       ShowDetails();
       return;
     }
-    for (int nodeKey : nodes) obsoleteNode(nodeKey);
+    for (int nodeKey : NodeKeysOf(model->FindScript(key))) obsoleteNode(nodeKey);
     if (TRAdminScript* s = model->FindScript(key)) s->SetObsolete(true);
     return;
   }
@@ -342,18 +374,21 @@ void TfrmScripting::MakeObsolete() {
     return;
   }
   const int scriptKey = script->Key();
-  // The first node stays the initial one: a script that names another changes
-  // too, so its lock is taken with the node's before anything changes.
-  const TRAdminNode* first = script->GetNode(0);
-  const int initial = first && script->GetInitialNode() != first->Key() ? first->Key() : 0;
-  bool locked = initial == 0 || StartUpdate(ScriptClass, scriptKey);
-  // The script's lock may have read it again: the node is found anew.
-  if (locked) node = model->FindNode(key);
-  locked = locked && node && LockChains(node, false) && StartUpdate(NodeClass, key);
-  if (!locked) {
+  // The first node stays the initial one: a script that names another changes too.
+  auto initialWanted = [&] {
+    const TRAdminScript* s = model->FindScript(scriptKey);
+    const TRAdminNode* first = s ? s->GetNode(0) : nullptr;
+    return first && s->GetInitialNode() != first->Key() ? first->Key() : 0;
+  };
+  const bool locked = LockStep(step, [&](TRCommandStep& s) {
+    if (initialWanted() > 0) s.Add(ScriptClass, scriptKey);
+    AddNodeWithChains(s, key, false);
+  });
+  if (!locked || !model->FindNode(key)) {
     ShowDetails();
     return;
   }
+  const int initial = initialWanted();
   obsoleteNode(key);
   if (initial > 0)
     if (TRAdminScript* changed = model->FindScript(scriptKey)) changed->SetInitialNode(initial);
@@ -371,21 +406,22 @@ bool TfrmScripting::Restore() {
     if (TRAdminNode* node = model->FindNode(nodeKey)) node->SetObsolete(false);
   };
   const int key = EntryKey(entry);
+  TRCommandStep step = CommandStep();
   switch (EntryClass(entry)) {
     case ScriptClass: {
-      TRAdminScript* script = model->FindScript(key);
-      if (!script) return false;
-      const std::vector<int> nodes = NodeKeysOf(script);
-      const bool obsolete = script->IsObsolete();
-      bool locked = true;
-      for (int nodeKey : nodes)
-        if (locked) locked = LockChains(model->FindNode(nodeKey), true) && StartUpdate(NodeClass, nodeKey);
-      if (!locked || (obsolete && !StartUpdate(ScriptClass, key))) {
+      if (!model->FindScript(key)) return false;
+      // Every node comes back with the script, each with its obsolete chains.
+      const bool locked = LockStep(step, [&](TRCommandStep& s) {
+        const TRAdminScript* script = model->FindScript(key);
+        for (int nodeKey : NodeKeysOf(script)) AddNodeWithChains(s, nodeKey, true);
+        if (script && script->IsObsolete()) s.Add(ScriptClass, key);
+      });
+      if (!locked) {
         FillListView();
         return false;
       }
-      if (obsolete) script->SetObsolete(false);
-      for (int nodeKey : nodes) restoreNode(nodeKey);
+      if (TRAdminScript* script = model->FindScript(key); script && script->IsObsolete()) script->SetObsolete(false);
+      for (int nodeKey : NodeKeysOf(model->FindScript(key))) restoreNode(nodeKey);
       return true;
     }
     case NodeClass: {
@@ -396,7 +432,7 @@ bool TfrmScripting::Restore() {
         ShowErrorMessage(QStringLiteral("Cannot restore node, parent script is Obsolete."));
         return true;
       }
-      if (!LockChains(node, true) || !StartUpdate(NodeClass, key)) {
+      if (!LockStep(step, [&](TRCommandStep& s) { AddNodeWithChains(s, key, true); })) {
         ShowDetails();
         return false;
       }
@@ -414,15 +450,10 @@ bool TfrmScripting::Undo() {
   TTreeNode* entry = GetActiveTree()->Selected();
   if (!FEditMode || !entry) return false;
   TRAdminScriptList* model = ScriptList();
-  if (EntryClass(entry) == ScriptClass) {
-    TRAdminScript* script = CurrentScript();
-    if (!script || !script->HasChanges()) return false;
-    model->UndoScript(script->Key());
-  } else if (EntryClass(entry) == NodeClass) {
-    TRAdminNode* node = CurrentNode();
-    if (!node || !node->HasChanges()) return false;
-    const int key = node->Key();
-    if (node->IsCreated()) {
+  const int classKey = EntryClass(entry), key = EntryKey(entry);
+  if (classKey == NodeClass) {
+    const TRAdminNode* node = CurrentNode();
+    if (node && node->IsCreated()) {
       TRAdminScript* script = CurrentScript();
       if (IsNextNodeInScript(script, key)) {
         ShowErrorMessage(QStringLiteral("This node cannot be undone as it is referenced as a Next Node"));
@@ -433,10 +464,35 @@ bool TfrmScripting::Undo() {
         return false;
       }
     }
-    model->UndoNode(key);
-  } else {
+  } else if (classKey != ScriptClass) {
     return false;
   }
+  // A command that changed the object with others (a script made obsolete
+  // with its nodes, a node with its script's initial node) is taken back
+  // whole; then what else the script or node holds, as its own Undo does.
+  const bool tookBack = !DM()->TakeBackCommand(classKey, key, true).empty();
+  bool undone = tookBack;
+  if (classKey == ScriptClass) {
+    if (TRAdminScript* script = model->FindScript(key); script && script->HasChanges()) {
+      model->UndoScript(key);
+      undone = true;
+    }
+  } else if (TRAdminNode* node = model->FindNode(key); node && node->HasChanges()) {
+    model->UndoNode(key);
+    undone = true;
+  }
+  if (!undone) return false;
+  if (tookBack) ShowTakenBack(classKey, key);
   ShowDetails();
   return true;
+}
+
+void TfrmScripting::ShowTakenBack(int classKey, int key) {
+  // The trees are filled again from the model, and the object is selected
+  // where it stands now, so that the whole command shows taken back.
+  FillListView();
+  TTreeNode* entry = FindTreeEntry(classKey, key, 0);
+  if (!entry) return;
+  pgcListView->SetActivePage(entry->TreeView() == tvObsolete ? tsObsolete : tsCurrent);
+  SelectNode(entry, true);
 }

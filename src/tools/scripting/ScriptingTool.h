@@ -214,8 +214,13 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   QVBoxLayout* NodeBox = nullptr;
   bool FDetailsEnabled = false, FDetailsReadOnly = false;
   bool WriteVerbatim();
-  // StartUpdate for the node's chains (the obsolete ones only) in list order, stopping at a refusal.
-  bool LockChains(const TRAdminNode* node, bool obsoleteOnly);
+  // Names the objects of a command with collect and takes their locks, all
+  // before any change (src/data/RCommandStep.h); false when one is refused.
+  bool LockStep(TRCommandStep& step, const std::function<void(TRCommandStep&)>& collect);
+  // A node and its chains (the obsolete ones only), chains first.
+  void AddNodeWithChains(TRCommandStep& step, int nodeKey, bool obsoleteChainsOnly);
+  // The trees filled again after Undo took a command back, the object selected where it stands.
+  void ShowTakenBack(int classKey, int key);
 
   // The stored rich text of the node shown and the plain text shown from it:
   // an unedited text is never written back, so its bytes stay as stored.

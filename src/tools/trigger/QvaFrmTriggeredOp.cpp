@@ -423,20 +423,11 @@ void TfrmTriggeredOp::LoadCurrentObject() {
 }
 
 bool TfrmTriggeredOp::StartUpdateAll() {
-  TRDataMan* dm = GetDataMan();
-  const std::pair<int, int> objects[] = {
-      {TriggerClass, GetObjectKey()}, {ConditionClass, ConditionKey()}, {OperationClass, OperationKey()}};
-  std::vector<std::pair<int, int>> taken;
-  for (const auto& [cls, key] : objects) {
-    const bool held = dm->IsLocked(cls, key);
-    if (!StartUpdate(cls, key)) {
-      // The three are held together or not at all: a refusal gives back what this step locked.
-      for (const auto& [c, k] : taken) dm->UnlockObject(c, k);
-      return false;
-    }
-    if (!held) taken.emplace_back(cls, key);
-  }
-  return true;
+  // The three are held together or not at all: one step, which a refusal
+  // leaves without a lock and Undo takes back whole.
+  TRCommandStep step = CommandStep();
+  step.Add(TriggerClass, GetObjectKey()).Add(ConditionClass, ConditionKey()).Add(OperationClass, OperationKey());
+  return step.LockAll();
 }
 
 bool TfrmTriggeredOp::RequestEdit() {
@@ -814,10 +805,22 @@ void TfrmTriggeredOp::CopyObject() {
   const int key = GetObjectKey();
   QString sourceName;
   dm->GetObjStrVal(TriggerClass, key, TrigName, sourceName);
-  const int cond = dm->CopyObject(ConditionClass, ConditionKey());
-  const int op = dm->CopyObject(OperationClass, OperationKey());
-  const int copy = dm->CopyObject(TriggerClass, key);
-  if (copy <= 0) return;
+  // The trigger first, then its condition and operation; when the server
+  // refuses one, the copies made before it go again: nothing is left behind.
+  const std::pair<int, int> sources[] = {{TriggerClass, key}, {ConditionClass, ConditionKey()},
+                                         {OperationClass, OperationKey()}};
+  std::vector<std::pair<int, int>> made;
+  for (const auto& [cls, source] : sources) {
+    const int k = source > 0 ? dm->CopyObject(cls, source) : 0;
+    if (source > 0 && k <= 0) {
+      for (const auto& [c, m] : made)
+        if (m > 0) dm->DeleteObject(c, m);
+      ShowDetails();
+      return;
+    }
+    made.emplace_back(cls, k);
+  }
+  const int copy = made[0].second, cond = made[1].second, op = made[2].second;
   const QString name = UniqueCopyName(TriggerClass, copy, sourceName, 40, false);
   dm->SetObjVal(TriggerClass, copy, TrigCondition, cond, QString());
   dm->SetObjVal(TriggerClass, copy, TrigOperation, op, QString());
@@ -865,14 +868,11 @@ bool TfrmTriggeredOp::Undo() {
   activateWindow();
   TRDataMan* dm = GetDataMan();
   if (!NoCurrentObject()) {
-    const int key = GetObjectKey(), cond = ConditionKey(), op = OperationKey();
+    const int key = GetObjectKey();
     if (!StartUpdateAll()) {
       ShowDetails();
       return true;
     }
-    dm->UnlockObject(TriggerClass, key);
-    dm->UnlockObject(ConditionClass, cond);
-    dm->UnlockObject(OperationClass, op);
     if (IsNew(key)) {
       FPendingTag = 0;
       TTreeNode* node = FindNode(TriggerClass, key);
@@ -882,15 +882,11 @@ bool TfrmTriggeredOp::Undo() {
         ForgetFlatNode(node);
       }
       FCurrentNode = nullptr;
-      dm->DeleteObject(TriggerClass, key);
-      dm->DeleteObject(ConditionClass, cond);
-      dm->DeleteObject(OperationClass, op);
+      dm->TakeBackCommand(TriggerClass, key, true);  // the three made go
       if (neighbour) SelectNode(neighbour, false);
     } else {
       const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
-      dm->CancelObject(TriggerClass, key, false);
-      dm->CancelObject(ConditionClass, cond, false);
-      dm->CancelObject(OperationClass, op, false);
+      dm->TakeBackCommand(TriggerClass, key, true);  // the three as stored, their locks given back
       TTreeNode* node = FindNode(TriggerClass, key);
       if (node && wasObsolete == dm->IsObsolete(TriggerClass, key)) {
         QString name;

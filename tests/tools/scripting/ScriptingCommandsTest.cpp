@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <set>
+#include <tuple>
 #include <QTest>
 
+#include "support/RefuseNewKeyAfter.h"
 #include "support/Screenshots.h"
 #include "support/WireSession.h"
 #include "tools/scripting/ScriptingFixture.h"
@@ -633,6 +635,190 @@ TEST_F(ScriptingRefreshTest, RefreshWithANodeShownKeepsItsScriptsPendingEdit) {
   DM()->GetObjStrVal(ScriptClass, FaultReport, fkScriptDescription, description);
   EXPECT_EQ(description, QStringLiteral("Caf\u00e9 pending"));
   EXPECT_EQ(tool->edtDesc->Text(), QStringLiteral("Caf\u00e9 pending"));
+}
+
+
+class ScriptingCommandStepTest : public ScriptingCommandsTest {
+ protected:
+  // Whether a session of its own can take the object's lock now (given back at once).
+  bool FreeOnServer(int classKey, int key) const {
+    using W = WireSession;
+    WireSession other;
+    std::string error;
+    if (!other.Login(*FServer, "reader", error)) return false;
+    const bool free =
+        other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(classKey), W::Int(key)}, nullptr) == 0;
+    other.Logout();
+    return free;
+  }
+  // The values of the facts as another session reads them, one "class/key/fact=value" a line.
+  std::string ReadAll(const std::vector<std::tuple<int, int, int>>& facts) {
+    std::string text;
+    for (const auto& [cls, key, fact] : facts)
+      text += std::to_string(cls) + '/' + std::to_string(key) + '/' + std::to_string(fact) + '=' +
+              ReadBack(cls, key, fact) + '\n';
+    return text;
+  }
+};
+
+// Make Obsolete of a script while another session holds the last node's
+// chain: nothing changes, and the locks of the nodes and chains before it
+// are given back (slip: they stay held by this session, so the other
+// session cannot take them until this one saves or cancels).
+TEST_F(ScriptingCommandStepTest, ARefusedMakeObsoleteOfAScriptKeepsNoLockOfItsNodesOrChains) {
+  using W = WireSession;
+  AddUser(FServer->DbFile(), "holder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(ChainClass), W::Int(BackToStart)}, nullptr),
+            0)
+      << holder.ErrorText();
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, tool->FindTreeEntry(ScriptClass, FaultReport, 1));
+  Shown.clear();
+  Click(tool, Window->btnRecycle);
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("The object %1 of class %2 is locked by holder.")
+                                            .arg(BackToStart)
+                                            .arg(ChainClass)))
+      << Shown.join(u'|').toStdString();
+  const std::pair<int, int> objects[] = {{ScriptClass, FaultReport}, {NodeClass, DescribeFault}, {NodeClass, CheckPower},
+                                         {NodeClass, BookEngineer},  {ChainClass, FaultDescribed}, {ChainClass, PowerOn},
+                                         {ChainClass, RetiredRoute}, {ChainClass, PowerOff}};
+  for (const auto& [cls, key] : objects) {
+    EXPECT_FALSE(DM()->IsModified(cls, key)) << cls << '/' << key;
+    EXPECT_FALSE(DM()->IsLocked(cls, key)) << cls << '/' << key;
+    EXPECT_TRUE(FreeOnServer(cls, key)) << "left locked: " << cls << '/' << key;
+  }
+  EXPECT_NE(tool->FindTreeEntry(ScriptClass, FaultReport, 1), nullptr);
+  holder.Logout();
+}
+
+// Undo of any object a command changed takes the whole command back: a
+// script made obsolete with its nodes and chains, undone from one of its
+// nodes; a node made obsolete that changed its script's initial node, undone
+// from the node. Slip: Undo reloads only the selected object (and its
+// chains), so the rest stays changed and Save stores it. After Undo the
+// trees show every object where it stood, and a second session reads back
+// after Save what was stored before.
+TEST_F(ScriptingCommandStepTest, UndoOfOneObjectTakesTheWholeCommandBack) {
+  using W = WireSession;
+  // Confirm Payment is the stored initial node of Billing Enquiry, though not its first.
+  {
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    ASSERT_TRUE(other.CommitDefine(ScriptClass, BillingEnquiry, "KVO_DefineFBEx",
+                                   {{2, W::Int(1)}, {3, W::Ints({ScriptClass})}, {4, W::Ints({BillingEnquiry})},
+                                    {5, W::Ints({0})}, {6, W::Int(1)}, {7, W::Ints({1})},
+                                    {8, W::Ints({fkInitialNode})}, {9, W::Ints({0})}, {10, W::Ints({ConfirmPayment})},
+                                    {11, W::Texts({""})}, {12, W::Reals({0})}},
+                                   &error))
+        << error;
+    other.Logout();
+  }
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  YesAnswer = mrYes;  // Undo asks first
+  const struct {
+    const char* Name;
+    std::function<void()> Prepare;
+    int Class, Key;        // made obsolete
+    int UndoClass, UndoKey;  // selected on the Obsolete page for Undo
+    std::vector<std::tuple<int, int, int>> Facts;
+  } cases[] = {
+      {"a script with its nodes, undone from a node", [] {}, ScriptClass, FaultReport, NodeClass, BookEngineer,
+       {{ScriptClass, FaultReport, fkScriptObsoleteDate},
+        {NodeClass, DescribeFault, fkNodeObsoleteDate},
+        {NodeClass, CheckPower, fkNodeObsoleteDate},
+        {NodeClass, BookEngineer, fkNodeObsoleteDate},
+        {ChainClass, FaultDescribed, fkChainObsoleteDate},
+        {ChainClass, PowerOn, fkChainObsoleteDate},
+        {ChainClass, BackToStart, fkChainObsoleteDate},
+        {ChainClass, PowerOff, fkChainObsoleteDate}}},
+      {"a node that changed its script's initial node",
+       [&] {
+         // No chain leads to Confirm Payment any more.
+         ASSERT_TRUE(DM()->LockObject(ChainClass, AmountGiven));
+         ASSERT_TRUE(ScriptList()->FindNodeChain(AmountGiven)->SetNextNode(0));
+       },
+       NodeClass, ConfirmPayment, NodeClass, ConfirmPayment,
+       {{ScriptClass, BillingEnquiry, fkInitialNode},
+        {NodeClass, ConfirmPayment, fkNodeObsoleteDate},
+        {ChainClass, StartAgain, fkChainObsoleteDate}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string before = ReadAll(c.Facts);
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(c.Prepare());
+    Select(tool, tool->FindTreeEntry(c.Class, c.Key, 1));
+    Click(tool, Window->btnRecycle);
+    ASSERT_NE(tool->FindTreeEntry(c.UndoClass, c.UndoKey, 2), nullptr) << "made obsolete";
+    Select(tool, tool->FindTreeEntry(c.UndoClass, c.UndoKey, 2));
+    Click(tool, Window->btnUndo);
+    for (const auto& [cls, key, fact] : c.Facts) {
+      EXPECT_FALSE(DM()->IsModified(cls, key)) << cls << '/' << key;
+      EXPECT_FALSE(DM()->IsObsolete(cls, key)) << cls << '/' << key;
+      if (cls != ChainClass)
+        EXPECT_NE(tool->FindTreeEntry(cls, key, 1), nullptr) << "current again: " << cls << '/' << key;
+      // (A script stands in the Obsolete tree too while it has an obsolete node.)
+      if (cls == NodeClass)
+        EXPECT_EQ(tool->FindTreeEntry(cls, key, 2), nullptr) << "not obsolete: " << cls << '/' << key;
+    }
+    ExpectModelMatchesDataManager(ScriptList());
+    Window->btnCommit->click();
+    ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(ReadAll(c.Facts), before);
+  }
+}
+
+
+
+class ScriptingRefusedCopyTest : public ScriptingCommandsTest {};
+
+// Copy of Fault Report makes the script, then each node with its chains (9
+// objects); when the server refuses the key of any of them, what the copy
+// made before goes again (slip: a script with some of its nodes, or a node
+// without some of its chains, stays to be saved), and the user is told.
+// Likewise a node pasted into another script.
+TEST_F(ScriptingRefusedCopyTest, ACopyRefusedPartWayLeavesNothingBehind) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TRAdminScriptList* model = ScriptList();
+  const int counts[] = {model->ScriptCount(), model->NodeCount(), model->NodeChainCount()};
+  const struct {
+    const char* Name;
+    int Copied, Target;  // Target 0: the script copied at once
+    int Made;            // objects made before the refused key
+  } cases[] = {{"the script's key", FaultReport, 0, 0},       {"the first node's key", FaultReport, 0, 1},
+               {"the first node's chain", FaultReport, 0, 2}, {"the last chain", FaultReport, 0, 8},
+               {"a pasted node's second chain", CheckPower, BillingEnquiry, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(tool, tool->FindTreeEntry(c.Target ? NodeClass : ScriptClass, c.Copied, 1));
+    Shown.clear();
+    if (c.Target) {
+      Click(tool, Window->btnCopy);
+      Select(tool, tool->FindTreeEntry(ScriptClass, c.Target, 1));
+    }
+    {
+      RefuseNewKeyAfter refuse(c.Made, ScriptClass, ChainClass);
+      Click(tool, c.Target ? Window->btnPaste : Window->btnCopy);
+    }
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("No new keys today"))) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(model->ScriptCount(), counts[0]);
+    EXPECT_EQ(model->NodeCount(), counts[1]);
+    EXPECT_EQ(model->NodeChainCount(), counts[2]);
+    for (TTreeNode* entry = tool->tvCurrent->Items().GetFirstNode(); entry; entry = entry->GetNext())
+      EXPECT_FALSE(entry->Text().startsWith(QStringLiteral("Copy of"))) << entry->Text().toStdString();
+  }
+  ExpectModelMatchesDataManager(model);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
 }
 
 }  // namespace

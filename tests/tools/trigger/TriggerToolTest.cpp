@@ -27,6 +27,7 @@
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/PaintCounter.h"
+#include "support/RefuseNewKeyAfter.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -773,4 +774,54 @@ TEST_F(TriggerToolTest, AStepRefusedAtTheOperationKeepsNoLockOnTheTriggerOrItsCo
         << "the holder takes it: " << holder.ErrorText();
   }
   holder.Logout();
+}
+
+// Copy makes the trigger, its condition and its operation; when the server
+// refuses the key of any of the three, the copies made before it go again:
+// nothing is left to be saved (slip: the condition and operation copied
+// before a refused trigger stay created, or a trigger is made without its
+// operation, and the next Save sends them), and the user is told.
+TEST_F(TriggerToolTest, ACopyRefusedPartWayLeavesNothingBehind) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  auto keys = [&](int cls) {
+    std::set<int> found;
+    int key = 0;
+    DM->ObjIterInit(cls, key);
+    while (DM->ObjIterNext(cls, key)) found.insert(key);
+    return found;
+  };
+  // The keys of the three kinds as another session reads them.
+  auto stored = [&] {
+    std::vector<std::set<int>> all;
+    for (const char* service : {"KVO_GetTriggerNames", "KVO_GetTriggerCondNames", "KVO_GetTriggeredOpNames"}) {
+      const auto out = OtherReads(service, {});
+      std::set<int> found;
+      for (size_t i = 0; out.size() > 1 && i < out.at(1).Size(); ++i) found.insert(out.at(1).At(i).Int());
+      all.push_back(found);
+    }
+    return all;
+  };
+  const std::vector<std::set<int>> storedBefore = stored();
+  ASSERT_FALSE(storedBefore.at(0).empty());
+  const std::set<int> before[] = {keys(Trig), keys(Cond), keys(Op)};
+  for (int made : {0, 1, 2}) {
+    SCOPED_TRACE(made);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+    Focus(tool->tvCurrent);
+    Shown.clear();
+    {
+      RefuseNewKeyAfter refuse(made, Trig, Op);
+      tool->CopyObject();
+    }
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("No new keys today"))) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(keys(Trig), before[0]);
+    EXPECT_EQ(keys(Cond), before[1]);
+    EXPECT_EQ(keys(Op), before[2]);
+    EXPECT_EQ(tool->GetObjectKey(), ClientAsk);
+  }
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(stored(), storedBefore);
 }
