@@ -325,8 +325,11 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   tvCurrent->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) {
     allow = false;
     const int key = node ? static_cast<int>(node->Data()) : 0;
-    if (key > 0 && key == GetObjectKey() && !NoCurrentObject() && BeginUpdates(TriggerClass, key) == 1 &&
-        StartUpdate(ConditionClass, ConditionKey()) && StartUpdate(OperationClass, OperationKey())) {
+    // The three are one step, as every edit of a trigger; a trigger whose lock
+    // found a newer copy on the server is shown again instead of renamed.
+    TRCommandStep step([this](int c, int o) { return c == TriggerClass ? BeginUpdates(c, o) == 1 : StartUpdate(c, o); });
+    step.Add(TriggerClass, key).Add(ConditionClass, ConditionKey()).Add(OperationClass, OperationKey());
+    if (key > 0 && key == GetObjectKey() && !NoCurrentObject() && step.LockAll()) {
       allow = true;
       FPendingTag = TrigName;
     }
