@@ -317,7 +317,8 @@ void TfrmAudit::UndoProfile(int profile) {
   };
   QList<int> pending{profile}, profiles, groups;
   auto cancelGroup = [&](int g) {
-    if (groups.contains(g)) return;
+    // One a taken-back command made is gone already.
+    if (groups.contains(g) || dm->ObjNotFound(GroupClass, g)) return;
     groups << g;
     const int before = dm->GetObjRefKey(GroupClass, g, fkGroupProfile);
     QList<int> facts;
