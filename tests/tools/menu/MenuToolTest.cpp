@@ -839,6 +839,36 @@ TEST_F(MenuHeldCascadeTest, MakeObsoleteRefusedByAnyHeldObjectOfItChangesNothing
   }
 }
 
+// The operation popup of an item without operation makes a new operation for
+// it; when another session holds an item of its menu the lock is refused
+// first and no operation is made (slip: the operation made, then the item
+// refused, and Save stores an operation no item runs).
+TEST_F(MenuHeldCascadeTest, ANewOperationForAnItemWhoseMenuIsHeldIsNotMade) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menuholder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(Exit)}, nullptr), 0)
+      << holder.ErrorText();
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, File);
+  auto* operations = DM->GetObjList(OperationClass);
+  ASSERT_NE(operations, nullptr);
+  const int before = operations->Count();
+  Shown.clear();
+  d->btnOperationPopupClick();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("is locked by menuholder"))) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(operations->Count(), before) << "an operation made";
+  EXPECT_FALSE(tool->Controller()->OperationDialog);
+  EXPECT_FALSE(DM->IsModified(MenuClass, File));
+  holder.Logout();
+}
+
 // Up and Down exchange the positions of the two items, so siblings never
 // share one (slip: the moved item takes the neighbour's position and the
 // neighbour keeps it); the saved positions are read back elsewhere.
