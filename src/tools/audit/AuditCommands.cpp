@@ -134,9 +134,16 @@ void TfrmAudit::NewGroup(int profile, int classKey) {
     ShowValidationError();
     return;
   }
+  // The profile's list takes the new group: its lock comes before the group is made.
+  TRCommandStep step = CommandStep();
+  if (!step.Add(ProfileClass, profile).LockAll()) {
+    ShowDetails();
+    return;
+  }
   const int g = CreateNewObject(GroupClass);
   ShowPage(false);
   if (g <= 0 || dm->ObjNotFound(GroupClass, g)) return;
+  step.Made(GroupClass, g);
   const QString name = UniqueDefaultName(g, nkGroup);
   dm->SetObjVal(GroupClass, g, fkGroupName, 0, name);
   dm->SetObjVal(GroupClass, g, fkGroupDisplayName, 0, name);
@@ -203,12 +210,13 @@ int TfrmAudit::CopyProfile() {
   return p2;
 }
 
-int TfrmAudit::CopyGroup(int profile, int group) {
+int TfrmAudit::CopyGroup(int profile, int group, TRCommandStep* step) {
   TRDataMan* dm = DM();
   if (dm->ObjNotFound(GroupClass, group) || dm->IsObsolete(GroupClass, group)) return 0;
   dm->GetFullObject(GroupClass, group, false, false);
   const int g2 = dm->CopyObject(GroupClass, group);
   if (g2 < 1) return 0;
+  if (step) step->Made(GroupClass, g2);
   QString sourceName;
   dm->GetObjectName(GroupClass, group, sourceName);
   const QString name = AuditCopyName(GroupClass, g2, sourceName);
@@ -232,16 +240,17 @@ int TfrmAudit::CopyGroup(int profile, int group) {
   dm->BinRefGetKeys(GroupClass, group, fkGroupFacts, facts, false);
   dm->BinRefGetKeys(GroupClass, g2, fkGroupFacts, copied, false);
   for (int f : copied) dm->BinRefDeleteKey(GroupClass, g2, fkGroupFacts, f);
-  for (int f : facts) CopyFact(g2, f);
+  for (int f : facts) CopyFact(g2, f, step);
   return g2;
 }
 
-void TfrmAudit::CopyFact(int group, int fact) {
+void TfrmAudit::CopyFact(int group, int fact, TRCommandStep* step) {
   TRDataMan* dm = DM();
   dm->GetFullObject(AuditedFactClass, fact, false, false);
   if (dm->ObjNotFound(AuditedFactClass, fact) || dm->IsObsolete(AuditedFactClass, fact)) return;
   const int f2 = dm->CopyObject(AuditedFactClass, fact);
   if (f2 < 1) return;
+  if (step) step->Made(AuditedFactClass, f2);
   QString name;
   dm->GetObjectName(AuditedFactClass, fact, name);
   dm->SetObjVal(AuditedFactClass, f2, fkFactName, 0, name);
@@ -263,7 +272,13 @@ void TfrmAudit::PasteObject() {
   }
   const TRNodeTypeDefn* r = GetCurrentRecord();
   if (!r || r->Kind != nkProfile) return;
-  const int g2 = CopyGroup(r->ProfileKey, FCopiedGroup);
+  // The profile's list takes the copy: its lock comes before anything is copied.
+  TRCommandStep step = CommandStep();
+  if (!step.Add(ProfileClass, r->ProfileKey).LockAll()) {
+    ShowDetails();
+    return;
+  }
+  const int g2 = CopyGroup(r->ProfileKey, FCopiedGroup, &step);
   if (g2 <= 0) return;
   if (TTreeNode* node = FindNodeOf(r->ProfileKey, g2)) {
     SelectTreeNode(node);
@@ -294,17 +309,22 @@ bool TfrmAudit::Undo() {
 // The profile, its groups and their facts as stored. A group moved to or
 // from another profile is in both profiles' lists, so that profile is taken
 // back too: the group returns to its stored profile with both lists as stored.
+// An object a command changed is taken back with everything that command changed.
 void TfrmAudit::UndoProfile(int profile) {
   TRDataMan* dm = DM();
+  auto cancel = [dm](int cls, int key) {
+    if (dm->TakeBackCommand(cls, key).empty()) dm->CancelObject(cls, key, true);
+  };
   QList<int> pending{profile}, profiles, groups;
   auto cancelGroup = [&](int g) {
-    if (groups.contains(g)) return;
+    // One a taken-back command made is gone already.
+    if (groups.contains(g) || dm->ObjNotFound(GroupClass, g)) return;
     groups << g;
     const int before = dm->GetObjRefKey(GroupClass, g, fkGroupProfile);
     QList<int> facts;
     dm->BinRefGetKeys(GroupClass, g, fkGroupFacts, facts, false);
-    for (int f : facts) dm->CancelObject(AuditedFactClass, f, true);
-    dm->CancelObject(GroupClass, g, true);
+    for (int f : facts) cancel(AuditedFactClass, f);
+    cancel(GroupClass, g);
     const int after = dm->ObjNotFound(GroupClass, g) ? 0 : dm->GetObjRefKey(GroupClass, g, fkGroupProfile);
     for (int other : {before, after})
       if (other > 0 && !profiles.contains(other) && !pending.contains(other)) pending << other;
@@ -315,7 +335,7 @@ void TfrmAudit::UndoProfile(int profile) {
     if (dm->ObjNotFound(ProfileClass, p)) continue;
     QList<int> current, stored;
     dm->BinRefGetKeys(ProfileClass, p, fkProfileGroups, current, false);
-    dm->CancelObject(ProfileClass, p, true);
+    cancel(ProfileClass, p);
     if (!dm->ObjNotFound(ProfileClass, p)) dm->BinRefGetKeys(ProfileClass, p, fkProfileGroups, stored, false);
     for (const QList<int>* list : {&current, &stored})
       for (int g : *list) cancelGroup(g);
@@ -457,14 +477,14 @@ void TfrmAudit::UpdateOpButtons() {
 
 // ---- Make Obsolete and Restore
 
-namespace {
-// A step that flips objects in turn: its locks are all taken before the
-// first flip, so a lock refused halfway leaves everything as it was.
-template <class Step>
-bool AllOrNothing(Step step) {
-  return step(false) && step(true);
+// A first walk names every object the cascade flips, their locks are all
+// taken as one step, and only then a second walk flips them: a lock refused
+// anywhere changes nothing and leaves no lock of the cascade behind.
+void TfrmAudit::RunCascade(const std::function<void(TRCommandStep* naming)>& walk) {
+  TRCommandStep step = CommandStep();
+  walk(&step);
+  if (step.LockAll()) walk(nullptr);
 }
-}  // namespace
 
 void TfrmAudit::MakeObsolete() {
   if (FocusInFactsGrid() || FocusInGroupsGrid()) {
@@ -474,12 +494,12 @@ void TfrmAudit::MakeObsolete() {
       const int g = row >= 1 && row < grdAuditGroups->RowCount() ? int(grdAuditGroups->Objects(0, row)) : 0;
       if (g > 0) {
         const bool was = DM()->IsObsolete(GroupClass, g);
-        AllOrNothing([&](bool apply) { return ToggleGroupObsolete(g, was, NoDate, apply); });
+        RunCascade([&](TRCommandStep* naming) { ToggleGroupObsolete(g, was, NoDate, naming); });
         acted = true;
       }
     } else if (const int f = GetCurrentFact(); f > 0) {
       const bool was = DM()->IsObsolete(AuditedFactClass, f);
-      AllOrNothing([&](bool apply) { return ToggleFactObsolete(f, was, NoDate, apply); });
+      RunCascade([&](TRCommandStep* naming) { ToggleFactObsolete(f, was, NoDate, naming); });
       acted = true;
     }
     if (acted) {
@@ -517,14 +537,14 @@ void TfrmAudit::ToggleCurrentObsolete() {
     case nkProfile:
     case nkFolder: {
       const int p = r->ProfileKey;
-      AllOrNothing([&](bool apply) { return ToggleProfileObsolete(p, apply); });
+      RunCascade([&](TRCommandStep* naming) { ToggleProfileObsolete(p, naming); });
       break;
     }
     case nkClass: break;
     case nkGroup: {
       const int g = r->GroupKey;
       const bool was = DM()->IsObsolete(GroupClass, g);
-      AllOrNothing([&](bool apply) { return ToggleGroupObsolete(g, was, NoDate, apply); });
+      RunCascade([&](TRCommandStep* naming) { ToggleGroupObsolete(g, was, NoDate, naming); });
       break;
     }
     default: return;
@@ -533,68 +553,72 @@ void TfrmAudit::ToggleCurrentObsolete() {
   ShowDetails();
 }
 
-bool TfrmAudit::ToggleProfileObsolete(int profile, bool apply) {
+void TfrmAudit::ToggleProfileObsolete(int profile, TRCommandStep* naming) {
   TRDataMan* dm = DM();
-  if (!StartUpdate(ProfileClass, profile)) return false;
   const bool was = dm->IsObsolete(ProfileClass, profile);
   const double date = was ? dm->GetObjDblVal(ProfileClass, profile, fkProfileObsoleteDate) : NoDate;
   if (dm->IsCreated(ProfileClass, profile)) {
-    if (apply) Undo();
-    return true;
+    if (!naming) Undo();
+    return;
   }
   QList<int> groups;
   dm->BinRefGetKeys(ProfileClass, profile, fkProfileGroups, groups, false);
-  if (apply) dm->SetObsolete(ProfileClass, profile, !was);
-  for (int g : groups)
-    if (!ToggleGroupObsolete(g, was, date, apply)) return false;
-  return true;
+  if (naming)
+    naming->Add(ProfileClass, profile);
+  else
+    dm->SetObsolete(ProfileClass, profile, !was);
+  for (int g : groups) ToggleGroupObsolete(g, was, date, naming);
 }
 
-bool TfrmAudit::ToggleGroupObsolete(int group, bool parentWas, double date, bool apply) {
+void TfrmAudit::ToggleGroupObsolete(int group, bool parentWas, double date, TRCommandStep* naming) {
   TRDataMan* dm = DM();
-  if (!StartUpdate(GroupClass, group)) return false;
-  // Reloaded unless changed here (a reload would drop the change); the
-  // applying pass finds it as the locking pass read it, held since.
-  dm->GetFullObject(GroupClass, group, !apply && !dm->IsModified(GroupClass, group), false);
-  if (dm->ObjNotFound(GroupClass, group)) return true;  // nothing to flip
+  // Read again from the server unless changed here (a reload would drop the
+  // change); the flipping walk finds it as the naming walk read it, locked since.
+  dm->GetFullObject(GroupClass, group, naming && !dm->IsModified(GroupClass, group), false);
+  if (dm->ObjNotFound(GroupClass, group)) return;  // nothing to flip
   const bool gwas = dm->IsObsolete(GroupClass, group);
-  if (gwas != parentWas) return true;
+  if (gwas != parentWas) return;
   double gdate = NoDate;
   if (gwas) gdate = date != NoDate ? date : dm->GetObjDblVal(GroupClass, group, fkGroupObsoleteDate);
   if (gwas && date != NoDate && !DatesMatch(dm->GetObjDblVal(GroupClass, group, fkGroupObsoleteDate), date))
-    return true;
+    return;
   if (dm->IsCreated(GroupClass, group)) {
-    if (apply) Undo();
-    return true;
+    if (!naming) Undo();
+    return;
   }
-  if (apply) dm->SetObsolete(GroupClass, group, !gwas);
+  if (naming)
+    naming->Add(GroupClass, group);
+  else
+    dm->SetObsolete(GroupClass, group, !gwas);
   QList<int> facts;
   dm->BinRefGetKeys(GroupClass, group, fkGroupFacts, facts, false);
-  for (int f : facts)
-    if (!ToggleFactObsolete(f, gwas, gdate, apply)) return false;
-  return true;
+  for (int f : facts) ToggleFactObsolete(f, gwas, gdate, naming);
 }
 
-bool TfrmAudit::ToggleFactObsolete(int fact, bool parentWas, double date, bool apply) {
+void TfrmAudit::ToggleFactObsolete(int fact, bool parentWas, double date, TRCommandStep* naming) {
   TRDataMan* dm = DM();
-  if (!StartUpdate(AuditedFactClass, fact)) return false;
-  dm->GetFullObject(AuditedFactClass, fact, !apply && !dm->IsModified(AuditedFactClass, fact), false);
-  if (dm->ObjNotFound(AuditedFactClass, fact)) return true;  // nothing to flip
+  dm->GetFullObject(AuditedFactClass, fact, naming && !dm->IsModified(AuditedFactClass, fact), false);
+  if (dm->ObjNotFound(AuditedFactClass, fact)) return;  // nothing to flip
   const bool fwas = dm->IsObsolete(AuditedFactClass, fact);
-  if (fwas != parentWas) return true;
+  if (fwas != parentWas) return;
   if (fwas && date != NoDate && !DatesMatch(dm->GetObjDblVal(AuditedFactClass, fact, fkFactObsoleteDate), date))
-    return true;
-  if (!apply) return true;
-  if (dm->IsCreated(AuditedFactClass, fact)) {
+    return;
+  const bool created = dm->IsCreated(AuditedFactClass, fact);
+  const int group = dm->GetObjRefKey(AuditedFactClass, fact, fkFactGroup);
+  if (naming) {
+    // A new fact leaves its group's list: the group is changed instead.
+    naming->Add(created ? GroupClass : AuditedFactClass, created ? group : fact);
+    return;
+  }
+  if (created) {
     FAuditPendingTag = 0;
     FPendingTag = 0;
-    dm->BinRefDeleteKey(GroupClass, dm->GetObjRefKey(AuditedFactClass, fact, fkFactGroup), fkGroupFacts, fact);
+    dm->BinRefDeleteKey(GroupClass, group, fkGroupFacts, fact);
     dm->CancelObject(AuditedFactClass, fact, true);
     const int row = grdAuditFacts->Row();
     if (row >= 1 && row < grdAuditFacts->RowCount() && int(grdAuditFacts->Objects(0, row)) == fact)
       grdAuditFacts->SetObjects(0, row, 0);
-    return true;
+    return;
   }
   dm->SetObsolete(AuditedFactClass, fact, !fwas);
-  return true;
 }

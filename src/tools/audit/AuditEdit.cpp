@@ -27,6 +27,11 @@ void TfrmAudit::ProfileControlOnChange(QObject* sender) {
   if (FDisplaying) return;
   const int cls = GetClassKey(), key = GetObjectKey();
   if (key <= 0 || DM()->ObjNotFound(cls, key) || FAuditPendingTag == vcl::TagOf(sender)) return;
+  // A move to another profile takes its locks, the group's with them, when it is written.
+  if (vcl::TagOf(sender) == fkGroupProfile && FEditMode) {
+    FAuditPendingTag = fkGroupProfile;
+    return;
+  }
   if (StartUpdate(cls, key)) {
     FAuditPendingTag = DM()->ObjNotFound(cls, key) ? 0 : vcl::TagOf(sender);
   } else {
@@ -283,8 +288,15 @@ bool TfrmAudit::WriteValue(int factKey, const QString& text, int object) {
     case fkGroupProfile: {
       const int old = dm->GetObjRefKey(GroupClass, key, fkGroupProfile);
       if (object == old) return true;
+      // The group and both profiles' lists change: all three locks come first,
+      // so a refused one leaves the group where it was and no lock of the move.
+      TRCommandStep step = CommandStep();
+      if (object <= 0 || !step.Add(GroupClass, key).Add(ProfileClass, object).Add(ProfileClass, old).LockAll()) {
+        FErrorCode = 4;
+        return false;
+      }
       // Joins the new profile before it leaves the old one: a refused join leaves it where it was.
-      if (object <= 0 || !dm->BinRefAddKey(ProfileClass, object, fkProfileGroups, key)) {
+      if (!dm->BinRefAddKey(ProfileClass, object, fkProfileGroups, key)) {
         FErrorCode = 4;
         return false;
       }

@@ -263,8 +263,15 @@ void TfrmAudit::NewFact() {
   const TRNodeTypeDefn* r = GetCurrentRecord();
   if (!r) return;
   const int group = FToolMode ? r->GroupKey : GetObjectKey();
+  // The group's list takes the new fact: its lock comes before the fact is made.
+  TRCommandStep step = CommandStep();
+  if (!step.Add(GroupClass, group).LockAll()) {
+    ShowDetails();
+    return;
+  }
   const int f = CreateNewObject(AuditedFactClass);
   if (f <= 0 || dm->ObjNotFound(AuditedFactClass, f)) return;
+  step.Made(AuditedFactClass, f);
   int row = grdAuditFacts->RowCount() - 1;
   if (int(grdAuditFacts->Objects(0, row)) > 0) {
     grdAuditFacts->SetRowCount(grdAuditFacts->RowCount() + 1);

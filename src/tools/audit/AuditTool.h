@@ -178,8 +178,9 @@ class TfrmAudit : public TfrmMaint {
   void NewGroup(int profile, int classKey);
   void CopyObject() override;
   int CopyProfile();
-  int CopyGroup(int profile, int group);
-  void CopyFact(int group, int fact);
+  // A copy made by a command step is named in it (Undo of the step removes it).
+  int CopyGroup(int profile, int group, TRCommandStep* step = nullptr);
+  void CopyFact(int group, int fact, TRCommandStep* step = nullptr);
   void PasteObject() override;
   bool Undo() override;
   void UndoProfile(int profile);
@@ -200,11 +201,12 @@ class TfrmAudit : public TfrmMaint {
   bool Restore() override;
   void ControlRecycling() override;
   void ToggleCurrentObsolete();
-  // Each flips its object and what lies below it. Run first with apply off
-  // (AllOrNothing), it only takes the locks, so a refusal changes nothing.
-  bool ToggleProfileObsolete(int profile, bool apply);
-  bool ToggleGroupObsolete(int group, bool parentWas, double date, bool apply);
-  bool ToggleFactObsolete(int fact, bool parentWas, double date, bool apply);
+  void RunCascade(const std::function<void(TRCommandStep* naming)>& walk);
+  // Each flips its object and what lies below it; given a step, it only
+  // names them in it (RunCascade locks them all before the flipping walk).
+  void ToggleProfileObsolete(int profile, TRCommandStep* naming);
+  void ToggleGroupObsolete(int group, bool parentWas, double date, TRCommandStep* naming);
+  void ToggleFactObsolete(int fact, bool parentWas, double date, TRCommandStep* naming);
   static bool DatesMatch(double a, double b) { return std::abs(a - b) <= 0.00002; }
 
   // ---- Controls

@@ -42,7 +42,11 @@ int menu::FactOfTag(int tag) {
 
 TRAdminListFactBased_Menu* TMenuController::MenuList() const { return dynamic_cast<TRAdminListFactBased_Menu*>(List); }
 
-void TMenuController::UpdateOpButtons() { toolhost::EnableOpButtons(OpButtonsMask() & ~obUndo); }
+void TMenuController::UpdateOpButtons() {
+  quint16 mask = OpButtonsMask();
+  if (!GetDataMan()->CommandJournal().Holds({MenuClass, ObjKey})) mask &= ~obUndo;
+  toolhost::EnableOpButtons(mask);
+}
 
 bool TMenuController::StartUpdate(int classKey, int objKey) {
   if (!Locked) return false;

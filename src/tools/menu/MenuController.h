@@ -35,7 +35,8 @@ class TMenuController : public TFrameController {
   bool ValidateChanges(const TControlWriter& writer) override;
   void ShowValidationError() override;
   int ClassKey() const override { return menu::MenuClass; }
-  // Undo takes nothing back in this tool, so it is never offered.
+  // Undo is offered only for an item a command over several objects changed
+  // (it takes that command back); an item's own edits have none.
   void UpdateOpButtons() override;
 
   // The item and then its descendants, depth first, children in key order;

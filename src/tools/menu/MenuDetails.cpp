@@ -481,12 +481,17 @@ void TMenuDetailsFrame::btnOperationPopupClick() {
   const int key = CurrentItem();
   TRDataMan* dm = GetDataMan();
   if (op <= 0) {
+    // The item's menu is locked before the operation is made: a refusal makes none.
+    if (!c->StartUpdate(MenuClass, key)) {
+      DisplayObject();
+      return;
+    }
     op = CreateNewOperation();
     if (op < 1) {
       qvMessageDlgText(QStringLiteral("Error creating new Operation"), mtError, {mbOK}, 0, nullptr);
       return;
     }
-    if (!c->StartUpdate(MenuClass, key) || !dm->SetObjVal(MenuClass, key, OperationFact, op, QString())) {
+    if (!dm->SetObjVal(MenuClass, key, OperationFact, op, QString())) {
       qvMessageDlgText(QStringLiteral("Error while setting Operation fact for Menu Item"), mtError, {mbOK}, 0, nullptr);
       return;
     }

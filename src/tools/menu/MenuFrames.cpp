@@ -25,7 +25,7 @@
 using namespace menu;
 
 namespace {
-constexpr int MsgObsoleteOperations = 41306, MsgOperationNotLocked = 41308, ParamOperationState = 164;
+constexpr int MsgObsoleteOperations = 41306;
 const QString SearchMenuOnlyOne = QStringLiteral("Can only create one Complex Search menu.");
 
 void Warn(const QString& text) { qvMessageDlgText(text, mtWarning, {mbOK}, 0, nullptr); }
@@ -508,7 +508,9 @@ void TMenuTreeListFrame::CopyObject() {
     return;
   }
   TTreeNode* parentNode = FCurrentNode->Parent();
-  const int copy = CopySubtree(FCurrentNode);
+  // The copies are made as one step: Undo of any of them removes them all.
+  TRCommandStep step = CommandStep();
+  const int copy = CopySubtree(FCurrentNode, step);
   if (copy < 1) return;
   if (parentNode)
     SetInt(copy, SiblingPositionFact, NextSiblingPosition(parentNode));
@@ -518,16 +520,17 @@ void TMenuTreeListFrame::CopyObject() {
   if (TTreeNode* node = FindNodeByKey(GetCurrentTree(), copy)) GetCurrentTree()->SetSelected(node);
 }
 
-int TMenuTreeListFrame::CopySubtree(TTreeNode* node) {
+int TMenuTreeListFrame::CopySubtree(TTreeNode* node, TRCommandStep& step) {
   if (!node) return 0;
   TRDataMan* dm = GetDataMan();
   // A sub-item never selected holds its names only: its operation and shortcut are read before the copy.
   dm->GetFullObject(MenuClass, KeyOf(node), false, false);
   const int copy = dm->CopyObject(MenuClass, KeyOf(node));
   if (copy <= 0) return copy;
+  step.Made(MenuClass, copy);
   CopyItemFacts(KeyOf(node), copy);
   for (int i = 0; i < node->Count(); ++i) {
-    const int child = CopySubtree(node->Item(i));
+    const int child = CopySubtree(node->Item(i), step);
     if (child > 0 && !dm->ObjNotFound(MenuClass, child)) SetInt(child, ParentFact, copy);
   }
   return copy;
@@ -560,20 +563,22 @@ void TMenuTreeListFrame::ControlRecycling() {
   SortBoth();
 }
 
-// The item's own step first (its lock, the checks); its operations only when that went.
 void TMenuTreeListFrame::MakeObsolete() {
-  QList<int> operations;
-  if (ToggleObsolete([&](int key) { operations = OperationsToObsolete(key); }))
-    SetOperationsObsolete(operations, true);
+  ToggleObsolete([this](int key) { return OperationsToObsolete(key); });
 }
 
 bool TMenuTreeListFrame::Restore() {
-  QList<int> operations;
-  if (ToggleObsolete([&](int key) { operations = OperationsToRestore(key); })) SetOperationsObsolete(operations, false);
+  ToggleObsolete([this](int key) { return OperationsToRestore(key); });
   return true;
 }
 
-bool TMenuTreeListFrame::ToggleObsolete(const std::function<void(int key)>& beforeChange) {
+TRCommandStep TMenuTreeListFrame::CommandStep() {
+  // Each object alone, as the frame locks one item: a newer copy on the
+  // server is read again and ends the command as a refusal does.
+  return TRCommandStep([this](int classKey, int objKey) { return BeginUpdates(classKey, objKey) == 1; });
+}
+
+bool TMenuTreeListFrame::ToggleObsolete(const std::function<QList<int>(int key)>& operationsOf) {
   setFocus(Qt::OtherFocusReason);
   if (!ValidateChanges()) {
     ShowValidationErrors();
@@ -581,28 +586,39 @@ bool TMenuTreeListFrame::ToggleObsolete(const std::function<void(int key)>& befo
   }
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  if (dm->ObjNotFound(MenuClass, key)) return false;
-  if (BeginUpdates(MenuClass, key) != 1 || GetObjectKey() != key || dm->ObjNotFound(MenuClass, key)) return false;
   TTreeNode* node = FCurrentNode;
-  if (!node) return false;
+  if (dm->ObjNotFound(MenuClass, key) || !node) return false;
   const bool created = dm->IsCreated(MenuClass, key);
   if (!created && HasObsoleteAncestor(node)) {
     Warn(QStringLiteral("This menu item has an obsolete ancestor (parent).  Cannot obsolete/restore."));
     return false;
   }
-  if (beforeChange) beforeChange(key);
+  const bool restoring = !created && dm->IsObsolete(MenuClass, key);
+  TTreeViewDrag* current = GetCurrentTree();
+  // A restored complex-search item goes under the menu's root when there is one.
+  TTreeNode* newParent = restoring && FMenuKind != MainFormMenu ? current->Items().GetFirstNode() : nullptr;
+  // Every item the change writes, locked before any is: the item, its
+  // sub-items, and the siblings that close up behind it or make room for it.
+  TRCommandStep step = CommandStep();
+  step.Add(MenuClass, key).Add(MenuClass, SubtreeOf(node));
+  if (restoring)
+    step.Add(MenuClass, RenumberedItems(newParent, 0));
+  else if (!created)
+    step.Add(MenuClass, RenumberedItems(node->Parent(), key));
+  if (!step.LockAll() || GetObjectKey() != key || FCurrentNode != node) return false;
+  // The operations that go along, once the items are the user's to change.
+  const QList<int> operations = operationsOf ? operationsOf(key) : QList<int>();
+  if (!step.Add(OperationClass, operations).LockAll()) return false;
   if (created) {
     DeleteCreatedDescendants(node);
     DeleteCreatedItem(node);
+    SetOperationsObsolete(operations, true);
     return true;
   }
-  if (dm->IsObsolete(MenuClass, key)) {
-    TTreeNode* newParent = nullptr;
-    TTreeViewDrag* current = GetCurrentTree();
-    if (FMenuKind == MainFormMenu || current->Items().Count() == 0) {
+  if (restoring) {
+    if (!newParent) {
       SetInt(key, GroupIndexFact, NextGroupIndex());
     } else {
-      newParent = current->Items().GetFirstNode();
       SetInt(key, ParentFact, KeyOf(newParent));
       SetInt(key, SiblingPositionFact, NextSiblingPosition(newParent));
     }
@@ -618,7 +634,37 @@ bool TMenuTreeListFrame::ToggleObsolete(const std::function<void(int key)>& befo
     DeleteCreatedDescendants(node);
     MoveSubtree(node, GetObsoleteTree(), mmObsolete);
   }
+  SetOperationsObsolete(operations, !restoring);
   SortBoth();
+  UpdateOpButtons();
+  return true;
+}
+
+QList<int> TMenuTreeListFrame::SubtreeOf(TTreeNode* node) {
+  QList<int> keys;
+  for (int i = 0; node && i < node->Count(); ++i) keys << KeyOf(node->Item(i)) << SubtreeOf(node->Item(i));
+  return keys;
+}
+
+// An item's own edits have no Undo in this tool; a command over several
+// objects is taken back whole, and the trees built again from what it left.
+bool TMenuTreeListFrame::Undo() {
+  const int key = GetObjectKey();
+  if (GetDataMan()->TakeBackCommand(MenuClass, key).empty()) return true;
+  const int shown = FMenuKind;
+  for (int kind : {shown == MainFormMenu ? int(ComplexSearchMenu) : int(MainFormMenu), shown}) {
+    FMenuKind = kind;
+    FillTrees();
+  }
+  TTreeViewDrag* tree = GetCurrentTree();
+  TTreeNode* node = FindNodeByKey(tree, key);
+  if (!node) node = FindNodeByKey(tree = GetObsoleteTree(), key);
+  if (node) {
+    pgcListView->SetActivePage(tree == GetObsoleteTree() ? tsObsolete : tsCurrent);
+    tree->SetSelected(node);
+  }
+  FCurrentNode = node;
+  BroadcastCurrentItem();
   UpdateOpButtons();
   return true;
 }
@@ -671,10 +717,25 @@ void TMenuTreeListFrame::PruneEmptyContainers(TTreeNode* node) {
 }
 
 void TMenuTreeListFrame::RenumberChildren(TTreeNode* node, int exceptKey) {
-  if (!node) return;
+  for (const auto& [item, position] : Renumbering(node, exceptKey)) SetInt(item, SiblingPositionFact, position);
+}
+
+QList<QPair<int, int>> TMenuTreeListFrame::Renumbering(TTreeNode* node, int exceptKey) {
+  QList<QPair<int, int>> changes;
   int position = 1;
-  for (int i = 0; i < node->Count(); ++i)
-    if (KeyOf(node->Item(i)) != exceptKey) SetInt(KeyOf(node->Item(i)), SiblingPositionFact, position++);
+  for (int i = 0; node && i < node->Count(); ++i) {
+    const int item = KeyOf(node->Item(i));
+    if (item == exceptKey) continue;
+    if (IntOf(item, SiblingPositionFact) != position) changes.append({item, position});
+    ++position;
+  }
+  return changes;
+}
+
+QList<int> TMenuTreeListFrame::RenumberedItems(TTreeNode* node, int exceptKey) {
+  QList<int> items;
+  for (const auto& change : Renumbering(node, exceptKey)) items.append(change.first);
+  return items;
 }
 
 void TMenuTreeListFrame::DeleteCreatedDescendants(TTreeNode* node) {
@@ -752,14 +813,7 @@ QList<int> TMenuTreeListFrame::OperationsToRestore(int itemKey) {
 }
 
 void TMenuTreeListFrame::SetOperationsObsolete(const QList<int>& operations, bool obsolete) {
-  TRDataMan* dm = GetDataMan();
-  for (int op : operations) {
-    if (dm->LockObject(OperationClass, op))
-      dm->SetObsolete(OperationClass, op, obsolete);
-    else
-      qvMessageDlg(MsgOperationNotLocked, mtWarning, {mbOK}, nullptr, false, {ParamOperationState},
-                   {obsolete ? QStringLiteral("Obsoleted") : QStringLiteral("Restored")});
-  }
+  for (int op : operations) GetDataMan()->SetObsolete(OperationClass, op, obsolete);
 }
 
 void TMenuTreeListFrame::btnDeleteMenuClick() {
@@ -774,7 +828,7 @@ void TMenuTreeListFrame::btnDeleteMenuClick() {
 
 void TMenuTreeListFrame::SwapItems(TTreeNode* other, TTreeNode* selected) {
   if (!other || !selected || KeyOf(other) == 0 || KeyOf(selected) == 0) return;
-  if (BeginUpdates(MenuClass, KeyOf(other)) != 1 || BeginUpdates(MenuClass, KeyOf(selected)) != 1) return;
+  if (!CommandStep().Add(MenuClass, KeyOf(other)).Add(MenuClass, KeyOf(selected)).LockAll()) return;
   const int fact = selected->Parent() ? SiblingPositionFact : GroupIndexFact;
   const int a = IntOf(KeyOf(other), fact), b = IntOf(KeyOf(selected), fact);
   if (a == b) {
@@ -820,10 +874,13 @@ void TMenuTreeListFrame::tvMenuDragDrop(QObject* sender, QObject*, int x, int y)
                  mtCustom, {mbOK}, 0);
       return refuse();
     }
-  if (BeginUpdates(MenuClass, KeyOf(dragged)) != 1 || BeginUpdates(MenuClass, KeyOf(target)) != 1) return refuse();
   if (KeyOf(dragged) == KeyOf(target) || dragged == target) return refuse();
   TTreeNode* oldParent = dragged->Parent();
   const int key = KeyOf(dragged);
+  // The dragged item, the item it goes under and the siblings closing up behind it.
+  TRCommandStep step = CommandStep();
+  if (!step.Add(MenuClass, key).Add(MenuClass, KeyOf(target)).Add(MenuClass, RenumberedItems(oldParent, key)).LockAll())
+    return refuse();
   SetInt(key, ParentFact, KeyOf(target));
   SetInt(key, SiblingPositionFact, NextSiblingPosition(target));
   if (!oldParent) SetInt(key, GroupIndexFact, 0);

@@ -11,9 +11,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
+#include "src/data/RCommandStep.h"
 #include "src/toolkit/CompositeFrames.h"
 
 class TButton;
@@ -46,7 +48,7 @@ class TMenuTreeListFrame : public TTreeListFrame {
   void MakeObsolete() override;
   void New() override;
   bool Restore() override;
-  bool Undo() override { return true; }
+  bool Undo() override;
   bool CanCommit() override { return ValidateAllItems(); }
   void CancelComplete() override;
   void FillList() override { FillTrees(); }
@@ -78,13 +80,21 @@ class TMenuTreeListFrame : public TTreeListFrame {
   TNewPosition GetNewItemPosition();
   QString MakeUniqueItemName(int itemKey);
   bool CanAddComplexSearchItem();
-  // Makes the selected item obsolete or restores it once its lock is taken and
-  // the checks pass; beforeChange runs just before the change. True when it changed.
-  bool ToggleObsolete(const std::function<void(int key)>& beforeChange = {});
+  // Makes the selected item obsolete or restores it, with its sub-items and the
+  // operations operationsOf names, as one step: every lock first (the items',
+  // then the operations'), a refusal changes nothing. True when it changed.
+  bool ToggleObsolete(const std::function<QList<int>(int key)>& operationsOf = {});
+  // A command over several items: each locked alone through BeginUpdates.
+  TRCommandStep CommandStep();
   bool MoveSubtree(TTreeNode* node, TTreeView* target, TMoveMode mode);
   void PruneEmptyContainers(TTreeNode* node);
   void RenumberChildren(TTreeNode* node, int exceptKey);
-  int CopySubtree(TTreeNode* node);
+  // The children of node (but exceptKey) whose sibling position RenumberChildren
+  // changes, with the new position; RenumberedItems their keys.
+  QList<QPair<int, int>> Renumbering(TTreeNode* node, int exceptKey);
+  QList<int> RenumberedItems(TTreeNode* node, int exceptKey);
+  // Each copy is named in step as made by it.
+  int CopySubtree(TTreeNode* node, TRCommandStep& step);
   void CopyItemFacts(int source, int copy);
   int NextGroupIndex();
   int NextSiblingPosition(TTreeNode* node);
@@ -97,7 +107,7 @@ class TMenuTreeListFrame : public TTreeListFrame {
   // obsolete (when the user says so; none another item uses), to restore.
   QList<int> OperationsToObsolete(int itemKey);
   QList<int> OperationsToRestore(int itemKey);
-  // Each operation locked and changed; one another session holds is said and left.
+  // The operations of an item's step, locked with its items.
   void SetOperationsObsolete(const QList<int>& operations, bool obsolete);
   bool ValidateAllItems();
 
@@ -134,6 +144,8 @@ class TMenuTreeListFrame : public TTreeListFrame {
   void DeleteNodeKeepingSelection(TTreeNode* node);
   // Every item whose chain of parents reaches itemKey (itemKey excluded).
   QList<int> DescendantsOf(int itemKey);
+  // The items of the node's sub-nodes, depth first.
+  QList<int> SubtreeOf(TTreeNode* node);
   void SortBoth();
   void BroadcastCurrentItem();
 

@@ -277,6 +277,92 @@ TEST_F(AuditCommandsTest, ACreatedFactMadeObsoleteFromTheGridIsDeleted) {
   EXPECT_TRUE(DM->ObjNotFound(AuditedFactClass, created));
 }
 
+// A suite of its own, so that what it saves does not reach the other tests' server.
+class AuditHeldListTest : public AuditCommandsTest {
+ protected:
+  // The keys of the objects of a class that are not obsolete, as another session reads them.
+  QList<int> CurrentElsewhere(int classKey, int nameFact) {
+    W reader;
+    std::string error;
+    if (!reader.Login(*FServer, "reader", error)) {
+      ADD_FAILURE() << error;
+      return {};
+    }
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(reader.SessionId)}, {2, W::Int(2)}, {3, W::Int(classKey)},
+                                                   {7, W::Int(1)}, {8, W::Ints({nameFact})}});
+    EXPECT_EQ(reader.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
+    QList<int> keys;
+    if (out.size() > 3)
+      for (size_t i = 0; i < out.at(3).Size(); ++i) keys << out.at(3).At(i).Int();
+    reader.Logout();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+};
+
+// A new group, a pasted group and a new audited fact each join the list of a
+// profile or group another session holds: the lock of that list comes first,
+// so nothing is made (slip: the group or fact made before the list refuses
+// it, left in no list, and Save stores it); no lock is left and a second
+// session reads the same objects after Save.
+TEST_F(AuditHeldListTest, ANewOrPastedObjectWhoseListAnotherSessionHoldsIsNotMade) {
+  AddUser(FServer->DbFile(), "holder", 1);
+  W holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  for (const auto& [cls, key] : {std::pair{ProfileClass, FactAudit}, std::pair{GroupClass, ScriptFacts}})
+    ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(cls), W::Int(key)}, nullptr), 0)
+        << holder.ErrorText();
+  const QList<int> groupsBefore = CurrentElsewhere(GroupClass, fkGroupName);
+  const QList<int> factsBefore = CurrentElsewhere(AuditedFactClass, fkFactName);
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  const QString scriptFacts = QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts");
+  auto FactAuditPaths = [&] { return Paths(tool, tool->tvCurrent).filter(QStringLiteral("Profiles/Fact Audit/")); };
+  const QStringList treeBefore = FactAuditPaths();
+  const struct {
+    const char* Name;
+    std::function<void()> Command;
+  } cases[] = {
+      {"a new group on the class node",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit/Audited Classes/Script")));
+         tool->New();
+       }},
+      {"a group pasted on the profile",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(
+             Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
+         tool->CopyObject();
+         ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
+         tool->PasteObject();
+       }},
+      {"a new audited fact from the grid",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, scriptFacts));
+         tool->grdAuditFacts->FocusCell(0, 1);
+         Press(tool->grdAuditFacts, Qt::Key_Down);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shown.clear();
+    c.Command();
+    EndLabelEditing();
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("is locked by holder"))) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Keys(ProfileClass, FactAudit, fkProfileGroups), QList<int>({ScriptFacts}));
+    EXPECT_EQ(Keys(GroupClass, ScriptFacts, fkGroupFacts), QList<int>({ScriptNameAudit, ScriptVersionAudit}));
+    EXPECT_EQ(FactAuditPaths(), treeBefore);
+    EXPECT_FALSE(DM->IsLocked(ProfileClass, FactAudit));
+    EXPECT_FALSE(DM->IsLocked(GroupClass, ScriptFacts));
+  }
+  holder.Logout();
+  Window->btnCommit->click();
+  EXPECT_EQ(CurrentElsewhere(GroupClass, fkGroupName), groupsBefore);
+  EXPECT_EQ(CurrentElsewhere(AuditedFactClass, fkFactName), factsBefore);
+}
+
 TEST_F(AuditCommandsTest, OperationButtonsAsOneTable) {
   TfrmAudit* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -168,28 +168,43 @@ TEST_F(AuditEditTest, UndoAfterAGroupMovedToAnotherProfilePutsItBackWithBothList
   EXPECT_EQ(Str(Elsewhere(ProfileClass, FactAudit, {fkProfileDescription}), fkProfileDescription), "After the undo");
 }
 
-// The new profile is held by another session: the move is refused, the
-// group stays where it was, and nothing of it is saved.
-TEST_F(AuditEditTest, AMoveTheNewProfileRefusesLeavesTheGroupWhereItWas) {
+// A profile of the move is held by another session, the new one or the old
+// one: the move is refused before it changes anything, the group stays where
+// it was, and none of the three is left modified or locked (slip: the new
+// profile joined and locked before the old one refused).
+TEST_F(AuditEditTest, AMoveAProfileRefusesLeavesTheGroupWhereItWasAndNoLock) {
   AddUser(FServer->DbFile(), "holder", 1);
-  WireSession holder;
-  std::string error;
-  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
-  ASSERT_EQ(holder.Call("KVO_LockObject",
-                        {WireSession::Int(holder.OperatorId), WireSession::Int(ProfileClass), WireSession::Int(FactAudit)},
-                        nullptr),
-            0)
-      << holder.ErrorText();
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
-  EXPECT_FALSE(tool->WriteValue(fkGroupProfile, QString(), FactAudit));
-  EXPECT_EQ(tool->ErrorCode(), 4);
-  EXPECT_EQ(Keys(ProfileClass, CustomerAudit, fkProfileGroups), QList<int>({StatusChanges, OldStatusReads}));
-  EXPECT_EQ(Keys(ProfileClass, FactAudit, fkProfileGroups), QList<int>({ScriptFacts}));
-  EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), CustomerAudit);
-  EXPECT_FALSE(DM->IsModified(ProfileClass, FactAudit));
-  holder.Logout();
+  for (const int held : {FactAudit, CustomerAudit}) {
+    SCOPED_TRACE(held);
+    WireSession holder;
+    std::string error;
+    ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+    ASSERT_EQ(holder.Call("KVO_LockObject",
+                          {WireSession::Int(holder.OperatorId), WireSession::Int(ProfileClass), WireSession::Int(held)},
+                          nullptr),
+              0)
+        << holder.ErrorText();
+    ASSERT_NO_FATAL_FAILURE(
+        Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
+    Shown.clear();
+    tool->cbxProfile->setFocus();
+    tool->cbxProfile->SetItemIndex(tool->cbxProfile->Items().IndexOf(QStringLiteral("Fact Audit")));
+    tool->ProfileControlOnChange(tool->cbxProfile);
+    tool->ControlOnExit(tool->cbxProfile);
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("is locked by holder"))) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Keys(ProfileClass, CustomerAudit, fkProfileGroups), QList<int>({StatusChanges, OldStatusReads}));
+    EXPECT_EQ(Keys(ProfileClass, FactAudit, fkProfileGroups), QList<int>({ScriptFacts}));
+    EXPECT_EQ(DM->GetObjRefKey(GroupClass, StatusChanges, fkGroupProfile), CustomerAudit);
+    for (const auto& [cls, key] : {std::pair{ProfileClass, FactAudit}, std::pair{ProfileClass, CustomerAudit},
+                                   std::pair{GroupClass, StatusChanges}}) {
+      EXPECT_FALSE(DM->IsModified(cls, key)) << key;
+      EXPECT_FALSE(DM->IsLocked(cls, key)) << key;
+    }
+    EXPECT_EQ(tool->cbxProfile->Text(), QStringLiteral("Customer Audit"));
+    holder.Logout();
+  }
 }
 
 TEST_F(AuditEditTest, APlaceholderTakesNoWriteAndAnUnlockedObjectNoChange) {
@@ -433,7 +448,8 @@ TEST_F(AuditHeldTest, EveryWriteOfObjectsAnotherSessionHoldsIsRefusedAndNothingO
 // Make Obsolete of a profile or a group walks down to the audited facts; a
 // fact another session holds refuses the step (slip: what was flipped before
 // the refusal stays flipped, so the profile or group is obsolete while its
-// fact is not, and Save stores that half).
+// fact is not, and Save stores that half; or the locks taken before the
+// refusal are kept).
 class AuditHeldCascadeTest : public AuditEditTest {};
 
 TEST_F(AuditHeldCascadeTest, MakeObsoleteRefusedAtAHeldFactChangesNothingAboveIt) {
@@ -462,6 +478,9 @@ TEST_F(AuditHeldCascadeTest, MakeObsoleteRefusedAtAHeldFactChangesNothingAboveIt
       EXPECT_FALSE(DM->IsObsolete(cls, key)) << cls;
       EXPECT_FALSE(DM->IsModified(cls, key)) << cls;
     }
+    for (const auto& [cls, key] : {std::pair{ProfileClass, FactAudit}, std::pair{GroupClass, ScriptFacts},
+                                   std::pair{AuditedFactClass, ScriptVersionAudit}})
+      EXPECT_FALSE(DM->IsLocked(cls, key)) << cls;
     EXPECT_NE(NodeAt(tool->tvCurrent, path), nullptr);
   }
   holder.Logout();

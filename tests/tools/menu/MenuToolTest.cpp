@@ -777,6 +777,98 @@ TEST_F(MenuHeldItemTest, ObsoleteAndRestoreOfAnItemAnotherSessionHoldsLeaveItsOp
   holder.Logout();
 }
 
+class MenuHeldCascadeTest : public MenuToolTest {};
+
+// Make Obsolete reaches objects besides the item: its sub-items, the
+// siblings closing up behind it, its operation. One of them held by another
+// session refuses the whole command, answered Yes to "the operations too":
+// nothing changes, no lock of the command is left, and Save stores nothing of
+// it (slip: the item made obsolete and its siblings renumbered before the
+// held one refuses, or the operation left current with a warning).
+TEST_F(MenuHeldCascadeTest, MakeObsoleteRefusedByAnyHeldObjectOfItChangesNothing) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menuholder", 1);
+  AddUser(FServer->DbFile(), "menureader", 1);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  YesAnswer = mrYes;
+  struct Restore {
+    int& Answer;
+    ~Restore() { Answer = mrNone; }
+  } restore{YesAnswer};
+  Lock(tool);
+  const std::vector<TRObjRef> objects{{MenuClass, Tools},      {MenuClass, Reload},      {MenuClass, AboutTools},
+                                      {MenuClass, Exit},       {OperationClass, OpReload}};
+  const struct {
+    const char* Name;
+    int Item;
+    TRObjRef Held;
+  } cases[] = {
+      {"a sibling closing up", Reload, {MenuClass, AboutTools}},
+      {"the operation", Reload, {OperationClass, OpReload}},
+      {"a sub-item", Tools, {MenuClass, AboutTools}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WireSession holder;
+    std::string error;
+    ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
+    ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(c.Held.first), W::Int(c.Held.second)},
+                          nullptr),
+              0)
+        << holder.ErrorText();
+    const QString trees = Texts(tree->tvMainCurrent);
+    Select(tree->tvMainCurrent, c.Item);
+    Shown.clear();
+    tree->btnDeleteMenu->click();
+    QApplication::processEvents();
+    const QString named = QStringLiteral("The object %1 of class %2 is locked by menuholder.").arg(c.Held.second).arg(c.Held.first);
+    EXPECT_TRUE(Shown.join(u'|').contains(named)) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Texts(tree->tvMainCurrent), trees);
+    for (const auto& [classKey, key] : objects) {
+      EXPECT_FALSE(DM->IsModified(classKey, key)) << key;
+      EXPECT_FALSE(DM->IsObsolete(classKey, key)) << key;
+      if (TRObjRef{classKey, key} != c.Held) EXPECT_FALSE(DM->IsLocked(classKey, key)) << key;
+    }
+    holder.Logout();
+  }
+  Window->btnCommit->click();
+  for (const auto& [item, position] : {std::pair{Reload, "1"}, std::pair{AboutTools, "2"}, std::pair{Tools, "3"}}) {
+    const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, item, {SiblingPositionFact, CaptionFact});
+    EXPECT_EQ(read.count(SiblingPositionFact) ? read.at(SiblingPositionFact) : std::string("none"), position) << item;
+  }
+}
+
+// The operation popup of an item without operation makes a new operation for
+// it; when another session holds an item of its menu the lock is refused
+// first and no operation is made (slip: the operation made, then the item
+// refused, and Save stores an operation no item runs).
+TEST_F(MenuHeldCascadeTest, ANewOperationForAnItemWhoseMenuIsHeldIsNotMade) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menuholder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(Exit)}, nullptr), 0)
+      << holder.ErrorText();
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, File);
+  auto* operations = DM->GetObjList(OperationClass);
+  ASSERT_NE(operations, nullptr);
+  const int before = operations->Count();
+  Shown.clear();
+  d->btnOperationPopupClick();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("is locked by menuholder"))) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(operations->Count(), before) << "an operation made";
+  EXPECT_FALSE(tool->Controller()->OperationDialog);
+  EXPECT_FALSE(DM->IsModified(MenuClass, File));
+  holder.Logout();
+}
+
 // Up and Down exchange the positions of the two items, so siblings never
 // share one (slip: the moved item takes the neighbour's position and the
 // neighbour keeps it); the saved positions are read back elsewhere.
@@ -820,12 +912,14 @@ TEST_F(MenuMoveTest, MovingAnItemSwapsTheTwoPositionsSoNoTwoSiblingsShareOne) {
 
 class MenuUndoTest : public MenuToolTest {};
 
-// Undo takes nothing back in this tool, so after each kind of change (a
-// caption, a copy with its sub-items, a move, an item made obsolete with its
-// operation, an edit of an item another session holds) it is not offered and
-// changes nothing (slip: the button offered, the question asked and nothing
-// undone); Save then stores every change as shown, read back elsewhere.
-TEST_F(MenuUndoTest, UndoIsNotOfferedChangesNothingAndSaveStoresWhatIsShown) {
+// An item's own edits have no Undo in this tool: after a caption typed, or an
+// edit of an item another session holds, Undo is not offered and changes
+// nothing. A command over several objects (a copy with its sub-items, a move,
+// an item made obsolete with its operation) is taken back whole: Undo is
+// offered and everything shows as before it (slip: only the selected item
+// read again, the rest left as the command made it). Save then stores the
+// caption alone, read back elsewhere.
+TEST_F(MenuUndoTest, UndoTakesBackACommandOverSeveralObjectsAndNothingElse) {
   TfrmMenu* tool = Open();
   ASSERT_NE(tool, nullptr);
   AddUser(FServer->DbFile(), "menuholder", 1);
@@ -833,7 +927,7 @@ TEST_F(MenuUndoTest, UndoIsNotOfferedChangesNothingAndSaveStoresWhatIsShown) {
   WireSession holder;
   std::string error;
   ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
-  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(AboutTools)}, nullptr), 0)
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(LoopA)}, nullptr), 0)
       << holder.ErrorText();
   TMenuTreeListFrame* tree = tool->TreeFrame();
   TMenuDetailsFrame* d = tool->DetailsFrame();
@@ -852,41 +946,50 @@ TEST_F(MenuUndoTest, UndoIsNotOfferedChangesNothingAndSaveStoresWhatIsShown) {
   // What the trees and the changed objects hold.
   auto state = [&] {
     QStringList s{Texts(tree->tvMainCurrent), Texts(tree->tvMainObsolete)};
-    for (int key : {About, Exit, New, Reload, AboutTools})
+    for (int key : {About, Exit, New, Reload, AboutTools, LoopA})
       s << Str(key, CaptionFact) + QString::number(Int(key, SiblingPositionFact)) +
                (DM->IsObsolete(MenuClass, key) ? QStringLiteral("/obsolete") : QString());
     s << (DM->IsObsolete(OperationClass, OpReload) ? QStringLiteral("op obsolete") : QStringLiteral("op current"));
     return s.join(u';');
   };
-  int copy = 0;
   const struct {
     const char* Name;
     std::function<void()> Change;
+    bool Changes, Undone;
   } cases[] = {
-      {"a caption", [&] {
+      {"a caption",
+       [&] {
          Select(tree->tvMainCurrent, About);
          TypeAndLeave(d, d->edtCaption, QStringLiteral("About us"));
-       }},
-      {"a copy with its sub-items", [&] {
+       },
+       true, false},
+      {"a copy with its sub-items",
+       [&] {
          Select(tree->tvMainCurrent, Tools);
          tree->CopyObject();
-         copy = tree->GetObjectKey();
-       }},
-      {"a move", [&] {
+       },
+       true, true},
+      {"a move",
+       [&] {
          Select(tree->tvMainCurrent, Exit);
          tree->btnMoveUp->click();
-       }},
-      {"an item made obsolete with its operation", [&] {
+       },
+       true, true},
+      {"an item made obsolete with its operation",
+       [&] {
          Select(tree->tvMainCurrent, Reload);
          tree->btnDeleteMenu->click();
          ShowPage(tree, 1);
          Select(tree->tvMainObsolete, Reload);
-       }},
-      {"an item another session holds", [&] {
+       },
+       true, true},
+      {"an item another session holds",
+       [&] {
          ShowPage(tree, 0);
-         Select(tree->tvMainCurrent, AboutTools);
+         Select(tree->tvMainCurrent, LoopA);
          TypeAndLeave(d, d->edtCaption, QStringLiteral("Held"));
-       }},
+       },
+       false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -894,14 +997,13 @@ TEST_F(MenuUndoTest, UndoIsNotOfferedChangesNothingAndSaveStoresWhatIsShown) {
     c.Change();
     Activate(tool);
     const QString changed = state();
-    EXPECT_EQ(changed != before, std::string(c.Name) != "an item another session holds") << changed.toStdString();
+    EXPECT_EQ(changed != before, c.Changes) << changed.toStdString();
     tree->UpdateOpButtons();
-    EXPECT_FALSE(Window->btnUndo->isEnabled());
+    EXPECT_EQ(Window->btnUndo->isEnabled(), c.Undone);
     tool->Undo();
     QApplication::processEvents();
-    EXPECT_EQ(state(), changed);
+    EXPECT_EQ(state(), c.Undone ? before : changed);
   }
-  ASSERT_GT(copy, 0);
 
   ShowPage(tree, 0);
   Window->btnCommit->click();
@@ -912,15 +1014,14 @@ TEST_F(MenuUndoTest, UndoIsNotOfferedChangesNothingAndSaveStoresWhatIsShown) {
     int Fact;
     const char* Value;
   } stored[] = {
-      {About, CaptionFact, "About us"},       {copy, CaptionFact, "Copy of Tools"},
-      {Exit, SiblingPositionFact, "1"},       {New, SiblingPositionFact, "2"},
-      {AboutTools, CaptionFact, "About Tools"},
+      {About, CaptionFact, "About us"}, {Exit, SiblingPositionFact, "2"},      {New, SiblingPositionFact, "1"},
+      {LoopA, CaptionFact, "Loop A"},   {Reload, SiblingPositionFact, "1"}, {AboutTools, SiblingPositionFact, "2"},
   };
   for (const auto& st : stored) {
     const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, st.Key, {st.Fact});
     EXPECT_EQ(read.count(st.Fact) ? read.at(st.Fact) : std::string("none"), st.Value) << st.Key;
   }
-  // The item and its operation are stored obsolete.
+  // Neither the item nor its operation is stored obsolete, and no copy of Tools is stored.
   WireSession reader;
   ASSERT_TRUE(reader.Login(*FServer, "menureader", error)) << error;
   for (const auto& [classKey, key] : {std::pair{int(MenuClass), int(Reload)}, std::pair{int(OperationClass), int(OpReload)}}) {
@@ -930,7 +1031,7 @@ TEST_F(MenuUndoTest, UndoIsNotOfferedChangesNothingAndSaveStoresWhatIsShown) {
     ASSERT_EQ(reader.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
     bool current = false;
     for (size_t i = 0; out.size() > 3 && i < out.at(3).Size(); ++i) current = current || out.at(3).At(i).Int() == key;
-    EXPECT_FALSE(current) << classKey << "/" << key;
+    EXPECT_TRUE(current) << classKey << "/" << key;
   }
   reader.Logout();
 }

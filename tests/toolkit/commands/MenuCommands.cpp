@@ -1,0 +1,101 @@
+// The Menu Tool's commands that change several objects, on the starter menus
+// (server/seed/seed_menu.cpp): main menu File 101 (New 102, Exit 103, Tools
+// 104 (Reload 105, About Tools 106)), Help 107 (About 108); complex search
+// Search 110 (New Search 111, Run 112, Close 113); Run runs operation 48605,
+// which no other item runs.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "platform/vcl/StdCtrls.h"
+#include "src/data/kinds/RAdminListMenu.h"
+#include "src/tools/menu/MenuFrames.h"
+#include "src/tools/menu/QvaFrmMenu.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "toolkit/commands/CommandTable.h"
+
+namespace {
+
+using namespace menu;
+
+constexpr int New = 102, Exit = 103, Reload = 105, AboutTools = 106, Help = 107, RunItem = 112, Close = 113;
+constexpr int OpRun = 48605;
+
+TMenuTreeListFrame* Tree(TfrmBaseMaint* tool) {
+  auto* menu = dynamic_cast<TfrmMenu*>(tool);
+  return menu ? menu->TreeFrame() : nullptr;
+}
+
+// Shows the menu kind and selects the item in its Current (or Obsolete) tree, as a click does.
+void Select(TfrmBaseMaint* tool, int kind, int item, bool obsolete = false) {
+  auto* menu = dynamic_cast<TfrmMenu*>(tool);
+  ASSERT_NE(menu, nullptr);
+  menu->IconList()->List->Items(kind - 1)->SetSelected(true);
+  QApplication::processEvents();
+  TMenuTreeListFrame* tree = menu->TreeFrame();
+  tree->pgcListView->SetActivePage(obsolete ? tree->tsObsolete : tree->tsCurrent);
+  QApplication::processEvents();
+  TTreeViewDrag* view = obsolete ? tree->GetObsoleteTree() : tree->GetCurrentTree();
+  TTreeNode* node = TMenuTreeListFrame::FindNodeByKey(view, item);
+  ASSERT_NE(node, nullptr) << item;
+  view->SetSelected(node);
+  QApplication::processEvents();
+}
+
+std::string Positions(const CorvexServer& server, const std::vector<int>& items) {
+  std::string text;
+  for (int item : items) text += StoredFacts(server, MenuClass, item, {ParentFact, SiblingPositionFact, GroupIndexFact});
+  return text;
+}
+
+// The keys of the objects of a class that are not obsolete, as another session reads them.
+std::string CurrentKeys(const CorvexServer& server, int classKey) {
+  using W = WireSession;
+  W reader;
+  std::string error;
+  if (!reader.Login(server, "reader", error)) return "login: " + error;
+  std::vector<nqw::wire::Value> out;
+  const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(reader.SessionId)}, {2, W::Int(2)}, {3, W::Int(classKey)},
+                                                 {7, W::Int(1)}, {8, W::Ints({CaptionFact})}});
+  std::string keys = std::to_string(classKey) + ':';
+  if (reader.Call("KVO_GetFactBased", in, &out, &error) != 0) keys += "call: " + error;
+  for (size_t i = 0; out.size() > 3 && i < out.at(3).Size(); ++i) keys += ' ' + std::to_string(out.at(3).At(i).Int());
+  reader.Logout();
+  return keys + '\n';
+}
+
+const TCommandRows rows({
+    // Answered Yes to "the operations too": Run, its operation and Close closing up behind it.
+    {"Menu_ItemMadeObsoleteWithItsOperation", RegisterMenuTool, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, RunItem}, {MenuClass, Close}, {OperationClass, OpRun}}; },
+     [] { return TRObjRef{OperationClass, OpRun}; },  // locked after the items
+     [](TfrmBaseMaint* tool) { Select(tool, ComplexSearchMenu, RunItem); },
+     [](TfrmBaseMaint* tool) { Tree(tool)->btnDeleteMenu->click(); },
+     [](const CorvexServer& server) {
+       return CurrentKeys(server, MenuClass) + CurrentKeys(server, OperationClass) + Positions(server, {Close});
+     },
+     [](TfrmBaseMaint* tool) {
+       Select(tool, ComplexSearchMenu, RunItem, true);
+       tool->Undo();
+     }},
+    {"Menu_ItemMovedUp", RegisterMenuTool, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, New}, {MenuClass, Exit}}; },
+     [] { return TRObjRef{MenuClass, Exit}; },
+     [](TfrmBaseMaint* tool) { Select(tool, MainFormMenu, Exit); },
+     [](TfrmBaseMaint* tool) { Tree(tool)->btnMoveUp->click(); },
+     [](const CorvexServer& server) { return Positions(server, {New, Exit}); }},
+    // Reload dropped on Help: About Tools closes up behind it.
+    {"Menu_ItemDroppedUnderAnotherItem", RegisterMenuTool, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, Reload}, {MenuClass, Help}, {MenuClass, AboutTools}}; },
+     [] { return TRObjRef{MenuClass, AboutTools}; },
+     [](TfrmBaseMaint* tool) { Select(tool, MainFormMenu, Reload); },
+     [](TfrmBaseMaint* tool) {
+       TTreeViewDrag* main = Tree(tool)->tvMainCurrent;
+       main->SetIgnoreDragDrop(false);
+       const QPoint onHelp = main->visualItemRect(TMenuTreeListFrame::FindNodeByKey(main, Help)).center();
+       Tree(tool)->tvMenuDragDrop(main, main, onHelp.x(), onHelp.y());
+     },
+     [](const CorvexServer& server) { return Positions(server, {Reload, AboutTools}); }},
+});
+
+}  // namespace
