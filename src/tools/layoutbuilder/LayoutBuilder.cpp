@@ -317,6 +317,7 @@ void TfrmLayoutBuilder::SetModalDisplay(int classKey, int& objKey) {
     if (!DM()->IsClassLocked(cls)) FUnlockedAtOpen.push_back(cls);
   TfrmMaint::SetModalDisplay(classKey, objKey);
   FLayoutKey = FModalObj;
+  FJournalAtAccept = DM()->CommandJournal();
 }
 
 void TfrmLayoutBuilder::Rename() {
@@ -378,11 +379,14 @@ void TfrmLayoutBuilder::ShowValidationError() {
 
 void TfrmLayoutBuilder::ModalAccept() {
   for (int cls : EditedClasses) DM()->ModalAccept(cls);
+  FJournalAtAccept = DM()->CommandJournal();
 }
 
 void TfrmLayoutBuilder::ModalCancel() {
   TfrmMaint::ModalCancel();
   for (int cls : EditedClasses) DM()->ModalCancel(cls);
+  // The commands taken back with their objects leave nothing for Undo to take back.
+  DM()->CommandJournal() = FJournalAtAccept;
   EndModalEditing();
 }
 
@@ -708,7 +712,7 @@ void TfrmLayoutBuilder::SetCurrentFact(int factKey) {
 void TfrmLayoutBuilder::RemoveGroupClick() {
   const int t = FCurTemplate;
   const int g = t > 0 ? FindPlacedKey(t, true) : 0;
-  if (g <= 0 || !CanEditGroup(g, true)) {
+  if (g <= 0) {
     MessageDlg(QStringLiteral("Unable to remove the selected Layout Group %1 from layout.").arg(QString()), mtError,
                {mbOK}, 0);
     return;
@@ -747,10 +751,12 @@ void TfrmLayoutBuilder::DeleteGroupClick() {
   const int g = t > 0 ? FindPlacedKey(t, true) : 0;
   bool done = false;
   if (g > 0) {
-    done = CanEditGroup(g, true) && RemoveGroupFromLayout(g, true);
-  } else if (t > 0) {
-    done = !IsTemplateUsedElsewhere(t, 0, true) && StartUpdate(ClsTemplate, t) && DeleteTemplateFacts(t) &&
-           RemoveObject(ClsTemplate, t);
+    done = RemoveGroupFromLayout(g, true);
+  } else if (t > 0 && !IsTemplateUsedElsewhere(t, 0, true)) {
+    // A template no group of this layout shows: it goes with its layout facts, or not at all.
+    TRCommandStep step = CommandStep();
+    step.Add(ClsTemplate, t).Add(GroupTypeOf(t) == gtAssocTree ? ClsTreeNode : ClsLayoutFact, TemplateFactKeys(t));
+    done = LockStep(step) && DeleteTemplateFacts(t) && RemoveObject(ClsTemplate, t);
   }
   if (!done) return;
   FCurTemplate = FCurGroup = FCurFact = FCurLayoutFact = 0;

@@ -38,6 +38,21 @@ bool TfrmLayoutBuilder::CanEditLayoutFact(int key, bool isNode) {
   return ok;
 }
 
+TRCommandStep TfrmLayoutBuilder::CommandStep() {
+  return TRCommandStep([this](int cls, int key) { return StartUpdate(cls, key); });
+}
+
+bool TfrmLayoutBuilder::LockStep(TRCommandStep& step) {
+  if (!step.LockAll()) {
+    ShowDetails();
+    return false;
+  }
+  // An object locked before the step was passed over by it: its modal copy is taken here.
+  for (const auto& [cls, key] : step.Objects())
+    if (!DM()->ObjNotFound(cls, key)) StartUpdate(cls, key);
+  return true;
+}
+
 bool TfrmLayoutBuilder::RemoveObject(int cls, int key) {
   if (DM()->IsCreated(cls, key)) {
     DM()->DeleteObject(cls, key);
@@ -172,11 +187,48 @@ bool TfrmLayoutBuilder::RemoveLayoutFact(int fact) {
 
 // ---- Groups out of the layout, templates deleted
 
+void TfrmLayoutBuilder::AddGroupRemoval(TRCommandStep& step, int g, bool deleting) {
+  const int t = Ref(ClsGroup, g, GroupTemplate);
+  step.Add(ClsLayout, FLayoutKey).Add(ClsGroup, g).Add(ClsTemplate, t);
+  const std::vector<TResizeGroup*> groups = FPanel->CurLayoutList();
+  auto at = std::find_if(groups.begin(), groups.end(), [g](TResizeGroup* c) { return c->LayoutGroupKey == g; });
+  if (at != groups.end()) {
+    // An overlay's children are set free.
+    if (TResizePanel::IsOverlay(*at))
+      for (auto it = at + 1; it != groups.end() && DM()->GetObjIntVal(ClsGroup, (*it)->LayoutGroupKey, GroupOverlayChild) != 0; ++it)
+        step.Add(ClsGroup, (*it)->LayoutGroupKey);
+    // The groups linked below its data set may be linked elsewhere.
+    if (TRLayoutDataSet* d = (*at)->DataSet)
+      for (int i = 0; i < d->ChildCount(); ++i)
+        for (TResizeGroup* slave : d->Child(i)->LinkedGroups()) step.Add(ClsGroup, slave->LayoutGroupKey);
+  }
+  // Every group whose position changes once it is gone.
+  int position = 0;
+  for (TResizeGroup* c : groups)
+    if (c->LayoutGroupKey != g && DM()->GetObjIntVal(ClsGroup, c->LayoutGroupKey, GroupPosition) != ++position)
+      step.Add(ClsGroup, c->LayoutGroupKey);
+  if (deleting) step.Add(GroupTypeOf(t) == gtAssocTree ? ClsTreeNode : ClsLayoutFact, TemplateFactKeys(t));
+}
+
+QList<int> TfrmLayoutBuilder::TemplateFactKeys(int t) {
+  const bool tree = GroupTypeOf(t) == gtAssocTree;
+  const int cls = tree ? ClsTreeNode : ClsLayoutFact;
+  QList<int> keys, live;
+  DM()->BinRefGetKeys(ClsTemplate, t, tree ? TplNodes : TplFacts, keys, false);
+  for (int key : keys)
+    if (!DM()->ObjNotFound(cls, key) && !DM()->IsObsolete(cls, key) && Ref(cls, key, tree ? NodeTemplate : LfTemplate) == t)
+      live << key;
+  return live;
+}
+
 bool TfrmLayoutBuilder::RemoveGroupFromLayout(int g, bool deleting) {
   TraceScope trace("RemoveGroupFromLayout", {StaticClass(), this, 0});
   const int t = Ref(ClsGroup, g, GroupTemplate);
   if (deleting && IsTemplateUsedElsewhere(t, g, true)) return false;
-  if (!CanEditGroup(g, !deleting)) return false;
+  // Every object it changes is locked first: one held elsewhere leaves them all as they were.
+  TRCommandStep step = CommandStep();
+  AddGroupRemoval(step, g, deleting);
+  if (!LockStep(step)) return false;
   const int type = GroupTypeOf(t);
   if ((type == gtGroupOverlay || type == gtTabOverlay) && !ReleaseChildGroups(t)) return false;
   if (!UnlinkGroupFromDataSet(t, g)) return false;
@@ -217,23 +269,16 @@ bool TfrmLayoutBuilder::IsTemplateUsedElsewhere(int t, int g, bool report) {
 
 bool TfrmLayoutBuilder::DeleteTemplateFacts(int t) {
   const bool tree = GroupTypeOf(t) == gtAssocTree;
-  const int cls = tree ? ClsTreeNode : ClsLayoutFact;
-  QList<int> keys;
-  DM()->BinRefGetKeys(ClsTemplate, t, tree ? TplNodes : TplFacts, keys, false);
-  for (int key : keys) {
-    if (Ref(cls, key, tree ? NodeTemplate : LfTemplate) != t || !CanEditLayoutFact(key, tree)) continue;
-    if (!RemoveObject(cls, key)) return false;
-  }
+  for (int key : TemplateFactKeys(t))
+    if (!CanEditLayoutFact(key, tree) || !RemoveObject(tree ? ClsTreeNode : ClsLayoutFact, key)) return false;
   return true;
 }
 
 bool TfrmLayoutBuilder::ObsoleteTemplateFacts(int t) {
   const bool tree = GroupTypeOf(t) == gtAssocTree;
   const int cls = tree ? ClsTreeNode : ClsLayoutFact;
-  QList<int> keys;
-  DM()->BinRefGetKeys(ClsTemplate, t, tree ? TplNodes : TplFacts, keys, false);
-  for (int key : keys) {
-    if (Ref(cls, key, tree ? NodeTemplate : LfTemplate) != t || !CanEditLayoutFact(key, tree)) continue;
+  for (int key : TemplateFactKeys(t)) {
+    if (!CanEditLayoutFact(key, tree)) return false;
     DM()->SetObsolete(cls, key, true);
     if (!DM()->IsObsolete(cls, key)) return false;
   }
