@@ -552,10 +552,13 @@ void TfrmLayoutBuilder::ShowGroupError(const QString& text, int t) {
 
 void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
   TraceScope trace("NewGroupAndTemplate", {StaticClass(), this, 0});
-  if (!CanEditGroup(0, false)) return;
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey);
+  if (!LockStep(step) || !CanEditGroup(0, false)) return;
   FlagScope inProgress(FNewGroupInProgress);
   const int t = CreateNewObject(ClsTemplate);
   if (t <= 0) return;
+  step.Made(ClsTemplate, t);
   DM()->SetObjVal(ClsTemplate, t, TplClass, FRootDataSet ? FRootDataSet->MasterClass : 0, {});
   DM()->SetObjVal(ClsTemplate, t, TplType, type, {});
   DM()->SetObjVal(ClsTemplate, t, TplFixedFont, 0, {});
@@ -570,7 +573,7 @@ void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
   ShowTemplate(t, false);
   SelectTemplateInList(t);
   // An association tree starts with its root: a class node of the template's class.
-  if (type == gtAssocTree) CreateAssocNode(0, 1, t, DM()->GetObjRefKey(ClsTemplate, t, TplClass), 0);
+  if (type == gtAssocTree) step.Made(ClsTreeNode, CreateAssocNode(0, 1, t, DM()->GetObjRefKey(ClsTemplate, t, TplClass), 0));
   pgcGroup->SetActivePage(tsDetails);
   FNewGroupInProgress = false;
   ApplyDefaultCategory(this, lbxCategories, ClsGroup, g);
@@ -580,16 +583,22 @@ void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
 void TfrmLayoutBuilder::CopyGroup() {
   TraceScope trace("CopyGroup", {StaticClass(), this, 0});
   const int t = FCurTemplate;
-  if (t <= 0 || DM()->ObjNotFound(ClsTemplate, t) || !CanEditGroup(0, true)) return;
+  // The copies are made; the layout lists the new group.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey);
+  if (t <= 0 || DM()->ObjNotFound(ClsTemplate, t) || !LockStep(step) || !CanEditGroup(0, true)) return;
   const int t2 = DM()->CopyModalObject(ClsTemplate, t);
   if (t2 <= 0) return;
+  step.Made(ClsTemplate, t2);
   DM()->SetObjVal(ClsTemplate, t2, TplName, 0,
                   UniqueCopyName(ClsTemplate, t2, Str(ClsTemplate, t, TplName), INT_MAX, false));
   CopyTemplateFacts(t2);
   CopyTemplateNodes(t, t2);
+  for (int copy : TemplateFactKeys(t2)) step.Made(GroupTypeOf(t2) == gtAssocTree ? ClsTreeNode : ClsLayoutFact, copy);
   const int placed = FindPlacedKey(t, true);
   const int g2 = placed > 0 ? DM()->CopyModalObject(ClsGroup, placed) : PlaceTemplate(t2);
   if (g2 <= 0) return;
+  step.Made(ClsGroup, g2);
   DM()->SetObjVal(ClsGroup, g2, GroupTemplate, t2, {});
   DM()->SetObjVal(ClsGroup, g2, GroupPosition, int(FPanel->CurLayoutList().size()) + 1, {});
   DM()->SetObjVal(ClsGroup, g2, GroupName, 0, QStringLiteral("LayGroup%1").arg(g2));

@@ -105,8 +105,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // A command over several objects: a step that locks through the window's
   // edit guard, so each object it names gets its modal copy.
   TRCommandStep CommandStep();
-  // Takes every lock of the step; refused, the locks it took are given back,
-  // the pages show the stored values and nothing may change.
+  // Takes every lock of the step; refused (the server's message shown), the
+  // locks it took are given back and nothing may change.
   bool LockStep(TRCommandStep& step);
   // The objects Remove Group (deleting: Delete Group) of group g changes.
   void AddGroupRemoval(TRCommandStep& step, int group, bool deleting);
@@ -321,7 +321,6 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool SlavesOfGroupsHaveValidMasters(int from, int to, bool apply);
   // The group at from moved to stand after the group at to; false when the move was refused.
   bool MoveGroupInLayout(int from, int to);
-  bool ClearGroupFact(int group, int factKey);
 
   // ---- Lists, drag and drop, commands (LayoutBuilderLists.cpp)
   void BuildListPanels();

@@ -39,14 +39,16 @@ bool TfrmLayoutBuilder::CanEditLayoutFact(int key, bool isNode) {
 }
 
 TRCommandStep TfrmLayoutBuilder::CommandStep() {
-  return TRCommandStep([this](int cls, int key) { return StartUpdate(cls, key); });
+  // The window's guard takes the lock with the object's modal copy. An object whose copy was
+  // taken before (its lock given back since by a refused step) is not marked locked again by
+  // the guard: the data manager locks it once more.
+  return TRCommandStep([this](int cls, int key) {
+    return StartUpdate(cls, key) && (DM()->IsLocked(cls, key) || DM()->LockObject(cls, key));
+  });
 }
 
 bool TfrmLayoutBuilder::LockStep(TRCommandStep& step) {
-  if (!step.LockAll()) {
-    ShowDetails();
-    return false;
-  }
+  if (!step.LockAll()) return false;
   // An object locked before the step was passed over by it: its modal copy is taken here.
   for (const auto& [cls, key] : step.Objects())
     if (!DM()->ObjNotFound(cls, key)) StartUpdate(cls, key);
@@ -100,9 +102,13 @@ int TfrmLayoutBuilder::OrderBase() const {
 
 int TfrmLayoutBuilder::PlaceTemplate(int t) {
   TraceScope trace("PlaceTemplate", {StaticClass(), this, 0});
-  if (t < 0 || !CanEditGroup(0, true)) return 0;
+  // The layout and the template each list the new group.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsTemplate, t);
+  if (t < 0 || !LockStep(step) || !CanEditGroup(0, true)) return 0;
   const int g = CreateNewObject(ClsGroup);
   if (g <= 0) return 0;
+  step.Made(ClsGroup, g);
   DM()->BinRefAddKey(ClsLayout, FLayoutKey, LayoutGroups, g);
   DM()->BinRefAddKey(ClsTemplate, t, TplGroups, g);
   DM()->SetObjVal(ClsGroup, g, GroupName, 0, idt::LayoutGroupNameFor(g, DataNow()));
@@ -128,10 +134,15 @@ int TfrmLayoutBuilder::PlaceTemplate(int t) {
 
 void TfrmLayoutBuilder::AddLayoutFact(int fact, int index) {
   TraceScope trace("AddLayoutFact", {StaticClass(), this, 0});
-  if (FCurGroup <= 0 || !CanEditLayoutFact(0, false) || !CanEditGroup(FCurGroup, false)) return;
+  // The template lists the new fact; those from its place on are numbered again.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsGroup, FCurGroup).Add(ClsTemplate, FCurTemplate);
+  for (int i = std::max(index, 0); index >= 0 && i < int(FFactList.size()); ++i) step.Add(ClsLayoutFact, FFactList[i]->Key);
+  if (FCurGroup <= 0 || !LockStep(step) || !CanEditLayoutFact(0, false) || !CanEditGroup(FCurGroup, false)) return;
   const int order = index < 0 ? int(FFactList.size()) + OrderBase() : index;
   const int n = CreateNewObject(ClsLayoutFact);
   if (n <= 0) return;  // no key, nothing written
+  step.Made(ClsLayoutFact, n);
   const int t = FCurTemplate;
   DM()->BinRefAddKey(ClsTemplate, t, TplFacts, n);
   const int type = DM()->GetObjIntVal(ClsFact, fact, FactType);
@@ -168,8 +179,16 @@ void TfrmLayoutBuilder::AddLayoutFact(int fact, int index) {
 bool TfrmLayoutBuilder::RemoveLayoutFact(int fact) {
   TraceScope trace("RemoveLayoutFact", {StaticClass(), this, 0});
   const int n = FindPlacedKey(fact, false);
-  if (!CanEditLayoutFact(n, false) || !CanEditGroup(FCurGroup, false) || !IsFactOfTemplate(FCurTemplate, n))
-    return false;
+  if (!IsFactOfTemplate(FCurTemplate, n)) return false;
+  // The template's list loses it; the facts behind it are numbered again.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsGroup, FCurGroup).Add(ClsTemplate, FCurTemplate).Add(ClsLayoutFact, n);
+  bool behind = false;
+  for (const auto& e : FFactList) {
+    if (behind) step.Add(ClsLayoutFact, e->Key);
+    behind = behind || e->Key == n;
+  }
+  if (!LockStep(step) || !CanEditLayoutFact(n, false) || !CanEditGroup(FCurGroup, false)) return false;
   const bool ok = RemoveObject(ClsLayoutFact, n);
   DM()->BinRefDeleteKey(ClsTemplate, FCurTemplate, TplFacts, n);
   if (!ok) return false;
@@ -314,10 +333,15 @@ bool TfrmLayoutBuilder::MoveGroupAfter(int index) {
 void TfrmLayoutBuilder::MoveFactAfter(int j) {
   if (FFactEcho || FLoading) return;
   const int n = FCurLayoutFact;
-  if (n <= 0 || !CanEditLayoutFact(n, false)) return;
+  if (n <= 0) return;
   const int c = DM()->GetObjIntVal(ClsLayoutFact, n, LfOrder) - OrderBase();
   if (c < 0 || c >= int(FFactList.size())) return;
-  const int t = c < j ? j - 1 : j;
+  const int t = std::clamp(c < j ? j - 1 : j, 0, int(FFactList.size()) - 1);
+  // The facts between the two places are numbered again: each is locked first.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsTemplate, FCurTemplate).Add(ClsLayoutFact, n);
+  for (int i = std::min(c, t); i <= std::max(c, t); ++i) step.Add(ClsLayoutFact, FFactList[i]->Key);
+  if (!LockStep(step) || !CanEditLayoutFact(n, false)) return;
   auto entry = std::move(FFactList[c]);
   FFactList.erase(FFactList.begin() + c);
   FFactList.insert(FFactList.begin() + t, std::move(entry));
