@@ -317,6 +317,7 @@ void TfrmLayoutBuilder::SetModalDisplay(int classKey, int& objKey) {
     if (!DM()->IsClassLocked(cls)) FUnlockedAtOpen.push_back(cls);
   TfrmMaint::SetModalDisplay(classKey, objKey);
   FLayoutKey = FModalObj;
+  FJournalAtAccept = DM()->CommandJournal();
 }
 
 void TfrmLayoutBuilder::Rename() {
@@ -378,11 +379,14 @@ void TfrmLayoutBuilder::ShowValidationError() {
 
 void TfrmLayoutBuilder::ModalAccept() {
   for (int cls : EditedClasses) DM()->ModalAccept(cls);
+  FJournalAtAccept = DM()->CommandJournal();
 }
 
 void TfrmLayoutBuilder::ModalCancel() {
   TfrmMaint::ModalCancel();
   for (int cls : EditedClasses) DM()->ModalCancel(cls);
+  // The commands taken back with their objects leave nothing for Undo to take back.
+  DM()->CommandJournal() = FJournalAtAccept;
   EndModalEditing();
 }
 
@@ -548,10 +552,13 @@ void TfrmLayoutBuilder::ShowGroupError(const QString& text, int t) {
 
 void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
   TraceScope trace("NewGroupAndTemplate", {StaticClass(), this, 0});
-  if (!CanEditGroup(0, false)) return;
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey);
+  if (!LockStep(step) || !CanEditGroup(0, false)) return;
   FlagScope inProgress(FNewGroupInProgress);
   const int t = CreateNewObject(ClsTemplate);
   if (t <= 0) return;
+  step.Made(ClsTemplate, t);
   DM()->SetObjVal(ClsTemplate, t, TplClass, FRootDataSet ? FRootDataSet->MasterClass : 0, {});
   DM()->SetObjVal(ClsTemplate, t, TplType, type, {});
   DM()->SetObjVal(ClsTemplate, t, TplFixedFont, 0, {});
@@ -566,7 +573,7 @@ void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
   ShowTemplate(t, false);
   SelectTemplateInList(t);
   // An association tree starts with its root: a class node of the template's class.
-  if (type == gtAssocTree) CreateAssocNode(0, 1, t, DM()->GetObjRefKey(ClsTemplate, t, TplClass), 0);
+  if (type == gtAssocTree) step.Made(ClsTreeNode, CreateAssocNode(0, 1, t, DM()->GetObjRefKey(ClsTemplate, t, TplClass), 0));
   pgcGroup->SetActivePage(tsDetails);
   FNewGroupInProgress = false;
   ApplyDefaultCategory(this, lbxCategories, ClsGroup, g);
@@ -576,16 +583,22 @@ void TfrmLayoutBuilder::NewGroupAndTemplate(int type) {
 void TfrmLayoutBuilder::CopyGroup() {
   TraceScope trace("CopyGroup", {StaticClass(), this, 0});
   const int t = FCurTemplate;
-  if (t <= 0 || DM()->ObjNotFound(ClsTemplate, t) || !CanEditGroup(0, true)) return;
+  // The copies are made; the layout lists the new group.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey);
+  if (t <= 0 || DM()->ObjNotFound(ClsTemplate, t) || !LockStep(step) || !CanEditGroup(0, true)) return;
   const int t2 = DM()->CopyModalObject(ClsTemplate, t);
   if (t2 <= 0) return;
+  step.Made(ClsTemplate, t2);
   DM()->SetObjVal(ClsTemplate, t2, TplName, 0,
                   UniqueCopyName(ClsTemplate, t2, Str(ClsTemplate, t, TplName), INT_MAX, false));
   CopyTemplateFacts(t2);
   CopyTemplateNodes(t, t2);
+  for (int copy : TemplateFactKeys(t2)) step.Made(GroupTypeOf(t2) == gtAssocTree ? ClsTreeNode : ClsLayoutFact, copy);
   const int placed = FindPlacedKey(t, true);
   const int g2 = placed > 0 ? DM()->CopyModalObject(ClsGroup, placed) : PlaceTemplate(t2);
   if (g2 <= 0) return;
+  step.Made(ClsGroup, g2);
   DM()->SetObjVal(ClsGroup, g2, GroupTemplate, t2, {});
   DM()->SetObjVal(ClsGroup, g2, GroupPosition, int(FPanel->CurLayoutList().size()) + 1, {});
   DM()->SetObjVal(ClsGroup, g2, GroupName, 0, QStringLiteral("LayGroup%1").arg(g2));
@@ -708,7 +721,7 @@ void TfrmLayoutBuilder::SetCurrentFact(int factKey) {
 void TfrmLayoutBuilder::RemoveGroupClick() {
   const int t = FCurTemplate;
   const int g = t > 0 ? FindPlacedKey(t, true) : 0;
-  if (g <= 0 || !CanEditGroup(g, true)) {
+  if (g <= 0) {
     MessageDlg(QStringLiteral("Unable to remove the selected Layout Group %1 from layout.").arg(QString()), mtError,
                {mbOK}, 0);
     return;
@@ -747,10 +760,12 @@ void TfrmLayoutBuilder::DeleteGroupClick() {
   const int g = t > 0 ? FindPlacedKey(t, true) : 0;
   bool done = false;
   if (g > 0) {
-    done = CanEditGroup(g, true) && RemoveGroupFromLayout(g, true);
-  } else if (t > 0) {
-    done = !IsTemplateUsedElsewhere(t, 0, true) && StartUpdate(ClsTemplate, t) && DeleteTemplateFacts(t) &&
-           RemoveObject(ClsTemplate, t);
+    done = RemoveGroupFromLayout(g, true);
+  } else if (t > 0 && !IsTemplateUsedElsewhere(t, 0, true)) {
+    // A template no group of this layout shows: it goes with its layout facts, or not at all.
+    TRCommandStep step = CommandStep();
+    step.Add(ClsTemplate, t).Add(GroupTypeOf(t) == gtAssocTree ? ClsTreeNode : ClsLayoutFact, TemplateFactKeys(t));
+    done = LockStep(step) && DeleteTemplateFacts(t) && RemoveObject(ClsTemplate, t);
   }
   if (!done) return;
   FCurTemplate = FCurGroup = FCurFact = FCurLayoutFact = 0;

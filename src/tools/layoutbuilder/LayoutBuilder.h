@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/data/RCommandStep.h"
 #include "src/layout/LayoutGroups.h"
 #include "src/toolkit/Maint.h"
 
@@ -101,6 +102,16 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // ---- Structure edits (LayoutBuilderStructure.cpp)
   bool CanEditGroup(int group, bool groupOnly);
   bool CanEditLayoutFact(int key, bool isNode);
+  // A command over several objects: a step that locks through the window's
+  // edit guard, so each object it names gets its modal copy.
+  TRCommandStep CommandStep();
+  // Takes every lock of the step; refused (the server's message shown), the
+  // locks it took are given back and nothing may change.
+  bool LockStep(TRCommandStep& step);
+  // The objects Remove Group (deleting: Delete Group) of group g changes.
+  void AddGroupRemoval(TRCommandStep& step, int group, bool deleting);
+  // The live layout facts (association tree nodes) of a template.
+  QList<int> TemplateFactKeys(int templateKey);
   bool IsInLayout(int key, bool byTemplate);
   int FindPlacedKey(int key, bool byTemplate);
   bool IsFactOfTemplate(int templateKey, int layoutFact);
@@ -310,7 +321,6 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool SlavesOfGroupsHaveValidMasters(int from, int to, bool apply);
   // The group at from moved to stand after the group at to; false when the move was refused.
   bool MoveGroupInLayout(int from, int to);
-  bool ClearGroupFact(int group, int factKey);
 
   // ---- Lists, drag and drop, commands (LayoutBuilderLists.cpp)
   void BuildListPanels();
@@ -417,6 +427,9 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void ShowUrlFact(int classKey);
 
   int FLayoutKey = 0;
+  // The steps of commands over several objects as they stood when the window
+  // opened or last saved: Cancel puts the journal back with the objects.
+  TRCommandJournal FJournalAtAccept;
   // The layout classes with no lock of this session when the window opened:
   // their locks are the window's own, and go when its edits are dropped.
   std::vector<int> FUnlockedAtOpen;

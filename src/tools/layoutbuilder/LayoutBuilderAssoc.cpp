@@ -304,9 +304,13 @@ void TfrmLayoutBuilder::AddReferenceSubsetFacts(int cls, int excluded) {
 void TfrmLayoutBuilder::AddAssocNode(int fact) {
   TraceScope trace("AddAssocNode", {StaticClass(), this, 0});
   // A fact node hangs under the selected node; without one there is no place for it.
-  if (fact <= 0 || FCurLayoutFact <= 0 || !CanEditLayoutFact(0, true)) return;
+  // The template lists the fact node and the class node under it.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsTemplate, FCurTemplate);
+  if (fact <= 0 || FCurLayoutFact <= 0 || !LockStep(step) || !CanEditLayoutFact(0, true)) return;
   const int n = CreateAssocNode(fact, 2, FCurTemplate, 0, FCurLayoutFact);
-  if (n > 0 && CanEditLayoutFact(0, true)) CreateAssocNode(0, 1, FCurTemplate, RefClassOf(fact), n);
+  step.Made(ClsTreeNode, n);
+  if (n > 0 && CanEditLayoutFact(0, true)) step.Made(ClsTreeNode, CreateAssocNode(0, 1, FCurTemplate, RefClassOf(fact), n));
 }
 
 int TfrmLayoutBuilder::CreateAssocNode(int fact, int kind, int t, int cls, int parent) {
@@ -454,12 +458,10 @@ void TfrmLayoutBuilder::btnAssocHierDeleteNodeClick() {
   for (size_t i = 0; i < branch.size(); ++i)
     for (const auto& e : FFactList)
       if (e->ParentNodeKey == branch[i]) branch.push_back(e->Key);
-  bool editable = StartUpdate(ClsLayout, FLayoutKey);
-  for (size_t i = 0, n = branch.size(); editable && i < n; ++i) {
-    const int classNode = FindClassNode(branch[i]);
-    editable = StartUpdate(ClsTreeNode, branch[i]) && (classNode <= 0 || StartUpdate(ClsTreeNode, classNode));
-  }
-  if (!editable) {
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsTemplate, t);
+  for (int n : branch) step.Add(ClsTreeNode, n).Add(ClsTreeNode, FindClassNode(n));
+  if (!LockStep(step)) {
     LoadTemplateFacts(false, 0);
     ShowAssocNodeDetails();
     return;

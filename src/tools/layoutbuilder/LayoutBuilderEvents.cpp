@@ -121,10 +121,6 @@ void TfrmLayoutBuilder::OnFactResize(int t, int f, int height, int width, bool& 
 void TfrmLayoutBuilder::OnFactReorder(TRControl* cell, int, int to, bool& allow) {
   allow = true;
   if (!cell || !cell->Group || !EnsureSelected(cell->Group->GroupID, cell->FactKey)) return;
-  if (!CanEditLayoutFact(FindPlacedKey(cell->FactKey, false), false)) {
-    allow = false;
-    return;
-  }
   // The preview counts cells, the fact list every layout fact, also those
   // without a cell (an Expression fact, a missing fact): the move is made by
   // the facts the cells show. With `to` other cells before it, the moved fact
@@ -143,6 +139,14 @@ void TfrmLayoutBuilder::OnFactReorder(TRControl* cell, int, int to, bool& allow)
   if (from < 0 || neighbour < 0) return;
   int target = to > 0 ? neighbour + 1 : neighbour;
   if (from < target) --target;
+  // The facts between the two places are numbered again: each is locked first.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsTemplate, FCurTemplate);
+  for (int i = std::min(from, target); i <= std::max(from, target); ++i) step.Add(ClsLayoutFact, FFactList[i]->Key);
+  if (!LockStep(step)) {
+    allow = false;
+    return;
+  }
   auto entry = std::move(FFactList[from]);
   FFactList.erase(FFactList.begin() + from);
   FFactList.insert(FFactList.begin() + target, std::move(entry));
@@ -199,26 +203,36 @@ void TfrmLayoutBuilder::OnNewRow(int groupIndex, int cellIndex) {
 
 // ---- Group moves
 
-bool TfrmLayoutBuilder::ClearGroupFact(int group, int factKey) {
-  return CanEditGroup(group, false) && DM()->SetNull(ClsGroup, group, factKey, true);
-}
 
 void TfrmLayoutBuilder::BeforeGroupMove(int from, int to, bool& allow) {
   allow = false;
   const std::vector<TResizeGroup*> groups = FPanel->CurLayoutList();
   if (from < 0 || from >= int(groups.size())) return;
   to = std::clamp(to, 0, int(groups.size()) - 1);
-  if (!StartUpdate(ClsLayout, FLayoutKey) || !SlavesOfGroupsHaveValidMasters(from, to, false)) return;
-  // Every group whose place changes is renumbered: one held elsewhere keeps them all where they are.
-  for (int i = std::min(from, to); i <= std::max(from, to); ++i)
-    if (!CanEditGroup(groups[i]->LayoutGroupKey, true)) return;
-  allow = true;
+  if (!SlavesOfGroupsHaveValidMasters(from, to, false)) return;
   TResizeGroup* moved = groups[from];
   const int key = moved->LayoutGroupKey;
+  // Every group whose place changes is renumbered (an overlay takes its children along, and a group
+  // moved down behind an overlay lands behind its children), and those aligned to the moved group
+  // lose the alignment: one held elsewhere keeps them all as they are.
+  const auto children = [&](int i) {
+    int n = 0;
+    if (TResizePanel::IsOverlay(groups[i]))
+      while (i + n + 1 < int(groups.size()) && groups[i + n + 1]->OverlayChild) ++n;
+    return n;
+  };
+  const int last = std::min(int(groups.size()) - 1, std::max(from, to) + children(from) + (from < to ? children(to) : 0));
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey);
+  for (int i = std::min(from, to); i <= last; ++i) step.Add(ClsGroup, groups[i]->LayoutGroupKey);
+  for (TResizeGroup* g : groups)
+    if (g->LeftAlignKey == key || g->RightAlignKey == key) step.Add(ClsGroup, g->LayoutGroupKey);
+  if (!LockStep(step)) return;
+  allow = true;
   for (TResizeGroup* g : groups) {
     if (g == moved) continue;
-    if (g->LeftAlignKey == key) ClearGroupFact(g->LayoutGroupKey, GroupLeftAlign), g->LeftAlignKey = 0;
-    if (g->RightAlignKey == key) ClearGroupFact(g->LayoutGroupKey, GroupRightAlign), g->RightAlignKey = 0;
+    if (g->LeftAlignKey == key) DM()->SetNull(ClsGroup, g->LayoutGroupKey, GroupLeftAlign, true), g->LeftAlignKey = 0;
+    if (g->RightAlignKey == key) DM()->SetNull(ClsGroup, g->LayoutGroupKey, GroupRightAlign, true), g->RightAlignKey = 0;
   }
   for (int fact : {int(GroupLeftAlign), int(GroupRightAlign)})
     if (!DM()->IsNull(ClsGroup, key, fact)) DM()->SetNull(ClsGroup, key, fact, true);

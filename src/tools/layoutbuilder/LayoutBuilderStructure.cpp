@@ -38,6 +38,23 @@ bool TfrmLayoutBuilder::CanEditLayoutFact(int key, bool isNode) {
   return ok;
 }
 
+TRCommandStep TfrmLayoutBuilder::CommandStep() {
+  // The window's guard takes the lock with the object's modal copy. An object whose copy was
+  // taken before (its lock given back since by a refused step) is not marked locked again by
+  // the guard: the data manager locks it once more.
+  return TRCommandStep([this](int cls, int key) {
+    return StartUpdate(cls, key) && (DM()->IsLocked(cls, key) || DM()->LockObject(cls, key));
+  });
+}
+
+bool TfrmLayoutBuilder::LockStep(TRCommandStep& step) {
+  if (!step.LockAll()) return false;
+  // An object locked before the step was passed over by it: its modal copy is taken here.
+  for (const auto& [cls, key] : step.Objects())
+    if (!DM()->ObjNotFound(cls, key)) StartUpdate(cls, key);
+  return true;
+}
+
 bool TfrmLayoutBuilder::RemoveObject(int cls, int key) {
   if (DM()->IsCreated(cls, key)) {
     DM()->DeleteObject(cls, key);
@@ -85,9 +102,13 @@ int TfrmLayoutBuilder::OrderBase() const {
 
 int TfrmLayoutBuilder::PlaceTemplate(int t) {
   TraceScope trace("PlaceTemplate", {StaticClass(), this, 0});
-  if (t < 0 || !CanEditGroup(0, true)) return 0;
+  // The layout and the template each list the new group.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsTemplate, t);
+  if (t < 0 || !LockStep(step) || !CanEditGroup(0, true)) return 0;
   const int g = CreateNewObject(ClsGroup);
   if (g <= 0) return 0;
+  step.Made(ClsGroup, g);
   DM()->BinRefAddKey(ClsLayout, FLayoutKey, LayoutGroups, g);
   DM()->BinRefAddKey(ClsTemplate, t, TplGroups, g);
   DM()->SetObjVal(ClsGroup, g, GroupName, 0, idt::LayoutGroupNameFor(g, DataNow()));
@@ -113,10 +134,15 @@ int TfrmLayoutBuilder::PlaceTemplate(int t) {
 
 void TfrmLayoutBuilder::AddLayoutFact(int fact, int index) {
   TraceScope trace("AddLayoutFact", {StaticClass(), this, 0});
-  if (FCurGroup <= 0 || !CanEditLayoutFact(0, false) || !CanEditGroup(FCurGroup, false)) return;
+  // The template lists the new fact; those from its place on are numbered again.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsGroup, FCurGroup).Add(ClsTemplate, FCurTemplate);
+  for (int i = std::max(index, 0); index >= 0 && i < int(FFactList.size()); ++i) step.Add(ClsLayoutFact, FFactList[i]->Key);
+  if (FCurGroup <= 0 || !LockStep(step) || !CanEditLayoutFact(0, false) || !CanEditGroup(FCurGroup, false)) return;
   const int order = index < 0 ? int(FFactList.size()) + OrderBase() : index;
   const int n = CreateNewObject(ClsLayoutFact);
   if (n <= 0) return;  // no key, nothing written
+  step.Made(ClsLayoutFact, n);
   const int t = FCurTemplate;
   DM()->BinRefAddKey(ClsTemplate, t, TplFacts, n);
   const int type = DM()->GetObjIntVal(ClsFact, fact, FactType);
@@ -153,8 +179,16 @@ void TfrmLayoutBuilder::AddLayoutFact(int fact, int index) {
 bool TfrmLayoutBuilder::RemoveLayoutFact(int fact) {
   TraceScope trace("RemoveLayoutFact", {StaticClass(), this, 0});
   const int n = FindPlacedKey(fact, false);
-  if (!CanEditLayoutFact(n, false) || !CanEditGroup(FCurGroup, false) || !IsFactOfTemplate(FCurTemplate, n))
-    return false;
+  if (!IsFactOfTemplate(FCurTemplate, n)) return false;
+  // The template's list loses it; the facts behind it are numbered again.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsGroup, FCurGroup).Add(ClsTemplate, FCurTemplate).Add(ClsLayoutFact, n);
+  bool behind = false;
+  for (const auto& e : FFactList) {
+    if (behind) step.Add(ClsLayoutFact, e->Key);
+    behind = behind || e->Key == n;
+  }
+  if (!LockStep(step) || !CanEditLayoutFact(n, false) || !CanEditGroup(FCurGroup, false)) return false;
   const bool ok = RemoveObject(ClsLayoutFact, n);
   DM()->BinRefDeleteKey(ClsTemplate, FCurTemplate, TplFacts, n);
   if (!ok) return false;
@@ -172,11 +206,48 @@ bool TfrmLayoutBuilder::RemoveLayoutFact(int fact) {
 
 // ---- Groups out of the layout, templates deleted
 
+void TfrmLayoutBuilder::AddGroupRemoval(TRCommandStep& step, int g, bool deleting) {
+  const int t = Ref(ClsGroup, g, GroupTemplate);
+  step.Add(ClsLayout, FLayoutKey).Add(ClsGroup, g).Add(ClsTemplate, t);
+  const std::vector<TResizeGroup*> groups = FPanel->CurLayoutList();
+  auto at = std::find_if(groups.begin(), groups.end(), [g](TResizeGroup* c) { return c->LayoutGroupKey == g; });
+  if (at != groups.end()) {
+    // An overlay's children are set free.
+    if (TResizePanel::IsOverlay(*at))
+      for (auto it = at + 1; it != groups.end() && DM()->GetObjIntVal(ClsGroup, (*it)->LayoutGroupKey, GroupOverlayChild) != 0; ++it)
+        step.Add(ClsGroup, (*it)->LayoutGroupKey);
+    // The groups linked below its data set may be linked elsewhere.
+    if (TRLayoutDataSet* d = (*at)->DataSet)
+      for (int i = 0; i < d->ChildCount(); ++i)
+        for (TResizeGroup* slave : d->Child(i)->LinkedGroups()) step.Add(ClsGroup, slave->LayoutGroupKey);
+  }
+  // Every group whose position changes once it is gone.
+  int position = 0;
+  for (TResizeGroup* c : groups)
+    if (c->LayoutGroupKey != g && DM()->GetObjIntVal(ClsGroup, c->LayoutGroupKey, GroupPosition) != ++position)
+      step.Add(ClsGroup, c->LayoutGroupKey);
+  if (deleting) step.Add(GroupTypeOf(t) == gtAssocTree ? ClsTreeNode : ClsLayoutFact, TemplateFactKeys(t));
+}
+
+QList<int> TfrmLayoutBuilder::TemplateFactKeys(int t) {
+  const bool tree = GroupTypeOf(t) == gtAssocTree;
+  const int cls = tree ? ClsTreeNode : ClsLayoutFact;
+  QList<int> keys, live;
+  DM()->BinRefGetKeys(ClsTemplate, t, tree ? TplNodes : TplFacts, keys, false);
+  for (int key : keys)
+    if (!DM()->ObjNotFound(cls, key) && !DM()->IsObsolete(cls, key) && Ref(cls, key, tree ? NodeTemplate : LfTemplate) == t)
+      live << key;
+  return live;
+}
+
 bool TfrmLayoutBuilder::RemoveGroupFromLayout(int g, bool deleting) {
   TraceScope trace("RemoveGroupFromLayout", {StaticClass(), this, 0});
   const int t = Ref(ClsGroup, g, GroupTemplate);
   if (deleting && IsTemplateUsedElsewhere(t, g, true)) return false;
-  if (!CanEditGroup(g, !deleting)) return false;
+  // Every object it changes is locked first: one held elsewhere leaves them all as they were.
+  TRCommandStep step = CommandStep();
+  AddGroupRemoval(step, g, deleting);
+  if (!LockStep(step)) return false;
   const int type = GroupTypeOf(t);
   if ((type == gtGroupOverlay || type == gtTabOverlay) && !ReleaseChildGroups(t)) return false;
   if (!UnlinkGroupFromDataSet(t, g)) return false;
@@ -217,23 +288,16 @@ bool TfrmLayoutBuilder::IsTemplateUsedElsewhere(int t, int g, bool report) {
 
 bool TfrmLayoutBuilder::DeleteTemplateFacts(int t) {
   const bool tree = GroupTypeOf(t) == gtAssocTree;
-  const int cls = tree ? ClsTreeNode : ClsLayoutFact;
-  QList<int> keys;
-  DM()->BinRefGetKeys(ClsTemplate, t, tree ? TplNodes : TplFacts, keys, false);
-  for (int key : keys) {
-    if (Ref(cls, key, tree ? NodeTemplate : LfTemplate) != t || !CanEditLayoutFact(key, tree)) continue;
-    if (!RemoveObject(cls, key)) return false;
-  }
+  for (int key : TemplateFactKeys(t))
+    if (!CanEditLayoutFact(key, tree) || !RemoveObject(tree ? ClsTreeNode : ClsLayoutFact, key)) return false;
   return true;
 }
 
 bool TfrmLayoutBuilder::ObsoleteTemplateFacts(int t) {
   const bool tree = GroupTypeOf(t) == gtAssocTree;
   const int cls = tree ? ClsTreeNode : ClsLayoutFact;
-  QList<int> keys;
-  DM()->BinRefGetKeys(ClsTemplate, t, tree ? TplNodes : TplFacts, keys, false);
-  for (int key : keys) {
-    if (Ref(cls, key, tree ? NodeTemplate : LfTemplate) != t || !CanEditLayoutFact(key, tree)) continue;
+  for (int key : TemplateFactKeys(t)) {
+    if (!CanEditLayoutFact(key, tree)) return false;
     DM()->SetObsolete(cls, key, true);
     if (!DM()->IsObsolete(cls, key)) return false;
   }
@@ -269,10 +333,15 @@ bool TfrmLayoutBuilder::MoveGroupAfter(int index) {
 void TfrmLayoutBuilder::MoveFactAfter(int j) {
   if (FFactEcho || FLoading) return;
   const int n = FCurLayoutFact;
-  if (n <= 0 || !CanEditLayoutFact(n, false)) return;
+  if (n <= 0) return;
   const int c = DM()->GetObjIntVal(ClsLayoutFact, n, LfOrder) - OrderBase();
   if (c < 0 || c >= int(FFactList.size())) return;
-  const int t = c < j ? j - 1 : j;
+  const int t = std::clamp(c < j ? j - 1 : j, 0, int(FFactList.size()) - 1);
+  // The facts between the two places are numbered again: each is locked first.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsLayout, FLayoutKey).Add(ClsTemplate, FCurTemplate).Add(ClsLayoutFact, n);
+  for (int i = std::min(c, t); i <= std::max(c, t); ++i) step.Add(ClsLayoutFact, FFactList[i]->Key);
+  if (!LockStep(step) || !CanEditLayoutFact(n, false)) return;
   auto entry = std::move(FFactList[c]);
   FFactList.erase(FFactList.begin() + c);
   FFactList.insert(FFactList.begin() + t, std::move(entry));

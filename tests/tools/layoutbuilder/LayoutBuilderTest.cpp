@@ -383,6 +383,107 @@ TEST_F(LayoutBuilderTest, EditsRefusedByAnotherSessionsLockChangeNothing) {
   other.Logout();
 }
 
+// Remove Group and Delete Group each change several objects: the group, the
+// layout's group list, the groups behind it moved up a place, and for Delete
+// the template with its layout facts. Every one is locked before any
+// changes: one held by another session (a layout fact of the template, a
+// group behind it) leaves them all as they were, the message names it and no
+// lock of the command stays; the Save after OK stores nothing of it. With
+// none held the Save stores the whole command.
+TEST_F(LayoutBuilderTest, RemovingAGroupIsOneStep) {
+  AddUser(FServer->DbFile(), "holder", 1);  // holds the lock while the designer looks for locks left
+  Window->btnLock->click();
+  using W = WireSession;
+  constexpr int VolumePanel = 49011;
+  constexpr int NotesGroup = 49007, OverlayGroup = 49008, WeightGroup = 49009, VolumeGroup = 49014;
+  constexpr int NotesFact = 49006, VolumeNameFact = 49009, VolumeFact = 49010;
+  // Fact 786, 763, 800: the obsolete dates of template, group and layout fact; 761 a group's position,
+  // 764 its overlay-child flag.
+  struct Read {
+    int Cls, Key, Fact;
+  };
+  const std::vector<Read> childReads = {
+      {ClsTemplate, NotesPanel, 786}, {ClsGroup, NotesGroup, 763},  {ClsLayoutFact, NotesFact, 800},
+      {ClsGroup, NotesGroup, 761},    {ClsGroup, OverlayGroup, 761}, {ClsGroup, WeightGroup, 761},
+      {ClsGroup, WeightGroup, 764},   {ClsTemplate, ShipmentOverlay, 786}, {ClsGroup, OverlayGroup, 763}};
+  const std::vector<Read> volumeReads = {{ClsTemplate, VolumePanel, 786}, {ClsGroup, VolumeGroup, 763},
+                                         {ClsLayoutFact, VolumeNameFact, 800}, {ClsLayoutFact, VolumeFact, 800}};
+  auto stored = [&](const std::vector<Read>& reads) {
+    std::map<std::string, std::string> values;
+    for (const Read& r : reads)
+      values[std::to_string(r.Cls) + '/' + std::to_string(r.Key) + '.' + std::to_string(r.Fact)] =
+          ServerValue(r.Cls, r.Key, r.Fact);
+    return values;
+  };
+  const std::string Obsolete = "(obsolete)";  // an obsolete date, whichever
+  struct Case {
+    const char* Name;
+    int Layout, Template;
+    bool Deleting;
+    std::pair<int, int> Held;  // {0, 0}: none
+    const std::vector<Read>& Reads;
+    std::map<std::string, std::string> Saved;  // the reads that change when it is done
+  };
+  const Case cases[] = {
+      {"Delete Group with a layout fact of the template held", ChildLayout, NotesPanel, true, {ClsLayoutFact, NotesFact},
+       childReads, {}},
+      {"Delete Group with the later of two layout facts held", ExpressionLayout, VolumePanel, true,
+       {ClsLayoutFact, VolumeFact}, volumeReads, {}},
+      {"Delete Group with a group behind it held", ChildLayout, NotesPanel, true, {ClsGroup, WeightGroup}, childReads, {}},
+      {"Remove Group with a group behind it held", ChildLayout, NotesPanel, false, {ClsGroup, WeightGroup}, childReads,
+       {}},
+      {"Delete Group", ChildLayout, NotesPanel, true, {0, 0}, childReads,
+       {{"159/49006.786", Obsolete}, {"157/49007.763", Obsolete}, {"160/49006.800", Obsolete},
+        {"157/49008.761", "2"}, {"157/49009.761", "3"}}},
+      {"then Remove Group of the overlay, which frees its child", ChildLayout, ShipmentOverlay, false, {0, 0},
+       childReads, {{"157/49008.763", Obsolete}, {"157/49009.761", "2"}, {"157/49009.764", "0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto before = stored(c.Reads);
+    WireSession holder;
+    std::string error;
+    const bool holding = c.Held.first > 0;
+    if (holding) {
+      ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+      ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(c.Held.first), W::Int(c.Held.second)},
+                            nullptr, &error),
+                0)
+          << error;
+    }
+    ASSERT_TRUE(Build(c.Layout, [&](TfrmLayoutBuilder* b) {
+      const std::vector<int> order = Templates(b);
+      b->ShowTemplate(c.Template, true);
+      Shown.clear();
+      c.Deleting ? b->DeleteGroupClick() : b->RemoveGroupClick();
+      if (holding) {
+        const QString named =
+            QStringLiteral("The object %1 of class %2 is locked by holder.").arg(c.Held.second).arg(c.Held.first);
+        EXPECT_EQ(Shown.filter(named).size(), 1) << Shown.join(u'|').toStdString();
+        EXPECT_EQ(Templates(b), order) << "the group stays in the preview";
+        for (const Read& r : c.Reads) EXPECT_FALSE(DM->IsModified(r.Cls, r.Key)) << r.Cls << '/' << r.Key;
+        // No lock of the command stays (slip: the locks taken before the held one kept).
+        WireSession other;
+        ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
+        for (const Read& r : c.Reads)
+          if (std::pair(r.Cls, r.Key) != c.Held && r.Cls != ClsLayout)
+            EXPECT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(r.Cls), W::Int(r.Key)}, nullptr), 0)
+                << "left locked: " << r.Cls << '/' << r.Key;
+        other.Logout();
+      }
+      b->btnOk->click();
+    }));
+    if (holding) holder.Logout();
+    Window->btnCommit->click();
+    std::map<std::string, std::string> expected = before;
+    for (const auto& [read, value] : c.Saved) expected[read] = value;
+    std::map<std::string, std::string> after = stored(c.Reads);
+    for (auto& [read, value] : after)
+      if (value != before.at(read) && expected.at(read) == Obsolete && !value.empty()) value = Obsolete;
+    EXPECT_EQ(after, expected);
+  }
+}
+
 // The texts of the validation codes; codes of catalogue messages show nothing more.
 TEST_F(LayoutBuilderTest, ValidationErrorTexts) {
   ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {

@@ -1,0 +1,168 @@
+// The layout builder's commands over several objects, on the starter layouts
+// of the builder's seeds. The builder opens from the Interface Design Tool
+// (Edit Layout) as a modal window, which the table's dialog answerer would
+// answer at once: each row opens it the same road (the main window's modal
+// tool call) and works it while it is made, before it would be shown, then
+// presses OK, which leaves the edits to the main window's Save. Undo takes
+// the command back through the journal by one of its objects, as the
+// Interface Design Tool's Undo does for the object selected there.
+#include "src/app/ConfigLoomstead.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "src/layout/ResizePanel.h"
+#include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/ToolHost.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "toolkit/commands/CommandTable.h"
+
+namespace {
+
+using idt::ClsGroup, idt::ClsLayout, idt::ClsLayoutFact, idt::ClsTemplate;
+
+// The builder's seeds, each row on objects of its own (the rows share one
+// server): the child layout (ShipmentPanel, NotesPanel, the overlay,
+// WeightPanel as its child), the foreign grid layout (ShipmentPanel,
+// DepotGrid), the builder layout's ShipmentPanel (Name, PieceCount), the
+// expression layout's VolumePanel (Name, Volume) and the voyage layout's
+// first five groups.
+constexpr int ChildLayout = 49005, ForeignGridLayout = 49002, BuilderLayout = 49001, ExpressionLayout = 49007,
+              VoyageLayout = 53000;
+constexpr int NotesPanel = 49006, ShipmentPanel = 49001, VolumePanel = 49011;
+constexpr int NotesGroup = 49007, OverlayGroup = 49008, WeightGroup = 49009, NotesFact = 49006;
+constexpr int ForeignShipmentGroup = 49002, DepotGroup = 49003;
+constexpr int NameFact = 49001, CountFact = 49002, VolumeNameFact = 49009, VolumeFact = 49010;
+constexpr int FactName = 15601, FactWeight = 15605, FactCount = 15604;
+constexpr int VoyageNotePanel = 53003, VoyageGrid = 53004;
+// Obsolete dates: template 786, group 763, layout fact 800; a group's position 761, a layout fact's order 832.
+
+void RegisterTools() {
+  RegisterInterfaceDesignTool();
+  RegisterLayoutBuilderTool();
+}
+
+// Edit Layout's road: the builder made on the layout, worked, then OK.
+void WorkBuilder(int layout, const std::function<void(TfrmLayoutBuilder*)>& work) {
+  auto* main = dynamic_cast<TfrmConfigLoomstead*>(ToolHost());
+  if (!main) return;
+  main->CreateConfigToolExt2(ClsLayout, layout, 0, [&](int) {
+    if (auto* b = main->ModalForms().empty() ? nullptr : dynamic_cast<TfrmLayoutBuilder*>(main->ModalForms().back())) {
+      work(b);
+      b->btnOkClick();
+    }
+  });
+}
+
+// Undo by one object of the command; the tool shows the result.
+std::function<void(TfrmBaseMaint*)> TakeBack(int cls, int key) {
+  return [cls, key](TfrmBaseMaint* tool) {
+    DM()->TakeBackCommand(cls, key);
+    tool->RefreshDisplay();
+  };
+}
+
+std::string Facts(const CorvexServer& server, const std::vector<std::tuple<int, int, std::vector<int>>>& objects) {
+  std::string text;
+  for (const auto& [cls, key, facts] : objects)
+    text += std::to_string(cls) + '/' + std::to_string(key) + '\n' + StoredFacts(server, cls, key, facts);
+  return text;
+}
+
+void SelectNothing(TfrmBaseMaint*) {}
+
+const TCommandRows rows({
+    // The group, its template and layout fact go, the groups behind it move up; the layout fact is locked last.
+    {"LayoutBuilder_DeleteGroup", RegisterTools, TfrmConfig::ToolClass,
+     [] {
+       return std::vector<TRObjRef>{{ClsGroup, NotesGroup}, {ClsTemplate, NotesPanel}, {ClsGroup, OverlayGroup},
+                                    {ClsGroup, WeightGroup}, {ClsLayoutFact, NotesFact}};
+     },
+     [] { return TRObjRef{ClsLayoutFact, NotesFact}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(ChildLayout, [](TfrmLayoutBuilder* b) {
+         b->ShowTemplate(NotesPanel, true);
+         b->DeleteGroupClick();
+       });
+     },
+     [](const CorvexServer& s) {
+       return Facts(s, {{ClsTemplate, NotesPanel, {786}}, {ClsGroup, NotesGroup, {761, 763}},
+                        {ClsLayoutFact, NotesFact, {800}}, {ClsGroup, OverlayGroup, {761}}, {ClsGroup, WeightGroup, {761}}});
+     },
+     TakeBack(ClsGroup, NotesGroup)},
+    // The group leaves the layout and its template's list; the group behind it moves up.
+    {"LayoutBuilder_RemoveGroup", RegisterTools, TfrmConfig::ToolClass,
+     [] {
+       return std::vector<TRObjRef>{{ClsGroup, ForeignShipmentGroup}, {ClsTemplate, ShipmentPanel}, {ClsGroup, DepotGroup}};
+     },
+     [] { return TRObjRef{ClsGroup, DepotGroup}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(ForeignGridLayout, [](TfrmLayoutBuilder* b) {
+         b->ShowTemplate(ShipmentPanel, true);
+         b->RemoveGroupClick();
+       });
+     },
+     [](const CorvexServer& s) {
+       return Facts(s, {{ClsGroup, ForeignShipmentGroup, {761, 763}}, {ClsGroup, DepotGroup, {761}}});
+     },
+     TakeBack(ClsGroup, ForeignShipmentGroup)},
+    // The voyage grid moved to the front: the four groups before it move down a place.
+    {"LayoutBuilder_MoveGroup", RegisterTools, TfrmConfig::ToolClass,
+     [] {
+       std::vector<TRObjRef> groups;
+       for (int g = VoyageLayout; g <= VoyageGrid; ++g) groups.emplace_back(ClsGroup, g);
+       return groups;
+     },
+     [] { return TRObjRef{ClsGroup, VoyageNotePanel}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(VoyageLayout, [](TfrmLayoutBuilder* b) { b->MoveGroupInLayout(4, -1); });
+     },
+     [](const CorvexServer& s) {
+       std::vector<std::tuple<int, int, std::vector<int>>> groups;
+       for (int g = VoyageLayout; g <= VoyageGrid; ++g) groups.emplace_back(ClsGroup, g, std::vector<int>{761});
+       return Facts(s, groups);
+     },
+     TakeBack(ClsGroup, VoyageGrid)},
+    // Weight placed second in ShipmentPanel: the template lists it, PieceCount is numbered again.
+    {"LayoutBuilder_AddLayoutFact", RegisterTools, TfrmConfig::ToolClass,
+     [] { return std::vector<TRObjRef>{{ClsTemplate, ShipmentPanel}, {ClsLayoutFact, CountFact}}; },
+     [] { return TRObjRef{ClsLayoutFact, CountFact}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(BuilderLayout, [](TfrmLayoutBuilder* b) {
+         b->ShowTemplate(ShipmentPanel, true);
+         b->AddLayoutFact(FactWeight, 1);
+       });
+     },
+     [](const CorvexServer& s) { return Facts(s, {{ClsLayoutFact, CountFact, {832}}}); },
+     TakeBack(ClsLayoutFact, CountFact)},
+    // Name removed from VolumePanel: Volume moves up to first.
+    {"LayoutBuilder_RemoveLayoutFact", RegisterTools, TfrmConfig::ToolClass,
+     [] {
+       return std::vector<TRObjRef>{{ClsTemplate, VolumePanel}, {ClsLayoutFact, VolumeNameFact}, {ClsLayoutFact, VolumeFact}};
+     },
+     [] { return TRObjRef{ClsLayoutFact, VolumeFact}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(ExpressionLayout, [](TfrmLayoutBuilder* b) {
+         b->ShowTemplate(VolumePanel, true);
+         b->RemoveLayoutFact(FactName);
+       });
+     },
+     [](const CorvexServer& s) {
+       return Facts(s, {{ClsLayoutFact, VolumeNameFact, {800, 832}}, {ClsLayoutFact, VolumeFact, {832}}});
+     },
+     TakeBack(ClsLayoutFact, VolumeNameFact)},
+    // Display After Fact: PieceCount to the front, the facts before it behind it.
+    {"LayoutBuilder_MoveLayoutFact", RegisterTools, TfrmConfig::ToolClass,
+     [] { return std::vector<TRObjRef>{{ClsLayoutFact, NameFact}, {ClsLayoutFact, CountFact}}; },
+     [] { return TRObjRef{ClsLayoutFact, NameFact}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(BuilderLayout, [](TfrmLayoutBuilder* b) {
+         b->ShowTemplate(ShipmentPanel, true);
+         b->SetCurrentFact(FactCount);
+         b->MoveFactAfter(0);
+       });
+     },
+     [](const CorvexServer& s) { return Facts(s, {{ClsLayoutFact, NameFact, {832}}, {ClsLayoutFact, CountFact, {832}}}); },
+     TakeBack(ClsLayoutFact, CountFact)},
+});
+
+}  // namespace
