@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "src/comp/DunmoreStringGrid.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/tools/interface/IdtConfigTool.h"

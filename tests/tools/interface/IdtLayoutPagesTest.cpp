@@ -272,7 +272,14 @@ TEST_F(IdtLayoutPagesTest, UndoOfAnObsoleteLayoutTakesBackItsPlaceItsDefaultAndI
   ASSERT_EQ(DM->GetObjRefKey(ClsManager, ProfileManager, f::MgrDefaultLayout), ProfileLayout);
   const QList<int> groups = GroupsOf(ProfileLayout, false);
   ASSERT_EQ(groups.size(), 8);
-  const auto stored = ServerFacts(ClsManager, ProfileManager, {f::MgrDefaultLayout, f::MgrLayouts});
+  const auto read = [&] {
+    std::vector<std::map<int, std::string>> facts = {
+        ServerFacts(ClsManager, ProfileManager, {f::MgrDefaultLayout, f::MgrLayouts}),
+        ServerFacts(ClsLayout, ProfileLayout, {f::LayoutObsoleteDate})};
+    for (int g : groups) facts.push_back(ServerFacts(ClsGroup, g, {GroupObsoleteDate}));
+    return facts;
+  };
+  const auto stored = read();
 
   tool->MakeObsolete();
   ASSERT_TRUE(DM->IsObsolete(ClsLayout, ProfileLayout));
@@ -296,10 +303,7 @@ TEST_F(IdtLayoutPagesTest, UndoOfAnObsoleteLayoutTakesBackItsPlaceItsDefaultAndI
 
   Window->btnCommit->click();
   Activate(tool);
-  EXPECT_EQ(ServerFacts(ClsManager, ProfileManager, {f::MgrDefaultLayout, f::MgrLayouts}), stored);
-  EXPECT_EQ(ServerFacts(ClsLayout, ProfileLayout, {f::LayoutObsoleteDate}).at(f::LayoutObsoleteDate), "null");
-  for (int g : groups)
-    EXPECT_EQ(ServerFacts(ClsGroup, g, {GroupObsoleteDate}).at(GroupObsoleteDate), "null") << g;
+  EXPECT_EQ(read(), stored);
 }
 
 // The layout builder's Remove Group moves the groups after the removed one

@@ -530,9 +530,8 @@ TEST_F(IdtToolbarTest, RemoveOperationLocksEveryButtonThatMovesFirstAndUndoTakes
     EXPECT_EQ(tool->grdToolbar->RowCount(), 4);
     EXPECT_EQ(RowOperation(tool, 1), 1);
     // No lock of the refused removal is left.
-    const auto other = HoldElsewhere({{ClsButton, 1}, {ClsButton, 2}});
-    other->Logout();
     holder->Logout();
+    HoldElsewhere({{ClsButton, 1}, {ClsButton, 2}})->Logout();
   }
   Select(MainFrame(tool));
   tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgToolbar]);

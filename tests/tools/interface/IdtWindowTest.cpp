@@ -947,6 +947,13 @@ TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabRefusesItAll) {
   for (int column : ChildrenOf(ClsColumn, f::ColView, GroupView)) cascade.emplace_back(ClsColumn, column);
   cascade.emplace_back(ClsView, GroupView);
   ASSERT_GT(cascade.size(), 10u);
+  const auto obsoleteDates = [&] {
+    std::vector<std::map<int, std::string>> dates = {ServerFacts(ClsView, GroupView, {f::ViewObsoleteDate}),
+                                                     ServerFacts(ClsManager, GroupManager, {f::MgrObsoleteDate})};
+    for (int tab : tabs) dates.push_back(ServerFacts(ClsTab, tab, {f::TabObsoleteDate}));
+    return dates;
+  };
+  const auto stored = obsoleteDates();
   Shown.clear();
   tool->MakeObsolete();
   EXPECT_TRUE(Shown.join(u'|').contains(
@@ -959,16 +966,11 @@ TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabRefusesItAll) {
   EXPECT_NE(tool->FindNode(ClsView, GroupView), nullptr);
   EXPECT_EQ(TabsInOrder(GroupView), tabs);
   // No lock of the refused command is left: another session takes the first manager's and the view's.
-  {
-    const auto other = HoldElsewhere({{ClsManager, GroupManager}, {ClsView, GroupView}});
-    other->Logout();
-  }
   holder->Logout();
+  HoldElsewhere({{ClsManager, GroupManager}, {ClsView, GroupView}})->Logout();
   Window->btnCommit->click();
   Activate(tool);
-  EXPECT_EQ(ServerFacts(ClsView, GroupView, {f::ViewObsoleteDate}).at(f::ViewObsoleteDate), "null");
-  EXPECT_EQ(ServerFacts(ClsManager, GroupManager, {f::MgrObsoleteDate}).at(f::MgrObsoleteDate), "null");
-  for (int tab : tabs) EXPECT_EQ(ServerFacts(ClsTab, tab, {f::TabObsoleteDate}).at(f::TabObsoleteDate), "null") << tab;
+  EXPECT_EQ(obsoleteDates(), stored);
 
   Lock(tool);
   // Once free, the whole view goes: manager, layouts, groups, toolbar, buttons, tabs and columns.
