@@ -114,32 +114,16 @@ std::vector<TRObjRef> ViewCascade() {
 std::vector<TRObjRef> TabCascade() {
   std::vector<TRObjRef> objects;
   const QList<int> tabs = TabsInOrder(GroupView);
+  if (tabs.isEmpty()) return objects;
   AddManager(objects, GetDataMan()->GetObjRefKey(ClsTab, tabs.first(), f::TabManager));
   for (int tab : tabs) objects.emplace_back(ClsTab, tab);
   objects.emplace_back(ClsView, GroupView);
   return objects;
 }
 
+// The rows share one server and each ends with its command saved: the tab's
+// row comes before the view's, which takes the remaining tabs along.
 const TCommandRows rows({
-    {"Interface_MakeViewObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, ViewCascade,
-     [] { return TRObjRef{ClsTab, TabsInOrder(GroupView).last()}; },
-     [](TfrmBaseMaint* w) {
-       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, nullptr, ClsView, GroupView));
-       ShowPage(Idt(w), TfrmConfig::pgView);
-     },
-     [](TfrmBaseMaint* w) { Idt(w)->MakeObsolete(); },
-     [](const CorvexServer& server) {
-       std::string text = StoredFacts(server, ClsView, GroupView, {f::ViewObsoleteDate, f::ViewTabs}) +
-                          StoredFacts(server, ClsManager, GroupManager, {f::MgrObsoleteDate}) +
-                          StoredFacts(server, ClsLayout, 4, {f::LayoutObsoleteDate}) +
-                          StoredFacts(server, ClsGroup, 11, {GroupObsoleteDate}) +
-                          StoredFacts(server, ClsColumn, 1, {ColumnObsoleteDate});
-       for (int button : {4, 5, 6}) text += StoredFacts(server, ClsButton, button, {ButtonObsoleteDate});
-       return text + StoredTabs(server, {1, 2, 3});
-     },
-     // The view leaves both trees; its tab's layout shows on the Obsolete page.
-     [](TfrmBaseMaint* w) { UndoOnObsoleteLayout(w, 4); }},
-
     {"Interface_MakeTabObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, TabCascade,
      [] { return TRObjRef{ClsTab, TabsInOrder(GroupView).last()}; },
      [](TfrmBaseMaint* w) {
@@ -159,6 +143,26 @@ const TCommandRows rows({
        ShowPage(Idt(w), TfrmConfig::pgTabs);
        Idt(w)->Undo();
      }},
+
+    {"Interface_MakeViewObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, ViewCascade,
+     [] { return TRObjRef{ClsTab, TabsInOrder(GroupView).last()}; },
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, nullptr, ClsView, GroupView));
+       ShowPage(Idt(w), TfrmConfig::pgView);
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->MakeObsolete(); },
+     [](const CorvexServer& server) {
+       std::string text = StoredFacts(server, ClsView, GroupView, {f::ViewObsoleteDate, f::ViewTabs}) +
+                          StoredFacts(server, ClsManager, GroupManager, {f::MgrObsoleteDate}) +
+                          StoredFacts(server, ClsLayout, 4, {f::LayoutObsoleteDate}) +
+                          StoredFacts(server, ClsGroup, 11, {GroupObsoleteDate}) +
+                          StoredFacts(server, ClsColumn, 1, {ColumnObsoleteDate});
+       for (int button : {4, 5, 6}) text += StoredFacts(server, ClsButton, button, {ButtonObsoleteDate});
+       return text + StoredTabs(server, {1, 2, 3});
+     },
+     // Neither tree shows an obsolete view, its tabs or the layouts of their obsolete managers: no node is left
+     // to Undo from, so the step is taken back through the data manager as the tool's Undo does.
+     [](TfrmBaseMaint*) { GetDataMan()->TakeBackCommand(ClsView, GroupView); }},
 
     {"Interface_MakeLayoutObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
      [] {

@@ -917,6 +917,13 @@ TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabRefusesItAll) {
   ASSERT_NE(tool, nullptr);
   const QList<int> tabs = TabsInOrder(GroupView);
   ASSERT_EQ(tabs.size(), 3);
+  const auto obsoleteDates = [&] {
+    std::vector<std::map<int, std::string>> dates = {ServerFacts(ClsView, GroupView, {f::ViewObsoleteDate}),
+                                                     ServerFacts(ClsManager, GroupManager, {f::MgrObsoleteDate})};
+    for (int tab : tabs) dates.push_back(ServerFacts(ClsTab, tab, {f::TabObsoleteDate}));
+    return dates;
+  };
+  const auto stored = obsoleteDates();
   const auto holder = HoldElsewhere({{ClsTab, tabs.last()}});
   Select(tool->FindNode(ClsView, GroupView));
   Lock(tool);
@@ -947,13 +954,6 @@ TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabRefusesItAll) {
   for (int column : ChildrenOf(ClsColumn, f::ColView, GroupView)) cascade.emplace_back(ClsColumn, column);
   cascade.emplace_back(ClsView, GroupView);
   ASSERT_GT(cascade.size(), 10u);
-  const auto obsoleteDates = [&] {
-    std::vector<std::map<int, std::string>> dates = {ServerFacts(ClsView, GroupView, {f::ViewObsoleteDate}),
-                                                     ServerFacts(ClsManager, GroupManager, {f::MgrObsoleteDate})};
-    for (int tab : tabs) dates.push_back(ServerFacts(ClsTab, tab, {f::TabObsoleteDate}));
-    return dates;
-  };
-  const auto stored = obsoleteDates();
   Shown.clear();
   tool->MakeObsolete();
   EXPECT_TRUE(Shown.join(u'|').contains(
