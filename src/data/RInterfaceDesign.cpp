@@ -365,27 +365,26 @@ QList<int> GroupsOf(int layout, bool withObsolete) {
   return keys;
 }
 
-int CloseGap(int childClass, int ownerFact, int owner, int positionFact, int position,
-             const TStartUpdate& startUpdate) {
-  TraceScope ts("CloseGap", Ctx());
+QList<int> ChildrenAfter(int childClass, int ownerFact, int owner, int positionFact, int position) {
   TRDataMan* dm = DM();
-  QList<int> above;
-  for (int key : ChildrenOf(childClass, ownerFact, owner, true)) {
-    const int p = dm->GetObjIntVal(childClass, key, positionFact);
-    if (p == position)
-      dm->SetObjVal(childClass, key, positionFact, 0, {});
-    else if (p > position && !dm->IsObsolete(childClass, key))
-      above.append(key);
-  }
-  std::stable_sort(above.begin(), above.end(), [&](int a, int b) {
+  QList<int> after;
+  for (int key : ChildrenOf(childClass, ownerFact, owner))
+    if (dm->GetObjIntVal(childClass, key, positionFact) > position) after.append(key);
+  std::stable_sort(after.begin(), after.end(), [&](int a, int b) {
     return dm->GetObjIntVal(childClass, a, positionFact) < dm->GetObjIntVal(childClass, b, positionFact);
   });
+  return after;
+}
+
+int CloseGap(int childClass, int ownerFact, int owner, int positionFact, int position) {
+  TraceScope ts("CloseGap", Ctx());
+  TRDataMan* dm = DM();
+  const QList<int> after = ChildrenAfter(childClass, ownerFact, owner, positionFact, position);
+  for (int key : ChildrenOf(childClass, ownerFact, owner, true))
+    if (dm->GetObjIntVal(childClass, key, positionFact) == position) dm->SetObjVal(childClass, key, positionFact, 0, {});
   int moved = 0;
-  for (int key : above) {
-    if (!startUpdate(childClass, key)) break;
-    if (!dm->SetObjVal(childClass, key, positionFact, dm->GetObjIntVal(childClass, key, positionFact) - 1, {})) break;
-    ++moved;
-  }
+  for (int key : after)
+    if (dm->SetObjVal(childClass, key, positionFact, dm->GetObjIntVal(childClass, key, positionFact) - 1, {})) ++moved;
   return moved;
 }
 

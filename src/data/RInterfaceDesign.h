@@ -146,13 +146,12 @@ QList<int> TabsInOrder(int view);
 QList<int> LayoutsOf(int manager, bool withObsolete = false);
 // A layout's groups (its key list and those made since the commit), loaded.
 QList<int> GroupsOf(int layout, bool withObsolete);
-// Asked before a child is moved: true when the child may be changed (locked).
-using TStartUpdate = std::function<bool(int classKey, int objKey)>;
+// The non-obsolete children after position, in position order.
+QList<int> ChildrenAfter(int childClass, int ownerFact, int owner, int positionFact, int position);
 // Closes the gap a child at position leaves: the child there goes to 0 and
-// every non-obsolete sibling above moves down by one, in position order, until
-// one cannot be updated. Answers how many moved.
-int CloseGap(int childClass, int ownerFact, int owner, int positionFact, int position,
-             const TStartUpdate& startUpdate);
+// every non-obsolete sibling after it moves down by one. The caller holds
+// their locks (ChildrenAfter names them). Answers how many moved.
+int CloseGap(int childClass, int ownerFact, int owner, int positionFact, int position);
 // The classes (783) of the templates of a layout's groups, each once, in first-seen order.
 QList<int> LayoutClasses(int layout);
 

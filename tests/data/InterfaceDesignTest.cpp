@@ -144,19 +144,21 @@ TEST_F(InterfaceDesignTest, NewObjectsAreNamedAndLinked) {
   EXPECT_EQ(Int(ClsButton, button, f::BtnSecurityGroup), 2);
 }
 
-TEST_F(InterfaceDesignTest, ClosingAGapStopsAtTheFirstChildThatCannotBeUpdated) {
+// The buttons after a removed one are named before the gap closes (their
+// locks come first), and the gap closes over all of them: a removal that
+// stopped part-way would leave two rows for one position or a row with none.
+TEST_F(InterfaceDesignTest, ClosingAGapMovesEveryLiveChildAfterIt) {
   const struct {
     const char* Case;
-    int Refused;  // the button whose update is refused; 0: none
-    int Moved;
-    QList<int> Positions;  // of buttons 1, 2, 3
-  } cases[] = {{"all move", 0, 2, {0, 1, 2}}, {"stops at button 3", 3, 1, {0, 1, 3}}};
+    int Removed;
+    QList<int> After;      // named in position order
+    QList<int> Positions;  // of buttons 1, 2, 3 after the gap closed
+  } cases[] = {{"the first", 1, {2, 3}, {0, 1, 2}}, {"the middle", 2, {3}, {1, 0, 2}}, {"the last", 3, {}, {1, 2, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
     for (int b : {1, 2, 3}) ASSERT_TRUE(DM()->SetObjVal(ClsButton, b, f::BtnPosition, b, {}));
-    const int moved = CloseGap(ClsButton, f::BtnToolbar, MainToolbar, f::BtnPosition, 1,
-                               [&](int, int key) { return key != c.Refused; });
-    EXPECT_EQ(moved, c.Moved);
+    EXPECT_EQ(ChildrenAfter(ClsButton, f::BtnToolbar, MainToolbar, f::BtnPosition, c.Removed), c.After);
+    EXPECT_EQ(CloseGap(ClsButton, f::BtnToolbar, MainToolbar, f::BtnPosition, c.Removed), c.After.size());
     EXPECT_EQ((QList<int>{Int(ClsButton, 1, f::BtnPosition), Int(ClsButton, 2, f::BtnPosition),
                           Int(ClsButton, 3, f::BtnPosition)}),
               c.Positions);

@@ -100,16 +100,16 @@ void TfrmConfig::DeleteListColumnCommand() {
   const int column = static_cast<int>(lstListTabObjName->Objects(line));
   const int view = dm->GetObjRefKey(ClsColumn, column, fact::ColView);
   const int position = dm->GetObjIntVal(ClsColumn, column, fact::ColPosition);
-  // The column and every one after it are locked before anything changes.
+  // The column and every one after it are locked before anything changes (the
+  // view first: a column's lock takes its view's).
   QList<int> after;
-  for (int c : ChildrenOf(ClsColumn, fact::ColView, view)) {
-    const int p = dm->GetObjIntVal(ClsColumn, c, fact::ColPosition);
-    if (c != column && p <= position) continue;
-    if (!StartUpdate(ClsColumn, c)) {
-      ShowDetails();
-      return;
-    }
-    if (c != column) after.append(c);
+  for (int c : ChildrenOf(ClsColumn, fact::ColView, view))
+    if (c != column && dm->GetObjIntVal(ClsColumn, c, fact::ColPosition) > position) after.append(c);
+  TRCommandStep step = CommandStep();
+  step.Add(ClsView, view).Add(ClsColumn, column).Add(ClsColumn, after);
+  if (!step.LockAll()) {
+    ShowDetails();
+    return;
   }
   for (int c : after) dm->SetObjVal(ClsColumn, c, fact::ColPosition, dm->GetObjIntVal(ClsColumn, c, fact::ColPosition) - 1, {});
   if (dm->IsCreated(ClsColumn, column)) {
@@ -219,6 +219,10 @@ void TfrmConfig::NewTabCommand(const TRConfigNode& r) {
 }
 
 // ---- Make Obsolete
+//
+// Make Obsolete of a view, tab, layout or list column changes a chain of
+// objects. Each is one command step: every object of the chain is locked
+// before any changes, so a refusal changes nothing and names the held object.
 
 void TfrmConfig::MakeObsolete() {
   TraceScope trace("MakeObsolete", ContextOf(this));
@@ -232,10 +236,6 @@ void TfrmConfig::MakeObsolete() {
   const TRConfigNode record = *r;  // the node goes with a rebuild
   const int page = ActiveDetailPage();
   if (DM()->IsSystemObject(GetClassKey(), GetObjectKey(), true)) return;  // the system's own objects stay
-  if (!StartUpdate(GetClassKey(), GetObjectKey())) {
-    ShowDetails();
-    return;
-  }
   switch (page) {
     case pgLayout:
       if (record.LayoutKey > 0) MakeLayoutObsolete(record.LayoutKey);
@@ -246,10 +246,7 @@ void TfrmConfig::MakeObsolete() {
         const bool was = tvCurrent->updatesEnabled();
         tvCurrent->setUpdatesEnabled(false);
         FillTabOrderList(record.ViewKey);
-        // Every lock the step needs comes first: a refused one leaves the tab order and the tab as they were.
-        if (LockTabCascade(record.TabKey) &&
-            RemoveTabPosition(DM()->GetObjIntVal(ClsTab, record.TabKey, fact::TabPosition)))
-          MakeTabObsolete(record.TabKey);
+        MakeTabObsolete(record.TabKey);
         tvCurrent->setUpdatesEnabled(was);
       }
       FillTabOrderList(record.ViewKey);
@@ -270,20 +267,26 @@ void TfrmConfig::MakeObsolete() {
 }
 
 namespace {
-// Locks and makes obsolete one object; its tree node is forgotten.
-bool Retire(TfrmConfig* w, int c, int o) {
-  if (Absent(c, o) || DM()->IsObsolete(c, o)) return true;
-  if (!w->StartUpdate(c, o)) return false;
-  if (!DM()->SetObsolete(c, o, true)) return false;
+using TObjects = std::vector<std::pair<int, int>>;
+
+// Makes obsolete one object whose lock is held; its tree node is forgotten.
+void Retire(int c, int o) {
+  if (Absent(c, o) || DM()->IsObsolete(c, o)) return;
+  DM()->SetObsolete(c, o, true);
   DM()->SetObjectNode(c, o, 0, 0);
-  return true;
+}
+
+// Names to a step the objects of a cascade that it changes: live ones only.
+void AddLive(TRCommandStep& step, const TObjects& objects) {
+  for (const auto& [c, o] : objects)
+    if (!Absent(c, o) && !DM()->IsObsolete(c, o)) step.Add(c, o);
 }
 
 // What a manager's Make Obsolete retires, in its order: each layout's groups
 // and the layout, the manager, then the buttons of its toolbar and the
 // toolbar, unless that is obsolete already.
-std::vector<std::pair<int, int>> ManagerCascade(int manager) {
-  std::vector<std::pair<int, int>> objects;
+TObjects ManagerCascade(int manager) {
+  TObjects objects;
   if (Absent(ClsManager, manager)) return objects;
   for (int layout : LayoutsOf(manager)) {
     for (int group : GroupsOf(layout, false)) objects.emplace_back(ClsGroup, group);
@@ -296,61 +299,92 @@ std::vector<std::pair<int, int>> ManagerCascade(int manager) {
   objects.emplace_back(ClsToolbar, toolbar);
   return objects;
 }
-}  // namespace
 
-bool TfrmConfig::MakeManagerObsolete(int manager) {
-  for (const auto& [c, o] : ManagerCascade(manager))
-    if (!Retire(this, c, o)) return false;
-  return true;
+// What a tab's Make Obsolete changes: its manager's cascade, the tab, and
+// its view, whose tab list loses it.
+TObjects TabCascade(int tab) {
+  TRDataMan* dm = DM();
+  dm->GetAllFull(ClsToolbar);
+  dm->GetAllFull(ClsButton);
+  TObjects objects = ManagerCascade(dm->GetObjRefKey(ClsTab, tab, fact::TabManager));
+  objects.emplace_back(ClsTab, tab);
+  if (const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView); view > 0) objects.emplace_back(ClsView, view);
+  return objects;
 }
+
+// Retires a tab's cascade, whose locks are held.
+void RetireTab(int tab) {
+  TRDataMan* dm = DM();
+  for (const auto& [c, o] : TabCascade(tab))
+    if (c != ClsView) Retire(c, o);
+  if (const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView); view > 0)
+    dm->BinRefDeleteKey(ClsView, view, fact::ViewTabs, tab);
+}
+}  // namespace
 
 bool TfrmConfig::MakeViewObsolete(int view) {
   TraceScope trace("MakeViewObsolete", ContextOf(this));
   TRDataMan* dm = DM();
-  if (dm->GetObjIntVal(ClsView, view, fact::ViewKind) != 1) {
+  const bool summary = dm->GetObjIntVal(ClsView, view, fact::ViewKind) == 1;
+  const QList<int> tabs = summary ? QList<int>() : ChildrenOf(ClsTab, fact::TabView, view);
+  const QList<int> columns = ChildrenOf(ClsColumn, fact::ColView, view);
+  TObjects objects;
+  if (!summary) {
     dm->GetAllFull(ClsToolbar);
     dm->GetAllFull(ClsButton);
-    if (!MakeManagerObsolete(dm->GetObjRefKey(ClsView, view, fact::ViewDetail))) return false;
-    for (int tab : ChildrenOf(ClsTab, fact::TabView, view))
-      if (!MakeTabObsolete(tab)) return false;
+    objects = ManagerCascade(dm->GetObjRefKey(ClsView, view, fact::ViewDetail));
+    for (int tab : tabs)
+      for (const auto& object : TabCascade(tab)) objects.push_back(object);
   }
-  for (int column : ChildrenOf(ClsColumn, fact::ColView, view))
-    if (!Retire(this, ClsColumn, column)) return false;
-  return Retire(this, ClsView, view);
-}
-
-bool TfrmConfig::LockTabCascade(int tab) {
-  TRDataMan* dm = DM();
-  std::vector<std::pair<int, int>> objects{{ClsTab, tab}};
-  if (const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView); view > 0) objects.emplace_back(ClsView, view);
-  dm->GetAllFull(ClsToolbar);
-  dm->GetAllFull(ClsButton);
-  for (const auto& object : ManagerCascade(dm->GetObjRefKey(ClsTab, tab, fact::TabManager)))
-    objects.push_back(object);
-  for (const auto& [c, o] : objects)
-    if (!Absent(c, o) && !dm->IsObsolete(c, o) && !StartUpdate(c, o)) return false;
+  for (int column : columns) objects.emplace_back(ClsColumn, column);
+  objects.emplace_back(ClsView, view);
+  // The view first: a column's lock takes its view's too.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsView, view);
+  AddLive(step, objects);
+  if (!step.LockAll()) {
+    ShowDetails();
+    return false;
+  }
+  if (!summary) {
+    for (const auto& [c, o] : ManagerCascade(dm->GetObjRefKey(ClsView, view, fact::ViewDetail))) Retire(c, o);
+    for (int tab : tabs) RetireTab(tab);
+  }
+  for (int column : columns) Retire(ClsColumn, column);
+  Retire(ClsView, view);
   return true;
 }
 
 bool TfrmConfig::MakeTabObsolete(int tab) {
   TRDataMan* dm = DM();
-  const int view = dm->GetObjRefKey(ClsTab, tab, fact::TabView);
-  if (!StartUpdate(ClsTab, tab) || (view > 0 && !StartUpdate(ClsView, view))) return false;
-  dm->GetAllFull(ClsToolbar);
-  dm->GetAllFull(ClsButton);
-  if (!MakeManagerObsolete(dm->GetObjRefKey(ClsTab, tab, fact::TabManager))) return false;
-  if (!Retire(this, ClsTab, tab)) return false;
-  if (view > 0) dm->BinRefDeleteKey(ClsView, view, fact::ViewTabs, tab);
+  const int position = dm->GetObjIntVal(ClsTab, tab, fact::TabPosition);
+  TRCommandStep step = CommandStep();
+  AddLive(step, TabCascade(tab));
+  // The tabs after it move up one place.
+  for (const TTabOrderEntry& e : FTabOrder)
+    if (e.Position > position) step.Add(ClsTab, e.Tab);
+  if (!step.LockAll()) {
+    ShowDetails();
+    return false;
+  }
+  RemoveTabPosition(position);
+  RetireTab(tab);
   return true;
 }
 
 bool TfrmConfig::MakeLayoutObsolete(int layout) {
   TRDataMan* dm = DM();
-  for (int group : GroupsOf(layout, false))
-    if (!Retire(this, ClsGroup, group)) return false;
   const int manager = dm->GetObjRefKey(ClsLayout, layout, fact::LayoutManager);
-  if (!Retire(this, ClsLayout, layout)) return false;
-  if (manager > 0 && StartUpdate(ClsManager, manager)) {
+  const QList<int> groups = GroupsOf(layout, false);
+  TRCommandStep step = CommandStep();
+  step.Add(ClsGroup, groups).Add(ClsLayout, layout).Add(ClsManager, manager);
+  if (!step.LockAll()) {
+    ShowDetails();
+    return false;
+  }
+  for (int group : groups) Retire(ClsGroup, group);
+  Retire(ClsLayout, layout);
+  if (manager > 0) {
     dm->BinRefDeleteKey(ClsManager, manager, fact::MgrLayouts, layout);
     TTreeNode* neighbour = GetNeighbourNode(FCurrentNode);
     const TRConfigNode* n = TIdtConfigTree::Record(neighbour);
@@ -375,9 +409,11 @@ bool TfrmConfig::Restore() {
   TRDataMan* dm = DM();
   const int kind = r->Kind, key = r->ObjectKey;
   if (kind == nkObsoleteLayout) {
-    if (!StartUpdate(ClsLayout, key)) return false;
+    // The layout and its manager's list, as one step.
     const int manager = dm->GetObjRefKey(ClsLayout, key, fact::LayoutManager);
-    if (manager > 0 && !StartUpdate(ClsManager, manager)) return false;
+    TRCommandStep step = CommandStep();
+    step.Add(ClsLayout, key).Add(ClsManager, manager);
+    if (!step.LockAll()) return false;
     dm->SetObsolete(ClsLayout, key, false);
     if (manager > 0) {
       // Back in the manager's list, or the restored layout would show nowhere.
@@ -459,12 +495,18 @@ bool TfrmConfig::Undo() {
   auto [classKey, objKey] = CurrentObjectOfNode(*r);
   const bool toolbarPage = ActiveDetailPage() == pgToolbar;
   if (toolbarPage) classKey = ClsButton, objKey = CurrentButton();
+  TRDataMan* dm = DM();
+  // An object a command changed along with others: the whole command is taken back.
+  if (dm->CommandJournal().Holds({classKey, objKey})) {
+    dm->TakeBackCommand(classKey, objKey);
+    ShowTakenBack(classKey, objKey);
+    return true;
+  }
   if (!StartUpdate(classKey, objKey)) {
     ShowDetails();
     return false;
   }
   if (node != FCurrentNode) return false;
-  TRDataMan* dm = DM();
   if (dm->IsCreated(classKey, objKey)) {
     bool gone = false;
     switch (classKey) {
@@ -499,6 +541,7 @@ bool TfrmConfig::Undo() {
   } else {
     const bool wasObsolete = dm->IsObsolete(classKey, objKey);
     dm->GetFullObject(classKey, objKey, true, false);
+    if (classKey == ClsGroup && wasObsolete) MakeRoomForGroup(objKey);
     if (classKey == ClsButton && CurrentOperation() > 0 && OperationValid(CurrentOperation(), false))
       dm->CancelObject(ClsOperation, CurrentOperation(), true);
     if (dm->IsObsolete(classKey, objKey) != wasObsolete) {
@@ -518,6 +561,37 @@ bool TfrmConfig::Undo() {
   ShowDetails();
   UpdateOpButtons();
   return true;
+}
+
+void TfrmConfig::ShowTakenBack(int classKey, int objKey) {
+  FCurrentNode = nullptr;
+  const bool current = !DM()->ObjNotFound(classKey, objKey) && !DM()->IsObsolete(classKey, objKey);
+  if (current && GetActiveTree() != tvCurrent) pgcListView->SetActivePage(tsCurrent);
+  RebuildConfigTree();
+  if (current) SelectObjectNode(classKey, objKey);
+  ShowDetails();
+  UpdateOpButtons();
+}
+
+void TfrmConfig::MakeRoomForGroup(int group) {
+  TRDataMan* dm = DM();
+  if (dm->ObjNotFound(ClsGroup, group) || dm->IsObsolete(ClsGroup, group)) return;
+  // The live groups from its place on had moved down when it went: they move up again.
+  const int layout = dm->GetObjRefKey(ClsGroup, group, fact::GroupLayout);
+  const int position = dm->GetObjIntVal(ClsGroup, group, fact::GroupPosition);
+  QList<int> after;
+  bool taken = false;
+  for (int g : GroupsOf(layout, false)) {
+    if (g == group) continue;
+    const int p = dm->GetObjIntVal(ClsGroup, g, fact::GroupPosition);
+    taken = taken || p == position;
+    if (p >= position) after.append(g);
+  }
+  if (!taken) return;
+  TRCommandStep step = CommandStep();
+  step.Add(ClsGroup, after);
+  if (!step.LockAll()) return;
+  for (int g : after) dm->SetObjVal(ClsGroup, g, fact::GroupPosition, dm->GetObjIntVal(ClsGroup, g, fact::GroupPosition) + 1, {});
 }
 
 // ---- Checks
@@ -626,9 +700,10 @@ void TfrmConfig::FillTabOrderList(int view) {
   bool dense = true;
   for (int i = 0; i < FTabOrder.size(); ++i) dense = dense && FTabOrder[i].Position == i + 1;
   if (dense) return;
-  // All or nothing: every tab must be locked before one is renumbered.
-  for (const TTabOrderEntry& e : FTabOrder)
-    if (!StartUpdate(ClsTab, e.Tab)) return;
+  // All or nothing: every tab is locked before one is renumbered.
+  TRCommandStep step = CommandStep();
+  for (const TTabOrderEntry& e : FTabOrder) step.Add(ClsTab, e.Tab);
+  if (!step.LockAll()) return;
   for (int i = 0; i < FTabOrder.size(); ++i) {
     FTabOrder[i].Position = i + 1;
     dm->SetObjVal(ClsTab, FTabOrder[i].Tab, fact::TabPosition, i + 1, {});
@@ -640,8 +715,10 @@ bool TfrmConfig::MoveTabPosition(int from, int to) {
   if (from == to) return true;
   TRDataMan* dm = DM();
   const int low = std::min(from, to), high = std::max(from, to);
+  TRCommandStep step = CommandStep();
   for (const TTabOrderEntry& e : FTabOrder)
-    if (e.Position >= low && e.Position <= high && !StartUpdate(ClsTab, e.Tab)) return false;
+    if (e.Position >= low && e.Position <= high) step.Add(ClsTab, e.Tab);
+  if (!step.LockAll()) return false;
   int moved = 0, atTo = 0;
   for (const TTabOrderEntry& e : FTabOrder) {
     if (e.Position == from) moved = e.Tab;
@@ -669,15 +746,12 @@ bool TfrmConfig::MoveTabPosition(int from, int to) {
   return true;
 }
 
-bool TfrmConfig::RemoveTabPosition(int position) {
+void TfrmConfig::RemoveTabPosition(int position) {
   TRDataMan* dm = DM();
-  for (const TTabOrderEntry& e : FTabOrder)
-    if (e.Position >= position && !StartUpdate(ClsTab, e.Tab)) return false;
   for (const TTabOrderEntry& e : FTabOrder) {
     if (e.Position == position) dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, 0, {});
     else if (e.Position > position) dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, e.Position - 1, {});
   }
-  return true;
 }
 
 void TfrmConfig::FillPriorTabList() {

@@ -139,7 +139,8 @@ class TfrmConfig : public TfrmMaint {
   };
   void FillTabOrderList(int view);
   bool MoveTabPosition(int from, int to);
-  bool RemoveTabPosition(int position);
+  // The tab at position leaves the order (position 0), those after it move up; their locks are held.
+  void RemoveTabPosition(int position);
   void FillPriorTabList();
   const QList<TTabOrderEntry>& TabOrder() const { return FTabOrder; }
 
@@ -431,13 +432,16 @@ class TfrmConfig : public TfrmMaint {
   void NewViewCommand(bool summary);
   void NewLayoutCommand(const TRConfigNode& record);
   void NewTabCommand(const TRConfigNode& record);
+  // Make Obsolete of a layout, view or tab with all it takes along, as one
+  // command step; false, with nothing changed, when a lock is refused.
   bool MakeLayoutObsolete(int layout);
   bool MakeViewObsolete(int view);
-  bool MakeTabObsolete(int tab);
-  // Locks everything a tab's Make Obsolete changes, before anything changes; false at the first refusal.
-  bool LockTabCascade(int tab);
-  bool MakeManagerObsolete(int manager);
+  bool MakeTabObsolete(int tab);  // FTabOrder filled for its view
   bool DeleteNewTab(int tab);
+  // After Undo took back a command: the trees rebuilt, the object selected where it shows now.
+  void ShowTakenBack(int classKey, int objKey);
+  // A group brought back by Undo at a position a sibling holds: the siblings from there move up one.
+  void MakeRoomForGroup(int group);
   bool DeleteManager(int manager);
   void SelectObjectNode(int classKey, int objKey);
   QList<TTabOrderEntry> FTabOrder;

@@ -232,12 +232,13 @@ void TfrmConfig::grdListTabColumnMoved(int from, int to) {
 
 bool TfrmConfig::MoveListCol(int view, int from, int to) {
   TraceScope trace("MoveListCol", ContextOf(this));
-  // Every column of the view must be updatable before any moves.
-  for (int column : ChildrenOf(ClsColumn, fact::ColView, view, true))
-    if (!StartUpdate(ClsColumn, column)) {
-      ShowListPage();
-      return false;
-    }
+  // Every column of the view is locked before any moves (the view first: a column's lock takes its view's).
+  TRCommandStep step = CommandStep();
+  step.Add(ClsView, view).Add(ClsColumn, ChildrenOf(ClsColumn, fact::ColView, view, true));
+  if (!step.LockAll()) {
+    ShowListPage();
+    return false;
+  }
   return ShiftPositions(ClsColumn, view, to, from);
 }
 

@@ -348,13 +348,14 @@ bool TfrmConfig::MoveToolBarButton(int toolbar, int from, int to) {
   if (from == to) return true;
   TRDataMan* dm = DM();
   const int low = std::min(from, to), high = std::max(from, to);
-  const QList<int> buttons = ChildrenOf(ClsButton, fact::BtnToolbar, toolbar);
-  for (int b : buttons) {
+  TRCommandStep step = CommandStep();
+  for (int b : ChildrenOf(ClsButton, fact::BtnToolbar, toolbar)) {
     const int p = dm->GetObjIntVal(ClsButton, b, fact::BtnPosition);
-    if (p >= low && p <= high && !StartUpdate(ClsButton, b)) {
-      ShowToolbarPage();
-      return false;
-    }
+    if (p >= low && p <= high) step.Add(ClsButton, b);
+  }
+  if (!step.LockAll()) {
+    ShowToolbarPage();
+    return false;
   }
   return ShiftPositions(ClsButton, toolbar, to, from);
 }
@@ -430,14 +431,33 @@ bool TfrmConfig::RemoveOperation(bool silent) {
     ShowErrorMessage(QStringLiteral("An Operation cannot be removed until the Configuration class is locked."));
     return false;
   }
-  if (!StartUpdate(ClsButton, button)) return false;
-  CloseGap(ClsButton, fact::BtnToolbar, toolbar, fact::BtnPosition, row,
-           [this](int c, int o) { return StartUpdate(c, o); });
+  // The button and every later one, which move down a place, are locked before anything changes.
+  TRCommandStep step = CommandStep();
+  step.Add(ClsButton, button).Add(ClsButton, ChildrenAfter(ClsButton, fact::BtnToolbar, toolbar, fact::BtnPosition, row));
+  if (!step.LockAll()) {
+    ShowToolbarPage();
+    return false;
+  }
   const int operation = Key(ClsButton, button, fact::BtnOperation);
   const QString type = Str(ClsOperation, operation, fact::OpType);
+  const bool created = dm->IsCreated(ClsButton, button);
+  // A stored operation only this button places may go with it, when the user agrees and its lock is had.
+  bool retireOperation = false;
+  if (!created && operation > 0 && !dm->IsCreated(ClsOperation, operation) && !IsOperationName(type, tGap)) {
+    dm->RetrieveDependents(ClsOperation, operation);
+    if (dm->GetDependentCount(ClsOperation, operation) <= 1 &&
+        (silent || qvMessageDlg(MsgObsoleteOperation, mtConfirmation, {mbYes, mbNo}, nullptr, false) == mrYes)) {
+      retireOperation = StartUpdate(ClsOperation, operation);
+      if (retireOperation)
+        step.Add(ClsOperation, operation).LockAll();  // held already: the step takes it along for Undo
+      else
+        qvMessageDlg(MsgNotLocked, mtWarning, {mbOK}, nullptr, false, {ParamInfo}, {QStringLiteral("Obsoleted")});
+    }
+  }
+  CloseGap(ClsButton, fact::BtnToolbar, toolbar, fact::BtnPosition, row);
   bool removed = false;
-  if (dm->IsCreated(ClsButton, button)) {
-    if (operation > 0 && dm->IsCreated(ClsOperation, operation) && StartUpdate(ClsOperation, operation)) {
+  if (created) {
+    if (operation > 0 && dm->IsCreated(ClsOperation, operation)) {
       dm->SetObsolete(ClsOperation, operation, true);
       dm->DeleteObject(ClsOperation, operation);
     }
@@ -445,18 +465,7 @@ bool TfrmConfig::RemoveOperation(bool silent) {
     dm->DeleteObject(ClsButton, button);
     removed = true;
   } else {
-    int dependents = 0;
-    if (operation > 0 && !dm->IsCreated(ClsOperation, operation)) {
-      dm->RetrieveDependents(ClsOperation, operation);
-      dependents = dm->GetDependentCount(ClsOperation, operation);
-    }
-    if (operation > 0 && !IsOperationName(type, tGap) && dependents <= 1 &&
-        (silent || qvMessageDlg(MsgObsoleteOperation, mtConfirmation, {mbYes, mbNo}, nullptr, false) == mrYes)) {
-      if (StartUpdate(ClsOperation, operation))
-        dm->SetObsolete(ClsOperation, operation, true);
-      else
-        qvMessageDlg(MsgNotLocked, mtWarning, {mbOK}, nullptr, false, {ParamInfo}, {QStringLiteral("Obsoleted")});
-    }
+    if (retireOperation) dm->SetObsolete(ClsOperation, operation, true);
     removed = dm->SetObsolete(ClsButton, button, true);
   }
   if (removed) {

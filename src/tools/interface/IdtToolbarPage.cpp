@@ -93,10 +93,15 @@ void TfrmConfig::ShowToolbarPage() {
     });
     grdToolbar->SetRowCount(int(buttons.size()) + 1);
     const bool locked = FEditMode || dm->IsClassLocked(ClsButton);  // Lock takes the tool's classes
+    // Positions become 1..n without gaps while the class may be changed: all
+    // the buttons that move, or none.
+    TRCommandStep renumber = CommandStep();
+    for (int i = 1; i <= buttons.size(); ++i)
+      if (dm->GetObjIntVal(ClsButton, buttons[i - 1], fact::BtnPosition) != i) renumber.Add(ClsButton, buttons[i - 1]);
+    const bool renumbered = locked && !renumber.Objects().empty() && renumber.LockAll();
     for (int i = 1; i <= buttons.size(); ++i) {
       const int button = buttons[i - 1];
-      // Positions become 1..n without gaps, but only while the class may be changed.
-      if (dm->GetObjIntVal(ClsButton, button, fact::BtnPosition) != i && locked && StartUpdate(ClsButton, button))
+      if (renumbered && dm->GetObjIntVal(ClsButton, button, fact::BtnPosition) != i)
         dm->SetObjVal(ClsButton, button, fact::BtnPosition, i, {});
       const int operation = Key(ClsButton, button, fact::BtnOperation);
       if (Set(operation) && !Str(ClsOperation, operation, fact::OpName).isEmpty())

@@ -249,6 +249,98 @@ TEST_F(IdtLayoutPagesTest, ObsoleteLayoutsAndGroupsAreShownReadOnly) {
   EXPECT_EQ(tool->cmbLGObjClass->Text(), auditGroup);
 }
 
+// Make Obsolete of a layout takes it out of its manager's list, moves the
+// manager's default layout and makes its groups obsolete; Undo of the layout
+// on the Obsolete page takes all of that back: the layout in its old place in
+// the list, the default as stored, its groups current, its node selected in
+// the Current tree, and Save stores what was there before.
+TEST_F(IdtLayoutPagesTest, UndoOfAnObsoleteLayoutTakesBackItsPlaceItsDefaultAndItsGroups) {
+  constexpr int ProfileManager = 2, GroupObsoleteDate = 763;
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  Select(tool->FindNode(ClsLayout, ProfileLayout));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgLayout);
+  const auto listed = [&] {
+    QList<int> keys;
+    DM->BinRefGetKeys(ClsManager, ProfileManager, f::MgrLayouts, keys, false);
+    return keys;
+  };
+  const QList<int> layouts = listed();
+  ASSERT_TRUE(layouts.contains(ProfileLayout));
+  ASSERT_EQ(DM->GetObjRefKey(ClsManager, ProfileManager, f::MgrDefaultLayout), ProfileLayout);
+  const QList<int> groups = GroupsOf(ProfileLayout, false);
+  ASSERT_EQ(groups.size(), 8);
+  const auto read = [&] {
+    std::vector<std::map<int, std::string>> facts = {
+        ServerFacts(ClsManager, ProfileManager, {f::MgrDefaultLayout, f::MgrLayouts}),
+        ServerFacts(ClsLayout, ProfileLayout, {f::LayoutObsoleteDate})};
+    for (int g : groups) facts.push_back(ServerFacts(ClsGroup, g, {GroupObsoleteDate}));
+    return facts;
+  };
+  const auto stored = read();
+
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(ClsLayout, ProfileLayout));
+  ASSERT_FALSE(listed().contains(ProfileLayout));
+  ASSERT_NE(DM->GetObjRefKey(ClsManager, ProfileManager, f::MgrDefaultLayout), ProfileLayout);
+  for (int g : groups) ASSERT_TRUE(DM->IsObsolete(ClsGroup, g)) << g;
+
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  Select(tool->FindNode(ClsLayout, ProfileLayout));
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkObsoleteLayout);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(ClsLayout, ProfileLayout));
+  EXPECT_EQ(listed(), layouts) << "in its old place";
+  EXPECT_EQ(DM->GetObjRefKey(ClsManager, ProfileManager, f::MgrDefaultLayout), ProfileLayout);
+  for (int g : groups) EXPECT_FALSE(DM->IsObsolete(ClsGroup, g)) << g;
+  ASSERT_NE(tool->CurrentRecord(), nullptr);
+  EXPECT_EQ(tool->CurrentRecord()->Kind, nkLayout);
+  EXPECT_EQ(tool->CurrentRecord()->LayoutKey, ProfileLayout);
+  EXPECT_EQ(tool->tvCurrent->Selected(), tool->FindNode(ClsLayout, ProfileLayout));
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(read(), stored);
+}
+
+// The layout builder's Remove Group moves the groups after the removed one
+// down a place; Undo of the removed group on the Obsolete page brings it back
+// at its stored place, and no two groups of the layout share a position.
+TEST_F(IdtLayoutPagesTest, UndoOfARemovedGroupLeavesNoTwoGroupsAtOnePosition) {
+  constexpr int Removed = 3;  // at position 3 of the eight groups of layout 1
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  const auto positions = [&] {
+    std::map<int, int> out;
+    for (int g : GroupsOf(ProfileLayout, false)) out[g] = DM->GetObjIntVal(ClsGroup, g, f::GroupPosition);
+    return out;
+  };
+  const std::map<int, int> before = positions();
+  ASSERT_EQ(before.size(), 8u);
+  ASSERT_EQ(before.at(Removed), 3);
+  // Remove Group as the builder does it: the group obsolete, the later ones renumbered.
+  ASSERT_TRUE(tool->StartUpdate(ClsGroup, Removed));
+  ASSERT_TRUE(DM->SetObsolete(ClsGroup, Removed, true));
+  for (const auto& [g, p] : before)
+    if (p > 3) {
+      ASSERT_TRUE(tool->StartUpdate(ClsGroup, g));
+      ASSERT_TRUE(DM->SetObjVal(ClsGroup, g, f::GroupPosition, p - 1, {}));
+    }
+  tool->RebuildConfigTree();
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  Select(tool->FindNode(ClsGroup, Removed));
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkObsoleteGroup);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(ClsGroup, Removed));
+  EXPECT_EQ(positions(), before);
+}
+
 // BuildNewLayout refuses a key below 1 or a subset below 0 without opening
 // anything; Edit Layout opens the builder's window on the layout.
 TEST_F(IdtLayoutPagesTest, EditLayoutOpensTheBuilderOnlyForAGoodKey) {

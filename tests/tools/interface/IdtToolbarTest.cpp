@@ -498,6 +498,60 @@ TEST_F(IdtToolbarTest, ToolbarFillWritesMovesAndChecks) {
   EXPECT_EQ(RowOperation(tool, 1), 0);
 }
 
+// Remove Operation on the main frame's first row moves the later buttons down
+// a place. While another session holds the last of them nothing is removed or
+// moved and the user is told which button is held; once free the button goes
+// and the others close the gap; Undo on a moved button takes the whole removal
+// back, and Save stores the positions as they were.
+TEST_F(IdtToolbarTest, RemoveOperationLocksEveryButtonThatMovesFirstAndUndoTakesItAllBack) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(MainFrame(tool));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgToolbar]);
+  ASSERT_EQ(tool->grdToolbar->RowCount(), 4);
+  const auto positions = [&] { return std::vector<int>{Position(1), Position(2), Position(3)}; };
+  const auto stored = [&] {
+    std::vector<std::string> out;
+    for (int b : {1, 2, 3}) out.push_back(ServerFacts(ClsButton, b, {f::BtnPosition}).at(f::BtnPosition));
+    return out;
+  };
+  const std::vector<std::string> before = stored();
+  ASSERT_TRUE(GoToRow(tool, 1));
+  {
+    const auto holder = HoldElsewhere({{ClsButton, 3}});
+    Shown.clear();
+    EXPECT_FALSE(tool->RemoveOperation(true));
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("The object 3 of class %1 is locked by designer.").arg(ClsButton)))
+        << Shown.join(u'|').toStdString();
+    EXPECT_EQ(positions(), (std::vector<int>{1, 2, 3}));
+    for (int b : {1, 2, 3}) EXPECT_FALSE(DM->IsModified(ClsButton, b)) << b;
+    EXPECT_FALSE(DM->IsObsolete(ClsButton, 1));
+    EXPECT_EQ(tool->grdToolbar->RowCount(), 4);
+    EXPECT_EQ(RowOperation(tool, 1), 1);
+    // No lock of the refused removal is left.
+    holder->Logout();
+    HoldElsewhere({{ClsButton, 1}, {ClsButton, 2}})->Logout();
+  }
+  Select(MainFrame(tool));
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgToolbar]);
+  ASSERT_TRUE(GoToRow(tool, 1));
+  EXPECT_TRUE(tool->RemoveOperation(true));
+  EXPECT_TRUE(DM->IsObsolete(ClsButton, 1));
+  EXPECT_EQ(positions(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 3);
+  EXPECT_EQ(ChildAt(ClsButton, f::BtnToolbar, 1, f::BtnPosition, 1), 2) << "the first row's button";
+  EXPECT_EQ(RowOperation(tool, 1), 3) << "shows its operation";
+  ASSERT_TRUE(GoToRow(tool, 1));
+  tool->Undo();
+  EXPECT_FALSE(DM->IsObsolete(ClsButton, 1));
+  EXPECT_EQ(positions(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(tool->grdToolbar->RowCount(), 4);
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(stored(), before);
+}
+
 // The option lists by the operation's type and the node.
 TEST_F(IdtToolbarTest, OptionListsFollowTypeAndNode) {
   TfrmConfig* tool = Open();

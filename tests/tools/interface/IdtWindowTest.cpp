@@ -909,33 +909,70 @@ TEST_F(IdtCommandTest, NewViewIsNamedLinkedUndoneAndCommitted) {
   EXPECT_EQ(tool->FindNode(ClsView, again)->Text(), className + QStringLiteral("View"));
 }
 
-TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabStopsIt) {
+// Make Obsolete of a view while another session holds its last tab (the
+// cascade reaches it late): refused as a whole, the held tab named, nothing of
+// the cascade changed or left locked, and Save stores nothing of it.
+TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabRefusesItAll) {
   TfrmConfig* tool = Open();
   ASSERT_NE(tool, nullptr);
   const QList<int> tabs = TabsInOrder(GroupView);
   ASSERT_EQ(tabs.size(), 3);
-  // A second session holds the last tab: the cascade stops there without a message.
-  WireSession other;
-  std::string error;
-  ASSERT_TRUE(other.Login(*FServer, "designer", error)) << error;
-  using W = WireSession;
-  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(ClsTab), W::Int(tabs.last())}, nullptr,
-                       &error),
-            0)
-      << error;
+  const auto obsoleteDates = [&] {
+    std::vector<std::map<int, std::string>> dates = {ServerFacts(ClsView, GroupView, {f::ViewObsoleteDate}),
+                                                     ServerFacts(ClsManager, GroupManager, {f::MgrObsoleteDate})};
+    for (int tab : tabs) dates.push_back(ServerFacts(ClsTab, tab, {f::TabObsoleteDate}));
+    return dates;
+  };
+  const auto stored = obsoleteDates();
+  const auto holder = HoldElsewhere({{ClsTab, tabs.last()}});
   Select(tool->FindNode(ClsView, GroupView));
   Lock(tool);
   Select(tool->FindNode(ClsView, GroupView));
   tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);
+  // Every object of the cascade: the detail section's manager with its layouts, groups, toolbar and
+  // buttons, each tab with its manager, the columns and the view.
+  std::vector<std::pair<int, int>> cascade;
+  const auto addManager = [&](int manager) {
+    if (manager <= 0) return;
+    cascade.emplace_back(ClsManager, manager);
+    for (int layout : LayoutsOf(manager)) {
+      cascade.emplace_back(ClsLayout, layout);
+      for (int group : GroupsOf(layout, false)) cascade.emplace_back(ClsGroup, group);
+    }
+    if (const int toolbar = DM->GetObjRefKey(ClsManager, manager, f::MgrToolbar); toolbar > 0) {
+      cascade.emplace_back(ClsToolbar, toolbar);
+      for (int button : ChildrenOf(ClsButton, f::BtnToolbar, toolbar)) cascade.emplace_back(ClsButton, button);
+    }
+  };
+  DM->GetAllFull(ClsToolbar);
+  DM->GetAllFull(ClsButton);
+  addManager(GroupManager);
+  for (int tab : tabs) {
+    cascade.emplace_back(ClsTab, tab);
+    addManager(DM->GetObjRefKey(ClsTab, tab, f::TabManager));
+  }
+  for (int column : ChildrenOf(ClsColumn, f::ColView, GroupView)) cascade.emplace_back(ClsColumn, column);
+  cascade.emplace_back(ClsView, GroupView);
+  ASSERT_GT(cascade.size(), 10u);
   Shown.clear();
   tool->MakeObsolete();
-  EXPECT_TRUE(DM->IsObsolete(ClsManager, GroupManager)) << "kept";
-  EXPECT_TRUE(DM->IsObsolete(ClsTab, tabs.first())) << "kept";
-  EXPECT_FALSE(DM->IsObsolete(ClsTab, tabs.last()));
-  EXPECT_FALSE(DM->IsObsolete(ClsView, GroupView));
-  EXPECT_EQ(Count(QStringLiteral("Error")), 0) << Shown.join(u'|').toStdString();
-  other.Logout();
+  EXPECT_TRUE(Shown.join(u'|').contains(
+      QStringLiteral("The object %1 of class %2 is locked by designer.").arg(tabs.last()).arg(ClsTab)))
+      << Shown.join(u'|').toStdString();
+  for (auto [c, o] : cascade) {
+    EXPECT_FALSE(DM->IsObsolete(c, o)) << c << '/' << o;
+    EXPECT_FALSE(DM->IsModified(c, o)) << c << '/' << o;
+  }
+  EXPECT_NE(tool->FindNode(ClsView, GroupView), nullptr);
+  EXPECT_EQ(TabsInOrder(GroupView), tabs);
+  // No lock of the refused command is left: another session takes the first manager's and the view's.
+  holder->Logout();
+  HoldElsewhere({{ClsManager, GroupManager}, {ClsView, GroupView}})->Logout();
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(obsoleteDates(), stored);
 
+  Lock(tool);
   // Once free, the whole view goes: manager, layouts, groups, toolbar, buttons, tabs and columns.
   Select(tool->FindNode(ClsView, GroupView));
   tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgView]);

@@ -1,0 +1,236 @@
+// The Interface Design Tool's commands that change several objects, as rows
+// of the table of such commands, on the starter screen configuration: view 3
+// "AuditGroupView" (detail section manager 3 with toolbar 2 and buttons 4 and
+// 5; tabs 1-3 with managers 4-6, tab 1's manager with layout 4, its group 11
+// and toolbar 3 with button 6; list column 1), view 2 "AuditProfileView"
+// (manager 2, layouts 1 and 2, layout 1 with groups 1-8) and the main frame's
+// toolbar 1 with buttons 1-3.
+#include <QApplication>
+#include <algorithm>
+#include <map>
+
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/data/RDataMan.h"
+#include "src/data/RInterfaceDesign.h"
+#include "src/tools/interface/IdtConfigTool.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "toolkit/commands/CommandTable.h"
+
+namespace {
+
+using namespace idt;
+namespace f = idt::fact;
+
+constexpr int GroupView = 3, GroupManager = 3, ProfileView = 2, ProfileManager = 2, ProfileLayout = 1,
+              MainToolbar = 1;
+constexpr int GroupObsoleteDate = 763, ButtonObsoleteDate = 698, ColumnObsoleteDate = 712;
+
+TfrmConfig* Idt(TfrmBaseMaint* tool) { return dynamic_cast<TfrmConfig*>(tool); }
+
+TTreeNode* Child(TTreeNode* parent, const QString& text) {
+  for (int i = 0; parent && i < parent->Count(); ++i)
+    if (parent->Item(i)->Text() == text) return parent->Item(i);
+  return nullptr;
+}
+
+// Selects an object's node in the Current tree, opening the view's section that holds it.
+void SelectNode(TfrmConfig* tool, int view, const char* section, int classKey, int key) {
+  tool->pgcListView->SetActivePage(tool->tsCurrent);
+  QApplication::processEvents();
+  TTreeNode* node = tool->FindNode(classKey, key);
+  if (!node && section) {
+    TTreeNode* owner = Child(tool->FindNode(ClsView, view), QString::fromLatin1(section));
+    ASSERT_NE(owner, nullptr) << section;
+    owner->SetExpanded(true);
+    QApplication::processEvents();
+    node = tool->FindNode(classKey, key);
+  }
+  ASSERT_NE(node, nullptr) << classKey << '/' << key;
+  tool->tvCurrent->SetSelected(node);
+  QApplication::processEvents();
+}
+
+void ShowPage(TfrmConfig* tool, int page) {
+  tool->pgcDetail->SetActivePage(tool->Pages[page]);
+  QApplication::processEvents();
+}
+
+// Undo with an obsolete layout selected on the Obsolete page: the way back to a command that took it along.
+void UndoOnObsoleteLayout(TfrmBaseMaint* window, int layout) {
+  TfrmConfig* tool = Idt(window);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  TTreeNode* node = tool->FindNode(ClsLayout, layout);
+  ASSERT_NE(node, nullptr) << "layout " << layout << " on the Obsolete page";
+  tool->tvObsolete->SetSelected(node);
+  QApplication::processEvents();
+  tool->Undo();
+}
+
+// A manager's objects that Make Obsolete takes along: its layouts and their groups, its toolbar and buttons.
+void AddManager(std::vector<TRObjRef>& objects, int manager) {
+  TRDataMan* dm = GetDataMan();
+  if (manager <= 0) return;
+  dm->GetAllFull(ClsToolbar);
+  dm->GetAllFull(ClsButton);
+  for (int layout : LayoutsOf(manager)) {
+    for (int group : GroupsOf(layout, false)) objects.emplace_back(ClsGroup, group);
+    objects.emplace_back(ClsLayout, layout);
+  }
+  objects.emplace_back(ClsManager, manager);
+  if (const int toolbar = dm->GetObjRefKey(ClsManager, manager, f::MgrToolbar); toolbar > 0) {
+    for (int button : ChildrenOf(ClsButton, f::BtnToolbar, toolbar)) objects.emplace_back(ClsButton, button);
+    objects.emplace_back(ClsToolbar, toolbar);
+  }
+}
+
+// The view's tabs as another session reads them: each with its obsolete date, in position order.
+std::string StoredTabs(const CorvexServer& server, const QList<int>& tabs) {
+  std::vector<std::pair<int, std::string>> shown;
+  std::string text;
+  for (int tab : tabs) {
+    auto values = WireSession::ReadFactsElsewhere(server, "reader", ClsTab, tab, {f::TabPosition, f::TabObsoleteDate});
+    const int position = values.count(f::TabPosition) ? std::stoi(values[f::TabPosition]) : 0;
+    shown.emplace_back(position, std::to_string(tab) + " obsolete " + values[f::TabObsoleteDate]);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [position, tab] : shown) text += (position > 0 ? "" : "(out) ") + tab + '\n';
+  return text;
+}
+
+std::vector<TRObjRef> ViewCascade() {
+  std::vector<TRObjRef> objects;
+  AddManager(objects, GroupManager);
+  for (int tab : TabsInOrder(GroupView)) {
+    AddManager(objects, GetDataMan()->GetObjRefKey(ClsTab, tab, f::TabManager));
+    objects.emplace_back(ClsTab, tab);
+  }
+  for (int column : ChildrenOf(ClsColumn, f::ColView, GroupView)) objects.emplace_back(ClsColumn, column);
+  objects.emplace_back(ClsView, GroupView);
+  return objects;
+}
+
+std::vector<TRObjRef> TabCascade() {
+  std::vector<TRObjRef> objects;
+  const QList<int> tabs = TabsInOrder(GroupView);
+  if (tabs.isEmpty()) return objects;
+  AddManager(objects, GetDataMan()->GetObjRefKey(ClsTab, tabs.first(), f::TabManager));
+  for (int tab : tabs) objects.emplace_back(ClsTab, tab);
+  objects.emplace_back(ClsView, GroupView);
+  return objects;
+}
+
+// The rows share one server and each ends with its command saved: the tab's
+// row comes before the view's, which takes the remaining tabs along.
+const TCommandRows rows({
+    {"Interface_MakeTabObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, TabCascade,
+     [] { return TRObjRef{ClsTab, TabsInOrder(GroupView).last()}; },
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 1));
+       ShowPage(Idt(w), TfrmConfig::pgTabs);
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->MakeObsolete(); },
+     [](const CorvexServer& server) {
+       return StoredFacts(server, ClsManager, 4, {f::MgrObsoleteDate}) +
+              StoredFacts(server, ClsLayout, 4, {f::LayoutObsoleteDate}) +
+              StoredFacts(server, ClsButton, 6, {ButtonObsoleteDate}) +
+              StoredFacts(server, ClsView, GroupView, {f::ViewTabs}) + StoredTabs(server, {1, 2, 3});
+     },
+     // Undo on the tab after it, which moved up a place.
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 2));
+       ShowPage(Idt(w), TfrmConfig::pgTabs);
+       Idt(w)->Undo();
+     }},
+
+    {"Interface_MakeViewObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, ViewCascade,
+     [] { return TRObjRef{ClsTab, TabsInOrder(GroupView).last()}; },
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, nullptr, ClsView, GroupView));
+       ShowPage(Idt(w), TfrmConfig::pgView);
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->MakeObsolete(); },
+     [](const CorvexServer& server) {
+       std::string text = StoredFacts(server, ClsView, GroupView, {f::ViewObsoleteDate, f::ViewTabs}) +
+                          StoredFacts(server, ClsManager, GroupManager, {f::MgrObsoleteDate}) +
+                          StoredFacts(server, ClsLayout, 4, {f::LayoutObsoleteDate}) +
+                          StoredFacts(server, ClsGroup, 11, {GroupObsoleteDate}) +
+                          StoredFacts(server, ClsColumn, 1, {ColumnObsoleteDate});
+       for (int button : {4, 5, 6}) text += StoredFacts(server, ClsButton, button, {ButtonObsoleteDate});
+       return text + StoredTabs(server, {1, 2, 3});
+     },
+     // Neither tree shows an obsolete view, its tabs or the layouts of their obsolete managers: no node is left
+     // to Undo from, so the step is taken back through the data manager as the tool's Undo does.
+     [](TfrmBaseMaint*) { GetDataMan()->TakeBackCommand(ClsView, GroupView); }},
+
+    {"Interface_MakeLayoutObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
+     [] {
+       std::vector<TRObjRef> objects;
+       for (int group : GroupsOf(ProfileLayout, false)) objects.emplace_back(ClsGroup, group);
+       objects.emplace_back(ClsLayout, ProfileLayout);
+       objects.emplace_back(ClsManager, ProfileManager);
+       return objects;
+     },
+     [] { return TRObjRef{ClsManager, ProfileManager}; },
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), ProfileView, "Detail Section", ClsLayout, ProfileLayout));
+       ShowPage(Idt(w), TfrmConfig::pgLayout);
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->MakeObsolete(); },
+     [](const CorvexServer& server) {
+       std::string text = StoredFacts(server, ClsManager, ProfileManager, {f::MgrDefaultLayout, f::MgrLayouts}) +
+                          StoredFacts(server, ClsLayout, ProfileLayout, {f::LayoutObsoleteDate});
+       for (int group = 1; group <= 8; ++group) text += StoredFacts(server, ClsGroup, group, {GroupObsoleteDate});
+       return text;
+     },
+     [](TfrmBaseMaint* w) { UndoOnObsoleteLayout(w, ProfileLayout); }},
+
+    {"Interface_RemoveOperation", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
+     [] { return std::vector<TRObjRef>{{ClsButton, 1}, {ClsButton, 2}, {ClsButton, 3}}; },
+     [] { return TRObjRef{ClsButton, 3}; },
+     [](TfrmBaseMaint* w) {
+       TfrmConfig* tool = Idt(w);
+       tool->pgcListView->SetActivePage(tool->tsCurrent);
+       TTreeNode* mainFrame = tool->tvCurrent->Items().GetFirstNode()->GetNextSibling();
+       ASSERT_NE(mainFrame, nullptr);
+       tool->tvCurrent->SetSelected(mainFrame);
+       QApplication::processEvents();
+       ShowPage(tool, TfrmConfig::pgToolbar);
+       tool->grdToolbar->FocusCell(tool->grdToolbar->FixedCols(), 1);
+       QApplication::processEvents();
+       ASSERT_EQ(tool->grdToolbar->Row(), 1);
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->RemoveOperation(false); },
+     [](const CorvexServer& server) {
+       std::string text;
+       for (int button : {1, 2, 3}) text += StoredFacts(server, ClsButton, button, {f::BtnPosition, ButtonObsoleteDate});
+       return text;
+     }},
+
+    {"Interface_RestoreLayout", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
+     [] { return std::vector<TRObjRef>{{ClsLayout, 3}, {ClsManager, ProfileManager}}; },
+     [] { return TRObjRef{ClsManager, ProfileManager}; },
+     [](TfrmBaseMaint* w) {
+       TfrmConfig* tool = Idt(w);
+       tool->pgcListView->SetActivePage(tool->tsObsolete);
+       QApplication::processEvents();
+       TTreeNode* node = tool->FindNode(ClsLayout, 3);
+       ASSERT_NE(node, nullptr);
+       tool->tvObsolete->SetSelected(node);
+       QApplication::processEvents();
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->Restore(); },
+     [](const CorvexServer& server) {
+       return StoredFacts(server, ClsManager, ProfileManager, {f::MgrDefaultLayout, f::MgrLayouts}) +
+              StoredFacts(server, ClsLayout, 3, {f::LayoutObsoleteDate});
+     },
+     // The restored layout shows in the Current tree, selected there.
+     [](TfrmBaseMaint* w) {
+       TfrmConfig* tool = Idt(w);
+       ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ProfileView, "Detail Section", ClsLayout, 3));
+       tool->Undo();
+     }},
+});
+
+}  // namespace
