@@ -4,7 +4,9 @@
 // class page Make Obsolete of a class with its facts.
 #include <QApplication>
 #include <algorithm>
+#include <gtest/gtest.h>
 
+#include "src/comp/RConfigObjSet.h"
 #include "src/data/FactKeys.h"
 #include "src/tools/classdata/ClassData.h"
 #include "support/WireSession.h"
@@ -107,7 +109,7 @@ std::string StoredFactObsoleteDate(const CorvexServer& server, int fact) {
                   &error) != 0)
     text = "call: " + error;
   else
-    text = out.at(37).Null ? std::string("none") : std::to_string(out.at(37).Real);
+    text = out.at(37).At(0).Null() ? std::string("none") : std::to_string(out.at(37).At(0).Real());
   reader.Logout();
   return "fact " + std::to_string(fact) + " obsolete " + text + '\n';
 }

@@ -2,6 +2,7 @@
 // reference with its link fact, unticked (the link fact goes obsolete) and
 // made obsolete (the link fact follows it).
 #include <QApplication>
+#include <gtest/gtest.h>
 
 #include "src/data/FactKeys.h"
 #include "src/tools/fact/FactDef.h"
@@ -41,8 +42,8 @@ std::string StoredFact(const CorvexServer& server, int fact) {
                   &error) != 0)
     text += " call: " + error;
   else
-    text += " usage " + std::to_string(out.at(22).Int) + " obsolete " +
-            (out.at(37).Null ? std::string("none") : std::to_string(out.at(37).Real));
+    text += " usage " + std::to_string(out.at(22).At(0).Int()) + " obsolete " +
+            (out.at(37).At(0).Null() ? std::string("none") : std::to_string(out.at(37).At(0).Real()));
   reader.Logout();
   return text + '\n';
 }
