@@ -260,9 +260,9 @@ class TfrmClassData : public TfrmMaint {
   bool Undo() override;
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
-  // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, take its new state.
-  void ObsoleteDependants(int classKey, bool obsolete);
-  void ObsoleteDependant(int classKey, int key, bool obsolete);
+  // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, that change to its new
+  // state (obsolete or current).
+  std::vector<TRObjRef> DependantsToTurn(int classKey, bool obsolete);
   // A usage-flag box changed: the class's storage and bits follow (false: nothing changed).
   bool ChangeUsageFlags(QObject* control);
   void SetNameFactLevel(bool on);
@@ -350,6 +350,9 @@ class TfrmClassData : public TfrmMaint {
   QList<int> UndoDataKeys() const;
   // Whether one of them was made, changed or locked since the last commit.
   bool DataRowsToUndo();
+  QList<int> RowKeys(const QList<int>& rows) const;  // the objects of grid rows
+  // Locks the rows' stored objects as one command: all, or none when another session holds one.
+  bool LockDataRows(const QList<int>& keys);
   void SelectDataRows(const QList<int>& rows);
   void UpdateGridEditing();
   void DataGridCellClick();

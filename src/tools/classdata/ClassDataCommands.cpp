@@ -438,13 +438,17 @@ void TfrmClassData::Rename() {
 
 void TfrmClassData::UndoDataRows() {
   const int cls = GetObjectKey();
-  const QList<int> keys = UndoDataKeys();
+  QList<int> keys = UndoDataKeys();
+  // A row a command changed together with others takes them all back with it.
+  TRCommandJournal& journal = GetDataMan()->CommandJournal();
+  std::vector<TRObjRef> taken;
+  for (int key : QList<int>(keys))
+    for (const TRObjRef& object : journal.GroupOf({cls, key}))
+      if (object.first == cls && !keys.contains(object.second)) keys << object.second;
   // All rows or none: every object is locked before the first one is undone.
-  for (int key : keys) {
-    if (key <= 0) continue;
-    ObjSet->GotoBookmark(QByteArray::number(key));
-    if (!StartUpdate(cls, key)) return;
-  }
+  if (!LockDataRows(keys)) return;
+  for (int key : keys) taken.emplace_back(cls, key);
+  journal.Forget(taken);
   for (int key : keys) {
     if (key <= 0 || !ObjSet->BookmarkValid(QByteArray::number(key))) continue;
     ObjSet->GotoBookmark(QByteArray::number(key));

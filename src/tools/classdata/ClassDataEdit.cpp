@@ -495,12 +495,9 @@ bool TfrmClassData::Undo() {
       }
       CancelAllSearch(allSearch);
     } else {
-      // What the obsolete toggle changed goes back with the class, its dependants too.
+      // What the obsolete toggle changed with the class (facts, parameter, search, dependants) comes back as stored.
       MoveClassNode(!obsolete, cls);
-      ObsoleteClassFacts(cls, obsolete);
-      ObsoleteThisParam(cls, obsolete);
-      ObsoleteDependants(cls, obsolete);
-      // The All_ search gets back its stored state, which is the class's again.
+      dm->TakeBackCommand(ClassClass, cls, true);
       CancelAllSearch(allSearch);
       // The class is shown on the page of the tree it is back in.
       ShowObjectPage(ClassClass, cls);
@@ -549,24 +546,27 @@ void TfrmClassData::ToggleObsolete() {
       return;
     }
   }
-  if (!StartUpdate(ClassClass, cls)) {
+  // Everything that changes with the class is locked first, as one command; a refusal changes nothing.
+  const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
+  TRCommandStep step = CommandStep();
+  step.Add(ClassClass, cls);
+  const int param = dm->GetObjRefKey(ClassClass, cls, cvThisParam);
+  if (param > 0) {
+    dm->GetFullObject(ParamClass, param, false, false);
+    if (!dm->ObjNotFound(ParamClass, param)) step.Add(ParamClass, param);
+  }
+  step.Add(SearchClass, AllSearchOf(cls));
+  for (int fact : dm->StorageClassFacts(cls)) step.Add(FactClass, fact);
+  // The server knows no dependant of a class created in this session.
+  const std::vector<TRObjRef> dependants =
+      dm->IsCreated(ClassClass, cls) ? std::vector<TRObjRef>{} : DependantsToTurn(cls, !wasObsolete);
+  for (const auto& [depClass, key] : dependants) step.Add(depClass, key);
+  if (!step.LockAll()) {
     ChangeRefused();
     return;
   }
   if (GetObjectKey() != cls) return;
-  // Everything that changes with the class is locked first; a refusal changes nothing.
-  const int param = dm->GetObjRefKey(ClassClass, cls, cvThisParam);
-  if (param > 0) {
-    dm->GetFullObject(ParamClass, param, false, false);
-    if (!dm->ObjNotFound(ParamClass, param) && !dm->IsLocked(ParamClass, param) && !StartUpdate(ParamClass, param))
-      return;
-  }
-  if (!LockAllSearch(cls)) return;
-  for (int fact : dm->StorageClassFacts(cls))
-    if (!StartUpdate(FactClass, fact)) return;
-  const bool wasObsolete = dm->IsObsolete(ClassClass, cls);
-  // The server knows no dependant of a class created in this session.
-  if (!dm->IsCreated(ClassClass, cls)) ObsoleteDependants(cls, !wasObsolete);
+  for (const auto& [depClass, key] : dependants) dm->SetObsolete(depClass, key, !wasObsolete);
   if (dm->ObjNotFound(ClassClass, cls)) return;
   if (dm->IsCreated(ClassClass, cls)) {
     Undo();
@@ -602,23 +602,23 @@ std::vector<std::pair<int, int>> Dependants(int classKey, int key) {
 }
 }  // namespace
 
-void TfrmClassData::ObsoleteDependants(int classKey, bool obsolete) {
+std::vector<TRObjRef> TfrmClassData::DependantsToTurn(int classKey, bool obsolete) {
   // Operations and layout group templates on the class, and the layout facts of those templates. Restoring the
   // class makes them current again.
+  TRDataMan* dm = GetDataMan();
+  std::vector<TRObjRef> changing;
+  auto take = [&](int depClass, int key) {
+    dm->GetFullObject(depClass, key, false, false);
+    if (!dm->ObjNotFound(depClass, key) && dm->IsObsolete(depClass, key) != obsolete) changing.emplace_back(depClass, key);
+  };
   for (const auto& [depClass, key] : Dependants(ClassClass, classKey)) {
     if (depClass != OperationClass && depClass != TemplateClass) continue;
-    ObsoleteDependant(depClass, key, obsolete);
+    take(depClass, key);
     if (depClass != TemplateClass) continue;
     for (const auto& [factClass, fact] : Dependants(TemplateClass, key))
-      if (factClass == LayoutFactClass) ObsoleteDependant(LayoutFactClass, fact, obsolete);
+      if (factClass == LayoutFactClass) take(LayoutFactClass, fact);
   }
-}
-
-void TfrmClassData::ObsoleteDependant(int classKey, int key, bool obsolete) {
-  TRDataMan* dm = GetDataMan();
-  dm->GetFullObject(classKey, key, false, false);
-  if (dm->ObjNotFound(classKey, key) || dm->IsObsolete(classKey, key) == obsolete) return;
-  if (StartUpdate(classKey, key)) dm->SetObsolete(classKey, key, obsolete);
+  return changing;
 }
 
 void TfrmClassData::ObsoleteClassFacts(int classKey, bool obsolete) {

@@ -555,13 +555,27 @@ QList<int> TfrmClassData::SelectedDataRows() const {
   return rows;
 }
 
+QList<int> TfrmClassData::RowKeys(const QList<int>& rows) const {
+  QList<int> keys;
+  for (int row : rows) keys << ObjSet->RecordObjKey(row);
+  return keys;
+}
+
 QList<int> TfrmClassData::UndoDataKeys() const {
   // As Make Obsolete: one selected row left behind by the grid is not the one being edited.
   const QList<int> rows = SelectedDataRows();
   if (rows.size() < 2) return {ObjSet->CurrentObjKey()};
-  QList<int> keys;
-  for (int row : rows) keys << ObjSet->RecordObjKey(row);
-  return keys;
+  return RowKeys(rows);
+}
+
+bool TfrmClassData::LockDataRows(const QList<int>& keys) {
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  TRCommandStep step = CommandStep();
+  // A row made in this session is no stored object the step could take back: Undo removes it on its own.
+  for (int key : keys)
+    if (key > 0 && !dm->ObjNotFound(cls, key) && !dm->IsCreated(cls, key)) step.Add(cls, key);
+  return step.LockAll();
 }
 
 bool TfrmClassData::DataRowsToUndo() {
@@ -687,9 +701,7 @@ bool TfrmClassData::trvStructEditing(TTreeNode* node) {
   }
   const QList<int> rows = SelectedDataRows();
   MessageDlg(QStringLiteral("It will change %1 rows in this class.").arg(rows.size()), mtInformation, {mbOK}, 0);
-  for (int row : rows)
-    if (!StartUpdate(GetObjectKey(), ObjSet->RecordObjKey(row))) return false;
-  return true;
+  return LockDataRows(RowKeys(rows));
 }
 
 void TfrmClassData::SetLevelValue(int level, const QString& text) {
@@ -710,7 +722,7 @@ void TfrmClassData::trvStructEdited(TTreeNode* node, QString& text) {
   if (text == RowLevelText(ObjSet->RecNo() - 1, level)) return;
   const QList<int> rows = SelectedDataRows();
   const int index = FLevelFields[level];
-  if (index < 0) return;
+  if (index < 0 || !LockDataRows(RowKeys(rows))) return;
   TField* field = ObjSet->Fields(index);
   // Each row's change regroups its own node: the label itself follows the rows.
   for (int row : rows) {
@@ -734,12 +746,10 @@ void TfrmClassData::trvStructDragDrop(TTreeNode* dragged, TTreeNode* target) {
     UpdateLockButton();
   }
   const QList<int> rows = SelectedDataRows();
-  for (int row : rows) {
-    if (!StartUpdate(GetObjectKey(), ObjSet->RecordObjKey(row))) {
-      FEditMode = GetDataMan()->IsClassLocked(GetObjectKey());
-      UpdateLockButton();
-      return;
-    }
+  if (!LockDataRows(RowKeys(rows))) {
+    FEditMode = GetDataMan()->IsClassLocked(GetObjectKey());
+    UpdateLockButton();
+    return;
   }
   dragged->MoveTo(target, naAddChild);
   const int level = dragged->Level() - 1;
@@ -766,14 +776,15 @@ void TfrmClassData::ToggleDataObsolete() {
     FEditMode = true;
     UpdateLockButton();
   }
-  if (!ObjSet->Active() || !StartUpdate(cls, ObjSet->CurrentObjKey()) || dm->IsObsolete(ClassClass, cls)) return;
+  if (!ObjSet->Active() || dm->IsObsolete(ClassClass, cls)) return;
   const int obsoleteFact = dm->GetObjRefKey(ClassClass, cls, cvObsoleteFact);
   QList<int> rows = SelectedDataRows();
   const bool several = rows.size() >= 2;
   if (!several) rows = {ObjSet->RecNo() - 1};
   // Rows by bookmark: an undone row leaves the list, the others keep their objects.
-  QList<int> keys;
-  for (int row : rows) keys << ObjSet->RecordObjKey(row);
+  const QList<int> keys = RowKeys(rows);
+  // Every selected row is locked before any changes: a row another session holds changes none.
+  if (!LockDataRows(keys)) return;
   FTogglingDataObsolete = true;
   try {
     for (int key : keys) {

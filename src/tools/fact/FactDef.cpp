@@ -1029,7 +1029,10 @@ void TfrmFactDef::chkFactUsaSumClick(QObject* sender) {
     ShowDetails();
     return;
   }
-  if (StartUpdate(FactClass, fact)) {
+  // Stored Foreign Key changes the reference's link facts too: they are locked with it, or none is.
+  const bool locked = sender == chkFactUsaStorFrgnKey ? LinkFactsStep(fact, LinkFactsOf(fact)).LockAll()
+                                                      : StartUpdate(FactClass, fact);
+  if (locked) {
     if (DataChangeControl(sender))
       FPendingTag = 0;
     else

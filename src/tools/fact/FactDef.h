@@ -9,6 +9,7 @@
 // what may be edited (SetFactControlStates).
 #include <QSet>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/ListView.h"
@@ -120,12 +121,18 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit, public IToolEditAccess 
   bool CreateSoundexFact(int fact);
   int FindSoundexCompanion(int fact);
   bool UpdateKeywordFact(bool set, int fact);
+  // The primary-key facts of the class a reference refers to, each with the reference's link fact (0: none yet).
+  std::vector<std::pair<int, int>> LinkFactsOf(int fact);
+  // The reference and its link facts as one command, not locked yet.
+  TRCommandStep LinkFactsStep(int fact, const std::vector<std::pair<int, int>>& links);
   bool UpdateLinkFacts(bool set, int fact);
   bool RenameLinkFacts(int fact, const QString& newName);
   int CreateRefSubsetFact(int fact);
   void chkCreateRefSubsetFactClick();
   void SetFactObsolete(int fact);
   void UndoFact(int fact);
+  // Takes back what a command changed together with the fact (its link facts), after the fact's own Undo.
+  void TakeBackCommandOf(int fact);
   void ResetSysNameFact();
   void BuildPendingStorage();
   void AddPendingSubsetFact(int fact);

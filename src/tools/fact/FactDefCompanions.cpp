@@ -286,28 +286,47 @@ bool TfrmFactDef::UpdateKeywordFact(bool set, int fact) {
   return true;
 }
 
-bool TfrmFactDef::UpdateLinkFacts(bool set, int fact) {
+std::vector<std::pair<int, int>> TfrmFactDef::LinkFactsOf(int fact) {
   TRDataMan* dm = GetDataMan();
   const int refClass = dm->GetObjRefKey(FactClass, fact, fkRefClass);
   if (refClass > 0) dm->LoadClassFacts(refClass, false);
-  bool anyKey = false;
+  std::vector<std::pair<int, int>> links;
   int cursor = 0, primary = 0;
   dm->FactIterInit(refClass, cursor);
-  while (dm->FactIterNext(refClass, cursor, primary)) {
-    if (dm->ObjNotFound(FactClass, primary) || !(dm->GetObjIntVal(FactClass, primary, fkUsage) & UsagePrimaryKey)) continue;
-    anyKey = true;
-    const int link = dm->FindLinkFact(fact, primary);
-    if (set) {
-      if (link == 0 && !dm->CreateLinkFact(fact, primary)) return false;
-      if (link != 0 && dm->IsObsolete(FactClass, link)) SetFactObsolete(link);
-    } else if (link != 0 && !dm->IsObsolete(FactClass, link)) {
-      SetFactObsolete(link);
-    }
-  }
-  if (set && !anyKey) {
+  while (dm->FactIterNext(refClass, cursor, primary))
+    if (!dm->ObjNotFound(FactClass, primary) && (dm->GetObjIntVal(FactClass, primary, fkUsage) & UsagePrimaryKey))
+      links.emplace_back(primary, dm->FindLinkFact(fact, primary));
+  return links;
+}
+
+TRCommandStep TfrmFactDef::LinkFactsStep(int fact, const std::vector<std::pair<int, int>>& links) {
+  TRCommandStep step = CommandStep();
+  step.Add(FactClass, fact);
+  for (const auto& [primary, link] : links) step.Add(FactClass, link);
+  return step;
+}
+
+bool TfrmFactDef::UpdateLinkFacts(bool set, int fact) {
+  TRDataMan* dm = GetDataMan();
+  const std::vector<std::pair<int, int>> links = LinkFactsOf(fact);
+  if (set && links.empty()) {
     ShowErrorMessage(QStringLiteral("The keyless class referenced does not have any\rprimary key facts.  Please designate "
                                     "primary key facts\rto the referenced keyless class."));
     return false;
+  }
+  // The reference and its link facts change as one command: Undo of the reference takes them back too.
+  TRCommandStep step = LinkFactsStep(fact, links);
+  if (!step.LockAll()) {
+    ShowDetails();
+    return false;
+  }
+  for (const auto& [primary, link] : links) {
+    if (set && link == 0) {
+      if (!dm->CreateLinkFact(fact, primary)) return false;
+      step.Made(FactClass, dm->FindLinkFact(fact, primary));
+    } else if (link != 0 && dm->IsObsolete(FactClass, link) == set) {
+      SetFactObsolete(link);
+    }
   }
   return true;
 }
@@ -471,7 +490,9 @@ void TfrmFactDef::MoveFactNode(int fact, bool toObsolete) {
 void TfrmFactDef::SetFactObsolete(int fact) {
   TRDataMan* dm = GetDataMan();
   if (dm->IsSystemObject(FactClass, fact, true)) return;
-  if (!StartUpdate(FactClass, fact)) {
+  // A stored reference's link facts follow it: all are locked before any changes.
+  const bool withLinks = !dm->ObjNotFound(FactClass, fact) && !dm->IsCreated(FactClass, fact) && HasStoredForeignKey(fact);
+  if (!(withLinks ? LinkFactsStep(fact, LinkFactsOf(fact)).LockAll() : StartUpdate(FactClass, fact))) {
     ShowDetails();
     return;
   }
@@ -561,6 +582,24 @@ void TfrmFactDef::UndoFact(int fact) {
     }
   }
   UpdateOpButtons();
+}
+
+void TfrmFactDef::TakeBackCommandOf(int fact) {
+  TRDataMan* dm = GetDataMan();
+  if (!dm->CommandJournal().Holds({FactClass, fact})) return;
+  // A fact the command made leaves its class and the tree before it goes.
+  for (const auto& [classKey, key] : dm->CommandJournal().GroupOf({FactClass, fact}))
+    if (classKey == FactClass && !dm->ObjNotFound(FactClass, key) && dm->IsCreated(FactClass, key)) {
+      DeleteFactNode(key);
+      dm->RemoveFactFromClass(key);
+    }
+  // The stored ones come back as the server holds them; their nodes follow.
+  for (const auto& [classKey, key] : dm->TakeBackCommand(FactClass, fact, true)) {
+    if (classKey != FactClass || dm->ObjNotFound(FactClass, key)) continue;
+    auto* node = static_cast<TTreeNode*>(NodeRegistry().FindOwned(dm->GetObjectNode(FactClass, key, 0), this));
+    const bool obsolete = dm->IsObsolete(FactClass, key);
+    if (node && (node->TreeView() == tvObsolete) != obsolete) MoveFactNode(key, obsolete);
+  }
 }
 
 // ---- The name alias

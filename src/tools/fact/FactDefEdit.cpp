@@ -1000,6 +1000,7 @@ bool TfrmFactDef::Undo() {
   if (GetDataMan()->ObjNotFound(FactClass, fact)) return true;
   FPendingTag = 0;
   UndoFact(fact);
+  TakeBackCommandOf(fact);
   AttributeTypeChosen().remove(fact);
   ShowDetails();
   return true;

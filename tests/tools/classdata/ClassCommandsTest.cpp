@@ -361,6 +361,82 @@ TEST_F(ClassCommandsTest, UndoOfThreeDataRowsIsAllOrNone) {
   Window->Cancel();
 }
 
+// The StockItem objects among keys that are current on the server, as another session reads them.
+std::vector<int> CurrentOnServer(const CorvexServer& server, const std::vector<int>& keys) {
+  W reader;
+  std::string error;
+  if (!reader.Login(server, "editor", error)) return {-1};
+  std::vector<nqw::wire::Value> out;
+  const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(reader.SessionId)}, {2, W::Int(2)}, {3, W::Int(StockClass)},
+                                                 {7, W::Int(1)}, {8, W::Ints({StockName})}});
+  std::vector<int> current;
+  if (reader.Call("KVO_GetFactBased", in, &out, &error) == 0)
+    for (size_t i = 0; i < out.at(3).Size(); ++i)
+      if (std::find(keys.begin(), keys.end(), out.at(3).At(i).Int()) != keys.end()) current.push_back(out.at(3).At(i).Int());
+  reader.Logout();
+  return current;
+}
+
+// Make Obsolete of three rows while another session holds one of them, the first, the middle or the last: the
+// refusal names it, no row changes, no lock of the command is left and Save stores nothing. Once none is held
+// all three change, Restore brings all three back, and Undo on one of them takes the three back. (StockItem
+// keeps no obsolete date, so a new session reads its obsolete rows as current: Restore of rows another session
+// could hold cannot be set up here; it takes the same lock-all step.)
+TEST_F(ClassCommandsTest, MakeObsoleteOfSeveralRowsChangesNoneWhenOneIsHeld) {
+  TfrmClassData* tool = OpenFromToolBar();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  const std::vector<int> items{Anchor, Bolt, Knife};
+  auto selectThree = [&] {
+    tool->SelectDataRows({Row(tool, Anchor), Row(tool, Bolt), Row(tool, Knife)});
+    Focus(tool->grdObjectGrid);
+  };
+  for (const int held : items) {
+    SCOPED_TRACE(held);
+    W other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "editor", error)) << error;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(StockClass), W::Int(held)}, nullptr), 0)
+        << other.ErrorText();
+    selectThree();
+    Shown.clear();
+    tool->MakeObsolete();
+    EXPECT_TRUE(ShownContains(QStringLiteral("The object %1 of class %2 is locked by editor.").arg(held).arg(StockClass)))
+        << Shown.join('|').toStdString();
+    for (const int key : items) {
+      EXPECT_FALSE(dm->IsObsolete(StockClass, key)) << key;
+      EXPECT_FALSE(dm->IsModified(StockClass, key)) << key;
+      EXPECT_FALSE(dm->IsLocked(StockClass, key)) << key;
+    }
+    other.Logout();
+  }
+  Window->Commit();
+  EXPECT_EQ(CurrentOnServer(*FServer, items), items);
+
+  // Nothing held: all three go, Restore brings all three back, and Undo with one of them current takes the
+  // Restore back whole.
+  selectThree();
+  tool->MakeObsolete();
+  for (const int key : items) EXPECT_TRUE(dm->IsObsolete(StockClass, key)) << key;
+  selectThree();
+  tool->Restore();
+  for (const int key : items) EXPECT_FALSE(dm->IsObsolete(StockClass, key)) << key;
+  selectThree();
+  tool->MakeObsolete();
+  tool->SelectDataRows({Row(tool, Bolt)});
+  tool->ObjSet->GotoBookmark(QByteArray::number(Bolt));
+  Focus(tool->grdObjectGrid);
+  YesAnswer = mrYes;
+  Window->UnDo();
+  for (const int key : items) {
+    EXPECT_FALSE(dm->IsObsolete(StockClass, key)) << key;
+    EXPECT_FALSE(dm->IsModified(StockClass, key)) << key;
+  }
+  Window->Commit();
+  EXPECT_EQ(CurrentOnServer(*FServer, items), items);
+}
+
 // The Data page's commands: New appends a row with its own object, Copy copies the selected rows, and Lock on a
 // class restored but not saved says so and does not lock.
 TEST_F(ClassCommandsTest, DataPageCommandsActOnRows) {

@@ -611,6 +611,14 @@ TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
   EXPECT_EQ(Str(StockClass, 13, 15201), QStringLiteral("South"));
   EXPECT_EQ(Str(StockClass, 11, 15201), QStringLiteral("South"));
   EXPECT_EQ(mill->Parent(), NodeAt(tool, QStringLiteral("South")));
+  // A label edit of those rows is refused before it begins; neither keeps a lock of the rows before the held one.
+  tool->trvStruct->SetSelected(mill);
+  EXPECT_FALSE(tool->trvStructEditing(mill));
+  for (int key : {11, 12}) EXPECT_FALSE(dm->IsLocked(StockClass, key)) << key;
+  text = QStringLiteral("Works");
+  tool->trvStructEdited(mill, text);
+  for (int key = 11; key <= 15; ++key) EXPECT_EQ(site(key), QStringLiteral("Mill")) << key;
+  for (int key : {11, 12}) EXPECT_FALSE(dm->IsLocked(StockClass, key)) << key;
   other.Logout();
   Window->Cancel();
 }

@@ -970,3 +970,81 @@ TEST_F(FactEditTest, UndoOfAStoredFactGivenSoundexLeavesNoCompanionToSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ticking Stored Foreign Key makes the reference's link facts; Undo of the reference takes them back with it,
+// for a stored reference and for one made in this session alike, and Save stores no link fact. Slip: the link
+// fact stays made (or points at a reference that is gone) and Save defines it.
+TEST_F(FactEditTest, UndoOfAStoredForeignKeyTickTakesItsNewLinkFactsBack) {
+  constexpr int Master = 5015, MasterCode = 5303;
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, CustomerClass, Master);
+  Window->Lock();
+  const int usage = Int(Master, fkUsage);
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "a reference made in this session" : "a stored reference");
+    SelectFact(tool, CustomerClass, Master);
+    if (copy) tool->CopyObject();
+    const int reference = tool->GetObjectKey();
+    ASSERT_EQ(reference == Master, !copy);
+    tool->chkFactUsaStorFrgnKey->SetChecked(true);
+    const int link = DM->FindLinkFact(reference, MasterCode);
+    ASSERT_GT(link, 0) << Shown.join(u'|').toStdString();
+    EXPECT_TRUE(tool->Undo());
+    EXPECT_TRUE(DM->ObjNotFound(FactClass, link));
+    EXPECT_EQ(FactNamed(CustomerClass, QStringLiteral("Master_FKV_MasterCode")), 0);
+    EXPECT_EQ(FactNamed(CustomerClass, QStringLiteral("Copy_of_Master_FKV_MasterCode")), 0);
+  }
+  EXPECT_EQ(Int(Master, fkUsage), usage);
+  EXPECT_FALSE(DM->IsModified(FactClass, Master));
+  Mark();
+  Window->Commit();
+  EXPECT_TRUE(Since().filter(QRegularExpression(QStringLiteral("FKV_MasterCode"))).isEmpty())
+      << Since().join(u'\n').toStdString();
+}
+
+// A stored reference with a stored link fact (Order's Customer): unticking Stored Foreign Key and Undo brings the
+// link fact back current; Make Obsolete while another session holds the link fact changes neither of them and
+// names the held one. Slip: the reference goes obsolete (or loses the usage) and the link fact stays current.
+TEST_F(FactEditTest, AReferenceAndItsStoredLinkFactChangeAndComeBackTogether) {
+  constexpr int OrderClass = 1545, OrderCustomer = 15451, OrderCustomerLink = 15452;
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, OrderClass, OrderCustomer);
+  Window->Lock();
+  ASSERT_EQ(tool->GetObjectKey(), OrderCustomer);
+  const int usage = Int(OrderCustomer, fkUsage);
+  ASSERT_TRUE(usage & 4096);
+  tool->chkFactUsaStorFrgnKey->SetChecked(false);
+  ASSERT_TRUE(DM->IsObsolete(FactClass, OrderCustomerLink)) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(FactClass, OrderCustomerLink));
+  EXPECT_FALSE(DM->IsModified(FactClass, OrderCustomerLink));
+  EXPECT_FALSE(DM->IsLocked(FactClass, OrderCustomerLink));
+  EXPECT_EQ(Int(OrderCustomer, fkUsage), usage);
+
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "factlocker", error)) << error;
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(FactClass), W::Int(OrderCustomerLink)}, nullptr),
+            0)
+      << other.ErrorText();
+  SelectFact(tool, OrderClass, OrderCustomer);
+  Shown.clear();
+  tool->MakeObsolete();
+  EXPECT_TRUE(Shown.join(u'|').contains(
+      QStringLiteral("The object %1 of class %2 is locked by factlocker.").arg(OrderCustomerLink).arg(FactClass)))
+      << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(DM->IsObsolete(FactClass, OrderCustomer));
+  EXPECT_FALSE(DM->IsModified(FactClass, OrderCustomer));
+  EXPECT_FALSE(DM->IsObsolete(FactClass, OrderCustomerLink));
+  other.Logout();
+  Mark();
+  Window->Commit();
+  EXPECT_TRUE(Since().filter(QRegularExpression(QStringLiteral("^KVO_DefineFact.*1545[12]"))).isEmpty())
+      << Since().join(u'\n').toStdString();
+}
+
+}  // namespace

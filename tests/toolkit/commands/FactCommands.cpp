@@ -1,0 +1,77 @@
+// The Fact Tool's commands over several objects: a stored foreign key
+// reference with its link fact, unticked (the link fact goes obsolete) and
+// made obsolete (the link fact follows it).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "src/data/FactKeys.h"
+#include "src/tools/fact/FactDef.h"
+#include "support/WireSession.h"
+#include "toolkit/commands/CommandTable.h"
+
+namespace {
+
+using namespace factkeys;
+using W = WireSession;
+
+// Starter references with a stored foreign key and their link facts: Order's Customer (seed_classcmd.cpp) and
+// Note's Owner (seed_class_tool.cpp).
+constexpr int OrderClass = 1545, OrderCustomer = 15451, OrderCustomerLink = 15452;
+constexpr int NoteClass = 512, NoteOwner = 5110, NoteOwnerLink = 5111;
+
+void SelectFact(TfrmBaseMaint* window, int classKey, int fact) {
+  auto* tool = dynamic_cast<TfrmFactDef*>(window);
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(tool->tsCurrent);
+  TTreeView* tree = tool->ActiveListTree();
+  tool->SelectClassNode(tree, classKey);
+  tool->SelectFactNode(tree, classKey, fact);
+  QApplication::processEvents();
+  ASSERT_EQ(tool->GetObjectKey(), fact);
+}
+
+// A fact's usage and obsolete date as another session reads them (outputs 22 and 37 of the full fact read).
+std::string StoredFact(const CorvexServer& server, int fact) {
+  W reader;
+  std::string error;
+  if (!reader.Login(server, "reader", error)) return "login: " + error;
+  std::vector<nqw::wire::Value> out;
+  std::string text = "fact " + std::to_string(fact);
+  if (reader.Call("KVO_GetFullFctEx5",
+                  {W::Int(reader.SessionId), W::Int(fact), W::Int(0), W::Text("RES_NULL"), W::Text("RES_NULL")}, &out,
+                  &error) != 0)
+    text += " call: " + error;
+  else
+    text += " usage " + std::to_string(out.at(22).At(0).Int()) + " obsolete " +
+            (out.at(37).At(0).Null() ? std::string("none") : std::to_string(out.at(37).At(0).Real()));
+  reader.Logout();
+  return text + '\n';
+}
+
+const TCommandRows rows({
+    {"Fact_UntickStoredForeignKey", RegisterFactTool, FactClass,
+     [] { return std::vector<TRObjRef>{{FactClass, OrderCustomer}, {FactClass, OrderCustomerLink}}; },
+     [] { return TRObjRef{FactClass, OrderCustomerLink}; },
+     [](TfrmBaseMaint* tool) { SelectFact(tool, OrderClass, OrderCustomer); },
+     [](TfrmBaseMaint* tool) { dynamic_cast<TfrmFactDef*>(tool)->chkFactUsaStorFrgnKey->SetChecked(false); },
+     [](const CorvexServer& server) { return StoredFact(server, OrderCustomer) + StoredFact(server, OrderCustomerLink); }},
+
+    {"Fact_MakeObsoleteAReferenceWithItsLinkFact", RegisterFactTool, FactClass,
+     [] { return std::vector<TRObjRef>{{FactClass, NoteOwner}, {FactClass, NoteOwnerLink}}; },
+     [] { return TRObjRef{FactClass, NoteOwnerLink}; },
+     [](TfrmBaseMaint* tool) { SelectFact(tool, NoteClass, NoteOwner); },
+     [](TfrmBaseMaint* tool) { tool->MakeObsolete(); },
+     [](const CorvexServer& server) { return StoredFact(server, NoteOwner) + StoredFact(server, NoteOwnerLink); },
+     [](TfrmBaseMaint* tool) {
+       // The reference is in the Obsolete tree now.
+       auto* fact = dynamic_cast<TfrmFactDef*>(tool);
+       fact->pgcListView->SetActivePage(fact->tsObsolete);
+       TTreeView* tree = fact->ActiveListTree();
+       fact->SelectClassNode(tree, NoteClass);
+       fact->SelectFactNode(tree, NoteClass, NoteOwner);
+       QApplication::processEvents();
+       tool->Undo();
+     }},
+});
+
+}  // namespace
