@@ -424,7 +424,11 @@ std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool 
     const auto [c, o] = object;
     const bool found = !ObjNotFound(c, o);
     if (!FCommandJournal.WasStored(object)) {
-      if (found && IsCreated(c, o)) DeleteObject(c, o);
+      if (found && IsCreated(c, o)) {
+        // A made fact leaves its class's fact definitions first, which would otherwise keep it.
+        if (c == 2) RemoveFactFromClass(o);
+        DeleteObject(c, o);
+      }
       continue;
     }
     try {

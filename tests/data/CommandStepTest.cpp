@@ -115,6 +115,22 @@ TEST_F(CommandStepTest, UndoOfAnyObjectTakesTheWholeCommandBack) {
   EXPECT_EQ(DM()->TakeBackCommand(Categories, A).size(), 2u);
   EXPECT_FALSE(DM()->IsObsolete(Categories, B));
 
+  // A fact the command made leaves its class's fact definitions with it, so
+  // nothing keeps a pointer to the fact once it is gone.
+  ASSERT_TRUE(DM()->LoadClassFacts(Categories, false));
+  const int factsBefore = DM()->GetFactCount(Categories);
+  TRCommandStep withFact;
+  ASSERT_TRUE(withFact.Add(Categories, A).LockAll());
+  const int fact = DM()->NewObject(2);
+  ASSERT_GT(fact, 0);
+  ASSERT_TRUE(DM()->SetObjVal(2, fact, 20014, Categories, {}));
+  DM()->AddFactToClass(fact);
+  withFact.Made(2, fact);
+  ASSERT_EQ(DM()->GetFactCount(Categories), factsBefore + 1);
+  EXPECT_EQ(DM()->TakeBackCommand(Categories, A).size(), 2u);
+  EXPECT_TRUE(DM()->ObjNotFound(2, fact));
+  EXPECT_EQ(DM()->GetFactCount(Categories), factsBefore);
+
   // Save and Cancel end every recorded command.
   DM()->ResetLists(true);
   EXPECT_TRUE(DM()->CommandJournal().Empty());
