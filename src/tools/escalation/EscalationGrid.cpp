@@ -255,8 +255,10 @@ void TfrmEscalation::AddRowRecord() {
   TRPolicyGroup* policy = CurrentPolicy();
   if (!policy) return;
   TRDataMan* dm = GetDataMan();
+  const QList<int> members = PolicyKeys(policy->HeadKey());
   const int key = CreateNewObject(EscalationClass);
   if (key <= 0 || dm->ObjNotFound(EscalationClass, key)) return;
+  RecordMade(key, members);
   const QString description = policy->Description();
   dm->SetObjVal(EscalationClass, key, HeadFact, 0, QString());
   dm->SetFull(EscalationClass, key);

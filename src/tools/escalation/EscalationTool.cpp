@@ -379,35 +379,39 @@ bool TfrmEscalation::ValidateChanges() {
 
 int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
   Traced trace(this, "BeginUpdates");
-  if (classKey != EscalationClass || objKey <= 0) return TfrmMaint::BeginUpdates(classKey, objKey);
-  TRPolicyGroup* policy = FModel.FindPolicy(objKey);
-  QList<int> keys;
-  if (policy)
-    for (const TRPolicy* m : policy->Members) keys << m->Key;
-  else
-    keys << objKey;
-  TRDataMan* dm = GetDataMan();
+  if (classKey != EscalationClass || objKey <= 0 || !FEditMode) return TfrmMaint::BeginUpdates(classKey, objKey);
+  // A policy is edited whole: one step takes every member's lock before any
+  // is changed, and Undo of the policy takes back every member it holds.
   bool reloaded = false;
-  QList<int> taken;
-  for (int key : keys) {
-    const bool held = dm->IsLocked(EscalationClass, key);
-    const int r = TfrmMaint::BeginUpdates(EscalationClass, key);
-    if (r == 0) {
-      // The policy is held whole or not at all: a refused member gives back the members locked for this step.
-      for (int k : taken) dm->UnlockObject(EscalationClass, k);
-      return 0;
-    }
-    if (!held) taken << key;
+  TRCommandStep step([&](int c, int key) {
+    const int r = TfrmMaint::BeginUpdates(c, key);
     if (r == 2) {
-      ReloadObject(EscalationClass, key, !reloaded);
+      ReloadObject(c, key, !reloaded);
       reloaded = true;
     }
-  }
+    return r != 0;
+  });
+  if (!step.Add(EscalationClass, PolicyKeys(objKey)).LockAll()) return 0;
   if (!reloaded) return 1;
   FModel.BuildPolicies();
   FillListView();
   ShowDetails();
   return 2;
+}
+
+QList<int> TfrmEscalation::PolicyKeys(int key) const {
+  const TRPolicyGroup* policy = FModel.FindPolicy(key);
+  if (!policy) return {key};
+  QList<int> keys;
+  for (const TRPolicy* m : policy->Members) keys << m->Key;
+  return keys;
+}
+
+void TfrmEscalation::RecordMade(int key, const QList<int>& policyKeys) {
+  TRCommandStep step;
+  step.Add(EscalationClass, policyKeys);
+  // The policy's records are held already: this takes no lock, it joins the new record to their step.
+  if (step.LockAll()) step.Made(EscalationClass, key);
 }
 
 void TfrmEscalation::UpdateOpButtons() {
@@ -470,6 +474,7 @@ void TfrmEscalation::WriteNewObject(int key, const QString& name) {
   dm->SetObjVal(EscalationClass, key, HeadFact, 1, QString());
   bool followed = false;
   FModel.CreatePolicy(key)->SetPolicyName(name, followed);
+  RecordMade(key, {});
 }
 
 QString TfrmEscalation::CopyObjectName(int source, int copy, const QString&) {
@@ -484,11 +489,16 @@ int TfrmEscalation::CopyRecords(int source) {
   const QList<TRPolicy*> members = policy->Members;
   const int headCopy = dm->CopyObject(EscalationClass, members.first()->Key);
   if (headCopy <= 0) return headCopy;
+  // The copy's records are one step: Undo of the copy removes them all.
+  TRCommandStep step;
+  step.Made(EscalationClass, headCopy);
   TRPolicyGroup* copy = FModel.CreatePolicy(headCopy);
   for (int i = 1; i < members.size(); ++i) {
     const int member = dm->CopyObject(EscalationClass, members[i]->Key);
     // Linked to the copy's chain at once: the originals' links would lead a reload into the source.
-    if (member > 0) FModel.AppendMember(copy, member);
+    if (member <= 0) continue;
+    step.Made(EscalationClass, member);
+    FModel.AppendMember(copy, member);
   }
   // A copy cut short ends where it stands, not in the source's chain.
   if (const int last = copy->Members.last()->Key; !dm->IsNull(EscalationClass, last, NextFact))
@@ -530,7 +540,6 @@ void TfrmEscalation::WriteObsolete(int key, bool obsolete) {
 bool TfrmEscalation::Undo() {
   Traced trace(this, "Undo");
   activateWindow();
-  TRDataMan* dm = GetDataMan();
   TRPolicyGroup* policy = CurrentPolicy();
   if (!policy) {
     UpdateOpButtons();
@@ -539,43 +548,25 @@ bool TfrmEscalation::Undo() {
   FPendingTag = 0;
   const bool wasObsolete = policy->IsObsolete();
   TTreeNode* node = FCurrentNode;
+  TRDataMan* dm = GetDataMan();
   // The stored members find the policy again once the chain is read back.
   QList<int> stored;
   for (const TRPolicy* m : policy->Members)
     if (!dm->IsCreated(EscalationClass, m->Key)) stored << m->Key;
-  // Passes until none deletes a member: a deletion changes the members the pass walks.
-  for (bool deleted = true; deleted;) {
-    deleted = false;
-    for (TRPolicy* m : QList<TRPolicy*>(policy->Members)) {
-      const int key = m->Key;
-      if (dm->IsLocked(EscalationClass, key)) dm->UnlockObject(EscalationClass, key);
-      if (dm->IsCreated(EscalationClass, key)) {
-        policy->Members.removeOne(m);
-        dm->DeleteObject(EscalationClass, key);
-        deleted = true;
-        break;
-      }
-      if (dm->IsModified(EscalationClass, key)) dm->CancelObject(EscalationClass, key, false);
-    }
-  }
-  // Records taken out of the chain meanwhile are cancelled too: the chain is read again.
-  for (int i = 0; i < FModel.Records().Count(); ++i) {
-    const int key = FModel.Records().Items(i)->Key;
-    if (dm->ObjNotFound(EscalationClass, key) || policy->Contains(key)) continue;
-    if (dm->IsModified(EscalationClass, key) && !dm->IsCreated(EscalationClass, key) && !FModel.FindPolicy(key)) {
-      if (dm->IsLocked(EscalationClass, key)) dm->UnlockObject(EscalationClass, key);
-      dm->CancelObject(EscalationClass, key, false);
-    }
-  }
-  const bool empty = policy->Members.isEmpty();
-  if (empty && node) {
+  // Every change of the policy was made in a step that locked it: taking the
+  // step back restores its members, the records it took out of the chain and
+  // removes those it made, and touches no other policy. Without a step
+  // nothing of the policy was changed.
+  dm->TakeBackCommand(EscalationClass, policy->HeadKey(), true);
+  const bool gone = stored.isEmpty();
+  if (gone && node) {
     const QScopedValueRollback filling(FFilling, true);
     node->TreeView()->SetSelected(nullptr);
     ForgetFlatNode(node);
     FCurrentNode = nullptr;
   }
   FModel.BuildPolicies();
-  if (!empty) {
+  if (!gone) {
     TRPolicyGroup* again = nullptr;
     for (int key : stored)
       if ((again = FModel.FindPolicy(key)) != nullptr) break;
@@ -583,8 +574,8 @@ bool TfrmEscalation::Undo() {
     FollowHead(again);
     if (again && again->IsObsolete() != wasObsolete && FCurrentNode)
       MoveFlatNode(EscalationClass, FCurrentNode, again->IsObsolete());
-    RefreshTreeNodes();
   }
+  RefreshTreeNodes();
   ShowDetails();
   UpdateOpButtons();
   return true;

@@ -10,9 +10,11 @@
 // head, except where a policy being a chain of records makes them differ:
 // the lock and the modified state take in every member, the checks are the
 // policy's, New and Make Obsolete with the grid focused add and remove a
-// member, Copy copies the chain, Undo takes back every member and the
-// records taken out of the chain, and the model is read again after a class
-// lock, Save, Cancel and Refresh.
+// member, Copy copies the chain, and the model is read again after a class
+// lock, Save, Cancel and Refresh. Every change of a policy is one step of
+// the data manager's (src/data/RCommandStep.h): the lock of one member takes
+// them all first, records made join the step, and Undo of the policy takes
+// the step back, the records it took out of the chain with it.
 #include "src/comp/GridColumnControls.h"
 #include "src/toolkit/FlatObjectsMaint.h"
 #include "src/tools/escalation/EscalationPolicy.h"
@@ -66,6 +68,10 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   TREscalationModel& Model() { return FModel; }
   // The policy of the selected node (none without one).
   TRPolicyGroup* CurrentPolicy();
+  // The keys of the members of the policy holding key (key alone when none holds it).
+  QList<int> PolicyKeys(int key) const;
+  // A record made for the policy of policyKeys (held already) joins their step: Undo removes it.
+  void RecordMade(int key, const QList<int>& policyKeys);
   // Reloads the records and action types and rebuilds the policies; the lists follow.
   void LoadPolicies();
   // The current policy's chain put in order (the node follows a new head).

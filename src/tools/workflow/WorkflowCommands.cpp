@@ -1,7 +1,8 @@
 // The tool-bar commands on both pages: New, Copy, Cut, Paste (and dropping a
 // group in the tree), Make Obsolete and Restore, Undo and Rename. Every step
-// that needs a server lock takes all of them before it changes anything, so
-// a refusal halfway leaves the groups as they were.
+// that changes several objects is one step (src/data/RCommandStep.h): it
+// takes every lock before it changes anything, so a refusal leaves the
+// groups as they were, and Undo of one of its objects takes it back whole.
 #include <QApplication>
 #include <QScopedValueRollback>
 
@@ -9,6 +10,7 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/TreeViewDrag.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminObjActionHier.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/tools/workflow/WorkDepend.h"
 #include "src/tools/workflow/WorkflowTool.h"
@@ -29,11 +31,55 @@ void SetCutLook(TTreeNode* node, bool cut) {
 
 }  // namespace
 
+TRCommandStep TfrmWorkflow::GroupStep() {
+  FStepReloaded = false;
+  FStepEntries.clear();
+  return TRCommandStep([this](int classKey, int objKey) {
+    const int r = TfrmMaint::BeginUpdates(classKey, objKey);
+    if (r == 2) {
+      ReloadObject(classKey, objKey, !FStepReloaded);
+      FStepReloaded = true;
+    }
+    if (r != 0 && classKey == HierarchyClass) FStepEntries.push_back(objKey);
+    return r != 0;
+  });
+}
+
+bool TfrmWorkflow::TakeStepLocks(TRCommandStep& step) {
+  if (step.LockAll()) return true;
+  // The step gave back its locks under this session's keys; the server holds
+  // an entry's lock under the key of its pair, so each entry's is given back
+  // under that key too (unless a local entry has that key).
+  TRDataMan* dm = GetDataMan();
+  for (int entry : FStepEntries) {
+    const int pair = TRAdminObj_ActionHier::CompositeKey(dm->GetObjRefKey(HierarchyClass, entry, ParentFact),
+                                                         dm->GetObjRefKey(HierarchyClass, entry, ChildFact));
+    if (pair > 0 && dm->ObjNotFound(HierarchyClass, pair)) dm->UnlockObject(HierarchyClass, pair);
+  }
+  return false;
+}
+
+bool TfrmWorkflow::LockStep(TRCommandStep& step) {
+  const bool locked = TakeStepLocks(step);
+  if (locked && !FStepReloaded) return true;
+  // A copy saved elsewhere meanwhile is shown before anything is changed on it.
+  if (FStepReloaded) RefreshTreeNodes();
+  ShowDetails();
+  return false;
+}
+
 int TfrmWorkflow::NewEntry(int parentKey, int childKey) {
   TRDataMan* dm = GetDataMan();
+  // A new entry changes its group's children: the group is held first, and
+  // the entry joins the group's step, so that Undo of the group removes it.
+  TRCommandStep step = GroupStep();
+  step.Add(ActionTypeClass, parentKey);
+  if (!step.LockAll()) return 0;
   const int entry = dm->NewActionHierObject(parentKey, childKey);
+  if (entry <= 0) return entry;
   // Nothing of a new entry is on the server: reading it must not load it from there.
-  if (entry > 0) dm->SetFull(HierarchyClass, entry);
+  dm->SetFull(HierarchyClass, entry);
+  step.Made(HierarchyClass, entry);
   return entry;
 }
 
@@ -273,10 +319,14 @@ void TfrmWorkflow::PasteObject() {
       return;
     }
     const int entry = dm->FindActionHierChild(from->ObjectKey, source->ObjectKey);
-    if (entry <= 0 || (!dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry))) {
+    if (entry <= 0) {
       ShowDetails();
       return;
     }
+    // Both groups' children change with the entry: all three are held before any changes.
+    TRCommandStep step = GroupStep();
+    step.Add(ActionTypeClass, from->ObjectKey).Add(ActionTypeClass, to->ObjectKey).Add(HierarchyClass, entry);
+    if (!LockStep(step)) return;
     // The server keys an entry by its pair and locks it so: the child moves
     // as the entry of the new pair, with the old one's values, and the old
     // entry goes. Rewriting the parent of the old one could never be saved.
@@ -367,26 +417,17 @@ void TfrmWorkflow::PlaceGroup(TTreeNode* target, TTreeNode* sourceNode) {
 
 bool TfrmWorkflow::RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node) {
   TRDataMan* dm = GetDataMan();
-  // The group's links change with its entry: the group is locked first, so a refusal changes nothing.
-  if (!dm->IsCreated(ActionTypeClass, group->ObjectKey) && !StartUpdate(ActionTypeClass, group->ObjectKey)) {
-    ShowDetails();
-    return false;
-  }
   const int entry = dm->FindActionHierChild(group->ObjectKey, child->ObjectKey);
-  if (entry > 0 && !dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry)) {
-    ShowDetails();
-    return false;
-  }
-  // The siblings that follow it are locked before anything changes.
-  std::vector<int> followers;
+  // The siblings that follow the child lose their precedent.
+  QList<int> followers;
   for (const auto& link : group->Links)
     if (link->EntryKey != entry && dm->GetObjRefKey(HierarchyClass, link->EntryKey, PrecedentFact) == child->ObjectKey)
-      followers.push_back(link->EntryKey);
-  for (int f : followers)
-    if (!dm->IsCreated(HierarchyClass, f) && !StartUpdate(HierarchyClass, f)) {
-      ShowDetails();
-      return false;
-    }
+      followers << link->EntryKey;
+  // The group's links change with its entry: the group, the entry and the
+  // followers are held before anything changes, so a refusal changes nothing.
+  TRCommandStep step = GroupStep();
+  step.Add(ActionTypeClass, group->ObjectKey).Add(HierarchyClass, entry).Add(HierarchyClass, followers);
+  if (!LockStep(step)) return false;
   DropEntry(group->RemoveLinksTo(child->ObjectKey));
   for (int f : followers) dm->SetNull(HierarchyClass, f, PrecedentFact, true);
   group->ChildrenChanged = true;
@@ -399,18 +440,13 @@ bool TfrmWorkflow::RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTr
 }
 
 bool TfrmWorkflow::LockGroupEntries(TR_RuleElement* element) {
-  TRDataMan* dm = GetDataMan();
-  std::vector<int> entries;
+  TRCommandStep step = GroupStep();
+  step.Add(ActionTypeClass, element->ObjectKey);
   for (int i = 0; i < FElements.Count(); ++i)
     for (const auto& link : FElements.Items(i)->Links)
-      if (link->Child == element) entries.push_back(link->EntryKey);
-  for (const auto& link : element->Links) entries.push_back(link->EntryKey);
-  for (int entry : entries)
-    if (!dm->IsCreated(HierarchyClass, entry) && !StartUpdate(HierarchyClass, entry)) {
-      ShowDetails();
-      return false;
-    }
-  return true;
+      if (link->Child == element) step.Add(HierarchyClass, link->EntryKey);
+  for (const auto& link : element->Links) step.Add(HierarchyClass, link->EntryKey);
+  return LockStep(step);
 }
 
 void TfrmWorkflow::FlipGroupObsolete(TTreeNode* node, TR_RuleElement* element) {
@@ -460,19 +496,17 @@ int TfrmWorkflow::ConfirmDependencies(TR_RuleElement* element) {
   return result;
 }
 
-bool TfrmWorkflow::RemoveTypeFromGroups(int key) {
+std::vector<TR_RuleElement*> TfrmWorkflow::GroupsHolding(int key) {
   TRDataMan* dm = GetDataMan();
   std::vector<TR_RuleElement*> groups;
   for (int i = 0; i < FElements.Count(); ++i) {
     TR_RuleElement* e = FElements.Items(i);
     if (e->HasChild(key) && !dm->IsObsolete(ActionTypeClass, e->ObjectKey)) groups.push_back(e);
   }
-  for (TR_RuleElement* g : groups) {
-    const int entry = dm->FindActionHierChild(g->ObjectKey, key);
-    if (!dm->LockObject(ActionTypeClass, g->ObjectKey) ||
-        (entry > 0 && !dm->IsCreated(HierarchyClass, entry) && !dm->LockObject(HierarchyClass, entry)))
-      return false;
-  }
+  return groups;
+}
+
+void TfrmWorkflow::RemoveTypeFromGroups(int key, const std::vector<TR_RuleElement*>& groups) {
   for (TR_RuleElement* g : groups) {
     std::vector<TTreeNode*> doomed;
     for (TTreeNode* n = tvCurrentActionGroup->Items().GetFirstNode(); n; n = n->GetNext())
@@ -489,7 +523,6 @@ bool TfrmWorkflow::RemoveTypeFromGroups(int key) {
     g->ChildrenChanged = true;
     DropEntry(entry);
   }
-  return true;
 }
 
 void TfrmWorkflow::ControlRecycling() {
@@ -509,17 +542,16 @@ void TfrmWorkflow::MakeObsolete() {
   if (!ActionGroupsShown()) {
     if (key <= 0 || dm->ObjNotFound(ActionTypeClass, key) || !FCurrentNode || dm->IsObsolete(ActionTypeClass, key))
       return;
-    if (!StartUpdate(ActionTypeClass, key)) {
-      ShowDetails();
-      return;
-    }
-    bool child = false, precedent = false;
-    for (int i = 0; i < FElements.Count(); ++i) {
-      const TR_RuleElement* e = FElements.Items(i);
-      if (!e->HasChild(key) || dm->IsObsolete(ActionTypeClass, e->ObjectKey)) continue;
-      child = true;
-      precedent = precedent || IsPrecedentInGroup(e->ObjectKey, key);
-    }
+    // The action type, each group holding it and its entry there are held before anything changes.
+    const std::vector<TR_RuleElement*> groups = GroupsHolding(key);
+    TRCommandStep step = GroupStep();
+    step.Add(ActionTypeClass, key);
+    for (TR_RuleElement* g : groups)
+      step.Add(ActionTypeClass, g->ObjectKey).Add(HierarchyClass, dm->FindActionHierChild(g->ObjectKey, key));
+    if (!LockStep(step)) return;
+    const bool child = !groups.empty();
+    bool precedent = false;
+    for (const TR_RuleElement* g : groups) precedent = precedent || IsPrecedentInGroup(g->ObjectKey, key);
     if (child) {
       if (precedent) {
         qvMessageDlg(MsgPrecedentChild, mtError, {mbOK}, nullptr, false);
@@ -527,7 +559,7 @@ void TfrmWorkflow::MakeObsolete() {
       }
       if (qvMessageDlg(MsgRemoveChild, mtWarning, {mbYes, mbNo}, nullptr, false) != mrYes) return;
     }
-    if (!RemoveTypeFromGroups(key)) return;
+    RemoveTypeFromGroups(key, groups);
     // One made since the last commit is taken back, as in the other flat tools.
     if (dm->IsCreated(ActionTypeClass, key))
       Undo();
@@ -539,7 +571,7 @@ void TfrmWorkflow::MakeObsolete() {
   if (GridFocused()) {
     if (!selected || !selected->Parent()) return;
     TR_RuleElement* group = CurrentGroup();
-    if (!group || !StartUpdate(ActionTypeClass, key)) return;
+    if (!group) return;
     int rows = 0;
     for (int r = 1; r < grdActionGroups->RowCount(); ++r)
       if (RowEntry(r) > 0) ++rows;
@@ -572,16 +604,14 @@ void TfrmWorkflow::MakeObsolete() {
     return;
   }
   if (!FCurrentNode || !FCurrentNode->Parent()) return;
-  if (!StartUpdate(ActionTypeClass, key)) {
-    ShowDetails();
-    return;
-  }
+  // The locks are the step's of the command below: the group's whole, or the child's group and entry.
   TTreeNode* node = FCurrentNode;
   TTreeNode* parentNode = node->Parent();
   TR_RuleElement* element = FElements.Find(static_cast<int>(node->Data()));
   if (!element) return;
   if (!parentNode->Parent()) {
-    if (LockGroupEntries(element) && ConfirmDependencies(element) == mrOk) FlipGroupObsolete(node, element);
+    if (!LockGroupEntries(element)) return;
+    if (ConfirmDependencies(element) == mrOk) FlipGroupObsolete(node, element);
   } else {
     TR_RuleElement* group = FElements.Find(static_cast<int>(parentNode->Data()));
     if (!group) return;
@@ -607,17 +637,18 @@ bool TfrmWorkflow::Restore() {
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
   if (key <= 0 || dm->ObjNotFound(ActionTypeClass, key)) return false;
-  if (!StartUpdate(ActionTypeClass, key)) {
-    ShowDetails();
-    return false;
-  }
   if (!ActionGroupsShown()) {
+    if (!StartUpdate(ActionTypeClass, key)) {
+      ShowDetails();
+      return false;
+    }
     if (!dm->IsObsolete(ActionTypeClass, key)) return false;
     TurnFlatObsolete(key);
     return true;
   }
   TTreeNode* node = tvObsoleteActionGroup->Selected();
   TR_RuleElement* element = node ? FElements.Find(static_cast<int>(node->Data())) : nullptr;
+  // The group and every entry it is in or holds are held first (LockGroupEntries).
   if (!element || !node->Parent() || node->Parent()->Parent() || !LockGroupEntries(element)) return false;
   FlipGroupObsolete(node, element);
   ShowGroup();
@@ -634,6 +665,13 @@ bool TfrmWorkflow::Undo() {
   if (key <= 0 || !FCurrentNode) return true;
   if (!ActionGroupsShown()) {
     if (dm->ObjNotFound(ActionTypeClass, key)) return true;
+    // A command that also changed its groups (Make Obsolete) is taken back whole.
+    if (!IsNew(key) && !dm->TakeBackCommand(ActionTypeClass, key, true).empty()) {
+      RefreshTreeNodes();
+      ShowDetails();
+      UpdateOpButtons();
+      return true;
+    }
     if (IsNew(key)) FElements.Remove(key);
     TakeBackFlatObject(key, NameFact);
     ShowDetails();
@@ -643,29 +681,15 @@ bool TfrmWorkflow::Undo() {
   TTreeNode* node = FCurrentNode;
   TR_RuleElement* element = FElements.Find(key);
   if (!element || !node->Parent()) return true;
-  if (node->Parent()->Parent()) {
-    TR_RuleElement* group = FElements.Find(static_cast<int>(node->Parent()->Data()));
-    if (group && dm->IsCreated(ActionTypeClass, key)) RemoveChild(group, element, node);
-  } else if (dm->IsCreated(ActionTypeClass, key)) {
-    if (ConfirmDependencies(element) == mrOk) FlipGroupObsolete(node, element);
-  } else {
-    const bool wasObsolete = dm->IsObsolete(ActionTypeClass, key);
-    {
-      const QScopedValueRollback filling(FFilling, true);
-      node->TreeView()->SetSelected(nullptr);
-    }
-    dm->CancelObject(ActionTypeClass, key, false);
-    element->CancelLinks();
-    element->ReloadLinks(FElements);
-    if (FPasteSource && (FPasteSource == node || node->indexOfChild(FPasteSource) >= 0)) FPasteSource = nullptr;
-    delete node;
-    FCurrentNode = nullptr;
-    TTreeNode* again = DoActionGroupParentAndChildren(nullptr, element);
-    PlaceGroupNode(again);
-    if (again && dm->IsObsolete(ActionTypeClass, key) == wasObsolete) {
-      again->TreeView()->SetSelected(again);
-      FCurrentNode = again;
-    }
+  if (!dm->IsCreated(ActionTypeClass, key)) {
+    // Every change of a stored group or child is a step: taken back whole,
+    // with the other objects it changed, and the trees built again to show it.
+    if (!dm->TakeBackCommand(ActionTypeClass, key, true).empty()) RefreshTreeNodes();
+  } else if (node->Parent()->Parent()) {
+    if (TR_RuleElement* group = FElements.Find(static_cast<int>(node->Parent()->Data())))
+      RemoveChild(group, element, node);
+  } else if (ConfirmDependencies(element) == mrOk) {
+    FlipGroupObsolete(node, element);
   }
   LoadCurrentObject();
   ShowGroup();

@@ -392,26 +392,34 @@ int TfrmWorkflow::BeginUpdates(int classKey, int objKey) {
     const int r = TfrmMaint::BeginUpdates(ActionTypeClass, objKey);
     return r == 1 ? TfrmMaint::BeginUpdates(HierarchyClass, objKey) : r;
   }
+  if (classKey == ActionTypeClass && objKey > 0 && FToolMode && FEditMode && ActionGroupsShown()) {
+    // On the group page an edit may go to the current grid row's entry: the
+    // group and the entry are held together, one step, or neither.
+    TRDataMan* dm = GetDataMan();
+    TRCommandStep step = GroupStep();
+    step.Add(ActionTypeClass, objKey);
+    const int entry = RowEntry(grdActionGroups->Row());
+    const int child = entry > 0 ? dm->GetObjRefKey(HierarchyClass, entry, ChildFact) : 0;
+    if (child > 0 && child != IntNull) step.Add(HierarchyClass, entry);
+    if (!TakeStepLocks(step)) return 0;
+    if (!FStepReloaded) return 1;
+    RefreshTreeNodes();
+    ShowDetails();
+    return 2;
+  }
   const int r = TfrmMaint::BeginUpdates(classKey, objKey);
   if (r == 2) {
     ReloadObject(classKey, objKey, true);
     RefreshTreeNodes();
     ShowDetails();
   }
-  // On the group page an edit may go to the current grid row's entry: it is locked too.
-  if (r != 0 && classKey == ActionTypeClass && objKey != NewObjectKey && ActionGroupsShown()) {
+  // In a modal window the grid row's entry takes part in the modal edit too.
+  if (r != 0 && !FToolMode && classKey == ActionTypeClass && objKey > 0 && ActionGroupsShown()) {
     TRDataMan* dm = GetDataMan();
     const int entry = RowEntry(grdActionGroups->Row());
     const int child = entry > 0 ? dm->GetObjRefKey(HierarchyClass, entry, ChildFact) : 0;
-    if (entry > 0 && child > 0 && child != IntNull && !dm->IsCreated(HierarchyClass, entry)) {
-      const int e = TfrmMaint::BeginUpdates(HierarchyClass, entry);
-      if (e == 2) {
-        ReloadObject(HierarchyClass, entry, true);
-        RefreshTreeNodes();
-        ShowDetails();
-      }
-      return e;
-    }
+    if (child > 0 && child != IntNull && !dm->IsCreated(HierarchyClass, entry))
+      return TfrmMaint::BeginUpdates(HierarchyClass, entry);
   }
   return r;
 }

@@ -186,8 +186,17 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   int OffendingAction(int groupKey, QSet<int>& visited);
 
   // ---- Commands (WorkflowCommands.cpp)
+  // A command over several objects, each lock taken as the window takes one
+  // (a copy saved elsewhere meanwhile is read); LockStep takes them all and
+  // answers false, nothing changed, when one is refused or one was read
+  // again (the page then shows it, for the user to see before acting).
+  TRCommandStep GroupStep();
+  bool LockStep(TRCommandStep& step);
+  // The step's LockAll; after a refusal the entries' server locks are given back too.
+  bool TakeStepLocks(TRCommandStep& step);
   TR_RuleElement* CreateGroup(int sourceKey, TR_RuleElement* parent);
-  // A new hierarchy entry of the pair (child 0: a row being added); 0 when refused.
+  // A new hierarchy entry of the pair (child 0: a row being added), after the
+  // lock of its group, in the group's step; 0 when refused.
   int NewEntry(int parentKey, int childKey);
   // An entry taken out of the hierarchy: one made here goes, a stored one is made obsolete (none: 0 and below).
   void DropEntry(int entry);
@@ -195,10 +204,14 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   bool IsPrecedentInGroup(int groupKey, int actionKey);
   bool RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node);
   void FlipGroupObsolete(TTreeNode* node, TR_RuleElement* element);
+  // The group, the entries holding it and its own entries, locked as one step.
   bool LockGroupEntries(TR_RuleElement* element);
+  // The current groups holding the action type.
+  std::vector<TR_RuleElement*> GroupsHolding(int key);
   void PlaceGroup(TTreeNode* target, TTreeNode* source);
   TTreeNode* CopySubtree(TTreeNode* source, TTreeNode* target);
-  bool RemoveTypeFromGroups(int key);
+  // The action type taken out of the groups (held already).
+  void RemoveTypeFromGroups(int key, const std::vector<TR_RuleElement*>& groups);
   bool GroupTreeFocused();
   bool GridFocused();
   // The Dependencies question: 1 when nothing contains the action type or
@@ -238,6 +251,8 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   bool FDocTemplateNamed = false;
   bool FModalHierarchy = false;  // the modal object's entries are in modal mode too
   bool FNewInProgress = false;
+  bool FStepReloaded = false;    // a lock of GroupStep's read a copy saved elsewhere
+  std::vector<int> FStepEntries;  // the entries GroupStep's locks took
   bool FActionCellChanged = false;
   TTreeNode* FPasteSource = nullptr;
   bool FPasteCut = false;

@@ -124,6 +124,41 @@ TEST_F(EscalationUndoTest, UndoAfterAnotherMemberHeadedThePolicyLeavesOneNodeFor
   EXPECT_EQ(std::stod(ReadBack(Standard1).at(PeriodFact)), 1.0);
 }
 
+class EscalationUndoElsewhereTest : public EscalationChainEditTest {};
+
+// Undo on one policy takes back that policy's commands only. "Standard"
+// loses its head 101 through the grid; Undo on "Call Back Policy" leaves
+// that as it is: one "Standard" headed by 102, 101 obsolete, and Save stores
+// that. Slip: Undo cancelling every changed record no chain holds, whichever
+// policy it left, so 101 heads a second "Standard" sharing 102 and 103.
+TEST_F(EscalationUndoElsewhereTest, UndoOnAnotherPolicyLeavesTheRemovedHeadRemoved) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPeriod, Standard));
+  tool->ControlRecycling();
+  ASSERT_EQ(RowKeys(tool), QList<int>({Standard1, Standard2}));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_TRUE(DM->IsObsolete(Esc, Standard));
+  EXPECT_EQ(Texts(tool->tvCurrent).count(QStringLiteral("Standard")), 1);
+  EXPECT_EQ(Texts(tool->tvCurrent).removeDuplicates(), 0) << Texts(tool->tvCurrent).join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard1));
+  EXPECT_EQ(RowKeys(tool), QList<int>({Standard1, Standard2}));
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Head(ReadBack(Standard)), 0);
+  EXPECT_EQ(Head(ReadBack(Standard1)), 1);
+  EXPECT_EQ(ReadBack(Standard1).at(NameFact), "Standard");
+  EXPECT_EQ(StoredChain(Standard1), QList<int>({Standard1, Standard2}));
+  EXPECT_EQ(StoredChain(CallBack), QList<int>({CallBack}));
+  EXPECT_NE(ReadBack(Standard).at(NameFact), "Standard");
+}
+
 class EscalationRefreshTest : public EscalationChainEditTest {};
 
 // A new row that has only a priority: Refresh keeps it in its policy, and

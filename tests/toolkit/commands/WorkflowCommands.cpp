@@ -1,0 +1,140 @@
+// The Workflow Tool's commands over action groups and their entries, on the
+// starter hierarchy: Dispatch (230) runs Pack, Ship, Deliver and Quality
+// Check (240); Quality Check holds Inspect (241); Loop One (250) holds Loop
+// Two and Loop Step; Paperwork (221) holds Filing and Collect Forms (223).
+// The rows run in this order on one server, each leaving its change saved;
+// the object held is the one each command locks last.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "src/data/RDataMan.h"
+#include "src/tools/workflow/WorkflowTool.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+#include "toolkit/commands/CommandTable.h"
+
+namespace {
+
+using F = TfrmWorkflow;
+using W = WireSession;
+constexpr int Types = F::ActionTypeClass, Entries = F::HierarchyClass;
+constexpr int Paperwork = 221, CollectForms = 223, Dispatch = 230, QualityCheck = 240, Inspect = 241, LoopOne = 250;
+
+// The key the server gives the entry of a pair.
+constexpr int Entry(int parent, int child) { return (parent - 1) * 46340 + child; }
+
+F* Tool(TfrmBaseMaint* tool) { return dynamic_cast<F*>(tool); }
+
+void Focus(QWidget* w) {
+  w->setFocus();
+  QApplication::processEvents();
+}
+
+TTreeNode* GroupNode(TTreeView* tree, int key) {
+  for (TTreeNode* n = tree->Items().GetFirstNode()->GetFirstChild(); n; n = n->GetNextSibling())
+    if (static_cast<int>(n->Data()) == key) return n;
+  return nullptr;
+}
+
+// A group's node, or one of its children's, selected in the tree of its state with the tree focused.
+void SelectInGroups(F* tool, int group, int child = 0) {
+  tool->pgcMain->SetActivePage(tool->tsActionGroups);
+  const bool obsolete = GetDataMan()->IsObsolete(Types, group);
+  tool->pgcListViewActionGroup->SetActivePage(obsolete ? tool->tsObsoleteActionGroup : tool->tsCurrentActionGroup);
+  QApplication::processEvents();
+  TTreeView* tree = obsolete ? tool->tvObsoleteActionGroup : tool->tvCurrentActionGroup;
+  TTreeNode* node = GroupNode(tree, group);
+  ASSERT_NE(node, nullptr) << group;
+  tree->SetSelected(node);
+  Focus(tree);
+  if (!child) return;
+  node->Expand(false);
+  for (TTreeNode* n = node->GetFirstChild(); n; n = n->GetNextSibling())
+    if (static_cast<int>(n->Data()) == child) {
+      tree->SetSelected(n);
+      Focus(tree);
+      return;
+    }
+  FAIL() << child << " in " << group;
+}
+
+// An action type selected on the "Action Type" page, in the tree of its state.
+void SelectType(F* tool, int key) {
+  tool->pgcMain->SetActivePage(tool->TabSheet1);
+  QApplication::processEvents();
+  TTreeNode* node = tool->FindNode(Types, key);
+  ASSERT_NE(node, nullptr) << key;
+  tool->pgcListView->SetActivePage(node->TreeView() == tool->tvObsolete ? tool->tsObsolete : tool->tsCurrent);
+  node->TreeView()->SetSelected(nullptr);
+  node->TreeView()->SetSelected(node);
+  Focus(node->TreeView());
+  ASSERT_EQ(tool->GetObjectKey(), key);
+}
+
+// The current entries of each group and the obsolete dates of the action
+// types, as another session reads them.
+std::string Stored(const CorvexServer& server, std::initializer_list<int> groups, std::initializer_list<int> types) {
+  std::string text;
+  W other;
+  std::string error;
+  if (!other.Login(server, "reader", error)) return "login: " + error;
+  std::vector<nqw::wire::Value> out;
+  const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(2)}, {3, W::Int(Entries)},
+                                                 {7, W::Int(1)}, {8, W::Ints({F::ParentFact})}});
+  if (other.Call("KVO_GetFactBased", in, &out, &error) != 0) return "call: " + error;
+  for (int group : groups) {
+    text += std::to_string(group) + ':';
+    for (size_t i = 0; i < out.at(3).Size(); ++i)
+      if (out.at(8).Size() > i && std::string(out.at(8).At(i).Text()) == std::to_string(group))
+        text += ' ' + std::to_string(out.at(3).At(i).Int());
+    text += '\n';
+  }
+  other.Logout();
+  for (int type : types) text += StoredFacts(server, Types, type, {F::ObsoleteDateFact});
+  return text;
+}
+
+const TCommandRows rows({
+    // Make Obsolete on a child's node takes it out of its group: the group and the entry.
+    {"Workflow_RemoveChild", RegisterWorkflowTool, Entries,
+     [] { return std::vector<TRObjRef>{{Types, Dispatch}, {Entries, Entry(Dispatch, QualityCheck)}}; },
+     [] { return TRObjRef{Entries, Entry(Dispatch, QualityCheck)}; },
+     [](TfrmBaseMaint* base) { SelectInGroups(Tool(base), Dispatch, QualityCheck); },
+     [](TfrmBaseMaint* base) { base->MakeObsolete(); },
+     [](const CorvexServer& server) { return Stored(server, {Dispatch}, {}); },
+     [](TfrmBaseMaint* base) {
+       SelectInGroups(Tool(base), Dispatch);
+       base->Undo();
+     }},
+    // A child cut from one group and pasted into another: both groups and the child's entry.
+    {"Workflow_MoveChild", RegisterWorkflowTool, Entries,
+     [] {
+       return std::vector<TRObjRef>{{Types, QualityCheck}, {Types, LoopOne}, {Entries, Entry(QualityCheck, Inspect)}};
+     },
+     [] { return TRObjRef{Entries, Entry(QualityCheck, Inspect)}; },
+     [](TfrmBaseMaint* base) {
+       F* tool = Tool(base);
+       ASSERT_NO_FATAL_FAILURE(SelectInGroups(tool, QualityCheck, Inspect));
+       tool->CutObject();
+     },
+     [](TfrmBaseMaint* base) {
+       SelectInGroups(Tool(base), LoopOne);
+       Tool(base)->PasteObject();
+     },
+     [](const CorvexServer& server) { return Stored(server, {QualityCheck, LoopOne}, {}); }},
+    // Make Obsolete of an action type on its own page takes it out of its groups too.
+    {"Workflow_ActionTypeObsolete", RegisterWorkflowTool, Entries,
+     [] {
+       return std::vector<TRObjRef>{{Types, CollectForms}, {Types, Paperwork}, {Entries, Entry(Paperwork, CollectForms)}};
+     },
+     [] { return TRObjRef{Entries, Entry(Paperwork, CollectForms)}; },
+     [](TfrmBaseMaint* base) { SelectType(Tool(base), CollectForms); },
+     [](TfrmBaseMaint* base) { base->MakeObsolete(); },
+     [](const CorvexServer& server) { return Stored(server, {Paperwork}, {CollectForms}); },
+     [](TfrmBaseMaint* base) {
+       SelectType(Tool(base), CollectForms);
+       base->Undo();
+     }},
+});
+
+}  // namespace
