@@ -295,6 +295,9 @@ TTreeView::~TTreeView() {
 TTreeNode* TTreeView::Selected() const { return static_cast<TTreeNode*>(currentItem()); }
 
 void TTreeView::SetSelected(TTreeNode* node) {
+  // A node of another tree would leave this one's current index on an item it
+  // does not own, read after that tree frees it.
+  if (node && node->treeWidget() != this) return;
   if (node) {
     // A selected node is shown: collapsed parents open (outermost first, each through OnExpanding).
     std::vector<QTreeWidgetItem*> closed;

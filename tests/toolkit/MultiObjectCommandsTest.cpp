@@ -43,13 +43,13 @@ using W = WireSession;
 
 class MultiObjectCommandsTest : public MainWindowServerTest, public ::testing::WithParamInterface<TCommandRow> {
  protected:
-  static void SetUpTestSuite() {
+  // Each row on a server of its own, with the starter data: a row reads
+  // nothing another row saved, whichever order they run in.
+  void SetUp() override {
     StartServer({QStringLiteral("--test-hooks")});
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "reader", 1);
     AddUser(FServer->DbFile(), "holder", 1);
-  }
-  void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     GetParam().Register();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
@@ -60,6 +60,7 @@ class MultiObjectCommandsTest : public MainWindowServerTest, public ::testing::W
     CloseMainWindow();
     RegisterToolWindow(GetParam().ToolButton, {});
     QLocale::setDefault(QLocale::c());
+    TearDownTestSuite();
   }
 
   TfrmBaseMaint* Open() {

@@ -317,7 +317,8 @@ void TfrmWorkflow::RefreshTreeNodes() {
   FillGroupTree();
   for (int i = 0; i < 2; ++i)
     if (selected[i].first > 0)
-      if (TTreeNode* n = FindGroupNode(selected[i].first, selected[i].second)) {
+      // Only in the tree it was selected in: an Undo or a Save may have moved it to the other one.
+      if (TTreeNode* n = FindGroupNode(selected[i].first, selected[i].second); n && n->TreeView() == trees[i]) {
         const QScopedValueRollback filling(FFilling, true);
         trees[i]->SetSelected(n);
       }

@@ -1,8 +1,7 @@
 // The Auditing Tool's commands that change several objects, on the starter
 // profiles (server/seed/seed_audit.cpp): Customer Audit (101) with Status
 // Changes (201), Fact Audit (104) with Script Facts (204) holding the current
-// audited fact Script Name (301). The rows run in this order on one server,
-// each reading what the one before it saved.
+// audited fact Script Name (301). Each row starts from the starter data.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -107,13 +106,13 @@ const TCommandRows rows({
     {"Audit_NewGroupOfAProfile", RegisterAuditTool, ProfileClass,
      [] { return std::vector<TRObjRef>{{ProfileClass, CustomerAudit}}; },
      [] { return TRObjRef{ProfileClass, CustomerAudit}; },
-     [](TfrmBaseMaint* tool) { Select(tool, QStringLiteral("Profiles/Customer Audit/Audited Classes/Script")); },
+     [](TfrmBaseMaint* tool) { Select(tool, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status")); },
      [](TfrmBaseMaint* tool) {
        Audit(tool)->New();
        EndLabelEditing();
      },
      [](const CorvexServer& server) { return ProfileGroups(server, CustomerAudit) + GroupsElsewhere(server); }},
-    // Fact Audit holds Script Facts and, moved there by the first row, Status Changes.
+    // Fact Audit holds Script Facts.
     {"Audit_ProfileMadeObsoleteWithItsGroupsAndFacts", RegisterAuditTool, ProfileClass,
      [] {
        return std::vector<TRObjRef>{{ProfileClass, FactAudit}, {GroupClass, ScriptFacts}, {AuditedFactClass, ScriptNameAudit}};

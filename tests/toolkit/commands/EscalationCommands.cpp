@@ -1,7 +1,6 @@
 // The Escalation Tool's commands over a policy's chain of records, on the
-// starter policy "Standard" (101 -> 102 -> 103). The rows run in this order
-// on one server and each leaves its change saved, so each reads the chain as
-// it stands; the member held is the chain's last, the last one locked.
+// starter policy "Standard" (101 -> 102 -> 103), each row from the starter
+// data; the member held is the chain's last, the last one locked.
 #include <QApplication>
 #include <gtest/gtest.h>
 

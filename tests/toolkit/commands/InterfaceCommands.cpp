@@ -121,8 +121,7 @@ std::vector<TRObjRef> TabCascade() {
   return objects;
 }
 
-// The rows share one server and each ends with its command saved: the tab's
-// row comes before the view's, which takes the remaining tabs along.
+// Each row starts from the starter screens.
 const TCommandRows rows({
     {"Interface_MakeTabObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, TabCascade,
      [] { return TRObjRef{ClsTab, TabsInOrder(GroupView).last()}; },

@@ -2,8 +2,8 @@
 // starter hierarchy: Dispatch (230) runs Pack, Ship, Deliver and Quality
 // Check (240); Quality Check holds Inspect (241); Loop One (250) holds Loop
 // Two and Loop Step; Paperwork (221) holds Filing and Collect Forms (223).
-// The rows run in this order on one server, each leaving its change saved;
-// the object held is the one each command locks last.
+// Each row starts from the starter data; the object held is the one each
+// command locks last.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -94,6 +94,23 @@ std::string Stored(const CorvexServer& server, std::initializer_list<int> groups
   return text;
 }
 
+// A group and its current entries, as this session's data hold them. An
+// entry is named by the key of its pair, as the server and a second session
+// know it (this session's data keep entries under keys of their own).
+std::vector<TRObjRef> GroupAndEntries(int group) {
+  TRDataMan* dm = GetDataMan();
+  std::vector<int> children;
+  int entry = 0;
+  dm->ObjIterInit(Entries, entry);
+  while (dm->ObjIterNext(Entries, entry))
+    if (dm->GetObjRefKey(Entries, entry, F::ParentFact) == group && !dm->IsObsolete(Entries, entry))
+      children.push_back(dm->GetObjRefKey(Entries, entry, F::ChildFact));
+  std::sort(children.begin(), children.end());
+  std::vector<TRObjRef> objects{{Types, group}};
+  for (int child : children) objects.push_back({Entries, Entry(group, child)});
+  return objects;
+}
+
 const TCommandRows rows({
     // Make Obsolete on a child's node takes it out of its group: the group and the entry.
     {"Workflow_RemoveChild", RegisterWorkflowTool, Entries,
@@ -102,6 +119,16 @@ const TCommandRows rows({
      [](TfrmBaseMaint* base) { SelectInGroups(Tool(base), Dispatch, QualityCheck); },
      [](TfrmBaseMaint* base) { base->MakeObsolete(); },
      [](const CorvexServer& server) { return Stored(server, {Dispatch}, {}); },
+     [](TfrmBaseMaint* base) {
+       SelectInGroups(Tool(base), Dispatch);
+       base->Undo();
+     }},
+    // Make Obsolete of a group no other holds: the group and every entry of it.
+    {"Workflow_GroupObsolete", RegisterWorkflowTool, Entries, [] { return GroupAndEntries(Dispatch); },
+     [] { return GroupAndEntries(Dispatch).back(); },
+     [](TfrmBaseMaint* base) { SelectInGroups(Tool(base), Dispatch); },
+     [](TfrmBaseMaint* base) { base->MakeObsolete(); },
+     [](const CorvexServer& server) { return Stored(server, {Dispatch}, {Dispatch}); },
      [](TfrmBaseMaint* base) {
        SelectInGroups(Tool(base), Dispatch);
        base->Undo();
