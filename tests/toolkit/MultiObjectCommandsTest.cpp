@@ -16,6 +16,7 @@
 #include "src/toolkit/BaseMaint.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
@@ -94,6 +95,12 @@ class MultiObjectCommandsTest : public MainWindowServerTest, public ::testing::W
     return saved;
   }
   std::string Stored() const { return GetParam().Stored(*FServer); }
+  // The tool as the user sees it on a 1280 x 800 screen, kept for a look (build/screenshots).
+  void Picture(TfrmBaseMaint* tool, const char* when) {
+    Window->setGeometry(0, 0, 1280, 800);
+    QApplication::processEvents();
+    tool->grab().save(ScreenshotPath(QString::fromStdString(GetParam().Name + '_' + when + ".png")));
+  }
   // Whether another session can take the object's lock now (given back at once).
   bool FreeOnServer(const TRObjRef& object) const {
     W other;
@@ -137,6 +144,7 @@ TEST_P(MultiObjectCommandsTest, TheCommandIsOneStep) {
         EXPECT_TRUE(FreeOnServer(object)) << "left locked: " << object.first << '/' << object.second;
       }
     }
+    Picture(tool, "refused");
     other.Logout();
     Save(tool);
     EXPECT_EQ(Stored(), before);
@@ -151,6 +159,7 @@ TEST_P(MultiObjectCommandsTest, TheCommandIsOneStep) {
     else
       tool->Undo();
     QApplication::processEvents();
+    Picture(tool, "undone");
     Save(tool);
     EXPECT_EQ(Stored(), before);
   }
