@@ -409,7 +409,7 @@ int TRAdminObjList::LockObjectEx(int key) {
 
 bool TRAdminObjList::ReleaseObject(int key) {
   const bool all = key == AllObjectsKey;
-  TQvcRPC_ReleaseObject request(FConnection, FClassKey, all ? 0 : key, all);
+  TQvcRPC_ReleaseObject request(FConnection, FClassKey, all ? 0 : LockKeyOf(key), all);
   request.Call();
   if (!request.Succeeded()) return false;
   if (all) {
@@ -592,8 +592,9 @@ int TRAdminObjList::SetModalObject(int key) {
   }
   TRAdminObject* o = FindObject(key);
   if (!o) return 0;
+  // Held again also when its modal copy exists already (a lock given back meanwhile was taken anew).
+  o->Locked = true;
   if (std::find(FrModKeyList->begin(), FrModKeyList->end(), key) == FrModKeyList->end()) {
-    o->Locked = true;
     // A kind that gives no instance keeps its own modal copy.
     std::unique_ptr<TRAdminObject> copy = CreateObjectInstance(key);
     if (!copy) return key;

@@ -194,6 +194,9 @@ class TRAdminObjList : public TObject {
   bool LockObject(int key) { const int r = LockObjectEx(key); return r == 1 || r == 2; }
   int LockObjectEx(int key);  // 0 failed, 1 locked and current, 2 locked but the server's copy differs
   bool ReleaseObject(int key);
+  // The key under which the server holds an object's lock (its own, but for
+  // a kind whose objects the server knows by another key).
+  virtual int LockKeyOf(int key) const { return key; }
 
   // ---- Typed readers: the value for code 0, else the empty value.
   QString GetStr(int key, int factKey);

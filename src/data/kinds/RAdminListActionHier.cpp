@@ -162,6 +162,11 @@ bool TRAdminList_ActionHier::LockObjectRPCWithCompositeKey(int parentKey, int ac
   return ok;
 }
 
+int TRAdminList_ActionHier::LockKeyOf(int key) const {
+  const TRAdminObj_ActionHier* e = FindTyped(key);
+  return e && e->HasAction() ? TRAdminObj_ActionHier::CompositeKey(e->ParentKey, e->ActionKey) : key;
+}
+
 bool TRAdminList_ActionHier::LockObjectRPC(int key, double& remoteLastUpdate) {
   Check(key != 0, "TRAdminList_ActionHier.LockObjectRPC() called with object key of 0.");
   const TRAdminObj_ActionHier* e = FindTyped(key);

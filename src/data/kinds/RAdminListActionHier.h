@@ -52,6 +52,8 @@ class TRAdminList_ActionHier : public TRKindList<TRAdminObj_ActionHier>, public 
   // Ignores the key: the entry under NextEntryKey (made when missing), which advances.
   TRAdminObject* GetOrCreateObject(int key) override;
   bool LockObjectRPC(int key, double& remoteLastUpdate) override;
+  // The server holds an entry's lock under the composite key of its pair.
+  int LockKeyOf(int key) const override;
   void ObjectCommitted(TRAdminObject* object) override;
 
  private:

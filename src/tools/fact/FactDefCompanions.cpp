@@ -346,9 +346,12 @@ bool TfrmFactDef::RenameLinkFacts(int fact, const QString& newName) {
       continue;
     links.push_back(link);
   }
-  // Every link fact is taken for editing before any is renamed: a refusal renames none.
-  for (int l : links)
-    if (!StartUpdate(FactClass, l)) return false;
+  // The reference and every link fact are one step: a refusal renames none and
+  // keeps no lock it took, and Undo of the reference takes the new names back.
+  TRCommandStep step = CommandStep();
+  step.Add(FactClass, fact);
+  for (int l : links) step.Add(FactClass, l);
+  if (!step.LockAll()) return false;
   for (int l : links) {
     QString foreignName;
     dm->GetObjectName(FactClass, dm->GetObjRefKey(FactClass, l, fkForeignFact), foreignName);

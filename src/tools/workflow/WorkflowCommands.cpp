@@ -10,7 +10,6 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/TreeViewDrag.h"
 #include "src/data/RDataMan.h"
-#include "src/data/kinds/RAdminObjActionHier.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/tools/workflow/WorkDepend.h"
 #include "src/tools/workflow/WorkflowTool.h"
@@ -33,34 +32,18 @@ void SetCutLook(TTreeNode* node, bool cut) {
 
 TRCommandStep TfrmWorkflow::GroupStep() {
   FStepReloaded = false;
-  FStepEntries.clear();
   return TRCommandStep([this](int classKey, int objKey) {
     const int r = TfrmMaint::BeginUpdates(classKey, objKey);
     if (r == 2) {
       ReloadObject(classKey, objKey, !FStepReloaded);
       FStepReloaded = true;
     }
-    if (r != 0 && classKey == HierarchyClass) FStepEntries.push_back(objKey);
     return r != 0;
   });
 }
 
-bool TfrmWorkflow::TakeStepLocks(TRCommandStep& step) {
-  if (step.LockAll()) return true;
-  // The step gave back its locks under this session's keys; the server holds
-  // an entry's lock under the key of its pair, so each entry's is given back
-  // under that key too (unless a local entry has that key).
-  TRDataMan* dm = GetDataMan();
-  for (int entry : FStepEntries) {
-    const int pair = TRAdminObj_ActionHier::CompositeKey(dm->GetObjRefKey(HierarchyClass, entry, ParentFact),
-                                                         dm->GetObjRefKey(HierarchyClass, entry, ChildFact));
-    if (pair > 0 && dm->ObjNotFound(HierarchyClass, pair)) dm->UnlockObject(HierarchyClass, pair);
-  }
-  return false;
-}
-
 bool TfrmWorkflow::LockStep(TRCommandStep& step) {
-  const bool locked = TakeStepLocks(step);
+  const bool locked = step.LockAll();
   if (locked && !FStepReloaded) return true;
   // A copy saved elsewhere meanwhile is shown before anything is changed on it.
   if (FStepReloaded) RefreshTreeNodes();

@@ -402,7 +402,7 @@ int TfrmWorkflow::BeginUpdates(int classKey, int objKey) {
     const int entry = RowEntry(grdActionGroups->Row());
     const int child = entry > 0 ? dm->GetObjRefKey(HierarchyClass, entry, ChildFact) : 0;
     if (child > 0 && child != IntNull) step.Add(HierarchyClass, entry);
-    if (!TakeStepLocks(step)) return 0;
+    if (!step.LockAll()) return 0;
     if (!FStepReloaded) return 1;
     RefreshTreeNodes();
     ShowDetails();

@@ -192,8 +192,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   // again (the page then shows it, for the user to see before acting).
   TRCommandStep GroupStep();
   bool LockStep(TRCommandStep& step);
-  // The step's LockAll; after a refusal the entries' server locks are given back too.
-  bool TakeStepLocks(TRCommandStep& step);
   TR_RuleElement* CreateGroup(int sourceKey, TR_RuleElement* parent);
   // A new hierarchy entry of the pair (child 0: a row being added), after the
   // lock of its group, in the group's step; 0 when refused.
@@ -252,7 +250,6 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   bool FModalHierarchy = false;  // the modal object's entries are in modal mode too
   bool FNewInProgress = false;
   bool FStepReloaded = false;    // a lock of GroupStep's read a copy saved elsewhere
-  std::vector<int> FStepEntries;  // the entries GroupStep's locks took
   bool FActionCellChanged = false;
   TTreeNode* FPasteSource = nullptr;
   bool FPasteCut = false;
