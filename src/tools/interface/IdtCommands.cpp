@@ -495,6 +495,11 @@ bool TfrmConfig::Undo() {
   auto [classKey, objKey] = CurrentObjectOfNode(*r);
   const bool toolbarPage = ActiveDetailPage() == pgToolbar;
   if (toolbarPage) classKey = ClsButton, objKey = CurrentButton();
+  // The List section's node stands for no column: the grid's current one is undone.
+  if (r->Kind == nkListSection && ActiveDetailPage() == pgList) {
+    const int col = grdListTab->Col();
+    classKey = ClsColumn, objKey = col >= 1 ? int(grdListTab->Objects(col, 0)) : 0;
+  }
   TRDataMan* dm = DM();
   // An object a command changed along with others: the whole command is taken back.
   if (dm->CommandJournal().Holds({classKey, objKey})) {

@@ -72,8 +72,12 @@ void TfrmConfig::grdTabsGridRowMoved(int fromIndex, int toIndex) {
   const TRConfigNode* r = CurrentRecord();
   if (!r || r->ViewKey <= 0) return;
   const int view = r->ViewKey;
-  // Row n of the grid shows the tab at position n; a refused move shows the stored order again.
-  if (MoveTabPosition(fromIndex, toIndex))
+  // Row n of the grid shows the n-th tab of the order list, whose position has gaps while the tabs could
+  // not be numbered again (one held elsewhere); a refused move shows the stored order again.
+  const auto positionOfRow = [this](int row) {
+    return row >= 1 && row <= FTabOrder.size() ? FTabOrder[row - 1].Position : row;
+  };
+  if (MoveTabPosition(positionOfRow(fromIndex), positionOfRow(toIndex)))
     FillTabOrderList(view);
   else
     FillTabsGrid(*r);

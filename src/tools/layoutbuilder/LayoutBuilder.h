@@ -269,7 +269,7 @@ class TfrmLayoutBuilder : public TfrmMaint {
   void FillAssocFactList(int classKey);
   void AddReferenceSubsetFacts(int classKey, int excludedClass);
   void AddAssocNode(int factKey);
-  int CreateAssocNode(int factKey, int kind, int templateKey, int classKey, int parentKey);
+  int CreateAssocNode(int factKey, int kind, int templateKey, int classKey, int parentKey);  // the made node, or 0
   int FindClassNode(int factNode);
   int FindRootNode(int templateKey);
   void DeleteNodeSubtree(int node);

@@ -350,7 +350,7 @@ int TfrmLayoutBuilder::CreateAssocNode(int fact, int kind, int t, int cls, int p
       if (const int assoc = AssocClass(cls, attr); assoc > 0) group->DataSet->AddTreeDataSet(assoc);
     CollectDataSetClasses();
   }
-  return 0;
+  return n;
 }
 
 // ---- Nodes copied (Copy Group)

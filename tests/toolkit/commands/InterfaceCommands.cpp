@@ -4,12 +4,14 @@
 // 5; tabs 1-3 with managers 4-6, tab 1's manager with layout 4, its group 11
 // and toolbar 3 with button 6; list column 1), view 2 "AuditProfileView"
 // (manager 2, layouts 1 and 2, layout 1 with groups 1-8) and the main frame's
-// toolbar 1 with buttons 1-3.
+// toolbar 1 with buttons 1-3; view 2's list columns 48000-48003 at positions
+// 1 to 4.
 #include <QApplication>
 #include <algorithm>
 #include <map>
 
 #include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/tools/interface/IdtConfigTool.h"
@@ -25,6 +27,7 @@ namespace f = idt::fact;
 constexpr int GroupView = 3, GroupManager = 3, ProfileView = 2, ProfileManager = 2, ProfileLayout = 1,
               MainToolbar = 1;
 constexpr int GroupObsoleteDate = 763, ButtonObsoleteDate = 698, ColumnObsoleteDate = 712;
+constexpr int FirstProfileColumn = 48000, LastProfileColumn = 48003;
 
 TfrmConfig* Idt(TfrmBaseMaint* tool) { return dynamic_cast<TfrmConfig*>(tool); }
 
@@ -121,6 +124,48 @@ std::vector<TRObjRef> TabCascade() {
   return objects;
 }
 
+// Selects a section node of a view ("List Section", "Tab Section") and shows its page.
+void SelectSection(TfrmConfig* tool, int view, const char* section, int page) {
+  tool->pgcListView->SetActivePage(tool->tsCurrent);
+  QApplication::processEvents();
+  TTreeNode* viewNode = tool->FindNode(ClsView, view);
+  ASSERT_NE(viewNode, nullptr);
+  viewNode->SetExpanded(true);
+  QApplication::processEvents();
+  TTreeNode* node = Child(tool->FindNode(ClsView, view), QString::fromLatin1(section));
+  ASSERT_NE(node, nullptr) << section;
+  tool->tvCurrent->SetSelected(node);
+  QApplication::processEvents();
+  ShowPage(tool, page);
+}
+
+// The main frame's toolbar on the Toolbar page, its first button's row current.
+void SelectMainToolbar(TfrmBaseMaint* w) {
+  TfrmConfig* tool = Idt(w);
+  tool->pgcListView->SetActivePage(tool->tsCurrent);
+  TTreeNode* mainFrame = tool->tvCurrent->Items().GetFirstNode()->GetNextSibling();
+  ASSERT_NE(mainFrame, nullptr);
+  tool->tvCurrent->SetSelected(mainFrame);
+  QApplication::processEvents();
+  ShowPage(tool, TfrmConfig::pgToolbar);
+  tool->grdToolbar->FocusCell(tool->grdToolbar->FixedCols(), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(tool->grdToolbar->Row(), 1);
+}
+
+std::vector<TRObjRef> ProfileColumns(int from) {
+  std::vector<TRObjRef> objects{{ClsView, ProfileView}};
+  for (int column = from; column <= LastProfileColumn; ++column) objects.emplace_back(ClsColumn, column);
+  return objects;
+}
+
+std::string StoredProfileColumns(const CorvexServer& server) {
+  std::string text;
+  for (int column = FirstProfileColumn; column <= LastProfileColumn; ++column)
+    text += StoredFacts(server, ClsColumn, column, {f::ColPosition, ColumnObsoleteDate});
+  return text;
+}
+
 // Each row starts from the starter screens.
 const TCommandRows rows({
     {"Interface_MakeTabObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, TabCascade,
@@ -187,19 +232,7 @@ const TCommandRows rows({
 
     {"Interface_RemoveOperation", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
      [] { return std::vector<TRObjRef>{{ClsButton, 1}, {ClsButton, 2}, {ClsButton, 3}}; },
-     [] { return TRObjRef{ClsButton, 3}; },
-     [](TfrmBaseMaint* w) {
-       TfrmConfig* tool = Idt(w);
-       tool->pgcListView->SetActivePage(tool->tsCurrent);
-       TTreeNode* mainFrame = tool->tvCurrent->Items().GetFirstNode()->GetNextSibling();
-       ASSERT_NE(mainFrame, nullptr);
-       tool->tvCurrent->SetSelected(mainFrame);
-       QApplication::processEvents();
-       ShowPage(tool, TfrmConfig::pgToolbar);
-       tool->grdToolbar->FocusCell(tool->grdToolbar->FixedCols(), 1);
-       QApplication::processEvents();
-       ASSERT_EQ(tool->grdToolbar->Row(), 1);
-     },
+     [] { return TRObjRef{ClsButton, 3}; }, SelectMainToolbar,
      [](TfrmBaseMaint* w) { Idt(w)->RemoveOperation(false); },
      [](const CorvexServer& server) {
        std::string text;
@@ -229,6 +262,67 @@ const TCommandRows rows({
        TfrmConfig* tool = Idt(w);
        ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ProfileView, "Detail Section", ClsLayout, 3));
        tool->Undo();
+     }},
+
+    // The second column goes; the two behind it move down a place, the last locked last.
+    {"Interface_MakeListColumnObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
+     [] { return ProfileColumns(FirstProfileColumn + 1); },
+     [] { return TRObjRef{ClsColumn, LastProfileColumn}; },
+     [](TfrmBaseMaint* w) {
+       TfrmConfig* tool = Idt(w);
+       ASSERT_NO_FATAL_FAILURE(SelectSection(tool, ProfileView, "List Section", TfrmConfig::pgList));
+       ASSERT_EQ(tool->lstListTabObjName->Count(), 4);
+       tool->lstListTabObjName->SetItemIndex(1);
+       ASSERT_EQ(int(tool->lstListTabObjName->Objects(1)), FirstProfileColumn + 1);
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->MakeObsolete(); }, StoredProfileColumns,
+     // Undo on the column that moved down into the second place.
+     [](TfrmBaseMaint* w) {
+       TfrmConfig* tool = Idt(w);
+       ASSERT_EQ(int(tool->grdListTab->Objects(2, 0)), FirstProfileColumn + 2);
+       tool->grdListTab->FocusCell(2, 1);
+       QApplication::processEvents();
+       tool->Undo();
+     }},
+
+    // The first column's heading dragged to the end: every column moves.
+    {"Interface_MoveListColumn", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
+     [] { return ProfileColumns(FirstProfileColumn); },
+     [] { return TRObjRef{ClsColumn, LastProfileColumn}; },
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectSection(Idt(w), ProfileView, "List Section", TfrmConfig::pgList));
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->grdListTabColumnMoved(1, 4); }, StoredProfileColumns},
+
+    // The last row of the tabs grid dragged to the top: the tabs before it move down a place.
+    {"Interface_MoveTab", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
+     [] {
+       std::vector<TRObjRef> objects;
+       for (int tab : TabsInOrder(GroupView)) objects.emplace_back(ClsTab, tab);
+       return objects;
+     },
+     [] { return TRObjRef{ClsTab, TabsInOrder(GroupView).last()}; },
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectSection(Idt(w), GroupView, "Tab Section", TfrmConfig::pgTabs));
+     },
+     [](TfrmBaseMaint* w) { Idt(w)->grdTabsGridRowMoved(3, 1); },
+     [](const CorvexServer& server) { return StoredTabs(server, {1, 2, 3}); },
+     // Undo on a tab the move changed.
+     [](TfrmBaseMaint* w) {
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 1));
+       ShowPage(Idt(w), TfrmConfig::pgTabs);
+       Idt(w)->Undo();
+     }},
+
+    // The main toolbar's first button dragged to the end: the two behind it move up a place.
+    {"Interface_MoveToolbarButton", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
+     [] { return std::vector<TRObjRef>{{ClsButton, 1}, {ClsButton, 2}, {ClsButton, 3}}; },
+     [] { return TRObjRef{ClsButton, 3}; }, SelectMainToolbar,
+     [](TfrmBaseMaint* w) { Idt(w)->grdToolbarRowMoved(1, 3); },
+     [](const CorvexServer& server) {
+       std::string text;
+       for (int button : {1, 2, 3}) text += StoredFacts(server, ClsButton, button, {f::BtnPosition});
+       return text;
      }},
 });
 

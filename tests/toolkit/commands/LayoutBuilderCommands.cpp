@@ -18,7 +18,7 @@
 
 namespace {
 
-using idt::ClsGroup, idt::ClsLayout, idt::ClsLayoutFact, idt::ClsTemplate;
+using idt::ClsGroup, idt::ClsLayout, idt::ClsLayoutFact, idt::ClsTemplate, idt::ClsTreeNode;
 
 // The builder's seeds, each row on objects of its own (the rows share one
 // server): the child layout (ShipmentPanel, NotesPanel, the overlay,
@@ -34,7 +34,11 @@ constexpr int ForeignShipmentGroup = 49002, DepotGroup = 49003;
 constexpr int NameFact = 49001, CountFact = 49002, VolumeNameFact = 49009, VolumeFact = 49010;
 constexpr int FactName = 15601, FactWeight = 15605, FactCount = 15604;
 constexpr int VoyageNotePanel = 53003, VoyageGrid = 53004;
-// Obsolete dates: template 786, group 763, layout fact 800; a group's position 761, a layout fact's order 832.
+// The membership layout's association tree: Duties under the root, SubDuties
+// under it, Handovers under that, each fact node followed by its class node.
+constexpr int MembershipLayout = 53500, MembershipTree = 53500, DutiesNode = 53501, HandoversClassNode = 53506;
+constexpr int FactHandovers = 16432;
+// Obsolete dates: template 786, group 763, layout fact 800, tree node 844; a template's nodes 847; a group's position 761, a layout fact's order 832.
 
 void RegisterTools() {
   RegisterInterfaceDesignTool();
@@ -163,6 +167,40 @@ const TCommandRows rows({
      },
      [](const CorvexServer& s) { return Facts(s, {{ClsLayoutFact, NameFact, {832}}, {ClsLayoutFact, CountFact, {832}}}); },
      TakeBack(ClsLayoutFact, CountFact)},
+    // Handovers added under Duties: the template lists the fact node and its class node, both made.
+    {"LayoutBuilder_AddAssocNode", RegisterTools, TfrmConfig::ToolClass,
+     [] { return std::vector<TRObjRef>{{ClsLayout, MembershipLayout}, {ClsTemplate, MembershipTree}}; },
+     [] { return TRObjRef{ClsTemplate, MembershipTree}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(MembershipLayout, [](TfrmLayoutBuilder* b) {
+         b->ShowTemplate(MembershipTree, true);
+         b->SelectAssocNode(DutiesNode);
+         b->AddAssocNode(FactHandovers);
+       });
+     },
+     [](const CorvexServer& s) { return Facts(s, {{ClsTemplate, MembershipTree, {847}}}); },
+     TakeBack(ClsTemplate, MembershipTree)},
+    // Delete Node on Duties: the branch's fact and class nodes go obsolete; Handovers' class node is locked last.
+    {"LayoutBuilder_DeleteAssocNode", RegisterTools, TfrmConfig::ToolClass,
+     [] {
+       std::vector<TRObjRef> nodes;
+       for (int n = DutiesNode; n <= HandoversClassNode; ++n) nodes.emplace_back(ClsTreeNode, n);
+       return nodes;
+     },
+     [] { return TRObjRef{ClsTreeNode, HandoversClassNode}; }, SelectNothing,
+     [](TfrmBaseMaint*) {
+       WorkBuilder(MembershipLayout, [](TfrmLayoutBuilder* b) {
+         b->ShowTemplate(MembershipTree, true);
+         b->SelectAssocNode(DutiesNode);
+         b->btnAssocHierDeleteNodeClick();
+       });
+     },
+     [](const CorvexServer& s) {
+       std::vector<std::tuple<int, int, std::vector<int>>> nodes;
+       for (int n = DutiesNode; n <= HandoversClassNode; ++n) nodes.emplace_back(ClsTreeNode, n, std::vector<int>{844});
+       return Facts(s, nodes);
+     },
+     TakeBack(ClsTreeNode, DutiesNode)},
 });
 
 }  // namespace
