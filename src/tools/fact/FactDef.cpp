@@ -925,6 +925,11 @@ void TfrmFactDef::pgcListViewChanging(bool& allow) {
 void TfrmFactDef::tvCurrentEditing(TTreeNode* node, bool& allow) {
   allow = false;
   if (!node || node->Level() == 0) return;
+  if (!LockForRename(GetObjectKey())) {
+    ShowDetails();
+    UpdateOpButtons();
+    return;
+  }
   switch (BeginUpdates(FactClass, GetObjectKey())) {
     case 0:
       ShowDetails();

@@ -126,6 +126,11 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit, public IToolEditAccess 
   // The reference and its link facts as one command, not locked yet.
   TRCommandStep LinkFactsStep(int fact, const std::vector<std::pair<int, int>>& links);
   bool UpdateLinkFacts(bool set, int fact);
+  // The link facts named after a stored foreign key reference (none for another fact).
+  std::vector<int> LinkFactsNamedAfter(int fact);
+  // A rename's locks, taken when its editing starts: a reference and the link facts named after it, all or
+  // none (true at once for a fact without link facts).
+  bool LockForRename(int fact);
   bool RenameLinkFacts(int fact, const QString& newName);
   int CreateRefSubsetFact(int fact);
   void chkCreateRefSubsetFactClick();

@@ -331,13 +331,14 @@ bool TfrmFactDef::UpdateLinkFacts(bool set, int fact) {
   return true;
 }
 
-bool TfrmFactDef::RenameLinkFacts(int fact, const QString& newName) {
+std::vector<int> TfrmFactDef::LinkFactsNamedAfter(int fact) {
   TRDataMan* dm = GetDataMan();
-  if (dm->GetObjIntVal(FactClass, fact, fkFactType) != ftReference ||
-      dm->GetObjIntVal(FactClass, fact, fkUsage) != UsageStoredForeignKey)
-    return true;
-  const int classKey = dm->GetObjRefKey(FactClass, fact, fkOwningClass);
   std::vector<int> links;
+  // The stored foreign key is one usage bit among others (a keyed reference has more).
+  if (dm->ObjNotFound(FactClass, fact) || dm->GetObjIntVal(FactClass, fact, fkFactType) != ftReference ||
+      !HasStoredForeignKey(fact))
+    return links;
+  const int classKey = dm->GetObjRefKey(FactClass, fact, fkOwningClass);
   int cursor = 0, link = 0;
   dm->FactIterInit(classKey, cursor);
   while (dm->FactIterNext(classKey, cursor, link)) {
@@ -346,12 +347,25 @@ bool TfrmFactDef::RenameLinkFacts(int fact, const QString& newName) {
       continue;
     links.push_back(link);
   }
+  return links;
+}
+
+bool TfrmFactDef::LockForRename(int fact) {
+  const std::vector<int> links = LinkFactsNamedAfter(fact);
+  if (links.empty()) return true;
   // The reference and every link fact are one step: a refusal renames none and
   // keeps no lock it took, and Undo of the reference takes the new names back.
   TRCommandStep step = CommandStep();
   step.Add(FactClass, fact);
-  for (int l : links) step.Add(FactClass, l);
-  if (!step.LockAll()) return false;
+  for (int link : links) step.Add(FactClass, link);
+  return step.LockAll();
+}
+
+bool TfrmFactDef::RenameLinkFacts(int fact, const QString& newName) {
+  TRDataMan* dm = GetDataMan();
+  const std::vector<int> links = LinkFactsNamedAfter(fact);
+  if (links.empty()) return true;
+  if (!LockForRename(fact)) return false;
   for (int l : links) {
     QString foreignName;
     dm->GetObjectName(FactClass, dm->GetObjRefKey(FactClass, l, fkForeignFact), foreignName);
@@ -359,7 +373,7 @@ bool TfrmFactDef::RenameLinkFacts(int fact, const QString& newName) {
     dm->SetObjVal(FactClass, l, fkName, 0, name);
     dm->SetObjVal(FactClass, l, fkDisplayName, 0, name);
   }
-  if (!links.empty()) RefreshListView();
+  RefreshListView();
   return true;
 }
 

@@ -283,7 +283,7 @@ void TfrmFactDef::edtFactNameChange(QObject* sender) {
     ShowDetails();
     return;
   }
-  if (!StartUpdate(FactClass, fact)) {
+  if ((vcl::TagOf(sender) == fkName && !LockForRename(fact)) || !StartUpdate(FactClass, fact)) {
     ChangeRefused();
     return;
   }
@@ -959,7 +959,7 @@ void TfrmFactDef::Rename() {
   TfrmMaint::Rename();
   TRDataMan* dm = GetDataMan();
   const int fact = GetObjectKey();
-  if (!StartUpdate(FactClass, fact)) {
+  if (!LockForRename(fact) || !StartUpdate(FactClass, fact)) {
     ShowDetails();
     return;
   }

@@ -18,6 +18,8 @@ using namespace audit;
 
 constexpr int CustomerAudit = 101, FactAudit = 104, StatusChanges = 201, ScriptFacts = 204, ScriptNameAudit = 301;
 
+const QString ScriptFactsPath = QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts");
+
 TfrmAudit* Audit(TfrmBaseMaint* tool) { return dynamic_cast<TfrmAudit*>(tool); }
 
 TTreeNode* NodeAt(TTreeView* tree, const QString& path) {
@@ -129,6 +131,27 @@ const TCommandRows rows({
        Select(tool, QStringLiteral("Profiles/Fact Audit"), true);
        tool->Undo();
      }},
+    // Script Facts holds Script Name.
+    {"Audit_GroupMadeObsoleteWithItsFacts", RegisterAuditTool, ProfileClass,
+     [] { return std::vector<TRObjRef>{{GroupClass, ScriptFacts}, {AuditedFactClass, ScriptNameAudit}}; },
+     [] { return TRObjRef{AuditedFactClass, ScriptNameAudit}; },  // reached after its group
+     [](TfrmBaseMaint* tool) { Select(tool, ScriptFactsPath); },
+     [](TfrmBaseMaint* tool) { Audit(tool)->MakeObsolete(); },
+     [](const CorvexServer& server) {
+       return StoredFacts(server, GroupClass, ScriptFacts, {fkGroupObsoleteDate}) +
+              StoredFacts(server, AuditedFactClass, ScriptNameAudit, {fkFactObsoleteDate});
+     },
+     [](TfrmBaseMaint* tool) {
+       Select(tool, ScriptFactsPath, true);
+       tool->Undo();
+     }},
+    // New on a stored group makes an audited fact in it: the group's list takes the new fact.
+    {"Audit_NewAuditedFactOfAGroup", RegisterAuditTool, ProfileClass,
+     [] { return std::vector<TRObjRef>{{GroupClass, ScriptFacts}}; },
+     [] { return TRObjRef{GroupClass, ScriptFacts}; },
+     [](TfrmBaseMaint* tool) { Select(tool, ScriptFactsPath); },
+     [](TfrmBaseMaint* tool) { Audit(tool)->New(); },
+     [](const CorvexServer& server) { return StoredFacts(server, GroupClass, ScriptFacts, {fkGroupFacts}); }},
 });
 
 }  // namespace

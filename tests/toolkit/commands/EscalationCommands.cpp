@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "toolkit/commands/CommandTable.h"
@@ -50,16 +51,41 @@ void SelectStandard(TfrmBaseMaint* base) {
   Focus(node->TreeView());
 }
 
-// The grid's period cell of a member made current, as a click on it does.
-void FocusRow(TfrmEscalation* tool, int key) {
+// The grid's period cell (or another) of a member made current, as a click on it does.
+void FocusRow(TfrmEscalation* tool, int key, int col = TfrmEscalation::colPeriod) {
   TDunmoreStringGrid* g = tool->grdEscalations;
   for (int r = 1; r < g->RowCount(); ++r)
     if (static_cast<int>(g->Objects(0, r)) == key) {
       Focus(g);
-      g->FocusCell(TfrmEscalation::colPeriod, r);
+      g->FocusCell(col, r);
       QApplication::processEvents();
       return;
     }
+}
+
+// An item of a column's list chosen for a member as the user does.
+void ChooseIn(TfrmEscalation* tool, int key, int col, TQvComboBox* list, const QString& item) {
+  FocusRow(tool, key, col);
+  tool->grdEscalations->ShowColumnControl(col);
+  Focus(list);
+  const int i = list->Items().IndexOf(item);
+  ASSERT_GE(i, 0) << item.toStdString();
+  list->SetItemIndex(i);
+  emit list->activated(i);
+  QApplication::processEvents();
+}
+
+// The member a command added gets what Save asks of every member: a timing, a period and a priority.
+void CompleteNewMember(TfrmEscalation* tool) {
+  const int member = Chain().back();
+  if (!GetDataMan()->IsCreated(Esc, member)) return;  // the command was refused
+  ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, member, TfrmEscalation::colTiming, tool->cmbEscTiming, esc::BeforeDue));
+  ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, member, TfrmEscalation::colPriority, tool->cmbEscPriority, QStringLiteral("Low")));
+  FocusRow(tool, member);
+  tool->grdEscalations->ShowColumnControl(TfrmEscalation::colPeriod);
+  Focus(tool->edtEscPeriod);
+  tool->edtEscPeriod->SetText(QStringLiteral("3d"));
+  Focus(tool->grdEscalations);
 }
 
 std::string StoredChain(const CorvexServer& server) {
@@ -97,6 +123,21 @@ const TCommandRows rows({
        SelectStandard(base);
        base->Undo();
      }},
+    // New with the grid focused adds a member: the new record and the last member's next link.
+    {"Escalation_NewMember", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
+     [](TfrmBaseMaint* base) {
+       FocusRow(Tool(base), Standard1);
+       base->New();
+       CompleteNewMember(Tool(base));
+     },
+     StoredChain},
+    // The Add Escalation button does the same from the details.
+    {"Escalation_AddEscalation", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
+     [](TfrmBaseMaint* base) {
+       Tool(base)->btnAddEsc->click();
+       CompleteNewMember(Tool(base));
+     },
+     StoredChain},
 });
 
 }  // namespace

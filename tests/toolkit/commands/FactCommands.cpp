@@ -1,7 +1,9 @@
 // The Fact Tool's commands over several objects: a stored foreign key
 // reference with its link fact, unticked (the link fact goes obsolete) and
-// made obsolete (the link fact follows it).
+// made obsolete (the link fact follows it), renamed (the link fact's name follows it).
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "src/data/FactKeys.h"
@@ -48,6 +50,35 @@ std::string StoredFact(const CorvexServer& server, int fact) {
   return text + '\n';
 }
 
+// A fact's name as another session reads it (output 3 of the full fact read).
+std::string StoredFactName(const CorvexServer& server, int fact) {
+  W reader;
+  std::string error;
+  if (!reader.Login(server, "reader", error)) return "login: " + error;
+  std::vector<nqw::wire::Value> out;
+  std::string text = "fact " + std::to_string(fact) + " name ";
+  if (reader.Call("KVO_GetFullFctEx5",
+                  {W::Int(reader.SessionId), W::Int(fact), W::Int(0), W::Text("RES_NULL"), W::Text("RES_NULL")}, &out,
+                  &error) != 0)
+    text += "call: " + error;
+  else
+    text += out.at(3).At(0).Text();
+  reader.Logout();
+  return text + '\n';
+}
+
+// A new name typed into the name box and the box left, as the user does.
+void EnterName(TfrmFactDef* tool, const QString& name) {
+  QLineEdit* edit = tool->edtFactName;
+  edit->setFocus();
+  QApplication::processEvents();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, name);
+  tool->edtFactDesc->setFocus();
+  QApplication::processEvents();
+}
+
 const TCommandRows rows({
     {"Fact_UntickStoredForeignKey", RegisterFactTool, FactClass,
      [] { return std::vector<TRObjRef>{{FactClass, OrderCustomer}, {FactClass, OrderCustomerLink}}; },
@@ -55,6 +86,15 @@ const TCommandRows rows({
      [](TfrmBaseMaint* tool) { SelectFact(tool, OrderClass, OrderCustomer); },
      [](TfrmBaseMaint* tool) { dynamic_cast<TfrmFactDef*>(tool)->chkFactUsaStorFrgnKey->SetChecked(false); },
      [](const CorvexServer& server) { return StoredFact(server, OrderCustomer) + StoredFact(server, OrderCustomerLink); }},
+
+    {"Fact_RenameAReferenceWithItsLinkFact", RegisterFactTool, FactClass,
+     [] { return std::vector<TRObjRef>{{FactClass, OrderCustomer}, {FactClass, OrderCustomerLink}}; },
+     [] { return TRObjRef{FactClass, OrderCustomerLink}; },
+     [](TfrmBaseMaint* tool) { SelectFact(tool, OrderClass, OrderCustomer); },
+     [](TfrmBaseMaint* tool) { EnterName(dynamic_cast<TfrmFactDef*>(tool), QStringLiteral("Client")); },
+     [](const CorvexServer& server) {
+       return StoredFactName(server, OrderCustomer) + StoredFactName(server, OrderCustomerLink);
+     }},
 
     {"Fact_MakeObsoleteAReferenceWithItsLinkFact", RegisterFactTool, FactClass,
      [] { return std::vector<TRObjRef>{{FactClass, NoteOwner}, {FactClass, NoteOwnerLink}}; },
