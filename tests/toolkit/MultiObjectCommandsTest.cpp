@@ -118,6 +118,11 @@ TEST_P(MultiObjectCommandsTest, TheCommandIsOneStep) {
   TfrmBaseMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
   TRDataMan* dm = GetDataMan();
+  if (row.Prepare) {
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(row.Prepare(tool));
+    ASSERT_TRUE(Save(tool)) << Shown.join(u'|').toStdString();
+  }
   const std::string before = Stored();
 
   {

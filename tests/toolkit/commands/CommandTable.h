@@ -31,6 +31,9 @@ struct TCommandRow {
   std::function<std::string(const CorvexServer&)> Stored;
   // Undo with the selected object; unset: the tool's Undo.
   std::function<void(TfrmBaseMaint*)> Undo = {};
+  // What the starter data lacks for the command (an obsolete object to restore),
+  // done with the tool locked and saved before anything is read; unset: nothing.
+  std::function<void(TfrmBaseMaint*)> Prepare = {};
 };
 
 std::vector<TCommandRow>& CommandRows();

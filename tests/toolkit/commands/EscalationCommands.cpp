@@ -123,6 +123,17 @@ const TCommandRows rows({
        SelectStandard(base);
        base->Undo();
      }},
+    // Restore of a policy made obsolete and saved: every member.
+    {"Escalation_RestorePolicy", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
+     [](TfrmBaseMaint* base) { base->Restore(); }, StoredChain,
+     [](TfrmBaseMaint* base) {
+       SelectStandard(base);
+       base->Undo();
+     },
+     [](TfrmBaseMaint* base) {
+       SelectStandard(base);
+       base->MakeObsolete();
+     }},
     // New with the grid focused adds a member: the new record and the last member's next link.
     {"Escalation_NewMember", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
      [](TfrmBaseMaint* base) {
