@@ -1,6 +1,7 @@
 // The Menu Tool's commands that change several objects, on the starter menus
 // (server/seed/seed_menu.cpp): main menu File 101 (New 102, Exit 103, Tools
-// 104 (Reload 105, About Tools 106)), Help 107 (About 108); complex search
+// 104 (Reload 105, About Tools 106)), Help 107 (About 108), the obsolete Old
+// 109, which runs operation 48602 as About does; complex search
 // Search 110 (New Search 111, Run 112, Close 113); Run runs operation 48605,
 // which no other item runs.
 #include <QApplication>
@@ -18,7 +19,8 @@ namespace {
 
 using namespace menu;
 
-constexpr int New = 102, Exit = 103, Reload = 105, AboutTools = 106, Help = 107, RunItem = 112, Close = 113;
+constexpr int File = 101, New = 102, Exit = 103, Reload = 105, AboutTools = 106, Help = 107, Old = 109,
+              NewSearch = 111, RunItem = 112, Close = 113;
 constexpr int OpRun = 48605;
 
 TMenuTreeListFrame* Tree(TfrmBaseMaint* tool) {
@@ -84,6 +86,24 @@ const TCommandRows rows({
      [](TfrmBaseMaint* tool) { Select(tool, MainFormMenu, Exit); },
      [](TfrmBaseMaint* tool) { Tree(tool)->btnMoveUp->click(); },
      [](const CorvexServer& server) { return Positions(server, {New, Exit}); }},
+    // New Search swaps places with Run, which is locked first.
+    {"Menu_ItemMovedDown", RegisterMenuTool, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, RunItem}, {MenuClass, NewSearch}}; },
+     [] { return TRObjRef{MenuClass, NewSearch}; },
+     [](TfrmBaseMaint* tool) { Select(tool, ComplexSearchMenu, NewSearch); },
+     [](TfrmBaseMaint* tool) { Tree(tool)->btnMoveDown->click(); },
+     [](const CorvexServer& server) { return Positions(server, {NewSearch, RunItem}); }},
+    // Old comes back as the last top-level item; its operation is current already.
+    {"Menu_ObsoleteItemRestored", RegisterMenuTool, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, Old}}; },
+     [] { return TRObjRef{MenuClass, Old}; },
+     [](TfrmBaseMaint* tool) { Select(tool, MainFormMenu, Old, true); },
+     [](TfrmBaseMaint* tool) { tool->ControlRecycling(); },  // the window's Obsolete/Restore
+     [](const CorvexServer& server) { return CurrentKeys(server, MenuClass) + Positions(server, {Old, File, Help}); },
+     [](TfrmBaseMaint* tool) {
+       Select(tool, MainFormMenu, Old);
+       tool->Undo();
+     }},
     // Reload dropped on Help: About Tools closes up behind it.
     {"Menu_ItemDroppedUnderAnotherItem", RegisterMenuTool, MenuClass,
      [] { return std::vector<TRObjRef>{{MenuClass, Reload}, {MenuClass, Help}, {MenuClass, AboutTools}}; },
