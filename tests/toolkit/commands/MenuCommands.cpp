@@ -14,6 +14,7 @@
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
+#include "toolkit/commands/StarterChanges.h"
 
 namespace {
 
@@ -66,6 +67,15 @@ std::string CurrentKeys(const CorvexServer& server, int classKey) {
   return keys + '\n';
 }
 
+// Run made obsolete with its operation, as the tool leaves them when saved:
+// Close closed up behind it.
+void RegisterWithRunObsolete() {
+  RegisterMenuTool();
+  SaveStarterChanges({{MenuClass, RunItem, true, {{SiblingPositionFact, 0}}},
+                      {MenuClass, Close, false, {{SiblingPositionFact, 2}}},
+                      {OperationClass, OpRun, true}});
+}
+
 const TCommandRows rows({
     // Answered Yes to "the operations too": Run, its operation and Close closing up behind it.
     {"Menu_ItemMadeObsoleteWithItsOperation", RegisterMenuTool, MenuClass,
@@ -102,6 +112,19 @@ const TCommandRows rows({
      [](const CorvexServer& server) { return CurrentKeys(server, MenuClass) + Positions(server, {Old, File, Help}); },
      [](TfrmBaseMaint* tool) {
        Select(tool, MainFormMenu, Old);
+       tool->Undo();
+     }},
+    // Run comes back last under Search, and its operation with it.
+    {"Menu_ObsoleteItemRestoredWithItsOperation", RegisterWithRunObsolete, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, RunItem}, {OperationClass, OpRun}}; },
+     [] { return TRObjRef{OperationClass, OpRun}; },  // locked after the item
+     [](TfrmBaseMaint* tool) { Select(tool, ComplexSearchMenu, RunItem, true); },
+     [](TfrmBaseMaint* tool) { tool->ControlRecycling(); },
+     [](const CorvexServer& server) {
+       return CurrentKeys(server, MenuClass) + CurrentKeys(server, OperationClass) + Positions(server, {RunItem, Close});
+     },
+     [](TfrmBaseMaint* tool) {
+       Select(tool, ComplexSearchMenu, RunItem);
        tool->Undo();
      }},
     // Reload dropped on Help: About Tools closes up behind it.
