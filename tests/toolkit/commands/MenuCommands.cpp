@@ -1,6 +1,7 @@
 // The Menu Tool's commands that change several objects, on the starter menus
 // (server/seed/seed_menu.cpp): main menu File 101 (New 102, Exit 103, Tools
-// 104 (Reload 105, About Tools 106)), Help 107 (About 108); complex search
+// 104 (Reload 105, About Tools 106)), Help 107 (About 108), the obsolete Old
+// 109, which runs operation 48602 as About does; complex search
 // Search 110 (New Search 111, Run 112, Close 113); Run runs operation 48605,
 // which no other item runs.
 #include <QApplication>
@@ -13,12 +14,14 @@
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
+#include "toolkit/commands/StarterChanges.h"
 
 namespace {
 
 using namespace menu;
 
-constexpr int New = 102, Exit = 103, Reload = 105, AboutTools = 106, Help = 107, RunItem = 112, Close = 113;
+constexpr int File = 101, New = 102, Exit = 103, Reload = 105, AboutTools = 106, Help = 107, Old = 109,
+              NewSearch = 111, RunItem = 112, Close = 113;
 constexpr int OpRun = 48605;
 
 TMenuTreeListFrame* Tree(TfrmBaseMaint* tool) {
@@ -64,6 +67,15 @@ std::string CurrentKeys(const CorvexServer& server, int classKey) {
   return keys + '\n';
 }
 
+// Run made obsolete with its operation, as the tool leaves them when saved:
+// Close closed up behind it.
+void RegisterWithRunObsolete() {
+  RegisterMenuTool();
+  SaveStarterChanges({{MenuClass, RunItem, true, {{SiblingPositionFact, 0}}},
+                      {MenuClass, Close, false, {{SiblingPositionFact, 2}}},
+                      {OperationClass, OpRun, true}});
+}
+
 const TCommandRows rows({
     // Answered Yes to "the operations too": Run, its operation and Close closing up behind it.
     {"Menu_ItemMadeObsoleteWithItsOperation", RegisterMenuTool, MenuClass,
@@ -84,6 +96,37 @@ const TCommandRows rows({
      [](TfrmBaseMaint* tool) { Select(tool, MainFormMenu, Exit); },
      [](TfrmBaseMaint* tool) { Tree(tool)->btnMoveUp->click(); },
      [](const CorvexServer& server) { return Positions(server, {New, Exit}); }},
+    // New Search swaps places with Run, which is locked first.
+    {"Menu_ItemMovedDown", RegisterMenuTool, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, RunItem}, {MenuClass, NewSearch}}; },
+     [] { return TRObjRef{MenuClass, NewSearch}; },
+     [](TfrmBaseMaint* tool) { Select(tool, ComplexSearchMenu, NewSearch); },
+     [](TfrmBaseMaint* tool) { Tree(tool)->btnMoveDown->click(); },
+     [](const CorvexServer& server) { return Positions(server, {NewSearch, RunItem}); }},
+    // Old comes back as the last top-level item; its operation is current already.
+    {"Menu_ObsoleteItemRestored", RegisterMenuTool, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, Old}}; },
+     [] { return TRObjRef{MenuClass, Old}; },
+     [](TfrmBaseMaint* tool) { Select(tool, MainFormMenu, Old, true); },
+     [](TfrmBaseMaint* tool) { tool->ControlRecycling(); },  // the window's Obsolete/Restore
+     [](const CorvexServer& server) { return CurrentKeys(server, MenuClass) + Positions(server, {Old, File, Help}); },
+     [](TfrmBaseMaint* tool) {
+       Select(tool, MainFormMenu, Old);
+       tool->Undo();
+     }},
+    // Run comes back last under Search, and its operation with it.
+    {"Menu_ObsoleteItemRestoredWithItsOperation", RegisterWithRunObsolete, MenuClass,
+     [] { return std::vector<TRObjRef>{{MenuClass, RunItem}, {OperationClass, OpRun}}; },
+     [] { return TRObjRef{OperationClass, OpRun}; },  // locked after the item
+     [](TfrmBaseMaint* tool) { Select(tool, ComplexSearchMenu, RunItem, true); },
+     [](TfrmBaseMaint* tool) { tool->ControlRecycling(); },
+     [](const CorvexServer& server) {
+       return CurrentKeys(server, MenuClass) + CurrentKeys(server, OperationClass) + Positions(server, {RunItem, Close});
+     },
+     [](TfrmBaseMaint* tool) {
+       Select(tool, ComplexSearchMenu, RunItem);
+       tool->Undo();
+     }},
     // Reload dropped on Help: About Tools closes up behind it.
     {"Menu_ItemDroppedUnderAnotherItem", RegisterMenuTool, MenuClass,
      [] { return std::vector<TRObjRef>{{MenuClass, Reload}, {MenuClass, Help}, {MenuClass, AboutTools}}; },

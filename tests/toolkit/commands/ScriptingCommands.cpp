@@ -1,10 +1,12 @@
-// The Scripting Tool's commands over several objects: Make Obsolete of a
-// script takes its nodes and chains with it.
+// The Scripting Tool's commands over several objects: Make Obsolete and
+// Restore of a script take its nodes and chains with it, of a node its chains
+// (and the script, when its initial node changes).
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include "src/tools/scripting/ScriptingTool.h"
 #include "toolkit/commands/CommandTable.h"
+#include "toolkit/commands/StarterChanges.h"
 
 namespace {
 
@@ -16,6 +18,35 @@ constexpr int FaultReport = 102;
 const QList<int> FaultNodes = {205, 206, 207};
 const QList<int> FaultChains = {304, 305, 307, 308, 306};
 constexpr int BackToStart = 306;
+// Billing Enquiry: Ask Account 201 -> Ask Amount 202 (Amount Given 302) ->
+// Confirm Payment 203 (Start Again 303) -> 201.
+constexpr int BillingEnquiry = 101, AskAccount = 201, AskAmount = 202, ConfirmPayment = 203;
+constexpr int AmountGiven = 302, StartAgain = 303;
+
+// Every starter node is the next node of a chain, which keeps it from being
+// made obsolete: Amount Given leads back to Ask Account instead, and no chain
+// leads to Confirm Payment.
+TStarterChange ConfirmPaymentLeftAlone() { return {ChainClass, AmountGiven, false, {{fkNextNode, AskAccount}}}; }
+
+void RegisterWithFaultReportObsolete() {
+  RegisterScriptingTool();
+  std::vector<TStarterChange> changes{{ScriptClass, FaultReport, true}};
+  for (int node : FaultNodes) changes.push_back({NodeClass, node, true});
+  for (int chain : FaultChains) changes.push_back({ChainClass, chain, true});
+  SaveStarterChanges(changes);
+}
+
+// The script names Ask Amount as its initial node, not its first node:
+// making a node obsolete puts the first one back.
+void RegisterWithConfirmPaymentFree() {
+  RegisterScriptingTool();
+  SaveStarterChanges({ConfirmPaymentLeftAlone(), {ScriptClass, BillingEnquiry, false, {{fkInitialNode, AskAmount}}}});
+}
+
+void RegisterWithConfirmPaymentObsolete() {
+  RegisterScriptingTool();
+  SaveStarterChanges({ConfirmPaymentLeftAlone(), {NodeClass, ConfirmPayment, true}, {ChainClass, StartAgain, true}});
+}
 
 TfrmScripting* Scripting(TfrmBaseMaint* tool) { return dynamic_cast<TfrmScripting*>(tool); }
 
@@ -38,6 +69,12 @@ std::string StoredFaultReport(const CorvexServer& server) {
   return text;
 }
 
+std::string StoredConfirmPayment(const CorvexServer& server) {
+  return StoredFacts(server, ScriptClass, BillingEnquiry, {fkScriptName, fkScriptObsoleteDate, fkInitialNode}) +
+         StoredFacts(server, NodeClass, ConfirmPayment, {fkNodeName, fkNodeObsoleteDate}) +
+         StoredFacts(server, ChainClass, StartAgain, {fkChainName, fkChainObsoleteDate, fkNextNode});
+}
+
 TCommandRows rows({
     {
         .Name = "Scripting_MakeObsoleteOfAScript",
@@ -58,6 +95,63 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectEntry(tool, NodeClass, FaultNodes.last(), 2);
+              tool->Undo();
+            },
+    },
+    {
+        .Name = "Scripting_RestoreOfAScript",
+        .Register = RegisterWithFaultReportObsolete,
+        .ToolButton = ScriptClass,
+        .Objects =
+            [] {
+              std::vector<TRObjRef> objects{{ScriptClass, FaultReport}};
+              for (int node : FaultNodes) objects.emplace_back(NodeClass, node);
+              for (int chain : FaultChains) objects.emplace_back(ChainClass, chain);
+              return objects;
+            },
+        .Held = [] { return TRObjRef{ScriptClass, FaultReport}; },  // named after its nodes
+        .Select = [](TfrmBaseMaint* tool) { SelectEntry(tool, ScriptClass, FaultReport, 2); },
+        .Run = [](TfrmBaseMaint* tool) { Scripting(tool)->ControlRecycling(); },
+        .Stored = StoredFaultReport,
+        // Undo from one of its nodes, selected on the Current page.
+        .Undo =
+            [](TfrmBaseMaint* tool) {
+              SelectEntry(tool, NodeClass, FaultNodes.last(), 1);
+              tool->Undo();
+            },
+    },
+    {
+        .Name = "Scripting_MakeObsoleteOfANode",
+        .Register = RegisterWithConfirmPaymentFree,
+        .ToolButton = ScriptClass,
+        .Objects =
+            [] {
+              return std::vector<TRObjRef>{
+                  {ScriptClass, BillingEnquiry}, {NodeClass, ConfirmPayment}, {ChainClass, StartAgain}};
+            },
+        .Held = [] { return TRObjRef{NodeClass, ConfirmPayment}; },  // named after the script and its chain
+        .Select = [](TfrmBaseMaint* tool) { SelectEntry(tool, NodeClass, ConfirmPayment, 1); },
+        .Run = [](TfrmBaseMaint* tool) { Scripting(tool)->ControlRecycling(); },
+        .Stored = StoredConfirmPayment,
+        // Undo from the script, which the command changed too.
+        .Undo =
+            [](TfrmBaseMaint* tool) {
+              SelectEntry(tool, ScriptClass, BillingEnquiry, 1);
+              tool->Undo();
+            },
+    },
+    {
+        .Name = "Scripting_RestoreOfANode",
+        .Register = RegisterWithConfirmPaymentObsolete,
+        .ToolButton = ScriptClass,
+        .Objects = [] { return std::vector<TRObjRef>{{NodeClass, ConfirmPayment}, {ChainClass, StartAgain}}; },
+        .Held = [] { return TRObjRef{NodeClass, ConfirmPayment}; },  // named after its chain
+        .Select = [](TfrmBaseMaint* tool) { SelectEntry(tool, NodeClass, ConfirmPayment, 2); },
+        .Run = [](TfrmBaseMaint* tool) { Scripting(tool)->ControlRecycling(); },
+        .Stored = StoredConfirmPayment,
+        .Undo =
+            [](TfrmBaseMaint* tool) {
+              SelectEntry(tool, NodeClass, ConfirmPayment, 1);
               tool->Undo();
             },
     },

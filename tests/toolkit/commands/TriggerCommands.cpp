@@ -13,8 +13,9 @@ namespace {
 using W = WireSession;
 constexpr int Trig = TfrmTriggeredOp::TriggerClass, Cond = TfrmTriggeredOp::ConditionClass,
               Op = TfrmTriggeredOp::OperationClass;
-// Starter triggers, each with its condition and operation under the same key.
-constexpr int Watch = 101, ClientAsk = 103;
+// Starter triggers, each with its condition and operation under the same key;
+// Old Alarm is obsolete.
+constexpr int Watch = 101, ClientAsk = 103, OldAlarm = 104;
 
 TfrmTriggeredOp* Trigger(TfrmBaseMaint* tool) { return dynamic_cast<TfrmTriggeredOp*>(tool); }
 
@@ -82,6 +83,22 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectTrigger(tool, ClientAsk);
+              tool->Undo();
+            },
+    },
+    {
+        .Name = "Trigger_Restore",
+        .Register = RegisterTriggerTool,
+        .ToolButton = Trig,
+        .Objects = [] { return TheThree(OldAlarm); },
+        .Held = [] { return TRObjRef{Op, OldAlarm}; },
+        .Select = [](TfrmBaseMaint* tool) { SelectTrigger(tool, OldAlarm); },
+        .Run = [](TfrmBaseMaint* tool) { Trigger(tool)->ControlRecycling(); },
+        .Stored = [](const CorvexServer& server) { return StoredTrigger(server, OldAlarm); },
+        // Undo with the trigger selected where it went, on the Current page.
+        .Undo =
+            [](TfrmBaseMaint* tool) {
+              SelectTrigger(tool, OldAlarm);
               tool->Undo();
             },
     },
