@@ -94,16 +94,16 @@ std::string Stored(const CorvexServer& server, std::initializer_list<int> groups
   return text;
 }
 
-// A group and its current entries, as this session's data hold them. An
+// A group and its current entries (or all of them), as this session's data hold them. An
 // entry is named by the key of its pair, as the server and a second session
 // know it (this session's data keep entries under keys of their own).
-std::vector<TRObjRef> GroupAndEntries(int group) {
+std::vector<TRObjRef> GroupAndEntries(int group, bool obsoleteToo = false) {
   TRDataMan* dm = GetDataMan();
   std::vector<int> children;
   int entry = 0;
   dm->ObjIterInit(Entries, entry);
   while (dm->ObjIterNext(Entries, entry))
-    if (dm->GetObjRefKey(Entries, entry, F::ParentFact) == group && !dm->IsObsolete(Entries, entry))
+    if (dm->GetObjRefKey(Entries, entry, F::ParentFact) == group && (obsoleteToo || !dm->IsObsolete(Entries, entry)))
       children.push_back(dm->GetObjRefKey(Entries, entry, F::ChildFact));
   std::sort(children.begin(), children.end());
   std::vector<TRObjRef> objects{{Types, group}};
@@ -132,6 +132,20 @@ const TCommandRows rows({
      [](TfrmBaseMaint* base) {
        SelectInGroups(Tool(base), Dispatch);
        base->Undo();
+     }},
+    // Restore of a group made obsolete and saved: the group and its entries again.
+    {"Workflow_GroupRestored", RegisterWorkflowTool, Entries, [] { return GroupAndEntries(Dispatch, true); },
+     [] { return GroupAndEntries(Dispatch, true).back(); },
+     [](TfrmBaseMaint* base) { SelectInGroups(Tool(base), Dispatch); },
+     [](TfrmBaseMaint* base) { base->Restore(); },
+     [](const CorvexServer& server) { return Stored(server, {Dispatch}, {Dispatch}); },
+     [](TfrmBaseMaint* base) {
+       SelectInGroups(Tool(base), Dispatch);
+       base->Undo();
+     },
+     [](TfrmBaseMaint* base) {
+       SelectInGroups(Tool(base), Dispatch);
+       base->MakeObsolete();
      }},
     // A child cut from one group and pasted into another: both groups and the child's entry.
     {"Workflow_MoveChild", RegisterWorkflowTool, Entries,
