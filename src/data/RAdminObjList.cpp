@@ -563,14 +563,23 @@ void TRAdminObjList::CancelObject(int key, bool locked) {
 // ---- Modal and temporary sessions
 
 // Loads the object when needed and takes its server lock when this client
-// does not hold it yet.
+// does not hold it yet. A lock that shows another session saved the object
+// since it was read loads the server's copy first: the session edits that,
+// and a cancel gives back that, never the stale copy over the other's save.
 bool TRAdminObjList::LoadAndLock(int key) {
   if (key <= 0) return true;
   const TRAdminObject* o = FindObject(key);
   if (!o || (!o->Created && !o->Full)) o = GetFullObject(key, false);
   if (!o) return false;
+  if (o->Locked) return true;
+  const bool stored = !o->Created && !o->Modified;
+  const double local = o->LastUpdate;
   double remote = 0;
-  return o->Locked || LockObjectRPC(key, remote);
+  if (!LockObjectRPC(key, remote)) return false;
+  // The lock may have read the class's names again, which drops Full.
+  o = FindObject(key);
+  if (stored && (!o || !o->Full || std::fabs(local - remote) >= OneMillisecond)) GetFullObject(key, true);
+  return true;
 }
 
 int TRAdminObjList::SetModalObject(int key) {
