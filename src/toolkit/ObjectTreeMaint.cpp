@@ -443,6 +443,18 @@ void TfrmObjectTreeMaint::TurnFlatObsolete(int key) {
   tvCurrentChange(GetActiveTree()->Selected());
 }
 
+TRCommandStep TfrmObjectTreeMaint::ReloadingCommandStep(bool& reloaded) {
+  reloaded = false;
+  return TRCommandStep([this, &reloaded](int classKey, int objKey) {
+    const int r = TfrmMaint::BeginUpdates(classKey, objKey);
+    if (r == 2) {
+      ReloadObject(classKey, objKey, !reloaded);
+      reloaded = true;
+    }
+    return r != 0;
+  });
+}
+
 void TfrmObjectTreeMaint::TakeBackFlatObject(int key, int nameFact) {
   TRDataMan* dm = GetDataMan();
   const int objectClass = GetClassKey();

@@ -117,6 +117,10 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   // the current one; a stored one takes back its changes, its node back in the
   // tree of its stored state under its stored name (nameFact).
   void TakeBackFlatObject(int key, int nameFact);
+  // A command step whose locks, like the window's, read again an object
+  // another session saved meanwhile; the first such reload says so, and
+  // reloaded tells the caller that one happened.
+  TRCommandStep ReloadingCommandStep(bool& reloaded);
   // Tree label edits in tvCurrent write the name of the current object
   // through SetObjectText(nameTag); nameEdit shows the name, nameFact holds it.
   void UseNameLabelEdits(TEdit* nameEdit, int nameTag, int nameFact);

@@ -383,14 +383,7 @@ int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
   // A policy is edited whole: one step takes every member's lock before any
   // is changed, and Undo of the policy takes back every member it holds.
   bool reloaded = false;
-  TRCommandStep step([&](int c, int key) {
-    const int r = TfrmMaint::BeginUpdates(c, key);
-    if (r == 2) {
-      ReloadObject(c, key, !reloaded);
-      reloaded = true;
-    }
-    return r != 0;
-  });
+  TRCommandStep step = ReloadingCommandStep(reloaded);
   if (!step.Add(EscalationClass, PolicyKeys(objKey)).LockAll()) return 0;
   if (!reloaded) return 1;
   FModel.BuildPolicies();

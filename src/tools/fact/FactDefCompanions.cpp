@@ -604,12 +604,10 @@ void TfrmFactDef::UndoFact(int fact) {
 void TfrmFactDef::TakeBackCommandOf(int fact) {
   TRDataMan* dm = GetDataMan();
   if (!dm->CommandJournal().Holds({FactClass, fact})) return;
-  // A fact the command made leaves its class and the tree before it goes.
+  // A fact the command made leaves the tree before it goes (the data manager
+  // takes it out of its class).
   for (const auto& [classKey, key] : dm->CommandJournal().GroupOf({FactClass, fact}))
-    if (classKey == FactClass && !dm->ObjNotFound(FactClass, key) && dm->IsCreated(FactClass, key)) {
-      DeleteFactNode(key);
-      dm->RemoveFactFromClass(key);
-    }
+    if (classKey == FactClass && !dm->ObjNotFound(FactClass, key) && dm->IsCreated(FactClass, key)) DeleteFactNode(key);
   // The stored ones come back as the server holds them; their nodes follow.
   for (const auto& [classKey, key] : dm->TakeBackCommand(FactClass, fact, true)) {
     if (classKey != FactClass || dm->ObjNotFound(FactClass, key)) continue;

@@ -102,9 +102,6 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // ---- Structure edits (LayoutBuilderStructure.cpp)
   bool CanEditGroup(int group, bool groupOnly);
   bool CanEditLayoutFact(int key, bool isNode);
-  // A command over several objects: a step that locks through the window's
-  // edit guard, so each object it names gets its modal copy.
-  TRCommandStep CommandStep();
   // Takes every lock of the step; refused (the server's message shown), the
   // locks it took are given back and nothing may change.
   bool LockStep(TRCommandStep& step);

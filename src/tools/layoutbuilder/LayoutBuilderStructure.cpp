@@ -38,15 +38,6 @@ bool TfrmLayoutBuilder::CanEditLayoutFact(int key, bool isNode) {
   return ok;
 }
 
-TRCommandStep TfrmLayoutBuilder::CommandStep() {
-  // The window's guard takes the lock with the object's modal copy. An object whose copy was
-  // taken before (its lock given back since by a refused step) is not marked locked again by
-  // the guard: the data manager locks it once more.
-  return TRCommandStep([this](int cls, int key) {
-    return StartUpdate(cls, key) && (DM()->IsLocked(cls, key) || DM()->LockObject(cls, key));
-  });
-}
-
 bool TfrmLayoutBuilder::LockStep(TRCommandStep& step) {
   if (!step.LockAll()) return false;
   // An object locked before the step was passed over by it: its modal copy is taken here.

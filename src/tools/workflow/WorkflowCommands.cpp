@@ -30,17 +30,7 @@ void SetCutLook(TTreeNode* node, bool cut) {
 
 }  // namespace
 
-TRCommandStep TfrmWorkflow::GroupStep() {
-  FStepReloaded = false;
-  return TRCommandStep([this](int classKey, int objKey) {
-    const int r = TfrmMaint::BeginUpdates(classKey, objKey);
-    if (r == 2) {
-      ReloadObject(classKey, objKey, !FStepReloaded);
-      FStepReloaded = true;
-    }
-    return r != 0;
-  });
-}
+TRCommandStep TfrmWorkflow::GroupStep() { return ReloadingCommandStep(FStepReloaded); }
 
 bool TfrmWorkflow::LockStep(TRCommandStep& step) {
   const bool locked = step.LockAll();
