@@ -229,15 +229,11 @@ await_line() {
 
 "${guard[@]}" "$bin/corvex-server" --db "$db" --listen 127.0.0.1:0 >"$server_log" 2>&1 {lock}>&- &
 server_pid=$!
-listening=$(await_line "$server_log" '^LISTENING ' "$server_pid") ||
-  die "the server did not start: $(server_said)
-(the server's log: $server_log)"
-port=${listening##*:}
-say "corvex-server (pid $server_pid) listening on 127.0.0.1:$port; its log: $server_log"
 
 # The stand-in merge editor beside the server, on a socket of the data
-# folder that the program is told of. Without it the program still runs; only
-# the Merge Definition Tool's document step finds no editor.
+# folder that the program is told of, started while the server starts (it
+# needs nothing of it). Without it the program still runs; only the Merge
+# Definition Tool's document step finds no editor.
 editor_socket="$data/merge-editor.socket"
 editor_out="$data/merge-editor.out"
 if [ -x "$bin/merge-editor" ]; then
@@ -245,6 +241,15 @@ if [ -x "$bin/merge-editor" ]; then
   "${guard[@]}" "$bin/merge-editor" --name "$editor_socket" --log "$data/merge-editor.log" \
     >"$editor_out" 2>&1 {lock}>&- &
   editor_pid=$!
+fi
+
+listening=$(await_line "$server_log" '^LISTENING ' "$server_pid") ||
+  die "the server did not start: $(server_said)
+(the server's log: $server_log)"
+port=${listening##*:}
+say "corvex-server (pid $server_pid) listening on 127.0.0.1:$port; its log: $server_log"
+
+if [ -n "$editor_pid" ]; then
   if await_line "$editor_out" '^ready$' "$editor_pid" >/dev/null; then
     export LOOMSTEAD_MERGE_EDITOR="$editor_socket"
     say "merge-editor (pid $editor_pid) listening on $editor_socket"

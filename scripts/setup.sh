@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the tests and the program need.
-# Idempotent: packages already present are skipped by apt-get.
+# Idempotent: with every package present it only asks dpkg once.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,11 +14,12 @@ PACKAGES=(
   openbox imagemagick  # a window manager and screenshots for checking the main window on a virtual display
 )
 
+# One query for all of them: dpkg-query prints a line for each package it
+# knows and complains on standard error of the ones it does not.
 missing=()
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '$NF == "installed" { print $1 }' || true)
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 
 # Another install may hold the package manager's lock: wait for it (up to
