@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "src/app/WindowPlacement.h"
+#include "platform/vcl/Forms.h"
 
 #include "src/shared/global/QvgFuncs.h"
 
@@ -92,20 +93,23 @@ bool TQvafrmWebPage::OnScreen(const QWidget* window) {
 }
 
 void TQvafrmWebPage::PlaceOnScreen() {
-  // Beside the window that asked, whole on its screen, the title bar included.
+  // Placed as a tool window is: below the main window where it fits (else
+  // beside it, or shrunk to the larger room), whole on the work area, its
+  // frame included.
   FPlaced = true;
   const QWidget* near = parentWidget() ? parentWidget() : QApplication::activeWindow();
+  const QWidget* main = vcl::MainForm();
+  if (!near) near = main;
   QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect available = screen->availableGeometry();
   const QMargins frame = FrameMarginsOf(this, near);
-  const QSize room = available.size().shrunkBy(frame);
-  const QSize size = QSize(950, 750).boundedTo(room);
-  const QRect outer(QPoint(), size.grownBy(frame));
-  QPoint at = available.center() - outer.center();
-  at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - outer.width()));
-  at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - outer.height()));
-  setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size));
+  const QRect mainFrame = main && main->isVisible() && main->screen() == screen ? main->frameGeometry() : QRect();
+  const QRect outer =
+      mainFrame.isValid()
+          ? ToolWindowFrame(mainFrame, available, QSize(950, 750).grownBy(frame), 0)
+          : QRect(available.topLeft(), QSize(950, 750).grownBy(frame).boundedTo(available.size()));
+  setGeometry(outer.marginsRemoved(frame));
 }
 
 void TQvafrmWebPage::webHTMLTitleChange() {

@@ -127,12 +127,6 @@ namespace {
 
 bool ScrollsSideways(const QWidget* w) { return w->property("scrollsSideways").toBool(); }
 
-bool InScrolledContent(const QWidget* w, const QWidget* form) {
-  for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
-    if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
-  return false;
-}
-
 // The size an area needs to show what it holds without scrolling.
 QSize WholeSize(const QScrollArea* area) {
   const int bar =
@@ -165,30 +159,55 @@ void KeepOnScreen(QWidget* form) {
   if (frame.right() > available.right()) form->move(std::max(available.left(), form->x() - (frame.right() - available.right())), form->y());
 }
 
-// What the shown window's shown page lacks sideways: what a scroll area needs
-// and what a grid's columns need where they then fit on the screen. Downwards
-// the window keeps its own height, and its areas scroll.
-QSize Lacking(const QWidget* form, const QSize& room) {
+// The height of a widget's part that its window shows: what the widgets
+// holding it (a scroll area's viewport among them) leave in sight.
+int ShownHeight(const QWidget* w, const QWidget* form) {
+  QRect shown = w->rect();
+  for (const QWidget* p = w; p != form && p->parentWidget(); p = p->parentWidget()) {
+    shown.translate(p->pos());
+    shown &= p->parentWidget()->rect();
+  }
+  return std::max(0, shown.height());
+}
+
+// What a grid lacks downwards to show three rows: a grid the user adds rows
+// to, or scrolls through, is no use through a slit. A grid kept low by design
+// (a row of totals) has its height fixed.
+int GridLackDownwards(const QTableView* grid, const QWidget* form) {
+  constexpr int LeastRows = 3;
+  if (grid->maximumHeight() <= grid->minimumHeight()) return 0;
+  const int rows = LeastRows * grid->verticalHeader()->defaultSectionSize();
+  return std::max(0, rows - ShownHeight(grid->viewport(), form));
+}
+
+// What the shown window's shown page lacks: sideways what a scroll area needs
+// and what a grid's columns need (a grid in scrolled content too: the area
+// widens with the window); downwards what a grid needs to show three rows.
+// The caller grows the window as far as its screen allows: a grid wider than
+// the screen scrolls through what the screen leaves it. Otherwise the window
+// keeps its own height, and its areas scroll.
+QSize Lacking(const QWidget* form) {
   QSize lacking(0, 0);
   for (const QScrollArea* area : form->findChildren<QScrollArea*>()) {
     if (!area->widget() || !area->isVisible() || ScrollsSideways(area)) continue;
     lacking.setWidth(std::max(lacking.width(), WholeSize(area).width() - area->width()));
   }
   for (const QTableView* grid : form->findChildren<QTableView*>()) {
-    if (!grid->isVisible() || ScrollsSideways(grid) || InScrolledContent(grid, form)) continue;
-    const int lack = GridLack(grid);
-    if (lack > 0 && form->width() + lack <= room.width()) lacking.setWidth(std::max(lacking.width(), lack));
+    if (!grid->isVisible() || ScrollsSideways(grid)) continue;
+    lacking.setWidth(std::max(lacking.width(), GridLack(grid)));
+    lacking.setHeight(std::max(lacking.height(), GridLackDownwards(grid, form)));
   }
   return lacking;
 }
 
 // Grows the shown window by what its shown page lacks, as far as its screen
-// allows; the layout may give part of it elsewhere, so again while it lacks.
+// allows; the layout may give part of it elsewhere (to a tree beside the
+// page), so again while it lacks.
 // Answers whether it grew.
 bool GrowToShownPage(QWidget* form) {
   const QSize room = Room(form), before = form->size();
-  for (int round = 0; round < 4; ++round) {
-    const QSize size = (form->size() + Lacking(form, room)).boundedTo(room).expandedTo(form->size());
+  for (int round = 0; round < 8; ++round) {
+    const QSize size = (form->size() + Lacking(form)).boundedTo(room).expandedTo(form->size());
     if (size == form->size()) break;
     form->resize(size);
   }

@@ -59,8 +59,9 @@ void SaveToolFormBounds(QWidget* form);
 bool RestoreToolFormBounds(QWidget* form);
 
 // Where the screen has the room, the shown window shows its pages whole: it
-// grows sideways by what the page shown lacks (a scroll area's content, a
-// grid's columns where they fit on the screen), each scroll area's least width
+// grows by what the page shown lacks (sideways a scroll area's content, a
+// grid's columns where they fit on the screen; downwards the room for three
+// rows of each grid, as far as the screen allows), each scroll area's least width
 // becomes its content's (pages not shown included), and a page shown later
 // grows it again. A part that scrolls sideways by design carries the
 // property "scrollsSideways". Answers whether the window's size changed.

@@ -1,5 +1,6 @@
 // The tools with windows of their own, opened from the main window on a
-// screen of 1280 x 800 (the offscreen platform given that screen): each
+// screen of 1280 x 800 (the offscreen platform given the work area a desktop
+// panel leaves of that screen): each
 // window lies on the screen, fits below the main window on a desktop's work
 // area, and every page of it shows whole: no control cut off by what holds
 // it, no value, grid heading, tab or tree node cut by its room and no detail
@@ -192,11 +193,23 @@ QStringList CutTabs(const QTabBar* bar) {
   return cut;
 }
 
+// The height of a widget's part that its window shows, its holders' clipping included.
+int ShownHeight(const QWidget* w, const QWidget* window) {
+  QRect shown = w->rect();
+  for (const QWidget* p = w; p != window && p->parentWidget(); p = p->parentWidget()) {
+    shown.translate(p->pos());
+    shown &= p->parentWidget()->rect();
+  }
+  return std::max(0, shown.height());
+}
+
 // What the window cuts of its named controls: one cut off by the widget that
 // holds it, a caption, heading, tab, tree node, choice or value squeezed below
-// what it needs, a pane that scrolls sideways. What a scroll area holds
-// scrolls: it is not cut off, only its captions and values are checked.
-QStringList CutControls(QWidget* window) {
+// what it needs, a pane or grid that scrolls sideways though the window could
+// be wider, a grid that shows under three rows though the window could grow to
+// roomHeight. What a scroll area holds scrolls: it is not cut off, only its
+// captions, values and grids are checked.
+QStringList CutControls(QWidget* window, int roomHeight) {
   QStringList cut;
   for (QWidget* w : window->findChildren<QWidget*>()) {
     const QString name = w->objectName();
@@ -206,16 +219,20 @@ QStringList CutControls(QWidget* window) {
     if (auto* grid = qobject_cast<QTableView*>(w)) cut += CutHeadings(grid);
     if (auto* tree = qobject_cast<QTreeView*>(w)) cut += ElidedNodes(tree);
     if (auto* pages = qobject_cast<QTabWidget*>(w); pages && pages->tabBar()->isVisible()) cut += CutTabs(pages->tabBar());
+    // A grid scrolls sideways only in a window as wide as the screen, in scrolled content too. A grid shows three rows where the window could grow to show them.
+    if (auto* grid = qobject_cast<QTableView*>(w); grid && !grid->property("scrollsSideways").toBool()) {
+      const int room = window->screen()->availableGeometry().width() - (window->frameGeometry().width() - window->width());
+      if (grid->horizontalScrollBar()->isVisible() && window->width() < room)
+        cut << QStringLiteral("scrolls sideways: %1 lacks %2").arg(Where(w)).arg(GridWidth(grid) - grid->viewport()->width());
+      const int rows = ShownHeight(grid->viewport(), window) / grid->verticalHeader()->defaultSectionSize();
+      if (rows < 3 && grid->maximumHeight() > grid->minimumHeight() && window->height() < roomHeight)
+        cut << QStringLiteral("%1 rows shown: %2 with %3 px to spare below").arg(rows).arg(Where(w)).arg(roomHeight - window->height());
+    }
     if (Scrolled(w, window)) continue;
     if (!w->parentWidget()->rect().contains(w->geometry())) cut << QStringLiteral("cut off: ") + Where(w);
     if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isVisible() &&
                                                    area->widget()->width() > area->viewport()->width())
       cut << QStringLiteral("scrolls sideways: %1 holds %2").arg(Where(w)).arg(area->widget()->width());
-    // A grid too wide for the screen scrolls sideways; one that the window could show whole must not.
-    const int room = window->screen()->availableGeometry().width() - (window->frameGeometry().width() - window->width());
-    if (auto* grid = qobject_cast<QTableView*>(w); grid && grid->horizontalScrollBar()->isVisible() &&
-                                                 window->width() + GridWidth(grid) - grid->viewport()->width() <= room)
-      cut << QStringLiteral("scrolls sideways: %1 lacks %2").arg(Where(w)).arg(GridWidth(grid) - grid->viewport()->width());
   }
   return cut;
 }
@@ -262,10 +279,10 @@ void WalkPages(QWidget* scope, const QString& path, const std::function<void(con
 }
 
 // The window's pages checked and pictured; answers what is cut, by page.
-QStringList CheckPages(QWidget* window, const QString& name) {
+QStringList CheckPages(QWidget* window, const QString& name, int roomHeight) {
   QStringList faults;
   WalkPages(window, QString(), [&](const QString& page) {
-    for (const QString& c : CutControls(window)) faults << name + QLatin1Char(' ') + page + QStringLiteral(": ") + c;
+    for (const QString& c : CutControls(window, roomHeight)) faults << name + QLatin1Char(' ') + page + QStringLiteral(": ") + c;
     const QRect frame = window->frameGeometry();
     if (!window->screen()->availableGeometry().contains(frame))
       faults << QStringLiteral("%1 %2: off the screen at %3,%4 %5x%6")
@@ -318,8 +335,8 @@ QList<TTreeNode*> SampleNodes(QWidget* window) {
 }
 
 // Every page for each sample object, checked and pictured.
-QStringList CheckToolPages(QWidget* window, const QString& name) {
-  QStringList faults = CheckPages(window, name);
+QStringList CheckToolPages(QWidget* window, const QString& name, int roomHeight) {
+  QStringList faults = CheckPages(window, name, roomHeight);
   TTreeView* tree = CurrentTree(window);
   // An object whose pages are those of one before adds nothing.
   QSet<QStringList> walked;
@@ -334,7 +351,7 @@ QStringList CheckToolPages(QWidget* window, const QString& name) {
     ++n;
     if (walked.contains(pages)) continue;
     walked.insert(pages);
-    faults += CheckPages(window, QStringLiteral("%1-%2").arg(name).arg(n));
+    faults += CheckPages(window, QStringLiteral("%1-%2").arg(name).arg(n), roomHeight);
   }
   return faults;
 }
@@ -492,18 +509,16 @@ class ToolPagesTest : public MainWindowServerTest {
     return tool;
   }
   QRect Screen() const { return Window->screen()->availableGeometry(); }
-  // The height a tool window may take below the main window on a desktop: the
-  // offscreen screen has neither a panel nor the frames a window manager adds.
-  int RoomBelowMainWindow() const {
-    constexpr int Panel = 32, Frame = 34;  // a desktop panel; a title bar and borders
-    return Screen().height() - Panel - (Window->height() + Frame) - Frame;
+  // The height a tool window may take below the main window on the work area, its frame aside.
+  int RoomBelowMainWindow(const QWidget* tool) const {
+    return Screen().bottom() - Window->frameGeometry().bottom() - (tool->frameGeometry().height() - tool->height());
   }
 
   std::function<void(QWidget*)> OnBuilder;
 };
 
 TEST_F(ToolPagesTest, EveryPageOfEveryToolShowsWholeOnTheScreen) {
-  ASSERT_EQ(Screen(), QRect(0, 0, 1280, 800));
+  ASSERT_EQ(Screen(), QRect(0, 0, 1280, 768));
   ASSERT_TRUE(Screen().contains(Window->frameGeometry()));
   for (const Tool& t : kTools) {
     SCOPED_TRACE(t.Name);
@@ -513,13 +528,15 @@ TEST_F(ToolPagesTest, EveryPageOfEveryToolShowsWholeOnTheScreen) {
     EXPECT_TRUE(Screen().contains(tool->frameGeometry()))
         << tool->frameGeometry().x() << "," << tool->frameGeometry().y() << " " << tool->frameGeometry().width()
         << "x" << tool->frameGeometry().height();
+    // Placed as every tool window is: the only one open, right below the main window.
+    EXPECT_EQ(tool->frameGeometry().top(), Window->frameGeometry().bottom() + 1) << "not right below the main window";
     // As opened, below the main window on a desktop's work area, each with a window manager's frame.
-    EXPECT_LE(std::max(tool->height(), tool->minimumHeight()), RoomBelowMainWindow())
+    EXPECT_LE(std::max(tool->height(), tool->minimumHeight()), RoomBelowMainWindow(tool))
         << "taller than the work area below the main window";
-    const QStringList cut = CheckToolPages(tool, QString::fromLatin1(t.Name));
+    const QStringList cut = CheckToolPages(tool, QString::fromLatin1(t.Name), RoomBelowMainWindow(tool));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     // Still so once objects were selected and their pages shown (a page may grow the window).
-    EXPECT_LE(std::max(tool->height(), tool->minimumHeight()), RoomBelowMainWindow())
+    EXPECT_LE(std::max(tool->height(), tool->minimumHeight()), RoomBelowMainWindow(tool))
         << "taller than the work area below the main window after objects were selected";
     tool->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -536,7 +553,7 @@ TEST_F(ToolPagesTest, TheLayoutBuilderShowsWholeOnTheScreen) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(Screen().contains(builder->frameGeometry()))
         << builder->frameGeometry().width() << "x" << builder->frameGeometry().height();
-    const QStringList cut = CheckPages(builder, QStringLiteral("layout-builder"));
+    const QStringList cut = CheckPages(builder, QStringLiteral("layout-builder"), builder->height());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
   };
   idt->BuildNewLayout(BuilderLayout, 0);
@@ -546,6 +563,10 @@ TEST_F(ToolPagesTest, TheLayoutBuilderShowsWholeOnTheScreen) {
 TEST_F(ToolPagesTest, F1InAToolOpensThatToolsPageAndInTheMainWindowTheGeneralOne) {
   QTest::keyClick(Window.get(), Qt::Key_F1);
   EXPECT_EQ(ShownHelpPage(), "main-window.htm");
+  // Placed as the tools are: whole on the work area, below the main window.
+  ASSERT_NE(QvafrmWebPage, nullptr);
+  EXPECT_TRUE(Screen().contains(QvafrmWebPage->frameGeometry()));
+  EXPECT_FALSE(QvafrmWebPage->frameGeometry().intersects(Window->frameGeometry()));
   for (const Tool& t : kTools) {
     SCOPED_TRACE(t.Name);
     TfrmBaseMaint* tool = Open(t.Key);

@@ -121,7 +121,6 @@ void TfrmEscalation::showEvent(QShowEvent* event) {
   if (!FFirstShow) return;
   FFirstShow = false;
   if (width() < 885) resize(885, height());
-  move(100, 150);
 }
 
 // ---- Policies
