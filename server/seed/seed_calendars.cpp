@@ -1,8 +1,8 @@
 // Starter calendars beside "Standard" (key 1, which the tools leave out):
 // "Public Holidays" (key 2, within the class's reserved keys, so a system
 // calendar no tool may change); "Shifts" with three Monday periods, a Non Working Time and
-// an OverTime exception; "Clash" holding two Monday periods that already
-// overlap, as older data may; "Old Roster", obsolete.
+// an OverTime exception; "Clash" with two Monday periods (its tool's tests
+// make them overlap, as older data may); "Old Roster", obsolete.
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +45,8 @@ void Seed(Store& db, const InitSettings&) {
        {Period(2, 6 * Hour, 10 * Hour, ""), Period(2, 12 * Hour, 16 * Hour, ""), Period(2, 18 * Hour, 22 * Hour, ""),
         Period(8, 46388.0, 46389.0, "Founders Day"), Period(9, 46390.75, 46390.875, "Inventory")},
        false},
-      {Clash, "Clash", "Two Monday periods that overlap",
-       {Period(2, 9 * Hour, 12 * Hour, ""), Period(2, 11 * Hour, 14 * Hour, "")}, false},
+      {Clash, "Clash", "Two Monday periods",
+       {Period(2, 9 * Hour, 11 * Hour, ""), Period(2, 12 * Hour, 14 * Hour, "")}, false},
       {OldRoster, "Old Roster", "Retired", {Period(3, 9 * Hour, 17 * Hour, "")}, true},
   };
   for (const auto& c : calendars) {

@@ -20,7 +20,8 @@ using seed::Txt;
 
 constexpr int32_t AuditProfile = 171, AuditGroup = 172, LayoutClass = 158, MapClass = 24;
 constexpr int32_t FactAsyncCalc = 20090, Synchronous = 0, Asynchronous = 1;
-constexpr int32_t MapName = 240001, MapDisplayName = 240002, MapForClass = 240003, MapFormat = 240005;
+constexpr int32_t MapName = 240001, MapDisplayName = 240002, MapForClass = 240003, MapHeader = 240004,
+                  MapFormat = 240005, MapKeyField = 240006;
 
 void Seed(Store& db, const InitSettings&) {
   ObjectStore store(db);
@@ -50,7 +51,8 @@ void Seed(Store& db, const InitSettings&) {
               {51502, "ProfilesOut", AuditProfile, 4}};
   for (const auto& m : maps)
     Put(store, stamp, MapClass, m.Key,
-        {{MapName, Txt(m.Name)}, {MapDisplayName, Txt(m.Name)}, {MapForClass, Num(m.Class)}, {MapFormat, Num(m.Format)}});
+        {{MapName, Txt(m.Name)}, {MapDisplayName, Txt(m.Name)}, {MapForClass, Num(m.Class)}, {MapFormat, Num(m.Format)},
+         {MapHeader, Num(0)}, {MapKeyField, Num(0)}});  // no key field: a map that adds what it imports
 }
 
 }  // namespace

@@ -33,6 +33,18 @@ constexpr int32_t ShipmentClass = 2424, LedgerClass = 2425, RegionClass = 2426;
 constexpr int32_t OrdersExport = 52408, OrdersXml = 52409, UserMap = 52410, UserClass = 56, UserName = 1056;
 constexpr int32_t ShipmentRef = 24241, ShipmentWeight = 24249, LedgerRef = 24251, RegionName = 24261;
 
+// What a map's objects are, for its description ("Customers as Orders").
+const char* WhatItMaps(int32_t classKey) {
+  switch (classKey) {
+    case CustomerClass: return "Customers";
+    case ShipmentClass: return "Haulage";
+    case LedgerClass: return "Ledger entries";
+    case RegionClass: return "Sales areas";
+    case UserClass: return "Users";
+    default: return "Objects";
+  }
+}
+
 ChildRow Field(int32_t position, int32_t width, const char* header, int32_t fact, int32_t lookup) {
   ChildRow row;
   row.Values[240013] = int64_t{position};
@@ -139,7 +151,7 @@ void Seed(Store& db, const InitSettings&) {
                      {240005, int64_t{m.Format}},
                      {240006, int64_t{m.KeyField}},
                      {240007, int64_t{0}},
-                     {240008, std::string("Customers as ") + m.Name},
+                     {240008, std::string(WhatItMaps(m.Class)) + " as " + m.Name},
                      {240018, stamp},
                      {240019, int64_t{AdminUser}},
                      {240020, std::string(",Customers,")},

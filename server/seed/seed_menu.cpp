@@ -111,8 +111,9 @@ void Seed(Store& db, const InitSettings&) {
   }
   for (const SeedOperation& o : kOperations)
     Put(store, stamp, Operation, o.Key, {{312, Txt(o.Name)}, {630, Txt(o.Name)}, {314, Txt(o.Type)}});
+  // 221: the icon's name; 219: its picture, 16 x 16 (the Icon Tool takes none without one).
   for (int32_t key : {48600, 48601, 48602})
-    Put(store, stamp, Icon, key, {{221, "MenuIcon" + std::to_string(key - 48599)}});  // 221: the icon's name
+    Put(store, stamp, Icon, key, {{221, "MenuIcon" + std::to_string(key - 48599)}, {219, seed::IconBmpBase64(16)}});
   for (const SeedItem& i : kItems) {
     const std::string name = "MenuItem" + std::to_string(i.Key);
     std::map<int32_t, StoredValue> v = {{658, name + " 01012024 090000"}, {659, name},

@@ -1,7 +1,6 @@
 // Starter parameters and user prompts that an administrator may edit (keys
 // above the classes' core keys): parameters of each input method, two
-// references (to the users, fact-based, and to the calendars, which are not)
-// and an obsolete one; prompts of each data type, among them a Password with
+// references (to the users and to the searches) and an obsolete one; prompts of each data type, among them a Password with
 // a default, a DateTime with a stored default, a Double with two decimal
 // places, an entry text holding "," and ";", a plain text one and an
 // obsolete one.
@@ -50,7 +49,7 @@ void Seed(Store& db, const InitSettings&) {
       {102, "VoyageDays", 2, 2, NoRefClass, "Days at sea", "DaysBetween(Departure, Arrival)", false},
       {103, "ServerClock", 3, 9, NoRefClass, "The server's time", nullptr, false},
       {104, "HarbourMaster", 1, 11, 56, "Harbour master", nullptr, false},
-      {105, "HolidayCalendar", 1, 11, 9, "Holiday calendar", nullptr, false},
+      {105, "ReportSearch", 1, 11, 7, "Report search", nullptr, false},
       {106, "RetiredRate", 1, 6, NoRefClass, "Rate before 2020", "1.5", true},
   };
   for (const StarterParam& p : params) {

@@ -46,43 +46,6 @@ constexpr int32_t FactDisplayFormat = 20006, FactEditMask = 20030, FactKind = 20
 constexpr int32_t SearchClass = 7;
 constexpr int32_t Part = 1686, PartName = 16861, PartGadget = 16862;
 
-// A 40 x 40 BMP (24 bits) as Base64: red on the top row, blue elsewhere.
-std::string IconBmpBase64() {
-  const int side = 40, row = side * 3, size = 54 + row * side;
-  std::string b(static_cast<size_t>(size), '\0');
-  auto put32 = [&b](int at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, side);
-  put32(22, side);
-  b[26] = 1;
-  b[28] = 24;
-  put32(34, row * side);
-  for (int y = 0; y < side; ++y)  // bottom-up rows: the last one is the top
-    for (int x = 0; x < side; ++x) {
-      const size_t at = static_cast<size_t>(54 + y * row + x * 3);
-      const bool top = y == side - 1;
-      b[at] = static_cast<char>(top ? 0 : 255);  // blue
-      b[at + 2] = static_cast<char>(top ? 255 : 0);  // red
-    }
-  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < b.size(); i += 3) {
-    const uint32_t n = (static_cast<uint8_t>(b[i]) << 16) | (i + 1 < b.size() ? static_cast<uint8_t>(b[i + 1]) << 8 : 0) |
-                       (i + 2 < b.size() ? static_cast<uint8_t>(b[i + 2]) : 0);
-    out += abc[(n >> 18) & 63];
-    out += abc[(n >> 12) & 63];
-    out += i + 1 < b.size() ? abc[(n >> 6) & 63] : '=';
-    out += i + 2 < b.size() ? abc[n & 63] : '=';
-  }
-  return out;
-}
-
 void SeedGadgets(ObjectStore& store, double stamp) {
   Put(store, stamp, ClassOfClasses, Gadget, seed::ClassValues("Appliance", facts::UsageFactBased | UsageCached, GadgetName));
   struct Row {
@@ -139,7 +102,7 @@ void SeedGadgets(ObjectStore& store, double stamp) {
 
   // Obsolete long ago, so the tools' icon lists stay as they were; they are still read by key.
   const double longAgo = 45000;
-  Put(store, stamp, IconClass, 12, {{221, Txt("Gadget")}, {IconPicture, IconBmpBase64()}, {222, longAgo}}, true);
+  Put(store, stamp, IconClass, 12, {{221, Txt("Gadget")}, {IconPicture, seed::IconBmpBase64(40)}, {222, longAgo}}, true);
   Put(store, stamp, IconClass, 13, {{221, Txt("Blank")}, {222, longAgo}}, true);
 }
 

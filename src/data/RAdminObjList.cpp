@@ -269,14 +269,24 @@ bool TRAdminObjList::GetAllFull() {
 TRAdminObject* TRAdminObjList::GetFullObject(int key, bool force) {
   if (key <= 0 && FClassKey != 2 && FClassKey != 8) return nullptr;
   FCurObj = FindObject(key);
+  const bool made = !FCurObj;
   if (!FCurObj) FCurObj = GetOrCreateObject(key);
   if (FCurObj && !KeepsLocalCopy(*FCurObj, force)) {
     TRAdminObject* loading = FCurObj;
     std::unique_ptr<TQvcRemoteProc> request = CreateGetFullRPC(force);
     request->Call();
     loading->Full = request->Succeeded();
-    if (!loading->Full) throw EAbort();
-    HandleGetFullReturn(*request);
+    // A kind whose reply holds no row for the key marks the object not Full.
+    if (loading->Full) HandleGetFullReturn(*request);
+    if (!loading->Full) {
+      // An object the server does not have (a run-time parameter a search
+      // names, never stored) leaves no entry behind for the lists to show.
+      if (made) {
+        FCurObj = nullptr;
+        TakeObject(key);
+      }
+      throw EAbort();
+    }
     FCurObj = loading;
   }
   return FCurObj;

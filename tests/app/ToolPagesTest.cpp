@@ -388,14 +388,6 @@ std::pair<int, int> ShownObject(TfrmBaseMaint* tool) {
   return {cls, key};
 }
 
-// Starter objects that the tools' own checks refuse as they stand, so that
-// any edit of them is refused at Save with the check's message. (The starter
-// icons have no image either: the icon's row gives its icon one first.)
-const QList<std::pair<int, int>> kRefusedAsTheyStand = {
-    {9, 102},       // a calendar whose periods overlap
-    {24, 51501},    // a map that updates without a unique key
-};
-
 // Selects the first node of the current tree, three levels deep at most, that
 // shows a current user object the tool's checks take (or the wanted one);
 // answers it, or {0, 0}.
@@ -410,8 +402,7 @@ std::pair<int, int> SelectUserObject(TfrmBaseMaint* tool, std::pair<int, int> wa
       const auto object = ShownObject(tool);
       const auto [cls, key] = object;
       if (wanted.second ? object == wanted
-                        : cls > 0 && key > 0 && !dm->IsSystemObject(cls, key, true) && !dm->IsObsolete(cls, key) &&
-                              !kRefusedAsTheyStand.contains(object))
+                        : cls > 0 && key > 0 && !dm->IsSystemObject(cls, key, true) && !dm->IsObsolete(cls, key))
         return true;
       if (depth == 3) continue;
       node->SetExpanded(true);
@@ -734,6 +725,89 @@ TEST_F(ToolPagesTest, EveryToolSavesAnEditWithoutAMessageAfterTheEscalationToolO
   }
 }
 
+
+// The starter objects each tool shows: the current user objects of its
+// current tree, three levels deep at most.
+QList<std::pair<int, int>> StarterObjects(TfrmBaseMaint* tool) {
+  QList<std::pair<int, int>> objects;
+  TTreeView* tree = CurrentTree(tool);
+  if (!tree) return objects;
+  TRDataMan* dm = GetDataMan();
+  const std::function<void(TTreeNode*, int)> walk = [&](TTreeNode* first, int depth) {
+    for (TTreeNode* node = first; node; node = node->GetNextSibling()) {
+      tree->SetSelected(node);
+      QCoreApplication::processEvents();
+      const auto object = ShownObject(tool);
+      const auto [cls, key] = object;
+      if (cls > 0 && key > 0 && !dm->IsSystemObject(cls, key, true) && !dm->IsObsolete(cls, key) &&
+          !objects.contains(object))
+        objects << object;
+      if (depth == 3) continue;
+      node->SetExpanded(true);
+      QCoreApplication::processEvents();
+      walk(node->GetFirstChild(), depth + 1);
+    }
+  };
+  walk(tree->Items().GetFirstNode(), 1);
+  return objects;
+}
+
+// The shown field that holds the object's description, once writable.
+TEdit* DescriptionField(QWidget* tool) {
+  for (TEdit* edit : tool->findChildren<TEdit*>(QRegularExpression(QStringLiteral("^edt.*(Desc|Description)$"))))
+    if (edit->isVisible() && edit->isEnabled() && !edit->ReadOnly()) return edit;
+  return nullptr;
+}
+
+// Every starter object: the user opens it in its tool, changes only its
+// description and saves; no message, and another session reads the
+// description back. A starter object that its own tool refuses as it stands
+// fails here (such cases belong in that tool's tests' own data).
+TEST_F(ToolPagesTest, EveryStarterObjectSavesAnEditOfItsDescription) {
+  TRDataMan* dm = GetDataMan();
+  // Every tool but those of the classes, facts and screens, whose starter objects run to hundreds.
+  const QList<int> tools = {9, 10, 24, 28, 29, 31, 50, 56, 65, 66, 69, 70, 149, 153, 164, 171, 7, 8, 21, 22, 25};
+  int saved = 0;
+  for (const Tool& t : kTools) {
+    if (!tools.contains(t.Key)) continue;
+    SCOPED_TRACE(t.Name);
+    TfrmBaseMaint* tool = Open(t.Key);
+    ASSERT_NE(tool, nullptr);
+    for (const auto& object : StarterObjects(tool)) {
+      const auto [cls, key] = object;
+      SCOPED_TRACE(QStringLiteral("%1/%2").arg(cls).arg(key).toStdString());
+      Shown.clear();
+      if (SelectUserObject(tool, object) != object) continue;
+      Window->btnLock->click();
+      QApplication::setActiveWindow(tool);
+      QCoreApplication::processEvents();
+      if (SelectUserObject(tool, object) != object) ADD_FAILURE() << "the object after the lock";
+      TEdit* field = DescriptionField(tool);
+      if (field) {
+        const QString text = QStringLiteral("Starter %1").arg(key);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        field->DoExit();
+        QCoreApplication::processEvents();
+        const int fact = FactHolding(cls, key, text);
+        Window->btnCommit->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+        if (fact > 0) {
+          const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", cls, key, {fact});
+          EXPECT_EQ(values.count(fact) ? values.at(fact) : std::string("none"), text.toStdString());
+          ++saved;
+        }
+      }
+      dm->ReleaseAll(true);
+      QCoreApplication::processEvents();
+    }
+    tool->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_GT(saved, 20);
+}
 
 // Esc in a grid cell's editor, in every tool with a grid a user types into:
 // the editor closes, the cell shows what it held and the object stays as it

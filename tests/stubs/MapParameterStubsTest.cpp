@@ -149,7 +149,7 @@ TEST_F(ParameterTest, DefineReadAndLookUpWithNullWildcards) {
   ASSERT_EQ(KVO_GetParameterNames(Session(), count, keys, names, dnames, ints, obs, error), 0);
   EXPECT_EQ(names.toStringList(), (QStringList{"CompanyName", "MaxRetries", "CurrentUser", "WorkingCalendar",
                                                "OldDiscount", "ShipperReference", "VoyageDays", "ServerClock",
-                                               "HarbourMaster", "HolidayCalendar", "RetiredRate", "CustomerActive",
+                                               "HarbourMaster", "ReportSearch", "RetiredRate", "CustomerActive",
                                                "CustomerArea", "SkipperOnDuty", "StandbySkipper", "MinimumCrew", "Group", "Customer"}));
 }
 

@@ -121,7 +121,10 @@ std::unique_ptr<TQvcRemoteProc> TRAdminList_Param::CreateGetFullRPC(bool) {
 
 void TRAdminList_Param::HandleGetFullReturn(TQvcRemoteProc& request) {
   auto* r = dynamic_cast<TQvcRPC_GetFullParameter*>(&request);
-  if (r && r->RowCount() > 0) CopyParamRow(static_cast<TRAdminObj_Param*>(FCurObj), 0, *r);
+  if (r && r->RowCount() > 0)
+    CopyParamRow(static_cast<TRAdminObj_Param*>(FCurObj), 0, *r);
+  else
+    FCurObj->Full = false;  // no such parameter stored
 }
 
 TRAdminObj_Param* TRAdminList_Param::CopyParamRow(TRAdminObj_Param* param, int row,

@@ -393,7 +393,11 @@ void TRASVClause::ShowParameter() {
   items.Clear();
   if (FParamKey <= 0 || FParamKey == IntNull) return;
   TRDataMan* dm = DMan();
-  dm->GetFullObject(ParameterClass, FParamKey, false, false);
+  try {
+    dm->GetFullObject(ParameterClass, FParamKey, false, false);
+  } catch (const EAbort&) {
+    // A run-time parameter the server fills in itself has no stored object: no name to show.
+  }
   QString name;
   dm->GetObjStrVal(ParameterClass, FParamKey, ParamNameFact, name);
   items.AddObject(name, FParamKey);

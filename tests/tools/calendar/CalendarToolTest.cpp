@@ -35,8 +35,8 @@ constexpr int Cal = 9;
 // Starter calendars: 1 Standard (left out by the list); 2 Public Holidays (a
 // system object, read-only); 101 Shifts,
 // Monday 06-10, 12-16 and 18-22, "Founders Day" (Non, 46388 to 46389) and
-// "Inventory" (OT, 46390.75 to 46390.875); 102 Clash, Monday 09-12 and 11-14
-// (an overlap as stored); 103 Old Roster, obsolete.
+// "Inventory" (OT, 46390.75 to 46390.875); 102 Clash, Monday 09-11 and 12-14;
+// 103 Old Roster, obsolete.
 constexpr int Holidays = 2, Shifts = 101, Clash = 102, OldRoster = 103;
 constexpr double Hour = 1.0 / 24;
 constexpr double TodayValue = 46500;  // 23 April 2027
@@ -308,6 +308,20 @@ TEST_F(CalendarToolTest, TheRosterTakesPeriodsCellByCellWithTheirChecks) {
 // A period stored overlapping (older data) keeps a changed bound that still
 // overlaps, yet the change is refused; a bound that would cross is not written.
 TEST_F(CalendarToolTest, AStoredOverlapIsWrittenAllTheSameYetRefused) {
+  // Older data: Clash's Monday periods stored as 09-12 and 11-14 by another session.
+  WireSession other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+  const std::map<size_t, nqw::wire::Value> overlap{
+      {2, W::Int(1)},           {3, W::Ints({Clash})},          {4, W::Texts({"Clash"})},
+      {5, W::Texts({"Clash"})}, {6, W::Ints({0})},              {7, W::Texts({"Two Monday periods that overlap"})},
+      {8, W::Texts({""})},      {9, W::Ints({0})},              {10, W::Ints({2})},
+      {11, W::Int(2)},          {12, W::Ints({2, 2})},          {13, W::Reals({9 * Hour, 11 * Hour})},
+      {14, W::Reals({12 * Hour, 14 * Hour})}, {15, W::Texts({"", ""})}, {16, W::Ints({1})},
+      {17, W::Reals({0})},      {18, W::Texts({""})},           {19, W::Texts({""})}};
+  ASSERT_TRUE(other.CommitDefine(Cal, Clash, "KVO_DefineCalendarEx", overlap, &error)) << error;
+  other.Logout();
+
   TfrmCalendar* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);

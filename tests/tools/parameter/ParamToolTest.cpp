@@ -39,7 +39,9 @@ using namespace param;
 constexpr int ParamClass = 8, UserClass = 56, CalendarClass = 9, ClassClass = 1, SearchClass = 7;
 // The starter parameters (server/seed/seed_parameters.cpp): 101 Input
 // (Text), 102 Expression (Integer), 103 Internal (DateTime), 104 Reference
-// to the users, 105 Reference to the calendars, 106 obsolete.
+// to the users, 105 Reference to the searches, 106 obsolete. The suite
+// first turns 105 into a reference to the calendars, which are not fact-based
+// (older data that the tool refuses once it is edited).
 constexpr int Shipper = 101, VoyageDays = 102, ServerClock = 103, HarbourMaster = 104, Holidays = 105, Retired = 106;
 
 class ParamToolTest : public MainWindowServerTest {
@@ -48,6 +50,17 @@ class ParamToolTest : public MainWindowServerTest {
     StartServer({QStringLiteral("--test-hooks")});
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "reader", 1);
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    const std::map<size_t, nqw::wire::Value> holidays{
+        {2, W::Int(1)},           {3, W::Ints({Holidays})},    {4, W::Texts({"HolidayCalendar"})},
+        {5, W::Texts({"HolidayCalendar"})}, {6, W::Ints({0})}, {7, W::Ints({ReferenceType})},
+        {8, W::Ints({CalendarClass})},      {9, W::Ints({0})}, {10, W::Texts({"Holiday calendar"})},
+        {11, W::Texts({""})},     {12, W::Ints({1})},          {13, W::Texts({""})},
+        {14, W::Ints({0})}};
+    ASSERT_TRUE(other.CommitDefine(ParamClass, Holidays, "KVO_DefineParameter", holidays, &error)) << error;
+    other.Logout();
   }
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
