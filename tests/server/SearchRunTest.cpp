@@ -26,6 +26,8 @@ constexpr int32_t Membership = 1640, Team = 1642, Duty = 1643;
 constexpr int32_t MemberTeam = 16402, Duties = 16403, Active = 16405, Role = 16407;
 constexpr int32_t TeamName = 16420, Memberships = 16421, DutyName = 16430, DutyMembership = 16431;
 constexpr int32_t Listed = 16499;  // a subset of Team listing its members in child rows
+// A team's parent team, the teams naming a team their parent, teams listed in a team's child rows.
+constexpr int32_t Parent = 16496, Children = 16495, Linked = 16494;
 constexpr int32_t Like = 53, In = 14;
 constexpr int32_t FirstTeam = 100, Teams = 20;  // more than a path reads owner by owner
 
@@ -212,11 +214,12 @@ TEST_F(SearchRunTest, AnOwnerPathFollowsTheMembershipsOfTheSearchsDay) {
 }
 
 // Teams name a parent team; a subset of a team lists the teams naming it.
-// Team 100 is its own parent, teams 101 and 102 each other's: a path of a
-// million steps through the subset goes round those cycles, and its answer is
-// where the million-th step stands.
+// Team 100 is its own parent, teams 101 and 102 each other's: a path through
+// the subset goes round those cycles, and its answer is where its last step
+// stands. Another subset lists teams in child rows: teams 110 and 111 list
+// each other and themselves, so a walk that keeps every way it reached an
+// object doubles at each step.
 TEST_F(SearchRunTest, APathRoundACycleOfReferencesEndsWhereItsLastStepStands) {
-  constexpr int32_t Parent = 16496, Children = 16495;
   {
     ObjectStore s(*Db);
     auto parent = seed::FactValues("ParentTeam", facts::TypeReference, Team);
@@ -226,34 +229,41 @@ TEST_F(SearchRunTest, APathRoundACycleOfReferencesEndsWhereItsLastStepStands) {
     children[facts::FactRefClass] = int64_t{Team};
     children[facts::FactRefFact] = int64_t{Parent};
     s.Save({facts::ClassOfFacts, Children, children, {}, false}, 1.0);
+    auto linked = seed::FactValues("LinkedTeams", facts::TypeRefSubset, Team);
+    linked[facts::FactRefClass] = int64_t{Team};
+    s.Save({facts::ClassOfFacts, Linked, linked, {}, false}, 1.0);
     s.Save({Team, 100, {{Parent, int64_t{100}}}, {}, std::nullopt}, 1.0);
     s.Save({Team, 101, {{Parent, int64_t{102}}}, {}, std::nullopt}, 1.0);
     s.Save({Team, 102, {{Parent, int64_t{101}}}, {}, std::nullopt}, 1.0);
     s.Save({Team, 103, {{Parent, int64_t{101}}}, {}, std::nullopt}, 1.0);  // a child of 101, no one's parent
+    const std::vector<ChildRow> both = {{{{1, int64_t{110}}}}, {{{1, int64_t{111}}}}};
+    s.Save({Team, 110, {}, {{Linked, both}}, std::nullopt}, 1.0);
+    s.Save({Team, 111, {}, {{Linked, both}}, std::nullopt}, 1.0);
   }
-  auto path = [&](size_t steps, std::vector<int32_t> head = {}) {
-    head.insert(head.end(), steps, Children);
-    return head;
-  };
+  auto path = [&](size_t steps, int32_t subset = Children) { return std::vector<int32_t>(steps, subset); };
   auto named = [&](const char* name, std::vector<int32_t> refs) {
     return Found(Team, search::And, {{{{TeamName, 15, name, std::move(refs)}}}});
   };
+  // A million steps, as a search stored with such a path holds.
+  EXPECT_EQ(named("T101", path(1000000)), "101");
   // From 101 an even number of steps stands on 101, an odd one on 102 and
   // 103; from 102 the other way round; from 103 nowhere.
-  EXPECT_EQ(named("T101", path(1000000)), "101");
-  EXPECT_EQ(named("T101", path(999999)), "102");
-  EXPECT_EQ(named("T103", path(999999)), "101");
-  EXPECT_EQ(named("T103", path(1000000)), "102");
-  EXPECT_EQ(named("T100", path(1000000)), "100");
+  EXPECT_EQ(named("T101", path(99999)), "102");
+  EXPECT_EQ(named("T103", path(99999)), "101");
+  EXPECT_EQ(named("T103", path(100000)), "102");
+  EXPECT_EQ(named("T100", path(100000)), "100");
   EXPECT_EQ(named("T101", path(3)), "102");
-  // A stretch of two subsets repeated, after a step of another.
-  std::vector<int32_t> mixed = {Memberships};
-  for (int i = 0; i < 300000; ++i) mixed.insert(mixed.end(), {Children, Children});
-  EXPECT_EQ(named("T101", mixed), "");  // memberships are no teams: nothing to walk from
-  std::vector<int32_t> pairs;
-  for (int i = 0; i < 300000; ++i) pairs.insert(pairs.end(), {Children, Children, Children});
-  pairs.push_back(Children);  // 900,001 steps: odd
-  EXPECT_EQ(named("T101", pairs), "102");
+  // Each step reaches 110 and 111 once, however many ways lead there.
+  EXPECT_EQ(named("T110", path(200, Linked)), "110 111");
+  // A stretch of three steps repeated and one step more: 30,001 steps, odd.
+  std::vector<int32_t> stretches;
+  for (int i = 0; i < 10000; ++i) stretches.insert(stretches.end(), {Children, Children, Children});
+  stretches.push_back(Children);
+  EXPECT_EQ(named("T101", stretches), "102");
+  // A step that leaves the teams first: nothing to walk from.
+  std::vector<int32_t> away = path(10000);
+  away.insert(away.begin(), Memberships);
+  EXPECT_EQ(named("T101", away), "");
 }
 
 }  // namespace
