@@ -291,37 +291,42 @@ class Runner {
   // Per candidate, the objects a path has reached so far, each once, in key order.
   using Level = std::vector<std::vector<const StoredObject*>>;
 
-  // The length of the shortest stretch of subsets that the path repeats
-  // from its start (the path's own length when it repeats none).
-  static size_t Period(const std::vector<int32_t>& path) {
-    if (path.empty()) return 0;
-    std::vector<size_t> border(path.size(), 0);  // the longest proper border of each prefix
-    for (size_t i = 1; i < path.size(); ++i) {
+  // Where the longest stretch at the path's end that repeats one shorter
+  // stretch at least twice starts, and that shorter stretch's length; the
+  // path's length and 0 when no such stretch ends it.
+  static std::pair<size_t, size_t> RepeatingEnd(const std::vector<int32_t>& path) {
+    const size_t n = path.size();
+    // Borders of the prefixes of the path read backwards: a stretch of the
+    // end read backwards has the same repeat as read forwards.
+    std::vector<size_t> border(n, 0);
+    for (size_t i = 1; i < n; ++i) {
       size_t k = border[i - 1];
-      while (k > 0 && path[i] != path[k]) k = border[k - 1];
-      border[i] = k + (path[i] == path[k] ? 1 : 0);
+      while (k > 0 && path[n - 1 - i] != path[n - 1 - k]) k = border[k - 1];
+      border[i] = k + (path[n - 1 - i] == path[n - 1 - k] ? 1 : 0);
     }
-    return path.size() - border.back();
+    for (size_t start = 0; start + 1 < n; ++start) {
+      const size_t length = n - start, repeat = length - border[length - 1];
+      if (repeat * 2 <= length) return {start, repeat};
+    }
+    return {n, 0};
   }
 
-  // Walks a path from a level. A path that repeats a stretch (round a cycle
-  // of references, a million times say) is walked stretch by stretch until
-  // a level comes back: the levels then repeat, so only the stretches past
-  // a whole number of such rounds are walked. Each step's level is a set,
-  // so it cannot grow past the objects there are.
+  // Walks a path from a level. Where the path repeats a stretch (round a
+  // cycle of references, a million times say), it is walked stretch by
+  // stretch until a level comes back: the levels then repeat, so only the
+  // stretches past a whole number of such rounds are walked. Each step's
+  // level is a set, so it cannot grow past the objects there are.
   Level Walk(const std::vector<int32_t>& path, Level level) {
-    const size_t period = Period(path);
-    if (period == 0 || period * 2 > path.size()) {
-      for (int32_t subset : path) level = Step(Fact(subset), level);
-      return level;
-    }
-    auto stretch = [&](Level from) {
-      for (size_t k = 0; k < period; ++k) from = Step(Fact(path[k]), from);
+    const auto [start, period] = RepeatingEnd(path);
+    for (size_t k = 0; k < start; ++k) level = Step(Fact(path[k]), level);
+    if (period == 0) return level;
+    auto stretch = [&, start = start, period = period](Level from) {
+      for (size_t k = 0; k < period; ++k) from = Step(Fact(path[start + k]), from);
       return from;
     };
     // The level of a round kept to compare with, moved on at rounds 1, 2, 4,
     // 8, ... after it, finds a cycle of levels within twice its length.
-    const size_t rounds = path.size() / period;
+    const size_t rounds = (path.size() - start) / period;
     Level saved = level;
     size_t savedAt = 0, done = 0, span = 1;
     while (done < rounds) {
@@ -337,7 +342,7 @@ class Runner {
         span *= 2;
       }
     }
-    for (size_t k = 0; k < path.size() % period; ++k) level = Step(Fact(path[k]), level);
+    for (size_t k = 0; k < (path.size() - start) % period; ++k) level = Step(Fact(path[start + k]), level);
     return level;
   }
 

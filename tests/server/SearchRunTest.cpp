@@ -235,7 +235,8 @@ TEST_F(SearchRunTest, APathRoundACycleOfReferencesEndsWhereItsLastStepStands) {
     s.Save({Team, 100, {{Parent, int64_t{100}}}, {}, std::nullopt}, 1.0);
     s.Save({Team, 101, {{Parent, int64_t{102}}}, {}, std::nullopt}, 1.0);
     s.Save({Team, 102, {{Parent, int64_t{101}}}, {}, std::nullopt}, 1.0);
-    s.Save({Team, 103, {{Parent, int64_t{101}}}, {}, std::nullopt}, 1.0);  // a child of 101, no one's parent
+    // A child of 101 and no one's parent, listing 101.
+    s.Save({Team, 103, {{Parent, int64_t{101}}}, {{Linked, {{{{1, int64_t{101}}}}}}}, std::nullopt}, 1.0);
     const std::vector<ChildRow> both = {{{{1, int64_t{110}}}}, {{{1, int64_t{111}}}}};
     s.Save({Team, 110, {}, {{Linked, both}}, std::nullopt}, 1.0);
     s.Save({Team, 111, {}, {{Linked, both}}, std::nullopt}, 1.0);
@@ -260,6 +261,12 @@ TEST_F(SearchRunTest, APathRoundACycleOfReferencesEndsWhereItsLastStepStands) {
   for (int i = 0; i < 10000; ++i) stretches.insert(stretches.end(), {Children, Children, Children});
   stretches.push_back(Children);
   EXPECT_EQ(named("T101", stretches), "102");
+  // A step of another subset first, then round the cycle: 103 lists 101.
+  std::vector<int32_t> linkedFirst = path(100000);
+  linkedFirst.insert(linkedFirst.begin(), Linked);
+  EXPECT_EQ(named("T101", linkedFirst), "103");
+  linkedFirst.pop_back();
+  EXPECT_EQ(named("T102", linkedFirst), "103");
   // A step that leaves the teams first: nothing to walk from.
   std::vector<int32_t> away = path(10000);
   away.insert(away.begin(), Memberships);
