@@ -16,6 +16,7 @@
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
 #include "server/store/SearchRun.h"
+#include "server/store/TypedText.h"
 
 namespace corvex {
 
@@ -387,6 +388,13 @@ std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v
   return ToWire(Fact(store, f.Fact), v).Text;
 }
 
+// What a text that is no value of a fact's type should have been.
+std::string TypeWanted(const FactInfo& fact) {
+  if (IsWholeNumberType(fact.Type)) return "a whole number";
+  if (IsNumberType(fact.Type)) return "a number";
+  return "a value of its type";
+}
+
 // The stored value of a file's text for a field of that fact; false with the reason.
 bool FromFileText(ObjectStore& store, const MapField& f, const FactInfo& fact, const std::string& text, double day,
                   StoredValue& out, std::string& why) {
@@ -399,36 +407,29 @@ bool FromFileText(ObjectStore& store, const MapField& f, const FactInfo& fact, c
       why = "no object of class " + N(fact.RefClass) + " is found by its password fact " + N(f.RefFact);
       return false;
     }
-    for (const StoredObject& o : store.LoadWhere(fact.RefClass, f.RefFact, StoredValue{text}))
-      if (ValuesAt(o, day)) {
-        out = int64_t{o.Key};
-        return true;
-      }
+    // The text is read as a value of the look-up fact's type, as a direct
+    // value of that fact is, and found as it holds on the run's day.
+    const FactInfo lookup = Fact(store, f.RefFact);
+    WireValue w;
+    StoredValue wanted;
+    std::string unused;
+    if (!ReadTyped(lookup, text, w) || !ToStored(lookup, w, wanted, unused) ||
+        std::holds_alternative<std::monostate>(wanted)) {
+      why = "the value " + text + " of fact " + N(f.RefFact) + " is not " + TypeWanted(lookup);
+      return false;
+    }
+    std::vector<StoredObject> found = HoldingOn(store, fact.RefClass, f.RefFact, wanted, day);
+    if (!found.empty()) {
+      out = int64_t{found.front().Key};
+      return true;
+    }
     why = "no object of class " + N(fact.RefClass) + " has the value " + text;
     return false;
   }
   WireValue w;
-  w.Null = false;
-  w.Text = text;
-  char* end = nullptr;
-  errno = 0;
-  const long long i = std::strtoll(text.c_str(), &end, 10);
-  const bool isInt = end && !*end && errno == 0 && i >= INT32_MIN + 1LL && i <= INT32_MAX;
-  const double d = std::strtod(text.c_str(), &end);
-  const bool isReal = end && !*end;
-  if (fact.Type == TypeBoolean || fact.Type == TypeInteger || fact.Type == TypeReference || fact.Type == TypeKeyword) {
-    if (!isInt) {
-      why = "the value " + text + " of fact " + N(f.Fact) + " is not a whole number";
-      return false;
-    }
-    w.Int = static_cast<int32_t>(i);
-  } else if (fact.Type == TypeDecimal || fact.Type == TypePercent || fact.Type == TypeCurrency ||
-             fact.Type == TypeDateTime || fact.Type == TypeDuration) {
-    if (!isReal) {
-      why = "the value " + text + " of fact " + N(f.Fact) + " is not a number";
-      return false;
-    }
-    w.Dec = d;
+  if (!ReadTyped(fact, text, w)) {
+    why = "the value " + text + " of fact " + N(f.Fact) + " is not " + TypeWanted(fact);
+    return false;
   }
   return ToStored(fact, w, out, why);
 }

@@ -4,6 +4,7 @@
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
 #include "server/store/SearchRun.h"
+#include "server/store/TypedText.h"
 
 namespace corvex {
 
@@ -121,24 +122,20 @@ int GetRefKey(CallContext& c) {
   // A look-up by value is a search: a password's hash answers none.
   if (std::string refused = search::RefusedClauseFact(c.Objects, factKey); !refused.empty()) return c.Fail(refused);
   FactInfo fact = Fact(c.Objects, factKey);
-  WireValue sent;
-  sent.Null = value == "RES_NULL";
-  sent.Text = value;
-  char* end = nullptr;
-  long long asInt = std::strtoll(value.c_str(), &end, 10);
-  if (end && !*end && !value.empty()) sent.Int = static_cast<int32_t>(asInt);
-  sent.Dec = std::strtod(value.c_str(), nullptr);
   const std::string notFound = msg::Text(
       msg::RefKeyNotFound, {{"Number", std::to_string(classKey)}, {"Key", std::to_string(factKey)}, {"Text", value}});
+  // A text that is no value of the fact's type finds nothing.
+  WireValue sent;
   StoredValue wanted;
   std::string why;
-  if (sent.Null || !ToStored(fact, sent, wanted, why) || std::holds_alternative<std::monostate>(wanted))
+  if (value == "RES_NULL" || !ReadTyped(fact, value, sent) || !ToStored(fact, sent, wanted, why) ||
+      std::holds_alternative<std::monostate>(wanted))
     return c.Fail(notFound);
-  for (const StoredObject& o : c.Objects.LoadWhere(classKey, factKey, wanted))
-    if (ValuesAt(o, day)) {
-      c.SetInt(6, o.Key);
-      return 0;
-    }
+  const std::vector<StoredObject> found = HoldingOn(c.Objects, classKey, factKey, wanted, day);
+  if (!found.empty()) {
+    c.SetInt(6, found.front().Key);
+    return 0;
+  }
   return c.Fail(notFound);
 }
 

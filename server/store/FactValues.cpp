@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "server/net/Auth.h"
+#include "server/store/StagedObjects.h"
 
 namespace corvex::facts {
 
@@ -147,6 +148,25 @@ std::optional<std::map<int32_t, StoredValue>> ValuesAt(const StoredObject& o, do
     if (from <= day) found = &values;
   if (!found) return std::nullopt;
   return *found;
+}
+
+std::vector<StoredObject> HoldingOn(ObjectStore& store, int32_t classKey, int32_t factKey, const StoredValue& value,
+                                    double day) {
+  // The attributes hold today's values; the versions every day's.
+  std::vector<StoredObject> found = store.LoadWhere(classKey, factKey, value, true);
+  std::vector<StoredObject> dated = store.LoadWhereInRows(classKey, VersionSet, factKey, value);
+  found.insert(found.end(), std::make_move_iterator(dated.begin()), std::make_move_iterator(dated.end()));
+  std::stable_sort(found.begin(), found.end(), [](const StoredObject& a, const StoredObject& b) { return a.Key < b.Key; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const StoredObject& a, const StoredObject& b) { return a.Key == b.Key; }),
+              found.end());
+  std::erase_if(found, [&](const StoredObject& o) {
+    const std::optional<std::map<int32_t, StoredValue>> values = ValuesAt(o, day);
+    if (!values) return true;
+    auto it = values->find(factKey);
+    return it == values->end() || !SameStoredValue(it->second, value);
+  });
+  return found;
 }
 
 void SaveAt(ObjectStore& store, int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>& values,

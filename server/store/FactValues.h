@@ -90,6 +90,11 @@ double EffectiveDay(double dt);
 // The object's values in effect on a day: none when the object did not exist
 // yet. An object without versions is taken as it stands.
 std::optional<std::map<int32_t, StoredValue>> ValuesAt(const StoredObject& o, double day);
+// The objects of a class whose fact holds the value on a day, in key order,
+// with their children: a value that starts later, or that a later version
+// replaced, finds none, as a read of that day shows none.
+std::vector<StoredObject> HoldingOn(ObjectStore& store, int32_t classKey, int32_t factKey, const StoredValue& value,
+                                    double day);
 // The date-ranged versions of an object, oldest first: (day, values).
 std::vector<std::pair<double, std::map<int32_t, StoredValue>>> Versions(const StoredObject& o);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "server/store/PackedValues.h"
 #include "server/store/ReadTransaction.h"
@@ -490,6 +491,39 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
   if (staged.Empty()) return l.Take();
   return StagedClass::MergeByKey(
       l.Take(), staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), withChildren));
+}
+
+std::vector<StoredObject> ObjectStore::LoadWhereInRows(int32_t classKey, int32_t childSet, int32_t attr,
+                                                       const StoredValue& value) {
+  std::vector<StoredObject> out;
+  if (std::holds_alternative<std::monostate>(value)) return out;
+  const StagedClass staged(FDb.Staged(), classKey);
+  std::set<int32_t> keys;
+  {
+    ReadTransaction read(FDb);
+    Query q = FDb.Sql("SELECT DISTINCT object_key FROM child_values "
+                      "WHERE attr = ? AND value = ? AND class_key = ? AND child_set = ?");
+    q.Bind(1, attr);
+    BindValue(q, 2, value);
+    q.Bind(3, classKey);
+    q.Bind(4, childSet);
+    while (q.Next())
+      if (!staged.Has(static_cast<int32_t>(q.Int(0)))) keys.insert(static_cast<int32_t>(q.Int(0)));
+  }
+  // Staged objects hold rows as the transaction leaves them.
+  for (auto it = staged.Range().first; it != staged.Range().second; ++it) {
+    if (!it->second.Now) continue;
+    auto rows = it->second.Now->Children.find(childSet);
+    if (rows == it->second.Now->Children.end()) continue;
+    for (const ChildRow& row : rows->second)
+      if (auto v = row.Values.find(attr); v != row.Values.end() && SameStoredValue(v->second, value)) {
+        keys.insert(it->first.second);
+        break;
+      }
+  }
+  for (int32_t key : keys)
+    if (std::optional<StoredObject> o = Load(classKey, key, true)) out.push_back(std::move(*o));
+  return out;
 }
 
 namespace {

@@ -131,6 +131,9 @@ class ObjectStore {
   // The objects of a class whose attribute holds the value, in key order.
   std::vector<StoredObject> LoadWhere(int32_t classKey, int32_t attr, const StoredValue& value,
                                       bool withChildren = false);
+  // The objects of a class with a row of a child set whose attribute holds
+  // the value, in key order, with their children.
+  std::vector<StoredObject> LoadWhereInRows(int32_t classKey, int32_t childSet, int32_t attr, const StoredValue& value);
   // The same without their children, handed to fn one at a time (each valid
   // only during its call), so that many thousand need not be held at once;
   // fn must not read the store itself. count is told their number first.

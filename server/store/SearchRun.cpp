@@ -10,6 +10,7 @@
 
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
+#include "server/store/TypedText.h"
 
 namespace corvex::search {
 
@@ -42,12 +43,12 @@ bool Numeric(int32_t type) {
   return type != TypeText && type != TypeMemo && type != TypeImage && type != TypeExpression;
 }
 
+// An operand's number: either decimal separator, as the user's locale wrote it.
 bool ToNumber(const std::string& s, double& out) {
   if (IsNullText(s)) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  while (end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-  return end && !*end;
+  const std::optional<double> d = facts::ReadNumber(s, facts::DecimalSeparator::PointOrComma);
+  if (d) out = *d;
+  return d.has_value();
 }
 
 struct Clause {
@@ -154,7 +155,9 @@ class Runner {
  public:
   Runner(ObjectStore& store, int32_t search, const std::map<int32_t, std::string>& params, double day,
          const std::vector<Candidate>& rows)
-      : FStore(store), FSearch(search), FParams(params), FDay(day), FRows(rows) {}
+      : FStore(store), FSearch(search), FParams(params), FDay(day), FRows(rows) {
+    for (const Candidate& c : rows) FHeld.try_emplace({c.Object->ClassKey, c.Object->Key}, c.Object);
+  }
 
   const FactInfo& Fact(int32_t key) {
     auto it = FFacts.find(key);
@@ -188,9 +191,9 @@ class Runner {
   const std::vector<std::vector<const Values*>>& Reached(const std::vector<int32_t>& path) {
     auto it = FReached.find(path);
     if (it != FReached.end()) return it->second;
-    std::vector<std::vector<const StoredObject*>> level(FRows.size());
+    Level level(FRows.size());
     for (size_t i = 0; i < FRows.size(); ++i) level[i] = {FRows[i].Object};
-    for (int32_t subset : path) level = Step(Fact(subset), level);
+    level = Walk(path, std::move(level));
     std::vector<std::vector<const Values*>> out(FRows.size());
     for (size_t i = 0; i < level.size(); ++i)
       for (const StoredObject* r : level[i]) {
@@ -285,79 +288,163 @@ class Runner {
     return it->second;
   }
 
+  // Per candidate, the objects a path has reached so far, each once, in key order.
+  using Level = std::vector<std::vector<const StoredObject*>>;
+
+  // Where the longest stretch at the path's end that repeats one shorter
+  // stretch at least twice starts, and that shorter stretch's length; the
+  // path's length and 0 when no such stretch ends it.
+  static std::pair<size_t, size_t> RepeatingEnd(const std::vector<int32_t>& path) {
+    const size_t n = path.size();
+    // Borders of the prefixes of the path read backwards: a stretch of the
+    // end read backwards has the same repeat as read forwards.
+    std::vector<size_t> border(n, 0);
+    for (size_t i = 1; i < n; ++i) {
+      size_t k = border[i - 1];
+      while (k > 0 && path[n - 1 - i] != path[n - 1 - k]) k = border[k - 1];
+      border[i] = k + (path[n - 1 - i] == path[n - 1 - k] ? 1 : 0);
+    }
+    for (size_t start = 0; start + 1 < n; ++start) {
+      const size_t length = n - start, repeat = length - border[length - 1];
+      if (repeat * 2 <= length) return {start, repeat};
+    }
+    return {n, 0};
+  }
+
+  // Walks a path from a level. Where the path repeats a stretch (round a
+  // cycle of references, a million times say), it is walked stretch by
+  // stretch until a level comes back: the levels then repeat, so only the
+  // stretches past a whole number of such rounds are walked. Each step's
+  // level is a set, so it cannot grow past the objects there are.
+  Level Walk(const std::vector<int32_t>& path, Level level) {
+    const auto [start, period] = RepeatingEnd(path);
+    for (size_t k = 0; k < start; ++k) level = Step(Fact(path[k]), level);
+    if (period == 0) return level;
+    auto stretch = [&, start = start, period = period](Level from) {
+      for (size_t k = 0; k < period; ++k) from = Step(Fact(path[start + k]), from);
+      return from;
+    };
+    // The level of a round kept to compare with, moved on at rounds 1, 2, 4,
+    // 8, ... after it, finds a cycle of levels within twice its length.
+    const size_t rounds = (path.size() - start) / period;
+    Level saved = level;
+    size_t savedAt = 0, done = 0, span = 1;
+    while (done < rounds) {
+      level = stretch(std::move(level));
+      ++done;
+      if (level == saved) {
+        for (size_t left = (rounds - done) % (done - savedAt); left > 0; --left) level = stretch(std::move(level));
+        break;
+      }
+      if (done - savedAt == span) {
+        saved = level;
+        savedAt = done;
+        span *= 2;
+      }
+    }
+    for (size_t k = 0; k < (path.size() - start) % period; ++k) level = Step(Fact(path[start + k]), level);
+    return level;
+  }
+
   // Objects this many or fewer are read one by one; more, by reading their class once.
   static constexpr size_t kOneByOne = 16;
 
   // One step of a bin-ref path: the members of the subset of each object at
-  // this level, read for all the level's objects at once.
-  std::vector<std::vector<const StoredObject*>> Step(const FactInfo& subset,
-                                                     const std::vector<std::vector<const StoredObject*>>& level) {
-    std::vector<std::vector<const StoredObject*>> next(level.size());
+  // this level. Each object's members are read once a run, for all the
+  // level's objects not read yet at once.
+  Level Step(const FactInfo& subset, const Level& level) {
+    auto& members = FMembers[subset.Key];
+    std::vector<const StoredObject*> unread;
+    for (const auto& objects : level)
+      for (const StoredObject* o : objects)
+        if (members.try_emplace(o).second) unread.push_back(o);
+    if (!unread.empty()) ReadMembers(subset, unread, members);
+    Level next(level.size());
+    for (size_t i = 0; i < level.size(); ++i) {
+      for (const StoredObject* o : level[i]) {
+        const std::vector<const StoredObject*>& m = members[o];
+        next[i].insert(next[i].end(), m.begin(), m.end());
+      }
+      auto byKey = [](const StoredObject* a, const StoredObject* b) {
+        return std::pair(a->ClassKey, a->Key) < std::pair(b->ClassKey, b->Key);
+      };
+      std::sort(next[i].begin(), next[i].end(), byKey);
+      next[i].erase(std::unique(next[i].begin(), next[i].end()), next[i].end());
+    }
+    return next;
+  }
+
+  // The members of the subset of each of the objects, into members.
+  void ReadMembers(const FactInfo& subset, const std::vector<const StoredObject*>& objects,
+                   std::unordered_map<const StoredObject*, std::vector<const StoredObject*>>& members) {
     if (subset.RefFact > 0) {
-      // Members name their owner in the subset's reference fact.
+      // Members name their owner in the subset's reference fact, as it stands on the search's day.
       std::set<int32_t> owners;
-      for (const auto& objects : level)
-        for (const StoredObject* o : objects) owners.insert(o->Key);
+      for (const StoredObject* o : objects) owners.insert(o->Key);
       std::unordered_map<int32_t, std::vector<const StoredObject*>> byOwner;
-      auto add = [&](std::vector<StoredObject> loaded, bool check) {
-        for (const StoredObject& m : Keep(std::move(loaded))) {
-          const StoredValue& v = m.Value(subset.RefFact);
-          int64_t owner;
-          if (const int64_t* i = std::get_if<int64_t>(&v)) owner = *i;
-          else if (const double* d = std::get_if<double>(&v); d && *d == static_cast<double>(static_cast<int64_t>(*d))) owner = static_cast<int64_t>(*d);
-          else continue;
-          if (owner < INT32_MIN || owner > INT32_MAX || (check && !owners.count(static_cast<int32_t>(owner)))) continue;
-          byOwner[static_cast<int32_t>(owner)].push_back(&m);
-        }
+      auto add = [&](StoredObject loaded) {
+        const StoredObject* m = Hold(std::move(loaded));
+        const std::optional<Values> values = facts::ValuesAt(*m, FDay);
+        if (!values) return;
+        auto v = values->find(subset.RefFact);
+        if (v == values->end()) return;
+        int64_t owner;
+        if (const int64_t* i = std::get_if<int64_t>(&v->second)) owner = *i;
+        else if (const double* d = std::get_if<double>(&v->second); d && *d == static_cast<double>(static_cast<int64_t>(*d))) owner = static_cast<int64_t>(*d);
+        else return;
+        if (owner < INT32_MIN || owner > INT32_MAX || !owners.count(static_cast<int32_t>(owner))) return;
+        byOwner[static_cast<int32_t>(owner)].push_back(m);
       };
       if (owners.size() <= kOneByOne) {
-        for (int32_t owner : owners) add(FStore.LoadWhere(subset.RefClass, subset.RefFact, int64_t{owner}, true), false);
+        for (int32_t owner : owners)
+          for (StoredObject& m : facts::HoldingOn(FStore, subset.RefClass, subset.RefFact, int64_t{owner}, FDay))
+            add(std::move(m));
       } else {
-        add(FStore.LoadClass(subset.RefClass, true), true);
+        for (StoredObject& m : FStore.LoadClass(subset.RefClass, true)) add(std::move(m));
       }
-      for (size_t i = 0; i < level.size(); ++i)
-        for (const StoredObject* o : level[i])
-          if (auto it = byOwner.find(o->Key); it != byOwner.end())
-            next[i].insert(next[i].end(), it->second.begin(), it->second.end());
-      return next;
+      for (const StoredObject* o : objects)
+        if (auto it = byOwner.find(o->Key); it != byOwner.end()) members[o] = it->second;
+      return;
     }
     // Members listed in the owner's child rows.
     auto owner = [&](const StoredObject* o) -> const StoredObject* {
       if (o->ClassKey == subset.OwnerClass) return o;
-      if (auto loaded = FStore.Load(subset.OwnerClass, o->Key, true)) return &Keep({std::move(*loaded)}).front();
+      if (auto it = FHeld.find({subset.OwnerClass, o->Key}); it != FHeld.end()) return it->second;
+      if (auto loaded = FStore.Load(subset.OwnerClass, o->Key, true)) return Hold(std::move(*loaded));
       return nullptr;
     };
-    std::vector<std::vector<int32_t>> memberKeys(level.size());
-    std::set<int32_t> wanted;
-    for (size_t i = 0; i < level.size(); ++i)
-      for (const StoredObject* o : level[i]) {
-        const StoredObject* from = owner(o);
-        if (!from) continue;
-        auto rows = from->Children.find(subset.Key);
-        if (rows == from->Children.end()) continue;
-        for (const ChildRow& row : rows->second)
-          if (auto member = row.Values.find(1); member != row.Values.end()) {
-            memberKeys[i].push_back(AsInt(member->second));
-            wanted.insert(memberKeys[i].back());
-          }
-      }
-    std::unordered_map<int32_t, const StoredObject*> byKey;
-    if (wanted.size() <= kOneByOne) {
-      for (int32_t key : wanted)
-        if (auto m = FStore.Load(subset.RefClass, key, true)) byKey[key] = &Keep({std::move(*m)}).front();
-    } else {
-      for (const StoredObject& m : Keep(FStore.LoadClass(subset.RefClass, true)))
-        if (wanted.count(m.Key)) byKey[m.Key] = &m;
+    std::map<const StoredObject*, std::vector<int32_t>> memberKeys;
+    std::set<int32_t> unheld;
+    for (const StoredObject* o : objects) {
+      const StoredObject* from = owner(o);
+      if (!from) continue;
+      auto rows = from->Children.find(subset.Key);
+      if (rows == from->Children.end()) continue;
+      for (const ChildRow& row : rows->second)
+        if (auto member = row.Values.find(1); member != row.Values.end()) {
+          const int32_t key = AsInt(member->second);
+          memberKeys[o].push_back(key);
+          if (!FHeld.count({subset.RefClass, key})) unheld.insert(key);
+        }
     }
-    for (size_t i = 0; i < level.size(); ++i)
-      for (int32_t key : memberKeys[i])
-        if (auto it = byKey.find(key); it != byKey.end()) next[i].push_back(it->second);
-    return next;
+    if (unheld.size() <= kOneByOne) {
+      for (int32_t key : unheld)
+        if (auto m = FStore.Load(subset.RefClass, key, true)) Hold(std::move(*m));
+    } else if (!unheld.empty()) {
+      for (StoredObject& m : FStore.LoadClass(subset.RefClass, true))
+        if (unheld.count(m.Key)) Hold(std::move(m));
+    }
+    for (const auto& [o, keys] : memberKeys)
+      for (int32_t key : keys)
+        if (auto it = FHeld.find({subset.RefClass, key}); it != FHeld.end()) members[o].push_back(it->second);
   }
 
-  // Objects read for the paths live as long as the run.
-  const std::vector<StoredObject>& Keep(std::vector<StoredObject> objects) {
-    return FLoaded.emplace_back(std::move(objects));
+  // An object read for the paths, held as long as the run: the one read
+  // first when it was read before, so that each object is held once.
+  const StoredObject* Hold(StoredObject o) {
+    auto [it, fresh] = FHeld.try_emplace({o.ClassKey, o.Key}, nullptr);
+    if (fresh) it->second = &FLoaded.emplace_back(std::move(o));
+    return it->second;
   }
 
   ObjectStore& FStore;
@@ -366,7 +453,10 @@ class Runner {
   double FDay;
   const std::vector<Candidate>& FRows;
   std::map<int32_t, FactInfo> FFacts;
-  std::deque<std::vector<StoredObject>> FLoaded;
+  std::deque<StoredObject> FLoaded;
+  std::map<std::pair<int32_t, int32_t>, const StoredObject*> FHeld;  // by (class, key): the candidates and FLoaded
+  // The members of each object by subset fact.
+  std::unordered_map<int32_t, std::unordered_map<const StoredObject*, std::vector<const StoredObject*>>> FMembers;
   std::unordered_map<const StoredObject*, std::optional<Values>> FValuesOf;
   std::map<std::vector<int32_t>, std::vector<std::vector<const Values*>>> FReached;
   std::unordered_map<int32_t, std::unordered_map<std::string, std::vector<uint32_t>>> FTextIndex;

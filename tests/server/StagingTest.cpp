@@ -426,6 +426,36 @@ TEST_F(DueIndexTest, LookUpsByValueFindTheObjectsBeforeTheirRowsAreWrittenAndThe
   }
 }
 
+// While the rows are due, a referrer that names the object only in a child
+// row is found, and an identity of two attributes finds the one object that
+// holds both, not the first holding the first.
+TEST_F(DueIndexTest, WhileRowsAreDueChildRowReferrersAndIdentitiesOfTwoAttributesAreFound) {
+  constexpr int32_t Listed = 6;  // a child set naming objects by Cell
+  StageMany();
+  Call([&](ObjectStore& s) {
+    s.Save(Change(Far + 1, {{Name, "lister"}}, std::nullopt, {{Listed, {{{{Cell, int64_t{12}}}}}}}), 2.0);
+  });
+  CommitPauses pauses;
+  pauses.DeferIndexFrom = 1;
+  bool due = false;
+  pauses.IndexDue = [&] {
+    due = true;
+    ASSERT_EQ(PendingMarks(*Other), 1);
+    ObjectStore s(*Other);
+    std::string referrers;
+    for (const ObjectStore::Referrer& r : s.ReferrersOf({Owner, Cell}, 12))
+      if (r.ClassKey == Cls) referrers += std::to_string(r.Key) + "/" + std::to_string(r.Attr) + " ";
+    EXPECT_EQ(referrers, std::to_string(Far + 1) + "/" + std::to_string(Cell) + " ");
+    // Every new object is owned by 10; only 117 counts 117.
+    EXPECT_EQ(s.FindByIdentity(Cls, {{Owner, int64_t{10}}, {Count, int64_t{117}}}), 117);
+    EXPECT_EQ(s.FindByIdentity(Cls, {{Count, int64_t{117}}, {Owner, int64_t{10}}}), 117);
+    EXPECT_EQ(s.FindByIdentity(Cls, {{Owner, int64_t{10}}, {Count, int64_t{99999}}}), std::nullopt);
+    EXPECT_EQ(s.FindByIdentity(Cls, {{Owner, int64_t{10}}, {Name, std::string("n117")}}), 117);
+  };
+  Db->CommitGlobal(pauses);
+  ASSERT_TRUE(due);
+}
+
 // A commit whose rows are not written (a failure after it, a server
 // stopped) has still succeeded; its look-ups stay right, and the next start
 // writes the rows. A database made before the marks' table gets it there.

@@ -152,6 +152,27 @@ TEST_F(SearchCallsTest, SearchesRoundTripThroughEveryDefineAndReadForm) {
     }
 }
 
+// The names service answers a search's name and display name in their own places.
+TEST_F(SearchCallsTest, SearchNamesAnswerNamesAndDisplayNamesInTheirPlaces) {
+  BeginAdmin();
+  TSearch s;
+  s.Key = NewKey(7);
+  s.Name = QStringLiteral("search-name");
+  s.DisplayName = QStringLiteral("Search shown");
+  s.Available = true;
+  s.ClassKey = 26;
+  QString error;
+  ASSERT_EQ(DefineSearches(Session(), {s}, error), 0) << error.toStdString();
+  CommitAdmin();
+  QList<TSearchName> names;
+  ASSERT_EQ(GetSearchNames(Session(), names, error), 0) << error.toStdString();
+  auto it = std::find_if(names.begin(), names.end(), [&](const TSearchName& n) { return n.Key == s.Key; });
+  ASSERT_NE(it, names.end());
+  EXPECT_EQ(it->Name, s.Name);
+  EXPECT_EQ(it->DisplayName, s.DisplayName);
+  EXPECT_EQ(it->ClassKey, 26);
+}
+
 TEST_F(SearchCallsTest, SearchesWithoutNameAreNotSentAndNoneMeansNoCall) {
   TSearch unnamed;
   unnamed.Key = 5;

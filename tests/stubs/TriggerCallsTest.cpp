@@ -212,4 +212,46 @@ TEST_F(TriggerCallsTest, TriggeredOperationsRoundTripWithTheirScript) {
   EXPECT_EQ(it->Value, 5);
 }
 
+// Each names service answers every object's name and display name in their
+// own places: a trigger, a condition and an operation each named apart from
+// what they show.
+TEST_F(TriggerCallsTest, NamesServicesAnswerNamesAndDisplayNamesInTheirPlaces) {
+  BeginAdmin();
+  TTrigger trigger;
+  trigger.Key = NewKey(25);
+  trigger.Name = QStringLiteral("trigger-name");
+  trigger.DisplayName = QStringLiteral("Trigger shown");
+  trigger.UserKey = 1;
+  TTriggerCond cond = Condition(NewKey(26), QStringLiteral("cond-name"), {}, {});
+  cond.DisplayName = QStringLiteral("Condition shown");
+  TTriggeredOp op;
+  op.Key = NewKey(27);
+  op.Name = QStringLiteral("op-name");
+  op.DisplayName = QStringLiteral("Operation shown");
+  QString error;
+  ASSERT_EQ(DefineTriggers(Session(), {trigger}, error), 0) << error.toStdString();
+  ASSERT_EQ(DefineTriggerConds(Session(), {cond}, error), 0) << error.toStdString();
+  ASSERT_EQ(DefineTriggerOps(Session(), {op}, error), 0) << error.toStdString();
+  CommitAdmin();
+
+  const struct {
+    const char* Service;
+    int (*Names)(int32_t, QList<TTriggerObjName>&, QString&);
+    int32_t Key;
+    QString Name, DisplayName;
+  } cases[] = {
+      {"trigger names", GetTriggerNames, trigger.Key, trigger.Name, trigger.DisplayName},
+      {"condition names", GetTriggerCondNames, cond.Key, cond.Name, cond.DisplayName},
+      {"operation names", GetTriggeredOpNames, op.Key, op.Name, op.DisplayName},
+  };
+  for (const auto& c : cases) {
+    QList<TTriggerObjName> names;
+    ASSERT_EQ(c.Names(Session(), names, error), 0) << c.Service << ": " << error.toStdString();
+    auto it = std::find_if(names.begin(), names.end(), [&](const TTriggerObjName& n) { return n.Key == c.Key; });
+    ASSERT_NE(it, names.end()) << c.Service;
+    EXPECT_EQ(it->Name, c.Name) << c.Service;
+    EXPECT_EQ(it->DisplayName, c.DisplayName) << c.Service;
+  }
+}
+
 }  // namespace
