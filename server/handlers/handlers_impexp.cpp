@@ -558,12 +558,13 @@ int Import(CallContext& c) {
           values[map.Fields[i].Fact] = std::move(v);
       }
       // A row without its key cannot find its object: it would make a new one each time.
-      const bool noKey = keyField && (!values.count(keyField->Fact) ||
-                                      std::holds_alternative<std::monostate>(values[keyField->Fact]));
+      const auto keyValue = keyField ? values.find(keyField->Fact) : values.end();
+      const bool noKey =
+          keyField && (keyValue == values.end() || std::holds_alternative<std::monostate>(keyValue->second));
       if (noKey) warned.push_back("its key field " + N(keyField->Number) + " is empty, so it makes a new object");
       std::optional<int32_t> key;
       if (why.empty() && keyField && !noKey) {
-        for (const StoredObject& o : c.Objects.LoadWhere(map.ClassKey, keyField->Fact, values[keyField->Fact]))
+        for (const StoredObject& o : c.Objects.LoadWhere(map.ClassKey, keyField->Fact, keyValue->second))
           if (ValuesAt(o, day)) {
             key = o.Key;
             break;
