@@ -7,8 +7,9 @@
 // connection's session) and answer one array element per definition found;
 // the older ones take one key and answer scalars. Both are the same column
 // list over the generic handlers, numbered from where each variant starts.
-#include <array>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 
 #include "server/handlers/Generic.h"
@@ -193,12 +194,14 @@ int ValidateCache(CallContext& c) {
   }
   const double since = c.Real(2);
   // The next validation lists what changed after the stamp answered here. A
-  // change staged in a transaction still open keeps its staging time when it
-  // commits, which may be after this answer: the stamp goes no later than
-  // the oldest open transaction began, so the next validation lists such a
-  // change once it is committed. Taken before the objects are read.
+  // change made in a transaction still open (a global one, or a write such
+  // as an import's) keeps the stamp it was given when it commits, which may
+  // be after this answer: the stamp goes below the time the oldest open one
+  // began, so the next validation lists such a change once it is committed,
+  // even one stamped at that very time. Taken before the objects are read.
   const double now = NowAsDateTime();
-  const double next = std::min(now, Store::OldestOpenGlobal().value_or(now));
+  const std::optional<double> open = Store::OldestOpenWrite();
+  const double next = open && *open <= now ? std::nextafter(*open, 0.0) : now;
   // The definition containers, then every class kept whole in the cache.
   std::vector<int32_t> classes(std::begin(kContainers), std::end(kContainers));
   for (const StoredObject& cls : c.Objects.LoadClass(facts::ClassOfClasses))

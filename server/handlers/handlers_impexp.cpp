@@ -13,6 +13,7 @@
 
 #include "server/handlers/Generic.h"
 #include "server/net/Access.h"
+#include "server/net/Dispatch.h"
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
 #include "server/store/SearchRun.h"
@@ -107,6 +108,15 @@ struct Map {
   bool Header = false;
   std::vector<MapField> Fields;
 };
+
+// The field of a map's key must carry a fact: without one no row could find
+// its object, and each run would make a new object of every row. Empty when sound.
+std::string KeyFieldFault(const Map& map) {
+  if (!map.KeyField) return {};
+  for (const MapField& f : map.Fields)
+    if (f.Number == map.KeyField && f.Fact) return {};
+  return "the key field " + N(map.KeyField) + " has no fact, so no row could find its object";
+}
 
 bool LoadMap(CallContext& c, int32_t key, Map& map) {
   std::optional<StoredObject> o = c.Objects.Load(MapClass, key, true);
@@ -290,7 +300,9 @@ std::vector<Record> ParseFixed(const std::string& text, const Map& map) {
       pos += width;
       return TrimRight(std::move(v));
     };
-    for (const MapField& f : map.Fields) row.Cells.push_back(take(static_cast<size_t>(f.Width)));
+    // A field that starts past the line's end is missing, not empty.
+    for (const MapField& f : map.Fields)
+      if (pos < chars.size()) row.Cells.push_back(take(static_cast<size_t>(f.Width)));
     if (std::string rest = take(chars.size()); !rest.empty()) row.Cells.push_back(std::move(rest));
     rows.push_back(std::move(row));
   }
@@ -463,7 +475,7 @@ bool ProgressDue(size_t done, size_t total) { return done == total || done % std
 // The records of an import file; false after Fail, naming the line, when the
 // file is not text or not well formed. Nothing is stored from such a file.
 bool ReadRecords(CallContext& c, const Map& map, const std::string& name, std::string text,
-                 std::vector<Record>& rows, std::string& refusal) {
+                 std::vector<Record>& rows) {
   ReadError err;
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a spreadsheet's byte order mark
   bool ok = CheckText(text, err);
@@ -472,8 +484,7 @@ bool ReadRecords(CallContext& c, const Map& map, const std::string& name, std::s
   else if (ok)
     ok = ParseDelimited(text, map.Format == Tsv ? '\t' : ',', rows, err);
   if (ok) return true;
-  refusal = msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "read: line " + N(err.Line) + " " + err.Why}});
-  c.Fail(refusal);
+  c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "read: line " + N(err.Line) + " " + err.Why}}));
   return false;
 }
 
@@ -492,6 +503,9 @@ int Import(CallContext& c) {
     return c.Fail(msg::Text(msg::FileFailed, {{"FileName", logName}, {"Text", "used as the log of its own import"}}));
   Map map;
   if (!LoadMap(c, c.Int(4), map)) return 1;
+  // A map stored before its key was checked at define is refused here.
+  if (const std::string fault = KeyFieldFault(map); !fault.empty())
+    return c.Fail(msg::Text(msg::BadFactValue, {{"Key", N(MapKeyField)}, {"Text", fault}}));
   if (!(ClassUsageFlags(c.Objects, map.ClassKey) & UsageFactBased))
     return c.Fail(msg::Text(msg::NotFactBased, {{"Number", N(map.ClassKey)}}));
   if (!RequireClassAccess(c, map.ClassKey)) return 1;
@@ -502,19 +516,17 @@ int Import(CallContext& c) {
   std::ifstream in(dataPath, std::ios::binary);
   if (ec || !in || size > MaxImportBytes)
     return c.Fail(msg::Text(msg::FileFailed, {{"FileName", dataName}, {"Text", "read"}}));
+  // A refused call writes nothing into the data folder: the refusal goes back with the call.
   std::vector<Record> rows;
-  std::string refusal;
   if (!ReadRecords(c, map, dataName, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                   rows, refusal)) {
-    if (!logPath.empty()) WriteFile(logPath, refusal + "\n");
+                   rows))
     return 1;
-  }
   if (map.Header && !rows.empty()) rows.erase(rows.begin());
 
   // The field whose value finds the object to update.
   const MapField* keyField = nullptr;
   for (const MapField& f : map.Fields)
-    if (map.KeyField && f.Number == map.KeyField && f.Fact) keyField = &f;
+    if (map.KeyField && f.Number == map.KeyField) keyField = &f;
 
   // Each field's fact is read once, not once a row; its file column too.
   std::vector<FactInfo> fieldFacts;
@@ -526,29 +538,34 @@ int Import(CallContext& c) {
   int32_t errors = 0, warnings = 0, stored = 0;
   std::string log;
   const LockHolder me{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+  // Every write stamps its rows inside its transaction, and a cache
+  // validation meanwhile answers a stamp below the transaction's start
+  // (Store::OldestOpenWrite), so the next validation lists the rows stored here.
   c.Objects.AllOrNothing([&] {
     const double stamp = NowAsDateTime();
     for (size_t r = 0; r < total; ++r) {
       const std::vector<std::string>& cells = rows[r].Cells;
-      const auto cell = [&](size_t i) {
-        const size_t at = column.empty() ? i : column[i];
-        return at < cells.size() ? cells[at] : std::string();
-      };
+      const auto at = [&](size_t i) { return column.empty() ? i : column[i]; };
       std::string why;
       std::vector<std::string> warned;
       if (cells.size() > columns) warned.push_back("it has more values than the map has fields");
+      // A missing cell is no value of the row: it leaves the object's fact as it is.
+      if (cells.size() < columns) warned.push_back("it has fewer values than the map has fields");
       std::map<int32_t, StoredValue> values;
       for (size_t i = 0; i < map.Fields.size() && why.empty(); ++i) {
         StoredValue v;
-        if (map.Fields[i].Fact && FromFileText(c.Objects, map.Fields[i], fieldFacts[i], cell(i), day, v, why))
+        if (map.Fields[i].Fact && at(i) < cells.size() &&
+            FromFileText(c.Objects, map.Fields[i], fieldFacts[i], cells[at(i)], day, v, why))
           values[map.Fields[i].Fact] = std::move(v);
       }
       // A row without its key cannot find its object: it would make a new one each time.
-      const bool noKey = keyField && std::holds_alternative<std::monostate>(values[keyField->Fact]);
+      const auto keyValue = keyField ? values.find(keyField->Fact) : values.end();
+      const bool noKey =
+          keyField && (keyValue == values.end() || std::holds_alternative<std::monostate>(keyValue->second));
       if (noKey) warned.push_back("its key field " + N(keyField->Number) + " is empty, so it makes a new object");
       std::optional<int32_t> key;
       if (why.empty() && keyField && !noKey) {
-        for (const StoredObject& o : c.Objects.LoadWhere(map.ClassKey, keyField->Fact, values[keyField->Fact]))
+        for (const StoredObject& o : c.Objects.LoadWhere(map.ClassKey, keyField->Fact, keyValue->second))
           if (ValuesAt(o, day)) {
             key = o.Key;
             break;
@@ -580,8 +597,9 @@ int Import(CallContext& c) {
         ++(refused->FindingKind == AdminFinding::Warning ? warnings : errors);
         log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", refused->Text + line}}) + "\n";
       } else {
+        // Every row counts once, stored, in error or held back by a warning, so the three add up to
+        // the rows done; a warning ignored is named in the log.
         ++stored;
-        warnings += !warned.empty();
         for (const std::string& w : warned)
           log += "Row " + row + " was imported, its warning ignored: " + w + line + "\n";
       }
@@ -589,12 +607,21 @@ int Import(CallContext& c) {
       if (ProgressDue(r + 1, total))
         Notify(c, "ImportProgress", Ints({0, stored, int32_t(total), errors, warnings}));
     }
+    // Tests hold the run here, its rows written and not yet committed.
+    if (!c.Db.GlobalOpen())
+      if (const CommitPauses pauses = CommitPausesFor(c.Server, c.Caller.Id); pauses.BeforeCommit) pauses.BeforeCommit();
   });
   if (!total) Notify(c, "ImportProgress", Ints({0, 0, 0, 0, 0}));
   log += "Imported " + N(stored) + " of " + N(total) + " rows of " + dataName + ": " + N(errors) + " errors, " +
          N(warnings) + " warnings\n";
-  if (!logPath.empty() && !WriteFile(logPath, log))
-    warnings += 1;  // the run itself stands; the missing log is worth a warning
+  // The run itself stands without its log, but never as a success: the
+  // missing log is a warning of the last progress and named in the result.
+  if (!logPath.empty() && !WriteFile(logPath, log)) {
+    Notify(c, "ImportProgress", Ints({0, stored, int32_t(total), errors, warnings + 1}));
+    NotifyResult(c, "ImportResult", false,
+                 "The log " + logName + " could not be written; " + N(errors) + " rows were not imported");
+    return 0;
+  }
   NotifyResult(c, "ImportResult", errors == 0,
                N(errors) + " rows were not imported" + (logPath.empty() ? std::string() : "; see " + logName));
   return 0;
@@ -606,7 +633,6 @@ int Import(CallContext& c) {
 // current object of the map's class, for a class that has no search.
 bool ExportKeys(CallContext& c, int32_t handle, const Map& map, search::Result& out) {
   if (handle == 0) {
-    if (!RequireClassAccess(c, map.ClassKey)) return false;
     out.ClassKey = map.ClassKey;
     out.Day = EffectiveDay(c.Real(6));
     for (const StoredObject& o : c.Objects.LoadClass(map.ClassKey))
@@ -627,13 +653,18 @@ int Export(CallContext& c) {
   const std::string& name = c.Text(3);
   const std::string path = DataPath(c, name);
   if (path.empty()) return 1;
-  // Rows that cannot be written are named in a log beside the file.
+  // Rows that cannot be written are named in a log beside the file. A
+  // refusal of its name names what the user typed.
   const std::string logName = name + ".log";
+  if (!PlainName(logName)) return c.Fail(msg::Text(msg::PathRefused, {{"FileName", name}}));
   const std::string logPath = DataPath(c, logName);
   if (logPath.empty()) return 1;
   Map map;
   if (!LoadMap(c, c.Int(4), map)) return 1;
   if (map.Format == Xml) return c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "written as XML"}}));
+  // An export reads the class's objects: read access to the class is what
+  // it needs, whether it writes them all or those a search found.
+  if (!RequireClassAccess(c, map.ClassKey, 1)) return 1;
   search::Result result;
   if (!ExportKeys(c, handle, map, result)) return 1;
 
@@ -675,7 +706,13 @@ int Export(CallContext& c) {
     NotifyResult(c, "ExportResult", false, "The file " + name + " could not be written");
     return c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "written"}}));
   }
-  WriteFile(logPath, log);
+  // Without its log the run is no success, and the result sends nobody to a log that is not there.
+  if (!WriteFile(logPath, log)) {
+    Notify(c, "ExportProgress", Ints({0, written, 1, errors, int32_t(total)}));
+    NotifyResult(c, "ExportResult", false,
+                 "The log " + logName + " could not be written; " + N(errors) + " objects were not exported");
+    return 0;
+  }
   NotifyResult(c, "ExportResult", errors == 0, N(errors) + " objects were not exported; see " + logName);
   return 0;
 }

@@ -63,7 +63,7 @@ int GetFullMap(CallContext& c) {
   return CheckCaller(c, 1) ? One(c, {MapClass, F}, c.Int(2)) : 1;
 }
 
-constexpr int32_t MapNameFact = 240001;
+constexpr int32_t MapNameFact = 240001, KeyFieldAttr = 240006, FieldNumberAttr = 240013, FieldFactAttr = 240016;
 
 // A name longer than the map name fact's length is refused before anything is staged.
 bool NamesFit(CallContext& c) {
@@ -100,10 +100,27 @@ void ValidateMap(ObjectStore& store, const StoredObject& o, std::vector<AdminFin
     return;
   }
   const auto fields = o.Children.find(Fields);
+  const auto valueOf = [](const ChildRow& row, int32_t attr) {
+    const auto v = row.Values.find(attr);
+    return v == row.Values.end() ? NullInt : AsInt(v->second);
+  };
+  // The key field finds the object a row updates: an entry without a fact
+  // cannot, and each import would make a new object of every row.
+  if (const int32_t keyField = o.Int(KeyFieldAttr); keyField != NullInt && keyField > 0) {
+    bool found = false;
+    if (fields != o.Children.end())
+      for (const ChildRow& row : fields->second)
+        found = found || (valueOf(row, FieldNumberAttr) == keyField && valueOf(row, FieldFactAttr) > 0);
+    if (!found)
+      out.push_back({AdminFinding::Error, MapClass, o.Key,
+                     msg::Text(msg::BadFactValue,
+                               {{"Key", std::to_string(KeyFieldAttr)},
+                                {"Text", "the key field " + std::to_string(keyField) +
+                                             " has no fact, so no row could find its object"}})});
+  }
   if (fields == o.Children.end()) return;
   for (const ChildRow& row : fields->second) {
-    const auto v = row.Values.find(240016);
-    const int32_t fact = v == row.Values.end() ? NullInt : AsInt(v->second);
+    const int32_t fact = valueOf(row, FieldFactAttr);
     if (fact == NullInt || fact <= 0) continue;  // an entry without a fact only skips or fills
     const std::optional<StoredObject> def = store.Load(2, fact, false);
     if (def && def->Int(20014) == cls) continue;

@@ -13,7 +13,7 @@ namespace {
 std::mutex gObserverLock;
 std::function<void(size_t)> gGateObserver;  // guarded by gObserverLock
 std::mutex gGlobalsLock;
-std::multiset<double> gGlobalsOpen;  // when each open global transaction began; guarded by gGlobalsLock
+std::multiset<double> gOpenWrites;  // when each open global or write transaction began; guarded by gGlobalsLock
 
 void Check(sqlite3* db, int rc) {
   if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db));
@@ -174,7 +174,8 @@ Store::Store(const std::string& file) {
 Store::Store(Recording, std::vector<std::string>& into) : FRecorded(&into) {}
 
 Store::~Store() {
-  NoteGlobal(false);
+  NoteOpen(FGlobalSince, false);
+  NoteOpen(FWriteSince, false);
   for (auto& [sql, st] : FCache) sqlite3_finalize(st);
   for (auto& [sql, st] : FTextCache) sqlite3_finalize(st);
   if (FDb) {
@@ -267,6 +268,8 @@ void Store::Begin() {
     FGate = {};
     throw;
   }
+  // Rows this write stamps stay unseen by other sessions until it commits.
+  NoteOpen(FWriteSince, true);
 }
 
 void Store::BeginRead() { Control("BEGIN DEFERRED"); }
@@ -278,6 +281,7 @@ void Store::Commit() {
     Rollback();
     throw;
   }
+  NoteOpen(FWriteSince, false);
   if (FGate.owns_lock()) FGate.unlock();
   CheckpointIfDue(FDb);
 }
@@ -285,32 +289,33 @@ void Store::Commit() {
 void Store::Rollback() {
   ++FObjectWrites;
   if (InTransaction() && !TryControl("ROLLBACK")) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  NoteOpen(FWriteSince, false);
   if (FGate.owns_lock()) FGate.unlock();
 }
 
 void Store::BeginGlobal() {
   FStaged = std::make_unique<StagedObjects>();
   FDeferred.clear();
-  NoteGlobal(true);
+  NoteOpen(FGlobalSince, true);
 }
 
 void Store::AbortGlobal() {
   FStaged.reset();
   FDeferred.clear();
-  NoteGlobal(false);
+  NoteOpen(FGlobalSince, false);
 }
 
-void Store::NoteGlobal(bool open) {
+void Store::NoteOpen(std::optional<double>& since, bool open) {
   std::lock_guard lock(gGlobalsLock);
-  if (FGlobalSince) gGlobalsOpen.erase(gGlobalsOpen.find(*FGlobalSince));
-  FGlobalSince.reset();
-  if (open) FGlobalSince = *gGlobalsOpen.insert(NowAsDateTime());
+  if (since) gOpenWrites.erase(gOpenWrites.find(*since));
+  since.reset();
+  if (open) since = *gOpenWrites.insert(NowAsDateTime());
 }
 
-std::optional<double> Store::OldestOpenGlobal() {
+std::optional<double> Store::OldestOpenWrite() {
   std::lock_guard lock(gGlobalsLock);
-  if (gGlobalsOpen.empty()) return std::nullopt;
-  return *gGlobalsOpen.begin();
+  if (gOpenWrites.empty()) return std::nullopt;
+  return *gOpenWrites.begin();
 }
 
 namespace {

@@ -184,10 +184,11 @@ class Store {
   // How many times a commit gives the gate up at most.
   static constexpr int MaxGateYields = 3;
   void AbortGlobal();
-  // When the oldest global transaction still open in the server began; none
-  // when none is open. What it stages is stamped no earlier, and written
-  // with those stamps when it commits.
-  static std::optional<double> OldestOpenGlobal();
+  // When the oldest change still open in the server began, a global
+  // transaction or a write transaction (Begin to Commit or Rollback); none
+  // when none is open. What either stamps is stamped no earlier, and other
+  // sessions see it only once it commits.
+  static std::optional<double> OldestOpenWrite();
   // Runs fn as one call of the global transaction: if fn throws, what it
   // staged is taken back and the earlier changes kept. Outside a global
   // transaction fn just runs. In the call, a write of another table outside
@@ -245,7 +246,8 @@ class Store {
   std::unique_lock<WriteGate> FGate;        // held from Begin to Commit or Rollback
   std::unique_ptr<StagedObjects> FStaged;  // while the global transaction is open
   std::optional<double> FGlobalSince;      // when it began
-  void NoteGlobal(bool open);
+  std::optional<double> FWriteSince;       // when the write transaction began
+  static void NoteOpen(std::optional<double>& since, bool open);
   std::vector<DeferredWrite> FDeferred;     // its writes of other tables
   bool FInCall = false;                     // a call of it is running
   uint64_t FObjectWrites = 0;

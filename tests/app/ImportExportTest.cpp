@@ -409,6 +409,52 @@ TEST_F(ImportExportRunTest, ProgressCountsTheObjectsStored) {
       << ReadData(QStringLiteral("Orders.log")).toStdString();
 }
 
+// With Ignore Warnings, a file whose every row carries a warning: the bar
+// follows the rows done, as the server counts them, and is full only at the
+// end (each stored row used to count as stored and as a warning, filling it
+// at half the run).
+TEST_F(ImportExportRunTest, TheBarFollowsTheRowsOfARealRunWithWarningsIgnored) {
+  constexpr int Rows = 10;
+  QByteArray file = "Surname,Number,Referred by\r\n";
+  for (int i = 1; i <= Rows; ++i) file += "Warned-" + QByteArray::number(i) + "," + QByteArray::number(9400 + i) + ",,extra\r\n";
+  ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("warned.csv"), file));
+  QList<int> bar;
+  int maximum = -1;
+  Handlers[QStringLiteral("dlgProgress")] = [&](const DialogRequest& r) {
+    auto* progress = dynamic_cast<TdlgProgress*>(r.Dialog);
+    EXPECT_NE(progress, nullptr);
+    if (!progress) return int(mrCancel);
+    // Each progress event as it reaches the dialog: where the bar stands.
+    const bool ended = DeliverEvents([&] {
+      if (progress->pbProgress->maximum() == Rows && (bar.isEmpty() || bar.last() != progress->pbProgress->value()))
+        bar << progress->pbProgress->value();
+      maximum = progress->pbProgress->maximum();
+      return progress->btnClose->isEnabled();
+    });
+    EXPECT_TRUE(ended) << Log().toStdString();
+    Counts = {progress->lblObjImp->Caption(), progress->lblTotErr->Caption(), progress->lblTotWarn->Caption()};
+    return int(mrOk);
+  };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    dialog->edtFileName->setText(QStringLiteral("warned.csv"));
+    dialog->cbIgnoreWarnings->SetChecked(true);
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(true);
+  EXPECT_EQ(Counts, (QStringList{QString::number(Rows), "0", "0"}));
+  EXPECT_EQ(maximum, Rows);
+  QList<int> expected;
+  for (int i = 1; i <= Rows; ++i) expected << i;
+  EXPECT_EQ(bar, expected);
+  EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("Row 10 was imported, its warning ignored"))
+      << ReadData(QStringLiteral("Orders.log")).toStdString();
+}
+
 // Importing an export of the Orders map, whose key field is the customer's
 // number, makes no second Smith (who has no number): the row is a warning.
 TEST_F(ImportExportRunTest, ReimportingAnExportWarnsOfEmptyKeysAndMakesNoSecondObject) {

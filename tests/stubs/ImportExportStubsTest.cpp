@@ -9,8 +9,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <thread>
 
 #include "src/shared/global/QvgGlobals.h"
+#include "src/stubs/CacheLoadStubs.h"
 #include "src/stubs/MapStubs.h"
 #include "src/stubs/ObjectDataStubs.h"
 #include "src/stubs/SearchRunStubs.h"
@@ -275,10 +278,17 @@ class ImportExportFilesTest : public ImportExportTest {
     const char* Header;
     int32_t Fact, RefFact;
   };
-  // A map of messages (class 50); its key.
+  // A map of messages (class 50) or of another class; its key.
   static int32_t DefineMap(const char* name, int32_t format, int32_t header, int32_t keyField,
-                           const std::vector<FieldDef>& fields) {
-    const int32_t key = Lock(24, 0);
+                           const std::vector<FieldDef>& fields, int32_t classKey = 50) {
+    int32_t key = 0;
+    CommitResult r = TryDefineMap(name, format, header, keyField, fields, classKey, key);
+    EXPECT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+    return key;
+  }
+  static CommitResult TryDefineMap(const char* name, int32_t format, int32_t header, int32_t keyField,
+                                   const std::vector<FieldDef>& fields, int32_t classKey, int32_t& key) {
+    key = Lock(24, 0);
     QVariantList numbers, widths, facts, refs;
     QStringList headers;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -289,14 +299,12 @@ class ImportExportFilesTest : public ImportExportTest {
       refs << fields[i].RefFact;
     }
     const int32_t count = int32_t(fields.size());
-    CommitResult r = RunCommit([&](QString& e) {
-      return KVO_DefineMapEx(Session(), 1, Col(key), Texts5({name}), Texts5({name}), Col(50), Col(header),
+    return RunCommit([&](QString& e) {
+      return KVO_DefineMapEx(Session(), 1, Col(key), Texts5({name}), Texts5({name}), Col(classKey), Col(header),
                              Col(format), Col(keyField), Col(0), Texts5({}), Texts5({}), Col(0), Col(count), count,
                              numbers, widths, TextCol(headers), facts, refs, Col(int32_t(0x80000000)),
                              QVariantList{0.0}, Texts5({}), Texts5({}), e);
     });
-    EXPECT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
-    return key;
   }
   // A message group (class 168) of that name; its key.
   static int32_t DefineGroup(const char* name) {
@@ -481,7 +489,8 @@ TEST_F(ImportExportFilesTest, MalformedCutOrWronglyEncodedFilesAreRefusedAtTheir
     EXPECT_NE(other.ErrorText().find("bad.txt could not be read: line " + std::to_string(c.Line) + " "),
               std::string::npos)
         << other.ErrorText();
-    EXPECT_TRUE(ReadData("bad.log").contains("line " + QByteArray::number(c.Line))) << ReadData("bad.log").toStdString();
+    // The refusal goes back with the call: no log is written.
+    EXPECT_FALSE(QFile::exists(Server().TempPath("data/bad.log")));
     EXPECT_TRUE(Events(other, "ImportProgress", "ImportResult").Progress.empty());
     EXPECT_FALSE(Stored(other, "BAD-1"));
   }
@@ -502,7 +511,8 @@ TEST_F(ImportExportFilesTest, ALogNamedLikeTheInputIsRefusedAndTheInputKept) {
 }
 
 // "Objects Imported" counts the objects stored: a row with an error is not,
-// nor one with a warning unless warnings are ignored.
+// nor one with a warning unless warnings are ignored. Every row counts once,
+// so stored, errors and warnings add up to the rows done.
 TEST_F(ImportExportFilesTest, ProgressCountsTheObjectsStoredNotTheRowsRead) {
   WireSession other;
   LoginSecond(other);
@@ -510,7 +520,7 @@ TEST_F(ImportExportFilesTest, ProgressCountsTheObjectsStoredNotTheRowsRead) {
     bool IgnoreWarnings;
     std::vector<int32_t> Progress;  // kind, stored, rows, errors, warnings
     const char* Logged;
-  } cases[] = {{false, {0, 1, 3, 1, 1}, "Imported 1 of 3 rows"}, {true, {0, 2, 3, 1, 1}, "Imported 2 of 3 rows"}};
+  } cases[] = {{false, {0, 1, 3, 1, 1}, "Imported 1 of 3 rows"}, {true, {0, 2, 3, 1, 0}, "Imported 2 of 3 rows"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.IgnoreWarnings);
     const std::string tag = c.IgnoreWarnings ? "CNI-" : "CNT-";
@@ -651,10 +661,285 @@ TEST_F(ImportExportFilesTest, ARowWithAnEmptyKeyIsAWarningTheUserMayIgnore) {
   }
   EXPECT_EQ(GroupCount(other, FGroup), before);
   ASSERT_EQ(ImportWith(other, FMap, "nokey.csv", "nokey.log", true), 0) << other.ErrorText();
-  EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Progress.back(), (std::vector<int32_t>{0, 1, 1, 0, 1}));
+  EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Progress.back(), (std::vector<int32_t>{0, 1, 1, 0, 0}));
   EXPECT_TRUE(ReadData("nokey.log").contains("Row 1 was imported, its warning ignored: its key field 1 is empty"));
   EXPECT_EQ(GroupCount(other, FGroup), before + 1);
   other.Logout();
+}
+
+// A key on an entry without a fact could find no object: each run would make
+// a new object of every row. The define refuses such a map, and the run of
+// one stored before refuses it too, storing nothing and writing no log.
+TEST_F(ImportExportFilesTest, AKeyOnAnEntryWithoutAFactIsRefusedAtDefineAndAtRun) {
+  WireSession other;
+  LoginSecond(other);
+  const std::vector<FieldDef> fields = {{0, "Key", 905, 0}, {1, "Skip", 0, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}};
+  int32_t refused = 0;
+  CommitResult r = TryDefineMap("Key without fact", 1, 1, 2, fields, 50, refused);
+  EXPECT_FALSE(r.Committed);
+  EXPECT_EQ(r.EndError, QStringLiteral("<RJ-43012>  The commit found 1 errors."));
+  EXPECT_EQ(CountRows(Server().DbFile(), "SELECT count(*) FROM admin_messages WHERE object_key = " +
+                                             std::to_string(refused) + " AND text LIKE '%the key field 2 has no fact%'"),
+            1);
+
+  // One stored before the define checked it: its key moved to the skipping entry behind the server's back.
+  const int32_t map = DefineMap("Key moved", 1, 1, 1, fields);
+  ExecOnDb(Server().DbFile(),
+           ("UPDATE objects SET last_update = last_update + 1 WHERE class_key = 24 AND object_key = " +
+            std::to_string(map) + "; UPDATE object_values SET value = 2 WHERE class_key = 24 AND object_key = " +
+            std::to_string(map) + " AND attr = 240006;")
+               .c_str());
+  WriteData("twice.csv", "Key,Skip,Name,Group\r\nTW-1,x,once,Errors\r\n");
+  const int32_t before = GroupCount(other, FGroup);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(ImportWith(other, map, "twice.csv", "twice.log", false), 1);
+    EXPECT_NE(other.ErrorText().find("the key field 2 has no fact"), std::string::npos) << other.ErrorText();
+    EXPECT_TRUE(Events(other, "ImportProgress", "ImportResult").Progress.empty());
+  }
+  EXPECT_EQ(GroupCount(other, FGroup), before);
+  EXPECT_FALSE(Stored(other, "TW-1"));
+  EXPECT_FALSE(QFile::exists(Server().TempPath("data/twice.log")));
+  other.Logout();
+}
+
+// A row with fewer values than the map has fields is warned of as one with
+// too many; stored when warnings are ignored, its missing cells change
+// nothing of the object it updates.
+TEST_F(ImportExportFilesTest, ARowWithFewerValuesIsWarnedOfAndItsMissingCellsClearNothing) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t group = DefineGroup("Fewer");
+  const int32_t sdf = DefineMap("Fewer sdf", 2, 0, 1, {{8, "Key", 905, 0}, {8, "Name", 195, 0}, {10, "Group", 897, 900}});
+  const struct {
+    const char* Name;
+    int32_t Map;  // 0: the messages' CSV map
+    const char* Id;
+    QByteArray Content;
+  } cases[] = {{"csv", 0, "FV-1", "Key,Text,Group\r\nFV-1,renamed\r\n"}, {"sdf", sdf, "FV-2", "FV-2    renamed\r\n"}};
+  int32_t messages = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<int32_t> keys;
+    ASSERT_NO_FATAL_FAILURE(SaveMessages(group, {{c.Id, "kept"}}, keys));
+    ++messages;
+    WriteData("fewer.txt", c.Content);
+    const int32_t map = c.Map ? c.Map : FMap;
+    ASSERT_EQ(ImportWith(other, map, "fewer.txt", "fewer.log", false), 0) << other.ErrorText();
+    EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Progress.back(), (std::vector<int32_t>{0, 0, 1, 0, 1}));
+    EXPECT_TRUE(ReadData("fewer.log").contains("Row 1 was not imported: warning: it has fewer values"))
+        << ReadData("fewer.log").toStdString();
+    std::map<int32_t, std::string> values;
+    ASSERT_TRUE(other.ReadFacts(50, keys[0], {195, 897}, values));
+    EXPECT_EQ(values[195], "kept");
+    const std::string groupBefore = values[897];
+    EXPECT_FALSE(groupBefore.empty());
+
+    ASSERT_EQ(ImportWith(other, map, "fewer.txt", "fewer.log", true), 0) << other.ErrorText();
+    EXPECT_EQ(Events(other, "ImportProgress", "ImportResult").Progress.back(), (std::vector<int32_t>{0, 1, 1, 0, 0}));
+    EXPECT_TRUE(ReadData("fewer.log").contains("Row 1 was imported, its warning ignored: it has fewer values"))
+        << ReadData("fewer.log").toStdString();
+    ASSERT_TRUE(other.ReadFacts(50, keys[0], {195, 897}, values));
+    EXPECT_EQ(values[195], "renamed");
+    EXPECT_EQ(values[897], groupBefore) << "the missing group cell left the group as it was";
+    EXPECT_EQ(GroupCount(other, group), messages);
+  }
+  other.Logout();
+}
+
+// A log the server cannot write (a folder of that name stands in the way) is
+// never a success: the last progress counts it as a warning and the result
+// says it is missing, for an import and for an export alike.
+TEST_F(ImportExportFilesTest, AnUnwritableLogNeverEndsSuccess) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t group = DefineGroup("NoLog");
+  const int32_t csv = DefineMap("NoLog csv", 1, 1, 1, {{0, "Key", 905, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}});
+  std::vector<int32_t> keys;
+  ASSERT_NO_FATAL_FAILURE(SaveMessages(group, {{"NL-1", "one"}}, keys));
+  ASSERT_TRUE(QDir().mkpath(Server().TempPath("data/blocked.log")));
+  ASSERT_TRUE(QDir().mkpath(Server().TempPath("data/nolog.csv.log")));
+  WriteData("nolog-in.csv", "Key,Name,Group\r\nNL-2,two,NoLog\r\n");
+  ASSERT_EQ(ImportWith(other, csv, "nolog-in.csv", "blocked.log", false), 0) << other.ErrorText();
+  Run imported = Events(other, "ImportProgress", "ImportResult");
+  EXPECT_NE(imported.Result, "SUCCESS");
+  EXPECT_NE(imported.Result.find("blocked.log could not be written"), std::string::npos) << imported.Result;
+  ASSERT_FALSE(imported.Progress.empty());
+  EXPECT_EQ(imported.Progress.back(), (std::vector<int32_t>{0, 1, 1, 0, 1}));  // stored, rows, errors, warnings
+  EXPECT_TRUE(Stored(other, "NL-2")) << "the run itself stands";
+
+  Run exported = ExportGroup(other, group, csv, "nolog.csv");
+  EXPECT_NE(exported.Result, "SUCCESS");
+  EXPECT_NE(exported.Result.find("nolog.csv.log could not be written"), std::string::npos) << exported.Result;
+  ASSERT_FALSE(exported.Progress.empty());
+  EXPECT_EQ(exported.Progress.back(), (std::vector<int32_t>{0, 2, 1, 0, 2}));  // written, warnings, errors, total
+  EXPECT_TRUE(ReadData("nolog.csv").contains("NL-2,two,NoLog"));
+  other.Logout();
+}
+
+// A refused call writes nothing into the data folder: neither a log nor the
+// file, nor a half of either.
+TEST_F(ImportExportFilesTest, RefusedCallsLeaveTheDataFolderAsItWas) {
+  WireSession other;
+  LoginSecond(other);
+  const int32_t group = DefineGroup("Refused");
+  const int32_t csv = DefineMap("Refused csv", 1, 1, 1, {{0, "Key", 905, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}});
+  std::vector<int32_t> keys;
+  ASSERT_NO_FATAL_FAILURE(SaveMessages(group, {{"RF-1", "one"}}, keys));
+  WriteData("refused.csv", "Key,Name,Group\r\nRF-2,\"never closed,Refused\r\n");
+  ASSERT_TRUE(QDir().mkpath(Server().TempPath("data/a folder")));
+  ASSERT_TRUE(Server().AddUser(QStringLiteral("noreader"), {{QStringLiteral("KLS_EXP"), 2}}));
+  WireSession noReader;
+  std::string error;
+  ASSERT_TRUE(noReader.Login(Server(), "noreader", error)) << error;
+  // Each file of the folder with its content.
+  const auto listing = [] {
+    std::map<QString, QByteArray> files;
+    const QDir dir(Server().TempPath("data"));
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+      files[name] = QFileInfo(dir.filePath(name)).isDir() ? QByteArray("<folder>") : ReadData(name);
+    return files;
+  };
+  const auto exportTo = [&](W& s, int32_t handle, const std::string& name) {
+    return s.Call("KWZ_Export", {W::Int(s.SessionId), W::Int(handle), W::Text(name), W::Int(csv), W::Int(1), W::Real(0)},
+                  nullptr);
+  };
+  const struct {
+    const char* Name;
+    std::function<int()> Call;
+    const char* Refusal;  // in the error text
+  } cases[] = {
+      {"an import of a malformed file", [&] { return ImportWith(other, csv, "refused.csv", "refused.log", false); },
+       "refused.csv could not be read: line 2"},
+      {"an import of a missing file", [&] { return ImportWith(other, csv, "missing.csv", "missing.log", false); },
+       "missing.csv could not be read"},
+      {"an export to ..", [&] { return exportTo(other, 0, ".."); }, "<RJ-43112>"},
+      {"an export to a name ending in a dot", [&] { return exportTo(other, 0, "report."); },
+       "The file name report. is refused"},
+      {"an export to a name of 256 characters", [&] { return exportTo(other, 0, std::string(256, 'n')); },
+       "could not be written"},
+      {"an export to a folder's name", [&] { return exportTo(other, 0, "a folder"); }, "a folder could not be written"},
+      {"an export through a stale handle", [&] { return exportTo(other, 987654, "stale.csv"); }, "<RJ-43109>"},
+      {"an export of all without the class's rights", [&] { return exportTo(noReader, 0, "norights.csv"); },
+       "<RJ-43007>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::map<QString, QByteArray> before = listing();
+    W& caller = std::string(c.Name).find("rights") != std::string::npos ? noReader : other;
+    EXPECT_EQ(c.Call(), 1);
+    EXPECT_NE(caller.ErrorText().find(c.Refusal), std::string::npos) << caller.ErrorText();
+    EXPECT_EQ(caller.ErrorText().find("report..log"), std::string::npos) << caller.ErrorText();
+    EXPECT_EQ(listing(), before);
+  }
+  noReader.Logout();
+  other.Logout();
+}
+
+// Read access to a class is what an export of its objects needs, whether it
+// writes them all or those a search found; without it both are refused.
+TEST_F(ImportExportFilesTest, ExportOfAllAndThroughASearchNeedTheSameRights) {
+  const int32_t group = DefineGroup("Rights");
+  const int32_t csv = DefineMap("Rights csv", 1, 1, 1, {{0, "Key", 905, 0}, {0, "Name", 195, 0}, {0, "Group", 897, 900}});
+  std::vector<int32_t> keys;
+  ASSERT_NO_FATAL_FAILURE(SaveMessages(group, {{"RI-1", "one"}}, keys));
+  const struct {
+    const char* User;
+    int Level;  // on the messages' class
+    int Expected;
+  } cases[] = {{"reader0", 0, 1}, {"reader1", 1, 0}, {"reader2", 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.User);
+    ASSERT_TRUE(Server().AddUser(QLatin1String(c.User), {{QStringLiteral("KLS_EXP"), 2}, {QStringLiteral("KLS_MES"), c.Level}}));
+    WireSession s;
+    std::string error;
+    ASSERT_TRUE(s.Login(Server(), c.User, error)) << error;
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(s.Call("KPL_ExecSearch", {W::Int(s.SessionId), W::Int(2), W::Int(1), W::Ints({168}),
+                                        W::Texts({std::to_string(group), "RES_NULL"}), W::Real(0)}, &out), 0)
+        << s.ErrorText();
+    for (const int32_t handle : {0, out.at(0).Int}) {
+      SCOPED_TRACE(handle ? "through a search" : "all");
+      EXPECT_EQ(s.Call("KWZ_Export", {W::Int(s.SessionId), W::Int(handle), W::Text("rights.csv"), W::Int(csv),
+                                      W::Int(1), W::Real(0)}, nullptr),
+                c.Expected)
+          << s.ErrorText();
+      if (c.Expected) EXPECT_EQ(s.ErrorText().substr(0, 12), "<RJ-43007>  ") << s.ErrorText();
+    }
+    s.Logout();
+  }
+}
+
+// ---- Caches and imports: a cache validation taken while an import runs
+// cannot see its rows; the stamp it answers lets the next validation list them.
+
+class ImportValidationTest : public ImportExportFilesTest {
+ protected:
+  static void SetUpTestSuite() {
+    StartSuiteServer({QStringLiteral("--test-hooks")});
+    FMap = 0;
+  }
+  // The keys a validation since that time lists for a class; the stamp for the next one.
+  static std::vector<int32_t> Changed(double since, int32_t classKey, double& next) {
+    int32_t v3 = 0, entries = -1, v10 = -1;
+    QVariant ends, groups, entryKeys;
+    QString error;
+    std::vector<int32_t> keys;
+    EXPECT_EQ(KJB_ValidateCache(Session(), since, v3, entries, ends, groups, entryKeys, next, error, v10), 0)
+        << error.toStdString();
+    qsizetype at = 0;
+    for (qsizetype g = 0; g < groups.toList().size(); ++g) {
+      const int count = ends.toList().at(g).toInt();
+      if (groups.toList().at(g).toInt() == classKey)
+        for (int i = 0; i < count; ++i) keys.push_back(entryKeys.toList().at(at + i).toInt());
+      at += count;
+    }
+    return keys;
+  }
+};
+
+TEST_F(ImportValidationTest, AValidationDuringAnImportLetsTheNextListEveryImportedObject) {
+  constexpr int32_t Currency = 1680, CurrencyName = 16801, CurrencyRate = 16802, Rows = 200;
+  WireSession importer, watcher;
+  LoginSecond(importer);
+  LoginSecond(watcher, "watcher");
+  const int32_t map = DefineMap("Currencies", 1, 0, 0, {{0, "Name", CurrencyName, 0}, {0, "Rate", CurrencyRate, 0}},
+                                Currency);
+  QByteArray file;
+  for (int i = 1; i <= Rows; ++i) file += "Imported currency " + QByteArray::number(i) + "," + QByteArray::number(i) + ".5\r\n";
+  WriteData("currencies.csv", file);
+
+  double first = 0, during = 0, after = 0;
+  Changed(0, Currency, first);
+  // The run holds with its rows written and not yet committed; a validation then sees none of them.
+  ASSERT_EQ(importer.Call("DIAG_FailNext", {W::Text("TX_COMMIT"), W::Int(0), W::Text("")}, nullptr), 0)
+      << importer.ErrorText();
+  int imported = -1;
+  std::thread run([&] { imported = ImportWith(importer, map, "currencies.csv", "RES_NULL", false); });
+  const bool held = watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(0)}, nullptr) == 0;
+  std::vector<int32_t> seen;
+  if (held) seen = Changed(first, Currency, during);
+  const bool released = held && watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(1)}, nullptr) == 0;
+  run.join();
+  ASSERT_TRUE(held && released) << watcher.ErrorText();
+  ASSERT_EQ(imported, 0) << importer.ErrorText();
+  EXPECT_EQ(Events(importer, "ImportProgress", "ImportResult").Result, "SUCCESS");
+
+  // Every object the run made, as a second session finds it, is listed by the validation after.
+  const std::vector<int32_t> listed = Changed(during, Currency, after);
+  int missing = 0;
+  for (int i = 1; i <= Rows; ++i) {
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(watcher.Call("KPL_GetRefKey", {W::Int(watcher.SessionId), W::Int(Currency), W::Int(CurrencyName),
+                                             W::Text("Imported currency " + std::to_string(i)), W::Real(0)}, &out), 0)
+        << watcher.ErrorText();
+    const int32_t key = out.at(0).Int;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), key), 0) << "uncommitted, yet listed: " << key;
+    missing += std::count(listed.begin(), listed.end(), key) == 0;
+  }
+  EXPECT_EQ(missing, 0) << "of " << Rows << " imported objects";
+  importer.Logout();
+  watcher.Logout();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "src/shared/global/QvgPeriod.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -64,14 +65,24 @@ bool IsValidPeriod(const QString& text) {
 
 void AppendPeriodPart(QChar unitLetter, double unitDays, TPeriodFormatState& state) {
   const double count = std::trunc(state.Remaining / unitDays);
-  if (count != 0) {
-    state.Text += QString::number(static_cast<qint64>(count)) + unitLetter + QLatin1Char(' ');
-    state.Remaining -= count * unitDays;
+  if (count >= 1) {
+    // A count past what an integer holds is written as its digits, not cast.
+    state.Text += QString::number(count, 'f', 0) + unitLetter + QLatin1Char(' ');
+    // At such sizes the product may round past the remainder: what is left never goes below nothing.
+    state.Remaining = std::max(0.0, state.Remaining - count * unitDays);
   }
 }
 
 void FormatPeriod(QString& text, double days) {
+  if (std::isnan(days)) {
+    text = QStringLiteral("no period");
+    return;
+  }
   const bool negative = days < 0;
+  if (std::isinf(days)) {
+    text = negative ? QStringLiteral("- endless") : QStringLiteral("endless");
+    return;
+  }
   if (std::fabs(days) < HalfSecond) {
     text = QStringLiteral("0d");
     return;

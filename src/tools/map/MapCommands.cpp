@@ -427,6 +427,8 @@ bool TfrmMapMaint::ValidateChanges() {
           fail(11, i + 1);
         else if (i + 1 == keyField && IsKey(fact) && !dm->HasFactStorage(fact))
           fail(13, i + 1);
+        else if (i + 1 == keyField && !IsKey(fact))  // no value of its own to find an object by
+          fail(14, i + 1);
       }
     }
   }
@@ -484,6 +486,10 @@ void TfrmMapMaint::ShowValidationError() {
     case 12: ShowErrorMessage(QStringLiteral("Invalid data")); break;
     case 13:
       ShowErrorMessage(QStringLiteral("A non-stored fact cannot be selected as the unique key for the map"));
+      FocusGrid(colFact);
+      break;
+    case 14:
+      ShowErrorMessage(QStringLiteral("A map field without a fact cannot be the unique key for the map"));
       FocusGrid(colFact);
       break;
     default: break;

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "platform/vcl/Dialogs.h"
@@ -117,6 +118,35 @@ TEST_F(TraceTest, FileObserverKeptWhenNameDiffersOnlyInCase) {
   Trace()->OutputToFile = false;
   Trace()->UpdateObservers();
   EXPECT_EQ(Trace()->FileObserver(), nullptr);
+}
+
+// The trace is the user's alone, however permissive the process's umask:
+// made by a line, made afresh, or narrowed when an existing file is reset.
+TEST_F(TraceTest, TraceFileIsReadableByItsOwnerOnly) {
+  const mode_t before = ::umask(0);
+  const struct {
+    const char* Name;
+    bool Existing;  // made world-readable beforehand
+    int ResetMode;  // -1: none, a line only
+  } cases[] = {{"a line makes it", false, -1}, {"a reset makes it", false, trmAfresh},
+               {"a reset narrows an existing one", true, trmAfresh}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString name = TempPath(QStringLiteral("private-%1.log").arg(++n));
+    QFile::remove(name);
+    if (c.Existing) {
+      QFile f(name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    }
+    TQvgTraceFileObserver observer(name, false);
+    if (c.ResetMode >= 0) observer.Reset(c.ResetMode);
+    observer.WriteLine(QStringLiteral("secret"));
+    EXPECT_EQ(QFile::permissions(name) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  ::umask(before);
 }
 
 TEST_F(TraceTest, FailedFileResetShowsMessageAndTurnsFileOutputOff) {

@@ -54,6 +54,14 @@ TEST_F(MapSaveToolTest, AFaultyMapCannotBeLeft) {
          dm->SetObjVal(MapClass, Shipments, M::KeyFieldAttr, 1, QString());
        },
        1},
+      // An entry that only skips its width: no value of its own to find an object by.
+      {"A map field without a fact cannot be the unique key for the map", Fixed,
+       [&] {
+         tool->rgImportRule->Button(1)->click();
+         dm->SetChildObjVal(MapClass, Fixed, M::FieldFactAttr, 0, 0, QString());
+         dm->SetObjVal(MapClass, Fixed, M::KeyFieldAttr, 1, QString());
+       },
+       1},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Text);

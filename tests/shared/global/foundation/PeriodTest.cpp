@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "src/shared/global/QvgPeriod.h"
 
@@ -62,6 +63,26 @@ TEST(PeriodText, Formatting) {
       {700, "100w"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatPeriod(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+// Periods past what a 64-bit count holds, and those that are no number at
+// all: a positive one never shows a minus sign, each count is its digits, and
+// infinity and NaN have texts of their own.
+TEST(PeriodText, HugeInfiniteAndNaNPeriods) {
+  struct Case {
+    double days;
+    const char* text;
+  } cases[] = {
+      {1e20, "14285714285714286592w"},
+      {-1e20, "- 14285714285714286592w"},
+      {7e18, "1000000000000000000w"},
+      {std::numeric_limits<double>::infinity(), "endless"},
+      {-std::numeric_limits<double>::infinity(), "- endless"},
+      {std::numeric_limits<double>::quiet_NaN(), "no period"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatPeriod(c.days), QString::fromLatin1(c.text)) << c.days;
+  for (double days : {1e20, 1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(FormatPeriod(days).contains(QLatin1Char('-'))) << days << ": " << FormatPeriod(days).toStdString();
 }
 
 TEST(PeriodText, FormattedValuesParseBackExceptNegatives) {
