@@ -1,5 +1,10 @@
 #include "src/data/kinds/RAdminObjConfig.h"
 
+#include <QDateTime>
+#include <QLocale>
+
+#include "src/data/RAttrTable.h"
+
 RTL_CLASS_IMPL(TRAdminObj_Config, TRAdminObject)
 
 TRAdminObj_Config::TRAdminObj_Config(int key, bool created, int classKey) : TRAdminObject(key, classKey, created) {
@@ -17,4 +22,31 @@ void TRAdminObj_Config::Assign(const TRAdminObject& source) {
     copy->Assign(*item);
     Items.push_back(std::move(copy));
   }
+}
+
+namespace {
+// A date-time typed in the user's locale: as the program shows one, or in the locale's short form
+// with the year in full.
+bool TypedDate(const QString& text, double& date) {
+  if (attr::TryTextToDate(text, date)) return true;
+  const QLocale l;
+  for (QString f : {l.dateTimeFormat(QLocale::ShortFormat), l.dateFormat(QLocale::ShortFormat)}) {
+    if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QDateTime dt = l.toDateTime(text.trimmed(), f);
+    if (dt.isValid()) {
+      date = rtl::FromQDateTime(dt);
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+QString TRConfigItem::DefineValue() const {
+  if (!OnlySaveOriginalValue) return Value;
+  if (Value == FLoadedValue) return OriginalValue;
+  double date = 0;
+  // A text that reads as no date is sent as it is: nothing is made up in its place.
+  if (!TypedDate(Value, date)) return Value;
+  return QString::number(date, 'g', 15);  // always with a full stop
 }
