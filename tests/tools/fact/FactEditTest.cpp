@@ -1003,6 +1003,22 @@ TEST_F(FactEditTest, UndoOfAStoredForeignKeyTickTakesItsNewLinkFactsBack) {
   Window->Commit();
   EXPECT_TRUE(Since().filter(QRegularExpression(QStringLiteral("FKV_MasterCode"))).isEmpty())
       << Since().join(u'\n').toStdString();
+  // Another session reads every fact of the class: no link fact among them.
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "factlocker", error)) << error;
+  std::vector<nqw::wire::Value> facts;
+  ASSERT_EQ(other.Call("KVO_GetFullFctEx5", {W::Int(other.SessionId), W::Int(0), W::Int(CustomerClass),
+                                             W::Text("RES_NULL"), W::Text("RES_NULL")},
+                       &facts),
+            0)
+      << other.ErrorText();
+  ASSERT_GT(facts.size(), 3u);
+  ASSERT_GT(facts.at(3).Size(), 0u);
+  for (size_t i = 0; i < facts.at(3).Size(); ++i)
+    EXPECT_EQ(std::string(facts.at(3).At(i).Text()).find("FKV_MasterCode"), std::string::npos)
+        << facts.at(3).At(i).Text();
+  other.Logout();
 }
 
 // A stored reference with a stored link fact (Order's Customer): unticking Stored Foreign Key and Undo brings the
