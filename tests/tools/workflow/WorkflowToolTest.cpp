@@ -660,7 +660,7 @@ TEST_F(WorkflowNotifyClickTest, TheButtonBesideANotificationOpensTheNotification
 }
 
 // A new notification from the picker, a description typed, Esc: the user is asked first; "Cancel" keeps
-// the picker and the text, "OK" closes it. Nothing is assigned, nothing is pending (the title names no tool
+// the picker and the text; the close box asks too, and "OK" closes it. Nothing is assigned, nothing is pending (the title names no tool
 // for it), and Save stores no notification. Slips: Esc dropping the typed text without a word; the picker's
 // class lock left behind, the title naming the Notification Tool until the next Save.
 class WorkflowNotifyCancelTest : public WorkflowToolTest {};
@@ -684,7 +684,10 @@ TEST_F(WorkflowNotifyCancelTest, EscInANewNotificationWithTypedTextAsksAndACance
     for (int answer : {int(mrCancel), int(mrOk)}) {
       Shown.clear();
       OnQuestion = [&](const DialogRequest&) { return answer; };
-      QTest::keyClick(n.edtNotifyDesc, Qt::Key_Escape);
+      if (answer == mrCancel)
+        QTest::keyClick(n.edtNotifyDesc, Qt::Key_Escape);
+      else
+        n.close();  // the title bar's close box asks as Esc does
       QApplication::processEvents();
       asked << Shown;
       if (answer == mrCancel) {
