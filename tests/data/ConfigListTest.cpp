@@ -307,6 +307,7 @@ TEST_F(ConfigListTest, ValuesFollowTheAttributeRules) {
     const char* Typed;
     const char* Sent;
   } edits[] = {{QLocale::English, QLocale::UnitedStates, "2/1/2031 18:00:00", "47880.75"},
+               {QLocale::English, QLocale::UnitedStates, "2/1/31 6:00 PM", "47880.75"},  // the short form
                {QLocale::English, QLocale::UnitedKingdom, "01/02/2031 18:00:00", "47880.75"},
                {QLocale::German, QLocale::Germany, "01.02.2031 18:00:00", "47880.75"},
                {QLocale::German, QLocale::Germany, "01.02.2031", "47880"}};
@@ -316,6 +317,9 @@ TEST_F(ConfigListTest, ValuesFollowTheAttributeRules) {
     ASSERT_TRUE(List->SetChildObjVal(System, 30009, DateItem, 0, QString::fromLatin1(e.Typed)));
     EXPECT_EQ(o->Items[DateItem]->DefineValue(), QString::fromLatin1(e.Sent));
   }
+  // A text that reads as no date is no date for the check either.
+  double date = 0;
+  EXPECT_FALSE(TRConfigItem::ReadDate(QStringLiteral("soon"), date));
   QLocale::setDefault(QLocale::c());
 }
 

@@ -18,6 +18,10 @@ class TRConfigItem {
   // an edited date as a number with a full stop, whatever the user's locale
   // (another user reads it in theirs). Any other item: the value.
   QString DefineValue() const;
+  // A DateTime item's value as typed in the user's locale: the date-time as
+  // the program shows it, or the locale's short form (a two-digit year placed
+  // as the date picker places it). False: the text reads as no date.
+  static bool ReadDate(const QString& text, double& date);
   // A DateTime item as the server sent it: its text, and the date-time shown for it.
   void SetServerDate(const QString& text, const QString& shown) {
     OriginalValue = text;
