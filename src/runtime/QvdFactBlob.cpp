@@ -8,6 +8,7 @@
 #include "src/runtime/QvdCache.h"
 #include "src/shared/global/QvgCacheStream.h"
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/QvgTrace.h"
 
 RTL_CLASS_IMPL(TQvdFactDefBlob, TQvdFactDef)
@@ -137,16 +138,37 @@ void TQvdFactValBlob::SeekBlob(qint64 offset, int origin) {
 
 // ---- memo values -------------------------------------------------------------------
 
-void TQvdFactValMemo::SetBlobFromText(const QString& text, TRBlob& blob) { blob.SetFromString(text, true); }
-void TQvdFactValMemo::GetBlobAsText(const TRBlob& blob, QString& text) const { blob.GetAsString(true, text); }
+// The memo's bytes are the text as the server sent it and takes it back: in the wire's code page, so
+// that every character the server sent is kept, and a stream reads the bytes the server holds.
+void TQvdFactValMemo::SetBlobFromText(const QString& text, TRBlob& blob) {
+  blob.SetFromString(QString::fromLatin1(TQvgNQW::ToWireText(text)), true);
+}
+void TQvdFactValMemo::GetBlobAsText(const TRBlob& blob, QString& text) const {
+  text = TQvgNQW::FromWireText(blob.Data().constData(), blob.Size());
+}
+
+namespace {
+bool WireCarries(const QString& text) {
+  const QByteArray wire = TQvgNQW::ToWireText(text);
+  return TQvgNQW::FromWireText(wire.constData(), wire.size()) == text;
+}
+}  // namespace
 
 bool TQvdFactValMemo::FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) {
   const QString text = data.toString();
-  for (QChar c : text)
-    if (c.unicode() > 0xFF) {
-      why = QStringLiteral("The character %1 cannot be kept in a memo.").arg(c);
-      return false;
+  if (!WireCarries(text)) {
+    // The first character the wire cannot carry names the refusal.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+      if (!WireCarries(text.mid(i, n))) {
+        why = QStringLiteral("The character %1 cannot be kept in a memo.").arg(text.mid(i, n));
+        return false;
+      }
+      i += n - 1;
     }
+    why = QStringLiteral("The text cannot be kept in a memo.");
+    return false;
+  }
   TRBlob blob;
   SetBlobFromText(text, blob);
   return TQvdFactValBlob::FieldBytes(blob.Data(), bytes, why);

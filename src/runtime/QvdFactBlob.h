@@ -87,7 +87,8 @@ class TQvdFactValMemo : public TQvdFactValBlob {
   int Compare(const TQvdFactVal& other) const override;
   void SetBlobFromText(const QString& text, TRBlob& blob) override;
   void GetBlobAsText(const TRBlob& blob, QString& text) const override;
-  // A memo holds one byte a character: a text with others is refused.
+  // A memo holds its text's bytes as the wire carries them to the server (in
+  // the wire's code page): a text with a character the wire cannot carry is refused.
   bool FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) override;
 };
 

@@ -108,8 +108,9 @@ TEST_F(ConfigSaveTest, EditsGoOutWithSaveAndAnotherSessionReadsThemBack) {
   ASSERT_TRUE(DM->LockObject(ConfigClass, Mail));
   ASSERT_TRUE(DM->SetChildObjVal(ConfigClass, Mail, 30009, 0, 0, QStringLiteral("relay.example.org")));
   ASSERT_TRUE(DM->LockObject(ConfigClass, System));
-  const QString date = attr::FormatDate(rtl::EncodeDate(2031, 2, 1) + 0.5);
-  ASSERT_TRUE(DM->SetChildObjVal(ConfigClass, System, 30009, DateItem, 0, date));
+  // The DateTime item typed by a user in en_US: it goes out as the server's date number, with a full stop.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  ASSERT_TRUE(DM->SetChildObjVal(ConfigClass, System, 30009, DateItem, 0, QStringLiteral("2/1/2031 18:00:00")));
   ASSERT_TRUE(DM->SetChildObjVal(ConfigClass, System, 30009, 0, 0, QStringLiteral("750")));
   const int created = DM->NewObject(ConfigClass);
   ASSERT_GT(created, 0);
@@ -139,7 +140,7 @@ TEST_F(ConfigSaveTest, EditsGoOutWithSaveAndAnotherSessionReadsThemBack) {
     EXPECT_EQ(Read(other, service, Mail).Values[4], "relay.example.org");
     const ReadBack system = Read(other, service, System);
     EXPECT_EQ(system.Values.at(1), "750");
-    EXPECT_EQ(system.Values.at(5), date.toStdString());
+    EXPECT_EQ(system.Values.at(5), "47880.75");
     EXPECT_EQ(system.Values.at(2), "5000");
     EXPECT_EQ(Read(other, service, created).Display, "Extra settings");
   }
@@ -150,6 +151,11 @@ TEST_F(ConfigSaveTest, EditsGoOutWithSaveAndAnotherSessionReadsThemBack) {
     if (names.at(1).At(i).Int() == Mail) mailObsolete = names.at(4).At(i).Real() < 10000000;
   EXPECT_TRUE(mailObsolete);
   other.Logout();
+
+  // Read again by a user in de_DE: the same date and time, in that user's form.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  ASSERT_TRUE(DM->GetFullObject(ConfigClass, System, true, false));
+  EXPECT_EQ(ItemValue(System, DateItem), QStringLiteral("01.02.2031 18:00:00"));
 }
 
 // The server refuses the define: the commit fails, stores nothing, keeps the

@@ -309,19 +309,21 @@ TEST_F(ClassFactListTest, FactGettersAndSetRules) {
   EXPECT_TRUE(f->Modified);
   EXPECT_TRUE(list.IsNull(7, 20014));
 
-  // A text that is no period: the box, 0 stored, false.
-  RecordingAnswerer boxes;
-  f->ExpiryDuration = 2.5;
+  // A text that is no period (no unit, no number, nothing): the box, false, and the stored expiry
+  // left as it was, unmodified; a period then takes.
+  f->ExpiryDuration = 14;
   f->Modified = false;
-  EXPECT_FALSE(list.SetObjVal(7, 20025, 0, QString()));
-  EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("the period entered is invalid, please retry")});
-  EXPECT_EQ(f->ExpiryDuration, 0);
-  EXPECT_TRUE(f->Modified);
-  f->Modified = false;
-  EXPECT_FALSE(list.SetObjVal(7, 20025, 0, QStringLiteral("later")));
-  EXPECT_FALSE(f->Modified);  // 0 already
+  for (const QString& typed : {QStringLiteral("5"), QStringLiteral("later"), QString()}) {
+    SCOPED_TRACE(typed.toStdString());
+    RecordingAnswerer boxes;
+    EXPECT_FALSE(list.SetObjVal(7, 20025, 0, typed));
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("the period entered is invalid, please retry")});
+    EXPECT_EQ(f->ExpiryDuration, 14);
+    EXPECT_FALSE(f->Modified);
+  }
   EXPECT_TRUE(list.SetObjVal(7, 20025, 0, QStringLiteral("1d")));
   EXPECT_EQ(f->ExpiryDuration, 1);
+  EXPECT_TRUE(f->Modified);
 
   EXPECT_TRUE(list.SetObjVal(7, 20028, 0, attr::FormatDate(TestToday())));
   EXPECT_EQ(f->LastUpdate, TestToday());

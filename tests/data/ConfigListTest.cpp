@@ -296,11 +296,31 @@ TEST_F(ConfigListTest, ValuesFollowTheAttributeRules) {
   EXPECT_EQ(List->GetLastError(), leNoNullState);
   EXPECT_TRUE(List->IsNull(System, 30004));
 
-  // A DateTime item shows the locale's date-time of the server's number.
+  // A DateTime item shows the locale's date-time of the server's number; unchanged, the server's text
+  // goes back. An edit goes back as the server's form too, a date number with a full stop, in whatever
+  // locale it was typed (slip: the user's date text, or a decimal comma under de_DE).
   EXPECT_EQ(o->Items[DateItem]->Value, attr::FormatDate(DateSerial));
   EXPECT_EQ(o->Items[DateItem]->DefineValue(), QStringLiteral("47848.5"));
-  ASSERT_TRUE(List->SetChildObjVal(System, 30009, DateItem, 0, QStringLiteral("01/02/2031")));
-  EXPECT_EQ(o->Items[DateItem]->DefineValue(), QStringLiteral("01/02/2031"));
+  const struct {
+    QLocale::Language Language;
+    QLocale::Territory Territory;
+    const char* Typed;
+    const char* Sent;
+  } edits[] = {{QLocale::English, QLocale::UnitedStates, "2/1/2031 18:00:00", "47880.75"},
+               {QLocale::English, QLocale::UnitedStates, "2/1/31 6:00 PM", "47880.75"},  // the short form
+               {QLocale::English, QLocale::UnitedKingdom, "01/02/2031 18:00:00", "47880.75"},
+               {QLocale::German, QLocale::Germany, "01.02.2031 18:00:00", "47880.75"},
+               {QLocale::German, QLocale::Germany, "01.02.2031", "47880"}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.Typed);
+    QLocale::setDefault(QLocale(e.Language, e.Territory));
+    ASSERT_TRUE(List->SetChildObjVal(System, 30009, DateItem, 0, QString::fromLatin1(e.Typed)));
+    EXPECT_EQ(o->Items[DateItem]->DefineValue(), QString::fromLatin1(e.Sent));
+  }
+  // A text that reads as no date is no date for the check either.
+  double date = 0;
+  EXPECT_FALSE(TRConfigItem::ReadDate(QStringLiteral("soon"), date));
+  QLocale::setDefault(QLocale::c());
 }
 
 // What the Interface Design Tool relies on, through the data manager: every

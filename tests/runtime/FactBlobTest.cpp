@@ -10,6 +10,7 @@
 #include "shared/global/bindings/BlobSupport.h"
 #include "src/runtime/QvdFactBlob.h"
 #include "src/shared/global/QvgCacheStream.h"
+#include "src/shared/global/QvgGlobals.h"
 
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
 
@@ -101,9 +102,9 @@ TEST_F(BlobFacts, TheBlobStreamByMode) {
   EXPECT_EQ(both->readAll(), QByteArray("\nb"));
 }
 
-// A stream carries the value's bytes as they are: a picture's, or a memo's
-// (one a character). The text form (Base64 for a picture, the characters for
-// a memo) is what the server sends and is sent back, unchanged.
+// A stream carries the value's bytes as they are: a picture's, or a memo's.
+// The text form (Base64 for a picture, the characters for a memo) is what the
+// server sends and is sent back, unchanged.
 TEST_F(BlobFacts, AStreamWritesTheValuesBytesAndTheServersTextGoesBackAsItCame) {
   const QByteArray three("\x01\x00\xff", 3);
   TQvdFactValBlob* image = Value(ImageFact);
@@ -113,24 +114,69 @@ TEST_F(BlobFacts, AStreamWritesTheValuesBytesAndTheServersTextGoesBackAsItCame) 
     stream->write(three.mid(1));  // a second write adds to the first
   }
   EXPECT_EQ(image->Blob.Data(), three);
-  TQvdFactValBlob* memo = Value(MemoFact);
-  const QString cafe = QStringLiteral("Caf\u00e9 cr\u00e8me");
-  memo->CreateBlobStream(1)->write(cafe.toLatin1());
-  EXPECT_EQ(memo->AsStr(), cafe);
+  image->SetValue(0, 0, QString::fromLatin1(three.toBase64()), 0);
+  EXPECT_EQ(image->Blob.Data(), three);
+  int32_t n;
+  QString s;
+  double d;
+  image->GetValue(n, s, d);
+  EXPECT_EQ(s, QString::fromLatin1(three.toBase64()));
+  EXPECT_TRUE(Shown.isEmpty());
+}
+
+// A memo keeps every character the server sent: its bytes are the text in the
+// wire's code page (UTF-8 when the server says so, else the single-byte one, where
+// "€" is one byte), through the value, the blob stream and the typing check. The
+// check refuses only a character the wire cannot carry to the server. Slip: the
+// memo held one Latin-1 byte a character, "€", "Ł" and "日" turning into "?".
+TEST_F(BlobFacts, AMemoKeepsEveryCharacterTheWireCarries) {
+  struct Restore {
+    ~Restore() { ServerCodePage = -1; }
+  } restore;
   const struct {
-    TQvdFactValBlob* Value;
+    int CodePage;  // the server's; -1: none said, the program's own single-byte one
     QString Text;
-    QByteArray Bytes;
-  } cases[] = {{image, QString::fromLatin1(three.toBase64()), three}, {memo, cafe, cafe.toLatin1()}};
+    QByteArray Bytes;   // the memo's, as the server holds them
+    QString Refused;    // the character the typing check names; empty: taken
+  } cases[] = {
+      {65001, QStringLiteral("Caf\u00e9 cr\u00e8me"), QByteArray("Caf\xc3\xa9 cr\xc3\xa8me"), {}},
+      {65001, QStringLiteral("Price: 5 \u20ac"), QByteArray("Price: 5 \xe2\x82\xac"), {}},
+      {65001, QStringLiteral("\u0141\u00f3d\u017a"), QByteArray("\xc5\x81\xc3\xb3" "d\xc5\xba"), {}},
+      {65001, QStringLiteral("\u65e5\u672c \u2013 notes"), QByteArray("\xe6\x97\xa5\xe6\x9c\xac \xe2\x80\x93 notes"), {}},
+      {-1, QStringLiteral("Caf\u00e9 cr\u00e8me"), QByteArray("Caf\xe9 cr\xe8me"), {}},
+      {-1, QStringLiteral("Price: 5 \u20ac"), QByteArray("Price: 5 \x80"), {}},
+      {-1, QStringLiteral("\u0141\u00f3d\u017a"), {}, QStringLiteral("\u0141")},
+      {-1, QStringLiteral("\u65e5\u672c \u2013 notes"), {}, QStringLiteral("\u65e5")},
+      {65001, QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), {}, QString(QChar(0xD800))},
+  };
+  int obj = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text.toStdString());
-    c.Value->SetValue(0, 0, c.Text, 0);
-    EXPECT_EQ(c.Value->Blob.Data(), c.Bytes);
+    SCOPED_TRACE(c.Text.toStdString() + " in code page " + std::to_string(c.CodePage));
+    ServerCodePage = c.CodePage;
+    TQvdFactValBlob* memo = Value(MemoFact, ++obj);
+    QByteArray bytes;
+    QString why;
+    const bool taken = memo->FieldBytes(c.Text, bytes, why);
+    if (!c.Refused.isEmpty()) {
+      EXPECT_FALSE(taken);
+      EXPECT_EQ(why, QStringLiteral("The character %1 cannot be kept in a memo.").arg(c.Refused));
+      continue;
+    }
+    ASSERT_TRUE(taken) << why.toStdString();
+    EXPECT_EQ(bytes, c.Bytes);
+    // The server's text: held as its bytes, given back as it came.
+    memo->SetValue(0, 0, c.Text, 0);
+    EXPECT_EQ(memo->Blob.Data(), c.Bytes);
     int32_t n;
     QString s;
     double d;
-    c.Value->GetValue(n, s, d);
+    memo->GetValue(n, s, d);
     EXPECT_EQ(s, c.Text);
+    EXPECT_EQ(memo->AsStr(), c.Text);
+    // The stream reads those bytes, and bytes written through it read as the text.
+    EXPECT_EQ(memo->CreateBlobStream(0)->readAll(), c.Bytes);
+    memo->CreateBlobStream(1)->write(c.Bytes);
+    EXPECT_EQ(memo->AsStr(), c.Text);
   }
   EXPECT_TRUE(Shown.isEmpty());
 }

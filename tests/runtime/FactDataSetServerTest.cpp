@@ -13,6 +13,7 @@
 #include "src/runtime/QvdFactDefClass.h"
 #include "src/runtime/QvdFields.h"
 #include "src/runtime/QvdOperationDef.h"
+#include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/comp/QvvDBGrid.h"
 #include "support/WireSession.h"
@@ -435,12 +436,14 @@ class BlobFields : public CommServerTest {
     CommServerTest::TearDown();
   }
   // A gadget made by another session with the picture, and a dataset on it.
-  int OpenOnNewGadget(const QByteArray& picture) {
+  int OpenOnNewGadget(const QByteArray& picture) { return OpenOnNewGadget(GadgetPhoto, picture.toBase64()); }
+  // A gadget made by another session with one fact's text as the wire carries it.
+  int OpenOnNewGadget(int fact, const QByteArray& wireText) {
     WireSession maker;
     std::string error;
     int key = 0;
     if (maker.Login(Server(), "reader", error)) {
-      key = maker.CommitNewFactBased(Gadget, GadgetPhoto, picture.toBase64().toStdString(), &error);
+      key = maker.CommitNewFactBased(Gadget, fact, wireText.toStdString(), &error);
       maker.Logout();
     }
     if (key == 0) {
@@ -486,6 +489,52 @@ TEST_F(BlobFields, AMemoKeepsItsLettersOnTheServer) {
   EXPECT_EQ(Data->FieldByFact(GadgetNotes)->AsString(), text);
   // The text's bytes in the wire's code page, as any text of the server's has them.
   EXPECT_EQ(ReadElsewhere(key, GadgetNotes), TQvgNQW::ToWireText(text).toStdString());
+}
+
+// Notes another client stored, read through the field and the blob stream, edited and posted: the second
+// session reads every character the server sent, with the edit, in the wire's code page (UTF-8 when the
+// server says so; else the program's single-byte one, where "€" is one byte). A character the wire cannot
+// carry is refused as it is typed and the stored notes stay. Slip: "€", "Ł", "日" shown and stored as "?".
+TEST_F(BlobFields, AMemoKeepsEveryCharacterTheServerSentThroughAnEditAndPost) {
+  struct Restore {
+    ~Restore() { ServerCodePage = -1; }
+  } restore;
+  const struct {
+    int CodePage;
+    QString Text;
+    QByteArray Bytes;  // as the server holds them
+  } cases[] = {
+      {65001, QStringLiteral("Price: 5 \u20ac"), QByteArray("Price: 5 \xe2\x82\xac")},
+      {65001, QStringLiteral("\u0141\u00f3d\u017a"), QByteArray("\xc5\x81\xc3\xb3" "d\xc5\xba")},
+      {65001, QStringLiteral("\u65e5\u672c \u2013 notes"), QByteArray("\xe6\x97\xa5\xe6\x9c\xac \xe2\x80\x93 notes")},
+      {65001, QStringLiteral("Caf\u00e9 cr\u00e8me"), QByteArray("Caf\xc3\xa9 cr\xc3\xa8me")},
+      {-1, QStringLiteral("Price: 5 \u20ac"), QByteArray("Price: 5 \x80")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString() + " in code page " + std::to_string(c.CodePage));
+    ServerCodePage = c.CodePage;
+    const int key = OpenOnNewGadget(GadgetNotes, c.Bytes);
+    ASSERT_GT(key, 0);
+    TField* notes = Data->FieldByFact(GadgetNotes);
+    EXPECT_EQ(notes->AsString(), c.Text);
+    EXPECT_EQ(Data->CreateBlobStream(notes, QIODevice::ReadOnly)->readAll(), c.Bytes);
+    Data->Edit();
+    notes->SetAsString(notes->AsString() + QStringLiteral(" (checked)"));
+    Data->Post();
+    EXPECT_EQ(notes->AsString(), c.Text + QStringLiteral(" (checked)"));
+    EXPECT_EQ(ReadElsewhere(key, GadgetNotes), (c.Bytes + " (checked)").toStdString());
+  }
+
+  // The single-byte code page has no "Ł": typing it is refused, and the stored notes stay.
+  ServerCodePage = -1;
+  const int key = OpenOnNewGadget(GadgetNotes, QByteArray("Price: 5 \x80"));
+  ASSERT_GT(key, 0);
+  TField* notes = Data->FieldByFact(GadgetNotes);
+  Data->Edit();
+  EXPECT_THROW(notes->SetAsString(QStringLiteral("\u0141\u00f3d\u017a")), EQvgException);
+  EXPECT_EQ(notes->AsString(), QStringLiteral("Price: 5 \u20ac"));
+  Data->Post();
+  EXPECT_EQ(ReadElsewhere(key, GadgetNotes), "Price: 5 \x80");
 }
 
 TEST_F(BlobFields, APictureWrittenBackKeepsItsBytesAndBytesThatAreNoPictureAreRefused) {

@@ -55,7 +55,8 @@ const attr::Table<F>& FactAttributes() {
     refClass.Short = true;
     D expiry;
     expiry.Id = 20025, expiry.Kind = ftDuration, expiry.Reads = RStr | RDbl | NDbl | PeriodText;
-    expiry.SetRule = Set::PeriodBox, expiry.NullTest = Null::Double, expiry.NullRule = SetNull::Flag;
+    // A text that is no period is refused with the box; the stored expiry stays as it was.
+    expiry.SetRule = Set::PeriodBoxKeep, expiry.NullTest = Null::Double, expiry.NullRule = SetNull::Flag;
     expiry.DblField = &F::ExpiryDuration, expiry.Mark = true;
     D fullText = Text(20031, 0, Set::Text, Null::Always, SetNull::Accepted, &F::FullFactText);
     D useStructure = Stored(20032, nullptr);

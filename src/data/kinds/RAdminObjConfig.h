@@ -13,11 +13,15 @@ class TRConfigItem {
 
   // Copies every field (a modal copy must give back what the user changed).
   void Assign(const TRConfigItem& source) { *this = source; }
-  // The text a define sends: the server's own text of a DateTime item while
-  // its shown value is unchanged, else the value.
-  QString DefineValue() const {
-    return OnlySaveOriginalValue && Value == FLoadedValue ? OriginalValue : Value;
-  }
+  // The text a define sends. A DateTime item the server sent as a date number
+  // goes back in that form: its own text while the shown value is unchanged,
+  // an edited date as a number with a full stop, whatever the user's locale
+  // (another user reads it in theirs). Any other item: the value.
+  QString DefineValue() const;
+  // A DateTime item's value as typed in the user's locale: the date-time as
+  // the program shows it, or the locale's short form (a two-digit year placed
+  // as the date picker places it). False: the text reads as no date.
+  static bool ReadDate(const QString& text, double& date);
   // A DateTime item as the server sent it: its text, and the date-time shown for it.
   void SetServerDate(const QString& text, const QString& shown) {
     OriginalValue = text;

@@ -7,6 +7,7 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminObjConfig.h"
 #include "src/toolkit/QvaCategories.h"
 #include "src/tools/interface/IdtConfigTool.h"
 
@@ -23,10 +24,10 @@ bool TfrmConfig::IsDigitsText(const QString& text, int& value) {
   return true;
 }
 
+// What the configuration item reads as a date when it is saved: the shown date-time passes too.
 bool TfrmConfig::IsDateTimeText(const QString& text) {
-  const QLocale locale;
-  return locale.toDateTime(text, QLocale::ShortFormat).isValid() ||
-         locale.toDate(text, QLocale::ShortFormat).isValid();
+  double date = 0;
+  return TRConfigItem::ReadDate(text, date);
 }
 
 void TfrmConfig::LoadObjectIfNotFull(int classKey, int objKey) {

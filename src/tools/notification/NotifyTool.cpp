@@ -1,6 +1,7 @@
 #include "src/tools/notification/NotifyTool.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QScopedValueRollback>
@@ -135,6 +136,7 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
 
 
   FPendingTag = 0;
+  btnCancel->OnClick = [this](QObject*) { CancelClick(); };
   // Names read before the system facts were known carry no name for the uniqueness check.
   dm->ReloadNames(NotifyClass);
   dm->GetNames(SecurityGroupClass);
@@ -321,6 +323,7 @@ bool TfrmNotify::DataChangeControl(QObject* control) {
     default: return true;
   }
   if (done) UpdateEnabled();
+  FEditedInPicker = FEditedInPicker || done;
   return done;
 }
 
@@ -400,6 +403,8 @@ bool TfrmNotify::ValidateChanges() {
 
 void TfrmNotify::SetModalDisplay(int classKey, int& objKey) {
   const bool created = objKey < 1;
+  FClassLockedAtOpen = GetDataMan()->IsClassLocked(NotifyClass);
+  FEditedInPicker = false;
   TfrmMaint::SetModalDisplay(classKey, objKey);
   FillLookups();
   TRDataMan* dm = GetDataMan();
@@ -419,6 +424,35 @@ void TfrmNotify::SetModalDisplay(int classKey, int& objKey) {
     FModalObj = objKey;
   }
   ShowDetails();
+}
+
+void TfrmNotify::ModalCancel() {
+  TfrmFlatObjectsMaint::ModalCancel();
+  TRDataMan* dm = GetDataMan();
+  if (FClassLockedAtOpen || !dm->IsClassLocked(NotifyClass)) return;
+  int key = 0;
+  dm->ObjIterInit(NotifyClass, key);
+  while (dm->ObjIterNext(NotifyClass, key))
+    if (dm->IsModified(NotifyClass, key) || dm->IsCreated(NotifyClass, key)) return;
+  dm->UnlockObject(NotifyClass, AllObjectsKey);
+}
+
+void TfrmNotify::CancelClick() {
+  if (ModalResult() != mrNone) return;
+  if ((FPendingTag != 0 || FEditedInPicker) &&
+      MessageDlg(QStringLiteral("All changes to the notification will be lost if you close: Do you wish to close?"),
+                 mtWarning, {mbOK, mbCancel}, 0) != mrOk)
+    return;
+  btnCancelClick();
+}
+
+void TfrmNotify::closeEvent(QCloseEvent* event) {
+  if (FToolMode) {
+    TfrmFlatObjectsMaint::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (ModalResult() == mrNone) CancelClick();
 }
 
 // ---- Commands

@@ -38,6 +38,10 @@ class TfrmNotify : public TfrmFlatObjectsMaint {
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int tag, const QString& text, int value) override;
   void SetModalDisplay(int classKey, int& objKey) override;
+  // The picker's edits go; so does the class lock the picker took for them.
+  void ModalCancel() override;
+  // The picker's Cancel, Esc and close box: with typed changes the user is asked first.
+  void CancelClick();
   // Each notification loaded in full first.
   void RefreshTreeNodes() override;
   void ShowDetails() override;
@@ -64,6 +68,7 @@ class TfrmNotify : public TfrmFlatObjectsMaint {
   QString CopyObjectName(int, int copy, const QString& sourceName) override;
   void FillLists() override { FillLookups(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void ShowToolError(int kind) override;
 
  private:
@@ -71,6 +76,9 @@ class TfrmNotify : public TfrmFlatObjectsMaint {
   // The control whose value a pending tag writes: a radio group for its focused button.
   QObject* PendingControl();
   int ChosenKey(TComboBox* combo) const;
+
+  bool FClassLockedAtOpen = false;  // the picker's class was locked before it opened
+  bool FEditedInPicker = false;     // the user wrote a value since the picker opened
 };
 
 // Registers the tool window of class 149 with the main window's registry.

@@ -437,9 +437,18 @@ void TfrmWorkflow::chkActionCampaignClick() {
     ShowDetails();
     return;
   }
-  // Ticking the two boxes writes them as their own clicks do.
-  if (campaign)
+  // Ticking the two boxes writes them as their own clicks do. They stay grey while the tick holds, so
+  // unticking puts back what they were before it.
+  const int key = GetObjectKey();
+  if (campaign) {
+    FBeforeCampaignTick.insert(key, {chkActionUse->Checked(), chkActionRetrievable->Checked()});
     for (TCheckBox* c : {chkActionRetrievable, chkActionUse}) c->SetChecked(true);
+  } else if (const auto before = FBeforeCampaignTick.find(key); before != FBeforeCampaignTick.end()) {
+    const auto [groupOnly, retrievable] = *before;
+    FBeforeCampaignTick.erase(before);
+    chkActionRetrievable->SetChecked(retrievable);
+    chkActionUse->SetChecked(groupOnly);
+  }
   SetPageEnabling();
   UpdateOpButtons();
 }

@@ -450,6 +450,7 @@ void TfrmWorkflow::ClassLocked(int classKey) {
 void TfrmWorkflow::CommitComplete() {
   Traced trace(this, "CommitComplete");
   FPasteSource = nullptr;
+  FBeforeCampaignTick.clear();
   TfrmMaint::CommitComplete();  // update mode off, no pending control
   RefreshDisplay();
   UpdateOpButtons();

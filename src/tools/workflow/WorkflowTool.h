@@ -4,6 +4,7 @@
 // their details and the triggers made for them; the "Action Groups" page
 // shows the groups with their children. The tool locks both classes
 // together; it is also the picker of an action type or group.
+#include <QMap>
 #include <QSet>
 #include <memory>
 
@@ -254,6 +255,9 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   TTreeNode* FPasteSource = nullptr;
   bool FPasteCut = false;
   QString FOffendingName;
+  // Per action type ticked Campaign Only since the last Save or Cancel: its Action Group Only and
+  // Retrievable before the tick.
+  QMap<int, std::pair<bool, bool>> FBeforeCampaignTick;
 };
 
 // Registers the tool window of the action types and groups with the main window's registry.

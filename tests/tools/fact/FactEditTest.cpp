@@ -1003,6 +1003,22 @@ TEST_F(FactEditTest, UndoOfAStoredForeignKeyTickTakesItsNewLinkFactsBack) {
   Window->Commit();
   EXPECT_TRUE(Since().filter(QRegularExpression(QStringLiteral("FKV_MasterCode"))).isEmpty())
       << Since().join(u'\n').toStdString();
+  // Another session reads every fact of the class: no link fact among them.
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "factlocker", error)) << error;
+  std::vector<nqw::wire::Value> facts;
+  ASSERT_EQ(other.Call("KVO_GetFullFctEx5", {W::Int(other.SessionId), W::Int(0), W::Int(CustomerClass),
+                                             W::Text("RES_NULL"), W::Text("RES_NULL")},
+                       &facts),
+            0)
+      << other.ErrorText();
+  ASSERT_GT(facts.size(), 3u);
+  ASSERT_GT(facts.at(3).Size(), 0u);
+  for (size_t i = 0; i < facts.at(3).Size(); ++i)
+    EXPECT_EQ(std::string(facts.at(3).At(i).Text()).find("FKV_MasterCode"), std::string::npos)
+        << facts.at(3).At(i).Text();
+  other.Logout();
 }
 
 // A stored reference with a stored link fact (Order's Customer): unticking Stored Foreign Key and Undo brings the
@@ -1045,6 +1061,67 @@ TEST_F(FactEditTest, AReferenceAndItsStoredLinkFactChangeAndComeBackTogether) {
   Window->Commit();
   EXPECT_TRUE(Since().filter(QRegularExpression(QStringLiteral("^KVO_DefineFact.*1545[12]"))).isEmpty())
       << Since().join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+class FactExpiryTest : public FactEditTest {};
+
+// An expiry the user leaves that is no period (a number without its unit, a unit without its number, a
+// pasted word) is refused with "please retry": the box and the fact keep the stored expiry, unmodified,
+// and Save stores what was there. Slip: the refused text taken as 0d, marked modified and saved.
+TEST_F(FactExpiryTest, AnExpiryThatIsNoPeriodLeavesTheStoredOne) {
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, HouseholdClass, HouseholdSurname);
+  Window->Lock();
+  NewType = 2;
+  tool->New();
+  const int fact = tool->GetObjectKey();
+  ASSERT_GT(fact, 0);
+  Enter(tool, tool->edtFactName, QStringLiteral("Expiring"));
+  Choose(tool, tool->cmbFactDeriv, derivDerived);  // a derived fact keeps an expiry
+  Enter(tool, tool->edtFactExpDur, QStringLiteral("2w"));
+  ASSERT_EQ(Str(fact, fkExpiryDuration), QStringLiteral("2w")) << Shown.join(u'|').toStdString();
+  Window->Commit();
+  ASSERT_FALSE(DM->IsClassLocked(FactClass)) << Shown.join(u'|').toStdString();
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "factlocker", error)) << error;
+  constexpr size_t ExpiryOut = 31;  // days
+  ASSERT_GT(ReadFact(other, fact).size(), ExpiryOut);
+  ASSERT_EQ(ReadFact(other, fact).at(ExpiryOut).At(0).Real(), 14.0);
+
+  SelectFact(tool, HouseholdClass, fact);
+  Window->Lock();
+  const struct {
+    const char* Text;
+    bool Pasted;  // else typed key by key
+  } refused[] = {{"5", false}, {"2 5d", false}, {"later", true}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.Text);
+    Shown.clear();
+    if (r.Pasted) {
+      tool->edtFactExpDur->setFocus();
+      QApplication::processEvents();
+      tool->edtFactExpDur->SetText(QString::fromLatin1(r.Text));
+      tool->chkFactUsaSum->setFocus();
+      QApplication::processEvents();
+    } else {
+      Enter(tool, tool->edtFactExpDur, QString::fromLatin1(r.Text));
+    }
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("the period entered is invalid, please retry")});
+    EXPECT_EQ(Str(fact, fkExpiryDuration), QStringLiteral("2w"));
+    EXPECT_EQ(tool->edtFactExpDur->Text(), QStringLiteral("2w"));
+    EXPECT_FALSE(DM->IsModified(FactClass, fact));
+  }
+  tool->chkFactUsaSum->setFocus();
+  QApplication::processEvents();
+  Window->Commit();
+  EXPECT_EQ(ReadFact(other, fact).at(ExpiryOut).At(0).Real(), 14.0);
+  other.Logout();
 }
 
 }  // namespace

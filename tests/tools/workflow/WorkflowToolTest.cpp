@@ -156,7 +156,14 @@ class WorkflowToolTest : public MainWindowServerTest {
   }
   int Answer(const DialogRequest& r) override {
     if (auto* tool = dynamic_cast<TfrmTriggeredOp*>(r.Dialog)) return Pick(tool, OnTrigger ? OnTrigger(*tool) : false);
-    if (auto* tool = dynamic_cast<TfrmNotify*>(r.Dialog)) return Pick(tool, OnNotify ? OnNotify(*tool) : false);
+    if (auto* tool = dynamic_cast<TfrmNotify*>(r.Dialog)) {
+      if (OnNotifyShown) return OnNotifyShown(*tool);
+      return Pick(tool, OnNotify ? OnNotify(*tool) : false);
+    }
+    if (OnQuestion && r.Kind == QStringLiteral("MessageDlg")) {
+      Shown << r.Text;
+      return OnQuestion(r);
+    }
     if (auto* depend = dynamic_cast<TfrmWorkDepend*>(r.Dialog)) {
       depend->show();
       QApplication::processEvents();
@@ -273,6 +280,8 @@ class WorkflowToolTest : public MainWindowServerTest {
   QString DependScreenshot;
   std::function<bool(TfrmTriggeredOp&)> OnTrigger;
   std::function<bool(TfrmNotify&)> OnNotify;
+  std::function<int(TfrmNotify&)> OnNotifyShown;     // the picker as the user meets it; answers its modal result
+  std::function<int(const DialogRequest&)> OnQuestion;  // the answer to a message box
 };
 
 TEST_F(WorkflowToolTest, BothPagesShowTheSeededHierarchyAndLockTakesBothClasses) {
@@ -648,6 +657,84 @@ TEST_F(WorkflowNotifyClickTest, TheButtonBesideANotificationOpensTheNotification
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::NotifyOnAssignFact}).at(F::NotifyOnAssignFact),
             std::to_string(made));
+}
+
+// A new notification from the picker, a description typed, Esc: the user is asked first; "Cancel" keeps
+// the picker and the text; the close box asks too, and "OK" closes it. Nothing is assigned, nothing is pending (the title names no tool
+// for it), and Save stores no notification. Slips: Esc dropping the typed text without a word; the picker's
+// class lock left behind, the title naming the Notification Tool until the next Save.
+class WorkflowNotifyCancelTest : public WorkflowToolTest {};
+
+TEST_F(WorkflowNotifyCancelTest, EscInANewNotificationWithTypedTextAsksAndACancelLeavesNothingPending) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  ASSERT_TRUE(DM->IsNull(Types, Wait, F::NotifyOnAssignFact));
+  const QString question =
+      QStringLiteral("All changes to the notification will be lost if you close: Do you wish to close?");
+  int made = 0;
+  QStringList asked;
+  OnNotifyShown = [&](TfrmNotify& n) {
+    made = n.GetObjectKey();
+    Activate(&n);
+    Focus(n.edtNotifyDesc);
+    n.edtNotifyDesc->selectAll();
+    QTest::keyClicks(n.edtNotifyDesc, QStringLiteral("Typed by hand"));
+    for (int answer : {int(mrCancel), int(mrOk)}) {
+      Shown.clear();
+      OnQuestion = [&](const DialogRequest&) { return answer; };
+      if (answer == mrCancel)
+        QTest::keyClick(n.edtNotifyDesc, Qt::Key_Escape);
+      else
+        n.close();  // the title bar's close box asks as Esc does
+      QApplication::processEvents();
+      asked << Shown;
+      if (answer == mrCancel) {
+        EXPECT_EQ(n.ModalResult(), mrNone);
+        EXPECT_EQ(n.edtNotifyDesc->Text(), QStringLiteral("Typed by hand"));
+      }
+    }
+    OnQuestion = nullptr;
+    n.hide();
+    return n.ModalResult();
+  };
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  OnNotifyShown = nullptr;
+  EXPECT_GT(made, 0);
+  EXPECT_EQ(asked, QStringList({question, question}));
+  EXPECT_TRUE(DM->IsNull(Types, Wait, F::NotifyOnAssignFact));
+  EXPECT_EQ(tool->zbtnActNtfyOnAssn->ItemIndex(), -1);
+  EXPECT_TRUE(DM->ObjNotFound(Notify, made) || !DM->IsCreated(Notify, made));
+  EXPECT_FALSE(DM->IsClassLocked(Notify));
+  Window->ShowPendingChanges();
+  EXPECT_FALSE(Window->windowTitle().contains(QStringLiteral("Notification Tool"))) << Window->windowTitle().toStdString();
+  EXPECT_TRUE(Window->windowTitle().contains(QStringLiteral("Workflow Tool"))) << Window->windowTitle().toStdString();
+
+  // Esc with nothing typed closes without a question.
+  OnNotifyShown = [&](TfrmNotify& n) {
+    Activate(&n);
+    Shown.clear();
+    QTest::keyClick(&n, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    n.hide();
+    return n.ModalResult();
+  };
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  QApplication::processEvents();
+  OnNotifyShown = nullptr;
+  EXPECT_FALSE(DM->IsClassLocked(Notify));
+
+  const qsizetype mark = FServer->CallLog().size();
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Calls(mark, QRegularExpression(QStringLiteral("^(\\w+) .*New Notification"))).isEmpty());
+  EXPECT_TRUE(Calls(mark, QRegularExpression(QStringLiteral("^(\\w+) .*Typed by hand"))).isEmpty());
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::NotifyOnAssignFact}).at(F::NotifyOnAssignFact),
+            "");
 }
 
 TEST_F(WorkflowToolTest, Screenshots) {
@@ -1795,6 +1882,51 @@ TEST_F(WorkflowGroupsTest, Screenshots) {
   EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 2), QString());
   tool->close();
   QApplication::processEvents();
+}
+
+// Campaign Only ticked and unticked again puts back Action Group Only and Retrievable as they were before
+// the tick, in the boxes, in the action type and in what Save stores; a type stored campaign-only keeps
+// them when unticked. Slip: Action Group Only left ticked by the tick, and saved.
+class WorkflowCampaignUntickTest : public WorkflowCampaignTest {};
+
+TEST_F(WorkflowCampaignUntickTest, UntickingCampaignOnlyPutsBackWhatTheTickChanged) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const std::vector<int32_t> facts{CampaignOnly, F::GroupOnlyFact, F::RetrievableFact};
+  for (int type : {Deliver, CallBack, SpringMailing}) {
+    SCOPED_TRACE(type);
+    const std::map<int32_t, std::string> stored = W::ReadFactsElsewhere(*FServer, "reader", Types, type, facts);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, type));
+    const bool campaign = tool->chkActionCampaign->Checked();
+    const bool groupOnly = tool->chkActionUse->Checked(), retrievable = tool->chkActionRetrievable->Checked();
+    if (!campaign) {
+      tool->chkActionCampaign->click();  // the tick ticks both
+      QApplication::processEvents();
+      ASSERT_TRUE(tool->chkActionUse->Checked() && tool->chkActionRetrievable->Checked());
+    }
+    tool->chkActionCampaign->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(tool->chkActionCampaign->Checked());
+    EXPECT_EQ(tool->chkActionUse->Checked(), groupOnly);
+    EXPECT_EQ(tool->chkActionRetrievable->Checked(), retrievable);
+    EXPECT_TRUE(tool->chkActionUse->isEnabled());
+    EXPECT_EQ(DM->GetObjIntVal(Types, type, F::GroupOnlyFact) != 0, groupOnly);
+    EXPECT_EQ(DM->GetObjIntVal(Types, type, F::RetrievableFact) != 0, retrievable);
+    if (!campaign) EXPECT_EQ(stored.at(F::GroupOnlyFact), groupOnly ? "1" : "0");
+  }
+  Activate(tool);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  for (int type : {Deliver, CallBack}) {
+    SCOPED_TRACE(type);
+    const auto after = W::ReadFactsElsewhere(*FServer, "reader", Types, type, facts);
+    EXPECT_EQ(after.at(CampaignOnly), "0");
+    ASSERT_NO_FATAL_FAILURE(Select(tool, type));
+    EXPECT_EQ(after.at(F::GroupOnlyFact), tool->chkActionUse->Checked() ? "1" : "0");
+    EXPECT_EQ(after.at(F::RetrievableFact), tool->chkActionRetrievable->Checked() ? "1" : "0");
+  }
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Deliver, facts).at(F::GroupOnlyFact), "0");
 }
 
 }  // namespace
