@@ -30,15 +30,19 @@ TQvvDBGridDelegate::TQvvDBGridDelegate(TQvvDBGrid* grid) : QStyledItemDelegate(g
 QWidget* TQvvDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {
   const TColumn* column = FGrid->Columns(index.column());
-  if (column && !column->PickList.isEmpty()) {
+  const TField* field = column ? column->Field() : nullptr;
+  // A True/False cell without a list of its own picks one of the two texts its field takes.
+  const bool truth = field && field->DataType() == TFieldType::Boolean;
+  if (column && (!column->PickList.isEmpty() || truth)) {
     auto* list = new QComboBox(parent);
-    list->setEditable(column->PickListTyped);
-    list->addItems(column->PickList);
+    list->setEditable(!column->PickList.isEmpty() && column->PickListTyped);
+    list->addItems(!column->PickList.isEmpty() ? column->PickList
+                                               : QStringList{QStringLiteral("False"), QStringLiteral("True")});
     list->setFrame(false);
     return list;
   }
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-  const auto* text = column ? dynamic_cast<const TStringField*>(column->Field()) : nullptr;
+  const auto* text = dynamic_cast<const TStringField*>(field);
   if (auto* line = qobject_cast<QLineEdit*>(editor); line && text && text->Size > 0) line->setMaxLength(text->Size);
   return editor;
 }

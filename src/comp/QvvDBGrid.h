@@ -52,7 +52,8 @@ class TColumn {
 };
 
 // The grid's cell editors: a line edit that takes no more characters than a text field holds, or the
-// column's drop-down list. Each edits the field's text as the user reads it.
+// column's drop-down list (False and True for a True/False field). Each edits the field's text as the
+// user reads it.
 class TQvvDBGridDelegate : public QStyledItemDelegate {
  public:
   explicit TQvvDBGridDelegate(TQvvDBGrid* grid);

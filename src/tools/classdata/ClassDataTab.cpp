@@ -249,9 +249,7 @@ void TfrmClassData::SetupDataColumns() {
         column->PickListTyped = true;
       }
     } else if (type == ftBoolean) {
-      column->ReadOnly = !editable;
-      if (!column->ReadOnly) column->PickList = {QStringLiteral("False"), QStringLiteral("True")};
-      column->PickListTyped = false;
+      column->ReadOnly = !editable;  // edited in the grid's False/True list
     } else if (derivation == derivLookup || fact == lastUpdateFact || fact == obsoleteFact ||
                fact == lastModifiedFact || fact == versionFact) {
       column->ReadOnly = true;
