@@ -156,8 +156,10 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   // No exception crosses a view's painting: a field that cannot be read shows nothing.
   try {
     QVariant value;
+    // An editor gets the field's text as the user reads and types it: a typed value then goes through
+    // the field's own conversion, and no editor of the value's type (a spin box that rounds) appears.
     const bool peeked = dataSet->PeekRecord(index.row(), [&] {
-      value = role == Qt::DisplayRole ? QVariant(field->DisplayText()) : field->Value();
+      value = QVariant(role == Qt::DisplayRole ? field->DisplayText() : field->AsString());
     });
     // A dataset that cannot position directly is walked there and back.
     return peeked ? value : QVariant(dataSet->ReadFieldTextAt(index.row(), field));

@@ -111,8 +111,14 @@ double TStringField::GetAsFloat() const {
 }
 
 QVariant TStringField::Convert(const QVariant& value) const {
-  if (value.typeId() == QMetaType::Double) return NumberLocale().toString(value.toDouble(), 'g', 15);
-  return value.toString();
+  const QString text =
+      value.typeId() == QMetaType::Double ? NumberLocale().toString(value.toDouble(), 'g', 15) : value.toString();
+  if (Size > 0 && text.size() > Size)
+    throw EConvertError(QStringLiteral("The text for field '%1' has %2 characters; the field takes at most %3.")
+                            .arg(DisplayLabel())
+                            .arg(text.size())
+                            .arg(Size));
+  return text;
 }
 
 QString TIntegerField::GetAsString() const { return IsNull() ? QString() : QString::number(Data().toInt()); }

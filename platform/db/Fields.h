@@ -96,12 +96,15 @@ class TStringField : public TField {
  public:
   explicit TStringField(const QString& name) : TField(name, TFieldType::String) {}
 
+  // The most characters the field takes (0: any number); a longer text raises EConvertError.
+  int Size = 0;
+
  protected:
   TStringField(const QString& name, TFieldType type) : TField(name, type) {}
 
  protected:
   QString GetAsString() const override { return Data().toString(); }
-  void SetAsStringImpl(const QString& value) override { SetData(value); }
+  void SetAsStringImpl(const QString& value) override { SetData(Convert(value)); }
   int GetAsInteger() const override;
   double GetAsFloat() const override;
   QVariant Convert(const QVariant& value) const override;

@@ -1,8 +1,9 @@
 // Starter data of the Class and Data Tool's Data tab: a static, structured
 // class of stock items grouped by region, site and bin (its three level
 // facts) with twenty objects and facts of the common kinds, a password fact
-// among them; an empty static class whose name must be given; and a static
-// class whose objects keep categories.
+// among them; an empty static class whose name must be given; a static class
+// of fittings with decimal, percent and reference facts; and a static class
+// whose objects keep categories.
 #include <string>
 #include <tuple>
 #include <utility>
@@ -86,6 +87,38 @@ void Seed(Store& db, const InitSettings&) {
                 {StockPrice, 1.25 * i},
                 {StockActive, int64_t{i % 4 != 0}},
                 {StockCounted, 46000.0 + i}};
+    store.Save(c, stamp);
+  }
+
+  // Fitting: a static class with a value of each kind a cell edits as a number, a truth or a date, and
+  // two references to the stock items, one of them mandatory, whose cells pick an item from a list.
+  constexpr int32_t FittingClass = 1522, FittingName = 15220, FittingWeight = 15221, FittingMarkup = 15222,
+                    FittingCost = 15223, FittingPieces = 15224, FittingFragile = 15225, FittingFitted = 15226,
+                    FittingItem = 15227, FittingSpare = 15228;
+  saveClass(FittingClass, "Fitting", UsageFactBased | UsageExtensible | UsageStatic, FittingName);
+  const DataFact fittingFacts[] = {
+      {FittingName, FittingClass, "FittingName", TypeText},  {FittingWeight, FittingClass, "Weight", TypeDecimal},
+      {FittingMarkup, FittingClass, "Markup", TypePercent},  {FittingCost, FittingClass, "Cost", TypeCurrency},
+      {FittingPieces, FittingClass, "Pieces", TypeInteger},  {FittingFragile, FittingClass, "Fragile", TypeBoolean},
+      {FittingFitted, FittingClass, "Fitted", TypeDateTime}, {FittingItem, FittingClass, "Item", TypeReference},
+      {FittingSpare, FittingClass, "Spare", TypeReference, 0, StateMandatory},
+  };
+  for (const DataFact& f : fittingFacts) {
+    if (store.Exists(ClassOfFacts, f.Key)) continue;
+    ObjectChange c{ClassOfFacts, f.Key, {}, {}, false};
+    c.Values = seed::FactValues(f.Name, f.Type, f.ClassKey);
+    c.Values[FactInitialState] = int64_t{f.InitialState};
+    if (f.Type == TypeText) c.Values[FactLength] = int64_t{40};
+    if (f.Type == TypeReference) c.Values[FactRefClass] = int64_t{StockClass};
+    store.Save(c, stamp);
+  }
+  const std::tuple<int32_t, const char*, int32_t> fittings[] = {{1, "Hinge", 2}, {2, "Latch", 11}};
+  for (const auto& [key, name, item] : fittings) {
+    if (store.Exists(FittingClass, key)) continue;
+    ObjectChange c{FittingClass, key, {}, {}, false};
+    c.Values = {{FittingName, std::string(name)}, {FittingWeight, 2.125 * key}, {FittingMarkup, 12.5},
+                {FittingCost, 9.875},             {FittingPieces, int64_t{4}},  {FittingFragile, int64_t{0}},
+                {FittingFitted, 46000.5},         {FittingItem, int64_t{item}}, {FittingSpare, int64_t{1}}};
     store.Save(c, stamp);
   }
 

@@ -95,6 +95,9 @@ void TfrmConfigLoomstead::EnableOpButtons(quint16 mask) {
   if (FMenus) FMenus->SetOpMenuItems(mask);
   IRToolCommands* target = FModalForms.empty() ? Active(FActiveConfigTool) : ToolCommands(FModalForms.back());
   if (target) target->EnablePopup(mask);
+  // A tool shows its commands anew after each change it makes: a lock it took without the Lock button
+  // (a row typed into, say) is a pending change from then on.
+  ShowPendingChanges();
 }
 
 void TfrmConfigLoomstead::EnableLock(bool value) {

@@ -541,9 +541,12 @@ QStringList TfrmConfigLoomstead::PendingTools() {
     const int classKey = list->ClassKey();
     QString tool = FChangesBy.count(classKey) ? FChangesBy.at(classKey) : QString();
     if (tool.isEmpty()) {
-      // Locked elsewhere (a picker, say): the tool of the class, else the class itself.
+      // Locked without the Lock button (a picker, a row typed into): the tool of the class, else the
+      // tool at work as the lock showed (the Class and Data Tool for the rows of a class), else the class.
       for (const TToolButtonDef& t : kToolButtons)
         if (t.Key == classKey) tool = QString::fromLatin1(t.Caption);
+      if (tool.isEmpty() && FActiveConfigTool && !FActiveConfigTool->IsPlaceholder())
+        tool = FActiveConfigTool->windowTitle().section(QStringLiteral(" - "), 0, 0);
       if (tool.isEmpty()) GetDataMan()->GetObjectName(1, classKey, tool);
       if (tool.isEmpty()) tool = QStringLiteral("class %1").arg(classKey);
       FChangesBy[classKey] = tool;

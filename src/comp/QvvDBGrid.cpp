@@ -1,5 +1,6 @@
 #include "src/comp/QvvDBGrid.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +23,28 @@ QString TColumn::Caption() const {
   if (!Title.isEmpty()) return Title;
   const TField* field = Field();
   return field ? field->DisplayLabel() : FieldName;
+}
+
+TQvvDBGridDelegate::TQvvDBGridDelegate(TQvvDBGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+QWidget* TQvvDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+  const TColumn* column = FGrid->Columns(index.column());
+  const TField* field = column ? column->Field() : nullptr;
+  // A True/False cell without a list of its own picks one of the two texts its field takes.
+  const bool truth = field && field->DataType() == TFieldType::Boolean;
+  if (column && (!column->PickList.isEmpty() || truth)) {
+    auto* list = new QComboBox(parent);
+    list->setEditable(!column->PickList.isEmpty() && column->PickListTyped);
+    list->addItems(!column->PickList.isEmpty() ? column->PickList
+                                               : QStringList{QStringLiteral("False"), QStringLiteral("True")});
+    list->setFrame(false);
+    return list;
+  }
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  const auto* text = dynamic_cast<const TStringField*>(field);
+  if (auto* line = qobject_cast<QLineEdit*>(editor); line && text && text->Size > 0) line->setMaxLength(text->Size);
+  return editor;
 }
 
 // The grid's columns over the dataset's model: a column shows the model
@@ -56,8 +79,8 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     TField* field = G->Columns(index.column()) ? G->Columns(index.column())->Field() : nullptr;
     if (role != Qt::EditRole || !field || index.row() != G->CurrentRow()) return false;
-    // An editor that took no typing over a read-only field has nothing to write.
-    if (field->ReadOnly() && value.toString() == field->Value().toString()) return false;
+    // An editor left as it opened has nothing to write: the row is not edited for it.
+    if (value.toString() == field->AsString()) return false;
     try {
       field->DataSet()->Edit();
       field->SetText(value.toString());
@@ -96,6 +119,7 @@ TQvvDBGrid::TQvvDBGrid(QObject* owner)
       FScrollBar(new QScrollBar(Qt::Vertical)),
       FEditButton(new QToolButton(viewport())) {
   FModel = new Model(this);
+  setItemDelegate(new TQvvDBGridDelegate(this));
   FOptions = {dgEditing, dgTitles, dgTabs, dgCancelOnExit, dgColumnResize};
   setModel(FModel);
   setSelectionMode(SingleSelection);
@@ -406,6 +430,16 @@ void TQvvDBGrid::keyPressEvent(QKeyEvent* event) {
   if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier) &&
       !FEditButton->isHidden()) {
     EditButtonClick();
+    return;
+  }
+  // Esc reaches the grid only with no cell editor open (an editor's Esc drops its own text): it takes
+  // back the row's edit, as the data set's Cancel does; what was posted before stays.
+  if (key->key() == Qt::Key_Escape && DataSet() && (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert)) {
+    try {
+      DataSet()->Cancel();
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
     return;
   }
   if (key->key() == Qt::Key_Insert && FOptions.Contains(dgEditing) && DataSet()) {

@@ -3,6 +3,7 @@
 // shown. Its vertical scroll bar always shows and stands for the current
 // record (not for the rows in view): a short list gets a fixed range of 0 to
 // 1, a dataset without record numbers a five-step bar (start, middle, end).
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <memory>
 #include <vector>
@@ -44,6 +45,25 @@ class TColumn {
   bool ReadOnly = false;
   // Set before the columns show; a later change shows once the current cell moves (or UpdateEditButton).
   TColumnButtonStyle ButtonStyle = cbsAuto;
+  // Not empty: the cell is edited in a drop-down list of these texts, in this order.
+  QStringList PickList;
+  // With a pick list: the user may also type a text that is not in the list.
+  bool PickListTyped = false;
+};
+
+// The grid's cell editors: a line edit that takes no more characters than a text field holds, or the
+// column's drop-down list (False and True for a True/False field). Each edits the field's text as the
+// user reads it.
+class TQvvDBGridDelegate : public QStyledItemDelegate {
+ public:
+  explicit TQvvDBGridDelegate(TQvvDBGrid* grid);
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  TQvvDBGrid* Grid() const { return FGrid; }
+
+ private:
+  TQvvDBGrid* FGrid;
 };
 
 // The values of a scroll bar as the platform counts them: Max includes the

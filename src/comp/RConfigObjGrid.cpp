@@ -14,11 +14,11 @@ enum : int { ClassOfClasses = 1, ClassOfFacts = 2, FactNameAttr = 20001, FactUsa
 enum : int { UsageSummary = 1, UsageDetail = 2, FactsPerMenuColumn = 30 };
 
 // A password's cell editor hides what is typed and what is stored.
-class TPasswordDelegate : public QStyledItemDelegate {
+class TPasswordDelegate : public TQvvDBGridDelegate {
  public:
-  explicit TPasswordDelegate(TRConfigObjGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+  explicit TPasswordDelegate(TRConfigObjGrid* grid) : TQvvDBGridDelegate(grid), FGrid(grid) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = TQvvDBGridDelegate::createEditor(parent, option, index);
     const TColumn* column = FGrid->Columns(index.column());
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && column && dynamic_cast<TRPasswordField*>(column->Field()))
       line->setEchoMode(QLineEdit::Password);
@@ -27,7 +27,7 @@ class TPasswordDelegate : public QStyledItemDelegate {
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    TQvvDBGridDelegate::initStyleOption(option, index);
     if (FGrid->CellGreyed && FGrid->CellGreyed(index.row(), index.column())) {
       if (option->state & QStyle::State_Selected) option->palette.setColor(QPalette::HighlightedText, FGrid->palette().color(QPalette::Midlight));
       else option->backgroundBrush = FGrid->palette().brush(QPalette::Midlight);

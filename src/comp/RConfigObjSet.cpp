@@ -2,18 +2,22 @@
 
 #include <QCollator>
 #include <QDateTime>
+#include <QLocale>
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
+#include "src/comp/QvvDateTimePicker.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminObjFactBased.h"
 #include "src/shared/global/QvgException.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 
 RTL_CLASS_IMPL(TRPasswordField, TStringField)
+RTL_CLASS_IMPL(TRDateTimeField, TDateTimeField)
 RTL_CLASS_IMPL(TRConfigObjSet, TDataSet)
 
 namespace {
@@ -100,6 +104,38 @@ QString TRPasswordField::GetText(bool displayText) const {
   return IsNull() ? QString() : QStringLiteral("********");
 }
 
+namespace {
+// Two-digit years below it are in the 2000s, the others in the 1900s: the date picker's own cut-off.
+constexpr int CenturyCutOff = 66;
+}  // namespace
+
+QString TRDateTimeField::GetAsString() const {
+  if (IsNull()) return QString();
+  const QLocale locale;
+  return locale.toString(Value().toDateTime(),
+                         ShortDateFormat(locale) + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat));
+}
+
+QVariant TRDateTimeField::Convert(const QVariant& value) const {
+  if (value.typeId() != QMetaType::QString) return TDateTimeField::Convert(value);
+  const QString text = value.toString().trimmed();
+  const QLocale locale;
+  const QString times[] = {locale.timeFormat(QLocale::ShortFormat), LongTimeFormat(locale)};
+  // The locale's own date form: a two-digit year there is read as 19yy, then placed by the cut-off.
+  const QString ownDate = locale.dateFormat(QLocale::ShortFormat);
+  const QString fullDate = ShortDateFormat(locale);
+  for (const QString& date : {ownDate, fullDate}) {
+    QDateTime read;
+    for (const QString& time : times)
+      if (!read.isValid()) read = locale.toDateTime(text, date + QLatin1Char(' ') + time);
+    if (!read.isValid()) read = QDateTime(locale.toDate(text, date), QTime(0, 0));
+    if (!read.isValid()) continue;
+    if (date != fullDate) read.setDate(TQvvDateTimePicker::ApplyCenturyCutOff(read.date(), CenturyCutOff));
+    return read;
+  }
+  return TDateTimeField::Convert(value);
+}
+
 TRConfigObjSet::TRConfigObjSet() = default;
 
 TRConfigObjSet::~TRConfigObjSet() { Close(); }
@@ -126,8 +162,12 @@ std::unique_ptr<TField> TRConfigObjSet::MakeFactField(int fact, const QString& n
   std::unique_ptr<TField> field;
   if (type == TFieldType::String && (dm->GetObjIntVal(ClassOfFacts, fact, FactAttributes) & PasswordAttributeBit))
     field = std::make_unique<TRPasswordField>(name);
+  else if (type == TFieldType::DateTime)
+    field = std::make_unique<TRDateTimeField>(name);
   else
     field = CreateField({name, type, false});
+  if (auto* text = dynamic_cast<TStringField*>(field.get()); text && type == TFieldType::String)
+    text->Size = dm->GetFactFieldSize(fact);
   const int state = dm->GetObjIntVal(ClassOfFacts, fact, FactInitialState);
   const int derivation = dm->GetObjIntVal(ClassOfFacts, fact, FactDerivation);
   field->Required = (state & StateMandatory) && derivation == DerivationNone;
@@ -199,7 +239,12 @@ void TRConfigObjSet::BuildFields() {
 void TRConfigObjSet::SetText(TField* field, const QString& text) {
   // A refused text leaves the stored value as it was.
   if (OnBeforeSetText) OnBeforeSetText(field, text);
-  field->SetAsString(text);
+  // A text the field cannot take (no number, too long) is the user's to correct: said as it is.
+  try {
+    field->SetAsString(text);
+  } catch (const EConvertError& e) {
+    throw EQvgException(e.Message(), MsgNoReadyText);
+  }
   if (OnAfterSetText) OnAfterSetText(field);
 }
 
@@ -568,10 +613,12 @@ void TRConfigObjSet::Cancel() {
   if (state != dsEdit && state != dsInsert && FLockedClassKey <= 0) return;
   if (!Active()) return;
   DataEvent(deCheckBrowseMode, 0);
+  DoBeforeCancel();
   UpdateCursorPos();
   if (state == dsEdit || FLockedClassKey > 0) InternalCancel();
   SetState(dsBrowse);
   Resync(0);
+  DoAfterCancel();
 }
 
 void TRConfigObjSet::InternalCancel() {

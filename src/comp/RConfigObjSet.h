@@ -35,6 +35,18 @@ class TRPasswordField : public TStringField {
   QString GetText(bool displayText) const override;
 };
 
+// A date fact's column: the year shown in full, so that a shown date reads back; a typed two-digit
+// year is placed in its century as the date picker places it.
+class TRDateTimeField : public TDateTimeField {
+  RTL_CLASS(TRDateTimeField)
+ public:
+  explicit TRDateTimeField(const QString& name) : TDateTimeField(name) {}
+
+ protected:
+  QString GetAsString() const override;
+  QVariant Convert(const QVariant& value) const override;
+};
+
 class TRConfigObjSet : public TDataSet {
   RTL_CLASS(TRConfigObjSet)
  public:

@@ -10,6 +10,7 @@
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListFact.h"
 #include "src/data/kinds/RAdminListFactBased.h"
+#include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgLists.h"
 
 namespace {
@@ -427,8 +428,15 @@ void TRDataMan::SetFactData(int classKey, int objKey, int factKey, const QByteAr
       return;
     }
     const qsizetype end = buffer->indexOf('\0');
-    const int found = FindObjByName(f->RefClass, QString::fromUtf8(end < 0 ? *buffer : buffer->left(end)), true);
-    if (found >= 0) SetObjVal(classKey, objKey, factKey, found, QString());
+    const QString name = QString::fromUtf8(end < 0 ? *buffer : buffer->left(end));
+    const int found = FindObjByName(f->RefClass, name, true);
+    // A name that matches no current object is refused: the reference stays as it was.
+    if (found < 0) {
+      QString className;
+      GetObjectName(ClassOfClasses, f->RefClass, className);
+      throw EQvgException(QStringLiteral("There is no %1 named \"%2\".").arg(className, name), MsgNoReadyText);
+    }
+    SetObjVal(classKey, objKey, factKey, found, QString());
     return;
   }
   if (f->Derivation == DerivationLookup || f->Derivation == DerivationAlias || f->Derivation == DerivationIndicator)

@@ -321,6 +321,7 @@ class TfrmClassData : public TfrmMaint {
   void CloseDataTab();
   void PreloadReferencedNames();
   void SetupDataColumns();
+  QStringList ReferencePickList(int refClass, bool mandatory);
   void OrderDataFieldsByLevel();
   void BuildStructureTree();
   bool IsObjectFactEditable(int classKey, int objKey, int factKey);
@@ -335,6 +336,13 @@ class TfrmClassData : public TfrmMaint {
   void ToggleDataObsolete();
   void MarkObsoleteLeaves();
   void UndoDataRow();
+  // The row's node follows its values as they are again after a revert: each level that no longer
+  // matches regroups.
+  void RegroupRevertedRow(TTreeNode* node);
+  // The data set's cancel of a row's edit: the tree follows the values put back, and the node of a
+  // new row that went goes with it.
+  void DataRowCancelling();
+  void DataRowCancelled();
   bool CopyDataObject(int objKey);
   void AddCopyStructNode(TTreeNode* node, int copyKey, int levelFact);
   QString MakeObjectCopyName(int objKey, const QString& name);
@@ -455,6 +463,9 @@ class TfrmClassData : public TfrmMaint {
   std::array<int, 22> FLevelFields{};
   int FLevelCount = 0;
   bool FTogglingDataObsolete = false;  // the row toggle may change an obsolete object
+  // The row whose edit is being cancelled, and its node as the cancel began.
+  int FCancelledObj = 0;
+  TTreeNode* FCancelledNode = nullptr;
   int TreeLevelOf(int levelFact);
   void SetLevelValue(int level, const QString& text);
   QString RowLevelText(int row, int level);

@@ -74,6 +74,8 @@ void TfrmClassData::FormCreate() {
   ObjSet->OnBeforeSetText = [this](TField* field, const QString& text) { CheckDataValue(field, text); };
   ObjSet->OnAfterSetText = [this](TField* field) { RegroupObjectNode(field); };
   ObjSet->BeforeInsert = [this](TDataSet*) { DataBeforeInsert(); };
+  ObjSet->BeforeCancel = [this](TDataSet*) { DataRowCancelling(); };
+  ObjSet->AfterCancel = [this](TDataSet*) { DataRowCancelled(); };
   dsObjSet = new TDataSource(ObjSet);
   // The object grid "grdObjectGrid" over the whole page, beside the structure tree.
   BuildDataTab();

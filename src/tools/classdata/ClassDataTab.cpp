@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <utility>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
@@ -28,6 +29,8 @@ using namespace factkeys;
 namespace {
 
 constexpr int MessageClass = 50, DataToolKey = -4, FullRight = 2;
+// The initial state of a fact that must have a value.
+constexpr int StateMandatory = 32;
 constexpr int MsgDuplicateValue = 41576;
 // Class definition values used here.
 enum : int {
@@ -238,10 +241,15 @@ void TfrmClassData::SetupDataColumns() {
     const int type = dm->GetObjIntVal(FactClass, fact, fkFactType);
     const int derivation = dm->GetObjIntVal(FactClass, fact, fkDerivation);
     const int state = dm->GetObjIntVal(FactClass, fact, fkInitialState);
+    column->PickList.clear();
     if (type == ftReference && derivation != derivLookup) {
       column->ReadOnly = !editable || (state & (1 | 16)) || fact == lastModUserFact;
+      if (!column->ReadOnly) {
+        column->PickList = ReferencePickList(dm->GetObjRefKey(FactClass, fact, fkRefClass), state & StateMandatory);
+        column->PickListTyped = true;
+      }
     } else if (type == ftBoolean) {
-      column->ReadOnly = !editable;
+      column->ReadOnly = !editable;  // edited in the grid's False/True list
     } else if (derivation == derivLookup || fact == lastUpdateFact || fact == obsoleteFact ||
                fact == lastModifiedFact || fact == versionFact) {
       column->ReadOnly = true;
@@ -252,6 +260,24 @@ void TfrmClassData::SetupDataColumns() {
     }
   }
   grdObjectGrid->UpdateEditButton();
+}
+
+// The names of the class's current objects in order, after an empty item unless a value is required.
+QStringList TfrmClassData::ReferencePickList(int refClass, bool mandatory) {
+  TRDataMan* dm = GetDataMan();
+  QStringList names;
+  int key = 0;
+  dm->ObjIterInit(refClass, key);
+  while (dm->ObjIterNext(refClass, key)) {
+    if (dm->IsObsolete(refClass, key)) continue;
+    QString name;
+    dm->GetObjectName(refClass, key, name);
+    if (!name.isEmpty()) names << name;
+  }
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+  if (!mandatory) names.prepend(QString());
+  return names;
 }
 
 // ---- The tree from the rows
@@ -564,8 +590,15 @@ QList<int> TfrmClassData::RowKeys(const QList<int>& rows) const {
 QList<int> TfrmClassData::UndoDataKeys() const {
   // As Make Obsolete: one selected row left behind by the grid is not the one being edited.
   const QList<int> rows = SelectedDataRows();
-  if (rows.size() < 2) return {ObjSet->CurrentObjKey()};
-  return RowKeys(rows);
+  QList<int> keys = rows.size() < 2 ? QList<int>{ObjSet->CurrentObjKey()} : RowKeys(rows);
+  // Undo asks about all the changes since the last commit: every row made since then goes too.
+  TRDataMan* dm = GetDataMan();
+  const int cls = ObjSet->ClassKey();
+  for (int i = 0; i < ObjSet->RecordCount(); ++i)
+    if (const int key = ObjSet->RecordObjKey(i);
+        key > 0 && !keys.contains(key) && !dm->ObjNotFound(cls, key) && dm->IsCreated(cls, key))
+      keys << key;
+  return keys;
 }
 
 bool TfrmClassData::LockDataRows(const QList<int>& keys) {
@@ -851,14 +884,41 @@ void TfrmClassData::UndoDataRow() {
   ObjSet->Delete();
   if (!regroup || !N) return;
   N->SetSelected(false);
-  // The reverted values: each level whose node no longer matches regroups.
+  RegroupRevertedRow(N);
+}
+
+void TfrmClassData::RegroupRevertedRow(TTreeNode* node) {
   const int row = ObjSet->RecNo() - 1;
   for (int i = 1; i <= FLevelCount; ++i) {
-    TTreeNode* ancestor = N;
+    TTreeNode* ancestor = node;
     while (ancestor && ancestor->Level() > i) ancestor = ancestor->Parent();
     if (ancestor && ancestor->Level() == i && ancestor->Text() != RowLevelText(row, i))
       RegroupObjectNode(ObjSet->Fields(FLevelFields[i]));
   }
+}
+
+void TfrmClassData::DataRowCancelling() {
+  FCancelledObj = ObjSet->CurrentObjKey();
+  FCancelledNode = FLevelCount > 0 ? ObjectNode(FCancelledObj) : nullptr;
+}
+
+void TfrmClassData::DataRowCancelled() {
+  const int obj = std::exchange(FCancelledObj, 0);
+  TTreeNode* node = std::exchange(FCancelledNode, nullptr);
+  if (!node || obj <= 0) return;
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  if (dm->ObjNotFound(cls, obj)) {
+    // A new row went: its node goes too unless another row still stands under it.
+    if (node->Level() == 0 || node->Count() > 0 || GetStructNodeObject(node) > 0) return;
+    TTreeNode* parent = node->Parent();
+    node->SetSelected(false);
+    NodeRegistry().ForgetNode(this, node);
+    node->Delete();
+    DeleteEmptyAncestors(parent);
+    return;
+  }
+  if (ObjSet->CurrentObjKey() == obj) RegroupRevertedRow(node);
 }
 
 QString TfrmClassData::MakeObjectCopyName(int objKey, const QString& name) {

@@ -51,7 +51,9 @@ TEST(DataSetModel, RowsColumnsAndHeaders) {
   EXPECT_EQ(headers, (QStringList{"ID", "NAME", "PRICE"}));
   EXPECT_EQ(t.Cell(1, 1), "N2");
   EXPECT_EQ(t.Cell(2, 2), "1.5");
-  EXPECT_EQ(t.model.data(t.model.index(2, 0), Qt::EditRole), QVariant(3));
+  // An editor is given the text it shows, whatever the field's type: no editor of the value's type.
+  EXPECT_EQ(t.model.data(t.model.index(2, 0), Qt::EditRole), QVariant(QStringLiteral("3")));
+  EXPECT_EQ(t.model.data(t.model.index(2, 2), Qt::EditRole), QVariant(QStringLiteral("1.5")));
   EXPECT_FALSE(t.model.data(t.model.index(3, 0)).isValid());
   EXPECT_EQ(t.model.ColumnField(1), t.ds->FieldByName("NAME"));
 }

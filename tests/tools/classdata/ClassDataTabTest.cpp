@@ -95,6 +95,13 @@ class ClassDataTabTest : public ClassToolServerTest {
     QApplication::processEvents();
   }
 
+  // Esc pressed in the grid with no cell editor open, as the user takes back the row's edit.
+  static void PressEsc(TfrmClassData* tool) {
+    Focus(tool->grdObjectGrid);
+    QTest::keyClick(tool->grdObjectGrid, Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+
   QStringList Offered;
   std::function<void(TQvafrmCategories*)> Choose;
   int CategoriesAnswer = mrOk;
@@ -205,7 +212,7 @@ TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNo
   EXPECT_EQ(set->RecordCount(), 21);
   set->FieldByName("ItemName")->SetText(QStringLiteral("Vice"));
   EXPECT_EQ(Str(StockClass, fresh, StockName), QStringLiteral("Vice"));
-  set->Cancel();
+  PressEsc(tool);
   EXPECT_EQ(set->RecordCount(), 20);
   EXPECT_EQ(Row(tool, fresh), -1);
   EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, fresh));
@@ -213,7 +220,7 @@ TEST_F(ClassDataTabTest, CancellingAnAppendedRowDeletesItsObjectAndSaveDefinesNo
   set->SetRecNo(Row(tool, Anchor) + 1);
   set->Edit();
   set->FieldByName("Quantity")->SetText(QStringLiteral("99"));
-  set->Cancel();
+  PressEsc(tool);
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Anchor, StockQuantity), 3);
   EXPECT_TRUE(GetDataMan()->IsLocked(StockClass, Anchor));
   Mark();
@@ -238,7 +245,7 @@ TEST_F(ClassDataTabEscTest, EscOnALaterEditKeepsWhatWasPostedBefore) {
   set->Post();
   set->Edit();
   set->FieldByName("Quantity")->SetText(QStringLiteral("7"));
-  set->Cancel();
+  PressEsc(tool);
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Anchor, StockQuantity), 99);
   EXPECT_TRUE(GetDataMan()->IsModified(StockClass, Anchor));
   EXPECT_TRUE(GetDataMan()->IsLocked(StockClass, Anchor));
@@ -251,7 +258,7 @@ TEST_F(ClassDataTabEscTest, EscOnALaterEditKeepsWhatWasPostedBefore) {
   set->SetRecNo(Row(tool, fresh) + 1);
   set->Edit();
   set->FieldByName("ItemName")->SetText(QStringLiteral("Clamp"));
-  set->Cancel();
+  PressEsc(tool);
   EXPECT_FALSE(GetDataMan()->ObjNotFound(StockClass, fresh));
   EXPECT_GE(Row(tool, fresh), 0);
   EXPECT_EQ(Str(StockClass, fresh, StockName), QStringLiteral("Vice"));
