@@ -838,7 +838,7 @@ TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCu
     const auto out = OtherReads("KVO_GetTriggerNames", {});
     for (size_t i = 0; out.size() > 4 && i < out.at(1).Size(); ++i)
       if (out.at(1).At(i).Int() == ClientAsk)
-        return QStringList{QString::fromUtf8(out.at(2).At(i).Text()), QString::number(out.at(4).At(i).Double())};
+        return QStringList{QString::fromUtf8(out.at(2).At(i).Text()), QString::number(out.at(4).At(i).Real())};
     return QStringList();
   };
   const QStringList before = stored();
