@@ -184,7 +184,8 @@ void TfrmBaseMaint::EnablePopup(quint16 mask) {
 }
 
 void TfrmBaseMaint::popUndoClick() {
-  // The confirmation text is a message object on the server, read whole.
+  // The confirmation text is a message object on the server; should it have
+  // no text, the box still asks in words.
   constexpr int UndoConfirmation = 41255;
   QString text;
   GetDataMan()->GetMessageText(UndoConfirmation, false, text);
