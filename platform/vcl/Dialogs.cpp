@@ -79,6 +79,15 @@ int AnswerUnseen(const DialogRequest& req, bool messageBox) {
   return mrCancel;
 }
 
+// Every message box says something. Under a test (an answerer installed) one
+// without text ends the program, naming the box, so the test that showed it
+// fails whatever it answers.
+void RefuseBlankText(const DialogRequest& req) {
+  if (!req.Text.trimmed().isEmpty() || !Answerer()) return;
+  qFatal("A message box without text: caption \"%s\", message %d. Every question and message must say something.",
+         qPrintable(req.Caption), req.MsgNo);
+}
+
 }  // namespace
 
 namespace vcl {
@@ -118,7 +127,10 @@ int ShowModal(QDialog* dialog) {
   const QVariant buttons = dialog->property("vclButtons");
   if (buttons.isValid()) req.Buttons = TMsgDlgButtons::FromBits(buttons.toUInt());
   req.MsgNo = dialog->property("vclMsgNo").toInt();
-  if (messageBox) LogMessageBox(req);
+  if (messageBox) {
+    LogMessageBox(req);
+    RefuseBlankText(req);
+  }
   if (Answerer() || DisplayUnseen()) {
     const int result = Answerer() ? Answerer()(req) : AnswerUnseen(req, messageBox);
     dialog->setResult(result);
@@ -164,6 +176,7 @@ int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, 
   req.DlgType = dlgType;
   req.Buttons = buttons;
   LogMessageBox(req);
+  RefuseBlankText(req);
   if (vcl::HasDialogAnswerer()) return vcl::AnswerRequest(req);
   if (vcl::DisplayUnseen()) return AnswerUnseen(req, true);
   if (!QApplication::instance()) return mrCancel;  // no window system: nothing can be shown

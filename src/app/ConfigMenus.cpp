@@ -33,7 +33,8 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
       ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+F4")), QKeySequence(QStringLiteral("Ctrl+Q"))});
 
   QMenu* edit = AddMenu(QStringLiteral("&Edit"), "mnuEdit");
-  AddItem(edit, QStringLiteral("&Undo"), "mnuUndo", 0, QKeySequence(QStringLiteral("Ctrl+Z")), &M::UnDo);
+  // No key of its own: Ctrl+Z stays the typing undo of the text field that has the focus.
+  AddItem(edit, QStringLiteral("&Undo"), "mnuUndo", 0, {}, &M::UnDo);
   AddItem(edit, QStringLiteral("&Refresh"), "mnuRefresh", 0, QKeySequence(QStringLiteral("F5")), &M::Refresh);
   AddItem(edit, QStringLiteral("R&ename"), "mnuRename", 0, QKeySequence(QStringLiteral("F2")), &M::Rename);
   AddItem(edit, QStringLiteral("O&bsolete/Restore"), "mnuDelete", 0, QKeySequence(QStringLiteral("Ctrl+D")),

@@ -292,6 +292,12 @@ void TDunmoreStringGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
 void TDunmoreStringGrid::KeyPress(QChar& key) {
   TStringGrid::KeyPress(key);
   if (key.isNull() || key == QLatin1Char('\t') || !FCellOptions.Contains(coShowCtrl)) return;
+  // A key the shown control left (Return in a date edit) comes back here: showing
+  // the control afresh would put the cell's old value over what was typed.
+  if (QWidget* shown = ShownControl(); shown && shown->isVisible() && gridctl::IsInside(QApplication::focusWidget(), shown)) {
+    key = QChar();
+    return;
+  }
   ShowColumnControl(Col());
   QWidget* control = ShownControl();
   if (!control) return;

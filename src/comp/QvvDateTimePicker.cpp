@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <algorithm>
@@ -149,9 +151,33 @@ void TQvvDateTimePicker::CalendarPicked(QDate date) {
   setDateTime(QDateTime(date, QTime(0, 0)));
 }
 
+bool TQvvDateTimePicker::ShowsTimeOnly() const {
+  return !(displayedSections() & QDateTimeEdit::DateSections_Mask);
+}
+
+void TQvvDateTimePicker::focusInEvent(QFocusEvent* event) {
+  QDateTimeEdit::focusInEvent(event);
+  FFreshEntry = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason &&
+                event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+void TQvvDateTimePicker::mousePressEvent(QMouseEvent* event) {
+  FFreshEntry = false;  // a click picks the part to change
+  QDateTimeEdit::mousePressEvent(event);
+}
+
 void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   const bool digit = !text.isEmpty() && text.front().isDigit();
+  // A time typed into a time edit just entered replaces the whole time, as on
+  // a clock: from the hours on, the parts not typed zero (8:30 over 17:45:10
+  // is 08:30:00, not 08:30:10).
+  const int key = event->key();
+  const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+  if (!modifier && std::exchange(FFreshEntry, false) && digit && !isReadOnly() && ShowsTimeOnly()) {
+    setTime(QTime(0, 0));
+    setSelectedSection(sectionAt(0));
+  }
   // A part filled up by its digits moves on by itself; the separator the user
   // types after it must not move on once more (08:30 would become 08:00:30).
   const bool separator = text.size() == 1 && !text.front().isLetterOrNumber() && displayFormat().contains(text);

@@ -88,9 +88,12 @@ class TQvvDateTimePicker : public QDateTimeEdit {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  bool ShowsTimeOnly() const;
   void UpdateFormat();
   void UpdateDropDownWidth();
   void CalendarPicked(QDate date);
@@ -103,6 +106,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   int FDateTimeGap = 2;
   bool FYearTyped = false;
   bool FMovedOn = false;  // the last digit filled its part and moved on
+  bool FFreshEntry = false;  // entered by the keyboard, nothing typed yet
 };
 
 // A date-time edit that reports a value only when it differs from the last one

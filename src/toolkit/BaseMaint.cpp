@@ -184,12 +184,12 @@ void TfrmBaseMaint::EnablePopup(quint16 mask) {
 }
 
 void TfrmBaseMaint::popUndoClick() {
-  // The confirmation text is a message object on the server.
-  constexpr int MessageClass = 50, MessageTextFact = 194, UndoConfirmation = 41255;
-  TRDataMan* dm = GetDataMan();
-  dm->GetNames(MessageClass);
+  // The confirmation text is a message object on the server; should it have
+  // no text, the box still asks in words.
+  constexpr int UndoConfirmation = 41255;
   QString text;
-  dm->GetObjStrVal(MessageClass, UndoConfirmation, MessageTextFact, text);
+  GetDataMan()->GetMessageText(UndoConfirmation, false, text);
+  if (text.trimmed().isEmpty()) text = QStringLiteral("Undo all the changes made since the last commit?");
   if (MessageDlg(text, mtConfirmation, {mbYes, mbNo}, 0) == mrYes) Undo();
 }
 

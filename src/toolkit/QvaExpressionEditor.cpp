@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int MsgOk = 40715, MsgCancel = 40716;
+constexpr int MsgOk = 40715, MsgCancel = 40716, MsgDiscardChanges = 41632;
 constexpr QChar CtrlC(3);
 
 const TraceContext& Context() {
@@ -80,6 +80,11 @@ TQvafrmExpressionEditor::TQvafrmExpressionEditor(QObject* owner) : TForm(owner) 
   box->addWidget(Panel2);
 
   mmoExpression->installEventFilter(this);
+  // Cancel, Esc and the close box drop typed text only once the user says so.
+  OnCloseQuery = [this](QObject*, bool& canClose) {
+    canClose = ModalResult() == mrOk || mmoExpression->Text() == FOpenedWith ||
+               qvMessageDlg(MsgDiscardChanges, mtConfirmation, {mbYes, mbNo}, nullptr, true) == mrYes;
+  };
   resize(502, 298);
   FormCreate();
 }
@@ -117,6 +122,7 @@ int TQvafrmExpressionEditor::EditExpression(const QString& caption, const QStrin
   QvgTrace()->EnterFmt("EditExpression", QStringLiteral("sCaption: %1, sExprIn: %2").arg(caption, text), Context());
   SetCaption(caption);
   mmoExpression->SetText(text);
+  FOpenedWith = mmoExpression->Text();
   const int answer = ShowModal();
   result = mmoExpression->Text();
   QvgTrace()->Leave("EditExpression", Context());

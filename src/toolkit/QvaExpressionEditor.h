@@ -8,7 +8,8 @@
 //   QString text;
 //   if (editor.EditExpression(caption, field->Text(), text) == mrOk) { put text into the field, write it }
 //
-// The dialog checks nothing in the text. A read-only memo asks an owner that
+// The dialog checks nothing in the text. Cancel, Esc and the close box ask
+// before they drop typed text (41632). A read-only memo asks an owner that
 // offers IToolEditAccess for the edit on any key but Ctrl+C, and becomes
 // writable (that key included) when the owner could start it. Shown through
 // the dialog seam (vcl::ShowModal), so tests answer it in the memo.
@@ -52,4 +53,6 @@ class TQvafrmExpressionEditor : public TForm {
 
  private:
   void FormCreate();
+
+  QString FOpenedWith;  // the text the memo was opened with: any other was typed
 };

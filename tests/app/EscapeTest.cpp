@@ -188,9 +188,10 @@ TEST_F(EscapeTest, EscInATreeLabelEditorKeepsTheName) {
 }
 
 // Esc in an editor with typed changes is its Cancel: it drops what was typed
-// only where Cancel does, asks where Cancel asks (the OTV script editor after
-// it started the edit itself; slip: the close box dropping the edit without
-// the question), stores and remembers nothing, and asks no owner for an edit.
+// only where Cancel does, asks where Cancel asks (the expression editor with
+// typed text, the OTV script editor after it started the edit itself; slips:
+// Esc or the close box dropping the text without the question), stores and
+// remembers nothing, and asks no owner for an edit.
 TEST_F(EscapeTest, EscInAnEditorWithTypedChangesIsItsCancel) {
   const QString discard = QStringLiteral("Do you wish to discard your changes to the expression?");
   const QString remembered = QStringLiteral("Searches\\Unknown (0)");
@@ -212,7 +213,12 @@ TEST_F(EscapeTest, EscInAnEditorWithTypedChangesIsItsCancel) {
          return answer;
        },
        [](QDialog* d) { QTest::keyClicks(d->findChild<QWidget*>(QStringLiteral("mmoExpression")), QStringLiteral(" or")); },
-       {}, mrCancel, 0},
+       [this](QDialog* d) {  // No kept the typed text; Esc again, Yes drops it
+         EXPECT_EQ(d->findChild<TMemo*>(QStringLiteral("mmoExpression"))->Text(), QStringLiteral(" or[A] > 1"));
+         YesAnswer = mrYes;
+         QTest::keyClick(d->findChild<QWidget*>(QStringLiteral("mmoExpression")), Qt::Key_Escape);
+       },
+       mrNone, 2},
       {"OTV script editor, its edit granted",
        [this] {
          GrantingOwner owner;

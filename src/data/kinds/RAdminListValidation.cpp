@@ -312,6 +312,14 @@ bool TRAdminList_Validation::LoadFactsFromFile(int objKey) {
   return true;
 }
 
+bool TRAdminList_Validation::LoadFactsFromLines(int objKey, const QStringList& lines) {
+  C* o = objKey >= 1 ? FindTyped(objKey) : nullptr;
+  if (!o) return false;
+  o->LoadFactsFromLines(lines);
+  SetModified(objKey);
+  return true;
+}
+
 // ---- Loading
 
 std::unique_ptr<TQvcRemoteProc> TRAdminList_Validation::CreateGetNamesRPC() {

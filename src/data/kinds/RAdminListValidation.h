@@ -38,6 +38,9 @@ class TRAdminList_Validation : public TRKindList<TRAdminObj_Validation>, public 
   // The rows of the validation from its file (the file-name attribute); an
   // unreadable file says why and leaves the rows as they were.
   bool LoadFactsFromFile(int objKey) override;
+  // The rows of the validation from the lines of its file, already read and
+  // checked by the caller; false when the object is not here.
+  bool LoadFactsFromLines(int objKey, const QStringList& lines);
 
  protected:
   const kind::Policy& KindPolicy() const override;

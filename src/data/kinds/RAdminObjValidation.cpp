@@ -1,12 +1,10 @@
 #include "src/data/kinds/RAdminObjValidation.h"
 
-#include <QFile>
-#include <QStringDecoder>
-
 #include "platform/rtl/RtlErrors.h"
 #include "src/shared/global/QvgConfigReader.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/TextFiles.h"
 
 RTL_CLASS_IMPL(TRAdminValFact, TObject)
 RTL_CLASS_IMPL(TRValidationDataObj, TObject)
@@ -110,36 +108,9 @@ QStringList LinesOf(const QString& text) {
 }  // namespace
 
 bool TRAdminObj_Validation::ReadFileLines(const QString& fileName, QStringList& lines, QString& error) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    error = file.errorString();
-    return false;
-  }
-  // The program's own files are in the client's code page; a file with a
-  // UTF-8 byte-order mark, or one that is valid UTF-8, is read as UTF-8. A
-  // byte the code page has no character for refuses the file.
-  if (bytes.startsWith("\xEF\xBB\xBF")) {
-    lines = LinesOf(QString::fromUtf8(bytes.mid(3)));
-    return true;
-  }
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8(bytes);
-  if (!utf8.hasError()) {
-    lines = LinesOf(text);
-    return true;
-  }
-  lines = LinesOf(DecodeCodePage(bytes, ClientCodePage));
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (!lines[i].contains(QChar::ReplacementCharacter)) continue;
-    error = QStringLiteral("line %1 is not text of the client's code page").arg(i + 1);
-    lines.clear();
-    return false;
-  }
+  QString text;
+  if (!ReadTextFile(fileName, text, error)) return false;
+  lines = LinesOf(text);
   return true;
 }
 
@@ -147,6 +118,11 @@ bool TRAdminObj_Validation::LoadFactsFromFile(QString& error) {
   if (GetStringNull(FileName)) Fail("TRAdminObj_Validation.LoadFactsFromFile: Invalid FileName");
   QStringList lines;
   if (!ReadFileLines(FileName, lines, error)) return false;
+  LoadFactsFromLines(lines);
+  return true;
+}
+
+void TRAdminObj_Validation::LoadFactsFromLines(const QStringList& lines) {
   ClearDataRows();
   DataRows.reserve(static_cast<size_t>(std::max<qsizetype>(lines.size(), 1)));
   GetDataRow(AddDataRow())->SetOperation(TRValidationDataObj::DeleteAll);
@@ -157,5 +133,4 @@ bool TRAdminObj_Validation::LoadFactsFromFile(QString& error) {
     // Values after the fifth have no column and are left out.
     for (int k = 0; k < TRValidationDataObj::ValueCount && k < values.size(); ++k) row->SetValue(k, values[k]);
   }
-  return true;
 }

@@ -68,9 +68,11 @@ class TRAdminObj_Validation : public TRAdminObject {
   // file after its header line. A file that cannot be read leaves the rows as
   // they were and answers false with the reason in `error`.
   bool LoadFactsFromFile(QString& error);
-  // The lines of a validation file (UTF-8 text; CR LF, LF or CR line ends, a
-  // final line end starts no further line); false with the reason in `error`
-  // when it cannot be read.
+  // The same from lines already read, the first being the header.
+  void LoadFactsFromLines(const QStringList& lines);
+  // The lines of a validation file (read as ReadTextFile does; CR LF, LF or
+  // CR line ends, a final line end starts no further line); false with the
+  // reason in `error` when it cannot be read.
   static bool ReadFileLines(const QString& fileName, QStringList& lines, QString& error);
 
   int MessageType = 0;

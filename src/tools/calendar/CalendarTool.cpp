@@ -177,6 +177,8 @@ void TfrmCalendar::UpdateControlStates() {
   lbxCategories->SetReadOnly(readOnly);
   FCellMode = shown ? 1 : 4;
   FReadOnlyCells = readOnly;
+  // The current cells take the new state too (after Lock the first cell takes typing).
+  for (TCalendarGrid* g : {grdRoster, grdExp}) g->DoSelectCell(g->Col(), g->Row());
   if (readOnly) {
     grdRoster->HideColumnControl();
     grdExp->HideColumnControl();

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QShortcut>
 
 #include "platform/vcl/Dialogs.h"
@@ -12,6 +13,7 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/TextFiles.h"
 #include "src/toolkit/BaseMaint.h"
 #include "src/toolkit/OtvNames.h"
 #include "src/toolkit/QvaCategories.h"
@@ -532,12 +534,12 @@ void TOTVFunctionDetailsFrame::btnLoadOTVClick() {
   dialog.setNameFilter(DefinitionFilter);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
   if (vcl::ShowModal(&dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
-  QFile file(dialog.selectedFiles().first());
-  if (!file.open(QIODevice::ReadOnly)) {
-    MessageDlg(QStringLiteral("Cannot read \"%1\".").arg(file.fileName()), mtError, {mbOK}, 0);
+  const QString name = dialog.selectedFiles().first();
+  QString text, why;
+  if (!ReadTextFile(name, text, why)) {
+    MessageDlg(QStringLiteral("Cannot read \"%1\": %2.").arg(name, why), mtError, {mbOK}, 0);
     return;
   }
-  QString text = QString::fromUtf8(file.readAll());
   // Loaded text is written when the memo is left, as typed text is.
   StartFieldEdit(mmoDefinition);
   TFrameController* c = FrController();
@@ -561,9 +563,13 @@ void TOTVFunctionDetailsFrame::btnSaveOTVClick() {
       MessageDlg(QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(name), mtConfirmation,
                  {mbYes, mbNo}, 0) != mrYes)
     return;
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(mmoDefinition->Text().toUtf8()) < 0)
-    MessageDlg(QStringLiteral("Cannot write \"%1\".").arg(name), mtError, {mbOK}, 0);
+  // Written beside the file and put in its place only once all of it reached
+  // the disk: a failed save leaves the old file whole. The flush is checked
+  // by itself, as the commit does not see a write that ended short.
+  const QByteArray bytes = mmoDefinition->Text().toUtf8();
+  QSaveFile file(name);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    MessageDlg(QStringLiteral("Cannot write \"%1\": %2.").arg(name, file.errorString()), mtError, {mbOK}, 0);
 }
 
 // ---- Categories, find, layout and the Debug box

@@ -613,6 +613,12 @@ void TfrmBusRule::btnMsgZoomClick() {
 void TfrmBusRule::ZoomMessage() {
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
+  // The rule is taken first: a message made or chosen in the dialog for a
+  // rule held elsewhere would be saved with nothing referring to it.
+  if (!StartUpdate(RuleClass, key)) {
+    ShowDetails();
+    return;
+  }
   auto dialog = std::make_unique<TfrmFrameMaintDlg>(this, QStringLiteral("Message"));
   dialog->SetCaption(QStringLiteral("Message Tool"));
   TMessageControllerClassGroup groups;
@@ -630,7 +636,7 @@ void TfrmBusRule::ZoomMessage() {
   dialog->resize(720, 600);
   const int result = dialog->ShowModal();
   dialog.reset();  // the frames go before their controllers
-  if (result == mrOk && StartUpdate(RuleClass, key) && messages.ObjKey > 0) {
+  if (result == mrOk && messages.ObjKey > 0) {
     dm->SetObjVal(RuleClass, key, MessageFact, messages.ObjKey, QString());
     dm->SetModified(RuleClass, key);
     ShowDetails();

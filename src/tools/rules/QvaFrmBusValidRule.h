@@ -75,6 +75,11 @@ class TfrmBusValidRule : public TfrmClassObjectsMaint {
   static QString NormalizeText(const QString& text);
   // False with the reason in FileErrorText.
   bool OkToLoadFile(const QString& fileName);
+  // The value file read once and checked against the grid's headings. False
+  // when refused: FFileErrorText says why, or, for a file that could not be
+  // read at all, `unreadable` holds the reader's reason.
+  bool ReadValueFile(const QString& fileName, QStringList& lines, QString& unreadable);
+  void ShowCannotOpen(const QString& fileName, const QString& why, const QString& method);
   void btnSearchClick();
   void sbValidFileChooseClick();
   void btnLoadFileClick();

@@ -10,6 +10,7 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RDataMan.h"
+#include "src/data/kinds/RAdminListValidation.h"
 #include "src/data/kinds/RAdminObjValidation.h"
 #include "src/shared/global/QvgConfigReader.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -393,22 +394,26 @@ void TfrmBusValidRule::sbValidFileChooseClick() {
 bool TfrmBusValidRule::OkToLoadFile(const QString& fileName) {
   FFileErrorText.clear();
   if (fileName.isEmpty()) return true;
+  QStringList lines;
+  QString unreadable;
+  if (ReadValueFile(fileName, lines, unreadable)) return true;
+  if (unreadable.isEmpty()) return false;
+  ShowCannotOpen(fileName, unreadable, QStringLiteral("OkToLoadFile"));
+  const bool displaying = FDisplaying;
+  FDisplaying = true;
+  edtValidFile->SetText(QString());
+  FDisplaying = displaying;
+  return true;
+}
+
+bool TfrmBusValidRule::ReadValueFile(const QString& fileName, QStringList& lines, QString& unreadable) {
+  FFileErrorText.clear();
+  unreadable.clear();
   if (!QFileInfo::exists(fileName)) {
     FFileErrorText = QStringLiteral("Error: File does not exist.");
     return false;
   }
-  QStringList lines;
-  QString why;
-  if (!TRAdminObj_Validation::ReadFileLines(fileName, lines, why)) {
-    qvMessageDlg(MsgCannotOpenFile, mtError, {mbOK},
-                 CreateMsgDebug(FormClassName(), QStringLiteral("OkToLoadFile"), QString(), true, why, QString()),
-                 true, {ParamFileName}, {fileName});
-    const bool displaying = FDisplaying;
-    FDisplaying = true;
-    edtValidFile->SetText(QString());
-    FDisplaying = displaying;
-    return true;
-  }
+  if (!TRAdminObj_Validation::ReadFileLines(fileName, lines, unreadable)) return false;
   const int columns = rsgValidFacts->ColCount();
   const QStringList header = lines.isEmpty() ? QStringList() : SplitCommaText(lines.first());
   bool headerOk = header.size() == columns;
@@ -430,13 +435,32 @@ bool TfrmBusValidRule::OkToLoadFile(const QString& fileName) {
   return true;
 }
 
+void TfrmBusValidRule::ShowCannotOpen(const QString& fileName, const QString& why, const QString& method) {
+  qvMessageDlg(MsgCannotOpenFile, mtError, {mbOK},
+               CreateMsgDebug(FormClassName(), method, QString(), true, why, QString()), true, {ParamFileName},
+               {fileName});
+}
+
 void TfrmBusValidRule::btnLoadFileClick() {
   Traced trace(this, "btnLoadFileClick");
-  if (edtValidFile->Text().isEmpty() || NoCurrentObject()) return;
+  const QString fileName = edtValidFile->Text();
+  if (fileName.isEmpty() || NoCurrentObject()) return;
   vcl::TWaitCursor hourglass;
   vcl::TFrozenDrawing suspended(this);
-  if (!GetDataMan()->LoadValidationFacts(GetObjectKey())) {
-    ShowErrorMessage(QStringLiteral("Error: Could not load %1.").arg(edtValidFile->Text()));
+  // The file may have changed since its name was checked: the lines loaded
+  // are the lines checked, read once here.
+  QStringList lines;
+  QString unreadable;
+  if (!ReadValueFile(fileName, lines, unreadable)) {
+    if (unreadable.isEmpty())
+      ShowPlainAt(FFileErrorText, edtValidFile);
+    else
+      ShowCannotOpen(fileName, unreadable, QStringLiteral("btnLoadFileClick"));
+    return;
+  }
+  auto* list = dynamic_cast<TRAdminList_Validation*>(GetDataMan()->GetObjList(ValidationClass));
+  if (!list || !list->LoadFactsFromLines(GetObjectKey(), lines)) {
+    ShowErrorMessage(QStringLiteral("Error: Could not load %1.").arg(fileName));
     return;
   }
   SetObjectText(tagFile, QString(), 0);

@@ -890,14 +890,15 @@ bool TfrmTriggeredOp::Undo() {
     } else {
       const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
       dm->TakeBackCommand(TriggerClass, key, true);  // the three as stored, their locks given back
-      TTreeNode* node = FindNode(TriggerClass, key);
-      if (node && wasObsolete == dm->IsObsolete(TriggerClass, key)) {
+      // The node shows the stored name, in the tree of the stored state.
+      if (TTreeNode* node = FindNode(TriggerClass, key)) {
         QString name;
         dm->GetObjStrVal(TriggerClass, key, TrigName, name);
         node->SetText(name);
-        tvCurrent->AlphaSort();
-      } else if (node) {
-        MoveTriggerNode(node, dm->IsObsolete(TriggerClass, key));
+        if (wasObsolete != dm->IsObsolete(TriggerClass, key))
+          MoveTriggerNode(node, dm->IsObsolete(TriggerClass, key));
+        else
+          node->TreeView()->AlphaSort();
       }
     }
     ShowDetails();

@@ -908,3 +908,75 @@ TEST_F(CalendarToolTest, TheDescriptionEditorShowsTheCellItIsOver) {
   EXPECT_EQ(tool->edtExpDesc->Text(), QStringLiteral("Founders Day"));
   EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Founders Day"));
 }
+
+// Times typed into the roster's cells as on any clock, through the real
+// editor: hours alone, hours and minutes with or without a separator or a
+// leading zero, Return to end, seconds when typed; over an empty cell and over
+// a filled one, each stores what was typed, seconds zero where not typed, and
+// another session reads it back. Slips: a digit landing in the minutes or
+// seconds of a filled cell's value, a separator moving past the minutes
+// (08:00:30), Return ending the edit before the typed hour is taken.
+class CalendarTypedTimesTest : public CalendarToolTest {};
+
+TEST_F(CalendarTypedTimesTest, TimesTypedAsOnAClockAreStoredAsTypedOverEmptyAndFilledCells) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  // Keys typed one by one into whatever has the focus, the first into the grid, which opens the editor.
+  auto type = [&](int column, int row, const QString& keys, bool returnAtEnd) {
+    tool->grdRoster->setFocus();
+    ASSERT_TRUE(tool->grdRoster->FocusCell(column, row));
+    QApplication::processEvents();
+    for (QChar key : keys) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+    if (returnAtEnd) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* Keys;
+    bool Return;
+    QTime Time;
+  } cases[] = {
+      {"8:30", false, QTime(8, 30)}, {"08:30", false, QTime(8, 30)}, {"0830", false, QTime(8, 30)},
+      {"8", false, QTime(8, 0)},     {"9", true, QTime(9, 0)},        {"17:45:10", false, QTime(17, 45, 10)},
+  };
+  // Every day but Monday, whose periods the starter data fills.
+  const int days[] = {1, 3, 4, 5, 6, 7};
+  const int n = static_cast<int>(std::size(cases));
+  auto stored = [&] {
+    const auto read = OtherReads(Shifts);
+    std::map<int, std::pair<double, double>> periods;  // by day
+    for (size_t i = 0; read.size() > 11 && i < read.at(9).Size(); ++i)
+      periods[read.at(9).At(i).Int()] = {read.at(10).At(i).Real(), read.at(11).At(i).Real()};
+    return periods;
+  };
+  auto fraction = [](QTime t) { return t.msecsSinceStartOfDay() / 86400000.0; };
+  // First over empty cells, then each cell takes the next case over the value it stored.
+  for (const int shift : {0, 1}) {
+    SCOPED_TRACE(shift ? "over filled cells" : "over empty cells");
+    for (int i = 0; i < n; ++i) {
+      const auto& c = cases[(i + shift) % n];
+      SCOPED_TRACE(c.Keys);
+      if (shift) ASSERT_FALSE(tool->grdRoster->Cells(days[i], 1).isEmpty());
+      ASSERT_NO_FATAL_FAILURE(type(days[i], 1, QString::fromLatin1(c.Keys), c.Return));
+      ASSERT_NO_FATAL_FAILURE(type(days[i], 2, shift ? QStringLiteral("22") : QStringLiteral("23:30"), false));
+      EXPECT_EQ(tool->grdRoster->Cells(days[i], 1), c.Time.toString(QStringLiteral("HH:mm:ss")));
+    }
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    Shown.clear();
+    Window->btnCommit->click();
+    ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+    Activate(tool);
+    if (!tool->EditMode()) Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+    const auto periods = stored();
+    for (int i = 0; i < n; ++i) {
+      const auto& c = cases[(i + shift) % n];
+      SCOPED_TRACE(c.Keys);
+      ASSERT_EQ(periods.count(days[i]), 1u) << days[i];
+      EXPECT_NEAR(periods.at(days[i]).first, fraction(c.Time), 1e-9);
+      EXPECT_NEAR(periods.at(days[i]).second, fraction(shift ? QTime(22, 0) : QTime(23, 30)), 1e-9);
+    }
+  }
+}

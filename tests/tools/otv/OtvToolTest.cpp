@@ -3,11 +3,15 @@
 // New, Copy, Restore, the filters and the row limit, a session's edits read
 // back by the next one, files and the script editor, a user's whole sequence
 // with another session saving meanwhile; screenshots.
+#include <csignal>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -40,6 +44,27 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 QT_END_NAMESPACE
 
 namespace {
+
+// While it lives, the process may write no file past `bytes`: a write beyond
+// fails as on a full disk (the signal such a write raises is ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    FSignal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    rlimit limit = FOld;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FSignal);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FSignal)(int) = nullptr;
+};
 
 [[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
 
@@ -427,6 +452,23 @@ TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
   d->btnSaveOTV->Click();
   EXPECT_EQ(contents(), definition);
 
+  // A save whose data cannot reach the disk (here: past the size the process
+  // may write) says so and leaves the old file whole, with nothing beside it.
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  old.write("kept");
+  old.close();
+  ASSERT_GT(definition.size(), 8);
+  Shown.clear();
+  {
+    const FileSizeLimit fullDisk(8);
+    d->btnSaveOTV->Click();
+  }
+  EXPECT_EQ(contents(), QStringLiteral("kept"));
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.first().startsWith(QStringLiteral("Cannot write \"%1\"").arg(saved))) << Shown.first().toStdString();
+  EXPECT_EQ(contents(), QStringLiteral("kept"));
+  EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral("total.txt*")}, QDir::Files), QStringList{"total.txt"});
+
   // Load: the file's first code line takes the function's name; leaving the memo writes it.
   const QString loaded = FDir.filePath(QStringLiteral("other.txt"));
   QFile other(loaded);
@@ -446,6 +488,47 @@ TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
   Focus(d->edtKey);
   EXPECT_EQ(Str(Total, DefinitionFact), QStringLiteral("# Doubles.\r\nTotal#(x) = { x * 2 }\r\n"));
   EXPECT_EQ(Str(Total, NameFact), QStringLiteral("Total#"));
+
+  // Files as editors write them: UTF-8 with or without its byte-order mark and
+  // the client's code page bring the same characters; a byte neither can read
+  // refuses the file, its line named, and the memo keeps its text.
+  const QString accented = QStringLiteral("# Gr\u00F6\u00DFe\r\nTotal#(x) = { \"Z\u00FCrich\" }\r\n");
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QString Error;  // empty: loaded as `accented`
+  } files[] = {
+      {"UTF-8", "# Gr\xC3\xB6\xC3\x9F" "e\nTotal#(x) = { \"Z\xC3\xBC" "rich\" }\n", {}},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\nTotal#(x) = { \"Z\xC3\xBC" "rich\" }\n", {}},
+      {"code page", "# Gr\xF6\xDF" "e\r\nTotal#(x) = { \"Z\xFC" "rich\" }\r\n", {}},
+      {"neither", "# Sizes\nTotal#(x) = { \"A\x81" "B\" }\n", QStringLiteral("line 2 is not text of the client's code page")},
+      {"unreadable", {}, QStringLiteral("Cannot read \"%1\"").arg(loaded)},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.Name);
+    if (f.Bytes.isEmpty()) {  // a folder in its place: it exists, and cannot be read
+      ASSERT_TRUE(QFile::remove(loaded));
+      ASSERT_TRUE(QDir().mkpath(loaded));
+    } else {
+      ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      other.write(f.Bytes);
+      other.close();
+    }
+    const QString before = f.Error.isEmpty() ? QString() : d->mmoDefinition->Text();
+    Shown.clear();
+    d->btnLoadOTV->Click();
+    Focus(d->edtKey);
+    if (f.Error.isEmpty()) {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(Str(Total, DefinitionFact), accented);
+    } else {
+      ASSERT_EQ(Shown.size(), 1);
+      EXPECT_TRUE(Shown.first().contains(f.Error)) << Shown.first().toStdString();
+      EXPECT_EQ(d->mmoDefinition->Text(), before);
+      EXPECT_EQ(Str(Total, DefinitionFact), accented);
+    }
+  }
+  Shown.clear();
 
   // The script editor: writable for a locked function; OK writes the text at once.
   bool editorWritable = false;

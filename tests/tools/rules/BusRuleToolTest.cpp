@@ -574,6 +574,45 @@ TEST_F(BusRuleToolTest, EditsSurviveReselectionAndCancelRemovesNewRules) {
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("EmailGiven"));
 }
 
+// The message zoom on a rule another session holds: the rule's lock is asked
+// before the dialog opens, so nothing can be made or chosen in it; the user
+// reads who holds the rule. Slip: the dialog opens, a message made there is
+// kept while the rule keeps its old one, and Save stores the orphan.
+TEST_F(BusRuleToolTest, TheMessageZoomOnARuleHeldElsewhereOpensNoDialog) {
+  using W = WireSession;
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "rulelocker", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(RuleClass), W::Int(Credit)}, nullptr), 0)
+      << holder.ErrorText();
+  TfrmBusRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, RuleNode(tool, Credit));
+  int dialogs = 0;
+  OnModal = [&](const DialogRequest&) {
+    ++dialogs;
+    return int(mrCancel);
+  };
+  Shown.clear();
+  tool->btnMsgZoom->click();
+  OnModal = nullptr;
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(Count(QStringLiteral("locked by rulelocker")), 1) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(DM->IsLocked(RuleClass, Credit));
+  EXPECT_EQ(DM->GetObjRefKey(RuleClass, Credit, 210004), CreditMessage);
+  holder.Logout();
+
+  // Held by nobody, the zoom opens with the rule locked.
+  tool->btnMsgZoom->click();
+  EXPECT_TRUE(DM->IsLocked(RuleClass, Credit));
+  Window->btnCommit->click();
+  EXPECT_TRUE(Rows().contains(QStringLiteral("The commit process was successful"))) << Rows().join(u'|').toStdString();
+  WireSession other;
+  ASSERT_TRUE(other.Login(*FServer, "ruleviewer", error)) << error;
+  EXPECT_EQ(Read(other, Credit).Message, CreditMessage);
+}
+
 }  // namespace
 
 // Make Obsolete of a rule takes its message along; Undo of the rule takes

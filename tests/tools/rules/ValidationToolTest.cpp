@@ -369,7 +369,50 @@ TEST_F(ValidationToolTest, AFileIsCheckedAgainstTheHeadingsBeforeItsNameIsTaken)
       EXPECT_EQ(QApplication::focusWidget(), tool->edtValidFile);
     }
   }
+  // A file changed after its name was taken: Load checks the lines it reads
+  // itself, refuses them with the name check's text and leaves the table.
+  TypeCell(tool, 0, 1, QStringLiteral("SE"));
+  const QStringList table = DataRows(key, 2);
+  ASSERT_EQ(table, QStringList{QStringLiteral("1:SE,null")});
+  const struct {
+    const char* Name;
+    QByteArray Later;  // empty: removed
+    QString Error;
+  } changed[] = {
+      {"a row with a value too many and one short", "Origin,Destination\nGB,FR\nUS,CA,UPS\nDE\n",
+       QStringLiteral("Error in file %1 and line 3 [US,CA,UPS]")},
+      {"the last row one short", "Origin,Destination\nGB,FR\nDE\n", QStringLiteral("Error in file %1 and line 3 [DE]")},
+      {"header swapped", "Destination,Origin\nGB,FR\n",
+       QStringLiteral("header line for file %1 is incorrect. It should read [%2]")},
+      {"removed", {}, QStringLiteral("Error: File does not exist.")},
+  };
+  for (const auto& c : changed) {
+    SCOPED_TRACE(c.Name);
+    const QString path = FileWith(QStringLiteral("later.csv"), "Origin,Destination\nGB,FR\n");
+    Shown.clear();
+    TypeAndLeave(tool, tool->edtValidFile, path);
+    ASSERT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    if (c.Later.isEmpty())
+      QFile::remove(path);
+    else
+      FileWith(QStringLiteral("later.csv"), c.Later);
+    ASSERT_TRUE(tool->btnLoadFile->isEnabled());
+    tool->btnLoadFile->click();
+    const QString error = c.Error.contains(QLatin1String("%2")) ? c.Error.arg(path, expectedHeader)
+                          : c.Error.contains(QLatin1String("%1")) ? c.Error.arg(path)
+                                                                  : c.Error;
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown.first().endsWith(error)) << Shown.first().toStdString();
+    EXPECT_EQ(DataRows(key, 2), table);
+    EXPECT_EQ(GridRows(tool), (QStringList{"Origin,Destination", "SE,", ","}));
+  }
+  // Unchanged since the check, the same file loads.
+  TypeAndLeave(tool, tool->edtValidFile, FileWith(QStringLiteral("later.csv"), "Origin,Destination\nGB,FR\n"));
+  tool->btnLoadFile->click();
+  EXPECT_EQ(DataRows(key, 2), (QStringList{"4:null,null", "1:GB,FR"}));
+
   // The header alone loads no rows; the file name goes once loaded.
+  TypeAndLeave(tool, tool->edtValidFile, FileWith(QStringLiteral("header.csv"), "Origin,Destination"));
   tool->btnLoadFile->click();
   EXPECT_EQ(DataRows(key, 2), QStringList{QStringLiteral("4:null,null")});
   EXPECT_EQ(tool->rsgValidFacts->RowCount(), 2);

@@ -825,3 +825,46 @@ TEST_F(TriggerToolTest, ACopyRefusedPartWayLeavesNothingBehind) {
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   EXPECT_EQ(stored(), storedBefore);
 }
+
+namespace {
+
+// Undo of a trigger renamed and then made obsolete brings it back current
+// under its stored name: the node goes back to the Current tree showing that
+// name (slip: a node that changes trees is only moved and keeps the typed
+// name), and Save stores nothing of either change.
+TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCurrentTree) {
+  // The trigger's name and obsolete date as another session reads them.
+  auto stored = [&] {
+    const auto out = OtherReads("KVO_GetTriggerNames", {});
+    for (size_t i = 0; out.size() > 4 && i < out.at(1).Size(); ++i)
+      if (out.at(1).At(i).Int() == ClientAsk)
+        return QStringList{QString::fromUtf8(out.at(2).At(i).Text()), QString::number(out.at(4).At(i).Real())};
+    return QStringList();
+  };
+  const QStringList before = stored();
+  ASSERT_EQ(before.value(0), QStringLiteral("ClientAsk"));
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("ClientAskRenamed"));
+  ASSERT_EQ(tool->FindNode(Trig, ClientAsk)->Text(), QStringLiteral("ClientAskRenamed"));
+  Focus(tool->tvCurrent);
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(Trig, ClientAsk));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  ASSERT_EQ(tool->FindNode(Trig, ClientAsk)->TreeView(), tool->tvObsolete);
+  Focus(tool->tvObsolete);
+  tool->Undo();
+  EXPECT_FALSE(DM->IsObsolete(Trig, ClientAsk));
+  EXPECT_EQ(Str(Trig, ClientAsk, 250001), QStringLiteral("ClientAsk"));
+  TTreeNode* node = tool->FindNode(Trig, ClientAsk);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->TreeView(), tool->tvCurrent);
+  EXPECT_EQ(node->Text(), QStringLiteral("ClientAsk"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(stored(), before);
+}
+
+}  // namespace
