@@ -94,4 +94,35 @@ TEST_F(LayoutBuilderCloseTest, EscAndTheCloseBoxAskFirstWithEditsAndReleaseTheLo
   EXPECT_FALSE(DM->IsClassLocked(TfrmLayoutBuilder::LayoutClass));
 }
 
+// Edits an earlier OK left pending stay when the builder closes, so Esc asks nothing about them; an edit made
+// after opening again is asked about, and closing takes back only that one.
+TEST_F(LayoutBuilderCloseTest, EscAsksOnlyAboutEditsItWouldTakeBack) {
+  ASSERT_TRUE(Build(ShipmentLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    EditCaption(b, QStringLiteral("Kept by OK"));
+    b->btnOk->click();
+    b->hide();
+  }));
+  Asked = 0;
+  ASSERT_TRUE(Build(ShipmentLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    QTest::keyClick(b, Qt::Key_Escape);
+    EXPECT_NE(b->ModalResult(), mrNone);
+    b->hide();
+  }));
+  EXPECT_EQ(Asked, 0) << "closing takes nothing back";
+  EXPECT_EQ(Caption(), QStringLiteral("Kept by OK"));
+  ASSERT_TRUE(Build(ShipmentLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    EditCaption(b, QStringLiteral("Edited, then dropped"));
+    QTest::keyClick(b, Qt::Key_Escape);
+    EXPECT_NE(b->ModalResult(), mrNone);
+    b->hide();
+  }));
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Caption(), QStringLiteral("Kept by OK")) << "the edit of the earlier OK stays pending";
+  Window->ShowPendingChanges();
+  EXPECT_FALSE(Window->PendingChangesText().isEmpty());
+}
+
 }  // namespace
