@@ -208,10 +208,7 @@ void TfrmConfig::NewTabCommand(const TRConfigNode& r) {
   step.Add(ClsView, r.ViewKey);
   for (int i = 0; i < tabs.size(); ++i)
     if (dm->GetObjIntVal(ClsTab, tabs[i], fact::TabPosition) != i + 1) step.Add(ClsTab, tabs[i]);
-  if (!step.LockAll()) {
-    ShowDetails();
-    return;
-  }
+  if (!step.LockAll()) return;  // nothing changed: the page stays as it is
   for (int i = 0; i < tabs.size(); ++i)
     if (dm->GetObjIntVal(ClsTab, tabs[i], fact::TabPosition) != i + 1)
       dm->SetObjVal(ClsTab, tabs[i], fact::TabPosition, i + 1, {});

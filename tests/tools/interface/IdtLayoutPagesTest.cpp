@@ -354,11 +354,12 @@ TEST_F(IdtLayoutPagesTest, UndoOfARemovedGroupLeavesNoTwoGroupsAtOnePosition) {
            b->RemoveGroupClick();
            b->btnOk->click();
          };
+         tool->pgcListView->SetActivePage(tool->tsCurrent);
          Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
          tool->btnLayoutTab_Build->click();
          QApplication::processEvents();
          OnBuilder = nullptr;
-         ASSERT_TRUE(DM->IsObsolete(ClsGroup, Removed));
+         ASSERT_TRUE(DM->IsObsolete(ClsGroup, Removed)) << Modal.join(u'|').toStdString() << Shown.join(u'|').toStdString();
          for (const auto& [g, p] : before)
            if (p > 3) ASSERT_EQ(DM->GetObjIntVal(ClsGroup, g, f::GroupPosition), p - 1) << "moved down: " << g;
        }},
@@ -366,6 +367,7 @@ TEST_F(IdtLayoutPagesTest, UndoOfARemovedGroupLeavesNoTwoGroupsAtOnePosition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     c.Remove();
+    if (HasFatalFailure()) return;
     tool->pgcListView->SetActivePage(tool->tsObsolete);
     QApplication::processEvents();
     Select(tool->FindNode(ClsGroup, Removed));
