@@ -471,6 +471,48 @@ TEST_F(IdtTabsTest, ANewTabStandsLastBehindTabsNumberedOneToN) {
   EXPECT_EQ(stored, "1 2 3 4 ");
 }
 
+// A tab made obsolete shows on the Obsolete page under its view's name; Undo there takes the whole command
+// back (the tab current in the Current tree again, the later tabs at their places), and Save stores nothing of it:
+// another session reads each tab at its place with no obsolete date.
+TEST_F(IdtTabsTest, UndoOfAnObsoleteTabOnTheObsoletePageTakesItsCommandBack) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const auto read = [this] {
+    std::string text;
+    for (int t : {1, 2, 3}) {
+      const auto facts = ServerFacts(ClsTab, t, {f::TabPosition, f::TabObsoleteDate});
+      text += facts.at(f::TabPosition) + '/' + facts.at(f::TabObsoleteDate) + ' ';
+    }
+    return text;
+  };
+  SelectTab(tool, 1);
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgTabs]);
+  const QList<int> positions = {Int(ClsTab, 1, f::TabPosition), Int(ClsTab, 2, f::TabPosition),
+                                Int(ClsTab, 3, f::TabPosition)};
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(ClsTab, 1));
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  TTreeNode* node = tool->FindNode(ClsTab, 1);
+  ASSERT_NE(node, nullptr) << "on the Obsolete page";
+  EXPECT_EQ(node->TreeView(), tool->tvObsolete);
+  EXPECT_EQ(node->Text(), QStringLiteral("AuditGroupView: Tab(1)"));
+  Select(node);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(ClsTab, 1));
+  EXPECT_EQ((QList<int>{Int(ClsTab, 1, f::TabPosition), Int(ClsTab, 2, f::TabPosition), Int(ClsTab, 3, f::TabPosition)}),
+            positions);
+  ASSERT_NE(tool->FindNode(ClsTab, 1), nullptr);
+  EXPECT_EQ(tool->FindNode(ClsTab, 1)->TreeView(), tool->tvCurrent);
+  // Saved: the positions the lock gave the tabs (1 to 3 for the starter 2, 5, 7), none obsolete.
+  std::string expected;
+  for (int p : positions) expected += std::to_string(p) + "/ ";
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(read(), expected);
+}
+
 // Make Obsolete of a tab whose cascade holds an object another session has
 // locked (the tab's layout manager) is refused and changes nothing: the tab
 // stays current and every tab of the view keeps its position.
