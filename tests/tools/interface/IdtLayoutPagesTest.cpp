@@ -476,3 +476,29 @@ TEST_F(IdtLayoutPagesTest, LastModifiedReadsOnEveryPageAsInTheOtherTools) {
 }
 
 }  // namespace
+
+// Refresh with a pending edit, then Save: the window shows the edit after Refresh (the page and the tree
+// node), and another session reads back exactly that. Slips: Refresh reading the stored name over the
+// pending one (shown lost, yet saved), or the page showing it while the object lost it (shown, yet not saved).
+TEST_F(IdtLayoutPagesTest, RefreshWithAPendingEditThenSaveStoresWhatTheWindowShows) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  ASSERT_NE(tool->FindNode(ClsLayout, ProfileLayout), nullptr);
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("Pending Layout"));
+  ASSERT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutName), QStringLiteral("Pending Layout"));
+  Window->btnRefresh->click();
+  Activate(tool);
+  TTreeNode* node = tool->FindNode(ClsLayout, ProfileLayout);
+  ASSERT_NE(node, nullptr);
+  Select(node);
+  const QString shownName = tool->edtLayoutTab_Name->Text();
+  EXPECT_EQ(shownName, QStringLiteral("Pending Layout"));
+  EXPECT_EQ(node->Text(), shownName);
+  EXPECT_TRUE(tool->UpdateMode()) << "Refresh keeps the lock and the edit";
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ServerLayout(ProfileLayout), shownName.toStdString() + "/1");
+}
