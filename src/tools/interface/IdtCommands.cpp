@@ -74,14 +74,16 @@ void TfrmConfig::New() {
 void TfrmConfig::NewListColumnCommand(const TRConfigNode& r) {
   TraceScope trace("NewListColumnCommand", ContextOf(this));
   const int view = r.ViewKey;
-  if (view <= 0 || !StartUpdate(ClsView, view) || !StartUpdate(ClsColumn, NewObjectKey)) return;
+  if (view <= 0 || !FEditMode) return;
   int factKey = 0;
   {
     TfrmSelection picker(this);
     picker.FillFacts(DM()->GetObjRefKey(ClsView, view, fact::ViewClass), view);
     if (picker.ShowModal() == mrOk) factKey = picker.GetSelectedFact();
   }
-  if (factKey > 0) idt::NewListColumn(view, factKey);
+  // The view is locked only for a fact chosen: a picker left with Esc leaves nothing held.
+  if (factKey > 0 && StartUpdate(ClsView, view) && StartUpdate(ClsColumn, NewObjectKey))
+    idt::NewListColumn(view, factKey);
   ShowDetails();
 }
 
@@ -196,18 +198,33 @@ void TfrmConfig::NewTabCommand(const TRConfigNode& r) {
   if (viewClass <= 0) return;
   int tabClass = viewClass, subset = 0;
   if (!SelectTabReferenceSubset(viewClass, tabClass, subset)) return;
-  if (!StartUpdate(ClsTab, NewObjectKey) || !StartUpdate(ClsManager, NewObjectKey) || !StartUpdate(ClsView, r.ViewKey))
-    return;
-  FillTabOrderList(r.ViewKey);
+  if (!StartUpdate(ClsTab, NewObjectKey) || !StartUpdate(ClsManager, NewObjectKey)) return;
+  // The new tab stands last, behind the view's tabs numbered 1 to n: the view and every tab whose position
+  // closes a gap are locked before anything is made.
+  TRDataMan* dm = DM();
+  dm->GetAllFull(ClsTab);
+  const QList<int> tabs = TabsInOrder(r.ViewKey);
+  TRCommandStep step = CommandStep();
+  step.Add(ClsView, r.ViewKey);
+  for (int i = 0; i < tabs.size(); ++i)
+    if (dm->GetObjIntVal(ClsTab, tabs[i], fact::TabPosition) != i + 1) step.Add(ClsTab, tabs[i]);
+  if (!step.LockAll()) return;  // nothing changed: the page stays as it is
+  for (int i = 0; i < tabs.size(); ++i)
+    if (dm->GetObjIntVal(ClsTab, tabs[i], fact::TabPosition) != i + 1)
+      dm->SetObjVal(ClsTab, tabs[i], fact::TabPosition, i + 1, {});
   const int tab = idt::NewTab(r.ViewKey, WrappedDefaultCategory());
   if (tab <= 0) return;
-  TRDataMan* dm = DM();
   const int manager = dm->GetObjRefKey(ClsTab, tab, fact::TabManager);
-  dm->SetObjVal(ClsTab, tab, fact::TabPosition, int(FTabOrder.size()) + 1, {});
+  step.Made(ClsTab, tab);
+  step.Made(ClsManager, manager);
+  dm->SetObjVal(ClsTab, tab, fact::TabPosition, int(tabs.size()) + 1, {});
   dm->SetObjVal(ClsTab, tab, fact::TabClass, tabClass, {});
   dm->SetObjVal(ClsManager, manager, fact::MgrClass, tabClass, {});
   if (subset > 0) dm->SetObjVal(ClsTab, tab, fact::TabSubsetFact, subset, {});
-  if (const int toolbar = NewToolbar(); toolbar > 0) dm->SetObjVal(ClsManager, manager, fact::MgrToolbar, toolbar, {});
+  if (const int toolbar = NewToolbar(); toolbar > 0) {
+    step.Made(ClsToolbar, toolbar);
+    dm->SetObjVal(ClsManager, manager, fact::MgrToolbar, toolbar, {});
+  }
   const QString categories = Str(ClsView, r.ViewKey, fact::ViewCategories);
   if (!StripCategoryDelimiters(categories).isEmpty()) {
     const QString merged = MergeCategories(ClsTab, tab, categories, 0);

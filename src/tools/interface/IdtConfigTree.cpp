@@ -190,6 +190,8 @@ void TIdtConfigTree::FillListView() {
     for (const auto& [name, view] : views) AddViewNode(view);
     AddRoot(FObsolete, nkObsoleteLayouts, QStringLiteral("Layout"), ClsLayout);
     AddRoot(FObsolete, nkObsoleteGroups, QStringLiteral("Layout Group"), ClsGroup);
+    AddRoot(FObsolete, nkObsoleteViews, QStringLiteral("View"), ClsView);
+    AddRoot(FObsolete, nkObsoleteTabs, QStringLiteral("Tab"), ClsTab);
   } catch (const std::exception&) {
     if (ShowError) ShowError(QStringLiteral("FillListView: An exception occurred."));
   }
@@ -351,6 +353,32 @@ void TIdtConfigTree::FillObsolete() {
     if (!n) continue;
     Record(n)->ClassKey = ClsGroup, Record(n)->ObjectKey = cursor, Record(n)->ItemKey = cursor;
     Register(ClsGroup, cursor, n);
+  }
+  // Obsolete views, and the obsolete tabs of current views: selected here, Undo takes back the command that
+  // made them obsolete.
+  TTreeNode* views = groups->GetNextSibling();
+  TTreeNode* tabs = views ? views->GetNextSibling() : nullptr;
+  if (!views || !tabs) return;
+  views->DeleteChildren();
+  tabs->DeleteChildren();
+  DM()->ObjIterInit(ClsView, cursor);
+  while (DM()->ObjIterNext(ClsView, cursor)) {
+    if (!DM()->IsObsolete(ClsView, cursor)) continue;
+    TTreeNode* n = AddChildToNode(views, nkObsoleteView, false, Name(ClsView, cursor, fact::ViewName), cursor, true);
+    if (!n) continue;
+    Record(n)->ClassKey = ClsView, Record(n)->ObjectKey = cursor, Record(n)->ViewKey = cursor;
+    Register(ClsView, cursor, n);
+  }
+  DM()->GetAllFull(ClsTab);
+  DM()->ObjIterInit(ClsTab, cursor);
+  while (DM()->ObjIterNext(ClsTab, cursor)) {
+    const int view = DM()->GetObjRefKey(ClsTab, cursor, fact::TabView);
+    if (!DM()->IsObsolete(ClsTab, cursor) || Missing(ClsView, view) || DM()->IsObsolete(ClsView, view)) continue;
+    const QString text = Name(ClsView, view, fact::ViewName) + QStringLiteral(": ") + Name(ClsTab, cursor, fact::TabName);
+    TTreeNode* n = AddChildToNode(tabs, nkObsoleteTab, false, text, cursor, true);
+    if (!n) continue;
+    Record(n)->ClassKey = ClsTab, Record(n)->ObjectKey = cursor, Record(n)->TabKey = cursor, Record(n)->ViewKey = view;
+    Register(ClsTab, cursor, n);
   }
 }
 

@@ -2,7 +2,7 @@
 // The configuration tree of the Interface Design Tool: the Current tree
 // (the system configuration, the main frame, views and summary views with
 // their sections, layouts, tabs and toolbars) and the Obsolete tree (obsolete
-// layouts and layout groups). Every node carries a TRConfigNode record
+// layouts, layout groups, views and the tabs of current views). Every node carries a TRConfigNode record
 // whose kind says what it stands for; the tree owns the records. Sections
 // are filled when they are first expanded. Nodes that show objects are
 // remembered in the data manager as ids of the node registry.
@@ -20,7 +20,7 @@ enum TConfigNodeKind : int {
   nkTabSection = 76, nkView = 77, nkSummaryView = 78, nkLayout = 79, nkTab = 80, nkTabLayout = 81,
   nkObsoleteLayouts = 82, nkObsoleteGroups = 83, nkObsoleteTabManager = 84, nkObsoleteViewManager = 85,
   nkObsoleteLayout = 86, nkObsoleteGroup = 87, nkTreeSection = 88, nkToolbars = 90, nkDetailToolbar = 91,
-  nkSearchResultsToolbar = 92
+  nkSearchResultsToolbar = 92, nkObsoleteViews = 93, nkObsoleteView = 94, nkObsoleteTabs = 95, nkObsoleteTab = 96
 };
 
 struct TRConfigNode {
@@ -49,7 +49,7 @@ class TIdtConfigTree {
   void FillListView();
   // Fills a node's children the first time it opens (again: adds only what is missing).
   void Expand(TTreeNode* node);
-  // The obsolete layouts and layout groups of the Obsolete tree.
+  // The obsolete layouts, layout groups, views and tabs of the Obsolete tree.
   void FillObsolete();
   // Builds again and selects the node the user was on, or a live neighbour.
   void RebuildConfigTree();

@@ -252,6 +252,8 @@ void TfrmConfig::btnLayoutTab_BuildClick() {
                    mtInformation, {mbOK}, 0);
       FEditMode = DM()->IsClassLocked(ClsLayout);
       UpdateLockButton();
+      // What the builder made obsolete (a group it removed) shows on the Obsolete page, where Undo reaches it.
+      RebuildConfigTree();
     }
   }
   ShowLayoutPage();

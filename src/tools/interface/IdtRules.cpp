@@ -36,10 +36,10 @@ QString ValidationErrorText(int code) {
 std::pair<int, int> CurrentObjectOfNode(const TRConfigNode& r) {
   switch (r.Kind) {
     case nkSystem: case nkMainFrame: return {ClsConfig, r.ConfigKey};
-    case nkView: case nkSummaryView: return {ClsView, r.ViewKey};
+    case nkView: case nkSummaryView: case nkObsoleteView: return {ClsView, r.ViewKey};
     case nkDetailSection: return {ClsManager, GetDataMan()->GetObjRefKey(ClsView, r.ViewKey, fact::ViewDetail)};
     case nkLayout: case nkTabLayout: case nkObsoleteLayout: return {ClsLayout, r.LayoutKey};
-    case nkTabSection: case nkTab: return {ClsTab, r.TabKey};
+    case nkTabSection: case nkTab: case nkObsoleteTab: return {ClsTab, r.TabKey};
     case nkListSection: return {ClsColumn, r.ItemKey};
     case nkTreeSection: return {ClsView, r.ItemKey};
     case nkObsoleteGroup: return {ClsGroup, r.ItemKey};

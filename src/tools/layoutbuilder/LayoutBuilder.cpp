@@ -301,6 +301,7 @@ void TfrmLayoutBuilder::Build(int referenceSubset) {
   }
   FPanel->DisplayLayout(FLayoutKey);
   btnSave->setEnabled(false);
+  FEditedSinceAccept = false;  // what opening tidied is not the user's edit
 }
 
 // ---- The tool-window contract
@@ -380,6 +381,7 @@ void TfrmLayoutBuilder::ShowValidationError() {
 void TfrmLayoutBuilder::ModalAccept() {
   for (int cls : EditedClasses) DM()->ModalAccept(cls);
   FJournalAtAccept = DM()->CommandJournal();
+  FEditedSinceAccept = false;
 }
 
 void TfrmLayoutBuilder::ModalCancel() {
@@ -400,7 +402,10 @@ bool TfrmLayoutBuilder::StartUpdate(int classKey, int objKey) {
         ok = TfrmMaint::StartUpdate(ClsTemplate, t);
     }
   }
-  if (ok) btnSave->setEnabled(true);
+  if (ok) {
+    btnSave->setEnabled(true);
+    FEditedSinceAccept = true;
+  }
   return ok;
 }
 
@@ -420,6 +425,8 @@ void TfrmLayoutBuilder::btnSaveClick() {
 }
 
 bool TfrmLayoutBuilder::HoldsEdits() const {
+  // Edits an earlier OK or Save accepted stay pending when the window closes: only newer ones are taken back.
+  if (!FEditedSinceAccept) return false;
   for (int cls : EditedClasses)
     if (const TRAdminObjList* list = DM()->GetObjList(cls); list && list->InModalSession()) {
       int key = 0;

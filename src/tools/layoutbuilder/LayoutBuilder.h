@@ -75,7 +75,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // Cancel, Esc and the title bar's close box: with edits the user is asked
   // first; the edits go, and the locks the window took with them.
   void CancelClick();
-  // An object of the layout classes changed or made since the window opened.
+  // Whether closing would take edits back: an object of the layout classes changed or made since the window
+  // opened or last accepted its edits (Save, OK).
   bool HoldsEdits() const;
   void RemoveGroupClick();
   void DeleteGroupClick();
@@ -113,6 +114,7 @@ class TfrmLayoutBuilder : public TfrmMaint {
   int FindPlacedKey(int key, bool byTemplate);
   bool IsFactOfTemplate(int templateKey, int layoutFact);
   int PlaceTemplate(int templateKey);
+  // index: the place in the template's fact list (-1: last).
   void AddLayoutFact(int factKey, int index);
   bool RemoveLayoutFact(int factKey);
   bool RemoveGroupFromLayout(int group, bool deleting);
@@ -122,6 +124,14 @@ class TfrmLayoutBuilder : public TfrmMaint {
   bool ReleaseChildGroups(int overlayTemplate);
   bool MoveGroupAfter(int index);
   void MoveFactAfter(int listPosition);
+  // The preview shows a cell only for some layout facts (not for an Expression
+  // fact or a missing one), the fact list holds them all: these translate.
+  // The place of a layout fact in the fact list; -1 when it is not there.
+  int FactListIndex(int factKey) const;
+  // The fact-list place of the fact a group's cell shows; -1 past the last cell.
+  int FactListIndexOfCell(const TResizeGroup* group, int cellIndex) const;
+  // The cell index a fact placed at listPosition of the fact list takes in the group.
+  int CellIndexOfFactListIndex(const TResizeGroup* group, int listPosition) const;
   void LoadTemplateFacts(bool allNodes, int templateKey);
   void LoadLayoutGroups();
   void SortShown(int classKey);
@@ -427,6 +437,8 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // The steps of commands over several objects as they stood when the window
   // opened or last saved: Cancel puts the journal back with the objects.
   TRCommandJournal FJournalAtAccept;
+  // An object was taken for an edit since the window opened or last accepted its edits.
+  bool FEditedSinceAccept = false;
   // The layout classes with no lock of this session when the window opened:
   // their locks are the window's own, and go when its edits are dropped.
   std::vector<int> FUnlockedAtOpen;

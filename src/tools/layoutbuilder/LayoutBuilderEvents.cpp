@@ -128,14 +128,9 @@ void TfrmLayoutBuilder::OnFactReorder(TRControl* cell, int, int to, bool& allow)
   std::vector<int> others;
   for (const auto& c : cell->Group->Cells())
     if (c.get() != cell) others.push_back(c->FactKey);
-  const auto indexOf = [this](int factKey) {
-    for (size_t i = 0; i < FFactList.size(); ++i)
-      if (FFactList[i]->FactKey == factKey) return int(i);
-    return -1;
-  };
   if (to < 0 || to > int(others.size()) || others.empty()) return;
-  const int from = indexOf(cell->FactKey);
-  const int neighbour = indexOf(to > 0 ? others[to - 1] : others[0]);
+  const int from = FactListIndex(cell->FactKey);
+  const int neighbour = FactListIndex(to > 0 ? others[to - 1] : others[0]);
   if (from < 0 || neighbour < 0) return;
   int target = to > 0 ? neighbour + 1 : neighbour;
   if (from < target) --target;

@@ -267,8 +267,8 @@ void TfrmLayoutBuilder::DropOnPreview(QObject* target, const QPoint& global) {
     // Onto an association tree a node (LayoutBuilderAssoc.cpp).
     if (auto* tree = dynamic_cast<TAssocTreeGroup*>(group)) return DropOnAssocTree(tree, drag->DragFactKey, global);
     if (FindPlacedKey(drag->DragFactKey, false) > 0) return;
-    // Before the cell under the drop point (the handle over it looked through), else at the end.
-    AddLayoutFact(drag->DragFactKey, FPanel->CellIndexAt(group, group->mapFromGlobal(global)));
+    // Before the fact of the cell under the drop point (the handle over it looked through), else at the end.
+    AddLayoutFact(drag->DragFactKey, FactListIndexOfCell(group, FPanel->CellIndexAt(group, group->mapFromGlobal(global))));
     return;
   }
   if (drag->DropTarget != FPanel || FCurTemplate <= 0 || IsInLayout(FCurTemplate, true)) return;

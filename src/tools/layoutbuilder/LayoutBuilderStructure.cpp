@@ -159,8 +159,10 @@ void TfrmLayoutBuilder::AddLayoutFact(int fact, int index) {
     FFactList.insert(FFactList.begin() + index, std::move(entry));
   RenumberLayoutFacts();
 
-  if (std::unique_ptr<TRControl> cell = MakeCell(n, t); cell && cell->Control())
-    FPanel->AddControl(t, std::move(cell), index);
+  if (std::unique_ptr<TRControl> cell = MakeCell(n, t); cell && cell->Control()) {
+    const TResizeGroup* g = FPanel->FindGroup(t);
+    FPanel->AddControl(t, std::move(cell), index < 0 || !g ? -1 : CellIndexOfFactListIndex(g, index));
+  }
   FPanel->DisplayLayout(FLayoutKey);
   FPanel->Select(t, fact);
   SetCurrentFact(fact);
@@ -337,13 +339,37 @@ void TfrmLayoutBuilder::MoveFactAfter(int j) {
   FFactList.erase(FFactList.begin() + c);
   FFactList.insert(FFactList.begin() + t, std::move(entry));
   RenumberLayoutFacts();
-  if (TResizeGroup* g = FPanel->FindGroup(FCurTemplate)) g->MoveItem(c, t);
+  // The preview's cells follow: the moved fact's cell goes behind the cells of the facts now before it.
+  if (TResizeGroup* g = FPanel->FindGroup(FCurTemplate))
+    if (TRControl* cell = FPanel->FindControl(FCurTemplate, FFactList[t]->FactKey, 0)) {
+      if (const int from = g->CellIndex(cell); from >= 0) g->MoveItem(from, CellIndexOfFactListIndex(g, t));
+    }
   FPanel->DisplayLayout(FLayoutKey);
   FillPriorFactList();
   {
     QSignalBlocker quiet(cmbFctPriorFact);
     cmbFctPriorFact->SetItemIndex(t);
   }
+}
+
+int TfrmLayoutBuilder::FactListIndex(int factKey) const {
+  for (size_t i = 0; i < FFactList.size(); ++i)
+    if (FFactList[i]->FactKey == factKey) return int(i);
+  return -1;
+}
+
+int TfrmLayoutBuilder::FactListIndexOfCell(const TResizeGroup* group, int cellIndex) const {
+  if (!group || cellIndex < 0 || cellIndex >= int(group->Cells().size())) return -1;
+  return FactListIndex(group->Cells()[cellIndex]->FactKey);
+}
+
+int TfrmLayoutBuilder::CellIndexOfFactListIndex(const TResizeGroup* group, int listPosition) const {
+  int cells = 0;
+  for (const auto& c : group->Cells()) {
+    const int at = FactListIndex(c->FactKey);
+    if (at >= 0 && at < listPosition) ++cells;
+  }
+  return cells;
 }
 
 void TfrmLayoutBuilder::SortShown(int cls) {

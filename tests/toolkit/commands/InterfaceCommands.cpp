@@ -59,16 +59,20 @@ void ShowPage(TfrmConfig* tool, int page) {
   QApplication::processEvents();
 }
 
-// Undo with an obsolete layout selected on the Obsolete page: the way back to a command that took it along.
-void UndoOnObsoleteLayout(TfrmBaseMaint* window, int layout) {
+// Undo with an obsolete object (a layout, a view) selected on the Obsolete page: the way back to a command
+// that took it along.
+void UndoOnObsolete(TfrmBaseMaint* window, int classKey, int key) {
   TfrmConfig* tool = Idt(window);
   tool->pgcListView->SetActivePage(tool->tsObsolete);
   QApplication::processEvents();
-  TTreeNode* node = tool->FindNode(ClsLayout, layout);
-  ASSERT_NE(node, nullptr) << "layout " << layout << " on the Obsolete page";
+  TTreeNode* node = tool->FindNode(classKey, key);
+  ASSERT_NE(node, nullptr) << classKey << '/' << key << " on the Obsolete page";
+  ASSERT_EQ(node->TreeView(), tool->tvObsolete);
   tool->tvObsolete->SetSelected(node);
   QApplication::processEvents();
   tool->Undo();
+  EXPECT_FALSE(GetDataMan()->IsObsolete(classKey, key));
+  EXPECT_NE(tool->FindNode(classKey, key), nullptr) << "shown in the Current tree again";
 }
 
 // A manager's objects that Make Obsolete takes along: its layouts and their groups, its toolbar and buttons.
@@ -204,9 +208,7 @@ const TCommandRows rows({
        for (int button : {4, 5, 6}) text += StoredFacts(server, ClsButton, button, {ButtonObsoleteDate});
        return text + StoredTabs(server, {1, 2, 3});
      },
-     // Neither tree shows an obsolete view, its tabs or the layouts of their obsolete managers: no node is left
-     // to Undo from, so the step is taken back through the data manager as the tool's Undo does.
-     [](TfrmBaseMaint*) { GetDataMan()->TakeBackCommand(ClsView, GroupView); }},
+     [](TfrmBaseMaint* w) { UndoOnObsolete(w, ClsView, GroupView); }},
 
     {"Interface_MakeLayoutObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
      [] {
@@ -228,7 +230,7 @@ const TCommandRows rows({
        for (int group = 1; group <= 8; ++group) text += StoredFacts(server, ClsGroup, group, {GroupObsoleteDate});
        return text;
      },
-     [](TfrmBaseMaint* w) { UndoOnObsoleteLayout(w, ProfileLayout); }},
+     [](TfrmBaseMaint* w) { UndoOnObsolete(w, ClsLayout, ProfileLayout); }},
 
     {"Interface_RemoveOperation", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
      [] { return std::vector<TRObjRef>{{ClsButton, 1}, {ClsButton, 2}, {ClsButton, 3}}; },

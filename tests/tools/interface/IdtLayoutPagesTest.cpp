@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "src/app/ConfigLoomstead.h"
 #include "src/comp/DunmoreStringGrid.h"
@@ -56,8 +57,14 @@ class IdtLayoutPagesTest : public IdtServerTest {
   // Windows shown modally are noted by name and caption.
   int Answer(const DialogRequest& r) override {
     if (r.Text.isEmpty()) Modal << r.Kind + QLatin1Char('|') + r.Caption;
+    if (auto* builder = dynamic_cast<TfrmLayoutBuilder*>(r.Dialog); builder && OnBuilder) {
+      OnBuilder(builder);
+      return builder->ModalResult() != mrNone ? builder->ModalResult() : int(mrCancel);
+    }
     return MainWindowServerTest::Answer(r);
   }
+  // Works the layout builder while Edit Layout shows it; unset, the builder is left with Cancel.
+  std::function<void(TfrmLayoutBuilder*)> OnBuilder;
 
   // The layout node of a view's detail section, or of the view's first tab.
   static TTreeNode* LayoutNode(TfrmConfig* tool, int view, int layout, bool ofTab) {
@@ -308,7 +315,9 @@ TEST_F(IdtLayoutPagesTest, UndoOfAnObsoleteLayoutTakesBackItsPlaceItsDefaultAndI
 
 // The layout builder's Remove Group moves the groups after the removed one
 // down a place; Undo of the removed group on the Obsolete page brings it back
-// at its stored place, and no two groups of the layout share a position.
+// at its stored place, and no two groups of the layout share a position, also
+// as another session reads them after Save. The removal made by hand, and by
+// the builder itself, left with OK.
 TEST_F(IdtLayoutPagesTest, UndoOfARemovedGroupLeavesNoTwoGroupsAtOnePosition) {
   constexpr int Removed = 3;  // at position 3 of the eight groups of layout 1
   TfrmConfig* tool = Open();
@@ -323,22 +332,55 @@ TEST_F(IdtLayoutPagesTest, UndoOfARemovedGroupLeavesNoTwoGroupsAtOnePosition) {
   const std::map<int, int> before = positions();
   ASSERT_EQ(before.size(), 8u);
   ASSERT_EQ(before.at(Removed), 3);
-  // Remove Group as the builder does it: the group obsolete, the later ones renumbered.
-  ASSERT_TRUE(tool->StartUpdate(ClsGroup, Removed));
-  ASSERT_TRUE(DM->SetObsolete(ClsGroup, Removed, true));
-  for (const auto& [g, p] : before)
-    if (p > 3) {
-      ASSERT_TRUE(tool->StartUpdate(ClsGroup, g));
-      ASSERT_TRUE(DM->SetObjVal(ClsGroup, g, f::GroupPosition, p - 1, {}));
-    }
-  tool->RebuildConfigTree();
-  tool->pgcListView->SetActivePage(tool->tsObsolete);
-  QApplication::processEvents();
-  Select(tool->FindNode(ClsGroup, Removed));
-  ASSERT_EQ(tool->CurrentRecord()->Kind, nkObsoleteGroup);
-  EXPECT_TRUE(tool->Undo());
-  EXPECT_FALSE(DM->IsObsolete(ClsGroup, Removed));
-  EXPECT_EQ(positions(), before);
+  const struct {
+    const char* Name;
+    std::function<void()> Remove;
+  } cases[] = {
+      {"the group obsolete and the later ones renumbered, as the builder does",
+       [&] {
+         ASSERT_TRUE(tool->StartUpdate(ClsGroup, Removed));
+         ASSERT_TRUE(DM->SetObsolete(ClsGroup, Removed, true));
+         for (const auto& [g, p] : before)
+           if (p > 3) {
+             ASSERT_TRUE(tool->StartUpdate(ClsGroup, g));
+             ASSERT_TRUE(DM->SetObjVal(ClsGroup, g, f::GroupPosition, p - 1, {}));
+           }
+         tool->RebuildConfigTree();
+       }},
+      {"the builder's Remove Group, left with OK",
+       [&] {
+         OnBuilder = [&](TfrmLayoutBuilder* b) {
+           b->ShowTemplate(DM->GetObjRefKey(ClsGroup, Removed, f::GroupTemplate), true);
+           b->RemoveGroupClick();
+           b->btnOk->click();
+         };
+         tool->pgcListView->SetActivePage(tool->tsCurrent);
+         Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+         tool->btnLayoutTab_Build->click();
+         QApplication::processEvents();
+         OnBuilder = nullptr;
+         ASSERT_TRUE(DM->IsObsolete(ClsGroup, Removed)) << Modal.join(u'|').toStdString() << Shown.join(u'|').toStdString();
+         for (const auto& [g, p] : before)
+           if (p > 3) ASSERT_EQ(DM->GetObjIntVal(ClsGroup, g, f::GroupPosition), p - 1) << "moved down: " << g;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Remove();
+    if (HasFatalFailure()) return;
+    tool->pgcListView->SetActivePage(tool->tsObsolete);
+    QApplication::processEvents();
+    Select(tool->FindNode(ClsGroup, Removed));
+    ASSERT_EQ(tool->CurrentRecord()->Kind, nkObsoleteGroup);
+    EXPECT_TRUE(tool->Undo());
+    EXPECT_FALSE(DM->IsObsolete(ClsGroup, Removed));
+    EXPECT_EQ(positions(), before);
+  }
+  Window->btnCommit->click();
+  Activate(tool);
+  std::set<std::string> stored;
+  for (const auto& [g, p] : before) stored.insert(ServerFacts(ClsGroup, g, {f::GroupPosition})[f::GroupPosition]);
+  EXPECT_EQ(stored.size(), before.size()) << "no two groups at one position";
 }
 
 // BuildNewLayout refuses a key below 1 or a subset below 0 without opening
@@ -434,3 +476,29 @@ TEST_F(IdtLayoutPagesTest, LastModifiedReadsOnEveryPageAsInTheOtherTools) {
 }
 
 }  // namespace
+
+// Refresh with a pending edit, then Save: the window shows the edit after Refresh (the page and the tree
+// node), and another session reads back exactly that. Slips: Refresh reading the stored name over the
+// pending one (shown lost, yet saved), or the page showing it while the object lost it (shown, yet not saved).
+TEST_F(IdtLayoutPagesTest, RefreshWithAPendingEditThenSaveStoresWhatTheWindowShows) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  ASSERT_NE(tool->FindNode(ClsLayout, ProfileLayout), nullptr);
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, QStringLiteral("Pending Layout"));
+  ASSERT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutName), QStringLiteral("Pending Layout"));
+  Window->btnRefresh->click();
+  Activate(tool);
+  TTreeNode* node = tool->FindNode(ClsLayout, ProfileLayout);
+  ASSERT_NE(node, nullptr);
+  Select(node);
+  const QString shownName = tool->edtLayoutTab_Name->Text();
+  EXPECT_EQ(shownName, QStringLiteral("Pending Layout"));
+  EXPECT_EQ(node->Text(), shownName);
+  EXPECT_TRUE(tool->UpdateMode()) << "Refresh keeps the lock and the edit";
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ServerLayout(ProfileLayout), shownName.toStdString() + "/1");
+}

@@ -111,6 +111,7 @@ class IdtSectionPagesTest : public IdtServerTest {
     if (r.Text.isEmpty()) Modal << r.Kind + QLatin1Char('|') + r.Caption;
     // The fact picker of a new list column: its first fact.
     if (r.Caption == QStringLiteral("Select Fact") && r.Dialog) {
+      if (LeavePicker) return 2;
       TListBox* facts = r.Dialog->findChild<TListBox*>();
       if (!facts || facts->Count() == 0) return 2;
       facts->SetItemIndex(0);
@@ -141,6 +142,7 @@ class IdtSectionPagesTest : public IdtServerTest {
 
   QStringList Modal, ModalOk;
   QString PickedFact;
+  bool LeavePicker = false;  // the fact picker of a new list column is left with Esc
 };
 
 // The grid as the System node shows it, unlocked: type 38 left out with
@@ -700,4 +702,29 @@ TEST_F(IdtSectionPagesTest, NewAndMakeObsoleteOnTheListPage) {
   Activate(tool);
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
   EXPECT_EQ(positions(), (QList<int>{1, 0, 2, 3}));
+}
+
+// New on the List page locks the view only when a fact is chosen: the picker left with Esc leaves the view free for
+// another session and makes nothing; a fact chosen then makes the column with the view locked.
+TEST_F(IdtSectionPagesTest, ANewListColumnLocksItsViewOnlyWhenAFactIsChosen) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")));
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgList);
+  const int columns = tool->lstListTabObjName->Count();
+  LeavePicker = true;
+  tool->New();
+  EXPECT_EQ(tool->lstListTabObjName->Count(), columns);
+  EXPECT_FALSE(DM->IsLocked(ClsView, ProfileView));
+  EXPECT_FALSE(DM->IsModified(ClsView, ProfileView));
+  {
+    // Another session may take the view now (slip: the view kept locked until Save or Cancel).
+    auto other = HoldElsewhere({{ClsView, ProfileView}});
+    other->Logout();
+  }
+  LeavePicker = false;
+  tool->New();
+  EXPECT_EQ(tool->lstListTabObjName->Count(), columns + 1);
+  EXPECT_TRUE(DM->IsLocked(ClsView, ProfileView));
 }

@@ -421,6 +421,98 @@ TEST_F(IdtTabsTest, ARefusedLockWritesNothing) {
   holder->Logout();
 }
 
+// New on "Tab Section" puts the tab last, behind the view's tabs numbered 1 to n (the starter positions are 2, 5
+// and 7): with a tab another session holds nothing is made and the message names that tab (slip: the new tab at
+// "count + 1" = 4, between the others); with none held the tabs are 1 to 3 and the new one 4, as another session
+// reads after Save. Undo of a new tab takes it away.
+TEST_F(IdtTabsTest, ANewTabStandsLastBehindTabsNumberedOneToN) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const auto positions = [this](const QList<int>& tabs) {
+    QList<int> out;
+    for (int t : tabs) out << Int(ClsTab, t, f::TabPosition);
+    return out;
+  };
+  auto holder = HoldElsewhere({{ClsTab, 3}});
+  Lock(tool);
+  SelectTabSection(tool, GroupView);
+  ASSERT_EQ(positions({1, 2, 3}), (QList<int>{2, 5, 7}));
+  Shown.clear();
+  tool->New();
+  EXPECT_EQ(ChildrenOf(ClsTab, f::TabView, GroupView).size(), 3) << "no tab made";
+  EXPECT_EQ(positions({1, 2, 3}), (QList<int>{2, 5, 7}));
+  for (int t : {1, 2, 3}) EXPECT_FALSE(DM->IsModified(ClsTab, t)) << t;
+  EXPECT_EQ(Shown.filter(QStringLiteral("The object 3 of class %1 is locked by designer.").arg(ClsTab)).size(), 1)
+      << Shown.join(u'|').toStdString();
+  holder->Logout();
+
+  SelectTabSection(tool, GroupView);
+  tool->New();
+  const TRConfigNode* r = tool->CurrentRecord();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->Kind, nkTab);
+  const int undone = r->TabKey;
+  tool->Undo();
+  EXPECT_TRUE(DM->ObjNotFound(ClsTab, undone));
+  EXPECT_EQ(ChildrenOf(ClsTab, f::TabView, GroupView).size(), 3);
+
+  SelectTabSection(tool, GroupView);
+  tool->New();
+  r = tool->CurrentRecord();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->Kind, nkTab);
+  const int tab = r->TabKey;
+  EXPECT_EQ(positions({1, 2, 3, tab}), (QList<int>{1, 2, 3, 4}));
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
+  std::string stored;
+  for (int t : {1, 2, 3, tab}) stored += ServerFacts(ClsTab, t, {f::TabPosition})[f::TabPosition] + ' ';
+  EXPECT_EQ(stored, "1 2 3 4 ");
+}
+
+// A tab made obsolete shows on the Obsolete page under its view's name; Undo there takes the whole command
+// back (the tab current in the Current tree again, the later tabs at their places), and Save stores nothing of it:
+// another session reads each tab at its place with no obsolete date.
+TEST_F(IdtTabsTest, UndoOfAnObsoleteTabOnTheObsoletePageTakesItsCommandBack) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  const auto read = [this] {
+    std::string text;
+    for (int t : {1, 2, 3}) {
+      const auto facts = ServerFacts(ClsTab, t, {f::TabPosition, f::TabObsoleteDate});
+      text += facts.at(f::TabPosition) + '/' + facts.at(f::TabObsoleteDate) + ' ';
+    }
+    return text;
+  };
+  SelectTab(tool, 1);
+  tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgTabs]);
+  const QList<int> positions = {Int(ClsTab, 1, f::TabPosition), Int(ClsTab, 2, f::TabPosition),
+                                Int(ClsTab, 3, f::TabPosition)};
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(ClsTab, 1));
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  TTreeNode* node = tool->FindNode(ClsTab, 1);
+  ASSERT_NE(node, nullptr) << "on the Obsolete page";
+  EXPECT_EQ(node->TreeView(), tool->tvObsolete);
+  EXPECT_EQ(node->Text(), QStringLiteral("AuditGroupView: Tab(1)"));
+  Select(node);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(ClsTab, 1));
+  EXPECT_EQ((QList<int>{Int(ClsTab, 1, f::TabPosition), Int(ClsTab, 2, f::TabPosition), Int(ClsTab, 3, f::TabPosition)}),
+            positions);
+  ASSERT_NE(tool->FindNode(ClsTab, 1), nullptr);
+  EXPECT_EQ(tool->FindNode(ClsTab, 1)->TreeView(), tool->tvCurrent);
+  // Saved: the positions the lock gave the tabs (1 to 3 for the starter 2, 5, 7), none obsolete.
+  std::string expected;
+  for (int p : positions) expected += std::to_string(p) + "/ ";
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(read(), expected);
+}
+
 // Make Obsolete of a tab whose cascade holds an object another session has
 // locked (the tab's layout manager) is refused and changes nothing: the tab
 // stays current and every tab of the view keeps its position.

@@ -520,7 +520,10 @@ TEST_F(IdtWindowTest, ARebuildLandsOnALiveNeighbour) {
     EXPECT_FALSE(DM->IsObsolete(ClsView, selected->ViewKey));
     if (c.How != 2) {
       EXPECT_NE(selected->ViewKey, view);
-      EXPECT_EQ(tool->FindNode(ClsView, view), nullptr);
+      // The obsolete view shows on the Obsolete page only.
+      TTreeNode* shown = tool->FindNode(ClsView, view);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->TreeView(), tool->tvObsolete);
     }
   }
   // A tab section opened twice has each tab once, in position order.
@@ -995,7 +998,9 @@ TEST_F(IdtCommandTest, MakingAViewObsoleteCascadesAndALockedTabRefusesItAll) {
     EXPECT_TRUE(ChildrenOf(ClsButton, f::BtnToolbar, toolbar).isEmpty());
   }
   EXPECT_TRUE(ChildrenOf(ClsColumn, f::ColView, GroupView).isEmpty());
-  EXPECT_EQ(tool->FindNode(ClsView, GroupView), nullptr);
+  TTreeNode* shown = tool->FindNode(ClsView, GroupView);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->TreeView(), tool->tvObsolete) << "shown on the Obsolete page only";
 }
 
 TEST_F(IdtCommandTest, OperationChecksInTheirOrder) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int ShipmentLayout = 49001, ShipmentPanel = 49001, GroupCaption = 759;
+constexpr int ShipmentLayout = 49001, DuplicateLayout = 49003, ShipmentPanel = 49001, GroupCaption = 759;
 const QString kQuestion = QStringLiteral("All changes to the layout will be lost if you close");
 
 class LayoutBuilderCloseTest : public LayoutBuilderServerTest {
@@ -92,6 +92,55 @@ TEST_F(LayoutBuilderCloseTest, EscAndTheCloseBoxAskFirstWithEditsAndReleaseTheLo
   }));
   EXPECT_EQ(Asked, 0);
   EXPECT_FALSE(DM->IsClassLocked(TfrmLayoutBuilder::LayoutClass));
+}
+
+// Edits an earlier OK left pending (a caption, and a new group in the layout's list, so that the layout the
+// builder opens on is one of them) stay when the builder closes, so Esc asks nothing about them; an edit made
+// after opening again is asked about, and closing takes back only that one.
+TEST_F(LayoutBuilderCloseTest, EscAsksOnlyAboutEditsItWouldTakeBack) {
+  int made = 0;
+  ASSERT_TRUE(Build(ShipmentLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    EditCaption(b, QStringLiteral("Kept by OK"));
+    b->NewGroupAndTemplate(1);
+    made = b->CurrentGroup();
+    b->btnOk->click();
+    b->hide();
+  }));
+  ASSERT_GT(made, 0);
+  ASSERT_TRUE(DM->IsModified(idt::ClsLayout, ShipmentLayout));
+  Asked = 0;
+  ASSERT_TRUE(Build(ShipmentLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    QTest::keyClick(b, Qt::Key_Escape);
+    EXPECT_NE(b->ModalResult(), mrNone);
+    b->hide();
+  }));
+  EXPECT_EQ(Asked, 0) << "closing takes nothing back";
+  EXPECT_EQ(Caption(), QStringLiteral("Kept by OK"));
+  EXPECT_FALSE(DM->ObjNotFound(idt::ClsGroup, made)) << "the group the OK kept stays";
+  ASSERT_TRUE(Build(ShipmentLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    EditCaption(b, QStringLiteral("Edited, then dropped"));
+    QTest::keyClick(b, Qt::Key_Escape);
+    EXPECT_NE(b->ModalResult(), mrNone);
+    b->hide();
+  }));
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Caption(), QStringLiteral("Kept by OK")) << "the edit of the earlier OK stays pending";
+  Window->ShowPendingChanges();
+  EXPECT_FALSE(Window->PendingChangesText().isEmpty());
+
+  // What opening tidies by itself (a second placement of a template archived as a copy of its own) is no edit of
+  // the user's: Esc asks nothing.
+  Asked = 0;
+  ASSERT_TRUE(Build(DuplicateLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    QTest::keyClick(b, Qt::Key_Escape);
+    EXPECT_NE(b->ModalResult(), mrNone);
+    b->hide();
+  }));
+  EXPECT_EQ(Asked, 0);
 }
 
 }  // namespace

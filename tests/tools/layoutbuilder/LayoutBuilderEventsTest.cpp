@@ -57,8 +57,8 @@ class LayoutBuilderEventsTest : public LayoutBuilderServerTest {
     }
     return -1;
   }
-  void Build(const std::function<void(TfrmLayoutBuilder*)>& onShown) {
-    EXPECT_TRUE(LayoutBuilderServerTest::Build(VoyageLayout, onShown));
+  void Build(const std::function<void(TfrmLayoutBuilder*)>& onShown, int layout = VoyageLayout) {
+    EXPECT_TRUE(LayoutBuilderServerTest::Build(layout, onShown));
   }
   // Another session: logged in as the designer, holding a lock.
   struct Other {
@@ -477,8 +477,41 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
     std::function<void(TfrmLayoutBuilder*)> Act;
     size_t Groups;  // in the preview afterwards
     std::function<void(TfrmLayoutBuilder*)> Check;
+    int Layout = VoyageLayout;
+  };
+  // The expression layout of the builder's seed: VolumePanel with Name and Volume, an Expression fact that shows
+  // no cell; Weight, PieceCount and SentOn of its class.
+  constexpr int ExpressionLayout = 49007, VolumePanel = 49011;
+  constexpr int ShipmentName = 15601, PieceCount = 15604, Weight = 15605, SentOn = 15606, Volume = 15611;
+  auto cellFacts = [](TfrmLayoutBuilder* b, int t) {
+    std::vector<int> facts;
+    for (const auto& c : b->Preview()->FindGroup(t)->Cells()) facts.push_back(c->FactKey);
+    return facts;
   };
   const Case cases[] = {
+      {"a fact dropped on a cell of a group with a fact without a cell goes before that cell's fact",
+       [&](TfrmLayoutBuilder* b) {
+         Pick(b->lbxGroups, VolumePanel);
+         for (int fact : {Weight, PieceCount}) {
+           Pick(b->lstFacts, fact);
+           QTest::keyClick(b->lstFacts, Qt::Key_Return);
+         }
+         QApplication::processEvents();
+         ASSERT_EQ(cellFacts(b, VolumePanel), (std::vector<int>{ShipmentName, Weight, PieceCount}));
+         TResizeGroup* group = b->Preview()->FindGroup(VolumePanel);
+         QWidget* count = b->Preview()->FindControl(VolumePanel, PieceCount, 0)->Control();
+         ASSERT_NE(count, nullptr);
+         Pick(b->lstFacts, SentOn);
+         payload(b, VolumePanel, SentOn, b->lstFacts, group);
+         endDrag(b, group, count->mapToGlobal(count->rect().center()));
+       },
+       1,
+       [&](TfrmLayoutBuilder* b) {
+         EXPECT_EQ(cellFacts(b, VolumePanel), (std::vector<int>{ShipmentName, Weight, SentOn, PieceCount}));
+         EXPECT_EQ(factOrder(b), (std::vector<int>{ShipmentName, Volume, Weight, SentOn, PieceCount}))
+             << "stored in the order the preview shows";
+       },
+       ExpressionLayout},
       {"a grey template's double-click and Enter do nothing",
        [&](TfrmLayoutBuilder* b) {
          Pick(b->lbxGroups, VoyagePanel);
@@ -626,7 +659,7 @@ TEST_F(LayoutBuilderEventsTest, ListsAsOneTable) {
       c.Check(b);
       b->hide();
       b->btnCancel->click();
-    });
+    }, c.Layout);
   }
 }
 

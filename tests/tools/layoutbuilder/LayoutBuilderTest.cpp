@@ -646,6 +646,76 @@ TEST_F(LayoutBuilderTest, StructureEdits) {
       b->btnCancel->click();
     }));
   }
+  // VolumePanel holds Name and Volume, an Expression fact that shows no cell, so the preview's cell indexes and the
+  // fact list's places differ: the facts are stored in the order the preview shows them. Each case starts from
+  // Weight and PieceCount added last (list Name, Volume, Weight, PieceCount; cells Name, Weight, PieceCount); the
+  // last one is saved and the builder opened again.
+  constexpr int VolumePanel = 49011;
+  auto listed = [](TfrmLayoutBuilder* b) {
+    std::vector<int> facts;
+    for (const auto& e : b->TemplateFacts()) facts.push_back(e->FactKey);
+    return facts;
+  };
+  auto cells = [](TfrmLayoutBuilder* b) {
+    std::vector<int> facts;
+    for (const auto& c : b->Preview()->FindGroup(VolumePanel)->Cells()) facts.push_back(c->FactKey);
+    return facts;
+  };
+  struct CellCase {
+    const char* Name;
+    std::function<void(TfrmLayoutBuilder*)> Act;
+    std::vector<int> Listed, Shown;
+  };
+  const CellCase cellCases[] = {
+      {"a fact added before PieceCount's place in the list", [](TfrmLayoutBuilder* b) { b->AddLayoutFact(FactSent, 3); },
+       {FactName, FactVolume, FactWeight, FactSent, FactCount}, {FactName, FactWeight, FactSent, FactCount}},
+      {"Display After Fact with the empty entry on the last",
+       [](TfrmLayoutBuilder* b) {
+         b->SetCurrentFact(FactCount);
+         b->MoveFactAfter(0);
+       },
+       {FactCount, FactName, FactVolume, FactWeight}, {FactCount, FactName, FactWeight}},
+      {"Display After Fact behind the last",
+       [](TfrmLayoutBuilder* b) {
+         b->SetCurrentFact(FactWeight);
+         b->MoveFactAfter(4);
+       },
+       {FactName, FactVolume, FactCount, FactWeight}, {FactName, FactCount, FactWeight}},
+      {"Display After Fact behind the fact without a cell moves no cell",
+       [](TfrmLayoutBuilder* b) {
+         b->SetCurrentFact(FactName);
+         b->MoveFactAfter(2);
+       },
+       {FactVolume, FactName, FactWeight, FactCount}, {FactName, FactWeight, FactCount}},
+  };
+  std::vector<int> savedKeys;
+  for (const CellCase& c : cellCases) {
+    SCOPED_TRACE(c.Name);
+    const bool saving = &c == &cellCases[std::size(cellCases) - 1];
+    ASSERT_TRUE(Build(ExpressionLayout, [&](TfrmLayoutBuilder* b) {
+      b->ShowTemplate(VolumePanel, true);
+      b->AddLayoutFact(FactWeight, -1);
+      b->AddLayoutFact(FactCount, -1);
+      ASSERT_EQ(cells(b), (std::vector<int>{FactName, FactWeight, FactCount}));
+      c.Act(b);
+      EXPECT_EQ(listed(b), c.Listed);
+      EXPECT_EQ(cells(b), c.Shown);
+      if (!saving) return b->btnCancel->click();
+      for (const auto& e : b->TemplateFacts()) savedKeys.push_back(e->Key);
+      b->btnOk->click();
+    }));
+  }
+  Window->btnCommit->click();
+  ASSERT_EQ(savedKeys.size(), 4u);
+  for (size_t i = 0; i < savedKeys.size(); ++i)
+    EXPECT_EQ(ServerValue(ClsLayoutFact, savedKeys[i], 832), std::to_string(i + 1)) << "stored in the list's order";
+  ASSERT_TRUE(Build(ExpressionLayout, [&](TfrmLayoutBuilder* b) {
+    b->ShowTemplate(VolumePanel, true);
+    EXPECT_EQ(listed(b), std::prev(std::end(cellCases))->Listed);
+    EXPECT_EQ(cells(b), std::prev(std::end(cellCases))->Shown) << "opened again, the preview shows the saved order";
+    b->btnCancel->click();
+  }));
+
   // A list numbered from 0 keeps that base: N at 1 of A (0), B (1).
   ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
     b->ShowTemplate(ShipmentPanel, true);
