@@ -386,7 +386,9 @@ int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
   TRCommandStep step = ReloadingCommandStep(reloaded);
   if (!step.Add(EscalationClass, PolicyKeys(objKey)).LockAll()) return 0;
   if (!reloaded) return 1;
-  FModel.BuildPolicies();
+  // A member reloaded may name records another session saved meanwhile:
+  // the policies are read again, so the chain holds them and Save keeps them.
+  LoadPolicies();
   FillListView();
   ShowDetails();
   return 2;
@@ -516,12 +518,33 @@ void TfrmEscalation::ToggleObsolete() {
   TfrmFlatObjectsMaint::ToggleObsolete();
 }
 
+void TfrmEscalation::Rename() {
+  if (IsGridControlActive()) {
+    Traced trace(this, "Rename");
+    EditCell();
+    return;
+  }
+  TfrmFlatObjectsMaint::Rename();
+}
+
 bool TfrmEscalation::MayFlipObsolete(int key, bool toObsolete) {
   const TRPolicyGroup* policy = FModel.FindPolicy(key);
   if (!policy || IsSystemRow()) return false;
   if (toObsolete && TREscalationModel::IsPolicyInUse(policy)) {
     treetool::ShowPlain(QStringLiteral("This Escalation is being used by an Action Type."));
     return false;
+  }
+  // Restored, every member takes its name back: refused, with nothing
+  // changed, while a current record holds one of them.
+  TRDataMan* dm = GetDataMan();
+  for (const TRPolicy* m : toObsolete ? QList<TRPolicy*>() : policy->Members) {
+    QString name;
+    dm->GetObjStrVal(EscalationClass, m->Key, NameFact, name);
+    if (!name.isEmpty() && !dm->IsNameUnique(EscalationClass, m->Key, name)) {
+      FValidationError = 1;
+      ShowValidationError();
+      return false;
+    }
   }
   return true;
 }
