@@ -166,6 +166,28 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
       current |= out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
     return !current;
   }
+  // How many current objects of the class another administrator reads under name.
+  int StoredCurrentNamed(const std::string& name) {
+    WireSession other;
+    std::string error;
+    EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(2)}, {3, W::Int(Class())},
+                                                   {7, W::Int(1)}, {8, W::Ints({GetParam().NameFact})}});
+    EXPECT_EQ(other.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
+    other.Logout();
+    int count = 0;
+    for (size_t i = 0; out.size() > 8 && i < out.at(6).Size(); ++i)
+      count += out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
+    return count;
+  }
+  // Obsolete as another administrator reads it: its obsolete date is set.
+  bool StoredObsoleteFlag(int key) {
+    const int fact = GetParam().ObsoleteDateFact;
+    const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {fact});
+    const auto date = values.find(fact);
+    return date != values.end() && !date->second.empty();
+  }
   // The name as another administrator reads it.
   std::string StoredName(int key) {
     const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {GetParam().NameFact});
@@ -365,6 +387,67 @@ TEST_P(FlatObjectsMaintTest, RefreshKeepsWhatIsPendingAndSaveStoresIt) {
   const int stored = tool->GetObjectKey();  // the copy under the key the server gave it
   EXPECT_EQ(StoredName(stored), "Refreshed Copy");
   EXPECT_EQ(StoredName(t.Source), sourceName);
+}
+
+// A restored object takes its name back: while a current object holds that
+// name, Restore says so and changes nothing, and Save stores one current
+// object of the name. Slip: Restore without a name check, which leaves two
+// current objects of one name in the tree and in the store.
+TEST_P(FlatObjectsMaintTest, RestoreRefusesANameACurrentObjectHolds) {
+  const ToolCase& t = GetParam();
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  const QString name = tool->FindNode(Class(), t.Source)->Text();
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Name Taker")));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Class(), t.Source));
+  // The name is free among the current objects now: the copy takes it.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, copy));
+  tool->Rename();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, name));
+  ASSERT_EQ(tool->FindNode(Class(), copy)->Text(), name);
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_EQ(Shown, QStringList({"Error: Duplicated Name."}));
+  EXPECT_TRUE(DM->IsObsolete(Class(), t.Source));
+  EXPECT_EQ(tool->FindNode(Class(), t.Source)->TreeView(), tool->tvObsolete);
+  QStringList current;
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) current << n->Text();
+  EXPECT_EQ(current.count(name), 1) << current.join(u'|').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, copy));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  EXPECT_EQ(StoredCurrentNamed(name.toStdString()), 1);
+  EXPECT_EQ(StoredName(t.Source), name.toStdString());
+  EXPECT_TRUE(StoredObsoleteFlag(t.Source));
+}
+
+// A name typed into the tree's label is cut to the name field's length, as
+// typing it into the field would be. Slip: the label's whole text written,
+// so the field shows a name the object does not hold.
+TEST_P(FlatObjectsMaintTest, ALabelRenameIsCutToTheNameFieldsLength) {
+  const ToolCase& t = GetParam();
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->Rename();
+  const QString typed = QStringLiteral("Long").leftJustified(300, u'x');
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, typed));
+  const QString name = Str(t.Source, t.NameFact);
+  EXPECT_TRUE(typed.startsWith(name));
+  EXPECT_EQ(tool->FindNode(Class(), t.Source)->Text(), name);
+  // The name field shows the name whole, and it is as long as the field takes.
+  bool shown = false;
+  for (TEdit* e : tool->findChildren<TEdit*>()) shown |= e->Text() == name && e->MaxLength() == name.size();
+  EXPECT_TRUE(shown) << name.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),
