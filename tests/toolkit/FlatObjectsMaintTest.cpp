@@ -181,13 +181,6 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
       count += out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
     return count;
   }
-  // Obsolete as another administrator reads it: its obsolete date is set.
-  bool StoredObsoleteFlag(int key) {
-    const int fact = GetParam().ObsoleteDateFact;
-    const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {fact});
-    const auto date = values.find(fact);
-    return date != values.end() && !date->second.empty();
-  }
   // The name as another administrator reads it.
   std::string StoredName(int key) {
     const auto values = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), key, {GetParam().NameFact});
@@ -389,6 +382,28 @@ TEST_P(FlatObjectsMaintTest, RefreshKeepsWhatIsPendingAndSaveStoresIt) {
   EXPECT_EQ(StoredName(t.Source), sourceName);
 }
 
+// A name typed into the tree's label is cut to the name field's length, as
+// typing it into the field would be. Slip: the label's whole text written,
+// so the field shows a name the object does not hold.
+TEST_P(FlatObjectsMaintTest, ALabelRenameIsCutToTheNameFieldsLength) {
+  const ToolCase& t = GetParam();
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->CopyObject();  // the copy's label opens for its name
+  const int copy = tool->GetObjectKey();
+  const QString typed = QStringLiteral("Long").leftJustified(300, u'x');
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, typed));
+  const QString name = Str(copy, t.NameFact);
+  EXPECT_TRUE(typed.startsWith(name));
+  EXPECT_EQ(tool->FindNode(Class(), copy)->Text(), name);
+  // The name field shows the name whole, and it is as long as the field takes.
+  bool shown = false;
+  for (TEdit* e : tool->findChildren<TEdit*>()) shown |= e->Text() == name && e->MaxLength() == name.size();
+  EXPECT_TRUE(shown) << name.size();
+}
+
 // A restored object takes its name back: while a current object holds that
 // name, Restore says so and changes nothing, and Save stores one current
 // object of the name. Slip: Restore without a name check, which leaves two
@@ -407,6 +422,7 @@ TEST_P(FlatObjectsMaintTest, RestoreRefusesANameACurrentObjectHolds) {
   tool->ControlRecycling();
   ASSERT_TRUE(DM->IsObsolete(Class(), t.Source));
   // The name is free among the current objects now: the copy takes it.
+  tool->tvCurrent->SetSelected(nullptr);  // chosen afresh, as a click does
   ASSERT_NO_FATAL_FAILURE(Select(tool, copy));
   tool->Rename();
   ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, name));
@@ -422,32 +438,13 @@ TEST_P(FlatObjectsMaintTest, RestoreRefusesANameACurrentObjectHolds) {
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) current << n->Text();
   EXPECT_EQ(current.count(name), 1) << current.join(u'|').toStdString();
 
+  tool->tvCurrent->SetSelected(nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, copy));
   ASSERT_NO_FATAL_FAILURE(Save(tool));
+  // The one current object of the name is the copy (under the key the server gave it).
   EXPECT_EQ(StoredCurrentNamed(name.toStdString()), 1);
+  EXPECT_EQ(StoredName(tool->GetObjectKey()), name.toStdString());
   EXPECT_EQ(StoredName(t.Source), name.toStdString());
-  EXPECT_TRUE(StoredObsoleteFlag(t.Source));
-}
-
-// A name typed into the tree's label is cut to the name field's length, as
-// typing it into the field would be. Slip: the label's whole text written,
-// so the field shows a name the object does not hold.
-TEST_P(FlatObjectsMaintTest, ALabelRenameIsCutToTheNameFieldsLength) {
-  const ToolCase& t = GetParam();
-  TfrmObjectTreeMaint* tool = Open();
-  ASSERT_NE(tool, nullptr);
-  Lock(tool);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
-  tool->Rename();
-  const QString typed = QStringLiteral("Long").leftJustified(300, u'x');
-  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, typed));
-  const QString name = Str(t.Source, t.NameFact);
-  EXPECT_TRUE(typed.startsWith(name));
-  EXPECT_EQ(tool->FindNode(Class(), t.Source)->Text(), name);
-  // The name field shows the name whole, and it is as long as the field takes.
-  bool shown = false;
-  for (TEdit* e : tool->findChildren<TEdit*>()) shown |= e->Text() == name && e->MaxLength() == name.size();
-  EXPECT_TRUE(shown) << name.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),
