@@ -10,6 +10,7 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/FlatDetailFields.h"
 
 using namespace esc;
 
@@ -31,19 +32,22 @@ TfrmEscalation::TfrmEscalation(QObject* owner)
   FModel.OnError = [](const QString& text) { treetool::ShowPlain(text); };
 
   QWidget* p = DetailPanel;
-  auto edit = [&](const char* name, int maxLength) {
-    auto* e = Named(new TEdit(p), name);
-    if (maxLength) e->SetMaxLength(maxLength);
-    return e;
-  };
-  edtEscName = edit("edtEscName", MaxNameLength);
-  edtDisplayName = edit("edtDisplayName", MaxNameLength);
-  edtObjKey = edit("edtObjKey", 0);
-  edtEscLastMod = edit("edtEscLastMod", 0);
-  edtLastModUser = edit("edtLastModUser", 0);
-  edtEscDesc = edit("edtEscDesc", 255);
-  for (TEdit* e : {edtObjKey, edtEscLastMod, edtLastModUser}) e->SetReadOnly(true);
-  lblEscLastMod = Named(NewLabel(p, QStringLiteral("Last Modified")), "lblEscLastMod");
+  TFlatDetailNames names;
+  names.Name = "edtEscName";
+  names.NameLength = MaxNameLength;
+  names.DisplayNameLength = MaxNameLength;
+  names.Description = "edtEscDesc";
+  names.DescriptionLength = 255;
+  names.LastModified = "edtEscLastMod";
+  names.LastModifiedLabel = "lblEscLastMod";
+  const TFlatDetailFields fields(p, names);
+  edtEscName = fields.Name;
+  edtDisplayName = fields.DisplayName;
+  edtObjKey = fields.Key;
+  edtEscLastMod = fields.LastModified;
+  edtLastModUser = fields.LastModifiedUser;
+  edtEscDesc = fields.Description;
+  lblEscLastMod = fields.LastModifiedLabel;
   FDateLabel = lblEscLastMod;
   btnEscNotZoom = Named(new TSpeedButton(p), "btnEscNotZoom");
   btnEscNotZoom->SetCaption(QStringLiteral("Notification Zoom"));
@@ -71,10 +75,7 @@ TfrmEscalation::TfrmEscalation(QObject* owner)
 
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w) {
-    grid->addWidget(NewLabel(p, label), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
+  auto put = [&](const QString& label, QWidget* w) { fields.Put(grid, row, label, w); };
   put(QStringLiteral("Name"), edtEscName);
   put(QStringLiteral("Display Name"), edtDisplayName);
   put(QStringLiteral("Key"), edtObjKey);

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "src/comp/MoreStdCtrls.h"
+#include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/FlatDetailFields.h"
 
 namespace {
 
@@ -44,17 +46,28 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
     c->SetDropDownCount(12);
     return c;
   };
-  edtNotifyName = edit("edtNotifyName", MaxNameLength);
-  edtDisplayName = edit("edtDisplayName", MaxNameLength);
-  edtObjKey = edit("edtObjKey", 0);
-  edtNotifyLMod = edit("edtNotifyLMod", 0);
-  edtNotifyModUser = edit("edtNotifyModUser", 0);
-  edtNotifyDesc = edit("edtNotifyDesc", 100);
-  edtSubjectText = edit("edtSubjectText", 100);
-  for (TEdit* e : {edtObjKey, edtNotifyLMod, edtNotifyModUser}) e->SetReadOnly(true);
-  lblLastMod = Named(NewLabel(p, QStringLiteral("Last Modified")), "lblLastMod");
+  TFlatDetailNames names;
+  names.Name = "edtNotifyName";
+  names.NameLength = MaxNameLength;
+  names.DisplayNameLength = MaxNameLength;
+  names.Description = "edtNotifyDesc";
+  names.DescriptionLength = 100;
+  names.SecurityGroup = "cmbSecurityGroup";
+  names.LastModified = "edtNotifyLMod";
+  names.LastModifiedUser = "edtNotifyModUser";
+  names.LastModifiedLabel = "lblLastMod";
+  const TFlatDetailFields fields(p, names);
+  edtNotifyName = fields.Name;
+  edtDisplayName = fields.DisplayName;
+  edtObjKey = fields.Key;
+  edtNotifyLMod = fields.LastModified;
+  edtNotifyModUser = fields.LastModifiedUser;
+  edtNotifyDesc = fields.Description;
+  lblLastMod = fields.LastModifiedLabel;
   FDateLabel = lblLastMod;
-  cmbSecurityGroup = combo("cmbSecurityGroup");
+  cmbSecurityGroup = fields.SecurityGroup;
+  cmbSecurityGroup->SetDropDownCount(12);
+  edtSubjectText = edit("edtSubjectText", 100);
   cmbNotifyMethod = combo("cmbNotifyMethod");
   rgrpSendTo = Named(new TRadioGroup(p), "rgrpSendTo");
   rgrpSendTo->SetCaption(QStringLiteral("Send To"));
@@ -70,10 +83,7 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
   // ---- Layout: labels left of their controls, the radio groups side by side.
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w) {
-    grid->addWidget(NewLabel(p, label), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
+  auto put = [&](const QString& label, QWidget* w) { fields.Put(grid, row, label, w); };
   put(QStringLiteral("Name"), edtNotifyName);
   put(QStringLiteral("Display Name"), edtDisplayName);
   put(QStringLiteral("Key"), edtObjKey);
