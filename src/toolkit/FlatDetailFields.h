@@ -8,10 +8,10 @@
 #include <QString>
 #include <functional>
 
+#include "platform/vcl/StdCtrls.h"
+
 class QGridLayout;
 class QWidget;
-class TEdit;
-class TLabel;
 class TQvComboBox;
 
 // The object names and lengths of a tool's standard fields (0: no limit).
@@ -39,6 +39,19 @@ class TFlatDetailFields {
   TQvComboBox* SecurityGroup = nullptr;
   // "Last Modified", or "Obsolete Date" for an obsolete object (the window's date label).
   TLabel* LastModifiedLabel;
+
+  // The fields handed to the tool's members, of the kind of edit newEdit made.
+  template <class Edit>
+  void Take(Edit*& name, Edit*& displayName, Edit*& description, Edit*& key, Edit*& lastModified,
+            Edit*& lastModifiedUser, TLabel*& lastModifiedLabel) const {
+    name = static_cast<Edit*>(Name);
+    displayName = static_cast<Edit*>(DisplayName);
+    description = static_cast<Edit*>(Description);
+    key = static_cast<Edit*>(Key);
+    lastModified = static_cast<Edit*>(LastModified);
+    lastModifiedUser = static_cast<Edit*>(LastModifiedUser);
+    lastModifiedLabel = LastModifiedLabel;
+  }
 
   // A row of a grid with its label left of the control.
   void Put(QGridLayout* grid, int& row, const QString& label, QWidget* control) const;

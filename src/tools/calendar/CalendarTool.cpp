@@ -32,17 +32,8 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
   TabSheet2->SetCaption(QStringLiteral("Detail"));
 
   QWidget* p = DetailPanel;
-  TFlatDetailNames names;
-  names.DisplayNameLength = 40;
-  const TFlatDetailFields fields(p, names, [](QWidget* parent) { return new TQvEdit(parent); });
-  // The fields are the calendar's read-only aware edits.
-  edtName = static_cast<TQvEdit*>(fields.Name);
-  edtDisplayName = static_cast<TQvEdit*>(fields.DisplayName);
-  edtDesc = static_cast<TQvEdit*>(fields.Description);
-  edtObjKey = static_cast<TQvEdit*>(fields.Key);
-  edtLastMod = static_cast<TQvEdit*>(fields.LastModified);
-  edtLastModUser = static_cast<TQvEdit*>(fields.LastModifiedUser);
-  lblLastMod = fields.LastModifiedLabel;
+  const TFlatDetailFields fields(p, {.DisplayNameLength = 40}, [](QWidget* parent) { return new TQvEdit(parent); });
+  fields.Take(edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, lblLastMod);
   FDateLabel = lblLastMod;
   edtVersion = Named(new TQvEdit(p), "edtVersion");
   edtVersion->SetReadOnly(true);

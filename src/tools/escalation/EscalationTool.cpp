@@ -32,22 +32,14 @@ TfrmEscalation::TfrmEscalation(QObject* owner)
   FModel.OnError = [](const QString& text) { treetool::ShowPlain(text); };
 
   QWidget* p = DetailPanel;
-  TFlatDetailNames names;
-  names.Name = "edtEscName";
-  names.NameLength = MaxNameLength;
-  names.DisplayNameLength = MaxNameLength;
-  names.Description = "edtEscDesc";
-  names.DescriptionLength = 255;
-  names.LastModified = "edtEscLastMod";
-  names.LastModifiedLabel = "lblEscLastMod";
-  const TFlatDetailFields fields(p, names);
-  edtEscName = fields.Name;
-  edtDisplayName = fields.DisplayName;
-  edtObjKey = fields.Key;
-  edtEscLastMod = fields.LastModified;
-  edtLastModUser = fields.LastModifiedUser;
-  edtEscDesc = fields.Description;
-  lblEscLastMod = fields.LastModifiedLabel;
+  const TFlatDetailFields fields(p, {.Name = "edtEscName",
+                                     .NameLength = MaxNameLength,
+                                     .DisplayNameLength = MaxNameLength,
+                                     .Description = "edtEscDesc",
+                                     .DescriptionLength = 255,
+                                     .LastModified = "edtEscLastMod",
+                                     .LastModifiedLabel = "lblEscLastMod"});
+  fields.Take(edtEscName, edtDisplayName, edtEscDesc, edtObjKey, edtEscLastMod, edtLastModUser, lblEscLastMod);
   FDateLabel = lblEscLastMod;
   btnEscNotZoom = Named(new TSpeedButton(p), "btnEscNotZoom");
   btnEscNotZoom->SetCaption(QStringLiteral("Notification Zoom"));

@@ -48,18 +48,9 @@ TFrmIcon::TFrmIcon(QObject* owner)
   TabSheet2->SetCaption(QStringLiteral("Details"));
 
   QWidget* p = DetailPanel;
-  TFlatDetailNames names;
-  names.DescriptionLength = 100;
-  names.SecurityGroup = "cmbSecGroup";
-  const TFlatDetailFields fields(p, names);
-  edtName = fields.Name;
-  edtDisplayName = fields.DisplayName;
-  edtDesc = fields.Description;
+  const TFlatDetailFields fields(p, {.DescriptionLength = 100, .SecurityGroup = "cmbSecGroup"});
+  fields.Take(edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, lblLastMod);
   cmbSecGroup = fields.SecurityGroup;
-  edtObjKey = fields.Key;
-  edtLastMod = fields.LastModified;
-  edtLastModUser = fields.LastModifiedUser;
-  lblLastMod = fields.LastModifiedLabel;
   FDateLabel = lblLastMod;
   edtSourceFilename = Named(new TEdit(p), "edtSourceFilename");
   edtSourceFilename->SetMaxLength(200);

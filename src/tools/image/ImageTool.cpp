@@ -42,18 +42,9 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner)
   TabSheet2->SetCaption(QStringLiteral("Detail"));
 
   QWidget* p = DetailPanel;
-  TFlatDetailNames names;
-  names.DescriptionLength = 100;
-  names.SecurityGroup = "cmbSecGroup";
-  const TFlatDetailFields fields(p, names);
-  edtName = fields.Name;
-  edtDisplayName = fields.DisplayName;
-  edtDesc = fields.Description;
+  const TFlatDetailFields fields(p, {.DescriptionLength = 100, .SecurityGroup = "cmbSecGroup"});
+  fields.Take(edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, lblLastMod);
   cmbSecGroup = fields.SecurityGroup;
-  edtObjKey = fields.Key;
-  edtLastMod = fields.LastModified;
-  edtLastModUser = fields.LastModifiedUser;
-  lblLastMod = fields.LastModifiedLabel;
   FDateLabel = lblLastMod;
   auto info = [&](const char* name) {
     auto* e = Named(new TEdit(p), name);

@@ -61,24 +61,17 @@ TfrmMergDef::TfrmMergDef(QObject* owner)
   QWidget* p = DetailPanel;
   pnlTemplateDetail = Named(new TPanel(p), "pnlTemplateDetail");
   QWidget* d = pnlTemplateDetail;
-  TFlatDetailNames names;
-  names.Name = "edtTemplate_Name";
-  names.NameLength = MaxNameLength;
-  names.DisplayNameLength = MaxNameLength;
-  names.Description = "edtTemplate_Description";
-  names.DescriptionLength = 100;
-  names.LastModified = "edtTemplate_LastMod";
-  names.LastModifiedUser = "edtTemplate_ModUser";
-  names.LastModifiedLabel = "lblLastMod";
-  const TFlatDetailFields fields(d, names);
-  edtTemplate_Name = fields.Name;
-  edtDisplayName = fields.DisplayName;
-  edtObjKey = fields.Key;
-  edtTemplate_LastMod = fields.LastModified;
+  const TFlatDetailFields fields(d, {.Name = "edtTemplate_Name",
+                                     .NameLength = MaxNameLength,
+                                     .DisplayNameLength = MaxNameLength,
+                                     .Description = "edtTemplate_Description",
+                                     .DescriptionLength = 100,
+                                     .LastModified = "edtTemplate_LastMod",
+                                     .LastModifiedUser = "edtTemplate_ModUser",
+                                     .LastModifiedLabel = "lblLastMod"});
+  fields.Take(edtTemplate_Name, edtDisplayName, edtTemplate_Description, edtObjKey, edtTemplate_LastMod,
+              edtTemplate_ModUser, lblLastMod);
   FitDateTimeField(edtTemplate_LastMod);
-  edtTemplate_Description = fields.Description;
-  edtTemplate_ModUser = fields.LastModifiedUser;
-  lblLastMod = fields.LastModifiedLabel;
   FDateLabel = lblLastMod;
   edtTemplate_MainDoc = Named(new TEdit(d), "edtTemplate_MainDoc");
   edtTemplate_MainDoc->SetMaxLength(255);

@@ -46,24 +46,16 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
     c->SetDropDownCount(12);
     return c;
   };
-  TFlatDetailNames names;
-  names.Name = "edtNotifyName";
-  names.NameLength = MaxNameLength;
-  names.DisplayNameLength = MaxNameLength;
-  names.Description = "edtNotifyDesc";
-  names.DescriptionLength = 100;
-  names.SecurityGroup = "cmbSecurityGroup";
-  names.LastModified = "edtNotifyLMod";
-  names.LastModifiedUser = "edtNotifyModUser";
-  names.LastModifiedLabel = "lblLastMod";
-  const TFlatDetailFields fields(p, names);
-  edtNotifyName = fields.Name;
-  edtDisplayName = fields.DisplayName;
-  edtObjKey = fields.Key;
-  edtNotifyLMod = fields.LastModified;
-  edtNotifyModUser = fields.LastModifiedUser;
-  edtNotifyDesc = fields.Description;
-  lblLastMod = fields.LastModifiedLabel;
+  const TFlatDetailFields fields(p, {.Name = "edtNotifyName",
+                                     .NameLength = MaxNameLength,
+                                     .DisplayNameLength = MaxNameLength,
+                                     .Description = "edtNotifyDesc",
+                                     .DescriptionLength = 100,
+                                     .SecurityGroup = "cmbSecurityGroup",
+                                     .LastModified = "edtNotifyLMod",
+                                     .LastModifiedUser = "edtNotifyModUser",
+                                     .LastModifiedLabel = "lblLastMod"});
+  fields.Take(edtNotifyName, edtDisplayName, edtNotifyDesc, edtObjKey, edtNotifyLMod, edtNotifyModUser, lblLastMod);
   FDateLabel = lblLastMod;
   cmbSecurityGroup = fields.SecurityGroup;
   cmbSecurityGroup->SetDropDownCount(12);

@@ -52,18 +52,9 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
     c->SetCaption(QString::fromLatin1(caption));
     return c;
   };
-  TFlatDetailNames names;
-  names.Name = "edtParamName";
-  names.Description = "edtParamDesc";
-  names.LastModified = "edtLastModified";
-  const TFlatDetailFields fields(p, names);
-  edtParamName = fields.Name;
-  edtDisplayName = fields.DisplayName;
-  edtParamDesc = fields.Description;
-  edtObjKey = fields.Key;
-  edtLastModified = fields.LastModified;
-  edtLastModUser = fields.LastModifiedUser;
-  lblLastModified = fields.LastModifiedLabel;
+  const TFlatDetailFields fields(
+      p, {.Name = "edtParamName", .Description = "edtParamDesc", .LastModified = "edtLastModified"});
+  fields.Take(edtParamName, edtDisplayName, edtParamDesc, edtObjKey, edtLastModified, edtLastModUser, lblLastModified);
   FDateLabel = lblLastModified;
   cmbParamIMeth = combo("cmbParamIMeth");
   cmbFactType = combo("cmbFactType");

@@ -143,10 +143,12 @@ class EscalationHeadEditTest : public EscalationSessionEditTest {
     const QString display = tool->edtDisplayName->Text();
     ASSERT_FALSE(display.isEmpty());
     if (!e.TimingLast)
-      ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colTiming, Standard1, tool->cmbEscTiming, QString::fromLatin1(e.Timing)));
+      ASSERT_NO_FATAL_FAILURE(
+          ChooseIn(tool, E::colTiming, Standard1, tool->cmbEscTiming, QString::fromLatin1(e.Timing)));
     ASSERT_NO_FATAL_FAILURE(TypePeriod(tool, Standard1, QString::fromLatin1(e.Period)));
     if (e.TimingLast)
-      ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colTiming, Standard1, tool->cmbEscTiming, QString::fromLatin1(e.Timing)));
+      ASSERT_NO_FATAL_FAILURE(
+          ChooseIn(tool, E::colTiming, Standard1, tool->cmbEscTiming, QString::fromLatin1(e.Timing)));
     ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colPriority, Standard));  // leaving the row puts the chain in order
     ASSERT_EQ(tool->GetObjectKey(), Standard1);
     EXPECT_EQ(tool->edtDisplayName->Text(), display);
