@@ -151,21 +151,7 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     return text;
   }
   // Obsolete as another administrator reads it: its name is not among those of the current objects.
-  bool StoredObsolete(int key) {
-    const std::string name = StoredName(key);
-    WireSession other;
-    std::string error;
-    EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
-    std::vector<nqw::wire::Value> out;
-    const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(2)}, {3, W::Int(Class())},
-                                                   {7, W::Int(1)}, {8, W::Ints({GetParam().NameFact})}});
-    EXPECT_EQ(other.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
-    other.Logout();
-    bool current = false;
-    for (size_t i = 0; out.size() > 8 && i < out.at(6).Size(); ++i)
-      current |= out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
-    return !current;
-  }
+  bool StoredObsolete(int key) { return StoredCurrentNamed(StoredName(key)) == 0; }
   // How many current objects of the class another administrator reads under name.
   int StoredCurrentNamed(const std::string& name) {
     WireSession other;

@@ -14,19 +14,6 @@ using W = WireSession;
 
 class EscalationSessionEditTest : public EscalationTest {
  protected:
-  static int Next(const std::map<int32_t, std::string>& facts) {
-    auto it = facts.find(NextFact);
-    return it == facts.end() || it->second.empty() ? 0 : std::stoi(it->second);
-  }
-  // The chain another session follows from a head.
-  QList<int> StoredChain(int head) const {
-    QList<int> chain;
-    for (int key = head; key > 0 && chain.size() < 10;) {
-      chain << key;
-      key = Next(ReadBack(key));
-    }
-    return chain;
-  }
   // How many escalation records, current and obsolete, another session reads.
   int StoredRecords() const {
     WireSession other;
