@@ -517,6 +517,9 @@ void TfrmEscalation::Rename() {
     EditCell();
     return;
   }
+  // A detail field keeps F2 to itself: the policy is renamed from the tree,
+  // or by the command from the main window's menu or tool bar.
+  if (QWidget* focus = QApplication::focusWidget(); focus && DetailPanel->isAncestorOf(focus)) return;
   TfrmFlatObjectsMaint::Rename();
 }
 

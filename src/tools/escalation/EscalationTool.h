@@ -46,7 +46,8 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void CutObject() override {}
   void PasteObject() override {}
   bool Undo() override;
-  // F2 in the grid edits the focused cell; elsewhere it renames the policy in the tree.
+  // F2 in the grid edits the focused cell and does nothing in another detail
+  // field; from the tree or the main window it renames the policy in the tree.
   void Rename() override;
   void ToggleObsolete() override;
   void CommitComplete() override;

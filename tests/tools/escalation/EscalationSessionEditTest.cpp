@@ -195,9 +195,10 @@ TEST_F(EscalationNewRowTest, ARowAddedAndRemovedBeforeSaveIsNotStored) {
 
 class EscalationF2Test : public EscalationSessionEditTest {};
 
-// F2 with a grid cell focused edits that cell; the policy's name stays.
-// With the tree focused F2 still renames the policy. Slip: F2 always
-// starting the tree's label edit, so what is typed next renames the policy.
+// F2 with a grid cell focused edits that cell; the policy's name stays. In
+// the description it does nothing; with the tree focused it still renames
+// the policy. Slip: F2 always starting the tree's label edit, so what is
+// typed next renames the policy.
 TEST_F(EscalationF2Test, F2InTheGridEditsTheCellNotThePolicyName) {
   E* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -215,6 +216,13 @@ TEST_F(EscalationF2Test, F2InTheGridEditsTheCellNotThePolicyName) {
   EXPECT_EQ(Period(CallBack), 4);
   EXPECT_EQ(tool->tvCurrent->Selected()->Text(), QStringLiteral("Call Back Policy"));
   EXPECT_EQ(Name(CallBack), QStringLiteral("Call Back Policy"));
+
+  // In the description F2 renames nothing either.
+  Focus(tool->edtEscDesc);
+  QTest::keyClick(tool->edtEscDesc, Qt::Key_F2);
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->tvCurrent->IsEditing());
+  EXPECT_TRUE(tool->edtEscDesc->hasFocus());
 
   // The tree focused: F2 opens the policy's label for a rename.
   Focus(tool->tvCurrent);
