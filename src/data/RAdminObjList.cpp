@@ -478,6 +478,9 @@ bool TRAdminObjList::SetObsolete(int key, bool value) {
   TRAdminObject* o = FindObject(key);
   if (!o) return false;
   if (!o->Full) o = GetFullObject(key, false);
+  // Restored, the object takes its name back among the current ones: refused
+  // while another of them holds it, as a rename to that name would be.
+  if (!value && o->Obsolete() && !o->Name.isEmpty() && !IsNameUnique(key, o->Name)) return Fail(leNameNotUnique);
   o->SetObsolete(value);
   o->SetObsoleteDate(o->Obsolete() ? DataNow() : NoObsoleteDate);
   o->Modified = true;

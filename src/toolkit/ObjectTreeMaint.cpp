@@ -438,8 +438,14 @@ void TfrmObjectTreeMaint::WriteObsolete(int key, bool obsolete) {
 void TfrmObjectTreeMaint::TurnFlatObsolete(int key) {
   const int objectClass = GetClassKey();
   const bool toObsolete = !GetDataMan()->IsObsolete(objectClass, key);
-  if (TTreeNode* node = FindNode(objectClass, key)) MoveFlatNode(objectClass, node, toObsolete);
   WriteObsolete(key, toObsolete);
+  // A restore the list refuses (a current object holds the name) changes nothing.
+  if (GetDataMan()->IsObsolete(objectClass, key) != toObsolete) {
+    FValidationError = 1;
+    ShowValidationError();
+    return;
+  }
+  if (TTreeNode* node = FindNode(objectClass, key)) MoveFlatNode(objectClass, node, toObsolete);
   tvCurrentChange(GetActiveTree()->Selected());
 }
 
@@ -509,8 +515,10 @@ void TfrmObjectTreeMaint::UseNameLabelEdits(TEdit* nameEdit, int nameTag, int na
     Traced trace(this, "tvCurrentEdited");
     FLabelEditing = false;
     FPendingTag = 0;
-    if (SetObjectText(nameTag, text.trimmed(), 0)) {
-      text = text.trimmed();
+    // As typed into the name field, a name never grows past that field's length.
+    const QString name = nameEdit ? text.trimmed().left(nameEdit->MaxLength()).trimmed() : text.trimmed();
+    if (SetObjectText(nameTag, name, 0)) {
+      text = name;
       const QScopedValueRollback displaying(FDisplaying, true);
       if (nameEdit) nameEdit->SetText(text);
       NameWritten(text);

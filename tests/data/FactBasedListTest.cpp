@@ -477,6 +477,29 @@ TEST_F(FactBasedListTest, DataManagerEdgeCases) {
   EXPECT_EQ(boxes.Shown[0].Text, QStringLiteral("TRDataMan.BinRefAddKey : Object key 12 for Class Key 50 does not exist"));
 }
 
+// A restore brings the object's name back among the current objects: while
+// another current object holds it the list refuses with the duplicated-name
+// code and changes nothing; once the name is free it restores. Slips: no
+// name check, or a refusal that still writes the obsolete date.
+TEST_F(FactBasedListTest, ARestoreIsRefusedWhileACurrentObjectHoldsTheName) {
+  ASSERT_NO_FATAL_FAILURE(MakeGadgetClass());
+  const std::vector<int> keys = MakeGadgets(2);
+  const QString name = QStringLiteral("G%1").arg(keys[0]);
+  ASSERT_TRUE(DM()->SetObsolete(Gadget, keys[0], true));
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, keys[1], F[Name], 0, name));
+  const double obsoleteDate = DM()->GetObjDblVal(Gadget, keys[0], F[Gone]);
+  ASSERT_GT(obsoleteDate, 0);
+
+  EXPECT_FALSE(DM()->SetObsolete(Gadget, keys[0], false));
+  EXPECT_EQ(DM()->GetErrorCode(), int(leNameNotUnique));
+  EXPECT_TRUE(DM()->IsObsolete(Gadget, keys[0]));
+  EXPECT_EQ(DM()->GetObjDblVal(Gadget, keys[0], F[Gone]), obsoleteDate);
+
+  ASSERT_TRUE(DM()->SetObjVal(Gadget, keys[1], F[Name], 0, QStringLiteral("Other")));
+  EXPECT_TRUE(DM()->SetObsolete(Gadget, keys[0], false));
+  EXPECT_FALSE(DM()->IsObsolete(Gadget, keys[0]));
+}
+
 TEST_F(FactBasedListTest, ALostSessionInsideTheDefineIsFatal) {
   TQvcRPC_DefineFactBased define(FConnection.get());
   define.AddObject(70, 1, false);

@@ -151,8 +151,9 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     return text;
   }
   // Obsolete as another administrator reads it: its name is not among those of the current objects.
-  bool StoredObsolete(int key) {
-    const std::string name = StoredName(key);
+  bool StoredObsolete(int key) { return StoredCurrentNamed(StoredName(key)) == 0; }
+  // How many current objects of the class another administrator reads under name.
+  int StoredCurrentNamed(const std::string& name) {
     WireSession other;
     std::string error;
     EXPECT_TRUE(other.Login(*FServer, "reader", error)) << error;
@@ -161,10 +162,10 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
                                                    {7, W::Int(1)}, {8, W::Ints({GetParam().NameFact})}});
     EXPECT_EQ(other.Call("KVO_GetFactBased", in, &out, &error), 0) << error;
     other.Logout();
-    bool current = false;
+    int count = 0;
     for (size_t i = 0; out.size() > 8 && i < out.at(6).Size(); ++i)
-      current |= out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
-    return !current;
+      count += out.at(6).At(i).Int() == GetParam().NameFact && out.at(8).At(i).Text() == name;
+    return count;
   }
   // The name as another administrator reads it.
   std::string StoredName(int key) {
@@ -365,6 +366,71 @@ TEST_P(FlatObjectsMaintTest, RefreshKeepsWhatIsPendingAndSaveStoresIt) {
   const int stored = tool->GetObjectKey();  // the copy under the key the server gave it
   EXPECT_EQ(StoredName(stored), "Refreshed Copy");
   EXPECT_EQ(StoredName(t.Source), sourceName);
+}
+
+// A name typed into the tree's label is cut to the name field's length, as
+// typing it into the field would be. Slip: the label's whole text written,
+// so the field shows a name the object does not hold.
+TEST_P(FlatObjectsMaintTest, ALabelRenameIsCutToTheNameFieldsLength) {
+  const ToolCase& t = GetParam();
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->CopyObject();  // the copy's label opens for its name
+  const int copy = tool->GetObjectKey();
+  const QString typed = QStringLiteral("Long").leftJustified(300, u'x');
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, typed));
+  const QString name = Str(copy, t.NameFact);
+  EXPECT_TRUE(typed.startsWith(name));
+  EXPECT_EQ(tool->FindNode(Class(), copy)->Text(), name);
+  // The name field shows the name whole, and it is as long as the field takes.
+  bool shown = false;
+  for (TEdit* e : tool->findChildren<TEdit*>()) shown |= e->Text() == name && e->MaxLength() == name.size();
+  EXPECT_TRUE(shown) << name.size();
+}
+
+// A restored object takes its name back: while a current object holds that
+// name, Restore says so and changes nothing, and Save stores one current
+// object of the name. Slip: Restore without a name check, which leaves two
+// current objects of one name in the tree and in the store.
+TEST_P(FlatObjectsMaintTest, RestoreRefusesANameACurrentObjectHolds) {
+  const ToolCase& t = GetParam();
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  const QString name = tool->FindNode(Class(), t.Source)->Text();
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Name Taker")));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Class(), t.Source));
+  // The name is free among the current objects now: the copy takes it.
+  tool->tvCurrent->SetSelected(nullptr);  // chosen afresh, as a click does
+  ASSERT_NO_FATAL_FAILURE(Select(tool, copy));
+  tool->Rename();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, name));
+  ASSERT_EQ(tool->FindNode(Class(), copy)->Text(), name);
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_EQ(Shown, QStringList({"Error: Duplicated Name."}));
+  EXPECT_TRUE(DM->IsObsolete(Class(), t.Source));
+  EXPECT_EQ(tool->FindNode(Class(), t.Source)->TreeView(), tool->tvObsolete);
+  QStringList current;
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling()) current << n->Text();
+  EXPECT_EQ(current.count(name), 1) << current.join(u'|').toStdString();
+
+  tool->tvCurrent->SetSelected(nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, copy));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  // The one current object of the name is the copy (under the key the server gave it).
+  EXPECT_EQ(StoredCurrentNamed(name.toStdString()), 1);
+  EXPECT_EQ(StoredName(tool->GetObjectKey()), name.toStdString());
+  EXPECT_EQ(StoredName(t.Source), name.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),

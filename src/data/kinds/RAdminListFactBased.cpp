@@ -524,7 +524,7 @@ void TRAdminList_FactBased::Cancel() {
 
 bool TRAdminList_FactBased::SetObsolete(int key, bool value) {
   const bool r = TRAdminObjList::SetObsolete(key, value);
-  if (ObsoleteDateFact > 0)
+  if (r && ObsoleteDateFact > 0)
     if (const TRAdminObject* o = FindObject(key)) SetObjDblVal(key, ObsoleteDateFact, o->ObsoleteDate());
   return r;
 }

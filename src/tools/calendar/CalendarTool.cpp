@@ -9,6 +9,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgTrace.h"
+#include "src/toolkit/FlatDetailFields.h"
 #include "src/toolkit/QvaCategories.h"
 
 // The window, its trees, details and commands. The grids, their writes and
@@ -31,20 +32,11 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
   TabSheet2->SetCaption(QStringLiteral("Detail"));
 
   QWidget* p = DetailPanel;
-  auto edit = [&](const char* name, bool info) {
-    auto* e = Named(new TQvEdit(p), name);
-    if (info) e->SetReadOnly(true);
-    return e;
-  };
-  edtName = edit("edtName", false);
-  edtDisplayName = edit("edtDisplayName", false);
-  edtDesc = edit("edtDesc", false);
-  edtObjKey = edit("edtObjKey", true);
-  edtLastMod = edit("edtLastMod", true);
-  edtLastModUser = edit("edtLastModUser", true);
-  edtVersion = edit("edtVersion", true);
-  lblLastMod = NewLabel(p, QStringLiteral("Last Modified"));
+  const TFlatDetailFields fields(p, {.DisplayNameLength = 40}, [](QWidget* parent) { return new TQvEdit(parent); });
+  fields.Take(edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, lblLastMod);
   FDateLabel = lblLastMod;
+  edtVersion = Named(new TQvEdit(p), "edtVersion");
+  edtVersion->SetReadOnly(true);
   lbxCategories = Named(new TQvListBox(p), "lbxCategories");
   lbxCategories->setMaximumHeight(48);
   btnEditCateg = Named(new TButton(p), "btnEditCateg");
@@ -95,7 +87,6 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
 
   // ---- Events
   for (TQvEdit* e : {edtName, edtDisplayName, edtDesc}) {
-    e->SetMaxLength(e == edtDesc ? 0 : 40);
     e->OnChange = [this](QObject* s) { AllControlOnChange(s); };
     e->OnExit = [this](QObject* s) { ControlExit(s); };
   }

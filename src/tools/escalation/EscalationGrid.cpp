@@ -140,6 +140,15 @@ bool TfrmEscalation::IsGridControlActive() {
   return false;
 }
 
+void TfrmEscalation::EditCell() {
+  TDunmoreStringGrid* g = grdEscalations;
+  if (g->ReadOnly() || !CurrentPolicy() || g->Row() < 1) return;
+  QWidget* control = g->Col() == colPeriod ? static_cast<QWidget*>(edtEscPeriod) : ColumnList(g->Col());
+  if (!control) return;
+  if (!control->isVisible()) g->ShowColumnControl(g->Col());
+  if (control->isVisible() && control->isEnabled()) control->setFocus(Qt::ShortcutFocusReason);
+}
+
 // ---- Lists
 
 void TfrmEscalation::FillLookups() {

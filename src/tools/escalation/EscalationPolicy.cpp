@@ -236,6 +236,8 @@ void TREscalationModel::NormaliseChain(TRPolicyGroup* policy) {
   TRDataMan* dm = GetDataMan();
   const int oldHead = policy->HeadKey();
   const QString name = policy->StoredPolicyName().isEmpty() ? policy->PolicyName() : policy->StoredPolicyName();
+  QString display;
+  if (oldHead > 0) dm->GetObjStrVal(EscalationClass, oldHead, DisplayNameFact, display);
   TRPolicy* repeat = nullptr;
   for (int i = 0; i < policy->Count(); ++i)
     if (!dm->IsNull(EscalationClass, policy->Members[i]->Key, RepeatFact)) {
@@ -265,6 +267,8 @@ void TREscalationModel::NormaliseChain(TRPolicyGroup* policy) {
   if (policy->HeadKey() != oldHead && policy->HeadKey() > 0) {
     bool followed = false;
     policy->SetPolicyName(name, followed);
+    // The display name is the policy's, not the old head's: the new head takes it.
+    if (!display.isEmpty()) dm->SetObjVal(EscalationClass, policy->HeadKey(), DisplayNameFact, 0, display);
   }
 }
 
@@ -289,6 +293,9 @@ void TREscalationModel::RemoveMember(TRPolicyGroup* policy, int key) {
   policy->SetPolicyName(name, followed);
   if (at == 0 && policy->HeadKey() > 0 && !display.isEmpty())
     dm->SetObjVal(EscalationClass, policy->HeadKey(), DisplayNameFact, 0, display);
+  // A record made since the last commit was never stored: it goes, or Save
+  // would store an obsolete record that belongs to no policy.
+  if (dm->IsCreated(EscalationClass, key)) dm->DeleteObject(EscalationClass, key);
 }
 
 QString TREscalationModel::TimingOf(int key) {

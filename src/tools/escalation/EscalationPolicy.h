@@ -107,11 +107,13 @@ class TREscalationModel {
   // Drops a policy (its records stay in the record list until the next load).
   void DropPolicy(TRPolicyGroup* policy);
 
-  // Repeat member last, the others by period; positions, head flags and links follow.
+  // Repeat member last, the others by period; positions, head flags and links
+  // follow. A new head takes the policy's name and display name.
   void NormaliseChain(TRPolicyGroup* policy);
   // A member taken out of its policy: made obsolete, linked to nothing and no
   // head; the chain is put in order again and the policy named again, a new
-  // head taking the policy's name and display name.
+  // head taking the policy's name and display name. A member made since the
+  // last commit is deleted instead.
   void RemoveMember(TRPolicyGroup* policy, int key);
   // A new member appended to the policy's chain: the last member names it
   // next, so that a reload still finds it in the policy.

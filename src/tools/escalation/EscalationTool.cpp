@@ -10,6 +10,7 @@
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/FlatDetailFields.h"
 
 using namespace esc;
 
@@ -31,19 +32,14 @@ TfrmEscalation::TfrmEscalation(QObject* owner)
   FModel.OnError = [](const QString& text) { treetool::ShowPlain(text); };
 
   QWidget* p = DetailPanel;
-  auto edit = [&](const char* name, int maxLength) {
-    auto* e = Named(new TEdit(p), name);
-    if (maxLength) e->SetMaxLength(maxLength);
-    return e;
-  };
-  edtEscName = edit("edtEscName", MaxNameLength);
-  edtDisplayName = edit("edtDisplayName", MaxNameLength);
-  edtObjKey = edit("edtObjKey", 0);
-  edtEscLastMod = edit("edtEscLastMod", 0);
-  edtLastModUser = edit("edtLastModUser", 0);
-  edtEscDesc = edit("edtEscDesc", 255);
-  for (TEdit* e : {edtObjKey, edtEscLastMod, edtLastModUser}) e->SetReadOnly(true);
-  lblEscLastMod = Named(NewLabel(p, QStringLiteral("Last Modified")), "lblEscLastMod");
+  const TFlatDetailFields fields(p, {.Name = "edtEscName",
+                                     .NameLength = MaxNameLength,
+                                     .DisplayNameLength = MaxNameLength,
+                                     .Description = "edtEscDesc",
+                                     .DescriptionLength = 255,
+                                     .LastModified = "edtEscLastMod",
+                                     .LastModifiedLabel = "lblEscLastMod"});
+  fields.Take(edtEscName, edtDisplayName, edtEscDesc, edtObjKey, edtEscLastMod, edtLastModUser, lblEscLastMod);
   FDateLabel = lblEscLastMod;
   btnEscNotZoom = Named(new TSpeedButton(p), "btnEscNotZoom");
   btnEscNotZoom->SetCaption(QStringLiteral("Notification Zoom"));
@@ -71,10 +67,7 @@ TfrmEscalation::TfrmEscalation(QObject* owner)
 
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w) {
-    grid->addWidget(NewLabel(p, label), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
+  auto put = [&](const QString& label, QWidget* w) { fields.Put(grid, row, label, w); };
   put(QStringLiteral("Name"), edtEscName);
   put(QStringLiteral("Display Name"), edtDisplayName);
   put(QStringLiteral("Key"), edtObjKey);
@@ -385,7 +378,9 @@ int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
   TRCommandStep step = ReloadingCommandStep(reloaded);
   if (!step.Add(EscalationClass, PolicyKeys(objKey)).LockAll()) return 0;
   if (!reloaded) return 1;
-  FModel.BuildPolicies();
+  // A member reloaded may name records another session saved meanwhile:
+  // the policies are read again, so the chain holds them and Save keeps them.
+  LoadPolicies();
   FillListView();
   ShowDetails();
   return 2;
@@ -515,12 +510,36 @@ void TfrmEscalation::ToggleObsolete() {
   TfrmFlatObjectsMaint::ToggleObsolete();
 }
 
+void TfrmEscalation::Rename() {
+  if (IsGridControlActive()) {
+    Traced trace(this, "Rename");
+    EditCell();
+    return;
+  }
+  // A detail field keeps F2 to itself: the policy is renamed from the tree,
+  // or by the command from the main window's menu or tool bar.
+  if (QWidget* focus = QApplication::focusWidget(); focus && DetailPanel->isAncestorOf(focus)) return;
+  TfrmFlatObjectsMaint::Rename();
+}
+
 bool TfrmEscalation::MayFlipObsolete(int key, bool toObsolete) {
   const TRPolicyGroup* policy = FModel.FindPolicy(key);
   if (!policy || IsSystemRow()) return false;
   if (toObsolete && TREscalationModel::IsPolicyInUse(policy)) {
     treetool::ShowPlain(QStringLiteral("This Escalation is being used by an Action Type."));
     return false;
+  }
+  // Restored, every member takes its name back: refused, with nothing
+  // changed, while a current record holds one of them.
+  TRDataMan* dm = GetDataMan();
+  for (const TRPolicy* m : toObsolete ? QList<TRPolicy*>() : policy->Members) {
+    QString name;
+    dm->GetObjStrVal(EscalationClass, m->Key, NameFact, name);
+    if (!name.isEmpty() && !dm->IsNameUnique(EscalationClass, m->Key, name)) {
+      FValidationError = 1;
+      ShowValidationError();
+      return false;
+    }
   }
   return true;
 }

@@ -46,6 +46,9 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void CutObject() override {}
   void PasteObject() override {}
   bool Undo() override;
+  // F2 in the grid edits the focused cell and does nothing in another detail
+  // field; from the tree or the main window it renames the policy in the tree.
+  void Rename() override;
   void ToggleObsolete() override;
   void CommitComplete() override;
   void RefreshDisplay() override;
@@ -132,6 +135,8 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void RestorePeriodText();
   // A row added at the bottom of the grid and made the current one, with a new member.
   void AddRow();
+  // The focused cell's control shown and given the keyboard, when the grid may be edited.
+  void EditCell();
   // AddRow after the policy's lock and the new member's.
   void AddMember();
   // Whether the current row's record (without a row: the head) is a system record.

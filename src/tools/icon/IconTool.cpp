@@ -16,6 +16,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/FlatDetailFields.h"
 #include "src/toolkit/ToolHost.h"
 
 // The window: controls, trees, details and the commands; the writes, the
@@ -47,26 +48,16 @@ TFrmIcon::TFrmIcon(QObject* owner)
   TabSheet2->SetCaption(QStringLiteral("Details"));
 
   QWidget* p = DetailPanel;
-  auto edit = [&](const char* name) { return Named(new TEdit(p), name); };
-  edtName = edit("edtName");
-  edtName->SetMaxLength(40);
-  edtDisplayName = edit("edtDisplayName");
-  edtDesc = edit("edtDesc");
-  edtDesc->SetMaxLength(100);
-  edtSourceFilename = edit("edtSourceFilename");
+  const TFlatDetailFields fields(p, {.DescriptionLength = 100, .SecurityGroup = "cmbSecGroup"});
+  fields.Take(edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, lblLastMod);
+  cmbSecGroup = fields.SecurityGroup;
+  FDateLabel = lblLastMod;
+  edtSourceFilename = Named(new TEdit(p), "edtSourceFilename");
   edtSourceFilename->SetMaxLength(200);
-  cmbSecGroup = Named(new TQvComboBox(p), "cmbSecGroup");
-  cmbSecGroup->SetSorted(true);
-  cmbSecGroup->SetStyle(csDropDownList);
-  edtSize = edit("edtSize");
-  edtObjKey = edit("edtObjKey");
-  edtLastMod = edit("edtLastMod");
-  edtLastModUser = edit("edtLastModUser");
-  for (TEdit* e : {edtSize, edtObjKey, edtLastMod, edtLastModUser}) e->SetReadOnly(true);
+  edtSize = Named(new TEdit(p), "edtSize");
+  edtSize->SetReadOnly(true);
   btnBrowse = Named(new TButton(p), "btnBrowse");
   btnBrowse->SetCaption(QStringLiteral("Browse"));
-  lblLastMod = NewLabel(p, QStringLiteral("Last Modified"));
-  FDateLabel = lblLastMod;
 
   grpPreview = Named(new TGroupBox(p), "grpPreview");
   grpPreview->SetCaption(QStringLiteral("Icon Preview"));
@@ -96,13 +87,7 @@ TFrmIcon::TFrmIcon(QObject* owner)
   // ---- Layout: labels left of their controls.
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w) {
-    grid->addWidget(NewLabel(p, label), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
-  put(QStringLiteral("Name"), edtName);
-  put(QStringLiteral("Display Name"), edtDisplayName);
-  put(QStringLiteral("Description"), edtDesc);
+  fields.PutNames(grid, row);
   {
     auto* line = new QHBoxLayout;
     line->addWidget(edtSourceFilename, 1);
@@ -110,22 +95,13 @@ TFrmIcon::TFrmIcon(QObject* owner)
     grid->addWidget(NewLabel(p, QStringLiteral("Source Filename")), row, 0);
     grid->addLayout(line, row++, 1);
   }
-  put(QStringLiteral("Security Group"), cmbSecGroup);
+  fields.Put(grid, row, QStringLiteral("Security Group"), cmbSecGroup);
   grid->addWidget(grpPreview, row++, 0, 1, 2);
-  put(QStringLiteral("Size"), edtSize);
-  {
-    auto* line = new QHBoxLayout;
-    line->addWidget(edtObjKey);
-    line->addWidget(lblLastMod);
-    line->addWidget(edtLastMod, 1);
-    grid->addWidget(NewLabel(p, QStringLiteral("Key")), row, 0);
-    grid->addLayout(line, row++, 1);
-  }
-  put(QStringLiteral("Last Modified User"), edtLastModUser);
+  fields.Put(grid, row, QStringLiteral("Size"), edtSize);
+  fields.PutKey(grid, row);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnMinimumWidth(0, 110);
-  edtObjKey->setMaximumWidth(90);
   edtSize->setMaximumWidth(120);
   grpPreview->setMinimumHeight(110);
   if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {

@@ -14,6 +14,7 @@
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/FlatDetailFields.h"
 
 // The window: controls, trees, details and the commands; the writes, the
 // file loading, the checks and the zoom window are in ImageToolEdit.cpp.
@@ -41,30 +42,24 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner)
   TabSheet2->SetCaption(QStringLiteral("Detail"));
 
   QWidget* p = DetailPanel;
-  auto edit = [&](const char* name) { return Named(new TEdit(p), name); };
-  edtName = edit("edtName");
-  edtName->SetMaxLength(40);
-  edtDisplayName = edit("edtDisplayName");
-  edtDesc = edit("edtDesc");
-  edtDesc->SetMaxLength(100);
-  cmbSecGroup = Named(new TQvComboBox(p), "cmbSecGroup");
-  cmbSecGroup->SetSorted(true);
-  cmbSecGroup->SetStyle(csDropDownList);
-  edtFormat = edit("edtFormat");
-  edtSize = edit("edtSize");
-  edtDimensions = edit("edtDimensions");
-  edtObjKey = edit("edtObjKey");
-  edtLastMod = edit("edtLastMod");
-  edtLastModUser = edit("edtLastModUser");
-  for (TEdit* e : {edtFormat, edtSize, edtDimensions, edtObjKey, edtLastMod, edtLastModUser}) e->SetReadOnly(true);
+  const TFlatDetailFields fields(p, {.DescriptionLength = 100, .SecurityGroup = "cmbSecGroup"});
+  fields.Take(edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, lblLastMod);
+  cmbSecGroup = fields.SecurityGroup;
+  FDateLabel = lblLastMod;
+  auto info = [&](const char* name) {
+    auto* e = Named(new TEdit(p), name);
+    e->SetReadOnly(true);
+    return e;
+  };
+  edtFormat = info("edtFormat");
+  edtSize = info("edtSize");
+  edtDimensions = info("edtDimensions");
   btnFindImage = Named(new TButton(p), "btnFindImage");
   btnFindImage->SetCaption(QStringLiteral("Load Image File"));
   btnZoom = Named(new TButton(p), "btnZoom");
   btnZoom->SetCaption(QStringLiteral("Zoom Image"));
   btnZoom->setLayoutDirection(Qt::RightToLeft);  // its glyph on the right
   btnZoom->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
-  lblLastMod = NewLabel(p, QStringLiteral("Last Modified"));
-  FDateLabel = lblLastMod;
   lblFormat = NewLabel(p, QStringLiteral("Format"));
 
   grpPreview = Named(new TGroupBox(p), "grpPreview");
@@ -84,14 +79,8 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner)
   // ---- Layout: labels left of their controls.
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w) {
-    grid->addWidget(NewLabel(p, label), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
-  put(QStringLiteral("Name"), edtName);
-  put(QStringLiteral("Display Name"), edtDisplayName);
-  put(QStringLiteral("Description"), edtDesc);
-  put(QStringLiteral("Security Group"), cmbSecGroup);
+  fields.PutNames(grid, row);
+  fields.Put(grid, row, QStringLiteral("Security Group"), cmbSecGroup);
   {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnFindImage);
@@ -112,18 +101,9 @@ TQvaFrmImage::TQvaFrmImage(QObject* owner)
     grid->addWidget(NewLabel(p, QStringLiteral("Size")), row, 0);
     grid->addLayout(line, row++, 1);
   }
-  {
-    auto* line = new QHBoxLayout;
-    line->addWidget(edtObjKey);
-    line->addWidget(lblLastMod);
-    line->addWidget(edtLastMod, 1);
-    grid->addWidget(NewLabel(p, QStringLiteral("Key")), row, 0);
-    grid->addLayout(line, row++, 1);
-  }
-  put(QStringLiteral("Last Modified User"), edtLastModUser);
+  fields.PutKey(grid, row);
   grid->setColumnStretch(1, 1);
   grid->setColumnMinimumWidth(0, 110);
-  edtObjKey->setMaximumWidth(90);
   grpPreview->setMinimumHeight(200);
   // The format is kept, not shown.
   edtFormat->hide();

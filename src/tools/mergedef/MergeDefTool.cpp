@@ -17,6 +17,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgLibrary.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/toolkit/FlatDetailFields.h"
 #include "src/tools/mergedef/MergeEditor.h"
 
 namespace {
@@ -60,22 +61,20 @@ TfrmMergDef::TfrmMergDef(QObject* owner)
   QWidget* p = DetailPanel;
   pnlTemplateDetail = Named(new TPanel(p), "pnlTemplateDetail");
   QWidget* d = pnlTemplateDetail;
-  auto edit = [&](const char* name, int maxLength) {
-    auto* e = Named(new TEdit(d), name);
-    if (maxLength) e->SetMaxLength(maxLength);
-    return e;
-  };
-  edtTemplate_Name = edit("edtTemplate_Name", MaxNameLength);
-  edtDisplayName = edit("edtDisplayName", MaxNameLength);
-  edtObjKey = edit("edtObjKey", 0);
-  edtTemplate_LastMod = edit("edtTemplate_LastMod", 0);
+  const TFlatDetailFields fields(d, {.Name = "edtTemplate_Name",
+                                     .NameLength = MaxNameLength,
+                                     .DisplayNameLength = MaxNameLength,
+                                     .Description = "edtTemplate_Description",
+                                     .DescriptionLength = 100,
+                                     .LastModified = "edtTemplate_LastMod",
+                                     .LastModifiedUser = "edtTemplate_ModUser",
+                                     .LastModifiedLabel = "lblLastMod"});
+  fields.Take(edtTemplate_Name, edtDisplayName, edtTemplate_Description, edtObjKey, edtTemplate_LastMod,
+              edtTemplate_ModUser, lblLastMod);
   FitDateTimeField(edtTemplate_LastMod);
-  edtTemplate_Description = edit("edtTemplate_Description", 100);
-  edtTemplate_ModUser = edit("edtTemplate_ModUser", 0);
-  edtTemplate_MainDoc = edit("edtTemplate_MainDoc", 255);
-  for (TEdit* e : {edtObjKey, edtTemplate_LastMod, edtTemplate_ModUser}) e->SetReadOnly(true);
-  lblLastMod = Named(NewLabel(d, QStringLiteral("Last Modified")), "lblLastMod");
   FDateLabel = lblLastMod;
+  edtTemplate_MainDoc = Named(new TEdit(d), "edtTemplate_MainDoc");
+  edtTemplate_MainDoc->SetMaxLength(255);
   btnTemplate_BrowseForMainDoc = Named(new TButton(d), "btnTemplate_BrowseForMainDoc");
   btnTemplate_BrowseForMainDoc->SetCaption(QStringLiteral("Browse"));
   btnTemplate_OpenMain = Named(new TButton(d), "btnTemplate_OpenMain");

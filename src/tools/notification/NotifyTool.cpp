@@ -8,9 +8,11 @@
 #include <algorithm>
 
 #include "src/comp/MoreStdCtrls.h"
+#include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/FlatDetailFields.h"
 
 namespace {
 
@@ -45,17 +47,20 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
     c->SetDropDownCount(12);
     return c;
   };
-  edtNotifyName = edit("edtNotifyName", MaxNameLength);
-  edtDisplayName = edit("edtDisplayName", MaxNameLength);
-  edtObjKey = edit("edtObjKey", 0);
-  edtNotifyLMod = edit("edtNotifyLMod", 0);
-  edtNotifyModUser = edit("edtNotifyModUser", 0);
-  edtNotifyDesc = edit("edtNotifyDesc", 100);
-  edtSubjectText = edit("edtSubjectText", 100);
-  for (TEdit* e : {edtObjKey, edtNotifyLMod, edtNotifyModUser}) e->SetReadOnly(true);
-  lblLastMod = Named(NewLabel(p, QStringLiteral("Last Modified")), "lblLastMod");
+  const TFlatDetailFields fields(p, {.Name = "edtNotifyName",
+                                     .NameLength = MaxNameLength,
+                                     .DisplayNameLength = MaxNameLength,
+                                     .Description = "edtNotifyDesc",
+                                     .DescriptionLength = 100,
+                                     .SecurityGroup = "cmbSecurityGroup",
+                                     .LastModified = "edtNotifyLMod",
+                                     .LastModifiedUser = "edtNotifyModUser",
+                                     .LastModifiedLabel = "lblLastMod"});
+  fields.Take(edtNotifyName, edtDisplayName, edtNotifyDesc, edtObjKey, edtNotifyLMod, edtNotifyModUser, lblLastMod);
   FDateLabel = lblLastMod;
-  cmbSecurityGroup = combo("cmbSecurityGroup");
+  cmbSecurityGroup = fields.SecurityGroup;
+  cmbSecurityGroup->SetDropDownCount(12);
+  edtSubjectText = edit("edtSubjectText", 100);
   cmbNotifyMethod = combo("cmbNotifyMethod");
   rgrpSendTo = Named(new TRadioGroup(p), "rgrpSendTo");
   rgrpSendTo->SetCaption(QStringLiteral("Send To"));
@@ -71,10 +76,7 @@ TfrmNotify::TfrmNotify(QObject* owner) : TfrmFlatObjectsMaint(owner, {NotifyClas
   // ---- Layout: labels left of their controls, the radio groups side by side.
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w) {
-    grid->addWidget(NewLabel(p, label), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
+  auto put = [&](const QString& label, QWidget* w) { fields.Put(grid, row, label, w); };
   put(QStringLiteral("Name"), edtNotifyName);
   put(QStringLiteral("Display Name"), edtDisplayName);
   put(QStringLiteral("Key"), edtObjKey);

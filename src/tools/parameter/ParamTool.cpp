@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/toolkit/DetailMouseFilter.h"
+#include "src/toolkit/FlatDetailFields.h"
 #include "src/toolkit/QvaCategories.h"
 
 // The window: controls, trees, details and the commands. The writes and the
@@ -51,26 +52,21 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
     c->SetCaption(QString::fromLatin1(caption));
     return c;
   };
-  edtParamName = edit("edtParamName");
-  edtParamName->SetMaxLength(40);
-  edtDisplayName = edit("edtDisplayName");
-  edtParamDesc = edit("edtParamDesc");
+  const TFlatDetailFields fields(
+      p, {.Name = "edtParamName", .Description = "edtParamDesc", .LastModified = "edtLastModified"});
+  fields.Take(edtParamName, edtDisplayName, edtParamDesc, edtObjKey, edtLastModified, edtLastModUser, lblLastModified);
+  FDateLabel = lblLastModified;
   cmbParamIMeth = combo("cmbParamIMeth");
   cmbFactType = combo("cmbFactType");
   cmbParamRefC = combo("cmbParamRefC");
   memParamExpr = Named(new TMemo(p), "memParamExpr");
   memParamExpr->setMinimumHeight(56);
-  edtObjKey = edit("edtObjKey");
-  edtLastModified = edit("edtLastModified");
-  edtLastModUser = edit("edtLastModUser");
   edtVersion = edit("edtVersion");
-  for (TEdit* e : {edtObjKey, edtLastModified, edtLastModUser, edtVersion}) e->SetReadOnly(true);
+  edtVersion->SetReadOnly(true);
   lbxCategories = Named(new TQvListBox(p), "lbxCategories");
   lbxCategories->setMaximumHeight(70);
   btnEditCateg = Named(new TButton(p), "btnEditCateg");
   btnEditCateg->SetCaption(QStringLiteral("Edit categories"));
-  lblLastModified = NewLabel(p, QStringLiteral("Last Modified"));
-  FDateLabel = lblLastModified;
   lblExpression = NewLabel(p, QStringLiteral("Expression"));
 
   lblObsolete = NewLabel(p, QStringLiteral("Obsoleted Date"));
@@ -91,10 +87,7 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
   // ---- Layout: labels left of their controls.
   auto* grid = new QGridLayout(p);
   int row = 0;
-  auto put = [&](const QString& label, QWidget* w) {
-    grid->addWidget(NewLabel(p, label), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
+  auto put = [&](const QString& label, QWidget* w) { fields.Put(grid, row, label, w); };
   put(QStringLiteral("Name"), edtParamName);
   put(QStringLiteral("Display Name"), edtDisplayName);
   put(QStringLiteral("Entry Text"), edtParamDesc);
@@ -103,15 +96,7 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
   put(QStringLiteral("Parameter Type"), cmbParamIMeth);
   grid->addWidget(lblExpression, row, 0, Qt::AlignTop);
   grid->addWidget(memParamExpr, row++, 1);
-  {
-    auto* line = new QHBoxLayout;
-    line->addWidget(edtObjKey);
-    line->addWidget(lblLastModified);
-    line->addWidget(edtLastModified, 1);
-    grid->addWidget(NewLabel(p, QStringLiteral("Key")), row, 0);
-    grid->addLayout(line, row++, 1);
-  }
-  put(QStringLiteral("Last Modified User"), edtLastModUser);
+  fields.PutKey(grid, row);
   put(QStringLiteral("Version"), edtVersion);
   {
     auto* categories = new QHBoxLayout;
@@ -138,7 +123,6 @@ TfrmParam::TfrmParam(QObject* owner) : TfrmFlatObjectsMaint(owner, {ParamClass, 
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnMinimumWidth(0, 110);
-  edtObjKey->setMaximumWidth(90);
   edtRefClass->setMaximumWidth(90);
   edtLastModified->setMinimumWidth(130);
   // The details need more room than the trees.

@@ -12,6 +12,7 @@
 #include "src/data/kinds/RAdminObjPrompt.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/toolkit/FlatDetailFields.h"
 
 // The window: controls, trees, details and the commands. The writes, the
 // checks of the default value and the test are in PromptToolEdit.cpp.
@@ -36,18 +37,14 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
     if (maxLength) e->SetMaxLength(maxLength);
     return e;
   };
-  edtName = edit("edtName", 40);
-  edtDisplayName = edit("edtDisplayName");
-  edtDesc = edit("edtDesc", 100);
+  const TFlatDetailFields fields(p, {.DescriptionLength = 100});
+  fields.Take(edtName, edtDisplayName, edtDesc, edtObjKey, edtLastMod, edtLastModUser, lblLastMod);
+  FitDateTimeField(edtLastMod);
+  FDateLabel = lblLastMod;
   edtPString = edit("edtPString", 128);
   edtPDefault = edit("edtPDefault");
   edtWidth = edit("edtWidth");
   edtScale = edit("edtScale");
-  edtObjKey = edit("edtObjKey");
-  edtLastMod = edit("edtLastMod");
-  FitDateTimeField(edtLastMod);
-  edtLastModUser = edit("edtLastModUser");
-  for (TEdit* e : {edtObjKey, edtLastMod, edtLastModUser}) e->SetReadOnly(true);
   grpPolicy = Named(new TGroupBox(p), "grpPolicy");
   grpPolicy->SetCaption(QStringLiteral("Policy"));
   auto radio = [&](const char* name, const char* caption) {
@@ -66,8 +63,6 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
   btnTest = Named(new TButton(p), "btnTest");
   btnTest->SetCaption(QStringLiteral("Test"));
   lblDefault = NewLabel(p, QStringLiteral("Default Value"));
-  lblLastMod = NewLabel(p, QStringLiteral("Last Modified"));
-  FDateLabel = lblLastMod;
 
   // ---- Layout: labels left of their controls.
   auto* grid = new QGridLayout(p);
@@ -76,9 +71,7 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
     grid->addWidget(label, row, 0);
     grid->addWidget(w, row++, 1);
   };
-  put(NewLabel(p, QStringLiteral("Name")), edtName);
-  put(NewLabel(p, QStringLiteral("Display Name")), edtDisplayName);
-  put(NewLabel(p, QStringLiteral("Description")), edtDesc);
+  fields.PutNames(grid, row);
   {
     auto* box = new QHBoxLayout(grpPolicy);
     for (TRadioButton* r : {rdbPolicyLogin, rdbPolicyFirst, rdbPolicyEach}) box->addWidget(r);
@@ -104,20 +97,12 @@ TfrmPrompt::TfrmPrompt(QObject* owner) : TfrmFlatObjectsMaint(owner, {PromptClas
     grid->addWidget(NewLabel(p, QStringLiteral("Width")), row, 0);
     grid->addLayout(line, row++, 1);
   }
-  {
-    auto* line = new QHBoxLayout;
-    line->addWidget(edtObjKey);
-    line->addWidget(lblLastMod);
-    line->addWidget(edtLastMod, 1);
-    grid->addWidget(NewLabel(p, QStringLiteral("Key")), row, 0);
-    grid->addLayout(line, row++, 1);
-  }
-  put(NewLabel(p, QStringLiteral("Last Modified User")), edtLastModUser);
+  fields.PutKey(grid, row);
   grid->addWidget(btnTest, row++, 1, Qt::AlignRight);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnMinimumWidth(0, 110);
-  for (TEdit* e : {edtWidth, edtScale, edtObjKey}) e->setMaximumWidth(90);
+  for (TEdit* e : {edtWidth, edtScale}) e->setMaximumWidth(90);
 
   // ---- Tags: the field each control writes.
   tvCurrent->SetTag(1);

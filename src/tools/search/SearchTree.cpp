@@ -445,6 +445,16 @@ void TfrmSearch::MakeObsolete() {
       data.Kind != TRNodeData::ndSearch || data.Key != key)
     return;
   dm->SetObsolete(SearchClass, key, true);
+  // The node was filed anew without a selection change: the neighbour left
+  // selected becomes the current search; with none, the obsolete search is
+  // shown read-only.
+  if (TTreeNode* selected = tvCurrent->Selected(); selected && GetActiveTree() == tvCurrent) {
+    TreeViewChange(tvCurrent, selected);
+    return;
+  }
+  ShowDetails();
+  UpdateEditState();
+  UpdateOpButtons();
 }
 
 bool TfrmSearch::Restore() {
@@ -454,7 +464,11 @@ bool TfrmSearch::Restore() {
   TTreeNode* node = tvObsolete->Selected();
   const TRNodeData data = TRNodeData::Of(node);
   if (!node || !dm->IsObsolete(SearchClass, key) || data.Kind != TRNodeData::ndSearch || data.Key != key) return false;
-  return dm->SetObsolete(SearchClass, key, false);
+  if (dm->SetObsolete(SearchClass, key, false)) return true;
+  // A current search of the same owner holds the name: nothing changed.
+  FValidationError = 1;
+  ShowValidationError();
+  return false;
 }
 
 void TfrmSearch::CopyObject() {

@@ -19,19 +19,6 @@ class EscalationChainEditTest : public EscalationTest {
     auto it = facts.find(HeadFact);
     return it == facts.end() || it->second.empty() ? 0 : std::stoi(it->second);
   }
-  static int Next(const std::map<int32_t, std::string>& facts) {
-    auto it = facts.find(NextFact);
-    return it == facts.end() || it->second.empty() ? 0 : std::stoi(it->second);
-  }
-  // The chain another session follows from a head.
-  QList<int> StoredChain(int head) const {
-    QList<int> chain;
-    for (int key = head; key > 0 && chain.size() < 10;) {
-      chain << key;
-      key = Next(ReadBack(key));
-    }
-    return chain;
-  }
   void Commit() {
     Window->btnCommit->click();
     QApplication::processEvents();

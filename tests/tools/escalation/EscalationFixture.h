@@ -192,6 +192,19 @@ class EscalationTest : public MainWindowServerTest {
     }
     return calls;
   }
+  static int Next(const std::map<int32_t, std::string>& facts) {
+    auto it = facts.find(esc::NextFact);
+    return it == facts.end() || it->second.empty() ? 0 : std::stoi(it->second);
+  }
+  // The chain another session follows from a head.
+  QList<int> StoredChain(int head) const {
+    QList<int> chain;
+    for (int key = head; key > 0 && chain.size() < 10;) {
+      chain << key;
+      key = Next(ReadBack(key));
+    }
+    return chain;
+  }
   double Period(int key) const { return DM->GetObjDblVal(Esc, key, esc::PeriodFact); }
   int Ref(int key, int fact) const {
     const int ref = DM->GetObjRefKey(Esc, key, fact);

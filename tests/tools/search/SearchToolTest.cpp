@@ -1178,6 +1178,79 @@ TEST_F(SearchToolTest, MakeObsoleteAndRestoreRefileTheSearchButNeverTheAllObject
   EXPECT_TRUE(tool->cmbSecurityGroup->ReadOnly());
 }
 
+class SearchObsoleteTest : public SearchToolTest {};
+
+// Right after Make Obsolete the search left selected in the Current tree is
+// the one the details edit; with no search selected there, the obsolete one
+// is shown read-only. Slip: the details still editing the obsolete search,
+// so a name typed now is written into it and saved.
+TEST_F(SearchObsoleteTest, AfterMakeObsoleteTheDetailsNeverEditTheObsoleteSearch) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  for (int key : {CargoSorted, CargoByPort}) {
+    SCOPED_TRACE(key);
+    Select(tool, key);
+    Focus(tool->tvCurrent);
+    tool->ControlRecycling();
+    ASSERT_TRUE(DM->IsObsolete(SearchClass, key));
+    TTreeNode* selected = tool->tvCurrent->Selected();
+    const bool neighbour = selected && TRNodeData::Of(selected).Kind == TRNodeData::ndSearch;
+    if (neighbour) EXPECT_EQ(tool->CurrentSearch(), int(TRNodeData::Of(selected).Key));
+    EXPECT_TRUE(tool->CurrentSearch() != key || tool->edtName->ReadOnly());
+    EXPECT_TRUE(tool->CurrentSearch() != key || tool->edtDisplayName->ReadOnly());
+  }
+  EXPECT_EQ(Str(CargoSorted, fkName), QStringLiteral("CargoSorted"));
+  EXPECT_EQ(Str(CargoByPort, fkName), QStringLiteral("CargoByPort"));
+  Focus(tool->tvCurrent);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  for (auto [key, name] : {std::pair{CargoSorted, "CargoSorted"}, std::pair{CargoByPort, "CargoByPort"}})
+    EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", SearchClass, key, {fkName})[fkName], name);
+}
+
+class SearchRestoreTest : public SearchToolTest {};
+
+// Restore brings a search's name back among the current searches of its
+// owner: refused with nothing changed while one of them holds it, allowed
+// while only another user's private search does. Slip: Restore without a
+// name check, so Save stores two current public searches of one name.
+TEST_F(SearchRestoreTest, RestoreRefusesANameACurrentSearchOfTheSameOwnerHolds) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_TRUE(DM->IsObsolete(SearchClass, OldVoyages));
+  Select(tool, CargoByPort);
+  TypeAndLeave(tool, tool->edtName, QStringLiteral("OldVoyages"));
+  ASSERT_EQ(Str(CargoByPort, fkName), QStringLiteral("OldVoyages"));
+  Select(tool, OldVoyages);
+  Focus(tool->tvObsolete);
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_EQ(Shown, QStringList({"Error: Duplicated Name."}));
+  EXPECT_TRUE(DM->IsObsolete(SearchClass, OldVoyages));
+  EXPECT_EQ(tool->FindSearchNode(OldVoyages)->TreeView(), tool->tvObsolete);
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", SearchClass, CargoByPort, {fkName})[fkName], "OldVoyages");
+  Activate(tool);
+  EXPECT_TRUE(DM->IsObsolete(SearchClass, OldVoyages));
+
+  // Only the operator's private search holds the name: the public one comes back.
+  Lock(tool);
+  ASSERT_TRUE(DM->SetObjVal(SearchClass, CargoByPort, fkName, 0, QStringLiteral("CargoByPort")));
+  ASSERT_TRUE(DM->SetObjVal(SearchClass, OperatorHarbours, fkName, 0, QStringLiteral("OldVoyages")));
+  Select(tool, OldVoyages);
+  Focus(tool->tvObsolete);
+  Shown.clear();
+  tool->ControlRecycling();
+  EXPECT_EQ(Shown, QStringList());
+  EXPECT_FALSE(DM->IsObsolete(SearchClass, OldVoyages));
+  EXPECT_EQ(tool->FindSearchNode(OldVoyages)->TreeView(), tool->tvCurrent);
+}
+
 TEST_F(SearchToolTest, SortRowsAreStoredAsSortClausesInOneAppendedGroup) {
   TfrmSearch* tool = Open();
   ASSERT_NE(tool, nullptr);
