@@ -48,7 +48,7 @@ const char kUsage[] =
     "  --reload-time SECONDS       how long a configuration reload takes (default 0.3)\n"
     "  --system-state N            tests only: the system state the server reports (3 restricted mode)\n"
     "  --test-hooks                tests only: DIAG_FailNext arms a forced result (TX_COMMIT:\n"
-    "                              a pause inside the commit), DIAG_FailNextAny one for the\n"
+    "                              a pause inside the next commit or import), DIAG_FailNextAny one for the\n"
     "                              next session calling, DIAG_ForceNextOutput a forced\n"
     "                              output, DIAG_Hold/DIAG_Held hold and release a call,\n"
     "                              DIAG_AwaitLargeBytes waits for the frame budget's use, and\n"

@@ -565,11 +565,9 @@ int Import(CallContext& c) {
       if (noKey) warned.push_back("its key field " + N(keyField->Number) + " is empty, so it makes a new object");
       std::optional<int32_t> key;
       if (why.empty() && keyField && !noKey) {
-        for (const StoredObject& o : c.Objects.LoadWhere(map.ClassKey, keyField->Fact, keyValue->second))
-          if (ValuesAt(o, day)) {
-            key = o.Key;
-            break;
-          }
+        // The object whose key fact holds the value on the run's day, as a read of that day shows it.
+        const std::vector<StoredObject> found = HoldingOn(c.Objects, map.ClassKey, keyField->Fact, keyValue->second, day);
+        if (!found.empty()) key = found.front().Key;
       }
       const bool skip = why.empty() && !warned.empty() && !ignoreWarnings;
       bool locked = false;

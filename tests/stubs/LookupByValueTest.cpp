@@ -198,6 +198,14 @@ TEST_F(LookupByValueTest, AnObjectIsFoundByTheValuesItHoldsOnTheDayAsked) {
   EXPECT_NE(Import(map, "stale.csv", 61000), "SUCCESS");
   EXPECT_EQ(Lookup(Surname, "Referee-Old", 61000), None());
   EXPECT_TRUE(ReadData("stale.csv.log").contains("has the value Dated-Old")) << ReadData("stale.csv.log").toStdString();
+
+  // A map that updates by key finds its object by the key it holds on the run's day: the row updates
+  // the renumbered customer and makes no new one.
+  const int32_t byNumber = DefineMap("Customers by number", 1, {{"Number", Number, 0}, {"Surname", Surname, 0}});
+  WriteData("renamed.csv", "Number,Surname\r\n880002,Dated-Renamed\r\n");
+  EXPECT_EQ(Import(byNumber, "renamed.csv", 61000), "SUCCESS");
+  EXPECT_EQ(ReadBack(moved, {Surname}, 61000)[Surname], "Dated-Renamed");
+  EXPECT_EQ(Lookup(Surname, "Dated-Renamed", 61000), Key(moved));
 }
 
 // A date-time fact is looked up by the number of its day and time, exactly.
