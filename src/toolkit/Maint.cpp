@@ -238,7 +238,13 @@ int TfrmMaint::BeginUpdates(int classKey, int objKey) {
   }
   if (!FToolMode) {
     if (classKey == FModalClass) FModalObj = objKey;
-    return dm->SetModalObject(classKey, objKey) > 0 ? 1 : 0;
+    // The modal lock loads the server's copy when another session saved the
+    // object since it was read: answered 2, as a tool window's lock, so the
+    // window says so and shows that copy.
+    const double before = FUpdateObj == objKey ? FUpdateLastUpdate : 0;
+    if (dm->SetModalObject(classKey, objKey) <= 0) return 0;
+    const bool reloaded = FUpdateObj == objKey && dm->GetObjectLastUpdate(classKey, objKey) != before;
+    return reloaded ? 2 : 1;
   }
   return LockForUpdate(classKey, objKey);
 }
