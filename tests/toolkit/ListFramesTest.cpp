@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/toolkit/ListFrames.h"
+#include "src/toolkit/TreeMarks.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
@@ -220,6 +221,18 @@ TEST_F(ListFramesTest, ASecondFrameOnTheClassLeavesTheFirstItsOwnNodes) {
       EXPECT_EQ(secondTrees->FindNode(CategoryClass, Finance)->TreeView(), secondTrees->tvCurrentTree);
     }
   }
+}
+
+TEST_F(ListFramesTest, ANewObjectIsMarkedChangedBeforeAnyWrite) {
+  // A made object is locked and created, but not modified until a write:
+  // its node shows the change mark all the same. Slip: marking by Modified alone.
+  Lock();
+  const int made = GetDataMan()->NewObject(CategoryClass);
+  ASSERT_GT(made, 0);
+  ASSERT_FALSE(GetDataMan()->IsModified(CategoryClass, made));
+  TTreeNode* node = Trees->AddToCurrentTree(QStringLiteral("Unsaved"), made);
+  EXPECT_EQ(NodeMarksOf(Trees->tvCurrentTree, node), (TNodeMarks{true, true}));
+  EXPECT_EQ(NodeMarksOf(Trees->tvCurrentTree, Trees->FindNode(CategoryClass, General)), TNodeMarks{});
 }
 
 TEST_F(ListFramesTest, UndoOfANewObjectDeletesItAndReleasesItsLock) {
