@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigError.h"
@@ -173,6 +174,33 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     const auto name = values.find(GetParam().NameFact);
     return name == values.end() ? std::string("<none>") : name->second;
   }
+  // Every value of the copy as another administrator reads it is the source's,
+  // but the name and the display name given it, the stamps of the
+  // change and, for a policy, the link to its copied next member. Slip: a
+  // CopyRecords that drops or alters a value.
+  void ExpectCopiedWhole(const ToolCase& t, int copy) {
+    std::set<int> own{t.NameFact, t.LastModifiedFact};
+    if (t.ClassKey == TQvaFrmImage::ImageClass) own.insert(image::ModUserFact);
+    if (t.ClassKey == calendar::CalendarClass) own.insert(calendar::fkLastModUser);
+    if (t.ClassKey == esc::EscalationClass) own.insert(esc::NextFact);
+    const auto source = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), t.Source, {});
+    const auto copied = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), copy, {});
+    ASSERT_EQ(source.count(0), 0u) << source.begin()->second;
+    ASSERT_EQ(copied.count(0), 0u) << copied.begin()->second;
+    const auto value = [](const std::map<int32_t, std::string>& values, int fact) {
+      const auto it = values.find(fact);
+      return it == values.end() ? std::string() : it->second;  // no value reads as empty
+    };
+    std::set<int> facts;
+    for (const auto* values : {&source, &copied})
+      for (const auto& [fact, text] : *values) facts.insert(fact);
+    for (int fact : facts) {
+      if (own.count(fact)) continue;
+      // The display name: a copy is named twice, by its name and its display name.
+      if (value(copied, fact) == value(copied, t.NameFact)) continue;
+      EXPECT_EQ(value(copied, fact), value(source, fact)) << "fact " << fact << " of the copy " << copy;
+    }
+  }
   // What the window shows once nothing is pending: the stored date, no Undo, the lock offered again.
   void ExpectStoredState(TfrmObjectTreeMaint* tool, int key, const char* after) {
     SCOPED_TRACE(after);
@@ -215,6 +243,7 @@ TEST_P(FlatObjectsMaintTest, TheSharedCommandsStoreWhatTheUserDidAndNothingElse)
   ASSERT_GT(stored, 0);
   EXPECT_EQ(StoredName(stored), "Shared Copy");
   EXPECT_EQ(StoredName(t.Source), sourceName);
+  ExpectCopiedWhole(t, stored);
   ExpectStoredState(tool, stored, "Save of a copy");
 
   // Make Obsolete, saved; then Restore, saved.
