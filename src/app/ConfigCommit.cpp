@@ -241,6 +241,11 @@ void TfrmConfigLoomstead::Cancel() {
 
 // ---- Reload and system state
 
+namespace {
+// The display of this program's own reload is up: only it turns the control bar off.
+bool OwnReloadShown(const TfrmConfigLoomstead& window) { return !window.pnlControlToolBar->isEnabled(); }
+}  // namespace
+
 void TfrmConfigLoomstead::ReloadConfiguration() { FOwnReload = ReCompileConfiguration(); }
 
 bool TfrmConfigLoomstead::ReCompileConfiguration() {
@@ -263,7 +268,9 @@ void TfrmConfigLoomstead::StateChanged(int newState) {
     SetButtonEnabled(btnCompile, false);
     if (FMenus) FMenus->SetReloadMenuItem(false);
     if (FOwnReload) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
+      // The server may announce the state more than once: one wait cursor,
+      // which the end of the reload takes away again.
+      if (!OwnReloadShown(*this)) QApplication::setOverrideCursor(Qt::WaitCursor);
       ShowAllForms(true, false);
       if (FMenus)
         for (QAction* menu : FMenus->mnuMain->actions()) menu->setEnabled(false);
@@ -289,7 +296,7 @@ void TfrmConfigLoomstead::EndReloadDisplay(bool value) {
   ShowAllForms(true, true);
   if (!FOwnReload) return;
   FOwnReload = false;
-  QApplication::restoreOverrideCursor();
+  if (OwnReloadShown(*this)) QApplication::restoreOverrideCursor();
   if (FMenus) FMenus->EnableMenusByRights(true);
   pnlToolsToolBar->setEnabled(true);
   EnableToolButtons(true);

@@ -9,6 +9,7 @@
 #include "src/app/IconsModule.h"
 #include "src/app/QvaAboutBox.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/FormManager.h"
 
 TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnuMain(new QMenuBar), FMain(main) {
   mnuMain->setObjectName(QStringLiteral("mnuMain"));
@@ -170,12 +171,7 @@ void TdtmConfigMenus::BuildWindowList(const QList<QWidget*>& windows, const QWid
     item->setCheckable(true);
     item->setChecked(window == active);
     const QPointer<QWidget> target(window);
-    connect(item, &QAction::triggered, this, [target] {
-      if (!target) return;
-      target->show();
-      target->raise();
-      target->activateWindow();
-    });
+    connect(item, &QAction::triggered, this, [target] { BringToolWindowBack(target); });
   }
 }
 

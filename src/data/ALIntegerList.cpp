@@ -130,7 +130,7 @@ void TALIntegerList::Notify(void* item, TALListNotification action) {
 }
 
 int TALIntegerList::CompareItems(int index1, int index2) {
-  int a = PairAt(index1)->Value, b = PairAt(index2)->Value;
+  int a = PairAt(index1).Value, b = PairAt(index2).Value;
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
@@ -151,7 +151,7 @@ bool TALIntegerList::Find(int value, int& index) const {
   bool found = false;
   while (low <= high) {
     int mid = (low + high) / 2;
-    int current = PairAt(mid)->Value;
+    int current = PairAt(mid).Value;
     if (current < value) {
       low = mid + 1;
     } else {
@@ -172,7 +172,7 @@ int TALIntegerList::IndexOf(int value) const {
     return Find(value, index) ? index : -1;
   }
   for (int i = 0; i < Count(); ++i)
-    if (PairAt(i)->Value == value) return i;
+    if (PairAt(i).Value == value) return i;
   return -1;
 }
 
@@ -181,7 +181,7 @@ int TALIntegerList::Integers(int index) const {
     IndexError();
     return 0;
   }
-  return PairAt(index)->Value;
+  return PairAt(index).Value;
 }
 
 TObject* TALIntegerList::GetObject(int index) const {
@@ -189,10 +189,10 @@ TObject* TALIntegerList::GetObject(int index) const {
     IndexError();
     return nullptr;
   }
-  return PairAt(index)->Object;
+  return PairAt(index).Object;
 }
 
 TObject* TALIntegerList::GetObjectByValue(int value) const {
   int index = IndexOf(value);
-  return index < 0 ? nullptr : PairAt(index)->Object;
+  return index < 0 ? nullptr : PairAt(index).Object;
 }

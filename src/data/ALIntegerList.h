@@ -75,5 +75,10 @@ class TALIntegerList : public TALBaseQuickSortList {
     int Value;
     TObject* Object;
   };
-  const TPair* PairAt(int index) const { return static_cast<const TPair*>(Item(index)); }
+  // An entry SetCount added holds no pair yet: it reads as 0 without an object.
+  const TPair& PairAt(int index) const {
+    static constexpr TPair Empty{0, nullptr};
+    const auto* pair = static_cast<const TPair*>(Item(index));
+    return pair ? *pair : Empty;
+  }
 };

@@ -4,6 +4,8 @@
 #include <QResizeEvent>
 
 #include "platform/vcl/StdCtrls.h"
+#include "src/data/RAdminObjList.h"
+#include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
 
 namespace {
@@ -153,6 +155,44 @@ TModalButtonsFrame::TModalButtonsFrame(QObject* owner) : TTreeListFrame(owner) {
 void TModalButtonsFrame::Initialise(const QList<TFrameController*>& controllers, QWidget* owner) {
   TTreeListFrame::Initialise(controllers, owner);  // owner becomes the parent there
   resize(width(), StripHeight);
+  NoteHeldObjects();
+}
+
+void TModalButtonsFrame::NoteHeldObjects() {
+  FChangedBefore.clear();
+  FLockedBefore.clear();
+  for (TFrameController* c : Controllers) {
+    if (!c->List) continue;
+    c->List->First();
+    TRAdminObject* o;
+    while (c->List->Next(o)) {
+      if (o->Created || o->Modified) FChangedBefore[c->ClassKey()].insert(o->Key());
+      if (o->Locked) FLockedBefore[c->ClassKey()].insert(o->Key());
+    }
+  }
+}
+
+void TModalButtonsFrame::TakeBackDialogEdits() {
+  TRDataMan* dm = GetDataMan();
+  for (TFrameController* c : Controllers) {
+    if (!c->List) continue;
+    const int classKey = c->ClassKey();
+    std::vector<std::pair<int, bool>> taken;  // key, whether the dialog changed it or only locked it
+    c->List->First();
+    TRAdminObject* o;
+    while (c->List->Next(o)) {
+      const int key = o->Key();
+      if ((o->Created || o->Modified) && !FChangedBefore[classKey].count(key))
+        taken.emplace_back(key, true);
+      else if (o->Locked && !FLockedBefore[classKey].count(key))
+        taken.emplace_back(key, false);
+    }
+    for (const auto& [key, edited] : taken) {
+      const bool lockedBefore = FLockedBefore[classKey].count(key) > 0;
+      if (!lockedBefore && !dm->IsCreated(classKey, key)) dm->UnlockObject(classKey, key);
+      if (edited) dm->CancelObject(classKey, key, lockedBefore);
+    }
+  }
 }
 
 void TModalButtonsFrame::resizeEvent(QResizeEvent* event) {
@@ -180,4 +220,5 @@ void TModalButtonsFrame::btnCancelClick() {
     dm->DiscardTempObjects(c->ClassKey());
     c->PendingTag = 0;
   }
+  TakeBackDialogEdits();
 }

@@ -6,9 +6,12 @@
 //   commands go to the inner pair;
 // - TModalButtonsFrame: the OK/Cancel strip of a frame dialog shown as a
 //   picker; it accepts or drops the modal and temporary copies of every
-//   controller's class.
+//   controller's class, and Cancel also takes back what the dialog changed
+//   under a controller's own lock.
 #include <QPointer>
 #include <QSplitter>
+#include <map>
+#include <set>
 
 #include "src/toolkit/FrameMaint.h"
 #include "src/toolkit/ListFrames.h"
@@ -99,4 +102,13 @@ class TModalButtonsFrame : public TTreeListFrame {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The objects of the controllers' classes already changed, and those
+  // already locked, when the dialog opened: Cancel takes back what the
+  // dialog changed under the controllers' own locks, and gives back the
+  // locks it took, leaving these as they were.
+  std::map<int, std::set<int>> FChangedBefore, FLockedBefore;
+  void NoteHeldObjects();
+  void TakeBackDialogEdits();
 };

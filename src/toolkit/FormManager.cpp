@@ -36,12 +36,17 @@ void TRFormManager::FormClosed(TfrmBaseMaint* form) {
   Form = nullptr;
 }
 
+void BringToolWindowBack(QWidget* window) {
+  if (!window) return;
+  if (window->isHidden()) window->show();
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->activateWindow();
+  window->raise();
+}
+
 void TRFormManager::ShowToolForm(int classKey, int objKey, int tabClass, bool readOnly) {
   if (Form) {
-    if (Form->isHidden()) Form->show();
-    if (Form->isMinimized()) Form->showNormal();
-    Form->activateWindow();
-    Form->raise();
+    BringToolWindowBack(Form);
   } else {
     // A window whose creation raised is still set up and shown when it exists.
     auto setUp = [&] {

@@ -14,6 +14,11 @@ class QWidget;
 class TfrmBaseMaint;
 class TRAdminObjList;
 
+// Shows a tool window in front: shown when hidden, back from minimised (a
+// maximised one maximised again), active and raised. The tool bar button and
+// the Windows menu both bring a window back through it.
+void BringToolWindowBack(QWidget* window);
+
 class TRFormManager : public TObject {
   RTL_CLASS(TRFormManager)
  public:

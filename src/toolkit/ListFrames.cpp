@@ -5,8 +5,6 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/data/RAdminObjList.h"
-#include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -101,16 +99,8 @@ TTreeListFrame::~TTreeListFrame() {
 }
 
 void TTreeListFrame::ForgetNodes() {
-  TRNodeRegistry& registry = NodeRegistry();
-  for (TFrameController* c : Controllers) {
-    TRAdminObjList* list = c->List;
-    if (!list) continue;
-    list->First();
-    TRAdminObject* o;
-    while (list->Next(o))
-      if (o->Node && registry.FindOwned(o->Node, this)) o->Node = 0;
-  }
-  registry.ForgetOwner(this);
+  NodeRegistry().ForgetOwner(this);
+  FNodeIds.clear();
 }
 
 int TTreeListFrame::GetObjectKey() { return NodeKey(FCurrentNode); }
@@ -141,7 +131,7 @@ void TTreeListFrame::FillList() {
     tree->Items().BeginUpdate();
     tree->Items().Clear();
   }
-  NodeRegistry().ForgetOwner(this);
+  ForgetNodes();
   // The current tree sorts once at the end instead of at every node.
   const TSortType sortType = trees[0]->SortType();
   trees[0]->SetSortType(stNone);
@@ -209,25 +199,30 @@ TTreeNode* TTreeListFrame::AddToCurrentTree(const QString& text, int objKey) {
 // ---- Nodes
 
 TTreeNode* TTreeListFrame::FindNode(int, int objKey) {
-  const int id = GetDataMan()->GetObjectNode(GetClassKey(), objKey, 0);
-  return static_cast<TTreeNode*>(NodeRegistry().FindOwned(id, this));
+  const auto it = FNodeIds.find(objKey);
+  return it == FNodeIds.end() ? nullptr : static_cast<TTreeNode*>(NodeRegistry().FindOwned(it->second, this));
 }
 
 void TTreeListFrame::RememberNode(int objKey, TTreeNode* node) {
-  GetDataMan()->SetObjectNode(GetClassKey(), objKey, 0, node ? NodeRegistry().Add(this, node) : 0);
+  TRNodeRegistry& registry = NodeRegistry();
+  if (const auto it = FNodeIds.find(objKey); it != FNodeIds.end()) {
+    registry.Forget(it->second);
+    FNodeIds.erase(it);
+  }
+  if (node) FNodeIds[objKey] = registry.Add(this, node);
+}
+
+void TTreeListFrame::ForgetNode(TTreeNode* node) {
+  if (!node) return;
+  const auto it = FNodeIds.find(NodeKey(node));
+  if (it == FNodeIds.end() || NodeRegistry().FindOwned(it->second, this) != node) return;
+  NodeRegistry().Forget(it->second);
+  FNodeIds.erase(it);
 }
 
 void TTreeListFrame::DeleteNode(TTreeNode* node) {
   if (!node) return;
-  TRDataMan* dm = GetDataMan();
-  const int classKey = GetClassKey();
-  for (TTreeNode* n : node->Branch()) {
-    const int id = dm->GetObjectNode(classKey, NodeKey(n), 0);
-    if (id && NodeRegistry().FindOwned(id, this) == n) {
-      NodeRegistry().Forget(id);
-      dm->SetObjectNode(classKey, NodeKey(n), 0, 0);
-    }
-  }
+  for (TTreeNode* n : node->Branch()) ForgetNode(n);
   node->Delete();
 }
 

@@ -9,11 +9,13 @@
 // - TIconListFrame: a view of icons whose selection tells the linked frames
 //   which object is current.
 //
-// Tree nodes carry the object key as their data. The data manager remembers
-// each object's node as an id of the node registry (never a pointer); a frame
-// forgets its ids when it rebuilds its trees and when it goes.
+// Tree nodes carry the object key as their data. Each frame remembers its own
+// node of each object as an id of the node registry (never a pointer), so two
+// frames on one class never take each other's nodes; a frame forgets its ids
+// when it rebuilds its trees and when it goes.
 #include <QString>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vcl/ComCtrls.h"
@@ -127,8 +129,10 @@ class TTreeListFrame : public TListFrame {
   TTreeViewDrag* GetTree(int classKey, bool obsolete);
   void ShowObjectPage(int classKey, int objKey);
   bool IsObsoletePage();
-  // The data manager remembers node as the node of objKey; null forgets it.
+  // The frame remembers node as its node of objKey; null forgets it.
   void RememberNode(int objKey, TTreeNode* node);
+  // The frame no longer finds node (before node is deleted or its tree cleared).
+  void ForgetNode(TTreeNode* node);
   // Deletes node and the registry ids of it and its children.
   void DeleteNode(TTreeNode* node);
 
@@ -152,6 +156,7 @@ class TTreeListFrame : public TListFrame {
  private:
   // Every remembered node of the frame's objects is forgotten.
   void ForgetNodes();
+  std::unordered_map<int, int> FNodeIds;  // object key -> node registry id of this frame's node
   // A TObjectChangeEvent for the current object.
   void BroadcastCurrent();
   // Action for every object of the class that has a name and IncludeObject accepts.

@@ -8,10 +8,13 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QResizeEvent>
+#include <optional>
 
 #include "platform/rtl/Exception.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/ReadOnlyLook.h"
+#include "src/data/RAdminObjList.h"
+#include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -238,7 +241,16 @@ int TfrmMaint::BeginUpdates(int classKey, int objKey) {
   }
   if (!FToolMode) {
     if (classKey == FModalClass) FModalObj = objKey;
-    return dm->SetModalObject(classKey, objKey) > 0 ? 1 : 0;
+    // The modal lock loads the server's copy when another session saved the
+    // object since it was read (the stamp of the copy shown changes):
+    // answered 2, as a tool window's lock, so the window says so and shows that copy.
+    const auto stamp = [list = dm->GetObjList(classKey), objKey]() -> std::optional<double> {
+      const TRAdminObject* o = list ? list->FindObject(objKey) : nullptr;
+      return o && o->Full ? std::optional<double>(o->LastUpdate) : std::nullopt;
+    };
+    const std::optional<double> before = stamp();
+    if (dm->SetModalObject(classKey, objKey) <= 0) return 0;
+    return before && stamp() != before ? 2 : 1;
   }
   return LockForUpdate(classKey, objKey);
 }

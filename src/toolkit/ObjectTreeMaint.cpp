@@ -94,7 +94,19 @@ void TfrmObjectTreeMaint::Activated() {
 }
 
 void TfrmObjectTreeMaint::RememberNode(int key, TTreeNode* node) {
-  GetDataMan()->SetObjectNode(GetClassKey(), key, 0, node ? NodeRegistry().Add(this, node) : 0);
+  TRNodeRegistry& registry = NodeRegistry();
+  const std::pair object{GetClassKey(), key};
+  if (const auto it = FNodeIds.find(object); it != FNodeIds.end()) {
+    registry.Forget(it->second);
+    FNodeIds.erase(it);
+  }
+  if (node) FNodeIds[object] = registry.Add(this, node);
+}
+
+TTreeNode* TfrmObjectTreeMaint::FindNode(int classKey, int objKey) {
+  if (const auto it = FNodeIds.find({classKey, objKey}); it != FNodeIds.end())
+    if (auto* node = static_cast<TTreeNode*>(NodeRegistry().FindOwned(it->second, this))) return node;
+  return TfrmMaint::FindNode(classKey, objKey);
 }
 
 void TfrmObjectTreeMaint::AddEditedNode(TTreeNode* parent, int key, const QString& name) {
@@ -141,7 +153,7 @@ int TfrmObjectTreeMaint::BeginUpdates(int classKey, int objKey) {
   const int r = TfrmMaint::BeginUpdates(classKey, objKey);
   if (r == 2) {
     ReloadObject(classKey, objKey, !IsCompanionClass(classKey));
-    RefreshTreeNodes();
+    if (FToolMode) RefreshTreeNodes();  // a modal window shows no trees
     ShowDetails();
   }
   return r;

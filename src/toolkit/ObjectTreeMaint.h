@@ -16,6 +16,8 @@
 // Undo, the obsolete switch and the cancel preparation. A tool fills in the
 // facts, texts and checks of its own.
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "src/toolkit/Maint.h"
 
@@ -54,6 +56,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   int BeginUpdates(int classKey, int objKey) override;
   void DisplayDetails() override { ShowDetails(); }
   void RefreshListView() override { RefreshTreeNodes(); }
+  // This window's node of the object: remembered by RememberNode, else the
+  // one a tool keeps in the object itself (the Trigger Tool's three classes).
+  TTreeNode* FindNode(int classKey, int objKey) override;
   // Shows the message of the validation error, then clears it: a refused
   // name (kinds 1 and 2) here, the tool's own kinds by ShowToolError.
   void ShowValidationError() override;
@@ -82,8 +87,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   virtual void tvCurrentChange(TTreeNode* node);
   // Activation: update mode follows the class lock, the details and buttons are shown again.
   virtual void Activated();
-  // The data manager remembers node (none: null) as the object's node (the
-  // Trigger Tool: also as its condition's and operation's).
+  // The window remembers node (none: null) as its node of the object, so a
+  // modal window of the class never takes the tool window's nodes (the
+  // Trigger Tool keeps it in the trigger, its condition and its operation).
   virtual void RememberNode(int key, TTreeNode* node);
   // The tree and page events of the tools of objects: a click on or the
   // exit of a tree ends its label edit, the Obsolete tree takes none, a change
@@ -157,6 +163,9 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   bool FKeepsUpdateModeAfterCommit = false;
   bool FFilling = false;
   int FValidationError = 0;
+
+ private:
+  std::map<std::pair<int, int>, int> FNodeIds;  // (class, object key) -> node registry id
 };
 
 class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {

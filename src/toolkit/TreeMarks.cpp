@@ -104,7 +104,8 @@ TNodeMarks ObjectMarks(int classKey, int objKey) {
   TNodeMarks marks;
   if (const TRAdminObjList* list = classKey > 0 && objKey > 0 ? toolhost::GetAdminList(classKey) : nullptr) {
     marks.Locked = list->IsLocked(objKey);
-    marks.Changed = list->IsModified(objKey);
+    // A made object is a change until Save, though no write has marked it modified yet.
+    marks.Changed = list->IsModified(objKey) || list->IsCreated(objKey);
   }
   return marks;
 }

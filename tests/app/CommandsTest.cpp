@@ -1,5 +1,6 @@
 // The main window's commit, cancel and reload against a real server, checked
 // in the server's call log, and the routing of its commands to tool windows.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -644,7 +645,11 @@ TEST_F(ReloadTest, AnotherClientsReloadHidesEveryWindowUntilTheStateChanges) {
 
 class OwnReloadTest : public ReloadTest {};
 
-TEST_F(OwnReloadTest, AnOwnReloadKeepsTheMainWindowAndAnnotatesTheCaption) {
+// The server may announce the reload more than once: the hourglass shows
+// once and the end of the reload takes it away. Slip: each notice pushing a
+// wait cursor that the end pops only once.
+TEST_F(OwnReloadTest, AnOwnReloadKeepsTheMainWindowAnnotatesTheCaptionAndEndsWithTheDefaultCursor) {
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
   Window->ReloadConfiguration();
   EXPECT_TRUE(Window->OwnReload());
   PollEvents();
@@ -656,8 +661,13 @@ TEST_F(OwnReloadTest, AnOwnReloadKeepsTheMainWindowAndAnnotatesTheCaption) {
   EXPECT_FALSE(Window->pnlControlToolBar->isEnabled());
   EXPECT_FALSE(Window->pnlToolsToolBar->isEnabled());
   EXPECT_FALSE(Window->Menus()->Item(QStringLiteral("mnuFile"))->isEnabled());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Window->QvcConnectionServerStateChange(2, false, 0);  // announced again
+  EXPECT_FALSE(Window->pnlControlToolBar->isEnabled());
 
   Window->QvcConnectionServerStateChange(3, false, 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(Window->OwnReload());
   EXPECT_TRUE(Tool->isVisible());
   EXPECT_TRUE(Window->pnlControlToolBar->isEnabled());

@@ -283,10 +283,29 @@ TEST_F(MainWindowTest, TheWindowsMenuListsTheWindowsOpenWhenItOpens) {
   rules = Open(BusinessRuleTool);
   ASSERT_NE(rules, nullptr);
   ASSERT_TRUE(listed().contains(QStringLiteral("Business Rule Tool")));
-  rules->hide();
-  for (QAction* a : windows->actions())
-    if (a->text() == QLatin1String("Business Rule Tool")) a->trigger();
-  EXPECT_TRUE(rules->isVisible());
+  // Hidden or minimised, its item brings it back as its tool bar button does.
+  // Slip: showing a minimised window leaves it minimised.
+  const struct {
+    const char* Case;
+    std::function<void()> PutAway;
+    bool Maximised;
+  } cases[] = {{"hidden", [&] { rules->hide(); }, false},
+               {"minimised", [&] { rules->showMinimized(); }, false},
+               {"minimised from maximised", [&] { rules->showMaximized(), rules->showMinimized(); }, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    rules->showNormal();
+    c.PutAway();
+    QApplication::processEvents();
+    listed();
+    for (QAction* a : windows->actions())
+      if (a->text() == QLatin1String("Business Rule Tool")) a->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(rules->isVisible());
+    EXPECT_FALSE(rules->isMinimized());
+    EXPECT_EQ(rules->isMaximized(), c.Maximised);
+  }
+  rules->showNormal();
 }
 
 }  // namespace

@@ -77,6 +77,33 @@ TEST(ALIntegerListTest, CapacityGrowsByFourThenSixteenThenAQuarter) {
   EXPECT_EQ(grownTo, (std::vector<int>{4, 8, 12, 28, 44, 60, 76, 95}));
 }
 
+// SetCount grows the list by empty entries: each reads as 0 without an
+// object, and the reads, searches and comparisons pass over them. Slip:
+// reading the pair of an empty entry.
+TEST(ALIntegerListTest, EntriesAddedBySetCountReadAsZeroWithoutAnObject) {
+  TALIntegerList list;
+  Tagged seven;
+  list.AddObject(7, &seven);
+  list.SetCount(3);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(Values(list), (std::vector<int>{7, 0, 0}));
+  EXPECT_EQ(list.GetObject(0), &seven);
+  EXPECT_EQ(list.GetObject(2), nullptr);
+  EXPECT_EQ(list.CompareItems(0, 1), 1);
+  EXPECT_EQ(list.CompareItems(1, 2), 0);
+  EXPECT_EQ(list.IndexOf(0), 1);
+  EXPECT_EQ(list.GetObjectByValue(9), nullptr);
+  int index = -1;
+  EXPECT_FALSE(list.Find(9, index));
+  list.SetSorted(true);  // sorts through the empty entries
+  EXPECT_EQ(Values(list), (std::vector<int>{0, 0, 7}));
+  EXPECT_TRUE(list.Find(7, index));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(list.GetObjectByValue(7), &seven);
+  list.SetCount(1);  // the empty entries go without a pair to free
+  EXPECT_EQ(Values(list), (std::vector<int>{0}));
+}
+
 TEST(ALIntegerListTest, BadIndexOrCapacityShowsItsErrorAndChangesNothing) {
   RecordingAnswerer boxes;
   TALIntegerList list;

@@ -297,6 +297,37 @@ TEST_F(CompositeTest, OkKeepsAndCancelDropsTheModalCopiesOfEveryClass) {
   }
 }
 
+// A frame dialog over a stored message edited under the controller's own
+// lock (no modal copy): Cancel takes the edit and the lock back, so the next
+// Save stores nothing of it. Slip: Cancel dropping only modal copies.
+TEST_F(CompositeTest, CancelTakesBackAnEditMadeUnderTheControllersOwnLock) {
+  TRDataMan* dm = GetDataMan();
+  QString before;
+  ASSERT_TRUE(dm->GetFullObject(MessageClass, Digits, false, false));
+  dm->GetObjStrVal(MessageClass, Digits, MessageTextFact, before);
+  ASSERT_FALSE(before.isEmpty());
+  TForm form;
+  BindPickerControllers(&form);
+  auto* strip = new TModalButtonsFrame(&form);
+  strip->Initialise(PickerControllers(), &form);
+  Messages.Locked = true;  // the dialog's lock button
+  Messages.ObjKey = Digits;
+  ASSERT_TRUE(Messages.StartUpdate(MessageClass, Digits));
+  ASSERT_TRUE(Messages.SetObjectValue(MessageTextFact, QStringLiteral("Typed in the dialog"), 0, 0));
+  ASSERT_TRUE(dm->IsModified(MessageClass, Digits));
+
+  strip->btnCancel->Click();
+  QString after;
+  dm->GetObjStrVal(MessageClass, Digits, MessageTextFact, after);
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(dm->IsModified(MessageClass, Digits));
+  EXPECT_FALSE(dm->IsLocked(MessageClass, Digits));
+  const qsizetype mark = FServer->CallLog().size();
+  Window->Commit();
+  EXPECT_TRUE(FServer->CallLog().mid(mark).filter(QRegularExpression(QStringLiteral("^KVO_Define"))).isEmpty())
+      << FServer->CallLog().mid(mark).join(u'\n').toStdString();
+}
+
 TEST_F(CompositeTest, AListDetailsPairAsksTheDetailsFirstAndReportsOnce) {
   TForm form;
   Groups.Bind(Window->GetAdminList(GroupClass), &form);

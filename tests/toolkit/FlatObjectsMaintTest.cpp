@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigError.h"
@@ -174,6 +175,33 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
     const auto name = values.find(GetParam().NameFact);
     return name == values.end() ? std::string("<none>") : name->second;
   }
+  // Every value of the copy as another administrator reads it is the source's,
+  // but the name and the display name given it, the stamps of the
+  // change and, for a policy, the link to its copied next member. Slip: a
+  // CopyRecords that drops or alters a value.
+  void ExpectCopiedWhole(const ToolCase& t, int copy) {
+    std::set<int> own{t.NameFact, t.LastModifiedFact};
+    if (t.ClassKey == TQvaFrmImage::ImageClass) own.insert(image::ModUserFact);
+    if (t.ClassKey == calendar::CalendarClass) own.insert(calendar::fkLastModUser);
+    if (t.ClassKey == esc::EscalationClass) own.insert(esc::NextFact);
+    const auto source = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), t.Source, {});
+    const auto copied = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), copy, {});
+    ASSERT_EQ(source.count(0), 0u) << source.begin()->second;
+    ASSERT_EQ(copied.count(0), 0u) << copied.begin()->second;
+    const auto value = [](const std::map<int32_t, std::string>& values, int fact) {
+      const auto it = values.find(fact);
+      return it == values.end() ? std::string() : it->second;  // no value reads as empty
+    };
+    std::set<int> facts;
+    for (const auto* values : {&source, &copied})
+      for (const auto& [fact, text] : *values) facts.insert(fact);
+    for (int fact : facts) {
+      if (own.count(fact)) continue;
+      // The display name: a copy is named twice, by its name and its display name.
+      if (value(copied, fact) == value(copied, t.NameFact)) continue;
+      EXPECT_EQ(value(copied, fact), value(source, fact)) << "fact " << fact << " of the copy " << copy;
+    }
+  }
   // What the window shows once nothing is pending: the stored date, no Undo, the lock offered again.
   void ExpectStoredState(TfrmObjectTreeMaint* tool, int key, const char* after) {
     SCOPED_TRACE(after);
@@ -216,6 +244,7 @@ TEST_P(FlatObjectsMaintTest, TheSharedCommandsStoreWhatTheUserDidAndNothingElse)
   ASSERT_GT(stored, 0);
   EXPECT_EQ(StoredName(stored), "Shared Copy");
   EXPECT_EQ(StoredName(t.Source), sourceName);
+  ExpectCopiedWhole(t, stored);
   ExpectStoredState(tool, stored, "Save of a copy");
 
   // Make Obsolete, saved; then Restore, saved.
@@ -434,6 +463,84 @@ TEST_P(FlatObjectsMaintTest, RestoreRefusesANameACurrentObjectHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),
+                         [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// A server of its own: its cases save starter notifications.
+class FlatModalPickerTest : public FlatObjectsMaintTest {
+ protected:
+  // Another administrator renames the object and saves.
+  void RenamedElsewhere(int key, const std::string& name) {
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Class()), W::Int(key)}, nullptr, &error), 0)
+        << error;
+    const auto inputs = W::Inputs("KVO_DefineFactBased",
+                                  {{1, W::Int(other.SessionId)}, {2, W::Int(1)}, {3, W::Ints({Class()})},
+                                   {4, W::Ints({key})}, {5, W::Ints({0})}, {6, W::Int(1)}, {7, W::Ints({1})},
+                                   {8, W::Ints({GetParam().NameFact})}, {9, W::Ints({0})}, {10, W::Ints({0})},
+                                   {11, W::Texts({name})}, {12, W::Reals({0})}});
+    std::string why;
+    ASSERT_TRUE(other.Commit([&] { return other.Call("KVO_DefineFactBased", inputs, nullptr, &why) == 0; }, &error))
+        << error << ' ' << why;
+    other.Logout();
+  }
+};
+
+// The modal picker on a notification another administrator renames and
+// saves after this session read it: the first edit's lock loads the saved
+// copy and says so, and Save stores the edit beside the other's name, with
+// the tool's class locked before the picker opened and not. Slip: the picker
+// editing and saving its stale copy, which puts the old name back.
+TEST_P(FlatModalPickerTest, AnEditInTheModalPickerKeepsWhatAnotherSessionSavedMeanwhile) {
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    const char* Case;
+    int Key;
+    bool ClassLockedFirst;
+  } cases[] = {{"class locked first", 101, true}, {"class not locked", 102, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    if (c.ClassLockedFirst) Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, c.Key));  // read in full
+    int key = c.Key;
+    std::unique_ptr<TfrmNotify> picker(TfrmMaint::Create<TfrmNotify>(nullptr, Class(), 0, key, {mmModal}));
+    Activate(picker.get());
+    const std::string savedName = "Renamed_elsewhere_" + std::to_string(c.Key);
+    ASSERT_NO_FATAL_FAILURE(RenamedElsewhere(c.Key, savedName));
+    const QString typed = QStringLiteral("Typed in the picker");
+    const auto typeDescription = [&] {
+      picker->edtNotifyDesc->setFocus();
+      picker->edtNotifyDesc->SetText(typed);
+      picker->edtDisplayName->setFocus();
+      QApplication::processEvents();
+    };
+    Shown.clear();
+    typeDescription();
+    EXPECT_EQ(Shown.filter(QStringLiteral("changed by another user")).size(), 1) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Str(c.Key, GetParam().NameFact).toStdString(), savedName);
+    typeDescription();  // what the user types as the picker shows the saved copy
+    picker->ModalAccept();
+    picker.reset();
+    Activate(tool);
+    ASSERT_NO_FATAL_FAILURE(Save(tool));
+    const auto stored = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), c.Key,
+                                                        {GetParam().NameFact, TfrmNotify::DescriptionFact});
+    EXPECT_EQ(stored.at(GetParam().NameFact), savedName);
+    EXPECT_EQ(stored.at(TfrmNotify::DescriptionFact), typed.toStdString());
+    int shownTimes = 0;
+    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      shownTimes += static_cast<int>(n->Data()) == c.Key;
+    EXPECT_EQ(shownTimes, 1) << "the tool lists the notification once after Save";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Notification, FlatModalPickerTest, ::testing::Values(Tools[6]),
                          [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
 #include "src/toolkit/ListFrames.h"
+#include "src/toolkit/TreeMarks.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
@@ -184,6 +185,54 @@ TEST_F(ListFramesTest, RefreshTreesFollowsChangesMadeElsewhere) {
   EXPECT_EQ(Texts(Trees->tvObsoleteTree), (QStringList{QStringLiteral("Marketing"), QStringLiteral("Finance")}));
   EXPECT_EQ(Trees->GetObjectKey(), General);  // Finance's neighbour took the selection
   EXPECT_EQ(Trees->FindNode(CategoryClass, Finance)->TreeView(), Trees->tvObsoleteTree);
+}
+
+TEST_F(ListFramesTest, ASecondFrameOnTheClassLeavesTheFirstItsOwnNodes) {
+  // A second window on the class (a picker, a frame dialog) fills trees of its
+  // own; while it is open and after it has gone, the first frame still finds
+  // its nodes, so its refresh shows each object once.
+  const QStringList current{QStringLiteral("Finance"), QStringLiteral("General"), QStringLiteral("System")};
+  const struct {
+    const char* Case;
+    bool SecondStaysOpen;
+    void (TTreeListFrame::*Step)();
+  } cases[] = {{"refresh, second open", true, &TTreeListFrame::RefreshDisplay},
+               {"refresh", false, &TTreeListFrame::RefreshDisplay},
+               {"save", false, &TTreeListFrame::CommitComplete},
+               {"cancel", false, &TTreeListFrame::CancelComplete}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    auto second = std::make_unique<TForm>();
+    TTestNameController secondController;
+    secondController.Bind(GetDataMan()->GetObjList(CategoryClass), second.get());
+    auto* secondTrees = new TCategoryTreeFrame(second.get());
+    secondTrees->Initialise({&secondController}, second.get());
+    ASSERT_NE(secondTrees->FindNode(CategoryClass, Finance), nullptr);
+    if (!c.SecondStaysOpen) second.reset();
+    (Trees->*c.Step)();
+    EXPECT_EQ(Texts(Trees->tvCurrentTree), current);
+    EXPECT_EQ(Texts(Trees->tvObsoleteTree), QStringList{QStringLiteral("Marketing")});
+    TTreeNode* node = Trees->FindNode(CategoryClass, Finance);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->TreeView(), Trees->tvCurrentTree);
+    if (second) {
+      EXPECT_EQ(Texts(secondTrees->tvCurrentTree), current);
+      ASSERT_NE(secondTrees->FindNode(CategoryClass, Finance), nullptr);
+      EXPECT_EQ(secondTrees->FindNode(CategoryClass, Finance)->TreeView(), secondTrees->tvCurrentTree);
+    }
+  }
+}
+
+TEST_F(ListFramesTest, ANewObjectIsMarkedChangedBeforeAnyWrite) {
+  // A made object is locked and created, but not modified until a write:
+  // its node shows the change mark all the same. Slip: marking by Modified alone.
+  Lock();
+  const int made = GetDataMan()->NewObject(CategoryClass);
+  ASSERT_GT(made, 0);
+  ASSERT_FALSE(GetDataMan()->IsModified(CategoryClass, made));
+  TTreeNode* node = Trees->AddToCurrentTree(QStringLiteral("Unsaved"), made);
+  EXPECT_EQ(NodeMarksOf(Trees->tvCurrentTree, node), (TNodeMarks{true, true}));
+  EXPECT_EQ(NodeMarksOf(Trees->tvCurrentTree, Trees->FindNode(CategoryClass, General)), TNodeMarks{});
 }
 
 TEST_F(ListFramesTest, UndoOfANewObjectDeletesItAndReleasesItsLock) {

@@ -12,7 +12,6 @@
 #include "src/comm/QvcFactBasedRPCs.h"
 #include "src/comm/QvcObjectDataRPCs.h"
 #include "src/data/RDataMan.h"
-#include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/stubs/SearchCalls.h"
 #include "src/toolkit/Maint.h"
@@ -303,15 +302,7 @@ void TOTVFunctionTreeListFrame::UpdateSearchLimitLabel() {
 // ---- Filling
 
 void TOTVFunctionTreeListFrame::ClearTree(TTreeViewDrag* tree) {
-  TRDataMan* dm = GetDataMan();
-  TRNodeRegistry& registry = NodeRegistry();
-  for (TTreeNode* node = tree->Items().GetFirstNode(); node; node = node->GetNextSibling()) {
-    const int id = dm->GetObjectNode(FunctionClass, NodeKey(node), 0);
-    if (id && registry.FindOwned(id, this) == node) {
-      registry.Forget(id);
-      dm->SetObjectNode(FunctionClass, NodeKey(node), 0, 0);
-    }
-  }
+  for (TTreeNode* node = tree->Items().GetFirstNode(); node; node = node->GetNextSibling()) ForgetNode(node);
   if (FCurrentNode && FCurrentNode->TreeView() == tree) FCurrentNode = nullptr;
   tree->Items().Clear();
 }

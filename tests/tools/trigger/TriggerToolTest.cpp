@@ -714,6 +714,74 @@ TEST_F(TriggerToolSequenceTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSe
   EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(Escalation), W::Text("RES_NULL")}).at(1).Text, "Escalation");
 }
 
+// A server of its own: its cases save starter triggers.
+class TriggerDialogReloadTest : public TriggerToolTest {};
+
+// The trigger dialog on a trigger another administrator renames and saves
+// after this session read it: the first edit's lock loads the saved copy and
+// says so, and Save stores the edit beside the other's name, with the tool's
+// class locked before the dialog opened and not. Slip: the dialog editing
+// and saving its stale copy, which puts the old name back.
+TEST_F(TriggerDialogReloadTest, AnEditInTheDialogKeepsWhatAnotherSessionSavedMeanwhile) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    const char* Case;
+    int Key;
+    bool ClassLockedFirst;
+  } cases[] = {{"class locked first", Escalation, true}, {"class not locked", ClientAsk, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    if (c.ClassLockedFirst) Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, c.Key));  // read in full
+    int key = c.Key;
+    std::unique_ptr<TfrmTriggeredOp> dialog(TfrmMaint::Create<TfrmTriggeredOp>(nullptr, Trig, 0, key, {mmModal}));
+    Activate(dialog.get());
+    const std::string savedName = std::string("Renamed elsewhere ") + std::to_string(c.Key);
+    {
+      WireSession other;
+      std::string error;
+      ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+      std::vector<nqw::wire::Value> stored;
+      ASSERT_EQ(other.Call("KVO_GetFullTriggerEx2", {W::Int(other.SessionId), W::Int(c.Key), W::Text("RES_NULL")},
+                           &stored),
+                0);
+      std::map<size_t, nqw::wire::Value> given{{2, W::Int(1)},
+                                               {3, W::Ints({c.Key})},
+                                               {4, W::Texts({savedName})},
+                                               {5, W::Texts({stored.at(2).Text})},
+                                               {15, W::Texts({stored.at(13).Text})},
+                                               {16, W::Texts({stored.at(14).Text})}};
+      for (size_t no = 6; no <= 11; ++no) given[no] = W::Ints({stored.at(no - 3).Int});
+      ASSERT_TRUE(other.CommitDefine(Trig, c.Key, "KVO_DefineTriggerEx2", given, &error)) << error;
+      other.Logout();
+    }
+    Numbers.clear();
+    const QString shown = QStringLiteral("Shown, typed in the dialog");
+    TypeAndLeave(dialog.get(), dialog->edtDisplayName, shown);
+    EXPECT_TRUE(Numbers.contains(41707)) << "the dialog says it read the saved copy";
+    EXPECT_EQ(Str(Trig, c.Key, 250001).toStdString(), savedName);
+    // The dialog's reload leaves the tool window its own node of the trigger.
+    ASSERT_NE(tool->FindNode(Trig, c.Key), nullptr);
+    EXPECT_EQ(tool->FindNode(Trig, c.Key)->TreeView(), tool->tvCurrent);
+    // What the user typed as the dialog showed the saved copy.
+    TypeAndLeave(dialog.get(), dialog->edtDisplayName, shown);
+    dialog->ModalAccept();
+    dialog.reset();
+    Activate(tool);
+    Window->btnCommit->click();
+    ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+    const auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(c.Key), W::Text("RES_NULL")});
+    EXPECT_EQ(trigger.at(1).Text, savedName);
+    EXPECT_EQ(trigger.at(2).Text, shown.toStdString());
+    Activate(tool);
+    int shownTimes = 0;
+    for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      shownTimes += static_cast<int>(n->Data()) == c.Key;
+    EXPECT_EQ(shownTimes, 1) << "the tool lists the trigger once after Save";
+  }
+}
+
 TEST_F(TriggerToolTest, Screenshots) {
   TfrmTriggeredOp* tool = Open();
   ASSERT_NE(tool, nullptr);
