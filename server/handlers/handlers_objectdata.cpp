@@ -295,6 +295,28 @@ int ObjGetData2(CallContext& c) {
   return 0;
 }
 
+// A root's changes are stored as its transaction ends with a commit, in a
+// write of their own: the session's other roots keep what they staged until
+// theirs end, and the global commit writes whatever is left.
+void StoreRootsChanges(CallContext& c, int32_t classKey, int32_t key, const std::vector<Noted>& under) {
+  StagedObjects* staged = c.Db.Staged();
+  if (!staged) return;
+  std::vector<StagedObjects::Key> mine{{classKey, key}};
+  for (const Noted& n : under) mine.emplace_back(n.ClassKey, n.Key);
+  // Taken inside the call: should the write fail, the call's end stages them again.
+  const StagedObjects part = staged->Take(mine);
+  if (part.Empty()) return;
+  ObjectStore::PreparedWrite prepared(part);
+  c.Db.Begin();
+  try {
+    c.Objects.WriteStaged(part, prepared);
+  } catch (...) {
+    c.Db.Rollback();
+    throw;
+  }
+  c.Db.Commit();
+}
+
 // Ends the session's transaction on a root: the root itself when the session
 // holds it, and whatever it locked or created under it.
 int ObjTerminate(CallContext& c) {
@@ -318,6 +340,8 @@ int ObjTerminate(CallContext& c) {
     }
     ForgetCreated(c.Caller.Id, classKey, key);
     Recount(c, owners);
+  } else {
+    StoreRootsChanges(c, classKey, key, under);
   }
   for (const Noted& n : under) c.Server.Locks.Release(n.ClassKey, n.Key, c.Caller.Id);
   ForgetEnded(c.Caller.Id, under, commit != 0);

@@ -95,6 +95,29 @@ bool StagedObjects::Forget(int32_t classKey, int32_t key) {
   return true;
 }
 
+StagedObjects StagedObjects::Take(const std::vector<Key>& keys) {
+  StagedObjects part;
+  std::set<int32_t> removedOf;  // classes of which the part removes objects
+  for (const Key& id : keys) {
+    auto it = FObjects.find(id);
+    if (it == FObjects.end() || part.FObjects.count(id)) continue;
+    if (FOpen) FUndo.push_back({id, false, std::make_unique<StagedObject>(it->second), {}});
+    const StagedObject& moved = part.FObjects.emplace(id, std::move(it->second)).first->second;
+    FObjects.erase(it);
+    if (moved.Now) {
+      double& stamp = part.FClassStamps[id.first];
+      stamp = std::max(stamp, moved.Now->LastUpdate);
+    } else {
+      removedOf.insert(id.first);
+    }
+  }
+  // A removal keeps no stamp of its own: the class's as the transaction has it.
+  for (int32_t classKey : removedOf)
+    if (!part.FClassStamps.count(classKey))
+      if (auto stamp = ClassStamp(classKey)) part.FClassStamps[classKey] = *stamp;
+  return part;
+}
+
 size_t StagedObjects::Open() {
   ++FOpen;
   return FUndo.size();

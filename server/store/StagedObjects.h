@@ -51,6 +51,12 @@ class StagedObjects {
   // Takes back what the transaction staged for an object: its calls read the
   // stored one again (a new object is gone). False when nothing was staged.
   bool Forget(int32_t classKey, int32_t key);
+  // Moves what the transaction staged for these objects out into staging of
+  // their own, to be written apart from the rest (one transaction root's
+  // changes ending with a commit while others stay open). Each class it
+  // holds objects of is stamped with the latest of their stamps, so that the
+  // rest of the transaction, committed later, still moves the class's stamp.
+  StagedObjects Take(const std::vector<Key>& keys);
 
   // The keys, in order, of the staged objects of a class whose attribute may
   // hold the value (the caller checks each): a selection by value looks at

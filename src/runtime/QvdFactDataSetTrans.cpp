@@ -477,6 +477,10 @@ void TQvdFactDataSet::InternalCancel() {
 
 void TQvdFactDataSet::DoBeforeClose() {
   EndTransaction(false, -1, -1, GetRootDataSet()->PopulateDate());
+  // The server let the locks go with the transaction: the shared cache's
+  // objects must not stay marked as held, or the next view's edit of them
+  // would take no lock.
+  if (GetRootDataSet() == this && !TransactionOpen) ReleaseLockedObjects();
   TQvdBaseDataSet::DoBeforeClose();
 }
 

@@ -753,6 +753,53 @@ TEST_F(TwoWindows, OneWindowsCommitLeavesTheOthersPostedNoteAndItsRollbackTakesI
   EXPECT_TRUE(LockableElsewhere(Order, 2, error)) << error;
 }
 
+// Window 1 holds order B's posted note in its open transaction while window 2,
+// committing on every post, renames or adds a line: the other session reads
+// window 2's change at once and never window 1's note, which goes with window
+// 1's close while window 2's change stays.
+TEST_F(TwoWindows, ACommitOnPostStoresItsOwnChangeAtOnceWhileAnotherWindowsTransactionStaysOpen) {
+  const struct {
+    const char* Name;
+    bool Append;
+    const char* Text;
+  } cases[] = {{"a line renamed", false, "Line 36 committed"}, {"a line added", true, "Line added"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto orders = List("Orders1", Order, {OrderName, OrderNote}, {1, 2, 3, 4});
+    orders->AutoCommit = false;
+    orders->SetRecNo(1);
+    ASSERT_EQ(orders->GetActiveRecordKey(), 2);
+    orders->Edit();
+    orders->FieldByFact(OrderNote)->SetAsString(QStringLiteral("window one"));
+    orders->Post();
+    ASSERT_TRUE(orders->TransactionOpen);
+    EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+
+    auto lines = List("Lines2", Line, {LineName}, {36});
+    ASSERT_TRUE(lines->AutoCommit);
+    if (c.Append) lines->Append();
+    else lines->Edit();
+    const int key = lines->GetActiveRecordKey();
+    lines->FieldByFact(LineName)->SetAsString(QString::fromLatin1(c.Text));
+    lines->Post();
+    EXPECT_FALSE(lines->TransactionOpen);
+    EXPECT_TRUE(orders->TransactionOpen);
+    EXPECT_TRUE(FConnection->GlobalTransactionOpen()) << "window 1's transaction is still open";
+    auto read = Read(Line, key, {LineName});
+    EXPECT_EQ(read[LineName], c.Text) << read[0];
+    EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+
+    orders->Close();  // without a commit
+    EXPECT_FALSE(FConnection->GlobalTransactionOpen());
+    read = Read(Line, key, {LineName});
+    EXPECT_EQ(read[LineName], c.Text) << read[0];
+    EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+    std::string error;
+    EXPECT_TRUE(LockableElsewhere(Order, 2, error)) << error;
+    EXPECT_TRUE(LockableElsewhere(Line, key, error)) << error;
+  }
+}
+
 // A list without a master locks each record it edits as a transaction of
 // its own: its Commit ends every one it holds, not only the active record's.
 TEST_F(TwoWindows, AListsCommitEndsTheTransactionsOfEveryRecordItHolds) {
