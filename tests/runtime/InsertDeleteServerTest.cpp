@@ -800,6 +800,28 @@ TEST_F(TwoWindows, ACommitOnPostStoresItsOwnChangeAtOnceWhileAnotherWindowsTrans
   }
 }
 
+// A window closed without a commit gives up the objects it held in the shared
+// cache too: the next window's edit of the same order locks it again and its
+// post reaches the server.
+TEST_F(TwoWindows, AWindowClosedWithoutACommitLeavesItsOrderToTheNextWindow) {
+  auto first = List("Orders1", Order, {OrderName, OrderNote}, {2});
+  first->AutoCommit = false;
+  first->Edit();
+  first->FieldByFact(OrderNote)->SetAsString(QStringLiteral("never stored"));
+  first->Post();
+  first->Close();
+
+  auto next = List("Orders2", Order, {OrderName, OrderNote}, {2});
+  const int locks = Count("KNX_ObjUpdateMulti");
+  next->Edit();
+  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), locks + 1);
+  next->FieldByFact(OrderNote)->SetAsString(QStringLiteral("the next window's"));
+  EXPECT_NO_THROW(next->Post());
+  EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "the next window's");
+  std::string error;
+  EXPECT_TRUE(LockableElsewhere(Order, 2, error)) << error;
+}
+
 // A list without a master locks each record it edits as a transaction of
 // its own: its Commit ends every one it holds, not only the active record's.
 TEST_F(TwoWindows, AListsCommitEndsTheTransactionsOfEveryRecordItHolds) {
