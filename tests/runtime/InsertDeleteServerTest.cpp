@@ -754,15 +754,19 @@ TEST_F(TwoWindows, OneWindowsCommitLeavesTheOthersPostedNoteAndItsRollbackTakesI
 }
 
 // Window 1 holds order B's posted note in its open transaction while window 2,
-// committing on every post, renames or adds a line: the other session reads
-// window 2's change at once and never window 1's note, which goes with window
-// 1's close while window 2's change stays.
+// committing on every post (and after a delete), renames, adds or deletes a
+// line: the other session reads window 2's change at once and never window
+// 1's note, which goes with window 1's close while window 2's change stays.
 TEST_F(TwoWindows, ACommitOnPostStoresItsOwnChangeAtOnceWhileAnotherWindowsTransactionStaysOpen) {
+  enum Change { Rename, Add, Delete };
   const struct {
     const char* Name;
-    bool Append;
-    const char* Text;
-  } cases[] = {{"a line renamed", false, "Line 36 committed"}, {"a line added", true, "Line added"}};
+    Change Made;
+    int Line;
+    const char* Text;  // what the other session reads of the line; none when deleted
+  } cases[] = {{"a line renamed", Rename, 36, "Line 36 committed"},
+               {"a line added", Add, 36, "Line added"},
+               {"a line deleted", Delete, 37, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     auto orders = List("Orders1", Order, {OrderName, OrderNote}, {1, 2, 3, 4});
@@ -775,28 +779,41 @@ TEST_F(TwoWindows, ACommitOnPostStoresItsOwnChangeAtOnceWhileAnotherWindowsTrans
     ASSERT_TRUE(orders->TransactionOpen);
     EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
 
-    auto lines = List("Lines2", Line, {LineName}, {36});
+    auto lines = List("Lines2", Line, {LineName}, {c.Line});
     ASSERT_TRUE(lines->AutoCommit);
-    if (c.Append) lines->Append();
-    else lines->Edit();
-    const int key = lines->GetActiveRecordKey();
-    lines->FieldByFact(LineName)->SetAsString(QString::fromLatin1(c.Text));
-    lines->Post();
+    int key = c.Line;
+    if (c.Made == Delete) {
+      lines->Options |= qvdopt::CommitAfterDelete;
+      lines->Delete();
+    } else {
+      if (c.Made == Add) lines->Append();
+      else lines->Edit();
+      key = lines->GetActiveRecordKey();
+      lines->FieldByFact(LineName)->SetAsString(QString::fromLatin1(c.Text));
+      lines->Post();
+    }
     EXPECT_FALSE(lines->TransactionOpen);
     EXPECT_TRUE(orders->TransactionOpen);
     EXPECT_TRUE(FConnection->GlobalTransactionOpen()) << "window 1's transaction is still open";
-    auto read = Read(Line, key, {LineName});
-    EXPECT_EQ(read[LineName], c.Text) << read[0];
-    EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+    auto stored = [&] {
+      auto read = Read(Line, key, {LineName});
+      if (c.Text) {
+        EXPECT_EQ(read[LineName], c.Text) << read[0];
+      } else {
+        EXPECT_FALSE(read[0].empty()) << "removed, yet read: " << read[LineName];
+      }
+      EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+    };
+    stored();
 
     orders->Close();  // without a commit
     EXPECT_FALSE(FConnection->GlobalTransactionOpen());
-    read = Read(Line, key, {LineName});
-    EXPECT_EQ(read[LineName], c.Text) << read[0];
-    EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+    stored();
     std::string error;
     EXPECT_TRUE(LockableElsewhere(Order, 2, error)) << error;
-    EXPECT_TRUE(LockableElsewhere(Line, key, error)) << error;
+    if (c.Text) {
+      EXPECT_TRUE(LockableElsewhere(Line, key, error)) << error;
+    }
   }
 }
 
