@@ -13,6 +13,7 @@
 
 #include "server/handlers/Handlers.h"
 #include "server/store/PackedValues.h"
+#include "server/store/StagedObjects.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MadeUpRows.h"
 #include "support/ServerFixture.h"
@@ -201,6 +202,53 @@ TEST_F(StagingTest, AFailedCallOrDefineTakesBackItsOwnChangesOnlyAndAnAbortStore
   Db->AbortGlobal();
   EXPECT_EQ(ReadAll(*Db), before);
   EXPECT_EQ(ReadAll(*Other), before);
+}
+
+// One transaction root's objects, taken out of the staging and written apart
+// (its commit) while another root's stay staged: others read the first at
+// once and the second only after the global commit; the class's stamp moves
+// with each, so the later commit still moves it; a failed call that took
+// objects out stages them again.
+TEST_F(StagingTest, ObjectsTakenOutAreWrittenApartAndTheRestStaysStagedUntilTheCommit) {
+  Db->BeginGlobal();
+  Call([](ObjectStore& s) {  // the first root: a change, a removal and a new object
+    s.Save(Change(2, {{Name, "first root"}}), 2.0);
+    s.Remove(Cls, 4, 2.0);
+    s.Save(Change(6, {{Name, "made"}}), 2.0);
+  });
+  Call([](ObjectStore& s) { s.Save(Change(3, {{Name, "second root"}}), 5.0); });
+  const std::vector<StagedObjects::Key> first{{Cls, 2}, {Cls, 4}, {Cls, 6}, {Cls, 9}};  // 9 was never staged
+  EXPECT_THROW(Db->InGlobal([&] {
+    Db->Staged()->Take(first);
+    throw std::runtime_error("the call fails");
+  }),
+               std::runtime_error);
+  ASSERT_NE(Db->Staged()->Find(Cls, 2), nullptr);
+  ASSERT_NE(Db->Staged()->Find(Cls, 4), nullptr);
+
+  Db->InGlobal([&] {
+    const StagedObjects part = Db->Staged()->Take(first);
+    EXPECT_EQ(part.Objects().size(), 3u);
+    ObjectStore::PreparedWrite prepared(part);
+    Db->Begin();
+    ObjectStore(*Db).WriteStaged(part, prepared);
+    Db->Commit();
+  });
+  ObjectStore mine(*Db), other(*Other);
+  for (ObjectStore* s : {&mine, &other}) {
+    EXPECT_EQ(Read(*s, 2, Name), "tfirst root");
+    EXPECT_FALSE(s->Exists(Cls, 4));
+    EXPECT_EQ(Read(*s, 6, Name), "tmade");
+  }
+  EXPECT_EQ(Read(mine, 3, Name), "tsecond root");
+  EXPECT_EQ(Read(other, 3, Name), "tc3");
+  EXPECT_EQ(other.ClassStamp(Cls), 2.0) << "the first root's stamp, not the later one still staged";
+
+  Db->CommitGlobal();
+  EXPECT_EQ(Read(other, 3, Name), "tsecond root");
+  EXPECT_EQ(Read(other, 2, Name), "tfirst root");
+  EXPECT_FALSE(other.Exists(Cls, 4));
+  EXPECT_EQ(other.ClassStamp(Cls), 5.0);
 }
 
 TEST_F(StagingTest, WritesOfOtherTablesRunAtTheCommitWithoutThoseOfAFailedCall) {
