@@ -303,18 +303,22 @@ void StoreRootsChanges(CallContext& c, int32_t classKey, int32_t key, const std:
   if (!staged) return;
   std::vector<StagedObjects::Key> mine{{classKey, key}};
   for (const Noted& n : under) mine.emplace_back(n.ClassKey, n.Key);
-  // Taken inside the call: should the write fail, the call's end stages them again.
-  const StagedObjects part = staged->Take(mine);
+  StagedObjects part = staged->Take(mine);
   if (part.Empty()) return;
-  ObjectStore::PreparedWrite prepared(part);
-  c.Db.Begin();
   try {
-    c.Objects.WriteStaged(part, prepared);
+    ObjectStore::PreparedWrite prepared(part);
+    c.Db.Begin();
+    try {
+      c.Objects.WriteStaged(part, prepared);
+    } catch (...) {
+      c.Db.Rollback();
+      throw;
+    }
+    c.Db.Commit();
   } catch (...) {
-    c.Db.Rollback();
+    staged->PutBack(std::move(part));
     throw;
   }
-  c.Db.Commit();
 }
 
 // Ends the session's transaction on a root: the root itself when the session

@@ -101,7 +101,6 @@ StagedObjects StagedObjects::Take(const std::vector<Key>& keys) {
   for (const Key& id : keys) {
     auto it = FObjects.find(id);
     if (it == FObjects.end() || part.FObjects.count(id)) continue;
-    if (FOpen) FUndo.push_back({id, false, std::make_unique<StagedObject>(it->second), {}});
     const StagedObject& moved = part.FObjects.emplace(id, std::move(it->second)).first->second;
     FObjects.erase(it);
     if (moved.Now) {
@@ -116,6 +115,14 @@ StagedObjects StagedObjects::Take(const std::vector<Key>& keys) {
     if (!part.FClassStamps.count(classKey))
       if (auto stamp = ClassStamp(classKey)) part.FClassStamps[classKey] = *stamp;
   return part;
+}
+
+void StagedObjects::PutBack(StagedObjects&& part) {
+  for (auto& [id, entry] : part.FObjects) {
+    auto [it, added] = FObjects.try_emplace(id, std::move(entry));
+    if (added && !FIndexes.empty()) IndexEntry(it->first, it->second);
+  }
+  part.FObjects.clear();
 }
 
 size_t StagedObjects::Open() {

@@ -56,7 +56,11 @@ class StagedObjects {
   // changes ending with a commit while others stay open). Each class it
   // holds objects of is stamped with the latest of their stamps, so that the
   // rest of the transaction, committed later, still moves the class's stamp.
+  // No open scope stages them again: once written they are stored, and a
+  // later write of them would undo others' changes made since. A write that
+  // fails gives them back with PutBack.
   StagedObjects Take(const std::vector<Key>& keys);
+  void PutBack(StagedObjects&& part);
 
   // The keys, in order, of the staged objects of a class whose attribute may
   // hold the value (the caller checks each): a selection by value looks at

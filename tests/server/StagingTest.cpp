@@ -207,8 +207,9 @@ TEST_F(StagingTest, AFailedCallOrDefineTakesBackItsOwnChangesOnlyAndAnAbortStore
 // One transaction root's objects, taken out of the staging and written apart
 // (its commit) while another root's stay staged: others read the first at
 // once and the second only after the global commit; the class's stamp moves
-// with each, so the later commit still moves it; a failed call that took
-// objects out stages them again.
+// with each, so the later commit still moves it. Objects put back (their write
+// failed) are staged as before; once written, a failure of the call that took
+// them does not stage them again.
 TEST_F(StagingTest, ObjectsTakenOutAreWrittenApartAndTheRestStaysStagedUntilTheCommit) {
   Db->BeginGlobal();
   Call([](ObjectStore& s) {  // the first root: a change, a removal and a new object
@@ -218,22 +219,26 @@ TEST_F(StagingTest, ObjectsTakenOutAreWrittenApartAndTheRestStaysStagedUntilTheC
   });
   Call([](ObjectStore& s) { s.Save(Change(3, {{Name, "second root"}}), 5.0); });
   const std::vector<StagedObjects::Key> first{{Cls, 2}, {Cls, 4}, {Cls, 6}, {Cls, 9}};  // 9 was never staged
-  EXPECT_THROW(Db->InGlobal([&] {
-    Db->Staged()->Take(first);
-    throw std::runtime_error("the call fails");
-  }),
-               std::runtime_error);
-  ASSERT_NE(Db->Staged()->Find(Cls, 2), nullptr);
-  ASSERT_NE(Db->Staged()->Find(Cls, 4), nullptr);
-
-  Db->InGlobal([&] {
-    const StagedObjects part = Db->Staged()->Take(first);
+  Call([&](ObjectStore& s) {
+    StagedObjects part = Db->Staged()->Take(first);
     EXPECT_EQ(part.Objects().size(), 3u);
+    EXPECT_EQ(Db->Staged()->Find(Cls, 2), nullptr);
+    Db->Staged()->PutBack(std::move(part));
+    EXPECT_EQ(Read(s, 2, Name), "tfirst root");
+    EXPECT_FALSE(s.Exists(Cls, 4));
+    EXPECT_EQ(Read(s, 6, Name), "tmade");
+  });
+
+  EXPECT_THROW(Db->InGlobal([&] {
+    const StagedObjects part = Db->Staged()->Take(first);
     ObjectStore::PreparedWrite prepared(part);
     Db->Begin();
     ObjectStore(*Db).WriteStaged(part, prepared);
     Db->Commit();
-  });
+    throw std::runtime_error("the call fails after the write");
+  }),
+               std::runtime_error);
+  for (const auto& [cls, key] : first) EXPECT_EQ(Db->Staged()->Find(cls, key), nullptr) << key;
   ObjectStore mine(*Db), other(*Other);
   for (ObjectStore* s : {&mine, &other}) {
     EXPECT_EQ(Read(*s, 2, Name), "tfirst root");
