@@ -743,8 +743,9 @@ TEST_F(TwoWindows, OneWindowsCommitLeavesTheOthersPostedNoteAndItsRollbackTakesI
   EXPECT_TRUE(orders->TransactionOpen);
   EXPECT_TRUE(FConnection->GlobalTransactionOpen()) << "window 1's transaction is still open";
   EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
+  EXPECT_EQ(Read(Line, 27, {LineName})[LineName], "Line 27 committed") << "stored at window 2's commit";
 
-  // Window 1 closes: its note goes back, and what window 2 committed reaches the server.
+  // Window 1 closes: its note goes back, and what window 2 committed stays.
   orders->Close();
   EXPECT_FALSE(FConnection->GlobalTransactionOpen());
   EXPECT_EQ(Read(Order, 2, {OrderNote})[OrderNote], "empty");
