@@ -62,12 +62,15 @@ void TfrmConfigLoomstead::ReSetActiveConfigTool(TfrmBaseMaint* tool) {
 }
 
 // The buttons and menu items show what the active tool offers now, whichever
-// tool set them last; with none active only Exit and Refresh act.
+// tool set them last; with none active only Exit and Refresh act, and Lock
+// has nothing to lock.
 void TfrmConfigLoomstead::ShowActiveToolCommands() {
-  if (FActiveConfigTool)
+  if (FActiveConfigTool) {
     FActiveConfigTool->UpdateOpButtons();
-  else
+  } else {
     EnableOpButtons(obExit | obRefresh);
+    EnableLock(false);
+  }
 }
 
 void TfrmConfigLoomstead::SetActiveWindow(TForm* dialog) { FActiveWindow = dialog; }

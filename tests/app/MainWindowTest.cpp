@@ -192,8 +192,16 @@ TEST_F(MainWindowTest, APlaceholderToolOffersNoObjectCommandsUntilAToolWithObjec
   // Closed, it leaves them as they were: no tool takes any.
   placeholder->Close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_NE(Open(FactTool), nullptr);
+  TfrmBaseMaint* facts = Open(FactTool);
+  ASSERT_NE(facts, nullptr);
   EXPECT_EQ(objectCommands(), all);
+  // With no tool open, Lock is off: nothing is there to lock.
+  facts->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Window->ActiveConfigTool(), nullptr);
+  EXPECT_FALSE(Window->btnLock->isEnabled());
+  EXPECT_FALSE(MenuEnabled("mnuLock"));
 }
 
 TEST_F(MainWindowTest, ToolWindowsOpenBelowTheMainWindowCascadingAndTheBrowserAtAUsableSize) {

@@ -481,12 +481,13 @@ TEST_F(PasswordFactsTest, AUserRowRefusedAfterAnIgnoredWarningCountsOnce) {
             0)
       << FAdmin.ErrorText();
   EXPECT_NE(result, "SUCCESS");
-  EXPECT_EQ(progress, (std::vector<int32_t>{0, 1, 2, 1, 1}));  // kind, stored, rows, errors, warnings
+  // Kind, stored, rows, errors, warnings: each row counts once, a warning ignored only in the log.
+  EXPECT_EQ(progress, (std::vector<int32_t>{0, 1, 2, 1, 0}));
   const QByteArray log = ReadData("users-warned.csv.log");
   EXPECT_TRUE(log.contains("Row 1 was imported, its warning ignored")) << log.toStdString();
   EXPECT_FALSE(log.contains("Row 2 was imported")) << log.toStdString();
   EXPECT_TRUE(log.contains("Row 2 was not imported: The login admin is already in use.")) << log.toStdString();
-  EXPECT_TRUE(log.contains("Imported 1 of 2 rows of users-warned.csv: 1 errors, 1 warnings")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Imported 1 of 2 rows of users-warned.csv: 1 errors, 0 warnings")) << log.toStdString();
   EXPECT_EQ(Users(), users + 1);
 }
 

@@ -250,7 +250,7 @@ TEST_F(ValidationToolTest, ANewValidationIsFilledSavedAndReadBackThenItsRowsChan
   TfrmBusValidRule* tool = Open();
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->Caption(), QStringLiteral("Validation Tool"));
-  EXPECT_EQ(tool->height(), 560);
+  EXPECT_GE(tool->height(), 560);  // taller where the screen has room for three rows of its grid
   Mark();
   Lock(tool);
   const int key = NewUnderShipment(tool);
