@@ -179,8 +179,12 @@ class ObjectStore {
     std::unique_ptr<Rows> FRows;
     bool FDeferIndex = false;
   };
+  // Merges the objects a global transaction changed in some values into
+  // what is stored now and packs them (before the commit's write takes the
+  // gate; prepared from the same staged objects).
+  void MergeChanged(const StagedObjects& staged, PreparedWrite& prepared);
   // Writes what a global transaction staged (inside the commit's write
-  // transaction; prepared from the same staged objects), calling sliceEnd
+  // transaction; prepared and merged from the same staged objects), calling sliceEnd
   // after every few thousand rows (it may throw to stop the write).
   void WriteStaged(const StagedObjects& staged, PreparedWrite& prepared, const std::function<void()>& sliceEnd = {});
 

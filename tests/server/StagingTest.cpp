@@ -467,12 +467,15 @@ std::string OwnedBy(Store& db, int64_t owner) {
 // the commit's own write, whether the number takes another value, becomes a
 // text, comes from a text or keeps its value as another type, and the index
 // ends exactly what the objects hold; a commit that fails before its end
-// leaves the index as it was.
+// leaves the index as it was. The changes are merged into the stored objects
+// before the write: another session's changes of the same objects in between
+// (which locks keep off; a store alone does not) are kept, and their rows too.
 TEST_F(DueIndexTest, ChangedNumbersOfStoredObjectsLeaveNoOldRowInTheIndex) {
   const auto [indexBefore, valuesBefore] = IndexAndValues(*Other);
   ASSERT_EQ(indexBefore, valuesBefore);
-  for (const bool fails : {true, false}) {
-    SCOPED_TRACE(fails ? "the commit fails" : "the commit succeeds");
+  enum { Fails, Succeeds, ChangedMeanwhile };
+  for (const int run : {Fails, Succeeds, ChangedMeanwhile}) {
+    SCOPED_TRACE(run == Fails ? "the commit fails" : run == Succeeds ? "the commit succeeds" : "changed meanwhile");
     StageMany();
     Call([](ObjectStore& s) {
       s.Save(Change(1, {{Owner, int64_t{12}}, {Name, "a1 again"}}), 2.0);
@@ -483,7 +486,7 @@ TEST_F(DueIndexTest, ChangedNumbersOfStoredObjectsLeaveNoOldRowInTheIndex) {
     });
     CommitPauses pauses;
     pauses.DeferIndexFrom = 1;
-    if (fails) {
+    if (run == Fails) {
       pauses.BeforeCommit = [] { throw StoreError("the disk is full"); };
       EXPECT_THROW(Db->CommitGlobal(pauses), StoreError);
       Db->AbortGlobal();
@@ -494,6 +497,12 @@ TEST_F(DueIndexTest, ChangedNumbersOfStoredObjectsLeaveNoOldRowInTheIndex) {
       }
       continue;
     }
+    if (run == ChangedMeanwhile)
+      pauses.Merged = [&] {
+        ObjectStore other(*Other);
+        other.Save(Change(1, {{Count, int64_t{77}}}), 3.0);
+        other.Save(Change(4, {{Owner, int64_t{99}}, {Count, int64_t{98}}}), 3.0);
+      };
     Db->CommitGlobal(pauses);
     for (Store* db : {Db.get(), Other.get()}) {
       EXPECT_EQ(PendingMarks(*db), 0);
@@ -502,8 +511,11 @@ TEST_F(DueIndexTest, ChangedNumbersOfStoredObjectsLeaveNoOldRowInTheIndex) {
       EXPECT_EQ(OwnedBy(*db, 12), "1 ");
       EXPECT_EQ(OwnedBy(*db, 10).substr(0, 8), "2 5 100 ");
       EXPECT_EQ(OwnedBy(*db, 11), "3 ");
+      EXPECT_EQ(OwnedBy(*db, 99), "");
       ObjectStore s(*db);
       EXPECT_EQ(Read(s, 4, Owner), "t11");
+      EXPECT_EQ(Read(s, 4, Count), "i4");
+      EXPECT_EQ(Read(s, 1, Count), run == ChangedMeanwhile ? "i77" : "null");
     }
   }
 }
