@@ -942,8 +942,47 @@ StagedObject& ObjectStore::Stage(int32_t classKey, int32_t key) {
   return FDb.Staged()->Change(classKey, key, [&] { return StoredForStaging(classKey, key); });
 }
 
+void ObjectStore::ReadAheadForStaging(int32_t classKey, std::vector<int32_t> keys) {
+  const StagedObjects* staged = FDb.Staged();
+  if (!staged) return;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::erase_if(keys, [&](int32_t key) { return staged->Find(classKey, key) != nullptr; });
+  // A few objects, or keys far apart, are read one by one as they are staged.
+  constexpr size_t FewObjects = 16;
+  if (keys.size() < FewObjects || !CloseTogether(keys.front(), keys.back(), keys.size())) return;
+  auto wanted = [&](int32_t key) { return std::binary_search(keys.begin(), keys.end(), key); };
+  ReadTransaction read(FDb);
+  Loading l(classKey);
+  l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
+                              "WHERE class_key = ? AND object_key BETWEEN ? AND ? ORDER BY object_key")
+                          .With(classKey, keys.front(), keys.back())),
+            nullptr, [&](int32_t key) { return !wanted(key); });
+  l.Children(std::move(FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values "
+                               "WHERE class_key = ? AND object_key BETWEEN ? AND ?")
+                           .With(classKey, keys.front(), keys.back())));
+  FReadAhead.ClassKey = classKey;
+  FReadAhead.Keys = std::move(keys);
+  FReadAhead.Taken.assign(FReadAhead.Keys.size(), false);
+  FReadAhead.Found = l.Take();
+}
+
 std::optional<StoredObject> ObjectStore::StoredForStaging(int32_t classKey, int32_t key) {
   if (FNoneStored.ClassKey == classKey && key >= FNoneStored.From && key < FNoneStored.To) return std::nullopt;
+  if (FReadAhead.ClassKey == classKey) {
+    const auto& keys = FReadAhead.Keys;
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    const auto i = static_cast<size_t>(at - keys.begin());
+    // Each is handed over once; one staged again (after an undo) is read again.
+    if (at != keys.end() && *at == key && !FReadAhead.Taken[i]) {
+      FReadAhead.Taken[i] = true;
+      auto& found = FReadAhead.Found;
+      const auto o = std::lower_bound(found.begin(), found.end(), key,
+                                      [](const StoredObject& x, int32_t k) { return x.Key < k; });
+      if (o == found.end() || o->Key != key) return std::nullopt;
+      return std::move(*o);
+    }
+  }
   ReadTransaction read(FDb);
   Query q = FDb.Sql("SELECT object_key FROM objects WHERE class_key = ? AND object_key >= ? ORDER BY object_key LIMIT 1");
   q.With(classKey, key);

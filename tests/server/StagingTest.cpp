@@ -345,6 +345,44 @@ TEST_F(StagingTest, CommittedFactsAreFoundByAnAttributeTheIndexLeavesOut) {
   EXPECT_EQ(rows.Int(0), 0);
 }
 
+// Stored objects read at once for a call's staging: each staged object
+// starts from its own stored values (keys with gaps, one not stored, one
+// staged already), and one staged again after its change was taken back
+// starts from the store again, not from what the first staging used up.
+TEST_F(StagingTest, ObjectsReadAheadForStagingEachStartFromTheirOwnStoredValues) {
+  constexpr int32_t First = 200, Last = 260, Missing = 230, StagedBefore = 240;
+  ObjectStore stored(*Db);
+  for (int32_t key = First; key <= Last; ++key)
+    if (key != Missing) stored.Save(Change(key, {{Name, "n" + std::to_string(key)}, {Owner, int64_t{key}}}), 1.0);
+  Db->BeginGlobal();
+  Call([&](ObjectStore& s) { s.Save(Change(StagedBefore, {{Note, "staged before"}}), 2.0); });
+  Call([&](ObjectStore& s) {
+    std::vector<int32_t> keys;
+    for (int32_t key = Last; key >= First; key -= 2) keys.push_back(key);
+    keys.push_back(Missing);
+    s.ReadAheadForStaging(Cls, keys);
+    EXPECT_THROW(s.AllOrNothing([&] {
+      s.Save(Change(First, {{Note, "taken back"}}), 2.0);
+      throw StoreError("a define that fails");
+    }),
+                 StoreError);
+    for (int32_t key : keys) s.Save(Change(key, {{Note, "c" + std::to_string(key)}}), 2.0);
+  });
+  ObjectStore mine(*Db);
+  for (int32_t key = First; key <= Last; key += 2) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(Read(mine, key, Name), key == Missing ? "null" : "tn" + std::to_string(key));
+    EXPECT_EQ(Read(mine, key, Owner), key == Missing ? "null" : "i" + std::to_string(key));
+    EXPECT_EQ(Read(mine, key, Note), "tc" + std::to_string(key));
+  }
+  Db->CommitGlobal();
+  ObjectStore other(*Other);
+  EXPECT_EQ(Read(other, First, Name), "tn" + std::to_string(First));
+  EXPECT_EQ(Read(other, First, Note), "tc" + std::to_string(First));
+  EXPECT_EQ(Read(other, StagedBefore, Note), "tc" + std::to_string(StagedBefore));
+  EXPECT_EQ(Read(other, StagedBefore, Name), "tn" + std::to_string(StagedBefore));
+}
+
 // ---- A large commit's value index rows, written after it.
 
 // The class's index rows, and those its stored values call for (every number
