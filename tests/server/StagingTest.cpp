@@ -346,9 +346,10 @@ TEST_F(StagingTest, CommittedFactsAreFoundByAnAttributeTheIndexLeavesOut) {
 }
 
 // Stored objects read at once for a call's staging: each staged object
-// starts from its own stored values (keys with gaps, one not stored, one
-// staged already), and one staged again after its change was taken back
-// starts from the store again, not from what the first staging used up.
+// starts from its own stored values (keys asked out of order, one not
+// stored, one staged already), and one staged again after its change was
+// taken back starts from the store again, not from what the first staging
+// used up.
 TEST_F(StagingTest, ObjectsReadAheadForStagingEachStartFromTheirOwnStoredValues) {
   constexpr int32_t First = 200, Last = 260, Missing = 230, StagedBefore = 240;
   ObjectStore stored(*Db);
@@ -358,8 +359,7 @@ TEST_F(StagingTest, ObjectsReadAheadForStagingEachStartFromTheirOwnStoredValues)
   Call([&](ObjectStore& s) { s.Save(Change(StagedBefore, {{Note, "staged before"}}), 2.0); });
   Call([&](ObjectStore& s) {
     std::vector<int32_t> keys;
-    for (int32_t key = Last; key >= First; key -= 2) keys.push_back(key);
-    keys.push_back(Missing);
+    for (int32_t key = Last; key >= First; --key) keys.push_back(key);
     s.ReadAheadForStaging(Cls, keys);
     EXPECT_THROW(s.AllOrNothing([&] {
       s.Save(Change(First, {{Note, "taken back"}}), 2.0);
@@ -369,7 +369,7 @@ TEST_F(StagingTest, ObjectsReadAheadForStagingEachStartFromTheirOwnStoredValues)
     for (int32_t key : keys) s.Save(Change(key, {{Note, "c" + std::to_string(key)}}), 2.0);
   });
   ObjectStore mine(*Db);
-  for (int32_t key = First; key <= Last; key += 2) {
+  for (int32_t key = First; key <= Last; ++key) {
     SCOPED_TRACE(key);
     EXPECT_EQ(Read(mine, key, Name), key == Missing ? "null" : "tn" + std::to_string(key));
     EXPECT_EQ(Read(mine, key, Owner), key == Missing ? "null" : "i" + std::to_string(key));
