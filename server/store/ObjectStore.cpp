@@ -1197,12 +1197,28 @@ struct ObjectStore::PreparedWrite::Rows {
     int32_t ClassKey = 0, Key = 0;
     const StagedObject* Staged = nullptr;
     bool WasStored = false;
-    std::string Base;    // the stored values it was merged into, packed as read
-    std::string Packed;  // the merged values
+    std::string_view Base;    // the stored values it was merged into, packed as read
+    std::string_view Packed;  // the merged values
     size_t GoneEnd = 0, AddedEnd = 0;  // the end of its rows in Gone and Added
   };
   std::vector<Merged> Changed;
   std::vector<IndexRow> Gone, Added;  // the index rows the merges end and add
+  // Room for the texts of Changed, in large blocks: a string each cost a
+  // fresh allocation, and the pages of 100,000 of them most of the merge.
+  std::vector<std::unique_ptr<char[]>> Blocks;
+  char* Free = nullptr;
+  size_t Left = 0;
+  char* Room(size_t n) {
+    if (n > Left) {
+      Left = std::max<size_t>(n, size_t{16} << 20);
+      Blocks.push_back(std::make_unique_for_overwrite<char[]>(Left));
+      Free = Blocks.back().get();
+    }
+    char* at = Free;
+    Free += n;
+    Left -= n;
+    return at;
+  }
 };
 
 // Objects the transaction made or removed are written whole (after their
@@ -1247,6 +1263,8 @@ void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepa
   r.Changed.clear();
   r.Gone.clear();
   r.Added.clear();
+  r.Blocks.clear();
+  r.Left = 0;
   for (const auto& [id, s] : staged.Objects())
     if (s.Now && !s.Rewrite) {
       PreparedWrite::Rows::Merged& m = r.Changed.emplace_back();
@@ -1263,11 +1281,19 @@ void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepa
         values.clear();
         if (stored) {
           m.WasStored = true;
-          m.Base.assign(*stored);
+          char* base = r.Room(stored->size());
+          std::copy(stored->begin(), stored->end(), base);
+          m.Base = std::string_view(base, stored->size());
           UnpackStored(m.ClassKey, m.Key, *stored, values);
         }
         MergeValues(m.ClassKey, m.Key, values, ChangedValues(*m.Staged), r.Gone, r.Added);
-        PackValues(values, m.Packed);
+        // Room for the longest form; what is left of it is used by the next.
+        char* packed = r.Room(PackedRoom(values));
+        char* const end = PackValuesAt(values, packed);
+        const auto length = static_cast<size_t>(end - packed);
+        r.Left += static_cast<size_t>(r.Free - end);
+        r.Free = end;
+        m.Packed = std::string_view(packed, length);
         m.GoneEnd = r.Gone.size();
         m.AddedEnd = r.Added.size();
       });
