@@ -943,6 +943,7 @@ StagedObject& ObjectStore::Stage(int32_t classKey, int32_t key) {
 }
 
 void ObjectStore::ReadAheadForStaging(int32_t classKey, std::vector<int32_t> keys) {
+  FReadAhead = {};  // an earlier define's, of this call
   const StagedObjects* staged = FDb.Staged();
   if (!staged) return;
   std::sort(keys.begin(), keys.end());
@@ -1203,8 +1204,8 @@ struct ObjectStore::PreparedWrite::Rows {
   };
   std::vector<Merged> Changed;
   std::vector<IndexRow> Gone, Added;  // the index rows the merges end and add
-  // Room for the texts of Changed, in large blocks: a string each cost a
-  // fresh allocation, and the pages of 100,000 of them most of the merge.
+  // Room for the texts of Changed, in large blocks: a string each cost an
+  // allocation and, for 100,000 objects, more in fresh pages than the merge.
   std::vector<std::unique_ptr<char[]>> Blocks;
   char* Free = nullptr;
   size_t Left = 0;
