@@ -346,6 +346,7 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
   const int32_t cls = shape.ClassKey;
   const double stamp = NowAsDateTime();
   std::map<std::string, std::pair<StoredValue, std::set<int32_t>>> replaced;  // ReplaceAttr value -> keys sent
+  c.Objects.ReadAheadForStaging(cls, {keys.begin(), keys.begin() + n});
   for (int32_t i = 0; i < n; ++i) {
     const size_t row = static_cast<size_t>(i);
     ObjectChange change;

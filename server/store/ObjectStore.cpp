@@ -793,10 +793,10 @@ void InsertIndexRows(Store& db, const std::vector<IndexRow>& rows, Slices* slice
 // Whether two values are the same value of the same type.
 bool Identical(const StoredValue& a, const StoredValue& b) { return a == b; }
 
-// Writes values into an object's stored ones (cur), noting the index rows
-// this adds (the caller inserts them) and deleting those it ends.
+// Merges values into an object's stored ones (cur), noting the index rows
+// this ends (gone) and those it adds: only of the values that change.
 using WrittenValues = std::vector<std::pair<int32_t, const StoredValue*>>;
-void ApplyValues(Store& db, int32_t cls, int32_t key, AttrValues& cur, const WrittenValues& changes,
+void MergeValues(int32_t cls, int32_t key, AttrValues& cur, const WrittenValues& changes, std::vector<IndexRow>& gone,
                  std::vector<IndexRow>& added) {
   for (const auto& [attr, at] : changes) {
     const StoredValue& value = *at;
@@ -804,14 +804,35 @@ void ApplyValues(Store& db, int32_t cls, int32_t key, AttrValues& cur, const Wri
     if (old != cur.end() && Identical(old->second, value)) continue;
     // Any number's row goes, whatever the rule: one an earlier server wrote
     // stays exact, so it is never wrong, only not read.
-    if (old != cur.end() && IndexedValue(old->second)) {
-      Query q = db.Sql("DELETE FROM value_index WHERE attr = ? AND value = ? AND class_key = ? AND object_key = ?");
-      IndexRow(cls, key, attr, old->second).Bind(q, 1);
-      q.Run();
-    }
+    if (old != cur.end() && IndexedValue(old->second)) gone.emplace_back(cls, key, attr, old->second);
     if (IndexedValue(cls, attr, value)) added.emplace_back(cls, key, attr, value);
     cur.assign(attr, value);
   }
+}
+
+void DeleteIndexRows(Store& db, const std::vector<IndexRow>& rows) {
+  for (const IndexRow& row : rows) {
+    Query q = db.Sql("DELETE FROM value_index WHERE attr = ? AND value = ? AND class_key = ? AND object_key = ?");
+    row.Bind(q, 1);
+    q.Run();
+  }
+}
+
+// Writes values into an object's stored ones (cur), noting the index rows
+// this adds (the caller inserts them) and deleting those it ends.
+void ApplyValues(Store& db, int32_t cls, int32_t key, AttrValues& cur, const WrittenValues& changes,
+                 std::vector<IndexRow>& added) {
+  std::vector<IndexRow> gone;
+  MergeValues(cls, key, cur, changes, gone, added);
+  DeleteIndexRows(db, gone);
+}
+
+// The values a staged object changed, as the transaction leaves them.
+WrittenValues ChangedValues(const StagedObject& s) {
+  WrittenValues written;
+  written.reserve(s.Attrs.size());
+  for (int32_t attr : s.Attrs) written.emplace_back(attr, &s.Now->Value(attr));
+  return written;
 }
 
 // The values an object has in the store; none when it has no row.
@@ -921,8 +942,48 @@ StagedObject& ObjectStore::Stage(int32_t classKey, int32_t key) {
   return FDb.Staged()->Change(classKey, key, [&] { return StoredForStaging(classKey, key); });
 }
 
+void ObjectStore::ReadAheadForStaging(int32_t classKey, std::vector<int32_t> keys) {
+  FReadAhead = {};  // an earlier define's, of this call
+  const StagedObjects* staged = FDb.Staged();
+  if (!staged) return;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::erase_if(keys, [&](int32_t key) { return staged->Find(classKey, key) != nullptr; });
+  // A few objects, or keys far apart, are read one by one as they are staged.
+  constexpr size_t FewObjects = 16;
+  if (keys.size() < FewObjects || !CloseTogether(keys.front(), keys.back(), keys.size())) return;
+  auto wanted = [&](int32_t key) { return std::binary_search(keys.begin(), keys.end(), key); };
+  ReadTransaction read(FDb);
+  Loading l(classKey);
+  l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects "
+                              "WHERE class_key = ? AND object_key BETWEEN ? AND ? ORDER BY object_key")
+                          .With(classKey, keys.front(), keys.back())),
+            nullptr, [&](int32_t key) { return !wanted(key); });
+  l.Children(std::move(FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values "
+                               "WHERE class_key = ? AND object_key BETWEEN ? AND ?")
+                           .With(classKey, keys.front(), keys.back())));
+  FReadAhead.ClassKey = classKey;
+  FReadAhead.Keys = std::move(keys);
+  FReadAhead.Taken.assign(FReadAhead.Keys.size(), false);
+  FReadAhead.Found = l.Take();
+}
+
 std::optional<StoredObject> ObjectStore::StoredForStaging(int32_t classKey, int32_t key) {
   if (FNoneStored.ClassKey == classKey && key >= FNoneStored.From && key < FNoneStored.To) return std::nullopt;
+  if (FReadAhead.ClassKey == classKey) {
+    const auto& keys = FReadAhead.Keys;
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    const auto i = static_cast<size_t>(at - keys.begin());
+    // Each is handed over once; one staged again (after an undo) is read again.
+    if (at != keys.end() && *at == key && !FReadAhead.Taken[i]) {
+      FReadAhead.Taken[i] = true;
+      auto& found = FReadAhead.Found;
+      const auto o = std::lower_bound(found.begin(), found.end(), key,
+                                      [](const StoredObject& x, int32_t k) { return x.Key < k; });
+      if (o == found.end() || o->Key != key) return std::nullopt;
+      return std::move(*o);
+    }
+  }
   ReadTransaction read(FDb);
   Query q = FDb.Sql("SELECT object_key FROM objects WHERE class_key = ? AND object_key >= ? ORDER BY object_key LIMIT 1");
   q.With(classKey, key);
@@ -1074,6 +1135,56 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
   return keep;
 }
 
+namespace {
+// Calls take(i, vals) for each of n objects in (class, key) order, where
+// keyAt(i) names the object and vals is its packed values as stored, or null
+// when it is not stored. A class's objects whose keys lie close together are
+// read by one walk over their key range, others one look-up each.
+template <typename KeyAt, typename Take>
+void ForEachStoredVals(Store& db, size_t n, KeyAt keyAt, Take take) {
+  auto vals = [](sqlite3_stmt* st, int col) {
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(st, col));
+    return std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+  };
+  for (size_t i = 0; i < n;) {
+    const int32_t cls = keyAt(i).first;
+    size_t j = i;
+    while (j < n && keyAt(j).first == cls) ++j;
+    const int64_t first = keyAt(i).second, last = keyAt(j - 1).second;
+    if (CloseTogether(first, last, j - i)) {
+      Query q = db.Sql("SELECT object_key, vals FROM objects WHERE class_key = ? AND object_key BETWEEN ? AND ? "
+                       "ORDER BY object_key");
+      q.With(cls, first, last);
+      bool more = q.Next();
+      for (; i < j; ++i) {
+        const int32_t key = keyAt(i).second;
+        while (more && q.Int(0) < key) more = q.Next();
+        if (more && q.Int(0) == key)
+          take(i, std::optional(vals(q.Statement(), 1)));
+        else
+          take(i, std::optional<std::string_view>());
+      }
+    } else {
+      for (; i < j; ++i) {
+        Query q = db.Sql("SELECT vals FROM objects WHERE class_key = ? AND object_key = ?");
+        q.With(cls, keyAt(i).second);
+        if (q.Next())
+          take(i, std::optional(vals(q.Statement(), 0)));
+        else
+          take(i, std::optional<std::string_view>());
+      }
+    }
+  }
+}
+
+// Values packed as the store holds them, read into out.
+void UnpackStored(int32_t cls, int32_t key, std::string_view packed, AttrValues& out) {
+  if (!UnpackValues(packed, out))
+    throw StoreError("the values of object " + std::to_string(key) + " of class " + std::to_string(cls) +
+                     " are damaged");
+}
+}  // namespace
+
 struct ObjectStore::PreparedWrite::Rows {
   std::unique_ptr<char[]> Packed;  // the whole objects' values packed, one after another
   std::vector<ObjectRow> Objects;  // their rows, each's text in Packed
@@ -1081,6 +1192,34 @@ struct ObjectStore::PreparedWrite::Rows {
   std::vector<ChildCell> Cells;
   std::vector<int64_t> Marks;     // of the classes pending, when the index is deferred
   size_t DueObject = 0, DueRow = 0;  // the first object and index row not yet written after the commit
+  // Objects changed in some values, merged into what was stored when the
+  // write was prepared (ObjectStore::MergeChanged), in the staged order.
+  struct Merged {
+    int32_t ClassKey = 0, Key = 0;
+    const StagedObject* Staged = nullptr;
+    bool WasStored = false;
+    std::string_view Base;    // the stored values it was merged into, packed as read
+    std::string_view Packed;  // the merged values
+    size_t GoneEnd = 0, AddedEnd = 0;  // the end of its rows in Gone and Added
+  };
+  std::vector<Merged> Changed;
+  std::vector<IndexRow> Gone, Added;  // the index rows the merges end and add
+  // Room for the texts of Changed, in large blocks: a string each cost an
+  // allocation and, for 100,000 objects, more in fresh pages than the merge.
+  std::vector<std::unique_ptr<char[]>> Blocks;
+  char* Free = nullptr;
+  size_t Left = 0;
+  char* Room(size_t n) {
+    if (n > Left) {
+      Left = std::max<size_t>(n, size_t{16} << 20);
+      Blocks.push_back(std::make_unique_for_overwrite<char[]>(Left));
+      Free = Blocks.back().get();
+    }
+    char* at = Free;
+    Free += n;
+    Left -= n;
+    return at;
+  }
 };
 
 // Objects the transaction made or removed are written whole (after their
@@ -1116,43 +1255,102 @@ ObjectStore::PreparedWrite::~PreparedWrite() = default;
 
 size_t ObjectStore::PreparedWrite::IndexRows() const { return FRows->Index.size(); }
 
-// Other objects are written only in the values and child sets the
-// transaction changed, into what is stored now (another session may have
-// changed others since).
+// Objects changed in some values are merged into what is stored now and
+// packed here, before the write takes the gate: the write then checks that
+// each still holds what it was merged into (another session may have
+// changed it since) and merges again only those that do not.
+void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepared) {
+  PreparedWrite::Rows& r = *prepared.FRows;
+  r.Changed.clear();
+  r.Gone.clear();
+  r.Added.clear();
+  r.Blocks.clear();
+  r.Left = 0;
+  for (const auto& [id, s] : staged.Objects())
+    if (s.Now && !s.Rewrite) {
+      PreparedWrite::Rows::Merged& m = r.Changed.emplace_back();
+      m.ClassKey = id.first;
+      m.Key = id.second;
+      m.Staged = &s;
+    }
+  AttrValues values;
+  ReadTransaction read(FDb);
+  ForEachStoredVals(
+      FDb, r.Changed.size(), [&](size_t i) { return std::pair(r.Changed[i].ClassKey, r.Changed[i].Key); },
+      [&](size_t i, std::optional<std::string_view> stored) {
+        PreparedWrite::Rows::Merged& m = r.Changed[i];
+        values.clear();
+        if (stored) {
+          m.WasStored = true;
+          char* base = r.Room(stored->size());
+          std::copy(stored->begin(), stored->end(), base);
+          m.Base = std::string_view(base, stored->size());
+          UnpackStored(m.ClassKey, m.Key, *stored, values);
+        }
+        MergeValues(m.ClassKey, m.Key, values, ChangedValues(*m.Staged), r.Gone, r.Added);
+        // Room for the longest form; what is left of it is used by the next.
+        char* packed = r.Room(PackedRoom(values));
+        char* const end = PackValuesAt(values, packed);
+        const auto length = static_cast<size_t>(end - packed);
+        r.Left += static_cast<size_t>(r.Free - end);
+        r.Free = end;
+        m.Packed = std::string_view(packed, length);
+        m.GoneEnd = r.Gone.size();
+        m.AddedEnd = r.Added.size();
+      });
+}
+
+// Objects written whole were made before the write (PreparedWrite); those
+// changed in some values were merged before it (MergeChanged) and are merged
+// again here only when the store no longer holds what they were merged into.
 void ObjectStore::WriteStaged(const StagedObjects& staged, PreparedWrite& prepared,
                               const std::function<void()>& sliceEnd) {
   FDb.NoteObjectWrite();
   Slices slices(&sliceEnd);
   PreparedWrite::Rows& whole = *prepared.FRows;
-  std::vector<ObjectRow> rows;
-  std::vector<IndexRow> indexRows;
-  std::vector<ChildCell> cells;
-  std::vector<AttrValues> merged;
-  size_t changed = 0;
-  for (const auto& [id, s] : staged.Objects()) changed += s.Now && !s.Rewrite;
-  rows.reserve(changed);
-  merged.reserve(changed);
-  for (const auto& [id, s] : staged.Objects()) {
-    const auto [cls, key] = id;
+  for (const auto& [id, s] : staged.Objects())
     if (s.Rewrite && s.Stored) {
-      DeleteObject(FDb, cls, key);
+      DeleteObject(FDb, id.first, id.second);
       slices.Wrote(1);
     }
-    if (!s.Now || s.Rewrite) continue;
-    const StoredObject& o = *s.Now;
-    AttrValues& values = merged.emplace_back();
-    StoredValues(FDb, cls, key, values);
-    WrittenValues written;
-    for (int32_t attr : s.Attrs) written.emplace_back(attr, &o.Value(attr));
-    ApplyValues(FDb, cls, key, values, written, indexRows);
-    rows.push_back({&o, &values, {}});
+  // Which merges still hold: the others are merged again into what is stored now.
+  std::vector<PreparedWrite::Rows::Merged>& changed = whole.Changed;
+  std::vector<std::optional<AttrValues>> remerged(changed.size());
+  ForEachStoredVals(
+      FDb, changed.size(), [&](size_t i) { return std::pair(changed[i].ClassKey, changed[i].Key); },
+      [&](size_t i, std::optional<std::string_view> stored) {
+        const PreparedWrite::Rows::Merged& m = changed[i];
+        if (stored.has_value() == m.WasStored && (!stored || *stored == m.Base)) return;
+        AttrValues& values = remerged[i].emplace();
+        if (stored) UnpackStored(m.ClassKey, m.Key, *stored, values);
+      });
+  std::vector<ObjectRow> rows;
+  std::vector<IndexRow> gone, indexRows;
+  std::vector<ChildCell> cells;
+  rows.reserve(changed.size());
+  for (size_t i = 0; i < changed.size(); ++i) {
+    const PreparedWrite::Rows::Merged& m = changed[i];
+    const StoredObject& o = *m.Staged->Now;
+    if (remerged[i]) {
+      MergeValues(m.ClassKey, m.Key, *remerged[i], ChangedValues(*m.Staged), gone, indexRows);
+      rows.push_back({&o, &*remerged[i], {}});
+    } else {
+      const size_t goneFrom = i ? changed[i - 1].GoneEnd : 0, addedFrom = i ? changed[i - 1].AddedEnd : 0;
+      gone.insert(gone.end(), whole.Gone.begin() + static_cast<std::ptrdiff_t>(goneFrom),
+                  whole.Gone.begin() + static_cast<std::ptrdiff_t>(m.GoneEnd));
+      indexRows.insert(indexRows.end(), whole.Added.begin() + static_cast<std::ptrdiff_t>(addedFrom),
+                       whole.Added.begin() + static_cast<std::ptrdiff_t>(m.AddedEnd));
+      rows.push_back({&o, nullptr, m.Packed});
+    }
     slices.Wrote(1);
-    for (int32_t set : s.Sets) {
-      DeleteChildSet(FDb, cls, key, set);
+    for (int32_t set : m.Staged->Sets) {
+      DeleteChildSet(FDb, m.ClassKey, m.Key, set);
       slices.Wrote(1);
-      if (auto it = o.Children.find(set); it != o.Children.end()) AddCells(cells, cls, key, set, it->second);
+      if (auto it = o.Children.find(set); it != o.Children.end()) AddCells(cells, m.ClassKey, m.Key, set, it->second);
     }
   }
+  DeleteIndexRows(FDb, gone);
+  slices.Wrote(gone.size());
   WriteObjectRows(FDb, whole.Objects, &slices);
   WriteObjectRows(FDb, rows, &slices);
   if (prepared.FDeferIndex) {

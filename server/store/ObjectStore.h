@@ -145,6 +145,9 @@ class ObjectStore {
   // The key of the object of a class whose attributes hold these values.
   std::optional<int32_t> FindByIdentity(int32_t classKey, const std::vector<std::pair<int32_t, StoredValue>>& idents);
 
+  // In a global transaction: reads the stored objects of these keys at once
+  // (those not staged yet), for the changes of this call that stage them.
+  void ReadAheadForStaging(int32_t classKey, std::vector<int32_t> keys);
   // Writes a change, stamping the object and its class with stamp.
   void Save(const ObjectChange& change, double stamp);
   // The same, staging the change's values without copying them.
@@ -179,8 +182,12 @@ class ObjectStore {
     std::unique_ptr<Rows> FRows;
     bool FDeferIndex = false;
   };
+  // Merges the objects a global transaction changed in some values into
+  // what is stored now and packs them (before the commit's write takes the
+  // gate; prepared from the same staged objects).
+  void MergeChanged(const StagedObjects& staged, PreparedWrite& prepared);
   // Writes what a global transaction staged (inside the commit's write
-  // transaction; prepared from the same staged objects), calling sliceEnd
+  // transaction; prepared and merged from the same staged objects), calling sliceEnd
   // after every few thousand rows (it may throw to stop the write).
   void WriteStaged(const StagedObjects& staged, PreparedWrite& prepared, const std::function<void()>& sliceEnd = {});
 
@@ -232,6 +239,14 @@ class ObjectStore {
     int32_t ClassKey = 0;
     int64_t From = 0, To = 0;
   } FNoneStored;
+  // Objects of a class read at once for the call's staging (ReadAheadForStaging):
+  // the keys asked, sorted, whether each was handed over, and those stored.
+  struct ReadAhead {
+    int32_t ClassKey = 0;
+    std::vector<int32_t> Keys;
+    std::vector<bool> Taken;
+    std::vector<StoredObject> Found;  // in key order
+  } FReadAhead;
   // The stored objects of a class by a text or another real held in an
   // attribute (the index holds none of them): made by one read of the class
   // when first asked, so that a call looking up row after row (an import by

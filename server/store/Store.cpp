@@ -342,6 +342,8 @@ void Store::CommitGlobal(const CommitPauses& pauses) {
     std::function<void()> firstSlice = pauses.FirstSlice;
     ObjectStore::PreparedWrite prepared(*FStaged);
     if (prepared.IndexRows() >= pauses.DeferIndexFrom) prepared.DeferIndex();
+    ObjectStore(*this).MergeChanged(*FStaged, prepared);
+    if (pauses.Merged) pauses.Merged();
     for (int yields = 0;; ++yields) {
       Begin();
       try {

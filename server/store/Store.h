@@ -57,6 +57,7 @@ void SetWriteGateObserver(std::function<void(size_t waiting)> observer);
 
 // Pauses of a commit for a test (test hooks); none in a real run.
 struct CommitPauses {
+  std::function<void()> Merged;       // the changed objects merged, the gate not yet taken
   std::function<void()> FirstSlice;   // at the first slice's end, the gate held
   std::function<void()> Yielded;      // after giving the gate up, before taking it again
   std::function<void()> BeforeCommit;  // with everything written, not yet committed

@@ -398,6 +398,44 @@ TEST_F(StagingTest, CommittedFactsAreFoundByAnAttributeTheIndexLeavesOut) {
   EXPECT_EQ(rows.Int(0), 0);
 }
 
+// Stored objects read at once for a call's staging: each staged object
+// starts from its own stored values (keys asked out of order, one not
+// stored, one staged already), and one staged again after its change was
+// taken back starts from the store again, not from what the first staging
+// used up.
+TEST_F(StagingTest, ObjectsReadAheadForStagingEachStartFromTheirOwnStoredValues) {
+  constexpr int32_t First = 200, Last = 260, Missing = 230, StagedBefore = 240;
+  ObjectStore stored(*Db);
+  for (int32_t key = First; key <= Last; ++key)
+    if (key != Missing) stored.Save(Change(key, {{Name, "n" + std::to_string(key)}, {Owner, int64_t{key}}}), 1.0);
+  Db->BeginGlobal();
+  Call([&](ObjectStore& s) { s.Save(Change(StagedBefore, {{Note, "staged before"}}), 2.0); });
+  Call([&](ObjectStore& s) {
+    std::vector<int32_t> keys;
+    for (int32_t key = Last; key >= First; --key) keys.push_back(key);
+    s.ReadAheadForStaging(Cls, keys);
+    EXPECT_THROW(s.AllOrNothing([&] {
+      s.Save(Change(First, {{Note, "taken back"}}), 2.0);
+      throw StoreError("a define that fails");
+    }),
+                 StoreError);
+    for (int32_t key : keys) s.Save(Change(key, {{Note, "c" + std::to_string(key)}}), 2.0);
+  });
+  ObjectStore mine(*Db);
+  for (int32_t key = First; key <= Last; ++key) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(Read(mine, key, Name), key == Missing ? "null" : "tn" + std::to_string(key));
+    EXPECT_EQ(Read(mine, key, Owner), key == Missing ? "null" : "i" + std::to_string(key));
+    EXPECT_EQ(Read(mine, key, Note), "tc" + std::to_string(key));
+  }
+  Db->CommitGlobal();
+  ObjectStore other(*Other);
+  EXPECT_EQ(Read(other, First, Name), "tn" + std::to_string(First));
+  EXPECT_EQ(Read(other, First, Note), "tc" + std::to_string(First));
+  EXPECT_EQ(Read(other, StagedBefore, Note), "tc" + std::to_string(StagedBefore));
+  EXPECT_EQ(Read(other, StagedBefore, Name), "tn" + std::to_string(StagedBefore));
+}
+
 // ---- A large commit's value index rows, written after it.
 
 // The class's index rows, and those its stored values call for (every number
@@ -509,6 +547,70 @@ TEST_F(DueIndexTest, WhileRowsAreDueChildRowReferrersAndIdentitiesOfTwoAttribute
   ASSERT_TRUE(due);
 }
 
+// The keys of the objects whose Owner holds the number, on a connection.
+std::string OwnedBy(Store& db, int64_t owner) {
+  std::string out;
+  for (const StoredObject& o : ObjectStore(db).LoadWhere(Cls, Owner, owner)) out += std::to_string(o.Key) + " ";
+  return out;
+}
+
+// Stored objects changed beside new ones: a changed number's old row goes in
+// the commit's own write, whether the number takes another value, becomes a
+// text, comes from a text or keeps its value as another type, and the index
+// ends exactly what the objects hold; a commit that fails before its end
+// leaves the index as it was. The changes are merged into the stored objects
+// before the write: another session's changes of the same objects in between
+// (which locks keep off; a store alone does not) are kept, and their rows too.
+TEST_F(DueIndexTest, ChangedNumbersOfStoredObjectsLeaveNoOldRowInTheIndex) {
+  const auto [indexBefore, valuesBefore] = IndexAndValues(*Other);
+  ASSERT_EQ(indexBefore, valuesBefore);
+  enum { Fails, Succeeds, ChangedMeanwhile };
+  for (const int run : {Fails, Succeeds, ChangedMeanwhile}) {
+    SCOPED_TRACE(run == Fails ? "the commit fails" : run == Succeeds ? "the commit succeeds" : "changed meanwhile");
+    StageMany();
+    Call([](ObjectStore& s) {
+      s.Save(Change(1, {{Owner, int64_t{12}}, {Name, "a1 again"}}), 2.0);
+      s.Save(Change(2, {{Owner, int64_t{10}}}), 2.0);                // 10.0 before: one value, another type
+      s.Save(Change(3, {{Owner, int64_t{11}}}), 2.0);                // a text before
+      s.Save(Change(4, {{Owner, "11"}, {Count, int64_t{4}}}), 2.0);  // a text now, and a new number
+      s.Save(Change(5, {{Note, "a text alone"}}), 2.0);             // its numbers as they were
+    });
+    CommitPauses pauses;
+    pauses.DeferIndexFrom = 1;
+    if (run == Fails) {
+      pauses.BeforeCommit = [] { throw StoreError("the disk is full"); };
+      EXPECT_THROW(Db->CommitGlobal(pauses), StoreError);
+      Db->AbortGlobal();
+      for (Store* db : {Db.get(), Other.get()}) {
+        EXPECT_EQ(IndexAndValues(*db).first, indexBefore);
+        EXPECT_EQ(OwnedBy(*db, 10), "1 2 5 ");
+        EXPECT_EQ(OwnedBy(*db, 11), "4 ");
+      }
+      continue;
+    }
+    if (run == ChangedMeanwhile)
+      pauses.Merged = [&] {
+        ObjectStore other(*Other);
+        other.Save(Change(1, {{Count, int64_t{77}}}), 3.0);
+        other.Save(Change(4, {{Owner, int64_t{99}}, {Count, int64_t{98}}}), 3.0);
+      };
+    Db->CommitGlobal(pauses);
+    for (Store* db : {Db.get(), Other.get()}) {
+      EXPECT_EQ(PendingMarks(*db), 0);
+      const auto [index, values] = IndexAndValues(*db);
+      EXPECT_EQ(index, values);
+      EXPECT_EQ(OwnedBy(*db, 12), "1 ");
+      EXPECT_EQ(OwnedBy(*db, 10).substr(0, 8), "2 5 100 ");
+      EXPECT_EQ(OwnedBy(*db, 11), "3 ");
+      EXPECT_EQ(OwnedBy(*db, 99), "");
+      ObjectStore s(*db);
+      EXPECT_EQ(Read(s, 4, Owner), "t11");
+      EXPECT_EQ(Read(s, 4, Count), "i4");
+      EXPECT_EQ(Read(s, 1, Count), run == ChangedMeanwhile ? "i77" : "null");
+    }
+  }
+}
+
 // A commit whose rows are not written (a failure after it, a server
 // stopped) has still succeeded; its look-ups stay right, and the next start
 // writes the rows. A database made before the marks' table gets it there.
@@ -581,6 +683,17 @@ std::pair<int, int> StoredFacts(const CorvexServer& server) {
           CountRows(server.DbFile(), "SELECT count(*) FROM object_values WHERE class_key = 2")};
 }
 
+// New keys of class 2 locked by the session.
+std::vector<int32_t> LockNewFacts(WireSession& s, int32_t n) {
+  std::vector<int32_t> keys;
+  std::vector<nqw::wire::Value> out;
+  for (int32_t i = 0; i < n; ++i) {
+    if (s.Call("KVO_LockObject", {W::Int(s.OperatorId), W::Int(2), W::Int(0)}, &out) != 0) return {};
+    keys.push_back(out.at(2).Int);
+  }
+  return keys;
+}
+
 TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfIt) {
   constexpr int32_t Facts = 10000, Batch = 5000, OwnerClass = 50;
   // Where the kill comes: at the end of the write's first slice (the write
@@ -648,6 +761,83 @@ TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterTheCommitKeepsNoneOrAllOfI
   }
 }
 
+// The rows of the facts' value index that are not what the facts hold, and
+// those the facts call for that it lacks.
+int IndexAmiss(const CorvexServer& server) {
+  const std::string held = "SELECT v.attr, v.value, v.class_key, v.object_key FROM object_values v "
+                           "WHERE v.class_key = 2 AND " +
+                           IndexedValueSql("v.class_key", "v.attr", "v.value");
+  const std::string index = "SELECT attr, value, class_key, object_key FROM value_index WHERE class_key = 2";
+  return CountRows(server.DbFile(), ("SELECT count(*) FROM (" + index + " EXCEPT " + held + ")").c_str()) +
+         CountRows(server.DbFile(), ("SELECT count(*) FROM (" + held + " EXCEPT " + index + ")").c_str());
+}
+
+// Facts already stored, defined again with other values: half of them move
+// to another owning class, which the index holds. Killed during the commit,
+// the facts and their index are as before; after it, the index holds the new
+// owners and none of the old ones.
+TEST(LargeCommitKilledTest, AServerKilledDuringOrAfterACommitOfChangedFactsKeepsTheIndexWhatTheFactsHold) {
+  constexpr int32_t Facts = 10000, Batch = 5000, OwnerClass = 50, NewOwner = 56;
+  const std::string ownedByNew =
+      "SELECT count(*) FROM object_values WHERE class_key = 2 AND attr = 20014 AND value = " + std::to_string(NewOwner);
+  for (const char* hold : {"TX_COMMIT_SLICE", "TX_COMMIT", ""}) {
+    const bool duringCommit = *hold != 0;
+    SCOPED_TRACE(duringCommit ? std::string("killed while held at ") + hold : "killed after the commit");
+    CorvexServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(&why, {"--test-hooks"})) << why.toStdString();
+    WireSession s;
+    std::string error;
+    ASSERT_TRUE(s.Login(server, "admin", error)) << error;
+    const std::vector<int32_t> keys = LockNewFacts(s, Facts);
+    ASSERT_EQ(keys.size(), size_t{Facts}) << s.ErrorText();
+    // The facts' defines in one transaction, round 0 storing them; the first
+    // batch of a later round moves to the new owner.
+    auto define = [&](int round) {
+      ASSERT_EQ(s.Call("KVO_Cleanup", {W::Int(s.SessionId)}, nullptr), 0);
+      ASSERT_TRUE(s.Tx(1));
+      ASSERT_EQ(s.Call("KVO_StartAdminTrans", {W::Int(s.SessionId)}, nullptr), 0) << s.ErrorText();
+      for (int32_t done = 0; done < Facts; done += Batch) {
+        const std::vector<int32_t> batch(keys.begin() + done, keys.begin() + done + Batch);
+        const int32_t owner = round && done == 0 ? NewOwner : OwnerClass;
+        ASSERT_EQ(s.Call("KVO_DefineFactEx3",
+                         MadeUpDefineInputs("KVO_DefineFactEx3", s.SessionId, batch, owner, round), nullptr),
+                  0)
+            << s.ErrorText();
+      }
+      ASSERT_EQ(s.Call("KVO_EndAdminTrans", {W::Int(s.SessionId), W::Int(1)}, nullptr), 0) << s.ErrorText();
+    };
+    define(0);
+    ASSERT_TRUE(s.Tx(2, &error)) << error;
+    ASSERT_EQ(IndexAmiss(server), 0);
+    const int ownedBefore = CountRows(server.DbFile(), ownedByNew.c_str());  // the starter's facts
+    define(1);
+
+    if (duringCommit) {
+      ASSERT_EQ(s.Call("DIAG_FailNext", {W::Text(hold), W::Int(0), W::Text("")}, nullptr), 0) << s.ErrorText();
+      WireSession watcher;
+      ASSERT_TRUE(server.AddUser(QStringLiteral("watcher"), {}));
+      ASSERT_TRUE(watcher.Login(server, "watcher", error)) << error;
+      std::thread commit([&s] { s.Tx(2); });
+      const bool held = watcher.Call("DIAG_Held", {W::Text(hold), W::Int(0)}, nullptr) == 0;
+      server.Kill();
+      commit.join();
+      ASSERT_TRUE(held) << watcher.ErrorText();
+      EXPECT_EQ(CountRows(server.DbFile(), ownedByNew.c_str()), ownedBefore);
+    } else {
+      ASSERT_TRUE(s.Tx(2, &error)) << error;
+      server.Kill();
+      EXPECT_EQ(CountRows(server.DbFile(), ownedByNew.c_str()), ownedBefore + Batch);
+    }
+    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = 2 AND vals LIKE '%-r1\"%'"),
+              duringCommit ? 0 : Facts);
+    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM index_pending"), 0);
+    EXPECT_EQ(IndexAmiss(server), 0);
+    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
+              1);
+  }
+}
+
 
 // The log is copied into the database after every commit that left it long
 // (once the write gate is free again, not inside the commit): the next write
@@ -672,17 +862,6 @@ TEST(WriteAheadLogTest, ALongLogIsCopiedAfterEachCommitAndSoDoesNotGrow) {
   EXPECT_LT(logSize(), afterOne * 3 / 2);
   db.Sql(write).Run();
   EXPECT_LT(logSize(), afterOne * 3 / 2);
-}
-
-// New keys of class 2 locked by the session.
-std::vector<int32_t> LockNewFacts(WireSession& s, int32_t n) {
-  std::vector<int32_t> keys;
-  std::vector<nqw::wire::Value> out;
-  for (int32_t i = 0; i < n; ++i) {
-    if (s.Call("KVO_LockObject", {W::Int(s.OperatorId), W::Int(2), W::Int(0)}, &out) != 0) return {};
-    keys.push_back(out.at(2).Int);
-  }
-  return keys;
 }
 
 // A server whose write gate is watched: the large commit is held at the end of

@@ -5,7 +5,7 @@
 #include "src/stubs/contract/ServiceContract.h"
 
 std::vector<nqw::wire::Value> MadeUpDefineInputs(const char* service, int32_t sessionId,
-                                                 const std::vector<int32_t>& keys, int32_t owner) {
+                                                 const std::vector<int32_t>& keys, int32_t owner, int round) {
   using nqw::wire::Value;
   const svc::Service* def = svc::FindService(service);
   std::vector<Value> inputs;
@@ -18,8 +18,9 @@ std::vector<nqw::wire::Value> MadeUpDefineInputs(const char* service, int32_t se
       std::vector<double> reals(keys.size(), 1.5);
       std::vector<std::string> texts;
       for (int32_t k : keys) {
-        ints.push_back(no == 3 ? k : no == 20 ? owner : no == 16 ? 1 : static_cast<int32_t>(no));
-        texts.push_back("v" + std::to_string(no) + "-" + std::to_string(k));
+        const bool changing = no == 22 || no == 23;  // numbers the value index does not hold
+        ints.push_back(no == 3 ? k : no == 20 ? owner : no == 16 ? 1 : static_cast<int32_t>(no) + (changing ? round : 0));
+        texts.push_back("v" + std::to_string(no) + "-" + std::to_string(k) + (round ? "-r" + std::to_string(round) : ""));
       }
       v = p.ParamType == svc::Type::StrArr    ? Value::MakeTexts(texts)
           : p.ParamType == svc::Type::RealArr ? Value::MakeReals(reals)
