@@ -173,8 +173,14 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   // a clock: from the hours on, the parts not typed zero (8:30 over 17:45:10
   // is 08:30:00, not 08:30:10).
   const int key = event->key();
-  const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
-  if (!modifier && std::exchange(FFreshEntry, false) && digit && !isReadOnly() && ShowsTimeOnly()) {
+  const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+                        key == Qt::Key_AltGr;
+  // A modifier alone (the Shift a keyboard needs for ":") changes nothing of what was typed before it.
+  if (modifier) {
+    QDateTimeEdit::keyPressEvent(event);
+    return;
+  }
+  if (std::exchange(FFreshEntry, false) && digit && !isReadOnly() && ShowsTimeOnly()) {
     setTime(QTime(0, 0));
     setSelectedSection(sectionAt(0));
   }

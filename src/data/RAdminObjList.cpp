@@ -281,11 +281,11 @@ TRAdminObject* TRAdminObjList::GetFullObject(int key, bool force) {
     if (!loading->Full) {
       // An object the server does not have (a run-time parameter a search
       // names, never stored) leaves no entry behind for the lists to show.
-      if (made) {
-        FCurObj = nullptr;
-        TakeObject(key);
-      }
-      throw EAbort();
+      const bool refused = !request->Succeeded();
+      FCurObj = nullptr;
+      if (made) TakeObject(key);
+      if (refused) throw EAbort();
+      return nullptr;  // the reply held no such object
     }
     FCurObj = loading;
   }

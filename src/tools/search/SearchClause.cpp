@@ -393,11 +393,8 @@ void TRASVClause::ShowParameter() {
   items.Clear();
   if (FParamKey <= 0 || FParamKey == IntNull) return;
   TRDataMan* dm = DMan();
-  try {
-    dm->GetFullObject(ParameterClass, FParamKey, false, false);
-  } catch (const EAbort&) {
-    // A run-time parameter the server fills in itself has no stored object: no name to show.
-  }
+  // A run-time parameter the server fills in itself has no stored object: no name to show.
+  dm->GetFullObject(ParameterClass, FParamKey, false, false);
   QString name;
   dm->GetObjStrVal(ParameterClass, FParamKey, ParamNameFact, name);
   items.AddObject(name, FParamKey);

@@ -923,12 +923,22 @@ TEST_F(CalendarTypedTimesTest, TimesTypedAsOnAClockAreStoredAsTypedOverEmptyAndF
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
-  // Keys typed one by one into whatever has the focus, the first into the grid, which opens the editor.
+  // Keys typed one by one into whatever has the focus, the first into the grid, which opens the editor;
+  // ":" with Shift held, as a keyboard sends it (Shift pressed on its own first).
   auto type = [&](int column, int row, const QString& keys, bool returnAtEnd) {
     tool->grdRoster->setFocus();
     ASSERT_TRUE(tool->grdRoster->FocusCell(column, row));
     QApplication::processEvents();
-    for (QChar key : keys) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+    for (QChar key : keys) {
+      QWidget* to = QApplication::focusWidget();
+      if (key == u':') {
+        QTest::keyPress(to, Qt::Key_Shift);
+        QTest::keyClick(to, ':', Qt::ShiftModifier);
+        QTest::keyRelease(to, Qt::Key_Shift, Qt::ShiftModifier);
+      } else {
+        QTest::keyClicks(to, QString(key));
+      }
+    }
     if (returnAtEnd) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     tool->edtVersion->setFocus();
     QApplication::processEvents();
