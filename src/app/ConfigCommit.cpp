@@ -291,6 +291,7 @@ void TfrmConfigLoomstead::EndReloadDisplay(bool value) {
   FOwnReload = false;
   QApplication::restoreOverrideCursor();
   if (FMenus) FMenus->EnableMenusByRights(true);
+  ShowPendingChanges();
   pnlToolsToolBar->setEnabled(true);
   EnableToolButtons(true);
   pnlControlToolBar->setEnabled(true);

@@ -423,6 +423,7 @@ bool TfrmConfigLoomstead::StartUp() {
   FMenus = new TdtmConfigMenus(this);
   FMenus->EnableMenusByRights(true);
   FMenus->SetReloadMenuItem(btnCompile->isEnabled());
+  ShowPendingChanges();
   layout()->setMenuBar(FMenus->mnuMain);
 
   auto helpPath = [this](const QString& name, const QString& fallback) {
@@ -533,6 +534,10 @@ void TfrmConfigLoomstead::ShowPendingChanges() {
   const QStringList tools = PendingTools();
   FPendingText = tools.isEmpty() ? QString() : QStringLiteral("changes pending in ") + tools.join(QStringLiteral(", "));
   UpdateCaption();
+  // Cancel gives back the changes and the locks of this session: with none there is nothing to give back.
+  const bool pending = !tools.isEmpty();
+  SetButtonEnabled(btnCancel, pending);
+  if (FMenus) FMenus->SetCancelMenuItem(pending);
 }
 
 QStringList TfrmConfigLoomstead::PendingTools() {
@@ -614,6 +619,11 @@ bool TfrmConfigLoomstead::event(QEvent* event) {
     case QEvent::Show:
     case QEvent::WindowActivate:
       KeepOnScreen();
+      break;
+    case QEvent::Enter:
+      // Cancel follows the locks held; a lock a tool took without showing its commands again is seen here,
+      // before the pointer reaches the button.
+      if (FMenus) ShowPendingChanges();
       break;
     default:
       break;

@@ -14,6 +14,8 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   mnuMain->setObjectName(QStringLiteral("mnuMain"));
   using M = TfrmConfigLoomstead;
   QMenu* file = AddMenu(QStringLiteral("&File"), "mnuFile");
+  // Cancel there follows the locks held when the menu opens.
+  connect(file, &QMenu::aboutToShow, this, [this] { FMain->ShowPendingChanges(); });
   AddItem(file, QStringLiteral("&New"), "mnuNew", 0, QKeySequence(QStringLiteral("Ctrl+N")), &M::New);
   AddItem(file, QStringLiteral("&Save"), "mnuSave", 0, QKeySequence(QStringLiteral("Ctrl+S")), &M::Commit);
   AddItem(file, QStringLiteral("&Cancel"), "mnuCancel", 0, QKeySequence(QStringLiteral("Ctrl+R")), &M::Cancel);
@@ -201,6 +203,8 @@ void TdtmConfigMenus::SetOpMenuItems(quint16 mask) {
 }
 
 void TdtmConfigMenus::SetLockMenuItem(bool value) { Item(QStringLiteral("mnuLock"))->setEnabled(value); }
+
+void TdtmConfigMenus::SetCancelMenuItem(bool value) { Item(QStringLiteral("mnuCancel"))->setEnabled(value); }
 
 void TdtmConfigMenus::SetDependenciesMenuItem(bool value) {
   Item(QStringLiteral("mnuDependencies"))->setEnabled(value);
