@@ -193,8 +193,8 @@ TRASVClause::TRASVClause(TRASVGroup* group, int clauseIndex)
   wireDrag(lblFact);
   if (name.isEmpty()) {
     // A fact removed since the search was saved: the clause says what is wrong and what to do, wrapped
-    // to a width the editor shows whole at its opening size.
-    constexpr int messageWidth = 330;
+    // to a width the editor shows whole at the window's opening size (some 270 px beside the fact tree).
+    constexpr int messageWidth = 220;
     lblFact->SetCaption(FFactKey == IntNull || FFactKey == 0
                             ? QStringLiteral("This clause names no fact: remove the clause from the search.")
                             : QStringLiteral("This clause names fact %1, which no longer exists: remove the clause "
