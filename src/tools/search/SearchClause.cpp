@@ -196,9 +196,10 @@ TRASVClause::TRASVClause(TRASVGroup* group, int clauseIndex)
     // to a width the editor shows whole at the window's opening size (some 270 px beside the fact tree).
     constexpr int messageWidth = 220;
     lblFact->SetCaption(FFactKey == IntNull || FFactKey == 0
-                            ? QStringLiteral("This clause names no fact: remove the clause from the search.")
-                            : QStringLiteral("This clause names fact %1, which no longer exists: remove the clause "
-                                             "from the search.")
+                            ? QStringLiteral("This clause names no fact: drag the clause onto the fact list "
+                                             "to remove it from the search.")
+                            : QStringLiteral("This clause names fact %1, which no longer exists: drag the clause "
+                                             "onto the fact list to remove it from the search.")
                                   .arg(FFactKey));
     lblFact->setWordWrap(true);
     const int textWidth = lblFact->fontMetrics().horizontalAdvance(lblFact->Caption()) + 4;

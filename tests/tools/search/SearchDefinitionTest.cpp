@@ -756,7 +756,8 @@ TEST_F(SearchDefinitionTest, BadOperandsAreRefusedWithAMessageAndLoseNothing) {
   EXPECT_TRUE(Numbers.isEmpty()) << Numbers.size() << " " << Shown.join(u'|').toStdString();
   TRASVClause* ghost = editor->GroupPanel(0)->ClausePanel(0);
   EXPECT_EQ(ghost->lblFact->Caption(),
-            QStringLiteral("This clause names fact 16799, which no longer exists: remove the clause from the search."));
+            QStringLiteral("This clause names fact 16799, which no longer exists: drag the clause onto the fact "
+                           "list to remove it from the search."));
   EXPECT_EQ(ghost->cmbOperator, nullptr);
   // Shown whole: every wrapped line inside the label, the label inside the clause and the clause inside the
   // part of the editor the window shows.
