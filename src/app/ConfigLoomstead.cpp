@@ -68,6 +68,25 @@ void InstallInputHooks() {
 
 void RemoveInputHooks() { delete gInputCheck; }
 
+// Cancel follows the locks this session holds. A tool may take a lock without showing its commands again
+// (a field typed into): the state is read afresh before a key can reach a shortcut (Ctrl+R, the File menu's
+// mnemonic) and before the pointer enters or presses in the main window, so neither meets a stale Cancel.
+class TPendingWatch : public QObject {
+ public:
+  explicit TPendingWatch(TfrmConfigLoomstead* main) : QObject(main), FMain(main) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    const bool inMain = (type == QEvent::Enter || type == QEvent::MouseButtonPress) && watched->isWidgetType() &&
+                        static_cast<QWidget*>(watched)->window() == FMain;
+    if (type == QEvent::ShortcutOverride || inMain) FMain->ShowPendingChanges();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmConfigLoomstead* FMain;
+};
+QPointer<TPendingWatch> gPendingWatch;
+
 }  // namespace
 
 TfrmConfigLoomstead* ConfigLoomstead() { return gMainWindow; }
@@ -424,6 +443,10 @@ bool TfrmConfigLoomstead::StartUp() {
   FMenus->EnableMenusByRights(true);
   FMenus->SetReloadMenuItem(btnCompile->isEnabled());
   ShowPendingChanges();
+  if (!gPendingWatch) {
+    gPendingWatch = new TPendingWatch(this);
+    qApp->installEventFilter(gPendingWatch);
+  }
   layout()->setMenuBar(FMenus->mnuMain);
 
   auto helpPath = [this](const QString& name, const QString& fallback) {
@@ -620,11 +643,6 @@ bool TfrmConfigLoomstead::event(QEvent* event) {
     case QEvent::WindowActivate:
       KeepOnScreen();
       break;
-    case QEvent::Enter:
-      // Cancel follows the locks held; a lock a tool took without showing its commands again is seen here,
-      // before the pointer reaches the button.
-      if (FMenus) ShowPendingChanges();
-      break;
     default:
       break;
   }
@@ -752,6 +770,7 @@ void TfrmConfigLoomstead::FormClose() {
 void TfrmConfigLoomstead::FormDestroy() {
   FDestroying = true;
   if (UnicodeInputValidation) RemoveInputHooks();
+  delete gPendingWatch;  // the lists it reads go below
   for (auto& manager : FFormManagers) manager->FreeForm();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (QvConnection->IsConnected()) QvConnection->Logout();

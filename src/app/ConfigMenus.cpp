@@ -14,8 +14,6 @@ TdtmConfigMenus::TdtmConfigMenus(TfrmConfigLoomstead* main) : QObject(main), mnu
   mnuMain->setObjectName(QStringLiteral("mnuMain"));
   using M = TfrmConfigLoomstead;
   QMenu* file = AddMenu(QStringLiteral("&File"), "mnuFile");
-  // Cancel there follows the locks held when the menu opens.
-  connect(file, &QMenu::aboutToShow, this, [this] { FMain->ShowPendingChanges(); });
   AddItem(file, QStringLiteral("&New"), "mnuNew", 0, QKeySequence(QStringLiteral("Ctrl+N")), &M::New);
   AddItem(file, QStringLiteral("&Save"), "mnuSave", 0, QKeySequence(QStringLiteral("Ctrl+S")), &M::Commit);
   AddItem(file, QStringLiteral("&Cancel"), "mnuCancel", 0, QKeySequence(QStringLiteral("Ctrl+R")), &M::Cancel);

@@ -4,8 +4,7 @@
 // tool lets a user lock and edit (classes, user facts, triggers, rules,
 // validations, functions, views, tabs, layouts) saved in one commit per kind.
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -485,7 +484,7 @@ TEST_F(StarterWalkTest, LockAndChangeMarksBelongToTheNodesClassAndKey) {
 // Cancel gives back what this session holds: it is on while something is pending and off otherwise, the
 // button and the menu item alike (slip: Cancel always on, so a click seems to do something with nothing to
 // cancel). The Data page of a class with rows: opening it holds nothing; its Lock holds the rows; Save and
-// Cancel give them back. A lock a tool took without showing its commands again is seen when File opens.
+// Cancel give them back. A lock a tool took without telling the window is seen by the click and the key.
 TEST_F(StarterWalkTest, CancelIsOnOnlyWhileSomethingIsPending) {
   auto* tool = As<TfrmClassData>(Open(ClassOfClasses));
   ASSERT_NE(tool, nullptr);
@@ -523,15 +522,20 @@ TEST_F(StarterWalkTest, CancelIsOnOnlyWhileSomethingIsPending) {
     EXPECT_EQ(Window->PendingChangesText(), QString());
   }
 
-  ASSERT_TRUE(GetDataMan()->LockObject(ClassOfClasses, dataClass));
-  QMenu* file = Window->Menus()->mnuMain->findChild<QMenu*>(QStringLiteral("mnuFile"));
-  ASSERT_NE(file, nullptr);
-  emit file->aboutToShow();
-  EXPECT_TRUE(cancelOn()) << "a lock taken without the Lock button";
-  cancelItem->trigger();
-  QApplication::processEvents();
-  EXPECT_FALSE(GetDataMan()->IsLocked(ClassOfClasses, dataClass));
-  EXPECT_FALSE(cancelOn());
+  // A lock the window was not told of: the user's click on Cancel, and the Ctrl+R key, still find it.
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Ctrl+R" : "a click");
+    ASSERT_TRUE(GetDataMan()->LockObject(ClassOfClasses, dataClass));
+    if (byKey) {
+      Activate(tool);
+      QTest::keyClick(tool->trvStruct, Qt::Key_R, Qt::ControlModifier);
+    } else {
+      QTest::mouseClick(Window->btnCancel, Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(GetDataMan()->IsLocked(ClassOfClasses, dataClass));
+    EXPECT_FALSE(cancelOn());
+  }
 }
 
 }  // namespace
