@@ -298,6 +298,7 @@ void TfrmConfigLoomstead::EndReloadDisplay(bool value) {
   FOwnReload = false;
   if (OwnReloadShown(*this)) QApplication::restoreOverrideCursor();
   if (FMenus) FMenus->EnableMenusByRights(true);
+  ShowPendingChanges();
   pnlToolsToolBar->setEnabled(true);
   EnableToolButtons(true);
   pnlControlToolBar->setEnabled(true);

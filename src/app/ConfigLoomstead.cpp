@@ -68,6 +68,25 @@ void InstallInputHooks() {
 
 void RemoveInputHooks() { delete gInputCheck; }
 
+// Cancel follows the locks this session holds. A tool may take a lock without showing its commands again
+// (a field typed into): the state is read afresh before a key can reach a shortcut (Ctrl+R, the File menu's
+// mnemonic) and before the pointer enters or presses in the main window, so neither meets a stale Cancel.
+class TPendingWatch : public QObject {
+ public:
+  explicit TPendingWatch(TfrmConfigLoomstead* main) : QObject(main), FMain(main) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    const bool inMain = (type == QEvent::Enter || type == QEvent::MouseButtonPress) && watched->isWidgetType() &&
+                        static_cast<QWidget*>(watched)->window() == FMain;
+    if (type == QEvent::ShortcutOverride || inMain) FMain->ShowPendingChanges();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmConfigLoomstead* FMain;
+};
+QPointer<TPendingWatch> gPendingWatch;
+
 }  // namespace
 
 TfrmConfigLoomstead* ConfigLoomstead() { return gMainWindow; }
@@ -423,6 +442,11 @@ bool TfrmConfigLoomstead::StartUp() {
   FMenus = new TdtmConfigMenus(this);
   FMenus->EnableMenusByRights(true);
   FMenus->SetReloadMenuItem(btnCompile->isEnabled());
+  ShowPendingChanges();
+  if (!gPendingWatch) {
+    gPendingWatch = new TPendingWatch(this);
+    qApp->installEventFilter(gPendingWatch);
+  }
   layout()->setMenuBar(FMenus->mnuMain);
 
   auto helpPath = [this](const QString& name, const QString& fallback) {
@@ -533,6 +557,10 @@ void TfrmConfigLoomstead::ShowPendingChanges() {
   const QStringList tools = PendingTools();
   FPendingText = tools.isEmpty() ? QString() : QStringLiteral("changes pending in ") + tools.join(QStringLiteral(", "));
   UpdateCaption();
+  // Cancel gives back the changes and the locks of this session: with none there is nothing to give back.
+  const bool pending = !tools.isEmpty();
+  SetButtonEnabled(btnCancel, pending);
+  if (FMenus) FMenus->SetCancelMenuItem(pending);
 }
 
 QStringList TfrmConfigLoomstead::PendingTools() {
@@ -742,6 +770,7 @@ void TfrmConfigLoomstead::FormClose() {
 void TfrmConfigLoomstead::FormDestroy() {
   FDestroying = true;
   if (UnicodeInputValidation) RemoveInputHooks();
+  delete gPendingWatch;  // the lists it reads go below
   for (auto& manager : FFormManagers) manager->FreeForm();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (QvConnection->IsConnected()) QvConnection->Logout();

@@ -198,6 +198,8 @@ void TdtmConfigMenus::SetOpMenuItems(quint16 mask) {
 
 void TdtmConfigMenus::SetLockMenuItem(bool value) { Item(QStringLiteral("mnuLock"))->setEnabled(value); }
 
+void TdtmConfigMenus::SetCancelMenuItem(bool value) { Item(QStringLiteral("mnuCancel"))->setEnabled(value); }
+
 void TdtmConfigMenus::SetDependenciesMenuItem(bool value) {
   Item(QStringLiteral("mnuDependencies"))->setEnabled(value);
 }

@@ -22,6 +22,7 @@ class TdtmConfigMenus : public QObject {
   void EnableMenusByRights(bool value);
   void SetOpMenuItems(quint16 mask);
   void SetLockMenuItem(bool value);
+  void SetCancelMenuItem(bool value);
   void SetReloadMenuItem(bool value);
   void SetDependenciesMenuItem(bool value);
   void OpenTool(QObject* sender);

@@ -4,12 +4,15 @@
 // tool lets a user lock and edit (classes, user facts, triggers, rules,
 // validations, functions, views, tabs, layouts) saved in one commit per kind.
 #include <QApplication>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
+#include "src/comp/RConfigObjSet.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -476,6 +479,63 @@ TEST_F(StarterWalkTest, LockAndChangeMarksBelongToTheNodesClassAndKey) {
   ASSERT_NE(classNode, nullptr) << "the class District over its rules";
   EXPECT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindNode(Rule, 101)), (TNodeMarks{true, true}));
   EXPECT_EQ(NodeMarksOf(tool->tvCurrent, classNode), TNodeMarks{});
+}
+
+// Cancel gives back what this session holds: it is on while something is pending and off otherwise, the
+// button and the menu item alike (slip: Cancel always on, so a click seems to do something with nothing to
+// cancel). The Data page of a class with rows: opening it holds nothing; its Lock holds the rows; Save and
+// Cancel give them back. A lock a tool took without telling the window is seen by the click and the key.
+TEST_F(StarterWalkTest, CancelIsOnOnlyWhileSomethingIsPending) {
+  auto* tool = As<TfrmClassData>(Open(ClassOfClasses));
+  ASSERT_NE(tool, nullptr);
+  QAction* cancelItem = Window->Menus()->Item(QStringLiteral("mnuCancel"));
+  auto cancelOn = [&] {
+    EXPECT_EQ(cancelItem->isEnabled(), Window->btnCancel->isEnabled());
+    return Window->btnCancel->isEnabled();
+  };
+  EXPECT_FALSE(cancelOn()) << "the tool opened";
+
+  // The first class whose Data page shows its rows.
+  int dataClass = 0;
+  for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n && !dataClass; n = n->GetNextSibling()) {
+    tool->SelectNode(n, true);
+    QApplication::processEvents();
+    if (tool->tabData->TabVisible()) dataClass = tool->GetObjectKey();
+  }
+  ASSERT_GT(dataClass, 0);
+  tool->pgcDetail->SetActivePage(tool->tabData);
+  tool->pgcDetailChange();
+  QApplication::processEvents();
+  ASSERT_TRUE(tool->ObjSet->Active());
+  EXPECT_FALSE(cancelOn()) << "the Data page opened";
+  EXPECT_EQ(Window->PendingChangesText(), QString());
+
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "Save" : "Cancel");
+    Lock(tool);
+    ASSERT_TRUE(GetDataMan()->IsClassLocked(dataClass));
+    EXPECT_TRUE(cancelOn()) << "the rows locked";
+    (save ? Window->btnCommit : Window->btnCancel)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(GetDataMan()->IsClassLocked(dataClass)) << Shown.join(u'|').toStdString();
+    EXPECT_FALSE(cancelOn());
+    EXPECT_EQ(Window->PendingChangesText(), QString());
+  }
+
+  // A lock the window was not told of: the user's click on Cancel, and the Ctrl+R key, still find it.
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Ctrl+R" : "a click");
+    ASSERT_TRUE(GetDataMan()->LockObject(ClassOfClasses, dataClass));
+    if (byKey) {
+      Activate(tool);
+      QTest::keyClick(tool->trvStruct, Qt::Key_R, Qt::ControlModifier);
+    } else {
+      QTest::mouseClick(Window->btnCancel, Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(GetDataMan()->IsLocked(ClassOfClasses, dataClass));
+    EXPECT_FALSE(cancelOn());
+  }
 }
 
 }  // namespace

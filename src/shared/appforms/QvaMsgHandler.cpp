@@ -127,6 +127,9 @@ int TQvaMsgHandler::ShowBuilt(int msgNo, TMsgDlgType dlgType, TMsgDlgButtons but
   QString text;
   try {
     GetMessage(msgNo, local, paramIds, paramValues, text);
+    // A message object the server lacks, or holds without text, is read from the message file beside the
+    // program, which holds the same catalogue: a box never shows without words.
+    if (!local && text.trimmed().isEmpty()) GetMessage(msgNo, true, paramIds, paramValues, text);
     if (DebugSwitch && detail && (msgNo == kUnexpectedError || msgNo == kInternalError)) {
       const int marker = detail->Message.indexOf(QLatin1String("Called Functions:"));
       text += QLatin1Char('\r') + (marker < 0 ? QString() : detail->Message.left(marker));

@@ -192,11 +192,22 @@ TRASVClause::TRASVClause(TRASVGroup* group, int clauseIndex)
   lblFact = Named(new TLabel(this), "lblFact");
   wireDrag(lblFact);
   if (name.isEmpty()) {
-    lblFact->SetCaption(QStringLiteral("<Invalid fact> (%1) - remove this fact from the search definition")
-                            .arg(FFactKey == IntNull ? 0 : FFactKey));
-    lblFact->setGeometry(left, top, lblFact->sizeHint().width(), height);
-    FContentWidth = lblFact->width() + 10;
-    resize(FContentWidth, 34);
+    // A fact removed since the search was saved: the clause says what is wrong and what to do, wrapped
+    // to a width the editor shows whole at the window's opening size (some 270 px beside the fact tree).
+    constexpr int messageWidth = 220;
+    lblFact->SetCaption(FFactKey == IntNull || FFactKey == 0
+                            ? QStringLiteral("This clause names no fact: drag the clause onto the fact list "
+                                             "to remove it from the search.")
+                            : QStringLiteral("This clause names fact %1, which no longer exists: drag the clause "
+                                             "onto the fact list to remove it from the search.")
+                                  .arg(FFactKey));
+    lblFact->setWordWrap(true);
+    const int textWidth = lblFact->fontMetrics().horizontalAdvance(lblFact->Caption()) + 4;
+    const int width = std::min(textWidth, messageWidth);
+    const int textHeight = std::max(height, lblFact->heightForWidth(width));
+    lblFact->setGeometry(left, top, width, textHeight);
+    FContentWidth = lblFact->geometry().right() + 6;
+    resize(FContentWidth, textHeight + 10);
     return;
   }
   lblFact->SetCaption(name);

@@ -42,7 +42,7 @@ TSortClausePanel::TSortClausePanel(QObject* owner) : TPanel(owner) {
   btnDelete->setToolTip(QStringLiteral("Delete"));
   cmbFact = new TQvComboBox(this);
   cmbFact->SetStyle(csDropDownList);
-  cmbFact->setFixedWidth(257);
+  cmbFact->setFixedWidth(FactWidth);
   cmbDirection = new TQvComboBox(this);
   cmbDirection->SetStyle(csDropDownList);
   cmbDirection->setFixedWidth(97);
@@ -51,10 +51,11 @@ TSortClausePanel::TSortClausePanel(QObject* owner) : TPanel(owner) {
   cmbDirection->SetItemIndex(0);
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(0);
   line->addWidget(pnlButtons);
-  line->addSpacing(19);
+  line->addSpacing(FactLeft - 21);
   line->addWidget(cmbFact);
-  line->addSpacing(7);
+  line->addSpacing(DirectionLeft - FactLeft - FactWidth);
   line->addWidget(cmbDirection);
   line->addStretch(1);
   line->addWidget(pnlDelete);
@@ -111,6 +112,7 @@ void TfrmSearch::ClearSortRows() {
 
 void TfrmSearch::UpdateSortButtons() {
   const int count = static_cast<int>(FSortRows.size());
+  lblNoSortRows->setVisible(count == 0);
   for (int i = 0; i < count; ++i) {
     FSortRows[size_t(i)]->btnUp->setEnabled(i > 0);
     FSortRows[size_t(i)]->btnDown->setEnabled(i < count - 1);

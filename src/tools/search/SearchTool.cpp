@@ -208,13 +208,31 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
   scrSortOrderScrollBox->setWidgetResizable(true);
   auto* sortContents = new QWidget;
   scrSortOrderScrollBox->setWidget(sortContents);
+  // The column headings stand over the rows' fact and direction lists, also while there is no row.
+  pnlSortHeadings = Make<TPanel>(sortContents, "pnlSortHeadings");
+  lblSortFact = Make<TLabel>(pnlSortHeadings, "lblSortFact");
+  lblSortFact->SetCaption(QStringLiteral("Sort by Fact"));
+  lblSortDirection = Make<TLabel>(pnlSortHeadings, "lblSortDirection");
+  lblSortDirection->SetCaption(QStringLiteral("Direction"));
   pnlSortClauses = Make<TPanel>(sortContents, "pnlSortClauses");
+  lblNoSortRows = Make<TLabel>(sortContents, "lblNoSortRows");
+  lblNoSortRows->SetCaption(QStringLiteral("This search has no sort fields. Add Sort Field adds one."));
   pnlAddSortClause = Make<TPanel>(sortContents, "pnlAddSortClause");
   auto* pnlAddSortClauseButton = Make<TPanel>(pnlAddSortClause, "pnlAddSortClauseButton");
   btnAddSortClause = Make<TSpeedButton>(pnlAddSortClauseButton, "btnAddSortClause");
-  btnAddSortClause->setText(QStringLiteral("+"));
-  btnAddSortClause->setToolTip(QStringLiteral("Add a sort clause"));
+  btnAddSortClause->setText(QStringLiteral("Add Sort Field"));
+  btnAddSortClause->setToolTip(QStringLiteral("Add a row that sorts the results by a fact"));
+  btnAddSortClause->setToolButtonStyle(Qt::ToolButtonTextOnly);
   {
+    auto* headings = new QHBoxLayout(pnlSortHeadings);
+    headings->setContentsMargins(0, 0, 0, 0);
+    headings->setSpacing(0);
+    headings->addSpacing(TSortClausePanel::FactLeft);
+    lblSortFact->setFixedWidth(TSortClausePanel::FactWidth);
+    headings->addWidget(lblSortFact);
+    headings->addSpacing(TSortClausePanel::DirectionLeft - TSortClausePanel::FactLeft - TSortClausePanel::FactWidth);
+    headings->addWidget(lblSortDirection);
+    headings->addStretch(1);
     (new QHBoxLayout(pnlAddSortClauseButton))->addWidget(btnAddSortClause);
     auto* addBox = new QHBoxLayout(pnlAddSortClause);
     addBox->setContentsMargins(0, 0, 0, 0);
@@ -224,7 +242,9 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     auto* box = new QVBoxLayout(sortContents);
+    box->addWidget(pnlSortHeadings);
     box->addWidget(pnlSortClauses);
+    box->addWidget(lblNoSortRows);
     box->addWidget(pnlAddSortClause);
     box->addStretch(1);
     (new QVBoxLayout(pgeSortOrder))->addWidget(scrSortOrderScrollBox);

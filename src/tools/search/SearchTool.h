@@ -72,6 +72,9 @@ class TSortClausePanel : public TPanel {
   // 72 for "Ascending", 73 for "Descending".
   int Operator() const;
 
+  // Where the fact and direction lists stand in a row, for the page's column headings.
+  static constexpr int FactLeft = 40, FactWidth = 257, DirectionLeft = FactLeft + FactWidth + 7;
+
   TPanel *pnlButtons, *pnlDelete;
   TSpeedButton *btnUp, *btnDown, *btnDelete;
   TQvComboBox *cmbFact, *cmbDirection;
@@ -210,7 +213,8 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   TTreeViewDrag* tvFacts;
   // Sort Order
   QScrollArea* scrSortOrderScrollBox;
-  TPanel *pnlAddSortClause, *pnlSortClauses;
+  TPanel *pnlSortHeadings, *pnlAddSortClause, *pnlSortClauses;
+  TLabel *lblSortFact, *lblSortDirection, *lblNoSortRows;
   TSpeedButton* btnAddSortClause;
 
  protected:

@@ -153,6 +153,25 @@ TEST_F(MsgHandler, BrokenTextShowsInnerErrorThenNumber) {
   EXPECT_EQ(FMsgNos[3], 41280);
 }
 
+// The server may lack a message object, or hold it without text (a database older than the program): the
+// box still says something, from the message file, and a number in neither names what went wrong.
+TEST_F(MsgHandler, AServerMessageWithoutTextIsReadFromTheMessageFile) {
+  MessageLookupMode = 2;
+  for (const QString serverText : {QString(), QStringLiteral(" \r\n")}) {
+    SCOPED_TRACE(serverText.size());
+    FAnswers.Shown.clear();
+    MessageFormatHook = [serverText](int, bool, const QList<int>&, const QStringList&, QString& text) {
+      text = serverText;
+    };
+    qvMessageDlg(41255, mtConfirmation, {mbYes, mbNo}, nullptr, false);
+    qvMessageDlg(44998, mtWarning, {mbOK}, nullptr, false);
+    ASSERT_EQ(FAnswers.Shown.size(), 3u);
+    EXPECT_EQ(FAnswers.Shown[0].Text, "<RJ-41255>  Undo all the changes made since the last commit?");
+    EXPECT_EQ(FAnswers.Shown[1].Text, "Could not load message 4998 from the message file cx_errmsg.txt.");
+    EXPECT_EQ(FAnswers.Shown[2].Text, "44998");
+  }
+}
+
 TEST_F(MsgHandler, DebugSwitchAddsDetailBeforeCallStack) {
   DebugSwitch = true;
   qvMessageDlg(41281, mtError, {mbOK},

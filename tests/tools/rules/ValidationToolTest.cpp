@@ -631,7 +631,7 @@ TEST_F(ValidationToolTest, TreesShowFactBasedClassesAndMasksFollowUpdateMode) {
   TypeAndLeave(tool, tool->memMessage, QStringLiteral("ignored"));
   Select(tool->FindNode(Val, RouteCheck));
   TypeAndLeave(tool, tool->memMessage, QStringLiteral("Changed again"));
-  Window->btnCancel->click();
+  QTest::mouseClick(Window->btnCancel, Qt::LeftButton);  // as the user clicks: the lock typing took is seen
   Activate(tool);
   EXPECT_FALSE(tool->EditMode());
   EXPECT_EQ(tool->OpButtons(), 776);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSplitter>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
@@ -742,16 +743,32 @@ TEST_F(SearchDefinitionTest, BadOperandsAreRefusedWithAMessageAndLoseNothing) {
   EXPECT_EQ(Clause(Fleet, 0, 3)->Operand, QStringLiteral("46024"));
   EXPECT_EQ(Clause(Fleet, 0, 3)->Operand2, QStringLiteral("46024.9999884259"));
   EXPECT_TRUE(tool->ValidateChanges());
-  // A clause whose fact is gone says so and shows nothing else.
+  // A clause whose fact is gone says so and shows nothing else, whole in the editor as narrow as the window
+  // opens it on a 1280 x 800 screen (the editor some 270 px wide beside the fact tree).
   Numbers.clear();
+  tool->pgcDetail->SetActivePage(tool->tsClauses);
+  QApplication::processEvents();
+  const int splitterWidth = tool->splSearchDefinition->width();
+  tool->splSearchDefinition->setSizes({splitterWidth - 275, 275});
+  QApplication::processEvents();
   Show(tool, GhostVessels);
+  ASSERT_LE(editor->viewport()->width(), 275);
   EXPECT_TRUE(Numbers.isEmpty()) << Numbers.size() << " " << Shown.join(u'|').toStdString();
   TRASVClause* ghost = editor->GroupPanel(0)->ClausePanel(0);
   EXPECT_EQ(ghost->lblFact->Caption(),
-            QStringLiteral("<Invalid fact> (16799) - remove this fact from the search definition"));
+            QStringLiteral("This clause names fact 16799, which no longer exists: drag the clause onto the fact "
+                           "list to remove it from the search."));
   EXPECT_EQ(ghost->cmbOperator, nullptr);
-  EXPECT_EQ(ghost->height(), 34);
-  EXPECT_EQ(ghost->ContentWidth(), ghost->lblFact->width() + 10);
+  // Shown whole: every wrapped line inside the label, the label inside the clause and the clause inside the
+  // part of the editor the window shows.
+  TLabel* words = ghost->lblFact;
+  EXPECT_TRUE(words->wordWrap());
+  EXPECT_GE(words->height(), words->heightForWidth(words->width()));
+  EXPECT_GE(words->width(), words->minimumSizeHint().width());
+  EXPECT_TRUE(ghost->rect().contains(words->geometry())) << ghost->width() << " " << words->geometry().right();
+  EXPECT_GE(ghost->ContentWidth(), words->geometry().right() + 1);
+  const QRect inView(ghost->mapTo(editor->viewport(), QPoint(0, 0)), ghost->size());
+  EXPECT_LE(inView.right(), editor->viewport()->width() - 1) << "the clause runs past the editor's right edge";
 }
 
 TEST_F(SearchDefinitionTest, EveryEditorKindShowsItsStoredValueAndTheExpressionDialogWritesOnOk) {

@@ -1251,6 +1251,46 @@ TEST_F(SearchRestoreTest, RestoreRefusesANameACurrentSearchOfTheSameOwnerHolds) 
   EXPECT_EQ(tool->FindSearchNode(OldVoyages)->TreeView(), tool->tvCurrent);
 }
 
+// A search without sort rows shows on its Sort Order page what the rows would hold and how to add one, not
+// a lone "+" (slip: the headings built only with the first row, or the button left without words); the
+// headings stand over the rows' lists, and the words for no rows go once a row is there.
+TEST_F(SearchToolTest, AnEmptySortOrderPageShowsItsHeadingsAndACaptionedWayToAddARow) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, CargoByPort);  // no sort clause
+  tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+  QApplication::processEvents();
+  ASSERT_TRUE(tool->SortRows().empty());
+  for (TLabel* heading : {tool->lblSortFact, tool->lblSortDirection}) {
+    EXPECT_TRUE(heading->isVisible()) << heading->objectName().toStdString();
+    EXPECT_GE(heading->width(), heading->sizeHint().width()) << heading->Caption().toStdString();
+  }
+  EXPECT_EQ(tool->lblSortFact->Caption(), QStringLiteral("Sort by Fact"));
+  EXPECT_EQ(tool->lblSortDirection->Caption(), QStringLiteral("Direction"));
+  EXPECT_TRUE(tool->lblNoSortRows->isVisible());
+  EXPECT_EQ(tool->btnAddSortClause->text(), QStringLiteral("Add Sort Field"));
+  EXPECT_TRUE(tool->btnAddSortClause->isVisible());
+  EXPECT_GE(tool->btnAddSortClause->width(), tool->btnAddSortClause->sizeHint().width());
+  EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("search-sort-empty.png"))));
+
+  Lock(tool);
+  tool->pgcDetail->SetActivePage(tool->pgeSortOrder);
+  tool->btnAddSortClause->click();
+  QApplication::processEvents();
+  ASSERT_EQ(tool->SortRows().size(), 1u);
+  const TSortClausePanel* row = tool->SortRows()[0];
+  EXPECT_FALSE(tool->lblNoSortRows->isVisible());
+  auto left = [&](const QWidget* w) { return w->mapTo(tool->pgeSortOrder, QPoint(0, 0)).x(); };
+  EXPECT_EQ(left(tool->lblSortFact), left(row->cmbFact));
+  EXPECT_EQ(left(tool->lblSortDirection), left(row->cmbDirection));
+  EXPECT_LT(tool->lblSortFact->mapTo(tool->pgeSortOrder, QPoint(0, 0)).y(),
+            row->mapTo(tool->pgeSortOrder, QPoint(0, 0)).y());
+  tool->SortRows()[0]->btnDelete->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(tool->SortRows().empty());
+  EXPECT_TRUE(tool->lblNoSortRows->isVisible());
+}
+
 TEST_F(SearchToolTest, SortRowsAreStoredAsSortClausesInOneAppendedGroup) {
   TfrmSearch* tool = Open();
   ASSERT_NE(tool, nullptr);
