@@ -307,6 +307,7 @@ void StoreRootsChanges(CallContext& c, int32_t classKey, int32_t key, const std:
   if (part.Empty()) return;
   try {
     ObjectStore::PreparedWrite prepared(part);
+    c.Objects.MergeChanged(part, prepared);  // what is stored now, with the root's changes
     c.Db.Begin();
     try {
       c.Objects.WriteStaged(part, prepared);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 
 #include "server/store/PackedValues.h"
 #include "server/store/ReadTransaction.h"
@@ -1203,6 +1204,7 @@ struct ObjectStore::PreparedWrite::Rows {
     size_t GoneEnd = 0, AddedEnd = 0;  // the end of its rows in Gone and Added
   };
   std::vector<Merged> Changed;
+  bool ChangedMerged = false;  // MergeChanged ran: without it the changed objects would not be written
   std::vector<IndexRow> Gone, Added;  // the index rows the merges end and add
   // Room for the texts of Changed, in large blocks: a string each cost an
   // allocation and, for 100,000 objects, more in fresh pages than the merge.
@@ -1261,6 +1263,7 @@ size_t ObjectStore::PreparedWrite::IndexRows() const { return FRows->Index.size(
 // changed it since) and merges again only those that do not.
 void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepared) {
   PreparedWrite::Rows& r = *prepared.FRows;
+  r.ChangedMerged = true;
   r.Changed.clear();
   r.Gone.clear();
   r.Added.clear();
@@ -1305,9 +1308,10 @@ void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepa
 // again here only when the store no longer holds what they were merged into.
 void ObjectStore::WriteStaged(const StagedObjects& staged, PreparedWrite& prepared,
                               const std::function<void()>& sliceEnd) {
+  PreparedWrite::Rows& whole = *prepared.FRows;
+  if (!whole.ChangedMerged) throw std::logic_error("a write of staged objects whose changes were not merged first");
   FDb.NoteObjectWrite();
   Slices slices(&sliceEnd);
-  PreparedWrite::Rows& whole = *prepared.FRows;
   for (const auto& [id, s] : staged.Objects())
     if (s.Rewrite && s.Stored) {
       DeleteObject(FDb, id.first, id.second);

@@ -232,6 +232,7 @@ TEST_F(StagingTest, ObjectsTakenOutAreWrittenApartAndTheRestStaysStagedUntilTheC
   EXPECT_THROW(Db->InGlobal([&] {
     const StagedObjects part = Db->Staged()->Take(first);
     ObjectStore::PreparedWrite prepared(part);
+    ObjectStore(*Db).MergeChanged(part, prepared);
     Db->Begin();
     ObjectStore(*Db).WriteStaged(part, prepared);
     Db->Commit();
