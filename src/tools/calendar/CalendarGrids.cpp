@@ -46,8 +46,13 @@ void TCalendarGrid::DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawSta
 void TCalendarGrid::resizeEvent(QResizeEvent* event) {
   TDunmoreStringGrid::resizeEvent(event);
   if (!EighthWidths) return;
-  // Eight equal columns, the labels one pixel wider.
-  const int least = fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 14;
+  // Eight equal columns, the labels one pixel wider, each wide enough for the
+  // longest time the user's format shows ("12:00:00 PM" in en_US).
+  const QString format = LongTimeFormat(QLocale());
+  int text = fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
+  for (const QTime t : {QTime(0, 0), QTime(12, 0), QTime(23, 59, 59)})
+    text = std::max(text, fontMetrics().horizontalAdvance(QLocale().toString(t, format)));
+  const int least = text + 14;
   const int w = std::max(least, event->size().width() / 8);
   for (TCalendarGrid* g : {this, Follower})
     if (g)

@@ -909,6 +909,28 @@ TEST_F(CalendarToolTest, TheDescriptionEditorShowsTheCellItIsOver) {
   EXPECT_EQ(tool->grdExp->Cells(1, 1), QStringLiteral("Founders Day"));
 }
 
+// In a locale whose times carry AM and PM the roster's columns show every
+// time whole. Slip: columns as wide as "00:00:00", so "11:00:00 AM", drawn
+// right-aligned, reads as "1:00:00 AM".
+TEST_F(CalendarToolTest, EveryTimeShowsWholeInALocaleWithAmAndPm) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  TCalendarGrid* grid = tool->grdRoster;
+  int shown = 0;
+  for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+    for (int col = grid->FixedCols(); col < grid->ColCount(); ++col) {
+      const QString text = grid->Cells(col, row);
+      if (text.isEmpty()) continue;
+      ++shown;
+      EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), grid->ColWidths(col) - 10)
+          << text.toStdString() << " in column " << col;
+    }
+  EXPECT_GE(shown, 6);
+  EXPECT_TRUE(grid->Cells(2, 1).endsWith(QStringLiteral("AM"))) << grid->Cells(2, 1).toStdString();
+}
+
 // Times typed into the roster's cells as on any clock, through the real
 // editor: hours alone, hours and minutes with or without a separator or a
 // leading zero, Return to end, seconds when typed; over an empty cell and over
