@@ -1,5 +1,7 @@
 #include "src/comp/QvvDateTimePicker.h"
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFocusEvent>
@@ -183,6 +185,12 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   if (std::exchange(FFreshEntry, false) && digit && !isReadOnly() && ShowsTimeOnly()) {
     setTime(QTime(0, 0));
     setSelectedSection(sectionAt(0));
+    FClockTyping = true;
+    FClockTyped.clear();
+  }
+  if (FClockTyping) {
+    if (TypeClockKey(text)) return;
+    FClockTyping = false;  // another key (an arrow, Backspace): the sections' own editing from here
   }
   // A part filled up by its digits moves on by itself; the separator the user
   // types after it must not move on once more (08:30 would become 08:00:30).
@@ -194,7 +202,56 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   FMovedOn = digit && currentSection() != before;
 }
 
+bool TQvvDateTimePicker::TypeClockKey(const QString& text) {
+  if (text.size() != 1) return false;
+  const QChar c = text.front();
+  if (!c.isDigit() && c != u':' && c != u'.' && c != u' ' && !QStringLiteral("aApPmM").contains(c)) return false;
+  const QTime reading = ClockReading(FClockTyped + c);
+  if (!reading.isValid()) return true;  // a key that makes no time is not taken
+  FClockTyped += c;
+  setTime(reading);
+  return true;
+}
+
+QTime ClockReading(const QString& typed) {
+  QString text = typed.trimmed().toLower();
+  int add = 0;  // hours a "pm" adds; "am" makes 12 midnight
+  bool am = false, pm = false;
+  while (!text.isEmpty() && QStringLiteral("apm ").contains(text.back())) {
+    if (text.back() == u'p') pm = true;
+    if (text.back() == u'a') am = true;
+    text.chop(1);
+  }
+  if (text.isEmpty()) return {};
+  QStringList parts = text.split(QRegularExpression(QStringLiteral("[:.]")));
+  if (parts.size() == 1) {  // digits alone: H, HH, HMM, HHMM, HHMMSS
+    const QString d = parts.front();
+    if (d.size() <= 2) parts = {d};
+    else if (d.size() == 3) parts = d.mid(1).toInt() < 60 ? QStringList{d.left(1), d.mid(1)} : QStringList{d.left(2), d.mid(2)};
+    else if (d.size() == 4) parts = {d.left(2), d.mid(2)};
+    else if (d.size() <= 6) parts = {d.left(2), d.mid(2, 2), d.mid(4)};
+    else return {};
+  }
+  if (parts.size() > 3) return {};
+  int values[3] = {0, 0, 0};
+  for (int i = 0; i < parts.size(); ++i) {
+    if (parts[i].size() > 2) return {};
+    if (parts[i].isEmpty()) continue;  // "8:" is 8 o'clock so far
+    bool ok = false;
+    values[i] = parts[i].toInt(&ok);
+    if (!ok) return {};
+  }
+  int hour = values[0];
+  if (pm || am) {
+    if (hour < 1 || hour > 12) return {};
+    if (pm && hour < 12) add = 12;
+    if (am && hour == 12) hour = 0;
+  }
+  return QTime(hour + add, values[1], values[2]);
+}
+
 void TQvvDateTimePicker::EditingDone() {
+  FClockTyping = false;
   FMovedOn = false;
   // Only a year the user typed in two digits is placed by the cut-off; a
   // value set by the program keeps its century.

@@ -107,7 +107,16 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   bool FYearTyped = false;
   bool FMovedOn = false;  // the last digit filled its part and moved on
   bool FFreshEntry = false;  // entered by the keyboard, nothing typed yet
+  // A time-only edit entered afresh takes what is typed as a clock reading,
+  // whatever its display format (24 hours or AM/PM): the keys typed so far.
+  QString FClockTyped;
+  bool FClockTyping = false;
+  bool TypeClockKey(const QString& text);
 };
+
+// The time a clock reading typed so far stands for: "8", "08:30", "0830",
+// "17:45:10", "9:15 pm"; invalid when it is none.
+QTime ClockReading(const QString& typed);
 
 // A date-time edit that reports a value only when it differs from the last one
 // it reported.

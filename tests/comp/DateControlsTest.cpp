@@ -201,4 +201,22 @@ TEST_F(DateControlsTest, ScreenshotOfTheDropDown) {
   popup->hide();
 }
 
+// A clock reading typed into a time edit, as far as it is typed: hours alone,
+// hours and minutes with or without a separator, seconds, AM and PM; what is
+// no time is invalid, so the key that would make it is not taken.
+TEST(ClockReadingTest, TypedReadingsAreTimesOnTheClock) {
+  const struct {
+    const char* Typed;
+    QTime Time;
+  } cases[] = {
+      {"8", QTime(8, 0)},       {"08", QTime(8, 0)},        {"8:", QTime(8, 0)},        {"8:3", QTime(8, 3)},
+      {"8:30", QTime(8, 30)},   {"083", QTime(8, 3)},       {"0830", QTime(8, 30)},     {"830", QTime(8, 30)},
+      {"123", QTime(1, 23)},    {"17:45:10", QTime(17, 45, 10)}, {"174510", QTime(17, 45, 10)},
+      {"9:15 pm", QTime(21, 15)}, {"12 am", QTime(0, 0)},   {"12pm", QTime(12, 0)},     {"23:59", QTime(23, 59)},
+      {"24", QTime()},          {"8:60", QTime()},          {"13 pm", QTime()},         {"1:2:3:4", QTime()},
+      {"", QTime()},            {"pm", QTime()},            {"1234567", QTime()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClockReading(QString::fromLatin1(c.Typed)), c.Time) << c.Typed;
+}
+
 }  // namespace

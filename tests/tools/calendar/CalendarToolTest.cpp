@@ -938,9 +938,21 @@ TEST_F(CalendarToolTest, EveryTimeShowsWholeInALocaleWithAmAndPm) {
 // another session reads it back. Slips: a digit landing in the minutes or
 // seconds of a filled cell's value, a separator moving past the minutes
 // (08:00:30), Return ending the edit before the typed hour is taken.
-class CalendarTypedTimesTest : public CalendarToolTest {};
+class CalendarTypedTimesTest : public CalendarToolTest {
+ protected:
+  void TypeTimesAsOnAClock();
+};
 
-TEST_F(CalendarTypedTimesTest, TimesTypedAsOnAClockAreStoredAsTypedOverEmptyAndFilledCells) {
+TEST_F(CalendarTypedTimesTest, TimesTypedAsOnAClockAreStoredAsTypedOverEmptyAndFilledCells) { TypeTimesAsOnAClock(); }
+
+// The same keys where times show with AM and PM: a clock reading typed is
+// still taken on the 24-hour clock ("17:45" is 5:45 PM, not refused).
+TEST_F(CalendarTypedTimesTest, TimesTypedAsOnAClockAreStoredAsTypedWhereTimesShowAmAndPm) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  TypeTimesAsOnAClock();
+}
+
+void CalendarTypedTimesTest::TypeTimesAsOnAClock() {
   TfrmCalendar* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
@@ -993,7 +1005,7 @@ TEST_F(CalendarTypedTimesTest, TimesTypedAsOnAClockAreStoredAsTypedOverEmptyAndF
       if (shift) ASSERT_FALSE(tool->grdRoster->Cells(days[i], 1).isEmpty());
       ASSERT_NO_FATAL_FAILURE(type(days[i], 1, QString::fromLatin1(c.Keys), c.Return));
       ASSERT_NO_FATAL_FAILURE(type(days[i], 2, shift ? QStringLiteral("22") : QStringLiteral("23:30"), false));
-      EXPECT_EQ(tool->grdRoster->Cells(days[i], 1), c.Time.toString(QStringLiteral("HH:mm:ss")));
+      EXPECT_EQ(tool->grdRoster->Cells(days[i], 1), QLocale().toString(c.Time, LongTimeFormat(QLocale())));
     }
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
     Shown.clear();
