@@ -1,6 +1,7 @@
 #include "src/data/RConfigKinds.h"
 
 #include "src/data/kinds/RAdminListActionHier.h"
+#include "src/data/kinds/RAdminListAudit.h"
 #include "src/data/kinds/RAdminListBusRule.h"
 #include "src/data/kinds/RAdminListCalendar.h"
 #include "src/data/kinds/RAdminListConfig.h"
@@ -38,6 +39,9 @@ void RegisterConfigKinds() {
   TRAdminObjList::RegisterKind(7, [](int key) { return std::make_unique<TRAdminList_Search>(key); });
   // Menu items.
   TRAdminObjList::RegisterKind(153, [](int key) { return std::make_unique<TRAdminListFactBased_Menu>(key); });
+  // Audited facts.
+  TRAdminObjList::RegisterKind(TRAdminList_AuditedFact::ClassKey,
+                               [](int key) { return std::make_unique<TRAdminList_AuditedFact>(key); });
   // Import/export maps.
   TRAdminObjList::RegisterKind(24, [](int key) { return std::make_unique<TRAdminList_Map>(key); });
 }

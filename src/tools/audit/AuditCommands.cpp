@@ -480,10 +480,39 @@ void TfrmAudit::UpdateOpButtons() {
 // A first walk names every object the cascade flips, their locks are all
 // taken as one step, and only then a second walk flips them: a lock refused
 // anywhere changes nothing and leaves no lock of the cascade behind.
+// A restore brings names back: all are checked before any lock is taken, and
+// one a current object holds refuses the whole cascade with the message a
+// rename to it gets.
 void TfrmAudit::RunCascade(const std::function<void(TRCommandStep* naming)>& walk) {
   TRCommandStep step = CommandStep();
   walk(&step);
+  if (!RestoredNamesFree(step.Objects())) {
+    MessageDlg(QStringLiteral("Error: Duplicated Name."), mtInformation, {mbOK}, 0);
+    return;
+  }
   if (step.LockAll()) walk(nullptr);
+}
+
+bool TfrmAudit::RestoredNamesFree(const std::vector<TRObjRef>& objects) {
+  TRDataMan* dm = DM();
+  // Each kind's own scope: audited facts within their group, the others within their class.
+  auto sameScope = [&](int cls, int key, int other) {
+    return cls != AuditedFactClass ||
+           dm->GetObjRefKey(cls, key, fkFactGroup) == dm->GetObjRefKey(cls, other, fkFactGroup);
+  };
+  std::vector<std::pair<TRObjRef, QString>> restored;
+  for (const auto& [cls, key] : objects) {
+    if (dm->ObjNotFound(cls, key) || !dm->IsObsolete(cls, key)) continue;
+    QString name;
+    dm->GetObjectName(cls, key, name);
+    if (name.isEmpty()) continue;
+    if (!dm->IsNameUnique(cls, key, name)) return false;
+    for (const auto& [other, otherName] : restored)
+      if (other.first == cls && otherName.compare(name, Qt::CaseInsensitive) == 0 && sameScope(cls, key, other.second))
+        return false;
+    restored.push_back({{cls, key}, name});
+  }
+  return true;
 }
 
 void TfrmAudit::MakeObsolete() {

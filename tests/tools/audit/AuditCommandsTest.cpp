@@ -261,6 +261,60 @@ TEST_F(AuditCommandsTest, ObsoleteCascadeAsOneTable) {
   EXPECT_FALSE(obsolete(ProfileClass, CustomerAudit));
 }
 
+class AuditRestoreNameTest : public AuditCommandsTest {};
+
+// A restore brings back every name of its cascade: one that a current object
+// of the same kind holds in its scope refuses the whole restore with the
+// message a rename to it gets, and nothing changes (slip: the profile restored
+// while its group, whose name is taken, stays obsolete without a word, and
+// Save stores the half). Audited facts are named within their group: a group
+// restored beside a copy holding its fact's name takes the fact back too.
+TEST_F(AuditRestoreNameTest, ARestoreWhoseNameIsTakenChangesNothingAndSaysWhy) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  auto obsolete = [&](int cls, int key) { return DM->IsObsolete(cls, key); };
+  // The user's own edit, pending: Status Changes renamed to the retired profile's group's name.
+  ASSERT_NO_FATAL_FAILURE(
+      Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit/Audited Classes/Status/Status Changes")));
+  TypeAndLeave(tool, tool->edtGroupName, QStringLiteral("Retired Group"));
+  ASSERT_EQ(Name(GroupClass, StatusChanges), QStringLiteral("Retired Group"));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, QStringLiteral("Profiles/Retired Profile")));
+  Shown.clear();
+  tool->Restore();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(obsolete(ProfileClass, RetiredProfile));
+  EXPECT_TRUE(obsolete(GroupClass, RetiredGroup));
+  EXPECT_FALSE(DM->IsModified(ProfileClass, RetiredProfile));
+  EXPECT_FALSE(DM->IsModified(GroupClass, RetiredGroup));
+  EXPECT_FALSE(DM->IsLocked(ProfileClass, RetiredProfile)) << "no lock taken for a refused restore";
+  EXPECT_NE(NodeAt(tool->tvObsolete, QStringLiteral("Profiles/Retired Profile")), nullptr);
+
+  // A copy of Fact Audit audits Script Name in a group of its own.
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
+  tool->CopyObject();
+  EndLabelEditing();
+  const QString scriptFacts = QStringLiteral("Profiles/Fact Audit/Audited Classes/Script/Script Facts");
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, scriptFacts));
+  tool->MakeObsolete();
+  ASSERT_TRUE(obsolete(AuditedFactClass, ScriptNameAudit));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, scriptFacts));
+  Shown.clear();
+  tool->Restore();
+  EXPECT_FALSE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(obsolete(GroupClass, ScriptFacts));
+  EXPECT_FALSE(obsolete(AuditedFactClass, ScriptNameAudit)) << "named in its own group";
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto dated = [](const std::string& value) { return value != "<none>" && !value.empty(); };
+  EXPECT_TRUE(dated(Str(Elsewhere(ProfileClass, RetiredProfile, {fkProfileObsoleteDate}), fkProfileObsoleteDate)));
+  EXPECT_TRUE(dated(Str(Elsewhere(GroupClass, RetiredGroup, {fkGroupObsoleteDate}), fkGroupObsoleteDate)));
+  EXPECT_EQ(Str(Elsewhere(GroupClass, StatusChanges, {fkGroupName}), fkGroupName), "Retired Group");
+  EXPECT_FALSE(dated(Str(Elsewhere(GroupClass, ScriptFacts, {fkGroupObsoleteDate}), fkGroupObsoleteDate)));
+  EXPECT_FALSE(dated(Str(Elsewhere(AuditedFactClass, ScriptNameAudit, {fkFactObsoleteDate}), fkFactObsoleteDate)));
+}
+
 TEST_F(AuditCommandsTest, ACreatedFactMadeObsoleteFromTheGridIsDeleted) {
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);
