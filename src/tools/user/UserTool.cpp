@@ -554,6 +554,14 @@ void TfrmUserSecurity::UndoUser() {
   for (int other : FClearedManagerOf.take(user))
     if (!dm->ObjNotFound(UserClass, other) && dm->IsNull(UserClass, other, fManager))
       dm->SetObjVal(UserClass, other, fManager, user, QString());
+  // A user whose Manager field its manager's Make Obsolete emptied is read
+  // back with that manager: the command goes back whole, else Save would
+  // store the user managed by an obsolete user.
+  for (auto it = FClearedManagerOf.cbegin(); it != FClearedManagerOf.cend(); ++it)
+    if (it.key() != user && it.value().contains(user)) {
+      TakeBackManagerObsolete(it.key());
+      break;
+    }
   if (node) node->SetText(LoginOf(user));
   if (node && wasObsolete != dm->IsObsolete(UserClass, user)) {
     MoveToOtherTree(node, !wasObsolete);
@@ -562,6 +570,21 @@ void TfrmUserSecurity::UndoUser() {
     PlaceUnderType(node, user);
   }
   ShowCurrentUser();
+}
+
+void TfrmUserSecurity::TakeBackManagerObsolete(int manager) {
+  TRDataMan* dm = GetDataMan();
+  const QList<int> managed = FClearedManagerOf.take(manager);
+  if (dm->ObjNotFound(UserClass, manager)) return;
+  const bool wasObsolete = dm->IsObsolete(UserClass, manager);
+  dm->UnlockObject(UserClass, manager);
+  dm->CancelObject(UserClass, manager, false);
+  for (int other : managed)
+    if (!dm->ObjNotFound(UserClass, other) && dm->IsNull(UserClass, other, fManager))
+      dm->SetObjVal(UserClass, other, fManager, manager, QString());
+  if (wasObsolete == dm->IsObsolete(UserClass, manager)) return;
+  const QScopedValueRollback filling(FFillingTrees, true);
+  if (TTreeNode* node = FindUserNode(manager)) MoveToOtherTree(node, !wasObsolete);
 }
 
 void TfrmUserSecurity::ControlRecycling() {

@@ -151,6 +151,8 @@ class TfrmUserSecurity : public TfrmMaint {
   void tvCurrentEditing(TTreeNode* node, bool& allow);
   void tvCurrentEdited(TTreeNode* node, QString& text);
   void UndoUser();
+  // Takes back a manager's Make Obsolete: the manager as stored, its users' Manager field back.
+  void TakeBackManagerObsolete(int manager);
   void RecycleCurrentUser();
   void ToggleUserObsolete();
   // Moves the node into the other tree under the group with the parent's text (made when missing).

@@ -912,6 +912,41 @@ TEST_F(UserSideEffectTest, UndoOfAManagerMadeObsoleteGivesItsUsersTheirManagerBa
   EXPECT_EQ(read.count(T::fManager) ? read.at(T::fManager) : std::string(), std::to_string(Anna));
 }
 
+class UserManagedUndoTest : public UserToolTest {};
+
+// Undo of a user the last manager's Make Obsolete took the manager from takes
+// that command back too: the manager current again, its users' field back,
+// while the user's own Make Obsolete goes (slip: the user read back current
+// with the manager obsolete, and Save stores a current user whose manager is
+// obsolete).
+TEST_F(UserManagedUndoTest, UndoOfAManagedUserAloneTakesBackItsManagersObsoleteToo) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Users, Ben));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  tool->ControlRecycling();
+  ASSERT_TRUE(DM->IsObsolete(Users, Anna));
+  ASSERT_TRUE(Null(Ben, T::fManager));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(Users, Ben));
+  EXPECT_EQ(DM->GetObjRefKey(Users, Ben, T::fManager), Anna);
+  EXPECT_FALSE(DM->IsObsolete(Users, Anna)) << "the manager of a current user";
+  EXPECT_EQ(PathOf(tool, Anna), QStringLiteral("Current/Staff/ANNA"));
+  EXPECT_EQ(PathOf(tool, Ben), QStringLiteral("Current/Agents/BEN"));
+
+  Window->btnCommit->click();
+  Activate(tool);
+  const auto anna = OtherReads(Anna, {T::fObsoleteDate});
+  EXPECT_TRUE(!anna.count(T::fObsoleteDate) || anna.at(T::fObsoleteDate).empty()) << "Anna stored obsolete";
+  const auto ben = OtherReads(Ben, {T::fManager, T::fObsoleteDate});
+  EXPECT_EQ(ben.count(T::fManager) ? ben.at(T::fManager) : std::string(), std::to_string(Anna));
+  EXPECT_TRUE(!ben.count(T::fObsoleteDate) || ben.at(T::fObsoleteDate).empty()) << "Ben stored obsolete";
+}
+
 // The last manager of users and the users it manages are one step: with the
 // manager held by another session, the users locked before it are given back
 // as they were (slip: they stay locked, and no other session can edit them
