@@ -135,6 +135,9 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit, public IToolEditAccess 
   int CreateRefSubsetFact(int fact);
   void chkCreateRefSubsetFactClick();
   void SetFactObsolete(int fact);
+  // The companions a stored fact's Make Obsolete (or Restore) changes with it: the soundex or remote
+  // companions, the keyword fact when it follows, the link facts.
+  std::vector<int> CompanionsChangedWith(int fact, bool restoring);
   void UndoFact(int fact);
   // Takes back what a command changed together with the fact (its link facts), after the fact's own Undo.
   void TakeBackCommandOf(int fact);

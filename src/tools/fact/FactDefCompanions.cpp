@@ -4,6 +4,7 @@
 // stored foreign key and the reference-subset fact of a reference. Making a
 // fact obsolete, restoring it and undoing it carry them along; the commit of
 // new reference-subset facts is followed by the build of their storage.
+#include <algorithm>
 #include <vector>
 
 #include "src/comm/QvcFactRPCs.h"
@@ -507,9 +508,35 @@ void TfrmFactDef::MoveFactNode(int fact, bool toObsolete) {
 void TfrmFactDef::SetFactObsolete(int fact) {
   TRDataMan* dm = GetDataMan();
   if (dm->IsSystemObject(FactClass, fact, true)) return;
-  // A stored reference's link facts follow it: all are locked before any changes.
-  const bool withLinks = !dm->ObjNotFound(FactClass, fact) && !dm->IsCreated(FactClass, fact) && HasStoredForeignKey(fact);
-  if (!(withLinks ? LinkFactsStep(fact, LinkFactsOf(fact)).LockAll() : StartUpdate(FactClass, fact))) {
+  // The companions that follow a stored fact are locked with it, all before
+  // any changes: a held companion changes nothing, and Undo of the fact takes
+  // them back too.
+  const bool stored = !dm->ObjNotFound(FactClass, fact) && !dm->IsCreated(FactClass, fact);
+  const std::vector<int> companions = stored ? CompanionsChangedWith(fact, dm->IsObsolete(FactClass, fact)) : std::vector<int>();
+  // A restore brings back the fact's name and its companions': one a current
+  // fact of the class holds refuses it before anything changes.
+  if (stored && dm->IsObsolete(FactClass, fact)) {
+    std::vector<int> restored{fact};
+    restored.insert(restored.end(), companions.begin(), companions.end());
+    for (int key : restored) {
+      QString name;
+      dm->GetObjectName(FactClass, key, name);
+      if (!dm->IsObsolete(FactClass, key) || name.isEmpty() || dm->IsNameUnique(FactClass, key, name)) continue;
+      FValidationCode = 1;
+      ShowValidationError();
+      return;
+    }
+  }
+  bool locked = false;
+  if (companions.empty()) {
+    locked = StartUpdate(FactClass, fact);
+  } else {
+    TRCommandStep step = CommandStep();
+    step.Add(FactClass, fact);
+    for (int companion : companions) step.Add(FactClass, companion);
+    locked = step.LockAll();
+  }
+  if (!locked) {
     ShowDetails();
     return;
   }
@@ -531,6 +558,40 @@ void TfrmFactDef::SetFactObsolete(int fact) {
   if (HasKeywording(fact)) UpdateKeywordFact(set, fact);
   if (HasStoredForeignKey(fact)) UpdateLinkFacts(set, fact);
   ClearStaleObjectType(fact);
+}
+
+std::vector<int> TfrmFactDef::CompanionsChangedWith(int fact, bool restoring) {
+  TRDataMan* dm = GetDataMan();
+  std::vector<int> companions;
+  auto add = [&](int key) {
+    if (key > 0 && key != fact && !dm->ObjNotFound(FactClass, key) && !dm->IsCreated(FactClass, key) &&
+        std::find(companions.begin(), companions.end(), key) == companions.end())
+      companions.push_back(key);
+  };
+  if (dm->IsFactInRemoteTable(fact)) {
+    // Restoring asks for a column first; the fact it picks is locked then.
+    if (!restoring && HasSoundex(fact)) add(dm->GetObjRefKey(FactClass, fact, fkLocalFact));
+    if (!restoring && HasCaseInsensitive(fact)) add(dm->GetObjRefKey(FactClass, fact, fkForeignFact));
+  } else if (HasSoundex(fact) || HasCaseInsensitive(fact)) {
+    add(FindSoundexCompanion(fact));
+  }
+  if (HasKeywording(fact)) {
+    const int classKey = dm->GetObjRefKey(FactClass, fact, fkOwningClass);
+    int keyword = 0, cursor = 0, other = 0;
+    bool otherKeywording = false;
+    dm->FactIterInit(classKey, cursor);
+    while (dm->FactIterNext(classKey, cursor, other)) {
+      if (dm->ObjNotFound(FactClass, other)) continue;
+      if (keyword == 0 && dm->GetObjIntVal(FactClass, other, fkFactType) == ftKeyword) keyword = other;
+      if (other != fact && !dm->IsObsolete(FactClass, other) && HasKeywording(other)) otherKeywording = true;
+    }
+    if (keyword > 0 && !dm->IsSystemObject(FactClass, keyword, true) &&
+        (restoring ? dm->IsObsolete(FactClass, keyword) : !otherKeywording && !dm->IsObsolete(FactClass, keyword)))
+      add(keyword);
+  }
+  if (HasStoredForeignKey(fact))
+    for (const auto& [primary, link] : LinkFactsOf(fact)) add(link);
+  return companions;
 }
 
 void TfrmFactDef::UndoFact(int fact) {

@@ -1,12 +1,15 @@
 // The Fact Tool's commands over several objects: a stored foreign key
 // reference with its link fact, unticked (the link fact goes obsolete) and
-// made obsolete (the link fact follows it), renamed (the link fact's name follows it).
+// made obsolete (the link fact follows it), renamed (the link fact's name
+// follows it); a keywording fact made obsolete and restored with the class's
+// keyword fact.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "src/data/FactKeys.h"
+#include "src/data/RDataMan.h"
 #include "src/tools/fact/FactDef.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
@@ -20,6 +23,8 @@ using W = WireSession;
 // Note's Owner (seed_class_tool.cpp).
 constexpr int OrderClass = 1545, OrderCustomer = 15451, OrderCustomerLink = 15452;
 constexpr int NoteClass = 512, NoteOwner = 5110, NoteOwnerLink = 5111;
+// Household's Notes, the one fact of its class that keywords, and the class's Keyword fact (seed_fact_editing.cpp).
+constexpr int HouseholdClass = 530, HouseholdNotes = 5301, HouseholdKeyword = 5302;
 
 void SelectFact(TfrmBaseMaint* window, int classKey, int fact) {
   auto* tool = dynamic_cast<TfrmFactDef*>(window);
@@ -67,6 +72,18 @@ std::string StoredFactName(const CorvexServer& server, int fact) {
   return text + '\n';
 }
 
+// Selects a fact on the Current or Obsolete page.
+void SelectFactOn(TfrmBaseMaint* window, bool obsolete, int classKey, int fact) {
+  auto* tool = dynamic_cast<TfrmFactDef*>(window);
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(obsolete ? tool->tsObsolete : tool->tsCurrent);
+  TTreeView* tree = tool->ActiveListTree();
+  tool->SelectClassNode(tree, classKey);
+  tool->SelectFactNode(tree, classKey, fact);
+  QApplication::processEvents();
+  ASSERT_EQ(tool->GetObjectKey(), fact);
+}
+
 // A new name typed into the name box and the box left, as the user does.
 void EnterName(TfrmFactDef* tool, const QString& name) {
   QLineEdit* edit = tool->edtFactName;
@@ -111,6 +128,34 @@ const TCommandRows rows({
        fact->SelectFactNode(tree, NoteClass, NoteOwner);
        QApplication::processEvents();
        tool->Undo();
+     }},
+
+    // The keyword fact follows the last fact that keywords, held by another session: Notes stays current.
+    {"Fact_MakeObsoleteAFactWithItsKeywordFact", RegisterFactTool, FactClass,
+     [] { return std::vector<TRObjRef>{{FactClass, HouseholdNotes}, {FactClass, HouseholdKeyword}}; },
+     [] { return TRObjRef{FactClass, HouseholdKeyword}; },
+     [](TfrmBaseMaint* tool) { SelectFactOn(tool, false, HouseholdClass, HouseholdNotes); },
+     [](TfrmBaseMaint* tool) { tool->MakeObsolete(); },
+     [](const CorvexServer& server) { return StoredFact(server, HouseholdNotes) + StoredFact(server, HouseholdKeyword); },
+     [](TfrmBaseMaint* tool) {
+       SelectFactOn(tool, true, HouseholdClass, HouseholdNotes);
+       tool->Undo();
+     }},
+    {"Fact_RestoreAFactWithItsKeywordFact", RegisterFactTool, FactClass,
+     [] { return std::vector<TRObjRef>{{FactClass, HouseholdNotes}, {FactClass, HouseholdKeyword}}; },
+     [] { return TRObjRef{FactClass, HouseholdKeyword}; },
+     [](TfrmBaseMaint* tool) { SelectFactOn(tool, true, HouseholdClass, HouseholdNotes); },
+     [](TfrmBaseMaint* tool) { tool->Restore(); },
+     [](const CorvexServer& server) { return StoredFact(server, HouseholdNotes) + StoredFact(server, HouseholdKeyword); },
+     [](TfrmBaseMaint* tool) {
+       SelectFactOn(tool, false, HouseholdClass, HouseholdNotes);
+       tool->Undo();
+     },
+     // Both stored obsolete.
+     [](TfrmBaseMaint* tool) {
+       SelectFactOn(tool, false, HouseholdClass, HouseholdNotes);
+       tool->MakeObsolete();
+       ASSERT_TRUE(GetDataMan()->IsObsolete(FactClass, HouseholdKeyword));
      }},
 });
 

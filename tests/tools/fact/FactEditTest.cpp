@@ -544,6 +544,58 @@ TEST_F(FactEditTest, SoundexKeywordAndObsoleteCompanions) {
   EXPECT_TRUE(Children(tool->tvCurrent, HouseholdClass).contains(QStringLiteral("Notes")));
 }
 
+class FactRestoreNameTest : public FactEditTest {};
+
+// Restore of a fact whose name a current fact of its class holds (renamed to
+// it, not saved yet) says why and changes nothing: the fact and the
+// keyword fact that would follow it stay obsolete (slip: the node moves to the
+// Current tree, the fact stays obsolete while its keyword fact comes back, and
+// Save stores the keyword fact current beside the obsolete fact).
+TEST_F(FactRestoreNameTest, ARestoreWhoseNameIsTakenSaysWhyAndChangesNothing) {
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  // A fact's obsolete date as another session reads it (output 37 of the full fact read).
+  auto storedObsolete = [&](int fact) {
+    W reader;
+    std::string error;
+    std::vector<nqw::wire::Value> out;
+    EXPECT_TRUE(reader.Login(*FServer, "factlocker", error)) << error;
+    EXPECT_EQ(reader.Call("KVO_GetFullFctEx5",
+                          {W::Int(reader.SessionId), W::Int(fact), W::Int(0), W::Text("RES_NULL"), W::Text("RES_NULL")},
+                          &out, &error),
+              0)
+        << error;
+    reader.Logout();
+    return out.size() > 37 && !out.at(37).At(0).Null();
+  };
+  SelectFact(tool, HouseholdClass, Notes);
+  Window->Lock();
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(FactClass, KeywordFact));
+  Window->Commit();
+  ASSERT_TRUE(storedObsolete(Notes));
+
+  Window->Lock();
+  SelectFact(tool, HouseholdClass, HouseholdSurname);
+  Enter(tool, tool->edtFactName, QStringLiteral("Notes"));
+  ASSERT_EQ(Str(HouseholdSurname, fkName), QStringLiteral("Notes")) << Shown.join(u'|').toStdString();
+  SelectFact(tool, HouseholdClass, Notes, true);
+  ASSERT_EQ(tool->GetObjectKey(), Notes);
+  Shown.clear();
+  tool->Restore();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  for (int fact : {Notes, KeywordFact}) {
+    EXPECT_TRUE(DM->IsObsolete(FactClass, fact)) << fact;
+    EXPECT_FALSE(DM->IsModified(FactClass, fact)) << fact;
+  }
+  EXPECT_TRUE(Children(tool->tvObsolete, HouseholdClass).contains(QStringLiteral("Notes")));
+
+  Window->Commit();
+  EXPECT_FALSE(DM->IsModified(FactClass, HouseholdSurname)) << "the rename is saved: " << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(storedObsolete(Notes));
+  EXPECT_TRUE(storedObsolete(KeywordFact));
+}
+
 TEST_F(FactEditTest, RefSubsetFactAndTheStorageBuildAfterTheCommitFromItsVersionOn) {
   TfrmFactDef* tool = Start();
   ASSERT_NE(tool, nullptr);
