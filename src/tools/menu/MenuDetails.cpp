@@ -13,6 +13,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/IconCombo.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/data/RCommandStep.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -481,8 +482,11 @@ void TMenuDetailsFrame::btnOperationPopupClick() {
   const int key = CurrentItem();
   TRDataMan* dm = GetDataMan();
   if (op <= 0) {
-    // The item's menu is locked before the operation is made: a refusal makes none.
-    if (!c->StartUpdate(MenuClass, key)) {
+    // The item and the operation made for it are one step: the item is locked
+    // before the operation is made, a refusal makes none and keeps no lock,
+    // and Undo of the item takes the operation away again.
+    TRCommandStep step([this](int classKey, int objKey) { return BeginUpdates(classKey, objKey) == 1; });
+    if (!step.Add(MenuClass, key).LockAll() || CurrentItem() != key) {
       DisplayObject();
       return;
     }
@@ -491,6 +495,7 @@ void TMenuDetailsFrame::btnOperationPopupClick() {
       qvMessageDlgText(QStringLiteral("Error creating new Operation"), mtError, {mbOK}, 0, nullptr);
       return;
     }
+    step.Made(OperationClass, op);
     if (!dm->SetObjVal(MenuClass, key, OperationFact, op, QString())) {
       qvMessageDlgText(QStringLiteral("Error while setting Operation fact for Menu Item"), mtError, {mbOK}, 0, nullptr);
       return;

@@ -30,6 +30,19 @@ const QString SearchMenuOnlyOne = QStringLiteral("Can only create one Complex Se
 
 void Warn(const QString& text) { qvMessageDlgText(text, mtWarning, {mbOK}, 0, nullptr); }
 
+// Whether the obsolete ones of keys may take their names back: none held by a current object.
+bool RestoredNamesFree(int classKey, const QList<int>& keys) {
+  TRDataMan* dm = GetDataMan();
+  for (int key : keys) {
+    if (dm->ObjNotFound(classKey, key) || !dm->IsObsolete(classKey, key)) continue;
+    QString name;
+    dm->GetObjectName(classKey, key, name);
+    if (!name.isEmpty() && !dm->IsNameUnique(classKey, key, name)) return false;
+  }
+  return true;
+}
+void RefuseDuplicatedName() { MessageDlg(QStringLiteral("Error: Duplicated Name."), mtCustom, {mbOK}, 0); }
+
 // A command of the tool window the frame is on, as its tool bar runs it; the frame's own without one.
 void RunWindowCommand(QWidget* frame, const std::function<void(TfrmBaseMaint*)>& command,
                       const std::function<void()>& alone) {
@@ -597,6 +610,12 @@ bool TMenuTreeListFrame::ToggleObsolete(const std::function<QList<int>(int key)>
   TTreeViewDrag* current = GetCurrentTree();
   // A restored complex-search item goes under the menu's root when there is one.
   TTreeNode* newParent = restoring && FMenuKind != MainFormMenu ? current->Items().GetFirstNode() : nullptr;
+  // A restore brings back the names of the item and its sub-items, and of the
+  // operations that follow: one a current object holds refuses it whole.
+  if (restoring && !RestoredNamesFree(MenuClass, QList<int>{key} + SubtreeOf(node))) {
+    RefuseDuplicatedName();
+    return false;
+  }
   // Every item the change writes, locked before any is: the item, its
   // sub-items, and the siblings that close up behind it or make room for it.
   TRCommandStep step = CommandStep();
@@ -608,6 +627,10 @@ bool TMenuTreeListFrame::ToggleObsolete(const std::function<QList<int>(int key)>
   if (!step.LockAll() || GetObjectKey() != key || FCurrentNode != node) return false;
   // The operations that go along, once the items are the user's to change.
   const QList<int> operations = operationsOf ? operationsOf(key) : QList<int>();
+  if (restoring && !RestoredNamesFree(OperationClass, operations)) {
+    RefuseDuplicatedName();
+    return false;
+  }
   if (!step.Add(OperationClass, operations).LockAll()) return false;
   if (created) {
     DeleteCreatedDescendants(node);

@@ -839,34 +839,157 @@ TEST_F(MenuHeldCascadeTest, MakeObsoleteRefusedByAnyHeldObjectOfItChangesNothing
   }
 }
 
+class MenuRestoreNameTest : public MenuToolTest {};
+
+// Restore of an item with its operation, whose name a current operation holds
+// (renamed to it, not saved yet), says why and changes nothing (slip: the item
+// comes back while its operation stays obsolete without a word, and Save
+// stores an item that runs an obsolete operation).
+TEST_F(MenuRestoreNameTest, ARestoreWhoseOperationsNameIsTakenSaysWhyAndChangesNothing) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menureader", 1);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  YesAnswer = mrYes;  // the operations go along
+  struct Restore {
+    int& Answer;
+    ~Restore() { Answer = mrNone; }
+  } restore{YesAnswer};
+  Lock(tool);
+  Select(tree->tvMainCurrent, Reload);
+  tree->btnDeleteMenu->click();
+  ASSERT_TRUE(DM->IsObsolete(OperationClass, OpReload));
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, Reload)) << Shown.join(u'|').toStdString();
+
+  // Exit's operation renamed to Reload's.
+  constexpr int OpExit = 48601;
+  Lock(tool);
+  Select(tree->tvMainCurrent, Exit);
+  d->btnOperationPopup->click();
+  TMenuController* c = tool->Controller();
+  ASSERT_TRUE(c->OperationDialog);
+  auto* opFrame = dynamic_cast<TOperationDetailsFrame*>(c->OperationDialog->Frame);
+  ASSERT_NE(opFrame, nullptr);
+  Activate(c->OperationDialog);
+  Focus(opFrame->edtName);
+  opFrame->edtName->SetText(QStringLiteral("MenuReload"));
+  Focus(opFrame->edtDisplayName);
+  ASSERT_EQ(Str(OpExit, operation::NameFact, OperationClass), QStringLiteral("MenuReload")) << Shown.join(u'|').toStdString();
+  c->OperationDialog->close();
+  QApplication::processEvents();
+
+  Activate(tool);
+  tree->pgcListView->SetActivePage(tree->tsObsolete);
+  QApplication::processEvents();
+  Select(tree->tvMainObsolete, Reload);
+  Shown.clear();
+  tree->ControlRecycling();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsObsolete(MenuClass, Reload));
+  EXPECT_TRUE(DM->IsObsolete(OperationClass, OpReload));
+  EXPECT_FALSE(DM->IsModified(MenuClass, Reload));
+  EXPECT_FALSE(DM->IsModified(OperationClass, OpReload));
+  EXPECT_NE(TMenuTreeListFrame::FindNodeByKey(tree->tvMainObsolete, Reload), nullptr);
+
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(OperationClass, OpExit)) << Shown.join(u'|').toStdString();
+  const auto item = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, Reload, {ObsoleteDateFact});
+  EXPECT_TRUE(item.count(ObsoleteDateFact) && !item.at(ObsoleteDateFact).empty()) << "Reload stored current";
+}
+
+class MenuNewOperationTest : public MenuToolTest {};
+
 // The operation popup of an item without operation makes a new operation for
-// it; when another session holds an item of its menu the lock is refused
-// first and no operation is made (slip: the operation made, then the item
-// refused, and Save stores an operation no item runs).
-TEST_F(MenuHeldCascadeTest, ANewOperationForAnItemWhoseMenuIsHeldIsNotMade) {
+// it, one step with the item: the item's lock alone comes first (not its whole
+// menu's), a refusal makes nothing and keeps no lock, and Undo of the item
+// takes the operation away while the user's other edit stays (slips: the
+// menu's items locked before the held one stay locked; a sub-item held
+// elsewhere refuses the item's operation; Undo leaves the operation to Save).
+TEST_F(MenuNewOperationTest, ANewOperationIsOneStepWithItsItem) {
   TfrmMenu* tool = Open();
   ASSERT_NE(tool, nullptr);
   AddUser(FServer->DbFile(), "menuholder", 1);
-  WireSession holder;
-  std::string error;
-  ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
-  ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(Exit)}, nullptr), 0)
-      << holder.ErrorText();
+  AddUser(FServer->DbFile(), "menureader", 1);
   Lock(tool);
   TMenuTreeListFrame* tree = tool->TreeFrame();
   TMenuDetailsFrame* d = tool->DetailsFrame();
-  Select(tree->tvMainCurrent, File);
+  TMenuController* c = tool->Controller();
   auto* operations = DM->GetObjList(OperationClass);
   ASSERT_NE(operations, nullptr);
   const int before = operations->Count();
-  Shown.clear();
-  d->btnOperationPopupClick();
+  // Work of the user's own, pending: About's caption.
+  Select(tree->tvMainCurrent, About);
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("About us"));
+  ASSERT_EQ(Str(About, CaptionFact), QStringLiteral("About us"));
+  auto hold = [&](W& holder, int item) {
+    std::string error;
+    ASSERT_TRUE(holder.Login(*FServer, "menuholder", error)) << error;
+    ASSERT_EQ(holder.Call("KVO_LockObject", {W::Int(holder.OperatorId), W::Int(MenuClass), W::Int(item)}, nullptr), 0)
+        << holder.ErrorText();
+  };
+  // Whether another session may take the item's lock now (given back at once).
+  auto free = [&](int item) {
+    W other;
+    std::string error;
+    if (!other.Login(*FServer, "menureader", error)) return false;
+    const bool taken = other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(MenuClass), W::Int(item)}, nullptr) == 0;
+    other.Logout();
+    return taken;
+  };
+  {
+    SCOPED_TRACE("the item held elsewhere");
+    W holder;
+    ASSERT_NO_FATAL_FAILURE(hold(holder, File));
+    Select(tree->tvMainCurrent, File);
+    Shown.clear();
+    d->btnOperationPopupClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("The object 101 of class 153 is locked by menuholder.")))
+        << Shown.join(u'|').toStdString();
+    EXPECT_EQ(operations->Count(), before) << "an operation made";
+    EXPECT_FALSE(c->OperationDialog);
+    EXPECT_FALSE(DM->IsModified(MenuClass, File));
+    holder.Logout();
+  }
+  int op = 0;
+  {
+    SCOPED_TRACE("a sub-item held elsewhere");
+    W holder;
+    ASSERT_NO_FATAL_FAILURE(hold(holder, Exit));
+    Select(tree->tvMainCurrent, File);
+    Mark();
+    Shown.clear();
+    d->btnOperationPopupClick();
+    QApplication::processEvents();
+    EXPECT_EQ(LockedItems(), QList<int>{File}) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(operations->Count(), before + 1);
+    op = DM->IsNull(MenuClass, File, OperationFact) ? 0 : DM->GetObjRefKey(MenuClass, File, OperationFact);
+    EXPECT_GT(op, 0);
+    EXPECT_TRUE(c->OperationDialog);
+    EXPECT_TRUE(free(New)) << "New is not the command's";
+    holder.Logout();
+  }
+  ASSERT_GT(op, 0);
+  Activate(tool);
+  Select(tree->tvMainCurrent, File);
+  tool->Undo();
   QApplication::processEvents();
-  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("is locked by menuholder"))) << Shown.join(u'|').toStdString();
-  EXPECT_EQ(operations->Count(), before) << "an operation made";
-  EXPECT_FALSE(tool->Controller()->OperationDialog);
-  EXPECT_FALSE(DM->IsModified(MenuClass, File));
-  holder.Logout();
+  EXPECT_TRUE(DM->ObjNotFound(OperationClass, op)) << "the operation made is taken back";
+  EXPECT_TRUE(DM->IsNull(MenuClass, File, OperationFact) || DM->GetObjRefKey(MenuClass, File, OperationFact) <= 0);
+  EXPECT_EQ(Str(About, CaptionFact), QStringLiteral("About us")) << "the user's own edit stays";
+  if (c->OperationDialog) c->OperationDialog->close();
+  QApplication::processEvents();
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(MenuClass, About)) << Shown.join(u'|').toStdString();
+  const auto file = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, File, {OperationFact});
+  EXPECT_TRUE(!file.count(OperationFact) || file.at(OperationFact).empty()) << "File runs an operation";
+  const auto about = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, About, {CaptionFact});
+  EXPECT_EQ(about.count(CaptionFact) ? about.at(CaptionFact) : std::string(), "About us");
+  const auto made = W::ReadFactsElsewhere(*FServer, "menureader", OperationClass, op, {operation::NameFact});
+  EXPECT_TRUE(!made.count(operation::NameFact) || made.at(operation::NameFact).empty()) << "no operation stored";
 }
 
 // Up and Down exchange the positions of the two items, so siblings never
