@@ -70,16 +70,23 @@ void TfrmConfig::btnTabsTab_BinRefClick() {
   int chosen = nodeHasChildren && !groups.isEmpty() ? stored : 0;
   int tabClass = viewClass;
   if (!SelectTabReferenceSubset(viewClass, tabClass, chosen) || chosen == stored) return;
-  if (!StartUpdate(ClsTab, tab)) return;
+  // Groups that reached their class through the old subset follow the tab:
+  // all are locked with it before any changes, so a held one changes nothing.
+  QList<int> following;
+  if (stored != 0 && nodeHasChildren)
+    for (int group : groups)
+      if (dm->GetObjRefKey(ClsGroup, group, GroupSubsetFact) == stored) following << group;
+  TRCommandStep step = CommandStep();
+  if (!step.Add(ClsTab, tab).Add(ClsGroup, following).LockAll()) {
+    ShowDetails();
+    return;
+  }
   if (chosen > 0)
     dm->SetObjVal(ClsTab, tab, fact::TabSubsetFact, chosen, {});
   else
     dm->SetNull(ClsTab, tab, fact::TabSubsetFact, true);
   edtTabsTab_BinRef->SetText(chosen > 0 ? NameOf(FactClass, chosen) : QString());
-  if (stored == 0 || !nodeHasChildren) return;
-  // Groups that reached their class through the old subset follow; one that cannot be locked keeps it.
-  for (int group : groups) {
-    if (dm->GetObjRefKey(ClsGroup, group, GroupSubsetFact) != stored || !StartUpdate(ClsGroup, group)) continue;
+  for (int group : following) {
     if (chosen > 0)
       dm->SetObjVal(ClsGroup, group, GroupSubsetFact, chosen, {});
     else

@@ -313,6 +313,45 @@ TEST_F(IdtLayoutPagesTest, UndoOfAnObsoleteLayoutTakesBackItsPlaceItsDefaultAndI
   EXPECT_EQ(read(), stored);
 }
 
+// Restore of a layout whose name a current layout holds (renamed to it, not
+// saved yet) says why and changes nothing (slip: the layout stays obsolete
+// without a word while its manager lists it and takes it as default, and Save
+// stores the list holding an obsolete layout).
+TEST_F(IdtLayoutPagesTest, ARestoreWhoseNameIsTakenSaysWhyAndChangesNothing) {
+  constexpr int ProfileManager = 2;
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  const QString taken = Str(ClsLayout, ObsoleteLayout, f::LayoutName);
+  ASSERT_FALSE(taken.isEmpty());
+  const auto stored = [&] {
+    return std::vector<std::map<int, std::string>>{
+        ServerFacts(ClsManager, ProfileManager, {f::MgrDefaultLayout, f::MgrLayouts}),
+        ServerFacts(ClsLayout, ObsoleteLayout, {f::LayoutObsoleteDate})};
+  };
+  const auto before = stored();
+  Select(tool->FindNode(ClsLayout, ProfileLayout));
+  TypeAndLeave(tool, tool->edtLayoutTab_Name, taken);
+  ASSERT_EQ(Str(ClsLayout, ProfileLayout, f::LayoutName), taken) << Shown.join(u'|').toStdString();
+
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  Select(tool->FindNode(ClsLayout, ObsoleteLayout));
+  ASSERT_EQ(tool->CurrentRecord()->Kind, nkObsoleteLayout);
+  Shown.clear();
+  tool->Restore();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsObsolete(ClsLayout, ObsoleteLayout));
+  EXPECT_FALSE(DM->IsModified(ClsManager, ProfileManager));
+  EXPECT_FALSE(DM->IsModified(ClsLayout, ObsoleteLayout));
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(ServerLayout(ProfileLayout).substr(0, size_t(taken.size())), taken.toStdString());
+  EXPECT_EQ(stored(), before);
+}
+
 // The layout builder's Remove Group moves the groups after the removed one
 // down a place; Undo of the removed group on the Obsolete page brings it back
 // at its stored place, and no two groups of the layout share a position, also

@@ -260,8 +260,9 @@ TEST_F(IdtSubsetTest, NewTabTakesItsClassAndSubsetFromTheDialog) {
 }
 
 // The "..." of Reference Subset Fact: with layout groups under the tab the dialog offers only the subsets that
-// reach the tab's class; the tab and its groups that used the old subset take the new one, a group locked
-// elsewhere keeps it, and a tab locked elsewhere changes nothing.
+// reach the tab's class; the tab and its groups that used the old subset take the new one as one step: the tab
+// or a group locked elsewhere changes nothing (slip: the tab and the first group changed before the held one
+// refuses, and Save stores the groups disagreeing), and Undo of the tab takes the groups back with it.
 TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
   TfrmConfig* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -309,8 +310,24 @@ TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
     holder->Logout();
   }
 
-  // The second group held elsewhere keeps the old subset.
-  const auto holder = HoldElsewhere({{ClsGroup, groups.last()}});
+  // The second group held elsewhere: nothing is written either, and the message names the group.
+  {
+    const auto holder = HoldElsewhere({{ClsGroup, groups.last()}});
+    Select(tool->FindNode(ClsTab, tab));
+    OnSubsetDialog = chooseFormer;
+    Shown.clear();
+    tool->btnTabsTab_BinRef->click();
+    EXPECT_TRUE(Shown.join(u'|').contains(
+        QStringLiteral("The object %1 of class %2 is locked by designer.").arg(groups.last()).arg(ClsGroup)))
+        << Shown.join(u'|').toStdString();
+    EXPECT_EQ(subsetOf(ClsTab, tab, f::TabSubsetFact), Guests);
+    for (int group : groups) EXPECT_EQ(subsetOf(ClsGroup, group, GroupSubsetFact), Guests);
+    EXPECT_FALSE(DM->IsLocked(ClsTab, tab)) << "the step's locks are given back";
+    EXPECT_FALSE(DM->IsLocked(ClsGroup, groups.first()));
+    holder->Logout();
+  }
+
+  // Free: the tab and both groups take the new subset; Undo of the tab takes all three back.
   Select(tool->FindNode(ClsTab, tab));
   SubsetItems.clear();
   OnSubsetDialog = [](TfrmBinRefDlg& d) {
@@ -327,9 +344,15 @@ TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
       << "only the subsets that reach the tab's class may be chosen";
   EXPECT_EQ(subsetOf(ClsTab, tab, f::TabSubsetFact), FormerGuests);
   EXPECT_EQ(tool->edtTabsTab_BinRef->Text(), QStringLiteral("FormerGuests"));
-  EXPECT_EQ(subsetOf(ClsGroup, groups.first(), GroupSubsetFact), FormerGuests);
-  EXPECT_EQ(subsetOf(ClsGroup, groups.last(), GroupSubsetFact), Guests);
-  holder->Logout();
+  for (int group : groups) EXPECT_EQ(subsetOf(ClsGroup, group, GroupSubsetFact), FormerGuests);
+  Select(tool->FindNode(ClsTab, tab));
+  tool->Undo();
+  EXPECT_EQ(subsetOf(ClsTab, tab, f::TabSubsetFact), Guests);
+  for (int group : groups) EXPECT_EQ(subsetOf(ClsGroup, group, GroupSubsetFact), Guests);
+  Select(tool->FindNode(ClsTab, tab));
+  OnSubsetDialog = chooseFormer;
+  tool->btnTabsTab_BinRef->click();
+  ASSERT_EQ(subsetOf(ClsGroup, groups.last(), GroupSubsetFact), FormerGuests);
 
   // The same subset again changes nothing; the commit stores the new one.
   OnSubsetDialog = [](TfrmBinRefDlg& d) { return ChooseItem(d, QStringLiteral("Guest : FormerGuests")); };
@@ -339,7 +362,7 @@ TEST_F(IdtSubsetTest, TheTabsSubsetButtonMovesTheTabAndItsGroups) {
   Commit(tool);
   EXPECT_EQ(ServerFacts(ClsTab, tab, {f::TabSubsetFact}).at(f::TabSubsetFact), std::to_string(FormerGuests));
   EXPECT_EQ(ServerFacts(ClsGroup, groups.first(), {GroupSubsetFact}).at(GroupSubsetFact), std::to_string(FormerGuests));
-  EXPECT_EQ(ServerFacts(ClsGroup, groups.last(), {GroupSubsetFact}).at(GroupSubsetFact), std::to_string(Guests));
+  EXPECT_EQ(ServerFacts(ClsGroup, groups.last(), {GroupSubsetFact}).at(GroupSubsetFact), std::to_string(FormerGuests));
 }
 
 // New on "Summary Views" offers only date-ranged classes; the summary view takes the class's view as its
