@@ -278,6 +278,20 @@ void TfrmObjectTreeMaint::ShowValidationError() {
   FValidationError = 0;
 }
 
+bool TfrmObjectTreeMaint::RestoredNamesFree(const std::vector<TRObjRef>& objects) {
+  TRDataMan* dm = GetDataMan();
+  for (const auto& [classKey, key] : objects) {
+    if (key < 1 || dm->ObjNotFound(classKey, key) || !dm->IsObsolete(classKey, key)) continue;
+    QString name;
+    dm->GetObjectName(classKey, key, name);
+    if (name.isEmpty() || dm->IsNameUnique(classKey, key, name)) continue;
+    FValidationError = 1;
+    ShowValidationError();
+    return false;
+  }
+  return true;
+}
+
 void TfrmObjectTreeMaint::ShowPlainAt(const QString& text, TControl* control) {
   treetool::ShowPlain(text);
   if (control->CanFocus()) control->SetFocus();
@@ -916,6 +930,7 @@ void TfrmClassObjectsMaint::ToggleObsolete() {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(objectClass, key);
+  if (wasObsolete && !RestoredNamesFree({{objectClass, key}})) return;
   if (TTreeNode* node = FindNode(objectClass, key); node && !MoveObjectNode(node, !wasObsolete)) {
     // Restored into a class that is not shown: no node until the class shows.
     TTreeNode* parent = node->Parent();

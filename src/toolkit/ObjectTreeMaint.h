@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "src/toolkit/Maint.h"
 
@@ -67,6 +68,10 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   virtual void RefreshTreeNodes() = 0;
   // Make Obsolete and Restore: the current object changes sides.
   virtual void ToggleObsolete() = 0;
+  // Whether a restore may bring back the names of objects (the obsolete ones
+  // among them): one a current object holds refuses it, with the message a
+  // rename to that name gets, before anything changes.
+  bool RestoredNamesFree(const std::vector<TRObjRef>& objects);
   void SortTrees();
   int ValidationError() const { return FValidationError; }
 

@@ -850,6 +850,7 @@ void TfrmTriggeredOp::ToggleObsolete() {
   }
   const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
   const int cond = ConditionKey(), op = OperationKey();
+  if (wasObsolete && !RestoredNamesFree({{TriggerClass, key}, {ConditionClass, cond}, {OperationClass, op}})) return;
   if (TTreeNode* node = FindNode(TriggerClass, key)) MoveTriggerNode(node, !wasObsolete);
   dm->SetObsolete(TriggerClass, key, !wasObsolete);
   dm->SetObsolete(ConditionClass, cond, !wasObsolete);

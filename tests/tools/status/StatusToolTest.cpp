@@ -680,6 +680,43 @@ TEST_F(StatusToolTest, ALockEditSaveCycleIsReadBackAndARefusedRowIsFoundAgain) {
   EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
 }
 
+class StatusRestoreNameTest : public StatusToolTest {};
+
+// Restore of a status whose name a current status holds (renamed to it, not
+// saved yet) says why and changes nothing (slip: the node moves to the Current
+// tree while the status stays obsolete, nothing is said, and Save reports
+// success with the status still obsolete).
+TEST_F(StatusRestoreNameTest, ARestoreWhoseNameIsTakenSaysWhyAndChangesNothing) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->edtName->setFocus();
+  tool->edtName->SetText(QStringLiteral("Withdrawn"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  QString name;
+  DM->GetObjectName(StatusClass, Logged, name);
+  ASSERT_EQ(name, QStringLiteral("Withdrawn")) << Shown.join(u'|').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Withdrawn));
+  const Rows3 rows = Rows(Withdrawn);
+  Shown.clear();
+  tool->Restore();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(DM->IsObsolete(StatusClass, Withdrawn));
+  EXPECT_FALSE(DM->IsModified(StatusClass, Withdrawn));
+  ASSERT_NE(tool->FindNode(StatusClass, Withdrawn), nullptr);
+  EXPECT_EQ(tool->FindNode(StatusClass, Withdrawn)->TreeView(), tool->tvObsolete);
+  EXPECT_EQ(Rows(Withdrawn), rows);
+
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Withdrawn, {fkObsoleteDate});
+  EXPECT_FALSE(!facts.count(fkObsoleteDate) || facts.at(fkObsoleteDate).empty()) << "stored current";
+}
+
 // Modal mode: the picker makes a status of its own, named as New names one,
 // and Cancel forgets it.
 TEST_F(StatusToolTest, TheModalPickerMakesANewStatusAndCancelForgetsIt) {

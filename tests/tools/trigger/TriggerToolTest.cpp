@@ -900,6 +900,48 @@ namespace {
 // under its stored name: the node goes back to the Current tree showing that
 // name (slip: a node that changes trees is only moved and keeps the typed
 // name), and Save stores nothing of either change.
+class TriggerRestoreNameTest : public TriggerToolTest {};
+
+// Restore of a trigger whose name a current trigger holds (renamed to it, not
+// saved yet) says why and changes nothing: the trigger stays in the Obsolete
+// tree with its condition and operation (slip: the node moves to the Current
+// tree, the condition and operation come back while the trigger stays
+// obsolete, and Save reports success with the three stored apart).
+TEST_F(TriggerRestoreNameTest, ARestoreWhoseNameIsTakenSaysWhyAndChangesNothing) {
+  // Every output of the three reads of Old Alarm, as another session reads them.
+  auto stored = [&] {
+    std::string text;
+    for (const char* service : {"KVO_GetFullTriggerEx", "KVO_GetFullTriggeredOp"})
+      for (const nqw::wire::Value& v : OtherReads(service, {W::Int(OldAlarm)}))
+        text += (v.Null ? std::string("-") : (v.Type & nqw::wire::TText) ? v.Text : std::to_string(v.Int)) + '|';
+    return text;
+  };
+  const std::string before = stored();
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("OldAlarm"));
+  ASSERT_EQ(Names(Watch), QStringList(3, QStringLiteral("OldAlarm")));
+
+  ASSERT_NO_FATAL_FAILURE(Select(tool, OldAlarm));
+  Focus(tool->tvObsolete);
+  Shown.clear();
+  EXPECT_TRUE(tool->Restore());
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  for (int cls : {Trig, Cond, Op}) {
+    EXPECT_TRUE(DM->IsObsolete(cls, OldAlarm)) << cls;
+    EXPECT_FALSE(DM->IsModified(cls, OldAlarm)) << cls;
+  }
+  ASSERT_NE(tool->FindNode(Trig, OldAlarm), nullptr);
+  EXPECT_EQ(tool->FindNode(Trig, OldAlarm)->TreeView(), tool->tvObsolete);
+
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(stored(), before);
+}
+
 TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCurrentTree) {
   // The trigger's name and obsolete date as another session reads them.
   auto stored = [&] {
