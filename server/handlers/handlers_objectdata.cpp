@@ -388,32 +388,36 @@ bool StoreRootsChanges(CallContext& c, const std::vector<StagedObjects::Key>& mi
   if (!staged) return true;
   StagedObjects part = staged->Take(mine);
   if (part.Empty()) return true;
-  if (std::optional<RootId> named = NamesUnstored(c, part, *staged)) {
-    staged->PutBack(std::move(part));
-    c.Fail(msg::Text(msg::NamesUnstored, {{"Key", std::to_string(named->second)}, {"Number", std::to_string(named->first)}}));
-    return false;
-  }
   std::set<int32_t> classes;
-  for (const auto& [id, entry] : part.Objects()) classes.insert(id.first);
   double stamp = NowAsDateTime();
-  for (int32_t cls : classes)
-    stamp = std::max(stamp, std::nextafter(c.Objects.ClassStamp(cls), std::numeric_limits<double>::infinity()));
-  for (int32_t cls : classes) part.TouchClass(cls, stamp);
   Owners owners;
-  {
-    Store::PastStaged past(c.Db);
-    ObjectStore stored(c.Db);
-    for (const auto& [id, entry] : part.Objects()) {
-      if (entry.Now) AddOwners(stored, *entry.Now, owners);
-      if (std::optional<StoredObject> before = stored.Load(id.first, id.second, false)) AddOwners(stored, *before, owners);
-      if (entry.Now)  // an owner whose count it writes
-        for (const auto& [attr, value] : entry.Now->Values)
-          if (entry.Rewrite || entry.Attrs.count(attr))
-            if (const FactInfo f = Fact(stored, attr); f.Type == TypeRefSubset && f.RefFact > 0 && f.OwnerClass == id.first)
-              owners.Keys.emplace(attr, id.second);
-    }
-  }
+  // Until its write is committed the part goes back to the transaction on any failure.
   try {
+    if (std::optional<RootId> named = NamesUnstored(c, part, *staged)) {
+      staged->PutBack(std::move(part));
+      c.Fail(msg::Text(msg::NamesUnstored,
+                       {{"Key", std::to_string(named->second)}, {"Number", std::to_string(named->first)}}));
+      return false;
+    }
+    for (const auto& [id, entry] : part.Objects()) classes.insert(id.first);
+    for (int32_t cls : classes)
+      stamp = std::max(stamp, std::nextafter(c.Objects.ClassStamp(cls), std::numeric_limits<double>::infinity()));
+    for (int32_t cls : classes) part.TouchClass(cls, stamp);
+    {
+      Store::PastStaged past(c.Db);
+      ObjectStore stored(c.Db);
+      for (const auto& [id, entry] : part.Objects()) {
+        if (entry.Now) AddOwners(stored, *entry.Now, owners);
+        if (std::optional<StoredObject> before = stored.Load(id.first, id.second, false))
+          AddOwners(stored, *before, owners);
+        if (entry.Now)  // an owner whose count it writes
+          for (const auto& [attr, value] : entry.Now->Values)
+            if (entry.Rewrite || entry.Attrs.count(attr))
+              if (const FactInfo f = Fact(stored, attr);
+                  f.Type == TypeRefSubset && f.RefFact > 0 && f.OwnerClass == id.first)
+                owners.Keys.emplace(attr, id.second);
+      }
+    }
     ObjectStore::PreparedWrite prepared(part);
     c.Objects.MergeChanged(part, prepared);  // what is stored now, with the root's changes
     c.Db.Begin();
