@@ -899,9 +899,13 @@ TEST_F(ImportExportFilesTest, AReferenceColumnNeedsTheRightToReadTheClassItRefer
     QFile written(Server().TempPath(QString::fromStdString("data/" + out)));
     const QByteArray content = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
     EXPECT_EQ(content.contains("Sprocket,Gadget"), c.Expected == 0) << content.toStdString();
-    if (c.Expected) EXPECT_EQ(s.ErrorText().substr(0, 12), "<RJ-43007>  ") << s.ErrorText();
+    if (c.Expected) {
+      EXPECT_EQ(s.ErrorText().substr(0, 12), "<RJ-43007>  ") << s.ErrorText();
+    }
     EXPECT_EQ(ImportWith(s, map, "icons-in.csv", "RES_NULL", false), c.Expected) << s.ErrorText();
-    if (c.Expected) EXPECT_EQ(s.ErrorText().substr(0, 12), "<RJ-43007>  ") << s.ErrorText();
+    if (c.Expected) {
+      EXPECT_EQ(s.ErrorText().substr(0, 12), "<RJ-43007>  ") << s.ErrorText();
+    }
     s.Logout();
   }
 }
