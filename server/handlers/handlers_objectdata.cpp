@@ -374,6 +374,32 @@ std::optional<RootId> NamesUnstored(CallContext& c, const StagedObjects& part, c
   return std::nullopt;
 }
 
+// The first of the transaction's other staged objects whose reference names
+// one of the new objects a root's cancel would take back.
+std::optional<RootId> NamingTakenBack(CallContext& c, const StagedObjects& staged,
+                                      const std::vector<StagedObjects::Key>& mine) {
+  std::set<RootId> goes;
+  for (const auto& [cls, key] : mine)
+    if (const StagedObject* e = staged.Find(cls, key); e && !e->Stored) goes.emplace(cls, key);
+  if (goes.empty()) return std::nullopt;
+  const std::set<RootId> own(mine.begin(), mine.end());
+  std::map<int32_t, FactInfo> facts;
+  for (const auto& [id, entry] : staged.Objects()) {
+    if (!entry.Now || own.count(id)) continue;
+    for (const auto& [attr, value] : entry.Now->Values) {
+      const auto* ref = std::get_if<int64_t>(&value);
+      if (!ref || *ref <= 0 || *ref > INT32_MAX) continue;
+      auto known = facts.find(attr);
+      if (known == facts.end()) known = facts.emplace(attr, Fact(c.Objects, attr)).first;
+      const FactInfo& fact = known->second;
+      if (fact.Known && fact.OwnerClass == id.first && fact.Type == TypeReference &&
+          goes.count({fact.RefClass, static_cast<int32_t>(*ref)}))
+        return id;
+    }
+  }
+  return std::nullopt;
+}
+
 // A root's changes are stored as its transaction ends with a commit, in a
 // write of their own: the session's other roots keep what they staged until
 // theirs end, and the global commit writes whatever is left. The counts of
@@ -468,6 +494,13 @@ int ObjTerminate(CallContext& c) {
   }
   if (!rootNoted && !HeldByOtherRoot(c.Caller.Id, classKey, key, root)) mine.push_back(root);
   if (commit == 0) {
+    // A new object another root's change names stays until that change is
+    // stored or taken back: else the session's commit would store a
+    // reference to an object that never was.
+    if (const StagedObjects* staged = c.Db.Staged())
+      if (std::optional<RootId> naming = NamingTakenBack(c, *staged, mine))
+        return c.Fail(msg::Text(msg::NamesTakenBack,
+                                {{"Key", std::to_string(naming->second)}, {"Number", std::to_string(naming->first)}}));
     // Without commit the root's changes go; the owners they name, as staged
     // and as stored, count their members again.
     Owners owners;

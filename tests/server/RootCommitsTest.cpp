@@ -310,18 +310,33 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
          EXPECT_FALSE(r.Stored(Order, order));
        },
        [](Reader&) {}},
-      {"a line of B naming the order A made and then cancelled: B's commit is refused",
+      {"a line of B naming the order A made: A's cancel is refused while the line is open; the session commits",
        [](Windows& w, Reader& r) {
          const int32_t order = w.NewOrder();
          ASSERT_GT(order, 0) << w.Error;
          const int32_t line = w.NewLine(order);
          ASSERT_GT(line, 0) << w.Error;
+         EXPECT_NE(w.End({Order, order}, false), 0) << "the open line names the order";
+         EXPECT_NE(w.Error.find("The object " + std::to_string(line) + " of class 2492"), std::string::npos) << w.Error;
+         EXPECT_NE(w.End({Line, line}, true), 0) << "the order is not stored";
+         EXPECT_TRUE(w.S.Tx(2));
+         EXPECT_TRUE(r.Stored(Order, order));
+         EXPECT_TRUE(r.Stored(Line, line));
+         EXPECT_EQ(r.Lines(order), 1);
+         EXPECT_EQ(r.Count(order), 1);
+       },
+       [](Reader&) {}},
+      {"a line of B naming the order A made, cancelled by B first: then A's cancel takes the order back",
+       [](Windows& w, Reader& r) {
+         const int32_t order = w.NewOrder();
+         ASSERT_GT(order, 0) << w.Error;
+         const int32_t line = w.NewLine(order);
+         ASSERT_GT(line, 0) << w.Error;
+         EXPECT_EQ(w.End({Line, line}, false), 0) << w.Error;
          EXPECT_EQ(w.End({Order, order}, false), 0) << w.Error;
-         EXPECT_NE(w.End({Line, line}, true), 0);
-         EXPECT_NE(w.Error.find("The object " + std::to_string(order) + " of class 2491"), std::string::npos) << w.Error;
-         EXPECT_TRUE(w.S.Tx(3));
-         EXPECT_FALSE(r.Stored(Line, line));
+         EXPECT_TRUE(w.S.Tx(2));
          EXPECT_FALSE(r.Stored(Order, order));
+         EXPECT_FALSE(r.Stored(Line, line));
        },
        [](Reader&) {}},
   };
