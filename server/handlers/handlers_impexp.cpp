@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string_view>
 
 #include "server/handlers/Generic.h"
@@ -488,6 +489,18 @@ bool ReadRecords(CallContext& c, const Map& map, const std::string& name, std::s
   return false;
 }
 
+// A reference column reads the class it refers to (an export writes its
+// objects' values, an import finds them by one): the user must be one who
+// may read that class.
+bool RequireReferredAccess(CallContext& c, const Map& map) {
+  std::set<int32_t> referred;
+  for (const MapField& f : map.Fields)
+    if (f.Fact && f.RefFact) referred.insert(Fact(c.Objects, f.Fact).RefClass);
+  for (int32_t cls : referred)
+    if (cls > 0 && !RequireClassAccess(c, cls, 1)) return false;
+  return true;
+}
+
 int Import(CallContext& c) {
   if (!generic::CheckCaller(c, 1) || !RequireAccess(c, "KLS_IMP")) return 1;
   const std::string& dataName = c.Text(2);
@@ -508,7 +521,7 @@ int Import(CallContext& c) {
     return c.Fail(msg::Text(msg::BadFactValue, {{"Key", N(MapKeyField)}, {"Text", fault}}));
   if (!(ClassUsageFlags(c.Objects, map.ClassKey) & UsageFactBased))
     return c.Fail(msg::Text(msg::NotFactBased, {{"Number", N(map.ClassKey)}}));
-  if (!RequireClassAccess(c, map.ClassKey)) return 1;
+  if (!RequireClassAccess(c, map.ClassKey) || !RequireReferredAccess(c, map)) return 1;
   if (map.Format == Xml) return c.Fail(msg::Text(msg::FileFailed, {{"FileName", dataName}, {"Text", "read as XML"}}));
 
   std::error_code ec;
@@ -662,7 +675,7 @@ int Export(CallContext& c) {
   if (map.Format == Xml) return c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "written as XML"}}));
   // An export reads the class's objects: read access to the class is what
   // it needs, whether it writes them all or those a search found.
-  if (!RequireClassAccess(c, map.ClassKey, 1)) return 1;
+  if (!RequireClassAccess(c, map.ClassKey, 1) || !RequireReferredAccess(c, map)) return 1;
   search::Result result;
   if (!ExportKeys(c, handle, map, result)) return 1;
 

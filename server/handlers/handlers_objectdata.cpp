@@ -2,6 +2,8 @@
 // handle or through reference subsets; created, updated, removed, validated
 // and terminated inside the session's global transaction; pick lists,
 // structured-value menus and the storage build.
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -59,6 +61,9 @@ std::string Missing(int32_t classKey, int32_t key) {
 std::string NotInUpdate(int32_t classKey, int32_t key) {
   return msg::Text(msg::ObjectNotLocked, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}});
 }
+std::string ChangedElsewhere(int32_t classKey, int32_t key) {
+  return msg::Text(msg::ChangedUnderOtherRoot, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}});
+}
 std::string NotOfClass(int32_t factKey, int32_t classKey) {
   return msg::Text(msg::FactNotOfClass, {{"Key", std::to_string(factKey)}, {"Number", std::to_string(classKey)}});
 }
@@ -67,14 +72,22 @@ std::string BadValue(int32_t factKey, const std::string& why) {
 }
 
 // What each session locked (KNX_ObjUpdateMulti), created (KNX_ObjCreateMulti)
-// or removed (KNX_ObjRemove) under a transaction root; an object noted without
-// a root is its own. A terminate of the root ends them together: it releases
-// their locks and, without commit, takes back what was staged for them. A
-// created object goes back with stamp 0, the stamp it then gives to remove one
-// (the session's lock keeps others off it); that stays known after a commit.
+// or removed (KNX_ObjRemove) under transaction roots; an object noted without
+// a root is its own. Two windows may hold one object under their roots (each
+// locks a line with its order): its changes belong to one of them, the last
+// to lock it, and once it holds changes no other root may lock it until they
+// are stored or taken back, so that a root's commit stores only its own. A
+// terminate of a root ends what it holds: it stores (commit) or takes back
+// the changes that are its own and releases the locks no other open root
+// holds. A created object goes back with stamp 0, the stamp it then gives to
+// remove one (the session's lock keeps others off it); that stays known
+// after a commit.
+using RootId = std::pair<int32_t, int32_t>;  // (class, key)
 struct UnderRoot {
-  int32_t RootClass = 0, RootKey = 0;
+  int32_t RootClass = 0, RootKey = 0;  // the root its changes belong to
+  std::set<RootId> Roots;              // the open roots holding it
   bool Created = false;
+  bool Changed = false;  // by its root, not yet stored or taken back
 };
 std::mutex gUnderRootLock;
 std::map<std::tuple<int32_t, int32_t, int32_t>, UnderRoot> gUnderRoot;  // (session, class, key)
@@ -88,39 +101,74 @@ void NoteUnderRoot(int32_t session, int32_t classKey, int32_t key, int32_t rootC
   UnderRoot& u = gUnderRoot[{session, classKey, key}];
   u.RootClass = rootClass;
   u.RootKey = rootKey;
+  u.Roots.emplace(rootClass, rootKey);
   u.Created = u.Created || created;
+  u.Changed = u.Changed || created;
 }
 void NoteCreated(int32_t session, int32_t classKey, int32_t key, int32_t rootClass, int32_t rootKey) {
   NoteUnderRoot(session, classKey, key, rootClass, rootKey, true);
+}
+// A change made by a window: its root's, to be stored or taken back with it.
+void NoteChanged(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  if (auto it = gUnderRoot.find({session, classKey, key}); it != gUnderRoot.end()) it->second.Changed = true;
+}
+// The other open root whose changes an object holds, if any.
+std::optional<RootId> ChangedUnder(int32_t session, int32_t classKey, int32_t key) {
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  auto it = gUnderRoot.find({session, classKey, key});
+  if (it == gUnderRoot.end() || !it->second.Changed || it->second.Roots.empty()) return std::nullopt;
+  return RootId{it->second.RootClass, it->second.RootKey};
 }
 bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
   std::lock_guard<std::mutex> lock(gUnderRootLock);
   auto it = gUnderRoot.find({session, classKey, key});
   return it != gUnderRoot.end() && it->second.Created;
 }
-void ForgetCreated(int32_t session, int32_t classKey, int32_t key) {
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  gUnderRoot.erase({session, classKey, key});
-}
 struct Noted {
   int32_t ClassKey, Key;
   bool Created;
+  bool Own;  // its changes are the root's
 };
-// The objects a session noted under a root.
+// The objects a root of the session holds; the root itself, when noted, among them.
 std::vector<Noted> NotedUnder(int32_t session, int32_t rootClass, int32_t rootKey) {
   std::lock_guard<std::mutex> lock(gUnderRootLock);
   std::vector<Noted> out;
   for (const auto& [k, u] : gUnderRoot) {
     const auto& [s, cls, key] = k;
-    if (s == session && u.RootClass == rootClass && u.RootKey == rootKey) out.push_back({cls, key, u.Created});
+    if (s == session && u.Roots.count({rootClass, rootKey}))
+      out.push_back({cls, key, u.Created, u.RootClass == rootClass && u.RootKey == rootKey});
   }
   return out;
 }
-// Forgets the objects a terminate ended; created ones stay known as created after a commit.
-void ForgetEnded(int32_t session, const std::vector<Noted>& ended, bool commit) {
+// Whether another open root of the session still holds the object.
+bool HeldByOtherRoot(int32_t session, int32_t classKey, int32_t key, const RootId& ending) {
   std::lock_guard<std::mutex> lock(gUnderRootLock);
-  for (const Noted& n : ended)
-    if (!commit || !n.Created) gUnderRoot.erase({session, n.ClassKey, n.Key});
+  auto it = gUnderRoot.find({session, classKey, key});
+  if (it == gUnderRoot.end()) return false;
+  for (const RootId& r : it->second.Roots)
+    if (r != ending) return true;
+  return false;
+}
+// Ends a root's hold on the objects it held; answers those no other root
+// holds, whose locks go. Created ones stay known as created after a commit.
+std::vector<Noted> EndRoot(int32_t session, const RootId& root, const std::vector<Noted>& held, bool commit) {
+  std::lock_guard<std::mutex> lock(gUnderRootLock);
+  std::vector<Noted> free;
+  for (const Noted& n : held) {
+    auto it = gUnderRoot.find({session, n.ClassKey, n.Key});
+    if (it == gUnderRoot.end()) continue;
+    UnderRoot& u = it->second;
+    u.Roots.erase(root);
+    if (n.Own) u.Changed = false;  // stored or taken back
+    if (!u.Roots.empty()) {
+      if (n.Own) std::tie(u.RootClass, u.RootKey) = *u.Roots.begin();
+      continue;
+    }
+    free.push_back(n);
+    if (!commit || !n.Created) gUnderRoot.erase(it);
+  }
+  return free;
 }
 
 // A write the checks of its class refused: an error, or a warning (4).
@@ -137,11 +185,11 @@ struct Owners {
   std::map<int32_t, std::vector<FactInfo>> SubsetsOver;  // by member class, looked up once a call
 };
 
-void AddOwners(CallContext& c, const StoredObject& o, Owners& owners) {
+void AddOwners(ObjectStore& store, const StoredObject& o, Owners& owners) {
   auto [at, fresh] = owners.SubsetsOver.try_emplace(o.ClassKey);
   if (fresh)
-    for (const StoredObject& f : c.Objects.LoadWhere(ClassOfFacts, FactRefClass, int64_t{o.ClassKey})) {
-      FactInfo subset = Fact(c.Objects, f.Key);
+    for (const StoredObject& f : store.LoadWhere(ClassOfFacts, FactRefClass, int64_t{o.ClassKey})) {
+      FactInfo subset = Fact(store, f.Key);
       if (subset.Type == TypeRefSubset && subset.RefFact > 0) at->second.push_back(subset);
     }
   for (const FactInfo& subset : at->second) {
@@ -150,15 +198,16 @@ void AddOwners(CallContext& c, const StoredObject& o, Owners& owners) {
       owners.Keys.emplace(subset.Key, static_cast<int32_t>(std::get<int64_t>(owner)));
   }
 }
+void AddOwners(CallContext& c, const StoredObject& o, Owners& owners) { AddOwners(c.Objects, o, owners); }
 
 // The number is the members' now, at whatever day the owner is read: every
 // dated version of the owner holds it too.
-void Recount(CallContext& c, const Owners& owners) {
+void Recount(ObjectStore& store, const Owners& owners, double stamp) {
   for (const auto& [subsetKey, owner] : owners.Keys) {
-    const FactInfo subset = Fact(c.Objects, subsetKey);
-    std::optional<StoredObject> o = c.Objects.Load(subset.OwnerClass, owner, true);
+    const FactInfo subset = Fact(store, subsetKey);
+    std::optional<StoredObject> o = store.Load(subset.OwnerClass, owner, true);
     if (!o) continue;
-    const int64_t count = static_cast<int64_t>(Members(c.Objects, subset, owner).size());
+    const int64_t count = static_cast<int64_t>(Members(store, subset, owner).size());
     ObjectChange change{subset.OwnerClass, owner, {{subsetKey, count}}, {}, std::nullopt};
     bool same = SameStoredValue(o->Value(subsetKey), count);
     if (auto versions = o->Children.find(VersionSet); versions != o->Children.end()) {
@@ -169,9 +218,10 @@ void Recount(CallContext& c, const Owners& owners) {
         row.Values[subsetKey] = count;
       }
     }
-    if (!same) c.Objects.Save(change, NowAsDateTime());
+    if (!same) store.Save(change, stamp);
   }
 }
+void Recount(CallContext& c, const Owners& owners) { Recount(c.Objects, owners, NowAsDateTime()); }
 
 // A warning rule of the class and fact that fires on this value (a rule
 // without a value on any); answers the warning (4) unless overridden.
@@ -295,22 +345,116 @@ int ObjGetData2(CallContext& c) {
   return 0;
 }
 
+// The first object a root's written references name that neither its
+// commit nor the store holds: one another open root made (its commit may
+// never come), or one taken back since.
+std::optional<RootId> NamesUnstored(CallContext& c, const StagedObjects& part, const StagedObjects& rest) {
+  std::map<int32_t, FactInfo> facts;
+  for (const auto& [id, entry] : part.Objects()) {
+    if (!entry.Now) continue;
+    for (const auto& [attr, value] : entry.Now->Values) {
+      const auto* ref = std::get_if<int64_t>(&value);
+      if (!ref || *ref <= 0 || *ref > INT32_MAX || (!entry.Rewrite && !entry.Attrs.count(attr))) continue;
+      auto known = facts.find(attr);
+      if (known == facts.end()) known = facts.emplace(attr, Fact(c.Objects, attr)).first;
+      const FactInfo& fact = known->second;
+      if (!fact.Known || fact.OwnerClass != id.first || fact.Type != TypeReference || fact.RefClass <= 0) continue;
+      const RootId named{fact.RefClass, static_cast<int32_t>(*ref)};
+      if (const StagedObject* mine = part.Find(named.first, named.second)) {
+        if (mine->Now) continue;
+      } else if (const StagedObject* other = rest.Find(named.first, named.second)) {
+        if (other->Stored) continue;
+      } else {
+        Store::PastStaged stored(c.Db);
+        if (ObjectStore(c.Db).Exists(named.first, named.second)) continue;
+      }
+      return named;
+    }
+  }
+  return std::nullopt;
+}
+
+// The first of the transaction's other staged objects whose reference names
+// one of the new objects a root's cancel would take back.
+std::optional<RootId> NamingTakenBack(CallContext& c, const StagedObjects& staged,
+                                      const std::vector<StagedObjects::Key>& mine) {
+  std::set<RootId> goes;
+  for (const auto& [cls, key] : mine)
+    if (const StagedObject* e = staged.Find(cls, key); e && !e->Stored) goes.emplace(cls, key);
+  if (goes.empty()) return std::nullopt;
+  const std::set<RootId> own(mine.begin(), mine.end());
+  std::map<int32_t, FactInfo> facts;
+  for (const auto& [id, entry] : staged.Objects()) {
+    if (!entry.Now || own.count(id)) continue;
+    for (const auto& [attr, value] : entry.Now->Values) {
+      const auto* ref = std::get_if<int64_t>(&value);
+      if (!ref || *ref <= 0 || *ref > INT32_MAX) continue;
+      auto known = facts.find(attr);
+      if (known == facts.end()) known = facts.emplace(attr, Fact(c.Objects, attr)).first;
+      const FactInfo& fact = known->second;
+      if (fact.Known && fact.OwnerClass == id.first && fact.Type == TypeReference &&
+          goes.count({fact.RefClass, static_cast<int32_t>(*ref)}))
+        return id;
+    }
+  }
+  return std::nullopt;
+}
+
 // A root's changes are stored as its transaction ends with a commit, in a
 // write of their own: the session's other roots keep what they staged until
-// theirs end, and the global commit writes whatever is left.
-void StoreRootsChanges(CallContext& c, int32_t classKey, int32_t key, const std::vector<Noted>& under) {
+// theirs end, and the global commit writes whatever is left. The counts of
+// members of the owners its objects name (as stored before and after) are
+// made those of the members stored; each class it writes gets a stamp later
+// than any it had and any the transaction's other changes hold, and what
+// the transaction keeps of the class gets a later one still, so that every
+// commit moves the class's stamp. False (answered) when it names an object
+// that is not stored.
+bool StoreRootsChanges(CallContext& c, const std::vector<StagedObjects::Key>& mine) {
   StagedObjects* staged = c.Db.Staged();
-  if (!staged) return;
-  std::vector<StagedObjects::Key> mine{{classKey, key}};
-  for (const Noted& n : under) mine.emplace_back(n.ClassKey, n.Key);
+  if (!staged) return true;
   StagedObjects part = staged->Take(mine);
-  if (part.Empty()) return;
+  if (part.Empty()) return true;
+  std::set<int32_t> classes;
+  double stamp = NowAsDateTime();
+  Owners owners;
+  // Until its write is committed the part goes back to the transaction on any failure.
   try {
+    if (std::optional<RootId> named = NamesUnstored(c, part, *staged)) {
+      staged->PutBack(std::move(part));
+      c.Fail(msg::Text(msg::NamesUnstored,
+                       {{"Key", std::to_string(named->second)}, {"Number", std::to_string(named->first)}}));
+      return false;
+    }
+    for (const auto& [id, entry] : part.Objects()) classes.insert(id.first);
+    for (int32_t cls : classes)
+      stamp = std::max(stamp, std::nextafter(c.Objects.ClassStamp(cls), std::numeric_limits<double>::infinity()));
+    for (int32_t cls : classes) part.TouchClass(cls, stamp);
+    {
+      Store::PastStaged past(c.Db);
+      ObjectStore stored(c.Db);
+      for (const auto& [id, entry] : part.Objects()) {
+        if (entry.Now) AddOwners(stored, *entry.Now, owners);
+        if (std::optional<StoredObject> before = stored.Load(id.first, id.second, false))
+          AddOwners(stored, *before, owners);
+        if (entry.Now)  // an owner whose count it writes
+          for (const auto& [attr, value] : entry.Now->Values)
+            if (entry.Rewrite || entry.Attrs.count(attr))
+              if (const FactInfo f = Fact(stored, attr);
+                  f.Type == TypeRefSubset && f.RefFact > 0 && f.OwnerClass == id.first)
+                owners.Keys.emplace(attr, id.second);
+      }
+    }
     ObjectStore::PreparedWrite prepared(part);
     c.Objects.MergeChanged(part, prepared);  // what is stored now, with the root's changes
     c.Db.Begin();
     try {
       c.Objects.WriteStaged(part, prepared);
+      {
+        Store::PastStaged past(c.Db);
+        ObjectStore stored(c.Db);
+        Recount(stored, owners, stamp);
+      }
+      if (const CommitPauses pauses = CommitPausesFor(c.Server, c.Caller.Id); pauses.BeforeCommit) pauses.BeforeCommit();
     } catch (...) {
       c.Db.Rollback();
       throw;
@@ -320,39 +464,61 @@ void StoreRootsChanges(CallContext& c, int32_t classKey, int32_t key, const std:
     staged->PutBack(std::move(part));
     throw;
   }
+  for (int32_t cls : classes)
+    if (staged->ClassStamp(cls)) staged->TouchClass(cls, std::nextafter(stamp, std::numeric_limits<double>::infinity()));
+  // The session reads its other roots' members on top of what is stored now.
+  Recount(c.Objects, owners, stamp);
+  return true;
 }
 
 // Ends the session's transaction on a root: the root itself when the session
-// holds it, and whatever it locked or created under it.
+// holds it, and whatever it locked or created under it. What another open
+// root still holds stays locked, and its changes stay with that root.
 int ObjTerminate(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
   const int32_t commit = c.Int(2), classKey = c.Int(3), key = c.Int(4);
   if (!ValidClass(classKey) || key <= 0) return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
+  const RootId root{classKey, key};
   std::vector<Noted> under = NotedUnder(c.Caller.Id, classKey, key);
   // Those it no longer holds (taken back, or its locks ended) are not its own any more.
   std::erase_if(under, [&](const Noted& n) { return !InUpdate(c, n.ClassKey, n.Key); });
   if (!InUpdate(c, classKey, key) && under.empty())
     return c.Fail(NotInUpdate(classKey, key));
-  if (commit == 0) {
-    // Without commit the root's changes go: what the session staged for it
-    // and for the objects under it; the owners they name count their members again.
-    Owners owners;
-    for (const Noted& n : under)
-      if (std::optional<StoredObject> o = c.Objects.Load(n.ClassKey, n.Key, false)) AddOwners(c, *o, owners);
-    if (StagedObjects* staged = c.Db.Staged()) {
-      staged->Forget(classKey, key);
-      for (const Noted& n : under) staged->Forget(n.ClassKey, n.Key);
-    }
-    ForgetCreated(c.Caller.Id, classKey, key);
-    Recount(c, owners);
-  } else {
-    StoreRootsChanges(c, classKey, key, under);
+  // The root's own changes: those of the objects it holds that are its, and
+  // the root's unless another root holds it.
+  std::vector<StagedObjects::Key> mine;
+  bool rootNoted = false;
+  for (const Noted& n : under) {
+    rootNoted = rootNoted || RootId{n.ClassKey, n.Key} == root;
+    if (n.Own) mine.emplace_back(n.ClassKey, n.Key);
   }
-  for (const Noted& n : under) c.Server.Locks.Release(n.ClassKey, n.Key, c.Caller.Id);
-  ForgetEnded(c.Caller.Id, under, commit != 0);
+  if (!rootNoted && !HeldByOtherRoot(c.Caller.Id, classKey, key, root)) mine.push_back(root);
+  if (commit == 0) {
+    // A new object another root's change names stays until that change is
+    // stored or taken back: else the session's commit would store a
+    // reference to an object that never was.
+    if (const StagedObjects* staged = c.Db.Staged())
+      if (std::optional<RootId> naming = NamingTakenBack(c, *staged, mine))
+        return c.Fail(msg::Text(msg::NamesTakenBack,
+                                {{"Key", std::to_string(naming->second)}, {"Number", std::to_string(naming->first)}}));
+    // Without commit the root's changes go; the owners they name, as staged
+    // and as stored, count their members again.
+    Owners owners;
+    for (const auto& [cls, k] : mine)
+      if (std::optional<StoredObject> o = c.Objects.Load(cls, k, false)) AddOwners(c, *o, owners);
+    if (StagedObjects* staged = c.Db.Staged())
+      for (const auto& [cls, k] : mine) staged->Forget(cls, k);
+    for (const auto& [cls, k] : mine)
+      if (std::optional<StoredObject> o = c.Objects.Load(cls, k, false)) AddOwners(c, *o, owners);
+    Recount(c, owners);
+  } else if (!StoreRootsChanges(c, mine)) {
+    return 1;
+  }
+  for (const Noted& n : EndRoot(c.Caller.Id, root, under, commit != 0))
+    if (RootId{n.ClassKey, n.Key} != root) c.Server.Locks.Release(n.ClassKey, n.Key, c.Caller.Id);
   ObjectSet set;
   if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, {}, EffectiveDay(c.Real(6)));
-  c.Server.Locks.Release(classKey, key, c.Caller.Id);
+  if (!HeldByOtherRoot(c.Caller.Id, classKey, key, root)) c.Server.Locks.Release(classKey, key, c.Caller.Id);
   WriteSet(c, set, kTerminate);
   return 0;
 }
@@ -439,6 +605,7 @@ int FactChange(CallContext& c, bool write) {
     if (std::optional<AdminFinding> refused =
             SaveChecked(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime(), c.Int(5) == 1))
       return Refuse(c, *refused);
+    NoteChanged(c.Caller.Id, classKey, key);
     o = c.Objects.Load(classKey, key, true);
     after.SubsetsOver = std::move(before.SubsetsOver);  // the class's subsets, looked up once
     AddOwners(c, *o, after);
@@ -591,12 +758,19 @@ int ObjRemove(CallContext& c) {
   const bool ownNew = c.Real(7) == 0 && CreatedBy(c.Caller.Id, classKey, key);
   if (c.Real(7) != o->LastUpdate && !ownNew)
     return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
+  const RootId root = c.Int(4) > 0 && c.Int(5) > 0 ? RootId{c.Int(4), c.Int(5)} : RootId{classKey, key};
+  if (std::optional<RootId> other = ChangedUnder(c.Caller.Id, classKey, key); other && *other != root)
+    return c.Fail(ChangedElsewhere(classKey, key));
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
+  Owners owners;
+  AddOwners(c, *o, owners);
   c.Objects.Remove(classKey, key, NowAsDateTime());
+  Recount(c, owners);
   // The removed object stays locked under its root until the terminate, which
   // commits the removal or takes it back.
-  NoteUnderRoot(c.Caller.Id, classKey, key, c.Int(4), c.Int(5), false);
+  NoteUnderRoot(c.Caller.Id, classKey, key, root.first, root.second, false);
+  NoteChanged(c.Caller.Id, classKey, key);
   WriteSet(c, set, kRemove);
   c.SetInts(21, std::vector<int32_t>(set.ObjKey.size(), 1));  // removed
   return 0;
@@ -614,6 +788,18 @@ int ObjUpdateMulti(CallContext& c) {
     if (!o) return c.Fail(Missing(classes[i], keys[i]));
     objects.push_back(std::move(*o));
   }
+  // Without a root named, the first object is the root (a list's active
+  // object, with the objects its record leads to).
+  int32_t rootClass = c.Int(5), rootKey = c.Int(6);
+  if ((rootClass <= 0 || rootKey <= 0) && !objects.empty()) {
+    rootClass = objects.front().ClassKey;
+    rootKey = objects.front().Key;
+  }
+  // An object holding another open root's changes stays that root's.
+  for (const StoredObject& o : objects)
+    if (std::optional<RootId> other = ChangedUnder(c.Caller.Id, o.ClassKey, o.Key);
+        other && *other != RootId{rootClass, rootKey})
+      return c.Fail(ChangedElsewhere(o.ClassKey, o.Key));
   LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
   std::vector<std::pair<int32_t, int32_t>> taken;  // by this call: a refusal lets them go again
   for (const StoredObject& o : objects) {
@@ -625,13 +811,6 @@ int ObjUpdateMulti(CallContext& c) {
                                               {"Name", other.User}}));
     }
     if (!held) taken.emplace_back(o.ClassKey, o.Key);
-  }
-  // Without a root named, the first object is the root (a list's active
-  // object, with the objects its record leads to).
-  int32_t rootClass = c.Int(5), rootKey = c.Int(6);
-  if ((rootClass <= 0 || rootKey <= 0) && !objects.empty()) {
-    rootClass = objects.front().ClassKey;
-    rootKey = objects.front().Key;
   }
   for (const StoredObject& o : objects) NoteUnderRoot(c.Caller.Id, o.ClassKey, o.Key, rootClass, rootKey, false);
   ObjectSet set;

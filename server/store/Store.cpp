@@ -60,11 +60,26 @@ size_t WriteGate::Waiting() const {
   return FNext == FServing ? 0 : static_cast<size_t>(FNext - FServing - 1);
 }
 
+namespace {
+void NoteOpenWrite(std::optional<double>& since, bool open) {
+  std::lock_guard lock(gGlobalsLock);
+  if (since) gOpenWrites.erase(gOpenWrites.find(*since));
+  since.reset();
+  if (open) since = *gOpenWrites.insert(NowAsDateTime());
+}
+}  // namespace
+
 Query::~Query() {
   if (FSt) {
     sqlite3_reset(FSt);
     sqlite3_clear_bindings(FSt);
   }
+  NoteOpenWrite(FWriteSince, false);
+}
+
+void Query::EndOwnWrite() {
+  FGate.unlock();
+  NoteOpenWrite(FWriteSince, false);
 }
 
 void Query::Keep(int index, BoundValue v) {
@@ -107,14 +122,17 @@ bool Query::Next() {
     return false;
   }
   // A write outside a transaction is its own transaction: it takes the gate
-  // until it is done.
-  if (!FGate.owns_lock() && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb))
+  // until it is done, and is an open write from before it waits for it (a
+  // cache validation meanwhile holds its stamp back for it).
+  if (!FGate.owns_lock() && !sqlite3_stmt_busy(FSt) && !sqlite3_stmt_readonly(FSt) && sqlite3_get_autocommit(FDb)) {
+    NoteOpenWrite(FWriteSince, true);
     FGate = std::unique_lock(TheWriteGate());
+  }
   int rc = sqlite3_step(FSt);
   if (rc == SQLITE_ROW) return true;
   if (FGate.owns_lock()) {
     sqlite3_reset(FSt);  // ends the statement's own transaction
-    FGate.unlock();
+    EndOwnWrite();
     Store::CheckpointIfDue(FDb);
   }
   if (rc == SQLITE_DONE) return false;
@@ -299,18 +317,16 @@ void Store::BeginGlobal() {
   NoteOpen(FGlobalSince, true);
 }
 
+Store::PastStaged::PastStaged(Store& db) : FDb(db), FHeld(std::move(db.FStaged)) {}
+Store::PastStaged::~PastStaged() { FDb.FStaged = std::move(FHeld); }
+
 void Store::AbortGlobal() {
   FStaged.reset();
   FDeferred.clear();
   NoteOpen(FGlobalSince, false);
 }
 
-void Store::NoteOpen(std::optional<double>& since, bool open) {
-  std::lock_guard lock(gGlobalsLock);
-  if (since) gOpenWrites.erase(gOpenWrites.find(*since));
-  since.reset();
-  if (open) since = *gOpenWrites.insert(NowAsDateTime());
-}
+void Store::NoteOpen(std::optional<double>& since, bool open) { NoteOpenWrite(since, open); }
 
 std::optional<double> Store::OldestOpenWrite() {
   std::lock_guard lock(gGlobalsLock);

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -90,8 +91,8 @@ class Query {
   // its global transaction, in a call of one.
   Query(sqlite3* db, sqlite3_stmt* st, Store* deferTo = nullptr) : FDb(db), FSt(st), FDeferTo(deferTo) {}
   Query(Query&& other) noexcept
-      : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)), FDeferTo(other.FDeferTo),
-        FValues(std::move(other.FValues)) {
+      : FDb(other.FDb), FSt(other.FSt), FGate(std::move(other.FGate)), FWriteSince(std::exchange(other.FWriteSince, {})),
+        FDeferTo(other.FDeferTo), FValues(std::move(other.FValues)) {
     other.FSt = nullptr;
   }
   Query(const Query&) = delete;
@@ -128,6 +129,8 @@ class Query {
   sqlite3* FDb;
   sqlite3_stmt* FSt;
   std::unique_lock<WriteGate> FGate;  // held while a write runs outside a transaction
+  std::optional<double> FWriteSince;  // ... noted as an open write from before it waited for the gate
+  void EndOwnWrite();
   Store* FDeferTo;
   std::vector<BoundValue> FValues;  // what was bound, while a write may be deferred
 };
@@ -173,6 +176,20 @@ class Store {
   // no lock is held between its calls.
   bool GlobalOpen() const { return FStaged != nullptr; }
   StagedObjects* Staged() const { return FStaged.get(); }
+  // For its life the session's reads and writes go to the store itself, past
+  // what the open global transaction staged (a root's commit counting what
+  // is stored).
+  class PastStaged {
+   public:
+    explicit PastStaged(Store& db);
+    ~PastStaged();
+    PastStaged(const PastStaged&) = delete;
+    PastStaged& operator=(const PastStaged&) = delete;
+
+   private:
+    Store& FDb;
+    std::unique_ptr<StagedObjects> FHeld;
+  };
   void BeginGlobal();
   // Writes the staged changes in one write transaction; throws (nothing
   // written) when they cannot be. The write goes in slices: when writers wait

@@ -56,8 +56,10 @@ std::optional<double> ReadNumber(std::string_view text, DecimalSeparator separat
 
 std::optional<int32_t> ReadWholeNumber(std::string_view text) {
   std::string_view s = Trimmed(text);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
+  // One sign at most, as the decimal reading takes it: "+-31" is no number.
+  const bool plus = !s.empty() && s.front() == '+';
+  if (plus) s.remove_prefix(1);
+  if (s.empty() || s.front() == '+' || (plus && s.front() == '-')) return std::nullopt;
   int64_t n = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n, 10);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -290,6 +292,33 @@ TEST_F(StagingTest, WritesOfOtherTablesRunAtTheCommitWithoutThoseOfAFailedCall) 
 // A streamed selection whose objects lie close together reads their values
 // by one walk over the key range, passing over the objects in it that were
 // not selected: each selected one gets its own values, the others none.
+// A write outside any transaction is an open write from before it waits for
+// the write gate until it is done: a cache validation meanwhile holds its
+// stamp back for it, as for a transaction.
+TEST_F(StagingTest, AWriteOutsideATransactionIsAnOpenWriteWhileItWaitsForTheGate) {
+  ASSERT_FALSE(Store::OldestOpenWrite());
+  std::mutex m;
+  std::condition_variable changed;
+  size_t waiting = 0;
+  SetWriteGateObserver([&](size_t n) {
+    std::lock_guard lock(m);
+    waiting = n;
+    changed.notify_all();
+  });
+  std::unique_lock gate(TheWriteGate());
+  std::thread writer([&] { Other->SetSetting("open-write", "noted"); });
+  {
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return waiting == 1; });
+  }
+  EXPECT_TRUE(Store::OldestOpenWrite().has_value());
+  gate.unlock();
+  writer.join();
+  SetWriteGateObserver({});
+  EXPECT_FALSE(Store::OldestOpenWrite());
+  EXPECT_EQ(Db->Setting("open-write", ""), "noted");
+}
+
 TEST_F(StagingTest, AStreamedSelectionOfKeysCloseTogetherSkipsTheOthersInTheirRange) {
   ObjectStore s(*Db);
   for (int32_t key = 11; key <= 19; ++key)

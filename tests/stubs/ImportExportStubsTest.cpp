@@ -870,6 +870,46 @@ TEST_F(ImportExportFilesTest, ExportOfAllAndThroughASearchNeedTheSameRights) {
   }
 }
 
+// A reference column reads the class it refers to: an appliance's icon (a
+// class of its own right) by its name. A user who may read appliances but not
+// icons neither exports the icons' names nor imports by them.
+TEST_F(ImportExportFilesTest, AReferenceColumnNeedsTheRightToReadTheClassItRefersTo) {
+  constexpr int32_t Appliance = 1684, ApplianceName = 16841, ApplianceIcon = 16856, IconName = 221;
+  const int32_t map = DefineMap("Appliance icons", 1, 1, 1, {{0, "Name", ApplianceName, 0}, {0, "Icon", ApplianceIcon, IconName}},
+                                Appliance);
+  ASSERT_NE(map, 0);
+  WriteData("icons-in.csv", "Name,Icon\r\nSprocket,Blank\r\n");
+  const struct {
+    const char* User;
+    int Icons;  // the user's level on icons
+    int Expected;
+  } cases[] = {{"iconsnone", 0, 1}, {"iconsread", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.User);
+    ASSERT_TRUE(Server().AddUser(QLatin1String(c.User), {{QStringLiteral("KLS_EXP"), 2}, {QStringLiteral("KLS_IMP"), 2},
+                                                           {QStringLiteral("KLS_DAT"), 2}, {QStringLiteral("KLS_ICO"), c.Icons}}));
+    WireSession s;
+    std::string error;
+    ASSERT_TRUE(s.Login(Server(), c.User, error)) << error;
+    const std::string out = std::string(c.User) + ".csv";
+    EXPECT_EQ(s.Call("KWZ_Export", {W::Int(s.SessionId), W::Int(0), W::Text(out), W::Int(map), W::Int(1), W::Real(0)},
+                     nullptr),
+              c.Expected)
+        << s.ErrorText();
+    QFile written(Server().TempPath(QString::fromStdString("data/" + out)));
+    const QByteArray content = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    EXPECT_EQ(content.contains("Sprocket,Gadget"), c.Expected == 0) << content.toStdString();
+    if (c.Expected) {
+      EXPECT_EQ(s.ErrorText().substr(0, 12), "<RJ-43007>  ") << s.ErrorText();
+    }
+    EXPECT_EQ(ImportWith(s, map, "icons-in.csv", "RES_NULL", false), c.Expected) << s.ErrorText();
+    if (c.Expected) {
+      EXPECT_EQ(s.ErrorText().substr(0, 12), "<RJ-43007>  ") << s.ErrorText();
+    }
+    s.Logout();
+  }
+}
+
 // ---- Caches and imports: a cache validation taken while an import runs
 // cannot see its rows; the stamp it answers lets the next validation list them.
 

@@ -98,6 +98,19 @@ TRDataMan* DMan() { return GetDataMan(); }
 
 bool IsKeyValue(int key) { return key != 0 && key != NoParameter; }
 
+constexpr int opIn = 14;  // a comma-separated list, as opInRecord
+
+// A number typed the user's way, group separators and all ("1,000" where the
+// comma groups thousands), is saved without them and with the user's decimal
+// separator, which the server reads either way: it would read the comma as a
+// decimal one. A list, or a text that is no number, is saved as typed.
+QString OperandNumberText(const QString& typed, int op) {
+  if (op == opIn || op == opInRecord) return typed;
+  bool ok = false;
+  const double n = QLocale().toDouble(typed.trimmed(), &ok);
+  return ok && std::isfinite(n) ? searchdef::DayText(n) : typed;
+}
+
 int SelectedObject(const TComboBox* combo) {
   const int i = combo->ItemIndex();
   return i < 0 ? 0 : static_cast<int>(const_cast<TComboBox*>(combo)->Items().Objects(i));
@@ -601,10 +614,12 @@ bool TRASVClause::WriteValue() {
       text = rdbTrue->Checked() ? QStringLiteral("1") : QStringLiteral("0");
       break;
     case ftInteger:
-    case ftText:
     case ftDecimal:
     case ftPercent:
     case ftCurrency:
+      text = OperandNumberText(edtValue->Text(), SelectedOperator());
+      break;
+    case ftText:
     case ftKeyword:
       text = edtValue->Text();
       break;

@@ -419,6 +419,47 @@ TEST_F(SearchDefinitionTest, LabelsJoinGroupsByTheSearchOperatorAndClausesByTheO
 // Lock, build two groups by drops (one clause reached through two
 // reference-subset facts), Save: the define carries the counts and the path,
 // and another session reads them back; a refused define keeps the panels.
+// A number operand typed with the user's group separators is saved as the
+// number meant, in the user's decimal separator. Nothing is saved: the
+// next test begins with the search empty.
+TEST_F(SearchDefinitionTest, ANumberTypedWithGroupSeparatorsIsSavedAsTheNumberMeant) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Show(tool, SpareVessels);
+  TRASVSearch* editor = tool->VisualEditor();
+  DropFact(tool, FactNode(tool, {"CrewSize"}), editor->viewport(), {300, 300});
+  DropFact(tool, FactNode(tool, {"Tonnage"}), editor->GroupPanel(0)->ClausePanel(0));
+  ASSERT_EQ(editor->GroupPanel(0)->ClauseCount(), 2);
+  TRASVClause* clauses[] = {editor->GroupPanel(0)->ClausePanel(0), editor->GroupPanel(0)->ClausePanel(1)};
+  const struct {
+    QLocale::Language Language;
+    QLocale::Country Country;
+    int Clause;  // 0 the crew's size (a whole number), 1 the tonnage
+    const char* Typed;
+    const char* Saved;
+  } rows[] = {
+      {QLocale::English, QLocale::UnitedKingdom, 0, "1,000", "1000"},
+      {QLocale::English, QLocale::UnitedKingdom, 1, "1,250.5", "1250.5"},
+      {QLocale::English, QLocale::UnitedKingdom, 1, "2.5", "2.5"},
+      {QLocale::German, QLocale::Germany, 1, "1.250,5", "1250,5"},
+      {QLocale::German, QLocale::Germany, 1, "2,5", "2,5"},
+      {QLocale::German, QLocale::Germany, 0, "1.000", "1000"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Typed);
+    QLocale::setDefault(QLocale(r.Language, r.Country));
+    TRASVClause* clause = clauses[r.Clause];
+    clause->edtValue->setFocus();
+    clause->edtValue->selectAll();
+    QTest::keyClicks(clause->edtValue, QLatin1String(r.Typed));
+    tool->tvFacts->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Clause(SpareVessels, 0, r.Clause)->Operand, QLatin1String(r.Saved));
+  }
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
 TEST_F(SearchDefinitionTest, ASearchBuiltByDropsIsSavedAndReadBackWithItsPath) {
   TfrmSearch* tool = Open();
   ASSERT_NE(tool, nullptr);

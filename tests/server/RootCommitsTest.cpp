@@ -1,0 +1,418 @@
+// Two windows of one program, each the root of a transaction of its own in
+// one session, over orders and their lines (the starter master/detail data):
+// a root's commit stores its own changes and nothing of the other's, the
+// counts of members and the class stamps follow what is stored, and nothing
+// stored names an object that never was. A second session reads back; a
+// server killed during and after a root's commit keeps all of it or none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "stubs/StubTestSupport.h"
+#include "support/ServerFixture.h"
+#include "support/WireSession.h"
+
+namespace {
+
+using W = WireSession;
+using Value = nqw::wire::Value;
+
+constexpr int32_t Order = 2491, Line = 2492, Product = 2494;
+constexpr int32_t OrderName = 39101, OrderLines = 39102, OrderNote = 39103;
+constexpr int32_t LineName = 39111, LineOrder = 39112, LineQuantity = 39114;
+constexpr int32_t Missing = -1;
+
+struct Root {
+  int32_t ClassKey, Key;
+};
+
+// The session of the two windows: each call names the root it is made under.
+struct Windows {
+  W S;
+  std::map<std::pair<int32_t, int32_t>, double> Stamps;  // as the locks answered them
+  std::string Error;
+
+  int Call(std::string_view service, std::map<size_t, Value> given, std::vector<Value>* out = nullptr) {
+    given[1] = W::Int(S.SessionId);
+    Error.clear();
+    const int rc = S.Call(service, W::Inputs(service, std::move(given)), out, &Error);
+    if (rc != 0) Error += S.ErrorText();
+    return rc;
+  }
+  int Lock(Root root, const std::vector<std::pair<int32_t, int32_t>>& objects) {
+    std::vector<int32_t> classes, keys;
+    for (auto [cls, key] : objects) classes.push_back(cls), keys.push_back(key);
+    std::vector<Value> out;
+    const int rc = Call("KNX_ObjUpdateMulti", {{2, W::Ints(classes)}, {3, W::Int(int32_t(keys.size()))},
+                                               {4, W::Ints(keys)}, {5, W::Int(root.ClassKey)}, {6, W::Int(root.Key)}},
+                        &out);
+    if (rc == 0)
+      for (size_t i = 0; i < keys.size(); ++i) Stamps[{classes[i], keys[i]}] = out.at(5).At(i).Real();
+    return rc;
+  }
+  int Set(int32_t cls, int32_t key, int32_t fact, const std::string& text) {
+    return Call("KNX_FactUpdate", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(fact)}, {8, W::Text(text)}});
+  }
+  int SetNumber(int32_t cls, int32_t key, int32_t fact, int32_t n) {
+    return Call("KNX_FactUpdate", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(fact)}, {7, W::Int(n)},
+                                   {8, W::Text(std::to_string(n))}});
+  }
+  // A new object, its own root; its key, or 0.
+  int32_t Create(int32_t cls, const std::vector<int32_t>& facts, const std::vector<int32_t>& ints,
+                 const std::vector<std::string>& texts) {
+    const int32_t n = int32_t(facts.size());
+    std::vector<Value> out;
+    if (Call("KNX_ObjCreateMulti", {{2, W::Ints({cls})}, {3, W::Int(1)}, {7, W::Int(n)}, {8, W::Ints({n})},
+                                    {9, W::Ints(facts)}, {10, W::Ints(ints)}, {11, W::Texts(texts)},
+                                    {12, W::Reals(std::vector<double>(size_t(n), 0.0))}},
+             &out) != 0)
+      return 0;
+    return out.at(3).At(0).Int();
+  }
+  int32_t NewOrder() { return Create(Order, {OrderName}, {INT32_MIN}, {"Order new"}); }
+  int32_t NewLine(int32_t order) {
+    return Create(Line, {LineName, LineOrder}, {INT32_MIN, order}, {"Line new", std::to_string(order)});
+  }
+  int Remove(Root root, int32_t cls, int32_t key) {
+    return Call("KNX_ObjRemove", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(root.ClassKey)}, {5, W::Int(root.Key)},
+                                  {7, W::Real(Stamps[{cls, key}])}});
+  }
+  int End(Root root, bool commit) {
+    return Call("KNX_ObjTerminate", {{2, W::Int(commit ? 1 : 0)}, {3, W::Int(root.ClassKey)}, {4, W::Int(root.Key)}});
+  }
+};
+
+// Another session: what is stored, as the object data services send it.
+struct Reader {
+  const CorvexServer& Server;
+  // A fact's value as text (its number for a whole-number fact); "missing" when the object is not there.
+  std::string Value(int32_t cls, int32_t key, int32_t fact, bool number = false) {
+    W r;
+    std::string error;
+    if (!r.Login(Server, "reader", error)) return "login: " + error;
+    std::vector<nqw::wire::Value> out;
+    const int rc = r.Call("KNX_ObjGetData2",
+                          W::Inputs("KNX_ObjGetData2", {{1, W::Int(r.SessionId)}, {2, W::Int(1)}, {4, W::Int(cls)},
+                                                        {5, W::Int(1)}, {6, W::Ints({key})}, {11, W::Int(1)},
+                                                        {12, W::Ints({fact})}, {13, W::Real(0)}}),
+                          &out, &error);
+    r.Logout();
+    if (rc != 0) return "call: " + error;
+    if (out.at(4).Size() == 0) return "missing";
+    for (size_t i = 0; i < out.at(8).Size(); ++i)
+      if (out.at(8).At(i).Int() == fact)
+        return number ? std::to_string(out.at(9).At(i).Int()) : std::string(out.at(10).At(i).Text());
+    return "no value";
+  }
+  int Count(int32_t order) { return std::atoi(Value(Order, order, OrderLines, true).c_str()); }
+  // How many stored lines name the order, counted afresh.
+  int Lines(int32_t order) {
+    W r;
+    std::string error;
+    if (!r.Login(Server, "reader", error)) return Missing;
+    std::vector<nqw::wire::Value> out;
+    const int rc = r.Call("KNX_ObjGetRefSubset",
+                          W::Inputs("KNX_ObjGetRefSubset", {{3, W::Int(Line)}, {4, W::Int(1)}, {5, W::Ints({order})},
+                                                            {6, W::Int(OrderLines)}}),
+                          &out, &error);
+    r.Logout();
+    if (rc != 0 || out.at(2).Size() < 1) return Missing;
+    return out.at(2).At(0).Int();
+  }
+  // Whether another session can lock the object now (it lets it go again).
+  bool Lockable(int32_t cls, int32_t key) {
+    W r;
+    std::string error;
+    if (!r.Login(Server, "reader", error) || !r.Tx(1)) return false;
+    const int rc = r.Call("KNX_ObjUpdateMulti",
+                          W::Inputs("KNX_ObjUpdateMulti", {{1, W::Int(r.SessionId)}, {2, W::Ints({cls})},
+                                                           {3, W::Int(1)}, {4, W::Ints({key})}}),
+                          nullptr);
+    r.Tx(3);
+    r.Logout();
+    return rc == 0;
+  }
+  bool Stored(int32_t cls, int32_t key) {
+    return CountRows(Server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = " + std::to_string(cls) +
+                                          " AND object_key = " + std::to_string(key)) == 1;
+  }
+  double ClassStamp(int32_t cls) {
+    return Stamp("SELECT last_update FROM class_stamps WHERE class_key = " + std::to_string(cls));
+  }
+  double ObjectStamp(int32_t cls, int32_t key) {
+    return Stamp("SELECT last_update FROM objects WHERE class_key = " + std::to_string(cls) +
+                 " AND object_key = " + std::to_string(key));
+  }
+  double Stamp(const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    double stamp = -1;
+    if (sqlite3_open(QFile::encodeName(Server.DbFile()).constData(), &db) == SQLITE_OK &&
+        sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      stamp = sqlite3_column_double(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return stamp;
+  }
+};
+
+// Window A edits order 4 with its line 47 (the order its root); window B
+// opens line 47 alone, locking it with its order and product (the line its
+// root), as the run-time data layer does.
+const Root OrderA{Order, 4}, LineB{Line, 47};
+const std::vector<std::pair<int32_t, int32_t>> OrderWithLine{{Order, 4}, {Line, 47}};
+const std::vector<std::pair<int32_t, int32_t>> LineWithOrder{{Line, 47}, {Order, 4}, {Product, 1}};
+
+// B's lock of the line A renamed is refused, naming it; where the old code
+// let it through, B goes on as a window would: sets the quantity and commits.
+void BLocksTheLineARenamed(Windows& w) {
+  ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+  ASSERT_EQ(w.Set(Line, 47, LineName, "renamed by A"), 0) << w.Error;
+  const int rc = w.Lock(LineB, LineWithOrder);
+  EXPECT_NE(rc, 0) << "a line holding window A's change is not window B's to lock";
+  EXPECT_NE(w.Error.find("The object 47 of class 2492"), std::string::npos) << w.Error;
+  if (rc == 0) {
+    EXPECT_EQ(w.SetNumber(Line, 47, LineQuantity, 99), 0) << w.Error;
+    EXPECT_EQ(w.End(LineB, true), 0) << w.Error;
+  }
+}
+
+TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWhatWasCommitted) {
+  const struct Case {
+    const char* Name;
+    std::function<void(Windows&, Reader&)> Steps;  // ends the session's transaction
+    std::function<void(Reader&)> Check;
+  } cases[] = {
+      {"a line changed by window A, refused to B; A cancels, the session commits",
+       [](Windows& w, Reader&) {
+         BLocksTheLineARenamed(w);
+         EXPECT_EQ(w.End(OrderA, false), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(2));
+       },
+       [](Reader& r) {
+         EXPECT_EQ(r.Value(Line, 47, LineName), "Line 47");
+         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "47");
+       }},
+      {"a line changed by window A, refused to B; A commits, the session aborts",
+       [](Windows& w, Reader&) {
+         BLocksTheLineARenamed(w);
+         EXPECT_EQ(w.End(OrderA, true), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(3));
+       },
+       [](Reader& r) {
+         EXPECT_EQ(r.Value(Line, 47, LineName), "renamed by A");
+         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "47");
+       }},
+      {"a line changed by window A, refused to B; the session aborts with A open",
+       [](Windows& w, Reader&) {
+         BLocksTheLineARenamed(w);
+         EXPECT_TRUE(w.S.Tx(3));
+       },
+       [](Reader& r) {
+         EXPECT_EQ(r.Value(Line, 47, LineName), "Line 47");
+         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "47");
+         EXPECT_TRUE(r.Lockable(Line, 47));
+       }},
+      {"a line both windows hold, changed and committed by B: A keeps its locks until it cancels",
+       [](Windows& w, Reader& r) {
+         ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+         ASSERT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
+         ASSERT_EQ(w.SetNumber(Line, 47, LineQuantity, 99), 0) << w.Error;
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "99");
+         EXPECT_FALSE(r.Lockable(Line, 47)) << "window A still holds the line";
+         EXPECT_FALSE(r.Lockable(Order, 4)) << "window A still holds the order";
+         EXPECT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         EXPECT_EQ(w.End(OrderA, false), 0) << w.Error;
+         EXPECT_TRUE(r.Lockable(Line, 47));
+         EXPECT_TRUE(w.S.Tx(2));
+       },
+       [](Reader& r) {
+         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "99");
+         EXPECT_EQ(r.Value(Order, 4, OrderNote), "");
+       }},
+      {"a line made and committed by B while A holds its order's change; A cancels (member count)",
+       [](Windows& w, Reader&) {
+         ASSERT_EQ(w.Lock({Order, 2}, {{Order, 2}}), 0) << w.Error;
+         ASSERT_EQ(w.Set(Order, 2, OrderNote, "noted by A"), 0) << w.Error;
+         const int32_t line = w.NewLine(2);
+         ASSERT_GT(line, 0) << w.Error;
+         EXPECT_EQ(w.End({Line, line}, true), 0) << w.Error;
+         EXPECT_EQ(w.End({Order, 2}, false), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(2));
+       },
+       [](Reader& r) {
+         EXPECT_EQ(r.Lines(2), 1);
+         EXPECT_EQ(r.Count(2), 1);
+         EXPECT_EQ(r.Value(Order, 2, OrderNote), "empty");
+       }},
+      {"a line made and committed by B while A holds its order's change; the session aborts (member count)",
+       [](Windows& w, Reader&) {
+         ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
+         ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         const int32_t line = w.NewLine(4);
+         ASSERT_GT(line, 0) << w.Error;
+         EXPECT_EQ(w.End({Line, line}, true), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(3));
+       },
+       [](Reader& r) {
+         EXPECT_EQ(r.Lines(4), 22);
+         EXPECT_EQ(r.Count(4), 22);
+         EXPECT_EQ(r.Value(Order, 4, OrderNote), "");
+       }},
+      {"a line removed and committed (member count)",
+       [](Windows& w, Reader&) {
+         ASSERT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         EXPECT_EQ(w.End(LineB, true), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(2));
+       },
+       [](Reader& r) {
+         EXPECT_FALSE(r.Stored(Line, 47));
+         EXPECT_EQ(r.Lines(4), 20);
+         EXPECT_EQ(r.Count(4), 20);
+       }},
+      {"B removes a line and commits after A changed another: each commit moves the class stamp",
+       [](Windows& w, Reader& r) {
+         const double before = r.ClassStamp(Line);
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_EQ(w.Lock({Line, 48}, {{Line, 48}}), 0) << w.Error;
+         ASSERT_EQ(w.Set(Line, 48, LineName, "renamed by A"), 0) << w.Error;
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+         const double removed = r.ClassStamp(Line);
+         EXPECT_GT(removed, before);
+         ASSERT_EQ(w.End({Line, 48}, true), 0) << w.Error;
+         EXPECT_GT(r.ClassStamp(Line), removed) << "window A's commit must move the stamp";
+         EXPECT_NE(removed, r.ObjectStamp(Line, 48)) << "B's commit took the stamp of A's change";
+         EXPECT_TRUE(w.S.Tx(2));
+       },
+       [](Reader& r) {
+         EXPECT_EQ(r.Value(Line, 48, LineName), "renamed by A");
+         EXPECT_FALSE(r.Stored(Line, 47));
+       }},
+      {"a line of B naming the order A made: B's commit is refused; the session aborts",
+       [](Windows& w, Reader& r) {
+         const int32_t order = w.NewOrder();
+         ASSERT_GT(order, 0) << w.Error;
+         const int32_t line = w.NewLine(order);
+         ASSERT_GT(line, 0) << w.Error;
+         EXPECT_NE(w.End({Line, line}, true), 0);
+         EXPECT_NE(w.Error.find("The object " + std::to_string(order) + " of class 2491"), std::string::npos) << w.Error;
+         EXPECT_FALSE(r.Stored(Line, line));
+         EXPECT_TRUE(w.S.Tx(3));
+         EXPECT_FALSE(r.Stored(Line, line));
+         EXPECT_FALSE(r.Stored(Order, order));
+       },
+       [](Reader&) {}},
+      {"a line of B naming the order A made: A's cancel is refused while the line is open; the session commits",
+       [](Windows& w, Reader& r) {
+         const int32_t order = w.NewOrder();
+         ASSERT_GT(order, 0) << w.Error;
+         const int32_t line = w.NewLine(order);
+         ASSERT_GT(line, 0) << w.Error;
+         EXPECT_NE(w.End({Order, order}, false), 0) << "the open line names the order";
+         EXPECT_NE(w.Error.find("The object " + std::to_string(line) + " of class 2492"), std::string::npos) << w.Error;
+         EXPECT_NE(w.End({Line, line}, true), 0) << "the order is not stored";
+         EXPECT_TRUE(w.S.Tx(2));
+         EXPECT_TRUE(r.Stored(Order, order));
+         EXPECT_TRUE(r.Stored(Line, line));
+         EXPECT_EQ(r.Lines(order), 1);
+         EXPECT_EQ(r.Count(order), 1);
+       },
+       [](Reader&) {}},
+      {"a line of B naming the order A made, cancelled by B first: then A's cancel takes the order back",
+       [](Windows& w, Reader& r) {
+         const int32_t order = w.NewOrder();
+         ASSERT_GT(order, 0) << w.Error;
+         const int32_t line = w.NewLine(order);
+         ASSERT_GT(line, 0) << w.Error;
+         EXPECT_EQ(w.End({Line, line}, false), 0) << w.Error;
+         EXPECT_EQ(w.End({Order, order}, false), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(2));
+         EXPECT_FALSE(r.Stored(Order, order));
+         EXPECT_FALSE(r.Stored(Line, line));
+       },
+       [](Reader&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CorvexServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(&why)) << why.toStdString();
+    ASSERT_TRUE(server.AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+    Windows w;
+    std::string error;
+    ASSERT_TRUE(w.S.Login(server, "admin", error)) << error;
+    ASSERT_TRUE(w.S.Tx(1, &error)) << error;
+    Reader r{server};
+    c.Steps(w, r);
+    w.S.Logout();
+    c.Check(r);
+  }
+}
+
+// What the database file holds, as a restarted server would read it.
+int StoredInt(const CorvexServer& server, int32_t cls, int32_t key, int32_t attr) {
+  return CountRows(server.DbFile(), "SELECT value FROM object_values WHERE class_key = " + std::to_string(cls) +
+                                        " AND object_key = " + std::to_string(key) + " AND attr = " + std::to_string(attr));
+}
+int StoredLines(const CorvexServer& server, int32_t order) {
+  return CountRows(server.DbFile(), "SELECT count(*) FROM object_values WHERE class_key = " + std::to_string(Line) +
+                                        " AND attr = " + std::to_string(LineOrder) + " AND value = " + std::to_string(order));
+}
+
+// Window A holds a change of order 4 while window B removes its line 47 and
+// commits: killed while that commit is held with its rows written, the
+// server keeps none of it; killed after it, all of it, and in either case
+// nothing of A's and the order's count is its stored lines'.
+TEST(RootCommitKilledTest, AServerKilledDuringOrAfterARootsCommitKeepsNoneOrAllOfItAndTheCountsRight) {
+  for (const bool during : {true, false}) {
+    SCOPED_TRACE(during ? "killed during the commit" : "killed after the commit");
+    CorvexServer server;
+    QString why;
+    ASSERT_TRUE(server.Start(&why, {"--test-hooks"})) << why.toStdString();
+    Windows w;
+    std::string error;
+    ASSERT_TRUE(w.S.Login(server, "admin", error)) << error;
+    ASSERT_TRUE(w.S.Tx(1, &error)) << error;
+    ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
+    ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+    ASSERT_EQ(w.Lock(LineB, {{Line, 47}, {Product, 1}}), 0) << w.Error;
+    ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+    ASSERT_EQ(StoredLines(server, 4), 21);
+    if (during) {
+      ASSERT_EQ(w.S.Call("DIAG_FailNext", {W::Text("TX_COMMIT"), W::Int(0), W::Text("")}, nullptr), 0)
+          << w.S.ErrorText();
+      W watcher;
+      ASSERT_TRUE(server.AddUser(QStringLiteral("watcher"), {}));
+      ASSERT_TRUE(watcher.Login(server, "watcher", error)) << error;
+      std::thread commit([&w] { w.End(LineB, true); });
+      const bool held = watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(0)}, nullptr) == 0;
+      server.Kill();
+      commit.join();
+      ASSERT_TRUE(held) << watcher.ErrorText();
+      EXPECT_TRUE(server.CallLog().join('\n').contains(QStringLiteral("TX_COMMIT_WRITTEN")));
+    } else {
+      ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+      server.Kill();
+    }
+    const int lines = during ? 21 : 20;
+    EXPECT_EQ(StoredLines(server, 4), lines);
+    EXPECT_EQ(StoredInt(server, Order, 4, OrderLines), lines);
+    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = 2492 AND object_key = 47"),
+              during ? 1 : 0);
+    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM object_values WHERE class_key = 2491 AND object_key = 4 "
+                                         "AND attr = " + std::to_string(OrderNote)),
+              0)
+        << "window A's note was never committed";
+    EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+  }
+}
+
+}  // namespace
