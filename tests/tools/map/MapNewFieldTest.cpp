@@ -47,9 +47,10 @@ class MapNewFieldTest : public MapToolTest {
   }
 };
 
-// New gives an empty row: no "NULL" in Fact or Header Text. A fact picked names the header, a header
-// typed replaces it; another session reads the fields back. Slips: "NULL" shown and stored as the
-// header, the header typed as "NULLPreis".
+// New gives an empty row: no "NULL" in Fact or Header Text. Alt+Down in the Fact cell adds no field;
+// a fact picked names the header, a header typed replaces it; another session reads the fields back.
+// Slips: "NULL" shown and stored as the header, the header typed as "NULLPreis", Alt+Down read as
+// Down past the last row, which adds a field.
 TEST_F(MapNewFieldTest, ANewFieldStartsEmptyAndTakesItsFactAndHeader) {
   TfrmMapMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -66,6 +67,14 @@ TEST_F(MapNewFieldTest, ANewFieldStartsEmptyAndTakesItsFactAndHeader) {
   EXPECT_EQ(g->GetCellText(colHeader, 4), QString());
   EXPECT_EQ(Header(Orders, 3), QString());
 
+  Cell(tool, colFact, 4);
+  g->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(g, Qt::Key_Down, Qt::AltModifier);  // the list's key, no move past the last row
+  QApplication::processEvents();
+  EXPECT_EQ(Int(Orders, M::FieldCountAttr), 4) << "Alt+Down added a field";
+  EXPECT_EQ(g->Row(), 4);
+  tool->cmbMapFieldFact->hidePopup();
   Cell(tool, colFact, 4);
   Choose(tool->cmbMapFieldFact, QStringLiteral("Price"));
   EXPECT_EQ(FieldFacts(Orders).back(), Price);
