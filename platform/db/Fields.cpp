@@ -225,12 +225,12 @@ void TDateTimeField::SetAsStringImpl(const QString& value) {
 
 double TDateTimeField::GetAsFloat() const { return IsNull() ? 0 : rtl::FromQDateTime(Data().toDateTime()); }
 
-void TDateTimeField::SetAsFloatImpl(double value) { SetData(rtl::ToQDateTime(value)); }
+void TDateTimeField::SetAsFloatImpl(double value) { SetData(rtl::WallClockDateTime(value)); }
 
 QVariant TDateTimeField::Convert(const QVariant& value) const {
   if (value.typeId() == QMetaType::QDateTime) return value;
   if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
-  if (value.typeId() == QMetaType::Double) return rtl::ToQDateTime(value.toDouble());
+  if (value.typeId() == QMetaType::Double) return rtl::WallClockDateTime(value.toDouble());
   const QString text = value.toString().trimmed();
   QDateTime read;
   if (rtl::ReadDateTimeText(text, read)) return read;

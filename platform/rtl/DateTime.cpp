@@ -65,12 +65,10 @@ TDateTime FromQDateTime(const QDateTime& dt) {
   return days >= 0 ? days + frac : days - frac;
 }
 
-// A value is a wall-clock time without a zone, as the server keeps it: it comes back in Qt::UTC,
-// where no hour is skipped (a local 02:30 on the day summer time starts would not exist).
 QDateTime ToQDateTime(TDateTime dt) {
   qint64 days, ms;
   Split(dt, days, ms);
-  return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
+  return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "platform/rtl/DateTime.h"
+
 namespace rtl {
 
 namespace {
@@ -135,6 +137,13 @@ bool ReadDateTimeText(const QString& text, QDateTime& value) {
     return true;
   }
   return ReadLocaleForms(t, locale, value);
+}
+
+QDateTime WallClockDateTime(double value) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, msec);
+  return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::UTC);
 }
 
 bool ReadFloatText(const QString& text, double& value) {

@@ -21,6 +21,9 @@ int PlaceTwoDigitYear(int year, int digits, int cutOff = CenturyCutOff);
 // AM/PM text. The value has no time zone (Qt::UTC), as the server keeps it:
 // no wall-clock time is skipped by a change to summer time.
 bool ReadDateTimeText(const QString& text, QDateTime& value);
+// A stored value as a wall-clock time without a zone (Qt::UTC), as the server keeps it: shown as it
+// is, where the local clock might skip it (02:30 on the day summer time starts).
+QDateTime WallClockDateTime(double value);
 // A number with the locale's decimal separator (its group separators where
 // they belong), an exponent allowed.
 bool ReadFloatText(const QString& text, double& value);

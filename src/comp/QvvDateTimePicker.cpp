@@ -104,7 +104,6 @@ void TQvvCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) c
 
 TQvvDateTimePicker::TQvvDateTimePicker(QWidget* parent)
     : QDateTimeEdit(parent), FSettings(new TQvvCalendarSettings(this)), FCalendar(new TQvvCalendar(FSettings)) {
-  setTimeSpec(Qt::UTC);  // values carry no zone (rtl::ToQDateTime): shown as they are, no hour skipped
   setCalendarPopup(true);
   setCalendarWidget(FCalendar);  // the edit's popup owns it
   connect(FCalendar, &QCalendarWidget::clicked, this, &TQvvDateTimePicker::CalendarPicked);
@@ -151,7 +150,7 @@ void TQvvDateTimePicker::UpdateDropDownWidth() {
 
 void TQvvDateTimePicker::CalendarPicked(QDate date) {
   if (CalendarRetainTime || isReadOnly()) return;
-  setDateTime(QDateTime(date, QTime(0, 0), Qt::UTC));
+  setDateTime(QDateTime(date, QTime(0, 0)));
 }
 
 bool TQvvDateTimePicker::ShowsTimeOnly() const {
@@ -282,7 +281,6 @@ void TQvvDateTimePicker::changeEvent(QEvent* event) {
 // ---- Picker that reports each value once ------------------------------------------
 
 TRDateTimePicker::TRDateTimePicker(QWidget* parent) : QDateTimeEdit(parent) {
-  setTimeSpec(Qt::UTC);  // as TQvvDateTimePicker
   connect(this, &QDateTimeEdit::dateTimeChanged, this, &TRDateTimePicker::DateTimeChange);
 }
 

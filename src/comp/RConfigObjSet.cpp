@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/TypedText.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminObjFactBased.h"
@@ -74,7 +75,7 @@ QVariant FromBuffer(TFieldType type, const QByteArray& buffer) {
     case TFieldType::Integer: return Take<qint32>(buffer);
     case TFieldType::Boolean: return Take<qint16>(buffer) != 0;
     case TFieldType::Float: case TFieldType::Currency: return Take<double>(buffer);
-    case TFieldType::DateTime: return rtl::ToQDateTime(FromTimeStampMs(Take<double>(buffer)));
+    case TFieldType::DateTime: return rtl::WallClockDateTime(FromTimeStampMs(Take<double>(buffer)));
     case TFieldType::Graphic: return buffer;
     default: return ZeroText(buffer);
   }

@@ -120,7 +120,7 @@ TEST(TypedText, NumbersWithTheLocalesDecimalSeparatorOnly) {
 TEST(TypedText, ATimeInTheSkippedHourKeepsItsWallClock) {
   const ZoneScope zone("Europe/Berlin");
   const TDateTime stored = EncodeDate(2026, 3, 29) + EncodeTime(2, 30, 0, 0);
-  const QDateTime shown = ToQDateTime(stored);
+  const QDateTime shown = WallClockDateTime(stored);
   ASSERT_TRUE(shown.isValid());
   EXPECT_EQ(shown.time(), QTime(2, 30));
   EXPECT_DOUBLE_EQ(FromQDateTime(shown), stored);
