@@ -8,6 +8,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TypedText.h"
 
 RTL_CLASS_IMPL(TField, TObject)
 RTL_CLASS_IMPL(TStringField, TField)
@@ -35,11 +36,7 @@ bool ParseInteger(const QString& text, int& value) {
   return ok;
 }
 
-bool ParseFloat(const QString& text, double& value) {
-  bool ok = false;
-  value = NumberLocale().toDouble(text.trimmed(), &ok);
-  return ok;
-}
+bool ParseFloat(const QString& text, double& value) { return rtl::ReadFloatText(text, value); }
 
 }  // namespace
 
@@ -228,18 +225,17 @@ void TDateTimeField::SetAsStringImpl(const QString& value) {
 
 double TDateTimeField::GetAsFloat() const { return IsNull() ? 0 : rtl::FromQDateTime(Data().toDateTime()); }
 
-void TDateTimeField::SetAsFloatImpl(double value) { SetData(rtl::ToQDateTime(value)); }
+void TDateTimeField::SetAsFloatImpl(double value) { SetData(rtl::WallClockDateTime(value)); }
 
 QVariant TDateTimeField::Convert(const QVariant& value) const {
   if (value.typeId() == QMetaType::QDateTime) return value;
-  if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
-  if (value.typeId() == QMetaType::Double) return rtl::ToQDateTime(value.toDouble());
+  if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+  if (value.typeId() == QMetaType::Double) return rtl::WallClockDateTime(value.toDouble());
   const QString text = value.toString().trimmed();
-  const QLocale locale;
-  for (const QDateTime& dt : {locale.toDateTime(text, QLocale::ShortFormat), locale.toDateTime(text, QLocale::LongFormat),
-                              QDateTime(locale.toDate(text, QLocale::ShortFormat), QTime(0, 0)),
-                              QDateTime::fromString(text, Qt::ISODate)})
-    if (dt.isValid()) return dt;
+  QDateTime read;
+  if (rtl::ReadDateTimeText(text, read)) return read;
+  read = QDateTime::fromString(text, Qt::ISODate);
+  if (read.isValid()) return QDateTime(read.date(), read.time(), Qt::UTC);
   ConvertError(text, "date and time");
 }
 

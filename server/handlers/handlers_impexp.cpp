@@ -673,6 +673,9 @@ int Export(CallContext& c) {
   Map map;
   if (!LoadMap(c, c.Int(4), map)) return 1;
   if (map.Format == Xml) return c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "written as XML"}}));
+  // A map without a fact would write an empty line for every object.
+  if (std::none_of(map.Fields.begin(), map.Fields.end(), [](const MapField& f) { return f.Fact != 0; }))
+    return c.Fail(msg::Text(msg::FileFailed, {{"FileName", name}, {"Text", "written: the map has no field with a fact"}}));
   // An export reads the class's objects: read access to the class is what
   // it needs, whether it writes them all or those a search found.
   if (!RequireClassAccess(c, map.ClassKey, 1) || !RequireReferredAccess(c, map)) return 1;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -286,6 +287,18 @@ void TDunmoreStringGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     key = 0;
     return;
   }
+  // Alt+Down opens the cell's list, as it opens any drop-down list; it is no move to the next row.
+  if ((key == Qt::Key_Down || key == Qt::Key_Up) && (shift & Qt::AltModifier)) {
+    if (FCellOptions.Contains(coShowCtrl) && !FCellOptions.Contains(coReadOnly)) {
+      ShowColumnControl(Col());
+      if (auto* list = qobject_cast<QComboBox*>(ShownControl()); list && list->isVisible() && list->isEnabled()) {
+        list->setFocus(Qt::OtherFocusReason);
+        list->showPopup();
+      }
+    }
+    key = 0;
+    return;
+  }
   if (FResGridOptions.Contains(goAllowNewRows)) gridctl::NewRowKeyDown(this, key, FNewRow);
 }
 
@@ -303,6 +316,8 @@ void TDunmoreStringGrid::KeyPress(QChar& key) {
   if (!control) return;
   if (control->isVisible() && control->focusPolicy() != Qt::NoFocus) control->setFocus(Qt::OtherFocusReason);
   TabPending = true;
+  // A key typed onto a cell starts its text afresh, as in the grid's own editor.
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
   if (control->isEnabled()) gridctl::SendChar(control, key);
   key = QChar();  // the control took it, not the in-place editor
 }

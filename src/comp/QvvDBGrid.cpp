@@ -47,6 +47,11 @@ QWidget* TQvvDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
   return editor;
 }
 
+void TQvvDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (FGrid->HoldsRefusedText(index)) return;
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
 // The grid's columns over the dataset's model: a column shows the model
 // column of its field.
 class TQvvDBGrid::Model : public QAbstractTableModel {
@@ -86,6 +91,8 @@ class TQvvDBGrid::Model : public QAbstractTableModel {
       field->SetText(value.toString());
       return true;
     } catch (...) {
+      G->FRefused = index;  // before the message, which takes the focus from the editor
+      G->FRefusedText = value.toString();
       vcl::HandleException(std::current_exception());
       return false;
     }
@@ -326,6 +333,12 @@ void TQvvDBGrid::FollowDataSet(int row) {
 // The user moved the current cell to another row: the dataset follows.
 void TQvvDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   TWinControl::currentChanged(current, previous);
+  if (RefusedCellOpen() && current != QModelIndex(FRefused)) {
+    // The cell left holds a refused text: the cursor goes back to it, the record stays.
+    const QScopedValueRollback following(FFollowing, true);
+    setCurrentIndex(FRefused);
+    return;
+  }
   UpdateEditButton();
   TDataSet* dataSet = DataSet();
   if (FFollowing || !dataSet || !current.isValid() || current.row() == previous.row()) return;
@@ -342,6 +355,33 @@ void TQvvDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     vcl::HandleException(std::current_exception());
   }
   UpdateScrollBar();
+}
+
+void TQvvDBGrid::commitData(QWidget* editor) {
+  // The refusal's message takes the focus from the editor, which commits again: once is enough.
+  if (FCommitting) return;
+  const QScopedValueRollback committing(FCommitting, true);
+  FRefused = QPersistentModelIndex();
+  TWinControl::commitData(editor);
+}
+
+void TQvvDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint != QAbstractItemDelegate::RevertModelCache && (FCommitting || RefusedCellOpen())) {
+    // The refused text stays where it was typed, selected, so that the next key replaces it.
+    if (RefusedCellOpen() && currentIndex() != QModelIndex(FRefused)) {
+      const QScopedValueRollback following(FFollowing, true);
+      setCurrentIndex(FRefused);
+    }
+    editor->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      if (RefusedCellOpen() && line->text() != FRefusedText) line->setText(FRefusedText);  // the record shown again
+      line->selectAll();
+    }
+    else if (auto* list = qobject_cast<QComboBox*>(editor); list && list->lineEdit()) list->lineEdit()->selectAll();
+    return;
+  }
+  FRefused = QPersistentModelIndex();
+  TWinControl::closeEditor(editor, hint);
 }
 
 void TQvvDBGrid::TitleClick(TColumn* column) {

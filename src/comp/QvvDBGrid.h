@@ -58,6 +58,8 @@ class TQvvDBGridDelegate : public QStyledItemDelegate {
  public:
   explicit TQvvDBGridDelegate(TQvvDBGrid* grid);
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // An editor holding a refused text keeps it while the record is shown again.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
  protected:
   TQvvDBGrid* Grid() const { return FGrid; }
@@ -127,6 +129,8 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   QToolButton* EditButton() const { return FEditButton; }
   // Shows, places or hides the button for the current cell.
   void UpdateEditButton();
+  // The cell whose editor holds a text its field refused, kept for the user to mend.
+  bool HoldsRefusedText(const QModelIndex& index) const { return RefusedCellOpen() && index == QModelIndex(FRefused); }
 
  protected:
   // Writes the vertical bar's values for the dataset's position; only what changed.
@@ -149,6 +153,10 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   void resizeEvent(QResizeEvent* event) override;
   void updateGeometries() override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  // A text the field refuses keeps its editor open in its cell, the text selected: the next keys
+  // mend it there, and Esc takes it back.
+  void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   // Tab with dgTabs: the next (previous) cell, past the last (first) one on
   // to the form's next (previous) control.
   void TabMove(bool forward);
@@ -162,6 +170,7 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   void ScrollBarAction(int action);
   void WriteScrollInfo(const TScrollInfo& info);
   void FitWideColumn(int x);
+  bool RefusedCellOpen() const { return FRefused.isValid() && indexWidget(FRefused); }
 
   TDataSetModel* FSource;
   Model* FModel;
@@ -173,4 +182,7 @@ class TQvvDBGrid : public TWinControl<QTableView> {
   TDBGridOptions FOptions;
   bool FFollowing = false;
   bool FColumnResized = false;
+  bool FCommitting = false;
+  QPersistentModelIndex FRefused;  // the cell whose typed text the field refused last
+  QString FRefusedText;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/TypedText.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminObjFactBased.h"
@@ -74,7 +75,7 @@ QVariant FromBuffer(TFieldType type, const QByteArray& buffer) {
     case TFieldType::Integer: return Take<qint32>(buffer);
     case TFieldType::Boolean: return Take<qint16>(buffer) != 0;
     case TFieldType::Float: case TFieldType::Currency: return Take<double>(buffer);
-    case TFieldType::DateTime: return rtl::ToQDateTime(FromTimeStampMs(Take<double>(buffer)));
+    case TFieldType::DateTime: return rtl::WallClockDateTime(FromTimeStampMs(Take<double>(buffer)));
     case TFieldType::Graphic: return buffer;
     default: return ZeroText(buffer);
   }
@@ -104,11 +105,6 @@ QString TRPasswordField::GetText(bool displayText) const {
   return IsNull() ? QString() : QStringLiteral("********");
 }
 
-namespace {
-// Two-digit years below it are in the 2000s, the others in the 1900s: the date picker's own cut-off.
-constexpr int CenturyCutOff = 66;
-}  // namespace
-
 QString TRDateTimeField::GetAsString() const {
   if (IsNull()) return QString();
   const QLocale locale;
@@ -116,25 +112,9 @@ QString TRDateTimeField::GetAsString() const {
                          ShortDateFormat(locale) + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat));
 }
 
-QVariant TRDateTimeField::Convert(const QVariant& value) const {
-  if (value.typeId() != QMetaType::QString) return TDateTimeField::Convert(value);
-  const QString text = value.toString().trimmed();
-  const QLocale locale;
-  const QString times[] = {locale.timeFormat(QLocale::ShortFormat), LongTimeFormat(locale)};
-  // The locale's own date form: a two-digit year there is read as 19yy, then placed by the cut-off.
-  const QString ownDate = locale.dateFormat(QLocale::ShortFormat);
-  const QString fullDate = ShortDateFormat(locale);
-  for (const QString& date : {ownDate, fullDate}) {
-    QDateTime read;
-    for (const QString& time : times)
-      if (!read.isValid()) read = locale.toDateTime(text, date + QLatin1Char(' ') + time);
-    if (!read.isValid()) read = QDateTime(locale.toDate(text, date), QTime(0, 0));
-    if (!read.isValid()) continue;
-    if (date != fullDate) read.setDate(TQvvDateTimePicker::ApplyCenturyCutOff(read.date(), CenturyCutOff));
-    return read;
-  }
-  return TDateTimeField::Convert(value);
-}
+// What is typed is read as every date field reads it (rtl::ReadDateTimeText): the locale's order, one or
+// two digits for day and month, a two-digit year by the cut-off.
+QVariant TRDateTimeField::Convert(const QVariant& value) const { return TDateTimeField::Convert(value); }
 
 TRConfigObjSet::TRConfigObjSet() = default;
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "platform/rtl/TypedText.h"
 #include "platform/vcl/Dialogs.h"
 
 namespace attr {
@@ -31,6 +32,11 @@ double TextToDate(const QString& text) {
 
 bool TryTextToDate(const QString& text, double& date) {
   const QString t = text.trimmed();
+  QDateTime typed;
+  if (rtl::ReadDateTimeText(t, typed)) {
+    date = rtl::FromQDateTime(typed);
+    return true;
+  }
   const QLocale l;
   for (const QString& f : {DateFormat() + QLatin1Char(' ') + TimeFormat, DateFormat()}) {
     const QDateTime dt = l.toDateTime(t, f);

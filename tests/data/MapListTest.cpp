@@ -64,8 +64,8 @@ TEST_F(MapListTest, ANewMapAndItsFieldsStartAsDescribed) {
   EXPECT_EQ(m.FieldCount(), 0);
   EXPECT_EQ(m.AddField(), 0);
   TRAdminMapField& f = *m.Field(0);
-  EXPECT_EQ(f.HeaderText, QStringLiteral("NULL"));
-  EXPECT_FALSE(f.HeaderTextNull());
+  EXPECT_EQ(f.HeaderText, QString()) << "no placeholder text to type over";
+  EXPECT_TRUE(f.HeaderTextNull());
   EXPECT_EQ(f.Width, 1);
   EXPECT_EQ(m.Field(1), nullptr);
 

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/TypedText.h"
 #include "src/data/RAttrTable.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Config, TRAdminObject)
@@ -26,22 +28,10 @@ void TRAdminObj_Config::Assign(const TRAdminObject& source) {
 
 bool TRConfigItem::ReadDate(const QString& text, double& date) {
   if (attr::TryTextToDate(text, date)) return true;
-  const QLocale l;
-  for (const QString& f : {l.dateTimeFormat(QLocale::ShortFormat), l.dateFormat(QLocale::ShortFormat)}) {
-    const bool fullYear = f.contains(QLatin1String("yyyy"));
-    for (const QString& form : {fullYear ? f : QString(f).replace(QLatin1String("yy"), QLatin1String("yyyy")), f}) {
-      QDateTime dt = l.toDateTime(text.trimmed(), form);
-      if (!dt.isValid()) continue;
-      if (!form.contains(QLatin1String("yyyy"))) {
-        // Two digits: 00-65 are this century, 66-99 the last, as in the date picker.
-        const int yy = dt.date().year() % 100;
-        dt.setDate(QDate((yy < 66 ? 2000 : 1900) + yy, dt.date().month(), dt.date().day()));
-      }
-      date = rtl::FromQDateTime(dt);
-      return true;
-    }
-  }
-  return false;
+  QDateTime typed;
+  if (!rtl::ReadDateTimeText(text, typed)) return false;
+  date = rtl::FromQDateTime(typed);
+  return true;
 }
 
 QString TRConfigItem::DefineValue() const {

@@ -31,7 +31,7 @@ class TRAdminMapField : public TObject {
   bool HeaderTextNull() const { return TRAdminObject::GetStringNull(HeaderText); }
   void SetHeaderTextNull(bool isNull) { TRAdminObject::SetStringNull(HeaderText, isNull); }
 
-  QString HeaderText = QStringLiteral("NULL");  // the four letters: a new field's placeholder, not null
+  QString HeaderText;  // a new field has none until a fact or a text is given
   int Width = 1;      // SDF: characters; CSV/TSV: columns an entry without a fact skips
   int Fact = 0;       // the fact carried (class 2); 0 none
   int RefLookup = 0;  // for a reference fact: the referenced class's fact that identifies the object; 0 none

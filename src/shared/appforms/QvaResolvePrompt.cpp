@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/TypedText.h"
 #include "src/shared/appforms/QvaPromptDefinition.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -250,8 +251,9 @@ bool TQvafrmResolvePrompt::CheckEdit(TEdit* edit) {
         return Refuse(edit, MsgNotNumber, {ParamEntry}, {p.EntryText});
       }
       if (p.DecimalPlaces >= 1) {
-        // Digits with at most one ".", and no more digits after it than allowed: no sign, no exponent.
-        static const QRegularExpression plain(QStringLiteral("^[0-9]*(\\.([0-9]*))?$"));
+        // Digits with at most one decimal separator (either, as read above), and no more digits after it
+        // than allowed: no sign, no exponent.
+        static const QRegularExpression plain(QStringLiteral("^[0-9]*([.,]([0-9]*))?$"));
         const QRegularExpressionMatch m = plain.match(trimmed);
         if (!m.hasMatch() || m.capturedLength(2) > p.DecimalPlaces)
           return Refuse(edit, MsgTooManyDecimals, {ParamDecimalPlaces, ParamEntry},
@@ -262,9 +264,8 @@ bool TQvafrmResolvePrompt::CheckEdit(TEdit* edit) {
     }
     case pdtDateTime: {
       const QLocale locale;
-      QDateTime value = locale.toDateTime(trimmed, UserDateTimeFormat());
-      if (!value.isValid()) value = QDateTime(locale.toDate(trimmed, ShortDateFormat(locale)), QTime(0, 0));
-      if (!value.isValid())
+      QDateTime value;
+      if (!rtl::ReadDateTimeText(trimmed, value))
         return Refuse(edit, MsgNotDateTime, {ParamDateFormat, ParamTimeFormat, ParamEntry},
                       {ShortDateFormat(locale), LongTimeFormat(locale), p.EntryText});
       p.Value = value.toString(PromptDateTimeFormat);

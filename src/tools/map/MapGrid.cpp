@@ -19,7 +19,8 @@ using namespace maptool;
 namespace {
 constexpr int DeleteKey = 46;
 constexpr int MaxWidthDigits = 9;
-const QString NullText = QStringLiteral("NULL");
+// A field without a fact shows an empty Fact cell, and the list's first item, empty, takes the fact away.
+const QString NullText;
 
 TRDataMan* DMan() { return GetDataMan(); }
 
@@ -250,19 +251,17 @@ void TfrmMapMaint::SelectFieldCell(int col, int row, TCellOptions& options) {
   if (FGridBusy || !MapExists()) return;
   const FlagScope displaying(FDisplaying);
   const int i = row - 1;
-  // The empty row past the last field takes a new field, on a map that may change only.
-  if (row > FieldCount() && options.Contains(coShowCtrl) && StartUpdate(MapClass, GetObjectKey()) && MapExists()) {
-    if (Maps()->AddMapField(GetObjectKey()) >= 0) {
-      if (grdMapFields->RowCount() <= row) grdMapFields->SetRowCount(row + 1);
-      FillFieldRow(row);
+  // The empty row past the last field offers a new field's Fact, Header Text and Width on a map that may
+  // change; the field is made by the first value written there, not by looking at the row.
+  if (row > FieldCount()) {
+    if (!options.Contains(coShowCtrl) || row != FieldCount() + 1 ||
+        (col != colFact && col != colHeader && col != colWidth)) {
+      options = options - TCellOptions{coShowCtrl};
+      return;
     }
   }
-  if (row > FieldCount()) {
-    options = options - TCellOptions{coShowCtrl};
-    return;
-  }
   TRDataMan* dm = DMan();
-  const int fact = FieldInt(TRAdminList_Map::FieldFactAttr, i);
+  const int fact = i < FieldCount() ? FieldInt(TRAdminList_Map::FieldFactAttr, i) : 0;
   switch (col) {
     case colKey: {
       const int keyField = MapInt(TRAdminList_Map::KeyFieldAttr);
@@ -332,11 +331,22 @@ void TfrmMapMaint::AddField() {
 
 // ---- Writing the editors
 
+// The empty row past the last field becomes a field when a value is written there: a fact chosen, a
+// header or a width typed. False when nothing was given or the map may not change.
+bool TfrmMapMaint::AddTypedField(int tag) {
+  const bool given = (tag == 9 && ChosenKey(cmbMapFieldFact) > 0) ||
+                     (tag == 10 && !edtMapFieldHdrText->Text().isEmpty()) ||
+                     (tag == 12 && !edtMapFieldWidth->Text().trimmed().isEmpty());
+  if (!given || !StartUpdate(MapClass, GetObjectKey()) || !MapExists()) return false;
+  return Maps()->AddMapField(GetObjectKey()) >= 0;
+}
+
 bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
   TDunmoreStringGrid* g = grdMapFields;
   const int row = g->Row();
   const int i = row - 1;
-  if (!MapExists() || i < 0 || i >= FieldCount()) return true;
+  if (!MapExists() || i < 0 || i > FieldCount()) return true;
+  if (i == FieldCount() && !AddTypedField(tag)) return true;
   switch (tag) {
     case 8:
       if (!cbMapFieldKey->Checked()) return true;
@@ -352,7 +362,8 @@ bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
         FillFieldRow(row);  // the cell shows the field's own fact again
         return false;
       }
-      bool ok = SetObjectText(9, QString(), fact) && SetObjectText(10, cmbMapFieldFact->Text(), 0);
+      // A fact names its field's header; taking the fact away leaves the header as it is.
+      bool ok = SetObjectText(9, QString(), fact) && (fact <= 0 || SetObjectText(10, cmbMapFieldFact->Text(), 0));
       const int format = MapInt(TRAdminList_Map::FormatAttr);
       if (ok && (format == FormatCsv || format == FormatTsv)) {
         if (fact > 0) ok = SetObjectText(12, QString(), 0);

@@ -96,6 +96,7 @@ class TfrmMapMaint : public TfrmMaint {
   void AddField();
   void FormatChanged(int format);
   bool GridDataChange(QObject* control, int tag);
+  bool AddTypedField(int tag);
   bool FieldControlActive();
 
   // ---- Commands (MapCommands.cpp)

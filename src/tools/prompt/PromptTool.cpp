@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QScopedValueRollback>
 
+#include "platform/rtl/TypedText.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RAdminObject.h"
@@ -277,7 +278,8 @@ void TfrmPrompt::UpdateControlStates() {
   edtScale->setPalette(palette);
   QString caption = FDefaultCaption;
   if (isDouble) {
-    caption += QStringLiteral(" (floating-point number,eg 19.3 or 1.7e-5)");
+    caption += QStringLiteral(" (floating-point number,eg %1 or %2)")
+                   .arg(rtl::NumberExampleText(QStringLiteral("19.3")), rtl::NumberExampleText(QStringLiteral("1.7e-5")));
   } else if (type == QLatin1String("DateTime")) {
     const QLocale locale;
     caption += QStringLiteral(" (") + ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale) +

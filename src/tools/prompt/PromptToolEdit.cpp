@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/TypedText.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
@@ -30,17 +31,10 @@ QDateTime ReadStored(const QString& text) {
   return {};
 }
 
-// A date-time typed in the user's short date and long or short time, or the date alone.
+// A date-time typed as every date edit reads it, or the date alone.
 QDateTime ReadTyped(const QString& text) {
-  const QLocale locale;
-  const QString t = text.trimmed();
-  const QString date = ShortDateFormat(locale);
-  for (const QString& format : {date + QLatin1Char(' ') + LongTimeFormat(locale),
-                                date + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat), date}) {
-    const QDateTime dt = locale.toDateTime(t, format);
-    if (dt.isValid()) return dt;
-  }
-  return {};
+  QDateTime typed;
+  return rtl::ReadDateTimeText(text, typed) ? typed : QDateTime();
 }
 
 int IntegerOrError(const QString& text, bool& ok) {
@@ -75,18 +69,19 @@ QString TfrmPrompt::DefaultToStorage(const QString& typed, int dataType) {
 }
 
 bool TfrmPrompt::IsFloatText(const QString& text) {
-  bool ok = false;
-  QLocale().toDouble(text, &ok);
-  if (!ok) text.toDouble(&ok);
-  return ok;
+  double value = 0;
+  return rtl::ReadFloatText(text, value);
 }
 
 bool TfrmPrompt::HasDecimalPlaces(const QString& text, int places) {
   if (places < 1) return true;
+  // The user's own decimal separator.
+  const QString separator = QLocale().decimalPoint();
+  const QChar decimal = separator.size() == 1 ? separator.at(0) : QLatin1Char('.');
   int point = -1;
   for (int i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    if (c == QLatin1Char('.')) {
+    if (c == decimal) {
       if (point >= 0) return false;
       point = i;
     } else if (c < QLatin1Char('0') || c > QLatin1Char('9')) {

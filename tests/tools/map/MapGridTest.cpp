@@ -59,7 +59,7 @@ TEST_F(MapGridTest, TheFactListLeavesOutWhatAFieldCannotCarry) {
   Lock(tool);
   SelectMap(tool, Shipments);
   Cell(tool, colFact, 1);
-  EXPECT_EQ(Items(tool->cmbMapFieldFact), QStringList({"NULL", "ShipmentCustomer", "ShipmentRef", "ShipmentWeight"}));
+  EXPECT_EQ(Items(tool->cmbMapFieldFact), QStringList({"", "ShipmentCustomer", "ShipmentRef", "ShipmentWeight"}));
   // The Reference list of a reference to Customer: Customer's facts but the derived ones.
   Choose(tool->cmbMapFieldFact, QStringLiteral("ShipmentCustomer"));
   EXPECT_EQ(tool->grdMapFields->GetCellText(colReference, 1), QStringLiteral("Surname"));
@@ -113,12 +113,14 @@ TEST_F(MapGridTest, EditorsWriteTheFieldAndRefuseWhatItCannotHold) {
   EXPECT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy}));
   EXPECT_EQ(g->GetCellText(colFact, 1), QStringLiteral("Surname"));
 
-  // No fact: the CSV field skips one column and its count may be typed; 0 stops the map being left.
+  // No fact (the list's empty item): the CSV field skips one column and its count may be typed; 0 stops
+  // the map being left. The field keeps its header.
   Cell(tool, colFact, 1);
-  Choose(tool->cmbMapFieldFact, QStringLiteral("NULL"));
+  Choose(tool->cmbMapFieldFact, QString());
   EXPECT_EQ(FieldFacts(Orders)[0], 0);
+  EXPECT_EQ(g->GetCellText(colFact, 1), QString());
   EXPECT_EQ(g->GetCellText(colWidth, 1), QStringLiteral("1"));
-  EXPECT_EQ(g->GetCellText(colHeader, 1), QStringLiteral("NULL"));
+  EXPECT_EQ(g->GetCellText(colHeader, 1), QStringLiteral("Surname"));
   ASSERT_TRUE(Editable(tool, colWidth, 1));
   Type(tool, tool->edtMapFieldWidth, QStringLiteral("0"));
   EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 0);
@@ -150,7 +152,7 @@ TEST_F(MapGridTest, EditorsWriteTheFieldAndRefuseWhatItCannotHold) {
   EXPECT_EQ(g->GetCellText(colWidth, 1), QStringLiteral("0"));
   EXPECT_EQ(g->GetCellText(colHeader, 1), QStringLiteral("Email"));
   Cell(tool, colFact, 3);
-  Choose(tool->cmbMapFieldFact, QStringLiteral("NULL"));
+  Choose(tool->cmbMapFieldFact, QString());
   Cell(tool, colFact, 3);
   Choose(tool->cmbMapFieldFact, QStringLiteral("ReferredBy"));
   EXPECT_EQ(g->GetCellText(colReference, 3), QStringLiteral("Surname"));
@@ -238,8 +240,8 @@ TEST_F(MapGridTest, AChangeOfFormatResetsWidthsAndTheImportRule) {
   EXPECT_EQ(Int(Fixed, M::KeyFieldAttr), 0);
 }
 
-// Selecting the row past the last field adds a field only where the map may
-// change: never on a map shown read-only, which stays unlocked and unchanged.
+// Selecting the row past the last field adds nothing: a field is made by the first value given there,
+// and only where the map may change; a map shown read-only stays unlocked and unchanged.
 TEST_F(MapGridTest, ARowPastTheLastFieldAddsNothingToAMapThatMayNotChange) {
   TfrmMapMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -252,10 +254,14 @@ TEST_F(MapGridTest, ARowPastTheLastFieldAddsNothingToAMapThatMayNotChange) {
   EXPECT_FALSE(DM()->IsModified(MapClass, Unfinished));
   EXPECT_FALSE(DM()->IsLocked(MapClass, Unfinished));
   EXPECT_TRUE(FServer->CallLog().mid(mark).filter(QRegularExpression(QStringLiteral("^KVO_LockObject "))).isEmpty());
-  // Locked, the same selection adds the field.
+  // Locked, the same selection adds nothing; a fact chosen there makes the field.
   Lock(tool);
   SelectMap(tool, Unfinished);
   Cell(tool, colFact, 1);
+  EXPECT_EQ(Int(Unfinished, M::FieldCountAttr), 0);
+  EXPECT_FALSE(DM()->IsModified(MapClass, Unfinished));
+  ASSERT_GE(tool->cmbMapFieldFact->Items().Count(), 2);
+  Choose(tool->cmbMapFieldFact, tool->cmbMapFieldFact->Items().Strings(1));
   EXPECT_EQ(Int(Unfinished, M::FieldCountAttr), 1);
 }
 

@@ -551,6 +551,50 @@ TEST_F(PromptToolTest, ADateTypedWithAnotherSeparatorIsStoredInTheFormTheDialogR
   EXPECT_EQ(Tests[0].Values, QStringList{QStringLiteral("02.04.2026 07:05:09")});
 }
 
+// Defaults typed as each locale writes them: a decimal with the locale's separator (within the
+// decimal places), a date with one-digit day and month and a two-digit year by the cut-off; the hint
+// shows the locale's separator. Read back by a second session after Save. Slips: "3,5" refused as
+// "must be a decimal number" in de_DE, "1.2.26" and en_GB's "10/12/25" refused, "eg 19.3" in a German
+// session.
+TEST_F(PromptToolTest, DefaultsTypedAsEachLocaleWritesThemAreTaken) {
+  struct Case {
+    QLocale Locale;
+    QString Decimal, Hint, Date;
+    std::string StoredDate;
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "3,5", "eg 19,3 or 1,7e-5", "1.2.26", "2026/02/01 00:00:00"},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), "3.5", "eg 19.3 or 1.7e-5", "10/12/25",
+       "2025/12/10 00:00:00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "3.5", "eg 19.3 or 1.7e-5", "2/1/26 2:30 PM",
+       "2026/02/01 14:30:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Locale.name().toStdString());
+    QLocale::setDefault(c.Locale);
+    TfrmPrompt* tool = Open();
+    ASSERT_NE(tool, nullptr);
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, SailingDate));  // pending before the decimal: a date typed
+    TypeAndLeave(tool, tool->edtPDefault, c.Date);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+    EXPECT_TRUE(tool->lblDefault->Caption().endsWith(QStringLiteral("(floating-point number,") + c.Hint + u')'))
+        << tool->lblDefault->Caption().toStdString();
+    TypeAndLeave(tool, tool->edtPDefault, c.Decimal);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    Leave(tool);
+    Window->btnCommit->click();
+    ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(ReadElsewhere(FreightRate).at(4).Text, c.Decimal.toStdString());
+    EXPECT_EQ(ReadElsewhere(SailingDate).at(4).Text, c.StoredDate);
+    ReleaseEdits();
+    CloseMainWindow();
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
 // Cancel drops a new prompt and an edit; an invalid default keeps the window from closing.
 TEST_F(PromptToolTest, CancelDropsTheEditsAndAnInvalidDefaultKeepsTheWindowOpen) {
   TfrmPrompt* tool = Open();

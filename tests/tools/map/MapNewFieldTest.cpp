@@ -1,0 +1,246 @@
+// A new field of the Map Tool made as a user makes one in a German session: it starts empty, its fact
+// is typed or picked from the list Alt+Down opens, its header typed; a map that has no field shows
+// none after Lock and exports no empty lines; a refused skip count keeps its cell; and a map with a
+// decimal and a date field exports to CSV and TSV and imports back with no value changed.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include "tools/map/MapFixture.h"
+
+namespace maptest {
+namespace {
+
+using W = WireSession;
+constexpr int GroupsFixedWidth = 51501, Price = 5013, CustomerClass = 500;
+
+class MapNewFieldTest : public MapToolTest {
+ protected:
+  void SetUp() override {
+    MapToolTest::SetUp();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  }
+  void TearDown() override {
+    MapToolTest::TearDown();
+    QLocale::setDefault(QLocale::c());
+  }
+  // Keys typed onto the grid's current cell: the first reaches the grid, which hands it to the cell's
+  // control; the rest go to whatever then has the keyboard.
+  static void TypeOntoCell(TfrmMapMaint* tool, const QString& text) {
+    tool->grdMapFields->setFocus();
+    QApplication::processEvents();
+    for (const QChar c : text) {
+      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      QApplication::processEvents();
+    }
+  }
+  static QString Header(int map, int index) {
+    QString text;
+    DM()->GetObjChildStrVal(MapClass, map, M::FieldHeaderAttr, index, text);
+    return text;
+  }
+  bool Commit() {
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    return Saved();
+  }
+};
+
+// New gives an empty row: no "NULL" in Fact or Header Text. Alt+Down in the Fact cell adds no field;
+// a fact picked names the header, a header typed replaces it; another session reads the fields back.
+// Slips: "NULL" shown and stored as the header, the header typed as "NULLPreis", Alt+Down read as
+// Down past the last row, which adds a field.
+TEST_F(MapNewFieldTest, ANewFieldStartsEmptyAndTakesItsFactAndHeader) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  Cell(tool, colHeader, 2);  // pending before the new field: a header typed
+  Type(tool, tool->edtMapFieldHdrText, QStringLiteral("Nummer"));
+  Cell(tool, colFact, 1);
+  tool->New();
+  ASSERT_EQ(Int(Orders, M::FieldCountAttr), 4);
+  EXPECT_EQ(g->Row(), 4);
+  EXPECT_EQ(g->GetCellText(colFact, 4), QString());
+  EXPECT_EQ(g->GetCellText(colHeader, 4), QString());
+  EXPECT_EQ(Header(Orders, 3), QString());
+
+  Cell(tool, colFact, 4);
+  g->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(g, Qt::Key_Down, Qt::AltModifier);  // the list's key, no move past the last row
+  QApplication::processEvents();
+  EXPECT_EQ(Int(Orders, M::FieldCountAttr), 4) << "Alt+Down added a field";
+  EXPECT_EQ(g->Row(), 4);
+  tool->cmbMapFieldFact->hidePopup();
+  Cell(tool, colFact, 4);
+  Choose(tool->cmbMapFieldFact, QStringLiteral("Price"));
+  EXPECT_EQ(FieldFacts(Orders).back(), Price);
+  EXPECT_EQ(g->GetCellText(colFact, 4), QStringLiteral("Price"));
+  EXPECT_EQ(Header(Orders, 3), QStringLiteral("Price"));
+
+  Cell(tool, colHeader, 4);
+  Type(tool, tool->edtMapFieldHdrText, QStringLiteral("Preis"));
+  EXPECT_EQ(Header(Orders, 3), QStringLiteral("Preis"));
+  EXPECT_EQ(Header(Orders, 1), QStringLiteral("Nummer"));
+  EXPECT_TRUE(TakeShown().isEmpty());
+
+  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_GetFullMapEx", {W::Int(other.SessionId), W::Int(Orders), W::Text("")}, &out), 0)
+      << other.ErrorText();
+  std::vector<std::string> headers;
+  std::vector<int> facts;
+  for (size_t i = 0; i < out.at(15).Size(); ++i) headers.push_back(std::string(out.at(15).At(i).Text()));
+  for (size_t i = 0; i < out.at(16).Size(); ++i) facts.push_back(out.at(16).At(i).Int());
+  EXPECT_EQ(headers, (std::vector<std::string>{"Surname", "Nummer", "Referred by", "Preis"}));
+  EXPECT_EQ(facts, (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price}));
+  other.Logout();
+}
+
+// The starter map without fields: Lock and a look at its empty row make no field, and the map stays as
+// stored; the server exports no line of empty values for it. Slip: the row selected at Lock made a
+// field without a fact, and the export wrote a blank line per object.
+TEST_F(MapNewFieldTest, AMapWithoutFieldsGetsNoneByLockAndExportsNoEmptyLines) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  SelectMap(tool, GroupsFixedWidth);
+  Lock(tool);
+  SelectMap(tool, GroupsFixedWidth);
+  Cell(tool, colFact, 1);
+  Cell(tool, colHeader, 1);
+  EXPECT_EQ(Int(GroupsFixedWidth, M::FieldCountAttr), 0);
+  EXPECT_FALSE(DM()->IsModified(MapClass, GroupsFixedWidth));
+  EXPECT_EQ(tool->grdMapFields->GetCellText(colFact, 1), QString());
+
+  QDir().mkpath(FServer->TempPath(QStringLiteral("data")));
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  const int result = other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(0), W::Text("groups.txt"),
+                                               W::Int(GroupsFixedWidth), W::Int(1), W::Real(0)}, nullptr);
+  EXPECT_NE(result, 0) << "exported";
+  EXPECT_NE(other.ErrorText().find("no field with a fact"), std::string::npos) << other.ErrorText();
+  EXPECT_FALSE(QFile::exists(FServer->TempPath(QStringLiteral("data/groups.txt"))));
+  other.Logout();
+}
+
+// A skip count refused keeps its cell: the next text typed there is what is stored. Slip: the refused
+// "1abc" left in the cell, so that a "2" typed next made "1abc2", or 1 was stored.
+TEST_F(MapNewFieldTest, ARefusedSkipCountKeepsItsCellAndTheNextTextIsStored) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QString());
+  ASSERT_EQ(FieldFacts(Orders)[0], 0);
+  Cell(tool, colWidth, 1);
+  TypeOntoCell(tool, QStringLiteral("1abc"));
+  tool->edtMapFieldWidth->DoExit();
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"Invalid data"}));
+  EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 1);
+  EXPECT_EQ(g->Col(), colWidth + g->ColOffset());
+  EXPECT_EQ(g->Row(), 1);
+  TypeOntoCell(tool, QStringLiteral("2"));
+  tool->edtMapFieldWidth->DoExit();
+  QApplication::processEvents();
+  EXPECT_TRUE(TakeShown().isEmpty());
+  EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 2);
+  EXPECT_EQ(g->GetCellText(colWidth, 1), QStringLiteral("2"));
+}
+
+// A map with a decimal and a date field, made in the German session, exports to CSV and to TSV; the
+// file read back line by line holds the values in the server's own form (a full stop, whatever the
+// user's locale), and imported back through the same map changes no value, so that a second export
+// is the first byte for byte. Slip: a value written or read by the session's locale, a date cut.
+TEST_F(MapNewFieldTest, ADecimalAndADateFieldExportAndImportBackUnchangedInCsvAndTsv) {
+  constexpr int DateJoined = 5003;
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  for (const char* fact : {"Price", "DateJoined"}) {
+    Cell(tool, colFact, 1);
+    tool->New();
+    Cell(tool, colFact, tool->grdMapFields->Row());
+    Choose(tool->cmbMapFieldFact, QString::fromLatin1(fact));
+  }
+  ASSERT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price, DateJoined}));
+  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+
+  QDir().mkpath(FServer->TempPath(QStringLiteral("data")));
+  auto write = [&](const QString& name, const QByteArray& content) {
+    QFile f(FServer->TempPath(QStringLiteral("data/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  };
+  auto read = [&](const QString& name) {
+    QFile f(FServer->TempPath(QStringLiteral("data/") + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  auto import = [&](const QString& name) {
+    return other.Call("KWZ_Import", {W::Int(other.SessionId), W::Text(name.toStdString()), W::Text("round.log"),
+                                     W::Int(Orders), W::Int(0), W::Int(1), W::Int(0), W::Ints({}), W::Texts({}),
+                                     W::Ints({}), W::Real(0)},
+                       nullptr);
+  };
+  auto exportTo = [&](const QString& name) {
+    return other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(0), W::Text(name.toStdString()), W::Int(Orders),
+                                     W::Int(1), W::Real(0)},
+                      nullptr);
+  };
+  auto stored = [&] {
+    std::vector<nqw::wire::Value> key;
+    EXPECT_EQ(other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(CustomerClass), W::Int(CustomerNumber),
+                                           W::Text("9301"), W::Real(0)},
+                         &key),
+              0);
+    return WireSession::ReadFactsElsewhere(*FServer, "reader", CustomerClass, key.empty() ? 0 : key.at(0).Int,
+                                           {Price, DateJoined});
+  };
+  ASSERT_NO_FATAL_FAILURE(write(QStringLiteral("round-in.csv"),
+                                "Surname,Number,Referred by,Price,DateJoined\r\nRound-A,9301,,1234.5678,46000.6041666667\r\n"));
+  ASSERT_EQ(import(QStringLiteral("round-in.csv")), 0) << other.ErrorText();
+  const auto before = stored();
+  ASSERT_FALSE(before.empty()) << read(QStringLiteral("round.log")).toStdString();
+
+  for (const char* format : {"CSV", "TSV"}) {
+    SCOPED_TRACE(format);
+    const bool tabs = QLatin1String(format) == QLatin1String("TSV");
+    if (tabs) {
+      Lock(tool);
+      SelectMap(tool, Orders);
+      Choose(tool->cmbFormat, QStringLiteral("TSV"));
+      ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+    }
+    const QString first = tabs ? QStringLiteral("round-1.tsv") : QStringLiteral("round-1.csv");
+    const QString second = tabs ? QStringLiteral("round-2.tsv") : QStringLiteral("round-2.csv");
+    ASSERT_EQ(exportTo(first), 0) << other.ErrorText();
+    const QByteArray file = read(first);
+    const char sep = tabs ? '\t' : ',';
+    QByteArray line;
+    for (const QByteArray& l : file.split('\n'))
+      if (l.startsWith("Round-A")) line = l.trimmed();
+    EXPECT_EQ(line.split(sep), (QList<QByteArray>{"Round-A", "9301", "", "1234.5678", "46000.6041666667"}))
+        << file.toStdString();
+    ASSERT_EQ(import(first), 0) << other.ErrorText();
+    EXPECT_EQ(stored(), before) << read(QStringLiteral("round.log")).toStdString();
+    ASSERT_EQ(exportTo(second), 0) << other.ErrorText();
+    EXPECT_EQ(read(second), file);
+  }
+  other.Logout();
+}
+
+}  // namespace
+}  // namespace maptest
