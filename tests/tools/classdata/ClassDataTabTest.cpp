@@ -321,6 +321,54 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   Window->Cancel();
 }
 
+// A row made obsolete and saved is obsolete after every later load, a new start and Refresh alike, in a class
+// that keeps no obsolete date (Fitting): greyed, refused with its message, nothing made pending. Slip: the
+// values read say nothing of it, so the row shows and edits like the current ones.
+TEST_F(ClassDataTabTest, ARowMadeObsoleteAndSavedStaysObsoleteAfterEveryLoad) {
+  constexpr int FittingClass = 1522, Hinge = 1, Latch = 2;
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Fitting")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Hinge), "Pieces", QStringLiteral("6")));  // an edit pending beside it
+  tool->ObjSet->SetRecNo(Row(tool, Latch) + 1);
+  tool->SelectDataRows({Row(tool, Latch)});
+  tool->MakeObsolete();
+  ASSERT_TRUE(GetDataMan()->IsObsolete(FittingClass, Latch));
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(FittingClass)) << Shown.join(" | ").toStdString();
+
+  ReleaseEdits();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Fitting")));
+  for (const char* load : {"a new start", "Refresh", "Save of another row"}) {
+    SCOPED_TRACE(load);
+    TRDataMan* dm = GetDataMan();
+    EXPECT_TRUE(dm->IsObsolete(FittingClass, Latch));
+    EXPECT_FALSE(dm->IsObsolete(FittingClass, Hinge));
+    EXPECT_TRUE(tool->grdObjectGrid->CellGreyed(Row(tool, Latch), Column(tool, "Pieces")));
+    EXPECT_FALSE(tool->grdObjectGrid->CellGreyed(Row(tool, Hinge), Column(tool, "Pieces")));
+    Shown.clear();
+    EXPECT_FALSE(TypeCell(tool, Row(tool, Latch), "Pieces", QStringLiteral("9")));
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Obsoleted object can not be changed.")});
+    EXPECT_FALSE(dm->IsModified(FittingClass, Latch));
+    EXPECT_FALSE(dm->IsLocked(FittingClass, Latch));
+    if (QLatin1String(load) == QLatin1String("a new start")) {
+      Window->btnRefresh->click();
+      Activate(tool);
+    } else if (QLatin1String(load) == QLatin1String("Refresh")) {
+      ASSERT_TRUE(TypeCell(tool, Row(tool, Hinge), "Pieces", QStringLiteral("7")));
+      Shown.clear();
+      Window->Commit();
+      ASSERT_FALSE(GetDataMan()->IsClassLocked(FittingClass)) << Shown.join(" | ").toStdString();
+      Activate(tool);
+    }
+  }
+}
+
 TEST_F(ClassDataTabTest, AnInsertInAClassStillObsoleteInTheServerIsRefusedAndAddsNoRow) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
