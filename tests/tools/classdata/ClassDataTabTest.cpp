@@ -617,6 +617,36 @@ TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
   Window->Cancel();
 }
 
+// Copy of a row through the main window's Copy, an edit of another row pending: the title names the Class and
+// Data Tool alone, the tool the user works in; after Undo of the copy the title, Cancel and the exit question
+// follow what is still held. Slips: the lock of the facts the copy takes named after the Fact Tool, which
+// the user never opened, and kept in the title after Undo.
+TEST_F(ClassDataTabTest, ACopiedRowIsPendingInTheClassAndDataToolAloneAndUndoLeavesNoOtherToolNamed) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  const QString toolName = tool->windowTitle().section(QStringLiteral(" - "), 0, 0);
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("5")));
+  tool->ObjSet->GotoBookmark(QByteArray::number(Anchor));
+  tool->SelectDataRows({Row(tool, Anchor)});
+  Focus(tool->grdObjectGrid);
+  Window->Copy();
+  const int copy = tool->ObjSet->CurrentObjKey();
+  ASSERT_TRUE(GetDataMan()->IsCreated(StockClass, copy));
+  EXPECT_TRUE(Window->windowTitle().endsWith(QStringLiteral(" - changes pending in ") + toolName))
+      << Window->windowTitle().toStdString();
+
+  YesAnswer = mrYes;  // the question before Undo
+  Window->UnDo();
+  YesAnswer = mrNone;
+  EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, copy));
+  const QString title = Window->windowTitle();
+  EXPECT_FALSE(title.contains(QStringLiteral("Fact Tool"))) << title.toStdString();
+  const bool held = GetDataMan()->IsClassLocked(StockClass) || GetDataMan()->IsClassLocked(ClassClass);
+  EXPECT_EQ(title.endsWith(QStringLiteral(" - changes pending in ") + toolName), held) << title.toStdString();
+  EXPECT_EQ(Window->btnCancel->isEnabled(), held);
+}
+
 TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
