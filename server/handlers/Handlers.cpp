@@ -99,6 +99,8 @@ const ServerFamily* const kFamilies[] = {
     &ExportSearchSeed,
     // Master/detail datasets: orders with lines, a date-ranged detail, a search over the lines.
     &MasterDetailSeed,
+    // Last: the facts every starter search stands on are searchable.
+    &SearchFactSeed,
 };
 
 [[noreturn]] void Misuse(const svc::Service& def, int no, const char* what) {

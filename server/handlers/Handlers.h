@@ -254,6 +254,8 @@ extern const ServerFamily CacheSeed;  // seed_cache.cpp
 extern const ServerFamily ExportSearchSeed;  // seed_export_searches.cpp
 // Orders with their lines, a date-ranged detail and a search over the lines.
 extern const ServerFamily MasterDetailSeed;  // seed_master_detail.cpp
+// The facts the starter searches test, and the facts of the classes they search, made searchable.
+extern const ServerFamily SearchFactSeed;  // seed_search_facts.cpp
 
 // Current local time as days since 1899-12-30 with the time as fraction.
 double NowAsDateTime();

@@ -86,6 +86,14 @@ void TfrmConfigLoomstead::SetClassToolOpen(bool value) {
 
 void TfrmConfigLoomstead::PopModalForm() {
   if (!FModalForms.empty()) FModalForms.pop_back();
+  if (FDestroying) return;
+  // The window below the closed picker offers its commands again at once, and the title and Cancel show
+  // what is pending now (the picker may have given back its lock), not at the next click in a tool.
+  if (!FModalForms.empty())
+    FModalForms.back()->UpdateOpButtons();
+  else
+    ShowActiveToolCommands();
+  ShowPendingChanges();
 }
 
 void TfrmConfigLoomstead::EnableOpButtons(quint16 mask) {

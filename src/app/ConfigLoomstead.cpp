@@ -569,12 +569,14 @@ QStringList TfrmConfigLoomstead::PendingTools() {
     const int classKey = list->ClassKey();
     QString tool = FChangesBy.count(classKey) ? FChangesBy.at(classKey) : QString();
     if (tool.isEmpty()) {
-      // Locked without the Lock button (a picker, a row typed into): the tool of the class, else the
-      // tool at work as the lock showed (the Class and Data Tool for the rows of a class), else the class.
+      // Locked without the Lock button (a picker, a row typed into or copied): the tool at work as the lock
+      // showed, the open picker before the tool below it (a tool locks more classes than its own: the Class
+      // and Data Tool those of the facts too), else the tool of the class, else the class.
+      TfrmBaseMaint* atWork = !FModalForms.empty() ? FModalForms.back() : FActiveConfigTool;
+      if (atWork && !atWork->IsPlaceholder())
+        tool = atWork->windowTitle().section(QStringLiteral(" - "), 0, 0);
       for (const TToolButtonDef& t : kToolButtons)
-        if (t.Key == classKey) tool = QString::fromLatin1(t.Caption);
-      if (tool.isEmpty() && FActiveConfigTool && !FActiveConfigTool->IsPlaceholder())
-        tool = FActiveConfigTool->windowTitle().section(QStringLiteral(" - "), 0, 0);
+        if (tool.isEmpty() && t.Key == classKey) tool = QString::fromLatin1(t.Caption);
       if (tool.isEmpty()) GetDataMan()->GetObjectName(1, classKey, tool);
       if (tool.isEmpty()) tool = QStringLiteral("class %1").arg(classKey);
       FChangesBy[classKey] = tool;

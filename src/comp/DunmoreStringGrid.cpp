@@ -328,10 +328,20 @@ void TDunmoreStringGrid::keyReleaseEvent(QKeyEvent* event) {
 
 void TDunmoreStringGrid::mousePressEvent(QMouseEvent* event) {
   int col = -1, row = -1;
-  MouseToCell(int(event->position().x()), int(event->position().y()), col, row);
+  // The press comes in the viewport's coordinates; MouseToCell takes the grid's (the heading row above).
+  const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+  MouseToCell(at.x(), at.y(), col, row);
   const bool current = col == Col() && row == Row();
   TStringGrid::mousePressEvent(event);
   if (current && FCellOptions.Contains(coShowCtrl)) ShowColumnControl(Col());
+}
+
+void TDunmoreStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  int col = -1, row = -1;
+  const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+  MouseToCell(at.x(), at.y(), col, row);
+  TStringGrid::mouseDoubleClickEvent(event);
+  if (col == Col() && row == Row() && FCellOptions.Contains(coShowCtrl) && !ShownControl()) ShowColumnControl(Col());
 }
 
 // Drawing -------------------------------------------------------------------------

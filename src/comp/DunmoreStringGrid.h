@@ -133,6 +133,8 @@ class TDunmoreStringGrid : public TStringGrid {
   void KeyPress(QChar& key) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // A double click on a cell that shows a control opens it, as a click on the current cell does.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   friend class TSGColumn;

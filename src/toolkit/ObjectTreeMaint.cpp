@@ -312,6 +312,8 @@ void TfrmObjectTreeMaint::ShowLastModified(int key, TEdit* dateEdit, int obsolet
 QString TfrmObjectTreeMaint::UserLogin(int user) {
   TRDataMan* dm = GetDataMan();
   QString text;
+  // The users' names are read once when first wanted (a Save names this session's user as the last to change).
+  if (user >= 1 && user != IntNull && dm->ObjNotFound(UserClass, user)) dm->GetNames(UserClass);
   if (user >= 1 && user != IntNull && !dm->ObjNotFound(UserClass, user)) {
     dm->GetFullObject(UserClass, user, false, false);
     dm->GetObjStrVal(UserClass, user, UserLoginFact, text);

@@ -52,6 +52,21 @@ struct ToolCase {
   int ButtonClass() const { return Button ? Button : ClassKey; }
 };
 
+// The display name fact of a tool's class; 0 where the tool is not on the shared base, or (icons) its
+// starter objects are system objects whose display name takes no typing.
+int DisplayNameFact(int classKey) {
+  switch (classKey) {
+    case 8: return param::DisplayName;
+    case 31: return prompt::DisplayName;
+    case 69: return image::DisplayNameFact;
+    case calendar::CalendarClass: return calendar::fkDisplayName;
+    case TfrmMergDef::MergeClass: return TfrmMergDef::DisplayNameFact;
+    case TfrmNotify::NotifyClass: return TfrmNotify::DisplayNameFact;
+    case esc::EscalationClass: return esc::DisplayNameFact;
+    default: return 0;
+  }
+}
+
 const ToolCase Tools[] = {
     {"Parameter", RegisterParameterTool, 8, param::NameFact, param::ObsoleteDate, param::LastModified, 101, 102,
      "edtLastModified", false},
@@ -395,6 +410,44 @@ TEST_P(FlatObjectsMaintTest, RefreshKeepsWhatIsPendingAndSaveStoresIt) {
   const int stored = tool->GetObjectKey();  // the copy under the key the server gave it
   EXPECT_EQ(StoredName(stored), "Refreshed Copy");
   EXPECT_EQ(StoredName(t.Source), sourceName);
+}
+
+// Refresh while a display name is still being typed (the field not left), with an
+// earlier edit of another object pending: the typed text is written first, stays in
+// the field and is what Save stores. Slip: the stored text shown over it, the object
+// kept locked and Save storing nothing of what was typed.
+TEST_P(FlatObjectsMaintTest, RefreshWritesTheDisplayNameBeingTypedFirst) {
+  const ToolCase& t = GetParam();
+  const int displayFact = DisplayNameFact(t.ClassKey);
+  if (displayFact == 0) GTEST_SKIP() << "no display name to type into";
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->CopyObject();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, QStringLiteral("Copied Before")));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  auto* field = tool->findChild<TEdit*>(QStringLiteral("edtDisplayName"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_FALSE(field->ReadOnly());
+  field->setFocus();
+  QApplication::processEvents();
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("Typed Then Refreshed"));
+  ASSERT_TRUE(field->hasFocus());
+
+  Shown.clear();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(field->Text(), QStringLiteral("Typed Then Refreshed"));
+  EXPECT_EQ(Str(t.Source, displayFact), QStringLiteral("Typed Then Refreshed"));
+  tool->tvCurrent->setFocus();
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  const auto stored = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), t.Source, {displayFact});
+  EXPECT_EQ(stored.count(displayFact) ? stored.at(displayFact) : "<none>", "Typed Then Refreshed");
+  EXPECT_EQ(StoredCurrentNamed("Copied Before"), 1);
 }
 
 // A name typed into the tree's label is cut to the name field's length, as

@@ -31,6 +31,8 @@ constexpr int KeyAdjustedUsage = 0x2000;
 constexpr int DerivationDerived = 4, DerivationLookup = 5, DerivationAlias = 6, DerivationIndicator = 7,
               DerivationSoundex = 8;
 constexpr int NullKeyMessage = 41922;
+// The obsolete date of an object the server holds obsolete where no fact keeps the date: a day long past.
+constexpr double ObsoleteDateNotKept = 2;
 // A write to a fact the class lacks fails with the catalogue's message for it.
 constexpr int MsgFactNotOfClass = 40943;
 
@@ -199,7 +201,9 @@ void TRAdminList_FactBased::ApplySystemFact(int factKey, TRAdminFactVal& value, 
 void TRAdminList_FactBased::ResetObsoleteDate(TRAdminObj_FactBased& object) {
   if (TRAdminObj_Fact* f = ObsoleteDateFact > 0 ? GetFactDef(ObsoleteDateFact) : nullptr)
     object.GetFactVal(f)->SetValue(0, QString(), NoObsoleteDate, TRAdminFactVal::StateNull);
-  object.SetObsoleteDate(NoObsoleteDate);
+  // Without a date fact the reply says nothing of it: the object stays as the server's current objects tell.
+  object.SetObsoleteDate(ObsoleteDateFact <= 0 && FStoredObsolete.contains(object.Key()) ? ObsoleteDateNotKept
+                                                                                          : NoObsoleteDate);
 }
 
 void TRAdminList_FactBased::ApplyReplyValue(const TQvcFactReply& reply, int v, TRAdminObj_Fact& fact,
@@ -370,7 +374,10 @@ bool TRAdminList_FactBased::ReloadNames() {
     if (k > 0)
       if (TRAdminObj_Fact* f = GetFactDef(k)) system.append(f);
   const bool ok = LoadFactValues(0, system, !FNamesLoaded);
-  if (ok) FNamesLoaded = true;
+  if (ok) {
+    FNamesLoaded = true;
+    ReadStoredObsolete();
+  }
   return ok;
 }
 
@@ -385,8 +392,33 @@ bool TRAdminList_FactBased::FetchValues(bool& loaded) {
   if (ok) {
     loaded = true;
     DropEmptyObjects();
+    ReadStoredObsolete();
   }
   return ok;
+}
+
+void TRAdminList_FactBased::ReadStoredObsolete() {
+  if (ObsoleteDateFact > 0 || !GetDataMan()->IsClassStatic(FClassKey)) return;
+  // Mode 2: the current objects only, each with its name.
+  TQvcRPC_GetFactBasedObj request(FConnection, 2, 0, FClassKey);
+  QList<TRAdminObj_Fact*> names;
+  if (TRAdminObj_Fact* f = NameFact > 0 ? GetFactDef(NameFact) : nullptr) names.append(f);
+  request.SetFactDefs(FactInfos(names));
+  request.Call();
+  if (!request.Succeeded() || !request.Reply.CountProblem().isEmpty()) return;
+  QSet<int> current;
+  for (int i = 0; i < request.Reply.ObjCount; ++i)
+    if (request.Reply.ObjClassKeys.at(i).toInt() == FClassKey) current.insert(request.Reply.ObjKeys.at(i).toInt());
+  FStoredObsolete.clear();
+  HeldNotifications held;
+  First();
+  TRAdminObject* o;
+  while (Next(o)) {
+    if (o->Created) continue;
+    const bool obsolete = !current.contains(o->Key());
+    if (obsolete) FStoredObsolete.insert(o->Key());
+    if (!o->Locked) o->SetObsoleteDate(obsolete ? ObsoleteDateNotKept : NoObsoleteDate);
+  }
 }
 
 bool TRAdminList_FactBased::FetchNames() { return FetchValues(FNamesLoaded); }
@@ -876,5 +908,12 @@ bool TRAdminList_FactBased::DefineObjects() {
     request.Call();
     result = request.Succeeded();
   }
+  // What was sent is what the server holds now.
+  if (result && ObsoleteDateFact <= 0)
+    for (const TRAdminObj_FactBased* o : sent) {
+      if (o->Created) continue;
+      if (o->Obsolete()) FStoredObsolete.insert(o->Key());
+      else FStoredObsolete.remove(o->Key());
+    }
   return result;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 // The list of every fact-based class: the fact definitions of the class and
 // the facts of its system roles, the loads of its objects' values (names,
 // single objects, chosen facts, reference subsets, search rows), the value
@@ -138,6 +139,10 @@ class TRAdminList_FactBased : public TRAdminObjList, public IRFactBasedList {
   // Code 0 with the value's data type and parts, else 1 (null) or 3 (no object or fact).
   quint8 ReadValue(int key, int factKey, TValueRead& read);
   bool FetchValues(bool& loaded);
+  // A static class without an obsolete-date fact: its values do not say which objects are obsolete, so the
+  // server's current objects are asked for, and every other object it holds is obsolete. Objects held here
+  // (locked or made) keep their own state.
+  void ReadStoredObsolete();
   void LoadOwnFacts();
   TRAdminObj_FactBased* Obj(int key) const { return FindFB(key); }
   // The request of one object's full read (of every object for key 0).
@@ -155,6 +160,8 @@ class TRAdminList_FactBased : public TRAdminObjList, public IRFactBasedList {
 
   TALIntegerList FFactDefs;  // fact key -> TRAdminObj_Fact, not owned
   bool FFromSearch = false;
+  // The objects the server holds obsolete, where no obsolete-date fact tells it (ReadStoredObsolete).
+  QSet<int> FStoredObsolete;
 };
 
 // The object-and-fact reply of the object data requests in the shape the list reads.

@@ -586,6 +586,17 @@ void TfrmCalendar::cmbTypeOnExit() {
 
 // ---- Keys
 
+void TfrmCalendar::Rename() {
+  for (TCalendarGrid* g : {grdRoster, grdExp}) {
+    if (!g->hasFocus()) continue;
+    if (!g->CellOptions().Contains(coShowCtrl)) return;
+    g->ShowColumnControl(g->Col());
+    if (QWidget* control = g->ShownControl(); control && control->isVisible()) control->setFocus();
+    return;
+  }
+  TfrmFlatObjectsMaint::Rename();
+}
+
 void TfrmCalendar::grdKeyDown(TDunmoreStringGrid* grid, int& key) {
   if (key != Qt::Key_Delete || NoCurrentObject()) return;
   const int p = grid == grdRoster ? RosterCellPeriod(grid->Col(), grid->Row()) : ExceptionRowPeriod(grid->Row());

@@ -99,6 +99,8 @@ class TfrmCalendar : public TfrmFlatObjectsMaint {
   void ShowDetails() override;
   void UpdateControlStates();
   bool DataChangeControl(QObject* control) override;
+  // F2 in a grid edits its current cell; elsewhere it renames the calendar.
+  void Rename() override;
   bool SetObjectText(int field, const QString& text, int value) override;
   bool ValidateChanges() override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;

@@ -591,12 +591,13 @@ QList<int> TfrmClassData::UndoDataKeys() const {
   // As Make Obsolete: one selected row left behind by the grid is not the one being edited.
   const QList<int> rows = SelectedDataRows();
   QList<int> keys = rows.size() < 2 ? QList<int>{ObjSet->CurrentObjKey()} : RowKeys(rows);
-  // Undo asks about all the changes since the last commit: every row made since then goes too.
+  // Undo asks about all the changes since the last commit: every row made, changed or held since then goes too.
   TRDataMan* dm = GetDataMan();
   const int cls = ObjSet->ClassKey();
   for (int i = 0; i < ObjSet->RecordCount(); ++i)
     if (const int key = ObjSet->RecordObjKey(i);
-        key > 0 && !keys.contains(key) && !dm->ObjNotFound(cls, key) && dm->IsCreated(cls, key))
+        key > 0 && !keys.contains(key) && !dm->ObjNotFound(cls, key) &&
+        (dm->IsCreated(cls, key) || dm->IsModified(cls, key) || dm->IsLocked(cls, key)))
       keys << key;
   return keys;
 }

@@ -604,15 +604,6 @@ void TfrmEscalation::CommitComplete() {
   UpdateOpButtons();
 }
 
-void TfrmEscalation::RefreshDisplay() {
-  Traced trace(this, "RefreshDisplay");
-  activateWindow();
-  // What is being typed is written first, or said to be refused.
-  if (!WritePendingEdit())
-    if (QWidget* active = ActiveControl()) active->setFocus();
-  TfrmFlatObjectsMaint::RefreshDisplay();
-}
-
 void TfrmEscalation::ClassLocked(int classKey) {
   // The lock may have read records again: the policies are built from them.
   if (classKey == EscalationClass) LoadPolicies();

@@ -51,7 +51,6 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void Rename() override;
   void ToggleObsolete() override;
   void CommitComplete() override;
-  void RefreshDisplay() override;
   void ClassLocked(int classKey) override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
   bool ValidateChanges() override;

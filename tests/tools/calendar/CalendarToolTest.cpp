@@ -397,6 +397,73 @@ TEST_F(CalendarToolTest, ExceptionsTakeTheirTypeFirstAndAreCheckedAgainstEachOth
   EXPECT_TRUE(tool->ValidateChanges());
 }
 
+// Clash has no exceptions: its grid is the heading and the blank row. Locked, the blank row's Type cell takes
+// a click, a double click, F2 and typing as the user gives them; so does the Description editor, where Ctrl+A
+// selects the text. Slips: the cell options of the calendar shown before Lock kept, so nothing opens and the
+// grid tries its own editor ("edit: editing failed"); the window's shortcuts taking Ctrl+A from the editor.
+// On a server of its own: Clash as the starter data has it.
+class CalendarBlankRowTest : public CalendarToolTest {};
+
+TEST_F(CalendarBlankRowTest, TheBlankExceptionRowOfACalendarWithoutExceptionsTakesClicksKeysAndTyping) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
+  ASSERT_EQ(tool->grdExp->RowCount(), 2);
+  TCalendarGrid* grid = tool->grdExp;
+  auto cellCentre = [&](int c, int r) { return grid->visualRect(grid->model()->index(r - 1, c)).center(); };
+  QStringList warnings;
+  static QStringList* sink = nullptr;
+  sink = &warnings;
+  const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (sink) *sink << m;
+  });
+  struct Way {
+    const char* Name;
+    std::function<void()> Do;
+  } ways[] = {
+      {"click", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(0, 1)); }},
+      {"double click", [&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(0, 1)); }},
+      {"F2", [&] { QTest::keyClick(grid, Qt::Key_F2); }},
+      {"typing", [&] { QTest::keyClicks(grid, QStringLiteral("O")); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    grid->HideColumnControl();
+    grid->setFocus();
+    QApplication::processEvents();
+    way.Do();
+    QApplication::processEvents();
+    EXPECT_TRUE(tool->cmbType->isVisible());
+  }
+  qInstallMessageHandler(before);
+  sink = nullptr;
+  EXPECT_TRUE(warnings.filter(QStringLiteral("editing failed")).isEmpty()) << warnings.join(u'|').toStdString();
+  Shown.clear();
+  Exception(tool, 0, 1, QStringLiteral("OT"));
+  ASSERT_EQ(Count(Clash), 3);
+  // The description editor of the row now made: the text selected whole with Ctrl+A.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+  QApplication::processEvents();
+  ASSERT_TRUE(tool->edtExpDesc->isVisible());
+  tool->edtExpDesc->setFocus();
+  QTest::keyClicks(tool->edtExpDesc, QStringLiteral("Stocktake"));
+  QTest::keyClick(tool->edtExpDesc, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(tool->edtExpDesc->selectedText(), QStringLiteral("Stocktake"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  // Saved, the calendar shows who changed it last.
+  tool->edtDesc->setFocus();
+  QApplication::processEvents();
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
+  EXPECT_EQ(tool->edtLastModUser->Text(), QStringLiteral("admin"));
+}
+
 TEST_F(CalendarToolTest, NamesOfNewCalendarsAndCopiesAndARefusedLabel) {
   TfrmCalendar* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -361,6 +361,39 @@ TEST_F(ClassCommandsTest, UndoOfThreeDataRowsIsAllOrNone) {
   Window->Cancel();
 }
 
+// Rows 1 and 2 edited, row 1 current and selected: Undo asks about all the changes since the last commit,
+// and Yes takes back both rows, their locks with them, so Save stores nothing. Slip: the question asks about
+// every change while Undo takes back only the row it stands on.
+TEST_F(ClassCommandsTest, UndoTakesBackEveryChangeItsQuestionNames) {
+  TfrmClassData* tool = OpenFromToolBar();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Anchor), QStringLiteral("Quantity"), QStringLiteral("901")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), QStringLiteral("Quantity"), QStringLiteral("902")));
+  ASSERT_TRUE(dm->IsModified(StockClass, Bolt));
+  tool->SelectDataRows({Row(tool, Anchor)});
+  tool->ObjSet->GotoBookmark(QByteArray::number(Anchor));
+  Focus(tool->grdObjectGrid);
+
+  Shown.clear();
+  YesAnswer = mrYes;
+  Window->UnDo();
+  YesAnswer = mrNone;
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Undo all the changes made since the last commit?")});
+  for (const int key : {Anchor, Bolt}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(dm->GetObjIntVal(StockClass, key, StockQuantity), key * 3 % 17);
+    EXPECT_FALSE(dm->IsModified(StockClass, key));
+    EXPECT_FALSE(dm->IsLocked(StockClass, key));
+    EXPECT_EQ(Cell(tool, Row(tool, key), QStringLiteral("Quantity")), QString::number(key * 3 % 17));
+  }
+  EXPECT_EQ(tool->OpButtons() & obUndo, 0);
+  Window->Commit();
+  const auto stored = WireSession::ReadFactsElsewhere(*FServer, "editor", StockClass, Bolt, {StockQuantity});
+  EXPECT_EQ(stored.count(StockQuantity) ? stored.at(StockQuantity) : "<none>", std::to_string(Bolt * 3 % 17));
+}
+
 // The StockItem objects among keys that are current on the server, as another session reads them.
 std::vector<int> CurrentOnServer(const CorvexServer& server, const std::vector<int>& keys) {
   W reader;

@@ -321,6 +321,54 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   Window->Cancel();
 }
 
+// A row made obsolete and saved is obsolete after every later load, a new start and Refresh alike, in a class
+// that keeps no obsolete date (Fitting): greyed, refused with its message, nothing made pending. Slip: the
+// values read say nothing of it, so the row shows and edits like the current ones.
+TEST_F(ClassDataTabTest, ARowMadeObsoleteAndSavedStaysObsoleteAfterEveryLoad) {
+  constexpr int FittingClass = 1522, Hinge = 1, Latch = 2;
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Fitting")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Hinge), "Pieces", QStringLiteral("6")));  // an edit pending beside it
+  tool->ObjSet->SetRecNo(Row(tool, Latch) + 1);
+  tool->SelectDataRows({Row(tool, Latch)});
+  tool->MakeObsolete();
+  ASSERT_TRUE(GetDataMan()->IsObsolete(FittingClass, Latch));
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(FittingClass)) << Shown.join(" | ").toStdString();
+
+  ReleaseEdits();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Fitting")));
+  for (const char* load : {"a new start", "Refresh", "Save of another row"}) {
+    SCOPED_TRACE(load);
+    TRDataMan* dm = GetDataMan();
+    EXPECT_TRUE(dm->IsObsolete(FittingClass, Latch));
+    EXPECT_FALSE(dm->IsObsolete(FittingClass, Hinge));
+    EXPECT_TRUE(tool->grdObjectGrid->CellGreyed(Row(tool, Latch), Column(tool, "Pieces")));
+    EXPECT_FALSE(tool->grdObjectGrid->CellGreyed(Row(tool, Hinge), Column(tool, "Pieces")));
+    Shown.clear();
+    EXPECT_FALSE(TypeCell(tool, Row(tool, Latch), "Pieces", QStringLiteral("9")));
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Obsoleted object can not be changed.")});
+    EXPECT_FALSE(dm->IsModified(FittingClass, Latch));
+    EXPECT_FALSE(dm->IsLocked(FittingClass, Latch));
+    if (QLatin1String(load) == QLatin1String("a new start")) {
+      Window->btnRefresh->click();
+      Activate(tool);
+    } else if (QLatin1String(load) == QLatin1String("Refresh")) {
+      ASSERT_TRUE(TypeCell(tool, Row(tool, Hinge), "Pieces", QStringLiteral("7")));
+      Shown.clear();
+      Window->Commit();
+      ASSERT_FALSE(GetDataMan()->IsClassLocked(FittingClass)) << Shown.join(" | ").toStdString();
+      Activate(tool);
+    }
+  }
+}
+
 TEST_F(ClassDataTabTest, AnInsertInAClassStillObsoleteInTheServerIsRefusedAndAddsNoRow) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -567,6 +615,36 @@ TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
   EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, last));
   EXPECT_EQ(NodeAt(tool, QStringLiteral("North/Harbour/Bin 1 2")), nullptr);
   Window->Cancel();
+}
+
+// Copy of a row through the main window's Copy, an edit of another row pending: the title names the Class and
+// Data Tool alone, the tool the user works in; after Undo of the copy the title, Cancel and the exit question
+// follow what is still held. Slips: the lock of the facts the copy takes named after the Fact Tool, which
+// the user never opened, and kept in the title after Undo.
+TEST_F(ClassDataTabTest, ACopiedRowIsPendingInTheClassAndDataToolAloneAndUndoLeavesNoOtherToolNamed) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  const QString toolName = tool->windowTitle().section(QStringLiteral(" - "), 0, 0);
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Bolt), "Quantity", QStringLiteral("5")));
+  tool->ObjSet->GotoBookmark(QByteArray::number(Anchor));
+  tool->SelectDataRows({Row(tool, Anchor)});
+  Focus(tool->grdObjectGrid);
+  Window->Copy();
+  const int copy = tool->ObjSet->CurrentObjKey();
+  ASSERT_TRUE(GetDataMan()->IsCreated(StockClass, copy));
+  EXPECT_TRUE(Window->windowTitle().endsWith(QStringLiteral(" - changes pending in ") + toolName))
+      << Window->windowTitle().toStdString();
+
+  YesAnswer = mrYes;  // the question before Undo
+  Window->UnDo();
+  YesAnswer = mrNone;
+  EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, copy));
+  const QString title = Window->windowTitle();
+  EXPECT_FALSE(title.contains(QStringLiteral("Fact Tool"))) << title.toStdString();
+  const bool held = GetDataMan()->IsClassLocked(StockClass) || GetDataMan()->IsClassLocked(ClassClass);
+  EXPECT_EQ(title.endsWith(QStringLiteral(" - changes pending in ") + toolName), held) << title.toStdString();
+  EXPECT_EQ(Window->btnCancel->isEnabled(), held);
 }
 
 TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {

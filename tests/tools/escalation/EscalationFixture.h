@@ -66,6 +66,7 @@ class EscalationTest : public MainWindowServerTest {
   int Answer(const DialogRequest& r) override {
     if (auto* picker = dynamic_cast<TfrmNotify*>(r.Dialog)) {
       PickerOpenedOn = picker->GetObjectKey();
+      if (OnPickerShown) return OnPickerShown(*picker);
       if (!PickerAccepts) {
         picker->ModalCancel();
         return int(mrCancel);
@@ -219,6 +220,8 @@ class EscalationTest : public MainWindowServerTest {
   TRDataMan* DM = nullptr;
   bool PickerAccepts = true;
   int PickerOpenedOn = -1;
+  // The picker as the user meets it, before PickerAccepts; answers its modal result.
+  std::function<int(TfrmNotify&)> OnPickerShown;
 };
 
 }  // namespace escalationtest

@@ -109,6 +109,37 @@ TEST_F(EscalationZoomLabelTest, NotificationZoomOpensTheRowsNotificationOrRefuse
   EXPECT_FALSE(AnyModified());
 }
 
+// The picker of a row's notification closed with Esc while an edit of the policy is pending: at once the
+// title names the Escalation Tool only and the operation bar's Exit, New, Make Obsolete and Refresh act
+// again. Slips: "Notification Tool" left in the title; the bar left as the picker's until the next click.
+TEST_F(EscalationZoomLabelTest, APickerClosedWithEscLeavesTheTitleAndTheBarAsTheToolsAtOnce) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  Focus(tool->edtEscDesc);
+  tool->edtEscDesc->SetText(QStringLiteral("Escalated with care"));
+  ASSERT_NO_FATAL_FAILURE(CellOf(tool, E::colNotifyTo, Standard2));
+  ASSERT_TRUE(AnyModified());
+  OnPickerShown = [&](TfrmNotify& n) {
+    Activate(&n);
+    QTest::keyClick(&n, Qt::Key_Escape);
+    QApplication::processEvents();
+    n.hide();
+    return n.ModalResult();
+  };
+  tool->btnEscNotZoom->click();
+  OnPickerShown = nullptr;
+  ASSERT_EQ(PickerOpenedOn, Ref(Standard2, NotifyToFact));
+  EXPECT_FALSE(DM->IsClassLocked(TfrmNotify::NotifyClass));
+  const QString title = Window->windowTitle();
+  EXPECT_FALSE(title.contains(QStringLiteral("Notification Tool"))) << title.toStdString();
+  EXPECT_TRUE(title.endsWith(QStringLiteral("changes pending in Escalation Tool"))) << title.toStdString();
+  for (TSpeedButton* b : {Window->btnExit, Window->btnNew, Window->btnRecycle, Window->btnRefresh})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_TRUE(AnyModified());
+}
+
 // Slips: Esc writing the typed name, Return leaving the members' names or the
 // name field behind, a taken name kept on the node.
 TEST_F(EscalationZoomLabelTest, TheTreeLabelRenamesThePolicyOnReturnOnlyAndKeepsTheNameWhenRefused) {

@@ -273,6 +273,68 @@ TEST_F(SearchDefinitionTest, TheFactTreeShowsSearchableFactsWithTheirImagesAndEx
   EXPECT_EQ(FactNode(tool, {"CrewMembers"}), subset);
 }
 
+// Every current public starter search of every class: its definition page offers its class's facts, each
+// fact a clause of it tests among them; then a clause of CustomersActive is built through that list and saved.
+// Slip: the starter facts of a class lack the searching usage, so its list is empty and no clause can be made.
+TEST_F(SearchDefinitionTest, EveryStarterSearchOffersTheFactsOfItsClass) {
+  constexpr int CustomersActive = 5310, Surname = 5001;
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  auto* list = dynamic_cast<TRAdminList_Search*>(DM->GetObjList(SearchClass));
+  ASSERT_NE(list, nullptr);
+  QList<int> searches;
+  int key = 0;
+  DM->ObjIterInit(SearchClass, key);
+  while (DM->ObjIterNext(SearchClass, key))
+    if (!DM->IsObsolete(SearchClass, key) && tool->FindSearchNode(key)) searches << key;
+  ASSERT_GT(searches.size(), 5);
+  int withClauses = 0;
+  for (const int search : searches) {
+    ASSERT_NO_FATAL_FAILURE(Show(tool, search));
+    TRAdminObj_Search* s = list->FindTyped(search);
+    ASSERT_NE(s, nullptr);
+    if (s->GetOwner() != 0) continue;
+    QString name;
+    DM->GetObjectName(SearchClass, search, name);
+    const std::string what = name.toStdString() + " of class " + std::to_string(s->SearchClass);
+    QList<int> offered;
+    for (TTreeNode* n = tool->tvFacts->Items().GetFirstNode(); n; n = n->GetNextSibling())
+      offered << static_cast<int>(n->Data());
+    EXPECT_FALSE(offered.isEmpty()) << what;
+    for (int g = 0; g < s->GroupCount(); ++g)
+      for (int c = 0; c < s->Group(g)->ClauseCount(); ++c) {
+        const TRASClause* clause = s->Group(g)->Clause(c);
+        // A clause reached through a path tests a fact of another class, under its subset's node.
+        const int tested = clause->BinRefs().isEmpty() ? clause->FactKey : clause->BinRefs().first();
+        // A fact gone, obsolete or of a kind no list offers (memo 4, image 5) is the stored search's own fault.
+        const int type = DM->ObjNotFound(FactClass, tested) ? 0 : DM->GetObjIntVal(FactClass, tested, FactTypeFact);
+        if (type == 0 || type == 4 || type == 5 || DM->IsObsolete(FactClass, tested)) continue;
+        ++withClauses;
+        EXPECT_TRUE(offered.contains(tested)) << "fact " << tested << " in " << what;
+      }
+  }
+  EXPECT_GT(withClauses, 0);
+
+  // A clause built through the list: Surname dropped beside the stored clause, given a value and saved.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Show(tool, CustomersActive));
+  TRASVSearch* editor = tool->VisualEditor();
+  ASSERT_EQ(editor->GroupCount(), 1);
+  DropFact(tool, FactNode(tool, {"Surname"}), editor->viewport(), {300, 300});
+  ASSERT_EQ(editor->GroupCount(), 2);
+  TRASVClause* surname = editor->GroupPanel(1)->ClausePanel(0);
+  ASSERT_NE(surname->edtValue, nullptr);
+  surname->edtValue->setFocus();
+  QTest::keyClicks(surname->edtValue, QStringLiteral("Smith"));
+  tool->tvFacts->setFocus();
+  QApplication::processEvents();
+  ASSERT_NE(Clause(CustomersActive, 1, 0), nullptr);
+  EXPECT_EQ(Clause(CustomersActive, 1, 0)->FactKey, Surname);
+  EXPECT_EQ(Clause(CustomersActive, 1, 0)->Operand, QStringLiteral("Smith"));
+  Window->btnCommit->click();
+  EXPECT_EQ(Saved(), 1) << Shown.join(u'|').toStdString();
+}
+
 // Each row: a fact, its type, what the operator combo offers at two server versions.
 TEST_F(SearchDefinitionTest, TheOperatorsOfferedFollowTheFactTypeTheSoundUsageAndTheVersion) {
   struct Restore {

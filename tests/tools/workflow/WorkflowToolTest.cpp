@@ -7,6 +7,8 @@
 #include <set>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -14,6 +16,7 @@
 
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
@@ -735,6 +738,52 @@ TEST_F(WorkflowNotifyCancelTest, EscInANewNotificationWithTypedTextAsksAndACance
   EXPECT_TRUE(Calls(mark, QRegularExpression(QStringLiteral("^(\\w+) .*Typed by hand"))).isEmpty());
   EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::NotifyOnAssignFact}).at(F::NotifyOnAssignFact),
             "");
+}
+
+// The picker of "Notification On Assign" opened on the stored notification of Call Back, with an edit of
+// the action type pending, and closed with Esc: nothing of the notification is pending or held, and at once
+// (no click in a tool, no other command) the title names only the Workflow Tool and the operation bar's
+// Exit, New, Make Obsolete and Refresh act again, Ctrl+Q with them. Slips: the picker's lock or its tool's
+// name left in the title; the bar left as the picker's, with only Cut, Copy and Paste, until the next click.
+TEST_F(WorkflowNotifyCancelTest, AStoredNotificationsPickerClosedWithEscLeavesTheTitleAndTheBarAsTheToolsAtOnce) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Call them back"));
+  ASSERT_TRUE(DM->IsModified(Types, CallBack));
+  const int onAssign = DM->GetObjRefKey(Types, CallBack, F::NotifyOnAssignFact);
+  ASSERT_GT(onAssign, 0);
+  int opened = 0;
+  QString titleWhileOpen;
+  OnNotifyShown = [&](TfrmNotify& n) {
+    opened = n.GetObjectKey();
+    Activate(&n);
+    titleWhileOpen = Window->windowTitle();
+    QTest::keyClick(&n, Qt::Key_Escape);
+    QApplication::processEvents();
+    n.hide();
+    return n.ModalResult();
+  };
+  QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
+  OnNotifyShown = nullptr;
+  ASSERT_EQ(opened, onAssign);
+  EXPECT_FALSE(DM->IsModified(Notify, onAssign));
+  EXPECT_FALSE(DM->IsLocked(Notify, onAssign));
+  const QString title = Window->windowTitle();
+  EXPECT_FALSE(title.contains(QStringLiteral("Notification Tool"))) << title.toStdString() << " | while open: " << titleWhileOpen.toStdString();
+  EXPECT_TRUE(title.endsWith(QStringLiteral("changes pending in Workflow Tool"))) << title.toStdString();
+  for (TSpeedButton* b : {Window->btnExit, Window->btnNew, Window->btnRecycle, Window->btnRefresh})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  QAction* exit = nullptr;
+  for (QAction* top : Window->Menus()->mnuMain->actions())
+    if (top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->objectName() == QLatin1String("mnuExit")) exit = a;
+  ASSERT_NE(exit, nullptr);
+  EXPECT_TRUE(exit->isEnabled());
+  EXPECT_TRUE(exit->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Q"))));
+  EXPECT_TRUE(DM->IsModified(Types, CallBack));
 }
 
 TEST_F(WorkflowToolTest, Screenshots) {
