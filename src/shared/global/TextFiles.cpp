@@ -15,6 +15,25 @@ qsizetype LineAt(const QString& text, qsizetype position) {
   }
   return line;
 }
+
+// Decodes `bytes` into `text`; the position in `text` where they stop
+// reading as `encoding`, or -1 when all of them read.
+qsizetype FirstUnreadable(const QByteArray& bytes, QStringConverter::Encoding encoding, QString& text) {
+  QStringDecoder whole(encoding, QStringConverter::Flag::Stateless);
+  text = whole(bytes);
+  if (!whole.hasError()) return -1;
+  // Read again a unit at a time: the text read before the first unit that
+  // fails ends where the file stops being text (at the end: cut short).
+  const qsizetype unit = encoding == QStringConverter::Utf8 ? 1 : 2;
+  QStringDecoder stepwise(encoding);
+  text.clear();
+  for (qsizetype i = 0; i < bytes.size(); i += unit) {
+    const qsizetype before = text.size();
+    text += stepwise(bytes.mid(i, unit));
+    if (stepwise.hasError()) return before;
+  }
+  return text.size();
+}
 }  // namespace
 
 bool ReadTextFile(const QString& fileName, QString& text, QString& error) {
@@ -28,8 +47,27 @@ bool ReadTextFile(const QString& fileName, QString& text, QString& error) {
     error = file.errorString();
     return false;
   }
-  if (bytes.startsWith("\xEF\xBB\xBF")) {
-    text = QString::fromUtf8(bytes.mid(3));
+  // A byte-order mark says what the file is: what does not read as that is refused, not guessed at.
+  const struct {
+    const char* Mark;
+    QStringConverter::Encoding Encoding;
+    const char* Name;
+  } marked[] = {
+      {"\xEF\xBB\xBF", QStringConverter::Utf8, "UTF-8"},
+      {"\xFF\xFE", QStringConverter::Utf16LE, "UTF-16"},
+      {"\xFE\xFF", QStringConverter::Utf16BE, "UTF-16"},
+  };
+  for (const auto& m : marked) {
+    const QByteArray mark(m.Mark);
+    if (!bytes.startsWith(mark)) continue;
+    const QByteArray body = bytes.mid(mark.size());
+    QString read;
+    const qsizetype bad = FirstUnreadable(body, m.Encoding, read);
+    if (bad >= 0) {
+      error = QStringLiteral("line %1 is not %2 text").arg(LineAt(read, bad)).arg(QLatin1String(m.Name));
+      return false;
+    }
+    text = read;
     return true;
   }
   QStringDecoder utf8(QStringDecoder::Utf8);
