@@ -19,12 +19,22 @@ qsizetype LineAt(const QString& text, qsizetype position) {
 // Decodes `bytes` into `text`; the position in `text` where they stop
 // reading as `encoding`, or -1 when all of them read.
 qsizetype FirstUnreadable(const QByteArray& bytes, QStringConverter::Encoding encoding, QString& text) {
+  const bool wide = encoding != QStringConverter::Utf8;
+  // UTF-16 in whole units: an odd byte at the end is half of one.
+  const QByteArray units = wide ? bytes.left(bytes.size() & ~qsizetype(1)) : bytes;
   QStringDecoder whole(encoding, QStringConverter::Flag::Stateless);
-  text = whole(bytes);
-  if (!whole.hasError()) return -1;
+  text = whole(units);
+  if (!whole.hasError()) {
+    // Half a character (a surrogate without its other half) is no text either.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+      else if (text[i].isSurrogate()) return i;
+    }
+    return units.size() == bytes.size() ? -1 : text.size();
+  }
   // Read again a unit at a time: the text read before the first unit that
-  // fails ends where the file stops being text (at the end: cut short).
-  const qsizetype unit = encoding == QStringConverter::Utf8 ? 1 : 2;
+  // fails ends where the file stops being text.
+  const qsizetype unit = wide ? 2 : 1;
   QStringDecoder stepwise(encoding);
   text.clear();
   for (qsizetype i = 0; i < bytes.size(); i += unit) {
@@ -32,7 +42,7 @@ qsizetype FirstUnreadable(const QByteArray& bytes, QStringConverter::Encoding en
     text += stepwise(bytes.mid(i, unit));
     if (stepwise.hasError()) return before;
   }
-  return text.size();
+  return text.size();  // cut short inside a character
 }
 }  // namespace
 

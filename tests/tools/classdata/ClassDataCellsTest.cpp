@@ -409,23 +409,26 @@ TEST_F(ClassDataCellsTest, ALetterTheWireCannotCarryIsRefusedByName) {
   const QString before = Str(FittingClass, Latch, 15220);
   ASSERT_TRUE(TypeIntoEditor(Tool, Row(Tool, Hinge), "Pieces", QStringLiteral("6")));
   Leave(Tool);
+  // Each letter a key of its own, as a Greek or German keyboard sends them.
+  auto type = [&](const QString& text) {
+    auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, Row(Tool, Latch), "FittingName"));
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    for (QChar key : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+      QApplication::sendEvent(line, &press);
+    }
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    Leave(Tool);
+  };
   Shown.clear();
-  auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, Row(Tool, Latch), "FittingName"));
-  ASSERT_NE(line, nullptr);
-  line->selectAll();
-  for (QChar key : QStringLiteral("\u03A9mega")) {  // each a key of its own, as a Greek keyboard sends them
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
-    QApplication::sendEvent(line, &press);
-  }
-  QTest::keyClick(line, Qt::Key_Return);
-  QApplication::processEvents();
-  Leave(Tool);
+  ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("\u03A9mega")));
   EXPECT_TRUE(ShownContains(QStringLiteral("The character \u03A9 cannot be kept"))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(Str(FittingClass, Latch, 15220), before);
   // A letter of the page is taken as it is.
   Shown.clear();
-  ASSERT_TRUE(TypeIntoEditor(Tool, Row(Tool, Latch), "FittingName", QStringLiteral("Z\u00FCrich")));
-  Leave(Tool);
+  ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("Z\u00FCrich")));
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
   ASSERT_NO_FATAL_FAILURE(Save());
   const auto latch = Stored(FittingClass, Latch, {15220});
