@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/Characters.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TypedText.h"
@@ -110,10 +111,11 @@ double TStringField::GetAsFloat() const {
 QVariant TStringField::Convert(const QVariant& value) const {
   const QString text =
       value.typeId() == QMetaType::Double ? NumberLocale().toString(value.toDouble(), 'g', 15) : value.toString();
-  if (Size > 0 && text.size() > Size)
+  const qsizetype characters = rtl::CharacterCount(text);
+  if (Size > 0 && characters > Size)
     throw EConvertError(QStringLiteral("The text for field '%1' has %2 characters; the field takes at most %3.")
                             .arg(DisplayLabel())
-                            .arg(text.size())
+                            .arg(characters)
                             .arg(Size));
   return text;
 }

@@ -7,9 +7,54 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QValidator>
+#include <algorithm>
 
+#include "platform/rtl/Characters.h"
 #include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Forms.h"
+
+namespace {
+// Cuts what goes past the length just before the cursor, where the typed or
+// pasted text ends, so that the text before it and after it stays.
+class TMaxCharacters : public QValidator {
+ public:
+  TMaxCharacters(int count, QObject* parent) : QValidator(parent), Count(count) {}
+  State validate(QString& input, int& pos) const override {
+    qsizetype over = rtl::CharacterCount(input) - Count;
+    if (over <= 0) return Acceptable;
+    qsizetype end = std::clamp<qsizetype>(pos, 0, input.size());
+    qsizetype start = end;
+    for (; over > 0 && start > 0; --over)
+      start -= start > 1 && input[start - 1].isLowSurrogate() && input[start - 2].isHighSurrogate() ? 2 : 1;
+    input.remove(start, end - start);
+    pos = static_cast<int>(start);
+    if (rtl::CharacterCount(input) > Count) input = rtl::LeftCharacters(input, Count);  // set so by the program
+    pos = std::min(pos, static_cast<int>(input.size()));
+    return Acceptable;
+  }
+  int Count;
+};
+}  // namespace
+
+void SetMaxCharacters(QLineEdit* edit, int count) {
+  auto* limit = dynamic_cast<TMaxCharacters*>(const_cast<QValidator*>(edit->validator()));
+  edit->setMaxLength(32767);
+  if (count <= 0) {
+    if (limit) edit->setValidator(nullptr);
+    delete limit;
+    return;
+  }
+  if (limit) limit->Count = count;
+  else edit->setValidator(new TMaxCharacters(count, edit));
+  // A text longer than the new length is cut to it.
+  if (rtl::CharacterCount(edit->text()) > count) edit->setText(rtl::LeftCharacters(edit->text(), count));
+}
+
+int MaxCharacters(const QLineEdit* edit) {
+  const auto* limit = dynamic_cast<const TMaxCharacters*>(edit->validator());
+  return limit ? limit->Count : edit->maxLength();
+}
 
 TEdit::TEdit(QObject* owner) : TWinControl(owner) {
   connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
@@ -60,20 +105,20 @@ void TMemo::Change() {
 }
 
 qsizetype TMemo::Room() const {
-  return FMaxLength - (toPlainText().size() - textCursor().selectedText().size());
+  return FMaxLength - (rtl::CharacterCount(toPlainText()) - rtl::CharacterCount(textCursor().selectedText()));
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
-  const bool inserts = !typed.isEmpty() && (typed.front().isPrint() || event->key() == Qt::Key_Return ||
+  const bool inserts = !typed.isEmpty() && (QChar::isPrint(typed.toUcs4().front()) || event->key() == Qt::Key_Return ||
                                             event->key() == Qt::Key_Enter);
-  if (FMaxLength > 0 && inserts && !isReadOnly() && Room() < typed.size()) return;  // full: the key is dropped
+  if (FMaxLength > 0 && inserts && !isReadOnly() && Room() < rtl::CharacterCount(typed)) return;  // full: the key is dropped
   TWinControl::keyPressEvent(event);
 }
 
 void TMemo::insertFromMimeData(const QMimeData* source) {
   if (FMaxLength <= 0 || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
-  insertPlainText(source->text().left(std::max<qsizetype>(Room(), 0)));
+  insertPlainText(rtl::LeftCharacters(source->text(), std::max<qsizetype>(Room(), 0)));
 }
 
 TCheckBox::TCheckBox(QObject* owner) : TWinControl(owner) {

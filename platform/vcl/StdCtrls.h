@@ -22,6 +22,13 @@
 class QAbstractItemDelegate;
 class QPainter;
 
+// A line edit's length in whole characters (0: none): what is typed, pasted
+// or set past it is cut, never between the two halves of a character beyond
+// the basic plane, which counts one. Every edit and cell with a length takes
+// it here; the edit's own maxLength stays the widest.
+void SetMaxCharacters(QLineEdit* edit, int count);
+int MaxCharacters(const QLineEdit* edit);
+
 class TEdit : public TWinControl<QLineEdit> {
  public:
   explicit TEdit(QObject* owner = nullptr);
@@ -29,8 +36,8 @@ class TEdit : public TWinControl<QLineEdit> {
   void SetText(const QString& value) { setText(value); }
   bool ReadOnly() const { return isReadOnly(); }
   void SetReadOnly(bool value) { setReadOnly(value); }
-  int MaxLength() const { return maxLength(); }
-  void SetMaxLength(int value) { setMaxLength(value > 0 ? value : 32767); }
+  int MaxLength() const { return MaxCharacters(this); }
+  void SetMaxLength(int value) { SetMaxCharacters(this, value); }
   // The character shown for every character of the text; a null character
   // shows the text itself.
   QChar PasswordChar() const { return FPasswordChar; }
@@ -57,8 +64,9 @@ class TMemo : public TWinControl<QPlainTextEdit> {
   void SetReadOnly(bool value) { setReadOnly(value); }
   bool WordWrap() const { return lineWrapMode() != NoWrap; }
   void SetWordWrap(bool value) { setLineWrapMode(value ? WidgetWidth : NoWrap); }
-  // The most characters the user can type or paste (0: no limit); the
-  // program's own SetText is not cut.
+  // The most characters the user can type or paste (0: no limit), whole
+  // characters as SetMaxCharacters counts them; the program's own SetText is
+  // not cut.
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int value) { FMaxLength = value; }
 

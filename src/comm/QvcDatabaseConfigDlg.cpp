@@ -17,6 +17,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
 #include "src/comm/QvcLoginDlg.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -267,7 +268,7 @@ TQvcfrmServerOptions::TQvcfrmServerOptions(QWidget* owner) : QDialog(owner) {
   edtWsEnvFile->setFocusPolicy(Qt::ClickFocus);
   edtServer = Named(new QLineEdit(this), "edtServer");
   edtPort = Named(new QLineEdit(this), "edtPort");
-  edtPort->setMaxLength(8);
+  SetMaxCharacters(edtPort, 8);
   edtAppPassword = Named(new QLineEdit(this), "edtAppPassword");
   edtAppPassword->setEchoMode(QLineEdit::Password);
   edtServicePrincipalName = Named(new QLineEdit(this), "edtServicePrincipalName");

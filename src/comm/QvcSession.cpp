@@ -172,7 +172,7 @@ int TQvcConnection::InitConnection(int clientType) {
   ClientAddress = QString::fromLocal8Bit(address);
 
   const QByteArray user = TQvgNQW::ToWireText(UserNameOriginal);
-  QByteArray password = TQvgNQW::ToWireText(FUserPassword);
+  QByteArray password = TQvgNQW::SecretToWireText(FUserPassword);
   struct PasswordWipe {
     QByteArray& Secret;
     ~PasswordWipe() { Wipe(Secret); }
@@ -238,8 +238,12 @@ bool TQvcConnection::ChangePasswordAndConnect(const QByteArray& user, const QByt
                                               int flags) {
   TQvcfrmChangePwd dialog;
   while (vcl::ShowModal(&dialog) == mrOk) {
-    QByteArray oldPassword = TQvgNQW::ToWireText(dialog.edtOldPassword->text());
-    QByteArray newPassword = TQvgNQW::ToWireText(dialog.edtNewPassword->text());
+    if (!TQvgNQW::UncarriedCharacter(dialog.edtOldPassword->text() + dialog.edtNewPassword->text()).isEmpty()) {
+      qvMessageDlgText(TQvgNQW::SecretRefusal(), mtError, {mbOK}, 0, nullptr);
+      continue;
+    }
+    QByteArray oldPassword = TQvgNQW::WireBytes(dialog.edtOldPassword->text());
+    QByteArray newPassword = TQvgNQW::WireBytes(dialog.edtNewPassword->text());
     const int r = QvgNQW()->nqwConnectFlagsCX(user.constData(), oldPassword.constData(), newPassword.constData(),
                                               clientHost.constData(), flags, clientType, version.constData(),
                                               extra.constData());

@@ -308,6 +308,8 @@ void TDunmoreStringGrid::KeyPress(QChar& key) {
   // A key the shown control left (Return in a date edit) comes back here: showing
   // the control afresh would put the cell's old value over what was typed.
   if (QWidget* shown = ShownControl(); shown && shown->isVisible() && gridctl::IsInside(QApplication::focusWidget(), shown)) {
+    // Return ends the edit: the control is left, as for another cell, and the grid keeps the keyboard.
+    if (key == QLatin1Char('\r') && !gridctl::IsMemo(shown)) HideColumnControl();
     key = QChar();
     return;
   }

@@ -13,6 +13,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/vcl/StdCtrls.h"
 
 TField* TColumn::Field() const {
   const TDataSet* dataSet = FGrid->DataSet();
@@ -36,20 +37,32 @@ QWidget* TQvvDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
   if (column && (!column->PickList.isEmpty() || truth)) {
     auto* list = new QComboBox(parent);
     list->setEditable(!column->PickList.isEmpty() && column->PickListTyped);
+    // An empty True/False value shows as the empty item: left without a pick, it stays empty.
     list->addItems(!column->PickList.isEmpty() ? column->PickList
-                                               : QStringList{QStringLiteral("False"), QStringLiteral("True")});
+                                               : QStringList{QString(), QStringLiteral("False"), QStringLiteral("True")});
     list->setFrame(false);
     return list;
   }
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
   const auto* text = dynamic_cast<const TStringField*>(field);
-  if (auto* line = qobject_cast<QLineEdit*>(editor); line && text && text->Size > 0) line->setMaxLength(text->Size);
+  if (auto* line = qobject_cast<QLineEdit*>(editor); line && text && text->Size > 0) SetMaxCharacters(line, text->Size);
   return editor;
 }
 
 void TQvvDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   if (FGrid->HoldsRefusedText(index)) return;
   QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TQvvDBGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                               const QModelIndex& index) const {
+  QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+  // A list in a narrow column is as wide as its longest item, not cut to the column ("Fals").
+  if (auto* list = qobject_cast<QComboBox*>(editor)) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int wide = list->sizeHint().width();
+    if (editor->width() < wide) editor->resize(wide, editor->height());
+  }
 }
 
 // The grid's columns over the dataset's model: a column shows the model

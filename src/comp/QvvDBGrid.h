@@ -52,7 +52,7 @@ class TColumn {
 };
 
 // The grid's cell editors: a line edit that takes no more characters than a text field holds, or the
-// column's drop-down list (False and True for a True/False field). Each edits the field's text as the
+// column's drop-down list (empty, False and True for a True/False field). Each edits the field's text as the
 // user reads it.
 class TQvvDBGridDelegate : public QStyledItemDelegate {
  public:
@@ -60,6 +60,7 @@ class TQvvDBGridDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // An editor holding a refused text keeps it while the record is shown again.
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  protected:
   TQvvDBGrid* Grid() const { return FGrid; }

@@ -15,6 +15,7 @@
 #include "src/comp/ReadOnlyLook.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgMsgFunctions.h"
 
 // ---- Clock ----------------------------------------------------------------------
 
@@ -109,6 +110,9 @@ TQvvDateTimePicker::TQvvDateTimePicker(QWidget* parent)
   connect(FCalendar, &QCalendarWidget::clicked, this, &TQvvDateTimePicker::CalendarPicked);
   connect(FCalendar, &QCalendarWidget::activated, this, &TQvvDateTimePicker::CalendarPicked);
   connect(this, &QAbstractSpinBox::editingFinished, this, &TQvvDateTimePicker::EditingDone);
+  connect(this, &QDateTimeEdit::timeChanged, this, [this](QTime t) {
+    if (t != QTime(0, 0)) FEndOfDay = false;
+  });
   UpdateFormat();
   UpdateDropDownWidth();
   resize(sizeHint());
@@ -159,6 +163,7 @@ bool TQvvDateTimePicker::ShowsTimeOnly() const {
 
 void TQvvDateTimePicker::focusInEvent(QFocusEvent* event) {
   QDateTimeEdit::focusInEvent(event);
+  FEndOfDay = false;
   FFreshEntry = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason &&
                 event->reason() != Qt::ActiveWindowFocusReason;
 }
@@ -183,6 +188,8 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (std::exchange(FFreshEntry, false) && digit && !isReadOnly() && ShowsTimeOnly()) {
+    FTimeBefore = time();
+    FEndOfDay = false;
     setTime(QTime(0, 0));
     setSelectedSection(sectionAt(0));
     FClockTyping = true;
@@ -190,6 +197,9 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   }
   if (FClockTyping) {
     if (TypeClockKey(text)) return;
+    // Return, Enter or Tab end the edit: what was typed is read whole first.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+      FinishClockTyping();
     FClockTyping = false;  // another key (an arrow, Backspace): the sections' own editing from here
   }
   // A part filled up by its digits moves on by itself; the separator the user
@@ -206,11 +216,39 @@ bool TQvvDateTimePicker::TypeClockKey(const QString& text) {
   if (text.size() != 1) return false;
   const QChar c = text.front();
   if (!c.isDigit() && c != u':' && c != u'.' && c != u' ' && !QStringLiteral("aApPmM").contains(c)) return false;
-  const QTime reading = ClockReading(FClockTyped + c);
-  if (!reading.isValid()) return true;  // a key that makes no time is not taken
+  // Every key is kept: "93" is no time yet, "930" is 09:30. The edit shows
+  // the reading so far where there is one; the whole is read when it ends.
   FClockTyped += c;
-  setTime(reading);
+  const QTime reading = ClockReading(FClockTyped);
+  if (reading.isValid()) setTime(reading);
   return true;
+}
+
+void TQvvDateTimePicker::FinishClockTyping() {
+  if (!std::exchange(FClockTyping, false)) return;
+  const QString typed = FClockTyped.trimmed();
+  FClockTyped.clear();
+  const QTime reading = ClockReading(typed);
+  if (reading.isValid()) {
+    setTime(reading);
+    return;
+  }
+  if (IsEndOfDay(typed) && EndOfDayAllowed) {
+    FEndOfDay = true;
+    setTime(QTime(0, 0));
+    return;
+  }
+  // Never another time than the one typed: the edit keeps the time it had, and says why.
+  setTime(FTimeBefore);
+  const QString why = IsEndOfDay(typed)
+                          ? QStringLiteral("'%1' is the end of the day; this time ends at 23:59:59 at the latest.").arg(typed)
+                          : QStringLiteral("'%1' is not a valid time.").arg(typed);
+  qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
+}
+
+bool IsEndOfDay(const QString& typed) {
+  static const QRegularExpression end(QStringLiteral("^24(:?00(:?00)?)?$"));
+  return end.match(typed.trimmed()).hasMatch();
 }
 
 QTime ClockReading(const QString& typed) {
@@ -250,8 +288,14 @@ QTime ClockReading(const QString& typed) {
   return QTime(hour + add, values[1], values[2]);
 }
 
+void TQvvDateTimePicker::focusOutEvent(QFocusEvent* event) {
+  // Read before the edit's own focus-out reports the value to whoever takes it.
+  FinishClockTyping();
+  QDateTimeEdit::focusOutEvent(event);
+}
+
 void TQvvDateTimePicker::EditingDone() {
-  FClockTyping = false;
+  FinishClockTyping();
   FMovedOn = false;
   // Only a year the user typed in two digits is placed by the cut-off; a
   // value set by the program keeps its century.

@@ -81,6 +81,13 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   // Picking a day in the calendar keeps the time (off: the time becomes 00:00:00).
   bool CalendarRetainTime = false;
 
+  // A time-only edit whose value may be the end of the day ("24:00" typed):
+  // it shows 00:00:00, and EndOfDay says it is the day's end, not its start.
+  // Where it is not allowed, "24:00" is refused as any text that makes no
+  // time is: with a message naming it, the edit keeping the time it had.
+  bool EndOfDayAllowed = false;
+  bool EndOfDay() const { return FEndOfDay; }
+
   // The least width of the drop-down calendar: the seven short day names in
   // the program's font, plus 80.
   int DropDownMinWidth() const;
@@ -89,6 +96,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
  protected:
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -111,12 +119,18 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   // whatever its display format (24 hours or AM/PM): the keys typed so far.
   QString FClockTyped;
   bool FClockTyping = false;
+  QTime FTimeBefore;  // the time before the typing began, kept when what is typed is refused
+  bool FEndOfDay = false;
   bool TypeClockKey(const QString& text);
+  // Reads the keys typed as a whole; refused when they make no time.
+  void FinishClockTyping();
 };
 
 // The time a clock reading typed so far stands for: "8", "08:30", "0830",
 // "17:45:10", "9:15 pm"; invalid when it is none.
 QTime ClockReading(const QString& typed);
+// "24", "24:00", "2400", "24:00:00": the end of the day, which no time of day holds.
+bool IsEndOfDay(const QString& typed);
 
 // A date-time edit that reports a value only when it differs from the last one
 // it reported.

@@ -16,6 +16,7 @@
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 
 RTL_CLASS_IMPL(TRPasswordField, TStringField)
 RTL_CLASS_IMPL(TRDateTimeField, TDateTimeField)
@@ -219,6 +220,9 @@ void TRConfigObjSet::BuildFields() {
 void TRConfigObjSet::SetText(TField* field, const QString& text) {
   // A refused text leaves the stored value as it was.
   if (OnBeforeSetText) OnBeforeSetText(field, text);
+  // A character the wire cannot carry would be stored as another.
+  if (const QString uncarried = TQvgNQW::UncarriedCharacter(text); !uncarried.isEmpty())
+    throw EQvgException(TQvgNQW::UncarriedMessage(uncarried), MsgNoReadyText);
   // A text the field cannot take (no number, too long) is the user's to correct: said as it is.
   try {
     field->SetAsString(text);

@@ -141,32 +141,17 @@ void TQvdFactValBlob::SeekBlob(qint64 offset, int origin) {
 // The memo's bytes are the text as the server sent it and takes it back: in the wire's code page, so
 // that every character the server sent is kept, and a stream reads the bytes the server holds.
 void TQvdFactValMemo::SetBlobFromText(const QString& text, TRBlob& blob) {
-  blob.SetFromString(QString::fromLatin1(TQvgNQW::ToWireText(text)), true);
+  blob.SetFromString(QString::fromLatin1(TQvgNQW::WireBytes(text)), true);
 }
 void TQvdFactValMemo::GetBlobAsText(const TRBlob& blob, QString& text) const {
   text = TQvgNQW::FromWireText(blob.Data().constData(), blob.Size());
 }
 
-namespace {
-bool WireCarries(const QString& text) {
-  const QByteArray wire = TQvgNQW::ToWireText(text);
-  return TQvgNQW::FromWireText(wire.constData(), wire.size()) == text;
-}
-}  // namespace
-
 bool TQvdFactValMemo::FieldBytes(const QVariant& data, QByteArray& bytes, QString& why) {
   const QString text = data.toString();
-  if (!WireCarries(text)) {
-    // The first character the wire cannot carry names the refusal.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-      if (!WireCarries(text.mid(i, n))) {
-        why = QStringLiteral("The character %1 cannot be kept in a memo.").arg(text.mid(i, n));
-        return false;
-      }
-      i += n - 1;
-    }
-    why = QStringLiteral("The text cannot be kept in a memo.");
+  const QString uncarried = TQvgNQW::UncarriedCharacter(text);
+  if (!uncarried.isEmpty()) {
+    why = QStringLiteral("The character %1 cannot be kept in a memo.").arg(uncarried);
     return false;
   }
   TRBlob blob;

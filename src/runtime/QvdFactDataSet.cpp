@@ -13,6 +13,7 @@
 #include "src/runtime/QvdObjectClass.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/QvgTrace.h"
 
 RTL_CLASS_IMPL(TQvdFactDataSet, TQvdBaseDataSet)
@@ -402,6 +403,12 @@ void TQvdFactDataSet::SetFieldData(TField* field, const QVariant& data) {
     // Bytes the value cannot hold are refused before anything changes.
     QString why;
     if (!blob->FieldBytes(data, bytes, why)) throw EQvgException(why, MsgNoReadyText512, Debug(this, "SetFieldData"));
+  }
+  if (!blob && data.typeId() == QMetaType::QString) {
+    // A character the wire cannot carry would be stored as another.
+    const QString uncarried = TQvgNQW::UncarriedCharacter(data.toString());
+    if (!uncarried.isEmpty())
+      throw EQvgException(TQvgNQW::UncarriedMessage(uncarried), MsgNoReadyText512, Debug(this, "SetFieldData"));
   }
   if (!value->Modified) value->KeepOld();
   if (data.isNull()) {

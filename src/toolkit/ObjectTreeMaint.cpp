@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/rtl/Characters.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/MoreStdCtrls.h"
 #include "src/data/RAdminObjList.h"
@@ -544,7 +545,7 @@ void TfrmObjectTreeMaint::UseNameLabelEdits(TEdit* nameEdit, int nameTag, int na
     FLabelEditing = false;
     FPendingTag = 0;
     // As typed into the name field, a name never grows past that field's length.
-    const QString name = nameEdit ? text.trimmed().left(nameEdit->MaxLength()).trimmed() : text.trimmed();
+    const QString name = nameEdit ? rtl::LeftCharacters(text.trimmed(), nameEdit->MaxLength()).trimmed() : text.trimmed();
     if (SetObjectText(nameTag, name, 0)) {
       text = name;
       const QScopedValueRollback displaying(FDisplaying, true);

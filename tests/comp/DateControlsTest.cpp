@@ -201,9 +201,9 @@ TEST_F(DateControlsTest, ScreenshotOfTheDropDown) {
   popup->hide();
 }
 
-// A clock reading typed into a time edit, as far as it is typed: hours alone,
-// hours and minutes with or without a separator, seconds, AM and PM; what is
-// no time is invalid, so the key that would make it is not taken.
+// A clock reading typed into a time edit: hours alone, hours and minutes with
+// or without a separator, seconds, AM and PM; what is no time is invalid (the
+// edit refuses it when left), and 24:00 is the end of the day, no time of it.
 TEST(ClockReadingTest, TypedReadingsAreTimesOnTheClock) {
   const struct {
     const char* Typed;
@@ -215,8 +215,12 @@ TEST(ClockReadingTest, TypedReadingsAreTimesOnTheClock) {
       {"9:15 pm", QTime(21, 15)}, {"12 am", QTime(0, 0)},   {"12pm", QTime(12, 0)},     {"23:59", QTime(23, 59)},
       {"24", QTime()},          {"8:60", QTime()},          {"13 pm", QTime()},         {"1:2:3:4", QTime()},
       {"", QTime()},            {"pm", QTime()},            {"1234567", QTime()},
+      {"930", QTime(9, 30)},    {"745", QTime(7, 45)},      {"415", QTime(4, 15)},      {"93", QTime()},
+      {"24:00", QTime()},
   };
   for (const auto& c : cases) EXPECT_EQ(ClockReading(QString::fromLatin1(c.Typed)), c.Time) << c.Typed;
+  for (const char* end : {"24", "24:00", "2400", "24:00:00", " 24:00 "}) EXPECT_TRUE(IsEndOfDay(QString::fromLatin1(end))) << end;
+  for (const char* other : {"2", "240", "24:01", "0:00", "12:00"}) EXPECT_FALSE(IsEndOfDay(QString::fromLatin1(other))) << other;
 }
 
 }  // namespace

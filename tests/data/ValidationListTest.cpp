@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include "comm/CommTestSupport.h"
@@ -331,6 +332,10 @@ TEST_F(ValidationListTest, AValueFileIsReadInTheClientCodePageOrInUtf8) {
       {"code page", QByteArray("City,Country\r\nZ\xFCrich,CH\r\n")},
       {"UTF-8", QByteArray("City,Country\r\nZ\xC3\xBCrich,CH\r\n")},
       {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF" "City,Country\r\nZ\xC3\xBCrich,CH\r\n")},
+      {"UTF-16 with its mark, little end first",
+       QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("City,Country\r\nZ\u00FCrich,CH\r\n")))},
+      {"UTF-16 with its mark, big end first",
+       QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(QStringLiteral("City,Country\r\nZ\u00FCrich,CH\r\n")))},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.Name);
@@ -346,6 +351,13 @@ TEST_F(ValidationListTest, AValueFileIsReadInTheClientCodePageOrInUtf8) {
   EXPECT_EQ(Table(*o, true), before);
   ASSERT_EQ(Shown.size(), 1);
   EXPECT_TRUE(Shown[0].contains(QStringLiteral("line 3"))) << Shown[0].toStdString();
+  // With the UTF-8 mark, a byte that is no UTF-8 is refused by its line too, not read as U+FFFD.
+  ASSERT_TRUE(List->SetObjVal(key, FileName, 0, WriteFile("\xEF\xBB\xBF" "City,Country\r\nBern,CH\r\nA\xFC" "B,XX\r\n")));
+  Shown.clear();
+  EXPECT_FALSE(DM()->LoadValidationFacts(key));
+  EXPECT_EQ(Table(*o, true), before);
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("line 3 is not UTF-8 text"))) << Shown[0].toStdString();
 
   ASSERT_TRUE(Commit());
   // Texts travel in the client's code page: "Zürich" in Windows-1252, byte for byte.

@@ -537,6 +537,30 @@ TEST_F(BlobFields, AMemoKeepsEveryCharacterTheServerSentThroughAnEditAndPost) {
   EXPECT_EQ(ReadElsewhere(key, GadgetNotes), "Price: 5 \x80");
 }
 
+// A text field takes only what the wire carries, as a memo does: on the single-byte code page "Ωmega" is
+// refused as it is typed, naming "Ω", and the stored name stays; a letter of the page is stored as it is.
+// Slip: "Ω" sent as the page's substitute byte (0x1A), silently.
+TEST_F(BlobFields, ALetterTheWireCannotCarryIsRefusedInATextAsInAMemo) {
+  const int key = OpenOnNewGadget(GadgetName, QByteArray("Caf\xe9"));
+  ASSERT_GT(key, 0);
+  TField* name = Data->FieldByFact(GadgetName);
+  ASSERT_EQ(name->AsString(), QStringLiteral("Caf\u00e9"));
+  Data->Edit();
+  try {
+    name->SetAsString(QStringLiteral("\u03A9mega"));
+    ADD_FAILURE() << "taken";
+  } catch (const EQvgException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("The character \u03A9 cannot be kept"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(name->AsString(), QStringLiteral("Caf\u00e9"));
+  Data->Post();
+  EXPECT_EQ(ReadElsewhere(key, GadgetName), "Caf\xe9");
+  Data->Edit();
+  name->SetAsString(QStringLiteral("Z\u00fcrich \u20ac"));
+  Data->Post();
+  EXPECT_EQ(ReadElsewhere(key, GadgetName), "Z\xfcrich \x80");
+}
+
 TEST_F(BlobFields, APictureWrittenBackKeepsItsBytesAndBytesThatAreNoPictureAreRefused) {
   const QByteArray picture = Bmp(qRgb(255, 0, 0));
   const int key = OpenOnNewGadget(picture);

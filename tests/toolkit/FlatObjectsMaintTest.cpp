@@ -470,6 +470,22 @@ TEST_P(FlatObjectsMaintTest, ALabelRenameIsCutToTheNameFieldsLength) {
   bool shown = false;
   for (TEdit* e : tool->findChildren<TEdit*>()) shown |= e->Text() == name && e->MaxLength() == name.size();
   EXPECT_TRUE(shown) << name.size();
+
+  // At the length a character beyond the basic plane (two UTF-16 units) is one, kept whole: never half of it.
+  const QString emoji = QStringLiteral("\U0001F600");
+  const QString whole = QStringLiteral("Emoji").leftJustified(name.size() - 1, u'y') + emoji;
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->CopyObject();
+  const int second = tool->GetObjectKey();
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, whole + QStringLiteral("zz")));
+  EXPECT_EQ(Str(second, t.NameFact), whole);
+  EXPECT_EQ(tool->FindNode(Class(), second)->Text(), whole);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  tool->CopyObject();
+  const int third = tool->GetObjectKey();
+  const QString cut = QStringLiteral("Emoji").leftJustified(name.size(), u'y');
+  ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, cut + emoji));
+  EXPECT_EQ(Str(third, t.NameFact), cut);
 }
 
 // A restored object takes its name back: while a current object holds that

@@ -128,14 +128,15 @@ void TQvgNQW::ShowLastError() {
 bool TQvgNQW::WriteEnvFile(const QString& fileName, const QString& host, const QString& port,
                            const QString& appPassword) {
   for (const QString* value : {&host, &port, &appPassword})
-    if (value->contains(QLatin1Char('\n')) || value->contains(QLatin1Char('\r'))) return false;
+    if (value->contains(QLatin1Char('\n')) || value->contains(QLatin1Char('\r')) || !UncarriedCharacter(*value).isEmpty())
+      return false;
   QFile f(fileName);
   const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, owner)) return false;
   // An existing file keeps its permissions on open: narrow them before writing.
   if (!f.setPermissions(owner)) return false;
-  QByteArray text = "WSNADDR=//" + ToWireText(host) + ":" + ToWireText(port) + "\r\n" +
-                    "OBE_TUXEDO_APP_PW=" + ToWireText(appPassword) + "\r\n";
+  QByteArray text = "WSNADDR=//" + WireBytes(host) + ":" + WireBytes(port) + "\r\n" +
+                    "OBE_TUXEDO_APP_PW=" + WireBytes(appPassword) + "\r\n";
   bool ok = f.write(text) == text.size();
   f.close();
   return ok && f.error() == QFileDevice::NoError;
@@ -213,7 +214,62 @@ WireConverters& Converters() {
 }
 }  // namespace
 
+QString TQvgNQW::UncarriedCharacter(const QString& text) {
+  WireConverters& c = Converters();
+  const bool utf8 = c.CodePage == 65001;
+  if (IsAscii(text) && (utf8 || !c.Encoder.isValid() || c.AsciiSame)) return {};
+  if (!utf8 && c.Encoder.isValid()) {
+    // Mostly the whole text goes there and back as it is: then no character needs a look.
+    c.Encoder.resetState();
+    const QByteArray wire = c.Encoder.encode(text);
+    c.Decoder.resetState();
+    if (!c.Encoder.hasError() && c.Decoder.decode(wire) == text) return {};
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (ch.unicode() < 0x80 && (utf8 || c.AsciiSame)) continue;
+    const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const QString one = text.mid(i, pair ? 2 : 1);
+    if (ch.isSurrogate() && !pair) return one;  // half a character: no page carries it
+    if (!utf8) {
+      // A character the page has none for comes back as another (the page's substitute).
+      QByteArray wire;
+      if (c.Encoder.isValid()) {
+        c.Encoder.resetState();
+        wire = c.Encoder.encode(one);
+        if (c.Encoder.hasError()) return one;
+        c.Decoder.resetState();
+        if (c.Decoder.decode(wire) != one) return one;
+      } else if (ch.unicode() > 0xFF || pair) {
+        return one;
+      }
+    }
+    if (pair) ++i;
+  }
+  return {};
+}
+
+QString TQvgNQW::UncarriedMessage(const QString& character) {
+  return QStringLiteral("The character %1 cannot be kept: the server's code page has no such character.").arg(character);
+}
+
 QByteArray TQvgNQW::ToWireText(const QString& text) {
+  const QString uncarried = UncarriedCharacter(text);
+  if (!uncarried.isEmpty())
+    throw EQvgException(UncarriedMessage(uncarried), MsgNoReadyText512);
+  return WireBytes(text);
+}
+
+QString TQvgNQW::SecretRefusal() {
+  return QStringLiteral("The password holds a character the server's code page has not.");
+}
+
+QByteArray TQvgNQW::SecretToWireText(const QString& text) {
+  if (!UncarriedCharacter(text).isEmpty()) throw EQvgException(SecretRefusal(), MsgNoReadyText512);
+  return WireBytes(text);
+}
+
+QByteArray TQvgNQW::WireBytes(const QString& text) {
   WireConverters& c = Converters();
   if (c.CodePage == 65001) return text.toUtf8();
   if (!c.Encoder.isValid() || (c.AsciiSame && IsAscii(text))) return text.toLatin1();

@@ -56,7 +56,8 @@ class TQvgNQW : public TObject {
   // The workstation environment file: written readable by its owner only,
   // since it holds the application password in clear for the library. A
   // value with a line break is refused (false, nothing written): it would
-  // add a line of its own to the file.
+  // add a line of its own to the file; so is one with a character the wire
+  // cannot carry.
   static bool WriteEnvFile(const QString& fileName, const QString& host, const QString& port,
                            const QString& appPassword);
   // Raises EInOutError for a missing file and EConvertError for a bad port.
@@ -64,7 +65,20 @@ class TQvgNQW : public TObject {
 
   // Texts cross the wire 8-bit: UTF-8 when the server says so, else the
   // configured single-byte code page.
+  // Raises EQvgException naming the first character the wire cannot carry
+  // (one the code page has none for, half a surrogate pair): no text is sent
+  // other than it is.
   static QByteArray ToWireText(const QString& text);
+  // The bytes of text in the wire's code page as it gives them, unchecked (a
+  // text that came from the server, going back as it came).
+  static QByteArray WireBytes(const QString& text);
+  // The first character of text the wire cannot carry; empty when it carries all.
+  static QString UncarriedCharacter(const QString& text);
+  // The refusal of such a character, naming it.
+  static QString UncarriedMessage(const QString& character);
+  // A password as ToWireText gives it, refused without naming the character.
+  static QByteArray SecretToWireText(const QString& text);
+  static QString SecretRefusal();
   // Appends the wire text of text to out, as ToWireText would give it.
   static void AppendWireText(const QString& text, QByteArray& out);
   static QString FromWireText(const char* text, qsizetype length);

@@ -15,6 +15,35 @@ qsizetype LineAt(const QString& text, qsizetype position) {
   }
   return line;
 }
+
+// Decodes `bytes` into `text`; the position in `text` where they stop
+// reading as `encoding`, or -1 when all of them read.
+qsizetype FirstUnreadable(const QByteArray& bytes, QStringConverter::Encoding encoding, QString& text) {
+  const bool wide = encoding != QStringConverter::Utf8;
+  // UTF-16 in whole units: an odd byte at the end is half of one.
+  const QByteArray units = wide ? bytes.left(bytes.size() & ~qsizetype(1)) : bytes;
+  QStringDecoder whole(encoding, QStringConverter::Flag::Stateless);
+  text = whole(units);
+  if (!whole.hasError()) {
+    // Half a character (a surrogate without its other half) is no text either.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+      else if (text[i].isSurrogate()) return i;
+    }
+    return units.size() == bytes.size() ? -1 : text.size();
+  }
+  // Read again a unit at a time: the text read before the first unit that
+  // fails ends where the file stops being text.
+  const qsizetype unit = wide ? 2 : 1;
+  QStringDecoder stepwise(encoding);
+  text.clear();
+  for (qsizetype i = 0; i < bytes.size(); i += unit) {
+    const qsizetype before = text.size();
+    text += stepwise(bytes.mid(i, unit));
+    if (stepwise.hasError()) return before;
+  }
+  return text.size();  // cut short inside a character
+}
 }  // namespace
 
 bool ReadTextFile(const QString& fileName, QString& text, QString& error) {
@@ -28,8 +57,27 @@ bool ReadTextFile(const QString& fileName, QString& text, QString& error) {
     error = file.errorString();
     return false;
   }
-  if (bytes.startsWith("\xEF\xBB\xBF")) {
-    text = QString::fromUtf8(bytes.mid(3));
+  // A byte-order mark says what the file is: what does not read as that is refused, not guessed at.
+  const struct {
+    const char* Mark;
+    QStringConverter::Encoding Encoding;
+    const char* Name;
+  } marked[] = {
+      {"\xEF\xBB\xBF", QStringConverter::Utf8, "UTF-8"},
+      {"\xFF\xFE", QStringConverter::Utf16LE, "UTF-16"},
+      {"\xFE\xFF", QStringConverter::Utf16BE, "UTF-16"},
+  };
+  for (const auto& m : marked) {
+    const QByteArray mark(m.Mark);
+    if (!bytes.startsWith(mark)) continue;
+    const QByteArray body = bytes.mid(mark.size());
+    QString read;
+    const qsizetype bad = FirstUnreadable(body, m.Encoding, read);
+    if (bad >= 0) {
+      error = QStringLiteral("line %1 is not %2 text").arg(LineAt(read, bad)).arg(QLatin1String(m.Name));
+      return false;
+    }
+    text = read;
     return true;
   }
   QStringDecoder utf8(QStringDecoder::Utf8);

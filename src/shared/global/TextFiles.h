@@ -2,8 +2,10 @@
 // Text files that people write and read in their own editors.
 #include <QString>
 
-// The text of a file: UTF-8 when it starts with a byte-order mark or reads as
-// UTF-8 throughout, else the client's code page. False, with the reason in
-// `error`, when the file cannot be read or holds a byte the code page has no
-// character for (its line is named); `text` is then left as it was.
+// The text of a file: UTF-8 or UTF-16 (little or big end first) when it
+// starts with that byte-order mark, UTF-8 when it reads as UTF-8 throughout,
+// else the client's code page. False, with the reason in `error`, when the
+// file cannot be read, holds a byte the code page has no character for, or
+// stops reading as what its mark says (its line is named); `text` is then
+// left as it was.
 bool ReadTextFile(const QString& fileName, QString& text, QString& error);

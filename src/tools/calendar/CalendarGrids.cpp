@@ -143,6 +143,7 @@ void TfrmCalendar::BuildGrids() {
   dtpGridTime1 = picker(grdExp, "dtpGridTime1", false, tacfExpTimeFrom);
   dtpGridDate2 = picker(grdExp, "dtpGridDate2", true, tacfExpDateTo);
   dtpGridTime2 = picker(grdExp, "dtpGridTime2", false, tacfExpTimeTo);
+  dtpGridTime2->EndOfDayAllowed = true;
   columns(grdExp, {{0, cmbType}, {1, edtExpDesc}, {2, dtpGridDate1}, {3, dtpGridTime1}, {4, dtpGridDate2},
                    {5, dtpGridTime2}});
 
@@ -529,7 +530,9 @@ bool TfrmCalendar::WriteExceptionCell(int tag) {
     case tacfExpDateFrom: value = PickerDate(dtpGridDate1) + TimeOfDay(start), column = 2; break;
     case tacfExpTimeFrom: value = std::trunc(start) + PickerTime(dtpGridTime1), column = 3; break;
     case tacfExpDateTo: value = PickerDate(dtpGridDate2) + TimeOfDay(finish), column = 4; break;
-    case tacfExpTimeTo: value = std::trunc(finish) + PickerTime(dtpGridTime2), column = 5; break;
+    case tacfExpTimeTo:  // "24:00" ends the day: the next day's 00:00
+      value = std::trunc(finish) + PickerTime(dtpGridTime2) + (dtpGridTime2->EndOfDay() ? 1 : 0), column = 5;
+      break;
     default: return true;
   }
   const bool isStart = column < 4;

@@ -159,7 +159,7 @@ void TfrmConfig::SetConfigEditStyle(int row, int column) {
   const bool list = IsConfigRowType(row, ListTypes);
   cmbConfigEditField->SetStyle(list ? csOwnerDrawFixed : csDropDown);
   cmbConfigEditField->SetSorted(list);
-  if (QLineEdit* edit = cmbConfigEditField->lineEdit()) edit->setMaxLength(EditorMaxLength);
+  if (QLineEdit* edit = cmbConfigEditField->lineEdit()) SetMaxCharacters(edit, EditorMaxLength);
 }
 
 void TfrmConfig::FillValueRangeList(TComboBox* list, int index) {

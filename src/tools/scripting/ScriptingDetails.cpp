@@ -2,6 +2,7 @@
 #include <QGridLayout>
 #include <QScopedValueRollback>
 
+#include "platform/rtl/Characters.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/shared/global/QvgTraceControl.h"
 #include "src/toolkit/QvaCategories.h"
@@ -421,7 +422,7 @@ void TfrmScripting::GreyNodeControls() {
 bool TfrmScripting::WriteVerbatim() {
   TRAdminNode* node = CurrentNode();
   if (!node) return true;
-  QString plain = rchVerbatim->Text().left(VerbatimMax);
+  QString plain = rtl::LeftCharacters(rchVerbatim->Text(), VerbatimMax);
   // Unedited, the stored bytes stay as they are.
   if (FVerbatimNode == node->Key() && plain == FVerbatimShown) return true;
   QString rich = plain.isEmpty() ? QString() : scriptrtf::FromPlain(plain);

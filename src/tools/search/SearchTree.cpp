@@ -1,5 +1,6 @@
 #include <QScopedValueRollback>
 
+#include "platform/rtl/Characters.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/data/kinds/RAdminListSearch.h"
@@ -270,7 +271,7 @@ void TfrmSearch::SearchNameEdited(TTreeView* tree, TTreeNode* node, QString& tex
   const int saved = FCurrentSearch;
   FCurrentSearch = data.Key;
   // As in the name's edit, a name never grows past its 40 characters.
-  const QString trimmed = text.trimmed().left(MaxNameLength).trimmed();
+  const QString trimmed = rtl::LeftCharacters(text.trimmed(), MaxNameLength).trimmed();
   if (SetObjectText(vcl::TagOf(tree) ? vcl::TagOf(tree) : fkName, trimmed, 0)) {
     text = trimmed;
   } else {

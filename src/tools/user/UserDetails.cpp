@@ -88,7 +88,6 @@ void TfrmUserSecurity::BuildPages() {
     return c;
   };
   edtUserId = edit("edtUserId", 20);
-  edtUserId->setValidator(nullptr);
   ebtSurname = edit("ebtSurname");
   edtFirstName = edit("edtFirstName");
   cmbTitle = combo("cmbTitle");

@@ -376,6 +376,55 @@ TEST_F(FormTest, ControlDragAsksTheControlUnderTheMouseAndTellsTheSourceWhereItE
   EXPECT_EQ(seen, (QStringList{"over 0 3,4", "over 1 0,0", "end none"}));
 }
 
+// A length counts whole characters in an edit and a memo alike: a character
+// beyond the basic plane (an emoji, two UTF-16 units) is one, kept whole or
+// not at all, typed or pasted. Slip: the length counted in UTF-16 units,
+// so that "abcd" and an emoji lose half the emoji.
+TEST_F(FormTest, ALengthCountsWholeCharactersTypedOrPasted) {
+  const QString e = QStringLiteral("\U0001F600");
+  auto* edit = new TEdit(Form.get());
+  auto* memo = new TMemo(Form.get());
+  Activate(*Form);
+  const struct {
+    const char* Name;
+    QString Before, Typed, Pasted, After;
+  } cases[] = {
+      {"an emoji as the last character", QStringLiteral("abcd"), e, {}, QStringLiteral("abcd") + e},
+      {"an emoji past the length", QStringLiteral("abcde"), e, {}, QStringLiteral("abcde")},
+      {"a paste cut before an emoji", QStringLiteral("abc"), {}, QStringLiteral("x") + e + e, QStringLiteral("abcx") + e},
+      {"a paste cut at an emoji", QStringLiteral("abcd"), {}, e + e, QStringLiteral("abcd") + e},
+      {"emojis only", QString(), e + e + e + e + e + e, {}, e + e + e + e + e},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo)}) {
+      SCOPED_TRACE(w == edit ? "edit" : "memo");
+      edit->SetMaxLength(5);
+      memo->SetMaxLength(5);
+      edit->SetText(c.Before);
+      memo->SetText(c.Before);
+      w->setFocus();
+      QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+      for (qsizetype i = 0; i < c.Typed.size(); i += 2) {  // an emoji is one key
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.Typed.mid(i, 2));
+        QApplication::sendEvent(w, &press);
+      }
+      if (!c.Pasted.isEmpty()) {
+        QApplication::clipboard()->setText(c.Pasted);
+        w == edit ? edit->paste() : memo->paste();
+      }
+      EXPECT_EQ(w == edit ? edit->Text() : memo->Text(), c.After);
+    }
+  }
+  // The edit's length as set, and a longer text set by the program cut at a whole character.
+  EXPECT_EQ(edit->MaxLength(), 5);
+  edit->SetText(QStringLiteral("abcd") + e + QStringLiteral("f"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("abcd") + e);
+  edit->SetMaxLength(0);
+  edit->SetText(QString(100, u'x'));
+  EXPECT_EQ(edit->Text().size(), 100);
+}
+
 // A memo's length limit holds for typing and pasting, not for the program's own text.
 TEST_F(FormTest, MemoTakesNoMoreThanItsMaxLengthFromTheUser) {
   auto* memo = new TMemo(Form.get());

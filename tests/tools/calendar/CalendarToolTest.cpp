@@ -3,7 +3,10 @@
 // names of new calendars and copies, the obsolete switch and Undo, the
 // enabling rules, the grid keys, a full lock-edit-save cycle read back by
 // another session, a refused define, and screenshots.
+#include <cmath>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include <QApplication>
 #include <QLocale>
@@ -1091,3 +1094,152 @@ void CalendarTypedTimesTest::TypeTimesAsOnAClock() {
     }
   }
 }
+
+namespace {
+
+// Times typed key by key into every time editor of the tool, in the locales
+// whose time formats differ (AM/PM, 24 hours): each text is read whole when
+// the cell is left, whatever its keys make on the way ("93" no time yet,
+// "930" 09:30), so it is stored as typed and another session reads it back;
+// Return ends the edit there and then; a text that makes no time is refused,
+// naming it, and the cell keeps its time; "24:00" is the end of the day where
+// the field can hold it (an exception's To Time: the next day's 00:00) and
+// refused where it cannot (the roster's day). Slips: a key that makes no time
+// yet dropped (930 stored as 09:00, 24:00 as 02:00), Return leaving the
+// editor open, a refused text stored as another time.
+class CalendarKeyByKeyTest : public CalendarToolTest, public ::testing::WithParamInterface<QLocale> {};
+
+INSTANTIATE_TEST_SUITE_P(Locales, CalendarKeyByKeyTest,
+                         ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
+                                           QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                           QLocale(QLocale::German, QLocale::Germany)),
+                         [](const auto& info) { return info.param.name().toStdString(); });
+
+TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
+  QLocale::setDefault(GetParam());
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  // Keys one by one into whatever has the focus, the first into the grid, which opens the editor;
+  // ":" with Shift held, as a keyboard sends it.
+  auto keys = [&](TDunmoreStringGrid* grid, int column, int row, const QString& text) {
+    grid->setFocus();
+    ASSERT_TRUE(grid->FocusCell(column, row));
+    QApplication::processEvents();
+    for (QChar key : text) {
+      QWidget* to = QApplication::focusWidget();
+      if (key == u':') {
+        QTest::keyPress(to, Qt::Key_Shift);
+        QTest::keyClick(to, ':', Qt::ShiftModifier);
+        QTest::keyRelease(to, Qt::Key_Shift, Qt::ShiftModifier);
+      } else {
+        QTest::keyClicks(to, QString(key));
+      }
+    }
+  };
+  auto leave = [&] {
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+  };
+  const QString format = LongTimeFormat(QLocale());
+  auto shown = [&](QTime t) { return QLocale().toString(t, format); };
+
+  // Work pending first: Monday's first period ends at 11 now.
+  ASSERT_NO_FATAL_FAILURE(keys(tool->grdRoster, 2, 2, QStringLiteral("11")));
+  leave();
+  ASSERT_EQ(tool->grdRoster->Cells(2, 2), shown(QTime(11, 0)));
+
+  // Roster periods on Sunday, Tuesday and Wednesday: the start as the table says, the end at 23:00.
+  const struct {
+    int Column;
+    const char* Keys;
+    QTime Time;
+  } roster[] = {{1, "930", QTime(9, 30)}, {3, "745", QTime(7, 45)}, {4, "415", QTime(4, 15)}};
+  for (const auto& c : roster) {
+    SCOPED_TRACE(c.Keys);
+    ASSERT_NO_FATAL_FAILURE(keys(tool->grdRoster, c.Column, 1, QString::fromLatin1(c.Keys)));
+    leave();
+    ASSERT_NO_FATAL_FAILURE(keys(tool->grdRoster, c.Column, 2, QStringLiteral("23")));
+    leave();
+    EXPECT_EQ(tool->grdRoster->Cells(c.Column, 1), shown(c.Time));
+  }
+  // "9" and Return on Thursday: the editor closes, the grid has the keyboard, the cell its time.
+  ASSERT_NO_FATAL_FAILURE(keys(tool->grdRoster, 5, 1, QStringLiteral("9")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(tool->dtpGridRoster->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), tool->grdRoster);
+  EXPECT_EQ(tool->grdRoster->Cells(5, 1), shown(QTime(9, 0)));
+  ASSERT_NO_FATAL_FAILURE(keys(tool->grdRoster, 5, 2, QStringLiteral("2145")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  leave();
+  EXPECT_EQ(tool->grdRoster->Cells(5, 2), shown(QTime(21, 45)));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+
+  // Texts that make no time, and the end of the day where a roster day cannot hold it: refused by name.
+  const struct {
+    const char* Keys;
+    const char* Says;
+  } refused[] = {{"93", "'93' is not a valid time."},
+                 {"8:305", "'8:305' is not a valid time."},
+                 {"24:00", "'24:00' is the end of the day"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Keys);
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(keys(tool->grdRoster, 2, 2, QString::fromLatin1(c.Keys)));
+    leave();
+    ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+    EXPECT_TRUE(Shown.first().startsWith(QString::fromLatin1(c.Says))) << Shown.first().toStdString();
+    EXPECT_EQ(tool->grdRoster->Cells(2, 2), shown(QTime(11, 0)));
+    EXPECT_DOUBLE_EQ(Finish(Shifts, 1), 11 * Hour);
+  }
+  Shown.clear();
+
+  // Exceptions: "Founders Day" from 09:30 of its day, "Inventory" to the end of its day.
+  int founders = 0, inventory = 0;
+  for (int r = 1; r < tool->grdExp->RowCount(); ++r) {
+    if (tool->grdExp->Cells(1, r) == QStringLiteral("Founders Day")) founders = r;
+    if (tool->grdExp->Cells(1, r) == QStringLiteral("Inventory")) inventory = r;
+  }
+  ASSERT_GT(founders, 0);
+  ASSERT_GT(inventory, 0);
+  const int foundersPeriod = tool->ExceptionRowPeriod(founders), inventoryPeriod = tool->ExceptionRowPeriod(inventory);
+  const double foundersDay = std::trunc(Start(Shifts, foundersPeriod));
+  const double inventoryDay = std::trunc(Finish(Shifts, inventoryPeriod));
+  ASSERT_NO_FATAL_FAILURE(keys(tool->grdExp, 3, founders, QStringLiteral("930")));
+  leave();
+  ASSERT_NO_FATAL_FAILURE(keys(tool->grdExp, 5, inventory, QStringLiteral("24:00")));
+  leave();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->grdExp->Cells(3, founders), shown(QTime(9, 30)));
+  EXPECT_EQ(tool->grdExp->Cells(5, inventory), shown(QTime(0, 0)));
+  EXPECT_EQ(tool->grdExp->Cells(4, inventory), FormatPeriodDate(inventoryDay + 1, QLocale()));
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  // Another session reads every period back: (day or category, start, finish).
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  std::vector<std::tuple<int, double, double>> periods;
+  for (size_t n = 0; n < read.at(9).Size(); ++n)
+    periods.emplace_back(read.at(9).At(n).Int(), read.at(10).At(n).Real(), read.at(11).At(n).Real());
+  auto stored = [&](int category, double start, double finish) {
+    for (const auto& [c, s, f] : periods)
+      if (c == category && std::abs(s - start) < 1e-9 && std::abs(f - finish) < 1e-9) return true;
+    return false;
+  };
+  auto fraction = [](QTime t) { return t.msecsSinceStartOfDay() / 86400000.0; };
+  EXPECT_TRUE(stored(2, 6 * Hour, 11 * Hour));
+  for (const auto& c : roster) EXPECT_TRUE(stored(c.Column, fraction(c.Time), 23 * Hour)) << c.Keys;
+  EXPECT_TRUE(stored(5, 9 * Hour, fraction(QTime(21, 45))));
+  bool foundersFrom = false, inventoryTo = false;
+  for (const auto& [c, s, f] : periods) {
+    foundersFrom |= c == NonWorkingCategory && std::abs(s - (foundersDay + fraction(QTime(9, 30)))) < 1e-9;
+    inventoryTo |= c == OverTimeCategory && std::abs(f - (inventoryDay + 1)) < 1e-9;
+  }
+  EXPECT_TRUE(foundersFrom);
+  EXPECT_TRUE(inventoryTo);
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "support/WireSession.h"
@@ -208,7 +210,7 @@ TEST_F(ClassDataCellsTest, AnEditorLeftWithoutTypingChangesNothing) {
 }
 
 // A reference cell offers the referenced class's current objects by name, after an empty item unless a
-// value is required; a True/False cell offers False and True. A pick is stored; a typed name that
+// value is required; a True/False cell offers the empty value, False and True. A pick is stored; a typed name that
 // matches no object is refused with a message and the reference stays.
 TEST_F(ClassDataCellsTest, ReferenceAndTrueFalseCellsArePickedFromTheirLists) {
   Tool = OpenIn(QLocale::c(), QStringLiteral("Fitting"));
@@ -220,7 +222,7 @@ TEST_F(ClassDataCellsTest, ReferenceAndTrueFalseCellsArePickedFromTheirLists) {
   EXPECT_EQ(items.last(), QStringLiteral("Trowel"));
   const QStringList spares = PickFromList(Tool, Row(Tool, Hinge), "Spare", "Bolt");
   EXPECT_EQ(spares.first(), QStringLiteral("Anchor")) << "a required reference offers no empty item";
-  EXPECT_EQ(PickFromList(Tool, Row(Tool, Hinge), "Fragile", "True"), (QStringList{"False", "True"}));
+  EXPECT_EQ(PickFromList(Tool, Row(Tool, Hinge), "Fragile", "True"), (QStringList{"", "False", "True"}));
   EXPECT_EQ(Cell(Tool, Row(Tool, Hinge), "Item"), QStringLiteral("Knife"));
 
   // A name of no object, typed into the list's box.
@@ -241,6 +243,58 @@ TEST_F(ClassDataCellsTest, ReferenceAndTrueFalseCellsArePickedFromTheirLists) {
   EXPECT_EQ(hinge.count(FittingFragile) ? hinge.at(FittingFragile) : "none", "1");
   const auto latch = Stored(FittingClass, Latch, {FittingItem});
   EXPECT_EQ(latch.count(FittingItem) ? latch.at(FittingItem) : "none", "11");
+}
+
+// An empty True/False cell opened and left without a pick stays empty: the list shows the empty value, no
+// False is stored and the row is not edited, beside another row's pending edit, which Save stores. In a
+// narrow column the list shows its words whole. Slips: the list opening on "False" and leaving it written
+// back, the row marked changed, the editor cut to the column ("Fals").
+TEST_F(ClassDataCellsTest, AnEmptyTrueFalseCellLeftWithoutAPickStaysEmpty) {
+  Tool = OpenIn(QLocale::c(), QStringLiteral("Fitting"));
+  ASSERT_NE(Tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_TRUE(TypeCell(Tool, Row(Tool, Latch), "Fragile", QString()));
+  ASSERT_NO_FATAL_FAILURE(Save());
+  auto fragile = [&] {
+    const auto stored = Stored(FittingClass, Latch, {FittingFragile});
+    return stored.count(FittingFragile) ? stored.at(FittingFragile) : std::string();
+  };
+  ASSERT_EQ(fragile(), "") << "the value was not emptied";
+  ASSERT_TRUE(Cell(Tool, Row(Tool, Latch), "Fragile").isEmpty());
+
+  // Work pending in another row first.
+  ASSERT_TRUE(TypeIntoEditor(Tool, Row(Tool, Hinge), "Pieces", QStringLiteral("7")));
+  Leave(Tool);
+  ASSERT_TRUE(dm->IsModified(FittingClass, Hinge));
+
+  const int column = Column(Tool, "Fragile");
+  Tool->grdObjectGrid->setColumnWidth(column, 24);
+  for (const Qt::Key leaveBy : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab}) {
+    SCOPED_TRACE(leaveBy);
+    auto* list = qobject_cast<QComboBox*>(OpenEditor(Tool, Row(Tool, Latch), "Fragile"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentText(), QString());
+    EXPECT_EQ(list->findText(QString()), list->currentIndex());
+    // The words fit the list's box, however narrow the column.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = list->rect();
+    option.frame = list->hasFrame();
+    const QRect box = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_GE(box.width(), list->fontMetrics().horizontalAdvance(QStringLiteral("False")));
+    QTest::keyClick(list, leaveBy);
+    QApplication::processEvents();
+    Leave(Tool);
+    EXPECT_FALSE(dm->IsModified(FittingClass, Latch));
+    EXPECT_TRUE(dm->IsNull(FittingClass, Latch, FittingFragile));
+    EXPECT_TRUE(Cell(Tool, Row(Tool, Latch), "Fragile").isEmpty());
+  }
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(Save());
+  EXPECT_EQ(fragile(), "");
+  const auto hinge = Stored(FittingClass, Hinge, {FittingPieces});
+  EXPECT_EQ(hinge.count(FittingPieces) ? hinge.at(FittingPieces) : "none", "7");
 }
 
 // A text cell takes no more characters than its fact's length (ItemName: 40), typed or pasted into its
@@ -286,6 +340,101 @@ TEST_F(ClassDataCellsTest, ATextCellTakesAtMostItsFactsLength) {
   const auto stored = Stored(StockClass, Anchor, {StockName});
   ASSERT_TRUE(stored.count(StockName)) << Shown.join(" | ").toStdString();
   EXPECT_EQ(stored.at(StockName), before.toStdString());
+}
+
+// At its length a text cell keeps whole characters, on a server that speaks UTF-8: a character beyond the
+// basic plane (an emoji, two UTF-16 units) counts one, typed, pasted or checked by the field, and is kept
+// whole or not at all; another session reads back the characters as typed. Slip: the length counted in
+// UTF-16 units, so that 39 letters and an emoji keep half the emoji (stored as "?").
+TEST_F(ClassDataCellsTest, ATextCellKeepsWholeCharactersAtItsLength) {
+  ASSERT_TRUE(SpeakUtf8(FIni));
+  Tool = OpenIn(QLocale::c(), QStringLiteral("StockItem"));
+  ASSERT_NE(Tool, nullptr);
+  const int row = Row(Tool, Anchor);
+  const QString e = QStringLiteral("\U0001F600");
+  const QString a39(39, u'a'), a40(40, u'a');
+  const struct {
+    const char* Name;
+    QString Typed, Pasted, Kept;
+  } cases[] = {
+      {"39 letters and an emoji typed", a39 + e, {}, a39 + e},
+      {"40 letters and an emoji typed", a40 + e, {}, a40},
+      {"39 letters and two emojis pasted", {}, a39 + e + e, a39 + e},
+      {"38 letters, two emojis and a letter pasted", {}, a39.left(38) + e + e + QStringLiteral("b"), a39.left(38) + e + e},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, row, "ItemName"));
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    if (!c.Pasted.isEmpty()) {
+      QApplication::clipboard()->setText(c.Pasted);
+      line->paste();
+    } else {
+      for (qsizetype i = 0; i < c.Typed.size(); ++i) {  // an emoji is one key
+        const qsizetype n = c.Typed[i].isHighSurrogate() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.Typed.mid(i, n));
+        QApplication::sendEvent(line, &press);
+        i += n - 1;
+      }
+    }
+    EXPECT_EQ(line->text(), c.Kept);
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    Leave(Tool);
+    EXPECT_EQ(Str(StockClass, Anchor, StockName), c.Kept) << Shown.join(" | ").toStdString();
+  }
+  // The field's own check counts the same: 40 characters are taken, 41 refused.
+  EXPECT_TRUE(TypeCell(Tool, row, "ItemName", a39 + e));
+  EXPECT_EQ(Str(StockClass, Anchor, StockName), a39 + e);
+  Shown.clear();
+  EXPECT_FALSE(TypeCell(Tool, row, "ItemName", a40 + e));
+  EXPECT_TRUE(ShownContains(QStringLiteral("has 41 characters; the field takes at most 40"))) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Str(StockClass, Anchor, StockName), a39 + e);
+
+  Leave(Tool);
+  Shown.clear();
+  Window->Commit();
+  const auto stored = Stored(StockClass, Anchor, {StockName});
+  ASSERT_TRUE(stored.count(StockName)) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(stored.at(StockName), (a39 + e).toStdString());
+}
+
+// On a wire that carries the single-byte code page, a letter it has none for ("Ωmega") is refused by name
+// as it is typed into a cell, beside another row's pending edit, and the stored text stays; Save stores
+// the other edit. Slip: the letter sent as the page's substitute (0x1A), silently.
+TEST_F(ClassDataCellsTest, ALetterTheWireCannotCarryIsRefusedByName) {
+  Tool = OpenIn(QLocale::c(), QStringLiteral("Fitting"));
+  ASSERT_NE(Tool, nullptr);
+  const QString before = Str(FittingClass, Latch, 15220);
+  ASSERT_TRUE(TypeIntoEditor(Tool, Row(Tool, Hinge), "Pieces", QStringLiteral("6")));
+  Leave(Tool);
+  // Each letter a key of its own, as a Greek or German keyboard sends them.
+  auto type = [&](const QString& text) {
+    auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, Row(Tool, Latch), "FittingName"));
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    for (QChar key : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+      QApplication::sendEvent(line, &press);
+    }
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    Leave(Tool);
+  };
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("\u03A9mega")));
+  EXPECT_TRUE(ShownContains(QStringLiteral("The character \u03A9 cannot be kept"))) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Str(FittingClass, Latch, 15220), before);
+  // A letter of the page is taken as it is.
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("Z\u00FCrich")));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
+  ASSERT_NO_FATAL_FAILURE(Save());
+  const auto latch = Stored(FittingClass, Latch, {15220});
+  EXPECT_EQ(latch.count(15220) ? latch.at(15220) : "none", "Z\xFCrich");
+  const auto hinge = Stored(FittingClass, Hinge, {FittingPieces});
+  EXPECT_EQ(hinge.count(FittingPieces) ? hinge.at(FittingPieces) : "none", "6");
 }
 
 // Esc with a cell editor open drops what the editor holds; Esc in the grid with no editor open takes

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -489,10 +490,15 @@ TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
   EXPECT_EQ(Str(Total, DefinitionFact), QStringLiteral("# Doubles.\r\nTotal#(x) = { x * 2 }\r\n"));
   EXPECT_EQ(Str(Total, NameFact), QStringLiteral("Total#"));
 
-  // Files as editors write them: UTF-8 with or without its byte-order mark and
-  // the client's code page bring the same characters; a byte neither can read
-  // refuses the file, its line named, and the memo keeps its text.
+  // Files as editors write them: UTF-8 with or without its byte-order mark,
+  // UTF-16 with its mark either end first, and the client's code page bring
+  // the same characters; a byte neither can read, or one that does not read as
+  // what the mark says, refuses the file, its line named, and the memo keeps
+  // its text.
   const QString accented = QStringLiteral("# Gr\u00F6\u00DFe\r\nTotal#(x) = { \"Z\u00FCrich\" }\r\n");
+  const auto utf16 = [&](QStringConverter::Encoding encoding, const char* mark) {
+    return QByteArray(mark) + QByteArray(QStringEncoder(encoding).encode(QStringLiteral("# Gr\u00F6\u00DFe\nTotal#(x) = { \"Z\u00FCrich\" }\n")));
+  };
   const struct {
     const char* Name;
     QByteArray Bytes;
@@ -502,6 +508,11 @@ TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
       {"UTF-8 with its mark", "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\nTotal#(x) = { \"Z\xC3\xBC" "rich\" }\n", {}},
       {"code page", "# Gr\xF6\xDF" "e\r\nTotal#(x) = { \"Z\xFC" "rich\" }\r\n", {}},
       {"neither", "# Sizes\nTotal#(x) = { \"A\x81" "B\" }\n", QStringLiteral("line 2 is not text of the client's code page")},
+      {"UTF-16, little end first", utf16(QStringConverter::Utf16LE, "\xFF\xFE"), {}},
+      {"UTF-16, big end first", utf16(QStringConverter::Utf16BE, "\xFE\xFF"), {}},
+      {"UTF-8 with its mark and a byte that is not", "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\nTotal#(x) = { \"A\x81" "B\" }\n",
+       QStringLiteral("line 2 is not UTF-8 text")},
+      {"UTF-16 cut short", utf16(QStringConverter::Utf16LE, "\xFF\xFE").append(QByteArray("\n\0x", 3)), QStringLiteral("line 4 is not UTF-16 text")},
       {"unreadable", {}, QStringLiteral("Cannot read \"%1\"").arg(loaded)},
   };
   for (const auto& f : files) {

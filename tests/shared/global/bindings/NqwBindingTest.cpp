@@ -47,6 +47,47 @@ TEST(CopyNQWVariantTest, ScalarsByEveryCode) {
   EXPECT_EQ(Decode(rec.Real(2.5), 1), QVariant(static_cast<int>(0x80000000u)));
 }
 
+// A text goes on the wire only as it is: a character the code page has
+// none for, or half a character, is refused by name, never sent as another.
+TEST(WireTextTest, ACharacterTheWireCannotCarryIsRefusedByName) {
+  const struct {
+    int CodePage;
+    QString Text;
+    QByteArray Bytes;  // as sent
+    QString Refused;   // the character named; empty: sent
+  } cases[] = {
+      {-1, QStringLiteral("Z\u00fcrich \u20ac"), QByteArray("Z\xfcrich \x80"), {}},
+      {-1, QStringLiteral("\u03A9mega"), {}, QStringLiteral("\u03A9")},
+      {-1, QStringLiteral("ab\U0001F600"), {}, QStringLiteral("\U0001F600")},
+      {-1, QStringLiteral("plain"), QByteArray("plain"), {}},
+      {65001, QStringLiteral("\u03A9mega \U0001F600"), QByteArray("\xce\xa9mega \xf0\x9f\x98\x80"), {}},
+      {65001, QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), {}, QString(QChar(0xD800))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString() + " in code page " + std::to_string(c.CodePage));
+    ServerCodePage = c.CodePage;
+    EXPECT_EQ(TQvgNQW::UncarriedCharacter(c.Text), c.Refused);
+    if (c.Refused.isEmpty()) {
+      EXPECT_EQ(TQvgNQW::ToWireText(c.Text), c.Bytes);
+      QByteArray out("x");
+      TQvgNQW::AppendWireText(c.Text, out);
+      EXPECT_EQ(out, "x" + c.Bytes);
+      continue;
+    }
+    for (int way = 0; way < 2; ++way) {
+      try {
+        QByteArray out;
+        way ? TQvgNQW::AppendWireText(c.Text, out) : void(TQvgNQW::ToWireText(c.Text));
+        ADD_FAILURE() << "sent";
+      } catch (const EQvgException& e) {
+        EXPECT_EQ(e.Message(), TQvgNQW::UncarriedMessage(c.Refused));
+        EXPECT_TRUE(e.Message().contains(c.Refused));
+      }
+    }
+  }
+  ServerCodePage = -1;
+}
+
 TEST(CopyNQWVariantTest, ArraysAndHashes) {
   Records rec;
   QVariant v = Decode(rec.Array(0x61, {rec.Int(1, 1), rec.Int(9, 1, 1)}));
