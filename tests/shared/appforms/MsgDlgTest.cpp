@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/Screenshots.h"
@@ -66,6 +67,31 @@ TEST_F(MsgDlg, ButtonsInOrderWithHelpOnlyForNumbers) {
   // The text sits below the top margin, right of the icon, above the buttons.
   EXPECT_GT(many->lblMessage->x(), many->imgDlgIcon->geometry().right());
   EXPECT_LT(many->lblMessage->geometry().bottom(), buttons[0]->y());
+}
+
+// Esc answers Cancel where there is one, else No: a Yes/No question (with
+// Help too) is declined, not left open; a box of OK alone waits for OK.
+TEST_F(MsgDlg, EscAnswersCancelElseNoAndLeavesAnOkBoxOpen) {
+  const struct {
+    const char* Name;
+    TMsgDlgButtons Buttons;
+    int Result;  // mrNone: still open
+  } cases[] = {
+      {"yes no help", {mbYes, mbNo, mbHelp}, mrNo},
+      {"yes no", {mbYes, mbNo}, mrNo},
+      {"yes no cancel", {mbYes, mbNo, mbCancel}, mrCancel},
+      {"ok cancel", {mbOK, mbCancel}, mrCancel},
+      {"ok", {mbOK}, mrNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto dialog = TQvaMsgDlg::Create("Save the changes?", mtConfirmation, c.Buttons, 0);
+    dialog->setResult(mrNone);
+    dialog->show();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->result(), c.Result);
+    EXPECT_EQ(dialog->isVisible(), c.Result == mrNone);
+  }
 }
 
 TEST_F(MsgDlg, AHandlersMessageReachesStandardErrorWithItsNumberAndAnswersUnseenWithItsDefault) {
