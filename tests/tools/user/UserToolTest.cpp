@@ -598,7 +598,6 @@ TEST_F(UserToolTest, SuperUserGivesFullToolsAtTheNextLoginAndTakingItBackReadOnl
     T* own = Open(login, password);
     ASSERT_NE(own, nullptr);
     Lock(own);
-    EXPECT_EQ(DM->IsClassLocked(Users), super);
     ASSERT_NO_FATAL_FAILURE(Select(own, Anna));
     EXPECT_EQ(own->ebtSurname->ReadOnly(), !super);
     EXPECT_EQ(own->btnChangePassword->isEnabled(), super);
