@@ -1,11 +1,12 @@
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QSplitter>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/Screenshots.h"
@@ -88,7 +89,8 @@ TEST_F(MsgDlg, EscAnswersCancelElseNoAndLeavesAnOkBoxOpen) {
     auto dialog = TQvaMsgDlg::Create("Save the changes?", mtConfirmation, c.Buttons, 0);
     dialog->setResult(mrNone);
     dialog->show();
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &esc);
     EXPECT_EQ(dialog->result(), c.Result);
     EXPECT_EQ(dialog->isVisible(), c.Result == mrNone);
   }
