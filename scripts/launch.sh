@@ -133,14 +133,24 @@ server_said() {
 # Through setpriv, a child gets SIGTERM when this script ends, however it ends.
 guard=(setpriv --pdeathsig TERM --)
 
+# The administrator's password: 20 letters and digits (some 119 bits) from
+# the random source, as many as the Change Password dialog takes. Written
+# straight into the owner-only file: it is never an argument of any command.
+password_length=20
+new_password() {
+  local password=""
+  while [ ${#password} -lt $password_length ]; do
+    password+=$(head -c 64 /dev/urandom | tr -dc 'A-Za-z0-9')
+  done
+  printf '%s\n' "${password:0:$password_length}" >"$1"
+  chmod 600 "$1"
+}
+
 # ---- First run ----------------------------------------------------------
 
 if [ ! -f "$db" ]; then
   say "first run: setting up $data"
-  # Straight from the random source into the owner-only file: the password
-  # is never an argument of any command.
-  head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$password_file"
-  chmod 600 "$password_file"
+  new_password "$password_file"
   if ! "$bin/corvex-server" --db "$db" --init --admin-user "$user" --admin-password-file "$password_file" \
     >"$server_log" 2>&1 {lock}>&-; then
     rm -f "$db"
@@ -150,6 +160,24 @@ if [ ! -f "$db" ]; then
   say "database $db created with the starter configuration; the password of '$user' is in $password_file"
 fi
 [ -s "$password_file" ] || die "$password_file is missing: remove $data to start afresh"
+
+# A data folder of an earlier launcher has a longer password, which the
+# Change Password dialog cannot take: the administrator gets a new one, in
+# the server first, then in the file (a run stopped between the two does it
+# again next time).
+current=$(head -n 1 "$password_file")
+if [ ${#current} -gt $password_length ]; then
+  new_password "$password_file.new"
+  if ! "$bin/corvex-server" --db "$db" --set-password "$user" --admin-password-file "$password_file.new" \
+    >"$server_log" 2>&1 {lock}>&-; then
+    rm -f "$password_file.new"
+    die "the password of '$user' could not be shortened: $(server_said)
+(the server's log: $server_log)"
+  fi
+  mv -f "$password_file.new" "$password_file"
+  say "the password of '$user' had more characters than the Change Password dialog takes ($password_length): it has a new one in $password_file"
+fi
+unset current
 
 if [ ! -f "$ini" ]; then
   cat >"$ini" <<EOF

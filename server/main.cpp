@@ -4,7 +4,8 @@
 //
 // --init creates the database with its starter configuration; the first
 // administrator's password comes from --admin-password-file or the variable
-// CORVEX_ADMIN_PASSWORD (there is no built-in one). The optional application
+// CORVEX_ADMIN_PASSWORD (there is no built-in one); --set-password gives an
+// existing user a new one from the same place. The optional application
 // password comes from --app-password-file or CORVEX_APP_PASSWORD.
 #include <malloc.h>
 #include <signal.h>
@@ -30,6 +31,8 @@ const char kUsage[] =
     "  --init                      create the database with its starter configuration\n"
     "  --admin-user NAME           the first administrator (with --init; default admin)\n"
     "  --admin-password-file FILE  its password (else CORVEX_ADMIN_PASSWORD)\n"
+    "  --set-password NAME         give the user NAME the password of --admin-password-file\n"
+    "                              (else CORVEX_ADMIN_PASSWORD) in an existing database\n"
     "  --listen HOST:PORT          serve on this address (port 0: any free port)\n"
     "  --call-log FILE             one line per call\n"
     "  --app-password-file FILE    the application password (else CORVEX_APP_PASSWORD)\n"
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
   corvex::ServerOptions options;
   corvex::InitSettings init;
   bool doInit = false, listen = false;
-  std::string adminPasswordFile, appPasswordFile, systemState;
+  std::string adminPasswordFile, appPasswordFile, systemState, passwordUser;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&](std::string& into) {
@@ -143,6 +146,8 @@ int main(int argc, char** argv) {
       if (!next(options.CallLogFile)) return Usage("--call-log needs a file");
     } else if (a == "--admin-user") {
       if (!next(init.AdminUser)) return Usage("--admin-user needs a name");
+    } else if (a == "--set-password") {
+      if (!next(passwordUser) || passwordUser.empty()) return Usage("--set-password needs a user name");
     } else if (a == "--admin-password-file") {
       if (!next(adminPasswordFile)) return Usage("--admin-password-file needs a file");
     } else if (a == "--data-dir") {
@@ -183,7 +188,8 @@ int main(int argc, char** argv) {
     }
   }
   if (options.DbFile.empty()) return Usage("--db is required");
-  if (!doInit && !listen) return Usage("nothing to do: give --init or --listen");
+  if (!doInit && !listen && passwordUser.empty()) return Usage("nothing to do: give --init, --listen or --set-password");
+  if (doInit && !passwordUser.empty()) return Usage("--set-password needs an existing database, not --init");
   if (!corvex::InitCrypto()) return Fail("the crypto library cannot start");
 
   if (!appPasswordFile.empty()) {
@@ -194,7 +200,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (doInit) {
+    if (doInit || !passwordUser.empty()) {
       if (!adminPasswordFile.empty()) {
         if (!ReadSecretFile(adminPasswordFile, init.AdminPassword))
           return Fail("cannot read the password file " + adminPasswordFile);
@@ -202,7 +208,10 @@ int main(int argc, char** argv) {
         init.AdminPassword = env;
       }
       if (init.AdminPassword.empty())
-        return Usage("--init needs the administrator's password (--admin-password-file or CORVEX_ADMIN_PASSWORD)");
+        return Usage(doInit ? "--init needs the administrator's password (--admin-password-file or CORVEX_ADMIN_PASSWORD)"
+                            : "--set-password needs the password (--admin-password-file or CORVEX_ADMIN_PASSWORD)");
+    }
+    if (doInit) {
       corvex::Store db(options.DbFile);
       if (corvex::Query q = db.Sql("SELECT count(*) FROM sqlite_master"); q.Next() && q.Int(0) > 0)
         return Fail("--init needs a new, empty database; " + options.DbFile + " has tables");
@@ -210,6 +219,9 @@ int main(int argc, char** argv) {
     } else if (const std::string why = corvex::CheckDatabase(options.DbFile); !why.empty()) {
       return Fail(why);
     }
+    if (!passwordUser.empty())
+      if (const std::string why = corvex::SetUserPassword(options.DbFile, passwordUser, init.AdminPassword); !why.empty())
+        return Fail(why);
     if (!systemState.empty()) corvex::Store(options.DbFile).SetSetting("SystemState", systemState);
     if (!listen) return 0;
 

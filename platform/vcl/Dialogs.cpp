@@ -63,8 +63,12 @@ int gMessageBoxes = 0;
 void LogMessageBox(const DialogRequest& req) {
   ++gMessageBoxes;
   const QString kind = req.DlgType == mtCustom ? QStringLiteral("Message") : QString::fromLatin1(CaptionOf(req.DlgType));
-  WriteLine(req.MsgNo > 0 ? QStringLiteral("%1 %2: %3").arg(kind).arg(req.MsgNo).arg(req.Text)
-                          : QStringLiteral("%1: %2").arg(kind, req.Text));
+  // A text that names its kind itself ("Error: Invalid Name.") is not named twice.
+  if (req.MsgNo <= 0 && req.Text.startsWith(kind + QLatin1Char(':'), Qt::CaseInsensitive))
+    WriteLine(req.Text);
+  else
+    WriteLine(req.MsgNo > 0 ? QStringLiteral("%1 %2: %3").arg(kind).arg(req.MsgNo).arg(req.Text)
+                            : QStringLiteral("%1: %2").arg(kind, req.Text));
 }
 
 // What a dialog that nobody can see answers: a message box its default

@@ -165,6 +165,10 @@ void InitDatabase(Store& db, const InitSettings& settings);
 // it exists, opens read-write, is sound and holds every table of this
 // server's schema.
 std::string CheckDatabase(const std::string& file);
+// Gives the user of that login name (any letter case) a new password, in the
+// users table and in his user object when it holds one (a later write of the
+// object would bring the old one back); why not, in a sentence, else empty.
+std::string SetUserPassword(const std::string& file, const std::string& name, const std::string& password);
 // The tables of this server's schema, as the families create them.
 std::set<std::string> SchemaTableNames();
 

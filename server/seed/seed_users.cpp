@@ -35,8 +35,9 @@ constexpr int32_t UserTypeName = 1168, UserTypeObsoleteDate = 1169, AuditProfile
                   EntryName = 1458, EntryProfile = 1456, EntryWorkGroup = 1457, TeamName = 1140,
                   TeamDescription = 387, WorkGroupDescription = 479, SexName = 1143, LanguageName = 1144,
                   TitleName = 1145, ContactName = 131, WorkGroupName = 478, AuditProfileName = facts::AuditProfileNameFact;
-// Access profile of the users table that users made in the tool get.
-constexpr int32_t ReadOnlyAccess = 2;
+// Access profiles of the users table: a user made in the tool gets read-only
+// access; Super User (938) ticked gives full access, unticked read-only.
+constexpr int32_t FullAccess = 1, ReadOnlyAccess = 2, SuperUser = 938;
 
 struct ClassRow {
   int32_t Key;
@@ -86,7 +87,7 @@ const FactRow kFacts[] = {
     {409, UserClass, "UserDisplayName", TypeText, 255},
     {SecurityGroup, UserClass, "UserSecurityGroup", TypeReference, 0, SecurityGroupClass},
     {419, UserClass, "UserInterfaceDirectory", TypeText, 255},
-    {938, UserClass, "UserSuperUser", TypeInteger},
+    {SuperUser, UserClass, "UserSuperUser", TypeInteger},
     {Profile, UserClass, "UserProfile", TypeReference, 0, ProfileClass},
     {933, UserClass, "UserProfileKey", TypeInteger},
     {975, UserClass, "UserLoginFlags", TypeInteger},
@@ -213,6 +214,7 @@ void Seed(Store& db, const InitSettings&) {
     if (u.Team) values[Team] = Num(u.Team);
     if (u.WorkGroup) values[DefaultWorkGroup] = Num(u.WorkGroup);
     if (u.Key == 101) values[975] = Num(1 | 2 | 8);
+    if (u.Key == 1) values[SuperUser] = Num(1);  // the administrator of the users table
     if (u.Obsolete) values[ObsoleteDate] = LongAgo;
     // The users of the users table keep the values other starter data gave them.
     if (store.Exists(UserClass, u.Key))
@@ -267,11 +269,43 @@ void SyncLogin(ObjectStore& objects, const StoredObject& user, std::vector<Admin
            "WHERE id = (SELECT user_id FROM user_objects WHERE object_key = ?)")
         .With(hash, key)
         .Run();
+  // A user whose Super User was never set keeps the access he has (the
+  // starter administrator among them).
+  if (!std::holds_alternative<std::monostate>(user.Value(SuperUser)))
+    db.Sql("UPDATE users SET profile_id = ? WHERE id = (SELECT user_id FROM user_objects WHERE object_key = ?)")
+        .With(int64_t{user.Int(SuperUser) == 1 ? FullAccess : ReadOnlyAccess}, key)
+        .Run();
 }
 
 void Register(HandlerRegistry& r) { r.AddValidator(UserClass, SyncLogin); }
 
 }  // namespace
+
+std::string SetUserPassword(const std::string& file, const std::string& name, const std::string& password) {
+  Store db(file);
+  int64_t id = 0;
+  {
+    Query q = db.Sql("SELECT id FROM users WHERE name = ? COLLATE NOCASE");
+    q.With(name);
+    if (!q.Next()) return "the database " + file + " has no user " + name;
+    id = q.Int(0);
+  }
+  const std::string hash = HashPassword(password);
+  InTransaction(db, [&] {
+    db.Sql("UPDATE users SET password_hash = ?, password_expired = 0 WHERE id = ?").With(hash, id).Run();
+    int64_t key = 0;
+    {
+      Query q = db.Sql("SELECT object_key FROM user_objects WHERE user_id = ?");
+      q.With(id);
+      if (q.Next()) key = q.Int(0);
+    }
+    ObjectStore store(db);
+    if (const std::optional<StoredObject> user = key ? store.Load(UserClass, int32_t(key), false) : std::nullopt;
+        user && !user->Text(Password).empty())
+      store.Save({UserClass, int32_t(key), {{Password, hash}}, {}, std::nullopt}, NowAsDateTime());
+  });
+  return {};
+}
 
 const ServerFamily UserSeed{"Users", Register, CreateSchema, Seed};
 

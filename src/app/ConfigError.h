@@ -47,6 +47,8 @@ class TfrmConfigError : public TForm {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Esc closes it, as its close box does.
+  void reject() override { Close(); }
 
  private:
   QTreeWidgetItem* AddRow(const QString& caption, const TRConfigError* data, const QString& classText,

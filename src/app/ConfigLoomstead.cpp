@@ -466,6 +466,9 @@ bool TfrmConfigLoomstead::StartUp() {
   gDependencies = FDependencies;
   EnableOpButtons(768);
   FitToScreen();
+  // A work area the window manager makes known only now places the window then.
+  if (QScreen* shown = screen())
+    connect(shown, &QScreen::availableGeometryChanged, this, [this] { KeepOnScreen(); });
 
   ErrorUserInfoEnabled = false;
   try {
@@ -611,7 +614,7 @@ void TfrmConfigLoomstead::FitToScreen() {
 void TfrmConfigLoomstead::PlaceFramed() {
   // Placed before it had a frame, the window goes where it belongs once the
   // window manager has framed it (a move of a framed window places its frame).
-  if (FFramed || frameGeometry() == geometry() || !screen()) return;
+  if (FFramed || frameGeometry() == geometry() || !screen() || screen()->availableGeometry().isEmpty()) return;
   FFramed = true;
   const QPoint place = MainWindowPosition(frameGeometry().size(), screen()->availableGeometry());
   if (frameGeometry().topLeft() != place) move(place);
@@ -623,11 +626,12 @@ void TfrmConfigLoomstead::KeepOnScreen() {
   if (FUserPlaced || FStartFailed || !isVisible() || isMinimized() || !screen()) return;
   PlaceFramed();
   const QRect available = screen()->availableGeometry();
-  if (available.contains(frameGeometry()) || FScreenCorrections >= MaxCorrections) return;
+  // A work area not known yet places nothing: the change of the screen's area comes back here.
+  const QRect target = MainWindowOnScreen(frameGeometry(), available);
+  if (target == frameGeometry() || FScreenCorrections >= MaxCorrections) return;
   ++FScreenCorrections;
   const QMargins frame = FrameMarginsOf(this, nullptr);
-  if (frameGeometry().width() > available.width() || frameGeometry().height() > available.height())
-    resize(size().boundedTo(available.size().shrunkBy(frame)));
+  if (target.size() != frameGeometry().size()) resize(size().boundedTo(available.size().shrunkBy(frame)));
   // Before the window manager framed it, the client area is placed below the estimated frame.
   const QPoint place = MainWindowPosition(size().grownBy(frame), available);
   if (frameGeometry() == geometry())

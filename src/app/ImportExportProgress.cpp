@@ -116,7 +116,8 @@ void TdlgProgress::UpdateProgress(int processed, int total, int errors, int warn
     SetCaption(QStringLiteral("%1 in progress...").arg(GetOperationName()));
     FFirstProgress = false;
   }
-  pbProgress->setMaximum(std::max(total, 0));
+  FTotal = std::max(total, 0);
+  pbProgress->setMaximum(FTotal);
   // Qt ignores a value outside the range: a server counting past its total still fills the bar.
   pbProgress->setValue(std::clamp(processed + errors + warnings, 0, pbProgress->maximum()));
   lblObjImp->SetCaption(QString::number(processed));
@@ -133,17 +134,57 @@ void TdlgProgress::FinaliseImportExport(bool successful) {
     Trace(QStringLiteral("Error(s) occured during %1, please see the server log for details").arg(operation));
     qvMessageDlg(MsgRunErrors, mtError, {mbOK}, nullptr, false, {ParamOperation}, {operation});
   };
+  const int errors = lblTotErr->Caption().toInt(), warnings = lblTotWarn->Caption().toInt();
+  // A run that kept rows out says how many and why, as its log does; only
+  // one that stored every row is a success.
+  const bool heldBack = errors > 0 || warnings > 0;
   if (successful) {
-    if (lblTotErr->Caption().toInt() > 0) reportErrors();
-    const QString done = QStringLiteral("%1 completed successfully").arg(operation);
+    if (errors > 0) reportErrors();
+    const QString done = heldBack ? Summary() : QStringLiteral("%1 completed successfully").arg(operation);
     Trace(done);
-    qvMessageDlgText(done, mtInformation, {mbOK}, 0, nullptr);
+    qvMessageDlgText(done, heldBack ? mtWarning : mtInformation, {mbOK}, 0, nullptr);
   } else {
     reportErrors();
+    if (!FFirstProgress) {
+      const QString summary = Summary();
+      Trace(summary);
+      qvMessageDlgText(summary, mtWarning, {mbOK}, 0, nullptr);
+    }
   }
   SetCaption(QStringLiteral("%1 Complete").arg(operation));
   btnClose->setEnabled(true);
   SetBusy(false);
+}
+
+QString TdlgProgress::Summary() const {
+  auto* dialog = dynamic_cast<TfrmImportExport*>(parent());
+  const bool exporting = dialog && dialog->Mode() == TfrmImportExport::ModeExport;
+  const int done = lblObjImp->Caption().toInt(), errors = lblTotErr->Caption().toInt(),
+            warnings = lblTotWarn->Caption().toInt();
+  const int total = std::max(FTotal, done + errors + warnings);
+  const auto rows = [&](int n) {
+    return exporting ? (n == 1 ? QStringLiteral("1 object") : QStringLiteral("%1 objects").arg(n))
+                     : (n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n));
+  };
+  QStringList lines;
+  lines << QStringLiteral("%1 ended: %2 of %3 %4.")
+               .arg(GetOperationName().isEmpty() ? QStringLiteral("The run") : GetOperationName())
+               .arg(done)
+               .arg(rows(total))
+               .arg(exporting ? (total == 1 ? QStringLiteral("was written") : QStringLiteral("were written"))
+                              : (total == 1 ? QStringLiteral("was stored") : QStringLiteral("were stored")));
+  if (warnings > 0) {
+    QString line = QStringLiteral("%1 held back by a warning").arg(rows(warnings));
+    if (!exporting && dialog && !dialog->cbIgnoreWarnings->isChecked())
+      line += QStringLiteral(" (with Ignore Warnings ticked such rows are stored)");
+    lines << line + u'.';
+  }
+  if (errors > 0) lines << QStringLiteral("%1 refused by an error.").arg(rows(errors));
+  if (dialog) {
+    const QString log = exporting ? dialog->edtFileName->text() + QStringLiteral(".log") : dialog->edtLogFile->text();
+    if (!log.isEmpty()) lines << QStringLiteral("The log %1 in the server's data folder names each and why.").arg(log);
+  }
+  return lines.join(u'\n');
 }
 
 void TdlgProgress::keyPressEvent(QKeyEvent* event) {

@@ -40,10 +40,14 @@ class TdlgProgress : public TForm, public IRImportExportProgress {
 
  private:
   void TraceProgressGap();
+  // How many rows (objects) the run stored (wrote), how many it held back
+  // and why, and the log that names each.
+  QString Summary() const;
   // The hourglass while the run goes on, pushed once and taken back once.
   void SetBusy(bool busy);
 
   bool FFirstProgress = true;
+  int FTotal = 0;
   bool FBusy = false;
   static inline qint64 FLastProgress = 0;
 };

@@ -20,6 +20,10 @@ class TQvafrmWebPage : public TForm {
 
   QTextBrowser* webHTML = nullptr;
 
+ protected:
+  // Esc closes it, as its close box does.
+  void reject() override { Close(); }
+
  private:
   void FormClose(TCloseAction& action);
   void webHTMLTitleChange();

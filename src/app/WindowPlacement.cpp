@@ -8,6 +8,12 @@ QPoint MainWindowPosition(const QSize& frame, const QRect& available) {
   return {available.left() + std::max(0, spare / 2), available.top()};
 }
 
+QRect MainWindowOnScreen(const QRect& frame, const QRect& available) {
+  if (available.isEmpty() || available.contains(frame)) return frame;
+  const QSize size = frame.size().boundedTo(available.size());
+  return {MainWindowPosition(size, available), size};
+}
+
 QRect ToolWindowFrame(const QRect& mainFrame, const QRect& available, const QSize& frame, int index) {
   const QRect below(QPoint(available.left(), mainFrame.bottom() + 1), available.bottomRight());
   const QRect beside(QPoint(mainFrame.right() + 1, available.top()), available.bottomRight());

@@ -10,6 +10,13 @@ class QWidget;
 // beyond its left or right edge.
 QPoint MainWindowPosition(const QSize& frame, const QRect& available);
 
+// Where a main window's frame goes to lie whole on the available area: as it
+// is when it does; else shrunk to the area and placed as MainWindowPosition
+// says. While the area is not known yet (empty) the frame stays as it is:
+// shrunk to nothing and centred, it would grow from the middle of the screen
+// past its right edge.
+QRect MainWindowOnScreen(const QRect& frame, const QRect& available);
+
 // A tool window without stored bounds: below the main window, or beside it
 // when only there it fits (else where there is more room, shrunk to fit),
 // never over the main window; the index-th open tool window moves one step

@@ -39,6 +39,11 @@ TTreeViewDrag::TTreeViewDrag(QObject* owner) : TTreeView(owner) {
   setAutoScroll(false);
 }
 
+void TTreeViewDrag::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  TTreeView::currentChanged(current, previous);
+  if (current.isValid() && isVisible() && !FScrollTimer.isActive() && state() != DraggingState) scrollTo(current);
+}
+
 // ---- Selecting by text and path --------------------------------------------
 
 QString TTreeViewDrag::SelectedText() const {

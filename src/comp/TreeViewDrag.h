@@ -69,6 +69,9 @@ class TTreeViewDrag : public TTreeView {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The node made current by a key (a typed name, an arrow) is scrolled into
+  // view: the view's own scroll, which would, is off for the edge scroll.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   void AnswerDrag(QDragMoveEvent* event);

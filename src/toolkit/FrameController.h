@@ -48,6 +48,9 @@ class TFrameController {
   QWidget* Owner = nullptr;
   int NameFact = 0;
   bool LabelEditing = false;
+  // Set while the event that left a control with a refused value is handled
+  // (a click on another object): the move it would make is refused too.
+  bool ExitRefused = false;
   // New objects are modal copies instead of server objects (a frame dialog opened as a picker).
   bool ModalMode = false;
 };

@@ -1,5 +1,6 @@
 #include "src/toolkit/ListFrames.h"
 
+#include <QPointer>
 #include <QTabBar>
 #include <QBoxLayout>
 
@@ -314,6 +315,11 @@ void TTreeListFrame::tvCurrentChanging(QObject*, TTreeNode*, bool& allowChange) 
   if (FFillingTrees) return;
   TFrameController* c = FrController();
   if (c) c->LabelEditing = false;
+  // The click that left a control with a refused value (already said) does not move on.
+  if (c && c->ExitRefused) {
+    allowChange = false;
+    return;
+  }
   if (ObjNotFound(GetClassKey(), GetObjectKey())) return;
   if ((c && c->PendingTag != 0) || IsCurrentModified()) {
     allowChange = ValidateChanges();
@@ -657,6 +663,13 @@ void TDetailsFrame::ControlOnExit(QObject* sender) {
   } else if (DataChangeControl(sender)) {
     c->PendingTag = 0;
   } else {
+    // Until the event that left the control is handled: a click on another object stays on this one.
+    c->ExitRefused = true;
+    QMetaObject::invokeMethod(
+        this, [guard = QPointer<TDetailsFrame>(this)] {
+          if (TFrameController* fc = guard ? guard->FrController() : nullptr) fc->ExitRefused = false;
+        },
+        Qt::QueuedConnection);
     ShowValidationErrors();
     DisplayObject();
     if (control->CanFocus()) control->SetFocus();

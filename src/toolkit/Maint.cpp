@@ -299,7 +299,16 @@ void TfrmMaint::ChangeRefused() {
   DisplayDetails();
 }
 
-void TfrmMaint::SayWholeNumberWanted(const QString& field) { sbMaintForm->showMessage(WholeNumberWantedText(field)); }
+void TfrmMaint::SayWholeNumberWanted(const QString& field) {
+  FWholeNumberSaid = WholeNumberWantedText(field);
+  sbMaintForm->showMessage(FWholeNumberSaid);
+}
+
+void TfrmMaint::ValueWritten() {
+  if (FWholeNumberSaid.isEmpty()) return;
+  if (sbMaintForm->currentMessage() == FWholeNumberSaid) sbMaintForm->clearMessage();
+  FWholeNumberSaid.clear();
+}
 
 void TfrmMaint::AllControlOnChange(QObject* sender) {
   if (FDisplaying || NoCurrentObject() || FPendingTag == vcl::TagOf(sender)) return;
@@ -315,6 +324,7 @@ void TfrmMaint::AllControlOnExit(QObject* sender) {
     FPendingTag = 0;
   } else if (DataChangeControl(sender)) {
     FPendingTag = 0;
+    ValueWritten();
   } else {
     ReportRefusal();
     DisplayDetails();
@@ -334,10 +344,12 @@ void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
       FPendingTag = 0;
     } else {
       FPendingTag = vcl::TagOf(sender);
-      if (DataChangeControl(sender))
+      if (DataChangeControl(sender)) {
         FPendingTag = 0;
-      else
+        ValueWritten();
+      } else {
         ReportRefusal();
+      }
     }
   }
   UpdateOpButtons();

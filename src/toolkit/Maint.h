@@ -187,10 +187,13 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   // A number field left holding something else: the status line says which
   // field wanted a whole number (the field keeps its stored value).
   void SayWholeNumberWanted(const QString& field);
+  // A value written: the word about a refused number no longer holds.
+  void ValueWritten();
 
  private:
   void WireTree(TTreeViewDrag* tree);
   bool FReporting = false;
+  QString FWholeNumberSaid;  // what SayWholeNumberWanted put on the status line
 };
 
 // What the status line says when a value is typed into an object not locked.

@@ -5,12 +5,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTextBrowser>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigError.h"
 #include "src/app/ConfigMenus.h"
+#include "src/app/QvaWebPage.h"
 #include "src/app/ImportExport.h"
 #include "src/comp/QvSyntaxMemo.h"
 #include "src/data/RDataMan.h"
@@ -158,6 +162,38 @@ TEST_F(EscapeTest, EscClosesEveryDialogWithCancel) {
     EXPECT_EQ(Escaped.front().second, c.Result) << Escaped.front().first.toStdString() << " after Esc";
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
   }
+}
+
+// The windows that are no dialogs close on Esc as on their close box: the
+// help window and the "Commit Process Messages" window, whose list has the
+// focus after a click in it.
+TEST_F(EscapeTest, EscClosesTheHelpWindowAndTheCommitMessages) {
+  Trigger("mnuContents");
+  QPointer<TQvafrmWebPage> help = QvafrmWebPage;
+  ASSERT_FALSE(help.isNull());
+  ASSERT_TRUE(help->isVisible());
+  QApplication::setActiveWindow(help);
+  help->webHTML->setFocus();
+  QTest::keyClick(help->webHTML, Qt::Key_Escape);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(help.isNull() || !help->isVisible());
+
+  Window->btnCommit->click();  // nothing pending: the window still reports
+  QPointer<TfrmConfigError> messages = Window->ErrorForm();
+  if (!messages) {
+    Window->DoErrorForm(QStringLiteral("The commit process was successful"), false);
+    messages = Window->ErrorForm();
+  }
+  ASSERT_FALSE(messages.isNull());
+  ASSERT_TRUE(messages->isVisible());
+  QApplication::setActiveWindow(messages);
+  messages->lvErrors->setFocus();
+  QTest::keyClick(messages->lvErrors, Qt::Key_Escape);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(messages.isNull() || !messages->isVisible());
+  EXPECT_EQ(Window->ErrorForm(), nullptr);
 }
 
 // Esc in a tree's label editor leaves the label and the object as they were.

@@ -405,6 +405,13 @@ TEST_F(ImportExportRunTest, ProgressCountsTheObjectsStored) {
   };
   Window->RunImportExport(true);
   EXPECT_EQ(Counts, (QStringList{"1", "1", "1"}));
+  // The end says what the log says: how many rows went in, how many not and why.
+  EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 1 of 3 rows were stored.\n"
+                                            "1 row held back by a warning (with Ignore Warnings ticked such rows are "
+                                            "stored).\n1 row refused by an error.\n"
+                                            "The log Orders.log in the server's data folder names each and why.")))
+      << Shown.join(u'|').toStdString();
   EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("Imported 1 of 3 rows"))
       << ReadData(QStringLiteral("Orders.log")).toStdString();
 }
@@ -487,8 +494,15 @@ TEST_F(ImportExportRunTest, ReimportingAnExportWarnsOfEmptyKeysAndMakesNoSecondO
     dialog->btnProceed->click();
     return int(mrCancel);
   };
+  Shown.clear();
   Window->RunImportExport(true);
   EXPECT_EQ(Counts, (QStringList{"0", "0", "1"}));
+  // Nothing stored is no success: the end says so, and why.
+  EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 0 of 1 row was stored.\n"
+                                            "1 row held back by a warning (with Ignore Warnings ticked such rows are "
+                                            "stored).\nThe log Orders.log in the server's data folder names each and why.")))
+      << Shown.join(u'|').toStdString();
   EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("its key field 2 is empty"))
       << ReadData(QStringLiteral("Orders.log")).toStdString();
   EXPECT_EQ(smiths(), 1);
@@ -631,7 +645,7 @@ TEST_F(ImportExportRunTest, ProgressShowsTheServersNumbersAndHowTheRunEnded) {
     QStringList Boxes;
   } ends[] = {
       {"clean", 0, true, {}, {"Import completed successfully"}},
-      {"with errors", 3, true, {40427}, {"Import completed successfully"}},
+      {"with errors", 3, true, {40427}, {}},
       {"failed", 0, false, {40427}, {}},
   };
   for (const auto& e : ends) {

@@ -157,7 +157,9 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
   EXPECT_EQ(Mode(ini), 0600);
   EXPECT_EQ(Mode(db), 0600);
   const QByteArray password = Read(passwordFile).trimmed();
-  ASSERT_GE(password.size(), 20);
+  // As many letters and digits as the Change Password dialog takes, no more.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{20}$")).match(QString::fromLatin1(password)).hasMatch())
+      << password.size();
 
   const QString serverPid = QStringLiteral("corvex-server \\(pid (\\d+)\\)");
   const QString serverPort = QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)");
@@ -216,6 +218,46 @@ TEST_F(LaunchTest, FirstRunSetsUpOwnerOnlyFilesLaterRunsReuseThemAndTheServerSto
     ++checked;
   }
   EXPECT_GE(checked, 3);  // cx.ini, the database and the logs at least
+}
+
+// A data folder whose administrator's password is longer than the Change
+// Password dialog takes, as an earlier launcher made it: the next run gives
+// the administrator a new one, which the server takes (the program logs in
+// with it) and which later runs keep.
+TEST_F(LaunchTest, ALongerPasswordOfAnEarlierLauncherIsReplacedInTheServerAndTheFile) {
+  ASSERT_TRUE(QDir().mkpath(Data()));
+  ASSERT_EQ(::chmod(QFile::encodeName(Data()).constData(), 0700), 0);
+  const QString passwordFile = Data() + QStringLiteral("/admin-password");
+  const QByteArray old = "Xq3vB7nK2mP9wL4tR8yZ1cF6hJ5sD0gA";  // 32 characters
+  {
+    QFile f(passwordFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(old + "\n");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(passwordFile).constData(), 0600), 0);
+  const QString server = QCoreApplication::applicationDirPath() + QStringLiteral("/corvex-server");
+  QProcess init;
+  init.setProcessChannelMode(QProcess::MergedChannels);
+  init.start(server, {QStringLiteral("--db"), Data() + QStringLiteral("/corvex.db"), QStringLiteral("--init"),
+                      QStringLiteral("--admin-password-file"), passwordFile});
+  ASSERT_TRUE(init.waitForFinished(60000));
+  ASSERT_EQ(init.exitCode(), 0) << init.readAll().toStdString();
+
+  QString output;
+  ASSERT_EQ(Launch(output, true), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("it has a new one"))) << output.toStdString();
+  ExpectStarted("after the password was replaced");
+  const QByteArray password = Read(passwordFile).trimmed();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{20}$")).match(QString::fromLatin1(password)).hasMatch())
+      << password.size();
+  EXPECT_EQ(Mode(passwordFile), 0600);
+  EXPECT_FALSE(QFileInfo::exists(passwordFile + QStringLiteral(".new")));
+  EXPECT_FALSE(output.toUtf8().contains(password));
+
+  // A later run keeps a password that fits.
+  ASSERT_EQ(Launch(output, true), 0) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("it has a new one"))) << output.toStdString();
+  EXPECT_EQ(Read(passwordFile).trimmed(), password);
 }
 
 // Exit with tool windows open (the Fact Tool and the Interface Design Tool)

@@ -32,6 +32,28 @@ TEST(WindowPlacementTest, TheMainWindowIsCentredAtTheTopAndNeverBeyondTheLeftEdg
   }
 }
 
+// A main window off the area comes back whole onto it; while the work area is
+// not known yet it stays as it is (slip: shrunk to the empty area and centred
+// on its width, it grows from the screen's middle past the right edge).
+TEST(WindowPlacementTest, TheMainWindowComesWholeOntoTheAreaAndWaitsForAnAreaNotKnownYet) {
+  const QRect screen(0, 0, 1280, 800);
+  const struct {
+    const char* Name;
+    QRect Frame, Available, Expected;
+  } cases[] = {
+      {"whole on the area: as it is", {240, 0, 800, 170}, screen, {240, 0, 800, 170}},
+      {"off the right: back at the top, centred", {900, 0, 800, 170}, screen, {240, 0, 800, 170}},
+      {"above the area", {240, -20, 800, 170}, screen, {240, 0, 800, 170}},
+      {"wider than the area: shrunk to it", {0, 0, 1400, 170}, screen, {0, 0, 1280, 170}},
+      {"no area known yet", {100, 50, 800, 170}, QRect(), {100, 50, 800, 170}},
+      {"an empty area", {100, 50, 800, 170}, QRect(0, 0, 0, 0), {100, 50, 800, 170}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(MainWindowOnScreen(c.Frame, c.Available), c.Expected);
+  }
+}
+
 TEST(WindowPlacementTest, ToolWindowsGoBelowOrBesideTheMainWindowCascadingAndNeverOverIt) {
   const QRect screen(0, 0, 1280, 800);
   const QRect mainTop(240, 0, 800, 170);       // the main window at the top, centred

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "CompTestSupport.h"
@@ -258,6 +259,34 @@ TEST_F(TreeViewDragTest, FilesDroppedFromTheDesktopRaiseOneEventWithEveryName) {
   drop(B);
   EXPECT_EQ(events, 1);
   EXPECT_EQ(Shape(*Tree), "Root(Child) A B");
+}
+
+// A node made current by typing its name or by an arrow key is scrolled into
+// view, although the view's own auto scroll is off for the edge scroll (slip:
+// the selection moves out of sight and the user sees nothing happen).
+TEST_F(TreeViewDragTest, ANodeChosenByTypingOrArrowsIsScrolledIntoView) {
+  Tree->Items().Clear();
+  QList<TTreeNode*> nodes;
+  for (int i = 1; i <= 60; ++i) nodes << Tree->Items().AddChild(nullptr, QStringLiteral("Node %1").arg(i, 2, 10, QLatin1Char('0')));
+  Tree->SetSelected(nodes.front());
+  Tree->setFocus();
+  QApplication::processEvents();
+  const auto inView = [&](TTreeNode* node) { return Tree->viewport()->rect().contains(Tree->visualItemRect(node)); };
+  ASSERT_FALSE(inView(nodes[49]));
+  // The keys count as one typed name however slowly the machine delivers them.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(3600 * 1000);
+  QTest::keyClicks(Tree, QStringLiteral("Node 5"));
+  QApplication::setKeyboardInputInterval(interval);
+  QApplication::processEvents();
+  EXPECT_EQ(Tree->Selected(), nodes[49]);
+  EXPECT_TRUE(inView(nodes[49]));
+  Tree->SetSelected(nodes.front());
+  Tree->SetTopItem(nodes.front());
+  for (int i = 0; i < 40; ++i) QTest::keyClick(Tree, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(Tree->Selected(), nodes[40]);
+  EXPECT_TRUE(inView(nodes[40]));
 }
 
 }  // namespace

@@ -212,10 +212,11 @@ void TQvaMsgDlg::CreateButtons() {
 }
 
 void TQvaMsgDlg::reject() {
-  // Escape and the close box answer Cancel only when there is a Cancel button.
+  // Escape and the close box answer Cancel when there is a Cancel button,
+  // else No when there is a No button (a Yes/No question is declined).
   if (FDlgButtons.Contains(mbCancel))
     done(mrCancel);
-  else if (FDlgButtons.Contains(mbNo) && !FDlgButtons.Contains(mbYes))
+  else if (FDlgButtons.Contains(mbNo))
     done(mrNo);
 }
 

@@ -667,6 +667,13 @@ void TfrmClassData::DataGridCellClick() {
 }
 
 void TfrmClassData::DataGridKeyDown(int& key) {
+  // Delete on a row (not in a cell's editor, where it deletes typing) makes it obsolete, as Make Obsolete does.
+  if (key == Qt::Key_Delete && !grdObjectGrid->EditorMode() && (FOpButtons & obRecycle) && ObjSet->Active() &&
+      ObjSet->CurrentObjKey() > 0 && !GetDataMan()->IsObsolete(ObjSet->ClassKey(), ObjSet->CurrentObjKey())) {
+    key = 0;
+    MakeObsolete();
+    return;
+  }
   UpdateGridEditing();
   // Categories are chosen through the cell's button, never typed.
   if (TField* categories = CategoriesField()) categories->SetReadOnly(true);

@@ -291,8 +291,11 @@ void TfrmFactDef::edtFactNameChange(QObject* sender) {
 }
 
 void TfrmFactDef::edtFactNameExit(QObject* sender) {
-  if (vcl::TagOf(sender) != FPendingTag || DataChangeControl(sender)) {
+  if (vcl::TagOf(sender) != FPendingTag) {
     FPendingTag = 0;
+  } else if (DataChangeControl(sender)) {
+    FPendingTag = 0;
+    ValueWritten();
   } else {
     ShowValidationError();
     ShowDetails();

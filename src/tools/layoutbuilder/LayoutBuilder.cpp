@@ -300,7 +300,8 @@ void TfrmLayoutBuilder::Build(int referenceSubset) {
     FillPriorGroupList();
   }
   FPanel->DisplayLayout(FLayoutKey);
-  btnSave->setEnabled(false);
+  // Edits an earlier OK left pending wait for a Save as this window's own do.
+  btnSave->setEnabled(EditsPending());
   FEditedSinceAccept = false;  // what opening tidied is not the user's edit
 }
 
@@ -422,6 +423,16 @@ void TfrmLayoutBuilder::btnSaveClick() {
   if (DM()->IsClassLocked(ClsLayout)) return;
   ModalAccept();
   btnSave->setEnabled(false);
+}
+
+bool TfrmLayoutBuilder::EditsPending() const {
+  for (int cls : EditedClasses) {
+    int key = 0;
+    DM()->ObjIterInit(cls, key);
+    while (DM()->ObjIterNext(cls, key))
+      if (DM()->IsModified(cls, key) || DM()->IsCreated(cls, key)) return true;
+  }
+  return false;
 }
 
 bool TfrmLayoutBuilder::HoldsEdits() const {

@@ -78,6 +78,9 @@ class TfrmLayoutBuilder : public TfrmMaint {
   // Whether closing would take edits back: an object of the layout classes changed or made since the window
   // opened or last accepted its edits (Save, OK).
   bool HoldsEdits() const;
+  // Whether any object of the layout classes holds a change not yet saved (an
+  // earlier OK's included): Save has something to commit.
+  bool EditsPending() const;
   void RemoveGroupClick();
   void DeleteGroupClick();
 

@@ -462,7 +462,8 @@ void TfrmWorkflow::NotifyZoomClick(tZoomButton* button) {
   // Nothing chosen: a new notification, where one may be set; else the user is told why nothing opens.
   const bool none = index < 0 || chosen == BlankItem;
   if (none && (button->ReadOnly() || !button->isEnabled())) {
-    ShowErrorMessage(QStringLiteral("No notification is chosen here."));
+    ShowErrorMessage(QStringLiteral("No notification is chosen here. To choose or make one, lock the action type "
+                                    "first (Lock, Ctrl+L)."));
     return;
   }
   const bool isNew = none || chosen == 0;

@@ -34,6 +34,7 @@ TEST(DialogLogTest, EveryMessageBoxIsOneLineOnStandardErrorWithItsNumber) {
   vcl::SetDialogAnswerer([](const DialogRequest&) { return int(mrOk); });
   StderrCapture err;
   MessageDlg(QStringLiteral("Disk full."), mtWarning, {mbOK}, 0);
+  MessageDlg(QStringLiteral("Error: Invalid Name."), mtError, {mbOK}, 0);  // not "Error: Error: "
   NumberedBox numbered(QStringLiteral("The settings file\r\ncx.ini\r\n\r\nwas not found."), mtError, {mbAbort}, 41466);
   vcl::ShowModal(&numbered);
   QDialog plain;  // not a message box: nothing to log
@@ -41,7 +42,7 @@ TEST(DialogLogTest, EveryMessageBoxIsOneLineOnStandardErrorWithItsNumber) {
   vcl::ShowModal(&plain);
   vcl::SetDialogAnswerer(nullptr);
   const QString program = QString::fromLocal8Bit(program_invocation_short_name);
-  EXPECT_EQ(err.Text(), program + ": Warning: Disk full.\n" + program +
+  EXPECT_EQ(err.Text(), program + ": Warning: Disk full.\n" + program + ": Error: Invalid Name.\n" + program +
                             ": Error 41466: The settings file cx.ini was not found.\n");
 }
 

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <gtest/gtest.h>
 
@@ -66,6 +68,32 @@ TEST_F(MsgDlg, ButtonsInOrderWithHelpOnlyForNumbers) {
   // The text sits below the top margin, right of the icon, above the buttons.
   EXPECT_GT(many->lblMessage->x(), many->imgDlgIcon->geometry().right());
   EXPECT_LT(many->lblMessage->geometry().bottom(), buttons[0]->y());
+}
+
+// Esc answers Cancel where there is one, else No: a Yes/No question (with
+// Help too) is declined, not left open; a box of OK alone waits for OK.
+TEST_F(MsgDlg, EscAnswersCancelElseNoAndLeavesAnOkBoxOpen) {
+  const struct {
+    const char* Name;
+    TMsgDlgButtons Buttons;
+    int Result;  // mrNone: still open
+  } cases[] = {
+      {"yes no help", {mbYes, mbNo, mbHelp}, mrNo},
+      {"yes no", {mbYes, mbNo}, mrNo},
+      {"yes no cancel", {mbYes, mbNo, mbCancel}, mrCancel},
+      {"ok cancel", {mbOK, mbCancel}, mrCancel},
+      {"ok", {mbOK}, mrNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto dialog = TQvaMsgDlg::Create("Save the changes?", mtConfirmation, c.Buttons, 0);
+    dialog->setResult(mrNone);
+    dialog->show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &esc);
+    EXPECT_EQ(dialog->result(), c.Result);
+    EXPECT_EQ(dialog->isVisible(), c.Result == mrNone);
+  }
 }
 
 TEST_F(MsgDlg, AHandlersMessageReachesStandardErrorWithItsNumberAndAnswersUnseenWithItsDefault) {

@@ -607,6 +607,43 @@ TEST_F(ClassCommandsTest, CutAndPasteInACellEditorActOnItsTextNotOnRows) {
   Window->Cancel();
 }
 
+// Delete on a row of the Data page makes it obsolete as Make Obsolete does, and a second Delete leaves it so
+// (slip: the key doing nothing, or toggling the row back); in an open cell editor it deletes text only.
+TEST_F(ClassCommandsTest, DeleteOnADataRowMakesItObsoleteAndInACellEditorDeletesText) {
+  TfrmClassData* tool = OpenFromToolBar();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  const int rows = tool->ObjSet->RecordCount();
+
+  const QString name = Str(StockClass, Bolt, StockName);
+  QLineEdit* editor = OpenCellEditor(tool, Row(tool, Bolt), QStringLiteral("ItemName"));
+  ASSERT_NE(editor, nullptr);
+  Focus(editor);
+  editor->setCursorPosition(0);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  EXPECT_EQ(editor->text(), name.mid(1));
+  EXPECT_FALSE(dm->IsObsolete(StockClass, Bolt));
+  QTest::keyClick(editor, Qt::Key_Escape);
+  grid->SetEditorMode(false);
+  tool->ObjSet->Cancel();
+
+  tool->SelectDataRows({Row(tool, Anchor)});
+  tool->ObjSet->GotoBookmark(QByteArray::number(Anchor));
+  Focus(grid);
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_TRUE(dm->IsObsolete(StockClass, Anchor));
+    EXPECT_TRUE(dm->IsModified(StockClass, Anchor));
+    EXPECT_FALSE(dm->IsObsolete(StockClass, Bolt));
+    EXPECT_EQ(tool->ObjSet->RecordCount(), rows);
+  }
+  Window->Cancel();
+}
+
 // A changed shared class without object key column and keyless flag stops the save with its text.
 TEST_F(ClassCommandsTest, CanCommitNamesASharedClassWithoutKeyColumnOrKeylessFlag) {
   TfrmClassData* tool = OpenFromToolBar();

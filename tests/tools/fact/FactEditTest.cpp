@@ -323,6 +323,14 @@ TEST_F(FactEditTest, EveryRefusedOrCorrectedValueByItsCodeAndMessage) {
          return Int(text, fkLength) == 20 &&
                 tool->sbMaintForm->currentMessage() == QStringLiteral("Length takes a whole number");
        }},
+      // A whole number typed after the letters: the status line no longer says the length wants one.
+      {"a whole length after letters", text,
+       [&] {
+         Enter(tool, tool->edtFactLength, QStringLiteral("4o"));
+         Enter(tool, tool->edtFactLength, QStringLiteral("30"));
+       },
+       QString(),
+       [&] { return Int(text, fkLength) == 30 && tool->sbMaintForm->currentMessage().isEmpty(); }},
       {"Include Security", integer, [&] { tool->chkFactAttInclSec->SetChecked(true); }, QString(),
        [&] { return Str(integer, fkExpiryDuration) == QStringLiteral("0d"); }},
       {"Include Security cleared", integer, [&] { tool->chkFactAttInclSec->SetChecked(false); }, QString(),

@@ -2427,3 +2427,37 @@ TEST_F(LayoutBuilderTest, CopyGroupCopiesATreeAsNodes) {
 }
 
 }  // namespace
+
+// A caption typed on the Details page with the Interface Design Tool not
+// locked (the builder locks the layout class itself): Save comes on at once
+// while the change waits; OK leaves it pending, sending nothing, with the main
+// window's title saying so. Opened again, Save is on for the change that
+// waits (slip: off until a new edit) and commits it while the window stays.
+TEST_F(LayoutBuilderTest, ATypedEditTurnsSaveOnAndOkLeavesItForTheNextSave) {
+  int group = 0;
+  MarkCalls();
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    Activate(b);
+    group = b->CurrentGroup();
+    EXPECT_FALSE(b->btnSave->isEnabled());
+    Type(b->edtGrpCaption, QStringLiteral("Typed caption"));
+    EXPECT_TRUE(b->btnSave->isEnabled()) << "a change waits";
+    b->btnOk->click();
+  }));
+  ASSERT_GT(group, 0);
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_EndAdminTrans")).isEmpty());
+  EXPECT_TRUE(Calls(QStringLiteral("KVO_DefineFBEx")).isEmpty());
+  EXPECT_TRUE(DM->IsModified(ClsGroup, group));
+  EXPECT_TRUE(Window->Caption().contains(QStringLiteral("changes pending"))) << Window->Caption().toStdString();
+  EXPECT_EQ(ServerValue(ClsGroup, group, 759), "LayGroup49001");
+
+  ASSERT_TRUE(Build(BuilderLayout, [&](TfrmLayoutBuilder* b) {
+    EXPECT_TRUE(b->btnSave->isEnabled()) << "the change an OK left waits";
+    b->btnSave->click();
+    EXPECT_EQ(b->ModalResult(), mrNone) << "the window stays";
+    EXPECT_EQ(ServerValue(ClsGroup, group, 759), "Typed caption");
+    EXPECT_FALSE(b->btnSave->isEnabled());
+    b->btnOk->click();
+  }));
+  EXPECT_FALSE(DM->IsModified(ClsGroup, group));
+}

@@ -1501,3 +1501,48 @@ TEST_F(MenuToolTest, ANewCampaignOperationOffersOnlyTheCampaignOnlyActionTypes) 
 }
 
 }  // namespace
+
+// A caption the item may not have, typed and not yet left: a click on the
+// Obsolete page (which takes no focus) is refused by the tree's guard with the
+// message, the Current page and the item stay and so does what was typed; a
+// click on another item leaves the caption first, whose refusal shows the
+// message and the stored caption again, and the item stays selected (slips:
+// the guard only saying so and moving on, losing the edit; the click moving
+// on after the refused exit).
+TEST_F(MenuToolTest, ARefusedCaptionKeepsTheItemThePageAndTheTyping) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  TMenuTreeListFrame* frame = tool->TreeFrame();
+  TTreeView* tree = frame->tvMainCurrent;
+  Select(tree, Exit);
+  Select(tree, New);
+  Focus(d->edtCaption);
+  QTest::keyClick(d->edtCaption, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(d->edtCaption, Qt::Key_Backspace);
+  ASSERT_EQ(d->edtCaption->Text(), QString());
+
+  Shown.clear();
+  QTabBar* tabs = frame->pgcListView->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Menu Item has no Caption.")});
+  EXPECT_EQ(frame->pgcListView->currentIndex(), 0) << "the Current page stays";
+  EXPECT_EQ(tree->Selected(), TMenuTreeListFrame::FindNodeByKey(tree, New));
+  EXPECT_EQ(d->edtCaption->Text(), QString()) << "what was typed stays";
+  EXPECT_EQ(Str(New, CaptionFact), QStringLiteral("New"));
+
+  Shown.clear();
+  TTreeNode* other = TMenuTreeListFrame::FindNodeByKey(tree, Exit);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Menu Item has no Caption.")});
+  EXPECT_EQ(tree->Selected(), TMenuTreeListFrame::FindNodeByKey(tree, New)) << "the item stays selected";
+  EXPECT_EQ(d->edtCaption->Text(), QStringLiteral("New"));
+  EXPECT_EQ(Str(New, CaptionFact), QStringLiteral("New"));
+  // Once nothing refused is pending, the click moves on.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+  QApplication::processEvents();
+  EXPECT_EQ(tree->Selected(), other);
+}

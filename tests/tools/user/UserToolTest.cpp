@@ -100,9 +100,17 @@ class UserToolTest : public MainWindowServerTest {
     return mrCancel;
   }
 
-  T* Open(const QString& user = QStringLiteral("admin")) {
-    LogIn({QStringLiteral("-nss")}, user);
-    if (HasFatalFailure()) return nullptr;
+  // The tool in a main window logged in as user; with a password, with that
+  // one instead of the administrator's.
+  T* Open(const QString& user = QStringLiteral("admin"), const QString& password = QString()) {
+    if (password.isEmpty()) {
+      LogIn({QStringLiteral("-nss")}, user);
+    } else {
+      SetAdminLoginArgs(password, FIni, {QStringLiteral("-nss")}, user);
+      Window = std::make_unique<TfrmConfigLoomstead>();
+      EXPECT_FALSE(Window->StartFailed()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    }
+    if (HasFatalFailure() || Window->StartFailed()) return nullptr;
     Window->show();
     DM = GetDataMan();
     for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
@@ -552,6 +560,51 @@ TEST_F(UserToolTest, ASavedUserIsReadBackAndLogsInAndARefusedDefineKeepsTheEdits
   EXPECT_EQ(OtherReads(key, {T::fSurname}).at(T::fSurname), "Dunn");
   EXPECT_TRUE(DM->IsModified(Users, key));
   EXPECT_EQ(Str(key, T::fSurname), QStringLiteral("Dunne"));
+}
+
+// Super User decides the access a user logs in with: ticked, the tools are
+// his to edit; unticked again by the administrator, read-only (slip: the
+// access is set once, when the login is first stored, and never follows).
+TEST_F(UserToolTest, SuperUserGivesFullToolsAtTheNextLoginAndTakingItBackReadOnly) {
+  const QString login = QStringLiteral("SUSI"), password = QStringLiteral("Susi-pass-7");
+  int key = 0;
+  for (bool super : {true, false}) {
+    SCOPED_TRACE(super ? "ticked" : "unticked");
+    T* tool = Open();
+    ASSERT_NE(tool, nullptr);
+    Lock(tool);
+    if (super) {
+      ASSERT_NO_FATAL_FAILURE(SelectGroup(tool, QStringLiteral("Agents")));
+      tool->New();
+      key = tool->CurrentUser();
+      ASSERT_GT(key, 0);
+      Type(tool, tool->edtUserId, login);
+      Type(tool, tool->ebtSurname, QStringLiteral("Sutton"));
+      Presses = {{QString(), password, password}};
+      tool->btnChangePasswordClick();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Select(tool, key));
+      ASSERT_TRUE(tool->cbxSuperUser->Checked());
+    }
+    tool->cbxSuperUser->setFocus();
+    tool->cbxSuperUser->SetChecked(super);
+    tool->DoUserCtrlExit(tool->cbxSuperUser);
+    Window->btnCommit->click();
+    ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+
+    T* own = Open(login, password);
+    ASSERT_NE(own, nullptr);
+    Lock(own);
+    ASSERT_NO_FATAL_FAILURE(Select(own, Anna));
+    EXPECT_EQ(own->ebtSurname->ReadOnly(), !super);
+    EXPECT_EQ(own->btnChangePassword->isEnabled(), super);
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
 }
 
 // A login the server already has for a user of no user object is refused at

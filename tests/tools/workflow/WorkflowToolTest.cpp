@@ -630,13 +630,14 @@ TEST_F(WorkflowNotifyClickTest, TheButtonBesideANotificationOpensTheNotification
     opened = n.GetObjectKey();
     return true;
   };
-  // Not locked and none chosen: nothing can be set here, and the user is told so.
+  // Not locked and none chosen: nothing can be set here, and the user is told what to do.
   ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
   Shown.clear();
   QTest::mouseClick(tool->zbtnActNtfyOnAssn->Button(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(opened, -1);
-  EXPECT_EQ(Shown, QStringList({"No notification is chosen here."}));
+  EXPECT_EQ(Shown, QStringList({"No notification is chosen here. To choose or make one, lock the action type first "
+                                "(Lock, Ctrl+L)."}));
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, CallBack));
   const int onAssign = DM->GetObjRefKey(Types, CallBack, F::NotifyOnAssignFact);
