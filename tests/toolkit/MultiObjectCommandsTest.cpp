@@ -267,10 +267,16 @@ TEST_P(MultiObjectCommandsTest, TheUsersOwnWorkStays) {
     }
     if (!locked.first && !dm->ObjNotFound(object.first, object.second)) locked = object;
   }
-  const QString edit = QStringLiteral("Edited by the user ★");
-  if (edited.first) ASSERT_TRUE(dm->SetObjVal(edited.first, edited.second, editFact, 0, edit));
-  if (locked.first) ASSERT_TRUE(dm->LockObject(locked.first, locked.second));
-  if (row.MakeOwn) ASSERT_NO_FATAL_FAILURE(made = row.MakeOwn(tool));
+  const QString edit = QStringLiteral("Edited by the user");
+  if (edited.first) {
+    ASSERT_TRUE(dm->SetObjVal(edited.first, edited.second, editFact, 0, edit));
+  }
+  if (locked.first) {
+    ASSERT_TRUE(dm->LockObject(locked.first, locked.second));
+  }
+  if (row.MakeOwn) {
+    ASSERT_NO_FATAL_FAILURE(made = row.MakeOwn(tool));
+  }
   const auto own = [&] { return Local(edited) + Local(locked) + Local(made); };
   RecordProperty("own_work", (std::to_string(edited.first) + '/' + std::to_string(edited.second) + " edited, " +
                               std::to_string(locked.first) + '/' + std::to_string(locked.second) + " locked, " +
@@ -289,7 +295,9 @@ TEST_P(MultiObjectCommandsTest, TheUsersOwnWorkStays) {
     ASSERT_NO_FATAL_FAILURE(row.Select(tool));
     row.Run(tool);
     EXPECT_EQ(own(), mine);
-    if (locked.first) EXPECT_FALSE(FreeOnServer(locked)) << "the user's own lock is held still";
+    if (locked.first) {
+      EXPECT_FALSE(FreeOnServer(locked)) << "the user's own lock is held still";
+    }
     other.Logout();
   }
   // With only the held object left to lock, the user takes that lock now.

@@ -522,7 +522,6 @@ bool TfrmConfig::Undo() {
   TRConfigNode* r = CurrentRecord();
   if (!r || r->Kind == nkToolbars) return false;
   TTreeNode* node = FCurrentNode;
-  const bool toolbarPage = ActiveDetailPage() == pgToolbar;
   const auto [classKey, objKey] = UndoTarget();
   TRDataMan* dm = DM();
   // An object a command changed along with others: the whole command is taken back.

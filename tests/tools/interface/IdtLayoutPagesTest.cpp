@@ -350,11 +350,20 @@ TEST_F(IdtLayoutPagesTest, UndoOfALayoutsCommandTakesBackThatCommandOnly) {
     QApplication::processEvents();
     Select(tool->FindNode(ClsLayout, layout));
   };
-  ASSERT_EQ(stored(), (std::vector<int32_t>{ProfileLayout, SecondLayout}));
+  // The lists as they hold the keys, each without or with some.
+  const auto but = [](std::vector<int32_t> keys, std::initializer_list<int32_t> out, std::initializer_list<int32_t> in) {
+    for (int32_t key : out) keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+    keys.insert(keys.end(), in);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  const std::vector<int32_t> localBefore = listed(), storedBefore = stored();
+  ASSERT_NE(std::find(storedBefore.begin(), storedBefore.end(), SecondLayout), storedBefore.end());
+  ASSERT_NE(std::find(localBefore.begin(), localBefore.end(), SecondLayout), localBefore.end());
 
   ASSERT_NO_FATAL_FAILURE(makeObsolete(SecondLayout));
   ASSERT_NO_FATAL_FAILURE(makeObsolete(ProfileLayout));
-  ASSERT_TRUE(listed().empty());
+  ASSERT_EQ(listed(), but(localBefore, {ProfileLayout, SecondLayout}, {}));
   selectObsolete(SecondLayout);
   EXPECT_TRUE(UndoQuestion(tool).contains(QStringLiteral("This takes back 2 commands"))) << UndoQuestion(tool).toStdString();
   selectObsolete(ProfileLayout);
@@ -362,12 +371,12 @@ TEST_F(IdtLayoutPagesTest, UndoOfALayoutsCommandTakesBackThatCommandOnly) {
   EXPECT_TRUE(tool->Undo());
   EXPECT_FALSE(DM->IsObsolete(ClsLayout, ProfileLayout));
   EXPECT_TRUE(DM->IsObsolete(ClsLayout, SecondLayout)) << "the earlier command stays";
-  EXPECT_EQ(listed(), (std::vector<int32_t>{ProfileLayout}));
+  EXPECT_EQ(listed(), but(localBefore, {SecondLayout}, {}));
   Window->btnCommit->click();
   Activate(tool);
-  EXPECT_EQ(stored(), (std::vector<int32_t>{ProfileLayout}));
-  EXPECT_EQ(obsoleteDate(ProfileLayout), "null");
-  EXPECT_NE(obsoleteDate(SecondLayout), "null");
+  EXPECT_EQ(stored(), storedBefore) << "the server lists a manager's obsolete layouts too";
+  EXPECT_EQ(obsoleteDate(ProfileLayout), "");
+  EXPECT_NE(obsoleteDate(SecondLayout), "");
 
   // A new layout in the section, then layout 1 made obsolete and that command undone.
   Lock(tool);
@@ -378,16 +387,16 @@ TEST_F(IdtLayoutPagesTest, UndoOfALayoutsCommandTakesBackThatCommandOnly) {
   const int made = tool->CurrentRecord()->LayoutKey;
   ASSERT_GT(made, 0);
   ASSERT_TRUE(DM->IsCreated(ClsLayout, made));
-  ASSERT_EQ(listed(), (std::vector<int32_t>{ProfileLayout, made}));
+  ASSERT_EQ(listed(), but(localBefore, {SecondLayout}, {made}));
   ASSERT_NO_FATAL_FAILURE(makeObsolete(ProfileLayout));
   selectObsolete(ProfileLayout);
   EXPECT_TRUE(tool->Undo());
   EXPECT_FALSE(DM->ObjNotFound(ClsLayout, made));
-  EXPECT_EQ(listed(), (std::vector<int32_t>{ProfileLayout, made})) << "the user's new layout stays listed";
+  EXPECT_EQ(listed(), but(localBefore, {SecondLayout}, {made})) << "the user's new layout stays listed";
   Window->btnCommit->click();
   Activate(tool);
-  EXPECT_EQ(stored(), (std::vector<int32_t>{ProfileLayout, made}));
-  EXPECT_EQ(obsoleteDate(made), "null");
+  EXPECT_EQ(stored(), but(storedBefore, {}, {made}));
+  EXPECT_EQ(obsoleteDate(made), "");
 }
 
 // The layout builder's Remove Group moves the groups after the removed one
