@@ -320,9 +320,9 @@ const TCommandRows rows({
      },
      [](TfrmBaseMaint* w) { Idt(w)->grdTabsGridRowMoved(3, 1); },
      [](const CorvexServer& server) { return StoredTabs(server, {1, 2, 3}); },
-     // Undo on a tab the move changed.
+     // Undo on the tab the move moved.
      [](TfrmBaseMaint* w) {
-       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 1));
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 3));
        ShowPage(Idt(w), TfrmConfig::pgTabs);
        Idt(w)->Undo();
      }, {},
