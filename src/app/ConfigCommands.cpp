@@ -150,12 +150,7 @@ void TfrmConfigLoomstead::Lock() {
 void TfrmConfigLoomstead::UnDo() {
   IRToolCommands* tool = Active(FActiveConfigTool);
   if (!tool) return;
-  // The question is a message object held on the server, read through the
-  // message lookup; should it have no text, the box still asks in words.
-  QString text;
-  GetDataMan()->GetMessageText(41255, false, text);
-  if (text.trimmed().isEmpty()) text = QStringLiteral("Undo all the changes made since the last commit?");
-  if (qvMessageDlgText(text, mtConfirmation, {mbYes, mbNo}, 0, nullptr) == mrYes) tool->Undo();
+  if (qvMessageDlgText(UndoQuestion(tool), mtConfirmation, {mbYes, mbNo}, 0, nullptr) == mrYes) tool->Undo();
 }
 
 void TfrmConfigLoomstead::New() {

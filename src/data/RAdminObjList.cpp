@@ -628,6 +628,35 @@ int TRAdminObjList::SetModalObject(int key) {
   return key;
 }
 
+std::shared_ptr<const TRAdminObject> TRAdminObjList::CopyOfObject(int key) {
+  const TRAdminObject* o = FindObject(key);
+  if (!o) return nullptr;
+  TRDataMan* dm = GetDataMan();
+  dm->MuteNotifications(true);
+  std::shared_ptr<TRAdminObject> copy;
+  try {
+    copy = CreateObjectInstance(key);
+  } catch (const Exception&) {
+    // A list that makes no instances keeps no copies.
+  }
+  if (copy) {
+    copy->Assign(*o);
+    copy->Locked = o->Locked;
+  }
+  dm->MuteNotifications(false);
+  return copy;
+}
+
+void TRAdminObjList::PutBackCopy(const TRAdminObject& copy) {
+  TRAdminObject* o = FindObject(copy.Key());
+  if (!o) {
+    o = GetOrCreateObject(copy.Key());
+    if (!o) return;
+    o->Locked = copy.Locked;
+  }
+  o->Assign(copy);
+}
+
 void TRAdminObjList::ModalAccept() { FreeModalCopies(); }
 
 void TRAdminObjList::ModalCancel() {

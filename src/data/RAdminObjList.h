@@ -170,6 +170,13 @@ class TRAdminObjList : public TObject {
   void PutObject(int key, std::unique_ptr<TRAdminObject> object);
   // Removes the entry and hands the object back.
   std::unique_ptr<TRAdminObject> TakeObject(int key);
+  // A copy of the held object as it is now, its pending edits included, kept
+  // aside (no list holds it, nobody is told of it); null when the object is
+  // not held or the kind keeps no copies.
+  std::shared_ptr<const TRAdminObject> CopyOfObject(int key);
+  // Puts a copy's values back into the held object, or the object back into
+  // the list when it went meanwhile (locked as the copy was).
+  void PutBackCopy(const TRAdminObject& copy);
   int GetNextObjKey() const { return FNextKey == 0 && FLowKey != 0 ? 1 : FNextKey; }
   int Count() const { return FObjects.Count(); }
   void First();

@@ -2,7 +2,24 @@
 
 #include <algorithm>
 
+#include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
+
+namespace {
+
+// What the object is in the client now, for the journal.
+TRCommandJournal::TBefore Before(TRDataMan* dm, const TRObjRef& object, bool stored, bool lockedHere) {
+  TRCommandJournal::TBefore before;
+  const auto [c, o] = object;
+  before.Stored = stored;
+  before.LockedHere = lockedHere;
+  before.Held = !dm->ObjNotFound(c, o);
+  if (before.Held)
+    if (TRAdminObjList* list = dm->GetObjList(c)) before.Copy = list->CopyOfObject(o);
+  return before;
+}
+
+}  // namespace
 
 TRCommandStep::TRCommandStep(TLock lock) : FLock(std::move(lock)) {
   if (!FLock) FLock = [](int classKey, int objKey) { return GetDataMan()->LockObject(classKey, objKey); };
@@ -41,56 +58,121 @@ bool TRCommandStep::LockAll() {
     FRefused = object;
     for (const auto& [lc, lo] : FLockedHere) dm->UnlockObject(lc, lo);
     FLockedHere.clear();
+    // A step refused in a later round has changed nothing either: Undo has nothing of it to take back.
+    if (FId != 0) dm->CommandJournal().ForgetSteps({FId});
+    FId = 0;
+    FRecorded = 0;
     return false;
   }
-  dm->CommandJournal().Record(FObjects, FStored);
+  // The copies are taken once the locks are held: a lock that found the
+  // server's copy newer has loaded it, and that is what the user edits.
+  TRCommandJournal& journal = dm->CommandJournal();
+  if (FId == 0) FId = journal.Open();
+  for (; FRecorded < FObjects.size(); ++FRecorded) {
+    const TRObjRef& object = FObjects[FRecorded];
+    journal.Name(FId, object, Before(dm, object, FStored.count(object) > 0, FLockedHere.count(object) > 0));
+  }
   return true;
 }
 
 void TRCommandStep::Made(int classKey, int objKey) {
   if (classKey <= 0 || objKey <= 0) return;
+  TRDataMan* dm = GetDataMan();
+  TRCommandJournal& journal = dm->CommandJournal();
+  if (FId == 0) FId = journal.Open();
+  const TRObjRef made{classKey, objKey};
   Add(classKey, objKey);
+  // Objects named since the last LockAll (none, as a rule) are recorded as they are now.
+  for (; FRecorded < FObjects.size(); ++FRecorded) {
+    const TRObjRef& object = FObjects[FRecorded];
+    if (object == made) continue;
+    const bool stored = !dm->ObjNotFound(object.first, object.second) && !dm->IsCreated(object.first, object.second);
+    journal.Name(FId, object, Before(dm, object, stored, FLockedHere.count(object) > 0));
+  }
   FClassified = FObjects.size();  // made by the step: not stored before it
-  GetDataMan()->CommandJournal().Record(FObjects, FStored);
+  journal.Made(FId, made);
 }
 
 // ---- The journal
 
-void TRCommandJournal::Record(const std::vector<TRObjRef>& objects, const std::set<TRObjRef>& stored) {
-  std::set<TRObjRef> merged(objects.begin(), objects.end());
-  if (merged.empty()) return;
-  for (auto it = FSteps.begin(); it != FSteps.end();) {
-    const bool shares = std::any_of(it->begin(), it->end(), [&](const TRObjRef& o) { return merged.count(o) > 0; });
-    if (shares) {
-      merged.insert(it->begin(), it->end());
-      it = FSteps.erase(it);
-    } else {
-      ++it;
-    }
+int TRCommandJournal::Open() {
+  FSteps.push_back(TStep{++FLastId, {}, {}, {}});
+  return FLastId;
+}
+
+TRCommandJournal::TStep* TRCommandJournal::Find(int id) {
+  for (TStep& step : FSteps)
+    if (step.Id == id) return &step;
+  return nullptr;
+}
+
+void TRCommandJournal::Name(int id, TRObjRef object, TBefore before) {
+  TStep* step = Find(id);
+  if (!step || step->Before.count(object)) return;
+  step->Objects.push_back(object);
+  step->Before.emplace(object, std::move(before));
+}
+
+void TRCommandJournal::Made(int id, TRObjRef object) {
+  TStep* step = Find(id);
+  if (!step) return;
+  if (!step->Before.count(object)) {
+    step->Objects.push_back(object);
+    step->Before.emplace(object, TBefore{});
   }
-  FSteps.push_back(std::move(merged));
-  FStored.insert(stored.begin(), stored.end());
+  step->Made.insert(object);
+}
+
+std::vector<const TRCommandJournal::TStep*> TRCommandJournal::StepsBack(TRObjRef object) const {
+  std::vector<const TStep*> back;
+  std::set<TRObjRef> reached;
+  for (const TStep& step : FSteps) {
+    const bool goes = step.Before.count(object) > 0 ||
+                      std::any_of(step.Objects.begin(), step.Objects.end(),
+                                  [&](const TRObjRef& o) { return reached.count(o) > 0; });
+    if (!goes) continue;
+    back.push_back(&step);
+    reached.insert(step.Objects.begin(), step.Objects.end());
+  }
+  std::reverse(back.begin(), back.end());
+  return back;
 }
 
 std::vector<TRObjRef> TRCommandJournal::GroupOf(TRObjRef object) const {
-  for (const auto& step : FSteps)
-    if (step.count(object)) return {step.begin(), step.end()};
-  return {};
+  std::vector<TRObjRef> group;
+  for (const TStep* step : StepsBack(object))
+    for (const TRObjRef& o : step->Objects)
+      if (std::find(group.begin(), group.end(), o) == group.end()) group.push_back(o);
+  return group;
+}
+
+std::vector<TRObjRef> TRCommandJournal::MadeBack(TRObjRef object) const {
+  std::vector<TRObjRef> made;
+  for (const TStep* step : StepsBack(object))
+    for (const TRObjRef& o : step->Objects) {
+      const TBefore& before = step->Before.at(o);
+      if ((step->Made.count(o) || (!before.Held && !before.Stored)) &&
+          std::find(made.begin(), made.end(), o) == made.end())
+        made.push_back(o);
+    }
+  return made;
 }
 
 bool TRCommandJournal::Holds(TRObjRef object) const {
-  return std::any_of(FSteps.begin(), FSteps.end(), [&](const auto& step) { return step.count(object) > 0; });
+  return std::any_of(FSteps.begin(), FSteps.end(), [&](const TStep& step) { return step.Before.count(object) > 0; });
 }
 
 void TRCommandJournal::Forget(const std::vector<TRObjRef>& objects) {
-  for (const TRObjRef& o : objects) {
-    FSteps.erase(std::remove_if(FSteps.begin(), FSteps.end(), [&](const auto& step) { return step.count(o) > 0; }),
-                 FSteps.end());
-    FStored.erase(o);
-  }
+  FSteps.erase(std::remove_if(FSteps.begin(), FSteps.end(),
+                              [&](const TStep& step) {
+                                return std::any_of(objects.begin(), objects.end(),
+                                                   [&](const TRObjRef& o) { return step.Before.count(o) > 0; });
+                              }),
+               FSteps.end());
 }
 
-void TRCommandJournal::Clear() {
-  FSteps.clear();
-  FStored.clear();
+void TRCommandJournal::ForgetSteps(const std::vector<int>& ids) {
+  FSteps.erase(std::remove_if(FSteps.begin(), FSteps.end(),
+                              [&](const TStep& step) { return std::find(ids.begin(), ids.end(), step.Id) != ids.end(); }),
+               FSteps.end());
 }

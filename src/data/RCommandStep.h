@@ -2,10 +2,12 @@
 // One user command that changes several objects, as one step: it names the
 // objects it will change, takes every lock before it changes any, and gives
 // back the locks it took when one is refused, so a refusal changes nothing.
-// A step whose locks are all taken is recorded with the data manager; Undo of
-// any object it changed takes back everything the step changed (and the steps
-// that share objects with it): stored objects as the server holds them,
-// objects it made removed.
+// A step whose locks are all taken is recorded with the data manager, with a
+// copy of each object as the client held it then (the user's pending edits
+// included). Undo of an object the step changed puts every object of the
+// step back as it was just before it and removes the objects the step made;
+// a later step that changed one of the same objects goes back first. What
+// the user did before the step, and earlier steps, stay.
 //
 //   TRCommandStep step(lockFn);                 // the window's lock, or the data manager's
 //   step.Add(ClsTab, tab).Add(ClsView, view);   // every object it will change
@@ -14,9 +16,13 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
+
+class TRAdminObject;
 
 // An object by class and key.
 using TRObjRef = std::pair<int, int>;
@@ -37,7 +43,8 @@ class TRCommandStep {
   // Takes every lock not held yet, in the order added. When one is refused,
   // every lock this step took is released and false is answered: Refused()
   // names the held object (the server's message, shown as for any refused
-  // lock, names its holder). Once all are held the step is recorded for Undo.
+  // lock, names its holder). Once all are held the step is recorded for Undo,
+  // each newly named object with its copy as the client holds it now.
   bool LockAll();
 
   // An object the command made: Undo of the step removes it.
@@ -53,27 +60,55 @@ class TRCommandStep {
   std::set<TRObjRef> FLockedHere;  // locks this step took
   std::set<TRObjRef> FStored;      // objects stored before the step
   size_t FClassified = 0;          // objects of FObjects whose state before the step is known
+  size_t FRecorded = 0;            // objects of FObjects the journal holds
+  int FId = 0;                     // the step's entry in the journal; 0 before it is recorded
   TRObjRef FRefused{0, 0};
 };
 
-// The steps recorded since the last commit or cancel, kept by the data manager.
+// The steps recorded since the last commit or cancel, kept by the data manager,
+// oldest first.
 class TRCommandJournal {
  public:
-  // Records a step: the objects it changed, and those of them that were
-  // stored before it (a stored object the step removed is read again on
-  // Undo). Steps that share an object become one: undone together.
-  void Record(const std::vector<TRObjRef>& objects, const std::set<TRObjRef>& stored);
-  // Every object of the step holding object; empty when none holds it.
+  // What one object was just before a step.
+  struct TBefore {
+    std::shared_ptr<const TRAdminObject> Copy;  // null: not held then, or a kind that keeps no copy
+    bool Stored = false;                        // stored (not made in this session) when the step named it
+    bool Held = false;                          // the client held it then
+    bool LockedHere = false;                    // the step took its lock
+  };
+  struct TStep {
+    int Id = 0;
+    std::vector<TRObjRef> Objects;  // in the order named
+    std::map<TRObjRef, TBefore> Before;
+    std::set<TRObjRef> Made;
+  };
+
+  // A new step's entry; its id.
+  int Open();
+  // Names an object of a step with what it was before it; an object named
+  // already keeps what it was when first named.
+  void Name(int id, TRObjRef object, TBefore before);
+  // An object the step made.
+  void Made(int id, TRObjRef object);
+
+  // The steps an Undo of object takes back, newest first: every step that
+  // changed it, and each later step that changed one of the objects of a
+  // step taken back. Empty when no step changed it.
+  std::vector<const TStep*> StepsBack(TRObjRef object) const;
+  // Every object of the steps an Undo of object takes back.
   std::vector<TRObjRef> GroupOf(TRObjRef object) const;
+  // The objects an Undo of object removes: those its steps made.
+  std::vector<TRObjRef> MadeBack(TRObjRef object) const;
   bool Holds(TRObjRef object) const;
-  // Whether the object was stored (not made in this session) when a step named it.
-  bool WasStored(TRObjRef object) const { return FStored.count(object) > 0; }
-  // Forgets the steps holding any of objects.
+  // Forgets the steps of these ids.
+  void ForgetSteps(const std::vector<int>& ids);
+  // Forgets every step that changed one of objects (a tool that undoes them its own way).
   void Forget(const std::vector<TRObjRef>& objects);
-  void Clear();
+  void Clear() { FSteps.clear(); }
   bool Empty() const { return FSteps.empty(); }
 
  private:
-  std::vector<std::set<TRObjRef>> FSteps;
-  std::set<TRObjRef> FStored;
+  TStep* Find(int id);
+  std::vector<TStep> FSteps;
+  int FLastId = 0;
 };

@@ -417,34 +417,48 @@ void TRDataMan::ResetLists(bool cancelling) {
 }
 
 std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool release) {
-  std::vector<TRObjRef> group = FCommandJournal.GroupOf({classKey, objKey});
-  if (group.empty()) return group;
+  const std::vector<const TRCommandJournal::TStep*> steps = FCommandJournal.StepsBack({classKey, objKey});
+  std::vector<TRObjRef> back;
+  if (steps.empty()) return back;
+  std::vector<int> ids;
   HoldNotifications();
-  for (const TRObjRef& object : group) {
-    const auto [c, o] = object;
-    const bool found = !ObjNotFound(c, o);
-    if (!FCommandJournal.WasStored(object)) {
-      if (found && IsCreated(c, o)) {
-        // A made fact leaves its class's fact definitions first, which would otherwise keep it.
-        if (c == 2) RemoveFactFromClass(o);
-        DeleteObject(c, o);
+  for (const TRCommandJournal::TStep* step : steps) {  // newest first
+    ids.push_back(step->Id);
+    for (const TRObjRef& object : step->Objects) {
+      if (std::find(back.begin(), back.end(), object) == back.end()) back.push_back(object);
+      const auto [c, o] = object;
+      const TRCommandJournal::TBefore& before = step->Before.at(object);
+      const bool found = !ObjNotFound(c, o);
+      if (step->Made.count(object) || (!before.Held && !before.Stored)) {
+        // Made by the step (as MadeBack names them): it goes.
+        if (found && IsCreated(c, o)) {
+          // A made fact leaves its class's fact definitions first, which would otherwise keep it.
+          if (c == 2) RemoveFactFromClass(o);
+          DeleteObject(c, o);
+        }
+        continue;
       }
-      continue;
-    }
-    try {
-      if (found) {
-        if (IsModified(c, o)) CancelObject(c, o, IsLocked(c, o));
-      } else if (GetFullObject(c, o, true, false) && !release) {
-        LockObject(c, o);  // the step held its lock: the object is the user's again to edit
+      if (before.Copy) {
+        // As the client held it just before the step, the user's edits of it included.
+        if (TRAdminObjList* l = Registered(c)) l->PutBackCopy(*before.Copy);
+      } else if (before.Stored) {
+        // A kind that keeps no copies: as the server holds it.
+        try {
+          if (found) {
+            if (IsModified(c, o)) CancelObject(c, o, IsLocked(c, o));
+          } else if (GetFullObject(c, o, true, false) && !release) {
+            LockObject(c, o);  // the step held its lock: the object is the user's again to edit
+          }
+        } catch (const EAbort&) {
+          // The server no longer gives it (another session removed it): nothing to take back.
+        }
       }
-      if (release && IsLocked(c, o)) UnlockObject(c, o);
-    } catch (const EAbort&) {
-      // The server no longer gives it (another session removed it): nothing to take back.
+      if (release && before.LockedHere && IsLocked(c, o)) UnlockObject(c, o);
     }
   }
-  FCommandJournal.Forget(group);
+  FCommandJournal.ForgetSteps(ids);
   ReleaseNotifications();
-  return group;
+  return back;
 }
 
 void TRDataMan::RemoveNewObjKey(int key) {
@@ -455,6 +469,7 @@ void TRDataMan::RemoveNewObjKey(int key) {
 // ---- Change notifications
 
 void TRDataMan::Queue(std::unique_ptr<TRDMNotification> notification) {
+  if (FMuted > 0) return;
   FNotifications.push_back(std::move(notification));
   if (FHoldCount == 0) SendNotifications();
 }

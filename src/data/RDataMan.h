@@ -212,11 +212,11 @@ class TRDataMan : public TObject {
 
   // ---- Commands over several objects (RCommandStep.h)
   TRCommandJournal& CommandJournal() { return FCommandJournal; }
-  // Undo of an object a recorded step changed: every object of its step is
-  // taken back, stored ones read again as the server holds them (kept
-  // locked, or with release their locks given back), ones made since the
-  // last commit removed. Answers the objects taken back; empty (nothing
-  // done) when no step changed the object.
+  // Undo of an object a recorded step changed: the steps the journal names
+  // (StepsBack) are taken back, newest first: each object of a step as it
+  // was just before it (kept locked, or with release the locks the step took
+  // given back), the objects the step made removed. Answers the objects
+  // taken back; empty (nothing done) when no step changed the object.
   std::vector<TRObjRef> TakeBackCommand(int classKey, int objKey, bool release = false);
 
   // ---- Keys of new objects kept for the message tool
@@ -334,6 +334,9 @@ class TRDataMan : public TObject {
   void NotifyFactChanged(int classKey, int objKey, int factKey) {
     Queue(std::make_unique<TRDMFactNotification>(nkFactChanged, classKey, objKey, factKey));
   }
+  // While muted, notifications are dropped: objects made and written aside
+  // (a command's copies for Undo) are none of the listeners' business.
+  void MuteNotifications(bool mute) { FMuted += mute ? 1 : -1; }
   void HoldNotifications() { ++FHoldCount; }
   void ReleaseNotifications();
   void SendNotifications();
@@ -380,6 +383,7 @@ class TRDataMan : public TObject {
   TIntMap FListMap;                                          // does not own
   std::map<int, std::unique_ptr<TRAdminObjList>> FOwnedLists;  // the lists made here
   int FHoldCount = 0;
+  int FMuted = 0;
   bool FSending = false;
   TQvgIntList FNewObjKeys;
   std::deque<std::unique_ptr<TRDMNotification>> FNotifications;

@@ -183,14 +183,25 @@ void TfrmBaseMaint::EnablePopup(quint16 mask) {
   for (const auto& [item, bit] : bits) item->setEnabled((mask & bit) != 0);
 }
 
-void TfrmBaseMaint::popUndoClick() {
+QString UndoQuestion(IRToolCommands* tool) {
   // The confirmation text is a message object on the server; should it have
   // no text, the box still asks in words.
   constexpr int UndoConfirmation = 41255;
+  TRDataMan* dm = GetDataMan();
   QString text;
-  GetDataMan()->GetMessageText(UndoConfirmation, false, text);
+  dm->GetMessageText(UndoConfirmation, false, text);
   if (text.trimmed().isEmpty()) text = QStringLiteral("Undo all the changes made since the last commit?");
-  if (MessageDlg(text, mtConfirmation, {mbYes, mbNo}, 0) == mrYes) Undo();
+  // Later commands that changed the same objects go back first: the user is told before saying yes.
+  const size_t commands = tool ? dm->CommandJournal().StepsBack(tool->UndoTarget()).size() : 0;
+  if (commands > 1)
+    text += QStringLiteral("\n\nThis takes back %1 commands: the one that changed this object and the later ones "
+                           "that changed the same objects.")
+                .arg(commands);
+  return text;
+}
+
+void TfrmBaseMaint::popUndoClick() {
+  if (MessageDlg(UndoQuestion(this), mtConfirmation, {mbYes, mbNo}, 0) == mrYes) Undo();
 }
 
 // ---- Tool window registry

@@ -187,6 +187,13 @@ void TfrmFrameMaintTool::ClassLocked(int classKey) {
 void TfrmFrameMaintTool::GetCurrentObj(int& classKey, int& objKey) {
   if (MainFrame) MainFrame->GetCurrentObj(classKey, objKey);
 }
+
+TRObjRef TfrmFrameMaintTool::UndoTarget() {
+  int classKey = 0, objKey = 0;
+  if (MainFrame) MainFrame->GetCurrentObj(classKey, objKey);
+  return {classKey, objKey};
+}
+
 void TfrmFrameMaintTool::FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) {
   if (MainFrame) MainFrame->FocusOnError(classKey, tabClass, objKey, options);
 }

@@ -122,6 +122,7 @@ class TfrmFrameMaintTool : public TfrmFrameMaint {
   bool Restore() override;
   void LockRequested() override;
   void GetCurrentObj(int& classKey, int& objKey) override;
+  TRObjRef UndoTarget() override;
   void BeforeCancel() override;
   bool CanCommit() override;
   void CancelComplete() override;

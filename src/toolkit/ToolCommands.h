@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "src/data/RCommandStep.h"
+
 class TfrmBaseMaint;
 
 // The command operations of a tool window (and of a frame dialog, which takes
@@ -27,7 +29,13 @@ class IRToolCommands {
   virtual void EnablePopup(quint16 /*mask*/) {}
   virtual void ClassLocked(int /*classKey*/) {}
   virtual void GetCurrentObj(int& classKey, int& objKey) { classKey = objKey = 0; }
+  // The object Undo would act on now; {0, 0} when the window does not say.
+  virtual TRObjRef UndoTarget() { return {0, 0}; }
 };
+
+// The question asked before Undo: the server's text (message 41255), and when
+// Undo takes back more than one command over several objects, how many.
+QString UndoQuestion(IRToolCommands* tool);
 
 // The command side of a window, or null.
 inline IRToolCommands* ToolCommands(QObject* window) { return dynamic_cast<IRToolCommands*>(window); }

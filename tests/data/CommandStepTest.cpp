@@ -1,6 +1,8 @@
 // A command over several objects against the real server: every lock first,
 // a refusal that leaves nothing changed and no lock of the command behind,
-// and an Undo of one object that takes the whole command back.
+// and an Undo of one object that takes the whole command back, and only it:
+// what the user did before it (an edit, a lock, a new object) stays, a later
+// command on the same objects goes back first, an earlier one on others never.
 #include "data/ClassFactServerLists.h"
 #include "src/data/RCommandStep.h"
 #include "stubs/CoreTestSupport.h"
@@ -11,6 +13,7 @@ using W = WireSession;
 
 struct Core : CoreTest {
   using CoreTest::LoginSecond;
+  using CoreTest::RunCommit;
 };
 
 constexpr int Categories = 170, CategoryName = 992;
@@ -25,6 +28,20 @@ class CommandStepTest : public ClassFactServerLists {
   void TearDown() override {
     DM()->ReleaseAll(true);
     ClassFactServerLists::TearDown();
+  }
+  // As the main window saves: the list's define, the commit, the release.
+  static void Save() {
+    TRAdminObjList* list = DM()->GetObjList(Categories);
+    ASSERT_NE(list, nullptr);
+    const auto r = Core::RunCommit([&](QString&) { return list->CommitObjects() ? 0 : 1; }, true);
+    ASSERT_TRUE(r.Committed) << r.EndError.toStdString() << r.DefineError.toStdString();
+    list->AfterCommit();
+    DM()->ReleaseAll(false);
+  }
+  // The name as another session reads it.
+  static std::string StoredName(int key) {
+    auto values = W::ReadFactsElsewhere(Server(), "editor", Categories, key, {CategoryName});
+    return values.count(CategoryName) ? values[CategoryName] : std::string("(none)");
   }
   static QString Name(int key) {
     QString name;
@@ -107,13 +124,18 @@ TEST_F(CommandStepTest, UndoOfAnyObjectTakesTheWholeCommandBack) {
     EXPECT_TRUE(DM()->TakeBackCommand(Categories, A).empty()) << "taken back once";
   }
 
-  // A command that shares an object with an earlier one goes back with it.
+  // A command that shares an object with an earlier one goes back alone:
+  // the earlier one stays (see UndoTakesBackThatCommandOnly).
   TRCommandStep first, second;
   ASSERT_TRUE(first.Add(Categories, A).LockAll());
-  ASSERT_TRUE(second.Add(Categories, A).Add(Categories, B).LockAll());
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("First")));
+  ASSERT_TRUE(second.Add(Categories, B).Add(Categories, C).LockAll());
   ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
-  EXPECT_EQ(DM()->TakeBackCommand(Categories, A).size(), 2u);
+  EXPECT_EQ(DM()->TakeBackCommand(Categories, B).size(), 2u);
   EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+  EXPECT_EQ(Name(A), QStringLiteral("First"));
+  EXPECT_EQ(DM()->TakeBackCommand(Categories, A).size(), 1u);
+  EXPECT_EQ(Name(A), stored[0]);
 
   // A fact the command made leaves its class's fact definitions with it, so
   // nothing keeps a pointer to the fact once it is gone.
@@ -134,6 +156,82 @@ TEST_F(CommandStepTest, UndoOfAnyObjectTakesTheWholeCommandBack) {
   // Save and Cancel end every recorded command.
   DM()->ResetLists(true);
   EXPECT_TRUE(DM()->CommandJournal().Empty());
+}
+
+// The user's own work before the command: an edit of one of its objects, a
+// lock of their own on another, a new object the command renames. Undo of
+// the command from any of its objects leaves all three as they were (a
+// TakeBackCommand that reads the objects again from the server loses the
+// edit, one that removes every new object loses the user's); saved, the
+// command's change and the user's edit are both stored.
+TEST_F(CommandStepTest, UndoTakesBackThatCommandOnly) {
+  const QString stored[] = {Name(A), Name(B)};
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("Mine")));
+  ASSERT_TRUE(DM()->LockObject(Categories, B));
+  const int mine = DM()->NewObject(Categories);
+  ASSERT_GT(mine, 0);
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, mine, CategoryName, QStringLiteral("New of mine")));
+  // An earlier command on other objects, which no Undo below touches.
+  TRCommandStep earlier;
+  ASSERT_TRUE(earlier.Add(Categories, C).LockAll());
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("Earlier")));
+
+  W other;
+  ASSERT_NO_FATAL_FAILURE(Core::LoginSecond(other));
+  int made = 0;
+  const auto command = [&](TRCommandStep& step) {
+    ASSERT_TRUE(step.Add(Categories, A).Add(Categories, B).Add(Categories, mine).LockAll());
+    ASSERT_TRUE(DM()->SetObsolete(Categories, A, true));
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("Renamed B")));
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, mine, CategoryName, QStringLiteral("Renamed new")));
+    made = DM()->NewObject(Categories);
+    ASSERT_GT(made, 0);
+    step.Made(Categories, made);
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, made, CategoryName, QStringLiteral("Made")));
+  };
+  for (const char* undone : {"edited", "locked", "new", "made"}) {
+    SCOPED_TRACE(undone);
+    TRCommandStep step;
+    ASSERT_NO_FATAL_FAILURE(command(step));
+    const std::string on = undone;
+    const int key = on == "edited" ? A : on == "locked" ? B : on == "new" ? mine : made;
+    EXPECT_EQ(DM()->CommandJournal().StepsBack({Categories, key}).size(), 1u);
+    EXPECT_EQ(DM()->TakeBackCommand(Categories, key).size(), 4u);
+    EXPECT_EQ(Name(A), QStringLiteral("Mine"));
+    EXPECT_FALSE(DM()->IsObsolete(Categories, A));
+    EXPECT_TRUE(DM()->IsModified(Categories, A));
+    EXPECT_EQ(Name(B), stored[1]);
+    EXPECT_FALSE(DM()->IsModified(Categories, B));
+    EXPECT_FALSE(FreeOnServer(other, B)) << "the user's own lock is held still";
+    ASSERT_FALSE(DM()->ObjNotFound(Categories, mine));
+    EXPECT_TRUE(DM()->IsCreated(Categories, mine));
+    EXPECT_EQ(Name(mine), QStringLiteral("New of mine"));
+    EXPECT_TRUE(DM()->ObjNotFound(Categories, made));
+    EXPECT_EQ(Name(C), QStringLiteral("Earlier"));
+    EXPECT_TRUE(DM()->CommandJournal().Holds({Categories, C}));
+  }
+
+  // A later command that shares an object goes back first; the question says two go.
+  TRCommandStep command1, later;
+  ASSERT_NO_FATAL_FAILURE(command(command1));
+  ASSERT_TRUE(later.Add(Categories, B).Add(Categories, C).LockAll());
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("Later B")));
+  EXPECT_EQ(DM()->CommandJournal().StepsBack({Categories, mine}).size(), 2u);
+  EXPECT_EQ(DM()->CommandJournal().StepsBack({Categories, C}).size(), 2u) << "the earlier command and the later";
+  DM()->TakeBackCommand(Categories, mine);
+  EXPECT_EQ(Name(B), stored[1]);
+  EXPECT_EQ(Name(A), QStringLiteral("Mine"));
+  EXPECT_EQ(Name(C), QStringLiteral("Earlier")) << "as it was before the later command";
+  EXPECT_TRUE(DM()->ObjNotFound(Categories, made));
+
+  // Saved after the command, the user's edit and the command's change are both stored.
+  TRCommandStep saved;
+  ASSERT_NO_FATAL_FAILURE(command(saved));
+  other.Logout();
+  ASSERT_NO_FATAL_FAILURE(Save());
+  EXPECT_EQ(StoredName(A), "Mine");
+  EXPECT_EQ(StoredName(B), "Renamed B");
+  EXPECT_EQ(StoredName(C), "Earlier");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/WireSession.h"
 
+#include <algorithm>
+
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -54,6 +56,23 @@ std::map<int32_t, std::string> WireSession::ReadFactsElsewhere(const CorvexServe
   if (!other.ReadFacts(classKey, key, facts, values, &error)) values = {{0, "call: " + error}};
   other.Logout();
   return values;
+}
+
+std::vector<int32_t> WireSession::ReadSubsetElsewhere(const CorvexServer& server, const std::string& user,
+                                                      int32_t key, int32_t subsetFact, int32_t refClass) {
+  WireSession other;
+  std::string error;
+  std::vector<int32_t> keys;
+  if (!other.Login(server, user, error)) return keys;
+  std::vector<Value> out;
+  const auto in = Inputs("KVO_GetFactBased", {{1, Int(other.SessionId)}, {2, Int(3)}, {3, Int(refClass)}, {4, Int(key)},
+                                              {6, Int(subsetFact)}, {7, Int(0)}, {8, Ints({})}});
+  if (const int rc = other.Call("KVO_GetFactBased", in, &out, &error); rc == 0 || rc == 4)
+    for (size_t i = 0; i < out.at(3).Size(); ++i)
+      if (out.at(2).At(i).Int() == refClass) keys.push_back(out.at(3).At(i).Int());
+  other.Logout();
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 void WireSession::Logout() {

@@ -63,6 +63,11 @@ class WireSession {
   static std::map<int32_t, std::string> ReadFactsElsewhere(const CorvexServer& server, const std::string& user,
                                                            int32_t classKey, int32_t key,
                                                            const std::vector<int32_t>& facts);
+  // The keys of an object's reference subset (its fact subsetFact, which
+  // holds objects of refClass) as user reads them in a session of their own,
+  // in ascending order; an empty list when the read fails.
+  static std::vector<int32_t> ReadSubsetElsewhere(const CorvexServer& server, const std::string& user,
+                                                  int32_t key, int32_t subsetFact, int32_t refClass);
   // Queued server events.
   std::vector<nqw::wire::Event> Events();
   // Collects events until n have come, or 20 s have passed.

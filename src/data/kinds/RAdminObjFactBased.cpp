@@ -106,6 +106,13 @@ void TRAdminFactVal::CopyFrom(TRAdminFactVal& source) {
   DecVal = source.DecVal;
   State = source.State;
   if (HasBlob && source.HasBlob) Blob->Assign(*source.Blob);
+  // A reference subset's keys as the source holds them (the user's additions
+  // too), not read again from the server.
+  if (SubsetKeys && source.SubsetKeys) {
+    SubsetKeys->Clear();
+    for (int i = 0; i < source.SubsetKeys->Count(); ++i) SubsetKeys->Add(source.SubsetKeys->Integers(i));
+    KeysLoaded = source.KeysLoaded;
+  }
   GetDataMan()->NotifyFactChanged(Owner->ClassKey(), Owner->Key(), FactKey());
 }
 

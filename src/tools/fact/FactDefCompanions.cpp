@@ -667,9 +667,9 @@ void TfrmFactDef::TakeBackCommandOf(int fact) {
   if (!dm->CommandJournal().Holds({FactClass, fact})) return;
   // A fact the command made leaves the tree before it goes (the data manager
   // takes it out of its class).
-  for (const auto& [classKey, key] : dm->CommandJournal().GroupOf({FactClass, fact}))
+  for (const auto& [classKey, key] : dm->CommandJournal().MadeBack({FactClass, fact}))
     if (classKey == FactClass && !dm->ObjNotFound(FactClass, key) && dm->IsCreated(FactClass, key)) DeleteFactNode(key);
-  // The stored ones come back as the server holds them; their nodes follow.
+  // The others come back as they were before the command; their nodes follow.
   for (const auto& [classKey, key] : dm->TakeBackCommand(FactClass, fact, true)) {
     if (classKey != FactClass || dm->ObjNotFound(FactClass, key)) continue;
     auto* node = static_cast<TTreeNode*>(NodeRegistry().FindOwned(dm->GetObjectNode(FactClass, key, 0), this));

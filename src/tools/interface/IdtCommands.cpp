@@ -514,20 +514,26 @@ bool TfrmConfig::DeleteNewView(const TRConfigNode& record) {
   return dm->ObjNotFound(ClsView, view);
 }
 
+TRObjRef TfrmConfig::UndoTarget() {
+  TRConfigNode* r = CurrentRecord();
+  if (!r || r->Kind == nkToolbars) return {0, 0};
+  auto [classKey, objKey] = CurrentObjectOfNode(*r);
+  if (ActiveDetailPage() == pgToolbar) classKey = ClsButton, objKey = CurrentButton();
+  // The List section's node stands for no column: the grid's current one is undone.
+  if (r->Kind == nkListSection && ActiveDetailPage() == pgList) {
+    const int col = grdListTab->Col();
+    classKey = ClsColumn, objKey = col >= 1 ? int(grdListTab->Objects(col, 0)) : 0;
+  }
+  return {classKey, objKey};
+}
+
 bool TfrmConfig::Undo() {
   TraceScope trace("Undo", ContextOf(this));
   activateWindow();
   TRConfigNode* r = CurrentRecord();
   if (!r || r->Kind == nkToolbars) return false;
   TTreeNode* node = FCurrentNode;
-  auto [classKey, objKey] = CurrentObjectOfNode(*r);
-  const bool toolbarPage = ActiveDetailPage() == pgToolbar;
-  if (toolbarPage) classKey = ClsButton, objKey = CurrentButton();
-  // The List section's node stands for no column: the grid's current one is undone.
-  if (r->Kind == nkListSection && ActiveDetailPage() == pgList) {
-    const int col = grdListTab->Col();
-    classKey = ClsColumn, objKey = col >= 1 ? int(grdListTab->Objects(col, 0)) : 0;
-  }
+  const auto [classKey, objKey] = UndoTarget();
   TRDataMan* dm = DM();
   // An object a command changed along with others: the whole command is taken back.
   if (dm->CommandJournal().Holds({classKey, objKey})) {
@@ -722,6 +728,9 @@ bool TfrmConfig::CanCommit() {
 // ---- Tab order
 
 void TfrmConfig::FillTabOrderList(int view) {
+  // Read only: showing the tabs changes none of them. Positions with gaps
+  // (a tab held elsewhere when they were last numbered) are closed by the
+  // next command that moves a tab.
   TRDataMan* dm = DM();
   FTabOrder.clear();
   dm->GetAllFull(ClsTab);
@@ -729,41 +738,42 @@ void TfrmConfig::FillTabOrderList(int view) {
     FTabOrder.append({tab, dm->GetObjIntVal(ClsTab, tab, fact::TabPosition), view});
   std::stable_sort(FTabOrder.begin(), FTabOrder.end(),
                    [](const TTabOrderEntry& a, const TTabOrderEntry& b) { return a.Position < b.Position; });
-  if (!FEditMode) return;
-  bool dense = true;
-  for (int i = 0; i < FTabOrder.size(); ++i) dense = dense && FTabOrder[i].Position == i + 1;
-  if (dense) return;
-  // All or nothing: every tab is locked before one is renumbered.
-  TRCommandStep step = CommandStep();
-  for (const TTabOrderEntry& e : FTabOrder) step.Add(ClsTab, e.Tab);
-  if (!step.LockAll()) return;
-  for (int i = 0; i < FTabOrder.size(); ++i) {
-    FTabOrder[i].Position = i + 1;
-    dm->SetObjVal(ClsTab, FTabOrder[i].Tab, fact::TabPosition, i + 1, {});
-  }
+}
+
+int TfrmConfig::TabOrderIndexOf(int position) const {
+  for (int i = 0; i < FTabOrder.size(); ++i)
+    if (FTabOrder[i].Position == position) return i;
+  return -1;
 }
 
 bool TfrmConfig::MoveTabPosition(int from, int to) {
   TraceScope trace("MoveTabPosition", ContextOf(this));
   if (from == to) return true;
   TRDataMan* dm = DM();
-  const int low = std::min(from, to), high = std::max(from, to);
-  TRCommandStep step = CommandStep();
-  for (const TTabOrderEntry& e : FTabOrder)
-    if (e.Position >= low && e.Position <= high) step.Add(ClsTab, e.Tab);
-  if (!step.LockAll()) return false;
+  // The order after the move: the tab at from takes the place of the tab at to.
+  QList<int> order;
   int moved = 0, atTo = 0;
   for (const TTabOrderEntry& e : FTabOrder) {
+    order.append(e.Tab);
     if (e.Position == from) moved = e.Tab;
     if (e.Position == to) atTo = e.Tab;
   }
-  for (const TTabOrderEntry& e : FTabOrder) {
-    if (e.Tab == moved) dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, to, {});
-    else if (to < from && e.Position >= to && e.Position < from)
-      dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, e.Position + 1, {});
-    else if (to > from && e.Position > from && e.Position <= to)
-      dm->SetObjVal(ClsTab, e.Tab, fact::TabPosition, e.Position - 1, {});
-  }
+  if (moved <= 0) return false;
+  // Its place among the others: behind each before to (and at to, moving down).
+  int toIndex = 0;
+  for (const TTabOrderEntry& e : FTabOrder)
+    if (e.Tab != moved && (e.Position < to || (to > from && e.Position == to))) ++toIndex;
+  order.removeOne(moved);
+  order.insert(toIndex, moved);
+  // The tabs are numbered 1 to n in their new order; every tab whose number
+  // changes is locked before one is written.
+  TRCommandStep step = CommandStep();
+  for (int i = 0; i < order.size(); ++i)
+    if (dm->GetObjIntVal(ClsTab, order[i], fact::TabPosition) != i + 1) step.Add(ClsTab, order[i]);
+  if (!step.LockAll()) return false;
+  for (int i = 0; i < order.size(); ++i)
+    if (dm->GetObjIntVal(ClsTab, order[i], fact::TabPosition) != i + 1)
+      dm->SetObjVal(ClsTab, order[i], fact::TabPosition, i + 1, {});
   // The tree follows.
   TTreeNode* movedNode = FTree->FindNode(ClsTab, moved);
   if (to < from) {

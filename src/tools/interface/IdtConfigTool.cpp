@@ -50,9 +50,11 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
       for (QWidget* w : Pages[page]->findChildren<QWidget*>()) {
         if (vcl::TagOf(w) != tag || !FConvert.contains(w)) continue;
         if (auto* e = dynamic_cast<TEdit*>(w)) e->SetText(text);
-        // Display After lists the tabs before which one can go: position n is item n - 1.
-        if (auto* c = dynamic_cast<TComboBox*>(w); c && tag == fact::TabPosition)
-          c->SetItemIndex(text.toInt() - 1 < c->Items().Count() ? text.toInt() - 1 : -1);
+        // Display After lists the tabs before which one can go: the n-th tab in order is item n - 1.
+        if (auto* c = dynamic_cast<TComboBox*>(w); c && tag == fact::TabPosition) {
+          const int index = TabOrderIndexOf(text.toInt());
+          c->SetItemIndex(index < c->Items().Count() ? index : -1);
+        }
       }
     }
   };

@@ -73,6 +73,7 @@ class TfrmConfig : public TfrmMaint {
   bool Restore() override;
   void LockRequested() override;
   void GetCurrentObj(int& classKey, int& objKey) override;
+  TRObjRef UndoTarget() override;
   bool CanCommit() override;
   void CancelComplete() override;
   void CommitComplete() override;
@@ -139,6 +140,8 @@ class TfrmConfig : public TfrmMaint {
   };
   void FillTabOrderList(int view);
   bool MoveTabPosition(int from, int to);
+  // The place in the tab order list of the tab at a position (Display After's item), -1 when none stands there.
+  int TabOrderIndexOf(int position) const;
   // The tab at position leaves the order (position 0), those after it move up; their locks are held.
   void RemoveTabPosition(int position);
   void FillPriorTabList();

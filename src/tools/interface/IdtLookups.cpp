@@ -72,8 +72,8 @@ void TfrmConfig::grdTabsGridRowMoved(int fromIndex, int toIndex) {
   const TRConfigNode* r = CurrentRecord();
   if (!r || r->ViewKey <= 0) return;
   const int view = r->ViewKey;
-  // Row n of the grid shows the n-th tab of the order list, whose position has gaps while the tabs could
-  // not be numbered again (one held elsewhere); a refused move shows the stored order again.
+  // Row n of the grid shows the n-th tab of the order list, whose positions may have gaps (showing the
+  // tabs numbers none of them; the move does); a refused move shows the stored order again.
   const auto positionOfRow = [this](int row) {
     return row >= 1 && row <= FTabOrder.size() ? FTabOrder[row - 1].Position : row;
   };

@@ -242,11 +242,11 @@ void TfrmConfig::ShowTabDetails() {
     if (layoutFact > 0) SelectObject(cmbTabsTab_LayoutFact, layoutFact);
   }
 
-  // 3. Display After: position n shows the tab before it.
+  // 3. Display After: the n-th tab in order shows the tab before it (the positions may have gaps).
   FillTabOrderList(r->ViewKey);
   FillPriorTabList();
-  const int position = dm->GetObjIntVal(ClsTab, tab, fact::TabPosition);
-  cmbTabsTab_PriorTab->SetItemIndex(position - 1 < cmbTabsTab_PriorTab->Items().Count() ? position - 1 : -1);
+  const int index = TabOrderIndexOf(dm->GetObjIntVal(ClsTab, tab, fact::TabPosition));
+  cmbTabsTab_PriorTab->SetItemIndex(index < cmbTabsTab_PriorTab->Items().Count() ? index : -1);
 
   // 4. Visibility fact, search function, help location.
   const int visibility = Key(ClsTab, tab, fact::TabVisibilityFact);
@@ -329,7 +329,7 @@ void TfrmConfig::TabsAfterWrite(int tag) {
     // Display After lists the tabs in their new order, the moved one after the tab it follows.
     FlagScope displaying(FDisplaying);
     FillPriorTabList();
-    cmbTabsTab_PriorTab->SetItemIndex(DM()->GetObjIntVal(ClsTab, tab, fact::TabPosition) - 1);
+    cmbTabsTab_PriorTab->SetItemIndex(TabOrderIndexOf(DM()->GetObjIntVal(ClsTab, tab, fact::TabPosition)));
     return;
   }
   const int operation = tab > 0 ? Key(ClsTab, tab, fact::TabOperation) : 0;

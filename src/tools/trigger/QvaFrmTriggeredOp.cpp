@@ -879,6 +879,7 @@ bool TfrmTriggeredOp::Undo() {
     }
     if (IsNew(key)) {
       FPendingTag = 0;
+      const int cond = ConditionKey(), op = OperationKey();
       TTreeNode* node = FindNode(TriggerClass, key);
       TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
       if (node) {
@@ -886,7 +887,10 @@ bool TfrmTriggeredOp::Undo() {
         ForgetFlatNode(node);
       }
       FCurrentNode = nullptr;
-      dm->TakeBackCommand(TriggerClass, key, true);  // the three made go
+      dm->TakeBackCommand(TriggerClass, key, true);  // its commands' edits go
+      // Then the three themselves: Undo of a new trigger removes what New made.
+      for (const auto& [c, k] : {TRObjRef{TriggerClass, key}, TRObjRef{ConditionClass, cond}, TRObjRef{OperationClass, op}})
+        if (k > 0 && !dm->ObjNotFound(c, k) && dm->IsCreated(c, k)) dm->DeleteObject(c, k);
       if (neighbour) SelectNode(neighbour, false);
     } else {
       const bool wasObsolete = dm->IsObsolete(TriggerClass, key);

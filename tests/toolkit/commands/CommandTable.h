@@ -34,6 +34,9 @@ struct TCommandRow {
   // What the starter data lacks for the command (an obsolete object to restore),
   // done with the tool locked and saved before anything is read; unset: nothing.
   std::function<void(TfrmBaseMaint*)> Prepare = {};
+  // A new object of the user's own that the command then touches, made with
+  // the tool locked before the command (the "own work" case); unset: none.
+  std::function<TRObjRef(TfrmBaseMaint*)> MakeOwn = {};
 };
 
 std::vector<TCommandRow>& CommandRows();

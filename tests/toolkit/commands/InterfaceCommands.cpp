@@ -26,7 +26,7 @@ namespace f = idt::fact;
 
 constexpr int GroupView = 3, GroupManager = 3, ProfileView = 2, ProfileManager = 2, ProfileLayout = 1,
               MainToolbar = 1;
-constexpr int GroupObsoleteDate = 763, ButtonObsoleteDate = 698, ColumnObsoleteDate = 712;
+constexpr int GroupName = 759, GroupObsoleteDate = 763, ButtonObsoleteDate = 698, ColumnObsoleteDate = 712;
 constexpr int FirstProfileColumn = 48000, LastProfileColumn = 48003;
 
 TfrmConfig* Idt(TfrmBaseMaint* tool) { return dynamic_cast<TfrmConfig*>(tool); }
@@ -230,7 +230,18 @@ const TCommandRows rows({
        for (int group = 1; group <= 8; ++group) text += StoredFacts(server, ClsGroup, group, {GroupObsoleteDate});
        return text;
      },
-     [](TfrmBaseMaint* w) { UndoOnObsolete(w, ClsLayout, ProfileLayout); }},
+     [](TfrmBaseMaint* w) { UndoOnObsolete(w, ClsLayout, ProfileLayout); }, {},
+     // A group of the user's own in the layout, which the command makes obsolete with the others.
+     [](TfrmBaseMaint*) {
+       TRDataMan* dm = GetDataMan();
+       const int group = dm->NewObject(ClsGroup);
+       EXPECT_GT(group, 0);
+       dm->SetObjVal(ClsGroup, group, f::GroupLayout, ProfileLayout, {});
+       dm->SetObjVal(ClsGroup, group, f::GroupTemplate, dm->GetObjRefKey(ClsGroup, 1, f::GroupTemplate), {});
+       dm->SetObjVal(ClsGroup, group, f::GroupPosition, 9, {});
+       dm->SetObjVal(ClsGroup, group, GroupName, 0, QStringLiteral("Group of mine"));
+       return TRObjRef{ClsGroup, group};
+     }},
 
     {"Interface_RemoveOperation", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
      [] { return std::vector<TRObjRef>{{ClsButton, 1}, {ClsButton, 2}, {ClsButton, 3}}; },
@@ -309,11 +320,25 @@ const TCommandRows rows({
      },
      [](TfrmBaseMaint* w) { Idt(w)->grdTabsGridRowMoved(3, 1); },
      [](const CorvexServer& server) { return StoredTabs(server, {1, 2, 3}); },
-     // Undo on a tab the move changed.
+     // Undo on the tab the move moved.
      [](TfrmBaseMaint* w) {
-       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 1));
+       ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 3));
        ShowPage(Idt(w), TfrmConfig::pgTabs);
        Idt(w)->Undo();
+     }, {},
+     // A tab of the user's own behind the others, which the move numbers again with them.
+     [](TfrmBaseMaint* w) {
+       EXPECT_TRUE(Idt(w)->StartUpdate(ClsTab, NewObjectKey));
+       EXPECT_TRUE(Idt(w)->StartUpdate(ClsManager, NewObjectKey));
+       const int tab = NewTab(GroupView, {});
+       EXPECT_GT(tab, 0);
+       TRDataMan* dm = GetDataMan();
+       const int viewClass = dm->GetObjRefKey(ClsView, GroupView, f::ViewClass);
+       dm->SetObjVal(ClsTab, tab, f::TabPosition, 9, {});
+       dm->SetObjVal(ClsTab, tab, f::TabClass, viewClass, {});
+       dm->SetObjVal(ClsManager, dm->GetObjRefKey(ClsTab, tab, f::TabManager), f::MgrClass, viewClass, {});
+       Idt(w)->RebuildConfigTree();
+       return TRObjRef{ClsTab, tab};
      }},
 
     // The main toolbar's first button dragged to the end: the two behind it move up a place.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -17,6 +18,7 @@
 #include "src/data/RAttrTable.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
+#include "src/toolkit/ToolCommands.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -350,6 +352,90 @@ TEST_F(IdtLayoutPagesTest, ARestoreWhoseNameIsTakenSaysWhyAndChangesNothing) {
   Activate(tool);
   EXPECT_EQ(ServerLayout(ProfileLayout).substr(0, size_t(taken.size())), taken.toStdString());
   EXPECT_EQ(stored(), before);
+}
+
+// Two commands on one detail section share its manager: layout 2 made
+// obsolete, then layout 1. Undo on layout 1 takes back that command only:
+// layout 2 stays obsolete and out of the manager's list. Undo on layout 2
+// would take back both, the later first, and the question says so. A layout
+// made before a command on its section stays in the manager's list after
+// that command's Undo. Each read back by another session after Save, the
+// list by the keys it holds.
+TEST_F(IdtLayoutPagesTest, UndoOfALayoutsCommandTakesBackThatCommandOnly) {
+  constexpr int ProfileManager = 2, SecondLayout = 2;
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  const auto listed = [&] {
+    QList<int> keys;
+    DM->BinRefGetKeys(ClsManager, ProfileManager, f::MgrLayouts, keys, false);
+    std::sort(keys.begin(), keys.end());
+    return std::vector<int32_t>(keys.begin(), keys.end());
+  };
+  const auto stored = [&] {
+    return WireSession::ReadSubsetElsewhere(*FServer, "designer", ProfileManager, f::MgrLayouts, ClsLayout);
+  };
+  const auto obsoleteDate = [&](int layout) {
+    return ServerFacts(ClsLayout, layout, {f::LayoutObsoleteDate}).at(f::LayoutObsoleteDate);
+  };
+  const auto makeObsolete = [&](int layout) {
+    Select(LayoutNode(tool, ProfileView, layout, false));
+    tool->MakeObsolete();
+    ASSERT_TRUE(DM->IsObsolete(ClsLayout, layout)) << layout;
+  };
+  const auto selectObsolete = [&](int layout) {
+    tool->pgcListView->SetActivePage(tool->tsObsolete);
+    QApplication::processEvents();
+    Select(tool->FindNode(ClsLayout, layout));
+  };
+  // The lists as they hold the keys, each without or with some.
+  const auto but = [](std::vector<int32_t> keys, std::initializer_list<int32_t> out, std::initializer_list<int32_t> in) {
+    for (int32_t key : out) keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+    keys.insert(keys.end(), in);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  const std::vector<int32_t> localBefore = listed(), storedBefore = stored();
+  ASSERT_NE(std::find(storedBefore.begin(), storedBefore.end(), SecondLayout), storedBefore.end());
+  ASSERT_NE(std::find(localBefore.begin(), localBefore.end(), SecondLayout), localBefore.end());
+
+  ASSERT_NO_FATAL_FAILURE(makeObsolete(SecondLayout));
+  ASSERT_NO_FATAL_FAILURE(makeObsolete(ProfileLayout));
+  ASSERT_EQ(listed(), but(localBefore, {ProfileLayout, SecondLayout}, {}));
+  selectObsolete(SecondLayout);
+  EXPECT_TRUE(UndoQuestion(tool).contains(QStringLiteral("This takes back 2 commands"))) << UndoQuestion(tool).toStdString();
+  selectObsolete(ProfileLayout);
+  EXPECT_FALSE(UndoQuestion(tool).contains(QStringLiteral("commands"))) << UndoQuestion(tool).toStdString();
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(ClsLayout, ProfileLayout));
+  EXPECT_TRUE(DM->IsObsolete(ClsLayout, SecondLayout)) << "the earlier command stays";
+  EXPECT_EQ(listed(), but(localBefore, {SecondLayout}, {}));
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(stored(), storedBefore) << "the server lists a manager's obsolete layouts too";
+  EXPECT_EQ(obsoleteDate(ProfileLayout), "");
+  EXPECT_NE(obsoleteDate(SecondLayout), "");
+
+  // A new layout in the section, then layout 1 made obsolete and that command undone.
+  Lock(tool);
+  Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("Detail Section")));
+  Focus(tool->tvCurrent);
+  tool->New();
+  ASSERT_NE(tool->CurrentRecord(), nullptr);
+  const int made = tool->CurrentRecord()->LayoutKey;
+  ASSERT_GT(made, 0);
+  ASSERT_TRUE(DM->IsCreated(ClsLayout, made));
+  ASSERT_EQ(listed(), but(localBefore, {SecondLayout}, {made}));
+  ASSERT_NO_FATAL_FAILURE(makeObsolete(ProfileLayout));
+  selectObsolete(ProfileLayout);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->ObjNotFound(ClsLayout, made));
+  EXPECT_EQ(listed(), but(localBefore, {SecondLayout}, {made})) << "the user's new layout stays listed";
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(stored(), but(storedBefore, {}, {made}));
+  EXPECT_EQ(obsoleteDate(made), "");
 }
 
 // The layout builder's Remove Group moves the groups after the removed one

@@ -513,6 +513,40 @@ TEST_F(IdtTabsTest, UndoOfAnObsoleteTabOnTheObsoletePageTakesItsCommandBack) {
   EXPECT_EQ(read(), expected);
 }
 
+// Showing the Tab page changes no tab: the starter positions 2, 5 and 7 stay
+// until a command moves a tab. So a name typed into Tab(1) and another into
+// Tab(2) are two edits of their own: Undo on Tab(2) takes back Tab(2)'s name
+// only (a renumbering done by showing the page joined all three tabs in one
+// command, which took Tab(1)'s name back too while its manager kept it).
+// Saved, another session reads Tab(1)'s name on the tab and its manager.
+TEST_F(IdtTabsTest, ShowingTheTabsChangesNoneAndUndoOfOneTabsNameKeepsTheOthers) {
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectTab(tool, 1);
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgTabs);
+  EXPECT_EQ((QList<int>{Int(ClsTab, 1, f::TabPosition), Int(ClsTab, 2, f::TabPosition), Int(ClsTab, 3, f::TabPosition)}),
+            (QList<int>{2, 5, 7}));
+  for (int t : {1, 2, 3}) EXPECT_FALSE(DM->IsModified(ClsTab, t)) << t;
+  TypeAndLeave(tool, tool->edtTabsTab_Name, QStringLiteral("First Named"));
+  SelectTab(tool, 2);
+  TypeAndLeave(tool, tool->edtTabsTab_Name, QStringLiteral("Second Named"));
+  ASSERT_EQ(Str(ClsTab, 2, f::TabName), QStringLiteral("Second Named"));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(Str(ClsTab, 2, f::TabName), QStringLiteral("Tab(2)"));
+  EXPECT_EQ(Str(ClsTab, 1, f::TabName), QStringLiteral("First Named"));
+  EXPECT_EQ(Str(ClsManager, 4, f::MgrName), QStringLiteral("First Named"));
+
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_EQ(ServerFacts(ClsTab, 1, {f::TabName}).at(f::TabName), "First Named");
+  EXPECT_EQ(ServerFacts(ClsManager, 4, {f::MgrName}).at(f::MgrName), "First Named");
+  EXPECT_EQ(ServerFacts(ClsTab, 2, {f::TabName}).at(f::TabName), "Tab(2)");
+  std::string positions;
+  for (int t : {1, 2, 3}) positions += ServerFacts(ClsTab, t, {f::TabPosition}).at(f::TabPosition) + ' ';
+  EXPECT_EQ(positions, "2 5 7 ");
+}
+
 // Make Obsolete of a tab whose cascade holds an object another session has
 // locked (the tab's layout manager) is refused and changes nothing: the tab
 // stays current and every tab of the view keeps its position.

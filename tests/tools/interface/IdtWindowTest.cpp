@@ -1060,7 +1060,7 @@ TEST_F(IdtCommandTest, OperationChecksInTheirOrder) {
       << Shown.first().toStdString();
 }
 
-TEST_F(IdtCommandTest, TabOrderIsRenumberedOnlyInUpdateModeAndMoves) {
+TEST_F(IdtCommandTest, TabOrderIsRenumberedOnlyByAMoveInUpdateMode) {
   TfrmConfig* tool = Open();
   ASSERT_NE(tool, nullptr);
   const QList<int> tabs = TabsInOrder(GroupView);
@@ -1089,21 +1089,23 @@ TEST_F(IdtCommandTest, TabOrderIsRenumberedOnlyInUpdateModeAndMoves) {
   EXPECT_EQ(positions(), QList<int>({2, 5, 7}));
   other.Logout();
   tool->FillTabOrderList(GroupView);
-  EXPECT_EQ(positions(), QList<int>({1, 2, 3}));
+  EXPECT_EQ(positions(), QList<int>({2, 5, 7})) << "showing the tabs numbers none of them";
+  for (int t : tabs) EXPECT_FALSE(DM->IsModified(ClsTab, t)) << t;
 
-  // A fourth tab, then tab 3 moved to 1.
+  // A fourth tab (numbered 4, among the gaps), then the last tab moved first: the move numbers all 1 to n.
   ASSERT_TRUE(tool->StartUpdate(ClsTab, NewObjectKey));
   ASSERT_TRUE(tool->StartUpdate(ClsManager, NewObjectKey));
   const int fourth = NewTab(GroupView, {});
   ASSERT_GT(fourth, 0);
   tool->FillTabOrderList(GroupView);
   ASSERT_EQ(DM->GetObjIntVal(ClsTab, fourth, f::TabPosition), 4);
-  ASSERT_TRUE(tool->MoveTabPosition(3, 1));
-  EXPECT_EQ(positions(), QList<int>({2, 3, 1}));
-  EXPECT_EQ(DM->GetObjIntVal(ClsTab, fourth, f::TabPosition), 4);
+  ASSERT_TRUE(tool->MoveTabPosition(7, 2));
+  EXPECT_EQ(positions(), QList<int>({2, 4, 1}));
+  EXPECT_EQ(DM->GetObjIntVal(ClsTab, fourth, f::TabPosition), 3);
   tool->FillTabOrderList(GroupView);
-  ASSERT_TRUE(tool->MoveTabPosition(1, 3));
-  EXPECT_EQ(positions(), QList<int>({1, 2, 3})) << "and back down";
+  ASSERT_TRUE(tool->MoveTabPosition(1, 4));
+  EXPECT_EQ(positions(), QList<int>({1, 3, 4})) << "and back down";
+  EXPECT_EQ(DM->GetObjIntVal(ClsTab, fourth, f::TabPosition), 2);
 }
 
 TEST_F(IdtCommandTest, WriteBackOfColoursDigitsAndTheDefaultCategory) {

@@ -1159,6 +1159,71 @@ TEST_F(MenuUndoTest, UndoTakesBackACommandOverSeveralObjectsAndNothingElse) {
   reader.Logout();
 }
 
+// A caption typed into an item stays when the move of that item, or of its
+// neighbour, is undone (slip: Undo reads the moved items again as the server
+// holds them); an item made under Tools stays when the move of its neighbour
+// is undone (slip: Undo removes every new item the move named). Saved,
+// another session reads the caption, the positions as before the moves and
+// the made item in its place.
+TEST_F(MenuUndoTest, UndoOfAMoveKeepsTheCaptionTypedAndTheItemMadeBeforeIt) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menureader", 1);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+  Lock(tool);
+  Select(main, Exit);
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("Quit"));
+  ASSERT_EQ(Str(Exit, CaptionFact), QStringLiteral("Quit"));
+  for (const bool neighbour : {false, true}) {
+    SCOPED_TRACE(neighbour ? "the neighbour moved" : "the item moved");
+    Select(main, neighbour ? New : Exit);
+    (neighbour ? tree->btnMoveDown : tree->btnMoveUp)->click();
+    ASSERT_EQ(Int(Exit, SiblingPositionFact), 1);
+    Select(main, Exit);
+    tool->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(Str(Exit, CaptionFact), QStringLiteral("Quit"));
+    EXPECT_EQ(Int(Exit, SiblingPositionFact), 2);
+    EXPECT_EQ(Int(New, SiblingPositionFact), 1);
+  }
+
+  Select(main, Tools);
+  tree->btnNewSubMenu->click();
+  if (main->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const int made = tree->GetObjectKey();
+  ASSERT_GT(made, 115);
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("Made Here"));
+  ASSERT_TRUE(DM->SetObjVal(MenuClass, made, OperationFact, OpAbout, {}));
+  ASSERT_EQ(Int(made, SiblingPositionFact), 3);
+  Select(main, AboutTools);
+  tree->btnMoveDown->click();
+  ASSERT_EQ(Int(AboutTools, SiblingPositionFact), 3);
+  Select(main, AboutTools);
+  tool->Undo();
+  QApplication::processEvents();
+  ASSERT_FALSE(DM->ObjNotFound(MenuClass, made)) << "the made item stays";
+  EXPECT_EQ(Str(made, CaptionFact), QStringLiteral("Made Here"));
+  EXPECT_EQ(Int(made, SiblingPositionFact), 3);
+  EXPECT_EQ(Int(AboutTools, SiblingPositionFact), 2);
+  EXPECT_NE(TMenuTreeListFrame::FindNodeByKey(main, made), nullptr) << "and shows in the tree";
+
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, Exit)) << Shown.join(u'|').toStdString();
+  const struct {
+    int Key, Fact;
+    std::string Value;
+  } stored[] = {{Exit, CaptionFact, "Quit"},         {Exit, SiblingPositionFact, "2"},
+                {New, SiblingPositionFact, "1"},     {made, CaptionFact, "Made Here"},
+                {made, ParentFact, std::to_string(Tools)}, {made, SiblingPositionFact, "3"},
+                {AboutTools, SiblingPositionFact, "2"}};
+  for (const auto& st : stored) {
+    const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, st.Key, {st.Fact});
+    EXPECT_EQ(read.count(st.Fact) ? read.at(st.Fact) : std::string("none"), st.Value) << st.Key << '/' << st.Fact;
+  }
+}
+
 class MenuCopySaveTest : public MenuToolTest {};
 
 // A copied item is saved with its sub-items: another session reads the copy
