@@ -854,7 +854,7 @@ void TfrmClassObjectsMaint::CopyObject() {
   if (!ValidateChanges()) return;
   const int objectClass = GetClassKey(), key = GetObjectKey();
   if (!StartUpdate(objectClass, NewObjectKey)) {
-    ShowDetails();
+    ChangeRefused();  // says to lock first rather than copy nothing without a word
     return;
   }
   TRDataMan* dm = GetDataMan();

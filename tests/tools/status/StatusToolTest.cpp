@@ -346,6 +346,19 @@ TEST_F(StatusToolTest, GridKeysAtTheEdgesAreHarmless) {
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
 }
 
+// Copy without the lock makes nothing and says to lock first (slip: it
+// returned without a word, so the button seemed dead).
+TEST_F(StatusToolTest, CopyWithoutTheLockSaysToLockFirst) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->sbMaintForm->clearMessage();
+  tool->CopyObject();
+  EXPECT_EQ(tool->GetObjectKey(), Logged);
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), LockToEditText);
+  EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
+}
+
 TEST_F(StatusToolTest, CopyObsoleteAndUndoCarryTheRows) {
   TfrmFactState* tool = Open();
   ASSERT_NE(tool, nullptr);
