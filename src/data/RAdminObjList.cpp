@@ -641,6 +641,9 @@ std::shared_ptr<const TRAdminObject> TRAdminObjList::CopyOfObject(int key) {
   }
   if (copy) {
     copy->Assign(*o);
+    // A kind's Assign may stamp a copy as new; the snapshot keeps the stamp the
+    // lock compares with the server's.
+    copy->LastUpdate = o->LastUpdate;
     copy->Locked = o->Locked;
   }
   dm->MuteNotifications(false);
@@ -655,6 +658,7 @@ void TRAdminObjList::PutBackCopy(const TRAdminObject& copy) {
     o->Locked = copy.Locked;
   }
   o->Assign(copy);
+  o->LastUpdate = copy.LastUpdate;
 }
 
 void TRAdminObjList::ModalAccept() { FreeModalCopies(); }

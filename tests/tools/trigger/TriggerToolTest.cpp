@@ -297,6 +297,9 @@ TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFi
     int key;
     std::function<void()> edit;
     std::function<void()> check;
+    // What Undo leaves where the edit wrote values before the command; the
+    // values written outside the tool's commands stay, as the user's own.
+    std::function<void()> afterUndo = {};
   } cases[] = {
       {"a duplicate rename keeps all three names", Watch,
        [&] { TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("Escalation")); },
@@ -361,6 +364,12 @@ TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFi
          EXPECT_TRUE(DM->IsNull(Op, Watch, 270015));
          tool->DropDown(tool->cmbObjType);
          EXPECT_EQ(tool->cmbObjType->Items().Count(), 3);  // none, Business, Private
+       },
+       [&] {
+         EXPECT_EQ(DM->GetObjRefKey(Cond, Watch, 260006), Business) << "the type set before the class change stays";
+         EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Op, Watch, 270015), 2.5);
+         DM->CancelObject(Cond, Watch, true);
+         DM->CancelObject(Op, Watch, true);
        }},
       {"a period that is none gives 40973 and keeps the old one", Escalation,
        [&] { EditTimeout(tool, 1, 1, QStringLiteral("xyz")); },
@@ -405,6 +414,7 @@ TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFi
     c.check();
     Focus(tool->tvCurrent);
     tool->Undo();
+    if (c.afterUndo) c.afterUndo();
     EXPECT_FALSE(DM->IsModified(Trig, c.key) || DM->IsModified(Cond, c.key) || DM->IsModified(Op, c.key));
   }
   EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));  // undone
