@@ -416,10 +416,19 @@ TEST_P(FlatObjectsMaintTest, RefreshKeepsWhatIsPendingAndSaveStoresIt) {
 // earlier edit of another object pending: the typed text is written first, stays in
 // the field and is what Save stores. Slip: the stored text shown over it, the object
 // kept locked and Save storing nothing of what was typed.
-TEST_P(FlatObjectsMaintTest, RefreshWritesTheDisplayNameBeingTypedFirst) {
+// The tools with a display name to type into.
+std::vector<ToolCase> ToolsWithADisplayName() {
+  std::vector<ToolCase> tools;
+  for (const ToolCase& t : Tools)
+    if (DisplayNameFact(t.ClassKey) != 0) tools.push_back(t);
+  return tools;
+}
+
+class FlatDisplayNameTest : public FlatObjectsMaintTest {};
+
+TEST_P(FlatDisplayNameTest, RefreshWritesTheDisplayNameBeingTypedFirst) {
   const ToolCase& t = GetParam();
   const int displayFact = DisplayNameFact(t.ClassKey);
-  if (displayFact == 0) GTEST_SKIP() << "no display name to type into";
   TfrmObjectTreeMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
@@ -532,6 +541,8 @@ TEST_P(FlatObjectsMaintTest, RestoreRefusesANameACurrentObjectHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),
+                         [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Tools, FlatDisplayNameTest, ::testing::ValuesIn(ToolsWithADisplayName()),
                          [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
