@@ -74,13 +74,25 @@ std::string Facts(const CorvexServer& server, const std::vector<std::tuple<int, 
 
 void SelectNothing(TfrmBaseMaint*) {}
 
+// The objects of a command, read as the builder reads them when it opens
+// (its layout facts and tree nodes are no class the Interface Design Tool
+// loads, and a template's fact list names layout facts), so that the user
+// can edit or lock them before the command.
+std::function<std::vector<TRObjRef>()> Loaded(std::vector<TRObjRef> objects) {
+  return [objects] {
+    for (int cls : {ClsLayoutFact, ClsTreeNode}) {
+      DM()->LoadClass(cls);
+      DM()->ReloadNames(cls);
+    }
+    return objects;
+  };
+}
+
 const TCommandRows rows({
     // The group, its template and layout fact go, the groups behind it move up; the layout fact is locked last.
     {"LayoutBuilder_DeleteGroup", RegisterTools, TfrmConfig::ToolClass,
-     [] {
-       return std::vector<TRObjRef>{{ClsGroup, NotesGroup}, {ClsTemplate, NotesPanel}, {ClsGroup, OverlayGroup},
-                                    {ClsGroup, WeightGroup}, {ClsLayoutFact, NotesFact}};
-     },
+     Loaded({{ClsGroup, NotesGroup}, {ClsTemplate, NotesPanel}, {ClsGroup, OverlayGroup}, {ClsGroup, WeightGroup},
+             {ClsLayoutFact, NotesFact}}),
      [] { return TRObjRef{ClsLayoutFact, NotesFact}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(ChildLayout, [](TfrmLayoutBuilder* b) {
@@ -95,9 +107,7 @@ const TCommandRows rows({
      TakeBack(ClsGroup, NotesGroup)},
     // The group leaves the layout and its template's list; the group behind it moves up.
     {"LayoutBuilder_RemoveGroup", RegisterTools, TfrmConfig::ToolClass,
-     [] {
-       return std::vector<TRObjRef>{{ClsGroup, ForeignShipmentGroup}, {ClsTemplate, ShipmentPanel}, {ClsGroup, DepotGroup}};
-     },
+     Loaded({{ClsGroup, ForeignShipmentGroup}, {ClsTemplate, ShipmentPanel}, {ClsGroup, DepotGroup}}),
      [] { return TRObjRef{ClsGroup, DepotGroup}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(ForeignGridLayout, [](TfrmLayoutBuilder* b) {
@@ -128,7 +138,7 @@ const TCommandRows rows({
      TakeBack(ClsGroup, VoyageGrid)},
     // Weight placed second in ShipmentPanel: the template lists it, PieceCount is numbered again.
     {"LayoutBuilder_AddLayoutFact", RegisterTools, TfrmConfig::ToolClass,
-     [] { return std::vector<TRObjRef>{{ClsTemplate, ShipmentPanel}, {ClsLayoutFact, CountFact}}; },
+     Loaded({{ClsTemplate, ShipmentPanel}, {ClsLayoutFact, CountFact}}),
      [] { return TRObjRef{ClsLayoutFact, CountFact}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(BuilderLayout, [](TfrmLayoutBuilder* b) {
@@ -140,9 +150,7 @@ const TCommandRows rows({
      TakeBack(ClsLayoutFact, CountFact)},
     // Name removed from VolumePanel: Volume moves up to first.
     {"LayoutBuilder_RemoveLayoutFact", RegisterTools, TfrmConfig::ToolClass,
-     [] {
-       return std::vector<TRObjRef>{{ClsTemplate, VolumePanel}, {ClsLayoutFact, VolumeNameFact}, {ClsLayoutFact, VolumeFact}};
-     },
+     Loaded({{ClsTemplate, VolumePanel}, {ClsLayoutFact, VolumeNameFact}, {ClsLayoutFact, VolumeFact}}),
      [] { return TRObjRef{ClsLayoutFact, VolumeFact}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(ExpressionLayout, [](TfrmLayoutBuilder* b) {
