@@ -6,6 +6,8 @@
 // presses OK, which leaves the edits to the main window's Save. Undo takes
 // the command back through the journal by one of its objects, as the
 // Interface Design Tool's Undo does for the object selected there.
+#include <gtest/gtest.h>
+
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
@@ -32,7 +34,7 @@ constexpr int NotesPanel = 49006, ShipmentPanel = 49001, VolumePanel = 49011;
 constexpr int NotesGroup = 49007, OverlayGroup = 49008, WeightGroup = 49009, NotesFact = 49006;
 constexpr int ForeignShipmentGroup = 49002, DepotGroup = 49003;
 constexpr int NameFact = 49001, CountFact = 49002, VolumeNameFact = 49009, VolumeFact = 49010;
-constexpr int FactName = 15601, FactWeight = 15605, FactCount = 15604;
+constexpr int FactName = 15601, FactWeight = 15605, FactCount = 15604, FactSentOn = 15606;
 constexpr int VoyageNotePanel = 53003, VoyageGrid = 53004;
 // The membership layout's association tree: Duties under the root, SubDuties
 // under it, Handovers under that, each fact node followed by its class node.
@@ -88,8 +90,38 @@ std::function<std::vector<TRObjRef>()> Loaded(std::vector<TRObjRef> objects) {
   };
 }
 
+// The user's own new layout fact, placed last in a template's group through
+// the builder before the command, which then numbers or removes it too.
+std::function<TRObjRef(TfrmBaseMaint*)> PlacedByTheUser(int layout, int templateKey, int fact) {
+  return [=](TfrmBaseMaint*) {
+    WorkBuilder(layout, [&](TfrmLayoutBuilder* b) {
+      b->ShowTemplate(templateKey, true);
+      b->AddLayoutFact(fact, -1);
+    });
+    int key = 0;
+    DM()->ObjIterInit(ClsLayoutFact, key);
+    while (DM()->ObjIterNext(ClsLayoutFact, key))
+      if (DM()->IsCreated(ClsLayoutFact, key)) return TRObjRef{ClsLayoutFact, key};
+    ADD_FAILURE() << "the builder placed no fact";
+    return TRObjRef{0, 0};
+  };
+}
+
+// The user's own new group: a template placed last on a layout through the
+// builder before the command, which then moves it up.
+std::function<TRObjRef(TfrmBaseMaint*)> GroupPlacedByTheUser(int layout, int templateKey) {
+  return [=](TfrmBaseMaint*) {
+    int group = 0;
+    WorkBuilder(layout, [&](TfrmLayoutBuilder* b) { group = b->PlaceTemplate(templateKey); });
+    EXPECT_GT(group, 0) << "the builder placed no group";
+    return TRObjRef{ClsGroup, group};
+  };
+}
+
 const TCommandRows rows({
     // The group, its template and layout fact go, the groups behind it move up; the layout fact is locked last.
+    // Undo by that layout fact: the user's own fact placed before in the template was a command on the
+    // same group, which Undo by the group would take back as well.
     {"LayoutBuilder_DeleteGroup", RegisterTools, TfrmConfig::ToolClass,
      Loaded({{ClsGroup, NotesGroup}, {ClsTemplate, NotesPanel}, {ClsGroup, OverlayGroup}, {ClsGroup, WeightGroup},
              {ClsLayoutFact, NotesFact}}),
@@ -104,7 +136,7 @@ const TCommandRows rows({
        return Facts(s, {{ClsTemplate, NotesPanel, {786}}, {ClsGroup, NotesGroup, {761, 763}},
                         {ClsLayoutFact, NotesFact, {800}}, {ClsGroup, OverlayGroup, {761}}, {ClsGroup, WeightGroup, {761}}});
      },
-     TakeBack(ClsGroup, NotesGroup)},
+     TakeBack(ClsLayoutFact, NotesFact), {}, PlacedByTheUser(ChildLayout, NotesPanel, FactSentOn)},
     // The group leaves the layout and its template's list; the group behind it moves up.
     {"LayoutBuilder_RemoveGroup", RegisterTools, TfrmConfig::ToolClass,
      Loaded({{ClsGroup, ForeignShipmentGroup}, {ClsTemplate, ShipmentPanel}, {ClsGroup, DepotGroup}}),
@@ -118,7 +150,7 @@ const TCommandRows rows({
      [](const CorvexServer& s) {
        return Facts(s, {{ClsGroup, ForeignShipmentGroup, {761, 763}}, {ClsGroup, DepotGroup, {761}}});
      },
-     TakeBack(ClsGroup, ForeignShipmentGroup)},
+     TakeBack(ClsGroup, ForeignShipmentGroup), {}, GroupPlacedByTheUser(ForeignGridLayout, NotesPanel)},
     // The voyage grid moved to the front: the four groups before it move down a place.
     {"LayoutBuilder_MoveGroup", RegisterTools, TfrmConfig::ToolClass,
      [] {
@@ -147,7 +179,7 @@ const TCommandRows rows({
        });
      },
      [](const CorvexServer& s) { return Facts(s, {{ClsLayoutFact, CountFact, {832}}}); },
-     TakeBack(ClsLayoutFact, CountFact)},
+     TakeBack(ClsLayoutFact, CountFact), {}, PlacedByTheUser(BuilderLayout, ShipmentPanel, FactSentOn)},
     // Name removed from VolumePanel: Volume moves up to first.
     {"LayoutBuilder_RemoveLayoutFact", RegisterTools, TfrmConfig::ToolClass,
      Loaded({{ClsTemplate, VolumePanel}, {ClsLayoutFact, VolumeNameFact}, {ClsLayoutFact, VolumeFact}}),
@@ -161,7 +193,7 @@ const TCommandRows rows({
      [](const CorvexServer& s) {
        return Facts(s, {{ClsLayoutFact, VolumeNameFact, {800, 832}}, {ClsLayoutFact, VolumeFact, {832}}});
      },
-     TakeBack(ClsLayoutFact, VolumeNameFact)},
+     TakeBack(ClsLayoutFact, VolumeNameFact), {}, PlacedByTheUser(ExpressionLayout, VolumePanel, FactSentOn)},
     // Display After Fact: PieceCount to the front, the facts before it behind it.
     {"LayoutBuilder_MoveLayoutFact", RegisterTools, TfrmConfig::ToolClass,
      [] { return std::vector<TRObjRef>{{ClsLayoutFact, NameFact}, {ClsLayoutFact, CountFact}}; },
