@@ -247,8 +247,7 @@ const std::set<std::string> OwnWorkOpen = {
     "Audit_GroupMadeObsoleteWithItsFacts", "Audit_GroupMovedToAnotherProfile",
     "BusinessRule_MakeObsoleteWithItsMessage", "ClassData_DragALevelOfSeveralRows",
     "ClassData_MakeObsoleteOfAClassWithItsFacts", "ClassData_MakeObsoleteOfSeveralRows",
-    "ClassData_RenameALevelOfSeveralRows", "Escalation_PolicyDescription", "LayoutBuilder_AddLayoutFact",
-    "LayoutBuilder_DeleteGroup", "LayoutBuilder_RemoveGroup", "LayoutBuilder_RemoveLayoutFact",
+    "ClassData_RenameALevelOfSeveralRows", "Escalation_PolicyDescription",
     "Scripting_MakeObsoleteOfANode", "Scripting_RestoreOfANode", "User_MakeObsoleteTheLastManagerOfUsers",
     "Workflow_GroupObsolete", "Workflow_GroupRestored", "Workflow_RemoveChild"};
 

@@ -6,6 +6,8 @@
 // presses OK, which leaves the edits to the main window's Save. Undo takes
 // the command back through the journal by one of its objects, as the
 // Interface Design Tool's Undo does for the object selected there.
+#include <gtest/gtest.h>
+
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
@@ -32,7 +34,7 @@ constexpr int NotesPanel = 49006, ShipmentPanel = 49001, VolumePanel = 49011;
 constexpr int NotesGroup = 49007, OverlayGroup = 49008, WeightGroup = 49009, NotesFact = 49006;
 constexpr int ForeignShipmentGroup = 49002, DepotGroup = 49003;
 constexpr int NameFact = 49001, CountFact = 49002, VolumeNameFact = 49009, VolumeFact = 49010;
-constexpr int FactName = 15601, FactWeight = 15605, FactCount = 15604;
+constexpr int FactName = 15601, FactWeight = 15605, FactCount = 15604, FactSentOn = 15606;
 constexpr int VoyageNotePanel = 53003, VoyageGrid = 53004;
 // The membership layout's association tree: Duties under the root, SubDuties
 // under it, Handovers under that, each fact node followed by its class node.
@@ -74,13 +76,55 @@ std::string Facts(const CorvexServer& server, const std::vector<std::tuple<int, 
 
 void SelectNothing(TfrmBaseMaint*) {}
 
+// The objects of a command, read as the builder reads them when it opens
+// (its layout facts and tree nodes are no class the Interface Design Tool
+// loads, and a template's fact list names layout facts), so that the user
+// can edit or lock them before the command.
+std::function<std::vector<TRObjRef>()> Loaded(std::vector<TRObjRef> objects) {
+  return [objects] {
+    for (int cls : {ClsLayoutFact, ClsTreeNode}) {
+      DM()->LoadClass(cls);
+      DM()->ReloadNames(cls);
+    }
+    return objects;
+  };
+}
+
+// The user's own new layout fact, placed last in a template's group through
+// the builder before the command, which then numbers or removes it too.
+std::function<TRObjRef(TfrmBaseMaint*)> PlacedByTheUser(int layout, int templateKey, int fact) {
+  return [=](TfrmBaseMaint*) {
+    WorkBuilder(layout, [&](TfrmLayoutBuilder* b) {
+      b->ShowTemplate(templateKey, true);
+      b->AddLayoutFact(fact, -1);
+    });
+    int key = 0;
+    DM()->ObjIterInit(ClsLayoutFact, key);
+    while (DM()->ObjIterNext(ClsLayoutFact, key))
+      if (DM()->IsCreated(ClsLayoutFact, key)) return TRObjRef{ClsLayoutFact, key};
+    ADD_FAILURE() << "the builder placed no fact";
+    return TRObjRef{0, 0};
+  };
+}
+
+// The user's own new group: a template placed last on a layout through the
+// builder before the command, which then moves it up.
+std::function<TRObjRef(TfrmBaseMaint*)> GroupPlacedByTheUser(int layout, int templateKey) {
+  return [=](TfrmBaseMaint*) {
+    int group = 0;
+    WorkBuilder(layout, [&](TfrmLayoutBuilder* b) { group = b->PlaceTemplate(templateKey); });
+    EXPECT_GT(group, 0) << "the builder placed no group";
+    return TRObjRef{ClsGroup, group};
+  };
+}
+
 const TCommandRows rows({
     // The group, its template and layout fact go, the groups behind it move up; the layout fact is locked last.
+    // Undo by that layout fact: the user's own fact placed before in the template was a command on the
+    // same group, which Undo by the group would take back as well.
     {"LayoutBuilder_DeleteGroup", RegisterTools, TfrmConfig::ToolClass,
-     [] {
-       return std::vector<TRObjRef>{{ClsGroup, NotesGroup}, {ClsTemplate, NotesPanel}, {ClsGroup, OverlayGroup},
-                                    {ClsGroup, WeightGroup}, {ClsLayoutFact, NotesFact}};
-     },
+     Loaded({{ClsGroup, NotesGroup}, {ClsTemplate, NotesPanel}, {ClsGroup, OverlayGroup}, {ClsGroup, WeightGroup},
+             {ClsLayoutFact, NotesFact}}),
      [] { return TRObjRef{ClsLayoutFact, NotesFact}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(ChildLayout, [](TfrmLayoutBuilder* b) {
@@ -92,12 +136,10 @@ const TCommandRows rows({
        return Facts(s, {{ClsTemplate, NotesPanel, {786}}, {ClsGroup, NotesGroup, {761, 763}},
                         {ClsLayoutFact, NotesFact, {800}}, {ClsGroup, OverlayGroup, {761}}, {ClsGroup, WeightGroup, {761}}});
      },
-     TakeBack(ClsGroup, NotesGroup)},
+     TakeBack(ClsLayoutFact, NotesFact), {}, PlacedByTheUser(ChildLayout, NotesPanel, FactSentOn)},
     // The group leaves the layout and its template's list; the group behind it moves up.
     {"LayoutBuilder_RemoveGroup", RegisterTools, TfrmConfig::ToolClass,
-     [] {
-       return std::vector<TRObjRef>{{ClsGroup, ForeignShipmentGroup}, {ClsTemplate, ShipmentPanel}, {ClsGroup, DepotGroup}};
-     },
+     Loaded({{ClsGroup, ForeignShipmentGroup}, {ClsTemplate, ShipmentPanel}, {ClsGroup, DepotGroup}}),
      [] { return TRObjRef{ClsGroup, DepotGroup}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(ForeignGridLayout, [](TfrmLayoutBuilder* b) {
@@ -108,7 +150,7 @@ const TCommandRows rows({
      [](const CorvexServer& s) {
        return Facts(s, {{ClsGroup, ForeignShipmentGroup, {761, 763}}, {ClsGroup, DepotGroup, {761}}});
      },
-     TakeBack(ClsGroup, ForeignShipmentGroup)},
+     TakeBack(ClsGroup, ForeignShipmentGroup), {}, GroupPlacedByTheUser(ForeignGridLayout, NotesPanel)},
     // The voyage grid moved to the front: the four groups before it move down a place.
     {"LayoutBuilder_MoveGroup", RegisterTools, TfrmConfig::ToolClass,
      [] {
@@ -128,7 +170,7 @@ const TCommandRows rows({
      TakeBack(ClsGroup, VoyageGrid)},
     // Weight placed second in ShipmentPanel: the template lists it, PieceCount is numbered again.
     {"LayoutBuilder_AddLayoutFact", RegisterTools, TfrmConfig::ToolClass,
-     [] { return std::vector<TRObjRef>{{ClsTemplate, ShipmentPanel}, {ClsLayoutFact, CountFact}}; },
+     Loaded({{ClsTemplate, ShipmentPanel}, {ClsLayoutFact, CountFact}}),
      [] { return TRObjRef{ClsLayoutFact, CountFact}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(BuilderLayout, [](TfrmLayoutBuilder* b) {
@@ -137,12 +179,10 @@ const TCommandRows rows({
        });
      },
      [](const CorvexServer& s) { return Facts(s, {{ClsLayoutFact, CountFact, {832}}}); },
-     TakeBack(ClsLayoutFact, CountFact)},
+     TakeBack(ClsLayoutFact, CountFact), {}, PlacedByTheUser(BuilderLayout, ShipmentPanel, FactSentOn)},
     // Name removed from VolumePanel: Volume moves up to first.
     {"LayoutBuilder_RemoveLayoutFact", RegisterTools, TfrmConfig::ToolClass,
-     [] {
-       return std::vector<TRObjRef>{{ClsTemplate, VolumePanel}, {ClsLayoutFact, VolumeNameFact}, {ClsLayoutFact, VolumeFact}};
-     },
+     Loaded({{ClsTemplate, VolumePanel}, {ClsLayoutFact, VolumeNameFact}, {ClsLayoutFact, VolumeFact}}),
      [] { return TRObjRef{ClsLayoutFact, VolumeFact}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(ExpressionLayout, [](TfrmLayoutBuilder* b) {
@@ -153,7 +193,7 @@ const TCommandRows rows({
      [](const CorvexServer& s) {
        return Facts(s, {{ClsLayoutFact, VolumeNameFact, {800, 832}}, {ClsLayoutFact, VolumeFact, {832}}});
      },
-     TakeBack(ClsLayoutFact, VolumeNameFact)},
+     TakeBack(ClsLayoutFact, VolumeNameFact), {}, PlacedByTheUser(ExpressionLayout, VolumePanel, FactSentOn)},
     // Display After Fact: PieceCount to the front, the facts before it behind it.
     {"LayoutBuilder_MoveLayoutFact", RegisterTools, TfrmConfig::ToolClass,
      [] { return std::vector<TRObjRef>{{ClsLayoutFact, NameFact}, {ClsLayoutFact, CountFact}}; },
