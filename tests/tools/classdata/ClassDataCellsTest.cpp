@@ -410,9 +410,7 @@ TEST_F(ClassDataCellsTest, ALetterTheWireCannotCarryIsRefusedByName) {
   ASSERT_TRUE(TypeIntoEditor(Tool, Row(Tool, Hinge), "Pieces", QStringLiteral("6")));
   Leave(Tool);
   // Each letter a key of its own, as a Greek or German keyboard sends them.
-  auto type = [&](const QString& text) {
-    auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, Row(Tool, Latch), "FittingName"));
-    ASSERT_NE(line, nullptr);
+  auto type = [&](QLineEdit* line, const QString& text) {
     line->selectAll();
     for (QChar key : text) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
@@ -420,15 +418,22 @@ TEST_F(ClassDataCellsTest, ALetterTheWireCannotCarryIsRefusedByName) {
     }
     QTest::keyClick(line, Qt::Key_Return);
     QApplication::processEvents();
-    Leave(Tool);
   };
+  auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, Row(Tool, Latch), "FittingName"));
+  ASSERT_NE(line, nullptr);
   Shown.clear();
-  ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("\u03A9mega")));
+  type(line, QStringLiteral("\u03A9mega"));
   EXPECT_TRUE(ShownContains(QStringLiteral("The character \u03A9 cannot be kept"))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(Str(FittingClass, Latch, 15220), before);
+  // The refused text stays in the cell's editor, to be typed over.
+  TRConfigObjGrid* grid = Tool->grdObjectGrid;
+  line = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  ASSERT_NE(line, nullptr) << "the editor closed";
+  EXPECT_EQ(line->text(), QStringLiteral("\u03A9mega"));
   // A letter of the page is taken as it is.
   Shown.clear();
-  ASSERT_NO_FATAL_FAILURE(type(QStringLiteral("Z\u00FCrich")));
+  type(line, QStringLiteral("Z\u00FCrich"));
+  Leave(Tool);
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
   ASSERT_NO_FATAL_FAILURE(Save());
   const auto latch = Stored(FittingClass, Latch, {15220});
