@@ -245,11 +245,8 @@ int EditableTextFact(const TRObjRef& object) {
 // refuses a window with pending edits): open work, named so that it shows.
 const std::set<std::string> OwnWorkOpen = {
     "Audit_GroupMadeObsoleteWithItsFacts", "Audit_GroupMovedToAnotherProfile",
-    "BusinessRule_MakeObsoleteWithItsMessage", "ClassData_DragALevelOfSeveralRows",
-    "ClassData_MakeObsoleteOfAClassWithItsFacts", "ClassData_MakeObsoleteOfSeveralRows",
-    "ClassData_RenameALevelOfSeveralRows", "Escalation_PolicyDescription",
-    "Scripting_MakeObsoleteOfANode", "Scripting_RestoreOfANode", "User_MakeObsoleteTheLastManagerOfUsers",
-    "Workflow_GroupObsolete", "Workflow_GroupRestored", "Workflow_RemoveChild"};
+    "BusinessRule_MakeObsoleteWithItsMessage", "Escalation_PolicyDescription",
+    "Scripting_MakeObsoleteOfANode", "Scripting_RestoreOfANode", "User_MakeObsoleteTheLastManagerOfUsers"};
 
 // The rows whose tool keeps the user's own work (all but those above).
 std::vector<TCommandRow> RowsKeepingOwnWork() {
@@ -277,29 +274,31 @@ TEST_P(UsersOwnWorkTest, TheUsersOwnWorkStays) {
   Lock(tool);
   const std::vector<TRObjRef> objects = row.Objects();
   const TRObjRef held = row.Held();
+  // The objects above by the server's keys; the client's data may key them otherwise.
+  const auto client = [&](const TRObjRef& object) { return row.ClientKey && object.first ? row.ClientKey(object) : object; };
   TRObjRef edited{0, 0}, locked{0, 0}, made{0, 0};
   int editFact = 0;
   for (const TRObjRef& object : objects) {
     if (object == held) continue;
     if (!edited.first) {
-      if (const int fact = EditableTextFact(object); fact > 0) {
+      if (const int fact = EditableTextFact(client(object)); fact > 0) {
         edited = object, editFact = fact;
         continue;
       }
     }
-    if (!locked.first && !dm->ObjNotFound(object.first, object.second)) locked = object;
+    if (!locked.first && !dm->ObjNotFound(client(object).first, client(object).second)) locked = object;
   }
   const QString edit = QStringLiteral("Edited by the user");
   if (edited.first) {
-    ASSERT_TRUE(dm->SetObjVal(edited.first, edited.second, editFact, 0, edit));
+    ASSERT_TRUE(dm->SetObjVal(client(edited).first, client(edited).second, editFact, 0, edit));
   }
   if (locked.first) {
-    ASSERT_TRUE(dm->LockObject(locked.first, locked.second));
+    ASSERT_TRUE(dm->LockObject(client(locked).first, client(locked).second));
   }
   if (row.MakeOwn) {
     ASSERT_NO_FATAL_FAILURE(made = row.MakeOwn(tool));
   }
-  const auto own = [&] { return Local(edited) + Local(locked) + Local(made); };
+  const auto own = [&] { return Local(client(edited)) + Local(client(locked)) + Local(made); };
   RecordProperty("own_work", (std::to_string(edited.first) + '/' + std::to_string(edited.second) + " edited, " +
                               std::to_string(locked.first) + '/' + std::to_string(locked.second) + " locked, " +
                               std::to_string(made.first) + '/' + std::to_string(made.second) + " made"));
@@ -325,7 +324,7 @@ TEST_P(UsersOwnWorkTest, TheUsersOwnWorkStays) {
   // With only the held object left to lock, the user takes that lock now.
   if (!locked.first) {
     locked = held;
-    ASSERT_TRUE(dm->LockObject(locked.first, locked.second));
+    ASSERT_TRUE(dm->LockObject(client(locked).first, client(locked).second));
   }
   const std::string mineAndLock = own();
   {

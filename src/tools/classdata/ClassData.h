@@ -356,6 +356,10 @@ class TfrmClassData : public TfrmMaint {
   QList<int> SelectedDataRows() const;
   // The objects Undo takes back on the Data page: those of two or more selected rows, else the current row's.
   QList<int> UndoDataKeys() const;
+  // Undo of rows a command over several rows changed: that command taken back; false when none did.
+  bool TakeBackDataCommand();
+  // After Undo: the class selected in the tree it is in now, its details shown.
+  void ShowClassAgain(int cls);
   // Whether one of them was made, changed or locked since the last commit.
   bool DataRowsToUndo();
   QList<int> RowKeys(const QList<int>& rows) const;  // the objects of grid rows

@@ -437,6 +437,7 @@ void TfrmClassData::Rename() {
 // ---- Undo of Data-page rows (Undo itself is with the class editing)
 
 void TfrmClassData::UndoDataRows() {
+  if (TakeBackDataCommand()) return;
   const int cls = GetObjectKey();
   QList<int> keys = UndoDataKeys();
   // A row a command changed together with others takes them all back with it.
@@ -456,6 +457,36 @@ void TfrmClassData::UndoDataRows() {
   }
   ObjSet->Resync(0);
   UpdateOpButtons();
+}
+
+bool TfrmClassData::TakeBackDataCommand() {
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  const QList<int> rows = SelectedDataRows();
+  // The rows Undo stands on, as Make Obsolete takes them.
+  const QList<int> keys = rows.size() < 2 ? QList<int>{ObjSet->CurrentObjKey()} : RowKeys(rows);
+  // A row a command over several rows changed: that command goes back (with any later one on the same rows),
+  // each of its rows as it was just before it; the user's other edits and locks stay, of these rows and others.
+  std::vector<TRObjRef> back;
+  for (int key : keys)
+    if (key > 0)
+      for (const TRObjRef& object : dm->TakeBackCommand(cls, key, true)) back.push_back(object);
+  if (back.empty()) return false;
+  trvStruct->Items().BeginUpdate();
+  for (const auto& [objClass, key] : back) {
+    if (objClass != cls || !ObjSet->BookmarkValid(QByteArray::number(key))) continue;
+    ObjSet->GotoBookmark(QByteArray::number(key));
+    // The row's node goes back under the level values the row has again.
+    if (TTreeNode* node = ObjectNode(key)) {
+      node->SetSelected(false);
+      RegroupRevertedRow(node);
+    }
+  }
+  trvStruct->Items().EndUpdate();
+  ObjSet->Resync(0);
+  MarkObsoleteLeaves();
+  UpdateOpButtons();
+  return true;
 }
 
 // ---- Lock

@@ -467,6 +467,17 @@ bool TfrmClassData::Undo() {
     return true;
   }
   if (!ClassExists(cls)) return true;
+  if (!dm->IsCreated(ClassClass, cls) && !dm->CommandJournal().StepsBack({ClassClass, cls}).empty()) {
+    // Made obsolete or restored with its facts, parameter, search and dependants: that command goes back,
+    // each object as it was just before it; the user's edits and locks from before it stay.
+    const int allSearch = dm->GetObjRefKey(ClassClass, cls, cvAllSearch);
+    dm->TakeBackCommand(ClassClass, cls, true);
+    // A search the restore made for the class is named by the class no more: it goes.
+    if (allSearch > 0 && dm->GetObjRefKey(ClassClass, cls, cvAllSearch) != allSearch) CancelAllSearch(allSearch);
+    MoveClassNode(!dm->IsObsolete(ClassClass, cls), cls);
+    ShowClassAgain(cls);
+    return true;
+  }
   dm->UnlockObject(ClassClass, cls);
   if (dm->IsCreated(ClassClass, cls)) {
     // The class goes with its facts and its parameter; its node leaves the tree at the refresh.
@@ -499,18 +510,25 @@ bool TfrmClassData::Undo() {
       MoveClassNode(!obsolete, cls);
       dm->TakeBackCommand(ClassClass, cls, true);
       CancelAllSearch(allSearch);
-      // The class is shown on the page of the tree it is back in.
-      ShowObjectPage(ClassClass, cls);
-      if (TTreeNode* node = ClassNode(cls)) {
-        SelectNode(node, true);
-        // A node already current in its tree raises no change: the class is made current here.
-        if (FCurrentNode != node) tvCurrentChange(node->TreeView(), node);
-      }
+      ShowClassAgain(cls);
+      return true;
     }
   }
   ShowDetails();
   UpdateOpButtons();
   return true;
+}
+
+void TfrmClassData::ShowClassAgain(int cls) {
+  // The class is shown on the page of the tree it is back in.
+  ShowObjectPage(ClassClass, cls);
+  if (TTreeNode* node = ClassNode(cls)) {
+    SelectNode(node, true);
+    // A node already current in its tree raises no change: the class is made current here.
+    if (FCurrentNode != node) tvCurrentChange(node->TreeView(), node);
+  }
+  ShowDetails();
+  UpdateOpButtons();
 }
 
 // ---- Obsolete and restore

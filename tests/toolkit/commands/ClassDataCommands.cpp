@@ -8,6 +8,7 @@
 
 #include "src/comp/RConfigObjSet.h"
 #include "src/data/FactKeys.h"
+#include "src/data/RDataMan.h"
 #include "src/tools/classdata/ClassData.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
@@ -67,9 +68,12 @@ TTreeNode* SelectLevel(TfrmClassData* tool, const QString& path) {
   return node;
 }
 
+// The rows as this session reads them: the objects' values loaded, as the Data page loads them.
 std::vector<TRObjRef> Stock(int first, int last) {
   std::vector<TRObjRef> objects;
-  for (int key = first; key <= last; ++key) objects.emplace_back(StockClass, key);
+  QList<int> keys;
+  for (int key = first; key <= last; ++key) objects.emplace_back(StockClass, key), keys << key;
+  GetDataMan()->GetFullObjects(StockClass, keys, false);
   return objects;
 }
 

@@ -37,6 +37,9 @@ struct TCommandRow {
   // A new object of the user's own that the command then touches, made with
   // the tool locked before the command (the "own work" case); unset: none.
   std::function<TRObjRef(TfrmBaseMaint*)> MakeOwn = {};
+  // The object as this session's data key it, where that is not the server's
+  // key (Objects and Held name objects as the server does); unset: the same.
+  std::function<TRObjRef(TRObjRef)> ClientKey = {};
 };
 
 std::vector<TCommandRow>& CommandRows();

@@ -111,7 +111,25 @@ std::vector<TRObjRef> GroupAndEntries(int group, bool obsoleteToo = false) {
   return objects;
 }
 
-const TCommandRows rows({
+// An entry as this session's data key it: by its pair.
+TRObjRef ClientEntry(TRObjRef object) {
+  if (object.first != Entries) return object;
+  TRDataMan* dm = GetDataMan();
+  int entry = 0;
+  dm->ObjIterInit(Entries, entry);
+  while (dm->ObjIterNext(Entries, entry))
+    if (Entry(dm->GetObjRefKey(Entries, entry, F::ParentFact), dm->GetObjRefKey(Entries, entry, F::ChildFact)) ==
+        object.second)
+      return {Entries, entry};
+  return object;
+}
+
+std::vector<TCommandRow> EntriesByPair(std::vector<TCommandRow> rows) {
+  for (TCommandRow& row : rows) row.ClientKey = ClientEntry;
+  return rows;
+}
+
+const TCommandRows rows(EntriesByPair({
     // Make Obsolete on a child's node takes it out of its group: the group and the entry.
     {"Workflow_RemoveChild", RegisterWorkflowTool, Entries,
      [] { return std::vector<TRObjRef>{{Types, Dispatch}, {Entries, Entry(Dispatch, QualityCheck)}}; },
@@ -176,6 +194,6 @@ const TCommandRows rows({
        SelectType(Tool(base), CollectForms);
        base->Undo();
      }},
-});
+}));
 
 }  // namespace

@@ -394,6 +394,61 @@ TEST_F(ClassCommandsTest, UndoTakesBackEveryChangeItsQuestionNames) {
   EXPECT_EQ(stored.count(StockQuantity) ? stored.at(StockQuantity) : "<none>", std::to_string(Bolt * 3 % 17));
 }
 
+// The user's own edits stay through a command over several rows and its Undo: Quantity typed into a row
+// of South/Quay and into a row elsewhere, the level renamed, Undo: the level is Quay again, both rows keep
+// what was typed and their locks, the command's other rows are free, and Save stores the two edits.
+// Slip: Undo reads the command's rows again from the server, or takes back every row changed since the
+// last commit, and the typed values are gone.
+TEST_F(ClassCommandsTest, UndoOfALevelRenameKeepsTheUsersOwnEdits) {
+  constexpr int StockSite = 15202, Hollow = 6, Quill = 17;
+  TfrmClassData* tool = OpenFromToolBar();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Quill), QStringLiteral("Quantity"), QStringLiteral("917")));
+  ASSERT_TRUE(TypeCell(tool, Row(tool, Hollow), QStringLiteral("Quantity"), QStringLiteral("906")));
+  auto child = [](TTreeNode* node, const QString& text) -> TTreeNode* {
+    for (int i = 0; node && i < node->Count(); ++i)
+      if (node->Item(i)->Text() == text) return node->Item(i);
+    return nullptr;
+  };
+  TTreeNode* south = child(tool->trvStruct->Items().GetFirstNode(), QStringLiteral("South"));
+  TTreeNode* quay = child(south, QStringLiteral("Quay"));
+  ASSERT_NE(quay, nullptr);
+  tool->trvStruct->SetSelected(quay);
+  QApplication::processEvents();
+  QString text = QStringLiteral("Dock");
+  ASSERT_TRUE(tool->trvStructEditing(quay));
+  tool->trvStructEdited(quay, text);
+  ASSERT_EQ(Str(StockClass, 18, StockSite), QStringLiteral("Dock"));
+
+  YesAnswer = mrYes;
+  Window->UnDo();
+  YesAnswer = mrNone;
+  for (int key = 16; key <= 20; ++key) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(Str(StockClass, key, StockSite), QStringLiteral("Quay"));
+    EXPECT_EQ(dm->IsLocked(StockClass, key), key == Quill);
+  }
+  for (const auto [key, typed] : {std::pair{Quill, 917}, std::pair{Hollow, 906}}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(Int(StockClass, key, StockQuantity), typed);
+    EXPECT_TRUE(dm->IsModified(StockClass, key));
+    EXPECT_TRUE(dm->IsLocked(StockClass, key));
+    EXPECT_EQ(Cell(tool, Row(tool, key), QStringLiteral("Quantity")), QString::number(typed));
+  }
+  south = child(tool->trvStruct->Items().GetFirstNode(), QStringLiteral("South"));
+  EXPECT_NE(child(south, QStringLiteral("Quay")), nullptr);
+  EXPECT_EQ(child(south, QStringLiteral("Dock")), nullptr);
+
+  Window->Commit();
+  for (const auto [key, typed] : {std::pair{Quill, 917}, std::pair{Hollow, 906}}) {
+    const auto stored = WireSession::ReadFactsElsewhere(*FServer, "editor", StockClass, key, {StockQuantity, StockSite});
+    EXPECT_EQ(stored.count(StockQuantity) ? stored.at(StockQuantity) : "<none>", std::to_string(typed)) << key;
+    EXPECT_EQ(stored.count(StockSite) ? stored.at(StockSite) : "<none>", key == Quill ? "Quay" : "Hill") << key;
+  }
+}
+
 // The StockItem objects among keys that are current on the server, as another session reads them.
 std::vector<int> CurrentOnServer(const CorvexServer& server, const std::vector<int>& keys) {
   W reader;
