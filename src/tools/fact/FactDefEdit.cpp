@@ -1002,8 +1002,12 @@ bool TfrmFactDef::Undo() {
   const int fact = GetObjectKey();
   if (GetDataMan()->ObjNotFound(FactClass, fact)) return true;
   FPendingTag = 0;
-  UndoFact(fact);
-  TakeBackCommandOf(fact);
+  // A fact a command changed goes back as it was before that command, with the
+  // user's earlier edits and locks; any other fact as stored.
+  if (GetDataMan()->CommandJournal().Holds({FactClass, fact}))
+    TakeBackCommandOf(fact);
+  else
+    UndoFact(fact);
   AttributeTypeChosen().remove(fact);
   ShowDetails();
   return true;
