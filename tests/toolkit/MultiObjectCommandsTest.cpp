@@ -244,12 +244,9 @@ int EditableTextFact(const TRObjRef& object) {
 // own Undo reads objects again or gives back the user's lock, or its command
 // refuses a window with pending edits): open work, named so that it shows.
 const std::set<std::string> OwnWorkOpen = {
-    "Audit_GroupMadeObsoleteWithItsFacts", "Audit_GroupMovedToAnotherProfile",
-    "BusinessRule_MakeObsoleteWithItsMessage", "ClassData_DragALevelOfSeveralRows",
-    "ClassData_MakeObsoleteOfAClassWithItsFacts", "ClassData_MakeObsoleteOfSeveralRows",
-    "ClassData_RenameALevelOfSeveralRows", "Escalation_PolicyDescription", "LayoutBuilder_AddLayoutFact",
+    "ClassData_DragALevelOfSeveralRows", "ClassData_MakeObsoleteOfAClassWithItsFacts",
+    "ClassData_MakeObsoleteOfSeveralRows", "ClassData_RenameALevelOfSeveralRows", "LayoutBuilder_AddLayoutFact",
     "LayoutBuilder_DeleteGroup", "LayoutBuilder_RemoveGroup", "LayoutBuilder_RemoveLayoutFact",
-    "Scripting_MakeObsoleteOfANode", "Scripting_RestoreOfANode", "User_MakeObsoleteTheLastManagerOfUsers",
     "Workflow_GroupObsolete", "Workflow_GroupRestored", "Workflow_RemoveChild"};
 
 // The rows whose tool keeps the user's own work (all but those above).
