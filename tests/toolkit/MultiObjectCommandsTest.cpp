@@ -20,6 +20,7 @@
 
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
+#include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListFactBased.h"
 #include "src/toolkit/BaseMaint.h"
@@ -207,6 +208,8 @@ std::string Local(const TRObjRef& object) {
   while (dm->FactIterNext(c, cursor, fact)) {
     const int type = dm->GetFactType(c, fact);
     if (type == ftImage) continue;
+    // A subset of a class whose names this client never read: nothing here changed it, nor can read it.
+    if (type == ftReferenceSubset && dm->GetNameFact(dm->GetObjRefKey(2, fact, factkeys::fkRefClass)) <= 0) continue;
     text += ' ' + std::to_string(fact) + '=';
     if (type == ftReferenceSubset) {
       QList<int> keys;
@@ -222,9 +225,9 @@ std::string Local(const TRObjRef& object) {
   return text + '\n';
 }
 
-// A text fact of a stored fact-based object that the user may edit: one
-// whose name says it describes, else any text fact but the name.
-int EditableTextFact(const TRObjRef& object) {
+// A text fact of a stored fact-based object that the user may edit: the one
+// asked for, else one whose name says it describes, else any text fact but the name.
+int EditableTextFact(const TRObjRef& object, int asked) {
   TRDataMan* dm = GetDataMan();
   const auto [c, o] = object;
   if (dm->ObjNotFound(c, o) || dm->IsCreated(c, o) || !dynamic_cast<TRAdminList_FactBased*>(dm->GetObjList(c))) return 0;
@@ -232,28 +235,16 @@ int EditableTextFact(const TRObjRef& object) {
   dm->FactIterInit(c, cursor);
   while (dm->FactIterNext(c, cursor, fact)) {
     if (dm->GetFactType(c, fact) != ftText || fact == dm->GetNameFact(c) || !dm->IsFactEditable(c, o, fact)) continue;
+    if (asked) {
+      if (fact == asked) return fact;
+      continue;
+    }
     QString name;
     dm->GetObjectName(2, fact, name);
     if (name.contains(QStringLiteral("desc"), Qt::CaseInsensitive)) return fact;
     if (!found) found = fact;
   }
   return found;
-}
-
-// Rows whose tool still loses the user's own work around the command (its
-// own Undo reads objects again or gives back the user's lock, or its command
-// refuses a window with pending edits): open work, named so that it shows.
-const std::set<std::string> OwnWorkOpen = {
-    "Audit_GroupMadeObsoleteWithItsFacts", "Audit_GroupMovedToAnotherProfile",
-    "BusinessRule_MakeObsoleteWithItsMessage", "Escalation_PolicyDescription",
-    "Scripting_MakeObsoleteOfANode", "Scripting_RestoreOfANode", "User_MakeObsoleteTheLastManagerOfUsers"};
-
-// The rows whose tool keeps the user's own work (all but those above).
-std::vector<TCommandRow> RowsKeepingOwnWork() {
-  std::vector<TCommandRow> rows;
-  for (const TCommandRow& row : CommandRows())
-    if (!OwnWorkOpen.count(row.Name)) rows.push_back(row);
-  return rows;
 }
 
 class UsersOwnWorkTest : public MultiObjectCommandsTest {};
@@ -281,7 +272,7 @@ TEST_P(UsersOwnWorkTest, TheUsersOwnWorkStays) {
   for (const TRObjRef& object : objects) {
     if (object == held) continue;
     if (!edited.first) {
-      if (const int fact = EditableTextFact(client(object)); fact > 0) {
+      if (const int fact = EditableTextFact(client(object), row.OwnEditFact); fact > 0) {
         edited = object, editFact = fact;
         continue;
       }
@@ -356,7 +347,7 @@ std::string RowName(const ::testing::TestParamInfo<TCommandRow>& info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Commands, MultiObjectCommandsTest, ::testing::ValuesIn(CommandRows()), RowName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MultiObjectCommandsTest);
-INSTANTIATE_TEST_SUITE_P(Commands, UsersOwnWorkTest, ::testing::ValuesIn(RowsKeepingOwnWork()), RowName);
+INSTANTIATE_TEST_SUITE_P(Commands, UsersOwnWorkTest, ::testing::ValuesIn(CommandRows()), RowName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UsersOwnWorkTest);
 
 }  // namespace

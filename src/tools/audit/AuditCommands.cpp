@@ -293,13 +293,23 @@ bool TfrmAudit::Undo() {
   TRDataMan* dm = DM();
   const TRNodeTypeDefn* r = GetCurrentRecord();
   const int p = r ? r->ProfileKey : 0;
-  if (p > 0 && !dm->ObjNotFound(ProfileClass, p)) {
+  // A group or profile a command changed: that command goes back alone, the
+  // user's other edits of the profile stay.
+  const TRObjRef object = !r                     ? TRObjRef{0, 0}
+                          : r->Kind == nkGroup   ? TRObjRef{GroupClass, r->GroupKey}
+                          : r->Kind == nkProfile ? TRObjRef{ProfileClass, p}
+                                                 : TRObjRef{0, 0};
+  const bool byCommand = object.second > 0 && dm->CommandJournal().Holds(object);
+  if (p > 0 && (byCommand || !dm->ObjNotFound(ProfileClass, p))) {
     if (!StartUpdate(ProfileClass, p)) {
       ShowDetails();
       return true;
     }
     FAuditPendingTag = 0;
-    UndoProfile(p);
+    if (byCommand)
+      dm->TakeBackCommand(object.first, object.second);
+    else
+      UndoProfile(p);
   }
   FillListView();
   ShowDetails();

@@ -5,11 +5,13 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <tuple>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/MoreStdCtrls.h"
+#include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -534,8 +536,9 @@ void TfrmBusRule::SwitchRuleMessage(int rule, int message, bool obsolete) {
 // window since, which Undo of the rule must leave to be saved.
 bool TfrmBusRule::Undo() {
   const int rule = NoCurrentObject() ? 0 : GetObjectKey();
-  const bool result = TfrmClassObjectsMaint::Undo();
   TRDataMan* dm = GetDataMan();
+  if (rule > 0 && dm->CommandJournal().Holds({RuleClass, rule})) return UndoCommand(rule);
+  const bool result = TfrmClassObjectsMaint::Undo();
   const auto switched = FMessageSwitches.constFind(rule);
   if (rule <= 0 || switched == FMessageSwitches.cend()) return result;
   if (!dm->ObjNotFound(RuleClass, rule) && dm->IsModified(RuleClass, rule)) return result;  // not taken back
@@ -544,6 +547,37 @@ bool TfrmBusRule::Undo() {
   if (dm->IsObsolete(MessageClass, message) != obsolete && StartUpdate(MessageClass, message))
     dm->SetObsolete(MessageClass, message, obsolete);
   return result;
+}
+
+// The rule goes back as it was just before its command (the user's earlier
+// edits and own lock kept), the message only by its switch as above.
+bool TfrmBusRule::UndoCommand(int rule) {
+  activateWindow();
+  if (!StartUpdate(RuleClass, rule)) {
+    ShowDetails();
+    return true;
+  }
+  TRDataMan* dm = GetDataMan();
+  const auto switched = FMessageSwitches.constFind(rule);
+  int message = 0;
+  bool obsolete = false;
+  std::shared_ptr<const TRAdminObject> now;
+  if (switched != FMessageSwitches.cend()) {
+    std::tie(message, obsolete) = *switched;
+    FMessageSwitches.erase(switched);
+    if (TRAdminObjList* list = dm->GetObjList(MessageClass); list && !dm->ObjNotFound(MessageClass, message))
+      now = list->CopyOfObject(message);
+  }
+  FPendingTag = 0;
+  dm->TakeBackCommand(RuleClass, rule, true);
+  if (now && StartUpdate(MessageClass, message)) {
+    dm->GetObjList(MessageClass)->PutBackCopy(*now);
+    if (dm->IsObsolete(MessageClass, message) != obsolete) dm->SetObsolete(MessageClass, message, obsolete);
+  }
+  RefreshTreeNodes();
+  ShowDetails();
+  UpdateOpButtons();
+  return true;
 }
 
 void TfrmBusRule::CommitComplete() {

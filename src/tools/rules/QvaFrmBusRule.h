@@ -90,6 +90,8 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   int CheckModified(int key) override;
 
  private:
+  bool UndoCommand(int rule);
+
   bool FIncludeStatic = false;
   TCellOptions FCellOptions;
   // Rule key to its message and the message's obsolete switch before the

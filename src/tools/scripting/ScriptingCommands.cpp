@@ -469,9 +469,14 @@ bool TfrmScripting::Undo() {
   }
   // A command that changed the object with others (a script made obsolete
   // with its nodes, a node with its script's initial node) is taken back
-  // whole; then what else the script or node holds, as its own Undo does.
-  const bool tookBack = !DM()->TakeBackCommand(classKey, key, true).empty();
-  bool undone = tookBack;
+  // whole, and that alone: what the user did before it stays. Else the
+  // script or node's own Undo.
+  if (!DM()->TakeBackCommand(classKey, key, true).empty()) {
+    ShowTakenBack(classKey, key);
+    ShowDetails();
+    return true;
+  }
+  bool undone = false;
   if (classKey == ScriptClass) {
     if (TRAdminScript* script = model->FindScript(key); script && script->HasChanges()) {
       model->UndoScript(key);
@@ -482,7 +487,6 @@ bool TfrmScripting::Undo() {
     undone = true;
   }
   if (!undone) return false;
-  if (tookBack) ShowTakenBack(classKey, key);
   ShowDetails();
   return true;
 }

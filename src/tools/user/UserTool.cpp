@@ -528,7 +528,12 @@ bool TfrmUserSecurity::Undo() {
 
 void TfrmUserSecurity::UndoUser() {
   TRDataMan* dm = GetDataMan();
-  if (!UserExists() || !dm->IsModified(UserClass, FCurrentUser)) return;
+  if (!UserExists()) return;
+  if (dm->CommandJournal().Holds({UserClass, FCurrentUser})) {
+    UndoCommandOf(FCurrentUser);
+    return;
+  }
+  if (!dm->IsModified(UserClass, FCurrentUser)) return;
   const int user = FCurrentUser;
   dm->UnlockObject(UserClass, user);
   TTreeView* source = GetActiveTree();
@@ -568,6 +573,31 @@ void TfrmUserSecurity::UndoUser() {
     FCurrentUser = UserKeyOf(GetActiveTree()->Selected());
   } else if (node) {
     PlaceUnderType(node, user);
+  }
+  ShowCurrentUser();
+}
+
+// A manager's Make Obsolete, taken back from the manager or one of its users:
+// every user of it as it was just before (edits made earlier and the user's
+// own locks stay), each node in the tree its state now asks for.
+void TfrmUserSecurity::UndoCommandOf(int user) {
+  TRDataMan* dm = GetDataMan();
+  QHash<int, bool> wasObsolete;
+  for (const auto& [c, o] : dm->CommandJournal().GroupOf({UserClass, user}))
+    if (c == UserClass && !dm->ObjNotFound(c, o)) wasObsolete.insert(o, dm->IsObsolete(c, o));
+  for (const auto& [c, o] : dm->TakeBackCommand(UserClass, user, true)) {
+    if (c != UserClass) continue;
+    FClearedManagerOf.remove(o);
+    if (!wasObsolete.contains(o) || dm->ObjNotFound(c, o) || wasObsolete.value(o) == dm->IsObsolete(c, o)) continue;
+    TTreeNode* node = FindUserNode(o);
+    if (!node) continue;
+    if (o == user) {
+      MoveToOtherTree(node, !wasObsolete.value(o));
+      FCurrentUser = UserKeyOf(GetActiveTree()->Selected());
+    } else {
+      const QScopedValueRollback filling(FFillingTrees, true);
+      MoveToOtherTree(node, !wasObsolete.value(o));
+    }
   }
   ShowCurrentUser();
 }

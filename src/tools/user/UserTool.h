@@ -151,6 +151,7 @@ class TfrmUserSecurity : public TfrmMaint {
   void tvCurrentEditing(TTreeNode* node, bool& allow);
   void tvCurrentEdited(TTreeNode* node, QString& text);
   void UndoUser();
+  void UndoCommandOf(int user);
   // Takes back a manager's Make Obsolete: the manager as stored, its users' Manager field back.
   void TakeBackManagerObsolete(int manager);
   void RecycleCurrentUser();

@@ -37,6 +37,10 @@ struct TCommandRow {
   // A new object of the user's own that the command then touches, made with
   // the tool locked before the command (the "own work" case); unset: none.
   std::function<TRObjRef(TfrmBaseMaint*)> MakeOwn = {};
+  // The text fact the user edits before the command (of the first object that
+  // has it); unset: a description, else any text. Set where the command itself
+  // writes that fact, which would replace the user's edit by right.
+  int OwnEditFact = 0;
   // The object as this session's data key it, where that is not the server's
   // key (Objects and Held name objects as the server does); unset: the same.
   std::function<TRObjRef(TRObjRef)> ClientKey = {};

@@ -97,7 +97,8 @@ std::string StoredChain(const CorvexServer& server) {
 }
 
 const TCommandRows rows({
-    // The description is every member's: written to all of them.
+    // The description is every member's: written to all of them. The user's
+    // own edit before it is of the head's display name, which it leaves.
     {"Escalation_PolicyDescription", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
      [](TfrmBaseMaint* base) {
        TfrmEscalation* tool = Tool(base);
@@ -105,7 +106,7 @@ const TCommandRows rows({
        tool->edtEscDesc->SetText(QStringLiteral("Chase late work, every member"));
        Focus(tool->tvCurrent);
      },
-     StoredChain},
+     StoredChain, {}, {}, {}, esc::DisplayNameFact},
     // Make Obsolete with a member's row focused takes it out of the chain:
     // it goes obsolete, its precedent links past it, the members are named again.
     {"Escalation_RemoveMember", RegisterEscalationTool, Esc, Records, Last, SelectStandard,

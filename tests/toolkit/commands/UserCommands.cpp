@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
 #include "src/tools/user/UserTool.h"
 #include "toolkit/commands/CommandTable.h"
@@ -15,12 +14,6 @@ constexpr int Users = 56;
 constexpr int Anna = 101, Ben = 102;
 constexpr int Manager = 424, ObsoleteDate = 427, Enabled = 939;
 
-TfrmConfigLoomstead* MainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* window = dynamic_cast<TfrmConfigLoomstead*>(w)) return window;
-  return nullptr;
-}
-
 void SelectUser(TfrmUserSecurity* tool, int key) {
   TTreeNode* node = tool->FindUserNode(key);
   ASSERT_NE(node, nullptr) << key;
@@ -29,21 +22,18 @@ void SelectUser(TfrmUserSecurity* tool, int key) {
   QApplication::processEvents();
 }
 
-// Anna selected, with Ben stored obsolete: made so and saved the first time,
-// the lock taken again.
+// Ben made obsolete (and saved by the table), so that Anna manages no current user.
+void MakeBenObsolete(TfrmBaseMaint* window) {
+  auto* tool = dynamic_cast<TfrmUserSecurity*>(window);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Ben));
+  tool->ControlRecycling();
+  ASSERT_TRUE(GetDataMan()->IsObsolete(Users, Ben));
+}
+
 void SelectManager(TfrmBaseMaint* window) {
   auto* tool = dynamic_cast<TfrmUserSecurity*>(window);
   ASSERT_NE(tool, nullptr);
-  if (!GetDataMan()->IsObsolete(Users, Ben)) {
-    TfrmConfigLoomstead* main = MainWindow();
-    ASSERT_NE(main, nullptr);
-    ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Ben));
-    tool->ControlRecycling();
-    ASSERT_TRUE(GetDataMan()->IsObsolete(Users, Ben));
-    main->btnCommit->click();
-    main->btnLock->click();
-    QApplication::processEvents();
-  }
   ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Anna));
 }
 
@@ -61,7 +51,8 @@ const TCommandRows rows({
        ASSERT_NE(tool, nullptr);
        ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Anna));
        tool->Undo();
-     }},
+     },
+     MakeBenObsolete},
 });
 
 }  // namespace
