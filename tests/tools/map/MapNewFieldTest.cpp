@@ -2,6 +2,7 @@
 // is typed or picked from the list Alt+Down opens, its header typed; a map that has no field shows
 // none after Lock and exports no empty lines; a refused skip count keeps its cell; and a map with a
 // decimal and a date field exports to CSV and TSV and imports back with no value changed.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,11 @@ class MapNewFieldTest : public MapToolTest {
       QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
       QApplication::processEvents();
     }
+  }
+  static QString FactName(int factKey) {
+    QString name;
+    DM()->GetObjStrVal(ClassOfFacts, factKey, FactNameAttr, name);
+    return name;
   }
   static QString Header(int map, int index) {
     QString text;
@@ -240,6 +246,141 @@ TEST_F(MapNewFieldTest, ADecimalAndADateFieldExportAndImportBackUnchangedInCsvAn
     EXPECT_EQ(read(second), file);
   }
   other.Logout();
+}
+
+// The Fact cell's tests start from the starter maps: a server of their own.
+class MapFactCellTest : public MapNewFieldTest {};
+
+// The Fact cell takes a fact's name typed onto it, in any case or only its start, once Return ends the
+// edit or Tab leaves it. A name no fact of the class has is refused with a word: the cell keeps the text
+// and the cursor (a click on another cell moves nowhere) until the name is mended. Another session reads
+// the facts back, and the header typed before is kept. Slips: the list's own key search choosing nothing
+// or a fact per key, an unknown name dropped without a word, the refused text lost or the cursor moved on.
+TEST_F(MapFactCellTest, AFactNameTypedInTheFactCellChoosesThatFactOrIsRefusedInPlace) {
+  constexpr int Email = 5008;
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  TQvComboBox* fact = tool->cmbMapFieldFact;
+  Cell(tool, colHeader, 2);  // pending before: a header typed
+  Type(tool, tool->edtMapFieldHdrText, QStringLiteral("Nummer"));
+  const struct {
+    const char* Typed;
+    Qt::Key Leave;
+    int Fact;
+  } cases[] = {{"price", Qt::Key_Return, Price}, {"DATEJ", Qt::Key_Tab, DateJoined}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Cell(tool, colFact, 1);
+    tool->New();
+    const int row = g->Row();
+    Cell(tool, colFact, row);
+    TypeOntoCell(tool, QString::fromLatin1(c.Typed));
+    QTest::keyClick(QApplication::focusWidget(), c.Leave);
+    QApplication::processEvents();
+    EXPECT_EQ(TakeShown(), QStringList());
+    EXPECT_EQ(FieldFacts(Orders).at(row - 1), c.Fact);
+    EXPECT_EQ(g->GetCellText(colFact, row), FactName(c.Fact));
+    EXPECT_EQ(Header(Orders, row - 1), FactName(c.Fact));
+  }
+
+  Cell(tool, colFact, 1);
+  tool->New();
+  const int row = g->Row();
+  Cell(tool, colFact, row);
+  TypeOntoCell(tool, QStringLiteral("Prix"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"No fact named 'Prix' can be chosen for this field"}));
+  auto staysInPlace = [&] {
+    EXPECT_EQ(FieldFacts(Orders).at(row - 1), 0);
+    EXPECT_EQ(g->Row(), row);
+    EXPECT_EQ(g->Col(), colFact + g->ColOffset());
+    EXPECT_TRUE(fact->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), fact);
+    EXPECT_EQ(fact->currentText(), QStringLiteral("Prix"));
+  };
+  staysInPlace();
+  const QRect header = g->CellRect(colHeader + g->ColOffset(), row);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, header.center());
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"No fact named 'Prix' can be chosen for this field"}));
+  staysInPlace();
+  QTest::keyClicks(fact, QStringLiteral("emai"));  // over the refused text, which is selected
+  QTest::keyClick(fact, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(TakeShown().isEmpty());
+  EXPECT_EQ(FieldFacts(Orders).at(row - 1), Email);
+
+  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_GetFullMapEx", {W::Int(other.SessionId), W::Int(Orders), W::Text("")}, &out), 0)
+      << other.ErrorText();
+  std::vector<std::string> headers;
+  std::vector<int> facts;
+  for (size_t i = 0; i < out.at(15).Size(); ++i) headers.push_back(std::string(out.at(15).At(i).Text()));
+  for (size_t i = 0; i < out.at(16).Size(); ++i) facts.push_back(out.at(16).At(i).Int());
+  EXPECT_EQ(headers, (std::vector<std::string>{"Surname", "Nummer", "Referred by", "Price", "DateJoined", "Email"}));
+  EXPECT_EQ(facts, (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price, DateJoined, Email}));
+  other.Logout();
+
+  // The row of a map without fields: an unknown name makes no field, and Esc takes it back so that the
+  // cursor may go. Slip: the refusal of that row passed as "nothing given", silently.
+  Lock(tool);
+  SelectMap(tool, GroupsFixedWidth);
+  Cell(tool, colFact, 1);
+  TypeOntoCell(tool, QStringLiteral("Zzz"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"No fact named 'Zzz' can be chosen for this field"}));
+  EXPECT_EQ(Int(GroupsFixedWidth, M::FieldCountAttr), 0);
+  EXPECT_EQ(QApplication::focusWidget(), fact);
+  QTest::keyClick(fact, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(fact->currentText(), QString());
+  Cell(tool, colWidth, 1);
+  EXPECT_EQ(g->Col(), colWidth + g->ColOffset());
+  EXPECT_TRUE(TakeShown().isEmpty());
+  EXPECT_EQ(Int(GroupsFixedWidth, M::FieldCountAttr), 0);
+}
+
+// Alt+Down in a Fact cell opens the list of the class's facts and the list stays open: Down and Return
+// there choose the next fact, which the field takes. Slip: the list's own view taking the keyboard
+// counted as leaving the cell, which hid the editor and closed the list as soon as it opened.
+TEST_F(MapFactCellTest, AltDownOpensTheFactListWhichStaysOpenForAPick) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  TQvComboBox* fact = tool->cmbMapFieldFact;
+  Cell(tool, colHeader, 2);  // pending before: a header typed
+  Type(tool, tool->edtMapFieldHdrText, QStringLiteral("Nummer"));
+  Cell(tool, colFact, 3);
+  g->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(g, Qt::Key_Down, Qt::AltModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(fact->isVisible());
+  ASSERT_TRUE(fact->view()->isVisible()) << "the list closed";
+  EXPECT_EQ(g->Row(), 3);
+  EXPECT_GE(fact->Items().IndexOf(QStringLiteral("Price")), 0);
+  const int at = fact->currentIndex();
+  ASSERT_EQ(fact->itemText(at), QStringLiteral("ReferredBy"));
+  ASSERT_LT(at + 1, fact->count());
+  const QString next = fact->itemText(at + 1);
+  QTest::keyClick(fact->view(), Qt::Key_Down);
+  QTest::keyClick(fact->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(fact->view()->isVisible());
+  EXPECT_EQ(FactName(FieldFacts(Orders).at(2)), next);
+  EXPECT_EQ(Header(Orders, 1), QStringLiteral("Nummer"));
+  EXPECT_TRUE(TakeShown().isEmpty());
 }
 
 }  // namespace
