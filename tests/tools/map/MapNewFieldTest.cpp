@@ -525,7 +525,8 @@ TEST_F(MapRoundTripTest, ValuesTypedInGermanExportAndImportBackExactlyInCsvAndTs
     for (const std::vector<std::string>& row : PythonRows(path(first), tabs ? "excel-tab" : "excel")) {
       ASSERT_EQ(row.size(), 5u) << row.at(0);
       if (!before.count(row[1])) continue;
-      inFile[row[1]] = {std::strtod(row[3].c_str(), nullptr), std::strtod(row[4].c_str(), nullptr)};
+      // Read as the C locale reads a number, whatever the test's own locale.
+      inFile[row[1]] = {QString::fromStdString(row[3]).toDouble(), QString::fromStdString(row[4]).toDouble()};
     }
     EXPECT_EQ(inFile, before) << read(first).toStdString();
     ASSERT_EQ(import(first), 0) << other.ErrorText();
